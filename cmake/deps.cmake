@@ -1,0 +1,16 @@
+# Third-party libraries. Their headers stay in the few sources that wrap them.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf SDL2_image SDL2_mixer)
+pkg_check_modules(YAML REQUIRED IMPORTED_TARGET yaml-0.1)
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
+find_package(fmt REQUIRED)
+find_package(boost_json 1.81 REQUIRED CONFIG)
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
+find_package(Threads REQUIRED)
+
+add_library(tolva_thirdparty INTERFACE)
+add_library(tolva::thirdparty ALIAS tolva_thirdparty)
+target_link_libraries(tolva_thirdparty INTERFACE PkgConfig::SDL2 PkgConfig::YAML PkgConfig::CURL PkgConfig::ZLIB
+                      fmt::fmt Boost::json Threads::Threads)

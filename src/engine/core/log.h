@@ -1,0 +1,52 @@
+#pragma once
+#include <exception>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace tolva {
+
+enum class LogLevel { Info, Warning, Error, Exception };
+
+struct LogEntry {
+  LogLevel level;
+  std::string text;
+  std::string stack;
+};
+
+/// The engine log. Every line goes to standard error and to each subscriber, in subscription order.
+namespace log {
+void Info(std::string_view text);
+void Warn(std::string_view text);
+void Error(std::string_view text);
+/// Logs a caught exception; the text names the exception's class and the context it was caught in.
+void Exception(const std::exception& e, std::string_view context);
+void Exception(std::exception_ptr e, std::string_view context);
+
+using Sink = std::function<void(const LogEntry&)>;
+/// Returns a token for Unsubscribe.
+int Subscribe(Sink sink);
+void Unsubscribe(int token);
+
+/// Errors and exceptions logged since the start or the last reset; scripts fail when it is not zero.
+int ErrorCount();
+void ResetErrorCount();
+/// Keeps lines below this level off standard error (tests keep the noise down).
+void SetConsoleLevel(LogLevel level);
+}  // namespace log
+
+/// Runs `fn`, and logs instead of propagating anything it throws. Every engine callback goes through it.
+template <class Fn>
+bool Guarded(std::string_view context, Fn&& fn) {
+  try {
+    fn();
+    return true;
+  } catch (const std::exception& e) {
+    log::Exception(e, context);
+  } catch (...) {
+    log::Exception(std::current_exception(), context);
+  }
+  return false;
+}
+
+}  // namespace tolva

@@ -1,0 +1,113 @@
+#include "engine/core/task.h"
+
+#include "engine/core/clock.h"
+#include "engine/core/log.h"
+#include "engine/core/scheduler.h"
+
+namespace tolva {
+namespace detail {
+
+TaskStateBase::~TaskStateBase() {
+  if (error && !observed) log::Exception(error, "a task nobody awaited");
+}
+
+void TaskStateBase::Finish() {
+  done = true;
+  auto ws = std::move(waiters);
+  waiters.clear();
+  auto fns = std::move(onDone);
+  onDone.clear();
+  if (!ws.empty()) observed = true;
+  for (auto& w : ws) ResumeOrDrop(w);
+  for (auto& fn : fns) {
+    try {
+      fn();
+    } catch (...) {
+      log::Exception(std::current_exception(), "a task continuation");
+    }
+  }
+}
+
+void ResumeOrDrop(const Resumable& r) {
+  if (!r.handle) return;
+  if (r.OwnerAlive())
+    r.handle.resume();
+  else
+    r.handle.destroy();
+}
+
+}  // namespace detail
+
+Task<void> WhenAll(std::vector<Task<void>> tasks) {
+  std::exception_ptr first;
+  for (auto& t : tasks) {
+    try {
+      co_await t;
+    } catch (...) {
+      if (!first) first = std::current_exception();
+    }
+  }
+  if (first) std::rethrow_exception(first);
+}
+
+namespace {
+template <class Q>
+void Drain(Q& queue) {
+  auto batch = std::move(queue);
+  queue.clear();
+  for (auto& r : batch) detail::ResumeOrDrop(r);
+}
+}  // namespace
+
+void Scheduler::RunFrameStart() {
+  Drain(nextFrame_);
+  double game = clock_.GameTime(), real = clock_.RealTime();
+  std::vector<Timed> due;
+  for (size_t i = 0; i < timed_.size();) {
+    if (timed_[i].at <= (timed_[i].real ? real : game)) {
+      due.push_back(std::move(timed_[i]));
+      timed_.erase(timed_.begin() + i);
+    } else {
+      ++i;
+    }
+  }
+  for (auto& t : due) detail::ResumeOrDrop(t.r);
+  std::vector<Conditional> ready;
+  for (size_t i = 0; i < conditions_.size();) {
+    auto& c = conditions_[i];
+    bool fire = !c.r.OwnerAlive();
+    if (!fire) {
+      try {
+        fire = c.cond();
+      } catch (...) {
+        log::Exception(std::current_exception(), "a wait condition");
+        fire = true;
+      }
+    }
+    if (fire) {
+      ready.push_back(std::move(c));
+      conditions_.erase(conditions_.begin() + i);
+    } else {
+      ++i;
+    }
+  }
+  for (auto& c : ready) detail::ResumeOrDrop(c.r);
+}
+
+void Scheduler::RunEndOfFrame() { Drain(endOfFrame_); }
+
+double Scheduler::NextDue() const {
+  double best = -1;
+  for (auto& t : timed_) {
+    double left = t.real ? t.at - clock_.RealTime() : t.at - clock_.GameTime();
+    if (left < 0) left = 0;
+    if (best < 0 || left < best) best = left;
+  }
+  return best;
+}
+
+Task<void> wait::Frames(int n) {
+  for (int i = 0; i < n; ++i) co_await NextFrame{};
+}
+
+}  // namespace tolva

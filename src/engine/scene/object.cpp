@@ -1,0 +1,210 @@
+#include "engine/scene/object.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/scene/runtime.h"
+#include "engine/scene/scene.h"
+
+namespace tolva {
+
+Object::Object(std::string n) : name(std::move(n)) {}
+
+Object::~Object() {
+  // Children and components go with their owner; their hooks have run by now.
+  children_.clear();
+  components_.clear();
+}
+
+Object& Object::Child(size_t index) const {
+  if (index >= children_.size())
+    throw NullAccess("child index " + std::to_string(index) + " out of range in " + Path());
+  return *children_[index];
+}
+
+int Object::SiblingIndex() const {
+  if (!parent_) return 0;
+  auto& s = parent_->children_;
+  for (size_t i = 0; i < s.size(); ++i)
+    if (s[i].get() == this) return static_cast<int>(i);
+  return 0;
+}
+
+void Object::SetSiblingIndex(int index) {
+  if (!parent_) return;
+  auto& s = parent_->children_;
+  int from = SiblingIndex();
+  int to = std::clamp(index, 0, static_cast<int>(s.size()) - 1);
+  if (from == to) return;
+  auto self = std::move(s[from]);
+  s.erase(s.begin() + from);
+  s.insert(s.begin() + to, std::move(self));
+  MarkLayoutDirty();
+}
+
+std::unique_ptr<Object> Object::Detach() {
+  if (!parent_) return nullptr;
+  auto& s = parent_->children_;
+  auto it = std::find_if(s.begin(), s.end(), [&](auto& c) { return c.get() == this; });
+  std::unique_ptr<Object> self = std::move(*it);
+  s.erase(it);
+  parent_->MarkLayoutDirty();
+  parent_ = nullptr;
+  return self;
+}
+
+void Object::SetParent(Object* parent, int index) {
+  if (parent == parent_ || !parent) {
+    if (parent == parent_ && index >= 0) SetSiblingIndex(index);
+    return;
+  }
+  for (Object* p = parent; p; p = p->parent_)
+    if (p == this) throw std::logic_error("an object cannot become its own descendant");
+  std::unique_ptr<Object> self = Detach();
+  if (!self) throw std::logic_error("only objects in a scene can move");
+  auto& s = parent->children_;
+  size_t at = index < 0 ? s.size() : std::min<size_t>(index, s.size());
+  s.insert(s.begin() + at, std::move(self));
+  parent_ = parent;
+  SetSceneRecursive(parent->scene_);
+  UpdateActivity(parent->activeInHierarchy_);
+  MarkLayoutDirty();
+}
+
+Object& Object::AddChild(std::string childName, int index) {
+  auto child = std::make_unique<Object>(std::move(childName));
+  Object& ref = *child;
+  child->parent_ = this;
+  child->scene_ = scene_;
+  size_t at = index < 0 ? children_.size() : std::min<size_t>(index, children_.size());
+  children_.insert(children_.begin() + at, std::move(child));
+  ref.UpdateActivity(activeInHierarchy_);
+  MarkLayoutDirty();
+  return ref;
+}
+
+Object& Object::Root() {
+  Object* o = this;
+  while (o->parent_) o = o->parent_;
+  return *o;
+}
+
+Object* Object::Find(std::string_view path) const {
+  const Object* o = this;
+  while (!path.empty() && o) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    const Object* next = nullptr;
+    for (auto& c : o->children_)
+      if (c->name == part && !c->destroyed_) {
+        next = c.get();
+        break;
+      }
+    o = next;
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  }
+  return const_cast<Object*>(o);
+}
+
+std::string Object::Path() const {
+  if (!parent_) return name;
+  std::string up = parent_->parent_ ? parent_->Path() + "/" : "";
+  return up + name;
+}
+
+bool Object::HasTag(std::string_view tag) const { return std::find(tags.begin(), tags.end(), tag) != tags.end(); }
+
+void Object::SetActive(bool active) {
+  if (activeSelf_ == active || destroyed_) return;
+  activeSelf_ = active;
+  UpdateActivity(parent_ ? parent_->activeInHierarchy_ : activeInHierarchy_ || active);
+  MarkLayoutDirty();
+}
+
+void Object::UpdateActivity(bool parentActive) {
+  bool now = parentActive && activeSelf_ && !destroyed_;
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  Handle<Object> self(this);
+  // Index walks: a callback may add, remove or destroy components and children.
+  for (size_t i = 0; i < components_.size() && self; ++i) {
+    Component* c = components_[i].get();
+    if (c->enabled_ && !c->destroyed_) c->Activate(now && activeInHierarchy_);
+  }
+  for (size_t i = 0; i < children_.size() && self; ++i) children_[i]->UpdateActivity(activeInHierarchy_);
+}
+
+void Object::SetSceneRecursive(Scene* scene) {
+  scene_ = scene;
+  for (auto& c : children_) c->SetSceneRecursive(scene);
+}
+
+Component& Object::Add(const ClassInfo& info) {
+  std::unique_ptr<Entity> made = info.make();
+  auto* c = dynamic_cast<Component*>(made.get());
+  if (!c) throw std::logic_error(info.name + " is not a component");
+  made.release();
+  return Attach(std::unique_ptr<Component>(c), &info);
+}
+
+Component& Object::Attach(std::unique_ptr<Component> c, const ClassInfo* info) {
+  Component& ref = *c;
+  ref.object_ = this;
+  ref.class_ = info;
+  components_.push_back(std::move(c));
+  if (activeInHierarchy_ && ref.enabled_) ref.Activate(true);
+  return ref;
+}
+
+void Object::Destroy() {
+  if (pendingDestroy_ || destroyed_) return;
+  pendingDestroy_ = true;
+  Runtime::Current().QueueDestroy(this);
+}
+
+void Object::RunDestroyHooks() {
+  // Disable callbacks come first, for the whole subtree, then destroy hooks; handles die after both.
+  if (activeInHierarchy_) {
+    bool wasSelf = activeSelf_;
+    UpdateActivity(false);
+    activeSelf_ = wasSelf;
+  }
+  destroyed_ = true;
+  for (size_t i = 0; i < children_.size(); ++i) children_[i]->RunDestroyHooks();
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    if (c->destroyed_) continue;
+    c->destroyed_ = true;
+    try {
+      c->OnDestroy();
+    } catch (...) {
+      log::Exception(std::current_exception(), c->ClassName() + ".OnDestroy on " + Path());
+    }
+  }
+  for (auto& c : components_) c->MarkDead();
+  MarkDead();
+}
+
+void Object::DestroyImmediate() {
+  if (destroyed_) return;
+  Handle<Object> self(this);
+  RunDestroyHooks();
+  if (parent_) {
+    std::unique_ptr<Object> mine = Detach();
+    if (mine) Runtime::Current().Bury(std::move(mine));
+  }
+}
+
+void Object::MarkLayoutDirty() {
+  if (Runtime::HasCurrent()) {
+    auto& rt = Runtime::Current();
+    rt.layoutDirty = true;
+    rt.drawDirty = true;
+  }
+}
+
+void Object::MarkDrawDirty() {
+  if (Runtime::HasCurrent()) Runtime::Current().drawDirty = true;
+}
+
+}  // namespace tolva

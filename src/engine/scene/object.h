@@ -1,0 +1,133 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/component.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/transform.h"
+
+namespace tolva {
+
+class Scene;
+
+/// A node of a scene: a name, a transform, components and children. Scenes own objects, objects own their
+/// components and children; everyone else holds a Handle.
+class Object : public Entity {
+ public:
+  explicit Object(std::string name = "Object");
+  ~Object() override;
+
+  std::string name;
+  std::vector<std::string> tags;
+
+  Transform& transform() {
+    MarkLayoutDirty();
+    return transform_;
+  }
+  const Transform& transform() const { return transform_; }
+  /// The rectangle the last layout gave this object, in canvas units from the canvas's lower-left corner.
+  const Rect& WorldRect() const { return worldRect_; }
+  void SetWorldRect(const Rect& r) { worldRect_ = r; }
+
+  // --- hierarchy
+  Object* Parent() const { return parent_; }
+  Scene* GetScene() const { return scene_; }
+  size_t ChildCount() const { return children_.size(); }
+  /// The child at `index`; throws when out of range.
+  Object& Child(size_t index) const;
+  const std::vector<std::unique_ptr<Object>>& Children() const { return children_; }
+  int SiblingIndex() const;
+  /// Moves among its siblings; an index past the end moves it last.
+  void SetSiblingIndex(int index);
+  /// Moves under another parent, at `index` (-1: last). Keeps local values.
+  void SetParent(Object* parent, int index = -1);
+  /// Creates an empty child.
+  Object& AddChild(std::string childName, int index = -1);
+  Object& Root();
+  /// Finds a descendant by a path of names, "Row3/Challenge"; null when there is none.
+  Object* Find(std::string_view path) const;
+  /// Names from the scene root down, separated by "/".
+  std::string Path() const;
+  bool HasTag(std::string_view tag) const;
+
+  // --- activity
+  bool ActiveSelf() const { return activeSelf_; }
+  bool ActiveInHierarchy() const { return activeInHierarchy_; }
+  /// Runs enable or disable callbacks of this object and its descendants at once.
+  void SetActive(bool active);
+
+  // --- components
+  const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+  Component& Add(const ClassInfo& info);
+  template <class T>
+  T& Add() {
+    const ClassInfo* info = Registry::Get().Find(typeid(T));
+    if (info) return static_cast<T&>(Add(*info));
+    return static_cast<T&>(Attach(std::make_unique<T>(), nullptr));
+  }
+  /// First component of this object that is (or implements) T, enabled or not.
+  template <class T>
+  T* Get() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+    return nullptr;
+  }
+  /// Self first, then each ancestor.
+  template <class T>
+  T* GetInParent() const {
+    for (const Object* o = this; o; o = o->parent_)
+      if (auto* t = o->Get<T>()) return t;
+    return nullptr;
+  }
+  /// Self and descendants in tree order; inactive objects only when asked.
+  template <class T>
+  T* GetInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (auto* t = Get<T>()) return t;
+    for (auto& c : children_)
+      if (auto* t = c->GetInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  void GetAllInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+    for (auto& c : children_) c->GetAllInChildren(out, includeInactive);
+  }
+
+  // --- destruction
+  /// Destroys at the end of the frame: disable callbacks, then destroy hooks, then the memory.
+  void Destroy();
+  /// Destroys now. Safe from the object's own callbacks; the memory waits for the end of the frame.
+  void DestroyImmediate();
+  bool PendingDestroy() const { return pendingDestroy_; }
+
+  /// Tells layout and drawing that this object changed.
+  void MarkLayoutDirty();
+  void MarkDrawDirty();
+
+ private:
+  friend class Scene;
+  friend class Component;
+  Component& Attach(std::unique_ptr<Component> c, const ClassInfo* info);
+  void UpdateActivity(bool parentActive);
+  void SetSceneRecursive(Scene* scene);
+  void RunDestroyHooks();
+  std::unique_ptr<Object> Detach();
+
+  Transform transform_;
+  Rect worldRect_;
+  Object* parent_ = nullptr;
+  Scene* scene_ = nullptr;
+  std::vector<std::unique_ptr<Object>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;
+  bool pendingDestroy_ = false;
+  bool destroyed_ = false;
+};
+
+}  // namespace tolva

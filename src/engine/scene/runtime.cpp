@@ -1,0 +1,152 @@
+#include "engine/scene/runtime.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/scheduler.h"
+#include "engine/scene/asset.h"
+
+namespace tolva {
+
+namespace {
+Runtime* g_current = nullptr;
+}
+
+Runtime::Runtime(std::unique_ptr<Clock> clock, uint64_t seed)
+    : clock_(clock ? std::move(clock) : std::make_unique<SystemClock>()), random_(seed) {
+  previous_ = g_current;
+  g_current = this;
+  tasks_ = std::make_unique<Scheduler>(*clock_);
+  assets_ = std::make_unique<AssetStore>();
+  scenes_.push_back(std::make_unique<Scene>("Persistent"));
+  scenes_.front()->Activate();
+}
+
+Runtime::~Runtime() {
+  // Scenes go last first, so that persistent objects outlive the scenes that use them.
+  while (!scenes_.empty()) {
+    scenes_.back()->Clear();
+    scenes_.pop_back();
+  }
+  assets_->Clear();
+  graveyard_.clear();
+  g_current = previous_;
+}
+
+Runtime& Runtime::Current() {
+  if (!g_current) throw NullAccess("no runtime is running");
+  return *g_current;
+}
+
+bool Runtime::HasCurrent() { return g_current != nullptr; }
+
+Scene& Runtime::AddScene(std::string name) {
+  scenes_.push_back(std::make_unique<Scene>(std::move(name)));
+  return *scenes_.back();
+}
+
+void Runtime::RemoveScene(Scene& scene) {
+  if (&scene == scenes_.front().get()) throw std::logic_error("the persistent scene stays");
+  scene.Clear();
+  auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.get() == &scene; });
+  if (it != scenes_.end()) {
+    graveyardScenes_.push_back(std::move(*it));
+    scenes_.erase(it);
+  }
+  layoutDirty = drawDirty = true;
+}
+
+Scene* Runtime::FindScene(std::string_view name) const {
+  for (auto& s : scenes_)
+    if (s->Name() == name) return s.get();
+  return nullptr;
+}
+
+void Runtime::AddStage(FrameStage* s) {
+  auto at = std::upper_bound(stages_.begin(), stages_.end(), s,
+                             [](auto* a, auto* b) { return a->Order() < b->Order(); });
+  stages_.insert(at, s);
+}
+
+void Runtime::RemoveStage(FrameStage* s) { std::erase(stages_, s); }
+
+void Runtime::RegisterUpdater(Component* c) {
+  if (std::find(updaters_.begin(), updaters_.end(), c) == updaters_.end()) updaters_.push_back(c);
+}
+
+void Runtime::UnregisterUpdater(Component* c) {
+  // Nulled, not erased: the update walk may be running.
+  for (auto& u : updaters_)
+    if (u == c) u = nullptr;
+}
+
+void Runtime::QueueStart(Component* c) { starts_.emplace_back(c); }
+
+void Runtime::QueueDestroy(Object* o) { destroys_.emplace_back(o); }
+
+void Runtime::RunStages(int from, int to, float dt) {
+  for (size_t i = 0; i < stages_.size(); ++i) {
+    FrameStage* s = stages_[i];
+    if (s->Order() < from || s->Order() >= to) continue;
+    Guarded("frame stage", [&] { s->Run(dt); });
+  }
+}
+
+namespace {
+template <class Fn>
+void Call(Component* c, const char* hook, Fn&& fn) {
+  try {
+    fn();
+  } catch (...) {
+    log::Exception(std::current_exception(), c->ClassName() + "." + hook + " on " + c->object().Path());
+  }
+}
+}  // namespace
+
+void Runtime::Frame(float dt) {
+  ++frame_;
+  clock_->Step(dt);
+  tasks_->RunFrameStart();
+  RunStages(0, stage::AfterUpdate, dt);
+
+  auto starts = std::move(starts_);
+  starts_.clear();
+  for (auto& h : starts) {
+    Component* c = h.get();
+    if (!c || !c->ActiveAndEnabled() || c->started_) continue;
+    c->started_ = true;
+    Call(c, "Start", [&] { c->Start(); });
+  }
+  for (size_t i = 0; i < updaters_.size(); ++i)
+    if (Component* c = updaters_[i]) Call(c, "Update", [&] { c->Update(dt); });
+  RunStages(stage::AfterUpdate, stage::Layout, dt);
+  for (size_t i = 0; i < updaters_.size(); ++i)
+    if (Component* c = updaters_[i]) Call(c, "LateUpdate", [&] { c->LateUpdate(dt); });
+  std::erase(updaters_, nullptr);
+
+  RunStages(stage::Layout, stage::Draw, dt);
+  tasks_->RunEndOfFrame();
+
+  auto destroys = std::move(destroys_);
+  destroys_.clear();
+  for (auto& h : destroys)
+    if (Object* o = h.get()) o->DestroyImmediate();
+  graveyard_.clear();
+  graveyardScenes_.clear();
+  RunStages(stage::Draw, 1 << 30, dt);
+}
+
+bool Runtime::Busy() const {
+  if (!starts_.empty() || !destroys_.empty() || tasks_->HasFrameWork()) return true;
+  for (auto* u : updaters_)
+    if (u) return true;
+  for (auto* s : stages_)
+    if (s->Busy()) return true;
+  return false;
+}
+
+Scheduler& CurrentScheduler() { return Runtime::Current().tasks(); }
+double CurrentGameTime() { return Runtime::Current().clock().GameTime(); }
+double CurrentRealTime() { return Runtime::Current().clock().RealTime(); }
+
+}  // namespace tolva

@@ -1,0 +1,90 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/clock.h"
+#include "engine/scene/scene.h"
+
+namespace tolva {
+
+class Scheduler;
+class AssetStore;
+
+/// A stage of the frame that an engine service runs (input, tweens, layout, audio). Lower order runs first.
+class FrameStage {
+ public:
+  virtual ~FrameStage() = default;
+  virtual int Order() const = 0;
+  virtual void Run(float dt) = 0;
+  /// True while the stage has work that needs another frame soon (a running tween, a held button).
+  virtual bool Busy() const { return false; }
+};
+
+/// Stage orders. Between them the runtime runs starts, updates, late updates, waits and destruction.
+namespace stage {
+inline constexpr int Input = 100;
+inline constexpr int AfterUpdate = 300;  // tweens, timers
+inline constexpr int Layout = 500;
+inline constexpr int Draw = 900;
+}  // namespace stage
+
+/// The running game: clock, tasks, assets, scenes and the frame. Exactly one is current at a time.
+class Runtime {
+ public:
+  explicit Runtime(std::unique_ptr<Clock> clock = nullptr, uint64_t seed = 1);
+  ~Runtime();
+  static Runtime& Current();
+  static bool HasCurrent();
+
+  Clock& clock() { return *clock_; }
+  Random& random() { return random_; }
+  Scheduler& tasks() { return *tasks_; }
+  AssetStore& assets() { return *assets_; }
+
+  /// Scenes in load order; the first is the one that survives every load (persistent objects).
+  Scene& Persistent() { return *scenes_.front(); }
+  Scene& AddScene(std::string name);
+  void RemoveScene(Scene& scene);
+  const std::vector<std::unique_ptr<Scene>>& Scenes() const { return scenes_; }
+  Scene* FindScene(std::string_view name) const;
+
+  /// Runs one frame of `dt` seconds of game time.
+  void Frame(float dt);
+  uint64_t FrameCount() const { return frame_; }
+  /// True while something needs frames: updating components, running tasks or busy stages.
+  bool Busy() const;
+
+  void AddStage(FrameStage* s);
+  void RemoveStage(FrameStage* s);
+
+  // Called by components and objects.
+  void RegisterUpdater(Component* c);
+  void UnregisterUpdater(Component* c);
+  void QueueStart(Component* c);
+  void QueueDestroy(Object* o);
+  void Bury(std::unique_ptr<Object> o) { graveyard_.push_back(std::move(o)); }
+
+  bool layoutDirty = true;
+  bool drawDirty = true;
+
+ private:
+  void RunStages(int from, int to, float dt);
+
+  std::unique_ptr<Clock> clock_;
+  Random random_;
+  std::unique_ptr<Scheduler> tasks_;
+  std::unique_ptr<AssetStore> assets_;
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  std::vector<FrameStage*> stages_;
+  std::vector<Component*> updaters_;
+  std::vector<Handle<Component>> starts_;
+  std::vector<Handle<Object>> destroys_;
+  std::vector<std::unique_ptr<Object>> graveyard_;
+  std::vector<std::unique_ptr<Scene>> graveyardScenes_;
+  uint64_t frame_ = 0;
+  Runtime* previous_ = nullptr;
+};
+
+}  // namespace tolva
