@@ -20,6 +20,8 @@
 namespace tolva {
 
 class Fields;
+struct Node;
+class LoadContext;
 
 enum class Kind : uint8_t {
   Bool, Int, Int64, Float, Double, String, Enum, Color, Vec2, Vec3, Vec4,
@@ -65,6 +67,10 @@ struct TypeInfo {
   std::string (*print)(const void*) = nullptr;
   // Copy of one value onto another of the same type (template copies of leaves)
   void (*assign)(void*, const void*) = nullptr;
+  // Reads the value from a content node itself (callback lists, references); throws ContentError
+  void (*load)(void*, const Node&, LoadContext&) = nullptr;
+  // Content check of a loaded value (unknown term, missing sprite); returns an error text or ""
+  std::string (*check)(const void*) = nullptr;
 };
 
 struct Slot {

@@ -1,0 +1,1072 @@
+#include <charconv>
+#include <filesystem>
+#include <set>
+#include <unordered_map>
+
+#include "engine/content/library.h"
+#include "engine/core/log.h"
+#include "engine/scene/asset.h"
+#include "engine/scene/callbacks.h"
+#include "engine/scene/object.h"
+#include "engine/scene/runtime.h"
+#include "engine/scene/scene.h"
+
+namespace tolva {
+namespace fs = std::filesystem;
+
+namespace {
+
+ContentLibrary* g_library = nullptr;
+
+/// Collects a described thing's slots by name.
+class SlotList : public Fields {
+ public:
+  std::vector<std::pair<const char*, Slot>> slots;
+  void Field(const char* name, Slot slot) override { slots.emplace_back(name, slot); }
+  const Slot* Find(std::string_view name) const {
+    for (auto& [n, s] : slots)
+      if (name == n) return &s;
+    return nullptr;
+  }
+};
+
+/// Collects operations by name.
+class OpList : public Fields {
+ public:
+  std::vector<std::pair<std::string, tolva::Operation>> ops;
+  void Field(const char*, Slot) override {}
+  bool WantsOperations() const override { return true; }
+  void Operation(const char* name, tolva::Operation op) override { ops.emplace_back(name, std::move(op)); }
+  const tolva::Operation* Find(std::string_view name) const {
+    for (auto& [n, o] : ops)
+      if (n == name) return &o;
+    return nullptr;
+  }
+};
+
+void DescribeEntity(Entity* e, Fields& f) {
+  if (auto* c = dynamic_cast<Component*>(e))
+    c->Describe(f);
+  else if (auto* a = dynamic_cast<Asset*>(e))
+    a->Describe(f);
+}
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+std::optional<Color> ParseHex(std::string_view t) {
+  if (t.empty() || t[0] != '#') return std::nullopt;
+  t.remove_prefix(1);
+  if (t.size() != 6 && t.size() != 8) return std::nullopt;
+  uint32_t v = 0;
+  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v, 16);
+  if (ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
+  if (t.size() == 6) return Color::Hex(v);
+  return Color::Hex(v >> 8, (v & 255) / 255.f);
+}
+
+const char* KindName(Kind k) {
+  switch (k) {
+    case Kind::Bool: return "true or false";
+    case Kind::Int:
+    case Kind::Int64: return "a whole number";
+    case Kind::Float:
+    case Kind::Double: return "a number";
+    case Kind::String: return "text";
+    case Kind::Enum: return "one of the names";
+    case Kind::Color: return "a colour";
+    case Kind::Vec2:
+    case Kind::Vec3:
+    case Kind::Vec4: return "a list of numbers";
+    case Kind::List: return "a list";
+    case Kind::Map: return "a mapping";
+    case Kind::Record: return "a mapping of fields";
+    default: return "a value";
+  }
+}
+
+const std::set<std::string, std::less<>> kReserved = {"name", "use", "params", "children", "active", "tags",
+                                                      "slot", "repeat", "each", "as", "size", "width",
+                                                      "height", "pos", "anchor", "pivot", "scale", "rotation",
+                                                      "inset"};
+
+}  // namespace
+
+// ---- library --------------------------------------------------------------------------------------------------------
+
+ContentLibrary::ContentLibrary(std::string root) : root_(std::move(root)) {
+  previous_ = g_library;
+  g_library = this;
+}
+
+ContentLibrary::~ContentLibrary() { g_library = previous_; }
+
+ContentLibrary& ContentLibrary::Current() {
+  if (!g_library) throw NullAccess("no content library is loaded");
+  return *g_library;
+}
+
+bool ContentLibrary::HasCurrent() { return g_library != nullptr; }
+
+namespace {
+std::vector<std::string> YamlFiles(const std::string& dir) {
+  std::vector<std::string> files;
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) return files;
+  for (auto it = fs::recursive_directory_iterator(dir, fs::directory_options::skip_permission_denied, ec);
+       it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    if (it->is_regular_file() && it->path().extension() == ".yaml") files.push_back(it->path().string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+}  // namespace
+
+void ContentLibrary::LoadAll() {
+  LoadTheme();
+  LoadTemplates();
+  LoadAssets();
+}
+
+void ContentLibrary::LoadTheme() {
+  std::string path = PathOf("theme.yaml");
+  if (!fs::exists(path)) return;
+  try {
+    theme_ = ParseYamlFile(path);
+  } catch (const ContentError& e) {
+    if (!collect_) throw;
+    errors_.push_back(e.what());
+  }
+}
+
+void ContentLibrary::LoadTemplates() {
+  for (auto& file : YamlFiles(PathOf("templates"))) {
+    try {
+      Node doc = ParseYamlFile(file);
+      if (doc.IsNull()) continue;
+      if (!doc.IsMapping()) throw ContentError(doc, "a template file is a mapping of template names");
+      for (auto& [name, node] : doc.entries) {
+        if (templates_.count(name)) throw ContentError(node, "template " + name + " is defined twice");
+        if (!node.IsMapping()) throw ContentError(node, "template " + name + " must be a mapping");
+        templates_[name] = std::move(node);
+        templateOrder_.push_back(name);
+      }
+    } catch (const ContentError& e) {
+      if (!collect_) throw;
+      errors_.push_back(e.what());
+    }
+  }
+}
+
+void ContentLibrary::LoadAssets() {
+  auto& store = Runtime::Current().assets();
+  struct Pending {
+    Asset* asset;
+    const Node* fields;
+  };
+  std::vector<Node> docs;
+  for (auto& file : YamlFiles(PathOf("assets"))) {
+    try {
+      docs.push_back(ParseYamlFile(file));
+    } catch (const ContentError& e) {
+      if (!collect_) throw;
+      errors_.push_back(e.what());
+    }
+  }
+  std::vector<Pending> pending;
+  auto fail = [&](const Node& at, const std::string& msg) {
+    if (!collect_) throw ContentError(at, msg);
+    errors_.push_back(ContentError(at, msg).what());
+  };
+  for (auto& doc : docs) {
+    if (doc.IsNull()) continue;
+    if (!doc.IsMapping()) {
+      fail(doc, "an asset file is a mapping of asset names");
+      continue;
+    }
+    for (auto& [name, node] : doc.entries) {
+      std::string cls;
+      const Node* fields = nullptr;
+      if (node.IsScalar()) {
+        cls = node.text;
+      } else if (node.IsMapping() && node.entries.size() == 1) {
+        cls = node.entries[0].first;
+        fields = &node.entries[0].second;
+      } else {
+        fail(node, "asset " + name + " must name its class: {ClassName: {fields}}");
+        continue;
+      }
+      const ClassInfo* info = Registry::Get().Find(cls);
+      if (!info || !info->isAsset) {
+        fail(node, "unknown asset class " + cls);
+        continue;
+      }
+      if (store.Find(name)) {
+        fail(node, "asset " + name + " is defined twice");
+        continue;
+      }
+      pending.push_back({&store.Create(*info, name), fields});
+    }
+  }
+  std::vector<std::function<void()>> deferred;
+  for (auto& p : pending) {
+    if (!p.fields || p.fields->IsNull()) continue;
+    LoadContext ctx(*this, nullptr, nullptr, nullptr);
+    ctx.deferred = &deferred;
+    try {
+      ctx.ReadFields([&](Fields& f) { p.asset->Describe(f); }, *p.fields, p.asset->ClassName());
+    } catch (const ContentError& e) {
+      errors_.push_back(e.what());
+      if (!collect_) throw;
+    }
+  }
+  for (auto& fn : deferred) fn();
+  for (auto& p : pending) Guarded(p.asset->ClassName() + ".OnAfterLoad", [&] { p.asset->OnAfterLoad(); });
+  store.EnableAll();
+}
+
+std::optional<Color> ContentLibrary::ThemeColor(std::string_view name) const {
+  const Node* n = ThemeEntry("colors", name);
+  if (!n || !n->IsScalar()) return std::nullopt;
+  return ParseHex(n->text);
+}
+
+const Node* ContentLibrary::ThemeEntry(std::string_view section, std::string_view name) const {
+  const Node* s = theme_.Get(section);
+  return s ? s->Get(name) : nullptr;
+}
+
+const Node* ContentLibrary::Template(std::string_view name) const {
+  auto it = templates_.find(std::string(name));
+  return it == templates_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> ContentLibrary::TemplateNames() const { return templateOrder_; }
+
+std::vector<std::string> ContentLibrary::SceneNames() const {
+  std::vector<std::string> names;
+  for (auto& f : YamlFiles(PathOf("scenes"))) names.push_back(fs::path(f).stem().string());
+  return names;
+}
+
+const Node& ContentLibrary::SceneNode(std::string_view name) {
+  auto it = scenes_.find(std::string(name));
+  if (it != scenes_.end()) return it->second;
+  std::string path = PathOf("scenes/" + std::string(name) + ".yaml");
+  if (!fs::exists(path)) throw ContentError("no scene named " + std::string(name));
+  return scenes_[std::string(name)] = ParseYamlFile(path);
+}
+
+// ---- values ---------------------------------------------------------------------------------------------------------
+
+Node LoadContext::Resolve(const Node& node) const {
+  if (!node.IsScalar() || node.text.find('=') == std::string::npos) return node;
+  const std::string& t = node.text;
+  auto lookup = [&](std::string_view name) -> const Node* {
+    if (!params_) return nullptr;
+    auto it = params_->find(name);
+    return it == params_->end() ? nullptr : &it->second;
+  };
+  if (!node.quoted && t.size() > 1 && t[0] == '=') {
+    const Node* p = lookup(std::string_view(t).substr(1));
+    if (!p) throw ContentError(node, "unknown parameter " + t.substr(1));
+    Node copy = *p;
+    return copy;
+  }
+  if (t.find("{=") == std::string::npos) return node;
+  Node out = node;
+  out.text.clear();
+  for (size_t i = 0; i < t.size();) {
+    size_t open = t.find("{=", i);
+    if (open == std::string::npos) {
+      out.text += t.substr(i);
+      break;
+    }
+    size_t close = t.find('}', open);
+    if (close == std::string::npos) throw ContentError(node, "unclosed {= in " + t);
+    out.text += t.substr(i, open - i);
+    std::string name = t.substr(open + 2, close - open - 2);
+    const Node* p = lookup(name);
+    if (!p || !(p->IsScalar() || p->IsNull())) throw ContentError(node, "unknown parameter " + name);
+    out.text += p->text;
+    i = close + 1;
+  }
+  return out;
+}
+
+void LoadContext::Error(const Node& at, const std::string& message) {
+  if (!lib_.Collecting()) throw ContentError(at, message);
+  lib_.AddError(ContentError(at, message).what());
+}
+
+void LoadContext::Defer(std::function<void()> fn) {
+  if (deferred)
+    deferred->push_back(std::move(fn));
+  else
+    fn();
+}
+
+void LoadContext::ResolveLink(const Node& raw, std::function<void(Entity*)> done) {
+  Node node = Resolve(raw);
+  if (node.IsNull()) return done(nullptr);
+  if (!node.IsScalar()) return Error(node, "a link is \"$Asset\" or \"@Path\"");
+  const std::string& t = node.text;
+  if (t.size() > 1 && t[0] == '$') {
+    Asset* a = Runtime::Current().assets().Find(std::string_view(t).substr(1));
+    if (!a) return Error(node, "unknown asset " + t.substr(1));
+    return done(a);
+  }
+  if (!t.empty() && t[0] == '@') {
+    Object* root = root_;
+    Object* self = object_;
+    auto* lib = &lib_;
+    Defer([=, node = node] {
+      std::string path = node.text.substr(1);
+      Object* target = nullptr;
+      if (path.empty() || path == ".")
+        target = self;
+      else if (root)
+        target = root->name == path ? root : root->Find(path);
+      if (!target) {
+        if (!lib->Collecting()) throw ContentError(node, "no object at " + path);
+        lib->AddError(ContentError(node, "no object at " + path).what());
+        return;
+      }
+      done(target);
+    });
+    return;
+  }
+  Error(node, "a link is \"$Asset\" or \"@Path\", not \"" + t + "\"");
+}
+
+void LoadContext::ReadFields(const std::function<void(Fields&)>& describe, const Node& node, const std::string& what) {
+  if (node.IsNull()) return;
+  if (!node.IsMapping()) return Error(node, what + " takes a mapping of fields");
+  SlotList list;
+  describe(list);
+  for (auto& [key, value] : node.entries) {
+    const Slot* slot = list.Find(key);
+    if (!slot) {
+      Error(value, what + " has no field \"" + key + "\"");
+      continue;
+    }
+    try {
+      Read(*slot, value);
+    } catch (const ContentError& e) {
+      if (!lib_.Collecting()) throw;
+      lib_.AddError(e.what());
+    }
+  }
+}
+
+void LoadContext::Read(Slot slot, const Node& raw) {
+  const TypeInfo& type = *slot.type;
+  if (type.load) {
+    Node node = Resolve(raw);
+    return type.load(slot.ptr, node, *this);
+  }
+  if (type.kind == Kind::Link) {
+    Node node = Resolve(raw);
+    if (node.IsMapping() && node.entries.size() == 1 && Registry::Get().Find(node.entries[0].first)) {
+      // An inline value: a component of its own, on this object, that the link points at.
+      auto& [cls, fields] = node.entries[0];
+      const ClassInfo* info = Registry::Get().Find(cls);
+      if (info->isAsset || !object_) return Error(node, cls + " cannot be written inline here");
+      Component& c = object_->Add(*info);
+      ReadFields([&](Fields& f) { c.Describe(f); }, fields, cls);
+      if (!type.link(slot.ptr, &c)) Error(node, cls + " does not fit this link");
+      return;
+    }
+    void* ptr = slot.ptr;
+    const TypeInfo* tp = &type;
+    auto* lib = &lib_;
+    ResolveLink(node, [=](Entity* e) {
+      if (!e) return;
+      bool ok = tp->link(ptr, e);
+      if (!ok)
+        if (auto* o = dynamic_cast<Object*>(e))
+          for (auto& c : o->Components())
+            if ((ok = tp->link(ptr, c.get()))) break;
+      if (!ok) {
+        std::string msg = "\"" + node.text + "\" is not of the kind this link wants";
+        if (!lib->Collecting()) throw ContentError(node, msg);
+        lib->AddError(ContentError(node, msg).what());
+      }
+    });
+    return;
+  }
+  Node node = Resolve(raw);
+  auto bad = [&] { Error(node, std::string("expected ") + KindName(type.kind) + ", got \"" + node.text + "\""); };
+  switch (type.kind) {
+    case Kind::Bool:
+      if (node.text == "true" || node.text == "false")
+        *static_cast<bool*>(slot.ptr) = node.text == "true";
+      else
+        bad();
+      return;
+    case Kind::Int: {
+      int64_t v;
+      if (node.IsScalar() && ParseNumber(node.text, v) && v >= INT32_MIN && v <= UINT32_MAX)
+        type.setInt(slot.ptr, v);
+      else
+        bad();
+      return;
+    }
+    case Kind::Int64:
+      if (!node.IsScalar() || !ParseNumber(node.text, *static_cast<int64_t*>(slot.ptr))) bad();
+      return;
+    case Kind::Float:
+      if (!node.IsScalar() || !ParseNumber(node.text, *static_cast<float*>(slot.ptr))) bad();
+      return;
+    case Kind::Double:
+      if (!node.IsScalar() || !ParseNumber(node.text, *static_cast<double*>(slot.ptr))) bad();
+      return;
+    case Kind::String:
+      if (node.IsMapping() || node.IsSequence()) return bad();
+      *static_cast<std::string*>(slot.ptr) = node.text;
+      return;
+    case Kind::Enum: {
+      auto v = node.IsScalar() ? type.enumInfo->Parse(node.text) : std::nullopt;
+      if (v)
+        type.setInt(slot.ptr, *v);
+      else
+        Error(node, "\"" + node.text + "\" is not a member of " + type.enumInfo->name);
+      return;
+    }
+    case Kind::Color: {
+      std::string text = node.text;
+      float alpha = 1;
+      if (auto sp = text.find(' '); sp != std::string::npos && text.back() == '%') {
+        float pct;
+        if (!ParseNumber(text.substr(sp + 1, text.size() - sp - 2), pct)) return bad();
+        alpha = pct / 100;
+        text = text.substr(0, sp);
+      }
+      auto c = ParseHex(text);
+      if (!c) c = lib_.ThemeColor(text);
+      if (!c) return Error(node, "\"" + text + "\" is neither #rrggbb nor a theme colour");
+      c->a *= alpha;
+      *static_cast<Color*>(slot.ptr) = *c;
+      return;
+    }
+    case Kind::Vec2:
+    case Kind::Vec3:
+    case Kind::Vec4: {
+      int n = type.kind == Kind::Vec2 ? 2 : type.kind == Kind::Vec3 ? 3 : 4;
+      auto* f = static_cast<float*>(slot.ptr);
+      if (node.IsScalar()) {
+        float v;
+        if (!ParseNumber(node.text, v)) return bad();
+        for (int i = 0; i < n; ++i) f[i] = v;
+        return;
+      }
+      if (!node.IsSequence() || static_cast<int>(node.items.size()) != n)
+        return Error(node, "expected " + std::to_string(n) + " numbers");
+      for (int i = 0; i < n; ++i) {
+        Node item = Resolve(node.items[i]);
+        if (!ParseNumber(item.text, f[i])) return Error(item, "expected a number, got \"" + item.text + "\"");
+      }
+      return;
+    }
+    case Kind::List: {
+      if (node.IsNull()) return type.resize(slot.ptr, 0);
+      if (!node.IsSequence()) return Error(node, "expected a list");
+      type.resize(slot.ptr, node.items.size());
+      for (size_t i = 0; i < node.items.size(); ++i) Read({type.element, type.at(slot.ptr, i)}, node.items[i]);
+      return;
+    }
+    case Kind::Map: {
+      if (node.IsNull()) return type.clear(slot.ptr);
+      if (!node.IsMapping()) return Error(node, "expected a mapping");
+      for (auto& [k, v] : node.entries) Read({type.element, type.mapSlot(slot.ptr, k)}, v);
+      return;
+    }
+    case Kind::Optional:
+      if (node.IsNull()) return type.clear(slot.ptr);
+      Read({type.element, type.emplace(slot.ptr)}, node);
+      return;
+    case Kind::Record:
+      ReadFields([&](Fields& f) { type.describe(slot.ptr, f); }, node, type.name);
+      return;
+    case Kind::Custom: {
+      if (!type.parse) return Error(node, "this field cannot be written in content");
+      std::string error;
+      if (!type.parse(slot.ptr, node.text, error)) Error(node, error);
+      return;
+    }
+    case Kind::Link: return;
+  }
+}
+
+// ---- callbacks -------------------------------------------------------------------------------------------------------
+
+namespace {
+void LoadCallbacks(void* ptr, const Node& node, LoadContext& ctx) {
+  auto& list = *static_cast<Callbacks*>(ptr);
+  list.Clear();
+  if (node.IsNull()) return;
+  if (!node.IsSequence()) return ctx.Error(node, "a callback list is a list of {call: Target.Operation}");
+  for (auto& raw : node.items) {
+    Node item = ctx.Resolve(raw);
+    const Node* call = item.IsMapping() ? item.Get("call") : nullptr;
+    if (!call || !call->IsScalar()) {
+      ctx.Error(item, "each callback needs call: Target.Operation");
+      continue;
+    }
+    for (auto& [k, v] : item.entries)
+      if (k != "call" && k != "with") ctx.Error(v, "a callback has only call and with");
+    std::string text = ctx.Resolve(*call).text;
+    size_t dot = text.rfind('.');
+    if (dot == std::string::npos || dot == 0) {
+      ctx.Error(*call, "expected Target.Operation, got \"" + text + "\"");
+      continue;
+    }
+    std::string target = text.substr(0, dot), opName = text.substr(dot + 1);
+    const Node* with = item.Get("with");
+    Node targetNode = *call;
+    targetNode.text = target;
+    Node withNode = with ? ctx.Resolve(*with) : Node{};
+    std::string where = call->Where();
+    auto* lib = &ctx.lib();
+    auto fail = [lib, call = *call](const std::string& m) {
+      if (!lib->Collecting()) throw ContentError(call, m);
+      lib->AddError(ContentError(call, m).what());
+    };
+    ctx.ResolveLink(targetNode, [&list, opName, withNode, where, fail, with, ctx](Entity* e) mutable {
+      if (!e) return fail("the target of " + opName + " is not set");
+      // An object target offers the operations of its components, first match wins.
+      std::vector<Entity*> candidates;
+      if (auto* o = dynamic_cast<Object*>(e)) {
+        for (auto& c : o->Components()) candidates.push_back(c.get());
+      } else {
+        candidates.push_back(e);
+      }
+      for (Entity* cand : candidates) {
+        OpList ops;
+        DescribeEntity(cand, ops);
+        const tolva::Operation* op = ops.Find(opName);
+        if (!op) continue;
+        Callbacks::Call c;
+        c.target = Handle<Entity>(cand);
+        c.op = *op;
+        c.where = where;
+        if (with) {
+          c.hasConstant = true;
+          if (op->arity == 0) return fail(opName + " takes no argument");
+          const std::string& t = withNode.text;
+          if (withNode.IsScalar() && !withNode.quoted && (t[0] == '$' || t[0] == '@')) {
+            ctx.ResolveLink(withNode, [&list, c](Entity* arg) mutable {
+              c.constant = Handle<Entity>(arg);
+              list.Add(std::move(c));
+            });
+            return;
+          }
+          if (op->argType && op->argType->kind != Kind::Record) {
+            // Parse the constant as the parameter's own type, then hand it over in the widest form.
+            const TypeInfo& at = *op->argType;
+            switch (at.kind) {
+              case Kind::Bool: c.constant = t == "true"; break;
+              case Kind::Int:
+              case Kind::Int64: {
+                int64_t v;
+                if (!ParseNumber(t, v)) return fail("expected a whole number for " + opName);
+                c.constant = v;
+                break;
+              }
+              case Kind::Enum: {
+                auto v = at.enumInfo->Parse(t);
+                if (!v) return fail("\"" + t + "\" is not a member of " + at.enumInfo->name);
+                c.constant = *v;
+                break;
+              }
+              case Kind::Float:
+              case Kind::Double: {
+                double v;
+                if (!ParseNumber(t, v)) return fail("expected a number for " + opName);
+                c.constant = v;
+                break;
+              }
+              default: c.constant = t;
+            }
+          } else {
+            c.constant = t;
+          }
+        }
+        list.Add(std::move(c));
+        return;
+      }
+      fail("no operation " + opName + " on that target");
+    });
+  }
+}
+}  // namespace
+
+const TypeInfo& TypeOfCustom<Callbacks>::Get() {
+  static const TypeInfo info = [] {
+    TypeInfo t{Kind::Custom, "callbacks"};
+    t.assign = &detail::AssignAs<Callbacks>;
+    t.load = &LoadCallbacks;
+    return t;
+  }();
+  return info;
+}
+
+// ---- objects --------------------------------------------------------------------------------------------------------
+
+namespace {
+
+struct Builder {
+  ContentLibrary& lib;
+  std::vector<std::function<void()>> deferred;
+  std::vector<Object*> built;
+  /// Objects whose activity waits until they are finished: their active flag is recorded here instead.
+  std::unordered_map<Object*, bool> held;
+
+  void Fail(const Node& at, const std::string& msg) {
+    if (!lib.Collecting()) throw ContentError(at, msg);
+    lib.AddError(ContentError(at, msg).what());
+  }
+
+  static Params BindParams(LoadContext& outer, const Node& tpl, const Node& use, const std::string& name) {
+    Params p;
+    const Node* decl = tpl.Get("params");
+    if (!decl) return p;
+    auto bind = [&](const std::string& key, const Node* def) {
+      if (const Node* given = use.Get(key))
+        p[key] = outer.Resolve(*given);
+      else if (def)
+        p[key] = *def;
+      else
+        throw ContentError(use, "template " + name + " needs the parameter " + key);
+    };
+    if (decl->IsSequence())
+      for (auto& item : decl->items) bind(item.text, nullptr);
+    else if (decl->IsMapping())
+      for (auto& [k, v] : decl->entries) bind(k, &v);
+    return p;
+  }
+
+  static std::set<std::string, std::less<>> DeclaredParams(const Node& tpl) {
+    std::set<std::string, std::less<>> names;
+    if (const Node* decl = tpl.Get("params")) {
+      for (auto& item : decl->items) names.insert(item.text);
+      for (auto& [k, v] : decl->entries) names.insert(k);
+    }
+    return names;
+  }
+
+  void ApplyTransform(Object& o, const std::string& key, const Node& value, LoadContext& ctx) {
+    Transform& t = o.transform();
+    auto vec2 = [&](Vec2& v) { ctx.Read({&TypeOf<Vec2>(), &v}, value); };
+    auto number = [&](float& f) { ctx.Read({&TypeOf<float>(), &f}, value); };
+    if (key == "size") {
+      vec2(t.sizeDelta);
+    } else if (key == "width") {
+      number(t.sizeDelta.x);
+    } else if (key == "height") {
+      number(t.sizeDelta.y);
+    } else if (key == "pos") {
+      Vec2 p{t.position.x, t.position.y};
+      vec2(p);
+      t.position.x = p.x;
+      t.position.y = p.y;
+    } else if (key == "pivot") {
+      vec2(t.pivot);
+    } else if (key == "scale") {
+      if (value.IsScalar()) {
+        float s = 1;
+        number(s);
+        t.scale = {s, s, s};
+      } else {
+        ctx.Read({&TypeOf<Vec3>(), &t.scale}, value);
+      }
+    } else if (key == "rotation") {
+      number(t.rotation.z);
+    } else if (key == "anchor") {
+      Node v = ctx.Resolve(value);
+      if (v.IsSequence()) {
+        Vec4 a;
+        ctx.Read({&TypeOf<Vec4>(), &a}, v);
+        t.anchorMin = {a.x, a.y};
+        t.anchorMax = {a.z, a.w};
+        return;
+      }
+      struct Preset {
+        const char* name;
+        Vec2 min, max, pivot;
+      };
+      static const Preset presets[] = {
+          {"fill", {0, 0}, {1, 1}, {.5f, .5f}},        {"center", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}},
+          {"top", {0, 1}, {1, 1}, {.5f, 1}},           {"bottom", {0, 0}, {1, 0}, {.5f, 0}},
+          {"left", {0, 0}, {0, 1}, {0, .5f}},          {"right", {1, 0}, {1, 1}, {1, .5f}},
+          {"top-left", {0, 1}, {0, 1}, {0, 1}},        {"top-right", {1, 1}, {1, 1}, {1, 1}},
+          {"bottom-left", {0, 0}, {0, 0}, {0, 0}},     {"bottom-right", {1, 0}, {1, 0}, {1, 0}},
+          {"top-center", {.5f, 1}, {.5f, 1}, {.5f, 1}}, {"bottom-center", {.5f, 0}, {.5f, 0}, {.5f, 0}},
+      };
+      for (auto& p : presets)
+        if (v.text == p.name) {
+          t.anchorMin = p.min;
+          t.anchorMax = p.max;
+          t.pivot = p.pivot;
+          // Stretched axes span the parent exactly unless inset says otherwise.
+          if (p.min.x != p.max.x) t.sizeDelta.x = 0;
+          if (p.min.y != p.max.y) t.sizeDelta.y = 0;
+          return;
+        }
+      ctx.Error(v, "unknown anchor \"" + v.text + "\"");
+    } else if (key == "inset") {
+      Vec4 in;
+      Node v = ctx.Resolve(value);
+      ctx.Read({&TypeOf<Vec4>(), &in}, v);
+      // Insets are left, bottom, right, top, on the stretched axes.
+      bool sx = t.anchorMin.x != t.anchorMax.x, sy = t.anchorMin.y != t.anchorMax.y;
+      if (sx) {
+        t.sizeDelta.x = -(in.x + in.z);
+        t.position.x = in.x * (1 - t.pivot.x) - in.z * t.pivot.x;
+      }
+      if (sy) {
+        t.sizeDelta.y = -(in.y + in.w);
+        t.position.y = in.y * (1 - t.pivot.y) - in.w * t.pivot.y;
+      }
+    }
+  }
+
+  /// Builds `node` into the object `o`; `root` is where "@paths" start.
+  void Build(Object& o, const Node& node, const Params& params, Object* root, int depth) {
+    if (depth > 32) return Fail(node, "templates use each other too deeply");
+    if (!node.IsMapping()) return Fail(node, "an object is a mapping");
+    LoadContext ctx(lib, &o, root, &params);
+    ctx.deferred = &deferred;
+    if (built.empty() || built.back() != &o) built.push_back(&o);
+
+    Object* childHost = &o;
+    std::set<std::string, std::less<>> consumed;
+    Params tplParams;
+    if (const Node* use = node.Get("use")) {
+      std::string tplName = ctx.Resolve(*use).text;
+      const Node* tpl = lib.Template(tplName);
+      if (!tpl) {
+        Fail(*use, "unknown template " + tplName);
+      } else {
+        try {
+          tplParams = BindParams(ctx, *tpl, node, tplName);
+        } catch (const ContentError& e) {
+          if (!lib.Collecting()) throw;
+          lib.AddError(e.what());
+        }
+        consumed = DeclaredParams(*tpl);
+        if (o.name == "Object") o.name = tplName;
+        Build(o, *tpl, tplParams, &o, depth + 1);
+        if (const Node* slot = tpl->Get("slot")) {
+          Object* s = o.Find(slot->text);
+          if (!s) Fail(*slot, "template " + tplName + " has no object " + slot->text + " for its slot");
+          childHost = s ? s : &o;
+        }
+      }
+    }
+    if (const Node* n = node.Get("name")) o.name = ctx.Resolve(*n).text;
+    if (const Node* a = node.Get("active")) {
+      bool active = true;
+      ctx.Read({&TypeOf<bool>(), &active}, *a);
+      if (auto h = held.find(&o); h != held.end())
+        h->second = active;
+      else
+        o.SetActive(active);
+    }
+    if (const Node* tags = node.Get("tags")) ctx.Read({&TypeOf<std::vector<std::string>>(), &o.tags}, *tags);
+
+    // Transform first (anchor before inset), then components, then shorthand fields of those components.
+    for (const char* key : {"anchor", "size", "width", "height", "pos", "pivot", "inset", "scale", "rotation"})
+      if (const Node* v = node.Get(key)) ApplyTransform(o, key, *v, ctx);
+    for (auto& [key, value] : node.entries) {
+      if (kReserved.count(key) || consumed.count(key)) continue;
+      const ClassInfo* info = Registry::Get().Find(key);
+      if (!info) continue;
+      if (info->isAsset) {
+        Fail(value, key + " is an asset class; assets live in asset files");
+        continue;
+      }
+      Component* c = nullptr;
+      for (auto& existing : o.Components())
+        if (existing->ClassName() == info->name) c = existing.get();
+      if (!c) c = &o.Add(*info);
+      try {
+        ctx.ReadFields([&](Fields& f) { c->Describe(f); }, ctx.Resolve(value), info->name);
+      } catch (const ContentError& e) {
+        if (!lib.Collecting()) throw;
+        lib.AddError(e.what());
+      }
+    }
+    for (auto& [key, value] : node.entries) {
+      if (kReserved.count(key) || consumed.count(key) || Registry::Get().Find(key)) continue;
+      bool found = false;
+      for (auto& c : o.Components()) {
+        SlotList list;
+        c->Describe(list);
+        if (const Slot* s = list.Find(key)) {
+          found = true;
+          try {
+            ctx.Read(*s, value);
+          } catch (const ContentError& e) {
+            if (!lib.Collecting()) throw;
+            lib.AddError(e.what());
+          }
+          break;
+        }
+      }
+      if (!found) Fail(value, "unknown type or field \"" + key + "\"");
+    }
+
+    if (const Node* children = node.Get("children")) {
+      if (!children->IsSequence()) return Fail(*children, "children is a list of objects");
+      for (auto& child : children->items) BuildChild(*childHost, child, params, root ? root : &o, depth, ctx);
+    }
+  }
+
+  void BuildChild(Object& parent, const Node& child, const Params& params, Object* root, int depth,
+                  LoadContext& ctx) {
+    const Node* repeat = child.Get("repeat");
+    const Node* each = child.Get("each");
+    if (!repeat && !each) {
+      Object& o = parent.AddChild("Object");
+      return Build(o, child, params, root, depth);
+    }
+    std::vector<Node> values;
+    if (repeat) {
+      int n = 0;
+      try {
+        ctx.Read({&TypeOf<int>(), &n}, *repeat);
+      } catch (const ContentError& e) {
+        if (!lib.Collecting()) throw;
+        lib.AddError(e.what());
+      }
+      if (n < 0 || n > 10000) return Fail(*repeat, "repeat wants 0 to 10000");
+      for (int i = 0; i < n; ++i) values.push_back(Node::Scalar(std::to_string(i), &child));
+    } else {
+      Node list = ctx.Resolve(*each);
+      if (!list.IsSequence()) return Fail(*each, "each wants a list");
+      values = list.items;
+    }
+    std::string as = child.Get("as") ? child.Get("as")->text : "item";
+    for (size_t i = 0; i < values.size(); ++i) {
+      Params p = params;
+      p[as] = values[i];
+      p["index"] = Node::Scalar(std::to_string(i), &child);
+      p["number"] = Node::Scalar(std::to_string(i + 1), &child);
+      Object& o = parent.AddChild("Object");
+      Build(o, child, p, root, depth);
+      if (!child.Get("name")) o.name += std::to_string(i + 1);
+    }
+  }
+
+  /// Links that nothing set and whose class has exactly one asset take that asset.
+  void AutoLink() {
+    struct Linker : Fields {
+      ContentLibrary* lib;
+      void Field(const char*, Slot s) override {
+        if (s.type->kind != Kind::Link || s.type->linked(s.ptr)) return;
+        auto& cache = lib->UniqueAssetCache();
+        auto it = cache.find(s.type);
+        Entity* found = nullptr;
+        if (it != cache.end()) {
+          found = it->second;
+        } else {
+          for (Asset* a : Runtime::Current().assets().All()) {
+            if (!s.type->link(s.ptr, a)) continue;
+            s.type->link(s.ptr, nullptr);
+            if (found) {
+              found = nullptr;
+              break;
+            }
+            found = a;
+          }
+          cache[s.type] = found;
+        }
+        if (found) s.type->link(s.ptr, found);
+      }
+    };
+    Linker l;
+    l.lib = &lib;
+    for (Object* o : built)
+      for (auto& c : o->Components()) c->Describe(l);
+  }
+
+  void Finish() {
+    auto work = std::move(deferred);
+    deferred.clear();
+    for (auto& fn : work) {
+      try {
+        fn();
+      } catch (const ContentError& e) {
+        if (!lib.Collecting()) throw;
+        lib.AddError(e.what());
+      }
+    }
+    AutoLink();
+    for (Object* o : built)
+      for (size_t i = 0; i < o->Components().size(); ++i) {
+        Component* c = o->Components()[i].get();
+        Guarded(c->ClassName() + ".OnAfterLoad", [&] { c->OnAfterLoad(); });
+      }
+  }
+};
+
+}  // namespace
+
+Object& ContentLibrary::Build(const Node& node, Object& parent, int index, const Params& params) {
+  Object& o = parent.AddChild("Object", index);
+  // Held inactive while it is built, so that nothing runs before its fields are in.
+  bool active = true;
+  Builder b{*this, {}, {}, {}};
+  b.held[&o] = true;
+  try {
+    o.SetActive(false);
+    b.Build(o, node, params, &o, 0);
+    active = b.held[&o];
+    b.Finish();
+  } catch (...) {
+    o.DestroyImmediate();
+    throw;
+  }
+  o.SetActive(active);
+  return o;
+}
+
+Object& ContentLibrary::Instantiate(std::string_view templateName, Object& parent, int index, const Params& params) {
+  const Node* tpl = Template(templateName);
+  if (!tpl) throw ContentError("unknown template " + std::string(templateName));
+  Node use;
+  use.type = Node::Type::Mapping;
+  use.file = tpl->file;
+  use.line = tpl->line;
+  use.entries.emplace_back("use", Node::Scalar(std::string(templateName), tpl));
+  for (auto& [k, v] : params) use.entries.emplace_back(k, v);
+  return Build(use, parent, index);
+}
+
+void ContentLibrary::Populate(Scene& scene, std::string_view name) {
+  const Node& doc = SceneNode(name);
+  const Node* objects = doc.IsMapping() ? doc.Get("objects") : &doc;
+  if (!objects || !objects->IsSequence()) throw ContentError(doc, "a scene file is a list of objects");
+  Builder b{*this, {}, {}, {}};
+  std::vector<std::pair<Object*, bool>> tops;
+  for (auto& child : objects->items) {
+    Object& o = scene.Root().AddChild("Object");
+    o.SetActive(false);
+    b.held[&o] = true;
+    try {
+      b.Build(o, child, {}, &scene.Root(), 0);
+    } catch (...) {
+      scene.Clear();
+      throw;
+    }
+    tops.emplace_back(&o, b.held[&o]);
+  }
+  try {
+    b.Finish();
+  } catch (...) {
+    scene.Clear();
+    throw;
+  }
+  for (auto& [o, active] : tops) o->SetActive(active);
+  scene.Activate();
+}
+
+// ---- copies ---------------------------------------------------------------------------------------------------------
+
+namespace {
+
+using EntityMap = std::unordered_map<const Entity*, Entity*>;
+
+void CopyValue(const TypeInfo& t, void* dst, void* src, const EntityMap& map);
+
+void CopyDescribed(const std::function<void(Fields&)>& describeDst, const std::function<void(Fields&)>& describeSrc,
+                   const EntityMap& map) {
+  SlotList d, s;
+  describeDst(d);
+  describeSrc(s);
+  for (size_t i = 0; i < d.slots.size() && i < s.slots.size(); ++i)
+    CopyValue(*d.slots[i].second.type, d.slots[i].second.ptr, s.slots[i].second.ptr, map);
+}
+
+void CopyValue(const TypeInfo& t, void* dst, void* src, const EntityMap& map) {
+  switch (t.kind) {
+    case Kind::List: {
+      size_t n = t.size(src);
+      t.resize(dst, n);
+      for (size_t i = 0; i < n; ++i) CopyValue(*t.element, t.at(dst, i), t.at(src, i), map);
+      return;
+    }
+    case Kind::Map:
+      t.clear(dst);
+      t.mapEach(src, [&](const std::string& k, void* v) { CopyValue(*t.element, t.mapSlot(dst, k), v, map); });
+      return;
+    case Kind::Optional:
+      if (!t.has(src)) return t.clear(dst);
+      CopyValue(*t.element, t.emplace(dst), t.emplace(src), map);
+      return;
+    case Kind::Record:
+      CopyDescribed([&](Fields& f) { t.describe(dst, f); }, [&](Fields& f) { t.describe(src, f); }, map);
+      return;
+    case Kind::Link: {
+      Entity* e = t.linked(src);
+      auto it = map.find(e);
+      t.link(dst, it != map.end() ? it->second : e);
+      return;
+    }
+    default:
+      if (&t == &TypeOf<Callbacks>()) {
+        auto& out = *static_cast<Callbacks*>(dst);
+        out.Clear();
+        for (auto call : static_cast<Callbacks*>(src)->Calls()) {
+          auto it = map.find(call.target.get());
+          if (it != map.end()) call.target = Handle<Entity>(it->second);
+          out.Add(std::move(call));
+        }
+        return;
+      }
+      if (t.assign) t.assign(dst, src);
+  }
+}
+
+void CloneTree(const Object& src, Object& dst, EntityMap& map, std::vector<std::pair<Component*, Component*>>& pairs) {
+  map[&src] = &dst;
+  dst.name = src.name;
+  dst.tags = src.tags;
+  dst.transform() = src.transform();
+  for (auto& c : src.Components()) {
+    const ClassInfo* info = Registry::Get().Find(c->ClassName());
+    if (!info) continue;
+    Component& copy = dst.Add(*info);
+    copy.SetEnabled(c->Enabled());
+    map[c.get()] = &copy;
+    pairs.emplace_back(c.get(), &copy);
+  }
+  for (auto& child : src.Children()) {
+    if (child->PendingDestroy()) continue;
+    Object& d = dst.AddChild(child->name);
+    d.SetActive(child->ActiveSelf());
+    CloneTree(*child, d, map, pairs);
+  }
+}
+
+}  // namespace
+
+Object& ContentLibrary::Clone(const Object& source, Object& parent, int index) {
+  Object& o = parent.AddChild(source.name, index);
+  o.SetActive(false);
+  EntityMap map;
+  std::vector<std::pair<Component*, Component*>> pairs;
+  CloneTree(source, o, map, pairs);
+  for (auto& [src, dst] : pairs)
+    CopyDescribed([&](Fields& f) { dst->Describe(f); }, [&](Fields& f) { src->Describe(f); }, map);
+  for (auto& [src, dst] : pairs) Guarded(dst->ClassName() + ".OnAfterLoad", [&] { dst->OnAfterLoad(); });
+  o.SetActive(source.ActiveSelf());
+  return o;
+}
+
+}  // namespace tolva

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/content/library.h"
+#include "engine/scene/asset.h"
+#include "engine/scene/callbacks.h"
+#include "engine/scene/runtime.h"
+
+using namespace tolva;
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class Mood { Calm, Angry };
+
+struct Counter : Asset {
+  int value = 0;
+  int step = 1;
+  void Describe(Fields& f) override {
+    f("step", step);
+    f.Op("Add", &Counter::Add).Op("AddBy", &Counter::AddBy);
+  }
+  void Add() { value += step; }
+  void AddBy(int n) { value += n; }
+};
+TOLVA_ASSET(Counter);
+
+struct Gauge : Component {
+  int level = 0;
+  float ratio = 0;
+  std::string label;
+  Color tint;
+  Mood mood = Mood::Calm;
+  std::vector<int> marks;
+  Handle<Counter> counter;
+  Handle<Gauge> partner;
+  Callbacks onFull;
+  int afterLoads = 0;
+  bool levelAtEnable = false;
+  void Describe(Fields& f) override {
+    f("level", level)("ratio", ratio)("label", label)("tint", tint)("mood", mood)("marks", marks);
+    f("counter", counter)("partner", partner)("onFull", onFull);
+    f.Op("Fill", &Gauge::Fill);
+  }
+  void OnAfterLoad() override { ++afterLoads; }
+  void OnEnable() override { levelAtEnable = level != 0; }
+  void Fill() { onFull.Invoke(); }
+};
+TOLVA_COMPONENT(Gauge, "gauge");
+
+}  // namespace
+
+TOLVA_ENUM(Mood, {{"Calm", Mood::Calm}, {"Angry", Mood::Angry}});
+
+class LoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("tolva-loader-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir / "templates");
+    fs::create_directories(dir / "assets");
+    fs::create_directories(dir / "scenes");
+    Write("theme.yaml", "colors: {panel: \"#151c33\", good: \"#3ddc97\"}\n");
+    Write("assets/counters.yaml", "Score: {Counter: {step: 2}}\n");
+    Write("templates/gauges.yaml", R"(
+Meter:
+  params: {lvl: 1}
+  gauge: {level: =lvl, tint: good 50%}
+  children:
+    - name: Needle
+      gauge: {label: "needle {=lvl}", partner: "@."}
+)");
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  void Write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
+
+  fs::path dir;
+};
+
+TEST_F(LoaderTest, BuildsTemplatesWithParamsLinksAndCallbacks) {
+  Runtime rt(std::make_unique<ManualClock>());
+  ContentLibrary lib(dir.string());
+  lib.LoadAll();
+  Write("scenes/Test.yaml", R"(
+- name: Panel
+  children:
+    - use: Meter
+      name: Big
+      lvl: 7
+      mood: Angry
+      onFull: [{call: $Score.Add}, {call: $Score.AddBy, with: 5}]
+    - repeat: 3
+      name: "Row{=number}"
+      gauge: {level: =index, marks: [1, 2], partner: "@Panel/Big"}
+)");
+  Scene& s = rt.AddScene("Test");
+  lib.Populate(s, "Test");
+  Object* big = s.Root().Find("Panel/Big");
+  ASSERT_TRUE(big);
+  auto* g = big->Get<Gauge>();
+  EXPECT_EQ(g->level, 7);
+  EXPECT_EQ(g->mood, Mood::Angry);
+  EXPECT_NEAR(g->tint.a, 0.5f, 1e-6);
+  EXPECT_TRUE(g->levelAtEnable) << "fields are in before the first enable";
+  EXPECT_EQ(g->afterLoads, 1);
+  EXPECT_EQ(g->counter.get(), rt.assets().Find("Score")) << "a lone asset of the link's kind is found";
+  auto* needle = big->Find("Needle")->Get<Gauge>();
+  EXPECT_EQ(needle->label, "needle 7");
+  EXPECT_EQ(needle->partner.get(), needle);
+  g->Fill();
+  EXPECT_EQ(rt.assets().Find<Counter>("Score")->value, 7);
+  EXPECT_EQ(g->onFull.Count(), 2u);
+  Object* row3 = s.Root().Find("Panel/Row3");
+  ASSERT_TRUE(row3);
+  EXPECT_EQ(row3->Get<Gauge>()->level, 2);
+  EXPECT_EQ(row3->Get<Gauge>()->partner.get(), g);
+}
+
+TEST_F(LoaderTest, ErrorsNameFileAndLine) {
+  Runtime rt(std::make_unique<ManualClock>());
+  ContentLibrary lib(dir.string());
+  lib.LoadAll();
+  struct Case {
+    const char* yaml;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"- Nope: {}\n", "unknown type or field \"Nope\""},
+      {"- gauge: {depth: 3}\n", "has no field \"depth\""},
+      {"- use: Missing\n", "unknown template Missing"},
+      {"- gauge: {counter: $Missing}\n", "unknown asset Missing"},
+      {"- gauge: {mood: Sleepy}\n", "not a member"},
+      {"- gauge: {tint: shiny}\n", "theme colour"},
+      {"- gauge: {onFull: [{call: $Score.Nope}]}\n", "no operation Nope"},
+      {"- gauge: {partner: \"@Nowhere\"}\n", "no object at Nowhere"},
+      {"- gauge: {level: [1\n", "Test"},
+  };
+  for (auto& c : cases) {
+    Write("scenes/Test.yaml", std::string("\n") + c.yaml);
+    ContentLibrary fresh(dir.string());
+    Scene& s = rt.AddScene("Test");
+    try {
+      fresh.Populate(s, "Test");
+      ADD_FAILURE() << "no error for " << c.yaml;
+    } catch (const ContentError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("Test.yaml:"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(s.Root().ChildCount(), 0u) << "a failed load leaves nothing behind";
+    rt.RemoveScene(s);
+  }
+}
+
+TEST_F(LoaderTest, CloneCopiesFieldsAndRemapsInnerLinks) {
+  Runtime rt(std::make_unique<ManualClock>());
+  ContentLibrary lib(dir.string());
+  lib.LoadAll();
+  Scene& s = rt.AddScene("Test");
+  s.Activate();
+  Object& meter = lib.Instantiate("Meter", s.Root(), -1, {{"lvl", Node::Scalar("4")}});
+  Object& copy = ContentLibrary::Clone(meter, s.Root());
+  auto* needle = copy.Find("Needle")->Get<Gauge>();
+  EXPECT_EQ(copy.Get<Gauge>()->level, 4);
+  EXPECT_EQ(needle->partner.get(), needle) << "a link inside the copy points into the copy";
+  EXPECT_EQ(needle->afterLoads, 1);
+}
