@@ -21,16 +21,8 @@ struct Node {
   std::shared_ptr<const std::string> file;
   int line = 0;
 
-  static Node Scalar(std::string text, const Node* at = nullptr) {
-    Node n;
-    n.type = Type::Scalar;
-    n.text = std::move(text);
-    if (at) {
-      n.file = at->file;
-      n.line = at->line;
-    }
-    return n;
-  }
+  /// A scalar, placed where `at` stands for messages.
+  static Node Scalar(std::string text, const Node* at = nullptr);
 
   bool IsNull() const { return type == Type::Null; }
   bool IsScalar() const { return type == Type::Scalar; }
@@ -47,6 +39,17 @@ struct NodeEntry {
   std::string first;
   Node second;
 };
+
+inline Node Node::Scalar(std::string text, const Node* at) {
+  Node n;
+  n.type = Type::Scalar;
+  n.text = std::move(text);
+  if (at) {
+    n.file = at->file;
+    n.line = at->line;
+  }
+  return n;
+}
 
 /// A mistake in a content file; the message starts with file and line.
 class ContentError : public std::runtime_error {
