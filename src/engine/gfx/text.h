@@ -1,0 +1,89 @@
+#pragma once
+// Fonts, rich text and its layout. Sizes are in window pixels; the UI scales reference units before asking.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/gfx/draw_list.h"
+
+namespace tolva {
+
+enum class FontFace : uint8_t { Display, Regular, Medium, SemiBold, Bold };
+enum class TextAlign : uint8_t { Left, Center, Right };
+enum class TextVAlign : uint8_t { Top, Middle, Bottom };
+
+/// The look of a run of text.
+struct TextStyle {
+  FontFace face = FontFace::Regular;
+  float size = 32;  // pixels
+  Color color{1, 1, 1, 1};
+  bool italic = false, underline = false, strike = false, upper = false;
+  float letterSpacing = 0;  // pixels added after each glyph
+  float monospace = 0;      // > 0: every glyph advances this many pixels
+};
+
+/// A shaped stretch of glyphs in one style, drawn by the renderer from its glyph cache.
+struct TextRun {
+  std::string text;  // UTF-8
+  TextStyle style;
+  float width = 0;
+  std::vector<float> advances;  // per code point, pixels
+  TextureId sprite = 0;         // an inline sprite instead of glyphs
+  Vec2 spriteSize;
+  std::vector<float> charAlpha;  // optional per code point alpha
+};
+
+/// A laid-out block: lines of runs with their positions relative to the block's top-left corner.
+struct TextLayout {
+  struct Placed {
+    std::shared_ptr<TextRun> run;
+    Vec2 origin;  // baseline start
+  };
+  std::vector<Placed> runs;
+  Vec2 size;      // the block's extent
+  float scale = 1;  // the factor auto-sizing applied
+  int lines = 0;
+  bool truncated = false;
+  int characters = 0;  // visible code points, tags excluded
+};
+
+struct TextBox {
+  float width = 0;  // 0: no wrapping
+  float height = 0;  // 0: unbounded
+  TextAlign align = TextAlign::Left;
+  TextVAlign valign = TextVAlign::Top;
+  bool wrap = true;
+  float lineSpacing = 1.2f;  // times the font size
+  float minSize = 0;         // > 0 with maxSize: shrink to fit between these sizes
+  float maxSize = 0;
+  bool ellipsis = false;
+};
+
+/// Resolves an inline sprite by name ("HC", "VC") to a texture and its aspect.
+using SpriteLookup = std::function<std::optional<std::pair<TextureId, float>>(std::string_view name)>;
+
+/// Named text styles for `<style=Name>`: the text between is wrapped in the style's open and close tags.
+struct TextStyleSheet {
+  std::string name;
+  std::string open, close;
+};
+
+/// Lays out plain or rich text. Markup: <b> <i> <u> <s> <color=#rrggbb[aa]> <size=N|N%> <sprite name=X [color=#..]>
+/// <br> <mspace=Nem> <style=Name> <alpha=#aa>; unknown tags show as text; unclosed tags run to the end.
+class TextEngine {
+ public:
+  static TextEngine& Get();
+  virtual ~TextEngine() = default;
+  /// Measures and lays out `text` in `box`. `rich`: interpret markup.
+  virtual std::shared_ptr<TextLayout> Layout(std::string_view text, const TextStyle& base, const TextBox& box,
+                                             bool rich, const SpriteLookup& sprites = {},
+                                             const std::vector<TextStyleSheet>* sheets = nullptr) = 0;
+  /// Escapes text from outside so that markup in it shows as written.
+  static std::string Escape(std::string_view text);
+};
+
+}  // namespace tolva
