@@ -28,6 +28,7 @@ struct PaletteKey {
 class SpriteCatalogue {
  public:
   static SpriteCatalogue& Get();
+  static void Install(SpriteCatalogue* catalogue);
   virtual ~SpriteCatalogue() = default;
   /// Loads content/art/*.yaml under the content root; errors name file and line.
   virtual void Load(const std::string& contentRoot) = 0;

@@ -77,6 +77,8 @@ struct TextStyleSheet {
 class TextEngine {
  public:
   static TextEngine& Get();
+  /// Makes `engine` the one Get returns (the host installs the real one; tests may install a fake).
+  static void Install(TextEngine* engine);
   virtual ~TextEngine() = default;
   /// Measures and lays out `text` in `box`. `rich`: interpret markup.
   virtual std::shared_ptr<TextLayout> Layout(std::string_view text, const TextStyle& base, const TextBox& box,

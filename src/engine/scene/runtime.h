@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <typeinfo>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,13 @@ class FrameStage {
   virtual void Run(float dt) = 0;
   /// True while the stage has work that needs another frame soon (a running tween, a held button).
   virtual bool Busy() const { return false; }
+};
+
+/// A per-runtime service (the UI, tweens, audio, HTTP): made on first use, destroyed with the runtime after
+/// its scenes, in reverse order of creation.
+class RuntimeService {
+ public:
+  virtual ~RuntimeService() = default;
 };
 
 /// Stage orders. Between them the runtime runs starts, updates, late updates, waits and destruction.
@@ -56,6 +64,17 @@ class Runtime {
   /// True while something needs frames: updating components, running tasks or busy stages.
   bool Busy() const;
 
+  /// The runtime's one instance of T, made on first use. T derives from RuntimeService.
+  template <class T>
+  T& Service() {
+    for (auto& [type, s] : services_)
+      if (type == &typeid(T)) return static_cast<T&>(*s);
+    auto made = std::make_unique<T>();
+    T& ref = *made;
+    services_.emplace_back(&typeid(T), std::move(made));
+    return ref;
+  }
+
   void AddStage(FrameStage* s);
   void RemoveStage(FrameStage* s);
 
@@ -83,6 +102,7 @@ class Runtime {
   std::vector<Handle<Object>> destroys_;
   std::vector<std::unique_ptr<Object>> graveyard_;
   std::vector<std::unique_ptr<Scene>> graveyardScenes_;
+  std::vector<std::pair<const std::type_info*, std::unique_ptr<RuntimeService>>> services_;
   uint64_t frame_ = 0;
   Runtime* previous_ = nullptr;
 };

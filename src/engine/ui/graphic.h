@@ -1,0 +1,52 @@
+#pragma once
+#include "engine/gfx/draw_list.h"
+#include "engine/scene/object.h"
+
+namespace tolva {
+
+class UiSystem;
+
+/// What a graphic needs to draw itself: the list, the pixel rectangle of its object and the inherited opacity.
+struct DrawContext {
+  DrawList& list;
+  Rect pixels;      // the object's rectangle in window pixels, top-left origin
+  float scale;      // pixels per reference unit
+  float alpha = 1;  // product of the canvas groups above
+};
+
+/// A component that draws. Graphics that take taps (`raycast`) make their object a hit target.
+class Graphic : public Component {
+ public:
+  void Describe(Fields& f) override { f("color", color)("raycast", raycast); }
+  virtual void Draw(DrawContext& ctx) = 0;
+  /// The size the graphic would like in reference units; negative: no preference on that axis.
+  virtual Vec2 PreferredSize(float availableWidth) { return {-1, -1}; }
+  /// Visible text, for scripts and tests.
+  virtual std::string VisibleText() const { return {}; }
+
+  void SetColor(Color c) {
+    color = c;
+    object().MarkDrawDirty();
+  }
+
+  Color color{1, 1, 1, 1};
+  bool raycast = false;
+};
+
+/// Receives pointer input that lands on its object or a descendant.
+class PointerHandler {
+ public:
+  virtual ~PointerHandler() = default;
+  virtual void OnPointerDown(Vec2 pixel) {}
+  virtual void OnPointerUp(Vec2 pixel, bool inside) {}
+  virtual void OnClick() {}
+  /// Drags: begin, move by a delta in reference units, end. Return false from begin to pass the drag up.
+  virtual bool OnDragBegin(Vec2 pixel) { return false; }
+  virtual void OnDrag(Vec2 deltaUnits) {}
+  virtual void OnDragEnd(Vec2 velocityUnits) {}
+  virtual bool OnScroll(Vec2 wheel) { return false; }
+  /// Whether this handler takes taps now (a disabled button still receives down and up, not clicks).
+  virtual bool Interactable() const { return true; }
+};
+
+}  // namespace tolva

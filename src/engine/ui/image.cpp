@@ -1,0 +1,71 @@
+#include "engine/ui/image.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/core/log.h"
+#include "engine/scene/object.h"
+#include "engine/scene/registry.h"
+
+namespace tolva {
+
+void Image::SetSprite(std::string address) {
+  if (address == sprite) return;
+  sprite = std::move(address);
+  object().MarkDrawDirty();
+}
+
+void Image::SetFillAmount(float amount) {
+  // Non-finite amounts draw as empty rather than as garbage.
+  float a = std::isfinite(amount) ? std::clamp(amount, 0.f, 1.f) : 0.f;
+  if (a == fillAmount) return;
+  fillAmount = a;
+  object().MarkDrawDirty();
+}
+
+void Image::Draw(DrawContext& ctx) {
+  QuadCmd q;
+  q.rect = ctx.pixels;
+  q.color = color;
+  q.color.a *= ctx.alpha;
+  q.color2 = to;
+  q.color2.a *= ctx.alpha;
+  q.gradient = gradient;
+  q.radius = radius * ctx.scale;
+  q.border = border * ctx.scale;
+  q.fill = type == ImageType::Filled ? (fill == FillMethod::None ? FillMethod::Horizontal : fill) : FillMethod::None;
+  q.fillAmount = std::isfinite(fillAmount) ? std::clamp(fillAmount, 0.f, 1.f) : 0.f;
+  q.fillReverse = fillReverse;
+  q.rotation = -std::as_const(object()).transform().rotation.z;
+  if (q.color.a <= 0 && (gradient == GradientDir::None || q.color2.a <= 0)) return;
+  if (!sprite.empty()) {
+    PaletteKey key;
+    for (size_t i = 0; i < palette.size() && i < 3; ++i) key.rows[i] = palette[i];
+    key.greyed = greyed;
+    auto info = SpriteCatalogue::Get().Resolve(sprite, q.rect.h, key);
+    if (!info) return;  // the catalogue has logged it; a missing picture hides
+    q.texture = info->texture;
+    if (type == ImageType::Sliced) {
+      q.slice = info->slice;
+      q.sliceScale = 1;
+    }
+    if (preserveAspect && info->aspect > 0) {
+      float w = q.rect.w, h = q.rect.h;
+      if (w / h > info->aspect) {
+        float nw = h * info->aspect;
+        q.rect.x += (w - nw) / 2;
+        q.rect.w = nw;
+      } else {
+        float nh = w / info->aspect;
+        q.rect.y += (h - nh) / 2;
+        q.rect.h = nh;
+      }
+    }
+  }
+  ctx.list.Quad(q);
+}
+
+TOLVA_COMPONENT(Image, "image");
+
+}  // namespace tolva

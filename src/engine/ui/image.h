@@ -1,0 +1,45 @@
+#pragma once
+#include <string>
+
+#include "engine/gfx/sprites.h"
+#include "engine/ui/enums.h"
+#include "engine/ui/graphic.h"
+
+namespace tolva {
+
+enum class ImageType : uint8_t { Simple, Sliced, Filled };
+
+/// A rectangle: a colour, a gradient or a sprite; rounded, outlined, sliced or partly filled.
+class Image : public Graphic {
+ public:
+  void Describe(Fields& f) override {
+    Graphic::Describe(f);
+    f("sprite", sprite)("type", type)("fill", fill)("fillAmount", fillAmount)("fillReverse", fillReverse);
+    f("preserveAspect", preserveAspect)("radius", radius)("border", border);
+    f("gradient", gradient)("to", to)("greyed", greyed)("palette", palette);
+  }
+  void OnCreate() override { raycast = raycast || false; }
+  void Draw(DrawContext& ctx) override;
+  Vec2 PreferredSize(float) override { return {-1, -1}; }
+
+  void SetSprite(std::string address);
+  void SetFillAmount(float amount);
+
+  std::string sprite;  // a catalogue address; empty: a plain colour
+  ImageType type = ImageType::Simple;
+  FillMethod fill = FillMethod::None;
+  float fillAmount = 1;
+  bool fillReverse = false;
+  bool preserveAspect = false;
+  float radius = 0;  // reference units
+  float border = 0;  // > 0: an outline of this width
+  GradientDir gradient = GradientDir::None;
+  Color to{1, 1, 1, 1};  // gradient end colour
+  bool greyed = false;
+  std::vector<std::string> palette;  // up to three palette rows for grey-scale art
+};
+
+}  // namespace tolva
+
+TOLVA_ENUM(tolva::ImageType,
+           {{"simple", tolva::ImageType::Simple}, {"sliced", tolva::ImageType::Sliced}, {"filled", tolva::ImageType::Filled}});

@@ -1,0 +1,129 @@
+#include "engine/ui/label.h"
+
+#include <cmath>
+
+#include "engine/content/library.h"
+#include "engine/core/log.h"
+#include "engine/scene/object.h"
+#include "engine/scene/registry.h"
+#include "engine/ui/ui_system.h"
+
+namespace tolva {
+
+std::function<std::optional<std::string>(const std::string&)>& Label::TermResolver() {
+  static std::function<std::optional<std::string>(const std::string&)> resolver;
+  return resolver;
+}
+
+SpriteLookup& Label::Sprites() {
+  static SpriteLookup lookup;
+  return lookup;
+}
+
+void Label::OnAfterLoad() { object().MarkLayoutDirty(); }
+
+void Label::SetText(std::string t) {
+  if (t == text && term.empty()) return;
+  text = std::move(t);
+  term.clear();
+  object().MarkLayoutDirty();
+}
+
+void Label::SetTerm(std::string t) {
+  if (t == term) return;
+  term = std::move(t);
+  object().MarkLayoutDirty();
+}
+
+std::string Label::Shown() const {
+  if (term.empty()) return text;
+  auto& resolve = TermResolver();
+  if (resolve)
+    if (auto t = resolve(term)) return *t;
+  return term;
+}
+
+std::string Label::VisibleText() const {
+  std::string s = Shown();
+  if (!rich) return s;
+  // Scripts compare what a player reads: markup is dropped.
+  std::string plain;
+  bool inTag = false;
+  for (char c : s) {
+    if (c == '<') inTag = true;
+    else if (c == '>' && inTag) inTag = false;
+    else if (!inTag) plain += c;
+  }
+  return plain;
+}
+
+TextStyle Label::ResolvedStyle(float scale) const {
+  TextStyle st;
+  st.face = font;
+  st.size = 32;
+  st.color = color;
+  st.upper = upper;
+  if (!style.empty() && ContentLibrary::HasCurrent()) {
+    auto& lib = ContentLibrary::Current();
+    if (const Node* s = lib.ThemeEntry("text", style)) {
+      if (const Node* f = s->Get("font"))
+        if (auto v = TypeOf<FontFace>().enumInfo->Parse(f->text)) st.face = static_cast<FontFace>(*v);
+      if (const Node* z = s->Get("size")) st.size = std::strtof(z->text.c_str(), nullptr);
+      if (const Node* u = s->Get("upper")) st.upper = u->text == "true";
+      if (const Node* c = s->Get("color"); c && !colorSet)
+        if (auto col = lib.ThemeColor(c->text)) st.color = *col;
+      if (const Node* ls = s->Get("tracking")) st.letterSpacing = std::strtof(ls->text.c_str(), nullptr);
+    }
+  }
+  if (size > 0) st.size = size;
+  st.size *= scale;
+  st.letterSpacing *= scale;
+  return st;
+}
+
+std::shared_ptr<TextLayout> Label::LayoutFor(float widthUnits, float heightUnits, float scale) {
+  std::string shown = Shown();
+  if (cache_.layout && cache_.shown == shown && cache_.width == widthUnits && cache_.height == heightUnits &&
+      cache_.scale == scale)
+    return cache_.layout;
+  TextStyle st = ResolvedStyle(scale);
+  TextBox box;
+  box.width = widthUnits > 0 ? widthUnits * scale : 0;
+  box.height = heightUnits > 0 ? heightUnits * scale : 0;
+  box.align = align;
+  box.valign = valign;
+  box.wrap = wrap;
+  box.lineSpacing = spacing;
+  box.ellipsis = ellipsis;
+  if (minSize > 0) {
+    box.minSize = minSize * scale;
+    box.maxSize = st.size;
+  }
+  cache_ = {shown, widthUnits, heightUnits, scale, TextEngine::Get().Layout(shown, st, box, rich, Sprites())};
+  return cache_.layout;
+}
+
+Vec2 Label::PreferredSize(float availableWidth) {
+  float scale = UiSystem::Get().Scale();
+  auto layout = LayoutFor(wrap ? availableWidth : -1, 0, scale);
+  return {std::ceil(layout->size.x / scale), std::ceil(layout->size.y / scale)};
+}
+
+void Label::Draw(DrawContext& ctx) {
+  if (ctx.alpha <= 0 || color.a <= 0) return;
+  // Lay out in the drawn frame's scale, so a scaled button keeps sharp text.
+  float unitsW = ctx.pixels.w / ctx.scale, unitsH = ctx.pixels.h / ctx.scale;
+  auto layout = LayoutFor(unitsW, unitsH, ctx.scale);
+  for (auto& placed : layout->runs) {
+    TextCmd t;
+    t.origin = {ctx.pixels.x + placed.origin.x, ctx.pixels.y + placed.origin.y};
+    t.run = placed.run;
+    t.color = placed.run->style.color;
+    t.alpha = ctx.alpha;
+    ctx.list.Text(t);
+  }
+}
+
+TOLVA_COMPONENT(Label, "label");
+
+}  // namespace tolva

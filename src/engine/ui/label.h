@@ -1,0 +1,59 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/gfx/text.h"
+#include "engine/ui/enums.h"
+#include "engine/ui/graphic.h"
+
+namespace tolva {
+
+/// Text: a literal or a localisation term, in a theme style (`style: heading`) with overrides.
+class Label : public Graphic {
+ public:
+  void Describe(Fields& f) override {
+    Graphic::Describe(f);
+    f("text", text)("term", term)("style", style)("size", size)("font", font)("align", align)("valign", valign);
+    f("wrap", wrap)("rich", rich)("upper", upper)("minSize", minSize)("ellipsis", ellipsis)("spacing", spacing);
+    f("colorSet", colorSet);
+  }
+  void OnAfterLoad() override;
+  void Draw(DrawContext& ctx) override;
+  Vec2 PreferredSize(float availableWidth) override;
+  std::string VisibleText() const override;
+
+  /// Sets literal text (markup is honoured only when `rich` is on).
+  void SetText(std::string t);
+  /// Sets a term to translate; an empty term shows nothing.
+  void SetTerm(std::string t);
+  /// The text as shown: the translated term, or the literal text.
+  std::string Shown() const;
+
+  /// How terms become text; set by the localisation service. Unset: the term itself is shown.
+  static std::function<std::optional<std::string>(const std::string&)>& TermResolver();
+  /// Inline sprites in rich text.
+  static SpriteLookup& Sprites();
+
+  std::string text, term, style;
+  float size = 0;  // 0: the style's size
+  FontFace font = FontFace::Regular;
+  TextAlign align = TextAlign::Left;
+  TextVAlign valign = TextVAlign::Middle;
+  bool wrap = true, rich = false, upper = false, ellipsis = false;
+  float minSize = 0;  // > 0: shrink down to this size to fit
+  float spacing = 1.2f;
+  bool colorSet = false;
+
+ private:
+  TextStyle ResolvedStyle(float scale) const;
+  std::shared_ptr<TextLayout> LayoutFor(float widthUnits, float heightUnits, float scale);
+  struct Cached {
+    std::string shown;
+    float width = -1, height = -1, scale = 0;
+    std::shared_ptr<TextLayout> layout;
+  } cache_;
+};
+
+}  // namespace tolva

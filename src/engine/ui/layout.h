@@ -1,0 +1,82 @@
+#pragma once
+#include "engine/scene/component.h"
+#include "engine/ui/enums.h"
+
+namespace tolva {
+
+/// Padding: `pad: 24`, `pad: [16, 24]` (vertical, horizontal) or `pad: [top, right, bottom, left]`.
+struct Insets {
+  float top = 0, right = 0, bottom = 0, left = 0;
+};
+template <>
+struct TypeOfCustom<Insets> {
+  static const TypeInfo& Get();
+};
+
+enum class Align : uint8_t { Start, Center, End, Stretch };
+enum class Justify : uint8_t { Start, Center, End, SpaceBetween };
+
+/// Sizes a layout group reads from a child. Negative values are unset.
+class LayoutElement : public Component {
+ public:
+  void Describe(Fields& f) override {
+    f("minWidth", minWidth)("minHeight", minHeight)("width", preferredWidth)("height", preferredHeight);
+    f("grow", grow)("ignore", ignore);
+  }
+  float minWidth = -1, minHeight = -1, preferredWidth = -1, preferredHeight = -1;
+  float grow = 0;  // share of the spare space along the group's axis
+  bool ignore = false;
+};
+
+/// Lays out the children in a line: a row left to right, a column top to bottom.
+class LinearLayout : public Component {
+ public:
+  void Describe(Fields& f) override {
+    f("gap", gap)("pad", pad)("align", align)("justify", justify)("fit", fit)("enabled", on);
+  }
+  virtual bool Horizontal() const = 0;
+  float gap = 0;
+  Insets pad;
+  Align align = Align::Stretch;
+  Justify justify = Justify::Start;
+  bool fit = false;  // size the object to its content along the axis
+  bool on = true;
+};
+
+class Row : public LinearLayout {
+ public:
+  bool Horizontal() const override { return true; }
+};
+class Column : public LinearLayout {
+ public:
+  bool Horizontal() const override { return false; }
+};
+
+/// Cells of equal size, `columns` to a row, left to right and top to bottom.
+class Grid : public Component {
+ public:
+  void Describe(Fields& f) override { f("columns", columns)("cell", cell)("gap", gap)("pad", pad)("fit", fit); }
+  int columns = 2;
+  Vec2 cell{100, 100};
+  Vec2 gap;
+  Insets pad;
+  bool fit = true;
+};
+
+/// Keeps the object's width to height at `ratio`, fitting inside its rectangle.
+class AspectFit : public Component {
+ public:
+  void Describe(Fields& f) override { f("ratio", ratio); }
+  float ratio = 1;
+};
+
+}  // namespace tolva
+
+TOLVA_ENUM(tolva::Align, {{"start", tolva::Align::Start},
+                          {"center", tolva::Align::Center},
+                          {"end", tolva::Align::End},
+                          {"stretch", tolva::Align::Stretch}});
+TOLVA_ENUM(tolva::Justify, {{"start", tolva::Justify::Start},
+                            {"center", tolva::Justify::Center},
+                            {"end", tolva::Justify::End},
+                            {"between", tolva::Justify::SpaceBetween}});

@@ -1,0 +1,585 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/core/log.h"
+#include "engine/core/sort.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/text_input.h"
+
+namespace tolva {
+
+namespace {
+
+constexpr float kColumnWidth = 1080;
+constexpr float kMinColumnHeight = 1600;
+constexpr float kDragThresholdPx = 10;
+
+/// Scale and offset from a parent's frame to a child's, for objects drawn scaled (a pressed button).
+struct Frame {
+  float sx = 1, sy = 1, tx = 0, ty = 0;  // pixel = units * s + t, with y already flipped
+  Rect Apply(const Rect& units, float pxHeight) const {
+    // Units have a lower-left origin; pixels a top-left one.
+    float x = units.x * sx + tx;
+    float yTop = pxHeight - (units.Top() * sy + ty);
+    return {x, yTop, units.w * sx, units.h * sy};
+  }
+};
+
+bool Intersect(const Rect& a, const Rect& b, Rect& out) {
+  float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  float x1 = std::min(a.Right(), b.Right()), y1 = std::min(a.Top(), b.Top());
+  out = {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+  return x1 > x0 && y1 > y0;
+}
+
+class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
+ public:
+  UiSystemImpl() {
+    Runtime::Current().AddStage(this);
+    Runtime::Current().AddStage(&layoutStage_);
+  }
+  ~UiSystemImpl() override {
+    if (Runtime::HasCurrent()) {
+      Runtime::Current().RemoveStage(this);
+      Runtime::Current().RemoveStage(&layoutStage_);
+    }
+  }
+
+  // --- viewport
+  void SetViewport(Vec2 px) override {
+    if (px == viewport_) return;
+    viewport_ = px;
+    scale_ = std::min(px.x / kColumnWidth, px.y / kMinColumnHeight);
+    if (scale_ <= 0) scale_ = 1;
+    canvasUnits_ = {kColumnWidth, px.y / scale_};
+    offsetX_ = (px.x - kColumnWidth * scale_) / 2;
+    auto& rt = Runtime::Current();
+    rt.layoutDirty = rt.drawDirty = true;
+  }
+  Vec2 Viewport() const override { return viewport_; }
+  float Scale() const override { return scale_; }
+  Vec2 ToPixels(Vec2 u) const override { return {offsetX_ + u.x * scale_, viewport_.y - u.y * scale_}; }
+  Vec2 ToUnits(Vec2 p) const override { return {(p.x - offsetX_) / scale_, (viewport_.y - p.y) / scale_}; }
+
+  // --- frame stages
+  int Order() const override { return stage::Input; }
+  void Run(float) override {
+    auto events = std::move(queue_);
+    queue_.clear();
+    for (auto& e : events) Guarded("input", [&] { Dispatch(e); });
+  }
+  bool Busy() const override { return !queue_.empty() || dragging_; }
+
+  struct LayoutStage : FrameStage {
+    explicit LayoutStage(UiSystemImpl* u) : ui(u) {}
+    UiSystemImpl* ui;
+    int Order() const override { return stage::Layout; }
+    void Run(float) override { ui->LayoutNow(); }
+  };
+
+  void Post(const InputEvent& e) override { queue_.push_back(e); }
+
+  // --- layout
+  void LayoutNow() override {
+    auto& rt = Runtime::Current();
+    if (!rt.layoutDirty) return;
+    rt.layoutDirty = false;
+    for (Object* c : Canvases()) Arrange(*c, {0, 0, canvasUnits_.x, canvasUnits_.y});
+  }
+
+  std::vector<Object*> Canvases() {
+    std::vector<std::pair<int, Object*>> found;
+    for (auto& scene : Runtime::Current().Scenes()) CollectCanvases(scene->Root(), found);
+    StableSort(found, [](auto& a, auto& b) { return a.first < b.first; });
+    std::vector<Object*> out;
+    for (auto& [o, obj] : found) out.push_back(obj);
+    return out;
+  }
+
+  static void CollectCanvases(Object& o, std::vector<std::pair<int, Object*>>& out) {
+    if (!o.ActiveInHierarchy()) return;
+    if (auto* c = o.Get<Canvas>(); c && c->ActiveAndEnabled()) {
+      out.emplace_back(c->order, &o);
+      return;  // a canvas inside a canvas draws as part of it
+    }
+    for (auto& child : o.Children()) CollectCanvases(*child, out);
+  }
+
+  static bool InLayout(const Object& o) {
+    if (!o.ActiveSelf()) return false;
+    auto* le = o.Get<LayoutElement>();
+    return !(le && le->ignore && le->ActiveAndEnabled());
+  }
+
+  Vec2 Preferred(Object& o, float availW) {
+    Vec2 size = std::as_const(o).transform().sizeDelta;
+    auto* lin = o.Get<LinearLayout>();
+    auto* grid = o.Get<Grid>();
+    if (lin && lin->on && lin->Enabled()) {
+      Vec2 content = LinearContent(o, *lin, availW);
+      if (lin->fit || std::as_const(o).transform().anchorMin.x == std::as_const(o).transform().anchorMax.x) {
+        if (lin->Horizontal()) size.x = content.x;
+      }
+      if (lin->fit) {
+        if (lin->Horizontal()) size.y = std::max(size.y, content.y);
+        else size.y = content.y;
+      }
+      if (!lin->Horizontal() && lin->fit) size.x = std::max(size.x, content.x);
+    } else if (grid && grid->Enabled()) {
+      int n = 0;
+      for (auto& c : o.Children()) n += InLayout(*c);
+      int cols = std::max(1, grid->columns), rows = (n + cols - 1) / cols;
+      if (grid->fit) {
+        size.x = grid->pad.left + grid->pad.right + cols * grid->cell.x + (cols - 1) * grid->gap.x;
+        size.y = grid->pad.top + grid->pad.bottom + rows * grid->cell.y + std::max(0, rows - 1) * grid->gap.y;
+      }
+    } else {
+      for (auto& c : o.Components()) {
+        auto* g = dynamic_cast<Graphic*>(c.get());
+        if (!g || !g->Enabled()) continue;
+        Vec2 p = g->PreferredSize(availW > 0 ? availW : size.x);
+        if (p.x >= 0) size.x = p.x;
+        if (p.y >= 0) size.y = p.y;
+      }
+    }
+    if (auto* le = o.Get<LayoutElement>(); le && le->Enabled()) {
+      if (le->preferredWidth >= 0) size.x = le->preferredWidth;
+      if (le->preferredHeight >= 0) size.y = le->preferredHeight;
+      size.x = std::max(size.x, le->minWidth);
+      size.y = std::max(size.y, le->minHeight);
+    }
+    return size;
+  }
+
+  Vec2 LinearContent(Object& o, LinearLayout& lin, float availW) {
+    float innerW = availW - lin.pad.left - lin.pad.right;
+    float main = 0, cross = 0;
+    int n = 0;
+    for (auto& c : o.Children()) {
+      if (!InLayout(*c)) continue;
+      Vec2 p = Preferred(*c, lin.Horizontal() ? -1 : innerW);
+      main += lin.Horizontal() ? p.x : p.y;
+      cross = std::max(cross, lin.Horizontal() ? p.y : p.x);
+      ++n;
+    }
+    if (n > 1) main += lin.gap * (n - 1);
+    float padMain = lin.Horizontal() ? lin.pad.left + lin.pad.right : lin.pad.top + lin.pad.bottom;
+    float padCross = lin.Horizontal() ? lin.pad.top + lin.pad.bottom : lin.pad.left + lin.pad.right;
+    return lin.Horizontal() ? Vec2{main + padMain, cross + padCross} : Vec2{cross + padCross, main + padMain};
+  }
+
+  void Arrange(Object& o, const Rect& r) {
+    o.SetWorldRect(r);
+    auto* lin = o.Get<LinearLayout>();
+    auto* grid = o.Get<Grid>();
+    if (lin && lin->on && lin->Enabled())
+      ArrangeLinear(o, *lin, r);
+    else if (grid && grid->Enabled())
+      ArrangeGrid(o, *grid, r);
+    for (auto& c : o.Children()) {
+      bool driven = ((lin && lin->on && lin->Enabled()) || (grid && grid->Enabled())) && InLayout(*c);
+      if (!driven) ArrangeAnchored(*c, r);
+    }
+  }
+
+  void ArrangeAnchored(Object& c, const Rect& parent) {
+    Rect cr = std::as_const(c).transform().InParent({parent.w, parent.h});
+    cr.x += parent.x;
+    cr.y += parent.y;
+    // A group that fits its content sets its own length; labels that wrap set their height.
+    auto* lin = c.Get<LinearLayout>();
+    bool fits = lin && lin->fit && lin->on;
+    bool sized = !fits && !c.Get<Grid>() && HasPreferredGraphic(c);
+    if (fits || sized) {
+      Vec2 p = Preferred(c, cr.w);
+      const Transform& t = std::as_const(c).transform();
+      if ((fits && lin->Horizontal()) || (sized && t.anchorMin.x == t.anchorMax.x && p.x >= 0)) {
+        float px = cr.x + cr.w * t.pivot.x;
+        cr.w = p.x;
+        cr.x = px - cr.w * t.pivot.x;
+      }
+      if ((fits && !lin->Horizontal()) || (sized && t.anchorMin.y == t.anchorMax.y && p.y >= 0)) {
+        float py = cr.y + cr.h * t.pivot.y;
+        cr.h = p.y;
+        cr.y = py - cr.h * t.pivot.y;
+      }
+    }
+    Arrange(c, cr);
+  }
+
+  static bool HasPreferredGraphic(Object& o) {
+    for (auto& c : o.Components())
+      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled() && g->PreferredSize(1).y >= 0) return true;
+    return false;
+  }
+
+  void ArrangeLinear(Object& o, LinearLayout& lin, const Rect& r) {
+    Rect inner{r.x + lin.pad.left, r.y + lin.pad.bottom, r.w - lin.pad.left - lin.pad.right,
+               r.h - lin.pad.top - lin.pad.bottom};
+    bool h = lin.Horizontal();
+    std::vector<Object*> kids;
+    std::vector<Vec2> prefs;
+    float total = 0, grow = 0;
+    for (auto& c : o.Children()) {
+      if (!InLayout(*c)) continue;
+      kids.push_back(c.get());
+      Vec2 p = Preferred(*c, h ? -1 : (lin.align == Align::Stretch ? inner.w : -1));
+      if (!h && lin.align == Align::Stretch) p = Preferred(*c, inner.w);
+      prefs.push_back(p);
+      total += h ? p.x : p.y;
+      auto* le = c->Get<LayoutElement>();
+      if (le && le->Enabled()) grow += le->grow;
+    }
+    if (kids.empty()) return;
+    float mainSpace = h ? inner.w : inner.h;
+    float gaps = lin.gap * (kids.size() - 1);
+    float spare = mainSpace - total - gaps;
+    float lead = 0, between = lin.gap;
+    if (grow <= 0 && spare > 0) {
+      if (lin.justify == Justify::Center) lead = spare / 2;
+      if (lin.justify == Justify::End) lead = spare;
+      if (lin.justify == Justify::SpaceBetween && kids.size() > 1) between += spare / (kids.size() - 1);
+    }
+    float cursor = lead;
+    for (size_t i = 0; i < kids.size(); ++i) {
+      Vec2 p = prefs[i];
+      auto* le = kids[i]->Get<LayoutElement>();
+      float len = h ? p.x : p.y;
+      if (grow > 0 && spare > 0 && le && le->Enabled() && le->grow > 0) len += spare * le->grow / grow;
+      float crossSpace = h ? inner.h : inner.w;
+      float cross = lin.align == Align::Stretch ? crossSpace : std::min(h ? p.y : p.x, crossSpace);
+      float crossOff = lin.align == Align::Center ? (crossSpace - cross) / 2
+                       : lin.align == Align::End  ? crossSpace - cross
+                                                  : 0;
+      Rect cr;
+      if (h) {
+        // Rows run left to right; "start" on the cross axis is the top.
+        cr = {inner.x + cursor, inner.Top() - crossOff - cross, len, cross};
+      } else {
+        cr = {inner.x + crossOff, inner.Top() - cursor - len, cross, len};
+      }
+      Arrange(*kids[i], cr);
+      cursor += len + between;
+    }
+  }
+
+  void ArrangeGrid(Object& o, Grid& g, const Rect& r) {
+    int cols = std::max(1, g.columns);
+    int i = 0;
+    for (auto& c : o.Children()) {
+      if (!InLayout(*c)) continue;
+      int row = i / cols, col = i % cols;
+      float x = r.x + g.pad.left + col * (g.cell.x + g.gap.x);
+      float y = r.Top() - g.pad.top - (row + 1) * g.cell.y - row * g.gap.y;
+      Arrange(*c, {x, y, g.cell.x, g.cell.y});
+      ++i;
+    }
+  }
+
+  // --- walking in drawing order
+  struct WalkState {
+    Frame frame;
+    float alpha = 1;
+    bool interactable = true;
+    bool blocks = true;
+    bool hasClip = false;
+    Rect clip;
+  };
+
+  template <class Visit>
+  void Walk(Visit&& visit) {
+    for (Object* c : Canvases()) {
+      auto* canvas = c->Get<Canvas>();
+      WalkState s;
+      s.frame = {scale_, scale_, offsetX_, 0};
+      s.blocks = canvas->raycast;
+      WalkObject(*c, s, visit);
+    }
+  }
+
+  template <class Visit>
+  void WalkObject(Object& o, WalkState s, Visit& visit) {
+    if (!o.ActiveInHierarchy()) return;
+    const Transform& t = std::as_const(o).transform();
+    const Rect& wr = o.WorldRect();
+    if (t.scale.x != 1 || t.scale.y != 1) {
+      // Scale about the pivot: the pivot point stays, everything else moves towards it.
+      float px = wr.x + wr.w * t.pivot.x, py = wr.y + wr.h * t.pivot.y;
+      Frame f = s.frame;
+      s.frame.sx = f.sx * t.scale.x;
+      s.frame.sy = f.sy * t.scale.y;
+      s.frame.tx = f.tx + px * f.sx * (1 - t.scale.x);
+      s.frame.ty = f.ty + py * f.sy * (1 - t.scale.y);
+    }
+    for (auto& c : o.Components()) {
+      if (!c->ActiveAndEnabled()) continue;
+      if (auto* g = dynamic_cast<CanvasGroup*>(c.get())) {
+        s.alpha *= g->alpha;
+        s.interactable = s.interactable && g->interactable;
+        s.blocks = s.blocks && g->blocksInput;
+      } else if (auto* a = dynamic_cast<AlphaSource*>(c.get())) {
+        s.alpha *= a->DrawAlpha();
+      }
+    }
+    Rect px = s.frame.Apply(wr, viewport_.y);
+    if (!visit(o, px, s)) return;
+    if (o.Get<Mask>()) {
+      Rect clipped;
+      if (s.hasClip ? !Intersect(s.clip, px, clipped) : false) return;
+      s.clip = s.hasClip ? clipped : px;
+      s.hasClip = true;
+      visit.PushClip(s.clip);
+    }
+    for (size_t i = 0; i < o.ChildCount(); ++i) WalkObject(o.Child(i), s, visit);
+    if (o.Get<Mask>()) visit.PopClip();
+  }
+
+  // --- drawing
+  bool BuildDrawList(DrawList& out, bool force) override {
+    auto& rt = Runtime::Current();
+    LayoutNow();
+    if (!rt.drawDirty && !force) return false;
+    rt.drawDirty = false;
+    out.Clear();
+    struct Drawer {
+      UiSystemImpl* ui;
+      DrawList& list;
+      bool operator()(Object& o, const Rect& px, const WalkState& s) {
+        if (s.alpha <= 0) return false;
+        if (s.hasClip) {
+          Rect dummy;
+          if (!Intersect(s.clip, px, dummy) && o.ChildCount() == 0) return true;
+        }
+        for (auto& c : o.Components()) {
+          auto* g = dynamic_cast<Graphic*>(c.get());
+          if (!g || !g->ActiveAndEnabled()) continue;
+          DrawContext ctx{list, px, ui->scale_ * s.frame.sx / ui->scale_ * 1.f, s.alpha};
+          ctx.scale = s.frame.sx;
+          Guarded(g->ClassName() + ".Draw", [&] { g->Draw(ctx); });
+        }
+        return true;
+      }
+      void PushClip(const Rect& r) { list.PushClip(r); }
+      void PopClip() { list.PopClip(); }
+    } drawer{this, out};
+    Walk(drawer);
+    return true;
+  }
+
+  // --- hit testing
+  struct Hit {
+    Object* object = nullptr;
+    bool interactable = true;
+  };
+
+  Hit HitAt(Vec2 pixel) {
+    LayoutNow();
+    struct Tester {
+      Vec2 p;
+      Hit hit;
+      bool operator()(Object& o, const Rect& px, const WalkState& s) {
+        if (s.hasClip && !s.clip.Contains(p)) return true;
+        if (!s.blocks) return true;
+        if (!px.Contains(p)) return true;
+        for (auto& c : o.Components()) {
+          auto* g = dynamic_cast<Graphic*>(c.get());
+          if (g && g->ActiveAndEnabled() && g->raycast) {
+            hit = {&o, s.interactable};
+            break;
+          }
+        }
+        return true;
+      }
+      void PushClip(const Rect&) {}
+      void PopClip() {}
+    } t{pixel, {}};
+    Walk(t);
+    return t.hit;
+  }
+
+  Object* HitTest(Vec2 pixel) override { return HitAt(pixel).object; }
+
+  static PointerHandler* HandlerFrom(Object* o, Object** owner = nullptr) {
+    for (; o; o = o->Parent())
+      for (auto& c : o->Components())
+        if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && c->ActiveAndEnabled()) {
+          if (owner) *owner = o;
+          return h;
+        }
+    return nullptr;
+  }
+
+  // --- input
+  void Dispatch(const InputEvent& e) {
+    using T = InputEvent::Type;
+    switch (e.type) {
+      case T::Resize: SetViewport(e.pos); break;
+      case T::PointerDown: Down(e); break;
+      case T::PointerMove: Move(e); break;
+      case T::PointerUp: Up(e); break;
+      case T::Wheel: Wheel(e); break;
+      case T::Text:
+      case T::Key:
+        if (auto* f = focus_.get()) {
+          if (e.type == T::Text) f->OnText(e.text);
+          else f->OnKey(e.key);
+        }
+        break;
+      default: break;
+    }
+  }
+
+  void Down(const InputEvent& e) {
+    if (pressedPointer_ >= 0) return;  // one pointer drives the UI at a time
+    Hit hit = HitAt(e.pos);
+    pressedPointer_ = e.pointer;
+    downPos_ = lastPos_ = e.pos;
+    lastMoveTime_ = Runtime::Current().clock().RealTime();
+    velocity_ = {};
+    pressed_ = Handle<Object>(hit.object);
+    pressedInteractable_ = hit.interactable;
+    Object* owner = nullptr;
+    PointerHandler* h = HandlerFrom(hit.object, &owner);
+    handlerOwner_ = Handle<Object>(owner);
+    handler_ = h;
+    auto* tf = owner ? owner->Get<TextInput>() : nullptr;
+    SetFocus(tf);
+    if (h && hit.interactable) h->OnPointerDown(e.pos);
+  }
+
+  void Move(const InputEvent& e) {
+    if (e.pointer != pressedPointer_) return;
+    Vec2 deltaPx = e.pos - lastPos_;
+    double now = Runtime::Current().clock().RealTime();
+    double dt = std::max(1e-3, now - lastMoveTime_);
+    lastMoveTime_ = now;
+    Vec2 du{deltaPx.x / scale_, -deltaPx.y / scale_};
+    velocity_ = Lerp(velocity_, du * static_cast<float>(1 / dt), 0.5f);
+    lastPos_ = e.pos;
+    if (!dragging_) {
+      Vec2 d = e.pos - downPos_;
+      if (std::hypot(d.x, d.y) < kDragThresholdPx) return;
+      for (Object* o = pressed_.get(); o; o = o->Parent())
+        for (auto& c : o->Components())
+          if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && c->ActiveAndEnabled() && h->OnDragBegin(e.pos)) {
+            dragHandler_ = h;
+            dragOwner_ = Handle<Object>(o);
+            dragging_ = true;
+            if (handlerOwner_ && handler_ && handler_ != h) handler_->OnPointerUp(e.pos, false);
+            handler_ = nullptr;
+            goto found;
+          }
+      return;
+    found:;
+    }
+    if (dragging_ && dragOwner_) dragHandler_->OnDrag(du);
+  }
+
+  void Up(const InputEvent& e) {
+    if (e.pointer != pressedPointer_) return;
+    pressedPointer_ = -1;
+    if (dragging_) {
+      dragging_ = false;
+      if (dragOwner_) dragHandler_->OnDragEnd(velocity_);
+      dragOwner_.reset();
+      return;
+    }
+    Object* owner = handlerOwner_.get();
+    PointerHandler* h = owner ? handler_ : nullptr;
+    handler_ = nullptr;
+    if (!h || !pressedInteractable_) return;
+    Object* now = HitAt(e.pos).object;
+    bool inside = false;
+    for (Object* o = now; o; o = o->Parent())
+      if (o == owner) inside = true;
+    h->OnPointerUp(e.pos, inside);
+    if (inside && handlerOwner_ && h->Interactable()) h->OnClick();
+  }
+
+  void Wheel(const InputEvent& e) {
+    for (Object* o = HitAt(e.pos).object; o; o = o->Parent())
+      for (auto& c : o->Components())
+        if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && c->ActiveAndEnabled() && h->OnScroll(e.wheel))
+          return;
+  }
+
+  void SetFocus(TextInput* t) {
+    TextInput* old = focus_.get();
+    if (old == t) return;
+    focus_ = Handle<TextInput>(t);
+    if (old) old->SetFocused(false);
+    if (t) t->SetFocused(true);
+  }
+
+  // --- visible objects
+  std::vector<VisibleItem> Visible() override {
+    LayoutNow();
+    std::vector<VisibleItem> items;
+    struct Lister {
+      UiSystemImpl* ui;
+      std::vector<VisibleItem>& items;
+      bool operator()(Object& o, const Rect& px, const WalkState& s) {
+        if (s.alpha <= 0.01f) return false;
+        Rect vis = px;
+        if (s.hasClip && !Intersect(s.clip, px, vis)) return true;
+        Rect screen{0, 0, ui->viewport_.x, ui->viewport_.y};
+        if (!Intersect(screen, vis, vis)) return true;
+        std::string text;
+        bool draws = false;
+        for (auto& c : o.Components()) {
+          auto* g = dynamic_cast<Graphic*>(c.get());
+          if (!g || !g->ActiveAndEnabled()) continue;
+          draws = true;
+          std::string t = g->VisibleText();
+          if (!t.empty()) text += (text.empty() ? "" : " ") + t;
+        }
+        bool handler = false;
+        for (auto& c : o.Components())
+          if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && c->ActiveAndEnabled() && h->Interactable())
+            handler = true;
+        if (!draws && !handler) return true;
+        bool tappable = false;
+        if (handler && s.interactable) {
+          Object* hit = ui->HitAt({vis.x + vis.w / 2, vis.y + vis.h / 2}).object;
+          for (Object* p = hit; p; p = p->Parent())
+            if (p == &o) tappable = true;
+        }
+        items.push_back({o.Path(), vis, text, tappable});
+        return true;
+      }
+      void PushClip(const Rect&) {}
+      void PopClip() {}
+    } l{this, items};
+    Walk(l);
+    return items;
+  }
+
+ private:
+  std::vector<InputEvent> queue_;
+  Vec2 viewport_{0, 0};
+  Vec2 canvasUnits_{kColumnWidth, 2160};
+  float scale_ = 1, offsetX_ = 0;
+  LayoutStage layoutStage_{this};
+
+  int pressedPointer_ = -1;
+  Vec2 downPos_, lastPos_, velocity_;
+  double lastMoveTime_ = 0;
+  Handle<Object> pressed_, handlerOwner_, dragOwner_;
+  PointerHandler* handler_ = nullptr;
+  PointerHandler* dragHandler_ = nullptr;
+  bool pressedInteractable_ = true;
+  bool dragging_ = false;
+  Handle<TextInput> focus_;
+};
+
+}  // namespace
+
+UiSystem& UiSystem::Get() { return Runtime::Current().Service<UiSystemImpl>(); }
+
+}  // namespace tolva

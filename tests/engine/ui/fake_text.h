@@ -1,0 +1,33 @@
+#pragma once
+// A text engine for tests that need no fonts: every code point is half the font size wide.
+#include "engine/gfx/text.h"
+
+namespace tolva::fakes {
+
+class FakeText : public TextEngine {
+ public:
+  FakeText() { TextEngine::Install(this); }
+  ~FakeText() override { TextEngine::Install(nullptr); }
+  std::shared_ptr<TextLayout> Layout(std::string_view text, const TextStyle& base, const TextBox& box, bool,
+                                     const SpriteLookup&, const std::vector<TextStyleSheet>*) override {
+    auto l = std::make_shared<TextLayout>();
+    float glyph = base.size / 2, line = base.size * box.lineSpacing;
+    float width = text.size() * glyph;
+    int lines = 1;
+    if (box.wrap && box.width > 0 && width > box.width) {
+      lines = static_cast<int>((width + box.width - 1) / box.width);
+      width = box.width;
+    }
+    auto run = std::make_shared<TextRun>();
+    run->text = std::string(text);
+    run->style = base;
+    run->width = width;
+    l->runs.push_back({run, {0, base.size}});
+    l->size = {width, lines * line};
+    l->lines = lines;
+    l->characters = static_cast<int>(text.size());
+    return l;
+  }
+};
+
+}  // namespace tolva::fakes
