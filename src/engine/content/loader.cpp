@@ -660,7 +660,7 @@ struct Builder {
   }
 
   void ApplyTransform(Object& o, const std::string& key, const Node& value, LoadContext& ctx) {
-    Transform& t = o.transform();
+    Transform& t = o.EditTransform();
     auto vec2 = [&](Vec2& v) { ctx.Read({&TypeOf<Vec2>(), &v}, value); };
     auto number = [&](float& f) { ctx.Read({&TypeOf<float>(), &f}, value); };
     if (key == "size") {
@@ -1037,7 +1037,7 @@ void CloneTree(const Object& src, Object& dst, EntityMap& map, std::vector<std::
   map[&src] = &dst;
   dst.name = src.name;
   dst.tags = src.tags;
-  dst.transform() = src.transform();
+  dst.EditTransform() = src.transform();
   for (auto& c : src.Components()) {
     const ClassInfo* info = Registry::Get().Find(c->ClassName());
     if (!info) continue;

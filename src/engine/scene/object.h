@@ -22,7 +22,8 @@ class Object : public Entity {
   std::string name;
   std::vector<std::string> tags;
 
-  Transform& transform() {
+  /// For writing: marks layout dirty.
+  Transform& EditTransform() {
     MarkLayoutDirty();
     return transform_;
   }

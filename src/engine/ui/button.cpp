@@ -16,7 +16,7 @@ void Button::SetPressed(bool p) {
   if (p == pressed_) return;
   pressed_ = p;
   float s = p ? pressScale : 1.f;
-  object().transform().scale = {s, s, 1};
+  object().EditTransform().scale = {s, s, 1};
 }
 
 void Button::OnPointerDown(Vec2) {

@@ -37,7 +37,7 @@ void Image::Draw(DrawContext& ctx) {
   q.fill = type == ImageType::Filled ? (fill == FillMethod::None ? FillMethod::Horizontal : fill) : FillMethod::None;
   q.fillAmount = std::isfinite(fillAmount) ? std::clamp(fillAmount, 0.f, 1.f) : 0.f;
   q.fillReverse = fillReverse;
-  q.rotation = -std::as_const(object()).transform().rotation.z;
+  q.rotation = -object().transform().rotation.z;
   if (q.color.a <= 0 && (gradient == GradientDir::None || q.color2.a <= 0)) return;
   if (!sprite.empty()) {
     PaletteKey key;

@@ -118,12 +118,12 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   }
 
   Vec2 Preferred(Object& o, float availW) {
-    Vec2 size = std::as_const(o).transform().sizeDelta;
+    Vec2 size = o.transform().sizeDelta;
     auto* lin = o.Get<LinearLayout>();
     auto* grid = o.Get<Grid>();
     if (lin && lin->on && lin->Enabled()) {
       Vec2 content = LinearContent(o, *lin, availW);
-      if (lin->fit || std::as_const(o).transform().anchorMin.x == std::as_const(o).transform().anchorMax.x) {
+      if (lin->fit || o.transform().anchorMin.x == o.transform().anchorMax.x) {
         if (lin->Horizontal()) size.x = content.x;
       }
       if (lin->fit) {
@@ -189,7 +189,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   }
 
   void ArrangeAnchored(Object& c, const Rect& parent) {
-    Rect cr = std::as_const(c).transform().InParent({parent.w, parent.h});
+    Rect cr = c.transform().InParent({parent.w, parent.h});
     cr.x += parent.x;
     cr.y += parent.y;
     // A group that fits its content sets its own length; labels that wrap set their height.
@@ -198,7 +198,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     bool sized = !fits && !c.Get<Grid>() && HasPreferredGraphic(c);
     if (fits || sized) {
       Vec2 p = Preferred(c, cr.w);
-      const Transform& t = std::as_const(c).transform();
+      const Transform& t = c.transform();
       if ((fits && lin->Horizontal()) || (sized && t.anchorMin.x == t.anchorMax.x && p.x >= 0)) {
         float px = cr.x + cr.w * t.pivot.x;
         cr.w = p.x;
@@ -306,7 +306,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   template <class Visit>
   void WalkObject(Object& o, WalkState s, Visit& visit) {
     if (!o.ActiveInHierarchy()) return;
-    const Transform& t = std::as_const(o).transform();
+    const Transform& t = o.transform();
     const Rect& wr = o.WorldRect();
     if (t.scale.x != 1 || t.scale.y != 1) {
       // Scale about the pivot: the pivot point stays, everything else moves towards it.
