@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "engine/core/scheduler.h"
+#include "engine/scene/object.h"
+#include "engine/scene/runtime.h"
+
+using namespace tolva;
+
+namespace {
+
+struct Worker : Component {
+  std::vector<std::string>* trace = nullptr;
+  Task<int> Count(int frames) {
+    for (int i = 0; i < frames; ++i) {
+      co_await wait::NextFrame{};
+      trace->push_back("frame");
+    }
+    co_return frames;
+  }
+  Task<void> DestroySelfThenWait() {
+    object().DestroyImmediate();
+    co_await wait::NextFrame{};
+    trace->push_back("resumed in a dead object");
+  }
+  Task<void> Fail() {
+    co_await wait::NextFrame{};
+    throw std::runtime_error("boom");
+  }
+};
+
+struct Fixture {
+  Runtime rt{std::make_unique<ManualClock>()};
+  Scene& scene = [&]() -> Scene& {
+    Scene& s = rt.AddScene("T");
+    s.Activate();
+    return s;
+  }();
+  std::vector<std::string> trace;
+  Worker& Make() {
+    auto& w = scene.Create("W").Add<Worker>();
+    w.trace = &trace;
+    return w;
+  }
+};
+
+}  // namespace
+
+TEST(Task, ResumesOnFramesAndDeliversItsValueToSeveralAwaiters) {
+  Fixture f;
+  Task<int> t = f.Make().Count(2);
+  int seen = 0;
+  auto awaitIt = [&](Task<int> task) -> Task<void> { seen += co_await task; };
+  Task<void> a = awaitIt(t), b = awaitIt(t);
+  EXPECT_FALSE(t.IsDone()) << "eager, but the first wait suspends";
+  f.rt.Frame(0.016f);
+  f.rt.Frame(0.016f);
+  EXPECT_TRUE(t.IsDone());
+  EXPECT_EQ(t.Result(), 2);
+  EXPECT_EQ(seen, 4);
+  EXPECT_TRUE(a.IsDone() && b.IsDone());
+}
+
+TEST(Task, NeverResumesInADestroyedOwner) {
+  Fixture f;
+  Task<void> t = f.Make().DestroySelfThenWait();
+  f.rt.Frame(0.016f);
+  f.rt.Frame(0.016f);
+  EXPECT_TRUE(f.trace.empty());
+  ASSERT_TRUE(t.IsDone());
+  EXPECT_THROW(t.Result(), TaskCancelled);
+}
+
+TEST(Task, OwnerDestroyedWhileWaitingCancelsAwaiters) {
+  Fixture f;
+  Worker& w = f.Make();
+  Task<int> t = w.Count(5);
+  bool cancelled = false;
+  auto outer = [&]() -> Task<void> {
+    try {
+      co_await t;
+    } catch (const TaskCancelled&) {
+      cancelled = true;
+    }
+  }();
+  f.rt.Frame(0.016f);
+  w.object().Destroy();
+  f.rt.Frame(0.016f);
+  f.rt.Frame(0.016f);
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(f.trace.size(), 2u) << "it runs until the end of the frame that destroys its owner";
+}
+
+TEST(Task, UnobservedFailureIsLoggedOnce) {
+  Fixture f;
+  int before = log::ErrorCount();
+  f.Make().Fail();  // fire and forget
+  f.rt.Frame(0.016f);
+  EXPECT_EQ(log::ErrorCount(), before + 1);
+}
+
+TEST(Task, CompletionIgnoresASecondResult) {
+  Fixture f;
+  Completion<int> c;
+  EXPECT_TRUE(c.SetResult(1));
+  EXPECT_FALSE(c.SetResult(2));
+  EXPECT_EQ(c.task().Result(), 1);
+}
+
+TEST(Task, WaitsForGameSecondsAndConditions) {
+  Fixture f;
+  bool flag = false;
+  std::vector<std::string> order;
+  auto a = [&]() -> Task<void> {
+    co_await wait::Seconds{0.05};
+    order.push_back("seconds");
+  }();
+  auto b = [&]() -> Task<void> {
+    co_await wait::Until{[&] { return flag; }};
+    order.push_back("until");
+  }();
+  for (int i = 0; i < 2; ++i) f.rt.Frame(0.016f);
+  EXPECT_TRUE(order.empty());
+  flag = true;
+  for (int i = 0; i < 3; ++i) f.rt.Frame(0.016f);
+  EXPECT_EQ(order, (std::vector<std::string>{"until", "seconds"}));
+}
