@@ -76,13 +76,15 @@ TEST(Task, OwnerDestroyedWhileWaitingCancelsAwaiters) {
   Worker& w = f.Make();
   Task<int> t = w.Count(5);
   bool cancelled = false;
-  auto outer = [&]() -> Task<void> {
+  // Coroutine lambdas are named so their captures outlive the coroutine.
+  auto body = [&]() -> Task<void> {
     try {
       co_await t;
     } catch (const TaskCancelled&) {
       cancelled = true;
     }
-  }();
+  };
+  Task<void> outer = body();
   f.rt.Frame(0.016f);
   w.object().Destroy();
   f.rt.Frame(0.016f);
@@ -111,14 +113,15 @@ TEST(Task, WaitsForGameSecondsAndConditions) {
   Fixture f;
   bool flag = false;
   std::vector<std::string> order;
-  auto a = [&]() -> Task<void> {
+  auto timed = [&]() -> Task<void> {
     co_await wait::Seconds{0.05};
     order.push_back("seconds");
-  }();
-  auto b = [&]() -> Task<void> {
+  };
+  auto conditional = [&]() -> Task<void> {
     co_await wait::Until{[&] { return flag; }};
     order.push_back("until");
-  }();
+  };
+  Task<void> a = timed(), b = conditional();
   for (int i = 0; i < 2; ++i) f.rt.Frame(0.016f);
   EXPECT_TRUE(order.empty());
   flag = true;

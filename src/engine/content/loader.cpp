@@ -266,10 +266,19 @@ const Node& ContentLibrary::SceneNode(std::string_view name) {
 Node LoadContext::Resolve(const Node& node) const {
   if (!node.IsScalar() || node.text.find('=') == std::string::npos) return node;
   const std::string& t = node.text;
+  // "item.name" reads a member of a mapping parameter.
   auto lookup = [&](std::string_view name) -> const Node* {
     if (!params_) return nullptr;
-    auto it = params_->find(name);
-    return it == params_->end() ? nullptr : &it->second;
+    size_t dot = name.find('.');
+    auto it = params_->find(name.substr(0, dot));
+    if (it == params_->end()) return nullptr;
+    const Node* n = &it->second;
+    while (n && dot != std::string_view::npos) {
+      name = name.substr(dot + 1);
+      dot = name.find('.');
+      n = n->IsMapping() ? n->Get(name.substr(0, dot)) : nullptr;
+    }
+    return n;
   };
   if (!node.quoted && t.size() > 1 && t[0] == '=') {
     const Node* p = lookup(std::string_view(t).substr(1));
@@ -615,6 +624,43 @@ const TypeInfo& TypeOfCustom<Callbacks>::Get() {
   return info;
 }
 
+// ---- insets ---------------------------------------------------------------------------------------------------------
+
+namespace {
+void LoadInsets(void* p, const Node& node, LoadContext& ctx) {
+  auto& in = *static_cast<Insets*>(p);
+  std::vector<float> v;
+  auto number = [&](const Node& n) {
+    float f = 0;
+    Node r = ctx.Resolve(n);
+    if (!ParseNumber(r.text, f)) ctx.Error(r, "expected a number, got \"" + r.text + "\"");
+    v.push_back(f);
+  };
+  if (node.IsScalar())
+    number(node);
+  else if (node.IsSequence())
+    for (auto& i : node.items) number(i);
+  if (v.size() == 1)
+    in = {v[0], v[0], v[0], v[0]};
+  else if (v.size() == 2)
+    in = {v[0], v[1], v[0], v[1]};
+  else if (v.size() == 4)
+    in = {v[0], v[1], v[2], v[3]};
+  else
+    ctx.Error(node, "insets are one number, [vertical, horizontal] or [top, right, bottom, left]");
+}
+}  // namespace
+
+const TypeInfo& TypeOfCustom<Insets>::Get() {
+  static const TypeInfo info = [] {
+    TypeInfo t{Kind::Custom, "insets"};
+    t.assign = &detail::AssignAs<Insets>;
+    t.load = &LoadInsets;
+    return t;
+  }();
+  return info;
+}
+
 // ---- objects --------------------------------------------------------------------------------------------------------
 
 namespace {
@@ -719,18 +765,16 @@ struct Builder {
         }
       ctx.Error(v, "unknown anchor \"" + v.text + "\"");
     } else if (key == "inset") {
-      Vec4 in;
-      Node v = ctx.Resolve(value);
-      ctx.Read({&TypeOf<Vec4>(), &in}, v);
-      // Insets are left, bottom, right, top, on the stretched axes.
-      bool sx = t.anchorMin.x != t.anchorMax.x, sy = t.anchorMin.y != t.anchorMax.y;
-      if (sx) {
-        t.sizeDelta.x = -(in.x + in.z);
-        t.position.x = in.x * (1 - t.pivot.x) - in.z * t.pivot.x;
+      Insets in;
+      ctx.Read({&TypeOf<Insets>(), &in}, value);
+      // Insets apply on the stretched axes only.
+      if (t.anchorMin.x != t.anchorMax.x) {
+        t.sizeDelta.x = -(in.left + in.right);
+        t.position.x = in.left * (1 - t.pivot.x) - in.right * t.pivot.x;
       }
-      if (sy) {
-        t.sizeDelta.y = -(in.y + in.w);
-        t.position.y = in.y * (1 - t.pivot.y) - in.w * t.pivot.y;
+      if (t.anchorMin.y != t.anchorMax.y) {
+        t.sizeDelta.y = -(in.bottom + in.top);
+        t.position.y = in.bottom * (1 - t.pivot.y) - in.top * t.pivot.y;
       }
     }
   }

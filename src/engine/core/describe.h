@@ -228,10 +228,14 @@ const EnumInfo& MakeEnumInfo() {
 }
 }  // namespace detail
 
-/// Specialise for custom leaves (give parse and print); the shapes below cover everything else.
 template <class T>
 struct TypeOfCustom;
+template <>
+struct TypeOfCustom<Insets> {
+  static const TypeInfo& Get();
+};
 
+/// Specialise for custom leaves (give parse and print); the shapes below cover everything else.
 template <class T>
 const TypeInfo& TypeOf() {
   using namespace detail;

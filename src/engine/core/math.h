@@ -45,6 +45,11 @@ struct Rect {
   friend bool operator==(Rect a, Rect b) = default;
 };
 
+/// Space inside an edge: `pad: 24`, `[vertical, horizontal]` or `[top, right, bottom, left]` in content.
+struct Insets {
+  float top = 0, right = 0, bottom = 0, left = 0;
+};
+
 inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 inline Color Lerp(Color a, Color b, float t) {
   return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t), Lerp(a.a, b.a, t)};

@@ -4,15 +4,6 @@
 
 namespace tolva {
 
-/// Padding: `pad: 24`, `pad: [16, 24]` (vertical, horizontal) or `pad: [top, right, bottom, left]`.
-struct Insets {
-  float top = 0, right = 0, bottom = 0, left = 0;
-};
-template <>
-struct TypeOfCustom<Insets> {
-  static const TypeInfo& Get();
-};
-
 enum class Align : uint8_t { Start, Center, End, Stretch };
 enum class Justify : uint8_t { Start, Center, End, SpaceBetween };
 
