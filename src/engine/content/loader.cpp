@@ -273,10 +273,12 @@ Node LoadContext::Resolve(const Node& node) const {
     auto it = params_->find(name.substr(0, dot));
     if (it == params_->end()) return nullptr;
     const Node* n = &it->second;
+    static const Node none;
     while (n && dot != std::string_view::npos) {
       name = name.substr(dot + 1);
       dot = name.find('.');
-      n = n->IsMapping() ? n->Get(name.substr(0, dot)) : nullptr;
+      // A member a mapping leaves out reads as null.
+      n = n->IsMapping() ? (n->Get(name.substr(0, dot)) ? n->Get(name.substr(0, dot)) : &none) : nullptr;
     }
     return n;
   };
@@ -284,6 +286,10 @@ Node LoadContext::Resolve(const Node& node) const {
     const Node* p = lookup(std::string_view(t).substr(1));
     if (!p) throw ContentError(node, "unknown parameter " + t.substr(1));
     Node copy = *p;
+    if (!copy.file) {
+      copy.file = node.file;
+      copy.line = node.line;
+    }
     return copy;
   }
   if (t.find("{=") == std::string::npos) return node;
@@ -412,7 +418,9 @@ void LoadContext::Read(Slot slot, const Node& raw) {
   auto bad = [&] { Error(node, std::string("expected ") + KindName(type.kind) + ", got \"" + node.text + "\""); };
   switch (type.kind) {
     case Kind::Bool:
-      if (node.text == "true" || node.text == "false")
+      if (node.IsNull())
+        *static_cast<bool*>(slot.ptr) = false;
+      else if (node.text == "true" || node.text == "false")
         *static_cast<bool*>(slot.ptr) = node.text == "true";
       else
         bad();
@@ -681,9 +689,13 @@ struct Builder {
     Params p;
     const Node* decl = tpl.Get("params");
     if (!decl) return p;
+    // A parameter the use site leaves out takes the enclosing parameter of that name, then its default.
     auto bind = [&](const std::string& key, const Node* def) {
+      const Params* enclosing = outer.params();
       if (const Node* given = use.Get(key))
         p[key] = outer.Resolve(*given);
+      else if (enclosing && enclosing->count(key))
+        p[key] = enclosing->find(key)->second;
       else if (def)
         p[key] = *def;
       else

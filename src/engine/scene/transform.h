@@ -13,7 +13,7 @@ struct Transform {
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};
   Vec2 pivot{0.5f, 0.5f};
-  Vec2 sizeDelta{100, 100};
+  Vec2 sizeDelta{0, 0};
 
   void Describe(Fields& f) {
     f("position", position)("rotation", rotation)("scale", scale)("anchorMin", anchorMin)("anchorMax", anchorMax);

@@ -105,7 +105,7 @@ std::shared_ptr<TextLayout> Label::LayoutFor(float widthUnits, float heightUnits
 
 Vec2 Label::PreferredSize(float availableWidth) {
   float scale = UiSystem::Get().Scale();
-  auto layout = LayoutFor(wrap ? availableWidth : -1, 0, scale);
+  auto layout = LayoutFor(wrap && availableWidth > 0 ? availableWidth : -1, 0, scale);
   return {std::ceil(layout->size.x / scale), std::ceil(layout->size.y / scale)};
 }
 

@@ -140,12 +140,13 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
         size.y = grid->pad.top + grid->pad.bottom + rows * grid->cell.y + std::max(0, rows - 1) * grid->gap.y;
       }
     } else {
+      // A graphic's own size (text) fills the axes the object leaves unsized.
       for (auto& c : o.Components()) {
         auto* g = dynamic_cast<Graphic*>(c.get());
         if (!g || !g->Enabled()) continue;
-        Vec2 p = g->PreferredSize(availW > 0 ? availW : size.x);
-        if (p.x >= 0) size.x = p.x;
-        if (p.y >= 0) size.y = p.y;
+        Vec2 p = g->PreferredSize(size.x > 0 ? size.x : availW);
+        if (p.x >= 0 && size.x <= 0) size.x = p.x;
+        if (p.y >= 0 && size.y <= 0) size.y = p.y;
       }
     }
     if (auto* le = o.Get<LayoutElement>(); le && le->Enabled()) {
@@ -199,12 +200,12 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     if (fits || sized) {
       Vec2 p = Preferred(c, cr.w);
       const Transform& t = c.transform();
-      if ((fits && lin->Horizontal()) || (sized && t.anchorMin.x == t.anchorMax.x && p.x >= 0)) {
+      if ((fits && lin->Horizontal()) || (sized && t.anchorMin.x == t.anchorMax.x && t.sizeDelta.x <= 0)) {
         float px = cr.x + cr.w * t.pivot.x;
         cr.w = p.x;
         cr.x = px - cr.w * t.pivot.x;
       }
-      if ((fits && !lin->Horizontal()) || (sized && t.anchorMin.y == t.anchorMax.y && p.y >= 0)) {
+      if ((fits && !lin->Horizontal()) || (sized && t.anchorMin.y == t.anchorMax.y && t.sizeDelta.y <= 0)) {
         float py = cr.y + cr.h * t.pivot.y;
         cr.h = p.y;
         cr.y = py - cr.h * t.pivot.y;
