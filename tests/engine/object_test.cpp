@@ -31,3 +31,73 @@ TEST(Object, LifecycleRunsInOrder) {
   rt.Frame(0.016f);
   EXPECT_EQ(ev, (std::vector<std::string>{"create", "enable", "start", "disable", "destroy"}));
 }
+
+namespace {
+struct SelfDestroyer : Component {
+  enum class When { Create, Enable, Update } when = When::Update;
+  bool immediate = false;
+  void Kill() {
+    if (immediate)
+      object().DestroyImmediate();
+    else
+      object().Destroy();
+  }
+  void OnCreate() override {
+    if (when == When::Create) Kill();
+  }
+  void OnEnable() override {
+    if (when == When::Enable) Kill();
+    WantUpdates(true);
+  }
+  void Update(float) override {
+    if (when == When::Update) Kill();
+  }
+};
+struct Witness : Component {
+  int* destroyed = nullptr;
+  void OnDestroy() override { ++*destroyed; }
+};
+}  // namespace
+
+TEST(Object, DestroyInsideItsOwnCallbacksIsClean) {
+  for (auto when : {SelfDestroyer::When::Create, SelfDestroyer::When::Enable, SelfDestroyer::When::Update}) {
+    for (bool immediate : {false, true}) {
+      int destroyed = 0;
+      Runtime rt(std::make_unique<ManualClock>());
+      Scene& s = rt.AddScene("T");
+      s.Activate();
+      Object& parent = s.Create("Parent");
+      parent.SetActive(false);
+      Object& o = parent.AddChild("Doomed");
+      o.Add<Witness>().destroyed = &destroyed;
+      auto& d = o.Add<SelfDestroyer>();
+      d.when = when;
+      d.immediate = immediate;
+      o.AddChild("Child").Add<Witness>().destroyed = &destroyed;
+      parent.SetActive(true);
+      for (int i = 0; i < 3; ++i) rt.Frame(0.016f);
+      EXPECT_EQ(destroyed, 2) << "both destroy hooks ran once";
+      EXPECT_EQ(parent.ChildCount(), 0u);
+    }
+  }
+}
+
+TEST(Object, SiblingOrderAndLookupsByInterface) {
+  int n = 0;  // outlives the runtime, whose end runs the destroy hooks
+  Runtime rt(std::make_unique<ManualClock>());
+  Scene& s = rt.AddScene("T");
+  s.Activate();
+  Object& root = s.Create("Root");
+  Object& a = root.AddChild("A");
+  Object& b = root.AddChild("B");
+  b.SetActive(false);
+  b.AddChild("Deep").Add<Witness>().destroyed = &n;
+  b.SetSiblingIndex(0);
+  EXPECT_EQ(&root.Child(0), &b);
+  a.SetSiblingIndex(99);
+  EXPECT_EQ(&root.Child(1), &a) << "a large index clamps to the end";
+  EXPECT_EQ(root.GetInChildren<Witness>(), nullptr) << "inactive objects are skipped unless asked";
+  EXPECT_NE(root.GetInChildren<Witness>(true), nullptr);
+  EXPECT_EQ(root.Find("B/Deep")->GetInParent<Witness>(), root.Find("B/Deep")->Get<Witness>());
+  EXPECT_THROW(root.Child(5), NullAccess);
+}

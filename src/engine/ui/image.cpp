@@ -11,8 +11,8 @@
 namespace tolva {
 
 void Image::SetSprite(std::string address) {
-  if (address == sprite) return;
-  sprite = std::move(address);
+  if (address == sprite.address) return;
+  sprite.address = std::move(address);
   object().MarkDrawDirty();
 }
 
@@ -43,7 +43,7 @@ void Image::Draw(DrawContext& ctx) {
     PaletteKey key;
     for (size_t i = 0; i < palette.size() && i < 3; ++i) key.rows[i] = palette[i];
     key.greyed = greyed;
-    auto info = SpriteCatalogue::Get().Resolve(sprite, q.rect.h, key);
+    auto info = SpriteCatalogue::Get().Resolve(sprite.address, q.rect.h, key);
     if (!info) return;  // the catalogue has logged it; a missing picture hides
     q.texture = info->texture;
     if (type == ImageType::Sliced) {

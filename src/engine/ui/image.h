@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "engine/core/text_refs.h"
 #include "engine/gfx/sprites.h"
 #include "engine/ui/enums.h"
 #include "engine/ui/graphic.h"
@@ -25,7 +26,7 @@ class Image : public Graphic {
   void SetSprite(std::string address);
   void SetFillAmount(float amount);
 
-  std::string sprite;  // a catalogue address; empty: a plain colour
+  SpriteAddress sprite;  // empty: a plain colour
   ImageType type = ImageType::Simple;
   FillMethod fill = FillMethod::None;
   float fillAmount = 1;

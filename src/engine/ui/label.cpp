@@ -25,13 +25,13 @@ void Label::OnAfterLoad() { object().MarkLayoutDirty(); }
 void Label::SetText(std::string t) {
   if (t == text && term.empty()) return;
   text = std::move(t);
-  term.clear();
+  term.key.clear();
   object().MarkLayoutDirty();
 }
 
 void Label::SetTerm(std::string t) {
-  if (t == term) return;
-  term = std::move(t);
+  if (t == term.key) return;
+  term.key = std::move(t);
   object().MarkLayoutDirty();
 }
 
@@ -39,8 +39,8 @@ std::string Label::Shown() const {
   if (term.empty()) return text;
   auto& resolve = TermResolver();
   if (resolve)
-    if (auto t = resolve(term)) return *t;
-  return term;
+    if (auto t = resolve(term.key)) return *t;
+  return term.key;
 }
 
 std::string Label::VisibleText() const {

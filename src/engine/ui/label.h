@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/text_refs.h"
 #include "engine/gfx/text.h"
 #include "engine/ui/enums.h"
 #include "engine/ui/graphic.h"
@@ -36,7 +37,9 @@ class Label : public Graphic {
   /// Inline sprites in rich text.
   static SpriteLookup& Sprites();
 
-  std::string text, term, style;
+  std::string text;
+  Term term;
+  std::string style;
   float size = 0;  // 0: the style's size
   FontFace font = FontFace::Regular;
   TextAlign align = TextAlign::Left;
