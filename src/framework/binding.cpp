@@ -1,0 +1,133 @@
+#include "framework/binding.h"
+
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "engine/scene/object.h"
+
+namespace tolva {
+
+void VisibilityFollower::Attach(Component& self, bool react, std::function<void(bool)> onChange) {
+  Detach();
+  group_ = self.object().GetInParent<IVisibilityGroup>();
+  groupOwner_ = Handle<Entity>(dynamic_cast<Entity*>(group_));
+  if (!group_ || !react) return;
+  token_ = group_->AddVisibilityListener(std::move(onChange));
+  attached_ = true;
+}
+
+void VisibilityFollower::Detach() {
+  if (attached_ && groupOwner_) group_->RemoveVisibilityListener(token_);
+  attached_ = false;
+}
+
+// ---- Binding -------------------------------------------------------------------------------------------------------
+
+void Binding::OnEnable() {
+  Attach(*this, ReactToVisibility(), [this](bool v) { OnVisibilityChanged(v); });
+  if (Group() && ReactToVisibility()) {
+    OnVisibilityChanged(Group()->Visible());
+    return;
+  }
+  EnsureSubscribeToSources();
+  OnValueChanged();
+}
+
+void Binding::OnDisable() {
+  Detach();
+  UnsubscribeFromSources();
+}
+
+void Binding::OnVisibilityChanged(bool visible) {
+  if (!visible) return UnsubscribeFromSources();
+  EnsureSubscribeToSources();
+  OnValueChanged();
+}
+
+void Binding::EnsureSubscribeToSources() {
+  if (subscribed_) return;
+  subscribed_ = true;
+  subscribedTo_ = EventSources();
+  for (auto* p : subscribedTo_)
+    if (p) p->Subscribe(this);
+}
+
+void Binding::UnsubscribeFromSources() {
+  if (!subscribed_) return;
+  subscribed_ = false;
+  // The sources read at subscription: a source may be gone by now (scene unload), and reading them anew would
+  // miss one that was swapped meanwhile.
+  Sources sources = std::move(subscribedTo_);
+  subscribedTo_.clear();
+  for (auto* p : sources)
+    if (p && p->ProviderLife()->alive) p->Unsubscribe(this);
+}
+
+// ---- WidgetInterface ----------------------------------------------------------------------------------------------
+
+const void* WidgetInterface::InternKey(const void* bytes, size_t n) {
+  static std::set<std::string> keys;
+  return keys.insert(std::string(static_cast<const char*>(bytes), n)).first->data();
+}
+
+void WidgetInterface::OnEnable() {
+  Attach(*this, ReactToVisibility(), [this](bool v) { OnVisibilityChanged(v); });
+  if (Group() && ReactToVisibility()) {
+    OnVisibilityChanged(Group()->Visible());
+    return;
+  }
+  EnsureSubscribeToSources();
+  OnValueChanged();
+}
+
+void WidgetInterface::OnDisable() {
+  Detach();
+  UnsubscribeFromSources();
+}
+
+void WidgetInterface::OnVisibilityChanged(bool visible) {
+  if (!visible) return UnsubscribeFromSources();
+  EnsureSubscribeToSources();
+  OnValueChanged();
+}
+
+void WidgetInterface::EnsureSubscribeToSources() {
+  if (subscribed_) return;
+  subscribed_ = true;
+  Setup();
+}
+
+void WidgetInterface::UnsubscribeFromSources() {
+  // Always empties the list, also for pairs registered after a manual clear, so a hidden or destroyed widget
+  // is never called again.
+  subscribed_ = false;
+  auto subs = std::move(subscriptions_);
+  subscriptions_.clear();
+  for (auto& e : subs) e.sub->Unsubscribe();
+}
+
+void WidgetInterface::RemoveSubscription(IValueChangedEventProvider* provider, const void* self, const void* key) {
+  for (size_t i = 0; i < subscriptions_.size(); ++i)
+    if (subscriptions_[i].self == self && subscriptions_[i].sub->Matches(provider, key)) {
+      auto e = std::move(subscriptions_[i]);
+      subscriptions_.erase(subscriptions_.begin() + i);
+      e.sub->Unsubscribe();
+      return;
+    }
+}
+
+void WidgetInterface::OnValueChanged() {
+  // A snapshot that shares the subscriptions: an action that detaches pairs (hiding its own widget) leaves them
+  // alive until the walk ends, and detached ones do not run.
+  std::vector<std::shared_ptr<Subscription>> snapshot;
+  snapshot.reserve(subscriptions_.size());
+  for (auto& e : subscriptions_) snapshot.push_back(e.sub);
+  Handle<Component> self(this);
+  for (auto& s : snapshot) {
+    s->Run();
+    if (!self) break;
+  }
+}
+
+}  // namespace tolva

@@ -1,0 +1,70 @@
+#include "framework/notify.h"
+
+#include "engine/core/log.h"
+
+namespace tolva {
+
+void ValueChangedEvent::Subscribe(IValueChangedListener* listener) {
+  listeners_.push_back({listener, listener->ListenerLife().get(), listener->ListenerLife()});
+}
+
+void ValueChangedEvent::Unsubscribe(IValueChangedListener* listener) {
+  for (size_t i = 0; i < listeners_.size(); ++i)
+    if (listeners_[i].listener == listener && listeners_[i].life->alive) {
+      listeners_.erase(listeners_.begin() + i);
+      return;
+    }
+}
+
+void ValueChangedEvent::Invoke() {
+  if (suppressionLevel_ > 0) {
+    wasInvokedWhileSuppressed_ = true;
+    return;
+  }
+  auto life = ProviderLife();  // a listener may destroy this event's owner
+  for (size_t i = 0; i < listeners_.size(); ++i) {
+    Entry& e = listeners_[i];
+    if (!e.life->alive) {
+      listeners_.erase(listeners_.begin() + i);
+      --i;
+      continue;
+    }
+    e.listener->OnValueChanged();
+    if (!life->alive) return;
+  }
+}
+
+ValueChangedEvent::Suppressor::Suppressor(ValueChangedEvent* e) : event_(e), life_(e->ProviderLife()) {
+  ++event_->suppressionLevel_;
+}
+
+void ValueChangedEvent::Suppressor::Release() {
+  ValueChangedEvent* e = event_;
+  event_ = nullptr;
+  if (!e || !life_->alive) return;
+  if (--e->suppressionLevel_ != 0) return;
+  if (e->wasInvokedWhileSuppressed_) {
+    e->Invoke();
+    if (life_->alive) e->wasInvokedWhileSuppressed_ = false;
+  }
+}
+
+ValueChangedEvent::Suppressor::~Suppressor() {
+  try {
+    Release();
+  } catch (...) {
+    log::Exception(std::current_exception(), "a listener replayed by a suppression guard");
+  }
+}
+
+void Subscription::Unsubscribe() {
+  detached_ = true;
+  if (IValueChangedEventProvider* p = Provider()) p->Unsubscribe(this);
+}
+
+void Subscription::SubscribeToProvider() {
+  detached_ = false;
+  if (IValueChangedEventProvider* p = Provider()) p->Subscribe(this);
+}
+
+}  // namespace tolva

@@ -1,0 +1,107 @@
+#pragma once
+// Value-change notification: providers own a listener list; listeners re-read what they depend on.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/handle.h"
+
+namespace tolva {
+
+/// Told that something it reads has changed; it re-reads.
+class IValueChangedListener {
+ public:
+  IValueChangedListener() : life_(std::make_shared<LifeToken>()) {}
+  IValueChangedListener(const IValueChangedListener&) : IValueChangedListener() {}
+  IValueChangedListener& operator=(const IValueChangedListener&) { return *this; }
+  virtual ~IValueChangedListener() { life_->alive = false; }
+  virtual void OnValueChanged() = 0;
+  const std::shared_ptr<LifeToken>& ListenerLife() const { return life_; }
+
+ private:
+  std::shared_ptr<LifeToken> life_;
+};
+
+/// Something listeners can subscribe to.
+class IValueChangedEventProvider {
+ public:
+  IValueChangedEventProvider() : life_(std::make_shared<LifeToken>()) {}
+  IValueChangedEventProvider(const IValueChangedEventProvider&) : IValueChangedEventProvider() {}
+  IValueChangedEventProvider& operator=(const IValueChangedEventProvider&) { return *this; }
+  virtual ~IValueChangedEventProvider() { life_->alive = false; }
+  virtual void Subscribe(IValueChangedListener* listener) = 0;
+  virtual void Unsubscribe(IValueChangedListener* listener) = 0;
+  const std::shared_ptr<LifeToken>& ProviderLife() const { return life_; }
+
+ private:
+  std::shared_ptr<LifeToken> life_;
+};
+
+/// An ordered list of listeners. Invoke walks the live list by index, re-reading its length at each step, so a
+/// listener added during the walk is reached and one that removes itself makes the walk pass over its successor.
+/// A listener destroyed without unsubscribing is skipped and dropped, never called.
+class ValueChangedEvent : public IValueChangedEventProvider {
+ public:
+  /// Holds notifications back while alive; the last guard released replays one if any was swallowed.
+  class Suppressor {
+   public:
+    explicit Suppressor(ValueChangedEvent* e);
+    Suppressor(Suppressor&& o) noexcept : event_(o.event_), life_(std::move(o.life_)) { o.event_ = nullptr; }
+    Suppressor(const Suppressor&) = delete;
+    Suppressor& operator=(const Suppressor&) = delete;
+    /// Releases the guard; may run listeners, which may throw. Releasing twice does nothing.
+    void Release();
+    /// Releases if still held; a failing listener is logged here, since destructors must not throw.
+    ~Suppressor();
+
+   private:
+    ValueChangedEvent* event_;
+    std::shared_ptr<LifeToken> life_;
+  };
+
+  void Subscribe(IValueChangedListener* listener) override;
+  void Unsubscribe(IValueChangedListener* listener) override;
+  void Invoke();
+  [[nodiscard]] Suppressor Suppress() { return Suppressor(this); }
+  int NumSubscribers() const { return static_cast<int>(listeners_.size()); }
+  bool Suppressed() const { return suppressionLevel_ > 0; }
+
+ private:
+  struct Entry {
+    IValueChangedListener* listener;
+    LifeToken* life;  // kept alive by `hold`
+    std::shared_ptr<LifeToken> hold;
+  };
+  std::vector<Entry> listeners_;
+  int32_t suppressionLevel_ = 0;
+  bool wasInvokedWhileSuppressed_ = false;
+};
+
+/// A listener that pairs one provider with one callback; widgets keep them.
+class Subscription : public IValueChangedListener {
+ public:
+  using Action = void (*)(void* target);
+  Subscription(IValueChangedEventProvider* provider, void* target, Action action, const void* key)
+      : provider_(provider), providerLife_(provider ? provider->ProviderLife() : nullptr), target_(target),
+        action_(action), key_(key) {}
+  void OnValueChanged() override { action_(target_); }
+  /// Detaches from the provider, if the provider still exists.
+  void Unsubscribe();
+  void SubscribeToProvider();
+  IValueChangedEventProvider* Provider() const { return providerLife_ && providerLife_->alive ? provider_ : nullptr; }
+  bool Matches(const IValueChangedEventProvider* p, const void* key) const { return provider_ == p && key_ == key; }
+  /// Runs the action unless the subscription has been detached meanwhile.
+  void Run() {
+    if (!detached_) action_(target_);
+  }
+
+ private:
+  IValueChangedEventProvider* provider_;
+  std::shared_ptr<LifeToken> providerLife_;
+  void* target_;
+  Action action_;
+  const void* key_;  // identifies the method, so that an equal callback made again matches
+  bool detached_ = false;
+};
+
+}  // namespace tolva

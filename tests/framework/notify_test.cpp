@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "framework/game_event.h"
+#include "framework/notify.h"
+
+using namespace tolva;
+
+namespace {
+struct Probe : IValueChangedListener {
+  std::vector<std::string>* log;
+  std::string name;
+  std::function<void()> during;
+  Probe(std::vector<std::string>* l, std::string n) : log(l), name(std::move(n)) {}
+  void OnValueChanged() override {
+    log->push_back(name);
+    if (during) during();
+  }
+};
+}  // namespace
+
+TEST(ValueChangedEvent, SuppressionCollapsesBurstsIntoOneNotification) {
+  std::vector<std::string> log;
+  ValueChangedEvent e;
+  Probe a(&log, "a");
+  e.Subscribe(&a);
+  {
+    auto outer = e.Suppress();
+    {
+      auto inner = e.Suppress();
+      e.Invoke();
+      e.Invoke();
+    }
+    EXPECT_TRUE(log.empty()) << "the inner guard is not the last";
+  }
+  EXPECT_EQ(log.size(), 1u);
+  { auto quiet = e.Suppress(); }
+  EXPECT_EQ(log.size(), 1u) << "nothing swallowed, nothing replayed";
+}
+
+TEST(ValueChangedEvent, WalksTheLiveList) {
+  std::vector<std::string> log;
+  ValueChangedEvent e;
+  Probe a(&log, "a"), b(&log, "b"), c(&log, "c"), d(&log, "d");
+  a.during = [&] {
+    e.Unsubscribe(&a);
+    e.Subscribe(&d);
+  };
+  for (auto* p : {&a, &b, &c}) e.Subscribe(p);
+  e.Invoke();
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "c", "d"})) << "b is passed over; d joins the walk";
+  log.clear();
+  e.Invoke();
+  EXPECT_EQ(log, (std::vector<std::string>{"b", "c", "d"}));
+}
+
+TEST(ValueChangedEvent, DuplicatesCountAndDeadListenersAreSkipped) {
+  std::vector<std::string> log;
+  ValueChangedEvent e;
+  Probe a(&log, "a");
+  e.Subscribe(&a);
+  e.Subscribe(&a);
+  {
+    Probe gone(&log, "gone");
+    e.Subscribe(&gone);
+  }
+  e.Invoke();
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "a"}));
+  e.Unsubscribe(&a);
+  EXPECT_EQ(e.NumSubscribers(), 1);
+}
+
+namespace {
+struct Heard : IGameEventListenerOf<int> {
+  Heard(std::vector<int>* l, int i) : log(l), id(i) {}
+  std::vector<int>* log;
+  int id;
+  std::function<void()> during;
+  void Invoke(const int& v) override {
+    log->push_back(id * 100 + v);
+    if (during) during();
+  }
+};
+}  // namespace
+
+TEST(GameEvent, RunsLastSubscribedFirstAndLetsAListenerLeave) {
+  std::vector<int> log;
+  GameEventOf<int> e;
+  Heard a(&log, 1), b(&log, 2), c(&log, 3), late(&log, 4);
+  b.during = [&] {
+    e.Unsubscribe(&b);
+    e.Subscribe(&late);
+  };
+  for (auto* h : {&a, &b, &c}) e.Subscribe(h);
+  e.Invoke(7);
+  EXPECT_EQ(log, (std::vector<int>{307, 207, 107})) << "a late subscriber waits for the next raise";
+  log.clear();
+  e.Invoke(1);
+  EXPECT_EQ(log, (std::vector<int>{401, 301, 101}));
+}
