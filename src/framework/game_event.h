@@ -134,7 +134,7 @@ class InternalGameEventListenerOf : public IGameEventListenerOf<T> {
 /// Forwards an event to scene callbacks while enabled.
 class GameEventListener : public Component, public IGameEventListener {
  public:
-  void Describe(Fields& f) override { f("event", event)("response", response); }
+  void Describe(Fields& f) override { f("Event", event)("Response", response); }
   void OnEnable() override;
   void OnDisable() override;
   void Invoke() override { response.Invoke(); }
@@ -147,7 +147,7 @@ class GameEventListener : public Component, public IGameEventListener {
 template <class T, class EventAsset = GlobalGameEventOf<T>>
 class GameEventListenerOf : public Component, public IGameEventListenerOf<T> {
  public:
-  void Describe(Fields& f) override { f("event", event)("response", response); }
+  void Describe(Fields& f) override { f("Event", event)("Response", response); }
   void OnEnable() override {
     if (auto* e = event.get()) e->Subscribe(this);
   }

@@ -575,7 +575,7 @@ void LoadCallbacks(void* ptr, const Node& node, LoadContext& ctx) {
           c.hasConstant = true;
           if (op->arity == 0) return fail(opName + " takes no argument");
           const std::string& t = withNode.text;
-          if (withNode.IsScalar() && !withNode.quoted && (t[0] == '$' || t[0] == '@')) {
+          if (withNode.IsScalar() && !t.empty() && (t[0] == '$' || t[0] == '@')) {
             ctx.ResolveLink(withNode, [&list, c](Entity* arg) mutable {
               c.constant = Handle<Entity>(arg);
               list.Add(std::move(c));

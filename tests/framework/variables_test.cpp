@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/content/library.h"
+#include "engine/scene/runtime.h"
+#include "framework/basic_payloads.h"
+
+using namespace tolva;
+namespace fs = std::filesystem;
+
+namespace {
+
+/// Twice its source, cached: notifies only when the result changes.
+class DoubleInt : public SceneIntViewBase {
+ public:
+  void Describe(Fields& f) override { f("_value", value); }
+  IntReference value;
+  int computes = 0;
+
+ protected:
+  Sources EventSources() override { return {value}; }
+  std::optional<int> Compute() override {
+    ++computes;
+    auto v = value.Value();
+    return v ? std::optional<int>(*v * 2) : std::nullopt;
+  }
+};
+TOLVA_COMPONENT(DoubleInt);
+
+/// Writes its source into `shown`, as a label binding would.
+class IntProbe : public Binding {
+ public:
+  void Describe(Fields& f) override { f("_value", value); }
+  void OnValueChanged() override {
+    auto v = value.Value();
+    shown = v ? std::to_string(*v) : "-";
+    ++writes;
+  }
+  IntReference value;
+  std::string shown;
+  int writes = 0;
+
+ protected:
+  Sources EventSources() override { return {value}; }
+};
+TOLVA_COMPONENT(IntProbe);
+
+}  // namespace
+
+class VariablesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("tolva-vars-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "assets");
+    fs::create_directories(dir / "scenes");
+    std::ofstream(dir / "assets/state.yaml") << "Seats: {IntGlobalVariable: {_initialValue: 3}}\n"
+                                                "Empty: {IntGlobalVariable: {_hasInitialValue: false}}\n";
+    std::ofstream(dir / "scenes/Room.yaml") << R"(
+- name: Direct
+  IntProbe: {_value: $Seats}
+- name: Derived
+  IntProbe: {_value: {DoubleInt: {_value: $Seats}}}
+- name: Constant
+  IntProbe: {_value: 9}
+- name: Row
+  IntSceneVariable: {_initialValue: 4}
+  IntProbe: {_value: "@Row"}
+- name: Hidden
+  active: false
+  IntProbe: {_value: $Seats}
+)";
+    rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
+    lib = std::make_unique<ContentLibrary>(dir.string());
+    lib->LoadAll();
+    lib->Populate(rt->AddScene("Room"), "Room");
+  }
+  void TearDown() override {
+    lib.reset();
+    rt.reset();
+    fs::remove_all(dir);
+  }
+  IntProbe& Probe(const char* name) { return *rt->FindScene("Room")->Root().Find(name)->Get<IntProbe>(); }
+
+  fs::path dir;
+  std::unique_ptr<Runtime> rt;
+  std::unique_ptr<ContentLibrary> lib;
+};
+
+TEST_F(VariablesTest, ValuesReachBindingsThroughEveryKindOfReference) {
+  auto* seats = rt->assets().Find<IntGlobalVariable>("Seats");
+  EXPECT_EQ(Probe("Direct").shown, "3") << "initial value, applied silently after loading";
+  EXPECT_EQ(Probe("Derived").shown, "6");
+  EXPECT_EQ(Probe("Constant").shown, "9");
+  EXPECT_EQ(Probe("Row").shown, "4");
+  EXPECT_EQ(rt->assets().Find<IntGlobalVariable>("Empty")->Value(), std::nullopt);
+  seats->Set(5);
+  EXPECT_EQ(Probe("Direct").shown, "5");
+  EXPECT_EQ(Probe("Derived").shown, "10");
+  EXPECT_EQ(Probe("Hidden").writes, 0) << "a disabled binding holds no subscription";
+}
+
+TEST_F(VariablesTest, SetAlwaysNotifiesButACachedViewOnlyOnChange) {
+  auto* seats = rt->assets().Find<IntGlobalVariable>("Seats");
+  int direct = Probe("Direct").writes, derived = Probe("Derived").writes;
+  seats->Set(3);
+  seats->Set(3);
+  EXPECT_EQ(Probe("Direct").writes, direct + 2);
+  EXPECT_EQ(Probe("Derived").writes, derived) << "the doubled value did not change";
+  {
+    auto guard = seats->OnChange.Suppress();
+    seats->Set(7);
+    seats->Set(8);
+  }
+  EXPECT_EQ(Probe("Direct").writes, direct + 3);
+  EXPECT_EQ(Probe("Direct").shown, "8");
+}
+
+TEST_F(VariablesTest, DestroyedSubscribersAndSourcesAreLetGo) {
+  auto* seats = rt->assets().Find<IntGlobalVariable>("Seats");
+  rt->FindScene("Room")->Root().Find("Derived")->Destroy();
+  rt->FindScene("Room")->Root().Find("Row")->DestroyImmediate();
+  rt->Frame(0.016f);
+  seats->Set(11);
+  EXPECT_EQ(Probe("Direct").shown, "11");
+  rt->RemoveScene(*rt->FindScene("Room"));
+  seats->Set(12);  // nobody left; must not touch the dead scene
+  rt->Frame(0.016f);
+}
