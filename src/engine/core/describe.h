@@ -52,6 +52,7 @@ struct TypeInfo {
   void (*mapEach)(void*, const std::function<void(const std::string&, void*)>&) = nullptr;
   // Optional
   bool (*has)(const void*) = nullptr;
+  void* (*value)(void*) = nullptr;  // the held value, or null when empty
   void* (*emplace)(void*) = nullptr;
   void (*clear)(void*) = nullptr;
   // Record
@@ -300,6 +301,10 @@ const TypeInfo& TypeOf() {
         TypeInfo t{Kind::Optional, "optional"};
         t.element = &TypeOf<typename T::value_type>();
         t.has = [](const void* p) { return static_cast<const T*>(p)->has_value(); };
+        t.value = [](void* p) -> void* {
+          auto* o = static_cast<T*>(p);
+          return o->has_value() ? &**o : nullptr;
+        };
         t.emplace = [](void* p) -> void* { return &static_cast<T*>(p)->emplace(); };
         t.clear = [](void* p) { static_cast<T*>(p)->reset(); };
         return t;

@@ -1,0 +1,183 @@
+#include "app/content_check.h"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <map>
+#include <ostream>
+
+#include "engine/content/library.h"
+#include "engine/core/describe.h"
+#include "engine/core/log.h"
+#include "engine/scene/asset.h"
+#include "engine/scene/object.h"
+#include "engine/scene/runtime.h"
+
+namespace fs = std::filesystem;
+
+namespace tolva {
+
+namespace {
+
+class ValueChecker : public Fields {
+ public:
+  ValueChecker(std::string where, std::string owner, std::vector<std::string>& errors)
+      : where_(std::move(where)), owner_(std::move(owner)), errors_(errors) {}
+
+  void Field(const char* name, Slot slot) override { Visit(*slot.type, slot.ptr, prefix_ + name); }
+  int visited = 0;
+
+ private:
+  void Visit(const TypeInfo& t, void* p, const std::string& at) {
+    ++visited;
+    if (t.check) {
+      if (std::string e = t.check(p); !e.empty())
+        errors_.push_back(fmt::format("{}: {} {}: {}", where_, owner_, at, e));
+    }
+    switch (t.kind) {
+      case Kind::List:
+        for (size_t i = 0, n = t.size(p); i < n; ++i) Visit(*t.element, t.at(p, i), fmt::format("{}[{}]", at, i));
+        break;
+      case Kind::Map:
+        t.mapEach(p, [&](const std::string& key, void* v) { Visit(*t.element, v, at + "." + key); });
+        break;
+      case Kind::Optional:
+        if (void* v = t.value ? t.value(p) : nullptr) Visit(*t.element, v, at);
+        break;
+      case Kind::Record: {
+        std::string outer = std::exchange(prefix_, at + ".");
+        t.describe(p, *this);
+        prefix_ = outer;
+        break;
+      }
+      default: break;
+    }
+  }
+
+  std::string where_, owner_, prefix_;
+  std::vector<std::string>& errors_;
+};
+
+/// Where each asset is defined, from the asset files.
+std::map<std::string, std::string> AssetPlaces(const ContentLibrary& lib) {
+  std::map<std::string, std::string> places;
+  std::error_code ec;
+  if (!fs::is_directory(lib.PathOf("assets"), ec)) return places;
+  for (auto& entry : fs::recursive_directory_iterator(lib.PathOf("assets"), ec)) {
+    if (entry.path().extension() != ".yaml") continue;
+    try {
+      Node doc = ParseYamlFile(entry.path().string());
+      for (auto& [name, node] : doc.entries) places[name] = node.Where();
+    } catch (const std::exception&) {
+      // Already reported by the load.
+    }
+  }
+  return places;
+}
+
+/// Runs `fn`; anything it throws or logs as an error becomes an error placed at `where`.
+void Attempt(const std::string& where, std::vector<std::string>& errors, const std::function<void()>& fn) {
+  int token = log::Subscribe([&](const LogEntry& e) {
+    if (e.level == LogLevel::Error || e.level == LogLevel::Exception) errors.push_back(where + ": " + e.text);
+  });
+  try {
+    fn();
+  } catch (const ContentError& e) {
+    std::string text = e.what();
+    errors.push_back(text.find(".yaml:") != std::string::npos ? text : where + ": " + text);
+  } catch (const std::exception& e) {
+    errors.push_back(where + ": " + e.what());
+  }
+  log::Unsubscribe(token);
+}
+
+void CheckTemplates(ContentLibrary& lib, Runtime& rt, ContentReport& r) {
+  Scene& scratch = rt.AddScene("ContentCheck");
+  for (auto& name : lib.TemplateNames()) {
+    const Node* tpl = lib.Template(name);
+    const Node* params = tpl->Get("params");
+    // A template with required parameters is built where it is used, with them.
+    if (params && params->IsSequence() && !params->items.empty()) continue;
+    ++r.templates;
+    Attempt(tpl->Where(), r.errors, [&] {
+      Object& o = lib.Instantiate(name, scratch.Root());
+      r.values += CheckObjectValues(o, tpl->Where(), r.errors);
+    });
+  }
+  rt.RemoveScene(scratch);
+}
+
+void CheckScenes(ContentLibrary& lib, Runtime& rt, ContentReport& r) {
+  for (auto& name : lib.SceneNames()) {
+    ++r.scenes;
+    std::string where = lib.PathOf("scenes/" + name + ".yaml") + ":1";
+    Scene& scene = rt.AddScene(name);
+    Attempt(where, r.errors, [&] {
+      lib.Populate(scene, name);
+      const Node& doc = lib.SceneNode(name);
+      const Node* objects = doc.IsMapping() ? doc.Get("objects") : &doc;
+      auto& tops = scene.Root().Children();
+      // Top-level objects stand for their scene entries unless loops made more of them.
+      bool placed = objects && tops.size() == objects->items.size();
+      for (size_t i = 0; i < tops.size(); ++i)
+        r.values += CheckObjectValues(*tops[i], placed ? objects->items[i].Where() : where, r.errors);
+    });
+    rt.RemoveScene(scene);
+  }
+}
+
+void CheckAssets(ContentLibrary& lib, Runtime& rt, ContentReport& r) {
+  auto places = AssetPlaces(lib);
+  for (Asset* a : rt.assets().All()) {
+    ++r.assets;
+    auto it = places.find(a->Name());
+    std::string where = it != places.end() ? it->second : lib.PathOf("assets") + ":0";
+    r.values += CheckValues([a](Fields& f) { a->Describe(f); }, where, "$" + a->Name(), r.errors);
+  }
+}
+
+}  // namespace
+
+std::string ContentReport::Summary() const {
+  return fmt::format("content: {} templates, {} scenes, {} assets, {} values, {}", templates, scenes, assets, values,
+                     errors.empty() ? "no errors" : fmt::format("{} errors", errors.size()));
+}
+
+int CheckValues(const std::function<void(Fields&)>& describe, const std::string& where, const std::string& owner,
+                std::vector<std::string>& errors) {
+  ValueChecker checker(where, owner, errors);
+  describe(checker);
+  return checker.visited;
+}
+
+int CheckObjectValues(const Object& object, const std::string& where, std::vector<std::string>& errors) {
+  int n = 0;
+  for (auto& c : object.Components())
+    n += CheckValues([&](Fields& f) { c->Describe(f); }, where, object.Path() + " " + c->ClassName(), errors);
+  for (auto& child : object.Children()) n += CheckObjectValues(*child, where, errors);
+  return n;
+}
+
+int RunContentCheck(const std::string& root, std::ostream& out, std::ostream& err) {
+  ContentReport r = CheckContent(root);
+  for (auto& e : r.errors) err << e << '\n';
+  out << r.Summary() << std::endl;
+  return r.errors.empty() ? 0 : 1;
+}
+
+ContentReport CheckContent(const std::string& root) {
+  ContentReport r;
+  Runtime rt(std::make_unique<ManualClock>());
+  ContentLibrary lib(root);
+  lib.SetCollectErrors(true);
+  std::string where = root + ":0";
+  if (!fs::is_directory(root)) r.errors.push_back(where + ": no content folder here");
+  Attempt(where, r.errors, [&] { lib.LoadAll(); });
+  CheckAssets(lib, rt, r);
+  CheckTemplates(lib, rt, r);
+  CheckScenes(lib, rt, r);
+  r.errors.insert(r.errors.begin(), lib.Errors().begin(), lib.Errors().end());
+  return r;
+}
+
+}  // namespace tolva

@@ -1,0 +1,106 @@
+#include "app/game.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "engine/content/library.h"
+#include "engine/core/log.h"
+#include "engine/core/scheduler.h"
+#include "engine/scene/runtime.h"
+
+namespace fs = std::filesystem;
+
+namespace tolva {
+
+std::string StartScene(const ContentLibrary& lib) {
+  auto names = lib.SceneNames();
+  if (std::find(names.begin(), names.end(), kStartScene) != names.end()) return kStartScene;
+  return names.empty() ? "" : names.front();
+}
+
+double IdleTimeout(bool busy, bool dirty, double nextDue, double idleCap) {
+  if (busy || dirty) return 0;
+  if (nextDue < 0) return idleCap;
+  return std::min(nextDue, idleCap);
+}
+
+std::unique_ptr<InstanceLock> InstanceLock::Take(const std::string& dir, std::string& error) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  std::string path = (fs::path(dir) / ".lock").string();
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = "cannot open " + path + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    error = errno == EWOULDBLOCK ? "another copy of the game is using " + dir : path + ": " + std::strerror(errno);
+    ::close(fd);
+    return nullptr;
+  }
+  return std::unique_ptr<InstanceLock>(new InstanceLock(fd));
+}
+
+InstanceLock::~InstanceLock() { ::close(fd_); }
+
+std::optional<std::string> ReadScriptText(const std::string& source, std::string& error) {
+  std::ostringstream text;
+  if (source == "-") {
+    text << std::cin.rdbuf();
+    return text.str();
+  }
+  std::ifstream in(source, std::ios::binary);
+  if (!in) {
+    error = "cannot read the script " + source;
+    return std::nullopt;
+  }
+  text << in.rdbuf();
+  return text.str();
+}
+
+Game::Game(const Options& options) : options_(options) {
+  std::unique_ptr<Clock> clock;
+  if (options.headless)
+    clock = std::make_unique<ManualClock>();
+  else
+    clock = std::make_unique<SystemClock>();
+  runtime_ = std::make_unique<Runtime>(std::move(clock), options.seed);
+  content_ = std::make_unique<ContentLibrary>(options.contentDir);
+}
+
+Game::~Game() {
+  // The content refers to the runtime's assets and scenes; it goes first.
+  content_.reset();
+  runtime_.reset();
+}
+
+bool Game::Start() {
+  return Guarded("loading content", [&] {
+    content_->LoadAll();
+    std::string first = StartScene(*content_);
+    if (first.empty()) {
+      log::Warn("the content in " + options_.contentDir + " has no scenes");
+      return;
+    }
+    content_->Populate(runtime_->AddScene(first), first);
+  });
+}
+
+void Game::Frame(float dt) { runtime_->Frame(dt); }
+
+double Game::Timeout() const {
+  Runtime& rt = *runtime_;
+  return IdleTimeout(rt.Busy(), rt.layoutDirty || rt.drawDirty, rt.tasks().NextDue());
+}
+
+int Game::ExitStatus(bool scriptOk) { return scriptOk && log::ErrorCount() == 0 ? 0 : 1; }
+
+}  // namespace tolva

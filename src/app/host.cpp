@@ -1,0 +1,144 @@
+#include "app/host.h"
+
+#include "app/game.h"
+#include "app/script.h"
+#include "engine/core/log.h"
+
+#if __has_include("engine/platform/window.h")
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+
+#include "engine/content/library.h"
+#include "engine/gfx/renderer.h"
+#include "engine/platform/window.h"
+#include "engine/scene/runtime.h"
+#include "engine/ui/ui_system.h"
+
+namespace fs = std::filesystem;
+
+namespace tolva {
+
+namespace {
+
+constexpr float kFixedStep = 1.f / 60;
+constexpr float kLongestStep = 0.1f;
+
+class Host {
+ public:
+  Host(Game& game, Window& window) : game_(game), window_(window), ui_(UiSystem::Get()) {
+    Renderer::SetCurrent(&window.renderer());
+    ui_.SetViewport(window.PixelSize());
+    clear_ = game.content().ThemeColor("background").value_or(Color::Hex(0x0b1020));
+  }
+  ~Host() { Renderer::SetCurrent(nullptr); }
+
+  /// Until the window closes: sleeps while idle, steps by real time, draws when something changed.
+  void Loop() {
+    double last = game_.runtime().clock().RealTime();
+    while (Pump(game_.Timeout())) {
+      double now = game_.runtime().clock().RealTime();
+      game_.Frame(static_cast<float>(std::min<double>(now - last, kLongestStep)));
+      last = now;
+      Draw(false);
+    }
+  }
+
+  /// A script frame: input that arrived, a fixed step, and a draw when the window shows it.
+  void ScriptFrame() {
+    if (!game_.options().headless && !Pump(0)) quit_ = true;
+    game_.Frame(kFixedStep);
+    if (!game_.options().headless) Draw(false);
+  }
+
+  bool Shot(const std::string& file, std::string& error) {
+    Draw(true);
+    std::error_code ec;
+    if (fs::path(file).has_parent_path()) fs::create_directories(fs::path(file).parent_path(), ec);
+    if (WritePng(window_.renderer().ReadPixels(), file)) return true;
+    error = "writing " + file + " failed";
+    return false;
+  }
+
+  bool Quit() const { return quit_; }
+
+ private:
+  /// Hands waiting input to the UI; false once the window was closed.
+  bool Pump(double timeout) {
+    events_.clear();
+    window_.Poll(events_, timeout);
+    for (auto& e : events_) {
+      if (e.type == InputEvent::Type::Quit) quit_ = true;
+      if (e.type == InputEvent::Type::Resize) ui_.SetViewport(window_.PixelSize());
+      ui_.Post(e);
+    }
+    return !quit_;
+  }
+
+  void Draw(bool force) {
+    if (ui_.BuildDrawList(list_, force)) window_.renderer().Draw(list_, clear_);
+  }
+
+  Game& game_;
+  Window& window_;
+  UiSystem& ui_;
+  Color clear_;
+  DrawList list_;
+  std::vector<InputEvent> events_;
+  bool quit_ = false;
+};
+
+/// Runs the script to its end or its first failure; true when every command succeeded.
+bool RunScript(Host& host, const std::string& text) {
+  UiScriptWorld world(
+      UiSystem::Get(), [&] { host.ScriptFrame(); },
+      [&](const std::string& file, std::string& error) { return host.Shot(file, error); });
+  return ScriptRunner(world, std::cout).Run(text);
+}
+
+}  // namespace
+
+int RunGame(const Options& options) {
+  std::string error;
+  auto lock = InstanceLock::Take(options.dataDir, error);
+  if (!lock) {
+    log::Error(error);
+    return 2;
+  }
+  std::optional<std::string> script;
+  if (!options.script.empty() && !(script = ReadScriptText(options.script, error))) {
+    log::Error(error);
+    return 1;
+  }
+  Game game(options);
+  auto window = Window::Open(static_cast<int>(options.size.x), static_cast<int>(options.size.y), options.headless);
+  if (!window) {
+    log::Error("cannot open a window; try --headless");
+    return 1;
+  }
+  Host host(game, *window);
+  if (!game.Start()) return 1;
+  bool ok = true;
+  if (script)
+    ok = RunScript(host, *script);
+  else if (options.headless)
+    for (int i = 0; i < 60; ++i) host.ScriptFrame();
+  else
+    host.Loop();
+  return Game::ExitStatus(ok);
+}
+
+}  // namespace tolva
+
+#else
+
+namespace tolva {
+
+int RunGame(const Options& options) {
+  log::Error("this build has no window yet; only --check-content works");
+  return 1;
+}
+
+}  // namespace tolva
+
+#endif

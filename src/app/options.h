@@ -1,0 +1,36 @@
+#pragma once
+// The command line of the game.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/core/math.h"
+
+namespace tolva {
+
+struct Options {
+  std::string dataDir;  // empty: the user's data folder
+  std::string contentDir;
+  std::string backend;
+  Vec2 size{540, 1080};
+  uint64_t seed = 1;
+  bool seedGiven = false;
+  bool developer = false;
+  bool headless = false;
+  std::string script;  // a file, "-" for standard input, empty for none
+  bool checkContent = false;
+};
+
+/// Parses the command line. On --help or a mistake, returns the exit status and leaves the text to show
+/// (help on standard output, mistakes on standard error) in `message`; otherwise returns nothing.
+std::optional<int> ParseOptions(int argc, const char* const* argv, Options& out, std::string& message);
+
+/// "540x1080" as a size; false unless both sides are whole numbers from 1 to 16384.
+bool ParseSize(const std::string& text, Vec2& out);
+
+/// The content folder when none is given: the source tree's, else `<exe dir>/../content`.
+std::string DefaultContentDir(const std::string& exePath);
+/// The data folder when none is given: $XDG_DATA_HOME/tolva, else ~/.local/share/tolva.
+std::string DefaultDataDir();
+
+}  // namespace tolva

@@ -1,0 +1,429 @@
+#include "app/script.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <ostream>
+
+#include "engine/core/log.h"
+#include "engine/scene/object.h"
+
+namespace tolva {
+
+namespace {
+
+constexpr int kFramesPerSecond = 60;
+constexpr double kDefaultWait = 30;
+constexpr int kDragSteps = 10;
+
+std::string_view Trim(std::string_view s) {
+  size_t a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string_view::npos) return {};
+  size_t b = s.find_last_not_of(" \t\r\n");
+  return s.substr(a, b - a + 1);
+}
+
+std::vector<std::string_view> SplitPath(std::string_view path) {
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    if (slash == std::string_view::npos) slash = path.size();
+    if (slash > start) parts.push_back(path.substr(start, slash - start));
+    start = slash + 1;
+  }
+  return parts;
+}
+
+bool ParseNumber(std::string_view text, double& out) {
+  std::string s(text);
+  if (s.empty()) return false;
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return end == s.c_str() + s.size() && std::isfinite(out);
+}
+
+/// Cuts a comment: "#" outside double quotes.
+std::string_view StripComment(std::string_view line) {
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '\\' && quoted)
+      ++i;
+    else if (line[i] == '"')
+      quoted = !quoted;
+    else if (line[i] == '#' && !quoted)
+      return line.substr(0, i);
+  }
+  return line;
+}
+
+struct Token {
+  std::string text;
+  bool quoted = false;
+};
+
+/// Reads the words of one line; a word in double quotes may hold spaces, \" and \\.
+class Cursor {
+ public:
+  explicit Cursor(std::string_view s) : s_(s) {}
+  bool End() {
+    while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t')) ++i_;
+    return i_ >= s_.size();
+  }
+  std::optional<Token> Next(std::string& error) {
+    if (End()) return std::nullopt;
+    if (s_[i_] != '"') {
+      size_t start = i_;
+      while (i_ < s_.size() && s_[i_] != ' ' && s_[i_] != '\t') ++i_;
+      return Token{std::string(s_.substr(start, i_ - start)), false};
+    }
+    Token t{"", true};
+    for (++i_; i_ < s_.size(); ++i_) {
+      if (s_[i_] == '"') {
+        ++i_;
+        return t;
+      }
+      if (s_[i_] == '\\' && i_ + 1 < s_.size()) ++i_;
+      t.text += s_[i_];
+    }
+    error = "unclosed quote";
+    return std::nullopt;
+  }
+  /// The rest of the line: one quoted word, or the words as written.
+  std::optional<std::string> Rest(std::string& error) {
+    if (End()) return std::nullopt;
+    size_t start = i_;
+    if (s_[i_] == '"') {
+      auto t = Next(error);
+      if (t && End()) return t->text;
+      if (!error.empty()) return std::nullopt;
+      i_ = s_.size();
+    }
+    return std::string(Trim(s_.substr(start)));
+  }
+
+ private:
+  std::string_view s_;
+  size_t i_ = 0;
+};
+
+ScriptTarget ToTarget(const Token& t) {
+  ScriptTarget target;
+  if (t.quoted) {
+    target.kind = ScriptTarget::Kind::Text;
+    target.value = std::string(Trim(t.text));
+    return target;
+  }
+  size_t comma = t.text.find(',');
+  double x, y;
+  if (comma != std::string::npos && ParseNumber(std::string_view(t.text).substr(0, comma), x) &&
+      ParseNumber(std::string_view(t.text).substr(comma + 1), y)) {
+    target.kind = ScriptTarget::Kind::Point;
+    target.point = {static_cast<float>(x), static_cast<float>(y)};
+    target.value = t.text;
+    return target;
+  }
+  for (auto part : SplitPath(t.text)) target.value += (target.value.empty() ? "" : "/") + std::string(part);
+  return target;
+}
+
+/// Fills the command's arguments from the rest of its line; "" or what is wrong.
+std::string ReadArguments(ScriptCommand& c, Cursor& in) {
+  std::string error;
+  auto target = [&]() -> bool {
+    auto t = in.Next(error);
+    if (!t || (t->quoted ? Trim(t->text).empty() : ToTarget(*t).value.empty())) return false;
+    c.target = ToTarget(*t);
+    return true;
+  };
+  auto number = [&](double& out) {
+    auto t = in.Next(error);
+    return t && !t->quoted && ParseNumber(t->text, out);
+  };
+  auto rest = [&] {
+    auto r = in.Rest(error);
+    if (r) c.text = *r;
+    return r.has_value();
+  };
+  const std::string& n = c.name;
+  if (n == "tap") return target() && in.End() ? "" : error + " usage: tap TARGET";
+  if (n == "drag") {
+    double dx, dy;
+    if (!target() || !number(dx) || !number(dy) || !in.End()) return error + " usage: drag TARGET DX DY";
+    c.delta = {static_cast<float>(dx), static_cast<float>(dy)};
+    return "";
+  }
+  if (n == "type") return rest() ? "" : error + " usage: type TEXT";
+  if (n == "wait") {
+    c.number = -1;
+    if (!target()) return error + " usage: wait TARGET [SECONDS]";
+    if (!in.End() && (!number(c.number) || c.number < 0 || !in.End())) return "usage: wait TARGET [SECONDS]";
+    return "";
+  }
+  if (n == "advance") return number(c.number) && c.number >= 0 && in.End() ? "" : error + " usage: advance SECONDS";
+  if (n == "expect") return target() && rest() ? "" : error + " usage: expect TARGET TEXT";
+  if (n == "shot") return rest() ? "" : error + " usage: shot FILE";
+  if (n == "dump") return in.End() ? "" : "usage: dump";
+  return "unknown command \"" + n + "\"";
+}
+
+bool Related(const std::string& hit, const std::string& target) {
+  auto inside = [](const std::string& a, const std::string& b) {
+    return a.size() > b.size() && a.compare(0, b.size(), b) == 0 && a[b.size()] == '/';
+  };
+  return hit == target || inside(hit, target) || inside(target, hit);
+}
+
+bool PathEndsWith(const std::string& path, const std::string& suffix) {
+  auto p = SplitPath(path), s = SplitPath(suffix);
+  return !s.empty() && s.size() <= p.size() && std::equal(s.rbegin(), s.rend(), p.rbegin());
+}
+
+bool Matches(const VisibleItem& item, const ScriptTarget& t) {
+  switch (t.kind) {
+    case ScriptTarget::Kind::Path: return PathEndsWith(item.path, t.value);
+    case ScriptTarget::Kind::Text: return Trim(item.text) == t.value;
+    case ScriptTarget::Kind::Point: return item.rect.Contains(t.point);
+  }
+  return false;
+}
+
+InputEvent Pointer(InputEvent::Type type, Vec2 at) {
+  InputEvent e;
+  e.type = type;
+  e.pos = at;
+  return e;
+}
+
+Vec2 Centre(const Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
+
+void AppendJsonString(std::string& out, std::string_view s) {
+  out += '"';
+  for (unsigned char ch : s) {
+    switch (ch) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      default:
+        if (ch < 0x20)
+          out += fmt::format("\\u{:04x}", ch);
+        else
+          out += static_cast<char>(ch);
+    }
+  }
+  out += '"';
+}
+
+std::string JsonNumber(float v) { return std::isfinite(v) ? fmt::format("{}", v) : "0"; }
+
+}  // namespace
+
+std::string ScriptTarget::Describe() const { return kind == Kind::Text ? "\"" + value + "\"" : value; }
+
+std::optional<std::vector<ScriptCommand>> ParseScript(std::string_view text, std::string& error) {
+  std::vector<ScriptCommand> commands;
+  int number = 0;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = Trim(text.substr(start, end - start));
+    start = end + 1;
+    ++number;
+    ScriptCommand c;
+    c.line = number;
+    c.source = std::string(line);
+    if (line.starts_with("##")) {
+      c.name = "##";
+      c.text = std::string(Trim(line.substr(2)));
+      commands.push_back(std::move(c));
+      continue;
+    }
+    Cursor in(StripComment(line));
+    std::string tokenError;
+    auto name = in.Next(tokenError);
+    if (!name) {
+      if (tokenError.empty()) continue;
+      error = fmt::format("line {}: {}", number, tokenError);
+      return std::nullopt;
+    }
+    c.name = name->text;
+    if (std::string why = ReadArguments(c, in); !why.empty()) {
+      error = fmt::format("line {}: {}: {}", number, line, Trim(why));
+      return std::nullopt;
+    }
+    commands.push_back(std::move(c));
+  }
+  return commands;
+}
+
+const VisibleItem* FindTarget(const std::vector<VisibleItem>& items, const ScriptTarget& target, bool preferTappable) {
+  const VisibleItem* any = nullptr;
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    if (!Matches(*it, target)) continue;
+    if (!preferTappable || it->tappable) return &*it;
+    if (!any) any = &*it;
+  }
+  return any;
+}
+
+std::string DumpJson(const std::vector<VisibleItem>& items) {
+  std::string out = "[";
+  for (auto& item : items) {
+    if (out.size() > 1) out += ',';
+    out += "{\"path\":";
+    AppendJsonString(out, item.path);
+    const Rect& r = item.rect;
+    out += fmt::format(",\"rect\":[{},{},{},{}],\"text\":", JsonNumber(r.x), JsonNumber(r.y), JsonNumber(r.w),
+                       JsonNumber(r.h));
+    AppendJsonString(out, item.text);
+    out += item.tappable ? ",\"tappable\":true}" : ",\"tappable\":false}";
+  }
+  return out + "]";
+}
+
+// ---- running --------------------------------------------------------------------------------------------------------
+
+bool ScriptRunner::Run(std::string_view text) {
+  std::string error;
+  auto commands = ParseScript(text, error);
+  if (!commands) {
+    failure_ = "script " + error;
+    log::Error(failure_);
+    return false;
+  }
+  return Run(*commands);
+}
+
+bool ScriptRunner::Run(const std::vector<ScriptCommand>& commands) {
+  for (auto& c : commands) {
+    std::string why;
+    if (!Guarded("script line " + std::to_string(c.line), [&] { why = Execute(c); })) why = "the command threw";
+    if (why.empty()) continue;
+    failure_ = fmt::format("script line {}: {}: {}", c.line, c.source, why);
+    log::Error(failure_);
+    return false;
+  }
+  return true;
+}
+
+std::string ScriptRunner::Execute(const ScriptCommand& c) {
+  const std::string& n = c.name;
+  if (n == "##") {
+    log::Info("== " + c.text);
+    return "";
+  }
+  if (n == "tap") return Tap(c.target);
+  if (n == "drag") return Drag(c.target, c.delta);
+  if (n == "wait") return Wait(c.target, c.number < 0 ? kDefaultWait : c.number);
+  if (n == "expect") return Expect(c.target, c.text);
+  if (n == "type") {
+    InputEvent e = Pointer(InputEvent::Type::Text, {});
+    e.text = c.text;
+    world_.Post(e);
+    Frames(1);
+    return "";
+  }
+  if (n == "advance") {
+    Frames(static_cast<int>(std::lround(c.number * kFramesPerSecond)));
+    return "";
+  }
+  if (n == "shot") {
+    std::string error;
+    if (!world_.Shot(c.text, error)) return "cannot write the picture: " + error;
+    log::Info("wrote " + c.text);
+    return "";
+  }
+  if (n == "dump") {
+    out_ << DumpJson(world_.Visible()) << '\n' << std::flush;
+    return "";
+  }
+  return "unknown command";
+}
+
+void ScriptRunner::Frames(int n) {
+  for (int i = 0; i < n; ++i) world_.Frame();
+}
+
+std::optional<Vec2> ScriptRunner::Locate(const ScriptTarget& t, bool preferTappable, std::string& error) {
+  if (t.kind == ScriptTarget::Kind::Point) return t.point;
+  auto items = world_.Visible();
+  const VisibleItem* item = FindTarget(items, t, preferTappable);
+  if (!item) {
+    error = t.Describe() + " is not visible";
+    return std::nullopt;
+  }
+  if (!preferTappable) return Centre(item->rect);
+  Vec2 centre = Centre(item->rect);
+  std::string hit = world_.HitTest(centre);
+  if (hit.empty())
+    error = fmt::format("nothing takes a tap at the centre of {} ({})", item->path, t.Describe());
+  else if (!Related(hit, item->path))
+    error = fmt::format("{} is covered by {}", item->path, hit);
+  if (!error.empty()) return std::nullopt;
+  return centre;
+}
+
+std::string ScriptRunner::Tap(const ScriptTarget& t) {
+  std::string error;
+  auto at = Locate(t, true, error);
+  if (!at) return error;
+  world_.Post(Pointer(InputEvent::Type::PointerDown, *at));
+  Frames(1);
+  world_.Post(Pointer(InputEvent::Type::PointerUp, *at));
+  Frames(1);
+  return "";
+}
+
+std::string ScriptRunner::Drag(const ScriptTarget& t, Vec2 delta) {
+  std::string error;
+  auto from = Locate(t, true, error);
+  if (!from) return error;
+  world_.Post(Pointer(InputEvent::Type::PointerDown, *from));
+  Frames(1);
+  for (int i = 1; i <= kDragSteps; ++i) {
+    world_.Post(Pointer(InputEvent::Type::PointerMove, *from + delta * (static_cast<float>(i) / kDragSteps)));
+    Frames(1);
+  }
+  world_.Post(Pointer(InputEvent::Type::PointerUp, *from + delta));
+  Frames(1);
+  return "";
+}
+
+std::string ScriptRunner::Wait(const ScriptTarget& t, double seconds) {
+  // Counted in frames so that a paused game clock cannot make the wait endless.
+  const long limit = std::lround(seconds * kFramesPerSecond);
+  for (long frame = 0;; ++frame) {
+    if (FindTarget(world_.Visible(), t, false)) return "";
+    if (frame >= limit) return fmt::format("{} did not appear within {} s", t.Describe(), seconds);
+    world_.Frame();
+  }
+}
+
+std::string ScriptRunner::Expect(const ScriptTarget& t, const std::string& text) {
+  auto items = world_.Visible();
+  const VisibleItem* item = FindTarget(items, t, false);
+  if (!item) return t.Describe() + " is not visible";
+  if (Trim(item->text) == Trim(text)) return "";
+  return fmt::format("{} shows \"{}\", not \"{}\"", item->path, Trim(item->text), Trim(text));
+}
+
+// ---- the game's world -----------------------------------------------------------------------------------------------
+
+std::vector<VisibleItem> UiScriptWorld::Visible() {
+  ui_.LayoutNow();
+  return ui_.Visible();
+}
+
+std::string UiScriptWorld::HitTest(Vec2 pixel) {
+  Object* o = ui_.HitTest(pixel);
+  return o ? o->Path() : "";
+}
+
+void UiScriptWorld::Post(const InputEvent& e) { ui_.Post(e); }
+
+}  // namespace tolva

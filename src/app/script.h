@@ -1,0 +1,114 @@
+#pragma once
+// Scripts that drive the game like a player: one command a line, run against what is on screen.
+//
+//   tap T            pointer down and up at the target's centre
+//   drag T DX DY     down at the target, move by (DX, DY) pixels over ten frames, up
+//   type TEXT        text input
+//   wait T [S]       frames until the target is visible (30 s of game time unless S is given)
+//   advance S        frames of 1/60 s for S seconds
+//   expect T TEXT    the target shows TEXT
+//   shot FILE        draws and writes a PNG
+//   dump             one line of JSON on standard output: every visible object
+//
+// A target is a name or the end of a path (Row3/Challenge), a visible text in double quotes ("Challenge"), or
+// x,y in window pixels. "#" starts a comment; a line that starts with "##" is a heading, shown as progress.
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/platform/events.h"
+#include "engine/ui/ui_system.h"
+
+namespace tolva {
+
+struct ScriptTarget {
+  enum class Kind { Path, Text, Point } kind = Kind::Path;
+  std::string value;  // names joined by "/", or the text
+  Vec2 point;
+  std::string Describe() const;
+};
+
+struct ScriptCommand {
+  int line = 0;
+  std::string source;  // the line as written, for messages
+  std::string name;    // "tap", ..., or "##" for a heading
+  ScriptTarget target;
+  std::string text;   // type, expect, shot, heading
+  double number = 0;  // wait (negative: default), advance
+  Vec2 delta;         // drag
+};
+
+/// Parses a whole script. On a mistake returns nothing and sets `error` to "line N: ...".
+std::optional<std::vector<ScriptCommand>> ParseScript(std::string_view text, std::string& error);
+
+/// What a script can see and do. The game implements it over the UI; tests over a fake.
+class ScriptWorld {
+ public:
+  virtual ~ScriptWorld() = default;
+  /// Visible objects in drawing order, back to front.
+  virtual std::vector<VisibleItem> Visible() = 0;
+  /// The path of the object a tap at `pixel` would reach, or "" when none would.
+  virtual std::string HitTest(Vec2 pixel) = 0;
+  virtual void Post(const InputEvent& e) = 0;
+  /// Runs one frame of 1/60 s.
+  virtual void Frame() = 0;
+  /// Draws the current screen and writes it as a PNG; false with a reason on failure.
+  virtual bool Shot(const std::string& file, std::string& error) = 0;
+};
+
+/// The visible item a target names, or null. Tap targets prefer items that take taps; among several
+/// matches the topmost (last drawn) wins.
+const VisibleItem* FindTarget(const std::vector<VisibleItem>& items, const ScriptTarget& target, bool preferTappable);
+
+/// One line of JSON: [{"path":..., "rect":[x,y,w,h], "text":..., "tappable":bool}, ...].
+std::string DumpJson(const std::vector<VisibleItem>& items);
+
+/// Runs commands in order and stops at the first that fails.
+class ScriptRunner {
+ public:
+  ScriptRunner(ScriptWorld& world, std::ostream& out) : world_(world), out_(out) {}
+
+  /// True when every command succeeded. A failure is logged as an error naming the line and command.
+  bool Run(const std::vector<ScriptCommand>& commands);
+  /// Parses and runs; a parse mistake is logged too.
+  bool Run(std::string_view text);
+  const std::string& Failure() const { return failure_; }
+
+ private:
+  /// Runs one command; "" on success, else why it failed.
+  std::string Execute(const ScriptCommand& c);
+  std::string Tap(const ScriptTarget& t);
+  std::string Drag(const ScriptTarget& t, Vec2 delta);
+  std::string Wait(const ScriptTarget& t, double seconds);
+  std::string Expect(const ScriptTarget& t, const std::string& text);
+  /// The centre of the target in window pixels, or a reason it has none.
+  std::optional<Vec2> Locate(const ScriptTarget& t, bool preferTappable, std::string& error);
+  void Frames(int n);
+
+  ScriptWorld& world_;
+  std::ostream& out_;
+  std::string failure_;
+};
+
+/// The game's script world: the UI for finding and input, `frame` for time, `shot` for pictures.
+class UiScriptWorld : public ScriptWorld {
+ public:
+  UiScriptWorld(UiSystem& ui, std::function<void()> frame, std::function<bool(const std::string&, std::string&)> shot)
+      : ui_(ui), frame_(std::move(frame)), shot_(std::move(shot)) {}
+  std::vector<VisibleItem> Visible() override;
+  std::string HitTest(Vec2 pixel) override;
+  void Post(const InputEvent& e) override;
+  void Frame() override { frame_(); }
+  bool Shot(const std::string& file, std::string& error) override { return shot_(file, error); }
+
+ private:
+  UiSystem& ui_;
+  std::function<void()> frame_;
+  std::function<bool(const std::string&, std::string&)> shot_;
+};
+
+}  // namespace tolva

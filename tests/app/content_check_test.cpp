@@ -1,0 +1,185 @@
+#include "app/content_check.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <regex>
+
+#include "engine/content/node.h"
+#include "engine/scene/asset.h"
+#include "engine/scene/callbacks.h"
+#include "engine/scene/component.h"
+#include "engine/scene/registry.h"
+
+using namespace tolva;
+namespace fs = std::filesystem;
+
+namespace {
+
+/// A text key whose check, like a localisation term's, knows which keys exist.
+struct Term {
+  std::string key;
+};
+
+}  // namespace
+
+template <>
+struct tolva::TypeOfCustom<Term> {
+  static const TypeInfo& Get() {
+    static const TypeInfo info = [] {
+      TypeInfo t{Kind::Custom, "term"};
+      t.assign = &detail::AssignAs<Term>;
+      t.parse = [](void* p, std::string_view s, std::string&) {
+        static_cast<Term*>(p)->key = std::string(s);
+        return true;
+      };
+      t.print = [](const void* p) { return static_cast<const Term*>(p)->key; };
+      t.check = [](const void* p) -> std::string {
+        const std::string& k = static_cast<const Term*>(p)->key;
+        return k.starts_with("bad") ? "unknown term " + k : "";
+      };
+      return t;
+    }();
+    return info;
+  }
+};
+
+namespace {
+
+struct Line {
+  Term term;
+  void Describe(Fields& f) { f("term", term); }
+};
+
+struct CheckGlossary : Asset {
+  Term term;
+  void Describe(Fields& f) override { f("term", term); }
+};
+TOLVA_ASSET(CheckGlossary);
+
+struct CheckCaption : Component {
+  Term title;
+  Handle<CheckGlossary> glossary;
+  Callbacks onTap;
+  std::vector<Term> lines;
+  std::map<std::string, Term> byName;
+  std::optional<Term> maybe;
+  Line inner;
+  std::vector<Line> rows;
+  void Describe(Fields& f) override {
+    f("title", title)("lines", lines)("byName", byName)("maybe", maybe)("inner", inner)("rows", rows);
+    f("glossary", glossary)("onTap", onTap);
+  }
+};
+TOLVA_COMPONENT(CheckCaption);
+
+class ContentCheckTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("tolva-check-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    for (auto sub : {"templates", "scenes", "assets"}) fs::create_directories(dir / sub);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  void Write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
+  std::string WhereOf(const std::string& rel, const std::string& key) {
+    return ParseYamlFile((dir / rel).string()).Get(key)->Where();
+  }
+  std::string Find(const ContentReport& r, const std::string& part) {
+    for (auto& e : r.errors)
+      if (e.find(part) != std::string::npos) return e;
+    return "";
+  }
+  static std::string All(const ContentReport& r) {
+    std::string s;
+    for (auto& e : r.errors) s += e + "\n";
+    return s;
+  }
+
+  fs::path dir;
+};
+
+}  // namespace
+
+TEST_F(ContentCheckTest, CleanContentPasses) {
+  Write("templates/captions.yaml", "Good:\n  CheckCaption: {title: fine, lines: [a, b], maybe: c}\n");
+  Write("scenes/Boot.yaml", "- use: Good\n- name: Plain\n");
+  Write("assets/words.yaml", "Words: {CheckGlossary: {term: hello}}\n");
+  ContentReport r = CheckContent(dir.string());
+  EXPECT_TRUE(r.errors.empty()) << All(r);
+  EXPECT_EQ(r.templates, 1);
+  EXPECT_EQ(r.scenes, 1);
+  EXPECT_EQ(r.assets, 1);
+  EXPECT_GT(r.values, 0);
+  EXPECT_NE(r.Summary().find("no errors"), std::string::npos) << r.Summary();
+}
+
+TEST_F(ContentCheckTest, ValueChecksReachNestedFieldsWithFileAndLine) {
+  Write("templates/captions.yaml", R"(Good:
+  CheckCaption: {title: fine}
+Bad:
+  CheckCaption:
+    title: badTitle
+    lines: [ok, badLine]
+    byName: {a: fine, b: badKey}
+    maybe: badMaybe
+    inner: {term: badInner}
+    rows: [{term: ok}, {term: badRow}]
+)");
+  Write("scenes/Main.yaml", "- name: Panel\n  CheckCaption: {title: badScene}\n");
+  Write("assets/words.yaml", "# words\nWords: {CheckGlossary: {term: badAsset}}\n");
+  ContentReport r = CheckContent(dir.string());
+  std::string bad = WhereOf("templates/captions.yaml", "Bad") + ": ";
+  for (const char* field :
+       {"title: unknown term badTitle", "lines[1]: unknown term badLine", "byName.b: unknown term badKey",
+        "maybe: unknown term badMaybe", "inner.term: unknown term badInner", "rows[1].term: unknown term badRow"}) {
+    std::string e = Find(r, field);
+    EXPECT_EQ(e.rfind(bad, 0), 0u) << field << " in:\n" << All(r);
+  }
+  EXPECT_NE(Find(r, "Panel CheckCaption title: unknown term badScene").find("Main.yaml:1: "), std::string::npos)
+      << All(r);
+  EXPECT_EQ(Find(r, "$Words term: unknown term badAsset").rfind(WhereOf("assets/words.yaml", "Words"), 0), 0u)
+      << All(r);
+  EXPECT_EQ(r.errors.size(), 8u) << All(r);
+}
+
+TEST_F(ContentCheckTest, LoadErrorsOfEveryKindAreCollectedWithTheirPlace) {
+  Write("templates/broken.yaml", R"(UsesMissing:
+  use: Nowhere
+NeedsParam:
+  params: [label]
+  CheckCaption: {title: =label}
+)");
+  Write("scenes/Main.yaml", R"(- name: A
+  Nope: {}
+- name: B
+  CheckCaption: {colour: red}
+- name: C
+  CheckCaption: {glossary: $NoSuchAsset}
+- name: E
+  CheckCaption: {onTap: [{call: $Words.Shout}]}
+)");
+  Write("scenes/Other.yaml", "- name: D\n  CheckCaption: {rows: [{term: ok, size: 3}]}\n");
+  Write("assets/a.yaml", "Thing: {NoSuchClass: {}}\nWords: {CheckGlossary: {term: hi}}\n");
+  ContentReport r = CheckContent(dir.string());
+  const std::regex place(R"(^.+\.yaml:[1-9][0-9]*: .+)");
+  for (auto& e : r.errors) EXPECT_TRUE(std::regex_match(e, place)) << e;
+  for (const char* says : {"unknown template Nowhere", "unknown type or field \"Nope\"", "has no field \"colour\"",
+                           "has no field \"size\"", "unknown asset class NoSuchClass", "unknown asset NoSuchAsset",
+                           "no operation Shout"}) {
+    EXPECT_NE(Find(r, says), "") << says << " missing from:\n" << All(r);
+  }
+  EXPECT_NE(Find(r, "\"Nope\"").find("Main.yaml:2"), std::string::npos) << All(r);
+  EXPECT_EQ(Find(r, "needs the parameter"), "") << "a template with parameters is checked where it is used";
+  EXPECT_NE(r.Summary().find("errors"), std::string::npos);
+}
+
+TEST_F(ContentCheckTest, AMissingFolderIsAnError) {
+  ContentReport r = CheckContent((dir / "absent").string());
+  ASSERT_EQ(r.errors.size(), 1u) << All(r);
+  EXPECT_NE(r.errors[0].find("no content folder"), std::string::npos);
+}

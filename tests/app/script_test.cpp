@@ -1,0 +1,249 @@
+#include "app/script.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/json.hpp>
+#include <sstream>
+
+using namespace tolva;
+
+namespace {
+
+/// A screen of fixed items. Taps reach the topmost tappable item under the pointer, as the UI's hit test does.
+struct FakeWorld : ScriptWorld {
+  std::vector<VisibleItem> items;
+  struct Posted {
+    InputEvent event;
+    int frame;
+  };
+  std::vector<Posted> posted;
+  std::vector<std::string> shots;
+  int frames = 0;
+  std::function<void(FakeWorld&)> onFrame;
+
+  std::vector<VisibleItem> Visible() override { return items; }
+  std::string HitTest(Vec2 p) override {
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+      if (it->tappable && it->rect.Contains(p)) return it->path;
+    return "";
+  }
+  void Post(const InputEvent& e) override { posted.push_back({e, frames}); }
+  void Frame() override {
+    ++frames;
+    if (onFrame) onFrame(*this);
+  }
+  bool Shot(const std::string& file, std::string& error) override {
+    shots.push_back(file);
+    return true;
+  }
+};
+
+VisibleItem Item(std::string path, Rect r, std::string text = "", bool tappable = false) {
+  return {std::move(path), r, std::move(text), tappable};
+}
+
+struct ScriptTest : ::testing::Test {
+  FakeWorld world;
+  std::ostringstream out;
+  ScriptRunner runner{world, out};
+  void SetUp() override {
+    world.items = {Item("Home/List/Row3/Challenge", {10, 100, 200, 50}, "Challenge", true),
+                   Item("Home/List/Row3/Challenge/Label", {20, 110, 180, 30}, " Challenge "),
+                   Item("Home/List/Row13/Challenge", {10, 300, 200, 50}, "Challenge", true),
+                   Item("Home/Title", {0, 0, 540, 80}, "Season 1")};
+  }
+};
+
+}  // namespace
+
+TEST(ScriptParse, ReadsEveryCommandAndSkipsCommentsAndBlankLines) {
+  std::string error;
+  auto commands = ParseScript(R"(# a tour
+tap Row3/Challenge   # the third row
+
+drag "Roster list" 0 -300
+type Tolva "Esports"
+wait Title 2.5
+wait "Loading done"
+advance 1.5
+expect Title "Season 1"
+expect Row3/Points 12 pts
+shot shots/home.png
+tap 270,540.5
+dump
+## Match day
+)",
+                              error);
+  ASSERT_TRUE(commands) << error;
+  ASSERT_EQ(commands->size(), 12u);
+  auto& c = *commands;
+  EXPECT_EQ(c[0].name, "tap");
+  EXPECT_EQ(c[0].line, 2);
+  EXPECT_EQ(c[0].target.kind, ScriptTarget::Kind::Path);
+  EXPECT_EQ(c[0].target.value, "Row3/Challenge");
+  EXPECT_EQ(c[1].target.kind, ScriptTarget::Kind::Text);
+  EXPECT_EQ(c[1].target.value, "Roster list");
+  EXPECT_EQ(c[1].delta, (Vec2{0, -300}));
+  EXPECT_EQ(c[2].text, "Tolva \"Esports\"") << "unquoted text is kept as written";
+  EXPECT_EQ(c[3].number, 2.5);
+  EXPECT_LT(c[4].number, 0) << "no seconds: the default limit";
+  EXPECT_EQ(c[5].number, 1.5);
+  EXPECT_EQ(c[6].text, "Season 1") << "one quoted text loses its quotes";
+  EXPECT_EQ(c[7].text, "12 pts");
+  EXPECT_EQ(c[8].text, "shots/home.png");
+  EXPECT_EQ(c[9].target.kind, ScriptTarget::Kind::Point);
+  EXPECT_EQ(c[9].target.point, (Vec2{270, 540.5f}));
+  EXPECT_EQ(c[10].name, "dump");
+  EXPECT_EQ(c[11].name, "##");
+  EXPECT_EQ(c[11].text, "Match day");
+  EXPECT_EQ(c[11].line, 14);
+}
+
+TEST(ScriptParse, MistakesNameTheirLine) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"tap A\n\njump B\n", "line 3: jump B: unknown command \"jump\""},
+      {"tap\n", "line 1: tap: usage: tap TARGET"},
+      {"tap A B\n", "line 1"},
+      {"drag A 10\n", "usage: drag TARGET DX DY"},
+      {"drag A ten 10\n", "usage: drag"},
+      {"wait A soon\n", "usage: wait"},
+      {"advance -1\n", "usage: advance"},
+      {"expect A\n", "usage: expect"},
+      {"type\n", "usage: type"},
+      {"# fine\nexpect \"Unclosed x\n", "line 2: expect \"Unclosed x: unclosed quote"},
+      {"dump now\n", "usage: dump"},
+  };
+  for (auto& [text, says] : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseScript(text, error)) << text;
+    EXPECT_NE(error.find(says), std::string::npos) << text << " gave: " << error;
+  }
+}
+
+TEST(ScriptParse, HashInsideQuotesIsText) {
+  std::string error;
+  auto c = ParseScript("expect Rank \"#1\" # first\n", error);
+  ASSERT_TRUE(c) << error;
+  EXPECT_EQ(c->at(0).text, "#1");
+}
+
+TEST(ScriptFind, PathSuffixTextAndPointRules) {
+  std::vector<VisibleItem> items = {
+      Item("S/Row3/Challenge", {0, 0, 10, 10}, "Go", true), Item("S/Row3/ChallengeX", {0, 20, 10, 10}, "Go"),
+      Item("S/Row13/Challenge", {0, 40, 10, 10}, "Go", true), Item("S/Overlay/Go", {0, 0, 100, 100}, "Go")};
+  auto find = [&](ScriptTarget::Kind kind, std::string value, bool tappable) {
+    const VisibleItem* it = FindTarget(items, {kind, std::move(value), {}}, tappable);
+    return it ? it->path : "";
+  };
+  using K = ScriptTarget::Kind;
+  EXPECT_EQ(find(K::Path, "Row3/Challenge", false), "S/Row3/Challenge") << "whole names, not name prefixes";
+  EXPECT_EQ(find(K::Path, "Challenge", false), "S/Row13/Challenge") << "the topmost of several";
+  EXPECT_EQ(find(K::Path, "Row/Challenge", false), "");
+  EXPECT_EQ(find(K::Path, "Go", false), "S/Overlay/Go");
+  EXPECT_EQ(find(K::Text, "Go", false), "S/Overlay/Go");
+  EXPECT_EQ(find(K::Text, "Go", true), "S/Row13/Challenge") << "taps prefer what takes taps";
+  EXPECT_EQ(find(K::Text, "Stop", true), "");
+  ScriptTarget point{K::Point, "5,25", {5, 25}};
+  EXPECT_EQ(FindTarget(items, point, false)->path, "S/Overlay/Go");
+}
+
+TEST_F(ScriptTest, TapPressesAndReleasesAtTheCentreWithAFrameBetween) {
+  ASSERT_TRUE(runner.Run("tap Row3/Challenge\n")) << runner.Failure();
+  ASSERT_EQ(world.posted.size(), 2u);
+  EXPECT_EQ(world.posted[0].event.type, InputEvent::Type::PointerDown);
+  EXPECT_EQ(world.posted[1].event.type, InputEvent::Type::PointerUp);
+  EXPECT_EQ(world.posted[0].event.pos, (Vec2{110, 125}));
+  EXPECT_EQ(world.posted[1].event.pos, (Vec2{110, 125}));
+  EXPECT_GT(world.posted[1].frame, world.posted[0].frame);
+  EXPECT_GT(world.frames, world.posted[1].frame) << "the release is handled before the next command";
+}
+
+TEST_F(ScriptTest, TapOnALabelReachesTheButtonThatHoldsIt) {
+  world.items[0].text = world.items[2].text = "";
+  ASSERT_TRUE(runner.Run("tap \"Challenge\"\n")) << runner.Failure();
+  EXPECT_EQ(world.posted.at(0).event.pos, (Vec2{110, 125}));
+}
+
+TEST_F(ScriptTest, CoveredTargetCannotBeTappedAndTheScriptStops) {
+  world.items.push_back(Item("Home/Dialog/Backdrop", {0, 0, 540, 1080}, "", true));
+  EXPECT_FALSE(runner.Run("advance 0.1\ntap Row3/Challenge\nadvance 1\n"));
+  EXPECT_NE(runner.Failure().find("line 2: tap Row3/Challenge"), std::string::npos) << runner.Failure();
+  EXPECT_NE(runner.Failure().find("covered by Home/Dialog/Backdrop"), std::string::npos) << runner.Failure();
+  EXPECT_TRUE(world.posted.empty());
+  EXPECT_EQ(world.frames, 6) << "nothing after the failing line runs";
+}
+
+TEST_F(ScriptTest, MissingOrUntappableTargetsFail) {
+  EXPECT_FALSE(runner.Run("tap Nowhere\n"));
+  EXPECT_NE(runner.Failure().find("Nowhere is not visible"), std::string::npos) << runner.Failure();
+  EXPECT_FALSE(runner.Run("tap Title\n"));
+  EXPECT_NE(runner.Failure().find("nothing takes a tap"), std::string::npos) << runner.Failure();
+  EXPECT_TRUE(world.posted.empty());
+}
+
+TEST_F(ScriptTest, DragMovesInStepsToTheOffset) {
+  ASSERT_TRUE(runner.Run("drag Row3/Challenge 0 -300\n")) << runner.Failure();
+  ASSERT_EQ(world.posted.size(), 12u);
+  EXPECT_EQ(world.posted.front().event.type, InputEvent::Type::PointerDown);
+  for (size_t i = 1; i <= 10; ++i) {
+    EXPECT_EQ(world.posted[i].event.type, InputEvent::Type::PointerMove);
+    EXPECT_GT(world.posted[i].frame, world.posted[i - 1].frame) << "one move a frame";
+  }
+  EXPECT_EQ(world.posted[5].event.pos, (Vec2{110, -25}));
+  EXPECT_EQ(world.posted.back().event.type, InputEvent::Type::PointerUp);
+  EXPECT_EQ(world.posted.back().event.pos, (Vec2{110, -175}));
+}
+
+TEST_F(ScriptTest, WaitRunsFramesUntilTheTargetAppearsOrTimeRunsOut) {
+  world.onFrame = [](FakeWorld& w) {
+    if (w.frames == 90) w.items.push_back(Item("Home/Toast", {0, 0, 10, 10}, "Saved"));
+  };
+  ASSERT_TRUE(runner.Run("wait \"Saved\"\n")) << runner.Failure();
+  EXPECT_EQ(world.frames, 90);
+  EXPECT_FALSE(runner.Run("wait Missing 0.5\n"));
+  EXPECT_EQ(world.frames, 120) << "half a second of 1/60 s frames";
+  EXPECT_NE(runner.Failure().find("did not appear within 0.5 s"), std::string::npos) << runner.Failure();
+}
+
+TEST_F(ScriptTest, WaitGivesUpAfterThirtySecondsByDefault) {
+  EXPECT_FALSE(runner.Run("wait Missing\n"));
+  EXPECT_EQ(world.frames, 30 * 60);
+}
+
+TEST_F(ScriptTest, ExpectComparesTrimmedText) {
+  EXPECT_TRUE(runner.Run("expect Title \"Season 1\"\nexpect Row3/Challenge/Label Challenge\n")) << runner.Failure();
+  EXPECT_FALSE(runner.Run("expect Title Season 2\n"));
+  EXPECT_NE(runner.Failure().find("Home/Title shows \"Season 1\", not \"Season 2\""), std::string::npos)
+      << runner.Failure();
+}
+
+TEST_F(ScriptTest, AdvanceTypeAndShot) {
+  ASSERT_TRUE(runner.Run("advance 1.5\ntype Nova Five\nshot out/home.png\n")) << runner.Failure();
+  EXPECT_EQ(world.frames, 91);
+  ASSERT_EQ(world.posted.size(), 1u);
+  EXPECT_EQ(world.posted[0].event.type, InputEvent::Type::Text);
+  EXPECT_EQ(world.posted[0].event.text, "Nova Five");
+  EXPECT_EQ(world.shots, std::vector<std::string>{"out/home.png"});
+}
+
+TEST_F(ScriptTest, AParseMistakeRunsNothing) {
+  EXPECT_FALSE(runner.Run("advance 1\nfly away\n"));
+  EXPECT_EQ(world.frames, 0);
+  EXPECT_NE(runner.Failure().find("line 2"), std::string::npos) << runner.Failure();
+}
+
+TEST_F(ScriptTest, DumpWritesOneLineOfValidJson) {
+  world.items = {Item("A/\"Quoted\"\\Name", {1.5f, 2, 3, 4}, "line\nbreak\ttab \x01 é", true), Item("B", {}, "")};
+  ASSERT_TRUE(runner.Run("dump\n")) << runner.Failure();
+  std::string text = out.str();
+  ASSERT_EQ(text.find('\n'), text.size() - 1) << "one line";
+  boost::json::array items = boost::json::parse(text).as_array();
+  ASSERT_EQ(items.size(), 2u);
+  auto& a = items[0].as_object();
+  EXPECT_EQ(a.at("path").as_string(), "A/\"Quoted\"\\Name");
+  EXPECT_EQ(a.at("text").as_string(), "line\nbreak\ttab \x01 é");
+  EXPECT_EQ(a.at("rect").as_array()[0].to_number<double>(), 1.5);
+  EXPECT_EQ(a.at("rect").as_array()[3].to_number<double>(), 4);
+  EXPECT_TRUE(a.at("tappable").as_bool());
+  EXPECT_FALSE(items[1].as_object().at("tappable").as_bool());
+}
