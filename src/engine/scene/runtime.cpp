@@ -30,6 +30,7 @@ Runtime::~Runtime() {
   }
   assets_->Clear();
   graveyard_.clear();
+  while (!services_.empty()) services_.pop_back();
   g_current = previous_;
 }
 

@@ -2,6 +2,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeindex>
 #include <vector>
 
 #include "engine/core/clock.h"
@@ -56,6 +58,21 @@ class Runtime {
   /// True while something needs frames: updating components, running tasks or busy stages.
   bool Busy() const;
 
+  /// An engine service of this runtime (tweens, audio), made on first use from `Runtime&` or by default.
+  /// Services outlive every scene and asset, and go in the reverse order of their making.
+  template <class T>
+  T& Service() {
+    for (auto& [type, ptr] : services_)
+      if (type == typeid(T)) return *static_cast<T*>(ptr.get());
+    std::shared_ptr<T> made;
+    if constexpr (std::is_constructible_v<T, Runtime&>)
+      made = std::make_shared<T>(*this);
+    else
+      made = std::make_shared<T>();
+    services_.emplace_back(typeid(T), made);
+    return *made;
+  }
+
   void AddStage(FrameStage* s);
   void RemoveStage(FrameStage* s);
 
@@ -83,6 +100,7 @@ class Runtime {
   std::vector<Handle<Object>> destroys_;
   std::vector<std::unique_ptr<Object>> graveyard_;
   std::vector<std::unique_ptr<Scene>> graveyardScenes_;
+  std::vector<std::pair<std::type_index, std::shared_ptr<void>>> services_;
   uint64_t frame_ = 0;
   Runtime* previous_ = nullptr;
 };
