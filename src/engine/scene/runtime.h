@@ -3,6 +3,8 @@
 #include <typeinfo>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeindex>
 #include <vector>
 
 #include "engine/core/clock.h"
@@ -64,15 +66,19 @@ class Runtime {
   /// True while something needs frames: updating components, running tasks or busy stages.
   bool Busy() const;
 
-  /// The runtime's one instance of T, made on first use. T derives from RuntimeService.
+  /// An engine service of this runtime (tweens, audio), made on first use from `Runtime&` or by default.
+  /// Services outlive every scene and asset, and go in the reverse order of their making.
   template <class T>
   T& Service() {
-    for (auto& [type, s] : services_)
-      if (type == &typeid(T)) return static_cast<T&>(*s);
-    auto made = std::make_unique<T>();
-    T& ref = *made;
-    services_.emplace_back(&typeid(T), std::move(made));
-    return ref;
+    for (auto& [type, ptr] : services_)
+      if (type == typeid(T)) return *static_cast<T*>(ptr.get());
+    std::shared_ptr<T> made;
+    if constexpr (std::is_constructible_v<T, Runtime&>)
+      made = std::make_shared<T>(*this);
+    else
+      made = std::make_shared<T>();
+    services_.emplace_back(typeid(T), made);
+    return *made;
   }
 
   void AddStage(FrameStage* s);
@@ -102,7 +108,7 @@ class Runtime {
   std::vector<Handle<Object>> destroys_;
   std::vector<std::unique_ptr<Object>> graveyard_;
   std::vector<std::unique_ptr<Scene>> graveyardScenes_;
-  std::vector<std::pair<const std::type_info*, std::unique_ptr<RuntimeService>>> services_;
+  std::vector<std::pair<std::type_index, std::shared_ptr<void>>> services_;
   uint64_t frame_ = 0;
   Runtime* previous_ = nullptr;
 };
