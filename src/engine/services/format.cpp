@@ -406,7 +406,7 @@ std::optional<Ticks> ParseDuration(std::string_view s) {
     if (r <= rank) return std::nullopt;
     rank = r;
     static constexpr Ticks kUnit[] = {
-        0, 7 * kTicksPerDay, kTicksPerDay, 0, kTicksPerHour, kTicksPerMinute, kTicksPerSecond};
+        0, 7 * kTicksPerDay, kTicksPerDay, kTicksPerHour, kTicksPerMinute, kTicksPerSecond};
     size_t dot = num.find('.');
     auto whole = ParseInt(num.substr(0, dot));
     if (!whole) return std::nullopt;
