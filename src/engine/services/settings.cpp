@@ -27,8 +27,7 @@ void Settings::Load() {
   try {
     text = files::ReadText(file_);
   } catch (const FileError& e) {
-    log::Error(std::string("settings: ") + e.what());
-    return;
+    return SetAside(std::string("reading failed (") + e.what() + ")");
   }
   boost::system::error_code ec;
   bj::value doc = bj::parse(text, ec);
@@ -55,6 +54,7 @@ void Settings::SetAside(const std::string& reason) {
   std::error_code ec;
   std::filesystem::rename(file_, aside, ec);
   if (ec) {
+    keepFile_ = true;
     log::Error("settings: " + file_.string() + " cannot be read, as " + reason + ", nor moved aside: " + ec.message() +
                "; starting empty, the file is kept");
   } else {
@@ -102,6 +102,11 @@ void Settings::Delete(std::string_view key) {
 
 bool Settings::Save() {
   if (!dirty_) return true;
+  if (keepFile_) {
+    log::Error("settings: not saved, so as not to replace a file that could not be read");
+    dirty_ = false;
+    return false;
+  }
   bj::object doc;
   for (auto& [k, v] : values_) {
     if (auto* s = std::get_if<std::string>(&v))

@@ -12,7 +12,8 @@ namespace tolva {
 
 /// Values are saved by `Save()`, by `Tick` one second after the first unsaved change, and on destruction.
 /// The file is replaced atomically (owner-only), so it always holds a whole old or whole new store. A file that
-/// cannot be parsed is renamed aside to `<name>.broken-<n>` and the store starts empty; it is never overwritten.
+/// cannot be read or parsed is renamed aside to `<name>.broken-<n>` and the store starts empty; it is never
+/// overwritten (when it cannot be moved aside either, the store does not save at all).
 /// Values never reach the log, and neither do key names that look like secrets.
 class Settings {
  public:
@@ -48,6 +49,7 @@ class Settings {
   std::filesystem::path file_;
   std::map<std::string, Value, std::less<>> values_;
   bool dirty_ = false;
+  bool keepFile_ = false;  // an unreadable file could not be moved aside: never replace it
   std::optional<double> dirtySince_;
 };
 
