@@ -30,7 +30,7 @@ Path HomeDir() {
   return std::filesystem::temp_directory_path() / ("tolva-home-" + std::to_string(::getuid()));
 }
 
-/// The XDG variable when it holds an absolute path (the spec says relative ones are ignored), else the fallback.
+/// The XDG variable when it holds an absolute path (relative values are ignored, as XDG asks), else the fallback.
 Path XdgDir(const char* variable, const char* fallback) {
   if (const char* v = std::getenv(variable); v && v[0] == '/') return Path(v) / "tolva";
   return HomeDir() / fallback / "tolva";
