@@ -4,6 +4,7 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf SDL2_image SDL2_mi
 pkg_check_modules(YAML REQUIRED IMPORTED_TARGET yaml-0.1)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 find_package(fmt REQUIRED)
 find_package(boost_json 1.81 REQUIRED CONFIG)
 find_package(GTest REQUIRED)
@@ -13,4 +14,4 @@ find_package(Threads REQUIRED)
 add_library(tolva_thirdparty INTERFACE)
 add_library(tolva::thirdparty ALIAS tolva_thirdparty)
 target_link_libraries(tolva_thirdparty INTERFACE PkgConfig::SDL2 PkgConfig::YAML PkgConfig::CURL PkgConfig::ZLIB
-                      fmt::fmt Boost::json Threads::Threads)
+                      PkgConfig::SODIUM fmt::fmt Boost::json Threads::Threads)

@@ -55,8 +55,11 @@ struct TypeInfo {
   void* (*value)(void*) = nullptr;  // the held value, or null when empty
   void* (*emplace)(void*) = nullptr;
   void (*clear)(void*) = nullptr;
+  void* (*held)(void*) = nullptr;  // the value inside, or null when empty
   // Record
   void (*describe)(void*, Fields&) = nullptr;
+  // Record with `void OnAfterRead()`: called after a reader (JSON) has filled it
+  void (*afterRead)(void*) = nullptr;
   // Enum, as its number
   int64_t (*getInt)(const void*) = nullptr;
   void (*setInt)(void*, int64_t) = nullptr;
@@ -306,11 +309,17 @@ const TypeInfo& TypeOf() {
           return o->has_value() ? &**o : nullptr;
         };
         t.emplace = [](void* p) -> void* { return &static_cast<T*>(p)->emplace(); };
+        t.held = [](void* p) -> void* {
+          auto* o = static_cast<T*>(p);
+          return o->has_value() ? &**o : nullptr;
+        };
         t.clear = [](void* p) { static_cast<T*>(p)->reset(); };
         return t;
       } else if constexpr (Describable<T>) {
         TypeInfo t{Kind::Record, typeid(T).name()};
         t.describe = [](void* p, Fields& f) { static_cast<T*>(p)->Describe(f); };
+        if constexpr (requires(T& v) { v.OnAfterRead(); })
+          t.afterRead = [](void* p) { static_cast<T*>(p)->OnAfterRead(); };
         if constexpr (std::is_copy_assignable_v<T>) t.assign = &AssignAs<T>;
         return t;
       } else {

@@ -1,0 +1,151 @@
+#include "engine/services/json.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace tolva;
+
+namespace {
+
+enum class Role { Bench, Carry, Support };
+
+struct Player {
+  std::string name;
+  Role role = Role::Bench;
+  int rating = 0;
+  void Describe(Fields& f) { f("name", name)("role", role)("rating", rating); }
+};
+
+struct Team {
+  std::string name;
+  int64_t funds = 0;
+  bool active = false;
+  float morale = 0;
+  double ratio = 0;
+  Color color;
+  Vec2 spot;
+  std::optional<int> rank;
+  std::vector<Player> players;
+  std::map<std::string, int> prices;
+  int afterReads = 0;
+  void Describe(Fields& f) {
+    f("name", name)("funds", funds)("active", active)("morale", morale)("ratio", ratio)("color", color);
+    f("spot", spot)("rank", rank)("players", players)("prices", prices);
+  }
+  void OnAfterRead() { ++afterReads; }
+};
+
+}  // namespace
+
+TOLVA_ENUM(Role, {{"Bench", Role::Bench}, {"Carry", Role::Carry}, {"Support", Role::Support}});
+
+TEST(Json, WritesInDeclarationOrderWithOptions) {
+  Team t;
+  t.name = "Kites";
+  t.funds = 9007199254740993;
+  t.morale = 0.1f;
+  t.color = Color{1, 0, 0, 1};
+  t.players = {{"Ana", Role::Carry, 7}, {"", Role::Bench, 0}};
+  t.prices = {{"gold", 5}};
+  EXPECT_EQ(ToJson(t, {.compact = true}),
+            R"({"name":"Kites","funds":9007199254740993,"active":false,"morale":0.1,"ratio":0,"color":"#ff0000ff",)"
+            R"("spot":[0,0],"rank":null,"players":[{"name":"Ana","role":"Carry","rating":7},)"
+            R"({"name":"","role":"Bench","rating":0}],"prices":{"gold":5}})");
+  // Zeros, false, member 0 and empty optionals go; empty text and lists stay.
+  EXPECT_EQ(ToJson(t, {.omitDefaults = true, .compact = true}),
+            R"({"name":"Kites","funds":9007199254740993,"morale":0.1,"color":"#ff0000ff","spot":[0,0],)"
+            R"("players":[{"name":"Ana","role":"Carry","rating":7},{"name":""}],"prices":{"gold":5}})");
+  Player p{"A\"b\n", Role::Support, 1};
+  EXPECT_EQ(ToJson(p), "{\n  \"name\": \"A\\\"b\\n\",\n  \"role\": \"Support\",\n  \"rating\": 1\n}");
+}
+
+TEST(Json, RoundTripsExactly) {
+  Team t;
+  t.name = "Kites \xC3\xA9";
+  t.funds = -9007199254740993;
+  t.active = true;
+  t.morale = 1.0f / 3;
+  t.ratio = 0.1 + 0.2;
+  t.color = Color::Hex(0x3ddc97, 128 / 255.f);
+  t.spot = {1.5f, -2};
+  t.rank = 0;
+  t.players = {{"Ana", Role::Support, 3}};
+  t.prices = {{"a", 1}, {"b", 2}};
+  Team back;
+  FromJson(ToJson(t), back);
+  EXPECT_EQ(ToJson(back), ToJson(t));
+  EXPECT_EQ(back.funds, -9007199254740993);
+  EXPECT_EQ(back.morale, t.morale);
+  EXPECT_EQ(back.ratio, t.ratio);
+  EXPECT_EQ(back.rank, 0);
+  EXPECT_EQ(back.afterReads, 1);
+}
+
+TEST(Json, ReadsHandWrittenDocuments) {
+  Team t;
+  t.name = "kept";
+  t.rank = 4;
+  FromJson(R"({"funds": 9007199254740993, "unknown": {"deep": [1, 2]}, "rank": null, "active": null,
+               "players": [{"name": "Bo", "role": 2, "extra": true}, {"role": "Carry"}],
+               "color": "#102030", "morale": 2, "spot": [3, 4.5]})",
+           t);
+  EXPECT_EQ(t.funds, 9007199254740993);
+  EXPECT_EQ(t.name, "kept");  // missing members keep their value
+  EXPECT_EQ(t.rank, 4);       // null members are ignored
+  ASSERT_EQ(t.players.size(), 2u);
+  EXPECT_EQ(t.players[0].role, Role::Support);
+  EXPECT_EQ(t.players[1].role, Role::Carry);
+  EXPECT_EQ(t.color, Color::Hex(0x102030));
+  EXPECT_EQ(t.morale, 2.f);
+  EXPECT_EQ(t.spot, (Vec2{3, 4.5f}));
+}
+
+TEST(Json, ErrorsNameTheMember) {
+  struct Case {
+    const char* doc;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"({"players": [{}, {}, {}, {"role": 5.5}]})", "players[3].role: expected an integer"},
+      {R"({"players": [{"name": 3}]})", "players[0].name: expected text"},
+      {R"({"players": [{"role": "Tank"}]})", "players[0].role: unknown name 'Tank'"},
+      {R"({"players": [{"rating": 3000000000}]})", "players[0].rating: number out of range"},
+      {R"({"funds": 9223372036854775808})", "funds: number out of range"},
+      {R"({"funds": 1e300})", "funds: number out of range"},
+      {R"({"prices": {"gold": "x"}})", "prices.gold: expected an integer"},
+      {R"({"color": "red"})", "color: expected a colour \"#rrggbbaa\""},
+      {R"({"spot": [1]})", "spot: expected a list of 2 numbers"},
+      {R"([1])", "expected an object"},
+      {R"({"name": )", "not JSON: incomplete JSON"},
+  };
+  for (auto& c : cases) {
+    Team t;
+    try {
+      FromJson(c.doc, t);
+      ADD_FAILURE() << "no error for " << c.doc;
+    } catch (const JsonError& e) {
+      EXPECT_STREQ(e.what(), c.error);
+    }
+  }
+}
+
+TEST(Json, LimitsDepthAndSize) {
+  std::vector<std::vector<int>> v;
+  std::string deep = std::string(100, '[') + std::string(100, ']');
+  EXPECT_THROW(FromJson(deep, v), JsonError);
+  std::string big = "[[" + std::string(2000, '1') + "]]";
+  EXPECT_THROW(FromJson(big, v, {.maxBytes = 1000}), JsonError);
+  FromJson("[[1, 2], []]", v);
+  EXPECT_EQ(v, (std::vector<std::vector<int>>{{1, 2}, {}}));
+}
+
+TEST(Json, MaskingHidesNamedMembersAnywhere) {
+  EXPECT_EQ(MaskJson(R"({"user": "ana", "authId": "s3cr3t", "list": [{"session": {"a": 1}}, {"x": "session"}]})",
+                     {"authId", "session"}),
+            R"({"user":"ana","authId":"***","list":[{"session":"***"},{"x":"session"}]})");
+  std::string broken = R"({"authId": "s3cr3t", )";
+  std::string masked = MaskJson(broken, {"authId"});
+  EXPECT_EQ(masked.find("s3cr3t"), std::string::npos);
+  EXPECT_NE(masked.find("withheld"), std::string::npos);
+}
