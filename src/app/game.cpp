@@ -1,11 +1,5 @@
 #include "app/game.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -31,25 +25,6 @@ double IdleTimeout(bool busy, bool dirty, double nextDue, double idleCap) {
   if (nextDue < 0) return idleCap;
   return std::min(nextDue, idleCap);
 }
-
-std::unique_ptr<InstanceLock> InstanceLock::Take(const std::string& dir, std::string& error) {
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  std::string path = (fs::path(dir) / ".lock").string();
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = "cannot open " + path + ": " + std::strerror(errno);
-    return nullptr;
-  }
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    error = errno == EWOULDBLOCK ? "another copy of the game is using " + dir : path + ": " + std::strerror(errno);
-    ::close(fd);
-    return nullptr;
-  }
-  return std::unique_ptr<InstanceLock>(new InstanceLock(fd));
-}
-
-InstanceLock::~InstanceLock() { ::close(fd_); }
 
 std::optional<std::string> ReadScriptText(const std::string& source, std::string& error) {
   std::ostringstream text;

@@ -20,20 +20,6 @@ std::string StartScene(const ContentLibrary& lib);
 /// timer otherwise, and `idleCap` when nothing is scheduled at all.
 double IdleTimeout(bool busy, bool dirty, double nextDue, double idleCap = 60);
 
-/// Holds the data folder for this process; a second copy of the game on the same folder cannot take it.
-class InstanceLock {
- public:
-  /// Creates the folder if needed and locks it; null with a reason when another process holds it.
-  static std::unique_ptr<InstanceLock> Take(const std::string& dir, std::string& error);
-  ~InstanceLock();
-  InstanceLock(const InstanceLock&) = delete;
-  InstanceLock& operator=(const InstanceLock&) = delete;
-
- private:
-  explicit InstanceLock(int fd) : fd_(fd) {}
-  int fd_;
-};
-
 /// A script's text from a file, or from standard input for "-"; nothing (and a reason) when unreadable.
 std::optional<std::string> ReadScriptText(const std::string& source, std::string& error);
 

@@ -1,5 +1,8 @@
 #include "app/host.h"
 
+#include "engine/services/files.h"
+#include "engine/services/instance_lock.h"
+
 #include "app/game.h"
 #include "app/script.h"
 #include "engine/core/log.h"
@@ -100,10 +103,14 @@ bool RunScript(Host& host, const std::string& text) {
 
 int RunGame(const Options& options) {
   std::string error;
-  auto lock = InstanceLock::Take(options.dataDir, error);
-  if (!lock) {
-    log::Error(error);
-    return 2;
+  files::SetDataDirOverride(options.dataDir);
+  InstanceLock lock;
+  switch (lock.Acquire(options.dataDir)) {
+    case InstanceLock::Result::Acquired: break;
+    case InstanceLock::Result::AlreadyRunning:
+      log::Error("another copy of the game is using " + options.dataDir);
+      return 2;
+    case InstanceLock::Result::Failed: log::Error(lock.Error()); return 2;
   }
   std::optional<std::string> script;
   if (!options.script.empty() && !(script = ReadScriptText(options.script, error))) {

@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include "engine/services/files.h"
+
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cstdlib>
@@ -36,11 +38,7 @@ std::string DefaultContentDir(const std::string& exePath) {
   return (exe.parent_path().parent_path() / "content").lexically_normal().string();
 }
 
-std::string DefaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "tolva").string();
-  if (const char* home = std::getenv("HOME"); home && *home) return (fs::path(home) / ".local/share/tolva").string();
-  return (fs::temp_directory_path() / "tolva").string();
-}
+std::string DefaultDataDir() { return files::DataDir().string(); }
 
 namespace {
 

@@ -49,15 +49,3 @@ TEST(Game, IdleLoopSleepsUntilTheNextTimer) {
   for (auto& c : cases)
     EXPECT_EQ(IdleTimeout(c.busy, c.dirty, c.nextDue), c.want) << c.busy << c.dirty << " " << c.nextDue;
 }
-
-TEST(Game, OneCopyAtATimeOnADataFolder) {
-  TempDir dir;
-  std::string error;
-  auto first = InstanceLock::Take((dir.path / "data").string(), error);
-  ASSERT_TRUE(first) << error;
-  EXPECT_TRUE(fs::is_directory(dir.path / "data")) << "the folder is made when missing";
-  EXPECT_FALSE(InstanceLock::Take((dir.path / "data").string(), error));
-  EXPECT_NE(error.find("another copy"), std::string::npos) << error;
-  first.reset();
-  EXPECT_TRUE(InstanceLock::Take((dir.path / "data").string(), error)) << "released with its holder";
-}

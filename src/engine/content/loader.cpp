@@ -415,6 +415,11 @@ void LoadContext::Read(Slot slot, const Node& raw) {
     return;
   }
   Node node = Resolve(raw);
+  // A null value (an absent parameter member, `~`) leaves numbers, colours and vectors at their defaults.
+  bool keepsDefault = type.kind == Kind::Int || type.kind == Kind::Int64 || type.kind == Kind::Float ||
+                      type.kind == Kind::Double || type.kind == Kind::Color || type.kind == Kind::Vec2 ||
+                      type.kind == Kind::Vec3 || type.kind == Kind::Vec4 || type.kind == Kind::Enum;
+  if (node.IsNull() && keepsDefault) return;
   auto bad = [&] { Error(node, std::string("expected ") + KindName(type.kind) + ", got \"" + node.text + "\""); };
   switch (type.kind) {
     case Kind::Bool:

@@ -18,6 +18,8 @@ namespace {
 struct LogCapture {
   std::vector<LogEntry> lines;
   int token;
+  int base = log::ErrorCount();
+  int Errors() const { return log::ErrorCount() - base; }
   LogCapture() {
     log::SetConsoleLevel(LogLevel::Exception);
     token = log::Subscribe([this](const LogEntry& e) { lines.push_back(e); });
@@ -25,7 +27,6 @@ struct LogCapture {
   ~LogCapture() {
     log::Unsubscribe(token);
     log::SetConsoleLevel(LogLevel::Info);
-    log::ResetErrorCount();
   }
   std::string All() const {
     std::string s;
@@ -93,7 +94,7 @@ TEST(Settings, CrashLeftoversAndBrokenFiles) {
   {
     Settings s(file);
     EXPECT_FALSE(s.Has("Name"));
-    EXPECT_EQ(log::ErrorCount(), 1);
+    EXPECT_EQ(logs.Errors(), 1);
     EXPECT_FALSE(files::Exists(file));
     EXPECT_EQ(files::ReadText(t.path / "settings.json.broken-2"), R"({"Name": "tru)");
     EXPECT_EQ(files::ReadText(t.path / "settings.json.broken-1"), "earlier");
