@@ -386,7 +386,7 @@ class SdlTextEngine : public TextEngine {
     if (run.style.monospace > 0 || run.style.letterSpacing != 0) return RasterizeGlyphs(font, run, text);
     SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
     if (!s) return {};
-    Image img{s->w, s->h, std::vector<uint8_t>(size_t(s->w) * s->h * 4, 255)};
+    Image img = Blank(s->w, s->h);
     CopyAlpha(s, img, 0);
     SDL_FreeSurface(s);
     return img;
@@ -403,9 +403,7 @@ class SdlTextEngine : public TextEngine {
  private:
   // Glyph by glyph, for letter spacing and monospace.
   Image RasterizeGlyphs(TTF_Font* font, const TextRun& run, const std::string& text) {
-    Image img{std::max(1, int(std::ceil(run.width))), TTF_FontHeight(font), {}};
-    img.rgba.assign(size_t(img.width) * img.height * 4, 255);
-    for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 0;
+    Image img = Blank(std::max(1, int(std::ceil(run.width))), TTF_FontHeight(font));
     float pen = 0;
     auto cps = Decode(text);
     for (size_t i = 0; i < cps.size(); ++i) {
@@ -418,6 +416,13 @@ class SdlTextEngine : public TextEngine {
       }
       pen += i < run.advances.size() ? run.advances[i] : 0;
     }
+    return img;
+  }
+
+  // White and fully transparent.
+  static Image Blank(int w, int h) {
+    Image img{w, h, std::vector<uint8_t>(size_t(w) * h * 4, 255)};
+    for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 0;
     return img;
   }
 

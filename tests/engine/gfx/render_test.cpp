@@ -198,6 +198,7 @@ TEST_F(RenderTest, TextRunsDrawTintedGlyphsFromACache) {
       if (c.a > 200) (c.r > 200 && c.g < 30 && c.b < 30 ? red : other)++;
     }
   EXPECT_GT(red, 30);
+  EXPECT_LT(red, layout->runs[0].run->width * layout->runs[0].run->height / 2);  // glyphs, not a filled box
   EXPECT_EQ(other, 0);
   size_t bytes = renderer->TextCacheBytes();
   EXPECT_GT(bytes, 0u);
