@@ -104,6 +104,7 @@ struct SdlRenderer::Impl {
   SDL_Surface* surface = nullptr;  // headless only
   SDL_Window* window = nullptr;
   bool premultipliedLayers = false;
+  bool software = false;  // axis-aligned pieces go through the blitters, far faster than triangles there
 
   std::unordered_map<TextureId, Tex> textures;
   TextureId nextId = 1;
@@ -141,6 +142,7 @@ struct SdlRenderer::Impl {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info;
     bool targets = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE);
+    software = info.flags & SDL_RENDERER_SOFTWARE;
     if (!targets) log::Warn("renderer has no render targets: layers draw directly");
   }
 
@@ -181,6 +183,14 @@ struct SdlRenderer::Impl {
   template <size_t N>
   void Cells(const QuadCmd& q, const float (&xs)[N], const float (&ys)[N], const float (&us)[N], const float (&vs)[N],
              int skip = -1) {
+    if (Blittable(q)) {
+      for (size_t j = 0; j + 1 < N; ++j)
+        for (size_t i = 0; i + 1 < N; ++i)
+          if (int(j * (N - 1) + i) != skip)
+            Blit(q, {xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]},
+                 {us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]}, q.color);
+      return;
+    }
     auto pieces = FillPieces(q);
     float a = q.rotation * kPi / 180, cosA = std::cos(a), sinA = std::sin(a);
     for (size_t j = 0; j + 1 < N; ++j)
@@ -195,6 +205,90 @@ struct SdlRenderer::Impl {
           EmitPoly(q, cosA, sinA);
         }
       }
+  }
+
+  bool Blittable(const QuadCmd& q) const {
+    return software && q.rotation == 0 && q.fill != FillMethod::Radial360 && q.gradient == GradientDir::None;
+  }
+
+  // One axis-aligned piece of `q` drawn by the blitters, cut by a horizontal or vertical fill.
+  void Blit(const QuadCmd& q, Rect r, Rect uv, Color color) {
+    float a = std::clamp(q.fillAmount, 0.f, 1.f);
+    float lo = -1e9f, hi = 1e9f;
+    const Rect& f = q.rect;
+    if (q.fill == FillMethod::Horizontal)
+      (q.fillReverse ? lo : hi) = q.fillReverse ? f.Right() - f.w * a : f.x + f.w * a;
+    if (q.fill == FillMethod::Vertical) (q.fillReverse ? hi : lo) = q.fillReverse ? f.y + f.h * a : f.y + f.h * (1 - a);
+    bool horizontal = q.fill == FillMethod::Horizontal;
+    float p0 = horizontal ? r.x : r.y, p1 = horizontal ? r.Right() : r.y + r.h;
+    float c0 = std::max(p0, lo), c1 = std::min(p1, hi);
+    if (c1 <= c0 || r.w <= 0 || r.h <= 0) return;
+    float t0 = (c0 - p0) / (p1 - p0), t1 = (c1 - p0) / (p1 - p0);
+    if (horizontal)
+      r = {c0, r.y, c1 - c0, r.h}, uv = {uv.x + uv.w * t0, uv.y, uv.w * (t1 - t0), uv.h};
+    else
+      r = {r.x, c0, r.w, c1 - c0}, uv = {uv.x, uv.y + uv.h * t0, uv.w, uv.h * (t1 - t0)};
+    Copy(r, uv, color);
+  }
+
+  // Draws a rectangle of the current texture (or a solid one) at once.
+  void Copy(const Rect& r, const Rect& uv, Color color) {
+    Flush();
+    SDL_FRect dst{r.x, r.y, r.w, r.h};
+    SDL_Color c = ToSdl(color);
+    if (!batchTexture) {
+      SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+      SDL_SetRenderDrawBlendMode(renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_RenderFillRectF(renderer, &dst);
+      return;
+    }
+    int tw = 0, th = 0;
+    SDL_QueryTexture(batchTexture, nullptr, nullptr, &tw, &th);
+    SDL_Rect src{int(std::lround(uv.x * tw)), int(std::lround(uv.y * th)), 0, 0};
+    src.w = std::max(1, int(std::lround((uv.x + uv.w) * tw)) - src.x);
+    src.h = std::max(1, int(std::lround((uv.y + uv.h) * th)) - src.y);
+    SDL_SetTextureColorMod(batchTexture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(batchTexture, c.a);
+    SDL_RenderCopyF(renderer, batchTexture, &src, &dst);
+  }
+
+  // Two-colour gradients as thin bands of solid colour, for the software renderer.
+  void Bands(const QuadCmd& q) {
+    const Rect& r = q.rect;
+    bool horizontal = q.gradient == GradientDir::Horizontal;
+    float extent = horizontal ? r.w : r.h;
+    int n = std::clamp(int(extent / 2), 1, 256);
+    UseTexture(nullptr);
+    for (int i = 0; i < n; ++i) {
+      float a = extent * i / n, b = extent * (i + 1) / n;
+      Rect band = horizontal ? Rect{r.x + a, r.y, b - a, r.h} : Rect{r.x, r.y + a, r.w, b - a};
+      Color c = Lerp(q.color, q.color2, (i + 0.5f) / n);
+      Blit(q, band, {0, 0, 1, 1}, c);
+    }
+  }
+
+  // A rounded rect for the software renderer: only the corners need coverage; the straight parts are solid.
+  void SoftRounded(const QuadCmd& q, float c, float border, float T) {
+    const Rect& r = q.rect;
+    float k = c / T, cx = r.Right() - c, cy = r.y + r.h - c;
+    Blit(q, {r.x, r.y, c, c}, {0, 0, k, k}, q.color);
+    Blit(q, {cx, r.y, c, c}, {1 - k, 0, k, k}, q.color);
+    Blit(q, {cx, cy, c, c}, {1 - k, 1 - k, k, k}, q.color);
+    Blit(q, {r.x, cy, c, c}, {0, 1 - k, k, k}, q.color);
+    SDL_Texture* corners = batchTexture;
+    batchTexture = nullptr;
+    float inner = r.w - 2 * c, innerH = r.h - 2 * c;
+    if (border > 0) {
+      Blit(q, {r.x + c, r.y, inner, border}, {}, q.color);
+      Blit(q, {r.x + c, r.y + r.h - border, inner, border}, {}, q.color);
+      Blit(q, {r.x, r.y + c, border, innerH}, {}, q.color);
+      Blit(q, {r.Right() - border, r.y + c, border, innerH}, {}, q.color);
+    } else {
+      Blit(q, {r.x + c, r.y, inner, r.h}, {}, q.color);
+      Blit(q, {r.x, r.y + c, c, innerH}, {}, q.color);
+      Blit(q, {r.Right() - c, r.y + c, c, innerH}, {}, q.color);
+    }
+    batchTexture = corners;
   }
 
   // ---- quads
@@ -243,12 +337,15 @@ struct SdlRenderer::Impl {
     int radius = int(std::lround(std::min(q.radius, maxR)));
     int border = q.border > 0 ? std::max(1, int(std::lround(std::min(q.border, maxR)))) : 0;
     if (radius == 0 && border == 0) {
+      bool banded = q.gradient == GradientDir::Horizontal || q.gradient == GradientDir::Vertical;
+      if (banded && software && q.rotation == 0 && q.fill != FillMethod::Radial360) return Bands(q);
       UseTexture(nullptr);
       return Cells<2>(q, {r.x, r.Right()}, {r.y, r.y + r.h}, {0, 0}, {0, 0});
     }
     const Tex& t = Coverage(radius, border);
     UseTexture(t.texture);
     float c = float(std::max(radius, border)), T = float(t.w);
+    if (Blittable(q)) return SoftRounded(q, c, float(border), T);
     float us[4] = {0, c / T, (c + 2) / T, 1};
     Cells<4>(q, {r.x, r.x + c, r.Right() - c, r.Right()}, {r.y, r.y + c, r.y + r.h - c, r.y + r.h}, us, us,
              border > 0 ? 4 : -1);
@@ -352,6 +449,7 @@ struct SdlRenderer::Impl {
 
   // An axis-aligned textured rectangle in the current batch.
   void Rectangle(const Rect& r, const Rect& uv, Color tint) {
+    if (software) return Copy(r, uv, tint);
     int base = int(verts.size());
     SDL_Color c = ToSdl(tint);
     verts.push_back({{r.x, r.y}, c, {uv.x, uv.y}});

@@ -378,9 +378,11 @@ std::optional<PaletteRow> PaletteFromStops(const std::vector<std::string>& stops
 
 Image Recolour(const Image& art, const PaletteRow* rows[3], bool greyed) {
   Image out = art;
+  // A missing first row is the grey ramp; a missing second or third row repeats the one before, so its weight
+  // changes nothing and plain grey art takes the first row as it is.
   auto pick = [&](int r, int g) {
-    uint32_t grey = Pack(g, g, g, 255);
-    return rows[r] ? (*rows[r])[g] : grey;
+    while (r > 0 && !rows[r]) --r;
+    return rows[r] ? (*rows[r])[g] : Pack(g, g, g, 255);
   };
   for (size_t i = 0; i + 3 < out.rgba.size(); i += 4) {
     uint8_t* p = &out.rgba[i];

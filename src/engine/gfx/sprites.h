@@ -24,7 +24,8 @@ struct SpriteInfo {
 
 /// Palette recolouring of grey-scale art. A pixel's red channel is its level g; rgb becomes
 /// mix(mix(P0[g], P1[g], green), P2[g], blue) with green and blue as 0..1 weights; alpha is kept. `greyed` then takes
-/// the luma of the result. A row that is empty or unknown is the plain grey ramp, so uncoloured art stays grey.
+/// the luma of the result. An empty or unknown first row is the plain grey ramp (art stays grey); an empty or
+/// unknown second or third row repeats the row before it, so grey art (r = g = b) with one palette takes P0[g].
 struct PaletteKey {
   std::string rows[3];
   bool greyed = false;

@@ -111,7 +111,7 @@ TEST(Palette, StopsBuildRowsAndRecolourMixesThreeRows) {
   const PaletteRow* rows[3] = {&*red, nullptr, &*blue};
   Image out = Recolour(art, rows, false);
   EXPECT_EQ(out.Pixel(0, 0), 0xff0000ffu);
-  EXPECT_EQ(out.Pixel(1, 0), 0xffffffffu);  // a missing row is plain grey: level 255 is white
+  EXPECT_EQ(out.Pixel(1, 0), 0xff0000ffu);  // a missing second row repeats the first
   EXPECT_EQ(out.Pixel(2, 0), 0x0000ffffu);
   EXPECT_EQ(out.Pixel(3, 0), 0xff000080u);  // alpha kept
   Image greyed = Recolour(art, rows, true);
@@ -122,7 +122,7 @@ TEST(Palette, StopsBuildRowsAndRecolourMixesThreeRows) {
 
 TEST_F(SpritesTest, ResolveRecoloursGreyArtWithNamedPalettes) {
   Image grey{2, 2, {}};
-  for (int i = 0; i < 4; ++i) grey.rgba.insert(grey.rgba.end(), {200, 0, 0, 255});
+  for (int i = 0; i < 4; ++i) grey.rgba.insert(grey.rgba.end(), {200, 200, 200, 255});
   ASSERT_TRUE(WritePng(grey, (dir / "art" / "grey.png").string()));
   Write("art.yaml",
         "Test/Grey: {file: grey.png}\n"
@@ -148,5 +148,5 @@ TEST_F(SpritesTest, ResolveRecoloursGreyArtWithNamedPalettes) {
   renderer->Draw(list, {0, 0, 0, 1});
   Image px = renderer->ReadPixels();
   EXPECT_EQ(px.Pixel(10, 10), 0x00c8c8ffu);
-  EXPECT_EQ(px.Pixel(50, 10), 0xc80000ffu);  // unrecoloured art keeps its channels
+  EXPECT_EQ(px.Pixel(50, 10), 0xc8c8c8ffu);  // without a palette the art stays grey
 }
