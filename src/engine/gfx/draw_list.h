@@ -17,7 +17,7 @@ enum class GradientDir : uint8_t { None, Horizontal, Vertical, Corners };
 
 /// A solid, gradient or textured quad with optional rounded corners, border, 9-slice and fill.
 struct QuadCmd {
-  Rect rect;              // window pixels, top-left origin
+  Rect rect;  // window pixels, top-left origin
   Color color{1, 1, 1, 1};
   Color color2{1, 1, 1, 1};  // gradient end (right or bottom)
   Color corners[4];          // Corners gradient: top-left, top-right, bottom-right, bottom-left
@@ -27,16 +27,18 @@ struct QuadCmd {
   TextureId texture = 0;  // 0: untextured
   Rect uv{0, 0, 1, 1};    // part of the texture, in 0..1
   Vec4 slice;             // 9-slice insets in texture pixels (left, top, right, bottom); all 0: stretched
-  float sliceScale = 1;   // pixels of the window per texture pixel at the slices
+  // Untextured quads use radius and border (anti-aliased); textured quads ignore them. Vertical fill rises from
+  // the bottom, horizontal grows from the left, radial turns clockwise from the top; fillReverse mirrors each.
+  float sliceScale = 1;  // pixels of the window per texture pixel at the slices
   FillMethod fill = FillMethod::None;
-  float fillAmount = 1;   // 0..1
+  float fillAmount = 1;  // 0..1
   bool fillReverse = false;
-  float rotation = 0;     // degrees, about the rect's centre
+  float rotation = 0;  // degrees anticlockwise on screen, about the rect's centre
 };
 
 /// One line of laid-out glyphs, already shaped by the text service.
 struct TextCmd {
-  Vec2 origin;                    // baseline start, window pixels
+  Vec2 origin;  // baseline start, window pixels
   std::shared_ptr<const struct TextRun> run;
   Color color{1, 1, 1, 1};
   float alpha = 1;
@@ -59,7 +61,7 @@ struct DrawCmd {
   QuadCmd quad;
   TextCmd text;
   std::shared_ptr<MeshCmd> mesh;
-  Rect clip;          // PushClip: the clip rectangle (intersected with the current one)
+  Rect clip;             // PushClip: the clip rectangle (intersected with the current one)
   float layerAlpha = 1;  // EndLayer: the layer's opacity; BeginLayer: blur radius in pixels, 0 none
 };
 
@@ -70,6 +72,10 @@ class DrawList {
   void Mesh(std::shared_ptr<MeshCmd> m) { cmds_.push_back({DrawCmd::Kind::Mesh, {}, {}, std::move(m), {}, 1}); }
   void PushClip(const Rect& r) { cmds_.push_back({DrawCmd::Kind::PushClip, {}, {}, nullptr, r, 1}); }
   void PopClip() { cmds_.push_back({DrawCmd::Kind::PopClip, {}, {}, nullptr, {}, 1}); }
+  /// Starts drawing into an offscreen layer. `blur` > 0: the layer starts with a blurred copy of what is below.
+  void BeginLayer(float blur = 0) { cmds_.push_back({DrawCmd::Kind::BeginLayer, {}, {}, nullptr, {}, blur}); }
+  /// Composites the innermost layer with this opacity.
+  void EndLayer(float alpha) { cmds_.push_back({DrawCmd::Kind::EndLayer, {}, {}, nullptr, {}, alpha}); }
   void Clear() { cmds_.clear(); }
   const std::vector<DrawCmd>& Commands() const { return cmds_; }
   size_t Size() const { return cmds_.size(); }

@@ -1,20 +1,15 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/math.h"
 #include "engine/gfx/draw_list.h"
+#include "engine/gfx/image.h"
 
 namespace tolva {
-
-/// Straight RGBA pixels, rows top to bottom.
-struct Image {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgba;
-  bool Empty() const { return width <= 0 || height <= 0; }
-};
 
 /// Draws draw lists into a window or, headless, into memory. Owns textures.
 class Renderer {
@@ -35,10 +30,5 @@ class Renderer {
   virtual void Release(TextureId id) = 0;
   virtual Vec2 TextureSize(TextureId id) const = 0;
 };
-
-/// Writes RGBA pixels as a PNG file; false on failure.
-bool WritePng(const Image& image, const std::string& path);
-/// Decodes PNG or JPEG bytes; bounds width and height (default 8192) and fails cleanly on bad data.
-std::optional<Image> DecodeImage(const std::vector<uint8_t>& bytes, std::string* error = nullptr, int maxSide = 8192);
 
 }  // namespace tolva

@@ -9,6 +9,7 @@
 
 #include "engine/core/math.h"
 #include "engine/gfx/draw_list.h"
+#include "engine/gfx/image.h"
 
 namespace tolva {
 
@@ -21,6 +22,7 @@ struct TextStyle {
   FontFace face = FontFace::Regular;
   float size = 32;  // pixels
   Color color{1, 1, 1, 1};
+  bool bold = false;  // the bold cut of the face
   bool italic = false, underline = false, strike = false, upper = false;
   float letterSpacing = 0;  // pixels added after each glyph
   float monospace = 0;      // > 0: every glyph advances this many pixels
@@ -32,7 +34,9 @@ struct TextRun {
   TextStyle style;
   float width = 0;
   std::vector<float> advances;  // per code point, pixels
-  TextureId sprite = 0;         // an inline sprite instead of glyphs
+  float ascent = 0;             // pixels from the top of the run's box to its baseline
+  float height = 0;             // pixels from the top of the run's box to its bottom
+  TextureId sprite = 0;         // an inline sprite instead of glyphs, drawn in the run's box, tinted by its colour
   Vec2 spriteSize;
   std::vector<float> charAlpha;  // optional per code point alpha
 };
@@ -44,15 +48,15 @@ struct TextLayout {
     Vec2 origin;  // baseline start
   };
   std::vector<Placed> runs;
-  Vec2 size;      // the block's extent
+  Vec2 size;        // the block's extent
   float scale = 1;  // the factor auto-sizing applied
   int lines = 0;
   bool truncated = false;
-  int characters = 0;  // visible code points, tags excluded
+  int characters = 0;  // code points shown (spaces and inline sprites included; tags and line breaks not)
 };
 
 struct TextBox {
-  float width = 0;  // 0: no wrapping
+  float width = 0;   // 0: no wrapping
   float height = 0;  // 0: unbounded
   TextAlign align = TextAlign::Left;
   TextVAlign valign = TextVAlign::Top;
@@ -84,6 +88,10 @@ class TextEngine {
   virtual std::shared_ptr<TextLayout> Layout(std::string_view text, const TextStyle& base, const TextBox& box,
                                              bool rich, const SpriteLookup& sprites = {},
                                              const std::vector<TextStyleSheet>* sheets = nullptr) = 0;
+  /// White glyphs of `run` with coverage in alpha, `run.height` pixels high; the renderer tints and caches them.
+  virtual Image Rasterize(const TextRun& run) = 0;
+  /// Line height of a face at a pixel size, before line spacing.
+  virtual float LineHeight(FontFace face, float size) = 0;
   /// Escapes text from outside so that markup in it shows as written.
   static std::string Escape(std::string_view text);
 };

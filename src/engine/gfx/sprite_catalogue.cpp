@@ -1,0 +1,400 @@
+// The sprite catalogue: YAML entries to SVG recipes or files, rasterised at the drawn size, recoloured by
+// palettes, kept in a byte-bounded LRU cache of textures.
+#include <boost/json.hpp>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <list>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+
+#include "engine/content/node.h"
+#include "engine/core/log.h"
+#include "engine/gfx/renderer.h"
+#include "engine/gfx/sprites.h"
+
+namespace tolva {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr const char* kIconSet = "vendor/node_modules/@iconify-json/game-icons/icons.json";
+
+std::optional<uint32_t> ParseHex(std::string_view v) {
+  if (v.empty() || v[0] != '#') return std::nullopt;
+  std::string digits(v.substr(1));
+  if (digits.size() == 3) digits = {digits[0], digits[0], digits[1], digits[1], digits[2], digits[2]};
+  if (digits.size() == 6) digits += "ff";
+  if (digits.size() != 8 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+    return std::nullopt;
+  return uint32_t(std::stoul(digits, nullptr, 16));
+}
+
+uint8_t Channel(uint32_t c, int i) { return uint8_t(c >> (24 - 8 * i)); }
+uint32_t Pack(int r, int g, int b, int a) {
+  return uint32_t(r) << 24 | uint32_t(g) << 16 | uint32_t(b) << 8 | uint32_t(a);
+}
+
+std::optional<std::string> ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+const char* BackdropShape(std::string_view kind) {
+  if (kind == "circle") return R"(<circle cx="256" cy="256" r="256" fill="{}"/>)";
+  if (kind == "rounded") return R"(<rect width="512" height="512" rx="96" ry="96" fill="{}"/>)";
+  if (kind == "shield")
+    return R"(<path d="M256 8L480 72V232C480 368 392 456 256 504C120 456 32 368 32 232V72Z" fill="{}"/>)";
+  return nullptr;
+}
+
+struct Entry {
+  std::string file, icon;
+  std::string color = "#ffffff", backdrop = "none", backdropColor = "#000000";
+  float pad = -1;  // < 0: 0.15 with a backdrop, 0 without
+  Vec4 slice;
+  std::map<std::string, std::string> names;
+  std::string prefix, suffix;  // families: the parts around '*'
+  std::string where;
+};
+
+struct Cached {
+  SpriteInfo info;
+  size_t bytes = 0;
+  std::list<std::string>::iterator lru;
+};
+
+class YamlCatalogue : public SpriteCatalogue {
+ public:
+  void Load(const std::string& contentRoot) override {
+    Flush();
+    exact_.clear(), families_.clear(), palettes_.clear(), errors_.clear(), icons_.clear(), reported_.clear();
+    root_ = fs::path(contentRoot) / "art";
+    LoadIcons(fs::path(contentRoot) / kIconSet);
+    std::vector<fs::path> files;
+    if (fs::is_directory(root_))
+      for (auto& e : fs::directory_iterator(root_))
+        if (e.path().extension() == ".yaml") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (auto& f : files) LoadFile(f);
+  }
+
+  bool Exists(std::string_view address) const override { return Find(address).has_value(); }
+
+  std::optional<SpriteInfo> Resolve(std::string_view address, float pixelHeight, const PaletteKey& palette) override {
+    auto entry = Find(address);
+    if (!entry) return Fail(address, "no sprite at this address");
+    bool vector = entry->file.empty() || fs::path(entry->file).extension() == ".svg";
+    int px = vector ? std::clamp(int(std::lround(pixelHeight)), 1, 4096) : 0;
+    std::string key = fmt::format("{}|{}|{}|{}|{}|{}", address, px, palette.rows[0], palette.rows[1], palette.rows[2],
+                                  palette.greyed);
+    if (auto it = cache_.find(key); it != cache_.end()) {
+      lru_.splice(lru_.begin(), lru_, it->second.lru);
+      return it->second.info;
+    }
+    Renderer* renderer = Renderer::Current();
+    if (!renderer) return Fail(address, "no renderer to upload to");
+    std::string error;
+    auto image = Rasterize(*entry, px, &error);
+    if (!image) return Fail(address, error);
+    if (!palette.Empty()) *image = Recolour(*image, Rows(palette).data(), palette.greyed);
+    return Insert(key, *entry, *image, *renderer, px);
+  }
+
+  void Flush() override {
+    if (Renderer* r = Renderer::Current())
+      for (auto& [k, c] : cache_) r->Release(c.info.texture);
+    cache_.clear(), lru_.clear();
+    bytes_ = 0;
+  }
+
+  const std::vector<std::string>& Errors() const override { return errors_; }
+  size_t CacheBytes() const override { return bytes_; }
+  void SetCacheLimit(size_t bytes) override {
+    limit_ = bytes;
+    Trim();
+  }
+
+ private:
+  // ---- loading
+
+  void LoadIcons(const fs::path& path) {
+    auto text = ReadFile(path);
+    if (!text) return Error(path.string() + ": the icon set is missing; run `npm ci` in content/vendor");
+    try {
+      auto doc = boost::json::parse(*text).as_object();
+      for (auto& [name, v] : doc.at("icons").as_object()) icons_[name] = std::string(v.at("body").as_string());
+      if (auto* aliases = doc.if_contains("aliases"))
+        for (auto& [name, v] : aliases->as_object())
+          if (auto it = icons_.find(std::string(v.at("parent").as_string())); it != icons_.end())
+            icons_[name] = it->second;
+    } catch (const std::exception& e) {
+      Error(path.string() + ": cannot read the icon set: " + e.what());
+    }
+  }
+
+  void LoadFile(const fs::path& path) {
+    try {
+      Node doc = ParseYamlFile(path.string());
+      if (doc.IsNull()) return;
+      if (!doc.IsMapping()) throw ContentError(doc, "an art file is a mapping of addresses");
+      for (auto& [key, node] : doc.entries) {
+        try {
+          if (key == "palettes")
+            LoadPalettes(node);
+          else
+            LoadEntry(key, node);
+        } catch (const ContentError& e) {
+          Error(e.what());
+        }
+      }
+    } catch (const ContentError& e) {
+      Error(e.what());
+    }
+  }
+
+  void LoadPalettes(const Node& node) {
+    if (!node.IsMapping()) throw ContentError(node, "palettes is a mapping of names to colour stops");
+    for (auto& [name, stops] : node.entries) {
+      std::vector<std::string> texts;
+      for (auto& s : stops.items) texts.push_back(s.text);
+      auto row = stops.IsSequence() ? PaletteFromStops(texts) : std::nullopt;
+      if (!row)
+        throw ContentError(stops, "palette " + name + ": give a list of \"#rrggbb\" or \"#rrggbb@level\" stops");
+      palettes_[name] = *row;
+    }
+  }
+
+  static std::string Scalar(const Node& entry, std::string_view key, std::string fallback = {}) {
+    const Node* n = entry.Get(key);
+    if (!n) return fallback;
+    if (!n->IsScalar()) throw ContentError(*n, std::string(key) + " must be a single value");
+    return n->text;
+  }
+
+  void LoadEntry(const std::string& address, const Node& node) {
+    if (!node.IsMapping()) throw ContentError(node, address + ": an entry is a mapping (file or icon)");
+    Entry e;
+    e.where = node.Where();
+    e.file = Scalar(node, "file");
+    e.icon = Scalar(node, "icon");
+    e.color = Scalar(node, "color", e.color);
+    e.backdrop = Scalar(node, "backdrop", e.backdrop);
+    e.backdropColor = Scalar(node, "backdropColor", e.backdropColor);
+    for (auto& [k, v] : node.entries)
+      if (k != "file" && k != "icon" && k != "color" && k != "backdrop" && k != "backdropColor" && k != "pad" &&
+          k != "slice" && k != "names")
+        throw ContentError(v, address + ": unknown key " + k);
+    if (e.file.empty() == e.icon.empty()) throw ContentError(node, address + ": give either file or icon");
+    if (!ParseHex(e.color) || !ParseHex(e.backdropColor))
+      throw ContentError(node, address + ": colours are \"#rrggbb\"");
+    if (e.backdrop != "none" && !BackdropShape(e.backdrop))
+      throw ContentError(*node.Get("backdrop"), address + ": backdrop is circle, rounded, shield or none");
+    if (auto* pad = node.Get("pad")) e.pad = std::clamp(std::stof(pad->text), 0.f, 0.45f);
+    if (auto* slice = node.Get("slice")) e.slice = Slice(*slice);
+    if (auto* names = node.Get("names"))
+      for (auto& [k, v] : names->entries) e.names[k] = v.text;
+    size_t star = address.find('*');
+    if (star == std::string::npos) {
+      CheckIcon(e.icon, node);
+      CheckFile(e.file, node);
+      exact_[address] = std::move(e);
+      return;
+    }
+    e.prefix = address.substr(0, star), e.suffix = address.substr(star + 1);
+    for (auto& [k, v] : e.names) CheckIcon(Expand(e.icon, v), *names(node));
+    families_.push_back(std::move(e));
+  }
+
+  static const Node* names(const Node& n) { return n.Get("names"); }
+
+  static Vec4 Slice(const Node& n) {
+    if (!n.IsSequence() || n.items.size() != 4) throw ContentError(n, "slice is [left, top, right, bottom]");
+    return {std::stof(n.items[0].text), std::stof(n.items[1].text), std::stof(n.items[2].text),
+            std::stof(n.items[3].text)};
+  }
+
+  void CheckIcon(const std::string& icon, const Node& at) const {
+    if (!icon.empty() && icon.find('{') == std::string::npos && !icons_.empty() && !icons_.count(icon))
+      throw ContentError(at, "no icon named " + icon + " in the icon set");
+  }
+
+  void CheckFile(const std::string& file, const Node& at) const {
+    if (!file.empty() && file.find('{') == std::string::npos && !fs::exists(root_ / file))
+      throw ContentError(at, "no art file " + (root_ / file).string());
+  }
+
+  void Error(const std::string& text) {
+    errors_.push_back(text);
+    log::Error("art: " + text);
+  }
+
+  // ---- resolving
+
+  static std::string Expand(const std::string& pattern, const std::string& name) {
+    std::string out = pattern;
+    for (size_t at; (at = out.find("{name}")) != std::string::npos;) out.replace(at, 6, name);
+    return out;
+  }
+
+  std::optional<Entry> Find(std::string_view address) const {
+    if (auto it = exact_.find(std::string(address)); it != exact_.end()) return it->second;
+    for (const Entry& f : families_) {
+      if (address.size() < f.prefix.size() + f.suffix.size() || !address.starts_with(f.prefix) ||
+          !address.ends_with(f.suffix))
+        continue;
+      std::string name(address.substr(f.prefix.size(), address.size() - f.prefix.size() - f.suffix.size()));
+      if (name.empty()) continue;
+      auto mapped = f.names.find(name);
+      Entry e = f;
+      e.icon = Expand(f.icon, mapped != f.names.end() ? mapped->second : name);
+      e.file = Expand(f.file, mapped != f.names.end() ? mapped->second : name);
+      if (!e.icon.empty() && !icons_.count(e.icon)) continue;
+      if (!e.file.empty() && !fs::exists(root_ / e.file)) continue;
+      return e;
+    }
+    return std::nullopt;
+  }
+
+  std::optional<SpriteInfo> Fail(std::string_view address, const std::string& why) {
+    std::lock_guard lock(mutex_);
+    if (reported_.insert(std::string(address)).second) log::Error(fmt::format("art: {}: {}", address, why));
+    return std::nullopt;
+  }
+
+  std::string IconSvg(const Entry& e) const {
+    float pad = e.pad >= 0 ? e.pad : (e.backdrop == "none" ? 0.f : 0.15f);
+    uint32_t color = *ParseHex(e.color), back = *ParseHex(e.backdropColor);
+    std::string fill = fmt::format("#{:06x}", color >> 8), body = icons_.at(e.icon);
+    for (size_t at; (at = body.find("currentColor")) != std::string::npos;) body.replace(at, 12, fill);
+    std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="512" height="512" viewBox="0 0 512 512">)";
+    if (const char* shape = BackdropShape(e.backdrop))
+      svg += fmt::format(fmt::runtime(shape),
+                         fmt::format("#{:06x}\" fill-opacity=\"{:.3f}", back >> 8, (back & 255) / 255.f));
+    svg += fmt::format(R"svg(<g transform="translate({0} {0}) scale({1})" fill-opacity="{2:.3f}">)svg", 512 * pad,
+                       1 - 2 * pad, (color & 255) / 255.f);
+    return svg + body + "</g></svg>";
+  }
+
+  std::optional<Image> Rasterize(const Entry& e, int px, std::string* error) const {
+    if (!e.icon.empty()) return RasterizeSvg(IconSvg(e), px, error);
+    auto bytes = ReadFile(root_ / e.file);
+    if (!bytes) return *error = "cannot read " + (root_ / e.file).string(), std::nullopt;
+    if (fs::path(e.file).extension() == ".svg") return RasterizeSvg(*bytes, px, error);
+    return DecodeImage(std::vector<uint8_t>(bytes->begin(), bytes->end()), error);
+  }
+
+  std::array<const PaletteRow*, 3> Rows(const PaletteKey& key) const {
+    std::array<const PaletteRow*, 3> rows{};
+    for (int i = 0; i < 3; ++i)
+      if (auto it = palettes_.find(key.rows[i]); it != palettes_.end()) rows[i] = &it->second;
+    return rows;
+  }
+
+  std::optional<SpriteInfo> Insert(const std::string& key, const Entry& e, const Image& image, Renderer& renderer,
+                                   int px) {
+    TextureId id = renderer.Upload(image);
+    if (!id) return std::nullopt;
+    SpriteInfo info{id, {float(image.width), float(image.height)}, float(image.width) / float(image.height), e.slice};
+    if (px > 0 && !e.file.empty()) {
+      // Vector slices are written in the art's own units at 512 high.
+      float k = float(image.height) / 512.f;
+      info.slice = {e.slice.x * k, e.slice.y * k, e.slice.z * k, e.slice.w * k};
+    }
+    lru_.push_front(key);
+    cache_[key] = {info, image.rgba.size(), lru_.begin()};
+    bytes_ += image.rgba.size();
+    Trim();
+    return info;
+  }
+
+  void Trim() {
+    Renderer* r = Renderer::Current();
+    while (bytes_ > limit_ && lru_.size() > 1) {
+      auto it = cache_.find(lru_.back());
+      if (r) r->Release(it->second.info.texture);
+      bytes_ -= it->second.bytes;
+      cache_.erase(it);
+      lru_.pop_back();
+    }
+  }
+
+  fs::path root_;
+  std::unordered_map<std::string, Entry> exact_;
+  std::vector<Entry> families_;
+  std::unordered_map<std::string, std::string> icons_;
+  std::map<std::string, PaletteRow> palettes_;
+  std::vector<std::string> errors_;
+  std::set<std::string> reported_;
+  std::mutex mutex_;
+  std::unordered_map<std::string, Cached> cache_;
+  std::list<std::string> lru_;
+  size_t bytes_ = 0, limit_ = 128u << 20;
+};
+
+}  // namespace
+
+SpriteCatalogue& SpriteCatalogue::Get() {
+  static YamlCatalogue catalogue;
+  return catalogue;
+}
+
+std::optional<PaletteRow> PaletteFromStops(const std::vector<std::string>& stops) {
+  std::vector<std::tuple<int, size_t, uint32_t>> points;  // level, order written, colour
+  for (size_t i = 0; i < stops.size(); ++i) {
+    std::string_view s = stops[i];
+    size_t at = s.find('@');
+    auto color = ParseHex(s.substr(0, at));
+    if (!color) return std::nullopt;
+    int level = stops.size() == 1 ? 0 : int(std::lround(255.0 * i / (stops.size() - 1)));
+    if (at != std::string_view::npos) {
+      std::string n(s.substr(at + 1));
+      if (n.empty() || n.find_first_not_of("0123456789") != std::string::npos || std::stoi(n) > 255)
+        return std::nullopt;
+      level = std::stoi(n);
+    }
+    points.emplace_back(level, i, *color);
+  }
+  if (points.empty()) return std::nullopt;
+  std::sort(points.begin(), points.end());
+  PaletteRow row;
+  size_t k = 0;
+  for (int g = 0; g < 256; ++g) {
+    while (k + 1 < points.size() && std::get<0>(points[k + 1]) <= g) ++k;
+    auto [l0, i0, c0] = points[k];
+    auto [l1, i1, c1] = k + 1 < points.size() ? points[k + 1] : points[k];
+    float t = l1 > l0 ? std::clamp(float(g - l0) / float(l1 - l0), 0.f, 1.f) : 0.f;
+    int ch[4];
+    for (int i = 0; i < 4; ++i) ch[i] = int(std::lround(Lerp(Channel(c0, i), Channel(c1, i), t)));
+    row[g] = Pack(ch[0], ch[1], ch[2], ch[3]);
+  }
+  return row;
+}
+
+Image Recolour(const Image& art, const PaletteRow* rows[3], bool greyed) {
+  Image out = art;
+  // A missing first row is the grey ramp; a missing second or third row repeats the one before, so its weight
+  // changes nothing and plain grey art takes the first row as it is.
+  auto pick = [&](int r, int g) {
+    while (r > 0 && !rows[r]) --r;
+    return rows[r] ? (*rows[r])[g] : Pack(g, g, g, 255);
+  };
+  for (size_t i = 0; i + 3 < out.rgba.size(); i += 4) {
+    uint8_t* p = &out.rgba[i];
+    int level = p[0];
+    float w1 = p[1] / 255.f, w2 = p[2] / 255.f;
+    uint32_t c0 = pick(0, level), c1 = pick(1, level), c2 = pick(2, level);
+    float rgb[3];
+    for (int c = 0; c < 3; ++c) rgb[c] = Lerp(Lerp(Channel(c0, c), Channel(c1, c), w1), Channel(c2, c), w2);
+    if (greyed) rgb[0] = rgb[1] = rgb[2] = 0.299f * rgb[0] + 0.587f * rgb[1] + 0.114f * rgb[2];
+    for (int c = 0; c < 3; ++c) p[c] = uint8_t(std::clamp(std::lround(rgb[c]), 0L, 255L));
+  }
+  return out;
+}
+
+}  // namespace tolva

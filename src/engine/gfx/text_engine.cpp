@@ -1,0 +1,707 @@
+// Text through SDL_ttf: fonts opened lazily per face and pixel size, markup parsed into styled spans, spans cut
+// into words and spaces, words set into lines, lines merged back into runs of one style.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "engine/core/log.h"
+#include "engine/gfx/text.h"
+
+namespace tolva {
+namespace {
+
+constexpr const char* kInter = "/usr/share/fonts/opentype/inter/Inter-";
+constexpr const char* kBebas = "/usr/share/fonts/opentype/bebas-neue/BebasNeue-";
+
+// ---- UTF-8
+
+size_t CodePointLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if ((lead >> 5) == 6) return 2;
+  if ((lead >> 4) == 14) return 3;
+  if ((lead >> 3) == 30) return 4;
+  return 1;
+}
+
+std::vector<uint32_t> Decode(std::string_view s) {
+  std::vector<uint32_t> out;
+  for (size_t i = 0; i < s.size();) {
+    size_t n = std::min(CodePointLength(s[i]), s.size() - i);
+    uint32_t cp = n == 1 ? uint8_t(s[i]) : uint8_t(s[i]) & (0x7f >> n);
+    for (size_t k = 1; k < n; ++k) cp = cp << 6 | (uint8_t(s[i + k]) & 0x3f);
+    out.push_back(cp);
+    i += n;
+  }
+  return out;
+}
+
+int CountCodePoints(std::string_view s) {
+  int n = 0;
+  for (unsigned char c : s) n += (c & 0xc0) != 0x80;
+  return n;
+}
+
+void PopCodePoint(std::string& s) {
+  while (!s.empty() && (uint8_t(s.back()) & 0xc0) == 0x80) s.pop_back();
+  if (!s.empty()) s.pop_back();
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return s;
+}
+
+// ---- markup
+
+struct Span {
+  enum class Kind { Text, Sprite, Break } kind = Kind::Text;
+  std::string text;
+  TextStyle style;
+  TextureId sprite = 0;
+  float aspect = 1;
+};
+
+bool SameLook(const TextStyle& a, const TextStyle& b) {
+  return a.face == b.face && a.size == b.size && a.color == b.color && a.bold == b.bold && a.italic == b.italic &&
+         a.underline == b.underline && a.strike == b.strike && a.upper == b.upper &&
+         a.letterSpacing == b.letterSpacing && a.monospace == b.monospace;
+}
+
+std::optional<Color> ParseHexColor(std::string_view v) {
+  if (v.empty() || v[0] != '#' || (v.size() != 7 && v.size() != 9)) return std::nullopt;
+  uint32_t value = 0;
+  for (char c : v.substr(1)) {
+    int d = std::isdigit(uint8_t(c))                                               ? c - '0'
+            : (std::tolower(uint8_t(c)) >= 'a' && std::tolower(uint8_t(c)) <= 'f') ? std::tolower(uint8_t(c)) - 'a' + 10
+                                                                                   : -1;
+    if (d < 0) return std::nullopt;
+    value = value << 4 | uint32_t(d);
+  }
+  if (v.size() == 7) return Color::Hex(value);
+  return Color::Hex(value >> 8, (value & 255) / 255.f);
+}
+
+std::optional<float> ParseNumber(std::string_view v) {
+  std::string s(v);
+  char* end = nullptr;
+  float f = std::strtof(s.c_str(), &end);
+  if (s.empty() || end != s.c_str() + s.size() || !std::isfinite(f)) return std::nullopt;
+  return f;
+}
+
+// A tag's name and its value or attributes: <name=value> or <name key=value key="value">.
+struct Tag {
+  bool closing = false;
+  std::string name, value;
+  std::vector<std::pair<std::string, std::string>> attrs;
+  std::string Attr(std::string_view key) const {
+    for (auto& [k, v] : attrs)
+      if (k == key) return v;
+    return {};
+  }
+};
+
+std::string Unquote(std::string_view v) {
+  if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0]) return std::string(v.substr(1, v.size() - 2));
+  return std::string(v);
+}
+
+std::optional<Tag> ParseTag(std::string_view inner) {
+  Tag tag;
+  if (!inner.empty() && inner[0] == '/') tag.closing = true, inner.remove_prefix(1);
+  size_t i = 0;
+  while (i < inner.size() && std::isalpha(uint8_t(inner[i]))) tag.name += char(std::tolower(uint8_t(inner[i++])));
+  if (tag.name.empty()) return std::nullopt;
+  if (i < inner.size() && inner[i] == '=') {
+    size_t end = inner.find(' ', i);
+    tag.value = Unquote(inner.substr(i + 1, end == std::string_view::npos ? end : end - i - 1));
+    i = end == std::string_view::npos ? inner.size() : end;
+  }
+  while (i < inner.size()) {
+    while (i < inner.size() && inner[i] == ' ') ++i;
+    size_t eq = inner.find('=', i);
+    if (i >= inner.size()) break;
+    if (eq == std::string_view::npos) return std::nullopt;
+    std::string key(inner.substr(i, eq - i));
+    size_t start = eq + 1, end = start;
+    if (start < inner.size() && (inner[start] == '"' || inner[start] == '\'')) {
+      end = inner.find(inner[start], start + 1);
+      if (end == std::string_view::npos) return std::nullopt;
+      ++end;
+    } else {
+      end = std::min(inner.find(' ', start), inner.size());
+    }
+    tag.attrs.emplace_back(key, Unquote(inner.substr(start, end - start)));
+    i = end;
+  }
+  if (tag.closing && (!tag.value.empty() || !tag.attrs.empty())) return std::nullopt;
+  return tag;
+}
+
+class MarkupParser {
+ public:
+  MarkupParser(const TextStyle& base, const SpriteLookup& sprites, const std::vector<TextStyleSheet>* sheets)
+      : base_(base), style_(base), sprites_(sprites), sheets_(sheets) {}
+
+  void Parse(std::string_view text, bool rich, int depth = 0) {
+    for (size_t i = 0; i < text.size();) {
+      if (text[i] == '\n') {
+        Break();
+        ++i;
+        continue;
+      }
+      if (!rich || text[i] != '<') {
+        Append(text.substr(i, 1));
+        ++i;
+        continue;
+      }
+      i = Markup(text, i, depth);
+    }
+  }
+
+  std::vector<Span> spans;
+  int characters = 0;
+
+ private:
+  // Handles the tag starting at text[i]; returns where parsing goes on.
+  size_t Markup(std::string_view text, size_t i, int depth) {
+    size_t close = text.find('>', i);
+    size_t nextOpen = text.find('<', i + 1);
+    if (close == std::string_view::npos || nextOpen < close) return Append("<"), i + 1;
+    auto tag = ParseTag(text.substr(i + 1, close - i - 1));
+    if (tag && tag->name == "noparse" && !tag->closing) {
+      size_t end = text.find("</noparse>", close + 1);
+      Append(text.substr(close + 1, end == std::string_view::npos ? end : end - close - 1));
+      return end == std::string_view::npos ? text.size() : end + 10;
+    }
+    if (!tag || !Apply(*tag, depth)) return Append("<"), i + 1;
+    return close + 1;
+  }
+
+  template <class T>
+  bool Push(std::vector<T>& stack, T& field, std::optional<T> value, bool closing) {
+    if (closing) {
+      if (!stack.empty()) field = stack.back(), stack.pop_back();
+      return true;
+    }
+    if (!value) return false;
+    stack.push_back(field);
+    field = *value;
+    return true;
+  }
+
+  bool Apply(const Tag& t, int depth) {
+    const std::string& n = t.name;
+    if (n == "b" || n == "i" || n == "u" || n == "s") return Toggle(n[0], t.closing);
+    if (n == "color") return Push(colors_, color_, ParseHexColor(t.value), t.closing) && Restyle();
+    if (n == "alpha") return Push(alphas_, alpha_, AlphaValue(t.value), t.closing) && Restyle();
+    if (n == "size") return Push(sizes_, style_.size, SizeValue(t.value), t.closing) && Restyle();
+    if (n == "mspace") return Push(mspaces_, style_.monospace, EmValue(t.value), t.closing);
+    if (n == "br" && !t.closing) return Break(), true;
+    if (n == "sprite" && !t.closing) return Sprite(t), true;
+    if (n == "style") return Style(t, depth);
+    return false;
+  }
+
+  bool Toggle(char which, bool closing) {
+    int& count = which == 'b' ? bold_ : which == 'i' ? italic_ : which == 'u' ? underline_ : strike_;
+    count = std::max(0, count + (closing ? -1 : 1));
+    style_.bold = base_.bold || bold_ > 0;
+    style_.italic = base_.italic || italic_ > 0;
+    style_.underline = base_.underline || underline_ > 0;
+    style_.strike = base_.strike || strike_ > 0;
+    return true;
+  }
+
+  bool Restyle() {
+    style_.color = color_.WithAlpha(color_.a * alpha_);
+    return true;
+  }
+
+  std::optional<float> AlphaValue(std::string_view v) {
+    if (v.size() != 3 || v[0] != '#') return std::nullopt;
+    auto full = ParseHexColor(std::string("#000000") + std::string(v.substr(1)));
+    return full ? std::optional<float>(full->a) : std::nullopt;
+  }
+
+  std::optional<float> SizeValue(std::string_view v) {
+    if (!v.empty() && v.back() == '%') {
+      auto pct = ParseNumber(v.substr(0, v.size() - 1));
+      return pct && *pct > 0 ? std::optional<float>(base_.size * *pct / 100) : std::nullopt;
+    }
+    auto px = ParseNumber(v);
+    return px && *px > 0 ? px : std::nullopt;
+  }
+
+  std::optional<float> EmValue(std::string_view v) {
+    bool em = v.size() > 2 && v.substr(v.size() - 2) == "em";
+    auto n = ParseNumber(em ? v.substr(0, v.size() - 2) : v);
+    if (!n || *n < 0) return std::nullopt;
+    return em ? *n * style_.size : *n;
+  }
+
+  void Sprite(const Tag& t) {
+    std::string name = t.value.empty() ? t.Attr("name") : t.value;
+    auto found = sprites_ && !name.empty() ? sprites_(name) : std::nullopt;
+    if (!found) {
+      static std::mutex m;
+      static std::set<std::string> logged;
+      std::lock_guard lock(m);
+      if (logged.insert(name).second) log::Warn(fmt::format("text: no sprite named \"{}\"; it is left out", name));
+      return;
+    }
+    Span s{Span::Kind::Sprite, {}, style_, found->first, found->second};
+    auto tint = ParseHexColor(t.Attr("color"));
+    s.style.color = tint ? *tint : Color{1, 1, 1, 1};
+    s.style.color.a *= alpha_;
+    spans.push_back(s);
+    ++characters;
+  }
+
+  bool Style(const Tag& t, int depth) {
+    if (depth > 8 || !sheets_) return false;
+    if (t.closing) {
+      if (styles_.empty()) return true;
+      std::string close = styles_.back()->close;
+      styles_.pop_back();
+      Parse(close, true, depth + 1);
+      return true;
+    }
+    for (const auto& sheet : *sheets_)
+      if (sheet.name == t.value) {
+        styles_.push_back(&sheet);
+        Parse(sheet.open, true, depth + 1);
+        return true;
+      }
+    return false;
+  }
+
+  void Append(std::string_view s) {
+    if (s.empty()) return;
+    characters += CountCodePoints(s);
+    if (spans.empty() || spans.back().kind != Span::Kind::Text || !SameLook(spans.back().style, style_))
+      spans.push_back({Span::Kind::Text, {}, style_});
+    spans.back().text += s;
+  }
+
+  void Break() { spans.push_back({Span::Kind::Break, {}, style_}); }
+
+  TextStyle base_, style_;
+  const SpriteLookup& sprites_;
+  const std::vector<TextStyleSheet>* sheets_;
+  Color color_ = base_.color.WithAlpha(base_.color.a);
+  float alpha_ = 1;
+  std::vector<Color> colors_;
+  std::vector<float> alphas_, sizes_, mspaces_;
+  std::vector<const TextStyleSheet*> styles_;
+  int bold_ = 0, italic_ = 0, underline_ = 0, strike_ = 0;
+};
+
+// ---- fonts
+
+class Fonts {
+ public:
+  ~Fonts() {
+    for (auto& [k, f] : fonts_)
+      if (f) TTF_CloseFont(f);
+  }
+
+  TTF_Font* Get(const TextStyle& s, float scale) {
+    if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
+    int px = std::max(1, int(std::lround(s.size * scale)));
+    auto key = std::tuple{int(s.face), s.bold, s.italic, px};
+    auto it = fonts_.find(key);
+    if (it == fonts_.end()) it = fonts_.emplace(key, Open(s, px)).first;
+    if (it->second) {
+      int flags = (s.underline ? TTF_STYLE_UNDERLINE : 0) | (s.strike ? TTF_STYLE_STRIKETHROUGH : 0) |
+                  (s.face == FontFace::Display && s.italic ? TTF_STYLE_ITALIC : 0);
+      if (TTF_GetFontStyle(it->second) != flags) TTF_SetFontStyle(it->second, flags);
+    }
+    return it->second;
+  }
+
+ private:
+  static std::string File(const TextStyle& s) {
+    if (s.face == FontFace::Display) return std::string(kBebas) + (s.bold ? "Bold.otf" : "Regular.otf");
+    const char* weight = s.bold || s.face == FontFace::Bold ? "Bold"
+                         : s.face == FontFace::SemiBold     ? "SemiBold"
+                         : s.face == FontFace::Medium       ? "Medium"
+                                                            : "";
+    std::string name = weight;
+    if (s.italic) name += "Italic";
+    return kInter + (name.empty() ? std::string("Regular") : name) + ".otf";
+  }
+
+  static TTF_Font* Open(const TextStyle& s, int px) {
+    std::string file = File(s);
+    TTF_Font* f = TTF_OpenFont(file.c_str(), px);
+    if (!f) {
+      static std::set<std::string> logged;
+      if (logged.insert(file).second) log::Error(fmt::format("text: cannot open font {}: {}", file, TTF_GetError()));
+    }
+    return f;
+  }
+
+  std::map<std::tuple<int, bool, bool, int>, TTF_Font*> fonts_;
+};
+
+// ---- layout
+
+struct Token {
+  enum class Kind { Word, Space, Sprite, Break } kind;
+  int span = 0;
+  std::string text;
+  float width = 0;
+};
+
+struct Line {
+  std::vector<Token> tokens;
+  float width = 0;  // without trailing spaces
+  float ascent = 0, height = 0, box = 0;
+};
+
+class SdlTextEngine : public TextEngine {
+ public:
+  std::shared_ptr<TextLayout> Layout(std::string_view text, const TextStyle& base, const TextBox& box, bool rich,
+                                     const SpriteLookup& sprites, const std::vector<TextStyleSheet>* sheets) override {
+    MarkupParser parser(base, sprites, sheets);
+    parser.Parse(text, rich);
+    spans_ = std::move(parser.spans);
+    float scale = 1;
+    if (box.minSize > 0 && box.maxSize >= box.minSize && base.size > 0) scale = FitScale(base, box);
+    auto layout = Build(box, scale);
+    layout->characters = parser.characters;
+    return layout;
+  }
+
+  Image Rasterize(const TextRun& run) override {
+    TTF_Font* font = fonts_.Get(run.style, 1);
+    std::string text = run.style.upper ? Upper(run.text) : run.text;
+    if (!font || text.empty()) return {};
+    if (run.style.monospace > 0 || run.style.letterSpacing != 0) return RasterizeGlyphs(font, run, text);
+    SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!s) return {};
+    Image img = Blank(s->w, s->h);
+    CopyAlpha(s, img, 0);
+    SDL_FreeSurface(s);
+    return img;
+  }
+
+  float LineHeight(FontFace face, float size) override {
+    TextStyle s;
+    s.face = face;
+    s.size = size;
+    TTF_Font* f = fonts_.Get(s, 1);
+    return f ? float(TTF_FontLineSkip(f)) : size * 1.2f;
+  }
+
+ private:
+  // Glyph by glyph, for letter spacing and monospace.
+  Image RasterizeGlyphs(TTF_Font* font, const TextRun& run, const std::string& text) {
+    Image img = Blank(std::max(1, int(std::ceil(run.width))), TTF_FontHeight(font));
+    float pen = 0;
+    auto cps = Decode(text);
+    for (size_t i = 0; i < cps.size(); ++i) {
+      if (cps[i] != ' ') {
+        if (SDL_Surface* g = TTF_RenderGlyph32_Blended(font, cps[i], SDL_Color{255, 255, 255, 255})) {
+          float offset = run.style.monospace > 0 ? (run.style.monospace - g->w) / 2 : 0;
+          CopyAlpha(g, img, int(std::lround(pen + offset)));
+          SDL_FreeSurface(g);
+        }
+      }
+      pen += i < run.advances.size() ? run.advances[i] : 0;
+    }
+    return img;
+  }
+
+  // White and fully transparent.
+  static Image Blank(int w, int h) {
+    Image img{w, h, std::vector<uint8_t>(size_t(w) * h * 4, 255)};
+    for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 0;
+    return img;
+  }
+
+  // Takes the brightest coverage of `s` into `img` at column `x0`.
+  static void CopyAlpha(SDL_Surface* s, Image& img, int x0) {
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!c) return;
+    for (int y = 0; y < std::min(c->h, img.height); ++y) {
+      auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(c->pixels) + y * c->pitch);
+      for (int x = 0; x < c->w; ++x) {
+        int dx = x + x0;
+        if (dx < 0 || dx >= img.width) continue;
+        uint8_t& a = img.rgba[(size_t(y) * img.width + dx) * 4 + 3];
+        a = std::max<uint8_t>(a, uint8_t(row[x] >> 24));
+      }
+    }
+    SDL_FreeSurface(c);
+  }
+
+  TextStyle Scaled(const TextStyle& s, float scale) const {
+    TextStyle out = s;
+    out.size = float(std::max(1L, std::lround(s.size * scale)));
+    out.letterSpacing *= scale;
+    out.monospace *= scale;
+    return out;
+  }
+
+  float Measure(const Span& span, std::string_view text, float scale, std::vector<float>* advances = nullptr) {
+    TextStyle st = Scaled(span.style, scale);
+    TTF_Font* font = fonts_.Get(st, 1);
+    std::string s = st.upper ? Upper(std::string(text)) : std::string(text);
+    auto cps = Decode(s);
+    float sum = 0;
+    for (uint32_t cp : cps) {
+      int adv = 0;
+      if (!font || TTF_GlyphMetrics32(font, cp, nullptr, nullptr, nullptr, nullptr, &adv) != 0) adv = int(st.size / 2);
+      float a = st.monospace > 0 ? st.monospace : adv + st.letterSpacing;
+      if (advances) advances->push_back(a);
+      sum += a;
+    }
+    int w = 0;
+    if (font && st.monospace <= 0 && st.letterSpacing == 0 && !s.empty() &&
+        TTF_SizeUTF8(font, s.c_str(), &w, nullptr) == 0)
+      return float(w);
+    return sum;
+  }
+
+  void Metrics(const Span& span, float scale, float& ascent, float& height) {
+    TextStyle st = Scaled(span.style, scale);
+    TTF_Font* font = fonts_.Get(st, 1);
+    ascent = font ? float(TTF_FontAscent(font)) : st.size * 0.8f;
+    height = font ? float(TTF_FontHeight(font)) : st.size * 1.2f;
+  }
+
+  std::vector<Token> Tokens(float scale) {
+    std::vector<Token> out;
+    for (int i = 0; i < int(spans_.size()); ++i) {
+      const Span& s = spans_[i];
+      if (s.kind == Span::Kind::Break) out.push_back({Token::Kind::Break, i, {}, 0});
+      if (s.kind == Span::Kind::Sprite) out.push_back({Token::Kind::Sprite, i, {}, SpriteHeight(s, scale) * s.aspect});
+      if (s.kind != Span::Kind::Text) continue;
+      for (size_t p = 0; p < s.text.size();) {
+        bool space = s.text[p] == ' ';
+        size_t q = p;
+        while (q < s.text.size() && (s.text[q] == ' ') == space) ++q;
+        std::string piece = s.text.substr(p, q - p);
+        out.push_back({space ? Token::Kind::Space : Token::Kind::Word, i, piece, Measure(s, piece, scale)});
+        p = q;
+      }
+    }
+    return out;
+  }
+
+  float SpriteHeight(const Span& s, float scale) const { return std::max(1.f, std::round(s.style.size * scale)); }
+
+  std::vector<Line> Lines(const TextBox& box, float scale) {
+    std::vector<Line> lines(1);
+    bool wrapping = box.wrap && box.width > 0;
+    for (Token& t : Tokens(scale)) {
+      Line& line = lines.back();
+      if (t.kind == Token::Kind::Break) {
+        line.tokens.push_back(t);  // keeps the break's size for an empty line
+        lines.emplace_back();
+        continue;
+      }
+      bool wrapped = false;
+      if (wrapping && t.kind != Token::Kind::Space && Width(line) > 0 && Width(line, true) + t.width > box.width) {
+        lines.emplace_back();
+        wrapped = true;
+      }
+      Line& target = lines.back();
+      if (wrapped || (t.kind == Token::Kind::Space && wrapping && target.tokens.empty() && lines.size() > 1 &&
+                      !EndsWithBreak(lines[lines.size() - 2]))) {
+        if (t.kind == Token::Kind::Space) continue;
+      }
+      target.tokens.push_back(std::move(t));
+    }
+    for (Line& l : lines) Finish(l, scale);
+    return lines;
+  }
+
+  static bool EndsWithBreak(const Line& l) { return !l.tokens.empty() && l.tokens.back().kind == Token::Kind::Break; }
+
+  // Width of a line; `withTrailing` counts spaces at its end.
+  static float Width(const Line& l, bool withTrailing = false) {
+    float w = 0, trailing = 0;
+    for (const Token& t : l.tokens) {
+      if (t.kind == Token::Kind::Break) continue;
+      w += t.width;
+      trailing = t.kind == Token::Kind::Space ? trailing + t.width : 0;
+    }
+    return withTrailing ? w : w - trailing;
+  }
+
+  void Finish(Line& l, float scale) {
+    l.width = Width(l);
+    l.ascent = l.height = 0;
+    float maxSize = 0;
+    for (const Token& t : l.tokens) {
+      float a, h;
+      Metrics(spans_[t.span], scale, a, h);
+      l.ascent = std::max(l.ascent, a);
+      l.height = std::max(l.height, h);
+      maxSize = std::max(maxSize, Scaled(spans_[t.span].style, scale).size);
+    }
+    if (l.tokens.empty()) {
+      TextStyle st = spans_.empty() ? TextStyle{} : spans_.back().style;
+      Span s{Span::Kind::Text, {}, st};
+      Metrics(s, scale, l.ascent, l.height);
+      maxSize = Scaled(st, scale).size;
+    }
+    lineSpacing_ = lineSpacing_ > 0 ? lineSpacing_ : 1.2f;
+    l.box = std::max(l.height, maxSize * lineSpacing_);
+  }
+
+  static float TotalHeight(const std::vector<Line>& lines) {
+    float h = 0;
+    for (const Line& l : lines) h += l.box;
+    return h;
+  }
+
+  bool Fits(const TextBox& box, float scale) {
+    auto lines = Lines(box, scale);
+    for (const Line& l : lines)
+      if (box.width > 0 && l.width > box.width + 0.5f) return false;
+    return box.height <= 0 || TotalHeight(lines) <= box.height + 0.5f;
+  }
+
+  // The largest whole pixel size between the box's bounds at which the text fits.
+  float FitScale(const TextStyle& base, const TextBox& box) {
+    lineSpacing_ = box.lineSpacing;
+    int lo = int(std::ceil(box.minSize)), hi = int(std::floor(box.maxSize));
+    if (hi < lo) hi = lo;
+    if (Fits(box, hi / base.size)) return hi / base.size;
+    while (lo < hi) {
+      int mid = (lo + hi + 1) / 2;
+      if (Fits(box, mid / base.size))
+        lo = mid;
+      else
+        hi = mid - 1;
+    }
+    return lo / base.size;
+  }
+
+  // Cuts the last line that fits and ends it with an ellipsis.
+  bool Ellipsize(std::vector<Line>& lines, const TextBox& box, float scale) {
+    bool cut = false;
+    if (box.height > 0) {
+      size_t keep = 0;
+      float h = 0;
+      while (keep < lines.size() && h + lines[keep].box <= box.height + 0.5f) h += lines[keep++].box;
+      keep = std::max<size_t>(keep, 1);
+      if (keep < lines.size()) lines.resize(keep), cut = true;
+    }
+    Line& last = lines.back();
+    if (!cut && (box.width <= 0 || last.width <= box.width + 0.5f)) return false;
+    while (!last.tokens.empty() && last.tokens.back().kind == Token::Kind::Break) last.tokens.pop_back();
+    int span = last.tokens.empty() ? 0 : last.tokens.back().span;
+    if (spans_.empty()) return false;
+    Token dots{Token::Kind::Word, span, "\u2026", 0};
+    if (spans_[span].kind != Span::Kind::Text) {
+      spans_.push_back({Span::Kind::Text, {}, spans_[span].style});
+      dots.span = int(spans_.size()) - 1;
+    }
+    dots.width = Measure(spans_[dots.span], dots.text, scale);
+    while (!last.tokens.empty() && box.width > 0 && Width(last) + dots.width > box.width) {
+      Token& t = last.tokens.back();
+      if (t.kind != Token::Kind::Word || CountCodePoints(t.text) <= 1) {
+        last.tokens.pop_back();
+        continue;
+      }
+      PopCodePoint(t.text);
+      t.width = Measure(spans_[t.span], t.text, scale);
+    }
+    while (!last.tokens.empty() && last.tokens.back().kind == Token::Kind::Space) last.tokens.pop_back();
+    last.tokens.push_back(dots);
+    Finish(last, scale);
+    return true;
+  }
+
+  std::shared_ptr<TextLayout> Build(const TextBox& box, float scale) {
+    lineSpacing_ = box.lineSpacing;
+    auto lines = Lines(box, scale);
+    auto layout = std::make_shared<TextLayout>();
+    layout->scale = scale;
+    if (box.ellipsis) layout->truncated = Ellipsize(lines, box, scale);
+    float blockW = 0;
+    for (const Line& l : lines) blockW = std::max(blockW, l.width);
+    float total = TotalHeight(lines);
+    float alignW = box.width > 0 ? box.width : blockW;
+    float k = box.align == TextAlign::Center ? 0.5f : box.align == TextAlign::Right ? 1.f : 0.f;
+    float kv = box.valign == TextVAlign::Middle ? 0.5f : box.valign == TextVAlign::Bottom ? 1.f : 0.f;
+    float y = box.height > 0 ? (box.height - total) * kv : 0;
+    for (const Line& l : lines) {
+      float baseline = y + (l.box - l.height) / 2 + l.ascent;
+      Place(*layout, l, (alignW - l.width) * k, baseline, scale);
+      y += l.box;
+    }
+    layout->size = {blockW, total};
+    layout->lines = int(lines.size());
+    return layout;
+  }
+
+  // Merges the tokens of one span into runs and places them along the baseline.
+  void Place(TextLayout& out, const Line& l, float x, float baseline, float scale) {
+    size_t end = l.tokens.size();
+    while (end > 0 && (l.tokens[end - 1].kind == Token::Kind::Space || l.tokens[end - 1].kind == Token::Kind::Break))
+      --end;
+    for (size_t i = 0; i < end;) {
+      const Token& t = l.tokens[i];
+      const Span& span = spans_[t.span];
+      auto run = std::make_shared<TextRun>();
+      run->style = Scaled(span.style, scale);
+      Metrics(span, scale, run->ascent, run->height);
+      if (t.kind == Token::Kind::Sprite) {
+        run->sprite = span.sprite;
+        run->spriteSize = {t.width, SpriteHeight(span, scale)};
+        run->width = t.width;
+        run->advances = {t.width};
+        ++i;
+      } else {
+        size_t j = i;
+        while (j < end && l.tokens[j].span == t.span && l.tokens[j].kind != Token::Kind::Sprite &&
+               l.tokens[j].kind != Token::Kind::Break)
+          run->text += l.tokens[j++].text;
+        i = std::max(j, i + 1);
+        run->width = Measure(span, run->text, scale, &run->advances);
+        if (run->text.find_first_not_of(' ') == std::string::npos) {
+          x += run->width;
+          continue;
+        }
+      }
+      out.runs.push_back({run, {x, baseline}});
+      x += run->width;
+    }
+  }
+
+  Fonts fonts_;
+  std::vector<Span> spans_;
+  float lineSpacing_ = 1.2f;
+};
+
+}  // namespace
+
+TextEngine& TextEngine::Get() {
+  static SdlTextEngine engine;
+  return engine;
+}
+
+std::string TextEngine::Escape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '<')
+      out += "<noparse><</noparse>";
+    else
+      out += c;
+  }
+  return out;
+}
+
+}  // namespace tolva

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/log.h"
+#include "engine/gfx/sdl_renderer.h"
+#include "engine/gfx/sprites.h"
+
+using namespace tolva;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kContent = std::string(TOLVA_SOURCE_DIR) + "/content";
+
+class SpritesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    renderer = SdlRenderer::Headless(64, 64);
+    ASSERT_TRUE(renderer);
+    Renderer::SetCurrent(renderer.get());
+    token = log::Subscribe([this](const LogEntry& e) {
+      if (e.level == LogLevel::Error) errors.push_back(e.text);
+    });
+    dir = fs::temp_directory_path() / ("tolva-art-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "art");
+    fs::create_directory_symlink(kContent + "/vendor", dir / "vendor");
+  }
+  void TearDown() override {
+    SpriteCatalogue::Get().Flush();
+    log::Unsubscribe(token);
+    Renderer::SetCurrent(nullptr);
+    fs::remove_all(dir);
+  }
+  void Write(const std::string& name, const std::string& text) { std::ofstream(dir / "art" / name) << text; }
+
+  std::unique_ptr<SdlRenderer> renderer;
+  std::vector<std::string> errors;
+  int token = 0;
+  fs::path dir;
+};
+
+}  // namespace
+
+TEST_F(SpritesTest, ShippedCatalogueResolvesAtTheDrawnSize) {
+  auto& cat = SpriteCatalogue::Get();
+  cat.Load(kContent);
+  ASSERT_TRUE(cat.Errors().empty()) << cat.Errors().front();
+  for (const char* address : {"Icons/Atlas[Coin]", "Currency/VC", "Emblem/Fox", "Nav/Scrims", "Icons/Atlas[Trophy]",
+                              "Icons/Atlas[anvil]", "Misc/Img_Loadingscreen_1"})
+    EXPECT_TRUE(cat.Exists(address)) << address;
+  auto small = cat.Resolve("Icons/Atlas[Coin]", 50);
+  auto large = cat.Resolve("Icons/Atlas[Coin]", 100);
+  ASSERT_TRUE(small && large);
+  EXPECT_EQ(small->pixelSize.y, 50);
+  EXPECT_EQ(large->pixelSize.y, 100);  // rasterised again, not scaled
+  EXPECT_NE(small->texture, large->texture);
+  EXPECT_EQ(cat.Resolve("Icons/Atlas[Coin]", 50.3f)->texture, small->texture);  // cached by rounded size
+  auto screen = cat.Resolve("Misc/Img_Loadingscreen_1", 200);
+  ASSERT_TRUE(screen);
+  EXPECT_NEAR(screen->aspect, 0.5f, 0.01f);
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SpritesTest, UnknownAddressesFailOnceAndAreNeverPaths) {
+  auto& cat = SpriteCatalogue::Get();
+  cat.Load(kContent);
+  for (const char* address : {"Icons/Atlas[no-such-icon]", "art/misc/loadingscreen_1.svg", "Emblem/Nobody"}) {
+    EXPECT_FALSE(cat.Exists(address));
+    EXPECT_FALSE(cat.Resolve(address, 32));
+  }
+  EXPECT_FALSE(cat.Resolve("Emblem/Nobody", 64));
+  EXPECT_EQ(errors.size(), 3u);  // one per address
+}
+
+TEST_F(SpritesTest, LoadErrorsNameFileAndLine) {
+  Write("bad.yaml",
+        "Good/One: {icon: house}\n"
+        "Bad/Icon: {icon: no-such-icon}\n"
+        "Bad/Backdrop: {icon: house, backdrop: hexagon}\n"
+        "Bad/Both: {icon: house, file: x.png}\n"
+        "palettes:\n"
+        "  Broken: [\"red\"]\n");
+  auto& cat = SpriteCatalogue::Get();
+  cat.Load(dir.string());
+  ASSERT_EQ(cat.Errors().size(), 4u);
+  EXPECT_NE(cat.Errors()[0].find("bad.yaml:2"), std::string::npos) << cat.Errors()[0];
+  EXPECT_NE(cat.Errors()[1].find("bad.yaml:3"), std::string::npos) << cat.Errors()[1];
+  EXPECT_NE(cat.Errors()[2].find("bad.yaml:4"), std::string::npos) << cat.Errors()[2];
+  EXPECT_NE(cat.Errors()[3].find("bad.yaml:6"), std::string::npos) << cat.Errors()[3];
+  EXPECT_TRUE(cat.Exists("Good/One"));
+  EXPECT_FALSE(cat.Exists("Bad/Icon"));
+}
+
+TEST(Palette, StopsBuildRowsAndRecolourMixesThreeRows) {
+  auto red = PaletteFromStops({"#000000", "#ff0000"});
+  auto blue = PaletteFromStops({"#0000ff"});
+  auto stepped = PaletteFromStops({"#000000", "#ffffff@200", "#00ff00"});
+  ASSERT_TRUE(red && blue && stepped);
+  EXPECT_EQ((*red)[255], 0xff0000ffu);
+  EXPECT_EQ((*red)[0], 0x000000ffu);
+  EXPECT_EQ((*stepped)[200], 0xffffffffu);
+  EXPECT_EQ((*stepped)[100], 0x808080ffu);
+  EXPECT_FALSE(PaletteFromStops({"#12345"}));
+  EXPECT_FALSE(PaletteFromStops({"#000000@300"}));
+
+  // Pixels: level 255 no weights; level 255 full weight on the second row; level 128 full third row; half alpha.
+  Image art{4, 1, {255, 0, 0, 255, 255, 255, 0, 255, 128, 0, 255, 255, 255, 0, 0, 128}};
+  const PaletteRow* rows[3] = {&*red, nullptr, &*blue};
+  Image out = Recolour(art, rows, false);
+  EXPECT_EQ(out.Pixel(0, 0), 0xff0000ffu);
+  EXPECT_EQ(out.Pixel(1, 0), 0xff0000ffu);  // a missing second row repeats the first
+  EXPECT_EQ(out.Pixel(2, 0), 0x0000ffffu);
+  EXPECT_EQ(out.Pixel(3, 0), 0xff000080u);  // alpha kept
+  Image greyed = Recolour(art, rows, true);
+  EXPECT_EQ(greyed.Pixel(0, 0), 0x4c4c4cffu);  // luma of pure red
+  const PaletteRow* none[3] = {nullptr, nullptr, nullptr};
+  EXPECT_EQ(Recolour(art, none, false).Pixel(2, 0), 0x808080ffu);
+}
+
+TEST_F(SpritesTest, ResolveRecoloursGreyArtWithNamedPalettes) {
+  Image grey{2, 2, {}};
+  for (int i = 0; i < 4; ++i) grey.rgba.insert(grey.rgba.end(), {200, 200, 200, 255});
+  ASSERT_TRUE(WritePng(grey, (dir / "art" / "grey.png").string()));
+  Write("art.yaml",
+        "Test/Grey: {file: grey.png}\n"
+        "palettes:\n"
+        "  Teal: [\"#000000\", \"#00c8c8@200\", \"#ffffff\"]\n");
+  auto& cat = SpriteCatalogue::Get();
+  cat.Load(dir.string());
+  ASSERT_TRUE(cat.Errors().empty()) << cat.Errors().front();
+  PaletteKey teal;
+  teal.rows[0] = "Teal";
+  auto plain = cat.Resolve("Test/Grey", 2);
+  auto tinted = cat.Resolve("Test/Grey", 2, teal);
+  ASSERT_TRUE(plain && tinted);
+  EXPECT_NE(plain->texture, tinted->texture);
+  DrawList list;
+  QuadCmd q;
+  q.rect = {0, 0, 32, 64};
+  q.texture = tinted->texture;
+  list.Quad(q);
+  q.rect = {32, 0, 32, 64};
+  q.texture = plain->texture;
+  list.Quad(q);
+  renderer->Draw(list, {0, 0, 0, 1});
+  Image px = renderer->ReadPixels();
+  EXPECT_EQ(px.Pixel(10, 10), 0x00c8c8ffu);
+  EXPECT_EQ(px.Pixel(50, 10), 0xc8c8c8ffu);  // without a palette the art stays grey
+}

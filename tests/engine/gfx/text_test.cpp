@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include "engine/gfx/text.h"
+
+using namespace tolva;
+
+namespace {
+
+TextStyle Base(float size = 32) {
+  TextStyle s;
+  s.size = size;
+  return s;
+}
+
+std::shared_ptr<TextLayout> Rich(std::string_view text, TextBox box = {}, const SpriteLookup& sprites = {},
+                                 const std::vector<TextStyleSheet>* sheets = nullptr) {
+  return TextEngine::Get().Layout(text, Base(), box, true, sprites, sheets);
+}
+
+std::string Joined(const TextLayout& l) {
+  std::string s;
+  for (auto& p : l.runs) s += p.run->text;
+  return s;
+}
+
+int CoveredPixels(const Image& img) {
+  int n = 0;
+  for (size_t i = 3; i < img.rgba.size(); i += 4) n += img.rgba[i] > 128;
+  return n;
+}
+
+}  // namespace
+
+TEST(TextMarkup, TagsStyleRunsAndUnclosedColourRunsToTheEnd) {
+  auto l = Rich("<b>Bold</b> <i><u>it</u></i><color=#ff000080>red <size=50%>small</size> <alpha=#80>x");
+  ASSERT_EQ(l->runs.size(), 5u) << Joined(*l);  // runs of only spaces are not drawn
+  const TextRun& bold = *l->runs[0].run;
+  EXPECT_EQ(bold.text, "Bold");
+  EXPECT_TRUE(bold.style.bold);
+  EXPECT_TRUE(l->runs[1].run->style.italic && l->runs[1].run->style.underline);
+  EXPECT_EQ(l->runs[2].run->text, "red ");
+  EXPECT_EQ(l->runs[2].run->style.color, Color::Hex(0xff0000, 128 / 255.f));
+  EXPECT_EQ(l->runs[3].run->style.size, 16);
+  EXPECT_EQ(l->runs[3].run->style.color.r, 1);  // still inside the unclosed colour
+  EXPECT_EQ(l->runs[4].run->style.size, 32);
+  EXPECT_NEAR(l->runs[4].run->style.color.a, 128 / 255.f * 128 / 255.f, 1e-4);
+  EXPECT_EQ(l->characters, int(std::string("Bold itred small x").size()));
+  EXPECT_GT(l->runs[1].origin.x, l->runs[0].origin.x + bold.width);  // the space between them is kept
+}
+
+TEST(TextMarkup, UnknownAndMalformedTagsShowAsText) {
+  for (const char* text : {"<wobble>x", "<color=red>x", "<size=>x", "a < b > c", "<b", "</nothing>"}) {
+    auto l = Rich(text);
+    EXPECT_EQ(Joined(*l), text);
+    for (auto& p : l->runs) EXPECT_FALSE(p.run->style.bold);
+  }
+}
+
+TEST(TextMarkup, EscapedTextCannotChangeTheLook) {
+  for (const char* hostile : {"<color=#ff0000>Red", "<size=200>Big", "</noparse><b>x", "<noparse>", "<br>"}) {
+    auto l = Rich("<color=#00ff00>Team " + TextEngine::Escape(hostile));
+    EXPECT_EQ(Joined(*l), std::string("Team ") + hostile);
+    EXPECT_EQ(l->lines, 1);
+    for (auto& p : l->runs) {
+      EXPECT_EQ(p.run->style.color, Color::Hex(0x00ff00)) << hostile;
+      EXPECT_EQ(p.run->style.size, 32) << hostile;
+      EXPECT_FALSE(p.run->style.bold) << hostile;
+    }
+  }
+}
+
+TEST(TextMarkup, SpritesStylesBreaksAndMonospace) {
+  SpriteLookup lookup = [](std::string_view name) -> std::optional<std::pair<TextureId, float>> {
+    if (name == "HC") return std::pair{TextureId(7), 2.f};
+    return std::nullopt;
+  };
+  auto l = Rich("1<sprite name=HC> <sprite name=\"N/A\">2<sprite=\"HC\" color=#ff0000>", {}, lookup);
+  ASSERT_EQ(l->runs.size(), 4u);
+  EXPECT_EQ(l->runs[1].run->sprite, 7u);
+  EXPECT_EQ(l->runs[1].run->spriteSize, (Vec2{64, 32}));
+  EXPECT_EQ(l->runs[3].run->style.color, Color::Hex(0xff0000));
+  EXPECT_EQ(l->characters, 5);  // "1", sprite, " ", "2", sprite; the unknown sprite is left out
+
+  std::vector<TextStyleSheet> sheets = {{"Title", "<b><color=#00ff00>", "</color></b>"}};
+  auto styled = Rich("<style=Title>Hi</style> there<br>next", {}, {}, &sheets);
+  ASSERT_GE(styled->runs.size(), 3u);
+  EXPECT_TRUE(styled->runs[0].run->style.bold);
+  EXPECT_EQ(styled->runs[0].run->style.color, Color::Hex(0x00ff00));
+  EXPECT_FALSE(styled->runs[1].run->style.bold);
+  EXPECT_EQ(styled->lines, 2);
+  EXPECT_GT(styled->runs.back().origin.y, styled->runs[0].origin.y);
+
+  auto mono = Rich("<mspace=0.5em>1i8W</mspace>");
+  EXPECT_EQ(mono->runs[0].run->advances, (std::vector<float>{16, 16, 16, 16}));
+  EXPECT_EQ(mono->runs[0].run->width, 64);
+}
+
+TEST(TextLayout, WrapsAtSpacesAndAligns) {
+  auto& te = TextEngine::Get();
+  float twoWords = te.Layout("alpha beta", Base(), {}, false)->size.x;
+  TextBox box;
+  box.width = twoWords + 2;
+  box.align = TextAlign::Center;
+  auto l = te.Layout("alpha beta gamma", Base(), box, false);
+  ASSERT_EQ(l->lines, 2);
+  ASSERT_EQ(l->runs.size(), 2u);
+  EXPECT_EQ(l->runs[0].run->text, "alpha beta");  // the breaking space is dropped, inner spaces kept
+  EXPECT_EQ(l->runs[1].run->text, "gamma");
+  EXPECT_NEAR(l->runs[0].origin.x, 1, 1);
+  EXPECT_NEAR(l->runs[1].origin.x, (box.width - l->runs[1].run->width) / 2, 1);
+  EXPECT_NEAR(l->runs[1].origin.y - l->runs[0].origin.y, 32 * 1.2f, 1.5f);
+  EXPECT_EQ(te.Layout("a   b", Base(), {}, false)->runs[0].run->text, "a   b");
+
+  box.align = TextAlign::Right;
+  box.height = 200;
+  box.valign = TextVAlign::Bottom;
+  auto r = te.Layout("gamma", Base(), box, false);
+  EXPECT_NEAR(r->runs[0].origin.x + r->runs[0].run->width, box.width, 1);
+  EXPECT_GT(r->runs[0].origin.y, 150);
+}
+
+TEST(TextLayout, AutoSizePicksTheLargestSizeThatFits) {
+  auto& te = TextEngine::Get();
+  const char* text = "Grand final tonight at the arena";
+  TextBox box;
+  box.width = 300;
+  box.height = 90;
+  box.minSize = 10;
+  box.maxSize = 60;
+  auto l = te.Layout(text, Base(), box, false);
+  float size = 32 * l->scale;
+  EXPECT_GT(size, 10);
+  EXPECT_LT(size, 60);
+  EXPECT_LE(l->size.y, box.height);
+  EXPECT_EQ(l->runs[0].run->style.size, size);
+  TextBox plain = box;
+  plain.minSize = plain.maxSize = 0;
+  auto bigger = te.Layout(text, Base(size + 1), plain, false);
+  EXPECT_TRUE(bigger->size.y > box.height || bigger->size.x > box.width) << size;
+
+  TextBox tiny = box;
+  tiny.width = 20, tiny.height = 10;  // cannot fit: stops at the minimum
+  EXPECT_EQ(te.Layout(text, Base(), tiny, false)->runs[0].run->style.size, 10);
+}
+
+TEST(TextLayout, EllipsisCutsWhatDoesNotFit) {
+  auto& te = TextEngine::Get();
+  TextBox box;
+  box.width = 150;
+  box.wrap = false;
+  box.ellipsis = true;
+  auto l = te.Layout("Supercalifragilistic team", Base(), box, false);
+  EXPECT_TRUE(l->truncated);
+  EXPECT_LE(l->size.x, box.width);
+  std::string all = Joined(*l);
+  EXPECT_EQ(all.substr(all.size() - 3), "\u2026");
+  EXPECT_EQ(l->characters, 25);
+
+  box.wrap = true;
+  box.height = 40;  // one line
+  auto two = te.Layout("one two three four five six seven", Base(), box, false);
+  EXPECT_EQ(two->lines, 1);
+  EXPECT_TRUE(two->truncated);
+  EXPECT_FALSE(te.Layout("short", Base(), box, false)->truncated);
+}
+
+TEST(TextRender, SymbolsAndSpacingRasterise) {
+  auto& te = TextEngine::Get();
+  auto l = te.Layout("\u221e\u00a7", Base(), {}, false);
+  ASSERT_EQ(l->runs.size(), 1u);
+  Image img = te.Rasterize(*l->runs[0].run);
+  EXPECT_EQ(img.height, int(l->runs[0].run->height));
+  EXPECT_GT(CoveredPixels(img), 40);  // the glyphs exist in the face, not blank boxes
+  TextStyle spaced = Base();
+  spaced.letterSpacing = 10;
+  auto s = te.Layout("AB", spaced, {}, false);
+  auto plainRun = te.Layout("AB", Base(), {}, false)->runs[0].run;
+  EXPECT_NEAR(s->runs[0].run->width, plainRun->width + 20, 2);
+  EXPECT_NEAR(CoveredPixels(te.Rasterize(*s->runs[0].run)), CoveredPixels(te.Rasterize(*plainRun)), 20);
+  TextStyle display = Base();
+  display.face = FontFace::Display;
+  EXPECT_NE(te.Layout("AB", display, {}, false)->runs[0].run->width, plainRun->width);
+}
