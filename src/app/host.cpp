@@ -14,6 +14,7 @@
 
 #include "engine/content/library.h"
 #include "engine/gfx/renderer.h"
+#include "engine/gfx/sdl_renderer.h"
 #include "engine/platform/window.h"
 #include "engine/scene/runtime.h"
 #include "engine/ui/ui_system.h"
@@ -29,10 +30,12 @@ constexpr float kLongestStep = 0.1f;
 
 class Host {
  public:
-  Host(Game& game, Window& window) : game_(game), window_(window), ui_(UiSystem::Get()) {
-    Renderer::SetCurrent(&window.renderer());
-    ui_.SetViewport(window.PixelSize());
-    clear_ = game.content().ThemeColor("background").value_or(Color::Hex(0x0b1020));
+  /// A window, or (headless) none: then drawing goes to memory at `size`.
+  Host(Game& game, Window* window, Renderer& renderer)
+      : game_(game), window_(window), renderer_(renderer), ui_(UiSystem::Get()) {
+    Renderer::SetCurrent(&renderer);
+    ui_.SetViewport(renderer.PixelSize());
+    clear_ = game.content().ThemeColor("ground").value_or(Color::Hex(0x0b1020));
   }
   ~Host() { Renderer::SetCurrent(nullptr); }
 
@@ -58,7 +61,7 @@ class Host {
     Draw(true);
     std::error_code ec;
     if (fs::path(file).has_parent_path()) fs::create_directories(fs::path(file).parent_path(), ec);
-    if (WritePng(window_.renderer().ReadPixels(), file)) return true;
+    if (WritePng(renderer_.ReadPixels(), file)) return true;
     error = "writing " + file + " failed";
     return false;
   }
@@ -68,26 +71,28 @@ class Host {
  private:
   /// Hands waiting input to the UI; false once the window was closed.
   bool Pump(double timeout) {
-    events_.clear();
-    window_.Poll(events_, timeout);
-    for (auto& e : events_) {
+    if (!window_) return !quit_;
+    for (auto& e : timeout > 0 ? window_->Wait(timeout) : window_->Poll()) {
       if (e.type == InputEvent::Type::Quit) quit_ = true;
-      if (e.type == InputEvent::Type::Resize) ui_.SetViewport(window_.PixelSize());
+      if (e.type == InputEvent::Type::Resize) {
+        ui_.SetViewport(window_->PixelSize());
+        continue;
+      }
       ui_.Post(e);
     }
     return !quit_;
   }
 
   void Draw(bool force) {
-    if (ui_.BuildDrawList(list_, force)) window_.renderer().Draw(list_, clear_);
+    if (ui_.BuildDrawList(list_, force)) renderer_.Draw(list_, clear_);
   }
 
   Game& game_;
-  Window& window_;
+  Window* window_;
+  Renderer& renderer_;
   UiSystem& ui_;
   Color clear_;
   DrawList list_;
-  std::vector<InputEvent> events_;
   bool quit_ = false;
 };
 
@@ -118,12 +123,22 @@ int RunGame(const Options& options) {
     return 1;
   }
   Game game(options);
-  auto window = Window::Open(static_cast<int>(options.size.x), static_cast<int>(options.size.y), options.headless);
-  if (!window) {
-    log::Error("cannot open a window; try --headless");
+  std::unique_ptr<Window> window;
+  std::unique_ptr<SdlRenderer> memory;
+  int w = static_cast<int>(options.size.x), h = static_cast<int>(options.size.y);
+  if (options.headless) {
+    memory = SdlRenderer::Headless(w, h, &error);
+  } else {
+    WindowOptions wo;
+    wo.width = w;
+    wo.height = h;
+    window = Window::Open(wo, &error);
+  }
+  if (!window && !memory) {
+    log::Error("cannot open a window (" + error + "); try --headless");
     return 1;
   }
-  Host host(game, *window);
+  Host host(game, window.get(), window ? window->GetRenderer() : *memory);
   if (!game.Start()) return 1;
   bool ok = true;
   if (script)

@@ -13,6 +13,7 @@ namespace tolva {
 
 class Object;
 class Scene;
+class Localization;
 class Component;
 struct ClassInfo;
 
@@ -30,8 +31,11 @@ class ContentLibrary {
   const std::string& Root() const { return root_; }
   std::string PathOf(std::string_view relative) const { return root_ + "/" + std::string(relative); }
 
-  /// Loads the theme, every template file and every asset file; creates and enables the assets.
+  /// Loads the theme, the sprite catalogue, the localisation tables, every template file and every asset file;
+  /// creates and enables the assets.
   void LoadAll();
+  /// The terms of content/loca/*.csv.
+  Localization& Loca() { return *loca_; }
   /// In collect mode every content error is recorded instead of thrown (the content check).
   void SetCollectErrors(bool collect) { collect_ = collect; }
   const std::vector<std::string>& Errors() const { return errors_; }
@@ -66,7 +70,10 @@ class ContentLibrary {
   void LoadTemplates();
   void LoadAssets();
 
+  void LoadArtAndTerms();
+
   std::string root_;
+  std::unique_ptr<Localization> loca_;
   Node theme_;
   std::unordered_map<std::string, Node> templates_;
   std::vector<std::string> templateOrder_;

@@ -5,11 +5,14 @@
 
 #include "engine/content/library.h"
 #include "engine/core/log.h"
+#include "engine/core/text_refs.h"
+#include "engine/gfx/sprites.h"
 #include "engine/scene/asset.h"
 #include "engine/scene/callbacks.h"
 #include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene.h"
+#include "engine/services/loca.h"
 
 namespace tolva {
 namespace fs = std::filesystem;
@@ -88,21 +91,27 @@ const char* KindName(Kind k) {
   }
 }
 
-const std::set<std::string, std::less<>> kReserved = {"name", "use", "params", "children", "active", "tags",
-                                                      "slot", "repeat", "each", "as", "size", "width",
-                                                      "height", "pos", "anchor", "pivot", "scale", "rotation",
-                                                      "inset"};
+const std::set<std::string, std::less<>> kReserved = {
+    "name", "use",   "params", "children", "active", "tags",  "slot",  "repeat",   "each", "as",
+    "size", "width", "height", "pos",      "anchor", "pivot", "scale", "rotation", "inset"};
 
 }  // namespace
 
 // ---- library --------------------------------------------------------------------------------------------------------
 
-ContentLibrary::ContentLibrary(std::string root) : root_(std::move(root)) {
+ContentLibrary::ContentLibrary(std::string root) : root_(std::move(root)), loca_(std::make_unique<Localization>()) {
   previous_ = g_library;
   g_library = this;
 }
 
-ContentLibrary::~ContentLibrary() { g_library = previous_; }
+ContentLibrary::~ContentLibrary() {
+  if (g_library == this) {
+    Term::Checker() = nullptr;
+    Term::Resolver() = nullptr;
+    SpriteAddress::Checker() = nullptr;
+  }
+  g_library = previous_;
+}
 
 ContentLibrary& ContentLibrary::Current() {
   if (!g_library) throw NullAccess("no content library is loaded");
@@ -127,9 +136,39 @@ std::vector<std::string> YamlFiles(const std::string& dir) {
 }  // namespace
 
 void ContentLibrary::LoadAll() {
+  LoadArtAndTerms();
   LoadTheme();
   LoadTemplates();
   LoadAssets();
+}
+
+void ContentLibrary::LoadArtAndTerms() {
+  auto& sprites = SpriteCatalogue::Get();
+  sprites.Load(root_);
+  for (auto& e : sprites.Errors()) {
+    if (!collect_) throw ContentError(e);
+    errors_.push_back(e);
+  }
+  SpriteAddress::Checker() = [](const std::string& a) { return SpriteCatalogue::Get().Exists(a); };
+  std::error_code ec;
+  if (fs::is_directory(PathOf("loca"), ec)) {
+    std::vector<std::string> tables;
+    for (auto& entry : fs::directory_iterator(PathOf("loca"), ec))
+      if (entry.path().extension() == ".csv" || entry.path().extension() == ".tsv")
+        tables.push_back(entry.path().string());
+    std::sort(tables.begin(), tables.end());
+    for (auto& t : tables) {
+      try {
+        loca_->ImportFile(t);
+      } catch (const std::exception& e) {
+        if (!collect_) throw ContentError(t + ": " + e.what());
+        errors_.push_back(t + ": " + e.what());
+      }
+    }
+  }
+  Localization* loca = loca_.get();
+  Term::Checker() = [loca](const std::string& t) { return loca->Exists(t); };
+  Term::Resolver() = [loca](const std::string& t) { return loca->Translate(t); };
 }
 
 void ContentLibrary::LoadTheme() {
@@ -511,9 +550,7 @@ void LoadContext::Read(Slot slot, const Node& raw) {
       if (node.IsNull()) return type.clear(slot.ptr);
       Read({type.element, type.emplace(slot.ptr)}, node);
       return;
-    case Kind::Record:
-      ReadFields([&](Fields& f) { type.describe(slot.ptr, f); }, node, type.name);
-      return;
+    case Kind::Record: ReadFields([&](Fields& f) { type.describe(slot.ptr, f); }, node, type.name); return;
     case Kind::Custom: {
       if (!type.parse) return Error(node, "this field cannot be written in content");
       std::string error;
@@ -524,7 +561,8 @@ void LoadContext::Read(Slot slot, const Node& raw) {
   }
 }
 
-// ---- callbacks -------------------------------------------------------------------------------------------------------
+// ---- callbacks
+// -------------------------------------------------------------------------------------------------------
 
 namespace {
 void LoadCallbacks(void* ptr, const Node& node, LoadContext& ctx) {
@@ -763,12 +801,18 @@ struct Builder {
         Vec2 min, max, pivot;
       };
       static const Preset presets[] = {
-          {"fill", {0, 0}, {1, 1}, {.5f, .5f}},        {"center", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}},
-          {"top", {0, 1}, {1, 1}, {.5f, 1}},           {"bottom", {0, 0}, {1, 0}, {.5f, 0}},
-          {"left", {0, 0}, {0, 1}, {0, .5f}},          {"right", {1, 0}, {1, 1}, {1, .5f}},
-          {"top-left", {0, 1}, {0, 1}, {0, 1}},        {"top-right", {1, 1}, {1, 1}, {1, 1}},
-          {"bottom-left", {0, 0}, {0, 0}, {0, 0}},     {"bottom-right", {1, 0}, {1, 0}, {1, 0}},
-          {"top-center", {.5f, 1}, {.5f, 1}, {.5f, 1}}, {"bottom-center", {.5f, 0}, {.5f, 0}, {.5f, 0}},
+          {"fill", {0, 0}, {1, 1}, {.5f, .5f}},
+          {"center", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}},
+          {"top", {0, 1}, {1, 1}, {.5f, 1}},
+          {"bottom", {0, 0}, {1, 0}, {.5f, 0}},
+          {"left", {0, 0}, {0, 1}, {0, .5f}},
+          {"right", {1, 0}, {1, 1}, {1, .5f}},
+          {"top-left", {0, 1}, {0, 1}, {0, 1}},
+          {"top-right", {1, 1}, {1, 1}, {1, 1}},
+          {"bottom-left", {0, 0}, {0, 0}, {0, 0}},
+          {"bottom-right", {1, 0}, {1, 0}, {1, 0}},
+          {"top-center", {.5f, 1}, {.5f, 1}, {.5f, 1}},
+          {"bottom-center", {.5f, 0}, {.5f, 0}, {.5f, 0}},
       };
       for (auto& p : presets)
         if (v.text == p.name) {
@@ -888,8 +932,7 @@ struct Builder {
     }
   }
 
-  void BuildChild(Object& parent, const Node& child, const Params& params, Object* root, int depth,
-                  LoadContext& ctx) {
+  void BuildChild(Object& parent, const Node& child, const Params& params, Object* root, int depth, LoadContext& ctx) {
     const Node* repeat = child.Get("repeat");
     const Node* each = child.Get("each");
     if (!repeat && !each) {

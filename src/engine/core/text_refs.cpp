@@ -7,13 +7,18 @@ std::function<bool(const std::string&)>& Term::Checker() {
   return checker;
 }
 
+std::function<std::optional<std::string>(const std::string&)>& Term::Resolver() {
+  static std::function<std::optional<std::string>(const std::string&)> resolver;
+  return resolver;
+}
+
 std::function<bool(const std::string&)>& SpriteAddress::Checker() {
   static std::function<bool(const std::string&)> checker;
   return checker;
 }
 
 namespace {
-template <class T, std::string T::*Member>
+template <class T, std::string T::* Member>
 TypeInfo TextLeaf(const char* name, const char* what) {
   TypeInfo t{Kind::Custom, name};
   t.assign = &detail::AssignAs<T>;

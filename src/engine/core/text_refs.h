@@ -2,6 +2,7 @@
 // Strings that name something content must not get wrong: a localisation term, a sprite address.
 // The content check asks the installed checker whether each one exists.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/core/describe.h"
@@ -15,6 +16,8 @@ struct Term {
   friend bool operator==(const Term&, const Term&) = default;
   /// Answers whether a term exists; set by the localisation service.
   static std::function<bool(const std::string&)>& Checker();
+  /// Turns a term into text in the current language; set by the localisation service.
+  static std::function<std::optional<std::string>(const std::string&)>& Resolver();
 };
 
 /// A sprite catalogue address such as "Icons/Atlas[Coin]". Empty: no picture.

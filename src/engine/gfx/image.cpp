@@ -1,4 +1,4 @@
-// Image files through SDL_image: decoding from memory, PNG output and SVG rasterising.
+// Bitmap files through SDL_image: decoding from memory, PNG output and SVG rasterising.
 #include "engine/gfx/image.h"
 
 #include <SDL.h>
@@ -14,10 +14,10 @@ void SetError(std::string* error, const std::string& text) {
 }
 
 // Copies any SDL surface into straight RGBA bytes.
-std::optional<Image> FromSurface(SDL_Surface* surface) {
+std::optional<Bitmap> FromSurface(SDL_Surface* surface) {
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
   if (!rgba) return std::nullopt;
-  Image image{rgba->w, rgba->h, std::vector<uint8_t>(size_t(rgba->w) * rgba->h * 4)};
+  Bitmap image{rgba->w, rgba->h, std::vector<uint8_t>(size_t(rgba->w) * rgba->h * 4)};
   for (int y = 0; y < rgba->h; ++y)
     std::memcpy(&image.rgba[size_t(y) * rgba->w * 4], static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch,
                 size_t(rgba->w) * 4);
@@ -47,13 +47,13 @@ std::optional<std::pair<int, int>> HeaderSize(const std::vector<uint8_t>& b) {
 
 }  // namespace
 
-uint32_t Image::Pixel(int x, int y) const {
+uint32_t Bitmap::Pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return 0;
   const uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
   return uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
 }
 
-bool WritePng(const Image& image, const std::string& path) {
+bool WritePng(const Bitmap& image, const std::string& path) {
   if (image.Empty() || image.rgba.size() < size_t(image.width) * image.height * 4) return false;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
                                                       image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
@@ -63,7 +63,7 @@ bool WritePng(const Image& image, const std::string& path) {
   return ok;
 }
 
-std::optional<Image> DecodeImage(const std::vector<uint8_t>& bytes, std::string* error, int maxSide) {
+std::optional<Bitmap> DecodeImage(const std::vector<uint8_t>& bytes, std::string* error, int maxSide) {
   auto size = HeaderSize(bytes);
   if (!size) return SetError(error, "not a PNG or JPEG image"), std::nullopt;
   if (size->first <= 0 || size->second <= 0 || size->first > maxSide || size->second > maxSide)
@@ -78,7 +78,7 @@ std::optional<Image> DecodeImage(const std::vector<uint8_t>& bytes, std::string*
   return image;
 }
 
-std::optional<Image> RasterizeSvg(const std::string& svg, int height, std::string* error) {
+std::optional<Bitmap> RasterizeSvg(const std::string& svg, int height, std::string* error) {
   SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), int(svg.size()));
   SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, 0, std::max(1, height)) : nullptr;
   if (rw) SDL_RWclose(rw);

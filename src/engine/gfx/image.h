@@ -7,7 +7,7 @@
 namespace tolva {
 
 /// Straight RGBA pixels, rows top to bottom.
-struct Image {
+struct Bitmap {
   int width = 0, height = 0;
   std::vector<uint8_t> rgba;
   bool Empty() const { return width <= 0 || height <= 0; }
@@ -16,10 +16,10 @@ struct Image {
 };
 
 /// Writes RGBA pixels as a PNG file; false on failure.
-bool WritePng(const Image& image, const std::string& path);
+bool WritePng(const Bitmap& image, const std::string& path);
 /// Decodes PNG or JPEG bytes; bounds width and height (default 8192) and fails cleanly on bad data.
-std::optional<Image> DecodeImage(const std::vector<uint8_t>& bytes, std::string* error = nullptr, int maxSide = 8192);
+std::optional<Bitmap> DecodeImage(const std::vector<uint8_t>& bytes, std::string* error = nullptr, int maxSide = 8192);
 /// Rasterises an SVG document `height` pixels high (width from its aspect); nullopt on bad data.
-std::optional<Image> RasterizeSvg(const std::string& svg, int height, std::string* error = nullptr);
+std::optional<Bitmap> RasterizeSvg(const std::string& svg, int height, std::string* error = nullptr);
 
 }  // namespace tolva

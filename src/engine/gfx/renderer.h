@@ -24,9 +24,9 @@ class Renderer {
   /// Draws a whole frame and shows it.
   virtual void Draw(const DrawList& list, Color clear) = 0;
   /// The last drawn frame.
-  virtual Image ReadPixels() = 0;
+  virtual Bitmap ReadPixels() = 0;
 
-  virtual TextureId Upload(const Image& image) = 0;
+  virtual TextureId Upload(const Bitmap& image) = 0;
   virtual void Release(TextureId id) = 0;
   virtual Vec2 TextureSize(TextureId id) const = 0;
 };

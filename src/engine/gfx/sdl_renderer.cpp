@@ -297,7 +297,7 @@ struct SdlRenderer::Impl {
     auto key = std::pair{radius, border};
     if (auto it = coverage.find(key); it != coverage.end()) return it->second;
     int c = std::max(radius, border), size = 2 * c + 2;
-    Image img{size, size, std::vector<uint8_t>(size_t(size) * size * 4, 255)};
+    Bitmap img{size, size, std::vector<uint8_t>(size_t(size) * size * 4, 255)};
     for (int y = 0; y < size; ++y)
       for (int x = 0; x < size; ++x)
         img.rgba[(size_t(y) * size + x) * 4 + 3] = Byte(CornerCoverage(x, y, c, radius, border));
@@ -370,7 +370,7 @@ struct SdlRenderer::Impl {
 
   // ---- textures
 
-  Tex MakeTexture(const Image& img) {
+  Tex MakeTexture(const Bitmap& img) {
     SDL_Texture* t =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
     if (!t) return {};
@@ -393,7 +393,7 @@ struct SdlRenderer::Impl {
       textLru.splice(textLru.begin(), textLru, it->second.lru);
       return &it->second.tex;
     }
-    Image img = TextEngine::Get().Rasterize(run);
+    Bitmap img = TextEngine::Get().Rasterize(run);
     if (img.Empty()) return nullptr;
     Tex t = MakeTexture(img);
     if (!t.texture) return nullptr;
@@ -666,9 +666,9 @@ struct SdlRenderer::Impl {
     if (c.kind == DrawCmd::Kind::Mesh && c.mesh) Mesh(*c.mesh);
   }
 
-  Image Read() {
+  Bitmap Read() {
     Vec2 size = Size();
-    Image img{int(size.x), int(size.y), std::vector<uint8_t>(size_t(size.x) * size_t(size.y) * 4)};
+    Bitmap img{int(size.x), int(size.y), std::vector<uint8_t>(size_t(size.x) * size_t(size.y) * 4)};
     if (img.Empty() ||
         SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), img.width * 4) != 0)
       return {};
@@ -719,7 +719,7 @@ void SdlRenderer::Draw(const DrawList& list, Color clear) {
   }
 }
 
-Image SdlRenderer::ReadPixels() {
+Bitmap SdlRenderer::ReadPixels() {
   if (!impl_->window) return impl_->Read();
   // A presented back buffer is gone; draw the last frame again into a layer texture and read that.
   SDL_Texture* t = impl_->TakeLayer();
@@ -730,13 +730,13 @@ Image SdlRenderer::ReadPixels() {
   SDL_RenderClear(impl_->renderer);
   for (const DrawCmd& c : impl_->last.Commands()) impl_->Command(c);
   impl_->Flush();
-  Image img = impl_->Read();
+  Bitmap img = impl_->Read();
   SDL_SetRenderTarget(impl_->renderer, nullptr);
   impl_->layerPool.push_back(t);
   return img;
 }
 
-TextureId SdlRenderer::Upload(const Image& image) {
+TextureId SdlRenderer::Upload(const Bitmap& image) {
   if (image.Empty() || image.rgba.size() < size_t(image.width) * image.height * 4) return 0;
   Tex t = impl_->MakeTexture(image);
   if (!t.texture) return 0;

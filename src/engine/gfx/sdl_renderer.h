@@ -19,8 +19,8 @@ class SdlRenderer : public Renderer {
   Vec2 PixelSize() const override;
   /// Draws `list` over `clear`. Layers left open are composited at the end; clips left pushed are dropped.
   void Draw(const DrawList& list, Color clear) override;
-  Image ReadPixels() override;
-  TextureId Upload(const Image& image) override;
+  Bitmap ReadPixels() override;
+  TextureId Upload(const Bitmap& image) override;
   void Release(TextureId id) override;
   Vec2 TextureSize(TextureId id) const override;
 

@@ -75,7 +75,8 @@ class YamlCatalogue : public SpriteCatalogue {
     Flush();
     exact_.clear(), families_.clear(), palettes_.clear(), errors_.clear(), icons_.clear(), reported_.clear();
     root_ = fs::path(contentRoot) / "art";
-    LoadIcons(fs::path(contentRoot) / kIconSet);
+    // Content without art (a tool's or a test's) needs no icon set.
+    if (fs::is_directory(root_)) LoadIcons(fs::path(contentRoot) / kIconSet);
     std::vector<fs::path> files;
     if (fs::is_directory(root_))
       for (auto& e : fs::directory_iterator(root_))
@@ -281,7 +282,7 @@ class YamlCatalogue : public SpriteCatalogue {
     return svg + body + "</g></svg>";
   }
 
-  std::optional<Image> Rasterize(const Entry& e, int px, std::string* error) const {
+  std::optional<Bitmap> Rasterize(const Entry& e, int px, std::string* error) const {
     if (!e.icon.empty()) return RasterizeSvg(IconSvg(e), px, error);
     auto bytes = ReadFile(root_ / e.file);
     if (!bytes) return *error = "cannot read " + (root_ / e.file).string(), std::nullopt;
@@ -296,7 +297,7 @@ class YamlCatalogue : public SpriteCatalogue {
     return rows;
   }
 
-  std::optional<SpriteInfo> Insert(const std::string& key, const Entry& e, const Image& image, Renderer& renderer,
+  std::optional<SpriteInfo> Insert(const std::string& key, const Entry& e, const Bitmap& image, Renderer& renderer,
                                    int px) {
     TextureId id = renderer.Upload(image);
     if (!id) return std::nullopt;
@@ -339,10 +340,15 @@ class YamlCatalogue : public SpriteCatalogue {
 
 }  // namespace
 
+static SpriteCatalogue* g_installedSprites = nullptr;
+
 SpriteCatalogue& SpriteCatalogue::Get() {
+  if (g_installedSprites) return *g_installedSprites;
   static YamlCatalogue catalogue;
   return catalogue;
 }
+
+void SpriteCatalogue::Install(SpriteCatalogue* catalogue) { g_installedSprites = catalogue; }
 
 std::optional<PaletteRow> PaletteFromStops(const std::vector<std::string>& stops) {
   std::vector<std::tuple<int, size_t, uint32_t>> points;  // level, order written, colour
@@ -376,8 +382,8 @@ std::optional<PaletteRow> PaletteFromStops(const std::vector<std::string>& stops
   return row;
 }
 
-Image Recolour(const Image& art, const PaletteRow* rows[3], bool greyed) {
-  Image out = art;
+Bitmap Recolour(const Bitmap& art, const PaletteRow* rows[3], bool greyed) {
+  Bitmap out = art;
   // A missing first row is the grey ramp; a missing second or third row repeats the one before, so its weight
   // changes nothing and plain grey art takes the first row as it is.
   auto pick = [&](int r, int g) {

@@ -38,7 +38,7 @@ using PaletteRow = std::array<uint32_t, 256>;
 /// A row from gradient stops "#rrggbb" (spread evenly) or "#rrggbb@N" (at level N of 0..255); nullopt if malformed.
 std::optional<PaletteRow> PaletteFromStops(const std::vector<std::string>& stops);
 /// Applies the recolouring above; a null row is the grey ramp.
-Image Recolour(const Image& art, const PaletteRow* rows[3], bool greyed);
+Bitmap Recolour(const Bitmap& art, const PaletteRow* rows[3], bool greyed);
 
 /// Catalogue files (content/art/*.yaml) map addresses to entries:
 ///   "Icons/Atlas[Coin]": {icon: two-coins, color: "#f2c14e", backdrop: circle, backdropColor: "#222", pad: 0.15}

@@ -89,7 +89,7 @@ class TextEngine {
                                              bool rich, const SpriteLookup& sprites = {},
                                              const std::vector<TextStyleSheet>* sheets = nullptr) = 0;
   /// White glyphs of `run` with coverage in alpha, `run.height` pixels high; the renderer tints and caches them.
-  virtual Image Rasterize(const TextRun& run) = 0;
+  virtual Bitmap Rasterize(const TextRun& run) = 0;
   /// Line height of a face at a pixel size, before line spacing.
   virtual float LineHeight(FontFace face, float size) = 0;
   /// Escapes text from outside so that markup in it shows as written.

@@ -379,14 +379,14 @@ class SdlTextEngine : public TextEngine {
     return layout;
   }
 
-  Image Rasterize(const TextRun& run) override {
+  Bitmap Rasterize(const TextRun& run) override {
     TTF_Font* font = fonts_.Get(run.style, 1);
     std::string text = run.style.upper ? Upper(run.text) : run.text;
     if (!font || text.empty()) return {};
     if (run.style.monospace > 0 || run.style.letterSpacing != 0) return RasterizeGlyphs(font, run, text);
     SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
     if (!s) return {};
-    Image img = Blank(s->w, s->h);
+    Bitmap img = Blank(s->w, s->h);
     CopyAlpha(s, img, 0);
     SDL_FreeSurface(s);
     return img;
@@ -402,8 +402,8 @@ class SdlTextEngine : public TextEngine {
 
  private:
   // Glyph by glyph, for letter spacing and monospace.
-  Image RasterizeGlyphs(TTF_Font* font, const TextRun& run, const std::string& text) {
-    Image img = Blank(std::max(1, int(std::ceil(run.width))), TTF_FontHeight(font));
+  Bitmap RasterizeGlyphs(TTF_Font* font, const TextRun& run, const std::string& text) {
+    Bitmap img = Blank(std::max(1, int(std::ceil(run.width))), TTF_FontHeight(font));
     float pen = 0;
     auto cps = Decode(text);
     for (size_t i = 0; i < cps.size(); ++i) {
@@ -420,14 +420,14 @@ class SdlTextEngine : public TextEngine {
   }
 
   // White and fully transparent.
-  static Image Blank(int w, int h) {
-    Image img{w, h, std::vector<uint8_t>(size_t(w) * h * 4, 255)};
+  static Bitmap Blank(int w, int h) {
+    Bitmap img{w, h, std::vector<uint8_t>(size_t(w) * h * 4, 255)};
     for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 0;
     return img;
   }
 
   // Takes the brightest coverage of `s` into `img` at column `x0`.
-  static void CopyAlpha(SDL_Surface* s, Image& img, int x0) {
+  static void CopyAlpha(SDL_Surface* s, Bitmap& img, int x0) {
     SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
     if (!c) return;
     for (int y = 0; y < std::min(c->h, img.height); ++y) {
@@ -687,10 +687,15 @@ class SdlTextEngine : public TextEngine {
 
 }  // namespace
 
+static TextEngine* g_installedText = nullptr;
+
 TextEngine& TextEngine::Get() {
+  if (g_installedText) return *g_installedText;
   static SdlTextEngine engine;
   return engine;
 }
+
+void TextEngine::Install(TextEngine* engine) { g_installedText = engine; }
 
 std::string TextEngine::Escape(std::string_view text) {
   std::string out;

@@ -10,11 +10,6 @@
 
 namespace tolva {
 
-std::function<std::optional<std::string>(const std::string&)>& Label::TermResolver() {
-  static std::function<std::optional<std::string>(const std::string&)> resolver;
-  return resolver;
-}
-
 SpriteLookup& Label::Sprites() {
   static SpriteLookup lookup;
   return lookup;
@@ -37,7 +32,7 @@ void Label::SetTerm(std::string t) {
 
 std::string Label::Shown() const {
   if (term.empty()) return text;
-  auto& resolve = TermResolver();
+  auto& resolve = Term::Resolver();
   if (resolve)
     if (auto t = resolve(term.key)) return *t;
   return term.key;
@@ -50,9 +45,12 @@ std::string Label::VisibleText() const {
   std::string plain;
   bool inTag = false;
   for (char c : s) {
-    if (c == '<') inTag = true;
-    else if (c == '>' && inTag) inTag = false;
-    else if (!inTag) plain += c;
+    if (c == '<')
+      inTag = true;
+    else if (c == '>' && inTag)
+      inTag = false;
+    else if (!inTag)
+      plain += c;
   }
   return plain;
 }

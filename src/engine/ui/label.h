@@ -32,8 +32,6 @@ class Label : public Graphic {
   /// The text as shown: the translated term, or the literal text.
   std::string Shown() const;
 
-  /// How terms become text; set by the localisation service. Unset: the term itself is shown.
-  static std::function<std::optional<std::string>(const std::string&)>& TermResolver();
   /// Inline sprites in rich text.
   static SpriteLookup& Sprites();
 

@@ -82,7 +82,7 @@ TEST(Card, DrawsRoundedGradientTextAndIcons) {
   AddSprite(list, "Nav/League", {410, 50, 48, 48});
 
   renderer->Draw(list, Color::Hex(0x111318));
-  Image img = renderer->ReadPixels();
+  Bitmap img = renderer->ReadPixels();
   if (const char* dir = std::getenv("TOLVA_SNAPSHOT_DIR"))
     EXPECT_TRUE(WritePng(img, std::string(dir) + "/gfx-check.png"));
 

@@ -37,7 +37,7 @@ TEST(DecodeImage, RefusesGarbageAndOversizedHeaders) {
 }
 
 TEST(DecodeImage, ReadsWhatWritePngWrote) {
-  Image img{3, 2, {}};
+  Bitmap img{3, 2, {}};
   for (int i = 0; i < 6; ++i) img.rgba.insert(img.rgba.end(), {uint8_t(i * 40), 20, 200, uint8_t(255 - i * 30)});
   auto path = std::filesystem::temp_directory_path() / ("tolva-img-" + std::to_string(::getpid()) + ".png");
   ASSERT_TRUE(WritePng(img, path.string()));
@@ -49,5 +49,5 @@ TEST(DecodeImage, ReadsWhatWritePngWrote) {
   EXPECT_EQ(back->width, 3);
   EXPECT_EQ(back->rgba, img.rgba);
   EXPECT_FALSE(DecodeImage(bytes, nullptr, 2));  // wider than allowed
-  EXPECT_FALSE(WritePng(Image{}, path.string()));
+  EXPECT_FALSE(WritePng(Bitmap{}, path.string()));
 }

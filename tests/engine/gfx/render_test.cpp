@@ -11,7 +11,7 @@ struct Rgba {
   int r, g, b, a;
 };
 
-Rgba At(const Image& img, int x, int y) {
+Rgba At(const Bitmap& img, int x, int y) {
   uint32_t p = img.Pixel(x, y);
   return {int(p >> 24), int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255)};
 }
@@ -38,7 +38,7 @@ class RenderTest : public ::testing::Test {
     renderer = SdlRenderer::Headless(64, 64, &error);
     ASSERT_TRUE(renderer) << error;
   }
-  Image Draw(const DrawList& list, Color clear = {0, 0, 0, 0}) {
+  Bitmap Draw(const DrawList& list, Color clear = {0, 0, 0, 0}) {
     renderer->Draw(list, clear);
     return renderer->ReadPixels();
   }
@@ -50,7 +50,7 @@ class RenderTest : public ::testing::Test {
 TEST_F(RenderTest, RoundedQuadIsTransparentInTheCornerAndFilledInside) {
   DrawList list;
   list.Quad(Solid({8, 8, 48, 48}, Color::Hex(0x3366cc), 16));
-  Image img = Draw(list);
+  Bitmap img = Draw(list);
   ASSERT_EQ(img.width, 64);
   ExpectNear(At(img, 9, 9), {0, 0, 0, 0});  // inside the rect, outside the rounded corner
   ExpectNear(At(img, 32, 32), {0x33, 0x66, 0xcc, 255});
@@ -65,7 +65,7 @@ TEST_F(RenderTest, OutlineLeavesTheMiddleEmpty) {
   QuadCmd q = Solid({8, 8, 48, 48}, {1, 1, 1, 1}, 8);
   q.border = 3;
   list.Quad(q);
-  Image img = Draw(list);
+  Bitmap img = Draw(list);
   ExpectNear(At(img, 32, 9), {255, 255, 255, 255});
   ExpectNear(At(img, 32, 32), {0, 0, 0, 0});
   ExpectNear(At(img, 32, 12), {0, 0, 0, 0});
@@ -82,7 +82,7 @@ TEST_F(RenderTest, GradientsRunAcrossTheRect) {
   v.corners[0] = v.corners[1] = {0, 0, 0, 1};
   v.corners[2] = v.corners[3] = {0, 1, 0, 1};
   list.Quad(v);
-  Image img = Draw(list);
+  Bitmap img = Draw(list);
   EXPECT_GT(At(img, 2, 16).r, 240);
   EXPECT_GT(At(img, 61, 16).b, 240);
   EXPECT_NEAR(At(img, 32, 16).r, 128, 12);
@@ -98,7 +98,7 @@ TEST_F(RenderTest, ClipsIntersectAndPop) {
   list.PopClip();
   list.PopClip();
   list.Quad(Solid({0, 60, 4, 4}, {0, 1, 0, 1}));
-  Image img = Draw(list);
+  Bitmap img = Draw(list);
   ExpectNear(At(img, 20, 10), {255, 0, 0, 255});
   ExpectNear(At(img, 8, 10), {0, 0, 0, 0});   // outside the inner clip
   ExpectNear(At(img, 40, 10), {0, 0, 0, 0});  // outside the outer clip
@@ -112,7 +112,7 @@ TEST_F(RenderTest, LayerIsCompositedWithItsAlpha) {
   list.Quad(Solid({0, 0, 32, 32}, {1, 0, 0, 1}));
   list.Quad(Solid({16, 0, 16, 32}, {0, 0, 1, 1}));  // overlaps inside the layer: blue replaces red, not mixed
   list.EndLayer(0.5f);
-  Image img = Draw(list, {1, 1, 1, 1});
+  Bitmap img = Draw(list, {1, 1, 1, 1});
   ExpectNear(At(img, 4, 4), {255, 128, 128, 255}, 4);
   ExpectNear(At(img, 20, 4), {128, 128, 255, 255}, 4);
   ExpectNear(At(img, 50, 50), {255, 255, 255, 255});
@@ -123,7 +123,7 @@ TEST_F(RenderTest, BlurredLayerStartsWithASoftCopyOfTheFrame) {
   list.Quad(Solid({0, 0, 32, 64}, {0, 0, 0, 1}));
   list.BeginLayer(8);
   list.EndLayer(1);
-  Image img = Draw(list, {1, 1, 1, 1});
+  Bitmap img = Draw(list, {1, 1, 1, 1});
   EXPECT_LT(At(img, 2, 32).r, 40);    // far from the edge: still dark
   EXPECT_GT(At(img, 61, 32).r, 215);  // far on the other side: still light
   int mid = At(img, 32, 32).r;        // at the edge: smoothed
@@ -151,7 +151,7 @@ TEST_F(RenderTest, FillsCutTheQuad) {
     QuadCmd q = Solid({0, 0, 64, 64}, {1, 1, 1, 1});
     q.fill = c.fill, q.fillAmount = c.amount, q.fillReverse = c.reverse;
     list.Quad(q);
-    Image img = Draw(list);
+    Bitmap img = Draw(list);
     SCOPED_TRACE(testing::Message() << int(c.fill) << " " << c.amount << " " << c.reverse);
     EXPECT_EQ(At(img, int(c.shown.x), int(c.shown.y)).a, 255);
     EXPECT_EQ(At(img, int(c.hidden.x), int(c.hidden.y)).a, 0);
@@ -159,7 +159,7 @@ TEST_F(RenderTest, FillsCutTheQuad) {
 }
 
 TEST_F(RenderTest, TexturedQuadRotatesAndSlices) {
-  Image tex{4, 4, std::vector<uint8_t>(64, 255)};
+  Bitmap tex{4, 4, std::vector<uint8_t>(64, 255)};
   for (int i = 0; i < 4; ++i) tex.rgba[(i * 4 + 0) * 4 + 1] = 0;  // left column magenta
   TextureId id = renderer->Upload(tex);
   ASSERT_NE(id, 0u);
@@ -173,7 +173,7 @@ TEST_F(RenderTest, TexturedQuadRotatesAndSlices) {
   QuadCmd r = Solid({16, 40, 32, 8}, {0, 1, 0, 1});
   r.rotation = 90;  // stands upright: 8 wide, 32 high about (32, 44)
   list.Quad(r);
-  Image img = Draw(list);
+  Bitmap img = Draw(list);
   ExpectNear(At(img, 2, 16), {255, 0, 255, 255});
   ExpectNear(At(img, 6, 16), {255, 255, 255, 255});
   ExpectNear(At(img, 32, 56), {0, 255, 0, 255});
@@ -190,7 +190,7 @@ TEST_F(RenderTest, TextRunsDrawTintedGlyphsFromACache) {
   ASSERT_EQ(layout->runs.size(), 1u);
   DrawList list;
   for (const auto& p : layout->runs) list.Text({p.origin + Vec2{4, 4}, p.run});
-  Image img = Draw(list);
+  Bitmap img = Draw(list);
   int red = 0, other = 0;
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) {

@@ -107,21 +107,21 @@ TEST(Palette, StopsBuildRowsAndRecolourMixesThreeRows) {
   EXPECT_FALSE(PaletteFromStops({"#000000@300"}));
 
   // Pixels: level 255 no weights; level 255 full weight on the second row; level 128 full third row; half alpha.
-  Image art{4, 1, {255, 0, 0, 255, 255, 255, 0, 255, 128, 0, 255, 255, 255, 0, 0, 128}};
+  Bitmap art{4, 1, {255, 0, 0, 255, 255, 255, 0, 255, 128, 0, 255, 255, 255, 0, 0, 128}};
   const PaletteRow* rows[3] = {&*red, nullptr, &*blue};
-  Image out = Recolour(art, rows, false);
+  Bitmap out = Recolour(art, rows, false);
   EXPECT_EQ(out.Pixel(0, 0), 0xff0000ffu);
   EXPECT_EQ(out.Pixel(1, 0), 0xff0000ffu);  // a missing second row repeats the first
   EXPECT_EQ(out.Pixel(2, 0), 0x0000ffffu);
   EXPECT_EQ(out.Pixel(3, 0), 0xff000080u);  // alpha kept
-  Image greyed = Recolour(art, rows, true);
+  Bitmap greyed = Recolour(art, rows, true);
   EXPECT_EQ(greyed.Pixel(0, 0), 0x4c4c4cffu);  // luma of pure red
   const PaletteRow* none[3] = {nullptr, nullptr, nullptr};
   EXPECT_EQ(Recolour(art, none, false).Pixel(2, 0), 0x808080ffu);
 }
 
 TEST_F(SpritesTest, ResolveRecoloursGreyArtWithNamedPalettes) {
-  Image grey{2, 2, {}};
+  Bitmap grey{2, 2, {}};
   for (int i = 0; i < 4; ++i) grey.rgba.insert(grey.rgba.end(), {200, 200, 200, 255});
   ASSERT_TRUE(WritePng(grey, (dir / "art" / "grey.png").string()));
   Write("art.yaml",
@@ -146,7 +146,7 @@ TEST_F(SpritesTest, ResolveRecoloursGreyArtWithNamedPalettes) {
   q.texture = plain->texture;
   list.Quad(q);
   renderer->Draw(list, {0, 0, 0, 1});
-  Image px = renderer->ReadPixels();
+  Bitmap px = renderer->ReadPixels();
   EXPECT_EQ(px.Pixel(10, 10), 0x00c8c8ffu);
   EXPECT_EQ(px.Pixel(50, 10), 0xc8c8c8ffu);  // without a palette the art stays grey
 }

@@ -23,7 +23,7 @@ std::string Joined(const TextLayout& l) {
   return s;
 }
 
-int CoveredPixels(const Image& img) {
+int CoveredPixels(const Bitmap& img) {
   int n = 0;
   for (size_t i = 3; i < img.rgba.size(); i += 4) n += img.rgba[i] > 128;
   return n;
@@ -168,7 +168,7 @@ TEST(TextRender, SymbolsAndSpacingRasterise) {
   auto& te = TextEngine::Get();
   auto l = te.Layout("\u221e\u00a7", Base(), {}, false);
   ASSERT_EQ(l->runs.size(), 1u);
-  Image img = te.Rasterize(*l->runs[0].run);
+  Bitmap img = te.Rasterize(*l->runs[0].run);
   EXPECT_EQ(img.height, int(l->runs[0].run->height));
   EXPECT_GT(CoveredPixels(img), 40);  // the glyphs exist in the face, not blank boxes
   TextStyle spaced = Base();

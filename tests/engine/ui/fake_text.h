@@ -1,5 +1,6 @@
 #pragma once
 // A text engine for tests that need no fonts: every code point is half the font size wide.
+#include "engine/gfx/image.h"
 #include "engine/gfx/text.h"
 
 namespace tolva::fakes {
@@ -28,6 +29,8 @@ class FakeText : public TextEngine {
     l->characters = static_cast<int>(text.size());
     return l;
   }
+  Bitmap Rasterize(const TextRun&) override { return {}; }
+  float LineHeight(FontFace, float size) override { return size; }
 };
 
 }  // namespace tolva::fakes
