@@ -6,10 +6,8 @@
 #include <google/protobuf/util/json_util.h>
 
 #include <bit>
-#include <cmath>
 #include <cstdint>
 #include <functional>
-#include <memory>
 
 namespace tolva::proto {
 namespace {
@@ -103,25 +101,6 @@ std::size_t ValueHash(const Message& m, const FieldDescriptor& f, int index) {
   }
 }
 
-/// Sets every singular float outside a oneof that compares equal to 0 to +0.0, in the whole tree.
-void ClearNegativeZeros(Message& m) {
-  const Reflection& r = *m.GetReflection();
-  const auto& type = *m.GetDescriptor();
-  for (int i = 0; i < type.field_count(); ++i) {
-    const FieldDescriptor& f = *type.field(i);
-    if (f.cpp_type() == FieldDescriptor::CPPTYPE_MESSAGE) {
-      if (f.is_repeated()) {
-        for (int k = 0; k < r.FieldSize(m, &f); ++k) ClearNegativeZeros(*r.MutableRepeatedMessage(&m, &f, k));
-      } else if (r.HasField(m, &f)) {
-        ClearNegativeZeros(*r.MutableMessage(&m, &f));
-      }
-    } else if (!f.is_repeated() && f.containing_oneof() == nullptr) {
-      if (f.cpp_type() == FieldDescriptor::CPPTYPE_FLOAT && r.GetFloat(m, &f) == 0) r.SetFloat(&m, &f, 0.0f);
-      if (f.cpp_type() == FieldDescriptor::CPPTYPE_DOUBLE && r.GetDouble(m, &f) == 0) r.SetDouble(&m, &f, 0.0);
-    }
-  }
-}
-
 }  // namespace
 
 bool Equal(const Message& a, const Message& b) {
@@ -154,12 +133,8 @@ std::size_t Hash(const Message& message) {
 }
 
 std::string ToText(const Message& message) {
-  // The runtime's JSON printer takes -0.0 for a set value, unlike the writer of the binary form.
-  std::unique_ptr<Message> copy(message.New());
-  copy->CopyFrom(message);
-  ClearNegativeZeros(*copy);
   std::string text;
-  auto status = google::protobuf::util::MessageToJsonString(*copy, &text);
+  auto status = google::protobuf::util::MessageToJsonString(message, &text);
   return status.ok() ? text : "<" + message.GetTypeName() + ": " + status.ToString() + ">";
 }
 
