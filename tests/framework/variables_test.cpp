@@ -129,3 +129,38 @@ TEST_F(VariablesTest, DestroyedSubscribersAndSourcesAreLetGo) {
   seats->Set(12);  // nobody left; must not touch the dead scene
   rt->Frame(0.016f);
 }
+
+namespace {
+/// Destroys the object that holds its source, from inside the source's notification.
+class Wrecker : public Binding {
+ public:
+  IntReference value;
+  int calls = 0;
+  void OnValueChanged() override {
+    if (++calls == 2)
+      if (auto* source = value.scene_.get()) source->object().DestroyImmediate();
+  }
+
+ protected:
+  Sources EventSources() override { return {value}; }
+};
+}  // namespace
+
+TEST(Variables, ADestroyInsideANotificationIsClean) {
+  Runtime rt(std::make_unique<ManualClock>());
+  Scene& s = rt.AddScene("T");
+  s.Activate();
+  Object& holder = s.Create("Holder");
+  auto& var = holder.Add<IntSceneVariable>();
+  Object& a = s.Create("A");
+  a.SetActive(false);
+  auto& wrecker = a.Add<Wrecker>();
+  wrecker.value.UseScene(&var);
+  auto& second = a.Add<Wrecker>();
+  second.value.UseScene(&var);
+  a.SetActive(true);
+  var.Set(1);  // the first wrecker destroys the variable's object while the list is walked
+  EXPECT_EQ(wrecker.calls, 2);
+  rt.Frame(0.016f);
+  a.SetActive(false);  // unsubscribing from a destroyed source is harmless
+}
