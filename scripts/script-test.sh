@@ -5,4 +5,4 @@ tolva=$1
 script=$2
 data=$(mktemp -d "${TMPDIR:-/tmp}/tolva-script.XXXXXX")
 trap 'rm -rf "$data"' EXIT
-"$tolva" --headless --data-dir "$data" --script "$script"
+cd "$data" && "$tolva" --headless --data-dir "$data" --script "$script"
