@@ -10,6 +10,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/layout_offset.h"
 #include "engine/ui/text_input.h"
 
 namespace tolva {
@@ -186,6 +187,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       bool driven = ((lin && lin->on && lin->Enabled()) || (grid && grid->Enabled())) && InLayout(*c);
       if (!driven) ArrangeAnchored(*c, r);
     }
+    if (auto* shifter = o.Get<LayoutOffset>(); shifter && dynamic_cast<Component*>(shifter)->Enabled())
+      for (auto& c : o.Children()) ShiftSubtree(*c, shifter->ChildShift(*c));
   }
 
   void ArrangeAnchored(Object& c, const Rect& parent) {
@@ -579,6 +582,13 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
 };
 
 }  // namespace
+
+void ShiftSubtree(Object& o, Vec2 delta) {
+  if (delta.x == 0 && delta.y == 0) return;
+  Rect r = o.WorldRect();
+  o.SetWorldRect({r.x + delta.x, r.y + delta.y, r.w, r.h});
+  for (auto& c : o.Children()) ShiftSubtree(*c, delta);
+}
 
 UiSystem& UiSystem::Get() { return Runtime::Current().Service<UiSystemImpl>(); }
 
