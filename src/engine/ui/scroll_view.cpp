@@ -33,7 +33,7 @@ Vec2 ScrollView::MaxOffset() {
   Object* c = content.get();
   if (!c) return {};
   const Rect &view = object().WorldRect(), &cr = c->WorldRect();
-  return {horizontal ? std::max(0.f, cr.w - view.w) : 0.f, vertical ? std::max(0.f, cr.h - view.h) : 0.f};
+  return {std::max(0.f, cr.w - view.w), std::max(0.f, cr.h - view.h)};
 }
 
 Vec2 ScrollView::Clamped(Vec2 o) {
@@ -43,7 +43,9 @@ Vec2 ScrollView::Clamped(Vec2 o) {
 
 Vec2 ScrollView::ShiftFor(const Rect& natural) const {
   const Rect& view = object().WorldRect();
-  return {horizontal ? view.x - offset_.x - natural.x : 0.f, vertical ? view.Top() + offset_.y - natural.Top() : 0.f};
+  // An axis that never scrolled keeps the content where its own anchors put it.
+  bool x = horizontal || offset_.x != 0, y = vertical || offset_.y != 0;
+  return {x ? view.x - offset_.x - natural.x : 0.f, y ? view.Top() + offset_.y - natural.Top() : 0.f};
 }
 
 Vec2 ScrollView::ChildShift(Object& child) {
@@ -55,8 +57,6 @@ Vec2 ScrollView::ChildShift(Object& child) {
 }
 
 void ScrollView::MoveTo(Vec2 o) {
-  if (!vertical) o.y = 0;
-  if (!horizontal) o.x = 0;
   if (o == offset_) return;
   offset_ = o;
   if (Object* c = content.get(); c && !Runtime::Current().layoutDirty) {

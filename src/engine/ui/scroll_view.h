@@ -8,7 +8,8 @@ namespace tolva {
 /// A viewport onto a larger `content` child. Its own object is the viewport and clips (a Mask is added if
 /// missing). The offset is in canvas units: y = 0 shows the content's top and a larger y moves the content up;
 /// x = 0 shows its left edge and a larger x moves it left. Drags scroll with inertia and, when `elastic`,
-/// stretch past the ends and spring back; the wheel scrolls by `wheelStep`.
+/// stretch past the ends and spring back; the wheel scrolls by `wheelStep`. `vertical` and `horizontal` say
+/// which axes the player may scroll; code may set either offset.
 class ScrollView : public Component, public PointerHandler, public LayoutOffset {
  public:
   void Describe(Fields& f) override {
