@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/gfx/text.h"
+#include "engine/ui/enums.h"
 #include "engine/world/world_view.h"
 
 namespace tolva {
