@@ -52,7 +52,7 @@ class ScrollView : public Component, public PointerHandler, public LayoutOffset 
   Handle<Object> content;
   bool vertical = true, horizontal = false;
   bool elastic = true;
-  float elasticity = 0.1f;     // seconds: time constant of the spring back
+  float elasticity = 0.1f;  // seconds: time constant of the spring back
   bool inertia = true;
   float deceleration = 0.135f;  // share of the glide speed left after one second
   float wheelStep = 80;         // units per wheel notch

@@ -59,7 +59,7 @@ class TextField : public TextInput, public PointerHandler {
   int maxLength = 0;  // 0: no limit
   bool password = false;
   bool interactable = true;
-  float blink = 0.5f;  // seconds on, then off
+  float blink = 0.5f;             // seconds on, then off
   Callbacks onChanged, onSubmit;  // payload: the text
 
  private:

@@ -54,13 +54,11 @@ TEST_F(TextFieldTest, TypingAndBackspaceWorkInCodePointsUpToTheLimit) {
     int backspaces;
     const char* expected;
   } cases[] = {
-      {"abc", 0, "abc"},
-      {"h\xC3\xA9llo w\xC3\xB6rld", 0, "h\xC3\xA9llo"},  // five code points, six bytes
-      {"a\xE2\x82\xAC", 1, "a"},                         // the euro sign is three bytes
-      {"\xF0\x9F\x98\x80", 1, ""},                       // an emoji is four
-      {"ab\xC3\xA9", 2, "a"},
-      {"x\n\ty\x7F", 0, "xy"},                          // control characters are not text
-      {"\xFF\xC3z", 0, "z"},                            // malformed bytes are dropped
+      {"abc", 0, "abc"},           {"h\xC3\xA9llo w\xC3\xB6rld", 0, "h\xC3\xA9llo"},  // five code points, six bytes
+      {"a\xE2\x82\xAC", 1, "a"},                                                      // the euro sign is three bytes
+      {"\xF0\x9F\x98\x80", 1, ""},                                                    // an emoji is four
+      {"ab\xC3\xA9", 2, "a"},      {"x\n\ty\x7F", 0, "xy"},                           // control characters are not text
+      {"\xFF\xC3z", 0, "z"},                                                          // malformed bytes are dropped
   };
   for (const Case& c : cases) {
     field().Clear();
