@@ -110,6 +110,9 @@ class Object : public Entity {
   void MarkLayoutDirty();
   void MarkDrawDirty();
 
+  /// What the UI's layout remembers about this object between passes; it dies with the object.
+  std::shared_ptr<void> layoutScratch;
+
  private:
   friend class Scene;
   friend class Component;

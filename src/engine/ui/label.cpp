@@ -79,11 +79,11 @@ TextStyle Label::ResolvedStyle(float scale) const {
   return st;
 }
 
-std::shared_ptr<TextLayout> Label::LayoutFor(float widthUnits, float heightUnits, float scale) {
+std::shared_ptr<TextLayout> Label::LayoutFor(float widthUnits, float heightUnits, float scale, Cached& slot) {
   std::string shown = Shown();
-  if (cache_.layout && cache_.shown == shown && cache_.width == widthUnits && cache_.height == heightUnits &&
-      cache_.scale == scale)
-    return cache_.layout;
+  if (slot.layout && slot.shown == shown && slot.width == widthUnits && slot.height == heightUnits &&
+      slot.scale == scale)
+    return slot.layout;
   TextStyle st = ResolvedStyle(scale);
   TextBox box;
   box.width = widthUnits > 0 ? widthUnits * scale : 0;
@@ -97,13 +97,13 @@ std::shared_ptr<TextLayout> Label::LayoutFor(float widthUnits, float heightUnits
     box.minSize = minSize * scale;
     box.maxSize = st.size;
   }
-  cache_ = {shown, widthUnits, heightUnits, scale, TextEngine::Get().Layout(shown, st, box, rich, Sprites())};
-  return cache_.layout;
+  slot = {shown, widthUnits, heightUnits, scale, TextEngine::Get().Layout(shown, st, box, rich, Sprites())};
+  return slot.layout;
 }
 
 Vec2 Label::PreferredSize(float availableWidth) {
   float scale = UiSystem::Get().Scale();
-  auto layout = LayoutFor(wrap && availableWidth > 0 ? availableWidth : -1, 0, scale);
+  auto layout = LayoutFor(wrap && availableWidth > 0 ? availableWidth : -1, 0, scale, measured_);
   return {std::ceil(layout->size.x / scale), std::ceil(layout->size.y / scale)};
 }
 
@@ -111,7 +111,7 @@ void Label::Draw(DrawContext& ctx) {
   if (ctx.alpha <= 0 || color.a <= 0) return;
   // Lay out in the drawn frame's scale, so a scaled button keeps sharp text.
   float unitsW = ctx.pixels.w / ctx.scale, unitsH = ctx.pixels.h / ctx.scale;
-  auto layout = LayoutFor(unitsW, unitsH, ctx.scale);
+  auto layout = LayoutFor(unitsW, unitsH, ctx.scale, cache_);
   for (auto& placed : layout->runs) {
     TextCmd t;
     t.origin = {ctx.pixels.x + placed.origin.x, ctx.pixels.y + placed.origin.y};

@@ -49,12 +49,14 @@ class Label : public Graphic {
 
  private:
   TextStyle ResolvedStyle(float scale) const;
-  std::shared_ptr<TextLayout> LayoutFor(float widthUnits, float heightUnits, float scale);
   struct Cached {
     std::string shown;
     float width = -1, height = -1, scale = 0;
     std::shared_ptr<TextLayout> layout;
-  } cache_;
+  };
+  std::shared_ptr<TextLayout> LayoutFor(float widthUnits, float heightUnits, float scale, Cached& slot);
+  // Measuring and drawing ask with different boxes; each keeps its own answer.
+  Cached cache_, measured_;
 };
 
 }  // namespace tolva

@@ -10,6 +10,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/layout_offset.h"
 #include "engine/ui/text_input.h"
 
 namespace tolva {
@@ -90,6 +91,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     auto& rt = Runtime::Current();
     if (!rt.layoutDirty) return;
     rt.layoutDirty = false;
+    ++pass_;
     for (Object* c : Canvases()) Arrange(*c, {0, 0, canvasUnits_.x, canvasUnits_.y});
   }
 
@@ -111,24 +113,92 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     for (auto& child : o.Children()) CollectCanvases(*child, out);
   }
 
-  static bool InLayout(const Object& o) {
+  bool InLayout(const Object& o) {
     if (!o.ActiveSelf()) return false;
-    auto* le = o.Get<LayoutElement>();
+    auto* le = PartsOf(o).le;
     return !(le && le->ignore && le->ActiveAndEnabled());
   }
 
+  // Layout asks the same objects for the same components many times, and for the same sizes many times in
+  // one pass. Each object's layout components are found once and kept on the object while its component
+  // list stays the same; preferred sizes (for the last two widths asked) and the subtree's extent are kept for
+  // one pass.
+  struct Parts {
+    size_t components = 0;
+    uint64_t pass = 0;
+    Rect bounds;  // canvas units: the object and its active descendants
+    LinearLayout* lin = nullptr;
+    Grid* grid = nullptr;
+    LayoutElement* le = nullptr;
+    LayoutOffset* shifter = nullptr;
+    Component* shifterComponent = nullptr;
+    std::vector<Graphic*> graphics;
+    float width[2];
+    Vec2 size[2];
+    int sizes = 0;
+  };
+
+  Parts& PartsOf(const Object& o) {
+    auto& scratch = const_cast<Object&>(o).layoutScratch;
+    if (!scratch) scratch = std::make_shared<Parts>();
+    Parts& p = *static_cast<Parts*>(scratch.get());
+    if (p.components != o.Components().size() || p.pass == 0) {
+      p = {};
+      p.components = o.Components().size();
+      Collect(o, p);
+    }
+    if (p.pass != pass_) {
+      p.pass = pass_;
+      p.sizes = 0;
+      p.bounds = o.WorldRect();
+    }
+    return p;
+  }
+
+  static void Collect(const Object& o, Parts& p) {
+    for (auto& c : o.Components()) {
+      Component* raw = c.get();
+      if (!raw->Alive()) continue;
+      if (auto* g = dynamic_cast<Graphic*>(raw))
+        p.graphics.push_back(g);
+      else if (auto* lin = dynamic_cast<LinearLayout*>(raw); lin && !p.lin)
+        p.lin = lin;
+      else if (auto* grid = dynamic_cast<Grid*>(raw); grid && !p.grid)
+        p.grid = grid;
+      else if (auto* le = dynamic_cast<LayoutElement*>(raw); le && !p.le)
+        p.le = le;
+      if (auto* sh = dynamic_cast<LayoutOffset*>(raw); sh && !p.shifter) {
+        p.shifter = sh;
+        p.shifterComponent = raw;
+      }
+    }
+  }
+
   Vec2 Preferred(Object& o, float availW) {
+    Parts& p = PartsOf(o);
+    for (int i = 0; i < p.sizes; ++i)
+      if (p.width[i] == availW) return p.size[i];
+    Vec2 size = Measure(o, availW);  // the table's entries stay put while it grows
+    int slot = p.sizes < 2 ? p.sizes++ : 1;
+    p.width[slot] = availW;
+    p.size[slot] = size;
+    return size;
+  }
+
+  Vec2 Measure(Object& o, float availW) {
     Vec2 size = o.transform().sizeDelta;
-    auto* lin = o.Get<LinearLayout>();
-    auto* grid = o.Get<Grid>();
+    auto* lin = PartsOf(o).lin;
+    auto* grid = PartsOf(o).grid;
     if (lin && lin->on && lin->Enabled()) {
       Vec2 content = LinearContent(o, *lin, availW);
       if (lin->fit || o.transform().anchorMin.x == o.transform().anchorMax.x) {
         if (lin->Horizontal()) size.x = content.x;
       }
       if (lin->fit) {
-        if (lin->Horizontal()) size.y = std::max(size.y, content.y);
-        else size.y = content.y;
+        if (lin->Horizontal())
+          size.y = std::max(size.y, content.y);
+        else
+          size.y = content.y;
       }
       if (!lin->Horizontal() && lin->fit) size.x = std::max(size.x, content.x);
     } else if (grid && grid->Enabled()) {
@@ -141,15 +211,14 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       }
     } else {
       // A graphic's own size (text) fills the axes the object leaves unsized.
-      for (auto& c : o.Components()) {
-        auto* g = dynamic_cast<Graphic*>(c.get());
-        if (!g || !g->Enabled()) continue;
+      for (Graphic* g : PartsOf(o).graphics) {
+        if (!g->Enabled()) continue;
         Vec2 p = g->PreferredSize(size.x > 0 ? size.x : availW);
         if (p.x >= 0 && size.x <= 0) size.x = p.x;
         if (p.y >= 0 && size.y <= 0) size.y = p.y;
       }
     }
-    if (auto* le = o.Get<LayoutElement>(); le && le->Enabled()) {
+    if (auto* le = PartsOf(o).le; le && le->Enabled()) {
       if (le->preferredWidth >= 0) size.x = le->preferredWidth;
       if (le->preferredHeight >= 0) size.y = le->preferredHeight;
       size.x = std::max(size.x, le->minWidth);
@@ -177,8 +246,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
 
   void Arrange(Object& o, const Rect& r) {
     o.SetWorldRect(r);
-    auto* lin = o.Get<LinearLayout>();
-    auto* grid = o.Get<Grid>();
+    auto* lin = PartsOf(o).lin;
+    auto* grid = PartsOf(o).grid;
     if (lin && lin->on && lin->Enabled())
       ArrangeLinear(o, *lin, r);
     else if (grid && grid->Enabled())
@@ -187,16 +256,47 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       bool driven = ((lin && lin->on && lin->Enabled()) || (grid && grid->Enabled())) && InLayout(*c);
       if (!driven) ArrangeAnchored(*c, r);
     }
+    if (Parts& p = PartsOf(o); p.shifter && p.shifterComponent->Enabled())
+      for (auto& c : o.Children()) ShiftSubtree(*c, p.shifter->ChildShift(*c));
+    // The subtree's extent, so that drawing can skip a subtree that a mask hides whole.
+    Rect b = o.WorldRect();
+    for (auto& c : o.Children())
+      if (c->ActiveSelf()) b = Union(b, PartsOf(*c).bounds);
+    PartsOf(o).bounds = b;
   }
 
+  /// The object's parts if the last layout pass reached it.
+  Parts* Known(const Object& o) const {
+    auto* p = static_cast<Parts*>(o.layoutScratch.get());
+    return p && p->pass == pass_ ? p : nullptr;
+  }
+
+  static Rect Union(const Rect& a, const Rect& b) {
+    float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    return {x0, y0, std::max(a.Right(), b.Right()) - x0, std::max(a.Top(), b.Top()) - y0};
+  }
+
+ public:
+  /// Moves the rectangles of a subtree, and their recorded extent.
+  void Shift(Object& o, Vec2 d) {
+    Rect r = o.WorldRect();
+    o.SetWorldRect({r.x + d.x, r.y + d.y, r.w, r.h});
+    if (Parts* p = Known(o)) {
+      p->bounds.x += d.x;
+      p->bounds.y += d.y;
+    }
+    for (auto& c : o.Children()) Shift(*c, d);
+  }
+
+ private:
   void ArrangeAnchored(Object& c, const Rect& parent) {
     Rect cr = c.transform().InParent({parent.w, parent.h});
     cr.x += parent.x;
     cr.y += parent.y;
     // A group that fits its content sets its own length; labels that wrap set their height.
-    auto* lin = c.Get<LinearLayout>();
+    auto* lin = PartsOf(c).lin;
     bool fits = lin && lin->fit && lin->on;
-    bool sized = !fits && !c.Get<Grid>() && HasPreferredGraphic(c);
+    bool sized = !fits && !PartsOf(c).grid && HasPreferredGraphic(c);
     if (fits || sized) {
       Vec2 p = Preferred(c, cr.w);
       const Transform& t = c.transform();
@@ -214,9 +314,9 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     Arrange(c, cr);
   }
 
-  static bool HasPreferredGraphic(Object& o) {
-    for (auto& c : o.Components())
-      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled() && g->PreferredSize(1).y >= 0) return true;
+  bool HasPreferredGraphic(Object& o) {
+    for (Graphic* g : PartsOf(o).graphics)
+      if (g->Enabled() && g->PreferredSize(1).y >= 0) return true;
     return false;
   }
 
@@ -234,7 +334,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       if (!h && lin.align == Align::Stretch) p = Preferred(*c, inner.w);
       prefs.push_back(p);
       total += h ? p.x : p.y;
-      auto* le = c->Get<LayoutElement>();
+      auto* le = PartsOf(*c).le;
       if (le && le->Enabled()) grow += le->grow;
     }
     if (kids.empty()) return;
@@ -250,7 +350,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     float cursor = lead;
     for (size_t i = 0; i < kids.size(); ++i) {
       Vec2 p = prefs[i];
-      auto* le = kids[i]->Get<LayoutElement>();
+      auto* le = PartsOf(*kids[i]).le;
       float len = h ? p.x : p.y;
       if (grow > 0 && spare > 0 && le && le->Enabled() && le->grow > 0) len += spare * le->grow / grow;
       float crossSpace = h ? inner.h : inner.w;
@@ -327,6 +427,11 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       } else if (auto* a = dynamic_cast<AlphaSource*>(c.get())) {
         s.alpha *= a->DrawAlpha();
       }
+    }
+    if (s.hasClip) {
+      // Nothing of a subtree wholly outside the clip can be drawn or hit.
+      Rect ignored;
+      if (Parts* p = Known(o); p && !Intersect(s.clip, s.frame.Apply(p->bounds, viewport_.y), ignored)) return;
     }
     Rect px = s.frame.Apply(wr, viewport_.y);
     if (!visit(o, px, s)) return;
@@ -428,8 +533,10 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       case T::Text:
       case T::Key:
         if (auto* f = focus_.get()) {
-          if (e.type == T::Text) f->OnText(e.text);
-          else f->OnKey(e.key);
+          if (e.type == T::Text)
+            f->OnText(e.text);
+          else
+            f->OnKey(e.key);
         }
         break;
       default: break;
@@ -577,9 +684,15 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   bool pressedInteractable_ = true;
   bool dragging_ = false;
   Handle<TextInput> focus_;
+  uint64_t pass_ = 0;
 };
 
 }  // namespace
+
+void ShiftSubtree(Object& o, Vec2 delta) {
+  if (delta.x == 0 && delta.y == 0) return;
+  Runtime::Current().Service<UiSystemImpl>().Shift(o, delta);
+}
 
 UiSystem& UiSystem::Get() { return Runtime::Current().Service<UiSystemImpl>(); }
 

@@ -1,0 +1,114 @@
+#pragma once
+// A UI scene from YAML in a temporary content folder, on a manual clock, with a text engine that needs no fonts.
+// The window is 540 x 1080 pixels: half a pixel per reference unit.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/content/library.h"
+#include "engine/scene/asset.h"
+#include "engine/scene/object.h"
+#include "engine/scene/runtime.h"
+#include "engine/ui/ui_system.h"
+#include "tests/engine/ui/fake_text.h"
+
+namespace tolva::testing {
+
+/// An asset that records what scene-wired calls hand it: `{call: $Probe.Bool}` and so on.
+struct Probe : Asset {
+  std::vector<bool> bools;
+  std::vector<double> numbers;
+  std::vector<std::string> texts;
+  std::vector<Vec2> positions;
+  int count = 0;
+  void Describe(Fields& f) override {
+    f.Op("Bool", &Probe::Bool).Op("Number", &Probe::Number).Op("Text", &Probe::Text);
+    f.Op("Position", &Probe::Position).Op("Count", &Probe::Count).Op("Kill", &Probe::Kill);
+  }
+  void Bool(bool b) { bools.push_back(b); }
+  void Number(double d) { numbers.push_back(d); }
+  void Text(std::string t) { texts.push_back(std::move(t)); }
+  void Position(Vec2 p) { positions.push_back(p); }
+  void Count() { ++count; }
+  /// Destroys an object at once, as a script reacting to a control might.
+  void Kill(Object* o) {
+    ++count;
+    if (o) o->DestroyImmediate();
+  }
+};
+
+class SceneFixture : public ::testing::Test {
+ protected:
+  /// Writes the scene (and optional asset file), loads it and runs one frame.
+  void Load(const std::string& scene, const std::string& assets = {}) {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("tolva-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+            std::to_string(::getpid()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_ / "scenes");
+    std::filesystem::create_directories(dir_ / "assets");
+    std::ofstream(dir_ / "assets/test.yaml") << "Probe: Probe\n" << assets;
+    std::ofstream(dir_ / "scenes/Test.yaml") << scene;
+    rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
+    lib = std::make_unique<ContentLibrary>(dir_.string());
+    lib->LoadAll();
+    UiSystem::Get().SetViewport({540, 1080});
+    lib->Populate(rt->AddScene("Test"), "Test");
+    Frame();
+  }
+  void TearDown() override {
+    lib.reset();
+    rt.reset();
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+
+  void Frame(int n = 1) {
+    for (int i = 0; i < n; ++i) rt->Frame(1 / 60.f);
+  }
+  Probe& probe() { return *rt->assets().Find<Probe>("Probe"); }
+  Object* Find(const char* path) { return rt->FindScene("Test")->Root().Find(path); }
+  template <class T>
+  T& Get(const char* path) {
+    Object* o = Find(path);
+    if (!o || !o->Get<T>()) throw std::runtime_error(std::string("no such component at ") + path);
+    return *o->Get<T>();
+  }
+  /// The centre of an object's rectangle in window pixels.
+  Vec2 Centre(const char* path) {
+    UiSystem::Get().LayoutNow();
+    const Rect& r = Find(path)->WorldRect();
+    return UiSystem::Get().ToPixels({r.x + r.w / 2, r.y + r.h / 2});
+  }
+
+  void Pointer(InputEvent::Type type, Vec2 pos) {
+    InputEvent e{};
+    e.type = type;
+    e.pos = pos;
+    UiSystem::Get().Post(e);
+    Frame();
+  }
+  void Down(Vec2 p) { Pointer(InputEvent::Type::PointerDown, p); }
+  void Up(Vec2 p) { Pointer(InputEvent::Type::PointerUp, p); }
+  void Tap(Vec2 p) {
+    Down(p);
+    Up(p);
+  }
+  /// Moves the pressed pointer from `from` by `by` pixels in `steps` moves, one a frame; returns where it ends.
+  Vec2 Drag(Vec2 from, Vec2 by, int steps) {
+    for (int i = 1; i <= steps; ++i) Pointer(InputEvent::Type::PointerMove, from + by * (float(i) / steps));
+    return from + by;
+  }
+
+  fakes::FakeText text;
+  std::unique_ptr<Runtime> rt;
+  std::unique_ptr<ContentLibrary> lib;
+
+ private:
+  std::filesystem::path dir_;
+};
+
+}  // namespace tolva::testing
