@@ -17,8 +17,8 @@ TOLVA_VALUE_ROW_(Color, ::tolva::Color, Pass)
 TOLVA_VALUE_ROW_(Vector4, ::tolva::Vec4, Pass)
 #undef TOLVA_VALUE_ROW_
 // A date's event carries the bare value; its trigger fails on an empty reference.
-TOLVA_PAYLOAD_ROW(DateTime, ::tolva::ValuePayload<::tolva::DateTime>, ::tolva::policy::Pass,
-                  ::tolva::policy::Compare, true, "_DateTime", "_sourceDateTime", "_targetDateTime", true)
+TOLVA_PAYLOAD_ROW(DateTime, ::tolva::ValuePayload<::tolva::DateTime>, ::tolva::policy::Pass, ::tolva::policy::Compare,
+                  true, "_DateTime", "_sourceDateTime", "_targetDateTime", true)
 TOLVA_PAYLOAD_ALIASES(Vector2, ::tolva::ValuePayload<::tolva::Vec2>, ::tolva::policy::Pass, ::tolva::policy::Pass)
 // Plain arrays: integers compare by identity in scene derived values, strings pass through.
 TOLVA_PAYLOAD_ALIASES(IntList, ::tolva::ListPayload<int32_t>, ::tolva::policy::Pass, ::tolva::policy::Compare)

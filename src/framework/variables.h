@@ -606,23 +606,23 @@ class VariableBinding : public Binding {
 /// empty reference), the trigger's reference field, the binding's source and target fields, and whether the
 /// binding's target is wired in content (else found on its own object).
 #define TOLVA_PAYLOAD_ROW(Name, Kind, GlobalPolicy, ScenePolicy, Bare, TriggerField, SourceField, TargetField, Wired) \
-  namespace tolva {                                                                                             \
-  using Name##Payload = Kind;                                                                                   \
-  using ReadableGlobal##Name = Readable<Kind, Asset>;                                                           \
-  using ReadableScene##Name = Readable<Kind, Component>;                                                        \
-  using Name##GlobalVariable = StoredVariable<Kind, Asset>;                                                     \
-  using Name##SceneVariable = StoredVariable<Kind, Component>;                                                  \
-  using Name##Reference = NamedReference<Kind>;                                                                 \
-  using Global##Name##ViewBase = View<Kind, Asset, GlobalPolicy>;                                               \
-  using Scene##Name##ViewBase = View<Kind, Component, ScenePolicy>;                                             \
-  using Name##Event = TypedEvent<Kind, Bare>;                                                                   \
-  using Name##EventListener = TypedEventListener<Kind, Bare>;                                                   \
-  using Name##EventTrigger = EventTrigger<Kind, TriggerField, Bare>;                                            \
-  using Name##VariableBinding = VariableBinding<Kind, SourceField, TargetField, Wired>;                         \
-  template <>                                                                                                   \
-  struct TypeOfCustom<NamedReference<Kind>> {                                                                   \
-    static const TypeInfo& Get() { return ReferenceTypeInfo<NamedReference<Kind>>(#Name "Reference"); }         \
-  };                                                                                                            \
+  namespace tolva {                                                                                                   \
+  using Name##Payload = Kind;                                                                                         \
+  using ReadableGlobal##Name = Readable<Kind, Asset>;                                                                 \
+  using ReadableScene##Name = Readable<Kind, Component>;                                                              \
+  using Name##GlobalVariable = StoredVariable<Kind, Asset>;                                                           \
+  using Name##SceneVariable = StoredVariable<Kind, Component>;                                                        \
+  using Name##Reference = NamedReference<Kind>;                                                                       \
+  using Global##Name##ViewBase = View<Kind, Asset, GlobalPolicy>;                                                     \
+  using Scene##Name##ViewBase = View<Kind, Component, ScenePolicy>;                                                   \
+  using Name##Event = TypedEvent<Kind, Bare>;                                                                         \
+  using Name##EventListener = TypedEventListener<Kind, Bare>;                                                         \
+  using Name##EventTrigger = EventTrigger<Kind, TriggerField, Bare>;                                                  \
+  using Name##VariableBinding = VariableBinding<Kind, SourceField, TargetField, Wired>;                               \
+  template <>                                                                                                         \
+  struct TypeOfCustom<NamedReference<Kind>> {                                                                         \
+    static const TypeInfo& Get() { return ReferenceTypeInfo<NamedReference<Kind>>(#Name "Reference"); }               \
+  };                                                                                                                  \
   }
 
 /// One line for a record of the data model: declares and registers every member, all pass-through.
@@ -633,19 +633,19 @@ class VariableBinding : public Binding {
   }
 
 /// One line for an array of records: `TOLVA_RECORD_LIST_PAYLOAD(TeamList, Team)`.
-#define TOLVA_RECORD_LIST_PAYLOAD(Name, Element)                                                   \
+#define TOLVA_RECORD_LIST_PAYLOAD(Name, Element)                                                     \
   TOLVA_PAYLOAD_ALIASES(Name, ::tolva::ListPayload<std::shared_ptr<Element>>, ::tolva::policy::Pass, \
-                        ::tolva::policy::Pass)                                                     \
-  namespace tolva {                                                                                \
-  inline const bool tolva_record_payload_##Name = TOLVA_PAYLOAD_REGISTER_EXPR(Name);               \
+                        ::tolva::policy::Pass)                                                       \
+  namespace tolva {                                                                                  \
+  inline const bool tolva_record_payload_##Name = TOLVA_PAYLOAD_REGISTER_EXPR(Name);                 \
   }
 
-#define TOLVA_PAYLOAD_VARIABLES_EXPR(Name)                                                     \
-  (::tolva::Registry::AddAsset<::tolva::Name##GlobalVariable>(#Name "GlobalVariable") &&       \
+#define TOLVA_PAYLOAD_VARIABLES_EXPR(Name)                                               \
+  (::tolva::Registry::AddAsset<::tolva::Name##GlobalVariable>(#Name "GlobalVariable") && \
    ::tolva::Registry::AddComponent<::tolva::Name##SceneVariable>(#Name "SceneVariable"))
-#define TOLVA_PAYLOAD_EVENTS_EXPR(Name)                                                        \
-  (::tolva::Registry::AddAsset<::tolva::Name##Event>(#Name "Event") &&                         \
-   ::tolva::Registry::AddComponent<::tolva::Name##EventListener>(#Name "EventListener") &&     \
+#define TOLVA_PAYLOAD_EVENTS_EXPR(Name)                                                    \
+  (::tolva::Registry::AddAsset<::tolva::Name##Event>(#Name "Event") &&                     \
+   ::tolva::Registry::AddComponent<::tolva::Name##EventListener>(#Name "EventListener") && \
    ::tolva::Registry::AddComponent<::tolva::Name##EventTrigger>(#Name "EventTrigger"))
 #define TOLVA_PAYLOAD_BINDING_EXPR(Name) \
   ::tolva::Registry::AddComponent<::tolva::Name##VariableBinding>(#Name "VariableBinding")

@@ -42,6 +42,8 @@ class WidgetsFrom : public Binding, public LayoutEvent {
   }
   size_t RowCount() const { return widgets_.size(); }
   Object* Row(size_t i) const { return i < widgets_.size() ? widgets_[i].object.get() : nullptr; }
+  /// Where rows come from; content sets it through Describe.
+  RowSource& rows() { return rows_; }
 
  protected:
   bool ReactToVisibility() const override { return true; }

@@ -99,7 +99,8 @@ AtLeast: {IntGreaterEqual: {}}
   std::vector<std::optional<int>> Rows(const char* screen) {
     std::vector<std::optional<int>> out;
     for (auto& c : Find(screen).Children())
-      if (c->name == "Row" && c->ActiveSelf() && !c->PendingDestroy()) out.push_back(c->Get<IntSceneVariable>()->Value());
+      if (c->name == "Row" && c->ActiveSelf() && !c->PendingDestroy())
+        out.push_back(c->Get<IntSceneVariable>()->Value());
     return out;
   }
 
