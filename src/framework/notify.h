@@ -82,8 +82,11 @@ class Subscription : public IValueChangedListener {
  public:
   using Action = void (*)(void* target);
   Subscription(IValueChangedEventProvider* provider, void* target, Action action, const void* key)
-      : provider_(provider), providerLife_(provider ? provider->ProviderLife() : nullptr), target_(target),
-        action_(action), key_(key) {}
+      : provider_(provider),
+        providerLife_(provider ? provider->ProviderLife() : nullptr),
+        target_(target),
+        action_(action),
+        key_(key) {}
   void OnValueChanged() override { action_(target_); }
   /// Detaches from the provider, if the provider still exists.
   void Unsubscribe();

@@ -33,7 +33,9 @@ TEST(ValueChangedEvent, SuppressionCollapsesBurstsIntoOneNotification) {
     EXPECT_TRUE(log.empty()) << "the inner guard is not the last";
   }
   EXPECT_EQ(log.size(), 1u);
-  { auto quiet = e.Suppress(); }
+  {
+    auto quiet = e.Suppress();
+  }
   EXPECT_EQ(log.size(), 1u) << "nothing swallowed, nothing replayed";
 }
 
