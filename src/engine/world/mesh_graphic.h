@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/anim/particles.h"
 #include <string>
 #include <vector>
 
@@ -34,15 +35,8 @@ class MeshGraphic : public Graphic {
   std::string sprite;  // optional texture, by catalogue address
 };
 
-/// One point of a particle effect: `position` in reference units from the centre of the object's rectangle
-/// (y up), `size` its width in units.
-struct Particle {
-  Vec2 position;
-  float size = 8;
-  Color color{1, 1, 1, 1};
-};
-
-/// Draws the particles a particle system hands it, as squares (or `sprite`) in one mesh, tinted by `color`.
+/// Draws the particles (their `position` in reference units from the centre of the object's rectangle, y up,
+/// `size` their width in units) a particle system hands it, as squares (or `sprite`) in one mesh, tinted by `color`.
 class ParticleGraphic : public Graphic {
  public:
   void Describe(Fields& f) override {

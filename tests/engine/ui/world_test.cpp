@@ -122,7 +122,12 @@ TEST_F(WorldTest, RadarAndParticlesLandInTheirRectangle) {
   auto& mesh = chart.Add<MeshGraphic>();
   mesh.SetRadar({1, 0.5f, 1, 0.5f}, Color{1, 1, 1, 1}, Color{0, 0, 1, 1});
   auto& sparks = chart.Add<ParticleGraphic>();
-  sparks.SetParticles({{{100, 0}, 8, {1, 1, 0, 1}}, {{0, 0}, NAN, {}}});
+  Particle spark, broken;
+  spark.position = {100, 0};
+  spark.size = 8;
+  spark.color = {1, 1, 0, 1};
+  broken.size = NAN;
+  sparks.SetParticles({spark, broken});
   DrawList list = Draw();
   auto meshes = OfKind(list, DrawCmd::Kind::Mesh);
   ASSERT_EQ(meshes.size(), 2u);
