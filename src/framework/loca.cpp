@@ -461,7 +461,10 @@ void Localize::OnDisable() {
   listeningTo_ = nullptr;
 }
 
-void Localize::SetTerm(std::string term) { term_ = std::move(term); }
+void Localize::SetTerm(std::string term) {
+  term_ = std::move(term);
+  if (ActiveAndEnabled()) OnLocalize(false);
+}
 
 void Localize::OnLocalize(bool force) {
   if (!force && writtenTerm_ == term_ && writtenLanguage_ == languageStamp_) return;
