@@ -190,9 +190,7 @@ void TextFromFloatBase::ForceUpdate() {
   TargetOf(*this, textField).SetText(std::move(text));
 }
 
-void TextFromIntBase::Describe(Fields& f) {
-  f("Format", format)("Abbreviate", abbreviate)("textField", textField);
-}
+void TextFromIntBase::Describe(Fields& f) { f("Format", format)("Abbreviate", abbreviate)("textField", textField); }
 
 void TextFromIntBase::UpdateIfChanged() {
   if (Value() != currentValue) ForceUpdate();
@@ -218,9 +216,9 @@ void ImageFillFromNumberBase<T>::ForceUpdate() {
   currentValue = Value();
   currentMin = MinValue();
   currentMax = MaxValue();
-  double fill = currentValue ? (static_cast<double>(*currentValue) - currentMin) /
-                                   (static_cast<double>(currentMax) - currentMin)
-                             : 0.0;
+  double fill = currentValue
+                    ? (static_cast<double>(*currentValue) - currentMin) / (static_cast<double>(currentMax) - currentMin)
+                    : 0.0;
   TargetOf(*this, image).SetFillAmount(DrawableFill(fill));
 }
 template class ImageFillFromNumberBase<float>;

@@ -371,9 +371,7 @@ class TextFromRubberBand : public TextFromFloatBase {
   void Update(float) override {
     if (rubberBand) UpdateIfChanged();
   }
-  std::optional<float> Value() override {
-    return rubberBand ? std::optional(rubberBand->Value()) : std::nullopt;
-  }
+  std::optional<float> Value() override { return rubberBand ? std::optional(rubberBand->Value()) : std::nullopt; }
   Handle<RubberBandedValue> rubberBand;
 };
 

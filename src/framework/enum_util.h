@@ -28,13 +28,14 @@ template <class E>
 struct EnumNameAttributes;
 
 /// TOLVA_ENUM_NAMES(StatId, {{StatId::Top, {"TOP", "top_lane"}}, ...}): in declaration order.
-#define TOLVA_ENUM_NAMES(E, ...)                                                                     \
-  template <>                                                                                        \
-  struct tolva::EnumNameAttributes<E> {                                                              \
-    static const std::vector<::tolva::EnumNameAttribute<E>>& Get() {                                 \
-      static const std::vector<::tolva::EnumNameAttribute<E>> attrs = std::vector<::tolva::EnumNameAttribute<E>>__VA_ARGS__; \
-      return attrs;                                                                                  \
-    }                                                                                                \
+#define TOLVA_ENUM_NAMES(E, ...)                                      \
+  template <>                                                         \
+  struct tolva::EnumNameAttributes<E> {                               \
+    static const std::vector<::tolva::EnumNameAttribute<E>>& Get() {  \
+      static const std::vector<::tolva::EnumNameAttribute<E>> attrs = \
+          std::vector<::tolva::EnumNameAttribute<E>> __VA_ARGS__;     \
+      return attrs;                                                   \
+    }                                                                 \
   }
 
 /// A name that no step of a parse recognises.
@@ -106,8 +107,8 @@ class EnumUtil {
     Cache c;
     if constexpr (requires { EnumNameAttributes<E>::Get(); }) {
       for (const auto& attr : EnumNameAttributes<E>::Get()) {
-        auto group = std::find_if(c.valueToNames.begin(), c.valueToNames.end(),
-                                  [&](auto& g) { return g.first == attr.value; });
+        auto group =
+            std::find_if(c.valueToNames.begin(), c.valueToNames.end(), [&](auto& g) { return g.first == attr.value; });
         if (group != c.valueToNames.end()) {
           c.error = "two named members share a value in " + ShortTypeName(typeid(E));
           return c;

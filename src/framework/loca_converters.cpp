@@ -122,8 +122,7 @@ std::string LocaParamFromInteger::Text(std::optional<int32_t> v) const {
 }
 
 void LocaParamFromInteger::OnValueChanged() {
-  SetNumberParam(*this, Text(value.Value()), useFormat, format, translateValue, paramName, locaParamsManager,
-                 localize);
+  SetNumberParam(*this, Text(value.Value()), useFormat, format, translateValue, paramName, locaParamsManager, localize);
 }
 
 void LocaParamFromString::Describe(Fields& f) {

@@ -79,8 +79,10 @@ void TextWithStylesheet::SyncLabel() {
     font = w >= 700 ? FontFace::Bold : w >= 600 ? FontFace::SemiBold : w >= 500 ? FontFace::Medium : FontFace::Regular;
   }
   int h = alignment & 0xFF, v = alignment & ~0xFF;
-  align = h == TextAlignment::Center ? TextAlign::Center : h == TextAlignment::Right ? TextAlign::Right : TextAlign::Left;
-  valign = (v == TextAlignment::Top || v == TextAlignment::Capline) ? TextVAlign::Top
+  align = h == TextAlignment::Center  ? TextAlign::Center
+          : h == TextAlignment::Right ? TextAlign::Right
+                                      : TextAlign::Left;
+  valign = (v == TextAlignment::Top || v == TextAlignment::Capline)       ? TextVAlign::Top
            : (v == TextAlignment::Bottom || v == TextAlignment::Baseline) ? TextVAlign::Bottom
                                                                           : TextVAlign::Middle;
   object().MarkLayoutDirty();
