@@ -34,6 +34,7 @@ Ready: {BoolGlobalVariable: {_hasInitialValue: false}}
 Deadline: {DateTimeGlobalVariable: {_initialValue: "2026-03-02T12:05:07"}}
 Now: {DateTimeGlobalVariable: {_hasInitialValue: false}}
 Condition: {FloatGlobalVariable: {_initialValue: 20}}
+Cooldown: {IntGlobalVariable: {_hasInitialValue: false}}
 Red: {Stylesheet: {_color: {enabled: true, value: "#ff0000"}}}
 Green: {Stylesheet: {_color: {enabled: true, value: "#00ff00"}}}
 Plain: {Stylesheet: {}}
@@ -67,8 +68,21 @@ Tiers:
   Label: {}
   Localize: {}
   LocaFromInt: {_source: $Fans, _format: "Fans/{0}/Title", _useFallback: true, _fallbackLocaKey: Fans/Many}
+- name: Reward
+  Label: {}
+  Localize: {_term: Reward/Fans}
+  LocalizationParams: {}
+  LocaParamFromInteger: {_value: $Fans, _paramName: AMOUNT, _abbreviate: true, addInt: 1}
+- name: Start
+  Label: {}
+  TextFromString: {_source: {StringFromDateTime: {_dateTime: $Deadline, _now: $Now, _defaultText: soon, AllowRelative: true}}}
+- name: Cooldown
+  Label: {}
+  TextFromTimeSpanRaw: {_timeSpan: {TimeSpanFromSeconds: {_seconds: $Cooldown}}}
 )";
     Localization::BuiltIn().Clear();
+    Localization::BuiltIn().SetTerm("en", "Reward/Fans", "+{AMOUNT} fans");
+    Localization::BuiltIn().SetTerm("en", "Time/Future/Minutes", "in {MINUTES} minutes");
     Localization::BuiltIn().SetTerm("en", "Fans/Many", "a crowd");
     Localization::BuiltIn().SetTerm("en", "Fans/3/Title", "three fans");
     rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
@@ -146,4 +160,18 @@ TEST_F(ConverterScene, AFailingConverterIsLoggedAndTheOthersGoOn) {
   EXPECT_GT(log::ErrorCount(), errors) << "no label to write: logged";
   EXPECT_EQ(Text("Fans"), "x7");
   log::ResetErrorCount();
+}
+
+TEST_F(ConverterScene, ParametersAndDatesBeforeTheFirstClockTick) {
+  EXPECT_EQ(Text("Reward"), "+25k fans");
+  Var<IntGlobalVariable>("Fans").Set(14999);
+  EXPECT_EQ(Text("Reward"), "+15k fans") << "the value plus one, abbreviated";
+  EXPECT_EQ(Text("Start"), "soon") << "no current time yet: the default text, not a failure";
+  EXPECT_EQ(Text("Cooldown"), "null") << "no seconds yet: no duration";
+  Var<DateTimeGlobalVariable>("Now").Set(DateTime::Make(2026, 3, 2, 12));
+  EXPECT_EQ(Text("Start"), "soon") << "the current time alone is no source";
+  Var<DateTimeGlobalVariable>("Deadline").Set(DateTime::Make(2026, 3, 2, 12, 5, 7));
+  EXPECT_EQ(Text("Start"), "in 5 minutes");
+  Var<IntGlobalVariable>("Cooldown").Set(90);
+  EXPECT_EQ(Text("Cooldown"), "00:01:30");
 }
