@@ -1,0 +1,356 @@
+#include "framework/text_format.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "engine/ui/label.h"
+#include "fmt/format.h"
+
+namespace tolva {
+
+namespace {
+
+struct Spec {
+  char letter = 0;  // 0: general
+  int precision = -1;
+};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::optional<Spec> NumericSpec(std::string_view s) {
+  if (s.empty()) return Spec{};
+  Spec spec{s[0], -1};
+  if (s.size() > 1) {
+    int p = 0;
+    for (char c : s.substr(1)) {
+      if (!IsDigit(c) || p > 99) return std::nullopt;
+      p = p * 10 + (c - '0');
+    }
+    spec.precision = p;
+  }
+  if (spec.letter >= 'a' && spec.letter <= 'z' && spec.letter != 'x') spec.letter = static_cast<char>(spec.letter - 32);
+  if (std::string_view("DFNPXGx").find(spec.letter) == std::string_view::npos) return std::nullopt;
+  return spec;
+}
+
+/// Inserts "," between groups of three digits of the integer part.
+std::string Grouped(std::string digits) {
+  size_t start = digits[0] == '-' ? 1 : 0;
+  size_t end = digits.find('.');
+  if (end == std::string::npos) end = digits.size();
+  for (size_t i = end; i > start + 3; i -= 3) digits.insert(i - 3, ",");
+  return digits;
+}
+
+std::string NonFinite(double v) {
+  if (std::isnan(v)) return "NaN";
+  return v < 0 ? "-Infinity" : "Infinity";
+}
+
+std::string ExponentUpper(std::string s) {
+  if (auto e = s.find('e'); e != std::string::npos) s[e] = 'E';
+  return s;
+}
+
+std::string FixedText(double v, int precision) {
+  if (!std::isfinite(v)) return NonFinite(v);
+  std::string s = fmt::format("{:.{}f}", v, precision);
+  if (s.starts_with("-") && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);  // no "-0.00"
+  return s;
+}
+
+std::string IntegerText(int64_t v, Spec spec) {
+  switch (spec.letter) {
+    case 0:
+    case 'G': return std::to_string(v);
+    case 'D': {
+      // The magnitude as unsigned, so that the smallest value keeps its digits.
+      uint64_t mag = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+      std::string digits = std::to_string(mag);
+      if (spec.precision > static_cast<int>(digits.size())) digits.insert(0, spec.precision - digits.size(), '0');
+      return (v < 0 ? "-" : "") + digits;
+    }
+    case 'X': return fmt::format("{:0{}X}", static_cast<uint64_t>(v), std::max(spec.precision, 0));
+    case 'x': return fmt::format("{:0{}x}", static_cast<uint64_t>(v), std::max(spec.precision, 0));
+    default: return {};
+  }
+}
+
+std::string RealText(double v, bool single, Spec spec) {
+  int p = spec.precision;
+  switch (spec.letter) {
+    case 0:
+    case 'G':
+      if (!std::isfinite(v)) return NonFinite(v);
+      if (p > 0) return ExponentUpper(fmt::format("{:.{}g}", v, p));
+      return single ? FloatText(static_cast<float>(v)) : ExponentUpper(fmt::format("{}", v));
+    case 'F': return FixedText(v, p < 0 ? 2 : p);
+    case 'N': return std::isfinite(v) ? Grouped(FixedText(v, p < 0 ? 2 : p)) : NonFinite(v);
+    case 'P': return std::isfinite(v) ? Grouped(FixedText(v * 100, p < 0 ? 2 : p)) + " %" : NonFinite(v);
+    default: throw FormatError("format specifier does not apply to a fractional number");
+  }
+}
+
+/// A custom date or duration pattern: yyyy, MM, M, dd, d, HH, H, hh, mm, m, ss, s, fff; '\' escapes one
+/// character and quoted runs are literal.
+template <class Part>
+std::string Pattern(std::string_view spec, Part part) {
+  std::string out;
+  for (size_t i = 0; i < spec.size();) {
+    char c = spec[i];
+    if (c == '\\' && i + 1 < spec.size()) {
+      out += spec[i + 1];
+      i += 2;
+      continue;
+    }
+    if (c == '\'' || c == '"') {
+      size_t close = spec.find(c, i + 1);
+      if (close == std::string_view::npos) throw FormatError("unterminated quote in a format pattern");
+      out += spec.substr(i + 1, close - i - 1);
+      i = close + 1;
+      continue;
+    }
+    size_t run = 1;
+    while (i + run < spec.size() && spec[i + run] == c) ++run;
+    if (std::string_view("yMdHhmsf").find(c) == std::string_view::npos) {
+      out.append(spec.substr(i, run));
+    } else {
+      out += part(c, static_cast<int>(run));
+    }
+    i += run;
+  }
+  return out;
+}
+
+std::string Padded(int64_t v, int width) { return fmt::format("{:0{}}", v, width); }
+
+std::string DateText(DateTime d, std::string_view spec) {
+  if (spec.empty() || spec == "G") return d.ToString();
+  if (spec == "t") return d.ShortTimeText();
+  return Pattern(spec, [&](char c, int run) -> std::string {
+    switch (c) {
+      case 'y': return run >= 3 ? Padded(d.Year(), run) : Padded(d.Year() % 100, run);
+      case 'M': return Padded(d.Month(), std::min(run, 2));
+      case 'd': return Padded(d.Day(), std::min(run, 2));
+      case 'H': return Padded(d.Hour(), std::min(run, 2));
+      case 'h': return Padded(d.Hour() % 12 == 0 ? 12 : d.Hour() % 12, std::min(run, 2));
+      case 'm': return Padded(d.Minute(), std::min(run, 2));
+      case 's': return Padded(d.Second(), std::min(run, 2));
+      default: return Padded(d.Millisecond(), 3).substr(0, std::min(run, 3));
+    }
+  });
+}
+
+std::string SpanText(TimeSpan t, std::string_view spec) {
+  if (spec.empty() || spec == "c") return t.ToString();
+  TimeSpan a = t.Abs();
+  return Pattern(spec, [&](char c, int run) -> std::string {
+    switch (c) {
+      case 'd': return Padded(a.Days(), run);
+      case 'h': return Padded(a.Hours(), std::min(run, 2));
+      case 'm': return Padded(a.Minutes(), std::min(run, 2));
+      case 's': return Padded(a.Seconds(), std::min(run, 2));
+      case 'f': return Padded(a.ticks % kTicksPerSecond, 7).substr(0, std::min(run, 7));
+      default: throw FormatError("format pattern does not apply to a duration");
+    }
+  });
+}
+
+std::string Aligned(std::string text, int alignment) {
+  size_t width = static_cast<size_t>(std::abs(alignment));
+  if (text.size() >= width) return text;
+  if (alignment > 0) return std::string(width - text.size(), ' ') + text;
+  return text + std::string(width - text.size(), ' ');
+}
+
+std::string FormatSpan(std::string_view format, const FormatArg* args, size_t count) {
+  std::string out;
+  out.reserve(format.size() + 16);
+  for (size_t i = 0; i < format.size(); ++i) {
+    char c = format[i];
+    if (c == '}') {
+      if (i + 1 < format.size() && format[i + 1] == '}') {
+        out += '}';
+        ++i;
+        continue;
+      }
+      throw FormatError("input string was not in a correct format: unmatched '}'");
+    }
+    if (c != '{') {
+      out += c;
+      continue;
+    }
+    if (i + 1 < format.size() && format[i + 1] == '{') {
+      out += '{';
+      ++i;
+      continue;
+    }
+    size_t close = format.find('}', i);
+    if (close == std::string_view::npos) throw FormatError("input string was not in a correct format: unclosed '{'");
+    std::string_view item = format.substr(i + 1, close - i - 1);
+    size_t colon = item.find(':');
+    std::string_view spec = colon == std::string_view::npos ? std::string_view{} : item.substr(colon + 1);
+    std::string_view head = item.substr(0, colon);
+    size_t comma = head.find(',');
+    std::string_view index = head.substr(0, comma);
+    while (!index.empty() && index.back() == ' ') index.remove_suffix(1);
+    if (index.empty() || index.size() > 6 || index.find_first_not_of("0123456789") != std::string_view::npos)
+      throw FormatError("input string was not in a correct format: bad placeholder index");
+    size_t n = std::stoul(std::string(index));
+    if (n >= count)
+      throw FormatError("index (zero based) must be less than the size of the argument list: {" + std::string(item) +
+                        "}");
+    int alignment = 0;
+    if (comma != std::string_view::npos) {
+      std::string a(head.substr(comma + 1));
+      char* end = nullptr;
+      alignment = static_cast<int>(std::strtol(a.c_str(), &end, 10));
+      if (a.empty() || *end != '\0') throw FormatError("input string was not in a correct format: bad alignment");
+    }
+    out += Aligned(args[n].Text(spec), alignment);
+    i = close;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string FormatArg::Text(std::string_view spec) const {
+  return std::visit(
+      [&](const auto& v) -> std::string {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::monostate>) {
+          return {};
+        } else if constexpr (std::is_same_v<T, bool>) {
+          return v ? "True" : "False";
+        } else if constexpr (std::is_same_v<T, std::string>) {
+          return v;
+        } else if constexpr (std::is_same_v<T, DateTime>) {
+          return DateText(v, spec);
+        } else if constexpr (std::is_same_v<T, TimeSpan>) {
+          return SpanText(v, spec);
+        } else {
+          auto s = NumericSpec(spec);
+          if (!s) throw FormatError("unsupported format specifier \"" + std::string(spec) + "\"");
+          if constexpr (std::is_same_v<T, int64_t>) {
+            if (s->letter == 'F' || s->letter == 'N' || s->letter == 'P')
+              return RealText(static_cast<double>(v), false, *s);
+            return IntegerText(v, *s);
+          } else {
+            return RealText(v, std::is_same_v<T, float>, *s);
+          }
+        }
+      },
+      v_);
+}
+
+std::string Format(std::string_view format, std::initializer_list<FormatArg> args) {
+  return FormatSpan(format, args.begin(), args.size());
+}
+
+std::string Format(std::string_view format, const std::vector<FormatArg>& args) {
+  return FormatSpan(format, args.data(), args.size());
+}
+
+std::string FloatText(float value) {
+  if (!std::isfinite(value)) return NonFinite(value);
+  return ExponentUpper(fmt::format("{:.7g}", static_cast<double>(value)));
+}
+
+namespace NumericExtensions {
+
+std::string ToAbbreviatedString(int64_t value) {
+  if (value < 10000) return std::to_string(value);
+  int digits = static_cast<int>(std::to_string(value).size());
+  if (digits <= 6) return fmt::format("{}k", value / 1000);
+  if (digits == 7) return fmt::format("{}.{}m", value / 1000000, value % 1000000 / 100000);
+  if (digits <= 9) return fmt::format("{}m", value / 1000000);
+  if (digits == 10) return fmt::format("{}.{}b", value / 1000000000, value % 1000000000 / 100000000);
+  return fmt::format("{}b", value / 1000000000);
+}
+
+std::string ToAbbreviatedString(std::optional<int32_t> value) {
+  return value ? ToAbbreviatedString(*value) : std::string();
+}
+
+}  // namespace NumericExtensions
+
+namespace TimeSpanExtensions {
+
+namespace {
+class Writer {
+ public:
+  Writer(DurationChars& out, bool monospace) : out_(out), mono_(monospace) {
+    out_.chars.fill('\0');
+    out_.length = 0;
+  }
+  void Int(int64_t v, bool showZero) {
+    if (showZero && v < 10) Char('0');
+    char buf[24];
+    auto r = fmt::format_to_n(buf, sizeof buf, "{}", v);
+    Str({buf, r.size});
+  }
+  void Char(char c) {
+    if (out_.length < static_cast<int>(out_.chars.size())) out_.chars[out_.length++] = c;
+  }
+  void Str(std::string_view s) {
+    for (char c : s) Char(c);
+  }
+  /// A ticking group: the number between the monospace tags.
+  void Tagged(int64_t v, bool showZero) {
+    if (mono_) Str(kMonospaceOpen);
+    Int(v, showZero);
+    if (mono_) Str(kMonospaceClose);
+  }
+
+ private:
+  DurationChars& out_;
+  bool mono_;
+};
+}  // namespace
+
+void ToChars(TimeSpan span, bool includeSeconds, bool monospace, DurationChars& out) {
+  TimeSpan a = span.Abs();
+  int64_t d = a.Days();
+  int h = a.Hours(), m = a.Minutes(), s = a.Seconds();
+  Writer w(out, monospace);
+  if (d >= 1) {
+    w.Int(d, false);
+    w.Char('d');
+    if (includeSeconds) {
+      w.Char(' ');
+      w.Tagged(h, true), w.Char(':'), w.Tagged(m, true), w.Char(':'), w.Tagged(s, true);
+    } else if (h != 0) {
+      w.Char(' '), w.Int(h, false), w.Char('h');
+    }
+  } else if (h >= 1) {
+    if (includeSeconds) {
+      w.Tagged(h, false), w.Char(':'), w.Tagged(m, true), w.Char(':'), w.Tagged(s, true);
+    } else if (m == 0) {
+      w.Int(h, false), w.Char('h');
+    } else {
+      w.Tagged(h, false), w.Char('h'), w.Char(' '), w.Tagged(m, true);
+    }
+  } else if (!includeSeconds && s == 0) {
+    w.Tagged(m, false), w.Char('m');
+  } else {
+    w.Tagged(m, false), w.Char(':'), w.Tagged(s, true);
+  }
+}
+
+std::string ToString(TimeSpan span, bool includeSeconds, bool monospace) {
+  DurationChars c;
+  ToChars(span, includeSeconds, monospace, c);
+  return std::string(c.View());
+}
+
+void WriteToTextLabel(TimeSpan span, Label& label, bool includeSeconds, bool monospace) {
+  DurationChars c;
+  ToChars(span, includeSeconds, monospace, c);
+  if (label.text != c.View() || !label.term.empty()) label.SetText(std::string(c.View()));
+}
+
+}  // namespace TimeSpanExtensions
+
+}  // namespace tolva

@@ -1,0 +1,136 @@
+#include "framework/time_converters.h"
+
+#include "framework/converter_util.h"
+#include "framework/loca.h"
+#include "framework/text_format.h"
+
+namespace tolva {
+
+void TextFromDateTime::Describe(Fields& f) {
+  f("_time", time)("_defaultText", defaultText)("_now", now)("_allowRelative", allowRelative);
+  f("_shortForm", shortForm)("_textField", textField);
+}
+
+Sources TextFromDateTime::EventSources() {
+  if (allowRelative) return {time, defaultText, now};
+  return {time, defaultText};
+}
+
+void TextFromDateTime::OnValueChanged() {
+  auto n = now.Value();
+  if (!n) return;  // before the first clock tick the label keeps its text
+  auto t = time.Value();
+  TargetOf(*this, textField)
+      .SetText(t ? DateTimeExtensions::HumanReadableDate(*t, *n, allowRelative, shortForm)
+                 : defaultText.Value().value_or(std::string()));
+}
+
+void TextFromDateTimeRaw::Describe(Fields& f) {
+  f("_time", time)("_showLocalTime", showLocalTime)("_now", now)("_textField", textField);
+}
+
+void TextFromDateTimeRaw::OnValueChanged() {
+  auto d = showLocalTime ? now.Value() : time.Value();
+  TargetOf(*this, textField).SetText(d ? d->ToString() : "null");
+}
+
+void TextFromTimeSpan::Describe(Fields& f) {
+  f("_mode", mode)("_timeSpan", timeSpan)("_now", now)("_includeSeconds", includeSeconds)("_format", format);
+  f("_refreshEveryFrame", refreshEveryFrame)("_textField", textField);
+}
+
+Sources TextFromTimeSpan::EventSources() {
+  if (refreshEveryFrame) return {timeSpan, now};
+  return {timeSpan};
+}
+
+void TextFromTimeSpan::OnValueChanged() {
+  auto span = timeSpan.Value();
+  if (!span || !now.Value()) return;
+  Label& label = TargetOf(*this, textField);
+  if (refreshEveryFrame && *span <= TimeSpan{}) {
+    TimeSpanExtensions::WriteToTextLabel(TimeSpan{}, label, includeSeconds, true);
+    return;
+  }
+  // A positive span in FormatString mode writes nothing; scenes that need a formatted duration use Monospace.
+  if (mode == Mode::Monospace) TimeSpanExtensions::WriteToTextLabel(*span, label, includeSeconds, true);
+}
+
+void TextFromTimeSpanRaw::OnValueChanged() {
+  auto span = timeSpan.Value();
+  TargetOf(*this, textField).SetText(span ? span->ToString() : "null");
+}
+
+void StringFromDateTime::Describe(Fields& f) {
+  f("_dateTime", dateTime)("_now", now)("_defaultText", defaultText)("AllowRelative", allowRelative);
+  f("ShortForm", shortForm);
+}
+
+std::optional<std::string> StringFromDateTime::Compute() {
+  auto d = dateTime.Value();
+  auto n = now.Value();
+  // An absent now is the normal state before the first clock tick: show the default text.
+  if (d && n) {
+    std::string text = DateTimeExtensions::HumanReadableDate(*d, *n, allowRelative, shortForm);
+    if (!text.empty()) return text;
+  }
+  return defaultText.Value().value_or(std::string());
+}
+
+std::optional<std::string> StringFromTimeSpan::Compute() {
+  auto span = timeSpan.Value();
+  if (!span) return std::nullopt;
+  return TimeSpanExtensions::ToString(*span <= TimeSpan{} ? TimeSpan{} : *span, includeSeconds, true);
+}
+
+std::optional<TimeSpan> TimeSpanFromDateTime::Compute() {
+  auto d = dateTime.Value();
+  auto n = now.Value();
+  if (!d || !n) return std::nullopt;
+  return *d - *n;
+}
+
+std::optional<TimeSpan> TimeSpanFromSeconds::Compute() {
+  auto s = seconds.Value();
+  if (!s) return std::nullopt;  // a fresh list row holds no value yet
+  return TimeSpan::FromSeconds(*s);
+}
+
+std::optional<float> ProgressFromTimeSpan::Compute() {
+  auto l = left.Value();
+  auto t = total.Value();
+  if (!l || !t) return std::nullopt;
+  return 1.f - static_cast<float>(l->TotalSeconds()) / static_cast<float>(t->TotalSeconds());
+}
+
+void TextFromDateTimeBase::Describe(Fields& f) {
+  f("DefaultText", defaultText)("_now", now)("AllowRelative", allowRelative)("ShortForm", shortForm);
+  f("_textField", textField);
+}
+
+void TextFromDateTimeBase::UpdateIfChanged() {
+  if (allowRelative || Value() != currentValue) ForceUpdate();
+}
+
+void TextFromDateTimeBase::ForceUpdate() {
+  currentValue = Value();
+  TargetOf(*this, textField).SetText(TextToDisplay());
+}
+
+std::string TextFromDateTimeBase::TextToDisplay() {
+  auto n = now.Value();
+  if (currentValue && n) return DateTimeExtensions::HumanReadableDate(*currentValue, *n, allowRelative, shortForm);
+  return defaultText.Value().value_or(std::string());
+}
+
+TOLVA_COMPONENT(TextFromDateTime);
+TOLVA_COMPONENT(TextFromDateTimeRaw);
+TOLVA_COMPONENT(TextFromTimeSpan);
+TOLVA_COMPONENT(TextFromTimeSpanRaw);
+TOLVA_COMPONENT(StringFromDateTime);
+TOLVA_COMPONENT(StringFromTimeSpan);
+TOLVA_COMPONENT(TimeSpanFromDateTime);
+TOLVA_COMPONENT(TimeSpanFromSeconds);
+TOLVA_COMPONENT(ProgressFromTimeSpan);
+
+}  // namespace tolva

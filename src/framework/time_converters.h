@@ -1,0 +1,151 @@
+#pragma once
+// Converters from dates and durations to texts, durations and progress values. Relative dates and running
+// countdowns list the current-time value among their sources and tick only while their screen is visible.
+#include <optional>
+#include <string>
+
+#include "engine/ui/label.h"
+#include "framework/basic_payloads.h"
+#include "framework/binding.h"
+#include "framework/time_payloads.h"
+
+namespace tolva {
+
+class TextFromDateTime : public Binding {
+ public:
+  void Describe(Fields& f) override;
+  void OnValueChanged() override;
+  DateTimeReference time;
+  StringReference defaultText;
+  DateTimeReference now;
+  bool allowRelative = false, shortForm = false;
+  Handle<Label> textField;
+
+ protected:
+  Sources EventSources() override;
+  bool ReactToVisibility() const override { return allowRelative; }
+};
+
+/// The date's general text ("null" when absent); with `showLocalTime` the current time instead.
+class TextFromDateTimeRaw : public Binding {
+ public:
+  void Describe(Fields& f) override;
+  void OnValueChanged() override;
+  DateTimeReference time;
+  bool showLocalTime = false;
+  DateTimeReference now;
+  Handle<Label> textField;
+
+ protected:
+  Sources EventSources() override { return {time, now}; }
+};
+
+class TextFromTimeSpan : public Binding {
+ public:
+  enum class Mode : int32_t { Monospace = 0, FormatString = 1 };
+  void Describe(Fields& f) override;
+  void OnValueChanged() override;
+  Mode mode = Mode::Monospace;
+  TimeSpanReference timeSpan;
+  DateTimeReference now;
+  bool includeSeconds = false;
+  std::string format;
+  bool refreshEveryFrame = true;
+  Handle<Label> textField;
+
+ protected:
+  Sources EventSources() override;
+  bool ReactToVisibility() const override { return refreshEveryFrame; }
+};
+
+/// The span's standard text ([-][d.]hh:mm:ss[.fffffff]), or "null" when absent.
+class TextFromTimeSpanRaw : public Binding {
+ public:
+  void Describe(Fields& f) override { f("_timeSpan", timeSpan)("_textField", textField); }
+  void OnValueChanged() override;
+  TimeSpanReference timeSpan;
+  Handle<Label> textField;
+
+ protected:
+  Sources EventSources() override { return {timeSpan}; }
+};
+
+/// A human-readable date; the default text while the date or the current time is absent. Only the date is a
+/// source: a change of the current time alone does not refresh it.
+class StringFromDateTime : public SceneStringViewBase {
+ public:
+  void Describe(Fields& f) override;
+  DateTimeReference dateTime, now;
+  StringReference defaultText;
+  bool allowRelative = false, shortForm = false;
+
+ protected:
+  Sources EventSources() override { return {dateTime}; }
+  std::optional<std::string> Compute() override;
+};
+
+/// A countdown text, always with monospace tags; zero for a span that has run out.
+class StringFromTimeSpan : public SceneStringViewBase {
+ public:
+  void Describe(Fields& f) override { f("_timeSpan", timeSpan)("_includeSeconds", includeSeconds); }
+  TimeSpanReference timeSpan;
+  bool includeSeconds = false;
+
+ protected:
+  Sources EventSources() override { return {timeSpan}; }
+  std::optional<std::string> Compute() override;
+};
+
+/// The date minus now; negative once the date has passed.
+class TimeSpanFromDateTime : public SceneTimeSpanViewBase {
+ public:
+  void Describe(Fields& f) override { f("_dateTime", dateTime)("_now", now); }
+  DateTimeReference dateTime, now;
+
+ protected:
+  Sources EventSources() override { return {dateTime, now}; }
+  std::optional<TimeSpan> Compute() override;
+};
+
+/// A duration of whole seconds; absent while the int is.
+class TimeSpanFromSeconds : public SceneTimeSpanViewBase {
+ public:
+  void Describe(Fields& f) override { f("_seconds", seconds); }
+  IntReference seconds;
+
+ protected:
+  Sources EventSources() override { return {seconds}; }
+  std::optional<TimeSpan> Compute() override;
+};
+
+/// 1 - left / total in single precision, not clamped.
+class ProgressFromTimeSpan : public SceneFloatViewBase {
+ public:
+  void Describe(Fields& f) override { f("_timeSpanLeft", left)("_timeSpanTotal", total); }
+  TimeSpanReference left, total;
+
+ protected:
+  Sources EventSources() override { return {left, total}; }
+  std::optional<float> Compute() override;
+};
+
+/// Writes a date a subclass supplies, when it changes (always while relative, since the text moves with the clock).
+class TextFromDateTimeBase : public Component {
+ public:
+  void Describe(Fields& f) override;
+  virtual std::optional<DateTime> Value() = 0;
+  void UpdateIfChanged();
+  void ForceUpdate();
+  std::string TextToDisplay();
+
+  StringReference defaultText;
+  DateTimeReference now;
+  bool allowRelative = false, shortForm = false;
+  Handle<Label> textField;
+  std::optional<DateTime> currentValue;
+};
+
+}  // namespace tolva
+
+TOLVA_ENUM(tolva::TextFromTimeSpan::Mode, {{"Monospace", tolva::TextFromTimeSpan::Mode::Monospace},
+                                           {"FormatString", tolva::TextFromTimeSpan::Mode::FormatString}});

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/content/library.h"
+#include "engine/core/log.h"
+#include "engine/scene/runtime.h"
+#include "framework/converters.h"
+#include "framework/loca.h"
+#include "framework/loca_converters.h"
+#include "framework/tier_converters.h"
+#include "framework/time_converters.h"
+
+using namespace tolva;
+namespace fs = std::filesystem;
+
+namespace {
+const std::string kTag = "<mspace=0.5em>", kEnd = "</mspace>";
+}
+
+/// A screen assembled from converters in content, fed by global variables.
+class ConverterScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("tolva-conv-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "assets");
+    fs::create_directories(dir / "scenes");
+    std::ofstream(dir / "assets/state.yaml") << R"(
+Fans: {IntGlobalVariable: {_initialValue: 25300}}
+Ratio: {FloatGlobalVariable: {_initialValue: 1.25}}
+Ready: {BoolGlobalVariable: {_hasInitialValue: false}}
+Deadline: {DateTimeGlobalVariable: {_initialValue: "2026-03-02T12:05:07"}}
+Now: {DateTimeGlobalVariable: {_hasInitialValue: false}}
+Condition: {FloatGlobalVariable: {_initialValue: 20}}
+Cooldown: {IntGlobalVariable: {_hasInitialValue: false}}
+Red: {Stylesheet: {_color: {enabled: true, value: "#ff0000"}}}
+Green: {Stylesheet: {_color: {enabled: true, value: "#00ff00"}}}
+Plain: {Stylesheet: {}}
+Tiers:
+  NamedColorCodedValues:
+    _entries:
+      - {nameLoca: Tier/Low, color: "#ff0000", colorStylesheet: $Red, upperBound: 30}
+      - {nameLoca: Tier/High, color: "#00ff00", colorStylesheet: $Green, upperBound: 101}
+)";
+    std::ofstream(dir / "scenes/Panel.yaml") << R"(
+- name: Fans
+  Label: {}
+  TextFromInt: {_source: $Fans, _abbreviate: true, _format: "x{0}"}
+- name: FansText
+  Label: {}
+  TextFromString: {_source: {StringFromInt: {_source: $Fans}}, _useFormat: true, _format: "{0} fans"}
+- name: Ratio
+  Label: {}
+  TextFromFloat: {_source: $Ratio, _subtractBy1: true, _multiplyBy100: true}
+- name: Ready
+  Label: {}
+  TextFromBool: {_source: $Ready, _trueText: "yes", _falseText: "no", _defaultText: unknown}
+- name: Countdown
+  Label: {}
+  TextFromTimeSpan: {_timeSpan: {TimeSpanFromDateTime: {_dateTime: $Deadline, _now: $Now}}, _now: $Now}
+- name: Condition
+  TextWithStylesheet: {_styles: [$Plain]}
+  TextColorFromColorCodedFloat: {_source: $Condition, _colorCode: $Tiers, _defaultStylesheet: $Plain}
+  TextFromNamedFloat: {_source: $Condition, _tiers: $Tiers}
+- name: Term
+  Label: {}
+  Localize: {}
+  LocaFromInt: {_source: $Fans, _format: "Fans/{0}/Title", _useFallback: true, _fallbackLocaKey: Fans/Many}
+- name: Reward
+  Label: {}
+  Localize: {_term: Reward/Fans}
+  LocalizationParams: {}
+  LocaParamFromInteger: {_value: $Fans, _paramName: AMOUNT, _abbreviate: true, addInt: 1}
+- name: Start
+  Label: {}
+  TextFromString: {_source: {StringFromDateTime: {_dateTime: $Deadline, _now: $Now, _defaultText: soon, AllowRelative: true}}}
+- name: Cooldown
+  Label: {}
+  TextFromTimeSpanRaw: {_timeSpan: {TimeSpanFromSeconds: {_seconds: $Cooldown}}}
+)";
+    Localization::BuiltIn().Clear();
+    Localization::BuiltIn().SetTerm("en", "Reward/Fans", "+{AMOUNT} fans");
+    Localization::BuiltIn().SetTerm("en", "Time/Future/Minutes", "in {MINUTES} minutes");
+    Localization::BuiltIn().SetTerm("en", "Fans/Many", "a crowd");
+    Localization::BuiltIn().SetTerm("en", "Fans/3/Title", "three fans");
+    rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
+    lib = std::make_unique<ContentLibrary>(dir.string());
+    lib->LoadAll();
+    lib->Populate(rt->AddScene("Panel"), "Panel");
+  }
+  void TearDown() override {
+    lib.reset();
+    rt.reset();
+    Localization::BuiltIn().Clear();
+    fs::remove_all(dir);
+  }
+  Object& Find(const char* name) { return *rt->FindScene("Panel")->Root().Find(name); }
+  std::string Text(const char* name) { return Find(name).Get<Label>()->Shown(); }
+  template <class T>
+  T& Var(const char* name) {
+    return *rt->assets().Find<T>(name);
+  }
+
+  fs::path dir;
+  std::unique_ptr<Runtime> rt;
+  std::unique_ptr<ContentLibrary> lib;
+};
+
+TEST_F(ConverterScene, BindingsWriteTheLabelOnTheirOwnObject) {
+  EXPECT_EQ(Text("Fans"), "x25k");
+  EXPECT_EQ(Text("FansText"), "25300 fans");
+  EXPECT_EQ(Text("Ratio"), "25.00");
+  EXPECT_EQ(Text("Ready"), "unknown");
+  EXPECT_EQ(Text("Term"), "a crowd") << "no term Fans/25300/Title: the fallback";
+  Var<IntGlobalVariable>("Fans").Set(3);
+  Var<BoolGlobalVariable>("Ready").Set(false);
+  EXPECT_EQ(Text("Fans"), "x3");
+  EXPECT_EQ(Text("FansText"), "3 fans");
+  EXPECT_EQ(Text("Ready"), "no");
+  EXPECT_EQ(Text("Term"), "three fans");
+  Var<IntGlobalVariable>("Fans").Set(std::nullopt);
+  EXPECT_EQ(Text("Fans"), "") << "an absent int shows the default text, here none";
+  EXPECT_EQ(Text("Term"), "");
+}
+
+TEST_F(ConverterScene, ACountdownWaitsForTheClockAndStopsAtZero) {
+  EXPECT_EQ(Text("Countdown"), "") << "no current time yet: nothing written";
+  auto& now = Var<DateTimeGlobalVariable>("Now");
+  now.Set(DateTime::Make(2026, 3, 2, 12));
+  EXPECT_EQ(Text("Countdown"), kTag + "5" + kEnd + ":" + kTag + "07" + kEnd);
+  now.Set(DateTime::Make(2026, 3, 2, 12, 10));
+  EXPECT_EQ(Text("Countdown"), kTag + "0" + kEnd + "m") << "a passed deadline shows the zero text";
+}
+
+TEST_F(ConverterScene, TierStylesAreSwappedNotStacked) {
+  auto& label = *Find("Condition").Get<TextWithStylesheet>();
+  Stylesheet &red = Var<Stylesheet>("Red"), &green = Var<Stylesheet>("Green");
+  EXPECT_EQ(label.Shown(), "Tier/Low");
+  EXPECT_EQ(label.color, Color::Hex(0xff0000));
+  auto& condition = Var<FloatGlobalVariable>("Condition");
+  for (float v : {80.f, 90.f, 10.f}) condition.Set(v);
+  EXPECT_EQ(label.color, Color::Hex(0xff0000));
+  EXPECT_EQ(label.Styles().size(), 2u) << "the base sheet and one band sheet";
+  EXPECT_EQ(label.Styles()[1].get(), &red);
+  condition.Set(50);
+  EXPECT_EQ(label.Styles()[1].get(), &green);
+  EXPECT_EQ(label.Shown(), "Tier/High");
+}
+
+TEST_F(ConverterScene, AFailingConverterIsLoggedAndTheOthersGoOn) {
+  log::SetConsoleLevel(LogLevel::Exception);
+  int errors = log::ErrorCount();
+  Object& lone = Find("Ready").AddChild("NoLabel");
+  auto& conv = lone.Add<TextFromInt>();  // writes at enable and finds no label
+  conv.source.UseGlobal(&Var<IntGlobalVariable>("Fans"));
+  Var<IntGlobalVariable>("Fans").Set(7);
+  log::SetConsoleLevel(LogLevel::Info);
+  EXPECT_GT(log::ErrorCount(), errors) << "no label to write: logged";
+  EXPECT_EQ(Text("Fans"), "x7");
+  log::ResetErrorCount();
+}
+
+TEST_F(ConverterScene, ParametersAndDatesBeforeTheFirstClockTick) {
+  EXPECT_EQ(Text("Reward"), "+25k fans");
+  Var<IntGlobalVariable>("Fans").Set(14999);
+  EXPECT_EQ(Text("Reward"), "+15k fans") << "the value plus one, abbreviated";
+  EXPECT_EQ(Text("Start"), "soon") << "no current time yet: the default text, not a failure";
+  EXPECT_EQ(Text("Cooldown"), "null") << "no seconds yet: no duration";
+  Var<DateTimeGlobalVariable>("Now").Set(DateTime::Make(2026, 3, 2, 12));
+  EXPECT_EQ(Text("Start"), "soon") << "the current time alone is no source";
+  Var<DateTimeGlobalVariable>("Deadline").Set(DateTime::Make(2026, 3, 2, 12, 5, 7));
+  EXPECT_EQ(Text("Start"), "in 5 minutes");
+  Var<IntGlobalVariable>("Cooldown").Set(90);
+  EXPECT_EQ(Text("Cooldown"), "00:01:30");
+}
