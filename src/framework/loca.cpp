@@ -168,7 +168,7 @@ void LocaTables::RemoveLanguageListener(int token) {
   std::erase_if(listeners_, [&](auto& l) { return l.first == token; });
 }
 
-namespace Localization {
+namespace Loca {
 namespace {
 ILocalization*& Installed() {
   static ILocalization* tables = nullptr;
@@ -183,10 +183,10 @@ LocaTables& BuiltIn() {
   return tables;
 }
 void ConnectLabels() {
-  Label::TermResolver() = [](const std::string& term) { return Current().Translate(term); };
+  Term::Resolver() = [](const std::string& term) { return Current().Translate(term); };
   Term::Checker() = [](const std::string& term) { return Current().HasTerm(term); };
 }
-}  // namespace Localization
+}  // namespace Loca
 
 // ---- LocaUtils ------------------------------------------------------------------------------------------------------
 
@@ -194,7 +194,7 @@ namespace LocaUtils {
 
 namespace {
 std::string Translated(std::string_view term, const LocaParams& params) {
-  ILocalization& loca = Localization::Current();
+  ILocalization& loca = Loca::Current();
   return loca.ApplyParams(loca.Translate(term).value_or(std::string()), params);
 }
 
@@ -212,7 +212,7 @@ std::string GetTranslationWithParams2(std::string_view term, std::string paramNa
 }
 
 std::string GetTranslationWithParams(std::string_view term, const LocaParams& params) {
-  return Localization::Current().ApplyGlobalParams(Translated(term, params));
+  return Loca::Current().ApplyGlobalParams(Translated(term, params));
 }
 
 std::string GetHumanReadableDate(DateTime dateTime, DateTime now, bool allowRelative, bool shortForm) {
@@ -378,7 +378,7 @@ LocaChangedVariable& LocaChangedVariable::Instance() {
 
 void LocaChangedVariable::Subscribe(IValueChangedListener* listener) {
   if (!registeredWith_) {
-    registeredWith_ = &Localization::Current();
+    registeredWith_ = &Loca::Current();
     token_ = registeredWith_->AddLanguageListener([this] { OnValueChanged(); });
   }
   OnChange.Subscribe(listener);
@@ -448,7 +448,7 @@ void Localize::Describe(Fields& f) {
 }
 
 void Localize::OnEnable() {
-  listeningTo_ = &Localization::Current();
+  listeningTo_ = &Loca::Current();
   token_ = listeningTo_->AddLanguageListener([this] {
     ++languageStamp_;
     OnLocalize(true);
@@ -473,7 +473,7 @@ void Localize::OnLocalize(bool force) {
   if (!target) throw NullAccess("Localize needs a label on " + object().Path());
   LocaParams params;
   if (auto* holder = object().Get<LocalizationParams>()) params = holder->Params();
-  ILocalization& loca = Localization::Current();
+  ILocalization& loca = Loca::Current();
   std::string text = term_.empty() ? std::string() : loca.Translate(term_).value_or(std::string());
   target->SetText(loca.ApplyGlobalParams(loca.ApplyParams(text, params)));
   writtenTerm_ = term_;

@@ -77,7 +77,7 @@ class LocaTables : public ILocalization {
 /// Splits CSV text into rows of fields (RFC 4180: quoted fields may hold commas, line breaks and "").
 std::vector<std::vector<std::string>> ParseCsv(std::string_view text);
 
-namespace Localization {
+namespace Loca {
 /// The tables in use: the installed ones, else a process-wide in-memory table.
 ILocalization& Current();
 /// Installs other tables (not owned); null returns to the built-in ones.
@@ -86,7 +86,7 @@ void Install(ILocalization* tables);
 LocaTables& BuiltIn();
 /// Makes labels show translations of their terms through the current tables.
 void ConnectLabels();
-}  // namespace Localization
+}  // namespace Loca
 
 namespace LocaUtils {
 std::string GetTranslationWithParam(std::string_view term, std::string paramName, std::string paramValue);

@@ -30,7 +30,7 @@ void LocaFromInt::Describe(Fields& f) {
 void LocaFromInt::OnValueChanged() {
   auto v = source.Value();
   std::string key = v ? Format(format, {*v}) : std::string();
-  if (v && useFallback && !Localization::Current().HasTerm(key)) key = fallbackLocaKey;
+  if (v && useFallback && !Loca::Current().HasTerm(key)) key = fallbackLocaKey;
   TargetOf(*this, localize).SetTerm(key);
 }
 
@@ -133,7 +133,7 @@ void LocaParamFromString::Describe(Fields& f) {
 void LocaParamFromString::OnValueChanged() {
   std::string text = source.Value().value_or(std::string());
   if (useFormat) text = Format(format, {text});
-  if (translateValue && Localization::Current().HasTerm(text)) text = LocaUtils::GetTranslationWithParams(text, {});
+  if (translateValue && Loca::Current().HasTerm(text)) text = LocaUtils::GetTranslationWithParams(text, {});
   LocalizationParams& holder = TargetOf(*this, params);
   holder.SetParameterValue(parameterName, std::move(text), translateValue);
   holder.OnLocalize();

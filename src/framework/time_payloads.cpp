@@ -118,5 +118,3 @@ const TypeInfo& TypeOfCustom<DateTime>::Get() {
 
 }  // namespace tolva
 
-TOLVA_PAYLOAD_REGISTER(TimeSpan);
-TOLVA_PAYLOAD_REGISTER(DateTime);

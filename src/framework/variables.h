@@ -23,55 +23,19 @@
 #include "framework/binding.h"
 #include "framework/game_event.h"
 #include "framework/notify.h"
+#include "framework/time_types.h"
 
 namespace tolva {
 
 // ---- time values ----------------------------------------------------------------------------------------------------
 
-/// A duration in 100 ns ticks. Content writes the tick count.
-struct TimeSpan {
-  Ticks ticks = 0;
-  friend bool operator==(TimeSpan, TimeSpan) = default;
-  friend auto operator<=>(TimeSpan, TimeSpan) = default;
-};
-
-/// A point in time: 100 ns ticks since 0001-01-01. Content writes the tick count.
-struct DateTime {
-  Ticks ticks = 0;
-  friend bool operator==(DateTime, DateTime) = default;
-  friend auto operator<=>(DateTime, DateTime) = default;
-};
-
-namespace detail {
-template <class T>
-const TypeInfo& TickTypeInfo(const char* name) {
-  static const TypeInfo info = [&] {
-    TypeInfo t = Leaf<T>(Kind::Custom, name);
-    t.parse = [](void* p, std::string_view text, std::string& error) {
-      std::string s(text);
-      char* end = nullptr;
-      long long v = std::strtoll(s.c_str(), &end, 10);
-      if (s.empty() || *end != '\0') {
-        error = "expected a whole number of 100 ns ticks";
-        return false;
-      }
-      static_cast<T*>(p)->ticks = v;
-      return true;
-    };
-    t.print = [](const void* p) { return std::to_string(static_cast<const T*>(p)->ticks); };
-    return t;
-  }();
-  return info;
-}
-}  // namespace detail
-
 template <>
 struct TypeOfCustom<TimeSpan> {
-  static const TypeInfo& Get() { return detail::TickTypeInfo<TimeSpan>("timespan"); }
+  static const TypeInfo& Get();
 };
 template <>
 struct TypeOfCustom<DateTime> {
-  static const TypeInfo& Get() { return detail::TickTypeInfo<DateTime>("datetime"); }
+  static const TypeInfo& Get();
 };
 
 /// A shared record or array written in content as its value: a mapping of fields or a list. Template copies get

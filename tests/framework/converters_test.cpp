@@ -80,11 +80,11 @@ Tiers:
   Label: {}
   TextFromTimeSpanRaw: {_timeSpan: {TimeSpanFromSeconds: {_seconds: $Cooldown}}}
 )";
-    Localization::BuiltIn().Clear();
-    Localization::BuiltIn().SetTerm("en", "Reward/Fans", "+{AMOUNT} fans");
-    Localization::BuiltIn().SetTerm("en", "Time/Future/Minutes", "in {MINUTES} minutes");
-    Localization::BuiltIn().SetTerm("en", "Fans/Many", "a crowd");
-    Localization::BuiltIn().SetTerm("en", "Fans/3/Title", "three fans");
+    Loca::BuiltIn().Clear();
+    Loca::BuiltIn().SetTerm("en", "Reward/Fans", "+{AMOUNT} fans");
+    Loca::BuiltIn().SetTerm("en", "Time/Future/Minutes", "in {MINUTES} minutes");
+    Loca::BuiltIn().SetTerm("en", "Fans/Many", "a crowd");
+    Loca::BuiltIn().SetTerm("en", "Fans/3/Title", "three fans");
     rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
     lib = std::make_unique<ContentLibrary>(dir.string());
     lib->LoadAll();
@@ -93,7 +93,7 @@ Tiers:
   void TearDown() override {
     lib.reset();
     rt.reset();
-    Localization::BuiltIn().Clear();
+    Loca::BuiltIn().Clear();
     fs::remove_all(dir);
   }
   Object& Find(const char* name) { return *rt->FindScene("Panel")->Root().Find(name); }

@@ -10,12 +10,12 @@ namespace {
 class LocaTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Localization::BuiltIn().Clear();
-    Localization::BuiltIn().LoadCsvFile(TOLVA_SOURCE_DIR "/content/loca/framework.csv");
-    Localization::BuiltIn().SetLanguage("en");
+    Loca::BuiltIn().Clear();
+    Loca::BuiltIn().LoadCsvFile(TOLVA_SOURCE_DIR "/content/loca/framework.csv");
+    Loca::BuiltIn().SetLanguage("en");
   }
-  void TearDown() override { Localization::BuiltIn().Clear(); }
-  LocaTables& tables = Localization::BuiltIn();
+  void TearDown() override { Loca::BuiltIn().Clear(); }
+  LocaTables& tables = Loca::BuiltIn();
 };
 
 struct Counter : IValueChangedListener {
