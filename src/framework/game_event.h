@@ -50,12 +50,21 @@ void WalkDown(std::vector<std::pair<L*, std::shared_ptr<LifeToken>>>& list, Call
 }
 }  // namespace detail
 
-/// A plain list of payload-less listeners.
-class GameEvent {
+/// What can be raised without a payload and listened to.
+class IGameEvent {
  public:
-  void Subscribe(IGameEventListener* l) { listeners_.emplace_back(l, l->Life()); }
-  void Unsubscribe(IGameEventListener* l);
-  void Invoke() {
+  virtual ~IGameEvent() = default;
+  virtual void Subscribe(IGameEventListener* l) = 0;
+  virtual void Unsubscribe(IGameEventListener* l) = 0;
+  virtual void Invoke() = 0;
+};
+
+/// A plain list of payload-less listeners.
+class GameEvent : public IGameEvent {
+ public:
+  void Subscribe(IGameEventListener* l) override { listeners_.emplace_back(l, l->Life()); }
+  void Unsubscribe(IGameEventListener* l) override;
+  void Invoke() override {
     detail::WalkDown(listeners_, [](IGameEventListener* l) { l->Invoke(); });
   }
   int NumListeners() const { return static_cast<int>(listeners_.size()); }
@@ -86,12 +95,12 @@ class GameEventOf {
 };
 
 /// An event asset without payload: `$OpenShop` in content.
-class GlobalGameEvent : public Asset {
+class GlobalGameEvent : public Asset, public IGameEvent {
  public:
   void Describe(Fields& f) override { f.Op("Invoke", &GlobalGameEvent::Invoke); }
-  void Subscribe(IGameEventListener* l) { event_.Subscribe(l); }
-  void Unsubscribe(IGameEventListener* l) { event_.Unsubscribe(l); }
-  void Invoke() { event_.Invoke(); }
+  void Subscribe(IGameEventListener* l) override { event_.Subscribe(l); }
+  void Unsubscribe(IGameEventListener* l) override { event_.Unsubscribe(l); }
+  void Invoke() override { event_.Invoke(); }
   int NumListeners() const { return event_.NumListeners(); }
 
  private:
@@ -160,9 +169,41 @@ class GameEventListenerOf : public Component, public IGameEventListenerOf<T> {
   Callbacks response;
 };
 
-/// A callback list with one callback argument, answered by whoever hears a callback event.
+/// A parameterless callback that whoever answers a callback event may call, to call back the raiser.
 using CallbackPayload = std::function<void()>;
 class CallbackGameEvent : public GlobalGameEventOf<CallbackPayload> {};
-class CallbackGameEventListener : public GameEventListenerOf<CallbackPayload, CallbackGameEvent> {};
+
+/// The scene-wired list of calls that take the callback: each call receives it as its argument.
+class CallbackEvent : public Callbacks {
+ public:
+  void Invoke(const CallbackPayload& callback) const { Callbacks::Invoke(Arg(std::any(callback))); }
+};
+template <>
+struct TypeOfCustom<CallbackEvent> {
+  static const TypeInfo& Get() {
+    static const TypeInfo info = [] {
+      TypeInfo t = TypeOfCustom<Callbacks>::Get();
+      t.name = "callback event";
+      return t;
+    }();
+    return info;
+  }
+};
+
+/// Forwards a callback event to its response while enabled.
+class CallbackGameEventListener : public Component, public IGameEventListenerOf<CallbackPayload> {
+ public:
+  void Describe(Fields& f) override { f("Event", event)("Response", response); }
+  void OnEnable() override {
+    if (auto* e = event.get()) e->Subscribe(this);
+  }
+  void OnDisable() override {
+    if (auto* e = event.get()) e->Unsubscribe(this);
+  }
+  void Invoke(const CallbackPayload& value) override { response.Invoke(value); }
+
+  Handle<CallbackGameEvent> event;
+  CallbackEvent response;
+};
 
 }  // namespace tolva
