@@ -1,5 +1,7 @@
 #include "app/game.h"
 
+#include "app/platform.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -52,7 +54,8 @@ Game::Game(const Options& options) : options_(options) {
 }
 
 Game::~Game() {
-  // The content refers to the runtime's assets and scenes; it goes first.
+  // The content refers to the runtime's assets and scenes; it goes first, after what the platform installed.
+  platform_.reset();
   content_.reset();
   runtime_.reset();
 }
@@ -60,6 +63,7 @@ Game::~Game() {
 bool Game::Start() {
   return Guarded("loading content", [&] {
     content_->LoadAll();
+    platform_ = std::make_unique<Platform>(options_.dataDir, *content_);
     std::string first = StartScene(*content_);
     if (first.empty()) {
       log::Warn("the content in " + options_.contentDir + " has no scenes");
@@ -69,7 +73,10 @@ bool Game::Start() {
   });
 }
 
-void Game::Frame(float dt) { runtime_->Frame(dt); }
+void Game::Frame(float dt) {
+  runtime_->Frame(dt);
+  if (platform_) platform_->Tick(runtime_->clock().RealTime());
+}
 
 double Game::Timeout() const {
   Runtime& rt = *runtime_;

@@ -10,6 +10,7 @@ namespace tolva {
 
 class Runtime;
 class ContentLibrary;
+class Platform;
 
 /// The scene the game opens with when the content has one by this name; otherwise the first scene.
 inline constexpr const char* kStartScene = "Boot";
@@ -45,6 +46,7 @@ class Game {
   Options options_;
   std::unique_ptr<Runtime> runtime_;
   std::unique_ptr<ContentLibrary> content_;
+  std::unique_ptr<Platform> platform_;
 };
 
 }  // namespace tolva

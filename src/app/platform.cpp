@@ -1,0 +1,75 @@
+#include "app/platform.h"
+
+#include <filesystem>
+
+#include "engine/content/library.h"
+#include "engine/services/loca.h"
+#include "engine/services/settings.h"
+#include "framework/feature_flags.h"
+#include "framework/loca.h"
+
+namespace tolva {
+
+namespace {
+
+class StoreOnDisk : public ISettingsStore {
+ public:
+  explicit StoreOnDisk(Settings& s) : s_(s) {}
+  std::string GetString(const std::string& key) const override { return s_.GetText(key); }
+  void SetString(const std::string& key, const std::string& value) override { s_.SetText(key, value); }
+  void Save() override { s_.Save(); }
+
+ private:
+  Settings& s_;
+};
+
+/// The framework's view of the content's term tables.
+class ContentTerms : public ILocalization {
+ public:
+  explicit ContentTerms(Localization& l) : l_(l) {}
+  std::optional<std::string> Translate(std::string_view term) const override { return l_.Translate(term); }
+  bool HasTerm(std::string_view term) const override { return l_.Exists(term); }
+  std::string ApplyParams(std::string_view text, const LocaParams& params) const override {
+    std::string out(text);
+    for (auto& p : params) {
+      std::string value = p.translate && l_.Exists(p.value) ? l_.Translate(p.value).value_or(p.value) : p.value;
+      Replace(out, "{" + p.name + "}", value);
+    }
+    return out;
+  }
+  std::string ApplyGlobalParams(std::string_view text) const override { return std::string(text); }
+  int AddLanguageListener(std::function<void()> cb) override { return l_.Subscribe(std::move(cb)); }
+  void RemoveLanguageListener(int token) override { l_.Unsubscribe(token); }
+  std::string CurrentLanguage() const override { return l_.CurrentCode(); }
+
+ private:
+  static void Replace(std::string& s, const std::string& from, const std::string& to) {
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+      s.replace(at, from.size(), to);
+  }
+  Localization& l_;
+};
+
+}  // namespace
+
+struct Platform::Adapters {
+  StoreOnDisk store;
+  ContentTerms terms;
+};
+
+Platform::Platform(const std::string& dataDir, ContentLibrary& content)
+    : settings_(std::make_unique<Settings>(std::filesystem::path(dataDir) / "settings.json")),
+      adapters_(std::make_unique<Adapters>(Adapters{StoreOnDisk(*settings_), ContentTerms(content.Loca())})) {
+  SetSettingsStore(&adapters_->store);
+  Loca::Install(&adapters_->terms);
+}
+
+Platform::~Platform() {
+  Loca::Install(nullptr);
+  SetSettingsStore(nullptr);
+  settings_->Save();
+}
+
+void Platform::Tick(double realTime) { settings_->Tick(realTime); }
+
+}  // namespace tolva
