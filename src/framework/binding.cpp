@@ -8,42 +8,38 @@
 
 namespace tolva {
 
-void VisibilityFollower::Attach(Component& self, bool react, std::function<void(bool)> onChange) {
-  Detach();
-  group_ = self.object().GetInParent<IVisibilityGroup>();
-  groupOwner_ = Handle<Entity>(dynamic_cast<Entity*>(group_));
-  if (!group_ || !react) return;
-  token_ = group_->AddVisibilityListener(std::move(onChange));
-  attached_ = true;
-}
-
-void VisibilityFollower::Detach() {
+void VisibilityFollower::StartFollowing(Component& self, bool react) {
   if (attached_ && groupOwner_) group_->RemoveVisibilityListener(token_);
   attached_ = false;
+  group_ = self.object().GetInParent<IVisibilityGroup>();
+  groupOwner_ = Handle<Entity>(dynamic_cast<Entity*>(group_));
+  if (group_ && react) {
+    token_ = group_->AddVisibilityListener([this](bool v) { VisibilityChangedForFollowing(v); });
+    attached_ = true;
+    VisibilityChangedForFollowing(group_->Visible());
+    return;
+  }
+  SubscribeForFollowing();
+  RefreshForFollowing();
+}
+
+void VisibilityFollower::StopFollowing() {
+  if (attached_ && groupOwner_) group_->RemoveVisibilityListener(token_);
+  attached_ = false;
+  UnsubscribeForFollowing();
+}
+
+void VisibilityFollower::FollowVisibility(bool visible) {
+  if (!visible) return UnsubscribeForFollowing();
+  SubscribeForFollowing();
+  RefreshForFollowing();
 }
 
 // ---- Binding -------------------------------------------------------------------------------------------------------
 
-void Binding::OnEnable() {
-  Attach(*this, ReactToVisibility(), [this](bool v) { OnVisibilityChanged(v); });
-  if (Group() && ReactToVisibility()) {
-    OnVisibilityChanged(Group()->Visible());
-    return;
-  }
-  EnsureSubscribeToSources();
-  OnValueChanged();
-}
+void Binding::OnEnable() { StartFollowing(*this, ReactToVisibility()); }
 
-void Binding::OnDisable() {
-  Detach();
-  UnsubscribeFromSources();
-}
-
-void Binding::OnVisibilityChanged(bool visible) {
-  if (!visible) return UnsubscribeFromSources();
-  EnsureSubscribeToSources();
-  OnValueChanged();
-}
+void Binding::OnDisable() { StopFollowing(); }
 
 void Binding::EnsureSubscribeToSources() {
   if (subscribed_) return;
@@ -71,26 +67,9 @@ const void* WidgetInterface::InternKey(const void* bytes, size_t n) {
   return keys.insert(std::string(static_cast<const char*>(bytes), n)).first->data();
 }
 
-void WidgetInterface::OnEnable() {
-  Attach(*this, ReactToVisibility(), [this](bool v) { OnVisibilityChanged(v); });
-  if (Group() && ReactToVisibility()) {
-    OnVisibilityChanged(Group()->Visible());
-    return;
-  }
-  EnsureSubscribeToSources();
-  OnValueChanged();
-}
+void WidgetInterface::OnEnable() { StartFollowing(*this, ReactToVisibility()); }
 
-void WidgetInterface::OnDisable() {
-  Detach();
-  UnsubscribeFromSources();
-}
-
-void WidgetInterface::OnVisibilityChanged(bool visible) {
-  if (!visible) return UnsubscribeFromSources();
-  EnsureSubscribeToSources();
-  OnValueChanged();
-}
+void WidgetInterface::OnDisable() { StopFollowing(); }
 
 void WidgetInterface::EnsureSubscribeToSources() {
   if (subscribed_) return;

@@ -45,9 +45,20 @@ class Sources : public std::vector<IValueChangedEventProvider*> {
 /// Watches the visibility group found at enable, for bindings and widgets alike.
 class VisibilityFollower {
  protected:
-  void Attach(Component& self, bool react, std::function<void(bool)> onChange);
-  void Detach();
+  virtual ~VisibilityFollower() = default;
+  /// The enable step shared by bindings and widgets: follow the group if asked, else subscribe and refresh.
+  void StartFollowing(Component& self, bool react);
+  /// The disable step: leave the group, then unsubscribe.
+  void StopFollowing();
+  /// Hidden: unsubscribe. Shown: subscribe and refresh.
+  void FollowVisibility(bool visible);
   IVisibilityGroup* Group() const { return group_; }
+
+  virtual void SubscribeForFollowing() = 0;
+  virtual void UnsubscribeForFollowing() = 0;
+  virtual void RefreshForFollowing() = 0;
+  /// Called when the group's visibility changes; overridable, the default follows it.
+  virtual void VisibilityChangedForFollowing(bool visible) { FollowVisibility(visible); }
 
  private:
   IVisibilityGroup* group_ = nullptr;
@@ -69,12 +80,17 @@ class Binding : public Component, public IValueChangedListener, protected Visibi
   virtual Sources EventSources() = 0;
   /// Follow the screen's visibility: hidden screens hold no subscriptions.
   virtual bool ReactToVisibility() const { return false; }
-  virtual void OnVisibilityChanged(bool visible);
+  virtual void OnVisibilityChanged(bool visible) { FollowVisibility(visible); }
   void EnsureSubscribeToSources();
   void UnsubscribeFromSources();
   bool Subscribed() const { return subscribed_; }
 
  private:
+  void SubscribeForFollowing() override { EnsureSubscribeToSources(); }
+  void UnsubscribeForFollowing() override { UnsubscribeFromSources(); }
+  void RefreshForFollowing() override { OnValueChanged(); }
+  void VisibilityChangedForFollowing(bool visible) override { OnVisibilityChanged(visible); }
+
   bool subscribed_ = false;
   Sources subscribedTo_;
 };
@@ -92,7 +108,7 @@ class WidgetInterface : public Component, protected VisibilityFollower {
   /// Registers the widget's pairs; runs once per subscribed period.
   virtual void Setup() = 0;
   virtual bool ReactToVisibility() const { return false; }
-  virtual void OnVisibilityChanged(bool visible);
+  virtual void OnVisibilityChanged(bool visible) { FollowVisibility(visible); }
 
   template <class W>
   void Subscribe(IValueChangedEventProvider& provider, void (W::*method)()) {
@@ -142,6 +158,10 @@ class WidgetInterface : public Component, protected VisibilityFollower {
   }
   void RemoveSubscription(IValueChangedEventProvider* provider, const void* self, const void* key);
   void EnsureSubscribeToSources();
+  void SubscribeForFollowing() override { EnsureSubscribeToSources(); }
+  void UnsubscribeForFollowing() override { UnsubscribeFromSources(); }
+  void RefreshForFollowing() override { OnValueChanged(); }
+  void VisibilityChangedForFollowing(bool visible) override { OnVisibilityChanged(visible); }
 
   struct Entry {
     std::shared_ptr<Subscription> sub;

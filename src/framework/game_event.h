@@ -152,23 +152,6 @@ class GameEventListener : public Component, public IGameEventListener {
   Callbacks response;
 };
 
-/// Forwards a typed event, with its payload, to scene callbacks while enabled.
-template <class T, class EventAsset = GlobalGameEventOf<T>>
-class GameEventListenerOf : public Component, public IGameEventListenerOf<T> {
- public:
-  void Describe(Fields& f) override { f("Event", event)("Response", response); }
-  void OnEnable() override {
-    if (auto* e = event.get()) e->Subscribe(this);
-  }
-  void OnDisable() override {
-    if (auto* e = event.get()) e->Unsubscribe(this);
-  }
-  void Invoke(const T& value) override { response.Invoke(Arg(std::any(value))); }
-
-  Handle<EventAsset> event;
-  Callbacks response;
-};
-
 /// A parameterless callback that whoever answers a callback event may call, to call back the raiser.
 using CallbackPayload = std::function<void()>;
 class CallbackGameEvent : public GlobalGameEventOf<CallbackPayload> {};
@@ -190,8 +173,9 @@ struct TypeOfCustom<CallbackEvent> {
   }
 };
 
-/// Forwards a callback event to its response while enabled.
-class CallbackGameEventListener : public Component, public IGameEventListenerOf<CallbackPayload> {
+/// Forwards a typed event, with its payload, to scene callbacks while enabled.
+template <class T, class EventAsset = GlobalGameEventOf<T>, class Response = Callbacks>
+class GameEventListenerOf : public Component, public IGameEventListenerOf<T> {
  public:
   void Describe(Fields& f) override { f("Event", event)("Response", response); }
   void OnEnable() override {
@@ -200,10 +184,18 @@ class CallbackGameEventListener : public Component, public IGameEventListenerOf<
   void OnDisable() override {
     if (auto* e = event.get()) e->Unsubscribe(this);
   }
-  void Invoke(const CallbackPayload& value) override { response.Invoke(value); }
+  void Invoke(const T& value) override {
+    if constexpr (std::is_same_v<Response, Callbacks>)
+      response.Invoke(Arg(std::any(value)));
+    else
+      response.Invoke(value);
+  }
 
-  Handle<CallbackGameEvent> event;
-  CallbackEvent response;
+  Handle<EventAsset> event;
+  Response response;
 };
+
+/// Forwards a callback event to its response while enabled.
+class CallbackGameEventListener : public GameEventListenerOf<CallbackPayload, CallbackGameEvent, CallbackEvent> {};
 
 }  // namespace tolva
