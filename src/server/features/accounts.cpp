@@ -1,0 +1,89 @@
+#include "server/features/accounts.h"
+
+#include "engine/services/ids.h"
+#include "engine/services/json.h"
+#include "server/call.h"
+#include "server/config.h"
+#include "server/db.h"
+#include "server/secrets.h"
+
+namespace tolva::server::accounts {
+
+std::string LoginHash(const Call& call, std::string_view kind, std::string_view identity) {
+  return call.HashOf("login\n" + std::string(kind) + "\n" + std::string(identity));
+}
+
+std::optional<int64_t> FindLogin(Call& call, const std::string& loginHash) {
+  auto& q = call.Database().Prepare("SELECT account_id FROM logins WHERE hash = ?1");
+  if (!q.Bind(Blob{loginHash}).Step()) return std::nullopt;
+  return q.Int(0);
+}
+
+int64_t Create(Call& call, const LoginBody& body) {
+  if (!call.TakeNewAccount()) throw Refusal(429, "too many new accounts, try again in a minute");
+  Db& db = call.Database();
+  db.Prepare(
+        "INSERT INTO accounts (uuid, username, auth_type, created_ms, gmt_offset, state_tag) "
+        "VALUES (?1, ?2, 'GUEST', ?3, ?4, ?5)")
+      .Bind(ids::NewGuid(), body.username.substr(0, 64), call.NowMs(), body.gmtOffset, Hex(RandomBytes(4)))
+      .Run();
+  return db.LastInsertId();
+}
+
+void AddLogin(Call& call, const std::string& loginHash, std::string_view kind, int64_t accountId) {
+  call.Database()
+      .Prepare("INSERT INTO logins (hash, kind, account_id, created_ms) VALUES (?1, ?2, ?3, ?4)")
+      .Bind(Blob{loginHash}, kind, accountId, call.NowMs())
+      .Run();
+}
+
+void MoveLogin(Call& call, const std::string& loginHash, int64_t accountId) {
+  call.Database().Prepare("UPDATE logins SET account_id = ?2 WHERE hash = ?1").Bind(Blob{loginHash}, accountId).Run();
+}
+
+void OpenSession(Call& call, int64_t accountId, const std::string& loginHash, const LoginBody& body) {
+  Db& db = call.Database();
+  const auto& limits = call.Config().limits;
+  int64_t now = call.NowMs();
+  db.Prepare("DELETE FROM sessions WHERE account_id = ?1 AND last_used_ms < ?2")
+      .Bind(accountId, now - int64_t{limits.sessionIdleDays} * 86'400'000)
+      .Run();
+  SessionInfo s;
+  s.id = NewToken();
+  s.hash = call.HashOf(s.id);
+  s.loginHash = loginHash;
+  s.accountId = accountId;
+  db.Prepare(
+        "INSERT INTO sessions (hash, account_id, login_hash, created_ms, last_used_ms, tracking_session_id, "
+        "device_info) VALUES (?1, ?2, ?3, ?4, ?4, ?5, ?6)")
+      .Bind(Blob{s.hash}, accountId, Blob{loginHash}, now, body.trackingSessionId.substr(0, 128),
+            ToJson(body.deviceInfo, {.compact = true}))
+      .Run();
+  // Keep the newest few; an older device session logs in again when it needs to.
+  db.Prepare(
+        "DELETE FROM sessions WHERE account_id = ?1 AND hash NOT IN "
+        "(SELECT hash FROM sessions WHERE account_id = ?1 ORDER BY created_ms DESC, rowid DESC LIMIT ?2)")
+      .Bind(accountId, limits.sessionsPerAccount)
+      .Run();
+  auto& q = db.Prepare("SELECT state_tag, state_version FROM accounts WHERE id = ?1");
+  if (!q.Bind(accountId).Step()) throw std::logic_error("session for a missing account");
+  s.stateTag = q.Text(0);
+  s.stateVersion = q.Int(1);
+  call.session = std::move(s);
+}
+
+int64_t TeamIdOf(Call&, int64_t accountId) { return accountId; }
+
+TeamAccountDetails Details(Call& call, int64_t accountId) {
+  TeamAccountDetails d;
+  d.teamId = TeamIdOf(call, accountId);
+  return d;
+}
+
+std::string DerivedAuthId(const Call& call, std::string_view kind, std::string_view subject) {
+  return Hex(call.HashOf("derived auth id\n" + std::string(kind) + "\n" + std::string(subject)));
+}
+
+std::string KindName(AuthType type) { return TypeOf<AuthType>().enumInfo->Name(static_cast<int64_t>(type)); }
+
+}  // namespace tolva::server::accounts
