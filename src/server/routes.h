@@ -36,7 +36,8 @@ enum class Access {
 struct RouteOptions {
   Access access = Access::Session;
   /// Pays or collects: a resent copy (same session, path, body and state version as the session's last such
-  /// request) gets the first answer again instead of running twice.
+  /// request) gets the first answer again instead of running twice. Only for routes whose success changes the
+  /// state version, which is what tells a later repeat from a resend.
   bool once = false;
   /// Exists only when the server runs with --developer; otherwise the path is unknown.
   bool developer = false;

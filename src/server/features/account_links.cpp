@@ -124,9 +124,11 @@ Reply PlatformLink(Call& call, const IdentityProof& proof) {
 }  // namespace
 
 void RegisterAccountLinks(Routes& routes) {
-  routes.Post("user/login/add", Add, {.once = true});
-  routes.Post("user/login/conflict/keep", Keep, {.once = true});
-  routes.Post("user/login/conflict/switch", Switch, {.once = true});
+  // Not replayed: they leave the state version alone, so a later repeat could not be told from a resend. A
+  // resent one finds its work done and answers so.
+  routes.Post("user/login/add", Add);
+  routes.Post("user/login/conflict/keep", Keep);
+  routes.Post("user/login/conflict/switch", Switch);
   routes.Post("user/login/googleplay/get", [](Call& c) { return PlatformGet(c, TokenProof(c, "GOOGLEPLAY")); },
               {.access = Access::Open});
   routes.Post("user/login/googleplay/link", [](Call& c) { return PlatformLink(c, TokenProof(c, "GOOGLEPLAY")); });
