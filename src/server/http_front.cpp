@@ -104,7 +104,10 @@ void HttpFront::Start(std::unique_ptr<Listener> l) {
       .Options(".*", handle);
   // Bodies over the limit get 413 before they are read whole.
   e.set_payload_max_length(server_.Options().maxBodyBytes);
-  e.set_keep_alive_timeout(5).set_read_timeout(10).set_write_timeout(10);
+  // Stopping waits for idle kept-alive connections: short on TCP, and none on the Unix socket, where a new
+  // connection costs next to nothing and the game must be able to quit at once.
+  e.set_keep_alive_timeout(2).set_read_timeout(10).set_write_timeout(10);
+  if (!l->unixPath.empty()) e.set_keep_alive_max_count(1);
   e.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
     res.status = 500;
     res.set_content("{\"error\":\"internal error\"}", "application/json");
@@ -129,8 +132,8 @@ int HttpFront::ListenTcp(const std::string& host, int port) {
 
 void HttpFront::ListenUnix(const std::filesystem::path& path) {
   auto l = std::make_unique<Listener>();
-  l->endpoint.Adopt(BindUnix(path));
   l->unixPath = path;
+  l->endpoint.Adopt(BindUnix(path));
   Start(std::move(l));
 }
 
