@@ -20,10 +20,10 @@ struct ServerConfig;
 /// The signed-in account of a call.
 struct SessionInfo {
   int64_t accountId = 0;
-  std::string id;         // the session id as the client sends it; only ever written to the "session" part
-  std::string hash;       // what the database keeps of it
-  std::string loginHash;  // the login the session was opened with
-  std::string stateTag;
+  std::string id = {};         // the session id as the client sends it; only ever written to the "session" part
+  std::string hash = {};       // what the database keeps of it
+  std::string loginHash = {};  // the login the session was opened with
+  std::string stateTag = {};
   int64_t stateVersion = 0;
 };
 

@@ -87,6 +87,14 @@ std::string StateVersionText(const SessionInfo& s, int64_t version) {
   return s.stateTag + "-" + std::to_string(version);
 }
 
+/// A route name fit for a log line: short, without control characters.
+std::string Printable(const std::string& route) {
+  std::string out = route.substr(0, 80);
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return out;
+}
+
 const char* MethodName(Method m) { return m == Method::Get ? "GET" : m == Method::Post ? "POST" : "other"; }
 
 }  // namespace
@@ -139,15 +147,15 @@ Answer Server::Handle(const Incoming& in) {
   try {
     a = Dispatch(in, route);
   } catch (const std::exception& e) {
-    log::Exception(e, "server " + route);
+    log::Exception(e, "server " + Printable(route));
     a = ErrorAnswer(500, "internal error");
   } catch (...) {
-    log::Exception(std::current_exception(), "server " + route);
+    log::Exception(std::current_exception(), "server " + Printable(route));
     a = ErrorAnswer(500, "internal error");
   }
   if (options_.logRequests) {
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    log::Info(fmt::format("{} /{} {} {:.1f} ms", MethodName(in.method), route, a.status, ms));
+    log::Info(fmt::format("{} /{} {} {:.1f} ms", MethodName(in.method), Printable(route), a.status, ms));
   }
   return a;
 }

@@ -2,6 +2,7 @@
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "server/db.h"
 #include "server_fixture.h"
 
 using namespace tolva::server;
@@ -90,10 +91,18 @@ TEST_F(ServerTest, AuthIdsAndSessionsAreNeitherStoredNorLogged) {
 
 TEST_F(ServerTest, SessionsExpireWhenIdleAndOnlyTheNewestFewAreKept) {
   Signed oldest = Login("device-a");
+  Ping(oldest, 1);
+  auto replays = [&] {
+    Db reader(dir.path / "data" / "server.db");
+    auto& q = reader.Prepare("SELECT count(*) FROM replays");
+    return q.Step() ? q.Int(0) : -1;
+  };
+  EXPECT_EQ(replays(), 1);
   clock->Advance(10);
   std::vector<Signed> later;
   for (int i = 0; i < 8; ++i) later.push_back(Login("device-a")), clock->Advance(10);
   EXPECT_EQ(Post("/state/get", "", oldest.session).status, 401);
+  EXPECT_EQ(replays(), 0) << "its stored answer went with it";
   EXPECT_EQ(Post("/state/get", "", later.front().session).status, 200);
   clock->Advance(29LL * 86'400'000);
   EXPECT_EQ(Post("/state/get", "", later.back().session).status, 200) << "still fresh; touched now";

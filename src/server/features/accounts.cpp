@@ -41,30 +41,40 @@ void MoveLogin(Call& call, const std::string& loginHash, int64_t accountId) {
   call.Database().Prepare("UPDATE logins SET account_id = ?2 WHERE hash = ?1").Bind(Blob{loginHash}, accountId).Run();
 }
 
+namespace {
+
+/// Drops the account's expired sessions and all but its newest few, with their stored answers; an older
+/// device logs in again when it needs to.
+void PruneSessions(Call& call, int64_t accountId) {
+  const auto& limits = call.Config().limits;
+  const int64_t idleSince = call.NowMs() - int64_t{limits.sessionIdleDays} * 86'400'000;
+  Db& db = call.Database();
+  db.Prepare(
+        "DELETE FROM replays WHERE session_hash IN (SELECT hash FROM sessions WHERE account_id = ?1 AND "
+        "(last_used_ms < ?2 OR hash NOT IN (SELECT hash FROM sessions WHERE account_id = ?1 "
+        "ORDER BY created_ms DESC, rowid DESC LIMIT ?3)))")
+      .Bind(accountId, idleSince, limits.sessionsPerAccount)
+      .Run();
+  db.Prepare(
+        "DELETE FROM sessions WHERE account_id = ?1 AND (last_used_ms < ?2 OR hash NOT IN "
+        "(SELECT hash FROM sessions WHERE account_id = ?1 ORDER BY created_ms DESC, rowid DESC LIMIT ?3))")
+      .Bind(accountId, idleSince, limits.sessionsPerAccount)
+      .Run();
+}
+
+}  // namespace
+
 void OpenSession(Call& call, int64_t accountId, const std::string& loginHash, const LoginBody& body) {
   Db& db = call.Database();
-  const auto& limits = call.Config().limits;
-  int64_t now = call.NowMs();
-  db.Prepare("DELETE FROM sessions WHERE account_id = ?1 AND last_used_ms < ?2")
-      .Bind(accountId, now - int64_t{limits.sessionIdleDays} * 86'400'000)
-      .Run();
-  SessionInfo s;
-  s.id = NewToken();
+  SessionInfo s{.accountId = accountId, .id = NewToken(), .loginHash = loginHash};
   s.hash = call.HashOf(s.id);
-  s.loginHash = loginHash;
-  s.accountId = accountId;
   db.Prepare(
         "INSERT INTO sessions (hash, account_id, login_hash, created_ms, last_used_ms, tracking_session_id, "
         "device_info) VALUES (?1, ?2, ?3, ?4, ?4, ?5, ?6)")
-      .Bind(Blob{s.hash}, accountId, Blob{loginHash}, now, body.trackingSessionId.substr(0, 128),
+      .Bind(Blob{s.hash}, accountId, Blob{loginHash}, call.NowMs(), body.trackingSessionId.substr(0, 128),
             ToJson(body.deviceInfo, {.compact = true}))
       .Run();
-  // Keep the newest few; an older device session logs in again when it needs to.
-  db.Prepare(
-        "DELETE FROM sessions WHERE account_id = ?1 AND hash NOT IN "
-        "(SELECT hash FROM sessions WHERE account_id = ?1 ORDER BY created_ms DESC, rowid DESC LIMIT ?2)")
-      .Bind(accountId, limits.sessionsPerAccount)
-      .Run();
+  PruneSessions(call, accountId);
   auto& q = db.Prepare("SELECT state_tag, state_version FROM accounts WHERE id = ?1");
   if (!q.Bind(accountId).Step()) throw std::logic_error("session for a missing account");
   s.stateTag = q.Text(0);
