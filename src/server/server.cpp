@@ -175,15 +175,9 @@ Answer Server::Dispatch(const Incoming& in, const std::string& name) {
 Answer Server::Run(const Route& route, Call& call) {
   Transaction t(*db_);
   if (route.options.access == Access::Session && !Authenticate(call)) return ErrorAnswer(401, "no valid session");
-  const std::string bodyHash = KeyedHash(hashKey_, call.in.body);
   const bool once = route.options.once;
-  if (once) {
-    auto& q = db_->Prepare(
-        "SELECT status, answer FROM replays WHERE session_hash = ?1 AND route = ?2 AND body_hash = ?3 AND "
-        "state_version IS ?4");
-    if (q.Bind(Blob{call.session.hash}, route.name, Blob{bodyHash}, call.in.stateVersion).Step())
-      return Answer{.status = static_cast<int>(q.Int(0)), .body = q.Bytes(1)};
-  }
+  if (once)
+    if (auto first = Replayed(call, route)) return *first;
   Answer a;
   try {
     a = Finish(call, route.handler(call));
@@ -191,14 +185,29 @@ Answer Server::Run(const Route& route, Call& call) {
     return ErrorAnswer(r.status, r.what());
   }
   if (a.status != 200) return a;
-  if (once)
-    db_->Prepare(
-           "INSERT OR REPLACE INTO replays (session_hash, route, body_hash, state_version, status, answer) "
-           "VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
-        .Bind(Blob{call.session.hash}, route.name, Blob{bodyHash}, call.in.stateVersion, a.status, Blob{a.body})
-        .Run();
+  if (once) Remember(call, route, a);
   t.Commit();
   return a;
+}
+
+std::optional<Answer> Server::Replayed(Call& call, const Route& route) {
+  auto& q = db_->Prepare(
+      "SELECT status, answer FROM replays WHERE session_hash = ?1 AND route = ?2 AND body_hash = ?3 AND "
+      "state_version IS ?4");
+  if (!q.Bind(Blob{call.session.hash}, route.name, Blob{KeyedHash(hashKey_, call.in.body)}, call.in.stateVersion)
+           .Step())
+    return std::nullopt;
+  return Answer{.status = static_cast<int>(q.Int(0)), .body = q.Bytes(1)};
+}
+
+void Server::Remember(Call& call, const Route& route, const Answer& a) {
+  // In the request's own transaction: the change and its answer are kept together or not at all.
+  db_->Prepare(
+         "INSERT OR REPLACE INTO replays (session_hash, route, body_hash, state_version, status, answer) "
+         "VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
+      .Bind(Blob{call.session.hash}, route.name, Blob{KeyedHash(hashKey_, call.in.body)}, call.in.stateVersion,
+            a.status, Blob{a.body})
+      .Run();
 }
 
 bool Server::Authenticate(Call& call) {

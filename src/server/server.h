@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "server/clock.h"
@@ -68,6 +69,9 @@ class Server {
   Answer Dispatch(const Incoming& in, const std::string& route);
   Answer Run(const Route& route, Call& call);
   bool Authenticate(Call& call);
+  /// The stored first answer when the call resends the session's last once-only request.
+  std::optional<Answer> Replayed(Call& call, const Route& route);
+  void Remember(Call& call, const Route& route, const Answer& answer);
   Answer Finish(Call& call, Reply reply);
 
   ServerOptions options_;
