@@ -1,0 +1,57 @@
+// "/state/get" answered in-process by the server's router, database and state writers, without sockets.
+// Two cases: the full state (no version header) and the up-to-date client's empty delta.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <boost/json.hpp>
+#include <filesystem>
+
+#include "server/server.h"
+
+using namespace tolva::server;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct BenchServer {
+  fs::path dir = fs::temp_directory_path() / ("tolva-server-bench-" + std::to_string(::getpid()));
+  std::unique_ptr<Server> server;
+  std::string session, version;
+
+  BenchServer() {
+    fs::remove_all(dir);
+    server = std::make_unique<Server>(ServerOptions{.dataDir = dir});
+    Answer login = server->Handle({.path = "/1-0/user/login", .body = R"({"authId":"bench-device"})"});
+    auto state = boost::json::parse(login.body).as_object();
+    session = std::string(state["session"].as_object()["id"].as_string());
+    version = std::string(state["stateVersion"].as_string());
+  }
+  ~BenchServer() {
+    server.reset();
+    fs::remove_all(dir);
+  }
+};
+
+void Run(benchmark::State& state, bool upToDate) {
+  BenchServer b;
+  Incoming in{.path = "/1-0/state/get", .session = b.session};
+  if (upToDate) in.stateVersion = b.version;
+  size_t bytes = 0;
+  for (auto _ : state) {
+    Answer a = b.server->Handle(in);
+    if (a.status != 200) state.SkipWithError("state/get failed");
+    bytes = a.body.size();
+    benchmark::DoNotOptimize(a);
+  }
+  state.counters["requests/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["answer_bytes"] = static_cast<double>(bytes);
+}
+
+void StateGetFull(benchmark::State& state) { Run(state, false); }
+void StateGetDelta(benchmark::State& state) { Run(state, true); }
+
+}  // namespace
+
+BENCHMARK(StateGetFull)->Name("server/state_get")->Unit(benchmark::kMicrosecond);
+BENCHMARK(StateGetDelta)->Name("server/state_get_up_to_date")->Unit(benchmark::kMicrosecond);

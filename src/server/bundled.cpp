@@ -1,0 +1,33 @@
+#include "server/bundled.h"
+
+#include "server/http_front.h"
+#include "server/server.h"
+
+namespace tolva::server {
+
+BundledServer::BundledServer() = default;
+
+BundledServer::~BundledServer() { Stop(); }
+
+std::filesystem::path BundledServer::Start(const std::filesystem::path& dataDir, BundledOptions options) {
+  Stop();
+  auto server = std::make_unique<Server>(ServerOptions{.dataDir = dataDir,
+                                                       .contentDir = options.contentDir,
+                                                       .developer = options.developer,
+                                                       .contentBaseUrl = "http://localhost",
+                                                       .clock = options.clock});
+  auto front = std::make_unique<HttpFront>(*server);
+  std::filesystem::path socket = std::filesystem::absolute(dataDir) / "server.sock";
+  front->ListenUnix(socket);
+  server_ = std::move(server);
+  front_ = std::move(front);
+  return socket;
+}
+
+void BundledServer::Stop() {
+  if (front_) front_->Stop();
+  front_.reset();
+  server_.reset();
+}
+
+}  // namespace tolva::server

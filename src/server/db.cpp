@@ -1,0 +1,144 @@
+#include "server/db.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include "engine/core/log.h"
+
+namespace tolva::server {
+
+namespace {
+
+/// The first words of a statement, enough to say which one failed without printing values.
+std::string Head(const char* sql) {
+  std::string_view s(sql ? sql : "");
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\n')) s.remove_prefix(1);
+  return std::string(s.substr(0, std::min<size_t>(s.find('\n'), 48)));
+}
+
+/// Creates the file owner-only before SQLite sees it; its journal files take the same mode.
+void CreatePrivate(const std::filesystem::path& file) {
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  if (fd >= 0) ::close(fd);
+}
+
+}  // namespace
+
+// ---- Statement ----------------------------------------------------------------------------------------------------
+
+Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+void Statement::Check(int rc, const char* what) const {
+  if (rc != SQLITE_OK) db_.Fail(rc, std::string(what) + " in " + Head(sqlite3_sql(stmt_)));
+}
+
+void Statement::Reset() {
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+}
+
+void Statement::BindOne(int i, int64_t v) { Check(sqlite3_bind_int64(stmt_, i, v), "bind"); }
+void Statement::BindOne(int i, double v) { Check(sqlite3_bind_double(stmt_, i, v), "bind"); }
+void Statement::BindOne(int i, std::string_view v) {
+  Check(sqlite3_bind_text64(stmt_, i, v.data(), v.size(), SQLITE_TRANSIENT, SQLITE_UTF8), "bind");
+}
+void Statement::BindOne(int i, Blob v) {
+  Check(sqlite3_bind_blob64(stmt_, i, v.bytes.data(), v.bytes.size(), SQLITE_TRANSIENT), "bind");
+}
+void Statement::BindOne(int i, std::nullptr_t) { Check(sqlite3_bind_null(stmt_, i), "bind"); }
+
+bool Statement::Step() {
+  int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  db_.Fail(rc, "step of " + Head(sqlite3_sql(stmt_)));
+}
+
+void Statement::Run() {
+  if (Step()) throw DbError("statement returned a row: " + Head(sqlite3_sql(stmt_)));
+}
+
+bool Statement::IsNull(int c) const { return sqlite3_column_type(stmt_, c) == SQLITE_NULL; }
+int64_t Statement::Int(int c) const { return sqlite3_column_int64(stmt_, c); }
+double Statement::Real(int c) const { return sqlite3_column_double(stmt_, c); }
+std::string Statement::Text(int c) const {
+  auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, c));
+  return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, c))) : std::string();
+}
+std::string Statement::Bytes(int c) const {
+  auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, c));
+  return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, c))) : std::string();
+}
+
+// ---- Db -----------------------------------------------------------------------------------------------------------
+
+Db::Db(const std::filesystem::path& file) : file_(file) {
+  CreatePrivate(file);
+  int rc =
+      sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    sqlite3_close(db_);
+    throw DbError("cannot open " + file.string() + ": " + why);
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, 5000);
+  // WAL keeps readers and the writer apart; FULL syncs the log on every commit, so an answered change is on disk.
+  Script("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON; PRAGMA trusted_schema=OFF;");
+}
+
+Db::~Db() {
+  statements_.clear();
+  sqlite3_close(db_);
+}
+
+void Db::Fail(int rc, std::string_view what) const {
+  throw DbError(std::string(what) + ": " + sqlite3_errstr(rc) + " (" + sqlite3_errmsg(db_) + ")");
+}
+
+Statement& Db::Prepare(Sql sql) {
+  auto& slot = statements_[sql.text];
+  if (!slot) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v3(db_, sql.text, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+      statements_.erase(sql.text);
+      Fail(rc, "prepare of " + Head(sql.text));
+    }
+    slot.reset(new Statement(*this, stmt));
+  }
+  slot->Reset();
+  return *slot;
+}
+
+void Db::Script(Sql sql) {
+  char* error = nullptr;
+  int rc = sqlite3_exec(db_, sql.text, nullptr, nullptr, &error);
+  if (rc != SQLITE_OK) {
+    std::string why = error ? error : sqlite3_errstr(rc);
+    sqlite3_free(error);
+    throw DbError("script " + Head(sql.text) + ": " + why);
+  }
+}
+
+int64_t Db::LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+int Db::Changes() const { return sqlite3_changes(db_); }
+bool Db::InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+// ---- Transaction --------------------------------------------------------------------------------------------------
+
+Transaction::Transaction(Db& db) : db_(db) { db_.Prepare("BEGIN IMMEDIATE").Run(); }
+
+Transaction::~Transaction() {
+  // A failed statement may already have ended the transaction.
+  if (!open_ || !db_.InTransaction()) return;
+  Guarded("rollback", [&] { db_.Prepare("ROLLBACK").Run(); });
+}
+
+void Transaction::Commit() {
+  db_.Prepare("COMMIT").Run();
+  open_ = false;
+}
+
+}  // namespace tolva::server

@@ -1,0 +1,132 @@
+#pragma once
+// SQLite through prepared statements only: SQL text is always a constant of the program, values are bound.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tolva::server {
+
+/// A database call failed; the text names the statement's first words and SQLite's reason.
+class DbError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// SQL text that the compiler has seen: only a literal or another constant expression converts to it, so a
+/// statement can never be assembled from request text.
+struct Sql {
+  consteval Sql(const char* s) : text(s) {}  // NOLINT: implicit on purpose
+  const char* text;
+};
+
+/// Bytes bound as a BLOB rather than as text.
+struct Blob {
+  std::string_view bytes;
+};
+
+class Db;
+
+/// A prepared statement kept by its Db. Bind values to ?1, ?2, ... in order, then Step through the rows.
+class Statement {
+ public:
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  ~Statement();
+
+  /// Binds the values to the parameters from the first on; null for an empty optional.
+  template <class... A>
+  Statement& Bind(const A&... values) {
+    int i = 0;
+    (BindOne(++i, values), ...);
+    return *this;
+  }
+  /// Runs to the next row: true while there is one. Errors throw DbError.
+  bool Step();
+  /// Steps once and expects no row (an insert, update or delete).
+  void Run();
+
+  bool IsNull(int column) const;
+  int64_t Int(int column) const;
+  double Real(int column) const;
+  std::string Text(int column) const;
+  std::string Bytes(int column) const;
+
+ private:
+  friend class Db;
+  Statement(Db& db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+  void Reset();
+  void BindOne(int i, int64_t v);
+  void BindOne(int i, int v) { BindOne(i, static_cast<int64_t>(v)); }
+  void BindOne(int i, bool v) { BindOne(i, static_cast<int64_t>(v)); }
+  void BindOne(int i, double v);
+  void BindOne(int i, std::string_view v);
+  void BindOne(int i, const std::string& v) { BindOne(i, std::string_view(v)); }
+  void BindOne(int i, const char* v) { BindOne(i, std::string_view(v)); }
+  void BindOne(int i, Blob v);
+  void BindOne(int i, std::nullptr_t);
+  template <class T>
+  void BindOne(int i, const std::optional<T>& v) {
+    if (v)
+      BindOne(i, *v);
+    else
+      BindOne(i, nullptr);
+  }
+  void Check(int rc, const char* what) const;
+
+  Db& db_;
+  sqlite3_stmt* stmt_;
+};
+
+/// One connection to one database file, used by one thread at a time. Opens in WAL mode with full syncs, so a
+/// commit that returned survives a crash of the process or the machine.
+class Db {
+ public:
+  /// Opens or creates the file (owner-only); throws DbError.
+  explicit Db(const std::filesystem::path& file);
+  Db(const Db&) = delete;
+  Db& operator=(const Db&) = delete;
+  ~Db();
+
+  /// The cached statement for this text, reset and with its bindings cleared.
+  Statement& Prepare(Sql sql);
+  /// Runs a script of statements without parameters (schema migrations).
+  void Script(Sql sql);
+  /// The rowid of the last insert.
+  int64_t LastInsertId() const;
+  /// Rows changed by the last statement.
+  int Changes() const;
+  bool InTransaction() const;
+  const std::filesystem::path& File() const { return file_; }
+
+ private:
+  friend class Statement;
+  [[noreturn]] void Fail(int rc, std::string_view what) const;
+
+  std::filesystem::path file_;
+  sqlite3* db_ = nullptr;
+  std::map<const char*, std::unique_ptr<Statement>> statements_;
+};
+
+/// BEGIN IMMEDIATE on construction; rolls back on destruction unless committed.
+class Transaction {
+ public:
+  explicit Transaction(Db& db);
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  ~Transaction();
+  void Commit();
+
+ private:
+  Db& db_;
+  bool open_ = true;
+};
+
+}  // namespace tolva::server

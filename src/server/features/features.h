@@ -1,0 +1,18 @@
+#pragma once
+// Each feature file registers its own paths and state parts.
+
+namespace tolva::server {
+class Routes;
+}
+
+namespace tolva::server::features {
+
+void RegisterTime(Routes& routes);          // "/time"
+void RegisterConfig(Routes& routes);        // "/config/get", developer "/config/reload"
+void RegisterLogin(Routes& routes);         // "/user/login"
+void RegisterAccountLinks(Routes& routes);  // "/user/login/add", conflicts, platform sign-in and links
+void RegisterState(Routes& routes);         // "/state/get" and the account's parts of the state
+void RegisterContent(Routes& routes);       // GET "/content/<sha256>/<file>"
+void RegisterDebug(Routes& routes);         // developer "/debug/ping"
+
+}  // namespace tolva::server::features

@@ -1,0 +1,56 @@
+// "/state/get" and the account's own parts of the full state: user, session, tutorial checkpoints and the
+// content URLs. Later features add their parts beside these.
+#include "server/call.h"
+#include "server/content_host.h"
+#include "server/db.h"
+#include "server/features/accounts.h"
+#include "server/features/features.h"
+#include "server/routes.h"
+
+namespace tolva::server::features {
+
+namespace {
+
+/// Answers the parts the client lacks: nothing but the version when it is up to date, else everything.
+Reply Get(Call&) { return Reply::State(); }
+
+void User(Call& call, GameState& state) {
+  auto& q = call.Database().Prepare("SELECT uuid, username, auth_type, created_ms FROM accounts WHERE id = ?1");
+  if (!q.Bind(call.session.accountId).Step()) throw std::logic_error("signed in to a missing account");
+  state.Set("user", UserPart{call.session.accountId, q.Text(1), q.Text(0), q.Text(2), q.Int(3)});
+}
+
+void Session(Call& call, GameState& state) {
+  auto& q = call.Database().Prepare("SELECT tracking_session_id, device_info FROM sessions WHERE hash = ?1");
+  SessionPart part;
+  part.id = call.session.id;
+  part.userId = call.session.accountId;
+  part.teamId = accounts::TeamIdOf(call, call.session.accountId);
+  if (q.Bind(Blob{call.session.hash}).Step()) {
+    part.trackingSessionId = q.Text(0);
+    FromJson(q.Text(1), part.deviceInfo);
+  }
+  state.Set("session", part);
+}
+
+void TutorialCheckpoints(Call& call, GameState& state) {
+  std::vector<int64_t> done;
+  auto& q =
+      call.Database().Prepare("SELECT checkpoint FROM tutorial_checkpoints WHERE account_id = ?1 ORDER BY checkpoint");
+  for (q.Bind(call.session.accountId); q.Step();) done.push_back(q.Int(0));
+  state.Set("tutorialCheckpoints", done);
+}
+
+void Cdn(Call& call, GameState& state) { state.SetJson("cdn", call.Content().CdnJson(call.ContentBaseUrl())); }
+
+}  // namespace
+
+void RegisterState(Routes& routes) {
+  routes.Post("state/get", Get);
+  routes.Part("user", User);
+  routes.Part("session", Session);
+  routes.Part("tutorialCheckpoints", TutorialCheckpoints);
+  routes.Part("cdn", Cdn);
+}
+
+}  // namespace tolva::server::features

@@ -1,0 +1,56 @@
+#include "server/game_state.h"
+
+#include <stdexcept>
+
+namespace tolva::server {
+
+namespace {
+
+// Part names and versions are the server's own words; still, a stray quote must not break the document.
+void Quoted(std::string& out, std::string_view s) {
+  out += '"';
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  out += '"';
+}
+
+}  // namespace
+
+void GameState::SetJson(std::string_view name, std::string json) {
+  if (name == "stateVersion") throw std::logic_error("stateVersion is written by the server, not a part");
+  for (auto& [n, j] : parts_)
+    if (n == name) {
+      j = std::move(json);
+      return;
+    }
+  parts_.emplace_back(std::string(name), std::move(json));
+}
+
+bool GameState::Has(std::string_view name) const {
+  for (auto& p : parts_)
+    if (p.first == name) return true;
+  return false;
+}
+
+std::string_view GameState::Get(std::string_view name) const {
+  for (auto& p : parts_)
+    if (p.first == name) return p.second;
+  return {};
+}
+
+std::string GameState::Write(std::string_view stateVersion) const {
+  std::string out = "{\"stateVersion\":";
+  Quoted(out, stateVersion);
+  for (auto& [name, json] : parts_) {
+    out += ',';
+    Quoted(out, name);
+    out += ':';
+    out += json;
+  }
+  out += '}';
+  return out;
+}
+
+}  // namespace tolva::server

@@ -1,0 +1,81 @@
+#pragma once
+// The one routing table: every feature adds its paths and its parts of the full game state here.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "server/wire.h"
+
+namespace tolva::server {
+
+class Call;
+class GameState;
+
+/// What a handler answers: a game state (the server adds the version and, when the client needs it, every
+/// part), a JSON body of its own, or a whole answer (content files).
+struct Reply {
+  enum class Kind { State, Json, Raw };
+  Kind kind = Kind::State;
+  Answer answer;
+  static Reply State() { return {}; }
+  static Reply Json(std::string body) { return {Kind::Json, Answer{.body = std::move(body)}}; }
+  static Reply Raw(Answer a) { return {Kind::Raw, std::move(a)}; }
+};
+
+using Handler = std::function<Reply(Call&)>;
+/// Writes one part of the full state for the call's account.
+using PartWriter = std::function<void(Call&, GameState&)>;
+
+enum class Access {
+  Open,     // before login: configuration, time, the login paths
+  Session,  // a valid "VD-Auth" session, else 401
+};
+
+struct RouteOptions {
+  Access access = Access::Session;
+  /// Pays or collects: a resent copy (same session, path, body and state version as the session's last such
+  /// request) gets the first answer again instead of running twice. Only for routes whose success changes the
+  /// state version, which is what tells a later repeat from a resend.
+  bool once = false;
+  /// Exists only when the server runs with --developer; otherwise the path is unknown.
+  bool developer = false;
+};
+
+struct Route {
+  std::string name;
+  Method method = Method::Post;
+  bool prefix = false;  // GET routes match every name below theirs ("content/...")
+  RouteOptions options;
+  Handler handler;
+};
+
+class Routes {
+ public:
+  /// An API path, by its name without the version prefix ("state/get"). A name is registered once.
+  void Post(std::string name, Handler handler, RouteOptions options = {});
+  /// A GET of every name below `prefix` ("content" serves "content/<hash>/<file>"), open to everyone.
+  void Get(std::string prefix, Handler handler);
+  /// A part of the full game state, written in registration order.
+  void Part(std::string name, PartWriter writer);
+
+  enum class Lookup { Found, NoSuchPath, WrongMethod };
+  /// The route for a name and method; null with the reason otherwise.
+  const Route* Find(std::string_view name, Method method, Lookup& why) const;
+  const std::vector<std::pair<std::string, PartWriter>>& Parts() const { return parts_; }
+
+ private:
+  void Add(Route route);
+  std::vector<Route> routes_;
+  std::vector<std::pair<std::string, PartWriter>> parts_;
+};
+
+/// The route name of a request path: without the leading slash and without a version prefix, which is a first
+/// segment of digits and dashes ("/1-0/state/get", "/2/state/get" and "/state/get" all give "state/get").
+std::string RouteName(std::string_view path);
+
+/// Adds every feature's routes and parts, in one place.
+void RegisterFeatures(Routes& routes);
+
+}  // namespace tolva::server

@@ -1,0 +1,254 @@
+#include "server/server.h"
+
+#include <boost/json.hpp>
+#include <chrono>
+
+#include "engine/core/log.h"
+#include "engine/services/files.h"
+#include "engine/services/json.h"
+#include "server/call.h"
+#include "server/db.h"
+#include "server/schema.h"
+#include "server/secrets.h"
+
+#ifndef TOLVA_SOURCE_DIR
+#define TOLVA_SOURCE_DIR "."
+#endif
+
+namespace tolva::server {
+
+namespace bj = boost::json;
+
+std::filesystem::path DefaultContentDir() { return std::filesystem::path(TOLVA_SOURCE_DIR) / "content"; }
+
+Answer ErrorAnswer(int status, std::string_view reason) {
+  bj::object o;
+  o["error"] = reason;
+  return Answer{.status = status, .body = bj::serialize(o)};
+}
+
+// ---- Call ---------------------------------------------------------------------------------------------------------
+
+Call::Call(Server& server, const Incoming& in, std::string route) : in(in), route(std::move(route)), server_(server) {}
+
+Db& Call::Database() { return *server_.db_; }
+int64_t Call::NowMs() const { return server_.options_.clock->NowMs(); }
+const ServerConfig& Call::Config() const { return server_.config_; }
+const ContentHost& Call::Content() const { return server_.content_; }
+const IdentityVerifier& Call::Identities() const { return *server_.options_.identities; }
+bool Call::Developer() const { return server_.options_.developer; }
+const std::string& Call::ContentBaseUrl() const { return server_.options_.contentBaseUrl; }
+std::string Call::HashOf(std::string_view secret) const { return KeyedHash(server_.hashKey_, secret); }
+
+void Call::ReadBody(Slot slot) const {
+  try {
+    ReadJson(in.body.empty() ? std::string_view("{}") : std::string_view(in.body), slot, {.maxDepth = 16});
+  } catch (const JsonError& e) {
+    throw Refusal(400, e.path().empty() ? "malformed body" : "bad member " + e.path());
+  }
+}
+
+void Call::ReloadConfig() { server_.LoadConfig(); }
+
+bool Call::TakeNewAccount() {
+  auto& recent = server_.newAccounts_;
+  int64_t now = NowMs();
+  while (!recent.empty() && (recent.front() <= now - 60'000 || recent.front() > now)) recent.pop_front();
+  if (static_cast<int>(recent.size()) >= server_.config_.limits.newAccountsPerMinute) return false;
+  recent.push_back(now);
+  return true;
+}
+
+// ---- Server -------------------------------------------------------------------------------------------------------
+
+namespace {
+
+/// The key of the keyed hashes, made once per database.
+std::string HashKey(Db& db) {
+  Transaction t(db);
+  auto& q = db.Prepare("SELECT value FROM meta WHERE key = 'hash_key'");
+  if (q.Step()) return q.Bytes(0);
+  std::string key = RandomBytes(32);
+  db.Prepare("INSERT INTO meta (key, value) VALUES ('hash_key', ?1)").Bind(Blob{key}).Run();
+  t.Commit();
+  return key;
+}
+
+/// API bodies are absent or a JSON object.
+bool BodyIsObject(const std::string& body) {
+  if (body.empty()) return true;
+  boost::system::error_code ec;
+  bj::value v = bj::parse(body, ec);
+  return !ec && v.is_object();
+}
+
+/// The version that answers carry: a tag of the account, so that versions of another database never match.
+std::string StateVersionText(const SessionInfo& s, int64_t version) {
+  return s.stateTag + "-" + std::to_string(version);
+}
+
+/// A route name fit for a log line: short, without control characters.
+std::string Printable(const std::string& route) {
+  std::string out = route.substr(0, 80);
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return out;
+}
+
+const char* MethodName(Method m) { return m == Method::Get ? "GET" : m == Method::Post ? "POST" : "other"; }
+
+}  // namespace
+
+Server::Server(ServerOptions options) : options_(std::move(options)) {
+  if (options_.contentDir.empty()) options_.contentDir = DefaultContentDir();
+  if (!options_.clock) options_.clock = std::make_shared<SystemServerClock>();
+  if (!options_.identities) {
+    if (options_.developer)
+      options_.identities = std::make_shared<TrustedIdentities>();
+    else
+      options_.identities = std::make_shared<NoIdentities>();
+  }
+  files::CreateDirs(options_.dataDir);
+  std::filesystem::permissions(options_.dataDir, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::replace);
+  db_ = std::make_unique<Db>(options_.dataDir / "server.db");
+  Migrate(*db_);
+  hashKey_ = HashKey(*db_);
+  LoadConfig();
+  RegisterFeatures(routes_);
+  if (options_.extraRoutes) options_.extraRoutes(routes_);
+}
+
+Server::~Server() = default;
+
+void Server::ReloadConfig() {
+  std::lock_guard lock(mutex_);
+  LoadConfig();
+}
+
+void Server::LoadConfig() {
+  ServerConfig c = ServerConfig::Load(options_.contentDir / "server" / "config.json");
+  ContentHost h;
+  h.Load(c.folder, c.content);
+  config_ = std::move(c);
+  content_ = std::move(h);
+}
+
+void Server::SetContentBaseUrl(std::string url) {
+  std::lock_guard lock(mutex_);
+  options_.contentBaseUrl = std::move(url);
+}
+
+Answer Server::Handle(const Incoming& in) {
+  std::lock_guard lock(mutex_);
+  auto start = std::chrono::steady_clock::now();
+  std::string route = RouteName(in.path);
+  Answer a;
+  try {
+    a = Dispatch(in, route);
+  } catch (const std::exception& e) {
+    log::Exception(e, "server " + Printable(route));
+    a = ErrorAnswer(500, "internal error");
+  } catch (...) {
+    log::Exception(std::current_exception(), "server " + Printable(route));
+    a = ErrorAnswer(500, "internal error");
+  }
+  if (options_.logRequests) {
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    log::Info(fmt::format("{} /{} {} {:.1f} ms", MethodName(in.method), Printable(route), a.status, ms));
+  }
+  return a;
+}
+
+Answer Server::Dispatch(const Incoming& in, const std::string& name) {
+  if (in.body.size() > options_.maxBodyBytes) return ErrorAnswer(413, "body too large");
+  Routes::Lookup why;
+  const Route* route = routes_.Find(name, in.method, why);
+  if (route && route->options.developer && !options_.developer) return ErrorAnswer(404, "no such path");
+  if (why == Routes::Lookup::WrongMethod) return ErrorAnswer(405, "wrong method");
+  if (!route) return ErrorAnswer(404, "no such path");
+  if (in.method == Method::Post && !BodyIsObject(in.body)) return ErrorAnswer(400, "malformed body");
+  Call call(*this, in, name);
+  return Run(*route, call);
+}
+
+Answer Server::Run(const Route& route, Call& call) {
+  Transaction t(*db_);
+  if (route.options.access == Access::Session && !Authenticate(call)) return ErrorAnswer(401, "no valid session");
+  const bool once = route.options.once;
+  if (once)
+    if (auto first = Replayed(call, route)) return *first;
+  Answer a;
+  try {
+    a = Finish(call, route.handler(call));
+  } catch (const Refusal& r) {
+    return ErrorAnswer(r.status, r.what());
+  }
+  if (a.status != 200) return a;
+  if (once) Remember(call, route, a);
+  t.Commit();
+  return a;
+}
+
+std::optional<Answer> Server::Replayed(Call& call, const Route& route) {
+  auto& q = db_->Prepare(
+      "SELECT status, answer FROM replays WHERE session_hash = ?1 AND route = ?2 AND body_hash = ?3 AND "
+      "state_version IS ?4");
+  if (!q.Bind(Blob{call.session.hash}, route.name, Blob{KeyedHash(hashKey_, call.in.body)}, call.in.stateVersion)
+           .Step())
+    return std::nullopt;
+  return Answer{.status = static_cast<int>(q.Int(0)), .body = q.Bytes(1)};
+}
+
+void Server::Remember(Call& call, const Route& route, const Answer& a) {
+  // In the request's own transaction: the change and its answer are kept together or not at all.
+  db_->Prepare(
+         "INSERT OR REPLACE INTO replays (session_hash, route, body_hash, state_version, status, answer) "
+         "VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
+      .Bind(Blob{call.session.hash}, route.name, Blob{KeyedHash(hashKey_, call.in.body)}, call.in.stateVersion,
+            a.status, Blob{a.body})
+      .Run();
+}
+
+bool Server::Authenticate(Call& call) {
+  if (call.in.session.empty() || call.in.session.size() > 256) return false;
+  SessionInfo s;
+  s.id = call.in.session;
+  s.hash = KeyedHash(hashKey_, s.id);
+  auto& q = db_->Prepare(
+      "SELECT s.account_id, s.login_hash, s.last_used_ms, a.state_tag, a.state_version FROM sessions s "
+      "JOIN accounts a ON a.id = s.account_id WHERE s.hash = ?1");
+  if (!q.Bind(Blob{s.hash}).Step()) return false;
+  s.accountId = q.Int(0);
+  s.loginHash = q.Bytes(1);
+  int64_t lastUsed = q.Int(2);
+  s.stateTag = q.Text(3);
+  s.stateVersion = q.Int(4);
+  int64_t now = call.NowMs();
+  // An expired session stays refused; the account's next login clears it away.
+  if (now - lastUsed > int64_t{config_.limits.sessionIdleDays} * 86'400'000) return false;
+  // Touch the session at most hourly, so that reads stay reads.
+  if (now - lastUsed > 3'600'000)
+    db_->Prepare("UPDATE sessions SET last_used_ms = ?2 WHERE hash = ?1").Bind(Blob{s.hash}, now).Run();
+  call.session = std::move(s);
+  return true;
+}
+
+Answer Server::Finish(Call& call, Reply reply) {
+  if (reply.kind != Reply::Kind::State) return std::move(reply.answer);
+  if (!call.SignedIn()) throw std::logic_error("a state answer needs a signed-in account");
+  SessionInfo& s = call.session;
+  const std::string before = StateVersionText(s, s.stateVersion);
+  if (call.HasChanged()) {
+    ++s.stateVersion;
+    db_->Prepare("UPDATE accounts SET state_version = ?2 WHERE id = ?1").Bind(s.accountId, s.stateVersion).Run();
+  }
+  // A client that holds another state than the one before this request gets everything, not a delta.
+  bool full = call.fullState || call.in.stateVersion != before;
+  if (full)
+    for (auto& [name, write] : routes_.Parts())
+      if (!call.state.Has(name)) write(call, call.state);
+  return Answer{.body = call.state.Write(StateVersionText(s, s.stateVersion))};
+}
+
+}  // namespace tolva::server

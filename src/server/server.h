@@ -1,0 +1,87 @@
+#pragma once
+// The game's backend: one routing table over one database, whatever carries the requests.
+#include <cstddef>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "server/clock.h"
+#include "server/config.h"
+#include "server/content_host.h"
+#include "server/identities.h"
+#include "server/routes.h"
+#include "server/wire.h"
+
+namespace tolva::server {
+
+class Db;
+class Call;
+
+struct ServerOptions {
+  /// Holds the database; created owner-only when missing.
+  std::filesystem::path dataDir = {};
+  /// The game's content folder; the server reads "server/config.json" below it. Empty: DefaultContentDir().
+  std::filesystem::path contentDir = {};
+  /// Adds the developer paths (debug ping, configuration reload).
+  bool developer = false;
+  /// The base of content URLs in the "cdn" part: what the client puts before "/content/...".
+  std::string contentBaseUrl = "http://localhost";
+  /// Larger bodies get 413.
+  size_t maxBodyBytes = 64u << 10;
+  /// Null: the system clock.
+  std::shared_ptr<const ServerClock> clock = {};
+  /// Null: NoIdentities, or TrustedIdentities with `developer`.
+  std::shared_ptr<const IdentityVerifier> identities = {};
+  /// Logs one line per request (route, status, time; never headers or bodies).
+  bool logRequests = false;
+  /// Further routes of the embedder, added after the features'.
+  std::function<void(Routes&)> extraRoutes = {};
+};
+
+/// The content folder of the source tree this program was built from.
+std::filesystem::path DefaultContentDir();
+
+class Server {
+ public:
+  /// Opens and migrates the database, reads the configuration and the content files. Throws on failure.
+  explicit Server(ServerOptions options);
+  ~Server();
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  /// Answers one request. Safe from any thread: requests run one at a time, each in its own transaction that
+  /// is committed only when the answer is 200. Never throws: a failure is logged and answered 500.
+  Answer Handle(const Incoming& in);
+
+  const ServerOptions& Options() const { return options_; }
+  /// Reads the configuration file again (developer).
+  void ReloadConfig();
+  /// Changes the base of content URLs (once the port of a listener is known).
+  void SetContentBaseUrl(std::string url);
+
+ private:
+  friend class Call;
+  void LoadConfig();
+  Answer Dispatch(const Incoming& in, const std::string& route);
+  Answer Run(const Route& route, Call& call);
+  bool Authenticate(Call& call);
+  /// The stored first answer when the call resends the session's last once-only request.
+  std::optional<Answer> Replayed(Call& call, const Route& route);
+  void Remember(Call& call, const Route& route, const Answer& answer);
+  Answer Finish(Call& call, Reply reply);
+
+  ServerOptions options_;
+  std::unique_ptr<Db> db_;
+  std::string hashKey_;
+  ServerConfig config_;
+  ContentHost content_;
+  Routes routes_;
+  std::deque<int64_t> newAccounts_;
+  std::mutex mutex_;
+};
+
+}  // namespace tolva::server

@@ -1,0 +1,87 @@
+#include "server/db.h"
+
+#include <gtest/gtest.h>
+
+#include "../engine/services/temp_dir.h"
+#include "server/schema.h"
+
+using namespace tolva::server;
+
+namespace {
+
+struct DbTest : ::testing::Test {
+  tolva::test::TempDir dir;
+  std::unique_ptr<Db> db = std::make_unique<Db>(dir.path / "t.db");
+};
+
+int64_t CountRows(Db& db, Sql sql) {
+  auto& q = db.Prepare(sql);
+  return q.Step() ? q.Int(0) : -1;
+}
+
+}  // namespace
+
+TEST_F(DbTest, BoundValuesComeBackAsTheyWent) {
+  db->Script("CREATE TABLE t (i INTEGER, r REAL, s TEXT, b BLOB, n TEXT);");
+  const std::string bytes("a\0b\xff", 4);
+  std::optional<std::string> none;
+  db->Prepare("INSERT INTO t VALUES (?1, ?2, ?3, ?4, ?5)")
+      .Bind(int64_t{-9'000'000'000}, 2.5, std::string("it's \"quoted\"; DROP TABLE t"), Blob{bytes}, none)
+      .Run();
+  auto& q = db->Prepare("SELECT i, r, s, b, n FROM t");
+  ASSERT_TRUE(q.Step());
+  EXPECT_EQ(q.Int(0), -9'000'000'000);
+  EXPECT_EQ(q.Real(1), 2.5);
+  EXPECT_EQ(q.Text(2), "it's \"quoted\"; DROP TABLE t");
+  EXPECT_EQ(q.Bytes(3), bytes);
+  EXPECT_TRUE(q.IsNull(4));
+  EXPECT_FALSE(q.Step());
+  // The cached statement starts afresh on the next Prepare.
+  EXPECT_TRUE(db->Prepare("SELECT i, r, s, b, n FROM t").Step());
+  EXPECT_THROW(db->Prepare("SELECT nothing FROM nowhere"), DbError);
+  EXPECT_THROW(db->Prepare("INSERT INTO t (i) VALUES (1)").Bind(1, 2, 3), DbError) << "more values than parameters";
+}
+
+TEST_F(DbTest, OnlyACommittedTransactionStays) {
+  db->Script("CREATE TABLE t (i INTEGER);");
+  {
+    Transaction t(*db);
+    db->Prepare("INSERT INTO t VALUES (1)").Run();
+  }
+  EXPECT_FALSE(db->InTransaction());
+  EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM t"), 0);
+  {
+    Transaction t(*db);
+    db->Prepare("INSERT INTO t VALUES (1)").Run();
+    t.Commit();
+  }
+  db.reset();
+  db = std::make_unique<Db>(dir.path / "t.db");
+  EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM t"), 1);
+  EXPECT_EQ(std::filesystem::status(dir.path / "t.db").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST_F(DbTest, MigrationsRunOnceInOrderAndAFailedOneLeavesTheLastGoodVersion) {
+  std::vector<Migration> steps = {{1, "CREATE TABLE a (x INTEGER);"}, {2, "INSERT INTO a VALUES (2);"}};
+  Migrate(*db, steps);
+  EXPECT_EQ(SchemaVersion(*db), 2);
+  Migrate(*db, steps);  // nothing left to run: the insert would run twice otherwise
+  EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM a"), 1);
+
+  steps.push_back({3, "INSERT INTO a VALUES (3); INSERT INTO missing VALUES (1);"});
+  EXPECT_THROW(Migrate(*db, steps), DbError);
+  EXPECT_EQ(SchemaVersion(*db), 2);
+  EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM a"), 1) << "the failed step left nothing behind";
+
+  EXPECT_THROW(Migrate(*db, {{1, "SELECT 1;"}}), DbError) << "a database newer than the program";
+}
+
+TEST_F(DbTest, TheServerLayoutMigratesFromEmpty) {
+  Migrate(*db);
+  EXPECT_EQ(SchemaVersion(*db), Migrations().back().version);
+  EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM accounts"), 0);
+  auto& q = db->Prepare("PRAGMA journal_mode");
+  ASSERT_TRUE(q.Step());
+  EXPECT_EQ(q.Text(0), "wal");
+}

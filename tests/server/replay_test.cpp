@@ -1,0 +1,69 @@
+#include "server_fixture.h"
+
+using namespace tolva::server;
+using tolva::server::test::ServerTest;
+using tolva::server::test::Signed;
+
+namespace {
+
+int64_t Count(const Answer& a) {
+  return boost::json::parse(a.body).as_object()["debugPing"].as_object()["count"].as_int64();
+}
+
+}  // namespace
+
+TEST_F(ServerTest, AResentRequestGetsItsFirstAnswerAndAppliesOnce) {
+  Signed me = Login("device-a");
+  Signed otherSession = Login("device-a");
+  const std::string v0 = me.version;
+  Answer first = Post("/debug/ping", R"({"n":1})", me.session, v0);
+  ASSERT_EQ(Count(first), 1);
+  EXPECT_EQ(Post("/debug/ping", R"({"n":1})", me.session, v0).body, first.body);
+  EXPECT_EQ(Post("/1-0/debug/ping", R"({"n":1})", me.session, v0).body, first.body) << "another version prefix";
+  const std::string v1(boost::json::parse(first.body).as_object()["stateVersion"].as_string());
+
+  // Anything that differs is a new request. Only the session's last one is kept: the client sends one at a time.
+  struct Case {
+    const char* what;
+    std::string session, body;
+    std::optional<std::string> version;
+    int64_t count;
+  } cases[] = {
+      {"another body", me.session, R"({"n":2})", v0, 2},
+      {"the first again, no longer the last", me.session, R"({"n":1})", v0, 3},
+      {"the version of an applied answer", me.session, R"({"n":1})", v1, 4},
+      {"no version", me.session, R"({"n":1})", std::nullopt, 5},
+      {"the same, resent", me.session, R"({"n":1})", std::nullopt, 5},
+      {"another session of the account", otherSession.session, R"({"n":1})", std::nullopt, 6},
+  };
+  for (auto& c : cases) EXPECT_EQ(Count(Post("/debug/ping", c.body, c.session, c.version)), c.count) << c.what;
+}
+
+TEST_F(ServerTest, TheLastAnswerOutlivesTheServer) {
+  Signed me = Login("device-a");
+  Answer first = Post("/debug/ping", R"({"n":1})", me);
+  server.reset();
+  server = std::make_unique<Server>(Options());
+  EXPECT_EQ(Post("/debug/ping", R"({"n":1})", me).body, first.body);
+  EXPECT_EQ(Count(Post("/debug/ping", R"({"n":2})", me)), 2);
+}
+
+TEST_F(ServerTest, RefusedRequestsAreNotReplayed) {
+  server.reset();
+  auto options = Options();
+  int calls = 0;
+  options.extraRoutes = [&](Routes& r) {
+    r.Post("test/flaky",
+           [&](Call&) -> Reply {
+             if (++calls == 1) throw Refusal(409, "not yet");
+             return Reply::Json("{\"ok\":true}");
+           },
+           {.once = true});
+  };
+  server = std::make_unique<Server>(options);
+  Signed me = Login("device-a");
+  EXPECT_EQ(Post("/test/flaky", "{}", me).status, 409);
+  EXPECT_EQ(Post("/test/flaky", "{}", me).status, 200);
+  EXPECT_EQ(Post("/test/flaky", "{}", me).status, 200);
+  EXPECT_EQ(calls, 2) << "the third is the second's answer again";
+}
