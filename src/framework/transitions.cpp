@@ -189,6 +189,16 @@ void PointerHitTester::Apply(bool on) {
   if (Canvas* c = object().Get<Canvas>()) c->raycast = on;
 }
 
+void BlurBackdrop::Draw(DrawContext& ctx) {
+  if (ctx.alpha <= 0) return;
+  ctx.list.BeginLayer(std::max(blur * ctx.scale, 0.f));
+  QuadCmd q;
+  q.rect = ctx.pixels;
+  q.color = color;
+  ctx.list.Quad(q);
+  ctx.list.EndLayer(ctx.alpha);
+}
+
 // ---- modal stack ----------------------------------------------------------------------------------------------------
 
 std::vector<Handle<Canvas>> CanvasUpdater::canvases_;
@@ -440,6 +450,7 @@ void ToastTransition::PlayOut() {
 TOLVA_ASSET(UITransitionModifier);
 TOLVA_COMPONENT(UITransitionController);
 TOLVA_COMPONENT(PointerHitTester);
+TOLVA_COMPONENT(BlurBackdrop);
 TOLVA_COMPONENT(ModalTransition);
 TOLVA_COMPONENT(ToastTransition);
 

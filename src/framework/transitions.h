@@ -122,6 +122,18 @@ class PointerHitTester : public Component {
 
 class ModalTransition;
 
+/// A modal's backdrop: what lies below, blurred by `blur` units, under this graphic's colour; it fades with the
+/// modal's canvas group.
+class BlurBackdrop : public Graphic {
+ public:
+  void Describe(Fields& f) override {
+    Graphic::Describe(f);
+    f("blur", blur);
+  }
+  void Draw(DrawContext& ctx) override;
+  float blur = 24;
+};
+
 /// The process-wide stack of open modal canvases, bottom first. Only the top one stays enabled once it has
 /// appeared, and the main UI (the object tagged "UIMainCanvas") is transparent while any modal covers it.
 class CanvasUpdater {
