@@ -172,9 +172,8 @@ TEST_F(KitSceneTest, AShowAfterACompletedHideComesBackOnTop) {
   Modal("A").PlayIn();
   Frames(20);
   Modal("A").PlayOut();
-  Frames(1);  // the hide has started; its fade ends during the next show's wait
+  Frames(2);  // the hide's fade has started and ends during the next show's two-frame wait
   Modal("A").PlayIn();
-  Frames(3);
   Frames(20);
   EXPECT_FALSE(Modal("A").IsHidden());
   EXPECT_EQ(Stack(), (std::vector<std::string>{"A"}));
