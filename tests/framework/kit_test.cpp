@@ -355,6 +355,9 @@ TEST_F(KitTest, CounterCountsAndSkipsToItsEndNumber) {
   count.SkipToEnd();
   EXPECT_EQ(label.text, "1000") << "the player reads the true amount";
   EXPECT_TRUE(count.IsComplete());
+  Advance(0.2);  // the stopped routine ends without writing again
+  EXPECT_EQ(label.text, "1000");
+  EXPECT_FALSE(count.IsPlaying());
 
   count.StartNumber = 10;
   count.EndNumber = 0;
