@@ -1000,14 +1000,17 @@ struct Builder {
   }
 
   void Finish() {
-    auto work = std::move(deferred);
-    deferred.clear();
-    for (auto& fn : work) {
-      try {
-        fn();
-      } catch (const ContentError& e) {
-        if (!lib.Collecting()) throw;
-        lib.AddError(e.what());
+    // A deferred link may defer another (a callback's `with: "@Path"` argument): run until none is left.
+    while (!deferred.empty()) {
+      auto work = std::move(deferred);
+      deferred.clear();
+      for (auto& fn : work) {
+        try {
+          fn();
+        } catch (const ContentError& e) {
+          if (!lib.Collecting()) throw;
+          lib.AddError(e.what());
+        }
       }
     }
     AutoLink();

@@ -39,6 +39,7 @@ void Button::SetInteractable(bool on) {
   if (on == interactable) return;
   interactable = on;
   object().MarkDrawDirty();
+  OnInteractableChanged();
 }
 
 TOLVA_COMPONENT(Button, "button");

@@ -33,6 +33,8 @@ class Button : public Component, public PointerHandler, public AlphaSource {
   void Click();
   void SetInteractable(bool on);
   bool Pressed() const { return pressed_; }
+  /// Called after `SetInteractable` changed the state, for buttons that show it in their own way.
+  virtual void OnInteractableChanged() {}
 
   /// Played at touch-down: true for an interactable button, false for a disabled one.
   static std::function<void(bool)>& PressSound();

@@ -1,0 +1,408 @@
+#include "framework/animations.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "engine/core/scheduler.h"
+#include "engine/scene/object.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/runtime.h"
+
+namespace tolva {
+
+// ---- contract -------------------------------------------------------------------------------------------------------
+
+double ArboAnimation::CurrentTime() const {
+  Clock& c = Runtime::Current().clock();
+  return IgnoreTimeScale ? c.RealTime() : c.GameTime();
+}
+
+Task<void> ArboAnimation::WaitSeconds(double seconds) {
+  if (IgnoreTimeScale)
+    co_await wait::RealSeconds{seconds};
+  else
+    co_await wait::Seconds{seconds};
+}
+
+void ArboAnimationOnce::Describe(Fields& f) {
+  ArboAnimation::Describe(f);
+  f("OnComplete", OnComplete)("DelayOnComplete", DelayOnComplete)("CurveAtom", CurveAtom);
+  f.Op("SkipToEnd", &ArboAnimationOnce::SkipToEnd);
+}
+
+void ArboAnimationOnce::AddCompleteHandler(const Entity* owner, std::function<void()> fn) {
+  handlers_.push_back({owner ? owner->Token() : nullptr, std::move(fn)});
+}
+
+void ArboAnimationOnce::RaiseOnComplete() {
+  OnComplete.Invoke();
+  // A handler may start this animation again and add handlers: walk a copy.
+  std::erase_if(handlers_, [](auto& h) { return h.owner && !h.owner->alive; });
+  auto copy = handlers_;
+  for (auto& h : copy)
+    if (!h.owner || h.owner->alive) h.fn();
+}
+
+// ---- tween one-shots ------------------------------------------------------------------------------------------------
+
+Task<void> TweenAnimationOnce::PlayAwaitable() {
+  routine_ = Routine(++run_);
+  return routine_;
+}
+
+Task<void> TweenAnimationOnce::Routine(uint64_t run) {
+  tweener = StartTween();
+  OnClock(tweener);
+  hasInvokedOnComplete = false;
+  Tween t = tweener;
+  if (DelayOnComplete < 0) {
+    co_await WaitSeconds(std::max(0.0, static_cast<double>(TweenDuration()) + DelayOnComplete));
+    if (run != run_) co_return;
+    hasInvokedOnComplete = true;
+    RaiseOnComplete();
+  }
+  co_await t.Await();
+  if (run != run_) co_return;
+  t.Kill();
+  if (tweener == t) tweener = Tween();
+  if (DelayOnComplete >= 0 && !hasInvokedOnComplete) {
+    co_await WaitSeconds(DelayOnComplete);
+    if (run != run_) co_return;
+    hasInvokedOnComplete = true;
+    RaiseOnComplete();
+  }
+}
+
+void TweenAnimationOnce::SkipToEnd() {
+  StopRoutine();
+  if (!tweener.IsPlaying()) {
+    tweener = StartTween();
+    OnClock(tweener);
+  }
+  tweener.Complete();
+  tweener = Tween();
+  if (!hasInvokedOnComplete) {
+    hasInvokedOnComplete = true;
+    RaiseOnComplete();
+  }
+}
+
+// ---- loops ----------------------------------------------------------------------------------------------------------
+
+void TweenAnimationLoop::Describe(Fields& f) {
+  ArboAnimationLoop::Describe(f);
+  f("CurveAtom", CurveAtom)("LoopType", LoopType);
+}
+
+void TweenAnimationLoop::Play() {
+  if (CurveAtom.Empty()) throw std::logic_error("a looping animation needs a curve: " + object().Path());
+  tween.Kill();
+  tween = StartTween();
+  LoopMode mode = LoopType == 0 ? LoopMode::Restart : LoopType == 2 ? LoopMode::Incremental : LoopMode::Yoyo;
+  OnClock(tween).Ease(CurveAtom).Loops(kEndless, mode);
+}
+
+void TweenAnimationLoop::Stop() {
+  tween.Kill();
+  tween = Tween();
+}
+
+// ---- concrete tweens ------------------------------------------------------------------------------------------------
+
+namespace {
+std::function<void(float)> AlphaSetter(Handle<CanvasGroup> g) {
+  return [g](float a) {
+    if (CanvasGroup* p = g.get()) p->SetAlpha(a);
+  };
+}
+std::function<void(Vec3)> PositionSetter(Handle<Object> o) {
+  return [o](Vec3 v) {
+    if (Object* p = o.get()) p->EditTransform().position = v;
+  };
+}
+std::function<void(Vec3)> ScaleSetter(Handle<Object> o) {
+  return [o](Vec3 v) {
+    if (Object* p = o.get()) p->EditTransform().scale = v;
+  };
+}
+}  // namespace
+
+void FadeAnimationOnce::Describe(Fields& f) {
+  TweenAnimationOnce::Describe(f);
+  f("StartAlpha", StartAlpha)("EndAlpha", EndAlpha)("Duration", Duration)("Target", Target);
+}
+
+Tween FadeAnimationOnce::StartTween() {
+  AlphaSetter(Target)(StartAlpha);
+  return TweenSystem::Get().FromTo<float>(this, AlphaSetter(Target), StartAlpha, EndAlpha, Duration);
+}
+
+void FillAnimationOnce::Describe(Fields& f) {
+  TweenAnimationOnce::Describe(f);
+  f("start", start)("end", end)("duration", duration)("fillImage", fillImage);
+}
+
+Tween FillAnimationOnce::StartTween() {
+  if (!fillImage) fillImage = Handle<Image>(object().Get<Image>());
+  Handle<Image> image = fillImage;
+  auto set = [image](float v) {
+    if (Image* i = image.get()) i->SetFillAmount(v);
+  };
+  set(start);
+  return TweenSystem::Get().FromTo<float>(this, set, start, end, duration);
+}
+
+void MoveAnimationOnce::Describe(Fields& f) {
+  TweenAnimationOnce::Describe(f);
+  f("StartPosition", StartPosition)("EndPosition", EndPosition)("Duration", Duration)("Target", Target);
+}
+
+Tween MoveAnimationOnce::StartTween() {
+  PositionSetter(Target)(StartPosition);
+  return TweenSystem::Get().FromTo<Vec3>(this, PositionSetter(Target), StartPosition, EndPosition, Duration);
+}
+
+void ScaleAnimationOnce::Describe(Fields& f) {
+  TweenAnimationOnce::Describe(f);
+  f("StartScale", StartScale)("EndScale", EndScale)("Duration", Duration)("Target", Target);
+}
+
+Tween ScaleAnimationOnce::StartTween() {
+  if (CurveAtom.Empty()) throw std::logic_error("a scale animation needs a curve: " + object().Path());
+  ScaleSetter(Target)(StartScale);
+  return TweenSystem::Get().FromTo<Vec3>(this, ScaleSetter(Target), StartScale, EndScale, Duration).Ease(CurveAtom);
+}
+
+void FadeAnimationLoop::Describe(Fields& f) {
+  TweenAnimationLoop::Describe(f);
+  f("StartAlpha", StartAlpha)("EndAlpha", EndAlpha)("Duration", Duration)("Target", Target);
+}
+
+Tween FadeAnimationLoop::StartTween() {
+  AlphaSetter(Target)(StartAlpha);
+  return TweenSystem::Get().FromTo<float>(this, AlphaSetter(Target), StartAlpha, EndAlpha, Duration);
+}
+
+void MoveAnimationLoop::Describe(Fields& f) {
+  TweenAnimationLoop::Describe(f);
+  f("Target", Target)("MinPosition", MinPosition)("MaxPosition", MaxPosition)("Duration", Duration);
+}
+
+Tween MoveAnimationLoop::StartTween() {
+  PositionSetter(Target)(MinPosition);
+  return TweenSystem::Get().FromTo<Vec3>(this, PositionSetter(Target), MinPosition, MaxPosition, Duration);
+}
+
+void ScaleAnimationLoop::Describe(Fields& f) {
+  TweenAnimationLoop::Describe(f);
+  f("Target", Target)("MinScale", MinScale)("MaxScale", MaxScale)("Duration", Duration);
+}
+
+Tween ScaleAnimationLoop::StartTween() {
+  ScaleSetter(Target)(MinScale);
+  return TweenSystem::Get().FromTo<Vec3>(this, ScaleSetter(Target), MinScale, MaxScale, Duration);
+}
+
+void MoveUIAnimationLoop::Describe(Fields& f) {
+  TweenAnimationLoop::Describe(f);
+  f("Target", Target)("StartAnchorPos", StartAnchorPos)("EndAnchorPos", EndAnchorPos)("Duration", Duration);
+}
+
+Tween MoveUIAnimationLoop::StartTween() {
+  Handle<Object> o = Target;
+  auto set = [o](Vec2 v) {
+    if (Object* p = o.get()) {
+      auto& t = p->EditTransform();
+      t.position.x = v.x;
+      t.position.y = v.y;
+    }
+  };
+  set(StartAnchorPos);
+  return TweenSystem::Get().FromTo<Vec2>(this, set, StartAnchorPos, EndAnchorPos, Duration);
+}
+
+void FrameByFrameAnimationLoop::Describe(Fields& f) {
+  TweenAnimationLoop::Describe(f);
+  f("Duration", Duration)("Target", Target)("Frames", Frames);
+}
+
+void FrameByFrameAnimationLoop::ShowFrame(float index) {
+  _frameIndex = index;
+  Image* image = Target.get();
+  if (!image || Frames.empty()) return;
+  // The tween reaches the frame count at its end; that index is the last frame, never one past it.
+  float whole = std::isfinite(index) ? std::floor(index) : 0;
+  int i = static_cast<int>(std::clamp(whole, 0.f, static_cast<float>(Frames.size() - 1)));
+  image->SetSprite(Frames[static_cast<size_t>(i)]);
+}
+
+Tween FrameByFrameAnimationLoop::StartTween() {
+  ShowFrame(0);
+  return TweenSystem::Get().FromTo<float>(
+      this, [this](float v) { ShowFrame(v); }, 0.f, static_cast<float>(Frames.size()), Duration);
+}
+
+// ---- anchors --------------------------------------------------------------------------------------------------------
+
+void MoveUIAnchorAnimationOnce::Describe(Fields& f) {
+  ArboAnimationOnce::Describe(f);
+  f("StartAnchorMin", StartAnchorMin)("StartAnchorMax", StartAnchorMax)("EndAnchorMin", EndAnchorMin);
+  f("EndAnchorMax", EndAnchorMax)("Duration", Duration)("Target", Target);
+}
+
+Task<void> MoveUIAnchorAnimationOnce::PlayAwaitable() { return Routine(++run_); }
+
+Task<void> MoveUIAnchorAnimationOnce::Routine(uint64_t run) {
+  playing_ = true;
+  hasTriggeredOnComplete = false;
+  Handle<Object> o = Target;
+  auto anchor = [o](bool max) {
+    return [o, max](Vec2 v) {
+      if (Object* p = o.get()) (max ? p->EditTransform().anchorMax : p->EditTransform().anchorMin) = v;
+    };
+  };
+  anchor(false)(StartAnchorMin);
+  anchor(true)(StartAnchorMax);
+  auto& tw = TweenSystem::Get();
+  Tween seq = tw.Sequence(this);
+  Tween lo = tw.FromTo<Vec2>(this, anchor(false), StartAnchorMin, EndAnchorMin, Duration);
+  Tween hi = tw.FromTo<Vec2>(this, anchor(true), StartAnchorMax, EndAnchorMax, Duration);
+  seq.Append(OnClock(lo)).Join(OnClock(hi));
+  tweenSequence = OnClock(seq);
+  if (DelayOnComplete < 0) {
+    co_await wait::Seconds{std::max(0.0, static_cast<double>(Duration) + DelayOnComplete)};
+    if (run != run_) co_return;
+    RaiseOnComplete();
+    hasTriggeredOnComplete = true;
+  }
+  co_await seq.Await();
+  if (run != run_) co_return;
+  if (!hasTriggeredOnComplete) {
+    RaiseOnComplete();
+    hasTriggeredOnComplete = true;
+  }
+  playing_ = false;
+}
+
+void MoveUIAnchorAnimationOnce::SkipToEnd() {
+  StopRoutine();
+  playing_ = false;
+  if (tweenSequence.IsPlaying()) tweenSequence.Complete();
+  tweenSequence = Tween();
+  if (!hasTriggeredOnComplete) RaiseOnComplete();
+  hasTriggeredOnComplete = true;
+}
+
+// ---- counter --------------------------------------------------------------------------------------------------------
+
+std::string AbbreviatedNumber(int64_t n) {
+  const char* suffix[] = {"", "k", "M", "B", "T"};
+  double v = static_cast<double>(n);
+  int i = 0;
+  while (std::fabs(v) >= 1000 && i < 4) {
+    v /= 1000;
+    ++i;
+  }
+  if (i == 0) return std::to_string(n);
+  char buf[32];
+  double tenths = std::trunc(v * 10) / 10;
+  if (tenths == std::trunc(tenths))
+    std::snprintf(buf, sizeof buf, "%.0f%s", tenths, suffix[i]);
+  else
+    std::snprintf(buf, sizeof buf, "%.1f%s", tenths, suffix[i]);
+  return buf;
+}
+
+void CountNumberAnimation::Describe(Fields& f) {
+  ArboAnimationOnce::Describe(f);
+  f("StartNumber", StartNumber)("EndNumber", EndNumber)("Duration", Duration)("AbbreviateNumber", AbbreviateNumber);
+  f("Target", Target);
+}
+
+int CountNumberAnimation::NumberAt(double elapsed) const {
+  if (!(Duration > 0) || elapsed >= Duration) return EndNumber;
+  // The span may exceed the int range; the share of it never leaves the range between the two numbers.
+  double span = static_cast<double>(EndNumber) - static_cast<double>(StartNumber);
+  return static_cast<int>(static_cast<double>(StartNumber) + std::trunc(elapsed / Duration * span));
+}
+
+void CountNumberAnimation::Write(int n) {
+  if (Label* l = Target.get()) l->SetText(AbbreviateNumber ? AbbreviatedNumber(n) : std::to_string(n));
+}
+
+Task<void> CountNumberAnimation::PlayAwaitable() {
+  hasTriggeredOnComplete = false;
+  return Routine(++run_);
+}
+
+Task<void> CountNumberAnimation::Routine(uint64_t run) {
+  playing_ = true;
+  double start = CurrentTime();
+  for (double e = 0; e < Duration; e = CurrentTime() - start) {
+    Write(NumberAt(e));
+    if (!hasTriggeredOnComplete && e >= Duration + DelayOnComplete) {
+      RaiseOnComplete();
+      hasTriggeredOnComplete = true;
+    }
+    co_await wait::NextFrame{};
+    if (run != run_) co_return;
+  }
+  Write(EndNumber);
+  if (!hasTriggeredOnComplete) {
+    co_await WaitSeconds(std::max(0.f, DelayOnComplete));
+    if (run != run_) co_return;
+    RaiseOnComplete();
+    hasTriggeredOnComplete = true;
+  }
+  playing_ = false;
+}
+
+void CountNumberAnimation::SkipToEnd() {
+  StopRoutine();
+  playing_ = false;
+  Write(EndNumber);  // a mid-count number would show the player a wrong amount
+  if (!hasTriggeredOnComplete) RaiseOnComplete();
+  hasTriggeredOnComplete = true;
+}
+
+// ---- empty ----------------------------------------------------------------------------------------------------------
+
+Task<void> EmptyAnimation::PlayAwaitable() {
+  hasTriggeredOnComplete = false;
+  return Routine(++run_);
+}
+
+Task<void> EmptyAnimation::Routine(uint64_t run) {
+  co_await WaitSeconds(std::max(0.f, DelayOnComplete));
+  if (run != run_) co_return;
+  RaiseOnComplete();
+  hasTriggeredOnComplete = true;
+}
+
+void EmptyAnimation::SkipToEnd() {
+  StopRoutine();
+  if (!hasTriggeredOnComplete) RaiseOnComplete();
+  hasTriggeredOnComplete = true;
+}
+
+void PlayOnEnable::OnEnable() {
+  if (ArboAnimation* a = Animation.get(); a && !a->IsPlaying()) a->Play();
+}
+
+TOLVA_COMPONENT(FadeAnimationOnce);
+TOLVA_COMPONENT(FillAnimationOnce);
+TOLVA_COMPONENT(MoveAnimationOnce);
+TOLVA_COMPONENT(ScaleAnimationOnce);
+TOLVA_COMPONENT(FadeAnimationLoop);
+TOLVA_COMPONENT(MoveAnimationLoop);
+TOLVA_COMPONENT(ScaleAnimationLoop);
+TOLVA_COMPONENT(MoveUIAnimationLoop);
+TOLVA_COMPONENT(FrameByFrameAnimationLoop);
+TOLVA_COMPONENT(MoveUIAnchorAnimationOnce);
+TOLVA_COMPONENT(CountNumberAnimation);
+TOLVA_COMPONENT(EmptyAnimation);
+TOLVA_COMPONENT(PlayOnEnable);
+
+}  // namespace tolva

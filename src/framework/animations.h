@@ -1,0 +1,295 @@
+#pragma once
+// Small animation components that scenes place on UI objects: fades, fills, moves, scales, flip-books, a counter
+// and an empty wait, all started, awaited and skipped through one contract.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/anim/curve.h"
+#include "engine/anim/tween.h"
+#include "engine/core/task.h"
+#include "engine/scene/callbacks.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+
+namespace tolva {
+
+/// An animation: `Play` and `IsPlaying`. With `IgnoreTimeScale` it runs on the real clock, else on game time.
+class ArboAnimation : public Component {
+ public:
+  void Describe(Fields& f) override {
+    f("IgnoreTimeScale", IgnoreTimeScale);
+    f.Op("Play", &ArboAnimation::Play);
+  }
+  virtual void Play() = 0;
+  virtual bool IsPlaying() const = 0;
+  bool IgnoreTimeScale = true;
+
+ protected:
+  /// Now on the animation's clock.
+  double CurrentTime() const;
+  /// Waits `seconds` on the animation's clock.
+  Task<void> WaitSeconds(double seconds);
+  Tween& OnClock(Tween& t) const { return t.RealTime(IgnoreTimeScale); }
+};
+
+/// An animation that repeats until stopped.
+class ArboAnimationLoop : public ArboAnimation {
+ public:
+  void Describe(Fields& f) override {
+    ArboAnimation::Describe(f);
+    f.Op("Stop", &ArboAnimationLoop::Stop);
+  }
+  virtual void Stop() = 0;
+};
+
+/// An animation that ends: raises `OnComplete` `DelayOnComplete` seconds after its end (a negative delay raises
+/// it that long before the end), once per play.
+class ArboAnimationOnce : public ArboAnimation {
+ public:
+  void Describe(Fields& f) override;
+  void Play() override { PlayAwaitable(); }
+  /// Starts a play; the task ends when the play's routine does.
+  virtual Task<void> PlayAwaitable() = 0;
+  /// Ends at once: the end value shows and `OnComplete` is raised unless it already was.
+  virtual void SkipToEnd() = 0;
+  virtual bool IsComplete() const = 0;
+  /// Also runs `fn` whenever `OnComplete` is raised, while `owner` lives.
+  void AddCompleteHandler(const Entity* owner, std::function<void()> fn);
+
+  Callbacks OnComplete;
+  float DelayOnComplete = 0;
+  Curve CurveAtom;  // the easing where a class names it
+
+ protected:
+  void RaiseOnComplete();
+  /// Stops the running play routine (it returns at its next step).
+  void StopRoutine() { ++run_; }
+  uint64_t run_ = 0;
+
+ private:
+  struct Handler {
+    std::shared_ptr<LifeToken> owner;
+    std::function<void()> fn;
+  };
+  std::vector<Handler> handlers_;
+};
+
+/// A one-shot animation driven by one tween.
+class TweenAnimationOnce : public ArboAnimationOnce {
+ public:
+  Task<void> PlayAwaitable() override;
+  void SkipToEnd() override;
+  bool IsPlaying() const override { return tweener.IsPlaying(); }
+  bool IsComplete() const override { return hasInvokedOnComplete; }
+
+  Tween tweener;
+  bool hasInvokedOnComplete = false;
+
+ protected:
+  /// Writes the start value and makes the tween.
+  virtual Tween StartTween() = 0;
+  virtual float TweenDuration() const = 0;
+
+ private:
+  Task<void> Routine(uint64_t run);
+  Task<void> routine_;
+};
+
+/// A looping animation driven by one tween eased by `CurveAtom` (required). `LoopType`: 0 restarts, 1 runs back and
+/// forth, 2 continues from the last end.
+class TweenAnimationLoop : public ArboAnimationLoop {
+ public:
+  void Describe(Fields& f) override;
+  void Play() override;
+  void Stop() override;
+  bool IsPlaying() const override { return tween.IsPlaying(); }
+
+  Curve CurveAtom;
+  int LoopType = 1;
+  Tween tween;
+
+ protected:
+  virtual Tween StartTween() = 0;
+};
+
+class FadeAnimationOnce : public TweenAnimationOnce {
+ public:
+  void Describe(Fields& f) override;
+  float StartAlpha = 1, EndAlpha = 1, Duration = 1;
+  Handle<CanvasGroup> Target;
+
+ protected:
+  Tween StartTween() override;
+  float TweenDuration() const override { return Duration; }
+};
+
+/// Fills an image (the one on its own object when `fillImage` is not set).
+class FillAnimationOnce : public TweenAnimationOnce {
+ public:
+  void Describe(Fields& f) override;
+  float start = 0, end = 0, duration = 0;
+  Handle<Image> fillImage;
+
+ protected:
+  Tween StartTween() override;
+  float TweenDuration() const override { return duration; }
+};
+
+class MoveAnimationOnce : public TweenAnimationOnce {
+ public:
+  void Describe(Fields& f) override;
+  Vec3 StartPosition, EndPosition;
+  float Duration = 1;
+  Handle<Object> Target;
+
+ protected:
+  Tween StartTween() override;
+  float TweenDuration() const override { return Duration; }
+};
+
+/// Eased by `CurveAtom`, which it requires.
+class ScaleAnimationOnce : public TweenAnimationOnce {
+ public:
+  void Describe(Fields& f) override;
+  Vec3 StartScale{1, 1, 1}, EndScale{1, 1, 1};
+  float Duration = 1;
+  Handle<Object> Target;
+
+ protected:
+  Tween StartTween() override;
+  float TweenDuration() const override { return Duration; }
+};
+
+class FadeAnimationLoop : public TweenAnimationLoop {
+ public:
+  void Describe(Fields& f) override;
+  float StartAlpha = 1, EndAlpha = 1, Duration = 1;
+  Handle<CanvasGroup> Target;
+
+ protected:
+  Tween StartTween() override;
+};
+
+class MoveAnimationLoop : public TweenAnimationLoop {
+ public:
+  void Describe(Fields& f) override;
+  Handle<Object> Target;
+  Vec3 MinPosition, MaxPosition;
+  float Duration = 1;
+
+ protected:
+  Tween StartTween() override;
+};
+
+class ScaleAnimationLoop : public TweenAnimationLoop {
+ public:
+  void Describe(Fields& f) override;
+  Handle<Object> Target;
+  Vec3 MinScale{0, 0, 0}, MaxScale{0, 0, 0};
+  float Duration = 1;
+
+ protected:
+  Tween StartTween() override;
+};
+
+/// Moves an object's anchored position back and forth.
+class MoveUIAnimationLoop : public TweenAnimationLoop {
+ public:
+  void Describe(Fields& f) override;
+  Handle<Object> Target;
+  Vec2 StartAnchorPos, EndAnchorPos;
+  float Duration = 1;
+
+ protected:
+  Tween StartTween() override;
+};
+
+/// Shows the sprites of `Frames` in turn on an image; the frame index never passes the last frame.
+class FrameByFrameAnimationLoop : public TweenAnimationLoop {
+ public:
+  void Describe(Fields& f) override;
+  float Duration = 1;
+  Handle<Image> Target;
+  std::vector<std::string> Frames;  // sprite addresses
+  float _frameIndex = 0;
+
+ protected:
+  Tween StartTween() override;
+
+ private:
+  void ShowFrame(float index);
+};
+
+/// Moves an object's anchors to their end values.
+class MoveUIAnchorAnimationOnce : public ArboAnimationOnce {
+ public:
+  void Describe(Fields& f) override;
+  Task<void> PlayAwaitable() override;
+  void SkipToEnd() override;
+  bool IsPlaying() const override { return playing_; }
+  bool IsComplete() const override { return hasTriggeredOnComplete; }
+
+  Vec2 StartAnchorMin, StartAnchorMax, EndAnchorMin, EndAnchorMax;
+  float Duration = 1;
+  Handle<Object> Target;
+  Tween tweenSequence;
+  bool hasTriggeredOnComplete = false;
+
+ private:
+  Task<void> Routine(uint64_t run);
+  bool playing_ = false;
+};
+
+/// Counts a label's number from `StartNumber` to `EndNumber` over `Duration`.
+class CountNumberAnimation : public ArboAnimationOnce {
+ public:
+  void Describe(Fields& f) override;
+  Task<void> PlayAwaitable() override;
+  /// Ends at once with `EndNumber` on screen.
+  void SkipToEnd() override;
+  bool IsPlaying() const override { return playing_; }
+  bool IsComplete() const override { return hasTriggeredOnComplete; }
+
+  int StartNumber = 0, EndNumber = 1000;
+  float Duration = 1;
+  bool AbbreviateNumber = false;
+  Handle<Label> Target;
+  bool hasTriggeredOnComplete = false;
+
+  /// The number at `elapsed` seconds: start plus the truncated share of the span, in double precision.
+  int NumberAt(double elapsed) const;
+
+ private:
+  Task<void> Routine(uint64_t run);
+  void Write(int n);
+  bool playing_ = false;
+};
+
+/// Waits `DelayOnComplete` seconds and raises `OnComplete`; never reports playing.
+class EmptyAnimation : public ArboAnimationOnce {
+ public:
+  Task<void> PlayAwaitable() override;
+  void SkipToEnd() override;
+  bool IsPlaying() const override { return false; }
+  bool IsComplete() const override { return hasTriggeredOnComplete; }
+  bool hasTriggeredOnComplete = false;
+
+ private:
+  Task<void> Routine(uint64_t run);
+};
+
+/// Plays its animation whenever it is enabled, unless that animation is playing.
+class PlayOnEnable : public Component {
+ public:
+  void Describe(Fields& f) override { f("Animation", Animation); }
+  void OnEnable() override;
+  Handle<ArboAnimation> Animation;
+};
+
+/// "950", "12.4k", "3M": one decimal above a thousand, dropped when it is 0.
+std::string AbbreviatedNumber(int64_t n);
+
+}  // namespace tolva

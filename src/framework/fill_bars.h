@@ -1,0 +1,146 @@
+#pragma once
+// Bindings that connect values to animations: two-layer fill bars and animation triggers.
+#include <optional>
+
+#include "engine/anim/animator.h"
+#include "framework/animations.h"
+#include "framework/basic_payloads.h"
+
+namespace tolva {
+
+/// A level shown as two stacked fills: rising, the back bar jumps to the new level and the front bar grows to
+/// it; falling, the front bar drops at once and the back bar shrinks after it. Changes while the front bar
+/// grows are applied together when it completes. The level shown survives disable and enable.
+class ImageFillAnimatedBase : public Binding {
+ public:
+  void Describe(Fields& f) override;
+  void OnValueChanged() override;
+
+  float currentFillAmount = -1;  // nothing shown yet
+  bool changedDuringAnimation = false;
+  Handle<FillAnimationOnce> foregroundFill, backgroundFill;
+
+ protected:
+  /// The start and end levels; the end has no value when there is nothing to show.
+  virtual std::optional<float> StartLevel() = 0;
+  virtual std::optional<float> EndLevel() = 0;
+
+ private:
+  void OnForegroundComplete();
+  static void Run(FillAnimationOnce& bar, float from, float to);
+};
+
+class ImageFillAnimatedFromFloats : public ImageFillAnimatedBase {
+ public:
+  void Describe(Fields& f) override;
+  FloatReference _endValue, _startValue;
+
+ protected:
+  Sources EventSources() override { return {_startValue, _endValue}; }
+  std::optional<float> StartLevel() override { return _startValue.Value(); }
+  std::optional<float> EndLevel() override { return _endValue.Value(); }
+};
+
+/// Levels are value / max; a max of 0 shows an empty bar.
+class ImageFillAnimatedFromInt : public ImageFillAnimatedBase {
+ public:
+  void Describe(Fields& f) override;
+  IntReference _startValue, _endValue, _maxValue;
+
+ protected:
+  Sources EventSources() override { return {_startValue, _endValue, _maxValue}; }
+  std::optional<float> StartLevel() override { return Level(_startValue.Value()); }
+  std::optional<float> EndLevel() override { return Level(_endValue.Value()); }
+
+ private:
+  std::optional<float> Level(std::optional<int32_t> v);
+};
+
+/// A trigger over a boolean: acts when the bool has the wanted value (a missing reference or value never acts).
+template <bool kWhen>
+struct BoolTrigger {
+  static bool Acts(const BoolReference& r) {
+    auto v = r.Value();
+    return v && *v == kWhen;
+  }
+};
+
+/// Plays an animation when `_playBool` has the wanted value, unless it is playing.
+template <bool kWhen>
+class PlayAnimIf : public Binding {
+ public:
+  void Describe(Fields& f) override { f("arboAnimation", arboAnimation)("_playBool", _playBool); }
+  void OnValueChanged() override {
+    ArboAnimation* a = arboAnimation.get();
+    if (BoolTrigger<kWhen>::Acts(_playBool) && a && !a->IsPlaying()) a->Play();
+  }
+  Handle<ArboAnimation> arboAnimation;
+  BoolReference _playBool;
+
+ protected:
+  Sources EventSources() override { return {_playBool}; }
+};
+using PlayAnimIfTrue = PlayAnimIf<true>;
+using PlayAnimIfFalse = PlayAnimIf<false>;
+
+/// Stops a looping animation when `_playBool` has the wanted value and it is playing.
+template <bool kWhen>
+class StopAnimIf : public Binding {
+ public:
+  void Describe(Fields& f) override { f("arboAnimation", arboAnimation)("_playBool", _playBool); }
+  void OnValueChanged() override {
+    ArboAnimationLoop* a = arboAnimation.get();
+    if (BoolTrigger<kWhen>::Acts(_playBool) && a && a->IsPlaying()) a->Stop();
+  }
+  Handle<ArboAnimationLoop> arboAnimation;
+  BoolReference _playBool;
+
+ protected:
+  Sources EventSources() override { return {_playBool}; }
+};
+using StopAnimIfTrue = StopAnimIf<true>;
+using StopAnimIfFalse = StopAnimIf<false>;
+
+/// Puts the animator (its own object's when not set) into playback at `_playbackTime` (0 without a value).
+template <bool kWhen>
+class PlayAnimatorIf : public Binding {
+ public:
+  void Describe(Fields& f) override {
+    f("animator", animator)("_playBool", _playBool)("_playbackTime", _playbackTime)("state", state);
+  }
+  void OnValueChanged() override {
+    if (!animator) animator = Handle<Animator>(this->object().template Get<Animator>());
+    Animator* a = animator.get();
+    if (!a || !BoolTrigger<kWhen>::Acts(_playBool)) return;
+    float t = _playbackTime.Value().value_or(0.f);
+    a->Play(state.empty() ? (a->State().empty() ? a->initial : a->State()) : state, t);
+  }
+  Handle<Animator> animator;
+  BoolReference _playBool;
+  FloatReference _playbackTime;
+  std::string state;  // the state to play; empty: the current or initial one
+
+ protected:
+  Sources EventSources() override { return {_playBool}; }
+};
+using PlayAnimatorIfTrue = PlayAnimatorIf<true>;
+using PlayAnimatorIfFalse = PlayAnimatorIf<false>;
+
+/// Ends the assigned animator's playback (it is not looked up).
+template <bool kWhen>
+class StopAnimatorIf : public Binding {
+ public:
+  void Describe(Fields& f) override { f("animator", animator)("_stopBool", _stopBool); }
+  void OnValueChanged() override {
+    if (Animator* a = animator.get(); a && BoolTrigger<kWhen>::Acts(_stopBool)) a->Stop();
+  }
+  Handle<Animator> animator;
+  BoolReference _stopBool;
+
+ protected:
+  Sources EventSources() override { return {_stopBool}; }
+};
+using StopAnimatorIfTrue = StopAnimatorIf<true>;
+using StopAnimatorIfFalse = StopAnimatorIf<false>;
+
+}  // namespace tolva

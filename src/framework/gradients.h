@@ -1,0 +1,248 @@
+#pragma once
+// Paletted images and named gradients: components beside an image that decide its palette rows and gradient
+// colours. They write the image's own fields; the image redraws when one of them asks it to.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/scene/asset.h"
+#include "engine/scene/component.h"
+#include "engine/ui/image.h"
+
+namespace tolva {
+
+/// Named gradient styles, in their saved order (content writes them by name).
+enum class GradientStyles : int32_t {
+  ButtonNormal,
+  ButtonPressed,
+  ButtonSelected,
+  ButtonDisabled,
+  WarningNormal,
+  WarningPressed,
+  WarningSelected,
+  WarningDisabled,
+  CTANormal,
+  CTAPressed,
+  CTASelected,
+  CTADisabled,
+  GoldRewardMatchVis,
+  Player,
+  Opponent,
+  FillProgress,
+  Header_01,
+  Header_02,
+  Header_03,
+  Divider_01,
+  Divider_02,
+  Divider_03,
+  Footer,
+  MatchDragon,
+  MatchHydra,
+  DiceRollNeutral,
+  DeadPlayer,
+  PlaySelectUserNormal,
+  PlaySelectUserPressed,
+  PlaySelectUserSelected,
+  PlaySelectUserDisabled,
+  PlaySelectOppNormal,
+  PlaySelectOppPressed,
+  PlaySelectOppSelected,
+  PlaySelectOppDisabled,
+  CurrentMatch,
+  MatchHomeNormal,
+  MatchHomePressed,
+  MatchHomeSelected,
+  MatchHomeDisabled,
+  LineupSwapDisabled,
+  PlaySelectionCardNormal,
+  PlaySelectionCardInactive,
+  PlaySelectionCardHighlighted,
+  ChampionBorderGold,
+  ChampionBorderSilver,
+  ChampionBorderBlue,
+  ChampionBorderRed,
+  ChampionBorderInactiveRed,
+  ChampionBorderInactiveBlue,
+  ChampionBorderDarkGrey,
+  ChampionBorderSelectedBlue,
+  ChampionBorderSelectedRed,
+  ChampionBorderDisabledRed,
+  ChampionBorderDisabledBlue,
+  AspectBoosted,
+  Panel1,
+  DecorationGold,
+  CircleButtonDisabled,
+  CircleButtonActive,
+  OpponentHeader,
+  CTAGreenNormal,
+  CTAGreenPressed,
+  CTAGreenSelected,
+  CTAGreenDisabled,
+  PlayerFade,
+  OpponentFade,
+  PrimaryUser,
+  PrimaryOpponent,
+};
+inline constexpr int kGradientStyleCount = 69;
+
+/// The member name of a style ("CTANormal").
+const char* GradientStyleName(GradientStyles s);
+
+/// A colour gradient: colour keys spread evenly from the first to the last.
+struct ColorGradient {
+  std::vector<Color> colors;
+  void Describe(Fields& f) { f("colors", colors); }
+};
+
+/// The shared table of gradients by style. Content lists every style by name.
+class GradientConfig : public Asset {
+ public:
+  void Describe(Fields& f) override { f("complexGradients", complexGradients); }
+  /// The gradient of `style`; throws std::out_of_range when the table lacks it.
+  const ColorGradient& GetComplexGradient(GradientStyles style) const;
+
+  std::map<std::string, ColorGradient> complexGradients;
+};
+
+/// Colours its object's image with a named gradient from the configuration, along `direction`.
+class TolvaGradient : public Component {
+ public:
+  void Describe(Fields& f) override {
+    f("m_Config", m_Config)("m_Gradient", m_Gradient)("direction", direction);
+    f.Op("ChangeGradient", &TolvaGradient::ChangeStyle);
+  }
+  void OnEnable() override;
+
+  /// Stores the style, takes its first and last colour keys from the configuration, and redraws. Without a
+  /// configuration only the style is stored (the image redraws with its old colours). A style missing from the
+  /// configuration throws after the style is stored, leaving the colours and the drawing as they were.
+  void ChangeGradient(GradientStyles style, bool editorMode);
+  void ChangeStyle(GradientStyles style) { ChangeGradient(style, false); }
+  /// Reads or writes the style without redrawing.
+  GradientStyles gradient() const { return m_Gradient; }
+  void set_gradient(GradientStyles s) { m_Gradient = s; }
+
+  Handle<GradientConfig> m_Config;
+  GradientStyles m_Gradient = GradientStyles::ButtonNormal;
+  GradientDir direction = GradientDir::Vertical;
+};
+
+/// Base of the palette effects: while active and complete, the image draws with the effect's palette rows and
+/// greyed flag; otherwise with none. `SetVerticesDirty` applies the fields (the image's rebuild).
+class PaletteEffect : public Component {
+ public:
+  void OnEnable() override { SetVerticesDirty(); }
+  void OnDisable() override { SetVerticesDirty(); }
+  void SetVerticesDirty();
+  bool greyedOut = false;
+
+ protected:
+  /// Fills the rows; false when a required palette is empty.
+  virtual bool Rows(std::vector<std::string>& rows) const = 0;
+};
+
+/// One palette.
+class PalettedImage : public PaletteEffect {
+ public:
+  void Describe(Fields& f) override { f("palette", palette)("greyedOut", greyedOut); }
+  std::string palette;
+
+ protected:
+  bool Rows(std::vector<std::string>& rows) const override;
+};
+
+/// A background and a foreground palette: the art's grey levels take the background, its green weight the
+/// foreground.
+class BichromaticPalettedImage : public PaletteEffect {
+ public:
+  void Describe(Fields& f) override { f("paletteFG", paletteFG)("paletteBG", paletteBG)("greyedOut", greyedOut); }
+  std::string paletteFG, paletteBG;
+
+ protected:
+  bool Rows(std::vector<std::string>& rows) const override;
+};
+
+/// A base palette and two team colours.
+class PalettedTeamIcon : public PaletteEffect {
+ public:
+  void Describe(Fields& f) override {
+    f("basePalette", basePalette)("teamColorA", teamColorA)("teamColorB", teamColorB)("greyedOut", greyedOut);
+  }
+  std::string basePalette, teamColorA, teamColorB;
+
+ protected:
+  bool Rows(std::vector<std::string>& rows) const override;
+};
+
+}  // namespace tolva
+
+TOLVA_ENUM(tolva::GradientStyles,
+           {{"ButtonNormal", tolva::GradientStyles::ButtonNormal},
+            {"ButtonPressed", tolva::GradientStyles::ButtonPressed},
+            {"ButtonSelected", tolva::GradientStyles::ButtonSelected},
+            {"ButtonDisabled", tolva::GradientStyles::ButtonDisabled},
+            {"WarningNormal", tolva::GradientStyles::WarningNormal},
+            {"WarningPressed", tolva::GradientStyles::WarningPressed},
+            {"WarningSelected", tolva::GradientStyles::WarningSelected},
+            {"WarningDisabled", tolva::GradientStyles::WarningDisabled},
+            {"CTANormal", tolva::GradientStyles::CTANormal},
+            {"CTAPressed", tolva::GradientStyles::CTAPressed},
+            {"CTASelected", tolva::GradientStyles::CTASelected},
+            {"CTADisabled", tolva::GradientStyles::CTADisabled},
+            {"GoldRewardMatchVis", tolva::GradientStyles::GoldRewardMatchVis},
+            {"Player", tolva::GradientStyles::Player},
+            {"Opponent", tolva::GradientStyles::Opponent},
+            {"FillProgress", tolva::GradientStyles::FillProgress},
+            {"Header_01", tolva::GradientStyles::Header_01},
+            {"Header_02", tolva::GradientStyles::Header_02},
+            {"Header_03", tolva::GradientStyles::Header_03},
+            {"Divider_01", tolva::GradientStyles::Divider_01},
+            {"Divider_02", tolva::GradientStyles::Divider_02},
+            {"Divider_03", tolva::GradientStyles::Divider_03},
+            {"Footer", tolva::GradientStyles::Footer},
+            {"MatchDragon", tolva::GradientStyles::MatchDragon},
+            {"MatchHydra", tolva::GradientStyles::MatchHydra},
+            {"DiceRollNeutral", tolva::GradientStyles::DiceRollNeutral},
+            {"DeadPlayer", tolva::GradientStyles::DeadPlayer},
+            {"PlaySelectUserNormal", tolva::GradientStyles::PlaySelectUserNormal},
+            {"PlaySelectUserPressed", tolva::GradientStyles::PlaySelectUserPressed},
+            {"PlaySelectUserSelected", tolva::GradientStyles::PlaySelectUserSelected},
+            {"PlaySelectUserDisabled", tolva::GradientStyles::PlaySelectUserDisabled},
+            {"PlaySelectOppNormal", tolva::GradientStyles::PlaySelectOppNormal},
+            {"PlaySelectOppPressed", tolva::GradientStyles::PlaySelectOppPressed},
+            {"PlaySelectOppSelected", tolva::GradientStyles::PlaySelectOppSelected},
+            {"PlaySelectOppDisabled", tolva::GradientStyles::PlaySelectOppDisabled},
+            {"CurrentMatch", tolva::GradientStyles::CurrentMatch},
+            {"MatchHomeNormal", tolva::GradientStyles::MatchHomeNormal},
+            {"MatchHomePressed", tolva::GradientStyles::MatchHomePressed},
+            {"MatchHomeSelected", tolva::GradientStyles::MatchHomeSelected},
+            {"MatchHomeDisabled", tolva::GradientStyles::MatchHomeDisabled},
+            {"LineupSwapDisabled", tolva::GradientStyles::LineupSwapDisabled},
+            {"PlaySelectionCardNormal", tolva::GradientStyles::PlaySelectionCardNormal},
+            {"PlaySelectionCardInactive", tolva::GradientStyles::PlaySelectionCardInactive},
+            {"PlaySelectionCardHighlighted", tolva::GradientStyles::PlaySelectionCardHighlighted},
+            {"ChampionBorderGold", tolva::GradientStyles::ChampionBorderGold},
+            {"ChampionBorderSilver", tolva::GradientStyles::ChampionBorderSilver},
+            {"ChampionBorderBlue", tolva::GradientStyles::ChampionBorderBlue},
+            {"ChampionBorderRed", tolva::GradientStyles::ChampionBorderRed},
+            {"ChampionBorderInactiveRed", tolva::GradientStyles::ChampionBorderInactiveRed},
+            {"ChampionBorderInactiveBlue", tolva::GradientStyles::ChampionBorderInactiveBlue},
+            {"ChampionBorderDarkGrey", tolva::GradientStyles::ChampionBorderDarkGrey},
+            {"ChampionBorderSelectedBlue", tolva::GradientStyles::ChampionBorderSelectedBlue},
+            {"ChampionBorderSelectedRed", tolva::GradientStyles::ChampionBorderSelectedRed},
+            {"ChampionBorderDisabledRed", tolva::GradientStyles::ChampionBorderDisabledRed},
+            {"ChampionBorderDisabledBlue", tolva::GradientStyles::ChampionBorderDisabledBlue},
+            {"AspectBoosted", tolva::GradientStyles::AspectBoosted},
+            {"Panel1", tolva::GradientStyles::Panel1},
+            {"DecorationGold", tolva::GradientStyles::DecorationGold},
+            {"CircleButtonDisabled", tolva::GradientStyles::CircleButtonDisabled},
+            {"CircleButtonActive", tolva::GradientStyles::CircleButtonActive},
+            {"OpponentHeader", tolva::GradientStyles::OpponentHeader},
+            {"CTAGreenNormal", tolva::GradientStyles::CTAGreenNormal},
+            {"CTAGreenPressed", tolva::GradientStyles::CTAGreenPressed},
+            {"CTAGreenSelected", tolva::GradientStyles::CTAGreenSelected},
+            {"CTAGreenDisabled", tolva::GradientStyles::CTAGreenDisabled},
+            {"PlayerFade", tolva::GradientStyles::PlayerFade},
+            {"OpponentFade", tolva::GradientStyles::OpponentFade},
+            {"PrimaryUser", tolva::GradientStyles::PrimaryUser},
+            {"PrimaryOpponent", tolva::GradientStyles::PrimaryOpponent}});

@@ -1,0 +1,111 @@
+#pragma once
+// Scroll occlusion and small layout helpers.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/task.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/scroll_view.h"
+#include "framework/basic_payloads.h"
+
+namespace tolva {
+
+/// Makes the rows of a scroll view's content that lie outside its viewport transparent (canvas-group alpha 0)
+/// and the others opaque. Rows are the content's direct children that have a canvas group; they are learnt anew
+/// by `Init`, which the layout changers below the content call when they change it.
+class ScrollViewOcclusion : public Component {
+ public:
+  struct Entry {
+    Handle<Object> rect;
+    Handle<CanvasGroup> canvasGroup;
+  };
+
+  void Describe(Fields& f) override;
+  void OnEnable() override;
+  /// Stops hearing scrolling; a pending evaluation is dropped, so the next enable initialises again.
+  void OnDisable() override;
+  void OnDestroy() override { ForgetLayoutModifiers(); }
+
+  /// Re-learns the rows and evaluates them two frame ends later. While an evaluation is pending, only a forced
+  /// call starts again.
+  void Init(bool forceRefresh);
+  void OnScroll();
+  bool Updating() const { return _isUpdating; }
+  const std::vector<Entry>& Items() const { return items; }
+
+  bool delayFrame = false, onlyManually = false;
+  Handle<ScrollView> _scrollRect;
+
+ private:
+  struct Modifier {
+    Handle<Entity> owner;
+    ILayoutModifier* modifier;
+    int token;
+  };
+  Task<void> DelayedInit();
+  Task<void> DelayedEvaluation(uint64_t generation);
+  void CalculateWorldRect();
+  void ListenToScrolling();
+  void ForgetLayoutModifiers();
+
+  bool _isVertical = false, _isHorizontal = false, _isUpdating = false;
+  std::vector<Modifier> _layoutModifiers;
+  std::vector<Entry> items;
+  Handle<Object> scrollRectRect;
+  bool isWorldRectCalculated = false;
+  Rect mainRect;
+  bool listening_ = false, hooked_ = false;
+  uint64_t generation_ = 0;
+  Task<void> pending_;
+};
+
+/// Sizes a grid's cells so that `columns` of them fill `layoutRect` along X (or Y), square if asked.
+class AdjustGridLayoutCellSize : public Component {
+ public:
+  enum class ExpandSetting : int32_t { X = 0, Y = 1, XY = 2 };
+  void Describe(Fields& f) override;
+  void Start() override { UpdateCellSize(); }
+  /// Leaves the cells as they are for a count of 0 or less.
+  void UpdateCellSize();
+
+  Handle<Object> layoutRect;
+  ExpandSetting expandingSetting = ExpandSetting::X;
+  bool squared = false;
+  Handle<Grid> gridlayout;
+
+ private:
+  void ChangeXCellSize(int n);
+  void ChangeYCellSize(int n);
+};
+
+/// Sets a grid's column count from an integer, then resizes its cells.
+class GridLayoutConstraintFromInt : public Binding {
+ public:
+  void Describe(Fields& f) override {
+    f("_input", _input)("_gridLayout", _gridLayout)("_adjustGridLayoutCellSize", _adjustGridLayoutCellSize);
+  }
+  void OnValueChanged() override;
+  IntReference _input;
+  Handle<Grid> _gridLayout;
+  Handle<AdjustGridLayoutCellSize> _adjustGridLayoutCellSize;
+
+ protected:
+  Sources EventSources() override { return {_input}; }
+};
+
+/// Keeps its object last among its siblings, so that it draws above them.
+class SiblingIndexMaintainer : public Component {
+ public:
+  void Describe(Fields& f) override { f("alwaysLastSibling", alwaysLastSibling); }
+  void OnEnable() override { WantUpdates(true); }
+  void Update(float) override;
+  bool alwaysLastSibling = false;
+};
+
+}  // namespace tolva
+
+TOLVA_ENUM(tolva::AdjustGridLayoutCellSize::ExpandSetting,
+           {{"X", tolva::AdjustGridLayoutCellSize::ExpandSetting::X},
+            {"Y", tolva::AdjustGridLayoutCellSize::ExpandSetting::Y},
+            {"XY", tolva::AdjustGridLayoutCellSize::ExpandSetting::XY}});
