@@ -15,3 +15,11 @@ add_library(tolva_thirdparty INTERFACE)
 add_library(tolva::thirdparty ALIAS tolva_thirdparty)
 target_link_libraries(tolva_thirdparty INTERFACE PkgConfig::SDL2 PkgConfig::YAML PkgConfig::CURL PkgConfig::ZLIB
                       PkgConfig::SODIUM fmt::fmt Boost::json Threads::Threads)
+
+# Navigation meshes. The package ships no CMake or pkg-config files, so it is found by hand.
+find_path(DETOUR_INCLUDE_DIR DetourNavMesh.h PATH_SUFFIXES recastnavigation REQUIRED)
+find_library(DETOUR_LIBRARY Detour REQUIRED)
+add_library(tolva_detour INTERFACE)
+target_include_directories(tolva_detour SYSTEM INTERFACE ${DETOUR_INCLUDE_DIR})
+target_link_libraries(tolva_detour INTERFACE ${DETOUR_LIBRARY})
+target_link_libraries(tolva_thirdparty INTERFACE tolva_detour)
