@@ -74,6 +74,7 @@ std::optional<float> ParseTableFloat(std::string_view text);
 /// and the accessors for each data row.
 class TableParser {
  public:
+  /// The parser reads `text` in place: it must outlive the parser.
   TableParser(std::string_view text, std::string name, RulesLogger* logger);
 
   /// Throws TableLoadError "Cannot skip row, reached end of file already" at the end of the text.
