@@ -142,13 +142,13 @@ std::optional<TableParser::Record> TableParser::ReadRecord() {
 
 void TableParser::SkipRow() {
   auto record = ReadRecord();
-  if (!record) Fail(0, "Cannot skip row, reached end of file already");
+  if (!record) throw TableLoadError({name_, line_, 0}, "Cannot skip row, reached end of file already");
   row_ = std::move(*record);
 }
 
 void TableParser::ReadHeaderRow() {
   auto record = ReadRecord();
-  if (!record) Fail(0, "Cannot read header row, reached end of file already");
+  if (!record) throw TableLoadError({name_, line_, 0}, "Cannot read header row, reached end of file already");
   row_ = std::move(*record);
   if (!columnNames_) {
     columnNames_ = row_.cells;

@@ -1,8 +1,10 @@
 #pragma once
 // The protocol's enumerations under the names the rules use, and the ordered map every catalogue table keeps.
+#include <deque>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -34,6 +36,9 @@ using proto::matchcalc::SelectionMode;
 template <class K, class V>
 class OrderedMap {
  public:
+  /// A deque for flags, whose elements a vector would not hand out by reference.
+  using Storage = std::conditional_t<std::is_same_v<V, bool>, std::deque<V>, std::vector<V>>;
+
   void Insert(const K& key, V value) {
     auto [it, added] = index_.try_emplace(key, values_.size());
     if (added) {
@@ -55,12 +60,12 @@ class OrderedMap {
   bool Contains(const K& key) const { return index_.count(key) != 0; }
   size_t Size() const { return values_.size(); }
   const std::vector<K>& Keys() const { return keys_; }
-  const std::vector<V>& Values() const { return values_; }
+  const Storage& Values() const { return values_; }
 
  private:
   std::map<K, size_t> index_;
   std::vector<K> keys_;
-  std::vector<V> values_;
+  Storage values_;
 };
 
 }  // namespace tolva::rules

@@ -78,9 +78,9 @@ TEST(TableParser, FailsWithThePlaceOfTheFault) {
     csv.NextRow();
   };
   Case cases[] = {
-      {"", [](TableParser& csv) { csv.SkipRow(); }, "T.tsv:0:0: Cannot skip row, reached end of file already"},
+      {"", [](TableParser& csv) { csv.SkipRow(); }, "T.tsv:1:0: Cannot skip row, reached end of file already"},
       {"\n\n", [](TableParser& csv) { csv.ReadHeaderRow(); },
-       "T.tsv:0:0: Cannot read header row, reached end of file already"},
+       "T.tsv:3:0: Cannot read header row, reached end of file already"},
       {"A\tB\nA\tB\tC\n", [](TableParser& csv) { csv.ReadHeaderRow(), csv.ReadHeaderRow(); },
        "T.tsv:2:3: header row has more cells than the first header row"},
       {"N\n\n7\n\"cut", [&](TableParser& csv) { header(csv), csv.NextRow(); }, "T.tsv:4:1: quote not closed"},
