@@ -1,5 +1,6 @@
 #include "rules/match_input_json.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "engine/core/log.h"
@@ -162,44 +163,50 @@ std::string JsonEnumName(std::string_view memberName) {
   return out;
 }
 
-std::string MatchInputJson::ToJson(const MatchInput& input, bool pretty) const {
-  JsonOut out(pretty);
-  out.Begin('{');
-  out.Key("matchId");
-  out.Unsigned(input.match_id());
-  out.Key("bans");
+namespace {
+
+/// Writes `key` as an array of the entries `each` writes.
+template <class List, class Each>
+void Array(JsonOut& out, std::string_view key, const List& list, Each each) {
+  out.Key(key);
   out.Begin('[');
-  for (const auto& b : input.bans()) {
+  for (const auto& e : list) each(e);
+  out.End(']');
+}
+
+void WriteBansPicksAndPlays(JsonOut& out, const MatchInput& input) {
+  Array(out, "bans", input.bans(), [&](const MatchInput::ChampionBans& b) {
     out.Begin('{');
     out.Member("side", Enum(b.side()));
-    out.Key("bans");
-    out.Begin('[');
-    for (int c : b.bans()) out.Number(c);
-    out.End(']');
+    Array(out, "bans", b.bans(), [&](int c) { out.Number(c); });
     out.End('}');
-  }
-  out.End(']');
-  out.Key("picks");
-  out.Begin('[');
-  for (const auto& p : input.picks()) {
+  });
+  Array(out, "picks", input.picks(), [&](const MatchInput::ChampionPick& p) {
     out.Begin('{');
     out.Member("side", Enum(p.side()));
     out.Member("role", Enum(p.role()));
     out.Member("pick", static_cast<int>(p.champion_id()));
     out.End('}');
-  }
-  out.End(']');
-  out.Key("activePlays");
-  out.Begin('[');
-  for (const auto& p : input.power_plays()) {
+  });
+  Array(out, "activePlays", input.power_plays(), [&](const MatchInput::PowerPlayPhaseSetup& p) {
     out.Begin('{');
     out.Member("phase", p.phase());
     out.Member("side", Enum(p.side()));
     out.Member("role", Enum(p.role()));
     out.Member("variant", p.variant());
     out.End('}');
-  }
-  out.End(']');
+  });
+}
+
+/// The first tactic of the catalogue with that name in that phase.
+const TacticConfig& TacticOf(const RulesCatalogue& catalogue, const MatchInput::TacticSelection& t) {
+  for (const TacticConfig& c : catalogue.AllTactics())
+    if (c.name == t.tactic_id() && c.metaPhase == t.metaphase()) return c;
+  throw std::invalid_argument("No tactic of the catalogue is " + proto::TextName(t.tactic_id()) + " in " +
+                              proto::TextName(t.metaphase()));
+}
+
+void WriteTactics(JsonOut& out, const MatchInput& input, const RulesCatalogue& catalogue) {
   out.Key("tactics");
   out.Begin('{');
   for (auto [side, key] : {std::pair{proto::SIDE_BLUE, "blue"}, std::pair{proto::SIDE_RED, "red"}}) {
@@ -207,21 +214,19 @@ std::string MatchInputJson::ToJson(const MatchInput& input, bool pretty) const {
     out.Begin('{');
     for (const auto& t : input.tactics()) {
       if (t.side() != side) continue;
-      const TacticConfig* config = nullptr;
-      for (const TacticConfig& c : catalogue_->AllTactics())
-        if (!config && c.name == t.tactic_id() && c.metaPhase == t.metaphase()) config = &c;
-      if (!config)
-        throw std::invalid_argument("No tactic of the catalogue is " + proto::TextName(t.tactic_id()) + " in " +
-                                    proto::TextName(t.metaphase()));
+      int id = TacticOf(catalogue, t).id;
       out.Key(text::AsciiLower(proto::TextName(t.metaphase())));
       out.Begin('{');
-      out.Member("tacticId", config->id);
+      out.Member("tacticId", id);
       out.Member("level", t.tactic_level());
       out.End('}');
     }
     out.End('}');
   }
   out.End('}');
+}
+
+void WriteTeams(JsonOut& out, const MatchInput& input) {
   for (auto [side, key] : {std::pair{proto::SIDE_BLUE, "lineupBlue"}, std::pair{proto::SIDE_RED, "lineupRed"}}) {
     out.Key(key);
     out.Begin('[');
@@ -236,12 +241,15 @@ std::string MatchInputJson::ToJson(const MatchInput& input, bool pretty) const {
   };
   out.Member("teamBlueTeamPlayBonus", bonus(proto::SIDE_BLUE));
   out.Member("teamRedTeamPlayBonus", bonus(proto::SIDE_RED));
-  out.Member("matchType", Enum(input.match_type()));
+}
+
+void WriteBlueStats(JsonOut& out, const MatchInput& input) {
   out.Key("teamBlueStats");
   out.Begin('[');
-  for (const auto& entry : input.statmods()) {
-    if (entry.side() != proto::SIDE_BLUE) continue;
-    for (const auto& mod : entry.statmods()) {
+  auto blue = std::find_if(input.statmods().begin(), input.statmods().end(),
+                           [](auto& entry) { return entry.side() == proto::SIDE_BLUE; });
+  if (blue != input.statmods().end())
+    for (const auto& mod : blue->statmods()) {
       auto id = PlayerStatId(mod.stat_id());
       if (!id) continue;
       out.Begin('{');
@@ -251,9 +259,21 @@ std::string MatchInputJson::ToJson(const MatchInput& input, bool pretty) const {
       out.Member("increased", mod.increased());
       out.End('}');
     }
-    break;  // the first entry of Blue only
-  }
   out.End(']');
+}
+
+}  // namespace
+
+std::string MatchInputJson::ToJson(const MatchInput& input, bool pretty) const {
+  JsonOut out(pretty);
+  out.Begin('{');
+  out.Key("matchId");
+  out.Unsigned(input.match_id());
+  WriteBansPicksAndPlays(out, input);
+  WriteTactics(out, input, *catalogue_);
+  WriteTeams(out, input);
+  out.Member("matchType", Enum(input.match_type()));
+  WriteBlueStats(out, input);
   out.End('}');
   return out.Take();
 }
