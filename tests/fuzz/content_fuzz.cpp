@@ -141,7 +141,6 @@ void BuildAll(const Node& doc, bool collect) {
   lib.SetCollectErrors(collect);
   const Node* objects = doc.IsMapping() ? doc.Get("objects") : &doc;
   if (!objects || !objects->IsSequence()) return;
-  size_t before = lib.Errors().size();
   for (const Node& item : objects->items) {
     try {
       lib.Build(item, g_world->scene->Root());
@@ -149,7 +148,8 @@ void BuildAll(const Node& doc, bool collect) {
       CheckWhere(e.what());
     }
   }
-  for (size_t i = before; i < lib.Errors().size(); ++i) CheckWhere(lib.Errors()[i]);
+  for (const std::string& e : lib.Errors()) CheckWhere(e);
+  lib.ClearErrors();
   g_world->scene->Clear();
 }
 

@@ -2,6 +2,7 @@
 // escaped text, laid out richly, shows exactly its own code points in the base style.
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -60,6 +61,22 @@ const std::vector<TextStyleSheet> kSheets = {
     {"Tint", "<color=#ff000080>", "</color>"},
 };
 
+// Characters as layout counts them: a well-formed UTF-8 sequence is one, and so is any other byte.
+int Characters(std::string_view s) {
+  int n = 0;
+  for (size_t i = 0; i < s.size(); ++n) {
+    uint8_t lead = s[i];
+    size_t len = lead >= 0xf0 && lead < 0xf8   ? 4
+                 : lead >= 0xe0 && lead < 0xf0 ? 3
+                 : lead >= 0xc0 && lead < 0xe0 ? 2
+                                               : 1;
+    bool whole = i + len <= s.size();
+    for (size_t k = 1; whole && k < len; ++k) whole = (uint8_t(s[i + k]) & 0xc0) == 0x80;
+    i += whole ? len : 1;
+  }
+  return n;
+}
+
 bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 void CheckLayout(const TextLayout& l, std::string_view text) {
@@ -67,9 +84,7 @@ void CheckLayout(const TextLayout& l, std::string_view text) {
     Fault("layout has a broken extent", text);
   for (auto& p : l.runs) {
     if (!p.run || !Finite(p.origin) || !std::isfinite(p.run->width)) Fault("a run is not finite", text);
-    if (p.run->sprite == 0 &&
-        p.run->advances.size() != size_t(std::count_if(p.run->text.begin(), p.run->text.end(),
-                                                       [](char ch) { return (uint8_t(ch) & 0xc0) != 0x80; })))
+    if (p.run->sprite == 0 && p.run->advances.size() != size_t(Characters(p.run->text)))
       Fault("a run has an advance per code point", text, p.run->text);
   }
 }
@@ -85,8 +100,12 @@ void CheckEscaped(std::string_view text, const Setup& s) {
   TextBox box = s.box;
   box.ellipsis = false;  // an ellipsis may cut the text; everything else shows it whole
   auto l = TextEngine::Get().Layout(TextEngine::Escape(text), s.base, box, true, Sprites, &kSheets);
-  int expected = 0;
-  for (char c : text) expected += (uint8_t(c) & 0xc0) != 0x80 && c != '\n';
+  int expected = 0;  // line breaks split the text and are not characters
+  for (size_t start = 0; start <= text.size();) {
+    size_t end = std::min(text.find('\n', start), text.size());
+    expected += Characters(text.substr(start, end - start));
+    start = end + 1;
+  }
   if (l->characters != expected) Fault("escaped text counts other characters", text, std::to_string(l->characters));
   std::string shown;
   for (auto& p : l->runs) {
