@@ -150,7 +150,10 @@ void BuildAll(const Node& doc, bool collect) {
   }
   for (const std::string& e : lib.Errors()) CheckWhere(e);
   lib.ClearErrors();
+  // A frame starts what was built and, after the clear, buries it, as in the game.
+  g_world->runtime.Frame(0);
   g_world->scene->Clear();
+  g_world->runtime.Frame(0);
 }
 
 }  // namespace

@@ -327,17 +327,17 @@ class MarkupParser {
 
 class Fonts {
  public:
-  ~Fonts() {
-    for (auto& [k, f] : fonts_)
-      if (f) TTF_CloseFont(f);
-  }
+  ~Fonts() { CloseAll(); }
 
   TTF_Font* Get(const TextStyle& s, float scale) {
     if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
     int px = std::max(1, int(std::lround(s.size * scale)));
     auto key = std::tuple{int(s.face), s.bold, s.italic, px};
     auto it = fonts_.find(key);
-    if (it == fonts_.end()) it = fonts_.emplace(key, Open(s, px)).first;
+    if (it == fonts_.end()) {
+      if (fonts_.size() >= kMaxOpen) CloseAll();
+      it = fonts_.emplace(key, Open(s, px)).first;
+    }
     if (it->second) {
       int flags = (s.underline ? TTF_STYLE_UNDERLINE : 0) | (s.strike ? TTF_STYLE_STRIKETHROUGH : 0) |
                   (s.face == FontFace::Display && s.italic ? TTF_STYLE_ITALIC : 0);
@@ -366,6 +366,16 @@ class Fonts {
       if (logged.insert(file).second) log::Error(fmt::format("text: cannot open font {}: {}", file, TTF_GetError()));
     }
     return f;
+  }
+
+  // Every pixel size is its own font, and markup and auto-sizing can ask for many; past this many open fonts
+  // the cache starts over. Callers use a font only until their next Get.
+  static constexpr size_t kMaxOpen = 96;
+
+  void CloseAll() {
+    for (auto& [k, f] : fonts_)
+      if (f) TTF_CloseFont(f);
+    fonts_.clear();
   }
 
   std::map<std::tuple<int, bool, bool, int>, TTF_Font*> fonts_;

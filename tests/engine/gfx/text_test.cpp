@@ -141,6 +141,14 @@ TEST(TextLayout, WrapsAtSpacesAndAligns) {
   EXPECT_GT(r->runs[0].origin.y, 150);
 }
 
+TEST(TextLayout, ManySizesKeepMeasuringTheSame) {
+  // Each pixel size opens a font; the cache that holds them starts over once it is full.
+  auto& te = TextEngine::Get();
+  float before = te.Layout("Kites", Base(), {}, false)->size.x;
+  for (int px = 1; px <= 300; ++px) EXPECT_GT(te.Layout("Kites", Base(float(px)), {}, false)->size.x, 0) << px;
+  EXPECT_EQ(te.Layout("Kites", Base(), {}, false)->size.x, before);
+}
+
 TEST(TextLayout, AutoSizePicksTheLargestSizeThatFits) {
   auto& te = TextEngine::Get();
   const char* text = "Grand final tonight at the arena";
