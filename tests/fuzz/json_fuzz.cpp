@@ -22,7 +22,9 @@ struct Leaf {
   int small = 0;
   uint16_t tiny = 0;
   float f = 0;
-  double d = 0;
+  // Not double: the JSON library's parser may read a 17-digit double one unit in the last place off, so only
+  // floats come back exactly.
+  float d = 0;
   bool on = false;
   Tier tier = Tier::Low;
   std::optional<int> rank;
@@ -41,7 +43,7 @@ struct Branch {
   std::optional<Leaf> spare;
   std::vector<std::vector<int64_t>> grid;
   std::map<std::string, std::vector<Tier>> tiers;
-  std::vector<std::optional<double>> gaps;
+  std::vector<std::optional<float>> gaps;
   std::vector<Branch> children;
   int reads = 0;
   void Describe(Fields& fields) {
