@@ -40,6 +40,7 @@ class ContentLibrary {
   void SetCollectErrors(bool collect) { collect_ = collect; }
   const std::vector<std::string>& Errors() const { return errors_; }
   void AddError(const std::string& e) { errors_.push_back(e); }
+  void ClearErrors() { errors_.clear(); }
   bool Collecting() const { return collect_; }
 
   // Theme

@@ -18,6 +18,8 @@ constexpr const char* kInter = "/usr/share/fonts/opentype/inter/Inter-";
 constexpr const char* kBebas = "/usr/share/fonts/opentype/bebas-neue/BebasNeue-";
 
 // ---- UTF-8
+// A character is a well-formed sequence, or else a single byte: a stray or cut-short byte is one character of
+// its own (drawn as U+FFFD), so counting, measuring and cutting all agree on malformed text.
 
 size_t CodePointLength(unsigned char lead) {
   if (lead < 0x80) return 1;
@@ -27,11 +29,20 @@ size_t CodePointLength(unsigned char lead) {
   return 1;
 }
 
+// The bytes of the character starting at s[i].
+size_t CharLength(std::string_view s, size_t i) {
+  size_t n = CodePointLength(s[i]);
+  if (n == 1 || i + n > s.size()) return 1;
+  for (size_t k = 1; k < n; ++k)
+    if ((uint8_t(s[i + k]) & 0xc0) != 0x80) return 1;
+  return n;
+}
+
 std::vector<uint32_t> Decode(std::string_view s) {
   std::vector<uint32_t> out;
   for (size_t i = 0; i < s.size();) {
-    size_t n = std::min(CodePointLength(s[i]), s.size() - i);
-    uint32_t cp = n == 1 ? uint8_t(s[i]) : uint8_t(s[i]) & (0x7f >> n);
+    size_t n = CharLength(s, i);
+    uint32_t cp = n == 1 ? (uint8_t(s[i]) < 0x80 ? uint8_t(s[i]) : 0xfffd) : uint8_t(s[i]) & (0x7f >> n);
     for (size_t k = 1; k < n; ++k) cp = cp << 6 | (uint8_t(s[i + k]) & 0x3f);
     out.push_back(cp);
     i += n;
@@ -41,12 +52,13 @@ std::vector<uint32_t> Decode(std::string_view s) {
 
 int CountCodePoints(std::string_view s) {
   int n = 0;
-  for (unsigned char c : s) n += (c & 0xc0) != 0x80;
+  for (size_t i = 0; i < s.size(); i += CharLength(s, i)) ++n;
   return n;
 }
 
 void PopCodePoint(std::string& s) {
-  while (!s.empty() && (uint8_t(s.back()) & 0xc0) == 0x80) s.pop_back();
+  for (size_t k = std::min<size_t>(4, s.size()); k > 1; --k)
+    if (CharLength(s, s.size() - k) == k) return s.resize(s.size() - k);
   if (!s.empty()) s.pop_back();
 }
 
@@ -165,7 +177,13 @@ class MarkupParser {
   }
 
   std::vector<Span> spans;
-  int characters = 0;
+
+  // Counted per span: text arrives a byte at a time, and a span is measured and cut on its own.
+  int Characters() const {
+    int n = 0;
+    for (const Span& s : spans) n += s.kind == Span::Kind::Sprite ? 1 : CountCodePoints(s.text);
+    return n;
+  }
 
  private:
   // Handles the tag starting at text[i]; returns where parsing goes on.
@@ -229,20 +247,25 @@ class MarkupParser {
     return full ? std::optional<float>(full->a) : std::nullopt;
   }
 
+  // Sizes and advances beyond this many pixels are taken for mistakes: the tag shows as text.
+  static constexpr float kMaxPixels = 2048;
+
+  static std::optional<float> Pixels(std::optional<float> px) { return px && *px <= kMaxPixels ? px : std::nullopt; }
+
   std::optional<float> SizeValue(std::string_view v) {
     if (!v.empty() && v.back() == '%') {
       auto pct = ParseNumber(v.substr(0, v.size() - 1));
-      return pct && *pct > 0 ? std::optional<float>(base_.size * *pct / 100) : std::nullopt;
+      return pct && *pct > 0 ? Pixels(base_.size * *pct / 100) : std::nullopt;
     }
     auto px = ParseNumber(v);
-    return px && *px > 0 ? px : std::nullopt;
+    return px && *px > 0 ? Pixels(px) : std::nullopt;
   }
 
   std::optional<float> EmValue(std::string_view v) {
     bool em = v.size() > 2 && v.substr(v.size() - 2) == "em";
     auto n = ParseNumber(em ? v.substr(0, v.size() - 2) : v);
     if (!n || *n < 0) return std::nullopt;
-    return em ? *n * style_.size : *n;
+    return Pixels(em ? *n * style_.size : *n);
   }
 
   void Sprite(const Tag& t) {
@@ -260,7 +283,6 @@ class MarkupParser {
     s.style.color = tint ? *tint : Color{1, 1, 1, 1};
     s.style.color.a *= alpha_;
     spans.push_back(s);
-    ++characters;
   }
 
   bool Style(const Tag& t, int depth) {
@@ -283,7 +305,6 @@ class MarkupParser {
 
   void Append(std::string_view s) {
     if (s.empty()) return;
-    characters += CountCodePoints(s);
     if (spans.empty() || spans.back().kind != Span::Kind::Text || !SameLook(spans.back().style, style_))
       spans.push_back({Span::Kind::Text, {}, style_});
     spans.back().text += s;
@@ -306,17 +327,17 @@ class MarkupParser {
 
 class Fonts {
  public:
-  ~Fonts() {
-    for (auto& [k, f] : fonts_)
-      if (f) TTF_CloseFont(f);
-  }
+  ~Fonts() { CloseAll(); }
 
   TTF_Font* Get(const TextStyle& s, float scale) {
     if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
     int px = std::max(1, int(std::lround(s.size * scale)));
     auto key = std::tuple{int(s.face), s.bold, s.italic, px};
     auto it = fonts_.find(key);
-    if (it == fonts_.end()) it = fonts_.emplace(key, Open(s, px)).first;
+    if (it == fonts_.end()) {
+      if (fonts_.size() >= kMaxOpen) CloseAll();
+      it = fonts_.emplace(key, Open(s, px)).first;
+    }
     if (it->second) {
       int flags = (s.underline ? TTF_STYLE_UNDERLINE : 0) | (s.strike ? TTF_STYLE_STRIKETHROUGH : 0) |
                   (s.face == FontFace::Display && s.italic ? TTF_STYLE_ITALIC : 0);
@@ -347,6 +368,16 @@ class Fonts {
     return f;
   }
 
+  // Every pixel size is its own font, and markup and auto-sizing can ask for many; past this many open fonts
+  // the cache starts over. Callers use a font only until their next Get.
+  static constexpr size_t kMaxOpen = 96;
+
+  void CloseAll() {
+    for (auto& [k, f] : fonts_)
+      if (f) TTF_CloseFont(f);
+    fonts_.clear();
+  }
+
   std::map<std::tuple<int, bool, bool, int>, TTF_Font*> fonts_;
 };
 
@@ -371,11 +402,12 @@ class SdlTextEngine : public TextEngine {
                                      const SpriteLookup& sprites, const std::vector<TextStyleSheet>* sheets) override {
     MarkupParser parser(base, sprites, sheets);
     parser.Parse(text, rich);
+    int characters = parser.Characters();
     spans_ = std::move(parser.spans);
     float scale = 1;
     if (box.minSize > 0 && box.maxSize >= box.minSize && base.size > 0) scale = FitScale(base, box);
     auto layout = Build(box, scale);
-    layout->characters = parser.characters;
+    layout->characters = characters;
     return layout;
   }
 

@@ -222,18 +222,30 @@ const std::string_view Text(const bj::value& v, const std::string& path) {
   return v.get_string();
 }
 
+// A float out of range would turn into an infinity, which the writer can only give back as null.
+float ToFloat(const bj::value& v, const std::string& path) {
+  double d = ToDouble(v, path);
+  if (std::fabs(d) > std::numeric_limits<float>::max()) throw JsonError(path, "number out of range");
+  return static_cast<float>(d);
+}
+
 void Floats(float* f, size_t n, const bj::value& v, const std::string& path) {
   if (!v.is_array() || v.get_array().size() != n)
     throw JsonError(path, "expected a list of " + std::to_string(n) + " numbers");
-  for (size_t i = 0; i < n; ++i)
-    f[i] = static_cast<float>(ToDouble(v.get_array()[i], path + "[" + std::to_string(i) + "]"));
+  for (size_t i = 0; i < n; ++i) f[i] = ToFloat(v.get_array()[i], path + "[" + std::to_string(i) + "]");
 }
 
 void Read(Slot s, const bj::value& v, const std::string& path);
 
+void ReadInt(Slot s, const bj::value& v, const std::string& path) {
+  int64_t n = ToInt64(v, path);
+  s.type->setInt(s.ptr, n);
+  if (s.type->getInt(s.ptr) != n) throw JsonError(path, "number out of range");
+}
+
 void ReadEnum(Slot s, const bj::value& v, const std::string& path) {
   const TypeInfo& t = *s.type;
-  if (v.is_number()) return t.setInt(s.ptr, ToInt64(v, path));
+  if (v.is_number()) return ReadInt(s, v, path);
   auto n = t.enumInfo->Parse(Text(v, path));
   if (!n) throw JsonError(path, "unknown name '" + std::string(v.get_string()) + "'");
   t.setInt(s.ptr, *n);
@@ -268,12 +280,6 @@ void ReadMap(Slot s, const bj::value& v, const std::string& path) {
   }
 }
 
-void ReadInt(Slot s, const bj::value& v, const std::string& path) {
-  int64_t n = ToInt64(v, path);
-  s.type->setInt(s.ptr, n);
-  if (s.type->getInt(s.ptr) != n) throw JsonError(path, "number out of range");
-}
-
 void Read(Slot s, const bj::value& v, const std::string& path) {
   const TypeInfo& t = *s.type;
   switch (t.kind) {
@@ -283,7 +289,7 @@ void Read(Slot s, const bj::value& v, const std::string& path) {
       break;
     case Kind::Int: ReadInt(s, v, path); break;
     case Kind::Int64: *static_cast<int64_t*>(s.ptr) = ToInt64(v, path); break;
-    case Kind::Float: *static_cast<float*>(s.ptr) = static_cast<float>(ToDouble(v, path)); break;
+    case Kind::Float: *static_cast<float*>(s.ptr) = ToFloat(v, path); break;
     case Kind::Double: *static_cast<double*>(s.ptr) = ToDouble(v, path); break;
     case Kind::String: *static_cast<std::string*>(s.ptr) = std::string(Text(v, path)); break;
     case Kind::Enum: ReadEnum(s, v, path); break;
@@ -315,6 +321,15 @@ void Read(Slot s, const bj::value& v, const std::string& path) {
   }
 }
 
+// The parser turns some huge exponents into infinities or NaN ("0e99999"); JSON has neither.
+bool Finite(const bj::value& v) {
+  if (v.is_double()) return std::isfinite(v.get_double());
+  if (v.is_array()) return std::all_of(v.get_array().begin(), v.get_array().end(), Finite);
+  if (v.is_object())
+    return std::all_of(v.get_object().begin(), v.get_object().end(), [](auto& e) { return Finite(e.value()); });
+  return true;
+}
+
 bj::value Parse(std::string_view text, const JsonReadOptions& o) {
   if (text.size() > o.maxBytes) throw JsonError("", "document larger than " + std::to_string(o.maxBytes) + " bytes");
   bj::parse_options po;
@@ -323,6 +338,7 @@ bj::value Parse(std::string_view text, const JsonReadOptions& o) {
   bj::value v = bj::parse(bj::string_view(text.data(), text.size()), ec, bj::storage_ptr(), po);
   if (ec == bj::error::too_deep) throw JsonError("", "nested deeper than " + std::to_string(o.maxDepth) + " levels");
   if (ec) throw JsonError("", "not JSON: " + ec.message());
+  if (!Finite(v)) throw JsonError("", "not JSON: a number out of range");
   return v;
 }
 

@@ -49,7 +49,9 @@ TEST(TextMarkup, TagsStyleRunsAndUnclosedColourRunsToTheEnd) {
 }
 
 TEST(TextMarkup, UnknownAndMalformedTagsShowAsText) {
-  for (const char* text : {"<wobble>x", "<color=red>x", "<size=>x", "a < b > c", "<b", "</nothing>"}) {
+  // Sizes and monospace advances too large to be meant are malformed as well.
+  for (const char* text : {"<wobble>x", "<color=red>x", "<size=>x", "a < b > c", "<b", "</nothing>",
+                           "<size=200222002221>x", "<size=9000%>x", "<mspace=1e30em>x"}) {
     auto l = Rich(text);
     EXPECT_EQ(Joined(*l), text);
     for (auto& p : l->runs) EXPECT_FALSE(p.run->style.bold);
@@ -66,6 +68,26 @@ TEST(TextMarkup, EscapedTextCannotChangeTheLook) {
       EXPECT_EQ(p.run->style.size, 32) << hostile;
       EXPECT_FALSE(p.run->style.bold) << hostile;
     }
+  }
+}
+
+TEST(TextMarkup, MalformedUtf8BytesAreCharactersOfTheirOwn) {
+  struct Case {
+    const char* text;
+    int characters;
+  };
+  // A stray continuation byte, a lead cut short by another character, a lead at the end, and whole sequences.
+  const Case cases[] = {{"a\xa9", 2},
+                        {"\xc3"
+                         "b",
+                         2},
+                        {"b\xe2\x80", 3},
+                        {"\xc3\xa9\xe2\x80\xa6", 2}};
+  for (auto& c : cases) {
+    auto l = Rich(c.text);
+    EXPECT_EQ(l->characters, c.characters) << c.text;
+    ASSERT_EQ(l->runs.size(), 1u) << c.text;
+    EXPECT_EQ(int(l->runs[0].run->advances.size()), c.characters) << c.text;  // one advance each
   }
 }
 
@@ -117,6 +139,14 @@ TEST(TextLayout, WrapsAtSpacesAndAligns) {
   auto r = te.Layout("gamma", Base(), box, false);
   EXPECT_NEAR(r->runs[0].origin.x + r->runs[0].run->width, box.width, 1);
   EXPECT_GT(r->runs[0].origin.y, 150);
+}
+
+TEST(TextLayout, ManySizesKeepMeasuringTheSame) {
+  // Each pixel size opens a font; the cache that holds them starts over once it is full.
+  auto& te = TextEngine::Get();
+  float before = te.Layout("Kites", Base(), {}, false)->size.x;
+  for (int px = 1; px <= 300; ++px) EXPECT_GT(te.Layout("Kites", Base(float(px)), {}, false)->size.x, 0) << px;
+  EXPECT_EQ(te.Layout("Kites", Base(), {}, false)->size.x, before);
 }
 
 TEST(TextLayout, AutoSizePicksTheLargestSizeThatFits) {

@@ -113,6 +113,10 @@ TEST(Json, ErrorsNameTheMember) {
       {R"({"players": [{"rating": 3000000000}]})", "players[0].rating: number out of range"},
       {R"({"funds": 9223372036854775808})", "funds: number out of range"},
       {R"({"funds": 1e300})", "funds: number out of range"},
+      {R"({"morale": 1e39})", "morale: number out of range"},
+      {R"({"ratio": 0e393647})", "not JSON: a number out of range"},
+      {R"({"spot": [0, -3.5e38]})", "spot[1]: number out of range"},
+      {R"({"players": [{"role": 4294967296}]})", "players[0].role: number out of range"},
       {R"({"prices": {"gold": "x"}})", "prices.gold: expected an integer"},
       {R"({"color": "red"})", "color: expected a colour \"#rrggbbaa\""},
       {R"({"spot": [1]})", "spot: expected a list of 2 numbers"},
@@ -148,4 +152,7 @@ TEST(Json, MaskingHidesNamedMembersAnywhere) {
   std::string masked = MaskJson(broken, {"authId"});
   EXPECT_EQ(masked.find("s3cr3t"), std::string::npos);
   EXPECT_NE(masked.find("withheld"), std::string::npos);
+  // The parser would give this back as NaN, which is not JSON either.
+  std::string nan = R"({"n": 0e393647})";
+  EXPECT_EQ(MaskJson(nan, {}), "(not JSON, " + std::to_string(nan.size()) + " bytes withheld)");
 }
