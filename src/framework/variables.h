@@ -109,14 +109,15 @@ struct TypeOfCustom<std::shared_ptr<T>> {
             return out.get();
           };
       }
-      t.load = [](void* p, const Node& node, LoadContext& ctx) {
-        auto& out = *static_cast<std::shared_ptr<T>*>(p);
-        if (node.IsNull()) return out.reset();
-        auto v = std::make_shared<T>();
-        ctx.Read({&TypeOf<T>(), v.get()}, node);
-        out = std::move(v);
-      };
-      if constexpr (std::is_copy_constructible_v<T>)
+      if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+        t.load = [](void* p, const Node& node, LoadContext& ctx) {
+          auto& out = *static_cast<std::shared_ptr<T>*>(p);
+          if (node.IsNull()) return out.reset();
+          auto v = std::make_shared<T>();
+          ctx.Read({&TypeOf<T>(), v.get()}, node);
+          out = std::move(v);
+        };
+      if constexpr (std::is_copy_constructible_v<T> && !std::is_abstract_v<T>)
         t.assign = [](void* d, const void* s) {
           auto& src = *static_cast<const std::shared_ptr<T>*>(s);
           *static_cast<std::shared_ptr<T>*>(d) = src ? std::make_shared<T>(*src) : nullptr;

@@ -54,5 +54,10 @@ std::string Translate(std::string_view term, const std::map<std::string, std::st
   return std::string(term);
 }
 
+std::string TranslateOrEmpty(std::string_view term) {
+  if (!current) return "";
+  return current->Translate(term).value_or("");
+}
+
 }  // namespace model
 }  // namespace tolva

@@ -76,6 +76,8 @@ class Localization* CurrentLocalization();
 void SetLocalization(class Localization* loca);
 /// The term in the current language with `{NAME}` parameters filled; the term itself when no table has it.
 std::string Translate(std::string_view term, const std::map<std::string, std::string, std::less<>>& params = {});
+/// The term in the current language; empty when no table has it.
+std::string TranslateOrEmpty(std::string_view term);
 
 }  // namespace tolva::model
 
