@@ -11,7 +11,16 @@ namespace tolva::model {
 
 /// The ten player attributes; the names are also the backend's strings.
 enum class PlayerAttributeType : int32_t {
-  PERCEPTION, POSITIONING, PRECISION, SURVIVAL, AGGRESSION, DISCIPLINE, KNOWLEDGE, LEADERSHIP, TIMING, CREATIVITY
+  PERCEPTION,
+  POSITIONING,
+  PRECISION,
+  SURVIVAL,
+  AGGRESSION,
+  DISCIPLINE,
+  KNOWLEDGE,
+  LEADERSHIP,
+  TIMING,
+  CREATIVITY
 };
 
 /// The currency of a currency effect; the names go into asset addresses as written.
@@ -53,25 +62,24 @@ struct EnumStringConvertUtil {
 }  // namespace tolva::model
 
 // JSON also reads the short codes of the eight trained attributes (PER ... LDS).
-TOLVA_ENUM(tolva::model::PlayerAttributeType,
-           ({{"PERCEPTION", tolva::model::PlayerAttributeType::PERCEPTION},
-             {"POSITIONING", tolva::model::PlayerAttributeType::POSITIONING},
-             {"PRECISION", tolva::model::PlayerAttributeType::PRECISION},
-             {"SURVIVAL", tolva::model::PlayerAttributeType::SURVIVAL},
-             {"AGGRESSION", tolva::model::PlayerAttributeType::AGGRESSION},
-             {"DISCIPLINE", tolva::model::PlayerAttributeType::DISCIPLINE},
-             {"KNOWLEDGE", tolva::model::PlayerAttributeType::KNOWLEDGE},
-             {"LEADERSHIP", tolva::model::PlayerAttributeType::LEADERSHIP},
-             {"TIMING", tolva::model::PlayerAttributeType::TIMING},
-             {"CREATIVITY", tolva::model::PlayerAttributeType::CREATIVITY},
-             {"PER", tolva::model::PlayerAttributeType::PERCEPTION},
-             {"POS", tolva::model::PlayerAttributeType::POSITIONING},
-             {"PRE", tolva::model::PlayerAttributeType::PRECISION},
-             {"SRV", tolva::model::PlayerAttributeType::SURVIVAL},
-             {"AGR", tolva::model::PlayerAttributeType::AGGRESSION},
-             {"DIS", tolva::model::PlayerAttributeType::DISCIPLINE},
-             {"KNW", tolva::model::PlayerAttributeType::KNOWLEDGE},
-             {"LDS", tolva::model::PlayerAttributeType::LEADERSHIP}}));
+TOLVA_ENUM(tolva::model::PlayerAttributeType, ({{"PERCEPTION", tolva::model::PlayerAttributeType::PERCEPTION},
+                                                {"POSITIONING", tolva::model::PlayerAttributeType::POSITIONING},
+                                                {"PRECISION", tolva::model::PlayerAttributeType::PRECISION},
+                                                {"SURVIVAL", tolva::model::PlayerAttributeType::SURVIVAL},
+                                                {"AGGRESSION", tolva::model::PlayerAttributeType::AGGRESSION},
+                                                {"DISCIPLINE", tolva::model::PlayerAttributeType::DISCIPLINE},
+                                                {"KNOWLEDGE", tolva::model::PlayerAttributeType::KNOWLEDGE},
+                                                {"LEADERSHIP", tolva::model::PlayerAttributeType::LEADERSHIP},
+                                                {"TIMING", tolva::model::PlayerAttributeType::TIMING},
+                                                {"CREATIVITY", tolva::model::PlayerAttributeType::CREATIVITY},
+                                                {"PER", tolva::model::PlayerAttributeType::PERCEPTION},
+                                                {"POS", tolva::model::PlayerAttributeType::POSITIONING},
+                                                {"PRE", tolva::model::PlayerAttributeType::PRECISION},
+                                                {"SRV", tolva::model::PlayerAttributeType::SURVIVAL},
+                                                {"AGR", tolva::model::PlayerAttributeType::AGGRESSION},
+                                                {"DIS", tolva::model::PlayerAttributeType::DISCIPLINE},
+                                                {"KNW", tolva::model::PlayerAttributeType::KNOWLEDGE},
+                                                {"LDS", tolva::model::PlayerAttributeType::LEADERSHIP}}));
 TOLVA_ENUM(tolva::model::CurrencyEffectSubtype, ({{"None", tolva::model::CurrencyEffectSubtype::None},
                                                   {"VC", tolva::model::CurrencyEffectSubtype::VC},
                                                   {"HC", tolva::model::CurrencyEffectSubtype::HC},

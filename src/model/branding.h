@@ -14,12 +14,11 @@ struct SpriteDefinition {
   Str colorA{};
   Str colorB{};
   ImageType mode = ImageType::RAW_IMAGE;
- static Ref<SpriteDefinition> Make(Str sprite, Str palette, Str colorA, Str colorB, ImageType mode);
+  static Ref<SpriteDefinition> Make(Str sprite, Str palette, Str colorA, Str colorB, ImageType mode);
   void Describe(Fields& f) {
     f("sprite", sprite)("palette", palette)("colorA", colorA)("colorB", colorB)("mode", mode);
   }
 };
-
 
 /// The club's emblem, colours and jersey.
 struct Branding {
@@ -29,41 +28,35 @@ struct Branding {
   Str badge{};
   Str jerseyBaseColor = std::string("Cloth_White_01");
   Str jerseyPattern = std::string("01");
- Ref<SpriteDefinition> JerseySpriteDefinition() const;
- Ref<SpriteDefinition> EmblemSpriteDefinition() const;
- Ref<SpriteDefinition> JerseyPatternIconSpriteDefinition() const;
- /// Both colours `jerseyColourId`, or the jersey base colour when none is given.
- Ref<SpriteDefinition> JerseyColorSpriteDefinition(const Str& jerseyColourId = std::nullopt) const;
- /// Both colours A, or both colours B.
- Ref<SpriteDefinition> ColorSpriteDefinition(bool isColorA) const;
- static Ref<SpriteDefinition> ColorSpriteDefinition(const Str& colourId);
- Ref<Branding> Clone() const { return std::make_shared<Branding>(*this); }
+  Ref<SpriteDefinition> JerseySpriteDefinition() const;
+  Ref<SpriteDefinition> EmblemSpriteDefinition() const;
+  Ref<SpriteDefinition> JerseyPatternIconSpriteDefinition() const;
+  /// Both colours `jerseyColourId`, or the jersey base colour when none is given.
+  Ref<SpriteDefinition> JerseyColorSpriteDefinition(const Str& jerseyColourId = std::nullopt) const;
+  /// Both colours A, or both colours B.
+  Ref<SpriteDefinition> ColorSpriteDefinition(bool isColorA) const;
+  static Ref<SpriteDefinition> ColorSpriteDefinition(const Str& colourId);
+  Ref<Branding> Clone() const { return std::make_shared<Branding>(*this); }
   void Describe(Fields& f) {
-    f("emblem", emblem)("colorA", colorA)("colorB", colorB)("badge", badge)("jerseyBaseColor", jerseyBaseColor)("jerseyPattern", jerseyPattern);
+    f("emblem", emblem)("colorA", colorA)("colorB", colorB)("badge", badge)("jerseyBaseColor", jerseyBaseColor)(
+        "jerseyPattern", jerseyPattern);
   }
 };
-
 
 struct Logo {
   Str emblem{};
   Str colorA{};
   Str colorB{};
-  void Describe(Fields& f) {
-    f("emblem", emblem)("colorA", colorA)("colorB", colorB);
-  }
+  void Describe(Fields& f) { f("emblem", emblem)("colorA", colorA)("colorB", colorB); }
 };
-
 
 struct TeamNameData {
   Str name{};
   Str tag{};
   Str nationalityId{};
   Str coachName{};
-  void Describe(Fields& f) {
-    f("name", name)("tag", tag)("nationalityId", nationalityId)("coachName", coachName);
-  }
+  void Describe(Fields& f) { f("name", name)("tag", tag)("nationalityId", nationalityId)("coachName", coachName); }
 };
-
 
 /// The branding items the team owns, by id.
 struct EmblemInventory {
@@ -76,7 +69,6 @@ struct EmblemInventory {
   }
 };
 
-
 struct EmblemInventoryItem {
   Str id{};
   const BrandingType* brandingType = nullptr;
@@ -88,22 +80,16 @@ struct EmblemInventoryItem {
   }
 };
 
-
 struct SelectedEmblemInventoryItem {
   Ref<EmblemInventoryItem> item{};
   bool colorA = false;
-  void Describe(Fields& f) {
-    f("item", item)("colorA", colorA);
-  }
+  void Describe(Fields& f) { f("item", item)("colorA", colorA); }
 };
-
 
 struct EmblemBuy {
   Str id{};
   Str type{};
-  void Describe(Fields& f) {
-    f("id", id)("type", type);
-  }
+  void Describe(Fields& f) { f("id", id)("type", type); }
 };
 }  // namespace tolva::model
 

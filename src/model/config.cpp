@@ -107,9 +107,9 @@ std::vector<proto::MetaPhase> PickPresetConfig::GetPowerSpikePhases() const {
 
 Ref<EmblemConfig> GameConfigData::GetBrandingConfigById(const BrandingType* brandingType, const Str& id) const {
   if (!emblems) return nullptr;
-  const RefArray<EmblemConfig>* list = brandingType == &BrandingType::EMBLEM          ? &emblems->emblems
-                                       : brandingType == &BrandingType::COLOR_AB      ? &emblems->colors
-                                       : brandingType == &BrandingType::JERSEY_COLOR  ? &emblems->jerseyBaseColors
+  const RefArray<EmblemConfig>* list = brandingType == &BrandingType::EMBLEM           ? &emblems->emblems
+                                       : brandingType == &BrandingType::COLOR_AB       ? &emblems->colors
+                                       : brandingType == &BrandingType::JERSEY_COLOR   ? &emblems->jerseyBaseColors
                                        : brandingType == &BrandingType::JERSEY_PATTERN ? &emblems->jerseyPatterns
                                                                                        : nullptr;
   if (!list) return nullptr;

@@ -11,7 +11,14 @@ struct Team;
 enum class GearSlot : int32_t { Unknown, PC, MOUSE, KEYBOARD, HEADSET, DESK_TOY };
 enum class VanitySlot : int32_t { HEAD, EYE, NECK, BEARD };
 enum class ShowcaseSlotId : int32_t {
-  BACKGROUND, TROPHY_1, TROPHY_2, TROPHY_3, TROPHY_4, TROPHY_5, DECORATION_LEFT, DECORATION_RIGHT
+  BACKGROUND,
+  TROPHY_1,
+  TROPHY_2,
+  TROPHY_3,
+  TROPHY_4,
+  TROPHY_5,
+  DECORATION_LEFT,
+  DECORATION_RIGHT
 };
 enum class ShowcaseSlotType : int32_t { BACKGROUND, TROPHY, DECORATION };
 
@@ -35,23 +42,26 @@ struct Staff {
   int64_t contractExpireAt = 0;
   int32_t staffTemplateId = 0;
   bool isCollecting = false;
- const StaffRole* GetRole() const { return StaffRole::FromString(role); }
- const RoomType* GetPosition() const { return RoomType::FromString(position); }
- /// The end of the cooldown in local time minus `serverTime`; negative once it is over.
- Ticks GetTimeTillCooldown(Ticks serverTime) const;
- /// A server time is known, nothing is being collected and the cooldown is over.
- bool IsCollectable(std::optional<Ticks> serverTime) const;
- /// The share of the cooldown still to run.
- float GetProgressToCollection(Ticks serverTime) const;
- /// The hard-currency price of skipping the rest of the cooldown.
- Ref<Price> GetTimerSkipPrice(Ticks serverTime, const Team& team) const;
- /// What the contract yields at most, for currency rewards; 0 otherwise or without a cooldown.
- int64_t MaxCurrencyGain() const;
+  const StaffRole* GetRole() const { return StaffRole::FromString(role); }
+  const RoomType* GetPosition() const { return RoomType::FromString(position); }
+  /// The end of the cooldown in local time minus `serverTime`; negative once it is over.
+  Ticks GetTimeTillCooldown(Ticks serverTime) const;
+  /// A server time is known, nothing is being collected and the cooldown is over.
+  bool IsCollectable(std::optional<Ticks> serverTime) const;
+  /// The share of the cooldown still to run.
+  float GetProgressToCollection(Ticks serverTime) const;
+  /// The hard-currency price of skipping the rest of the cooldown.
+  Ref<Price> GetTimerSkipPrice(Ticks serverTime, const Team& team) const;
+  /// What the contract yields at most, for currency rewards; 0 otherwise or without a cooldown.
+  int64_t MaxCurrencyGain() const;
   void Describe(Fields& f) {
-    f("staffId", staffId)("name", name)("role", role)("position", position)("rarity", rarity)("picture", picture)("rewardEffect", rewardEffect)("nationality", nationality)("staffPower", staffPower)("cooldown", cooldown)("contractLength", contractLength)("sellingPrice", sellingPrice)("acceleratePriceBase", acceleratePriceBase)("acceleratePriceStart", acceleratePriceStart)("cooldownExpireAt", cooldownExpireAt)("contractExpireAt", contractExpireAt)("staffTemplateId", staffTemplateId)("isCollecting", isCollecting);
+    f("staffId", staffId)("name", name)("role", role)("position", position)("rarity", rarity)("picture", picture)(
+        "rewardEffect", rewardEffect)("nationality", nationality)("staffPower", staffPower)("cooldown", cooldown)(
+        "contractLength", contractLength)("sellingPrice", sellingPrice)("acceleratePriceBase", acceleratePriceBase)(
+        "acceleratePriceStart", acceleratePriceStart)("cooldownExpireAt", cooldownExpireAt)(
+        "contractExpireAt", contractExpireAt)("staffTemplateId", staffTemplateId)("isCollecting", isCollecting);
   }
 };
-
 
 /// A slot of the staff screens, built by the client.
 struct StaffSlot {
@@ -65,10 +75,10 @@ struct StaffSlot {
   const RoomType* roomType = nullptr;
   Str connectedRoom{};
   void Describe(Fields& f) {
-    f("slotNr", slotNr)("isLocked", isLocked)("isUpgrading", isUpgrading)("staff", staff)("upgradePrice", upgradePrice)("totalUpgradeDuration", totalUpgradeDuration)("roomType", roomType)("connectedRoom", connectedRoom);
+    f("slotNr", slotNr)("isLocked", isLocked)("isUpgrading", isUpgrading)("staff", staff)("upgradePrice", upgradePrice)(
+        "totalUpgradeDuration", totalUpgradeDuration)("roomType", roomType)("connectedRoom", connectedRoom);
   }
 };
-
 
 /// Base of the three item kinds that the inventory and merge screens show alike.
 struct MergeableItem {
@@ -79,47 +89,41 @@ struct MergeableItem {
   proto::Rarity rarity = proto::RARITY_UNSPECIFIED;
   bool equipped = false;
   virtual ~MergeableItem() = default;
- virtual std::string Loca() const = 0;
- virtual std::optional<int32_t> Level() const = 0;
- /// Computed on first read and kept.
- const Ref<SpriteDefinition>& Icon() const;
- const Ref<SpriteDefinition>& Background() const;
- virtual const Ref<SpriteDefinition>& RoundedBackground() const { return Background(); }
- virtual bool Mergable() const { return true; }
- virtual Ref<SpriteDefinition> GetIcon() const = 0;
- virtual Ref<SpriteDefinition> GetBackground() const = 0;
- virtual Ref<SpriteDefinition> GetBackgroundRounded() const { return GetBackground(); }
- /// The member name of the rarity ("Star").
- std::string RarityName() const;
+  virtual std::string Loca() const = 0;
+  virtual std::optional<int32_t> Level() const = 0;
+  /// Computed on first read and kept.
+  const Ref<SpriteDefinition>& Icon() const;
+  const Ref<SpriteDefinition>& Background() const;
+  virtual const Ref<SpriteDefinition>& RoundedBackground() const { return Background(); }
+  virtual bool Mergable() const { return true; }
+  virtual Ref<SpriteDefinition> GetIcon() const = 0;
+  virtual Ref<SpriteDefinition> GetBackground() const = 0;
+  virtual Ref<SpriteDefinition> GetBackgroundRounded() const { return GetBackground(); }
+  /// The member name of the rarity ("Star").
+  std::string RarityName() const;
 
  protected:
- mutable Ref<SpriteDefinition> _icon, _background;
+  mutable Ref<SpriteDefinition> _icon, _background;
 
  public:
   virtual void Describe(Fields& f) {
-    f("id", id)("templateId", templateId)("mergeValue", mergeValue)("seen", seen, bool(true))("rarity", rarity)("equipped", equipped);
+    f("id", id)("templateId", templateId)("mergeValue", mergeValue)("seen", seen, bool(true))("rarity", rarity)(
+        "equipped", equipped);
   }
 };
-
 
 struct GearEffectParam {
   Str name{};
   int32_t value = 0;
-  void Describe(Fields& f) {
-    f("name", name)("value", value);
-  }
+  void Describe(Fields& f) { f("name", name)("value", value); }
 };
-
 
 struct GearEffect {
   Str effectId{};
   Str effectType{};
   RefArray<GearEffectParam> effectParams{};
-  void Describe(Fields& f) {
-    f("effectId", effectId)("effectType", effectType)("effectParams", effectParams);
-  }
+  void Describe(Fields& f) { f("effectId", effectId)("effectType", effectType)("effectParams", effectParams); }
 };
-
 
 struct Gear : MergeableItem {
   GearSlot slot = GearSlot::Unknown;
@@ -130,23 +134,23 @@ struct Gear : MergeableItem {
   Ref<MessageText> name{};
   Ref<MessageText> description{};
   RefArray<GearEffect> effects{};
- std::string Loca() const override;
- std::optional<int32_t> Level() const override { return requiredFameLevel; }
- const Ref<SpriteDefinition>& RoundedBackground() const override;
- Ref<SpriteDefinition> GetIcon() const override;
- Ref<SpriteDefinition> GetBackground() const override;
- Ref<SpriteDefinition> GetBackgroundRounded() const override;
+  std::string Loca() const override;
+  std::optional<int32_t> Level() const override { return requiredFameLevel; }
+  const Ref<SpriteDefinition>& RoundedBackground() const override;
+  Ref<SpriteDefinition> GetIcon() const override;
+  Ref<SpriteDefinition> GetBackground() const override;
+  Ref<SpriteDefinition> GetBackgroundRounded() const override;
 
  private:
- mutable Ref<SpriteDefinition> _roundedBackground;
+  mutable Ref<SpriteDefinition> _roundedBackground;
 
  public:
   void Describe(Fields& f) override {
     MergeableItem::Describe(f);
-    f("slot", slot)("baseType", baseType)("level", level)("icon", icon)("requiredFameLevel", requiredFameLevel)("name", name)("description", description)("effects", effects);
+    f("slot", slot)("baseType", baseType)("level", level)("icon", icon)("requiredFameLevel", requiredFameLevel)(
+        "name", name)("description", description)("effects", effects);
   }
 };
-
 
 /// The equipped gear, one item a slot.
 struct TeamGearSlots {
@@ -155,22 +159,18 @@ struct TeamGearSlots {
   Ref<Gear> pc{};
   Ref<Gear> headset{};
   Ref<Gear> deskToy{};
- /// None for Unknown or any other value.
- Ref<Gear> GetGear(GearSlot slot) const;
+  /// None for Unknown or any other value.
+  Ref<Gear> GetGear(GearSlot slot) const;
   void Describe(Fields& f) {
     f("mouse", mouse)("keyboard", keyboard)("pc", pc)("headset", headset)("deskToy", deskToy);
   }
 };
 
-
 struct SpriteOverride {
   Str layer{};
   Ref<SpriteDefinition> definition{};
-  void Describe(Fields& f) {
-    f("layer", layer)("definition", definition);
-  }
+  void Describe(Fields& f) { f("layer", layer)("definition", definition); }
 };
-
 
 struct VanityItem : MergeableItem {
   VanitySlot slot = VanitySlot::HEAD;
@@ -178,16 +178,15 @@ struct VanityItem : MergeableItem {
   bool showInWardrobe = false;
   Ref<SpriteDefinition> icon{};
   bool isWardrobeItem = false;
- std::string Loca() const override;
- std::optional<int32_t> Level() const override { return std::nullopt; }
- Ref<SpriteDefinition> GetIcon() const override;
- Ref<SpriteDefinition> GetBackground() const override;
+  std::string Loca() const override;
+  std::optional<int32_t> Level() const override { return std::nullopt; }
+  Ref<SpriteDefinition> GetIcon() const override;
+  Ref<SpriteDefinition> GetBackground() const override;
   void Describe(Fields& f) override {
     MergeableItem::Describe(f);
     f("slot", slot)("assets", assets)("showInWardrobe", showInWardrobe)("icon", icon)("isWardrobeItem", isWardrobeItem);
   }
 };
-
 
 /// The vanity items a portrait wears.
 struct VanityItems {
@@ -195,11 +194,8 @@ struct VanityItems {
   Ref<VanityItem> eye{};
   Ref<VanityItem> neck{};
   Ref<VanityItem> beard{};
-  void Describe(Fields& f) {
-    f("head", head)("eye", eye)("neck", neck)("beard", beard);
-  }
+  void Describe(Fields& f) { f("head", head)("eye", eye)("neck", neck)("beard", beard); }
 };
-
 
 /// A portrait: one definition per layer from back to front, then the worn items.
 struct ProfilePictureSetup {
@@ -211,7 +207,8 @@ struct ProfilePictureSetup {
   Ref<SpriteDefinition> eyes = Layer("Hair_Blonde");
   Ref<SpriteDefinition> mouth = Layer("Hair_Blonde");
   Ref<SpriteDefinition> hairMid = Layer("Hair_Blonde");
-  Ref<SpriteDefinition> jersey = SpriteDefinition::Make("NONE", "Hair_Blonde", "Skin_01", "Skin_01", ImageType::PORTRAIT_BRANDED);
+  Ref<SpriteDefinition> jersey =
+      SpriteDefinition::Make("NONE", "Hair_Blonde", "Skin_01", "Skin_01", ImageType::PORTRAIT_BRANDED);
   Ref<SpriteDefinition> shirt = Layer("Hair_Blonde");
   Ref<SpriteDefinition> forearms = Layer("Skin_01");
   Ref<SpriteDefinition> neckAccessory = Layer("Clothing_Businessman_01");
@@ -222,22 +219,21 @@ struct ProfilePictureSetup {
   Ref<SpriteDefinition> hairFront = Layer("Clothing_Businessman_01");
   Ref<SpriteDefinition> hat = Layer("Clothing_Businessman_01");
   Ref<VanityItems> vanityitems = std::make_shared<VanityItems>();
- static Ref<SpriteDefinition> Layer(const char* palette) {
-   return SpriteDefinition::Make("NONE", palette, std::nullopt, std::nullopt, ImageType::PORTRAIT);
- }
+  static Ref<SpriteDefinition> Layer(const char* palette) {
+    return SpriteDefinition::Make("NONE", palette, std::nullopt, std::nullopt, ImageType::PORTRAIT);
+  }
   void Describe(Fields& f) {
-    f("background", background)("hairBack", hairBack)("body", body)("face", face)("head", head)("eyes", eyes)("mouth", mouth)("hairMid", hairMid)("jersey", jersey)("shirt", shirt)("forearms", forearms)("neckAccessory", neckAccessory)("vest", vest)("jacket", jacket)("faceAccessory", faceAccessory)("glasses", glasses)("hairFront", hairFront)("hat", hat)("vanityitems", vanityitems);
+    f("background", background)("hairBack", hairBack)("body", body)("face", face)("head", head)("eyes", eyes)(
+        "mouth", mouth)("hairMid", hairMid)("jersey", jersey)("shirt", shirt)("forearms", forearms)(
+        "neckAccessory", neckAccessory)("vest", vest)("jacket", jacket)("faceAccessory", faceAccessory)(
+        "glasses", glasses)("hairFront", hairFront)("hat", hat)("vanityitems", vanityitems);
   }
 };
-
 
 struct VanityCatalog {
   RefArray<VanityItem> playerVanityItems{};
-  void Describe(Fields& f) {
-    f("playerVanityItems", playerVanityItems);
-  }
+  void Describe(Fields& f) { f("playerVanityItems", playerVanityItems); }
 };
-
 
 struct ShowcaseItem : MergeableItem {
   Ref<SpriteDefinition> icon{};
@@ -247,80 +243,65 @@ struct ShowcaseItem : MergeableItem {
   Str sourceAchievement{};
   bool includeInShowAll = false;
   bool isWardrobeItem = false;
- std::string Loca() const override;
- std::optional<int32_t> Level() const override { return std::nullopt; }
- bool Mergable() const override { return mergeable; }
- Ref<SpriteDefinition> GetIcon() const override { return icon; }
- Ref<SpriteDefinition> GetBackground() const override;
- const Ref<SpriteDefinition>& Image() const;
- Ref<SpriteDefinition> GetImage() const { return image; }
- std::string Description() const;
- std::string Location() const;
+  std::string Loca() const override;
+  std::optional<int32_t> Level() const override { return std::nullopt; }
+  bool Mergable() const override { return mergeable; }
+  Ref<SpriteDefinition> GetIcon() const override { return icon; }
+  Ref<SpriteDefinition> GetBackground() const override;
+  const Ref<SpriteDefinition>& Image() const;
+  Ref<SpriteDefinition> GetImage() const { return image; }
+  std::string Description() const;
+  std::string Location() const;
 
  private:
- mutable Ref<SpriteDefinition> _image;
+  mutable Ref<SpriteDefinition> _image;
 
  public:
   void Describe(Fields& f) override {
     MergeableItem::Describe(f);
-    f("icon", icon)("image", image)("slotType", slotType)("mergeable", mergeable)("sourceAchievement", sourceAchievement)("includeInShowAll", includeInShowAll)("isWardrobeItem", isWardrobeItem);
+    f("icon", icon)("image", image)("slotType", slotType)("mergeable", mergeable)(
+        "sourceAchievement", sourceAchievement)("includeInShowAll", includeInShowAll)("isWardrobeItem", isWardrobeItem);
   }
 };
-
 
 struct ShowcaseSlot {
   ShowcaseSlotId slotId = ShowcaseSlotId::BACKGROUND;
   ShowcaseSlotType slotType = ShowcaseSlotType::BACKGROUND;
   Ref<ShowcaseItem> item{};
-  void Describe(Fields& f) {
-    f("slotId", slotId)("slotType", slotType)("item", item);
-  }
+  void Describe(Fields& f) { f("slotId", slotId)("slotType", slotType)("item", item); }
 };
-
 
 struct Showcase {
   RefArray<ShowcaseSlot> slots{};
-  void Describe(Fields& f) {
-    f("slots", slots);
-  }
+  void Describe(Fields& f) { f("slots", slots); }
 };
-
 
 struct ShowcaseCatalog {
   RefArray<ShowcaseItem> showcaseItems{};
-  void Describe(Fields& f) {
-    f("showcaseItems", showcaseItems);
-  }
+  void Describe(Fields& f) { f("showcaseItems", showcaseItems); }
 };
-
 
 struct MergingThreshold {
   int32_t threshold = 0;
   Ref<Effect> lootBox{};
- /// Orders thresholds ascending.
- int CompareTo(const MergingThreshold& other) const { return (threshold > other.threshold) - (threshold < other.threshold); }
-  void Describe(Fields& f) {
-    f("threshold", threshold)("lootBox", lootBox);
+  /// Orders thresholds ascending.
+  int CompareTo(const MergingThreshold& other) const {
+    return (threshold > other.threshold) - (threshold < other.threshold);
   }
+  void Describe(Fields& f) { f("threshold", threshold)("lootBox", lootBox); }
 };
-
 
 /// Built by the merge screens; the items keep their own kinds.
 struct MergeData {
   RefArray<MergingThreshold> thresholds{};
   RefArray<MergeableItem> items{};
-  void Describe(Fields& f) {
-    f("thresholds", thresholds)("items", items);
-  }
+  void Describe(Fields& f) { f("thresholds", thresholds)("items", items); }
 };
-
 
 struct ProgressMergeData {
   Ref<MergeData> mergeData{};
   Ref<MergingThreshold> milestone{};
-  void Describe(Fields& f) {
-    f("mergeData", mergeData)("milestone", milestone);
-  }
+  void Describe(Fields& f) { f("mergeData", mergeData)("milestone", milestone); }
 };
 }  // namespace tolva::model
 

@@ -23,11 +23,9 @@ struct AspectPair {
 };
 
 constexpr AspectPair kPairs[] = {
-    {proto::ASPECT_PER_KNW, PlayerAttributeType::PERCEPTION, PlayerAttributeType::KNOWLEDGE, "Perception",
-     "Knowledge"},
+    {proto::ASPECT_PER_KNW, PlayerAttributeType::PERCEPTION, PlayerAttributeType::KNOWLEDGE, "Perception", "Knowledge"},
     {proto::ASPECT_SRV_AGR, PlayerAttributeType::SURVIVAL, PlayerAttributeType::AGGRESSION, "Survival", "Aggression"},
-    {proto::ASPECT_PRE_DIS, PlayerAttributeType::PRECISION, PlayerAttributeType::DISCIPLINE, "Precision",
-     "Discipline"},
+    {proto::ASPECT_PRE_DIS, PlayerAttributeType::PRECISION, PlayerAttributeType::DISCIPLINE, "Precision", "Discipline"},
     {proto::ASPECT_POS_LDS, PlayerAttributeType::POSITIONING, PlayerAttributeType::LEADERSHIP, "Positioning",
      "Leadership"},
     {proto::ASPECT_TME_CRE, PlayerAttributeType::TIMING, PlayerAttributeType::CREATIVITY, "Timing", "Creativity"},

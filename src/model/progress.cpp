@@ -7,7 +7,8 @@ namespace tolva::model {
 void DailyIncome::FillLastCollected(Ticks now) {
   float seconds = progress / hourlyRate * -3600.f;
   // A rate of 0 gives no finite time since the last collection.
-  lastCollected = std::isfinite(seconds) ? now + static_cast<Ticks>(static_cast<double>(seconds) * kTicksPerSecond) : now;
+  lastCollected =
+      std::isfinite(seconds) ? now + static_cast<Ticks>(static_cast<double>(seconds) * kTicksPerSecond) : now;
 }
 
 bool DailyLoginReward::IsCollectable(std::optional<Ticks> serverTime) const {

@@ -9,47 +9,37 @@ enum class DailyLoginRewardState : int32_t { DID_COLLECT, CAN_COLLECT, NOT_READY
 struct DailyIncomeCurrency {
   Str currency{};
   int32_t limit = 0;
-  void Describe(Fields& f) {
-    f("currency", currency)("limit", limit);
-  }
+  void Describe(Fields& f) { f("currency", currency)("limit", limit); }
 };
-
 
 /// `lastCollected` is filled when the game state is applied.
 struct DailyIncome {
   RefArray<DailyIncomeCurrency> items{};
   float progress = 0;
   float hourlyRate = 0;
-  Ticks lastCollected{};
- /// `now` minus progress / hourlyRate hours, computed in single precision as seconds; `now` for a rate of 0.
- void FillLastCollected(Ticks now);
-  void Describe(Fields& f) {
-    f("items", items)("progress", progress)("hourlyRate", hourlyRate);
-  }
+  Ticks lastCollected = 0;
+  /// `now` minus progress / hourlyRate hours, computed in single precision as seconds; `now` for a rate of 0.
+  void FillLastCollected(Ticks now);
+  void Describe(Fields& f) { f("items", items)("progress", progress)("hourlyRate", hourlyRate); }
 };
-
 
 struct DailyLoginReward {
   int32_t nextLoginRewardDay = 0;
   int64_t loginRewardAvailableAt = 0;
- /// A server time is known and the reward's time has come.
- bool IsCollectable(std::optional<Ticks> serverTime) const;
+  /// A server time is known and the reward's time has come.
+  bool IsCollectable(std::optional<Ticks> serverTime) const;
   void Describe(Fields& f) {
     f("nextLoginRewardDay", nextLoginRewardDay)("loginRewardAvailableAt", loginRewardAvailableAt);
   }
 };
 
-
 /// One day of the login calendar.
 struct DailyLoginRewardConfig {
   int32_t day = 0;
   RefArray<EffectResult> effects{};
- DailyLoginRewardState GetState(const DailyLoginReward& current, std::optional<Ticks> serverTime) const;
-  void Describe(Fields& f) {
-    f("day", day)("effects", effects);
-  }
+  DailyLoginRewardState GetState(const DailyLoginReward& current, std::optional<Ticks> serverTime) const;
+  void Describe(Fields& f) { f("day", day)("effects", effects); }
 };
-
 
 struct DailyTask {
   int32_t currentValue = 0;
@@ -60,26 +50,23 @@ struct DailyTask {
   Str taskType{};
   Str slot{};
   Str redirectionPlace{};
- DailyTaskType GetTaskType() const { return DailyTaskType::FromString(taskType); }
- const TaskSlot* GetSlot() const { return TaskSlot::FromString(slot); }
- const TaskRedirectionType* GetRedirectionPlace() const { return TaskRedirectionType::FromString(redirectionPlace); }
- bool IsCollectable() const { return currentValue >= targetValue && !collected; }
- /// Same progress, target, collected flag and task type; tier and rewards do not count.
- bool IsEqual(const DailyTask& to) const;
+  DailyTaskType GetTaskType() const { return DailyTaskType::FromString(taskType); }
+  const TaskSlot* GetSlot() const { return TaskSlot::FromString(slot); }
+  const TaskRedirectionType* GetRedirectionPlace() const { return TaskRedirectionType::FromString(redirectionPlace); }
+  bool IsCollectable() const { return currentValue >= targetValue && !collected; }
+  /// Same progress, target, collected flag and task type; tier and rewards do not count.
+  bool IsEqual(const DailyTask& to) const;
   void Describe(Fields& f) {
-    f("currentValue", currentValue)("targetValue", targetValue)("rewards", rewards)("collected", collected)("tier", tier)("taskType", taskType)("slot", slot)("redirectionPlace", redirectionPlace);
+    f("currentValue", currentValue)("targetValue", targetValue)("rewards", rewards)("collected", collected)(
+        "tier", tier)("taskType", taskType)("slot", slot)("redirectionPlace", redirectionPlace);
   }
 };
-
 
 struct DailyTasksConfig {
   RefArray<DailyTask> dailyTasks{};
   RefArray<DailyTask> weeklyTasks{};
-  void Describe(Fields& f) {
-    f("dailyTasks", dailyTasks)("weeklyTasks", weeklyTasks);
-  }
+  void Describe(Fields& f) { f("dailyTasks", dailyTasks)("weeklyTasks", weeklyTasks); }
 };
-
 
 struct UnlockableFeatureConditions {
   int32_t fameLevel = 0;
@@ -90,16 +77,12 @@ struct UnlockableFeatureConditions {
   }
 };
 
-
 struct UnlockableFeature {
   Str feature{};
   Ref<UnlockableFeatureConditions> condition{};
   bool state = false;
-  void Describe(Fields& f) {
-    f("feature", feature)("condition", condition)("state", state);
-  }
+  void Describe(Fields& f) { f("feature", feature)("condition", condition)("state", state); }
 };
-
 
 struct Achievement {
   Str achievementId{};
@@ -111,13 +94,10 @@ struct Achievement {
   }
 };
 
-
 struct AchievementProgress {
   Str taskType{};
   int32_t currentValue = 0;
-  void Describe(Fields& f) {
-    f("taskType", taskType)("currentValue", currentValue);
-  }
+  void Describe(Fields& f) { f("taskType", taskType)("currentValue", currentValue); }
 };
 }  // namespace tolva::model
 

@@ -66,7 +66,29 @@ constexpr EffectType EffectType::JERSEY_PATTERN{"JERSEY_PATTERN"};
 const StringEnumTable& EffectType::Table() {
   static const StringEnumTable table = [] {
     StringEnumTable t;
-    for (const EffectType* v : {&ATTRIBUTE, &ROLE, &CLASS, &CHAMPION, &CONDITION, &GAIN_TACTIC, &BOOST_TACTIC, &MORALE, &TEAMPLAY, &CURRENCY, &CREATE_TRAINING, &TUTORIAL_PROMOTION, &TICKET, &RANDOM_GEAR, &RANDOM_PLAYER_VANITY, &RANDOM_SHOWCASE_ITEM, &SHOWCASE_ITEM, &VANITY_ITEM, &COLORS, &EMBLEMS, &JERSEY_BASE, &JERSEY_PATTERN}) t.Add(v->Name(), v);
+    for (const EffectType* v : {&ATTRIBUTE,
+                                &ROLE,
+                                &CLASS,
+                                &CHAMPION,
+                                &CONDITION,
+                                &GAIN_TACTIC,
+                                &BOOST_TACTIC,
+                                &MORALE,
+                                &TEAMPLAY,
+                                &CURRENCY,
+                                &CREATE_TRAINING,
+                                &TUTORIAL_PROMOTION,
+                                &TICKET,
+                                &RANDOM_GEAR,
+                                &RANDOM_PLAYER_VANITY,
+                                &RANDOM_SHOWCASE_ITEM,
+                                &SHOWCASE_ITEM,
+                                &VANITY_ITEM,
+                                &COLORS,
+                                &EMBLEMS,
+                                &JERSEY_BASE,
+                                &JERSEY_PATTERN})
+      t.Add(v->Name(), v);
     return t;
   }();
   return table;
@@ -125,7 +147,9 @@ constexpr LoggingContextType LoggingContextType::INVESTMENT{"INVESTMENT"};
 const StringEnumTable& LoggingContextType::Table() {
   static const StringEnumTable table = [] {
     StringEnumTable t;
-    for (const LoggingContextType* v : {&NONE, &MISC, &PLAYER_SALARY, &DAILY_ACTIVITY, &LEAGUE_MATCHES, &SCRIM_MATCHES, &TRANSFERS, &HIRES, &UPGRADES, &INVESTMENT}) t.Add(v->Name(), v);
+    for (const LoggingContextType* v : {&NONE, &MISC, &PLAYER_SALARY, &DAILY_ACTIVITY, &LEAGUE_MATCHES, &SCRIM_MATCHES,
+                                        &TRANSFERS, &HIRES, &UPGRADES, &INVESTMENT})
+      t.Add(v->Name(), v);
     return t;
   }();
   return table;
@@ -183,7 +207,9 @@ constexpr MatchType MatchType::LIVEOPS_PVP{"LIVEOPS_PVP"};
 const StringEnumTable& MatchType::Table() {
   static const StringEnumTable table = [] {
     StringEnumTable t;
-    for (const MatchType* v : {&SEASON_GROUP, &SEASON_PLAYOFF, &SCRIM, &DEBUG, &SHOW, &TUTORIAL, &TOURNAMENT, &LIVEOPS_TOURNAMENT, &LIVEOPS_PVP}) t.Add(v->Name(), v);
+    for (const MatchType* v : {&SEASON_GROUP, &SEASON_PLAYOFF, &SCRIM, &DEBUG, &SHOW, &TUTORIAL, &TOURNAMENT,
+                               &LIVEOPS_TOURNAMENT, &LIVEOPS_PVP})
+      t.Add(v->Name(), v);
     return t;
   }();
   return table;
@@ -261,7 +287,8 @@ constexpr ProgressType ProgressType::NONE{"NONE"};
 const StringEnumTable& ProgressType::Table() {
   static const StringEnumTable table = [] {
     StringEnumTable t;
-    for (const ProgressType* v : {&TOP_L, &MID_L, &BOT_L, &CORE, &OBJ, &JNG_T, &JNG_B, &FLW, &NONE}) t.Add(v->Name(), v);
+    for (const ProgressType* v : {&TOP_L, &MID_L, &BOT_L, &CORE, &OBJ, &JNG_T, &JNG_B, &FLW, &NONE})
+      t.Add(v->Name(), v);
     return t;
   }();
   return table;
@@ -287,7 +314,8 @@ constexpr StaffRole StaffRole::POSITION{"POSITION"};
 const StringEnumTable& StaffRole::Table() {
   static const StringEnumTable table = [] {
     StringEnumTable t;
-    for (const StaffRole* v : {&ACCOUNTANT, &BUSINESS, &STREAMER, &STRATEGIC, &PERSONAL, &POSITION}) t.Add(v->Name(), v);
+    for (const StaffRole* v : {&ACCOUNTANT, &BUSINESS, &STREAMER, &STRATEGIC, &PERSONAL, &POSITION})
+      t.Add(v->Name(), v);
     return t;
   }();
   return table;
@@ -310,7 +338,9 @@ constexpr StrategicPerkType StrategicPerkType::FLANK{"FLANK"};
 const StringEnumTable& StrategicPerkType::Table() {
   static const StringEnumTable table = [] {
     StringEnumTable t;
-    for (const StrategicPerkType* v : {&LANING, &TEAM_FIGHT, &PUSH, &DEFENCE, &GANK, &OBJECTIVE, &FARMING, &HARASS, &SUPPORT, &ESCAPE, &BURST, &INITIATE, &DISENGAGE, &FLANK}) t.Add(v->Name(), v);
+    for (const StrategicPerkType* v : {&LANING, &TEAM_FIGHT, &PUSH, &DEFENCE, &GANK, &OBJECTIVE, &FARMING, &HARASS,
+                                       &SUPPORT, &ESCAPE, &BURST, &INITIATE, &DISENGAGE, &FLANK})
+      t.Add(v->Name(), v);
     return t;
   }();
   return table;
@@ -325,7 +355,8 @@ constexpr TaskRedirectionType TaskRedirectionType::TRANSFER_MARKET{"TRANSFER_MAR
 const StringEnumTable& TaskRedirectionType::Table() {
   static const StringEnumTable table = [] {
     StringEnumTable t;
-    for (const TaskRedirectionType* v : {&NONE, &CORPORATE, &GAMING_HOUSE, &SCRIM, &TRAINING, &TRANSFER_MARKET}) t.Add(v->Name(), v);
+    for (const TaskRedirectionType* v : {&NONE, &CORPORATE, &GAMING_HOUSE, &SCRIM, &TRAINING, &TRANSFER_MARKET})
+      t.Add(v->Name(), v);
     return t;
   }();
   return table;
@@ -342,7 +373,8 @@ constexpr TaskSlot TaskSlot::WEEKLY_C{"WEEKLY_C"};
 const StringEnumTable& TaskSlot::Table() {
   static const StringEnumTable table = [] {
     StringEnumTable t;
-    for (const TaskSlot* v : {&DAILY_M, &DAILY_A, &DAILY_B, &DAILY_C, &WEEKLY_M, &WEEKLY_A, &WEEKLY_B, &WEEKLY_C}) t.Add(v->Name(), v);
+    for (const TaskSlot* v : {&DAILY_M, &DAILY_A, &DAILY_B, &DAILY_C, &WEEKLY_M, &WEEKLY_A, &WEEKLY_B, &WEEKLY_C})
+      t.Add(v->Name(), v);
     return t;
   }();
   return table;
@@ -439,7 +471,9 @@ constexpr VideoType VideoType::TRANSFER_REROLL{"TRANSFER_REROLL"};
 const StringEnumTable& VideoType::Table() {
   static const StringEnumTable table = [] {
     StringEnumTable t;
-    for (const VideoType* v : {&TRAINING_BOOST, &RECREATION_COST, &MATCH_REWARD, &HC_GAIN, &TRANSFER_REROLL, &SCRIM_REROLL}) t.Add(v->Name(), v);
+    for (const VideoType* v :
+         {&TRAINING_BOOST, &RECREATION_COST, &MATCH_REWARD, &HC_GAIN, &TRANSFER_REROLL, &SCRIM_REROLL})
+      t.Add(v->Name(), v);
     return t;
   }();
   return table;
@@ -523,9 +557,12 @@ proto::MetaPhase MatchPhase::ToMetaPhase(const MatchPhase* phase) {
 proto::match::MatchType MatchType::ToProto() const {
   namespace pm = proto::match;
   static const std::pair<std::string_view, pm::MatchType> numbers[] = {
-      {"SEASON_GROUP", pm::MATCH_TYPE_SEASON_GROUP}, {"SEASON_PLAYOFF", pm::MATCH_TYPE_SEASON_PLAYOFF},
-      {"SCRIM", pm::MATCH_TYPE_SCRIM},               {"TOURNAMENT", pm::MATCH_TYPE_TOURNAMENT},
-      {"LIVEOPS_TOURNAMENT", pm::MATCH_TYPE_LIVEOPS_TOURNAMENT}, {"LIVEOPS_PVP", pm::MATCH_TYPE_LIVEOPS_PVP}};
+      {"SEASON_GROUP", pm::MATCH_TYPE_SEASON_GROUP},
+      {"SEASON_PLAYOFF", pm::MATCH_TYPE_SEASON_PLAYOFF},
+      {"SCRIM", pm::MATCH_TYPE_SCRIM},
+      {"TOURNAMENT", pm::MATCH_TYPE_TOURNAMENT},
+      {"LIVEOPS_TOURNAMENT", pm::MATCH_TYPE_LIVEOPS_TOURNAMENT},
+      {"LIVEOPS_PVP", pm::MATCH_TYPE_LIVEOPS_PVP}};
   for (auto& [name, number] : numbers)
     if (name == Name()) return number;
   return pm::MATCH_TYPE_UNSPECIFIED;

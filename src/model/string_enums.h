@@ -44,7 +44,9 @@ class EffectType : public StringEnum<EffectType> {
   using StringEnum::StringEnum;
   static constexpr const char* kCastMessage = "cant cast to ";
   static constexpr bool kNullSafe = true;
-  static const EffectType ATTRIBUTE, ROLE, CLASS, CHAMPION, CONDITION, GAIN_TACTIC, BOOST_TACTIC, MORALE, TEAMPLAY, CURRENCY, CREATE_TRAINING, TUTORIAL_PROMOTION, TICKET, RANDOM_GEAR, RANDOM_PLAYER_VANITY, RANDOM_SHOWCASE_ITEM, SHOWCASE_ITEM, VANITY_ITEM, COLORS, EMBLEMS, JERSEY_BASE, JERSEY_PATTERN;
+  static const EffectType ATTRIBUTE, ROLE, CLASS, CHAMPION, CONDITION, GAIN_TACTIC, BOOST_TACTIC, MORALE, TEAMPLAY,
+      CURRENCY, CREATE_TRAINING, TUTORIAL_PROMOTION, TICKET, RANDOM_GEAR, RANDOM_PLAYER_VANITY, RANDOM_SHOWCASE_ITEM,
+      SHOWCASE_ITEM, VANITY_ITEM, COLORS, EMBLEMS, JERSEY_BASE, JERSEY_PATTERN;
   static const StringEnumTable& Table();
 };
 
@@ -80,7 +82,8 @@ class LoggingContextType : public StringEnum<LoggingContextType> {
   using StringEnum::StringEnum;
   static constexpr const char* kCastMessage = "cant cast to ";
   static constexpr bool kNullSafe = false;
-  static const LoggingContextType NONE, MISC, PLAYER_SALARY, DAILY_ACTIVITY, LEAGUE_MATCHES, SCRIM_MATCHES, TRANSFERS, HIRES, UPGRADES, INVESTMENT;
+  static const LoggingContextType NONE, MISC, PLAYER_SALARY, DAILY_ACTIVITY, LEAGUE_MATCHES, SCRIM_MATCHES, TRANSFERS,
+      HIRES, UPGRADES, INVESTMENT;
   static const StringEnumTable& Table();
 };
 
@@ -122,7 +125,8 @@ class MatchType : public StringEnum<MatchType> {
   using StringEnum::StringEnum;
   static constexpr const char* kCastMessage = "cant cast to ";
   static constexpr bool kNullSafe = true;
-  static const MatchType SEASON_GROUP, SEASON_PLAYOFF, SCRIM, DEBUG, SHOW, TUTORIAL, TOURNAMENT, LIVEOPS_TOURNAMENT, LIVEOPS_PVP;
+  static const MatchType SEASON_GROUP, SEASON_PLAYOFF, SCRIM, DEBUG, SHOW, TUTORIAL, TOURNAMENT, LIVEOPS_TOURNAMENT,
+      LIVEOPS_PVP;
   static const StringEnumTable& Table();
   /// The protocol's match type number; DEBUG, SHOW, TUTORIAL give Unspecified.
   proto::match::MatchType ToProto() const;
@@ -205,7 +209,8 @@ class StrategicPerkType : public StringEnum<StrategicPerkType> {
   using StringEnum::StringEnum;
   static constexpr const char* kCastMessage = "cant cast to ";
   static constexpr bool kNullSafe = false;
-  static const StrategicPerkType LANING, TEAM_FIGHT, PUSH, DEFENCE, GANK, OBJECTIVE, FARMING, HARASS, SUPPORT, ESCAPE, BURST, INITIATE, DISENGAGE, FLANK;
+  static const StrategicPerkType LANING, TEAM_FIGHT, PUSH, DEFENCE, GANK, OBJECTIVE, FARMING, HARASS, SUPPORT, ESCAPE,
+      BURST, INITIATE, DISENGAGE, FLANK;
   static const StringEnumTable& Table();
 };
 

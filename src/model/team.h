@@ -27,13 +27,10 @@ struct TeamDescriptor {
   Str botId{};
   int32_t source = 0;
   virtual ~TeamDescriptor() = default;
- bool IsSameTeam(const TeamDescriptor& other) const;
- std::string UniqueId() const;
-  virtual void Describe(Fields& f) {
-    f("teamId", teamId)("botId", botId);
-  }
+  bool IsSameTeam(const TeamDescriptor& other) const;
+  std::string UniqueId() const;
+  virtual void Describe(Fields& f) { f("teamId", teamId)("botId", botId); }
 };
-
 
 struct Fame {
   int32_t fame = 0;
@@ -46,46 +43,33 @@ struct Fame {
   }
 };
 
-
 struct TacticPhaseSetup {
   int32_t tacticId = 0;
   int32_t advantage = 0;
   Str phase{};
- static Ref<TacticPhaseSetup> CopyFrom(const Ref<TacticPhaseSetup>& source);
- const MatchPhase* GetMatchPhase() const { return MatchPhase::FromString(phase); }
- void SetMatchPhase(const MatchPhase* value) { phase = MatchPhase::ToWire(value); }
-  void Describe(Fields& f) {
-    f("tacticId", tacticId)("advantage", advantage)("phase", phase);
-  }
+  static Ref<TacticPhaseSetup> CopyFrom(const Ref<TacticPhaseSetup>& source);
+  const MatchPhase* GetMatchPhase() const { return MatchPhase::FromString(phase); }
+  void SetMatchPhase(const MatchPhase* value) { phase = MatchPhase::ToWire(value); }
+  void Describe(Fields& f) { f("tacticId", tacticId)("advantage", advantage)("phase", phase); }
 };
-
 
 struct TacticSetup {
   RefArray<TacticPhaseSetup> tacticPhaseSetups{};
- static Ref<TacticSetup> CopyFrom(const Ref<TacticSetup>& origin);
-  void Describe(Fields& f) {
-    f("tacticPhaseSetups", tacticPhaseSetups);
-  }
+  static Ref<TacticSetup> CopyFrom(const Ref<TacticSetup>& origin);
+  void Describe(Fields& f) { f("tacticPhaseSetups", tacticPhaseSetups); }
 };
-
 
 /// The champion bans; a new set-up holds five zeros.
 struct BanSetup {
   Array<int32_t> bans = std::make_shared<std::vector<int32_t>>(5, 0);
-  void Describe(Fields& f) {
-    f("bans", bans);
-  }
+  void Describe(Fields& f) { f("bans", bans); }
 };
-
 
 struct TeamMatchSetup {
   Ref<TacticSetup> tacticSetup{};
   Ref<BanSetup> pickAndBanSetup{};
-  void Describe(Fields& f) {
-    f("tacticSetup", tacticSetup)("pickAndBanSetup", pickAndBanSetup);
-  }
+  void Describe(Fields& f) { f("tacticSetup", tacticSetup)("pickAndBanSetup", pickAndBanSetup); }
 };
-
 
 struct TacticTrainingLevel {
   int32_t tacticId = 0;
@@ -97,45 +81,34 @@ struct TacticTrainingLevel {
   }
 };
 
-
 struct MatchTacticPhaseSetup {
   int64_t matchId = 0;
   Ref<TacticPhaseSetup> setup{};
-  void Describe(Fields& f) {
-    f("matchId", matchId)("setup", setup);
-  }
+  void Describe(Fields& f) { f("matchId", matchId)("setup", setup); }
 };
-
 
 struct TeamConditionGain {
   int32_t value = 0;
   int64_t nextExecutionTime = 0;
-  void Describe(Fields& f) {
-    f("value", value)("nextExecutionTime", nextExecutionTime);
-  }
+  void Describe(Fields& f) { f("value", value)("nextExecutionTime", nextExecutionTime); }
 };
-
 
 struct TeamBalance {
   int32_t dayOfSeason = 0;
   Str loggingContext{};
   Str currency{};
   int32_t value = 0;
- const LoggingContextType* GetLoggingContextType() const { return LoggingContextType::FromString(loggingContext); }
+  const LoggingContextType* GetLoggingContextType() const { return LoggingContextType::FromString(loggingContext); }
   void Describe(Fields& f) {
     f("dayOfSeason", dayOfSeason)("loggingContext", loggingContext)("currency", currency)("value", value);
   }
 };
 
-
 struct TeamStatMods {
   int32_t teamId = 0;
   RefArray<StatMod> statMods{};
-  void Describe(Fields& f) {
-    f("teamId", teamId)("statMods", statMods);
-  }
+  void Describe(Fields& f) { f("teamId", teamId)("statMods", statMods); }
 };
-
 
 /// The short form of a team in fixtures, rankings and brackets.
 struct TeamPreview : TeamDescriptor {
@@ -149,10 +122,10 @@ struct TeamPreview : TeamDescriptor {
   int64_t matchTeamId = 0;
   void Describe(Fields& f) override {
     TeamDescriptor::Describe(f);
-    f("name", name)("tag", tag)("seasonPoints", seasonPoints)("wins", wins)("losses", losses)("branding", branding)("nationality", nationality)("matchTeamId", matchTeamId);
+    f("name", name)("tag", tag)("seasonPoints", seasonPoints)("wins", wins)("losses", losses)("branding", branding)(
+        "nationality", nationality)("matchTeamId", matchTeamId);
   }
 };
-
 
 /// One club as the backend sends it, with the values computed from its roster.
 struct Team : TeamDescriptor {
@@ -179,79 +152,82 @@ struct Team : TeamDescriptor {
   int32_t staffAccelerationCount = 0;
   RefArray<StatMod> statMods{};
   Ref<TeamGearSlots> _gearSlots{};
- static constexpr const char* LastKnownTeamIdKey = "LAST_KNOWN_TEAM_ID";
+  static constexpr const char* LastKnownTeamIdKey = "LAST_KNOWN_TEAM_ID";
 
- /// The lookup built once from `statMods`, or the one set; none when neither exists.
- const Ref<StatModMap>& StatMods() const;
- void SetStatMods(Ref<StatModMap> map) { _statModMap = std::move(map); }
- /// The players with a role, in roster order; empty without a roster.
- std::vector<Ref<Player>> ActivePlayers() const;
- /// The players with a role, by role (stable). Throws std::logic_error without a roster.
- std::vector<Ref<Player>> GetParticipatingPlayers() const;
- /// The players without a role, by first role proficiency, then id. Throws std::logic_error without a roster.
- std::vector<Ref<Player>> GetReservePlayers() const;
- Ref<Player> GetPlayerByPlayerId(int64_t id) const;
- Ref<Player> GetPlayerByRole(proto::Role role) const;
- bool HasPlayer(int64_t id) const { return GetPlayerByPlayerId(id) != nullptr; }
- int32_t BaseTeamPower() const;
- int32_t TeamPower() const;
- /// The mean play bonus of the active players, truncated; 0 without active players.
- int32_t GetPlayBonus() const;
- float GetTeamplayBonusMultiplier() const { return static_cast<float>(GetPlayBonus()) / 100.f + 1.f; }
- /// The mean of the players' increases, truncated; 0 without active players.
- int32_t GetTpbIncrease(float teamPlayBonusIncreaseFactor, const Reward& reward) const;
- float GetAverageCondition() const;
- float GetMinCondition() const;
- float GetMatchPreparation() const;
- bool IsInTutorial() const { return state == "TUTORIAL"; }
- int32_t GetTeamAspect(proto::Aspect aspect, const StatModMap* statMods) const;
- int32_t GetGearAspectPower(const Gear& gearItem, proto::Aspect aspect) const;
- int32_t GetGearPower(const Gear& gearItem) const;
- /// Throws std::invalid_argument for a champion specifier that is not a decimal integer.
- std::vector<int32_t> GetAllChampionProficienciesOfActivePlayers() const;
- std::vector<Ref<Player>> GetAllPlayersWithChampionProficiency(int32_t championId, bool ignoreReserves) const;
- /// Logs a warning and gives none for a tactic the team does not know.
- Ref<TacticTrainingLevel> GetTacticLevel(int32_t tacticId) const;
- /// At the team's level of the tactic; 0 for a tactic the team does not know.
- float GetTacticValue(const TacticConfig& tacticConfig) const;
- float GetTacticValue(const TacticConfig& tacticConfig, int32_t currentTacticLevel) const;
- Ref<TacticPhaseSetup> GetTacticConfigOfPhase(const MatchPhase* phase) const;
- /// Shares the branding object.
- Ref<TeamPreview> ToTeamPreview(int32_t seasonPoints, int32_t wins, int32_t losses) const;
+  /// The lookup built once from `statMods`, or the one set; none when neither exists.
+  const Ref<StatModMap>& StatMods() const;
+  void SetStatMods(Ref<StatModMap> map) { _statModMap = std::move(map); }
+  /// The players with a role, in roster order; empty without a roster.
+  std::vector<Ref<Player>> ActivePlayers() const;
+  /// The players with a role, by role (stable). Throws std::logic_error without a roster.
+  std::vector<Ref<Player>> GetParticipatingPlayers() const;
+  /// The players without a role, by first role proficiency, then id. Throws std::logic_error without a roster.
+  std::vector<Ref<Player>> GetReservePlayers() const;
+  Ref<Player> GetPlayerByPlayerId(int64_t id) const;
+  Ref<Player> GetPlayerByRole(proto::Role role) const;
+  bool HasPlayer(int64_t id) const { return GetPlayerByPlayerId(id) != nullptr; }
+  int32_t BaseTeamPower() const;
+  int32_t TeamPower() const;
+  /// The mean play bonus of the active players, truncated; 0 without active players.
+  int32_t GetPlayBonus() const;
+  float GetTeamplayBonusMultiplier() const { return static_cast<float>(GetPlayBonus()) / 100.f + 1.f; }
+  /// The mean of the players' increases, truncated; 0 without active players.
+  int32_t GetTpbIncrease(float teamPlayBonusIncreaseFactor, const Reward& reward) const;
+  float GetAverageCondition() const;
+  float GetMinCondition() const;
+  float GetMatchPreparation() const;
+  bool IsInTutorial() const { return state == "TUTORIAL"; }
+  int32_t GetTeamAspect(proto::Aspect aspect, const StatModMap* statMods) const;
+  int32_t GetGearAspectPower(const Gear& gearItem, proto::Aspect aspect) const;
+  int32_t GetGearPower(const Gear& gearItem) const;
+  /// Throws std::invalid_argument for a champion specifier that is not a decimal integer.
+  std::vector<int32_t> GetAllChampionProficienciesOfActivePlayers() const;
+  std::vector<Ref<Player>> GetAllPlayersWithChampionProficiency(int32_t championId, bool ignoreReserves) const;
+  /// Logs a warning and gives none for a tactic the team does not know.
+  Ref<TacticTrainingLevel> GetTacticLevel(int32_t tacticId) const;
+  /// At the team's level of the tactic; 0 for a tactic the team does not know.
+  float GetTacticValue(const TacticConfig& tacticConfig) const;
+  float GetTacticValue(const TacticConfig& tacticConfig, int32_t currentTacticLevel) const;
+  Ref<TacticPhaseSetup> GetTacticConfigOfPhase(const MatchPhase* phase) const;
+  /// Shares the branding object.
+  Ref<TeamPreview> ToTeamPreview(int32_t seasonPoints, int32_t wins, int32_t losses) const;
 
- // Aspect and power-spike scoring.
- template <class K>
- static K GetKeyWithMostPoints(const Points<K>& data, K defaultValue);
- Points<proto::Aspect> GetAspectPoints(const AlgorithmLookups& lookups) const;
- proto::Aspect GetStrongestAspect(const AlgorithmLookups& lookups) const;
- /// The boosted aspects of the first tactic of each stage; empty without a tactic set-up.
- std::vector<proto::Aspect> GetTacticBoostedAspects(const AlgorithmLookups& lookups) const;
- std::vector<proto::ChampionId> GetBannedChampionList() const;
- /// Unspecified for a pick strategy the configuration lacks or one of no single phase.
- proto::MetaPhase GetCurrentPickStrategyMetaphase(const GameConfigData& gameConfigData) const;
- Points<proto::MetaPhase> GetMetaphasePoints(const AlgorithmLookups& lookups, const GameConfigData& gameConfigData) const;
- proto::MetaPhase GetStrongestMetaPhase(const AlgorithmLookups& lookups, const GameConfigData& gameConfigData) const;
+  // Aspect and power-spike scoring.
+  template <class K>
+  static K GetKeyWithMostPoints(const Points<K>& data, K defaultValue);
+  Points<proto::Aspect> GetAspectPoints(const AlgorithmLookups& lookups) const;
+  proto::Aspect GetStrongestAspect(const AlgorithmLookups& lookups) const;
+  /// The boosted aspects of the first tactic of each stage; empty without a tactic set-up.
+  std::vector<proto::Aspect> GetTacticBoostedAspects(const AlgorithmLookups& lookups) const;
+  std::vector<proto::ChampionId> GetBannedChampionList() const;
+  /// Unspecified for a pick strategy the configuration lacks or one of no single phase.
+  proto::MetaPhase GetCurrentPickStrategyMetaphase(const GameConfigData& gameConfigData) const;
+  Points<proto::MetaPhase> GetMetaphasePoints(const AlgorithmLookups& lookups,
+                                              const GameConfigData& gameConfigData) const;
+  proto::MetaPhase GetStrongestMetaPhase(const AlgorithmLookups& lookups, const GameConfigData& gameConfigData) const;
 
  private:
- mutable Ref<StatModMap> _statModMap;
- std::vector<proto::ChampionId> ChampionsOf(const Player& player, const std::vector<proto::ChampionId>& banned) const;
+  mutable Ref<StatModMap> _statModMap;
+  std::vector<proto::ChampionId> ChampionsOf(const Player& player, const std::vector<proto::ChampionId>& banned) const;
 
  public:
   void Describe(Fields& f) override {
     TeamDescriptor::Describe(f);
-    f("name", name)("tag", tag)("nationalityId", nationalityId)("coachName", coachName)("branding", branding)("knownBaseTactics", knownBaseTactics)("players", players)("activeMatchSetup", activeMatchSetup)("rankingPoints", rankingPoints)("nextLeagueAt", nextLeagueAt)("primaryLeagueLevel", primaryLeagueLevel)("primaryLeagueId", primaryLeagueId)("vc", vc)("hc", hc)("fans", fans)("pickPresetId", pickPresetId)("tacticMaxLevel", tacticMaxLevel)("state", state)("fame", fame)("tacticUsage", tacticUsage)("staffAccelerationCount", staffAccelerationCount)("statMods", statMods);
+    f("name", name)("tag", tag)("nationalityId", nationalityId)("coachName", coachName)("branding", branding)(
+        "knownBaseTactics", knownBaseTactics)("players", players)("activeMatchSetup", activeMatchSetup)(
+        "rankingPoints", rankingPoints)("nextLeagueAt", nextLeagueAt)("primaryLeagueLevel", primaryLeagueLevel)(
+        "primaryLeagueId", primaryLeagueId)("vc", vc)("hc", hc)("fans", fans)("pickPresetId", pickPresetId)(
+        "tacticMaxLevel", tacticMaxLevel)("state", state)("fame", fame)("tacticUsage", tacticUsage)(
+        "staffAccelerationCount", staffAccelerationCount)("statMods", statMods);
   }
 };
-
 
 /// A player shown in the context of a team, built by the client.
 struct PlayerWithTeam {
   Ref<Player> player{};
   Ref<Team> team{};
   bool isOffer = false;
-  void Describe(Fields& f) {
-    f("player", player)("team", team)("isOffer", isOffer);
-  }
+  void Describe(Fields& f) { f("player", player)("team", team)("isOffer", isOffer); }
 };
 template <class K>
 K Team::GetKeyWithMostPoints(const Points<K>& data, K defaultValue) {

@@ -75,7 +75,8 @@ Points<proto::Aspect> Team::GetAspectPoints(const AlgorithmLookups& lookups) con
   for (auto& [candidate, score] : points) {
     for (auto& p : active) {
       if (p->GetStrongestAspect(mods) == candidate) score += kStrongestAspectPoints;
-      if (static_cast<float>(p->GetPowerLevel(mods, true)) / 5.0f < static_cast<float>(p->GetAspectPower(candidate, mods)))
+      if (static_cast<float>(p->GetPowerLevel(mods, true)) / 5.0f <
+          static_cast<float>(p->GetAspectPower(candidate, mods)))
         score += kAboveAvgAspectPoints;
       int32_t champions = 0;
       for (auto id : ChampionsOf(*p, banned)) champions += lookups.ChampionAspect(id) == candidate;
