@@ -42,7 +42,7 @@ struct Session {
   int64_t teamId = 0;
   Str tolvaSessionId{};
   Str trackingSessionId{};
-  Ref<DeviceInfo> deviceInfo{};
+  Ptr<DeviceInfo> deviceInfo{};
   void Describe(Fields& f) {
     f("id", id)("userId", userId)("teamId", teamId)("tolvaSessionId", tolvaSessionId)(
         "trackingSessionId", trackingSessionId)("deviceInfo", deviceInfo);
@@ -70,8 +70,8 @@ struct TeamAccountDetails : TeamDescriptor {
 
 struct LoginAddResult {
   bool conflict = false;
-  Ref<TeamAccountDetails> current{};
-  Ref<TeamAccountDetails> other{};
+  Ptr<TeamAccountDetails> current{};
+  Ptr<TeamAccountDetails> other{};
   void Describe(Fields& f) { f("conflict", conflict)("current", current)("other", other); }
 };
 
@@ -88,7 +88,7 @@ struct Failure {
 
 struct FailureMessage {
   Str route{};
-  Ref<Failure> failure{};
+  Ptr<Failure> failure{};
   void Describe(Fields& f) { f("route", route)("failure", failure); }
 };
 

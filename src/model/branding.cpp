@@ -7,7 +7,7 @@ bool EndsWithRaw(const Str& id) { return id && id->ends_with("__Raw"); }
 const Str kColorPick = std::string("Emblem/Icons/Atlas[ColorPick]");
 }  // namespace
 
-Ref<SpriteDefinition> SpriteDefinition::Make(Str sprite, Str palette, Str colorA, Str colorB, ImageType mode) {
+Ptr<SpriteDefinition> SpriteDefinition::Make(Str sprite, Str palette, Str colorA, Str colorB, ImageType mode) {
   auto d = std::make_shared<SpriteDefinition>();
   d->sprite = std::move(sprite);
   d->palette = std::move(palette);
@@ -17,31 +17,31 @@ Ref<SpriteDefinition> SpriteDefinition::Make(Str sprite, Str palette, Str colorA
   return d;
 }
 
-Ref<SpriteDefinition> Branding::JerseySpriteDefinition() const {
+Ptr<SpriteDefinition> Branding::JerseySpriteDefinition() const {
   return SpriteDefinition::Make("Jersey" + jerseyPattern.value_or(""), jerseyBaseColor, colorA, colorB,
                                 EndsWithRaw(jerseyPattern) ? ImageType::RAW_IMAGE : ImageType::PORTRAIT_BRANDED);
 }
 
-Ref<SpriteDefinition> Branding::EmblemSpriteDefinition() const {
+Ptr<SpriteDefinition> Branding::EmblemSpriteDefinition() const {
   return SpriteDefinition::Make("Emblem/Icons/Atlas[" + emblem.value_or("") + "]", std::nullopt, colorA, colorB,
                                 EndsWithRaw(emblem) ? ImageType::RAW_IMAGE : ImageType::EMBLEM_BRANDED);
 }
 
-Ref<SpriteDefinition> Branding::JerseyPatternIconSpriteDefinition() const {
+Ptr<SpriteDefinition> Branding::JerseyPatternIconSpriteDefinition() const {
   return SpriteDefinition::Make("Emblem/Icons/Atlas[Img_Icon_JerseyStyle_" + jerseyPattern.value_or("") + "]",
                                 jerseyBaseColor, colorA, colorB, ImageType::PORTRAIT_BRANDED);
 }
 
-Ref<SpriteDefinition> Branding::JerseyColorSpriteDefinition(const Str& jerseyColourId) const {
+Ptr<SpriteDefinition> Branding::JerseyColorSpriteDefinition(const Str& jerseyColourId) const {
   const Str& c = jerseyColourId ? jerseyColourId : jerseyBaseColor;
   return SpriteDefinition::Make(kColorPick, std::nullopt, c, c, ImageType::EMBLEM_BRANDED);
 }
 
-Ref<SpriteDefinition> Branding::ColorSpriteDefinition(bool isColorA) const {
+Ptr<SpriteDefinition> Branding::ColorSpriteDefinition(bool isColorA) const {
   return ColorSpriteDefinition(isColorA ? colorA : colorB);
 }
 
-Ref<SpriteDefinition> Branding::ColorSpriteDefinition(const Str& colourId) {
+Ptr<SpriteDefinition> Branding::ColorSpriteDefinition(const Str& colourId) {
   return SpriteDefinition::Make(kColorPick, std::nullopt, colourId, colourId, ImageType::EMBLEM_BRANDED);
 }
 

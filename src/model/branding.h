@@ -14,7 +14,7 @@ struct SpriteDefinition {
   Str colorA{};
   Str colorB{};
   ImageType mode = ImageType::RAW_IMAGE;
-  static Ref<SpriteDefinition> Make(Str sprite, Str palette, Str colorA, Str colorB, ImageType mode);
+  static Ptr<SpriteDefinition> Make(Str sprite, Str palette, Str colorA, Str colorB, ImageType mode);
   void Describe(Fields& f) {
     f("sprite", sprite)("palette", palette)("colorA", colorA)("colorB", colorB)("mode", mode);
   }
@@ -28,15 +28,15 @@ struct Branding {
   Str badge{};
   Str jerseyBaseColor = std::string("Cloth_White_01");
   Str jerseyPattern = std::string("01");
-  Ref<SpriteDefinition> JerseySpriteDefinition() const;
-  Ref<SpriteDefinition> EmblemSpriteDefinition() const;
-  Ref<SpriteDefinition> JerseyPatternIconSpriteDefinition() const;
+  Ptr<SpriteDefinition> JerseySpriteDefinition() const;
+  Ptr<SpriteDefinition> EmblemSpriteDefinition() const;
+  Ptr<SpriteDefinition> JerseyPatternIconSpriteDefinition() const;
   /// Both colours `jerseyColourId`, or the jersey base colour when none is given.
-  Ref<SpriteDefinition> JerseyColorSpriteDefinition(const Str& jerseyColourId = std::nullopt) const;
+  Ptr<SpriteDefinition> JerseyColorSpriteDefinition(const Str& jerseyColourId = std::nullopt) const;
   /// Both colours A, or both colours B.
-  Ref<SpriteDefinition> ColorSpriteDefinition(bool isColorA) const;
-  static Ref<SpriteDefinition> ColorSpriteDefinition(const Str& colourId);
-  Ref<Branding> Clone() const { return std::make_shared<Branding>(*this); }
+  Ptr<SpriteDefinition> ColorSpriteDefinition(bool isColorA) const;
+  static Ptr<SpriteDefinition> ColorSpriteDefinition(const Str& colourId);
+  Ptr<Branding> Clone() const { return std::make_shared<Branding>(*this); }
   void Describe(Fields& f) {
     f("emblem", emblem)("colorA", colorA)("colorB", colorB)("badge", badge)("jerseyBaseColor", jerseyBaseColor)(
         "jerseyPattern", jerseyPattern);
@@ -81,7 +81,7 @@ struct EmblemInventoryItem {
 };
 
 struct SelectedEmblemInventoryItem {
-  Ref<EmblemInventoryItem> item{};
+  Ptr<EmblemInventoryItem> item{};
   bool colorA = false;
   void Describe(Fields& f) { f("item", item)("colorA", colorA); }
 };

@@ -51,7 +51,7 @@ struct LeaguesData {
 };
 
 struct GlobalRankingItem {
-  Ref<TeamPreview> team{};
+  Ptr<TeamPreview> team{};
   int32_t rank = 0;
   int32_t rankingValue = 0;
   int32_t league = 0;
@@ -73,8 +73,8 @@ struct Round {
 
 struct Tournament {
   Str id{};
-  Ref<MessageText> name{};
-  Ref<MessageText> info{};
+  Ptr<MessageText> name{};
+  Ptr<MessageText> info{};
   Str iconImageId{};
   Str headerImageId{};
   int64_t startAt = 0;
@@ -87,7 +87,7 @@ struct Tournament {
   bool isFinished = false;
   RefArray<MatchPreview> schedule{};
   RefArray<Round> rounds{};
-  Ref<TournamentTickets> entryCost{};
+  Ptr<TournamentTickets> entryCost{};
   RefArray<EffectResult> matchWinRewards{};
   RefArray<EffectResult> matchLossRewards{};
   /// False without a server time; otherwise the start is before it.
@@ -110,28 +110,28 @@ struct TournamentTreeSlot {
   int64_t tournamentId = 0;
   int32_t placement = 0;
   int32_t slot = 0;
-  Ref<TeamPreview> teamPreview{};
+  Ptr<TeamPreview> teamPreview{};
   void Describe(Fields& f) {
     f("tournamentId", tournamentId)("placement", placement)("slot", slot)("teamPreview", teamPreview);
   }
 };
 
 struct LiveOpsMatches {
-  Ref<MatchPreview> currentBlue{};
-  Ref<MatchPreview> currentRed{};
-  Ref<MatchPreview> next{};
+  Ptr<MatchPreview> currentBlue{};
+  Ptr<MatchPreview> currentRed{};
+  Ptr<MatchPreview> next{};
   void Describe(Fields& f) { f("currentBlue", currentBlue)("currentRed", currentRed)("next", next); }
 };
 
 struct LiveOpsTournament {
   int64_t eventId = 0;
-  Ref<MessageText> name{};
+  Ptr<MessageText> name{};
   Str imageURL{};
   Str headerImageUrl{};
   Str rewardsImageUrl{};
   Str rewardsLinkUrl{};
-  Ref<MessageText> description{};
-  Ref<Price> signupCost{};
+  Ptr<MessageText> description{};
+  Ptr<Price> signupCost{};
   int32_t currentRound = 0;
   int32_t totalRounds = 0;
   LiveOpsTournamentStatus state = LiveOpsTournamentStatus::OPEN;
@@ -141,7 +141,7 @@ struct LiveOpsTournament {
   Ticks endInDateTime = 0;
   int64_t nextMatchIn = 0;
   Ticks nextMatchInDateTime = 0;
-  Ref<LiveOpsMatches> matches{};
+  Ptr<LiveOpsMatches> matches{};
   void Describe(Fields& f) {
     f("eventId", eventId)("name", name)("imageURL", imageURL)("headerImageUrl", headerImageUrl)(
         "rewardsImageUrl", rewardsImageUrl)("rewardsLinkUrl", rewardsLinkUrl)("description", description)(
@@ -157,7 +157,7 @@ struct RankingEvent {
   Ticks startDateDateTime = 0;
   int64_t endDate = 0;
   Ticks endDateDateTime = 0;
-  Ref<MessageText> name{};
+  Ptr<MessageText> name{};
   Str imageUrl{};
   virtual ~RankingEvent() = default;
   virtual void Describe(Fields& f) {
@@ -170,7 +170,7 @@ struct RankingEventDetails : RankingEvent {
   Str headerImageUrl{};
   Str rewardsImageUrl{};
   Str rewardsLinkUrl{};
-  Ref<MessageText> description{};
+  Ptr<MessageText> description{};
   Str criteria{};
   void Describe(Fields& f) override {
     RankingEvent::Describe(f);

@@ -10,7 +10,7 @@ namespace tolva::model {
 namespace {
 
 template <class T, class Pred>
-Ref<T> FirstWhere(const RefArray<T>& list, Pred pred) {
+Ptr<T> FirstWhere(const RefArray<T>& list, Pred pred) {
   if (!list) return nullptr;
   for (auto& e : *list)
     if (e && pred(*e)) return e;
@@ -105,7 +105,7 @@ std::vector<proto::MetaPhase> PickPresetConfig::GetPowerSpikePhases() const {
   return {proto::META_PHASE_EARLY, proto::META_PHASE_MID, proto::META_PHASE_LATE};
 }
 
-Ref<EmblemConfig> GameConfigData::GetBrandingConfigById(const BrandingType* brandingType, const Str& id) const {
+Ptr<EmblemConfig> GameConfigData::GetBrandingConfigById(const BrandingType* brandingType, const Str& id) const {
   if (!emblems) return nullptr;
   const RefArray<EmblemConfig>* list = brandingType == &BrandingType::EMBLEM           ? &emblems->emblems
                                        : brandingType == &BrandingType::COLOR_AB       ? &emblems->colors
@@ -116,20 +116,20 @@ Ref<EmblemConfig> GameConfigData::GetBrandingConfigById(const BrandingType* bran
   return FirstWhere(*list, [&](const EmblemConfig& e) { return e.id == id; });
 }
 
-Ref<TacticConfig> GameConfigData::GetTacticConfigById(int32_t tacticId) const {
+Ptr<TacticConfig> GameConfigData::GetTacticConfigById(int32_t tacticId) const {
   return FirstWhere(tactics, [&](const TacticConfig& t) { return t.tacticId == tacticId; });
 }
 
-Ref<ChampionConfig> GameConfigData::GetChampionConfigById(int32_t championId) const {
+Ptr<ChampionConfig> GameConfigData::GetChampionConfigById(int32_t championId) const {
   return FirstWhere(champions, [&](const ChampionConfig& c) { return c.championId == championId; });
 }
 
-std::vector<Ref<ChampionConfig>> GameConfigData::GetAllChampionsByClass(proto::ChampionClass championClass) const {
-  std::vector<Ref<ChampionConfig>> out;
+std::vector<Ptr<ChampionConfig>> GameConfigData::GetAllChampionsByClass(proto::ChampionClass championClass) const {
+  std::vector<Ptr<ChampionConfig>> out;
   if (champions)
     for (auto& c : *champions)
       if (c && c->championClass == championClass) out.push_back(c);
-  StableSort(out, [](const Ref<ChampionConfig>& a, const Ref<ChampionConfig>& b) {
+  StableSort(out, [](const Ptr<ChampionConfig>& a, const Ptr<ChampionConfig>& b) {
     int32_t sa = GetSortOrderFromPowerSpike(a->powerSpike), sb = GetSortOrderFromPowerSpike(b->powerSpike);
     return sa != sb ? sa < sb : a->championId < b->championId;
   });

@@ -90,20 +90,20 @@ struct PlayerConfig {
   bool isStarPlayer = false;
   Str starPlayerName{};
   Str starPlayerNationality{};
-  Ref<ProfilePictureSetup> starPlayerProfilePicture{};
-  Ref<IntRange> startAttributePotentialRange{};
-  Ref<IntRange> maxAttributePotentialRange{};
-  Ref<IntRange> attributePerceptionRange{};
-  Ref<IntRange> attributePositioningRange{};
-  Ref<IntRange> attributePrecisionRange{};
-  Ref<IntRange> attributeSurvivalRange{};
-  Ref<IntRange> attributeAggressionRange{};
-  Ref<IntRange> attributeDisciplineRange{};
-  Ref<IntRange> attributeKnowledgeRange{};
-  Ref<IntRange> attributeLeadershipRange{};
-  Ref<IntRange> numberOfProficienciesRange{};
-  Ref<IntRange> monthSalaryRange{};
-  Ref<IntRange> priceOnPlayerMarket{};
+  Ptr<ProfilePictureSetup> starPlayerProfilePicture{};
+  Ptr<IntRange> startAttributePotentialRange{};
+  Ptr<IntRange> maxAttributePotentialRange{};
+  Ptr<IntRange> attributePerceptionRange{};
+  Ptr<IntRange> attributePositioningRange{};
+  Ptr<IntRange> attributePrecisionRange{};
+  Ptr<IntRange> attributeSurvivalRange{};
+  Ptr<IntRange> attributeAggressionRange{};
+  Ptr<IntRange> attributeDisciplineRange{};
+  Ptr<IntRange> attributeKnowledgeRange{};
+  Ptr<IntRange> attributeLeadershipRange{};
+  Ptr<IntRange> numberOfProficienciesRange{};
+  Ptr<IntRange> monthSalaryRange{};
+  Ptr<IntRange> priceOnPlayerMarket{};
   proto::Rarity rarity = proto::RARITY_UNSPECIFIED;
   Array<std::string> characterPerkOptions{};
   std::vector<const CharacterPerk*> GetCharacterPerkOptions() const;
@@ -199,7 +199,7 @@ struct TrainingConfig {
   Str descriptionLoca{};
   Str picture{};
   int32_t playersNeeded = 0;
-  Ref<Effect> cost{};
+  Ptr<Effect> cost{};
   int32_t duration = 0;
   RefArray<Effect> effects{};
   RefArray<Effect> bonusEffects{};
@@ -294,8 +294,8 @@ struct LeagueReward {
 };
 
 struct LeagueRewardsWrapper {
-  Ref<LeagueReward> playOffLowerBracket{};
-  Ref<LeagueReward> playOffTopBracket{};
+  Ptr<LeagueReward> playOffLowerBracket{};
+  Ptr<LeagueReward> playOffTopBracket{};
   void Describe(Fields& f) { f("playOffLowerBracket", playOffLowerBracket)("playOffTopBracket", playOffTopBracket); }
 };
 
@@ -306,18 +306,18 @@ struct GameConfigData {
   RefArray<PlayerConfig> playerTemplates{};
   RefArray<BaseStanceConfig> stances{};
   RefArray<TrainingConfig> trainings{};
-  Ref<ConfigGlobals> globals{};
+  Ptr<ConfigGlobals> globals{};
   RefArray<PickPresetConfig> pickPresets{};
   RefArray<LeagueRewardsWrapper> leagueRewards{};
   RefArray<DailyLoginRewardConfig> dailyLogin{};
-  Ref<EmblemParentConfig> emblems{};
+  Ptr<EmblemParentConfig> emblems{};
   Str androidURL{};
   Str iosURL{};
-  Ref<EmblemConfig> GetBrandingConfigById(const BrandingType* brandingType, const Str& id) const;
-  Ref<TacticConfig> GetTacticConfigById(int32_t tacticId) const;
-  Ref<ChampionConfig> GetChampionConfigById(int32_t championId) const;
+  Ptr<EmblemConfig> GetBrandingConfigById(const BrandingType* brandingType, const Str& id) const;
+  Ptr<TacticConfig> GetTacticConfigById(int32_t tacticId) const;
+  Ptr<ChampionConfig> GetChampionConfigById(int32_t championId) const;
   /// Ordered by power spike (Early, Mid, Late, other), then by id.
-  std::vector<Ref<ChampionConfig>> GetAllChampionsByClass(proto::ChampionClass championClass) const;
+  std::vector<Ptr<ChampionConfig>> GetAllChampionsByClass(proto::ChampionClass championClass) const;
   static int32_t GetSortOrderFromPowerSpike(proto::MetaPhase powerSpike);
   static std::string GetCountryName(std::string_view data);
   void Describe(Fields& f) {

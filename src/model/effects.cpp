@@ -31,7 +31,7 @@ std::string Effect::GetLocaKeyFragment(const EffectType* type, const Str& subTyp
   return "";
 }
 
-Ref<Effect> Effect::FromEffectResult(const EffectResult& effectResult) {
+Ptr<Effect> Effect::FromEffectResult(const EffectResult& effectResult) {
   auto e = std::make_shared<Effect>();
   e->chance = 1;
   e->effectType = effectResult.effectType;
@@ -41,7 +41,7 @@ Ref<Effect> Effect::FromEffectResult(const EffectResult& effectResult) {
   return e;
 }
 
-Ref<Reward> Reward::FromEffectResult(const Ref<EffectResult>& effect) {
+Ptr<Reward> Reward::FromEffectResult(const Ptr<EffectResult>& effect) {
   if (!effect) return nullptr;
   auto r = std::make_shared<Reward>();
   r->rewardItem = effect->GetEffectType();
@@ -50,7 +50,7 @@ Ref<Reward> Reward::FromEffectResult(const Ref<EffectResult>& effect) {
   return r;
 }
 
-Ref<Reward> Reward::FromEffect(const Effect& effect) {
+Ptr<Reward> Reward::FromEffect(const Effect& effect) {
   auto r = std::make_shared<Reward>();
   r->rewardItem = effect.GetEffectType();
   r->amount = effect.GetValue();

@@ -21,7 +21,7 @@ struct Effect {
   /// "CurrencyHC", "CurrencyFans", "CreateTraining", "GainTactic", "TeamplayBonus"; empty (and an error logged)
   /// for any other type.
   static std::string GetLocaKeyFragment(const EffectType* type, const Str& subType);
-  static Ref<Effect> FromEffectResult(const struct EffectResult& effectResult);
+  static Ptr<Effect> FromEffectResult(const struct EffectResult& effectResult);
   void Describe(Fields& f) {
     f("subType", subType)("chance", chance)("minValue", minValue)("maxValue", maxValue)("value", value)("effectType",
                                                                                                         effectType);
@@ -44,8 +44,8 @@ struct Reward {
   const EffectType* rewardItem = nullptr;
   Str subType{};
   int32_t amount = 0;
-  static Ref<Reward> FromEffectResult(const Ref<EffectResult>& effect);
-  static Ref<Reward> FromEffect(const Effect& effect);
+  static Ptr<Reward> FromEffectResult(const Ptr<EffectResult>& effect);
+  static Ptr<Reward> FromEffect(const Effect& effect);
   std::string BuildLocaKey(std::string_view format) const { return Effect::BuildLocaKey(format, rewardItem, subType); }
   void Describe(Fields& f) {
     f("titleLoca", titleLoca)("rewardItem", rewardItem)("subType", subType)("amount", amount);
@@ -102,7 +102,7 @@ class PurchaseResponseHandler {
 
 /// A currency shortfall for the on-demand shop, built by the client.
 struct PriceNeed {
-  Ref<Price> price{};
+  Ptr<Price> price{};
   std::shared_ptr<PurchaseResponseHandler> purchaseResponseHandler{};
   int32_t source = 0;
   /// At least two of the hard currency, soft currency and tickets are short.
@@ -112,8 +112,8 @@ struct PriceNeed {
 
 /// A purchase to offer, built by the client. `source` and `purchaseChannel` are the analytics numbers.
 struct PurchaseNeed {
-  Ref<ShopItemConfig> shopItem{};
-  Ref<Price> price{};
+  Ptr<ShopItemConfig> shopItem{};
+  Ptr<Price> price{};
   int32_t purchaseChannel = 0;
   int32_t source = 0;
   std::shared_ptr<PurchaseResponseHandler> purchaseResponseHandler{};
@@ -138,7 +138,7 @@ struct DynamicShopItem {
 
 struct DynamicShopItems {
   RefArray<DynamicShopItem> shopItems{};
-  std::map<int32_t, Ref<DynamicShopItem>> storeItemIDMap{};
+  std::map<int32_t, Ptr<DynamicShopItem>> storeItemIDMap{};
   void OnAfterRead();
   void Describe(Fields& f) { f("shopItems", shopItems); }
 };

@@ -12,7 +12,7 @@ int32_t CurrencyCost(const RefArray<Effect>& costs, std::string_view currency) {
 }
 }  // namespace
 
-Ref<GamingHouseRooms> GamingHouse::GetRoom(std::string_view roomType) const {
+Ptr<GamingHouseRooms> GamingHouse::GetRoom(std::string_view roomType) const {
   if (!rooms) return nullptr;
   for (auto& r : *rooms)
     if (r && r->type == roomType) return r;

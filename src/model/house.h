@@ -22,7 +22,7 @@ struct GamingHouseRooms {
   Duration upgradeIn{};
   Ticks upgradeInDate = 0;
   RefArray<GamingHouseRoomUpgradeStat> upgrades{};
-  Ref<Price> upgradeCost{};
+  Ptr<Price> upgradeCost{};
   Duration upgradeDuration{};
   Str upgradeState{};
   Str unlock{};
@@ -39,14 +39,14 @@ struct GamingHouse {
   int32_t officeSlots = 0;
   int32_t trainingSlots = 0;
   /// The first room of that type (case matters); none when there is none.
-  Ref<GamingHouseRooms> GetRoom(std::string_view roomType) const;
+  Ptr<GamingHouseRooms> GetRoom(std::string_view roomType) const;
   void Describe(Fields& f) { f("rooms", rooms)("officeSlots", officeSlots)("trainingSlots", trainingSlots); }
 };
 
 struct UnlockedTraining {
   int32_t configTrainingId = 0;
   int32_t usagesLeft = 0;
-  Ref<TrainingConfig> config{};
+  Ptr<TrainingConfig> config{};
   void Describe(Fields& f) { f("configTrainingId", configTrainingId)("usagesLeft", usagesLeft)("config", config); }
 };
 
@@ -67,7 +67,7 @@ struct TrainingData {
 struct TrainingState {
   Array<int32_t> selectedPlayerIds{};
   Array<int32_t> unavailablePlayerIds{};
-  Ref<TrainingConfig> selectedTraining{};
+  Ptr<TrainingConfig> selectedTraining{};
   void Describe(Fields& f) {
     f("selectedPlayerIds", selectedPlayerIds)("unavailablePlayerIds", unavailablePlayerIds)("selectedTraining",
                                                                                             selectedTraining);
@@ -80,8 +80,8 @@ struct Offer {
   Str offerType{};
   Str generationType{};
   int32_t source = 0;
-  Ref<Player> player{};
-  Ref<Staff> staff{};
+  Ptr<Player> player{};
+  Ptr<Staff> staff{};
   bool bought = false;
   RefArray<Effect> costs{};
   const OfferType* GetOfferType() const { return OfferType::FromString(offerType); }
@@ -104,7 +104,7 @@ struct OfferPayload {
 };
 
 struct TransferOffers {
-  Ref<OfferPayload> offers{};
+  Ptr<OfferPayload> offers{};
   int64_t talentOffersCooldown = 0;
   int64_t agentOffersCooldown = 0;
   int64_t staffOffersCooldown = 0;
@@ -126,7 +126,7 @@ struct RerollCost {
 
 /// `nextDateTime` is `next` in local time, set when the game state is applied.
 struct RerollConfig {
-  Ref<RerollCost> costs{};
+  Ptr<RerollCost> costs{};
   int64_t next = 0;
   Ticks nextDateTime = 0;
   bool allowReroll = true;
@@ -140,7 +140,7 @@ struct TransferMarketSection {
   int32_t id = 0;
   Str title{};
   RefArray<Offer> offers{};
-  Ref<RerollConfig> reroll{};
+  Ptr<RerollConfig> reroll{};
   void Describe(Fields& f) { f("id", id)("title", title)("offers", offers)("reroll", reroll); }
 };
 

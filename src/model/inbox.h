@@ -10,7 +10,7 @@ enum class IconType : int32_t { None, STATIC, PORTRAIT };
 struct MessageIcon {
   IconType type = IconType::None;
   Str icon{};
-  Ref<ProfilePictureSetup> portrait{};
+  Ptr<ProfilePictureSetup> portrait{};
   void Describe(Fields& f) { f("type", type)("icon", icon)("portrait", portrait); }
 };
 
@@ -19,8 +19,8 @@ struct MessageData {
   int64_t id = 0;
   int64_t createdAt = 0;
   Str groupTag{};
-  Ref<MessageIcon> inboxIcon{};
-  Ref<MessageText> inboxText{};
+  Ptr<MessageIcon> inboxIcon{};
+  Ptr<MessageText> inboxText{};
   bool deletable = false;
   bool read = false;
   bool autopopup = false;
@@ -45,8 +45,8 @@ struct RewardMessageData {
 };
 
 struct GearFameMessageData : RewardMessageData {
-  Ref<MessageText> title{};
-  Ref<MessageText> description{};
+  Ptr<MessageText> title{};
+  Ptr<MessageText> description{};
   void Describe(Fields& f) override {
     RewardMessageData::Describe(f);
     f("title", title)("description", description);
@@ -72,8 +72,8 @@ struct LeagueRewardsMessageData : RewardMessageData {
 };
 
 struct LevelUpMessageData : RewardMessageData {
-  Ref<MessageText> title{};
-  Ref<MessageText> description{};
+  Ptr<MessageText> title{};
+  Ptr<MessageText> description{};
   int32_t level = 0;
   void Describe(Fields& f) override {
     RewardMessageData::Describe(f);
@@ -82,13 +82,13 @@ struct LevelUpMessageData : RewardMessageData {
 };
 
 struct MatchRewardMessageData : RewardMessageData {
-  Ref<MessageText> title{};
-  Ref<MessageText> description{};
-  Ref<MessageText> opponentName{};
+  Ptr<MessageText> title{};
+  Ptr<MessageText> description{};
+  Ptr<MessageText> opponentName{};
   Str matchOutcome{};
   Str matchType{};
   int32_t rankingPointsDelta = 0;
-  Ref<Team> opponent{};
+  Ptr<Team> opponent{};
   const MatchOutcome* GetMatchOutcome() const { return MatchOutcome::FromString(matchOutcome); }
   const MatchType* GetMatchType() const { return MatchType::FromString(matchType); }
   void Describe(Fields& f) override {
@@ -109,7 +109,7 @@ struct RankingEventEndedMessageData : RewardMessageData {
 
 struct RemoteMessageData : RewardMessageData {
   Str url{};
-  Ref<MessageText> title{};
+  Ptr<MessageText> title{};
   void Describe(Fields& f) override {
     RewardMessageData::Describe(f);
     f("url", url)("title", title);
@@ -134,48 +134,48 @@ struct AchievementMessageData {
 struct TournamentRewardsMessageData {
   RefArray<EffectResult> rewards{};
   int32_t placement = 0;
-  Ref<MessageText> tournamentName{};
+  Ptr<MessageText> tournamentName{};
   void Describe(Fields& f) { f("rewards", rewards)("placement", placement)("tournamentName", tournamentName); }
 };
 
 struct LiveOpsMessageData {
-  Ref<MessageText> title{};
-  Ref<MessageText> content{};
+  Ptr<MessageText> title{};
+  Ptr<MessageText> content{};
   void Describe(Fields& f) { f("title", title)("content", content); }
 };
 
 struct LiveOpsLinkMessageData {
-  Ref<MessageText> linkTitle{};
-  Ref<MessageText> linkUrl{};
-  Ref<MessageText> linkImage{};
+  Ptr<MessageText> linkTitle{};
+  Ptr<MessageText> linkUrl{};
+  Ptr<MessageText> linkImage{};
   void Describe(Fields& f) { f("linkTitle", linkTitle)("linkUrl", linkUrl)("linkImage", linkImage); }
 };
 
 struct RankingEventStartedMessageData {
   Str imageUrl{};
-  Ref<MessageText> description{};
+  Ptr<MessageText> description{};
   void Describe(Fields& f) { f("imageUrl", imageUrl)("description", description); }
 };
 
 struct RatingMessageData {
-  Ref<MessageText> headerText{};
-  Ref<MessageText> bodyText{};
+  Ptr<MessageText> headerText{};
+  Ptr<MessageText> bodyText{};
   bool showNeverButton = false;
   void Describe(Fields& f) { f("headerText", headerText)("bodyText", bodyText)("showNeverButton", showNeverButton); }
 };
 
 struct SystemMessageData {
-  Ref<MessageText> title{};
-  Ref<MessageText> text{};
+  Ptr<MessageText> title{};
+  Ptr<MessageText> text{};
   Str triggerType{};
   void Describe(Fields& f) { f("title", title)("text", text)("triggerType", triggerType); }
 };
 
 struct WorldEventMessageData {
-  Ref<MessageText> senderName{};
-  Ref<MessageText> senderHandle{};
+  Ptr<MessageText> senderName{};
+  Ptr<MessageText> senderHandle{};
   RefArray<MessageText> text{};
-  Ref<MessageIcon> icon{};
+  Ptr<MessageIcon> icon{};
   Str triggerType{};
   void Describe(Fields& f) {
     f("senderName", senderName)("senderHandle", senderHandle)("text", text)("icon", icon)("triggerType", triggerType);
@@ -183,12 +183,12 @@ struct WorldEventMessageData {
 };
 
 struct OfferPopupShopMessageData {
-  Ref<ShopItemConfig> offer{};
+  Ptr<ShopItemConfig> offer{};
   void Describe(Fields& f) { f("offer", offer); }
 };
 
 struct MessageDataWithIcon {
-  Ref<MessageIcon> icon{};
+  Ptr<MessageIcon> icon{};
   void Describe(Fields& f) { f("icon", icon); }
 };
 
@@ -214,7 +214,7 @@ struct InfoboxConfig {
 
 /// A purchase offered by an inbox message.
 struct MessagePurchaseNeed : PurchaseNeed {
-  Ref<MessageData> messageData{};
+  Ptr<MessageData> messageData{};
   void Describe(Fields& f) override {
     PurchaseNeed::Describe(f);
     f("messageData", messageData);

@@ -22,7 +22,7 @@ float Staff::GetProgressToCollection(Ticks serverTime) const {
   return static_cast<float>(seconds) / static_cast<float>(cooldown);
 }
 
-Ref<Price> Staff::GetTimerSkipPrice(Ticks serverTime, const Team& team) const {
+Ptr<Price> Staff::GetTimerSkipPrice(Ticks serverTime, const Team& team) const {
   // Single precision, in this order; a finished cooldown gives a negative share, priced unchanged.
   float a = GetProgressToCollection(serverTime);
   float wave = static_cast<float>(std::sin(static_cast<double>(a * 6.28f)));
@@ -43,37 +43,37 @@ int64_t Staff::MaxCurrencyGain() const {
 // ---- mergeable items -----------------------------------------------------------------------------------------------
 
 namespace {
-Ref<SpriteDefinition> Raw(std::string sprite) {
+Ptr<SpriteDefinition> Raw(std::string sprite) {
   return SpriteDefinition::Make(std::move(sprite), std::nullopt, std::nullopt, std::nullopt, ImageType::RAW_IMAGE);
 }
 }  // namespace
 
 std::string MergeableItem::RarityName() const { return proto::TextName(rarity); }
 
-const Ref<SpriteDefinition>& MergeableItem::Icon() const {
+const Ptr<SpriteDefinition>& MergeableItem::Icon() const {
   if (!_icon) _icon = GetIcon();
   return _icon;
 }
 
-const Ref<SpriteDefinition>& MergeableItem::Background() const {
+const Ptr<SpriteDefinition>& MergeableItem::Background() const {
   if (!_background) _background = GetBackground();
   return _background;
 }
 
 std::string Gear::Loca() const { return name ? name->GetText(true).value_or("") : std::string(); }
-Ref<SpriteDefinition> Gear::GetIcon() const { return Raw("GearIcon/" + icon.value_or("")); }
-Ref<SpriteDefinition> Gear::GetBackground() const {
+Ptr<SpriteDefinition> Gear::GetIcon() const { return Raw("GearIcon/" + icon.value_or("")); }
+Ptr<SpriteDefinition> Gear::GetBackground() const {
   return Raw("RarityBackgrounds/Atlas[Background_" + RarityName() + "]");
 }
-Ref<SpriteDefinition> Gear::GetBackgroundRounded() const {
+Ptr<SpriteDefinition> Gear::GetBackgroundRounded() const {
   return Raw("RarityBackgrounds/Atlas[Background_" + RarityName() + "_Rounded_Big]");
 }
-const Ref<SpriteDefinition>& Gear::RoundedBackground() const {
+const Ptr<SpriteDefinition>& Gear::RoundedBackground() const {
   if (!_roundedBackground) _roundedBackground = GetBackgroundRounded();
   return _roundedBackground;
 }
 
-Ref<Gear> TeamGearSlots::GetGear(GearSlot slot) const {
+Ptr<Gear> TeamGearSlots::GetGear(GearSlot slot) const {
   switch (slot) {
     case GearSlot::PC: return pc;
     case GearSlot::MOUSE: return mouse;
@@ -85,12 +85,12 @@ Ref<Gear> TeamGearSlots::GetGear(GearSlot slot) const {
 }
 
 std::string VanityItem::Loca() const { return Translate("VanityItems/" + templateId.value_or("")); }
-Ref<SpriteDefinition> VanityItem::GetIcon() const {
+Ptr<SpriteDefinition> VanityItem::GetIcon() const {
   if (!icon) throw std::logic_error("vanity item " + std::to_string(id) + " has no icon");
   return SpriteDefinition::Make("VanityIcons/Atlas[" + icon->sprite.value_or("") + "]", icon->palette, std::nullopt,
                                 std::nullopt, icon->mode);
 }
-Ref<SpriteDefinition> VanityItem::GetBackground() const {
+Ptr<SpriteDefinition> VanityItem::GetBackground() const {
   std::string slotName = TypeOf<VanitySlot>().enumInfo->Name(static_cast<int64_t>(slot));
   return Raw("RarityBackgrounds/Atlas[PlayerVanity_Background_" + slotName + "_" + text::AsciiUpper(RarityName()) +
              "]");
@@ -101,11 +101,11 @@ std::string ShowcaseItem::Description() const {
   return Translate("ShowcaseItems/" + templateId.value_or("") + "/Descr");
 }
 std::string ShowcaseItem::Location() const { return Translate("ShowcaseItems/" + templateId.value_or("") + "/Loc"); }
-Ref<SpriteDefinition> ShowcaseItem::GetBackground() const {
+Ptr<SpriteDefinition> ShowcaseItem::GetBackground() const {
   if (rarity == proto::RARITY_BASIC) return Raw("RarityBackgrounds/Atlas[Default_Rarity]");
   return Raw("RarityBackgrounds/Atlas[Background_" + RarityName() + "]");
 }
-const Ref<SpriteDefinition>& ShowcaseItem::Image() const {
+const Ptr<SpriteDefinition>& ShowcaseItem::Image() const {
   if (!_image) _image = GetImage();
   return _image;
 }

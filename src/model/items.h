@@ -29,8 +29,8 @@ struct Staff {
   Str role{};
   Str position{};
   proto::Rarity rarity = proto::RARITY_UNSPECIFIED;
-  Ref<struct ProfilePictureSetup> picture{};
-  Ref<Effect> rewardEffect{};
+  Ptr<struct ProfilePictureSetup> picture{};
+  Ptr<Effect> rewardEffect{};
   Str nationality{};
   int32_t staffPower = 0;
   int32_t cooldown = 0;
@@ -51,7 +51,7 @@ struct Staff {
   /// The share of the cooldown still to run.
   float GetProgressToCollection(Ticks serverTime) const;
   /// The hard-currency price of skipping the rest of the cooldown.
-  Ref<Price> GetTimerSkipPrice(Ticks serverTime, const Team& team) const;
+  Ptr<Price> GetTimerSkipPrice(Ticks serverTime, const Team& team) const;
   /// What the contract yields at most, for currency rewards; 0 otherwise or without a cooldown.
   int64_t MaxCurrencyGain() const;
   void Describe(Fields& f) {
@@ -68,8 +68,8 @@ struct StaffSlot {
   int32_t slotNr = 0;
   bool isLocked = false;
   bool isUpgrading = false;
-  Ref<Staff> staff{};
-  Ref<Price> upgradePrice{};
+  Ptr<Staff> staff{};
+  Ptr<Price> upgradePrice{};
   std::optional<Ticks> upgradeCompleteAt{};
   Duration totalUpgradeDuration{};
   const RoomType* roomType = nullptr;
@@ -92,18 +92,18 @@ struct MergeableItem {
   virtual std::string Loca() const = 0;
   virtual std::optional<int32_t> Level() const = 0;
   /// Computed on first read and kept.
-  const Ref<SpriteDefinition>& Icon() const;
-  const Ref<SpriteDefinition>& Background() const;
-  virtual const Ref<SpriteDefinition>& RoundedBackground() const { return Background(); }
+  const Ptr<SpriteDefinition>& Icon() const;
+  const Ptr<SpriteDefinition>& Background() const;
+  virtual const Ptr<SpriteDefinition>& RoundedBackground() const { return Background(); }
   virtual bool Mergable() const { return true; }
-  virtual Ref<SpriteDefinition> GetIcon() const = 0;
-  virtual Ref<SpriteDefinition> GetBackground() const = 0;
-  virtual Ref<SpriteDefinition> GetBackgroundRounded() const { return GetBackground(); }
+  virtual Ptr<SpriteDefinition> GetIcon() const = 0;
+  virtual Ptr<SpriteDefinition> GetBackground() const = 0;
+  virtual Ptr<SpriteDefinition> GetBackgroundRounded() const { return GetBackground(); }
   /// The member name of the rarity ("Star").
   std::string RarityName() const;
 
  protected:
-  mutable Ref<SpriteDefinition> _icon, _background;
+  mutable Ptr<SpriteDefinition> _icon, _background;
 
  public:
   virtual void Describe(Fields& f) {
@@ -131,18 +131,18 @@ struct Gear : MergeableItem {
   int32_t level = 0;
   Str icon{};
   int32_t requiredFameLevel = 0;
-  Ref<MessageText> name{};
-  Ref<MessageText> description{};
+  Ptr<MessageText> name{};
+  Ptr<MessageText> description{};
   RefArray<GearEffect> effects{};
   std::string Loca() const override;
   std::optional<int32_t> Level() const override { return requiredFameLevel; }
-  const Ref<SpriteDefinition>& RoundedBackground() const override;
-  Ref<SpriteDefinition> GetIcon() const override;
-  Ref<SpriteDefinition> GetBackground() const override;
-  Ref<SpriteDefinition> GetBackgroundRounded() const override;
+  const Ptr<SpriteDefinition>& RoundedBackground() const override;
+  Ptr<SpriteDefinition> GetIcon() const override;
+  Ptr<SpriteDefinition> GetBackground() const override;
+  Ptr<SpriteDefinition> GetBackgroundRounded() const override;
 
  private:
-  mutable Ref<SpriteDefinition> _roundedBackground;
+  mutable Ptr<SpriteDefinition> _roundedBackground;
 
  public:
   void Describe(Fields& f) override {
@@ -154,13 +154,13 @@ struct Gear : MergeableItem {
 
 /// The equipped gear, one item a slot.
 struct TeamGearSlots {
-  Ref<Gear> mouse{};
-  Ref<Gear> keyboard{};
-  Ref<Gear> pc{};
-  Ref<Gear> headset{};
-  Ref<Gear> deskToy{};
+  Ptr<Gear> mouse{};
+  Ptr<Gear> keyboard{};
+  Ptr<Gear> pc{};
+  Ptr<Gear> headset{};
+  Ptr<Gear> deskToy{};
   /// None for Unknown or any other value.
-  Ref<Gear> GetGear(GearSlot slot) const;
+  Ptr<Gear> GetGear(GearSlot slot) const;
   void Describe(Fields& f) {
     f("mouse", mouse)("keyboard", keyboard)("pc", pc)("headset", headset)("deskToy", deskToy);
   }
@@ -168,7 +168,7 @@ struct TeamGearSlots {
 
 struct SpriteOverride {
   Str layer{};
-  Ref<SpriteDefinition> definition{};
+  Ptr<SpriteDefinition> definition{};
   void Describe(Fields& f) { f("layer", layer)("definition", definition); }
 };
 
@@ -176,12 +176,12 @@ struct VanityItem : MergeableItem {
   VanitySlot slot = VanitySlot::HEAD;
   RefArray<SpriteOverride> assets{};
   bool showInWardrobe = false;
-  Ref<SpriteDefinition> icon{};
+  Ptr<SpriteDefinition> icon{};
   bool isWardrobeItem = false;
   std::string Loca() const override;
   std::optional<int32_t> Level() const override { return std::nullopt; }
-  Ref<SpriteDefinition> GetIcon() const override;
-  Ref<SpriteDefinition> GetBackground() const override;
+  Ptr<SpriteDefinition> GetIcon() const override;
+  Ptr<SpriteDefinition> GetBackground() const override;
   void Describe(Fields& f) override {
     MergeableItem::Describe(f);
     f("slot", slot)("assets", assets)("showInWardrobe", showInWardrobe)("icon", icon)("isWardrobeItem", isWardrobeItem);
@@ -190,36 +190,36 @@ struct VanityItem : MergeableItem {
 
 /// The vanity items a portrait wears.
 struct VanityItems {
-  Ref<VanityItem> head{};
-  Ref<VanityItem> eye{};
-  Ref<VanityItem> neck{};
-  Ref<VanityItem> beard{};
+  Ptr<VanityItem> head{};
+  Ptr<VanityItem> eye{};
+  Ptr<VanityItem> neck{};
+  Ptr<VanityItem> beard{};
   void Describe(Fields& f) { f("head", head)("eye", eye)("neck", neck)("beard", beard); }
 };
 
 /// A portrait: one definition per layer from back to front, then the worn items.
 struct ProfilePictureSetup {
-  Ref<SpriteDefinition> background = Layer("Background_Rookie");
-  Ref<SpriteDefinition> hairBack = Layer("Skin_01");
-  Ref<SpriteDefinition> body = Layer("Skin_01");
-  Ref<SpriteDefinition> face = Layer("Hair_Blonde");
-  Ref<SpriteDefinition> head = Layer("Hair_Blonde");
-  Ref<SpriteDefinition> eyes = Layer("Hair_Blonde");
-  Ref<SpriteDefinition> mouth = Layer("Hair_Blonde");
-  Ref<SpriteDefinition> hairMid = Layer("Hair_Blonde");
-  Ref<SpriteDefinition> jersey =
+  Ptr<SpriteDefinition> background = Layer("Background_Rookie");
+  Ptr<SpriteDefinition> hairBack = Layer("Skin_01");
+  Ptr<SpriteDefinition> body = Layer("Skin_01");
+  Ptr<SpriteDefinition> face = Layer("Hair_Blonde");
+  Ptr<SpriteDefinition> head = Layer("Hair_Blonde");
+  Ptr<SpriteDefinition> eyes = Layer("Hair_Blonde");
+  Ptr<SpriteDefinition> mouth = Layer("Hair_Blonde");
+  Ptr<SpriteDefinition> hairMid = Layer("Hair_Blonde");
+  Ptr<SpriteDefinition> jersey =
       SpriteDefinition::Make("NONE", "Hair_Blonde", "Skin_01", "Skin_01", ImageType::PORTRAIT_BRANDED);
-  Ref<SpriteDefinition> shirt = Layer("Hair_Blonde");
-  Ref<SpriteDefinition> forearms = Layer("Skin_01");
-  Ref<SpriteDefinition> neckAccessory = Layer("Clothing_Businessman_01");
-  Ref<SpriteDefinition> vest = Layer("Clothing_Businessman_01");
-  Ref<SpriteDefinition> jacket = Layer("Clothing_Businessman_01");
-  Ref<SpriteDefinition> faceAccessory = Layer("Clothing_Businessman_01");
-  Ref<SpriteDefinition> glasses = Layer("Clothing_Businessman_01");
-  Ref<SpriteDefinition> hairFront = Layer("Clothing_Businessman_01");
-  Ref<SpriteDefinition> hat = Layer("Clothing_Businessman_01");
-  Ref<VanityItems> vanityitems = std::make_shared<VanityItems>();
-  static Ref<SpriteDefinition> Layer(const char* palette) {
+  Ptr<SpriteDefinition> shirt = Layer("Hair_Blonde");
+  Ptr<SpriteDefinition> forearms = Layer("Skin_01");
+  Ptr<SpriteDefinition> neckAccessory = Layer("Clothing_Businessman_01");
+  Ptr<SpriteDefinition> vest = Layer("Clothing_Businessman_01");
+  Ptr<SpriteDefinition> jacket = Layer("Clothing_Businessman_01");
+  Ptr<SpriteDefinition> faceAccessory = Layer("Clothing_Businessman_01");
+  Ptr<SpriteDefinition> glasses = Layer("Clothing_Businessman_01");
+  Ptr<SpriteDefinition> hairFront = Layer("Clothing_Businessman_01");
+  Ptr<SpriteDefinition> hat = Layer("Clothing_Businessman_01");
+  Ptr<VanityItems> vanityitems = std::make_shared<VanityItems>();
+  static Ptr<SpriteDefinition> Layer(const char* palette) {
     return SpriteDefinition::Make("NONE", palette, std::nullopt, std::nullopt, ImageType::PORTRAIT);
   }
   void Describe(Fields& f) {
@@ -236,8 +236,8 @@ struct VanityCatalog {
 };
 
 struct ShowcaseItem : MergeableItem {
-  Ref<SpriteDefinition> icon{};
-  Ref<SpriteDefinition> image{};
+  Ptr<SpriteDefinition> icon{};
+  Ptr<SpriteDefinition> image{};
   ShowcaseSlotType slotType = ShowcaseSlotType::BACKGROUND;
   bool mergeable = false;
   Str sourceAchievement{};
@@ -246,15 +246,15 @@ struct ShowcaseItem : MergeableItem {
   std::string Loca() const override;
   std::optional<int32_t> Level() const override { return std::nullopt; }
   bool Mergable() const override { return mergeable; }
-  Ref<SpriteDefinition> GetIcon() const override { return icon; }
-  Ref<SpriteDefinition> GetBackground() const override;
-  const Ref<SpriteDefinition>& Image() const;
-  Ref<SpriteDefinition> GetImage() const { return image; }
+  Ptr<SpriteDefinition> GetIcon() const override { return icon; }
+  Ptr<SpriteDefinition> GetBackground() const override;
+  const Ptr<SpriteDefinition>& Image() const;
+  Ptr<SpriteDefinition> GetImage() const { return image; }
   std::string Description() const;
   std::string Location() const;
 
  private:
-  mutable Ref<SpriteDefinition> _image;
+  mutable Ptr<SpriteDefinition> _image;
 
  public:
   void Describe(Fields& f) override {
@@ -267,7 +267,7 @@ struct ShowcaseItem : MergeableItem {
 struct ShowcaseSlot {
   ShowcaseSlotId slotId = ShowcaseSlotId::BACKGROUND;
   ShowcaseSlotType slotType = ShowcaseSlotType::BACKGROUND;
-  Ref<ShowcaseItem> item{};
+  Ptr<ShowcaseItem> item{};
   void Describe(Fields& f) { f("slotId", slotId)("slotType", slotType)("item", item); }
 };
 
@@ -283,7 +283,7 @@ struct ShowcaseCatalog {
 
 struct MergingThreshold {
   int32_t threshold = 0;
-  Ref<Effect> lootBox{};
+  Ptr<Effect> lootBox{};
   /// Orders thresholds ascending.
   int CompareTo(const MergingThreshold& other) const {
     return (threshold > other.threshold) - (threshold < other.threshold);
@@ -299,8 +299,8 @@ struct MergeData {
 };
 
 struct ProgressMergeData {
-  Ref<MergeData> mergeData{};
-  Ref<MergingThreshold> milestone{};
+  Ptr<MergeData> mergeData{};
+  Ptr<MergingThreshold> milestone{};
   void Describe(Fields& f) { f("mergeData", mergeData)("milestone", milestone); }
 };
 }  // namespace tolva::model

@@ -22,7 +22,7 @@ bool MatchMetadata::IsStartingScrim() const {
   return GetMatchType() == &MatchType::SCRIM && currentPhase < MatchPhaseId::Early1;
 }
 
-Ref<Team> MatchMetadata::GetOpponentTeamById(int32_t ownTeamId) const {
+Ptr<Team> MatchMetadata::GetOpponentTeamById(int32_t ownTeamId) const {
   if (teamBlue && teamBlue->teamId == ownTeamId) return teamRed;
   if (teamRed && teamRed->teamId == ownTeamId) return teamBlue;
   log::Error(text::Format("Invalid Team ID (Opponent) passed: {0}, match has {1} and {2}",
@@ -31,7 +31,7 @@ Ref<Team> MatchMetadata::GetOpponentTeamById(int32_t ownTeamId) const {
   return nullptr;
 }
 
-void MatchMetadata::AddStatModsToTeam(const Ref<Team>& team, const RefArray<StatMod>& statMods) {
+void MatchMetadata::AddStatModsToTeam(const Ptr<Team>& team, const RefArray<StatMod>& statMods) {
   if (team && statMods && !team->StatMods()) team->SetStatMods(std::make_shared<StatModMap>(statMods));
 }
 
@@ -40,7 +40,7 @@ void MatchMetadata::AddStatModsToTeams() {
   AddStatModsToTeam(teamRed, teamRedStats);
 }
 
-Ref<MatchPreview> MatchMetadata::ToPreview(int32_t encounterId) const {
+Ptr<MatchPreview> MatchMetadata::ToPreview(int32_t encounterId) const {
   auto p = std::make_shared<MatchPreview>();
   p->matchId = matchId;
   p->startTime = startTime;

@@ -50,17 +50,17 @@ struct MatchBase {
 struct MatchPreview : MatchBase {
   int32_t teamIdBlue = 0;
   int32_t teamIdRed = 0;
-  Ref<TeamPreview> teamRed{};
-  Ref<TeamPreview> teamBlue{};
+  Ptr<TeamPreview> teamRed{};
+  Ptr<TeamPreview> teamBlue{};
   int32_t teamIdWinner = 0;
   int32_t matchDay = 0;
   int32_t encounterId = 0;
   int32_t opponentPower = 0;
   int32_t currentRound = 0;
   int32_t totalRounds = 0;
-  Ref<MessageText> tournamentName{};
+  Ptr<MessageText> tournamentName{};
   /// Red when `myTeamId` is blue, else blue.
-  Ref<TeamPreview> GetOpponentByTeamId(int32_t myTeamId) const { return myTeamId == teamIdBlue ? teamRed : teamBlue; }
+  Ptr<TeamPreview> GetOpponentByTeamId(int32_t myTeamId) const { return myTeamId == teamIdBlue ? teamRed : teamBlue; }
   bool IsWinnerBlue() const { return teamIdBlue == teamIdWinner; }
   bool IsWinnerRed() const { return teamIdRed == teamIdWinner; }
   bool HasWinner() const { return teamIdWinner != 0; }
@@ -85,8 +85,8 @@ struct MatchMetadata : MatchBase {
   bool teamBlueOnline = false;
   bool teamsHaveBeenSwapped = false;
   bool isReplay = false;
-  Ref<Team> teamBlue{};
-  Ref<Team> teamRed{};
+  Ptr<Team> teamBlue{};
+  Ptr<Team> teamRed{};
   RefArray<StatMod> teamBlueStats{};
   RefArray<StatMod> teamRedStats{};
   MatchPhaseId currentPhase = MatchPhaseId::Announced;
@@ -100,10 +100,10 @@ struct MatchMetadata : MatchBase {
   bool HasBothTeams() const { return teamBlue && teamRed; }
   bool IsStartingScrim() const;
   /// The other team of the one with `ownTeamId`; logs an error and gives none when neither has it.
-  Ref<Team> GetOpponentTeamById(int32_t ownTeamId) const;
-  static void AddStatModsToTeam(const Ref<Team>& team, const RefArray<StatMod>& statMods);
+  Ptr<Team> GetOpponentTeamById(int32_t ownTeamId) const;
+  static void AddStatModsToTeam(const Ptr<Team>& team, const RefArray<StatMod>& statMods);
   void AddStatModsToTeams();
-  Ref<MatchPreview> ToPreview(int32_t encounterId) const;
+  Ptr<MatchPreview> ToPreview(int32_t encounterId) const;
   /// True exchanges the sides (on every call); the flag always takes `swapped`.
   void SetTeamSwapped(bool swapped);
   void Describe(Fields& f) override {
@@ -124,7 +124,7 @@ struct MatchRewards {
 /// A scrim opponent.
 struct Opponent {
   Str difficulty{};
-  Ref<Team> scrimTeam{};
+  Ptr<Team> scrimTeam{};
   RefArray<StatMod> scrimTeamStats{};
   int32_t conditionCost = 0;
   RefArray<EffectResult> rewards{};

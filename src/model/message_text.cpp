@@ -21,7 +21,7 @@ std::string CurrentLanguage() {
 
 void MessageText::OnAfterRead() { _textType = ParseType(textType); }
 
-Ref<MessageText> MessageText::FromLocaKey(Str key) {
+Ptr<MessageText> MessageText::FromLocaKey(Str key) {
   auto t = std::make_shared<MessageText>();
   t->text = std::move(key);
   t->textType = "Loca";
@@ -29,7 +29,7 @@ Ref<MessageText> MessageText::FromLocaKey(Str key) {
   return t;
 }
 
-Ref<MessageText> MessageText::FromRawString(Str text) {
+Ptr<MessageText> MessageText::FromRawString(Str text) {
   auto t = std::make_shared<MessageText>();
   t->text = std::move(text);
   t->textType = "Raw";

@@ -16,8 +16,8 @@ struct MessageText {
   /// `textType` as read; an absent or unknown type is Raw. Not saved.
   MessageTextType _textType = MessageTextType::Raw;
 
-  static Ref<MessageText> FromLocaKey(Str key);
-  static Ref<MessageText> FromRawString(Str text);
+  static Ptr<MessageText> FromLocaKey(Str key);
+  static Ptr<MessageText> FromRawString(Str text);
   /// The text in the current language: none without text; the key translated for Loca; the current
   /// language's entry, else "en", else `text` for InlineLoca.
   Str GetLocalizedString(const LocaParams* locaParams = nullptr) const;

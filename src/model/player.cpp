@@ -9,9 +9,9 @@ namespace tolva::model {
 
 namespace {
 
-bool IsRole(const Ref<PlayerProficiency>& p) { return p && p->type == "ROLE"; }
-bool IsChampion(const Ref<PlayerProficiency>& p) { return p && p->type == "CHAMPION"; }
-bool IsClass(const Ref<PlayerProficiency>& p) { return p && p->type == "CLASS"; }
+bool IsRole(const Ptr<PlayerProficiency>& p) { return p && p->type == "ROLE"; }
+bool IsChampion(const Ptr<PlayerProficiency>& p) { return p && p->type == "CHAMPION"; }
+bool IsClass(const Ptr<PlayerProficiency>& p) { return p && p->type == "CLASS"; }
 
 /// A float truncated toward zero; values an int cannot hold give 0.
 int32_t Truncate(float v) { return std::isfinite(v) && std::fabs(v) < 2.1e9f ? static_cast<int32_t>(v) : 0; }
@@ -61,7 +61,7 @@ PlayerAttributeType PlayerAttribute::GetAttributeType() const {
   throw std::invalid_argument("no player attribute is named " + type.value_or("(none)"));
 }
 
-Ref<PlayerProficiency> PlayerProficiency::Make(const PlayerProficiencyType& type, Str specifier) {
+Ptr<PlayerProficiency> PlayerProficiency::Make(const PlayerProficiencyType& type, Str specifier) {
   auto p = std::make_shared<PlayerProficiency>();
   p->type = type.ToString();
   p->specifier = std::move(specifier);
@@ -79,7 +79,7 @@ StatModMap::StatModMap(const RefArray<StatMod>& statMods) {
   }
 }
 
-Ref<StatMod> StatModMap::GetStatMod(proto::stats::StatId id) const {
+Ptr<StatMod> StatModMap::GetStatMod(proto::stats::StatId id) const {
   if (id == proto::stats::STATID_UNSPECIFIED) return nullptr;
   auto it = statModsById.find(id);
   return it == statModsById.end() ? nullptr : it->second;
@@ -90,7 +90,7 @@ std::string StatModMapUtils::GetPlayerAttributeStatMod(proto::Role role, PlayerA
          PlayerAttributeExtensions::ToCapitalizedShortString(attributeType);
 }
 
-Ref<PlayerAttribute> Player::GetBaseAttribute(PlayerAttributeType attributeType) const {
+Ptr<PlayerAttribute> Player::GetBaseAttribute(PlayerAttributeType attributeType) const {
   if (!attributes) return nullptr;
   for (auto& a : *attributes)
     if (a && PlayerAttributeExtensions::Parse(a->type.value_or("")) == attributeType) return a;

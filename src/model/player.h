@@ -17,7 +17,7 @@ struct PlayerAttribute {
 struct PlayerProficiency {
   Str type{};
   Str specifier{};
-  static Ref<PlayerProficiency> Make(const PlayerProficiencyType& type, Str specifier);
+  static Ptr<PlayerProficiency> Make(const PlayerProficiencyType& type, Str specifier);
   const PlayerProficiencyType* GetProficiencyType() const { return PlayerProficiencyType::FromString(type); }
   void Describe(Fields& f) { f("type", type)("specifier", specifier); }
 };
@@ -45,8 +45,8 @@ class StatModMap {
   /// An absent array gives an empty map; an id given twice throws std::invalid_argument.
   explicit StatModMap(const RefArray<StatMod>& statMods = nullptr);
   /// None for Unspecified or an id without entry.
-  Ref<StatMod> GetStatMod(proto::stats::StatId id) const;
-  std::map<proto::stats::StatId, Ref<StatMod>> statModsById;
+  Ptr<StatMod> GetStatMod(proto::stats::StatId id) const;
+  std::map<proto::stats::StatId, Ptr<StatMod>> statModsById;
 };
 
 struct StatModMapUtils {
@@ -62,7 +62,7 @@ struct Player {
   bool seen = false;
   int32_t playBonus = 0;
   Str name{};
-  Ref<ProfilePictureSetup> profilePicture{};
+  Ptr<ProfilePictureSetup> profilePicture{};
   Str nationalityId{};
   Str currentRole{};
   Str state{};
@@ -90,7 +90,7 @@ struct Player {
   const PlayerMood* GetMood() const { return PlayerMood::FromString(mood); }
   const CharacterPerk* GetCharacterPerk() const { return CharacterPerk::FromString(characterPerk); }
   float ConditionMultiplier() const { return static_cast<float>(condition) / 100.f; }
-  Ref<PlayerAttribute> GetBaseAttribute(PlayerAttributeType attributeType) const;
+  Ptr<PlayerAttribute> GetBaseAttribute(PlayerAttributeType attributeType) const;
   /// The attribute after the stat modifier of the first role proficiency, truncated. No value without an
   /// attribute list or without that attribute; no modifier for a first role that is not one of the five.
   std::optional<int32_t> GetAttributeValue(PlayerAttributeType attributeType, const StatModMap* statMods) const;

@@ -79,7 +79,7 @@ struct UnlockableFeatureConditions {
 
 struct UnlockableFeature {
   Str feature{};
-  Ref<UnlockableFeatureConditions> condition{};
+  Ptr<UnlockableFeatureConditions> condition{};
   bool state = false;
   void Describe(Fields& f) { f("feature", feature)("condition", condition)("state", state); }
 };

@@ -16,6 +16,8 @@ const TypeInfo& TypeOfCustom<model::Duration>::Get() {
     };
     t.print = [](const void* p) { return text::FormatDuration(static_cast<const model::Duration*>(p)->ticks); };
     t.clear = [](void* p) { static_cast<model::Duration*>(p)->ticks = 0; };
+    // A zero span counts as no value, so that writers leaving out defaults leave it out.
+    t.has = [](const void* p) { return static_cast<const model::Duration*>(p)->ticks != 0; };
     return t;
   }();
   return info;

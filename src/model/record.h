@@ -19,12 +19,12 @@ namespace tolva::model {
 
 /// Records are shared by identity; null differs from an empty record.
 template <class T>
-using Ref = std::shared_ptr<T>;
+using Ptr = std::shared_ptr<T>;
 /// Arrays are shared by identity; null differs from empty, and elements may be null.
 template <class T>
 using Array = std::shared_ptr<std::vector<T>>;
 template <class T>
-using RefArray = Array<Ref<T>>;
+using RefArray = Array<Ptr<T>>;
 /// A JSON object of named values.
 template <class V>
 using Dict = std::shared_ptr<std::map<std::string, V>>;
@@ -44,7 +44,7 @@ struct AnyValue {
 /// Reads a document into a fresh record the backend's way: members the document lacks read as zero (or the
 /// default their field declares), unknown members are ignored. Throws JsonError.
 template <class T>
-Ref<T> ReadRecord(std::string_view json) {
+Ptr<T> ReadRecord(std::string_view json) {
   auto out = std::make_shared<T>();
   JsonReadOptions o;
   o.missingAsZero = true;
@@ -55,7 +55,7 @@ Ref<T> ReadRecord(std::string_view json) {
 /// The same for a top-level array of records.
 template <class T>
 RefArray<T> ReadRecords(std::string_view json) {
-  auto out = std::make_shared<std::vector<Ref<T>>>();
+  auto out = std::make_shared<std::vector<Ptr<T>>>();
   JsonReadOptions o;
   o.missingAsZero = true;
   FromJson(json, *out, o);

@@ -20,15 +20,15 @@ bool TeamDescriptor::IsSameTeam(const TeamDescriptor& other) const {
 
 std::string TeamDescriptor::UniqueId() const { return teamId <= 0 ? botId.value_or("") : std::to_string(teamId); }
 
-Ref<TacticPhaseSetup> TacticPhaseSetup::CopyFrom(const Ref<TacticPhaseSetup>& source) {
+Ptr<TacticPhaseSetup> TacticPhaseSetup::CopyFrom(const Ptr<TacticPhaseSetup>& source) {
   return source ? std::make_shared<TacticPhaseSetup>(*source) : nullptr;
 }
 
-Ref<TacticSetup> TacticSetup::CopyFrom(const Ref<TacticSetup>& origin) {
+Ptr<TacticSetup> TacticSetup::CopyFrom(const Ptr<TacticSetup>& origin) {
   if (!origin) return nullptr;
   auto copy = std::make_shared<TacticSetup>();
   if (origin->tacticPhaseSetups) {
-    copy->tacticPhaseSetups = std::make_shared<std::vector<Ref<TacticPhaseSetup>>>();
+    copy->tacticPhaseSetups = std::make_shared<std::vector<Ptr<TacticPhaseSetup>>>();
     for (auto& s : *origin->tacticPhaseSetups) copy->tacticPhaseSetups->push_back(TacticPhaseSetup::CopyFrom(s));
   }
   return copy;
@@ -38,16 +38,16 @@ Ref<TacticSetup> TacticSetup::CopyFrom(const Ref<TacticSetup>& origin) {
 
 namespace {
 
-const std::vector<Ref<Player>>& Roster(const Team& team) {
+const std::vector<Ptr<Player>>& Roster(const Team& team) {
   if (!team.players) throw std::logic_error("team " + team.UniqueId() + " has no roster");
   return *team.players;
 }
 
-bool HasRole(const Ref<Player>& p) { return p && p->GetCurrentRole() != proto::ROLE_UNSPECIFIED; }
+bool HasRole(const Ptr<Player>& p) { return p && p->GetCurrentRole() != proto::ROLE_UNSPECIFIED; }
 
 /// The double-precision mean of integers, truncated toward zero.
 template <class F>
-int32_t TruncatedMean(const std::vector<Ref<Player>>& players, F value) {
+int32_t TruncatedMean(const std::vector<Ptr<Player>>& players, F value) {
   if (players.empty()) return 0;
   double sum = 0;
   for (auto& p : players) sum += value(*p);
@@ -63,29 +63,29 @@ int32_t ParseChampion(const std::string& specifier) {
 
 }  // namespace
 
-const Ref<StatModMap>& Team::StatMods() const {
+const Ptr<StatModMap>& Team::StatMods() const {
   if (!_statModMap && statMods) _statModMap = std::make_shared<StatModMap>(statMods);
   return _statModMap;
 }
 
-std::vector<Ref<Player>> Team::ActivePlayers() const {
-  std::vector<Ref<Player>> out;
+std::vector<Ptr<Player>> Team::ActivePlayers() const {
+  std::vector<Ptr<Player>> out;
   if (players)
     for (auto& p : *players)
       if (HasRole(p)) out.push_back(p);
   return out;
 }
 
-std::vector<Ref<Player>> Team::GetParticipatingPlayers() const {
-  std::vector<Ref<Player>> out;
+std::vector<Ptr<Player>> Team::GetParticipatingPlayers() const {
+  std::vector<Ptr<Player>> out;
   for (auto& p : Roster(*this))
     if (HasRole(p)) out.push_back(p);
   StableSort(out, [](auto& a, auto& b) { return a->GetCurrentRole() < b->GetCurrentRole(); });
   return out;
 }
 
-std::vector<Ref<Player>> Team::GetReservePlayers() const {
-  std::vector<Ref<Player>> out;
+std::vector<Ptr<Player>> Team::GetReservePlayers() const {
+  std::vector<Ptr<Player>> out;
   for (auto& p : Roster(*this))
     if (p && !HasRole(p)) out.push_back(p);
   StableSort(out, [](auto& a, auto& b) {
@@ -95,14 +95,14 @@ std::vector<Ref<Player>> Team::GetReservePlayers() const {
   return out;
 }
 
-Ref<Player> Team::GetPlayerByPlayerId(int64_t id) const {
+Ptr<Player> Team::GetPlayerByPlayerId(int64_t id) const {
   if (!players) return nullptr;
   for (auto& p : *players)
     if (p && p->playerId == id) return p;
   return nullptr;
 }
 
-Ref<Player> Team::GetPlayerByRole(proto::Role role) const {
+Ptr<Player> Team::GetPlayerByRole(proto::Role role) const {
   if (role == proto::ROLE_UNSPECIFIED || !players) return nullptr;
   for (auto& p : *players)
     if (p && p->GetCurrentRole() == role) return p;
@@ -178,8 +178,8 @@ std::vector<int32_t> Team::GetAllChampionProficienciesOfActivePlayers() const {
   return out;
 }
 
-std::vector<Ref<Player>> Team::GetAllPlayersWithChampionProficiency(int32_t championId, bool ignoreReserves) const {
-  std::vector<Ref<Player>> out;
+std::vector<Ptr<Player>> Team::GetAllPlayersWithChampionProficiency(int32_t championId, bool ignoreReserves) const {
+  std::vector<Ptr<Player>> out;
   for (auto& p : ignoreReserves ? GetParticipatingPlayers() : Roster(*this)) {
     if (!p) continue;
     if (auto champions = p->GetAllProficiencyChampions())
@@ -191,7 +191,7 @@ std::vector<Ref<Player>> Team::GetAllPlayersWithChampionProficiency(int32_t cham
 
 // ---- tactics -------------------------------------------------------------------------------------------------------
 
-Ref<TacticTrainingLevel> Team::GetTacticLevel(int32_t tacticId) const {
+Ptr<TacticTrainingLevel> Team::GetTacticLevel(int32_t tacticId) const {
   if (knownBaseTactics)
     for (auto& t : *knownBaseTactics)
       if (t && t->tacticId == tacticId) return t;
@@ -218,7 +218,7 @@ float Team::GetTacticValue(const TacticConfig& tacticConfig, int32_t currentTact
   return std::isfinite(value) ? std::trunc(value) : 0.f;
 }
 
-Ref<TacticPhaseSetup> Team::GetTacticConfigOfPhase(const MatchPhase* phase) const {
+Ptr<TacticPhaseSetup> Team::GetTacticConfigOfPhase(const MatchPhase* phase) const {
   if (!activeMatchSetup || !activeMatchSetup->tacticSetup || !activeMatchSetup->tacticSetup->tacticPhaseSetups ||
       !phase)
     return nullptr;
@@ -229,7 +229,7 @@ Ref<TacticPhaseSetup> Team::GetTacticConfigOfPhase(const MatchPhase* phase) cons
   return nullptr;
 }
 
-Ref<TeamPreview> Team::ToTeamPreview(int32_t seasonPoints, int32_t wins, int32_t losses) const {
+Ptr<TeamPreview> Team::ToTeamPreview(int32_t seasonPoints, int32_t wins, int32_t losses) const {
   auto preview = std::make_shared<TeamPreview>();
   preview->name = name;
   preview->tag = tag;

@@ -47,7 +47,7 @@ struct TacticPhaseSetup {
   int32_t tacticId = 0;
   int32_t advantage = 0;
   Str phase{};
-  static Ref<TacticPhaseSetup> CopyFrom(const Ref<TacticPhaseSetup>& source);
+  static Ptr<TacticPhaseSetup> CopyFrom(const Ptr<TacticPhaseSetup>& source);
   const MatchPhase* GetMatchPhase() const { return MatchPhase::FromString(phase); }
   void SetMatchPhase(const MatchPhase* value) { phase = MatchPhase::ToWire(value); }
   void Describe(Fields& f) { f("tacticId", tacticId)("advantage", advantage)("phase", phase); }
@@ -55,7 +55,7 @@ struct TacticPhaseSetup {
 
 struct TacticSetup {
   RefArray<TacticPhaseSetup> tacticPhaseSetups{};
-  static Ref<TacticSetup> CopyFrom(const Ref<TacticSetup>& origin);
+  static Ptr<TacticSetup> CopyFrom(const Ptr<TacticSetup>& origin);
   void Describe(Fields& f) { f("tacticPhaseSetups", tacticPhaseSetups); }
 };
 
@@ -66,8 +66,8 @@ struct BanSetup {
 };
 
 struct TeamMatchSetup {
-  Ref<TacticSetup> tacticSetup{};
-  Ref<BanSetup> pickAndBanSetup{};
+  Ptr<TacticSetup> tacticSetup{};
+  Ptr<BanSetup> pickAndBanSetup{};
   void Describe(Fields& f) { f("tacticSetup", tacticSetup)("pickAndBanSetup", pickAndBanSetup); }
 };
 
@@ -83,7 +83,7 @@ struct TacticTrainingLevel {
 
 struct MatchTacticPhaseSetup {
   int64_t matchId = 0;
-  Ref<TacticPhaseSetup> setup{};
+  Ptr<TacticPhaseSetup> setup{};
   void Describe(Fields& f) { f("matchId", matchId)("setup", setup); }
 };
 
@@ -117,7 +117,7 @@ struct TeamPreview : TeamDescriptor {
   int32_t seasonPoints = 0;
   int32_t wins = 0;
   int32_t losses = 0;
-  Ref<Branding> branding{};
+  Ptr<Branding> branding{};
   Str nationality{};
   int64_t matchTeamId = 0;
   void Describe(Fields& f) override {
@@ -133,10 +133,10 @@ struct Team : TeamDescriptor {
   Str tag{};
   Str nationalityId{};
   Str coachName{};
-  Ref<Branding> branding{};
+  Ptr<Branding> branding{};
   RefArray<TacticTrainingLevel> knownBaseTactics{};
   RefArray<Player> players{};
-  Ref<TeamMatchSetup> activeMatchSetup{};
+  Ptr<TeamMatchSetup> activeMatchSetup{};
   int32_t rankingPoints = 0;
   int32_t nextLeagueAt = 0;
   int32_t primaryLeagueLevel = 0;
@@ -147,24 +147,24 @@ struct Team : TeamDescriptor {
   int32_t pickPresetId = 0;
   int32_t tacticMaxLevel = 0;
   Str state{};
-  Ref<Fame> fame{};
+  Ptr<Fame> fame{};
   float tacticUsage = 0;
   int32_t staffAccelerationCount = 0;
   RefArray<StatMod> statMods{};
-  Ref<TeamGearSlots> _gearSlots{};
+  Ptr<TeamGearSlots> _gearSlots{};
   static constexpr const char* LastKnownTeamIdKey = "LAST_KNOWN_TEAM_ID";
 
   /// The lookup built once from `statMods`, or the one set; none when neither exists.
-  const Ref<StatModMap>& StatMods() const;
-  void SetStatMods(Ref<StatModMap> map) { _statModMap = std::move(map); }
+  const Ptr<StatModMap>& StatMods() const;
+  void SetStatMods(Ptr<StatModMap> map) { _statModMap = std::move(map); }
   /// The players with a role, in roster order; empty without a roster.
-  std::vector<Ref<Player>> ActivePlayers() const;
+  std::vector<Ptr<Player>> ActivePlayers() const;
   /// The players with a role, by role (stable). Throws std::logic_error without a roster.
-  std::vector<Ref<Player>> GetParticipatingPlayers() const;
+  std::vector<Ptr<Player>> GetParticipatingPlayers() const;
   /// The players without a role, by first role proficiency, then id. Throws std::logic_error without a roster.
-  std::vector<Ref<Player>> GetReservePlayers() const;
-  Ref<Player> GetPlayerByPlayerId(int64_t id) const;
-  Ref<Player> GetPlayerByRole(proto::Role role) const;
+  std::vector<Ptr<Player>> GetReservePlayers() const;
+  Ptr<Player> GetPlayerByPlayerId(int64_t id) const;
+  Ptr<Player> GetPlayerByRole(proto::Role role) const;
   bool HasPlayer(int64_t id) const { return GetPlayerByPlayerId(id) != nullptr; }
   int32_t BaseTeamPower() const;
   int32_t TeamPower() const;
@@ -182,15 +182,15 @@ struct Team : TeamDescriptor {
   int32_t GetGearPower(const Gear& gearItem) const;
   /// Throws std::invalid_argument for a champion specifier that is not a decimal integer.
   std::vector<int32_t> GetAllChampionProficienciesOfActivePlayers() const;
-  std::vector<Ref<Player>> GetAllPlayersWithChampionProficiency(int32_t championId, bool ignoreReserves) const;
+  std::vector<Ptr<Player>> GetAllPlayersWithChampionProficiency(int32_t championId, bool ignoreReserves) const;
   /// Logs a warning and gives none for a tactic the team does not know.
-  Ref<TacticTrainingLevel> GetTacticLevel(int32_t tacticId) const;
+  Ptr<TacticTrainingLevel> GetTacticLevel(int32_t tacticId) const;
   /// At the team's level of the tactic; 0 for a tactic the team does not know.
   float GetTacticValue(const TacticConfig& tacticConfig) const;
   float GetTacticValue(const TacticConfig& tacticConfig, int32_t currentTacticLevel) const;
-  Ref<TacticPhaseSetup> GetTacticConfigOfPhase(const MatchPhase* phase) const;
+  Ptr<TacticPhaseSetup> GetTacticConfigOfPhase(const MatchPhase* phase) const;
   /// Shares the branding object.
-  Ref<TeamPreview> ToTeamPreview(int32_t seasonPoints, int32_t wins, int32_t losses) const;
+  Ptr<TeamPreview> ToTeamPreview(int32_t seasonPoints, int32_t wins, int32_t losses) const;
 
   // Aspect and power-spike scoring.
   template <class K>
@@ -207,7 +207,7 @@ struct Team : TeamDescriptor {
   proto::MetaPhase GetStrongestMetaPhase(const AlgorithmLookups& lookups, const GameConfigData& gameConfigData) const;
 
  private:
-  mutable Ref<StatModMap> _statModMap;
+  mutable Ptr<StatModMap> _statModMap;
   std::vector<proto::ChampionId> ChampionsOf(const Player& player, const std::vector<proto::ChampionId>& banned) const;
 
  public:
@@ -224,8 +224,8 @@ struct Team : TeamDescriptor {
 
 /// A player shown in the context of a team, built by the client.
 struct PlayerWithTeam {
-  Ref<Player> player{};
-  Ref<Team> team{};
+  Ptr<Player> player{};
+  Ptr<Team> team{};
   bool isOffer = false;
   void Describe(Fields& f) { f("player", player)("team", team)("isOffer", isOffer); }
 };

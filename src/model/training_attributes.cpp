@@ -11,7 +11,7 @@ template <class Counts>
 void Walk(const Str& trainingType, const GameConfigData& config, Counts counts,
           const std::function<bool(PlayerAttributeType)>& yield) {
   if (!config.trainings) return;
-  std::vector<Ref<TrainingConfig>> selected;
+  std::vector<Ptr<TrainingConfig>> selected;
   for (auto& t : *config.trainings)
     if (t && t->trainingType == trainingType) selected.push_back(t);
   for (auto& t : selected) {
