@@ -70,9 +70,10 @@ TEST(StringEnums, Extras) {
     int index;
     const MatchPhase* phase;
     proto::MetaPhase meta;
-  } phases[] = {{0, &MatchPhase::EARLY1, proto::META_PHASE_EARLY}, {3, &MatchPhase::MID2, proto::META_PHASE_MID},
-                {5, &MatchPhase::LATE2, proto::META_PHASE_LATE}, {6, &MatchPhase::LATE3, proto::META_PHASE_UNSPECIFIED},
-                {7, &MatchPhase::EARLY1, proto::META_PHASE_EARLY}, {-1, &MatchPhase::EARLY1, proto::META_PHASE_EARLY}};
+  } phases[] = {
+      {0, &MatchPhase::EARLY1, proto::META_PHASE_EARLY}, {3, &MatchPhase::MID2, proto::META_PHASE_MID},
+      {5, &MatchPhase::LATE2, proto::META_PHASE_LATE},   {6, &MatchPhase::LATE3, proto::META_PHASE_UNSPECIFIED},
+      {7, &MatchPhase::EARLY1, proto::META_PHASE_EARLY}, {-1, &MatchPhase::EARLY1, proto::META_PHASE_EARLY}};
   for (auto& p : phases) {
     EXPECT_EQ(MatchPhase::FromOrderIndex(p.index), p.phase) << p.index;
     EXPECT_EQ(MatchPhase::ToMetaPhase(MatchPhase::FromOrderIndex(p.index)), p.meta) << p.index;

@@ -27,9 +27,16 @@ TEST(PlayerFormulas, StatModsApplyToTheFirstRoleInSinglePrecision) {
 TEST(PlayerFormulas, AspectPowersAndTheStrongestAspect) {
   // PerKnw 30, PosLds 28, PreDis 30, SrvAgr 12, TmeCre 29: PreDis ties PerKnw and the later one wins.
   auto player = PlayerBuilder()
-                    .Attr(A::PERCEPTION, 15).Attr(A::KNOWLEDGE, 15).Attr(A::POSITIONING, 14).Attr(A::LEADERSHIP, 14)
-                    .Attr(A::PRECISION, 10).Attr(A::DISCIPLINE, 20).Attr(A::SURVIVAL, 6).Attr(A::AGGRESSION, 6)
-                    .Attr(A::TIMING, 20).Attr(A::CREATIVITY, 9)
+                    .Attr(A::PERCEPTION, 15)
+                    .Attr(A::KNOWLEDGE, 15)
+                    .Attr(A::POSITIONING, 14)
+                    .Attr(A::LEADERSHIP, 14)
+                    .Attr(A::PRECISION, 10)
+                    .Attr(A::DISCIPLINE, 20)
+                    .Attr(A::SURVIVAL, 6)
+                    .Attr(A::AGGRESSION, 6)
+                    .Attr(A::TIMING, 20)
+                    .Attr(A::CREATIVITY, 9)
                     .Build();
   EXPECT_EQ(player->GetAspectPower(proto::ASPECT_TME_CRE, nullptr), 29);
   EXPECT_EQ(player->GetStrongestAspect(nullptr), proto::ASPECT_PRE_DIS);
@@ -51,8 +58,7 @@ TEST(PlayerFormulas, PlayBonusIncreaseRoundsHalvesToEven) {
   for (auto& c : cases) {
     Reward reward;
     reward.amount = c.amount;
-    EXPECT_EQ(PlayerBuilder().Bonus(c.playBonus).Build()->GetTpbIncrease(c.factor, reward), c.increase)
-        << c.playBonus;
+    EXPECT_EQ(PlayerBuilder().Bonus(c.playBonus).Build()->GetTpbIncrease(c.factor, reward), c.increase) << c.playBonus;
   }
 }
 
