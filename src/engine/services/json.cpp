@@ -19,9 +19,7 @@ namespace {
 /// Optionals and shared handles: a value that may be absent (written as null) around an element.
 bool Nullable(const TypeInfo& t) { return t.kind == Kind::Optional || (t.kind == Kind::Custom && t.element && t.has); }
 
-bool Writable(const TypeInfo& t) {
-  return t.kind != Kind::Link && (t.kind != Kind::Custom || t.print || Nullable(t));
-}
+bool Writable(const TypeInfo& t) { return t.kind != Kind::Link && (t.kind != Kind::Custom || t.print || Nullable(t)); }
 
 /// Whether two leaves of one type hold the same value; false for shapes without a plain value.
 bool SameLeaf(Slot a, Slot b) {
@@ -431,12 +429,12 @@ class Reader {
   const JsonReadOptions& o_;
 };
 
-bj::value Parse(std::string_view text, const JsonReadOptions& o) {
+bj::value Parse(std::string_view text, const JsonReadOptions& o, bj::storage_ptr storage = {}) {
   if (text.size() > o.maxBytes) throw JsonError("", "document larger than " + std::to_string(o.maxBytes) + " bytes");
   bj::parse_options po;
   po.max_depth = static_cast<size_t>(o.maxDepth);
   boost::system::error_code ec;
-  bj::value v = bj::parse(bj::string_view(text.data(), text.size()), ec, bj::storage_ptr(), po);
+  bj::value v = bj::parse(bj::string_view(text.data(), text.size()), ec, std::move(storage), po);
   if (ec == bj::error::too_deep) throw JsonError("", "nested deeper than " + std::to_string(o.maxDepth) + " levels");
   if (ec) throw JsonError("", "not JSON: " + ec.message());
   return v;
@@ -464,7 +462,9 @@ std::string WriteJson(Slot value, const JsonWriteOptions& options) {
 }
 
 void ReadJson(std::string_view text, Slot value, const JsonReadOptions& options) {
-  bj::value v = Parse(text, options);
+  // The document lives only while it is read: one arena for all of it, freed at once.
+  bj::monotonic_resource arena;
+  bj::value v = Parse(text, options, &arena);
   Reader(options).Read(value, v, Path{});
 }
 
