@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -38,21 +39,49 @@ struct TypeOfCustom<DateTime> {
   static const TypeInfo& Get();
 };
 
+namespace detail {
+/// Whether TypeOf<T> exists, so that a shared handle can offer its element to JSON.
+template <class T>
+constexpr bool kHasTypeInfo = Describable<T> || std::is_arithmetic_v<T> || std::is_enum_v<T> ||
+                              std::is_same_v<T, std::string> || requires { TypeOfCustom<T>::Get(); };
+template <class E>
+constexpr bool kHasTypeInfo<std::vector<E>> = kHasTypeInfo<E>;
+template <class E>
+constexpr bool kHasTypeInfo<std::optional<E>> = kHasTypeInfo<E>;
+template <class V>
+constexpr bool kHasTypeInfo<std::map<std::string, V>> = kHasTypeInfo<V>;
+}  // namespace detail
+
 /// A shared record or array written in content as its value: a mapping of fields or a list. Template copies get
-/// a copy of their own.
+/// a copy of their own. JSON sees it as a nullable holder of its element (`element`, `has`, `held`, `clear`, and
+/// `emplace` where the element can be made), so null differs from an empty record or list.
 template <class T>
 struct TypeOfCustom<std::shared_ptr<T>> {
   static const TypeInfo& Get() {
     static const TypeInfo info = [] {
       TypeInfo t{Kind::Custom, "shared"};
-      t.load = [](void* p, const Node& node, LoadContext& ctx) {
-        auto& out = *static_cast<std::shared_ptr<T>*>(p);
-        if (node.IsNull()) return out.reset();
-        auto v = std::make_shared<T>();
-        ctx.Read({&TypeOf<T>(), v.get()}, node);
-        out = std::move(v);
-      };
-      if constexpr (std::is_copy_constructible_v<T>)
+      if constexpr (detail::kHasTypeInfo<T>) {
+        t.element = &TypeOf<T>();
+        t.has = [](const void* p) { return static_cast<bool>(*static_cast<const std::shared_ptr<T>*>(p)); };
+        t.held = [](void* p) -> void* { return static_cast<std::shared_ptr<T>*>(p)->get(); };
+        t.value = t.held;
+        t.clear = [](void* p) { static_cast<std::shared_ptr<T>*>(p)->reset(); };
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+          t.emplace = [](void* p) -> void* {
+            auto& out = *static_cast<std::shared_ptr<T>*>(p);
+            out = std::make_shared<T>();
+            return out.get();
+          };
+      }
+      if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+        t.load = [](void* p, const Node& node, LoadContext& ctx) {
+          auto& out = *static_cast<std::shared_ptr<T>*>(p);
+          if (node.IsNull()) return out.reset();
+          auto v = std::make_shared<T>();
+          ctx.Read({&TypeOf<T>(), v.get()}, node);
+          out = std::move(v);
+        };
+      if constexpr (std::is_copy_constructible_v<T> && !std::is_abstract_v<T>)
         t.assign = [](void* d, const void* s) {
           auto& src = *static_cast<const std::shared_ptr<T>*>(s);
           *static_cast<std::shared_ptr<T>*>(d) = src ? std::make_shared<T>(*src) : nullptr;

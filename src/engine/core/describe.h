@@ -109,6 +109,14 @@ class Fields {
     return *this;
   }
 
+  /// A field with its own default: readers that set missing members to zero give it `missing` instead, and
+  /// writers that leave out defaults leave it out while it holds `missing`. Readers use `missing` during the call.
+  template <class T>
+  Fields& operator()(const char* name, T& value, const T& missing) {
+    FieldWithDefault(name, Slot{&TypeOf<T>(), &value}, Slot{&TypeOf<T>(), const_cast<T*>(&missing)});
+    return *this;
+  }
+
   /// Lists an operation that scenes may call, such as `onClick: [{call: Shop.Buy}]`.
   template <class C, class R, class... A>
   Fields& Op(const char* name, R (C::*method)(A...)) {
@@ -118,6 +126,7 @@ class Fields {
   }
 
   virtual void Field(const char* name, Slot slot) = 0;
+  virtual void FieldWithDefault(const char* name, Slot slot, Slot missing) { Field(name, slot); }
   virtual bool WantsOperations() const { return false; }
   virtual void Operation(const char* name, tolva::Operation op) {}
 

@@ -16,18 +16,25 @@ JsonError::JsonError(std::string path, const std::string& reason)
 
 namespace {
 
-struct Collected : Fields {
-  std::vector<std::pair<const char*, Slot>> fields;
-  void Field(const char* name, Slot slot) override { fields.emplace_back(name, slot); }
-};
+/// Optionals and shared handles: a value that may be absent (written as null) around an element.
+bool Nullable(const TypeInfo& t) { return t.kind == Kind::Optional || (t.kind == Kind::Custom && t.element && t.has); }
 
-std::vector<std::pair<const char*, Slot>> MembersOf(Slot s) {
-  Collected c;
-  s.type->describe(s.ptr, c);
-  return std::move(c.fields);
+bool Writable(const TypeInfo& t) { return t.kind != Kind::Link && (t.kind != Kind::Custom || t.print || Nullable(t)); }
+
+/// Whether two leaves of one type hold the same value; false for shapes without a plain value.
+bool SameLeaf(Slot a, Slot b) {
+  const TypeInfo& t = *a.type;
+  switch (t.kind) {
+    case Kind::Bool: return *static_cast<bool*>(a.ptr) == *static_cast<bool*>(b.ptr);
+    case Kind::Int:
+    case Kind::Enum: return t.getInt(a.ptr) == t.getInt(b.ptr);
+    case Kind::Int64: return *static_cast<int64_t*>(a.ptr) == *static_cast<int64_t*>(b.ptr);
+    case Kind::Float: return *static_cast<float*>(a.ptr) == *static_cast<float*>(b.ptr);
+    case Kind::Double: return *static_cast<double*>(a.ptr) == *static_cast<double*>(b.ptr);
+    case Kind::String: return *static_cast<std::string*>(a.ptr) == *static_cast<std::string*>(b.ptr);
+    default: return false;
+  }
 }
-
-bool Writable(const TypeInfo& t) { return t.kind != Kind::Link && (t.kind != Kind::Custom || t.print); }
 
 // ---- writing ------------------------------------------------------------------------------------------------------
 
@@ -94,7 +101,14 @@ class Writer {
           out += "null";
         break;
       case Kind::Record: Record(s, depth); break;
-      case Kind::Custom: Escaped(out, t.print(s.ptr)); break;
+      case Kind::Custom:
+        if (t.has && !t.has(s.ptr))
+          out += "null";
+        else if (Nullable(t))
+          Value(Slot{t.element, t.held(s.ptr)}, depth);
+        else
+          Escaped(out, t.print(s.ptr));
+        break;
       case Kind::Link: out += "null"; break;
     }
   }
@@ -115,7 +129,7 @@ class Writer {
     out.append(static_cast<size_t>(depth) * 2, ' ');
   }
 
-  void Key(const std::string& k) {
+  void Key(std::string_view k) {
     Escaped(out, k);
     out += o_.compact ? ":" : ": ";
   }
@@ -172,20 +186,40 @@ class Writer {
       case Kind::Float: return *static_cast<float*>(s.ptr) == 0;
       case Kind::Double: return *static_cast<double*>(s.ptr) == 0;
       case Kind::Optional: return !t.has(s.ptr);
+      case Kind::Custom: return t.has && !t.has(s.ptr);
       default: return false;
     }
   }
 
+  /// Writes the members as the description lists them, without collecting them first.
+  struct MemberWriter : Fields {
+    Writer& w;
+    int depth;
+    bool first = true;
+    MemberWriter(Writer& writer, int d) : w(writer), depth(d) {}
+    void Field(const char* name, Slot slot) override {
+      if (!Writable(*slot.type) || (w.o_.omitDefaults && w.IsDefault(slot))) return;
+      Member(name, slot);
+    }
+    void FieldWithDefault(const char* name, Slot slot, Slot missing) override {
+      if (!Writable(*slot.type) || (w.o_.omitDefaults && SameLeaf(slot, missing))) return;
+      Member(name, slot);
+    }
+    void Member(const char* name, Slot slot) {
+      if (!first) w.out += ',';
+      first = false;
+      w.Newline(depth + 1);
+      w.Key(name);
+      w.Value(slot, depth + 1);
+    }
+  };
+
   void Record(Slot s, int depth) {
-    auto members = MembersOf(s);
-    Container('{', '}', depth, [&](auto&& next) {
-      for (auto& [name, slot] : members) {
-        if (!Writable(*slot.type) || (o_.omitDefaults && IsDefault(slot))) continue;
-        next();
-        Key(name);
-        Value(slot, depth + 1);
-      }
-    });
+    out += '{';
+    MemberWriter m(*this, depth);
+    s.type->describe(s.ptr, m);
+    if (!m.first) Newline(depth);
+    out += '}';
   }
 
   const JsonWriteOptions& o_;
@@ -193,133 +227,214 @@ class Writer {
 
 // ---- reading ------------------------------------------------------------------------------------------------------
 
-std::string Member(const std::string& path, std::string_view name) {
-  return path.empty() ? std::string(name) : path + "." + std::string(name);
-}
+/// Where the reader is, as a chain on the stack; the text is made only when an error needs it.
+struct Path {
+  const Path* parent = nullptr;
+  std::string_view name;  // a member, or empty for a list element
+  size_t index = 0;
 
-int64_t ToInt64(const bj::value& v, const std::string& path) {
+  std::string Text() const {
+    std::string out = parent ? parent->Text() : std::string();
+    if (!parent) return out;
+    if (name.empty()) return out + "[" + std::to_string(index) + "]";
+    return out.empty() ? std::string(name) : out + "." + std::string(name);
+  }
+};
+
+[[noreturn]] void Fail(const Path& path, const std::string& reason) { throw JsonError(path.Text(), reason); }
+
+int64_t ToInt64(const bj::value& v, const Path& path) {
   if (v.is_int64()) return v.get_int64();
   if (v.is_uint64()) {
-    if (v.get_uint64() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
-      throw JsonError(path, "number out of range");
+    if (v.get_uint64() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) Fail(path, "number out of range");
     return static_cast<int64_t>(v.get_uint64());
   }
-  if (!v.is_double()) throw JsonError(path, "expected an integer");
+  if (!v.is_double()) Fail(path, "expected an integer");
   // A double is exact only up to 2^53; "1e3" is fine, "9.3e18" would silently lose digits.
   double d = v.get_double();
-  if (d != std::trunc(d)) throw JsonError(path, "expected an integer");
-  if (std::fabs(d) > 9007199254740992.0) throw JsonError(path, "number out of range");
+  if (d != std::trunc(d)) Fail(path, "expected an integer");
+  if (std::fabs(d) > 9007199254740992.0) Fail(path, "number out of range");
   return static_cast<int64_t>(d);
 }
 
-double ToDouble(const bj::value& v, const std::string& path) {
-  if (!v.is_number()) throw JsonError(path, "expected a number");
+double ToDouble(const bj::value& v, const Path& path) {
+  if (!v.is_number()) Fail(path, "expected a number");
   return v.to_number<double>();
 }
 
-const std::string_view Text(const bj::value& v, const std::string& path) {
-  if (!v.is_string()) throw JsonError(path, "expected text");
+std::string_view Text(const bj::value& v, const Path& path) {
+  if (!v.is_string()) Fail(path, "expected text");
   return v.get_string();
 }
 
 // A float out of range would turn into an infinity, which the writer can only give back as null.
-float ToFloat(const bj::value& v, const std::string& path) {
+float ToFloat(const bj::value& v, const Path& path) {
   double d = ToDouble(v, path);
-  if (std::fabs(d) > std::numeric_limits<float>::max()) throw JsonError(path, "number out of range");
+  if (std::fabs(d) > std::numeric_limits<float>::max()) Fail(path, "number out of range");
   return static_cast<float>(d);
 }
 
-void Floats(float* f, size_t n, const bj::value& v, const std::string& path) {
-  if (!v.is_array() || v.get_array().size() != n)
-    throw JsonError(path, "expected a list of " + std::to_string(n) + " numbers");
-  for (size_t i = 0; i < n; ++i) f[i] = ToFloat(v.get_array()[i], path + "[" + std::to_string(i) + "]");
+void Floats(float* f, size_t n, const bj::value& v, const Path& path) {
+  if (!v.is_array() || v.get_array().size() != n) Fail(path, "expected a list of " + std::to_string(n) + " numbers");
+  for (size_t i = 0; i < n; ++i) f[i] = ToFloat(v.get_array()[i], Path{&path, {}, i});
 }
 
-void Read(Slot s, const bj::value& v, const std::string& path);
+/// Sets a value to the zero of its type: false, 0, member 0, empty text, list and map, null, zero members.
+void Zero(Slot s);
 
-void ReadInt(Slot s, const bj::value& v, const std::string& path) {
-  int64_t n = ToInt64(v, path);
-  s.type->setInt(s.ptr, n);
-  if (s.type->getInt(s.ptr) != n) throw JsonError(path, "number out of range");
-}
+struct Zeroer : Fields {
+  void Field(const char*, Slot slot) override { Zero(slot); }
+  void FieldWithDefault(const char*, Slot slot, Slot missing) override { slot.type->assign(slot.ptr, missing.ptr); }
+};
 
-void ReadEnum(Slot s, const bj::value& v, const std::string& path) {
-  const TypeInfo& t = *s.type;
-  if (v.is_number()) return ReadInt(s, v, path);
-  auto n = t.enumInfo->Parse(Text(v, path));
-  if (!n) throw JsonError(path, "unknown name '" + std::string(v.get_string()) + "'");
-  t.setInt(s.ptr, *n);
-}
-
-void ReadRecord(Slot s, const bj::value& v, const std::string& path) {
-  if (!v.is_object()) throw JsonError(path, "expected an object");
-  const bj::object& o = v.get_object();
-  for (auto& [name, slot] : MembersOf(s)) {
-    auto it = o.find(name);
-    if (it != o.end() && !it->value().is_null()) Read(slot, it->value(), Member(path, name));
-  }
-  if (s.type->afterRead) s.type->afterRead(s.ptr);
-}
-
-void ReadList(Slot s, const bj::value& v, const std::string& path) {
-  if (!v.is_array()) throw JsonError(path, "expected a list");
-  const TypeInfo& t = *s.type;
-  const bj::array& a = v.get_array();
-  t.resize(s.ptr, a.size());
-  for (size_t i = 0; i < a.size(); ++i)
-    Read(Slot{t.element, t.at(s.ptr, i)}, a[i], path + "[" + std::to_string(i) + "]");
-}
-
-void ReadMap(Slot s, const bj::value& v, const std::string& path) {
-  if (!v.is_object()) throw JsonError(path, "expected an object");
-  const TypeInfo& t = *s.type;
-  t.clear(s.ptr);
-  for (auto& [k, e] : v.get_object()) {
-    std::string key(k);
-    Read(Slot{t.element, t.mapSlot(s.ptr, key)}, e, Member(path, key));
-  }
-}
-
-void Read(Slot s, const bj::value& v, const std::string& path) {
+void Zero(Slot s) {
   const TypeInfo& t = *s.type;
   switch (t.kind) {
-    case Kind::Bool:
-      if (!v.is_bool()) throw JsonError(path, "expected true or false");
-      *static_cast<bool*>(s.ptr) = v.get_bool();
-      break;
-    case Kind::Int: ReadInt(s, v, path); break;
-    case Kind::Int64: *static_cast<int64_t*>(s.ptr) = ToInt64(v, path); break;
-    case Kind::Float: *static_cast<float*>(s.ptr) = ToFloat(v, path); break;
-    case Kind::Double: *static_cast<double*>(s.ptr) = ToDouble(v, path); break;
-    case Kind::String: *static_cast<std::string*>(s.ptr) = std::string(Text(v, path)); break;
-    case Kind::Enum: ReadEnum(s, v, path); break;
-    case Kind::Color: {
-      auto c = text::ParseColorHex(Text(v, path));
-      if (!c) throw JsonError(path, "expected a colour \"#rrggbbaa\"");
-      *static_cast<Color*>(s.ptr) = *c;
-      break;
-    }
-    case Kind::Vec2: Floats(static_cast<float*>(s.ptr), 2, v, path); break;
-    case Kind::Vec3: Floats(static_cast<float*>(s.ptr), 3, v, path); break;
-    case Kind::Vec4: Floats(static_cast<float*>(s.ptr), 4, v, path); break;
-    case Kind::List: ReadList(s, v, path); break;
-    case Kind::Map: ReadMap(s, v, path); break;
+    case Kind::Bool: *static_cast<bool*>(s.ptr) = false; break;
+    case Kind::Int:
+    case Kind::Enum: t.setInt(s.ptr, 0); break;
+    case Kind::Int64: *static_cast<int64_t*>(s.ptr) = 0; break;
+    case Kind::Float: *static_cast<float*>(s.ptr) = 0; break;
+    case Kind::Double: *static_cast<double*>(s.ptr) = 0; break;
+    case Kind::String: static_cast<std::string*>(s.ptr)->clear(); break;
+    case Kind::Color: *static_cast<Color*>(s.ptr) = Color{0, 0, 0, 0}; break;
+    case Kind::Vec2: std::fill_n(static_cast<float*>(s.ptr), 2, 0.f); break;
+    case Kind::Vec3: std::fill_n(static_cast<float*>(s.ptr), 3, 0.f); break;
+    case Kind::Vec4: std::fill_n(static_cast<float*>(s.ptr), 4, 0.f); break;
+    case Kind::List: t.resize(s.ptr, 0); break;
+    case Kind::Map:
     case Kind::Optional:
-      if (v.is_null())
-        t.clear(s.ptr);
-      else
-        Read(Slot{t.element, t.has(s.ptr) ? t.held(s.ptr) : t.emplace(s.ptr)}, v, path);
+    case Kind::Custom:
+      if (t.clear) t.clear(s.ptr);
       break;
-    case Kind::Record: ReadRecord(s, v, path); break;
-    case Kind::Custom: {
-      if (!t.parse) break;
-      std::string error;
-      if (!t.parse(s.ptr, Text(v, path), error)) throw JsonError(path, error.empty() ? "not readable" : error);
+    case Kind::Record: {
+      Zeroer z;
+      t.describe(s.ptr, z);
       break;
     }
     case Kind::Link: break;
   }
 }
+
+class Reader {
+ public:
+  explicit Reader(const JsonReadOptions& o) : o_(o) {}
+
+  void Read(Slot s, const bj::value& v, const Path& path) {
+    const TypeInfo& t = *s.type;
+    switch (t.kind) {
+      case Kind::Bool:
+        if (!v.is_bool()) Fail(path, "expected true or false");
+        *static_cast<bool*>(s.ptr) = v.get_bool();
+        break;
+      case Kind::Int: ReadInt(s, v, path); break;
+      case Kind::Int64: *static_cast<int64_t*>(s.ptr) = ToInt64(v, path); break;
+      case Kind::Float: *static_cast<float*>(s.ptr) = ToFloat(v, path); break;
+      case Kind::Double: *static_cast<double*>(s.ptr) = ToDouble(v, path); break;
+      case Kind::String: static_cast<std::string*>(s.ptr)->assign(Text(v, path)); break;
+      case Kind::Enum: ReadEnum(s, v, path); break;
+      case Kind::Color: {
+        auto c = text::ParseColorHex(Text(v, path));
+        if (!c) Fail(path, "expected a colour \"#rrggbbaa\"");
+        *static_cast<Color*>(s.ptr) = *c;
+        break;
+      }
+      case Kind::Vec2: Floats(static_cast<float*>(s.ptr), 2, v, path); break;
+      case Kind::Vec3: Floats(static_cast<float*>(s.ptr), 3, v, path); break;
+      case Kind::Vec4: Floats(static_cast<float*>(s.ptr), 4, v, path); break;
+      case Kind::List: ReadList(s, v, path); break;
+      case Kind::Map: ReadMap(s, v, path); break;
+      case Kind::Optional: ReadHeld(s, v, path); break;
+      case Kind::Record: ReadRecord(s, v, path); break;
+      case Kind::Custom: {
+        if (Nullable(t)) return ReadHeld(s, v, path);
+        if (!t.parse) break;
+        // A leaf with a text form also takes numbers and booleans, as the text they are written as.
+        std::string scalar = v.is_number() || v.is_bool() ? bj::serialize(v) : std::string();
+        std::string error;
+        if (!t.parse(s.ptr, scalar.empty() ? Text(v, path) : std::string_view(scalar), error))
+          Fail(path, error.empty() ? "not readable" : error);
+        break;
+      }
+      case Kind::Link: break;
+    }
+  }
+
+ private:
+  /// Reads each member the description lists straight from the document's object.
+  struct MemberReader : Fields {
+    Reader& r;
+    const bj::object& o;
+    const Path& path;
+    MemberReader(Reader& reader, const bj::object& object, const Path& p) : r(reader), o(object), path(p) {}
+    const bj::value* Find(const char* name) const {
+      auto it = o.find(name);
+      return it == o.end() || it->value().is_null() ? nullptr : &it->value();
+    }
+    void Field(const char* name, Slot slot) override {
+      if (const bj::value* v = Find(name))
+        r.Read(slot, *v, Path{&path, name});
+      else if (r.o_.missingAsZero)
+        Zero(slot);
+    }
+    void FieldWithDefault(const char* name, Slot slot, Slot missing) override {
+      if (const bj::value* v = Find(name))
+        r.Read(slot, *v, Path{&path, name});
+      else if (r.o_.missingAsZero)
+        slot.type->assign(slot.ptr, missing.ptr);
+    }
+  };
+
+  void ReadHeld(Slot s, const bj::value& v, const Path& path) {
+    const TypeInfo& t = *s.type;
+    if (v.is_null()) return t.clear(s.ptr);
+    void* held = t.has(s.ptr) ? t.held(s.ptr) : nullptr;
+    if (!held && !t.emplace) Fail(path, "a value of this type cannot be made from JSON");
+    if (!held) held = t.emplace(s.ptr);
+    Read(Slot{t.element, held}, v, path);
+  }
+
+  void ReadEnum(Slot s, const bj::value& v, const Path& path) {
+    const TypeInfo& t = *s.type;
+    if (v.is_number()) return ReadInt(s, v, path);
+    auto n = t.enumInfo->Parse(Text(v, path));
+    if (!n) Fail(path, "unknown name '" + std::string(v.get_string()) + "'");
+    t.setInt(s.ptr, *n);
+  }
+
+  void ReadRecord(Slot s, const bj::value& v, const Path& path) {
+    if (!v.is_object()) Fail(path, "expected an object");
+    MemberReader m(*this, v.get_object(), path);
+    s.type->describe(s.ptr, m);
+    if (s.type->afterRead) s.type->afterRead(s.ptr);
+  }
+
+  void ReadList(Slot s, const bj::value& v, const Path& path) {
+    if (!v.is_array()) Fail(path, "expected a list");
+    const TypeInfo& t = *s.type;
+    const bj::array& a = v.get_array();
+    t.resize(s.ptr, a.size());
+    for (size_t i = 0; i < a.size(); ++i) Read(Slot{t.element, t.at(s.ptr, i)}, a[i], Path{&path, {}, i});
+  }
+
+  void ReadMap(Slot s, const bj::value& v, const Path& path) {
+    if (!v.is_object()) Fail(path, "expected an object");
+    const TypeInfo& t = *s.type;
+    t.clear(s.ptr);
+    for (auto& [k, e] : v.get_object()) {
+      std::string key(k);
+      Read(Slot{t.element, t.mapSlot(s.ptr, key)}, e, Path{&path, k});
+    }
+  }
+
+  void ReadInt(Slot s, const bj::value& v, const Path& path) {
+    int64_t n = ToInt64(v, path);
+    s.type->setInt(s.ptr, n);
+    if (s.type->getInt(s.ptr) != n) Fail(path, "number out of range");
+  }
+
+  const JsonReadOptions& o_;
+};
 
 // The parser turns some huge exponents into infinities or NaN ("0e99999"); JSON has neither.
 bool Finite(const bj::value& v) {
@@ -330,12 +445,12 @@ bool Finite(const bj::value& v) {
   return true;
 }
 
-bj::value Parse(std::string_view text, const JsonReadOptions& o) {
+bj::value Parse(std::string_view text, const JsonReadOptions& o, bj::storage_ptr storage = {}) {
   if (text.size() > o.maxBytes) throw JsonError("", "document larger than " + std::to_string(o.maxBytes) + " bytes");
   bj::parse_options po;
   po.max_depth = static_cast<size_t>(o.maxDepth);
   boost::system::error_code ec;
-  bj::value v = bj::parse(bj::string_view(text.data(), text.size()), ec, bj::storage_ptr(), po);
+  bj::value v = bj::parse(bj::string_view(text.data(), text.size()), ec, std::move(storage), po);
   if (ec == bj::error::too_deep) throw JsonError("", "nested deeper than " + std::to_string(o.maxDepth) + " levels");
   if (ec) throw JsonError("", "not JSON: " + ec.message());
   if (!Finite(v)) throw JsonError("", "not JSON: a number out of range");
@@ -364,8 +479,10 @@ std::string WriteJson(Slot value, const JsonWriteOptions& options) {
 }
 
 void ReadJson(std::string_view text, Slot value, const JsonReadOptions& options) {
-  bj::value v = Parse(text, options);
-  Read(value, v, "");
+  // The document lives only while it is read: one arena for all of it, freed at once.
+  bj::monotonic_resource arena;
+  bj::value v = Parse(text, options, &arena);
+  Reader(options).Read(value, v, Path{});
 }
 
 std::string MaskJson(std::string_view text, const std::vector<std::string>& names) {

@@ -22,8 +22,8 @@ class JsonError : public std::runtime_error {
 };
 
 struct JsonWriteOptions {
-  /// Leaves out members holding 0, false, enumeration member 0 or an empty optional. Empty text and empty lists
-  /// are still written.
+  /// Leaves out members holding 0, false, enumeration member 0, an empty optional or a null handle, and members
+  /// holding the default their field declares. Empty text and empty lists are still written.
   bool omitDefaults = false;
   /// One line without spaces; otherwise two-space indentation.
   bool compact = false;
@@ -32,6 +32,9 @@ struct JsonWriteOptions {
 struct JsonReadOptions {
   size_t maxBytes = 16u << 20;
   int maxDepth = 64;
+  /// Members the document lacks or holds as null are set to the zero of their type (false, 0, member 0, empty
+  /// text and lists, null handles), or to the default a field declares, instead of keeping their value.
+  bool missingAsZero = false;
 };
 
 /// Writes any described value. Enumerations by member name, 64-bit integers exactly, colours as "#rrggbbaa",
@@ -40,7 +43,7 @@ struct JsonReadOptions {
 std::string WriteJson(Slot value, const JsonWriteOptions& options = {});
 
 /// Reads into an existing value: members the document lacks, and members that are null, keep what the value
-/// held, and unknown members are ignored; read into a fresh value for a clean result. Lists and maps take the
+/// held (or become zero, see `missingAsZero`), and unknown members are ignored; read into a fresh value for a clean result. Lists and maps take the
 /// document's elements. Enumerations accept names or numbers; integers are read exactly and range-checked.
 /// A record with `OnAfterRead()` has it called once its members are read. Throws JsonError.
 void ReadJson(std::string_view text, Slot value, const JsonReadOptions& options = {});

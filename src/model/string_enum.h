@@ -1,0 +1,103 @@
+#pragma once
+// Closed vocabularies of the backend: each is a class with one shared instance per value, named by its wire
+// string. Records keep the strings and convert them on demand; two converted values are the same object exactly
+// when their wire strings are equal.
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/describe.h"
+
+namespace tolva::model {
+
+/// Nullable text: the backend distinguishes a missing string from an empty one.
+using Str = std::optional<std::string>;
+
+/// A wire string outside a vocabulary's table.
+class InvalidCast : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// Wire string to shared instance, keeping the order in which keys were added.
+class StringEnumTable {
+ public:
+  void Add(std::string_view key, const void* value);
+  const void* Find(std::string_view key) const;
+  std::vector<std::string> Keys() const;
+
+ private:
+  std::vector<std::string_view> order_;
+  std::unordered_map<std::string_view, const void*> map_;
+};
+
+/// Base of one vocabulary `D`, which declares its instances, `kCastMessage`, `kNullSafe` and `Table()`.
+template <class D>
+class StringEnum {
+ public:
+  constexpr explicit StringEnum(std::string_view name) : name_(name) {}
+  StringEnum(const StringEnum&) = delete;
+  StringEnum& operator=(const StringEnum&) = delete;
+
+  std::string_view Name() const { return name_; }
+  std::string ToString() const { return std::string(name_); }
+
+  /// Null or empty text gives no value; a string outside the table throws InvalidCast with the member's message
+  /// followed by the string.
+  static const D* FromString(const Str& text) {
+    if (!text || text->empty()) return nullptr;
+    if (const void* v = D::Table().Find(*text)) return static_cast<const D*>(v);
+    throw InvalidCast(std::string(D::kCastMessage) + *text);
+  }
+  /// The wire string; no value gives no string for null-safe members and throws std::invalid_argument otherwise.
+  static Str ToWire(const D* value) {
+    if (value) return value->ToString();
+    if constexpr (D::kNullSafe) return std::nullopt;
+    throw std::invalid_argument("a value is required");
+  }
+  /// The keys of the table in the order they were added.
+  static std::vector<std::string> All() { return D::Table().Keys(); }
+  /// Variables and references hold values as shared handles; the instances live for the run.
+  static std::shared_ptr<const D> Shared(const D* value) {
+    return value ? std::shared_ptr<const D>(std::shared_ptr<const D>(), value) : nullptr;
+  }
+
+ private:
+  std::string_view name_;
+};
+
+template <class D>
+concept StringEnumType = std::is_base_of_v<StringEnum<D>, D>;
+
+}  // namespace tolva::model
+
+namespace tolva {
+/// A field typed with a vocabulary: JSON text converted on reading, its wire string on writing, null for none.
+template <model::StringEnumType D>
+struct TypeOfCustom<const D*> {
+  static const TypeInfo& Get() {
+    static const TypeInfo info = [] {
+      TypeInfo t = detail::Leaf<const D*>(Kind::Custom, "string-enum");
+      t.parse = [](void* p, std::string_view text, std::string& error) {
+        try {
+          *static_cast<const D**>(p) = D::FromString(std::string(text));
+          return true;
+        } catch (const model::InvalidCast& e) {
+          error = e.what();
+          return false;
+        }
+      };
+      t.print = [](const void* p) { return (*static_cast<const D* const*>(p))->ToString(); };
+      t.has = [](const void* p) { return *static_cast<const D* const*>(p) != nullptr; };
+      t.clear = [](void* p) { *static_cast<const D**>(p) = nullptr; };
+      return t;
+    }();
+    return info;
+  }
+};
+}  // namespace tolva
