@@ -128,3 +128,19 @@ TEST(Task, WaitsForGameSecondsAndConditions) {
   for (int i = 0; i < 3; ++i) f.rt.Frame(0.016f);
   EXPECT_EQ(order, (std::vector<std::string>{"until", "seconds"}));
 }
+
+TEST(Task, ARuntimeEndingFreesWaitingCoroutinesWithoutResumingThem) {
+  bool resumed = false;
+  Task<void> waiting;
+  {
+    Runtime rt(std::make_unique<ManualClock>());
+    auto body = [&]() -> Task<void> {
+      co_await wait::Seconds{100};
+      resumed = true;
+    };
+    waiting = body();
+  }  // the leak check of the sanitizer build sees the frame freed
+  EXPECT_FALSE(resumed);
+  ASSERT_TRUE(waiting.IsDone());
+  EXPECT_THROW(waiting.Result(), TaskCancelled);
+}

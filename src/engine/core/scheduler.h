@@ -15,6 +15,10 @@ class Clock;
 class Scheduler {
  public:
   explicit Scheduler(Clock& clock) : clock_(clock) {}
+  /// Destroys every coroutine still waiting, resuming none of them.
+  ~Scheduler();
+  Scheduler(const Scheduler&) = delete;
+  Scheduler& operator=(const Scheduler&) = delete;
 
   void AtNextFrame(detail::Resumable r) { nextFrame_.push_back(std::move(r)); }
   void AtEndOfFrame(detail::Resumable r) { endOfFrame_.push_back(std::move(r)); }

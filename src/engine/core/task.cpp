@@ -28,9 +28,14 @@ void TaskStateBase::Finish() {
   }
 }
 
+namespace {
+// While the scheduler tears down, cancelled tasks must not resume anyone.
+bool g_tearingDown = false;
+}  // namespace
+
 void ResumeOrDrop(const Resumable& r) {
   if (!r.handle) return;
-  if (r.OwnerAlive())
+  if (r.OwnerAlive() && !g_tearingDown)
     r.handle.resume();
   else
     r.handle.destroy();
@@ -58,6 +63,23 @@ void Drain(Q& queue) {
   for (auto& r : batch) detail::ResumeOrDrop(r);
 }
 }  // namespace
+
+Scheduler::~Scheduler() {
+  bool was = detail::g_tearingDown;
+  detail::g_tearingDown = true;
+  std::vector<detail::Resumable> all;
+  for (auto* q : {&nextFrame_, &endOfFrame_})
+    for (auto& r : *q) all.push_back(r);
+  for (auto& t : timed_) all.push_back(t.r);
+  for (auto& c : conditions_) all.push_back(c.r);
+  nextFrame_.clear();
+  endOfFrame_.clear();
+  timed_.clear();
+  conditions_.clear();
+  for (auto& r : all)
+    if (r.handle) r.handle.destroy();
+  detail::g_tearingDown = was;
+}
 
 void Scheduler::RunFrameStart() {
   Drain(nextFrame_);
