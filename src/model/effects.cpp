@@ -8,7 +8,12 @@
 
 namespace tolva::model {
 
-int32_t Effect::GetValue() const { return value != 0 ? value : (minValue < 0 ? -minValue : minValue); }
+int32_t AbsoluteValue(int32_t v) {
+  if (v == INT32_MIN) return INT32_MAX;  // the smallest integer has no positive twin
+  return v < 0 ? -v : v;
+}
+
+int32_t Effect::GetValue() const { return value != 0 ? value : AbsoluteValue(minValue); }
 
 std::string Effect::BuildLocaKey(std::string_view format) const {
   return BuildLocaKey(format, GetEffectType(), subType);
@@ -58,11 +63,18 @@ Ptr<Reward> Reward::FromEffect(const Effect& effect) {
   return r;
 }
 
+namespace {
+/// Sums wrap around as the backend's integers do, instead of overflowing.
+int32_t Wrapping(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+}  // namespace
+
 Price operator+(const Price& a, const Price& b) {
   Price p;
-  p.vc = a.vc + b.vc;
-  p.hc = a.hc + b.hc;
-  p.tickets = a.tickets + b.tickets;
+  p.vc = Wrapping(a.vc, b.vc);
+  p.hc = Wrapping(a.hc, b.hc);
+  p.tickets = Wrapping(a.tickets, b.tickets);
   return p;
 }
 

@@ -4,6 +4,9 @@
 
 namespace tolva::model {
 
+/// |v|, with the smallest integer giving the largest.
+int32_t AbsoluteValue(int32_t v);
+
 /// Something the backend can grant or charge.
 struct Effect {
   Str subType{};

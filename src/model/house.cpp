@@ -7,7 +7,7 @@ int32_t CurrencyCost(const RefArray<Effect>& costs, std::string_view currency) {
   if (!costs) return 0;
   for (auto& c : *costs)
     if (c && c->GetEffectType() == &EffectType::CURRENCY && c->subType == currency && c->minValue != 0)
-      return c->minValue < 0 ? -c->minValue : c->minValue;
+      return AbsoluteValue(c->minValue);
   return 0;
 }
 }  // namespace

@@ -99,8 +99,14 @@ TEST(TeamFormulas, EffectsPricesAndOffers) {
   Effect e;
   e.minValue = -25;
   EXPECT_EQ(e.GetValue(), 25);
+  e.minValue = INT32_MIN;
+  EXPECT_EQ(e.GetValue(), INT32_MAX) << "the smallest integer does not overflow";
   e.value = 3;
   EXPECT_EQ(e.GetValue(), 3);
+  Price a, b;
+  a.hc = INT32_MAX, a.vc = 2, b.hc = 1, b.vc = 3;
+  EXPECT_EQ((a + b).vc, 5);
+  EXPECT_EQ((a + b).hc, INT32_MIN) << "sums wrap instead of overflowing";
   EXPECT_EQ(Effect::GetLocaKeyFragment(&EffectType::CURRENCY, "BASIC_TICKET"), "CurrencyBasic_ticket");
   EXPECT_EQ(Effect::GetLocaKeyFragment(&EffectType::CURRENCY, "HC"), "CurrencyHC");
   EXPECT_EQ(Effect::GetLocaKeyFragment(&EffectType::MORALE, "X"), "");
