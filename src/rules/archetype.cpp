@@ -92,7 +92,7 @@ void ApplyStatmods(const OpponentArchetype& a, MatchInput& input, Side side) {
   }
 }
 
-void ApplyTactics(const OpponentArchetype& a, MatchInput& input, Side side, const RulesCatalogue& catalogue) {
+void ApplyTactics(const OpponentArchetype& a, MatchInput& input, Side side, const IAlgorithmSettings& catalogue) {
   DropSide(*input.mutable_tactics(), side);
   const OpponentArchetype::TacticArchetype* phases[] = {&a.tactics.early, &a.tactics.mid, &a.tactics.late};
   for (size_t i = 0; i < 3; ++i) {
@@ -125,7 +125,7 @@ void ApplyPlaysAndPicks(const OpponentArchetype& a, MatchInput& input, Side side
 
 }  // namespace
 
-void OpponentArchetype::ApplyTo(MatchInput& input, Side side, const RulesCatalogue& catalogue) const {
+void OpponentArchetype::ApplyTo(MatchInput& input, Side side, const IAlgorithmSettings& catalogue) const {
   ApplyLineup(*this, input, side);
   DropSide(*input.mutable_teamplay_bonus(), side);
   auto* bonus = input.add_teamplay_bonus();

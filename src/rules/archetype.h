@@ -81,7 +81,7 @@ struct OpponentArchetype {
   /// (named through `catalogue`), power plays, picks, bans and default priority lane, in this order; the other
   /// side's entries keep their order. A text that names no member throws std::invalid_argument, an unknown
   /// tactic CatalogueKeyError; the steps before the failing one stay applied.
-  void ApplyTo(proto::matchcalc::MatchInput& input, Side side, const RulesCatalogue& catalogue) const;
+  void ApplyTo(proto::matchcalc::MatchInput& input, Side side, const IAlgorithmSettings& catalogue) const;
 };
 
 /// The member of E whose text name equals `text` ignoring letter case; throws std::invalid_argument otherwise.

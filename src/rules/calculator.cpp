@@ -10,19 +10,19 @@ using proto::matchcalc::MatchOutput;
 
 namespace {
 
-const char* FormatName(RemoteCalculator::InputFormat format) {
+const char* FormatName(RemoteMatchAlgorithm::InputFormat format) {
   switch (format) {
-    case RemoteCalculator::InputFormat::None: return "None";
-    case RemoteCalculator::InputFormat::Json: return "Json";
-    case RemoteCalculator::InputFormat::Protobuf: return "Protobuf";
+    case RemoteMatchAlgorithm::InputFormat::None: return "None";
+    case RemoteMatchAlgorithm::InputFormat::Json: return "Json";
+    case RemoteMatchAlgorithm::InputFormat::Protobuf: return "Protobuf";
   }
   return "unknown";
 }
 
 }  // namespace
 
-RemoteCalculator::RemoteCalculator(Http& http, std::string url, HttpMethod method, InputFormat format,
-                                   std::shared_ptr<const RulesCatalogue> catalogue, HttpRequest options)
+RemoteMatchAlgorithm::RemoteMatchAlgorithm(Http& http, std::string url, HttpMethod method, InputFormat format,
+                                   std::shared_ptr<const IAlgorithmSettings> catalogue, HttpRequest options)
     : http_(http),
       url_(std::move(url)),
       method_(method),
@@ -30,12 +30,12 @@ RemoteCalculator::RemoteCalculator(Http& http, std::string url, HttpMethod metho
       catalogue_(std::move(catalogue)),
       options_(std::move(options)) {}
 
-Task<MatchOutput> RemoteCalculator::Calculate(const MatchInput& input) {
+Task<MatchOutput> RemoteMatchAlgorithm::Calculate(const MatchInput& input) {
   HttpRequest request = options_;
   request.url = url_;
   request.method = method_;
   if (format_ == InputFormat::Json) {
-    request.body = MatchInputJson(catalogue_).ToJson(input, false);
+    request.body = MatchInputJsonConverter(catalogue_).ToJson(input, false);
     request.contentType = "application/json";
   } else if (format_ == InputFormat::Protobuf) {
     request.body = input.SerializeAsString();
@@ -62,8 +62,8 @@ Task<MatchOutput> RemoteCalculator::Calculate(const MatchInput& input) {
   }
 }
 
-MockMatchService::MockMatchService(std::shared_ptr<const RulesCatalogue> catalogue,
-                                   std::shared_ptr<MatchCalculator> calculator)
+MockMatchService::MockMatchService(std::shared_ptr<const IAlgorithmSettings> catalogue,
+                                   std::shared_ptr<IMatchAlgorithm> calculator)
     : catalogue_(std::move(catalogue)), calculator_(std::move(calculator)) {}
 
 MatchInputBuilder& MockMatchService::InputBuilder() {
@@ -75,9 +75,9 @@ Task<MatchOutput> MockMatchService::Calculate(const MatchInput& input) {
   co_return co_await calculator_->Calculate(input);
 }
 
-void StaticInputEndpoint::SetInput(MatchInput input) { input_ = std::make_shared<const MatchInput>(std::move(input)); }
+void StaticInputMatchMEC::SetInput(MatchInput input) { input_ = std::make_shared<const MatchInput>(std::move(input)); }
 
-Task<MockResponse> StaticInputEndpoint::GetResponse(std::string requestUrl) {
+Task<MockResponse> StaticInputMatchMEC::GetResponse(std::string requestUrl) {
   if (!input_) throw std::logic_error("no match input has been set");
   std::shared_ptr<const MatchInput> input = input_;
   MatchOutput output = co_await calculator_->Calculate(*input);

@@ -14,15 +14,15 @@
 
 namespace tolva::rules {
 
-class MatchCalculator {
+class IMatchAlgorithm {
  public:
-  virtual ~MatchCalculator() = default;
+  virtual ~IMatchAlgorithm() = default;
   /// The caller keeps `input` alive only until the first suspension: a calculator copies what it needs later.
   virtual Task<proto::matchcalc::MatchOutput> Calculate(const proto::matchcalc::MatchInput& input) = 0;
 };
 
 /// Sends the input to a calculation service and reads its answer as a binary match output.
-class RemoteCalculator final : public MatchCalculator {
+class RemoteMatchAlgorithm final : public IMatchAlgorithm {
  public:
   enum class InputFormat { None, Json, Protobuf };
 
@@ -46,8 +46,8 @@ class RemoteCalculator final : public MatchCalculator {
 
   /// `catalogue` is needed for the JSON form. The request options (timeouts, plain http to other hosts) come
   /// from `options`; its URL, method, body and content type are set per call.
-  RemoteCalculator(Http& http, std::string url, HttpMethod method, InputFormat format,
-                   std::shared_ptr<const RulesCatalogue> catalogue, HttpRequest options = {});
+  RemoteMatchAlgorithm(Http& http, std::string url, HttpMethod method, InputFormat format,
+                   std::shared_ptr<const IAlgorithmSettings> catalogue, HttpRequest options = {});
 
   /// Fails with std::logic_error before sending anything for the format None, with NetworkError, ServiceError
   /// (logged), std::runtime_error for a body that is no match output, or for data the transfer could not take.
@@ -58,21 +58,21 @@ class RemoteCalculator final : public MatchCalculator {
   std::string url_;
   HttpMethod method_;
   InputFormat format_;
-  std::shared_ptr<const RulesCatalogue> catalogue_;
+  std::shared_ptr<const IAlgorithmSettings> catalogue_;
   HttpRequest options_;
 };
 
 /// A calculator and the input builder that goes with it.
 class MockMatchService {
  public:
-  MockMatchService(std::shared_ptr<const RulesCatalogue> catalogue, std::shared_ptr<MatchCalculator> calculator);
+  MockMatchService(std::shared_ptr<const IAlgorithmSettings> catalogue, std::shared_ptr<IMatchAlgorithm> calculator);
   /// The same builder on every call, made on the first.
   MatchInputBuilder& InputBuilder();
   Task<proto::matchcalc::MatchOutput> Calculate(const proto::matchcalc::MatchInput& input);
 
  private:
-  std::shared_ptr<const RulesCatalogue> catalogue_;
-  std::shared_ptr<MatchCalculator> calculator_;
+  std::shared_ptr<const IAlgorithmSettings> catalogue_;
+  std::shared_ptr<IMatchAlgorithm> calculator_;
   std::unique_ptr<MatchInputBuilder> builder_;
 };
 
@@ -86,11 +86,11 @@ struct MockResponse {
 };
 
 /// Answers the match details request with an output calculated afresh, each time, from the input set last.
-class StaticInputEndpoint {
+class StaticInputMatchMEC {
  public:
   static constexpr std::string_view kMatchDetailsPath = "/matchv3/getDetails";
 
-  explicit StaticInputEndpoint(std::shared_ptr<MatchCalculator> calculator) : calculator_(std::move(calculator)) {}
+  explicit StaticInputMatchMEC(std::shared_ptr<IMatchAlgorithm> calculator) : calculator_(std::move(calculator)) {}
   void SetInput(proto::matchcalc::MatchInput input);
   /// True exactly for the match details path (letter case counts).
   bool HasOverrideFor(std::string_view endpoint) const { return endpoint == kMatchDetailsPath; }
@@ -99,7 +99,7 @@ class StaticInputEndpoint {
   Task<MockResponse> GetResponse(std::string requestUrl);
 
  private:
-  std::shared_ptr<MatchCalculator> calculator_;
+  std::shared_ptr<IMatchAlgorithm> calculator_;
   std::shared_ptr<const proto::matchcalc::MatchInput> input_;
 };
 

@@ -5,7 +5,7 @@
 
 namespace tolva::rules {
 
-Catalogue::Catalogue(OrderedMap<int, TacticConfig> tactics, OrderedMap<PlayKey, PlayData> plays,
+AlgorithmSettings::AlgorithmSettings(OrderedMap<int, TacticConfig> tactics, OrderedMap<PlayKey, PlayData> plays,
                      OrderedMap<PowerPlayKey, PowerPlay> powerPlays,
                      OrderedMap<StandardPlayKey, std::string> standardPlays, OrderedMap<ChampionId, Champion> champions,
                      std::vector<int> xpFromKills)
@@ -16,23 +16,23 @@ Catalogue::Catalogue(OrderedMap<int, TacticConfig> tactics, OrderedMap<PlayKey, 
       champions_(std::move(champions)),
       xpFromKills_(std::move(xpFromKills)) {}
 
-const TacticConfig& Catalogue::Tactic(int id) const {
+const TacticConfig& AlgorithmSettings::Tactic(int id) const {
   if (const TacticConfig* t = tactics_.Find(id)) return *t;
   throw CatalogueKeyError("Tactic " + std::to_string(id) + " does not exist");
 }
 
-const PlayData& Catalogue::Play(const std::string& id, Side side, MetaPhase phase, PlayMutation mutation) const {
+const PlayData& AlgorithmSettings::Play(const std::string& id, Side side, MetaPhase phase, PlayMutation mutation) const {
   if (const PlayData* p = plays_.Find({id, side, phase, mutation})) return *p;
   if (const PlayData* p = plays_.Find({id, side, phase, proto::PLAY_MUTATION_UNSPECIFIED})) return *p;
   throw CatalogueKeyError("Play " + id + " does not exist for " + proto::TextName(side) + " in " +
                           proto::TextName(phase));
 }
 
-const PowerPlay* Catalogue::FindPowerPlay(const std::string& id, Role role) const {
+const PowerPlay* AlgorithmSettings::FindPowerPlay(const std::string& id, Role role) const {
   return powerPlays_.Find({id, role});
 }
 
-const PlayData& Catalogue::StandardPlay(const std::string& standardPlayId, Side side, Role role, MetaPhase phase,
+const PlayData& AlgorithmSettings::StandardPlay(const std::string& standardPlayId, Side side, Role role, MetaPhase phase,
                                         PlayMutation mutation, bool weak) const {
   const std::string* playId = standardPlays_.Find({standardPlayId, role, phase, weak});
   if (!playId)
@@ -41,19 +41,19 @@ const PlayData& Catalogue::StandardPlay(const std::string& standardPlayId, Side 
   return Play(*playId, side, phase, mutation);
 }
 
-const Champion& Catalogue::GetChampion(ChampionId id) const {
+const Champion& AlgorithmSettings::GetChampion(ChampionId id) const {
   if (const Champion* c = champions_.Find(id)) return *c;
   throw CatalogueKeyError("Champion " + proto::TextName(id) + " does not exist");
 }
 
-std::shared_ptr<const Catalogue> LoadCatalogue(const RuleTables& tables, RulesLogger* logger) {
+std::shared_ptr<const AlgorithmSettings> LoadCatalogue(const RuleTables& tables, ILogger* logger) {
   auto tactics = ReadTactics(tables.tactics, logger);
   auto plays = ReadPlays(tables.plays, logger);
   auto powerPlays = ReadPowerPlays(tables.powerPlays, logger);
   auto standardPlays = ReadStandardPlayVariants(tables.standardPlays, logger);
   auto champions = ReadChampions(tables.champions, logger);
   auto xp = ReadXpFromKills(tables.xpFromKills, logger);
-  return std::make_shared<const Catalogue>(std::move(tactics), std::move(plays), std::move(powerPlays),
+  return std::make_shared<const AlgorithmSettings>(std::move(tactics), std::move(plays), std::move(powerPlays),
                                            std::move(standardPlays), std::move(champions), std::move(xp));
 }
 

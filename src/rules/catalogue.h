@@ -20,9 +20,9 @@ class CatalogueKeyError : public std::out_of_range {
 
 /// The catalogue's read-only face. Lookups throw CatalogueKeyError for absent keys, except FindPowerPlay. The
 /// All... lists keep the order in which their keys first appeared in the table.
-class RulesCatalogue {
+class IAlgorithmSettings {
  public:
-  virtual ~RulesCatalogue() = default;
+  virtual ~IAlgorithmSettings() = default;
 
   virtual const TacticConfig& Tactic(int id) const = 0;
   virtual const std::vector<TacticConfig>& AllTactics() const = 0;
@@ -39,9 +39,9 @@ class RulesCatalogue {
   virtual const std::vector<Champion>& AllChampions() const = 0;
 };
 
-class Catalogue final : public RulesCatalogue {
+class AlgorithmSettings final : public IAlgorithmSettings {
  public:
-  Catalogue(OrderedMap<int, TacticConfig> tactics, OrderedMap<PlayKey, PlayData> plays,
+  AlgorithmSettings(OrderedMap<int, TacticConfig> tactics, OrderedMap<PlayKey, PlayData> plays,
             OrderedMap<PowerPlayKey, PowerPlay> powerPlays, OrderedMap<StandardPlayKey, std::string> standardPlays,
             OrderedMap<ChampionId, Champion> champions, std::vector<int> xpFromKills);
 
@@ -81,7 +81,7 @@ struct RuleTables {
 /// Reads tactics, plays, power plays, standard-play variants, champions and experience, in this order, and
 /// builds the catalogue. Throws the TableLoadError of the first table that fails; no catalogue is built then,
 /// and the cell problems reported before stay reported.
-std::shared_ptr<const Catalogue> LoadCatalogue(const RuleTables& tables, RulesLogger* logger);
+std::shared_ptr<const AlgorithmSettings> LoadCatalogue(const RuleTables& tables, ILogger* logger);
 
 /// The six files of a folder under their table names. Throws TableLoadError for a file that cannot be read.
 RuleTables ReadRuleTables(const std::filesystem::path& folder);

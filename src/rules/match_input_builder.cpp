@@ -124,7 +124,7 @@ proto::match::MatchType MatchTypeFromGameText(std::string_view text) {
   return MATCH_TYPE_UNSPECIFIED;
 }
 
-MatchInputBuilder::MatchInputBuilder(std::shared_ptr<const RulesCatalogue> catalogue, Random* random)
+MatchInputBuilder::MatchInputBuilder(std::shared_ptr<const IAlgorithmSettings> catalogue, Random* random)
     : catalogue_(std::move(catalogue)), random_(random), input_(std::make_shared<MatchInput>()) {}
 
 MatchInputBuilder::~MatchInputBuilder() = default;

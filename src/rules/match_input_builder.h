@@ -63,7 +63,7 @@ class IncompleteInput : public std::runtime_error {
 class MatchInputBuilder {
  public:
   /// `random` drives the automatic picks; none: the current runtime's, or a source of the builder's own.
-  explicit MatchInputBuilder(std::shared_ptr<const RulesCatalogue> catalogue, Random* random = nullptr);
+  explicit MatchInputBuilder(std::shared_ptr<const IAlgorithmSettings> catalogue, Random* random = nullptr);
   ~MatchInputBuilder();
 
   MatchInputBuilder& WithMatchId(uint64_t id);
@@ -99,7 +99,7 @@ class MatchInputBuilder {
  private:
   Random& Rng();
 
-  std::shared_ptr<const RulesCatalogue> catalogue_;
+  std::shared_ptr<const IAlgorithmSettings> catalogue_;
   Random* random_;
   std::unique_ptr<Random> ownRandom_;
   std::shared_ptr<proto::matchcalc::MatchInput> input_;

@@ -199,14 +199,14 @@ void WriteBansPicksAndPlays(JsonOut& out, const MatchInput& input) {
 }
 
 /// The first tactic of the catalogue with that name in that phase.
-const TacticConfig& TacticOf(const RulesCatalogue& catalogue, const MatchInput::TacticSelection& t) {
+const TacticConfig& TacticOf(const IAlgorithmSettings& catalogue, const MatchInput::TacticSelection& t) {
   for (const TacticConfig& c : catalogue.AllTactics())
     if (c.name == t.tactic_id() && c.metaPhase == t.metaphase()) return c;
   throw std::invalid_argument("No tactic of the catalogue is " + proto::TextName(t.tactic_id()) + " in " +
                               proto::TextName(t.metaphase()));
 }
 
-void WriteTactics(JsonOut& out, const MatchInput& input, const RulesCatalogue& catalogue) {
+void WriteTactics(JsonOut& out, const MatchInput& input, const IAlgorithmSettings& catalogue) {
   out.Key("tactics");
   out.Begin('{');
   for (auto [side, key] : {std::pair{proto::SIDE_BLUE, "blue"}, std::pair{proto::SIDE_RED, "red"}}) {
@@ -264,7 +264,7 @@ void WriteBlueStats(JsonOut& out, const MatchInput& input) {
 
 }  // namespace
 
-std::string MatchInputJson::ToJson(const MatchInput& input, bool pretty) const {
+std::string MatchInputJsonConverter::ToJson(const MatchInput& input, bool pretty) const {
   JsonOut out(pretty);
   out.Begin('{');
   out.Key("matchId");

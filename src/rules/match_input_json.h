@@ -13,9 +13,9 @@ namespace tolva::rules {
 /// case, joined with "_" ("SeasonGroup" is "SEASON_GROUP", "Jng" is "JNG").
 std::string JsonEnumName(std::string_view memberName);
 
-class MatchInputJson {
+class MatchInputJsonConverter {
  public:
-  explicit MatchInputJson(std::shared_ptr<const RulesCatalogue> catalogue) : catalogue_(std::move(catalogue)) {}
+  explicit MatchInputJsonConverter(std::shared_ptr<const IAlgorithmSettings> catalogue) : catalogue_(std::move(catalogue)) {}
 
   /// The document, indented by two spaces or on one line. A side without a teamplay bonus entry writes 0, Blue
   /// without stat mods an empty list; Red's stat mods and the power plays' lanes are not part of the form. Stat
@@ -24,7 +24,7 @@ class MatchInputJson {
   std::string ToJson(const proto::matchcalc::MatchInput& input, bool pretty) const;
 
  private:
-  std::shared_ptr<const RulesCatalogue> catalogue_;
+  std::shared_ptr<const IAlgorithmSettings> catalogue_;
 };
 
 }  // namespace tolva::rules

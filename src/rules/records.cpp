@@ -13,7 +13,7 @@ std::string Path(std::string_view a, std::string_view b, std::string_view c) { r
 
 // ---- champions -------------------------------------------------------------------------------------------------
 
-Champion ReadChampion(TableParser& csv) {
+Champion ReadChampion(CsvParser& csv) {
   Champion c;
   for (auto [role, roleName] : kRoles) {
     OrderedMap<MetaPhase, std::string> phases;
@@ -39,7 +39,7 @@ Champion ReadChampion(TableParser& csv) {
   return c;
 }
 
-TacticConfig ReadTactic(TableParser& csv) {
+TacticConfig ReadTactic(CsvParser& csv) {
   TacticConfig t;
   t.id = csv.RequiredInt("TACTIC/ID");
   t.name = csv.RequiredEnum<TacticId>("TACTIC/Name");
@@ -91,7 +91,7 @@ EntityId MonsterOrRoleOrNone(const Cell& cell, Side side) {
   return proto::matchcalc::ENTITY_ID_UNSPECIFIED;
 }
 
-void ReadPlayHead(TableParser& csv, PlayData& p) {
+void ReadPlayHead(CsvParser& csv, PlayData& p) {
   p.id = csv.RequiredText("//ID");
   p.metaPhase = csv.RequiredEnum<MetaPhase>("//PHASES");
   p.mutation = csv.OptionalEnum<PlayMutation>("//MUTATION");
@@ -114,7 +114,7 @@ void ReadPlayHead(TableParser& csv, PlayData& p) {
   p.defenseAspect = csv.RequiredEnum<Aspect>("//DEFENSE ASPECT");
 }
 
-void ReadPlayOutcomes(TableParser& csv, PlayData& p) {
+void ReadPlayOutcomes(CsvParser& csv, PlayData& p) {
   Side a = p.side, d = p.OpponentSide();
   auto with = [&csv](auto parse) { return [&csv, parse](const std::string& c) { return csv.Optional(parse, c); }; };
   p.cameraLocation =
@@ -149,7 +149,7 @@ void ReadPlayOutcomes(TableParser& csv, PlayData& p) {
   p.teamInitiativeBonus = PerOutcomeOf("TEAM INI", with(IntOrZero));
 }
 
-PlayData ReadPlay(TableParser& csv, Side side) {
+PlayData ReadPlay(CsvParser& csv, Side side) {
   PlayData p;
   p.side = side;
   ReadPlayHead(csv, p);
@@ -159,7 +159,7 @@ PlayData ReadPlay(TableParser& csv, Side side) {
 
 // ---- power plays -----------------------------------------------------------------------------------------------
 
-PowerPlay ReadPowerPlay(TableParser& csv) {
+PowerPlay ReadPowerPlay(CsvParser& csv) {
   PowerPlay p;
   p.id = csv.RequiredText("ID/");
   p.role = csv.RequiredEnum<Role>("ROLE/");
@@ -179,15 +179,15 @@ PowerPlay ReadPowerPlay(TableParser& csv) {
 
 /// Reads the table's data rows with `row` after `layout` has placed the parser on them.
 template <class Layout, class Row>
-void ReadTable(std::string_view text, std::string_view name, RulesLogger* logger, Layout layout, Row row) {
-  TableParser csv(text, std::string(name), logger);
+void ReadTable(std::string_view text, std::string_view name, ILogger* logger, Layout layout, Row row) {
+  CsvParser csv(text, std::string(name), logger);
   layout(csv);
   csv.EndHeader();
   while (csv.NextRow()) row(csv);
 }
 
 auto Layout(int skipBefore, int headerRows, int skipAfter) {
-  return [=](TableParser& csv) {
+  return [=](CsvParser& csv) {
     for (int i = 0; i < skipBefore; ++i) csv.SkipRow();
     for (int i = 0; i < headerRows; ++i) csv.ReadHeaderRow();
     for (int i = 0; i < skipAfter; ++i) csv.SkipRow();
@@ -207,27 +207,27 @@ const std::string* PowerPlay::Variant(int index) const {
   return &*variants[index];
 }
 
-OrderedMap<ChampionId, Champion> ReadChampions(std::string_view text, RulesLogger* logger) {
+OrderedMap<ChampionId, Champion> ReadChampions(std::string_view text, ILogger* logger) {
   OrderedMap<ChampionId, Champion> map;
-  ReadTable(text, kChampionsTable, logger, Layout(1, 2, 0), [&](TableParser& csv) {
+  ReadTable(text, kChampionsTable, logger, Layout(1, 2, 0), [&](CsvParser& csv) {
     Champion c = ReadChampion(csv);
     map.Insert(c.id, std::move(c));
   });
   return map;
 }
 
-OrderedMap<int, TacticConfig> ReadTactics(std::string_view text, RulesLogger* logger) {
+OrderedMap<int, TacticConfig> ReadTactics(std::string_view text, ILogger* logger) {
   OrderedMap<int, TacticConfig> map;
-  ReadTable(text, kTacticsTable, logger, Layout(1, 2, 0), [&](TableParser& csv) {
+  ReadTable(text, kTacticsTable, logger, Layout(1, 2, 0), [&](CsvParser& csv) {
     TacticConfig t = ReadTactic(csv);
     map.Insert(t.id, std::move(t));
   });
   return map;
 }
 
-std::vector<int> ReadXpFromKills(std::string_view text, RulesLogger* logger) {
+std::vector<int> ReadXpFromKills(std::string_view text, ILogger* logger) {
   std::vector<int> xp;
-  ReadTable(text, kXpFromKillsTable, logger, Layout(0, 1, 0), [&](TableParser& csv) {
+  ReadTable(text, kXpFromKillsTable, logger, Layout(0, 1, 0), [&](CsvParser& csv) {
     if (csv.RequiredInt("Kills") != static_cast<int>(xp.size()))
       throw TableLoadError(csv.RowPlace(), "Expected Kills column to count from 0 upwards with no gaps");
     xp.push_back(csv.RequiredInt("XP"));
@@ -235,9 +235,9 @@ std::vector<int> ReadXpFromKills(std::string_view text, RulesLogger* logger) {
   return xp;
 }
 
-OrderedMap<PlayKey, PlayData> ReadPlays(std::string_view text, RulesLogger* logger) {
+OrderedMap<PlayKey, PlayData> ReadPlays(std::string_view text, ILogger* logger) {
   OrderedMap<PlayKey, PlayData> map;
-  ReadTable(text, kPlaysTable, logger, Layout(1, 3, 0), [&](TableParser& csv) {
+  ReadTable(text, kPlaysTable, logger, Layout(1, 3, 0), [&](CsvParser& csv) {
     std::string team = csv.RequiredText("//TEAM");
     for (auto [side, name] : kSides) {
       if (team != "ALL" && team != name) continue;
@@ -248,18 +248,18 @@ OrderedMap<PlayKey, PlayData> ReadPlays(std::string_view text, RulesLogger* logg
   return map;
 }
 
-OrderedMap<PowerPlayKey, PowerPlay> ReadPowerPlays(std::string_view text, RulesLogger* logger) {
+OrderedMap<PowerPlayKey, PowerPlay> ReadPowerPlays(std::string_view text, ILogger* logger) {
   OrderedMap<PowerPlayKey, PowerPlay> map;
-  ReadTable(text, kPowerPlaysTable, logger, Layout(1, 2, 0), [&](TableParser& csv) {
+  ReadTable(text, kPowerPlaysTable, logger, Layout(1, 2, 0), [&](CsvParser& csv) {
     PowerPlay p = ReadPowerPlay(csv);
     map.Insert(p.Key(), std::move(p));
   });
   return map;
 }
 
-OrderedMap<StandardPlayKey, std::string> ReadStandardPlayVariants(std::string_view text, RulesLogger* logger) {
+OrderedMap<StandardPlayKey, std::string> ReadStandardPlayVariants(std::string_view text, ILogger* logger) {
   OrderedMap<StandardPlayKey, std::string> map;
-  ReadTable(text, kStandardPlaysTable, logger, Layout(1, 1, 1), [&](TableParser& csv) {
+  ReadTable(text, kStandardPlaysTable, logger, Layout(1, 1, 1), [&](CsvParser& csv) {
     std::string id = csv.RequiredText("ID");
     Role role = csv.RequiredEnum<Role>("ROLE");
     MetaPhase phase = csv.RequiredEnum<MetaPhase>("PHASE");

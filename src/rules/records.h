@@ -99,8 +99,8 @@ struct PlayData {
   PerOutcome<PerSideRole<int>> goldPerPlayer;  // playing side first
   PerOutcome<Role> levelupBonusRole;
   PerOutcome<std::vector<Role>> levelupDelayRole;
-  PerOutcome<std::optional<RolesAndLocation>> roamDelay;
-  PerOutcome<std::optional<RolesAndLocation>> opponentRoamDelay;
+  PerOutcome<std::optional<RolesAndLocationReference>> roamDelay;
+  PerOutcome<std::optional<RolesAndLocationReference>> opponentRoamDelay;
   PerOutcome<PlayMutation> setMutation;
   PerOutcome<int> teamInitiativeBonus;
 
@@ -149,13 +149,13 @@ inline constexpr std::string_view kPlaysTable = "Plays.tsv";
 inline constexpr std::string_view kPowerPlaysTable = "PowerPlayVariants.tsv";
 inline constexpr std::string_view kStandardPlaysTable = "StandardPlayVariants.tsv";
 
-OrderedMap<ChampionId, Champion> ReadChampions(std::string_view text, RulesLogger* logger);
-OrderedMap<int, TacticConfig> ReadTactics(std::string_view text, RulesLogger* logger);
+OrderedMap<ChampionId, Champion> ReadChampions(std::string_view text, ILogger* logger);
+OrderedMap<int, TacticConfig> ReadTactics(std::string_view text, ILogger* logger);
 /// Entry k is the experience for k kills. Kill counts must run 0, 1, 2, ...
-std::vector<int> ReadXpFromKills(std::string_view text, RulesLogger* logger);
+std::vector<int> ReadXpFromKills(std::string_view text, ILogger* logger);
 /// Rows for TEAM "ALL" give a BLUE and a RED record, "BLUE" or "RED" one, anything else none.
-OrderedMap<PlayKey, PlayData> ReadPlays(std::string_view text, RulesLogger* logger);
-OrderedMap<PowerPlayKey, PowerPlay> ReadPowerPlays(std::string_view text, RulesLogger* logger);
-OrderedMap<StandardPlayKey, std::string> ReadStandardPlayVariants(std::string_view text, RulesLogger* logger);
+OrderedMap<PlayKey, PlayData> ReadPlays(std::string_view text, ILogger* logger);
+OrderedMap<PowerPlayKey, PowerPlay> ReadPowerPlays(std::string_view text, ILogger* logger);
+OrderedMap<StandardPlayKey, std::string> ReadStandardPlayVariants(std::string_view text, ILogger* logger);
 
 }  // namespace tolva::rules

@@ -13,7 +13,7 @@ std::string TablePlace::Text() const { return file + ":" + std::to_string(line) 
 TableLoadError::TableLoadError(TablePlace place, const std::string& reason)
     : std::runtime_error(place.Text() + ": " + reason), place_(std::move(place)), reason_(reason) {}
 
-void EngineRulesLogger::Error(const TablePlace& place, std::string_view message) {
+void EngineLogger::Error(const TablePlace& place, std::string_view message) {
   log::Error(place.Text() + ": " + std::string(message));
 }
 
@@ -78,16 +78,16 @@ std::optional<float> ParseTableFloat(std::string_view text) {
 
 // ---- rows ------------------------------------------------------------------------------------------------------
 
-TableParser::TableParser(std::string_view text, std::string name, RulesLogger* logger)
+CsvParser::CsvParser(std::string_view text, std::string name, ILogger* logger)
     : text_(text), name_(std::move(name)), logger_(logger) {
   if (text_.substr(0, 3) == "\xEF\xBB\xBF") text_.remove_prefix(3);  // a byte order mark is no text
 }
 
-void TableParser::Fail(int column, const std::string& reason) const {
+void CsvParser::Fail(int column, const std::string& reason) const {
   throw TableLoadError({name_, row_.line, column}, reason);
 }
 
-std::string TableParser::ReadCell(int line, int column) {
+std::string CsvParser::ReadCell(int line, int column) {
   std::string cell;
   if (pos_ >= text_.size() || text_[pos_] != '"') {
     size_t start = pos_;
@@ -118,7 +118,7 @@ std::string TableParser::ReadCell(int line, int column) {
   return cell;
 }
 
-std::optional<TableParser::Record> TableParser::ReadRecord() {
+std::optional<CsvParser::Record> CsvParser::ReadRecord() {
   while (pos_ < text_.size()) {
     Record record;
     record.line = line_;
@@ -140,13 +140,13 @@ std::optional<TableParser::Record> TableParser::ReadRecord() {
   return std::nullopt;
 }
 
-void TableParser::SkipRow() {
+void CsvParser::SkipRow() {
   auto record = ReadRecord();
   if (!record) throw TableLoadError({name_, line_, 0}, "Cannot skip row, reached end of file already");
   row_ = std::move(*record);
 }
 
-void TableParser::ReadHeaderRow() {
+void CsvParser::ReadHeaderRow() {
   auto record = ReadRecord();
   if (!record) throw TableLoadError({name_, line_, 0}, "Cannot read header row, reached end of file already");
   row_ = std::move(*record);
@@ -159,14 +159,14 @@ void TableParser::ReadHeaderRow() {
   for (size_t i = 0; i < row_.cells.size(); ++i) (*columnNames_)[i] += "/" + row_.cells[i];
 }
 
-void TableParser::EndHeader() {
+void CsvParser::EndHeader() {
   columnIndices_.clear();
   if (columnNames_)
     for (size_t i = 0; i < columnNames_->size(); ++i) columnIndices_[(*columnNames_)[i]] = i;
   headerEnded_ = true;
 }
 
-bool TableParser::NextRow() {
+bool CsvParser::NextRow() {
   if (!headerEnded_) throw std::logic_error("You must call EndHeader before using NextRow for the first time");
   while (auto record = ReadRecord()) {
     if (record->blank) continue;
@@ -178,47 +178,47 @@ bool TableParser::NextRow() {
 
 // ---- cells -----------------------------------------------------------------------------------------------------
 
-std::optional<size_t> TableParser::ColumnOf(std::string_view path) const {
+std::optional<size_t> CsvParser::ColumnOf(std::string_view path) const {
   auto it = columnIndices_.find(path);
   if (it == columnIndices_.end()) return std::nullopt;
   return it->second;
 }
 
-size_t TableParser::RequiredColumn(std::string_view path) const {
+size_t CsvParser::RequiredColumn(std::string_view path) const {
   auto column = ColumnOf(path);
   if (!column) Fail(0, "required column " + std::string(path) + " does not exist");
   return *column;
 }
 
-Cell TableParser::CellOf(size_t column, std::string_view path) const {
+Cell CsvParser::CellOf(size_t column, std::string_view path) const {
   if (column >= row_.cells.size())
     Fail(static_cast<int>(column) + 1,
          "row ends before column " + std::string(path) + " (" + std::to_string(row_.cells.size()) + " cells)");
   return Cell{row_.cells[column], path, name_, {name_, row_.line, static_cast<int>(column) + 1}, logger_};
 }
 
-bool TableParser::Missing(std::string_view path) const {
+bool CsvParser::Missing(std::string_view path) const {
   if (logger_) logger_->Error(RowPlace(), "Field " + std::string(path) + " does not exist in " + name_);
   return false;
 }
 
-int TableParser::RequiredInt(std::string_view path) {
+int CsvParser::RequiredInt(std::string_view path) {
   Cell cell = CellOf(RequiredColumn(path), path);
   if (auto v = ParseTableInt(cell.text)) return *v;
   throw TableLoadError(cell.place, std::string(path) + ": '" + std::string(cell.text) + "' is not an integer");
 }
 
-float TableParser::RequiredFloat(std::string_view path) {
+float CsvParser::RequiredFloat(std::string_view path) {
   Cell cell = CellOf(RequiredColumn(path), path);
   if (auto v = ParseTableFloat(cell.text)) return *v;
   throw TableLoadError(cell.place, std::string(path) + ": '" + std::string(cell.text) + "' is not a number");
 }
 
-std::string TableParser::RequiredText(std::string_view path) {
+std::string CsvParser::RequiredText(std::string_view path) {
   return std::string(CellOf(RequiredColumn(path), path).text);
 }
 
-int TableParser::OptionalInt(std::string_view path) {
+int CsvParser::OptionalInt(std::string_view path) {
   auto column = ColumnOf(path);
   if (!column) return Missing(path), 0;
   Cell cell = CellOf(*column, path);
@@ -228,7 +228,7 @@ int TableParser::OptionalInt(std::string_view path) {
   return 0;
 }
 
-std::optional<std::string> TableParser::OptionalText(std::string_view path) {
+std::optional<std::string> CsvParser::OptionalText(std::string_view path) {
   auto column = ColumnOf(path);
   if (!column) return Missing(path), std::nullopt;
   return std::string(CellOf(*column, path).text);
@@ -272,7 +272,7 @@ std::vector<Role> ListOfRoles(const Cell& cell) {
   return {};
 }
 
-std::optional<RolesAndLocation> RolesAtLocationOrNull(const Cell& cell) {
+std::optional<RolesAndLocationReference> RolesAtLocationOrNull(const Cell& cell) {
   if (IsBlank(cell.text)) return std::nullopt;
   std::vector<std::string_view> parts;
   for (size_t start = 0;;) {
@@ -294,7 +294,7 @@ std::optional<RolesAndLocation> RolesAtLocationOrNull(const Cell& cell) {
   auto location = ConvertEnum<LocationReference>(parts[1]);
   if (!location || *location == proto::matchcalc::LOCATION_REFERENCE_UNSPECIFIED)
     return cell.Log(prefix + "Second part is not a location reference: " + std::string(parts[1])), std::nullopt;
-  return RolesAndLocation{std::move(roles), *location};
+  return RolesAndLocationReference{std::move(roles), *location};
 }
 
 }  // namespace tolva::rules

@@ -39,14 +39,14 @@ class TableLoadError : public std::runtime_error {
 };
 
 /// Hears of every cell that was read as a fallback.
-class RulesLogger {
+class ILogger {
  public:
-  virtual ~RulesLogger() = default;
+  virtual ~ILogger() = default;
   virtual void Error(const TablePlace& place, std::string_view message) = 0;
 };
 
 /// Writes each problem to the engine log as an error line "file:line:column: message".
-class EngineRulesLogger final : public RulesLogger {
+class EngineLogger final : public ILogger {
  public:
   void Error(const TablePlace& place, std::string_view message) override;
 };
@@ -57,7 +57,7 @@ struct Cell {
   std::string_view field;  // the column path
   std::string_view table;  // the file name
   TablePlace place;
-  RulesLogger* logger = nullptr;  // none: problems pass silently
+  ILogger* logger = nullptr;  // none: problems pass silently
 
   void Log(std::string_view message) const;
   /// Logs "CSV Error: Invalid <field> in <table>" followed by `detail`.
@@ -72,10 +72,10 @@ std::optional<float> ParseTableFloat(std::string_view text);
 
 /// Reads one table row by row. Use: SkipRow / ReadHeaderRow as the table's layout says, EndHeader, then NextRow
 /// and the accessors for each data row.
-class TableParser {
+class CsvParser {
  public:
   /// The parser reads `text` in place: it must outlive the parser.
-  TableParser(std::string_view text, std::string name, RulesLogger* logger);
+  CsvParser(std::string_view text, std::string name, ILogger* logger);
 
   /// Throws TableLoadError "Cannot skip row, reached end of file already" at the end of the text.
   void SkipRow();
@@ -139,7 +139,7 @@ class TableParser {
   size_t pos_ = 0;
   int line_ = 1;
   std::string name_;
-  RulesLogger* logger_;
+  ILogger* logger_;
   std::optional<std::vector<std::string>> columnNames_;
   std::map<std::string, size_t, std::less<>> columnIndices_;
   bool headerEnded_ = false;
@@ -159,12 +159,12 @@ bool BoolOrFalse(const Cell& cell);
 std::vector<Role> ListOfRoles(const Cell& cell);
 
 /// Roles at a place, as "JNG@TOP_JNG" or "ALL@B00" writes it.
-struct RolesAndLocation {
+struct RolesAndLocationReference {
   std::vector<Role> roles;
   LocationReference location = proto::matchcalc::LOCATION_REFERENCE_UNSPECIFIED;
-  friend bool operator==(const RolesAndLocation&, const RolesAndLocation&) = default;
+  friend bool operator==(const RolesAndLocationReference&, const RolesAndLocationReference&) = default;
 };
-std::optional<RolesAndLocation> RolesAtLocationOrNull(const Cell& cell);
+std::optional<RolesAndLocationReference> RolesAtLocationOrNull(const Cell& cell);
 
 /// A cell that names no member logs ": '<text>' is not a valid <Type>" and gives the zero value.
 template <class E>
@@ -184,12 +184,12 @@ E EnumOrDefault(const Cell& cell) {
 // ---- templates -------------------------------------------------------------------------------------------------
 
 template <class E>
-E TableParser::RequiredEnum(std::string_view path) {
+E CsvParser::RequiredEnum(std::string_view path) {
   return Required(ParseRequiredEnum<E>, path);
 }
 
 template <class T, class Parse>
-T TableParser::Optional(T fallback, Parse parse, std::string_view path) {
+T CsvParser::Optional(T fallback, Parse parse, std::string_view path) {
   auto column = ColumnOf(path);
   if (!column) return Missing(path), fallback;
   Cell cell = CellOf(*column, path);
@@ -205,7 +205,7 @@ T TableParser::Optional(T fallback, Parse parse, std::string_view path) {
 }
 
 template <class E>
-E TableParser::OptionalEnum(std::string_view path, E fallback) {
+E CsvParser::OptionalEnum(std::string_view path, E fallback) {
   return Optional<E>(fallback, EnumOrDefault<E>, path);
 }
 

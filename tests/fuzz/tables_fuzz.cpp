@@ -8,7 +8,7 @@
 
 namespace {
 
-class CountingLogger : public tolva::rules::RulesLogger {
+class CountingLogger : public tolva::rules::ILogger {
  public:
   void Error(const tolva::rules::TablePlace& place, std::string_view message) override {
     bytes += place.Text().size() + message.size();

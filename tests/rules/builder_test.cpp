@@ -16,7 +16,7 @@ using proto::matchcalc::MatchInput;
 
 namespace {
 
-std::shared_ptr<const Catalogue> Rules() {
+std::shared_ptr<const AlgorithmSettings> Rules() {
   static auto catalogue =
       LoadCatalogue(ReadRuleTables(std::filesystem::path(TOLVA_SOURCE_DIR) / "content/rules"), nullptr);
   return catalogue;

@@ -28,7 +28,7 @@ class CalcServer {
       ++requests;
       MatchOutput out;
       MatchInput in;
-      if (req.get_header_value("Content-Type") == RemoteCalculator::kProtobufContentType &&
+      if (req.get_header_value("Content-Type") == RemoteMatchAlgorithm::kProtobufContentType &&
           in.ParseFromString(req.body) && in.match_id() == 31)
         out.set_winner(proto::SIDE_RED);
       if (req.get_header_value("Content-Type") == "application/json" && req.body.rfind("{\"matchId\":31,", 0) == 0)
@@ -57,7 +57,7 @@ class CalcServer {
   std::thread thread;
 };
 
-class FixedCalculator : public MatchCalculator {
+class FixedCalculator : public IMatchAlgorithm {
  public:
   Task<MatchOutput> Calculate(const MatchInput& input) override {
     ++calls;
@@ -72,7 +72,7 @@ class CalculatorTest : public ::testing::Test {
  protected:
   Runtime runtime;
   Http http{runtime};
-  std::shared_ptr<const Catalogue> rules =
+  std::shared_ptr<const AlgorithmSettings> rules =
       LoadCatalogue(ReadRuleTables(std::filesystem::path(TOLVA_SOURCE_DIR) / "content/rules"), nullptr);
 
   /// Runs frames until the task ends; the wall-clock bound only keeps a broken build from hanging.
@@ -96,14 +96,14 @@ class CalculatorTest : public ::testing::Test {
 
 TEST_F(CalculatorTest, SendsTheInputInEitherFormAndReadsTheOutput) {
   CalcServer server;
-  for (auto [format, winner] : {std::pair{RemoteCalculator::InputFormat::Protobuf, proto::SIDE_RED},
-                                std::pair{RemoteCalculator::InputFormat::Json, proto::SIDE_BLUE}}) {
-    RemoteCalculator calculator(http, server.Url("/calc"), HttpMethod::Post, format, rules);
+  for (auto [format, winner] : {std::pair{RemoteMatchAlgorithm::InputFormat::Protobuf, proto::SIDE_RED},
+                                std::pair{RemoteMatchAlgorithm::InputFormat::Json, proto::SIDE_BLUE}}) {
+    RemoteMatchAlgorithm calculator(http, server.Url("/calc"), HttpMethod::Post, format, rules);
     auto task = calculator.Calculate(Input());
     Await(task);
     EXPECT_EQ(task.Result().winner(), winner);
   }
-  RemoteCalculator junk(http, server.Url("/junk"), HttpMethod::Post, RemoteCalculator::InputFormat::Protobuf, rules);
+  RemoteMatchAlgorithm junk(http, server.Url("/junk"), HttpMethod::Post, RemoteMatchAlgorithm::InputFormat::Protobuf, rules);
   auto task = junk.Calculate(Input());
   Await(task);
   EXPECT_THROW(task.Result(), std::runtime_error);
@@ -111,7 +111,7 @@ TEST_F(CalculatorTest, SendsTheInputInEitherFormAndReadsTheOutput) {
 
 TEST_F(CalculatorTest, FailuresArriveAsTheirErrors) {
   CalcServer server;
-  RemoteCalculator none(http, server.Url("/calc"), HttpMethod::Post, RemoteCalculator::InputFormat::None, rules);
+  RemoteMatchAlgorithm none(http, server.Url("/calc"), HttpMethod::Post, RemoteMatchAlgorithm::InputFormat::None, rules);
   auto unsent = none.Calculate(Input());
   ASSERT_TRUE(unsent.IsDone());
   try {
@@ -126,7 +126,7 @@ TEST_F(CalculatorTest, FailuresArriveAsTheirErrors) {
     if (e.level == LogLevel::Error) errors.push_back(e.text);
   });
   log::SetConsoleLevel(LogLevel::Exception);
-  RemoteCalculator failing(http, server.Url("/fail"), HttpMethod::Post, RemoteCalculator::InputFormat::Json, rules);
+  RemoteMatchAlgorithm failing(http, server.Url("/fail"), HttpMethod::Post, RemoteMatchAlgorithm::InputFormat::Json, rules);
   auto task = failing.Calculate(Input());
   Await(task);
   log::SetConsoleLevel(LogLevel::Info);
@@ -134,18 +134,18 @@ TEST_F(CalculatorTest, FailuresArriveAsTheirErrors) {
   try {
     task.Result();
     ADD_FAILURE();
-  } catch (const RemoteCalculator::ServiceError& e) {
+  } catch (const RemoteMatchAlgorithm::ServiceError& e) {
     EXPECT_EQ(e.StatusCode(), 500);
   }
   EXPECT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors.at(0).rfind("Matchcalc returned error 500: ", 0), 0u) << errors.at(0);
   EXPECT_EQ(server.requests, 0);
 
-  RemoteCalculator nobody(http, "http://127.0.0.1:1/calc", HttpMethod::Post, RemoteCalculator::InputFormat::Json,
+  RemoteMatchAlgorithm nobody(http, "http://127.0.0.1:1/calc", HttpMethod::Post, RemoteMatchAlgorithm::InputFormat::Json,
                           rules);
   auto lost = nobody.Calculate(Input());
   Await(lost);
-  EXPECT_THROW(lost.Result(), RemoteCalculator::NetworkError);
+  EXPECT_THROW(lost.Result(), RemoteMatchAlgorithm::NetworkError);
 }
 
 TEST_F(CalculatorTest, TheServiceKeepsOneBuilderAndTheEndpointCalculatesFromItsInput) {
@@ -156,7 +156,7 @@ TEST_F(CalculatorTest, TheServiceKeepsOneBuilderAndTheEndpointCalculatesFromItsI
   ASSERT_TRUE(served.IsDone());
   EXPECT_FLOAT_EQ(served.Result().win_chance_blue(), 0.31f);
 
-  StaticInputEndpoint endpoint(calculator);
+  StaticInputMatchMEC endpoint(calculator);
   EXPECT_TRUE(endpoint.HasOverrideFor("/matchv3/getDetails"));
   EXPECT_FALSE(endpoint.HasOverrideFor("/matchv3/getdetails"));
   EXPECT_FALSE(endpoint.HasOverrideFor(""));

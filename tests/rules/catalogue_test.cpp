@@ -168,7 +168,7 @@ TEST(RuleTables, PlayRowsGiveARecordPerTeamWithTheCellsOnTheirSides) {
   EXPECT_EQ(red.startPositionRefs.At(proto::SIDE_RED).At(proto::ROLE_JNG), LOCATION_REFERENCE_N1);
   EXPECT_EQ(blue.levelupDelayRole.At(DICE_ROLL_OUTCOME_GOOD).size(), 5u);
   EXPECT_EQ(blue.roamDelay.At(DICE_ROLL_OUTCOME_BAD),
-            (RolesAndLocation{{proto::ROLE_JNG}, LOCATION_REFERENCE_TOP_JNG}));
+            (RolesAndLocationReference{{proto::ROLE_JNG}, LOCATION_REFERENCE_TOP_JNG}));
   EXPECT_EQ(blue.setMutation.At(DICE_ROLL_OUTCOME_GOOD), proto::PLAY_MUTATION_SWAP_TOP_MID);
   EXPECT_EQ(blue.teamInitiativeBonus.At(DICE_ROLL_OUTCOME_GOOD), 2);
   for (Side side : {proto::SIDE_BLUE, proto::SIDE_RED})
@@ -260,7 +260,7 @@ TEST(RuleTables, ChampionsAndTacticsKeepTheFirstPlaceOfARepeatedKey) {
                               "valid ChampionClass"});
 }
 
-TEST(RulesCatalogue, LooksUpPlaysWithAndWithoutMutation) {
+TEST(IAlgorithmSettings, LooksUpPlaysWithAndWithoutMutation) {
   RuleTables tables = SmallTables();
   tables.plays = PlaysTable({{}, {{"//MUTATION", "SPLIT_131"}, {"//NAME", "BOOST"}, {"//TEAM", "BLUE"}}});
   auto catalogue = LoadCatalogue(tables, nullptr);
@@ -278,7 +278,7 @@ TEST(RulesCatalogue, LooksUpPlaysWithAndWithoutMutation) {
   }
 }
 
-TEST(RulesCatalogue, LookupsOfAbsentKeysFailButPowerPlaysAnswerNone) {
+TEST(IAlgorithmSettings, LookupsOfAbsentKeysFailButPowerPlaysAnswerNone) {
   RuleTables tables = SmallTables();
   tables.plays = PlaysTable({{}, {{"//ID", "mid_push_weak"}, {"//TEAM", "RED"}}});
   auto catalogue = LoadCatalogue(tables, nullptr);
@@ -308,7 +308,7 @@ TEST(RulesCatalogue, LookupsOfAbsentKeysFailButPowerPlaysAnswerNone) {
   EXPECT_EQ(catalogue->XpFromKills(), (std::vector<int>{0, 150, 320}));
 }
 
-TEST(RulesCatalogue, ABrokenTableBuildsNoCatalogueAndSaysWhere) {
+TEST(IAlgorithmSettings, ABrokenTableBuildsNoCatalogueAndSaysWhere) {
   struct Case {
     std::string RuleTables::* table;
     std::string text;
@@ -339,7 +339,7 @@ TEST(RulesCatalogue, ABrokenTableBuildsNoCatalogueAndSaysWhere) {
   }
 }
 
-TEST(RulesCatalogue, PlaylistEntryCopiesThePlayLog) {
+TEST(IAlgorithmSettings, PlaylistEntryCopiesThePlayLog) {
   PlayLog log;
   log.set_play_uid(9);
   log.set_name(proto::PLAY_NAME_GANK);

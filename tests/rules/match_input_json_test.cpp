@@ -11,7 +11,7 @@ using proto::matchcalc::MatchInput;
 
 namespace {
 
-std::shared_ptr<const Catalogue> Rules() {
+std::shared_ptr<const AlgorithmSettings> Rules() {
   static auto catalogue =
       LoadCatalogue(ReadRuleTables(std::filesystem::path(TOLVA_SOURCE_DIR) / "content/rules"), nullptr);
   return catalogue;
@@ -94,13 +94,13 @@ std::string Squeezed(const std::string& json) {
 
 }  // namespace
 
-TEST(MatchInputJson, WritesTheInputGroupedByTeam) {
+TEST(MatchInputJsonConverter, WritesTheInputGroupedByTeam) {
   std::vector<std::string> warnings;
   int token = log::Subscribe([&](const LogEntry& e) {
     if (e.level == LogLevel::Warning) warnings.push_back(e.text);
   });
   log::SetConsoleLevel(LogLevel::Error);
-  std::string json = MatchInputJson(Rules()).ToJson(SmallInput(), false);
+  std::string json = MatchInputJsonConverter(Rules()).ToJson(SmallInput(), false);
   log::SetConsoleLevel(LogLevel::Info);
   log::Unsubscribe(token);
   EXPECT_EQ(json, R"({"matchId":9007199254740993,"bans":[{"side":"BLUE","bans":[2,3]}],)"
@@ -119,24 +119,24 @@ TEST(MatchInputJson, WritesTheInputGroupedByTeam) {
   EXPECT_EQ(warnings, std::vector<std::string>{"Ignoring non-player-attribute statmod Unspecified (has 1 parts)"});
 }
 
-TEST(MatchInputJson, IndentsOnRequestAndWritesEmptyListsForAnEmptyInput) {
+TEST(MatchInputJsonConverter, IndentsOnRequestAndWritesEmptyListsForAnEmptyInput) {
   log::SetConsoleLevel(LogLevel::Error);
-  auto pretty = MatchInputJson(Rules()).ToJson(SmallInput(), true);
+  auto pretty = MatchInputJsonConverter(Rules()).ToJson(SmallInput(), true);
   std::string start = "{\n  \"matchId\": 9007199254740993,\n  \"bans\": [\n    {\n      \"side\": \"BLUE\",";
   EXPECT_EQ(pretty.substr(0, start.size()), start);
   EXPECT_EQ(pretty.substr(pretty.size() - 3), "]\n}");
-  EXPECT_EQ(Squeezed(pretty), MatchInputJson(Rules()).ToJson(SmallInput(), false));
+  EXPECT_EQ(Squeezed(pretty), MatchInputJsonConverter(Rules()).ToJson(SmallInput(), false));
   log::SetConsoleLevel(LogLevel::Info);
-  EXPECT_EQ(MatchInputJson(Rules()).ToJson(MatchInput(), false),
+  EXPECT_EQ(MatchInputJsonConverter(Rules()).ToJson(MatchInput(), false),
             R"({"matchId":0,"bans":[],"picks":[],"activePlays":[],"tactics":{"blue":{},"red":{}},)"
             R"("lineupBlue":[],"lineupRed":[],"teamBlueTeamPlayBonus":0,"teamRedTeamPlayBonus":0,)"
             R"("matchType":"UNSPECIFIED","teamBlueStats":[]})");
   MatchInput unknown;
   unknown.add_tactics()->set_side(proto::SIDE_RED);
-  EXPECT_THROW(MatchInputJson(Rules()).ToJson(unknown, false), std::invalid_argument);
+  EXPECT_THROW(MatchInputJsonConverter(Rules()).ToJson(unknown, false), std::invalid_argument);
 }
 
-TEST(MatchInputJson, EnumerationNamesAreUpperCaseWords) {
+TEST(MatchInputJsonConverter, EnumerationNamesAreUpperCaseWords) {
   std::pair<const char*, const char*> cases[] = {
       {"SeasonGroup", "SEASON_GROUP"},
       {"LiveopsPvp", "LIVEOPS_PVP"},

@@ -7,7 +7,7 @@
 namespace tolva::rules::test {
 
 /// Keeps every reported cell problem as "place: message".
-class RecordingLogger : public RulesLogger {
+class RecordingLogger : public ILogger {
  public:
   void Error(const TablePlace& place, std::string_view message) override {
     lines.push_back(place.Text() + ": " + std::string(message));

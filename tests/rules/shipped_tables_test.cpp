@@ -14,7 +14,7 @@ using namespace tolva::rules;
 
 namespace {
 
-std::shared_ptr<const Catalogue> Shipped(test::RecordingLogger& logger) {
+std::shared_ptr<const AlgorithmSettings> Shipped(test::RecordingLogger& logger) {
   return LoadCatalogue(ReadRuleTables(std::filesystem::path(TOLVA_SOURCE_DIR) / "content/rules"), &logger);
 }
 

@@ -29,14 +29,14 @@ std::string Roles(const std::vector<Role>& roles) {
 
 }  // namespace
 
-TEST(TableParser, JoinsHeaderRowsIntoPathsAndReadsTheRightmostOfTwoEqualPaths) {
+TEST(CsvParser, JoinsHeaderRowsIntoPathsAndReadsTheRightmostOfTwoEqualPaths) {
   test::RecordingLogger logger;
   std::string text = Tsv({{"CHAMPION", "ID", "", "", "dup"},
                           {"ID", "", "", "TEAM", "x"},
                           {"", "", "TEAM", "", "x"},
                           {"a", "b", "c", "d", "e"},
                           {"d2", "", "", "", "d3"}});
-  TableParser csv(text, "T.tsv", &logger);
+  CsvParser csv(text, "T.tsv", &logger);
   for (int i = 0; i < 3; ++i) csv.ReadHeaderRow();
   csv.EndHeader();
   ASSERT_TRUE(csv.NextRow());
@@ -52,8 +52,8 @@ TEST(TableParser, JoinsHeaderRowsIntoPathsAndReadsTheRightmostOfTwoEqualPaths) {
   EXPECT_TRUE(logger.lines.empty());
 }
 
-TEST(TableParser, SkipsEmptyAndBlankRowsAndKeepsQuotedCells) {
-  TableParser csv("H\tN\r\n\r\n\t\t\n   \n\"a\tb\"\t\"say \"\"hi\"\"\nthere\"\r\n\n\"\"\t\n", "T.tsv", nullptr);
+TEST(CsvParser, SkipsEmptyAndBlankRowsAndKeepsQuotedCells) {
+  CsvParser csv("H\tN\r\n\r\n\t\t\n   \n\"a\tb\"\t\"say \"\"hi\"\"\nthere\"\r\n\n\"\"\t\n", "T.tsv", nullptr);
   csv.ReadHeaderRow();
   csv.EndHeader();
   ASSERT_TRUE(csv.NextRow());
@@ -66,38 +66,38 @@ TEST(TableParser, SkipsEmptyAndBlankRowsAndKeepsQuotedCells) {
   EXPECT_FALSE(csv.NextRow());
 }
 
-TEST(TableParser, FailsWithThePlaceOfTheFault) {
+TEST(CsvParser, FailsWithThePlaceOfTheFault) {
   struct Case {
     std::string text;
-    std::function<void(TableParser&)> read;
+    std::function<void(CsvParser&)> read;
     std::string what;
   };
-  auto header = [](TableParser& csv) {
+  auto header = [](CsvParser& csv) {
     csv.ReadHeaderRow();
     csv.EndHeader();
     csv.NextRow();
   };
   Case cases[] = {
-      {"", [](TableParser& csv) { csv.SkipRow(); }, "T.tsv:1:0: Cannot skip row, reached end of file already"},
-      {"\n\n", [](TableParser& csv) { csv.ReadHeaderRow(); },
+      {"", [](CsvParser& csv) { csv.SkipRow(); }, "T.tsv:1:0: Cannot skip row, reached end of file already"},
+      {"\n\n", [](CsvParser& csv) { csv.ReadHeaderRow(); },
        "T.tsv:3:0: Cannot read header row, reached end of file already"},
-      {"A\tB\nA\tB\tC\n", [](TableParser& csv) { csv.ReadHeaderRow(), csv.ReadHeaderRow(); },
+      {"A\tB\nA\tB\tC\n", [](CsvParser& csv) { csv.ReadHeaderRow(), csv.ReadHeaderRow(); },
        "T.tsv:2:3: header row has more cells than the first header row"},
-      {"N\n\n7\n\"cut", [&](TableParser& csv) { header(csv), csv.NextRow(); }, "T.tsv:4:1: quote not closed"},
+      {"N\n\n7\n\"cut", [&](CsvParser& csv) { header(csv), csv.NextRow(); }, "T.tsv:4:1: quote not closed"},
       {"N\n\"a\"b\n", header, "T.tsv:2:1: text after a closing quote"},
-      {"N\tM\n1\t2x\n", [&](TableParser& csv) { header(csv), csv.RequiredInt("M"); },
+      {"N\tM\n1\t2x\n", [&](CsvParser& csv) { header(csv), csv.RequiredInt("M"); },
        "T.tsv:2:2: M: '2x' is not an integer"},
-      {"N\tM\n1\t99999999999\n", [&](TableParser& csv) { header(csv), csv.RequiredInt("M"); },
+      {"N\tM\n1\t99999999999\n", [&](CsvParser& csv) { header(csv), csv.RequiredInt("M"); },
        "T.tsv:2:2: M: '99999999999' is not an integer"},
-      {"N\tM\n1\t1.5.2\n", [&](TableParser& csv) { header(csv), csv.RequiredFloat("M"); },
+      {"N\tM\n1\t1.5.2\n", [&](CsvParser& csv) { header(csv), csv.RequiredFloat("M"); },
        "T.tsv:2:2: M: '1.5.2' is not a number"},
-      {"N\tM\n1\n", [&](TableParser& csv) { header(csv), csv.OptionalText("M"); },
+      {"N\tM\n1\n", [&](CsvParser& csv) { header(csv), csv.OptionalText("M"); },
        "T.tsv:2:2: row ends before column M (1 cells)"},
-      {"N\n1\n", [&](TableParser& csv) { header(csv), csv.RequiredText("Q"); },
+      {"N\n1\n", [&](CsvParser& csv) { header(csv), csv.RequiredText("Q"); },
        "T.tsv:2:0: required column Q does not exist"},
   };
   for (auto& c : cases) {
-    TableParser csv(c.text, "T.tsv", nullptr);
+    CsvParser csv(c.text, "T.tsv", nullptr);
     try {
       c.read(csv);
       ADD_FAILURE() << "no failure for " << c.what;
@@ -105,11 +105,11 @@ TEST(TableParser, FailsWithThePlaceOfTheFault) {
       EXPECT_EQ(std::string(e.what()), c.what);
     }
   }
-  TableParser early("N\n1\n", "T.tsv", nullptr);
+  CsvParser early("N\n1\n", "T.tsv", nullptr);
   EXPECT_THROW(early.NextRow(), std::logic_error);
 }
 
-TEST(TableParser, RequiredNumbersUseTheInvariantFormat) {
+TEST(CsvParser, RequiredNumbersUseTheInvariantFormat) {
   EXPECT_EQ(ParseTableInt(" -12 "), -12);
   EXPECT_EQ(ParseTableInt("+7"), 7);
   EXPECT_EQ(ParseTableInt("1.0"), std::nullopt);
@@ -121,7 +121,7 @@ TEST(TableParser, RequiredNumbersUseTheInvariantFormat) {
     EXPECT_EQ(ParseTableFloat(bad), std::nullopt) << bad;
 }
 
-TEST(TableParser, ValueParsersGiveTheirFallbackAndSayWhy) {
+TEST(CsvParser, ValueParsersGiveTheirFallbackAndSayWhy) {
   struct Case {
     std::function<std::string(const Cell&)> parse;
     std::string text;
@@ -180,10 +180,10 @@ TEST(TableParser, ValueParsersGiveTheirFallbackAndSayWhy) {
   }
 }
 
-TEST(TableParser, OptionalColumnsReportEachRowThatLacksThem) {
+TEST(CsvParser, OptionalColumnsReportEachRowThatLacksThem) {
   test::RecordingLogger logger;
   std::string text = Tsv({{"N", "P"}, {"1", "x"}, {"2", "3"}});
-  TableParser csv(text, "T.tsv", &logger);
+  CsvParser csv(text, "T.tsv", &logger);
   csv.ReadHeaderRow();
   csv.EndHeader();
   std::vector<int> read;
