@@ -68,6 +68,9 @@ void RegisterFeatures(Routes& routes) {
   features::RegisterState(routes);
   features::RegisterContent(routes);
   features::RegisterDebug(routes);
+  features::RegisterTeam(routes);
+  features::RegisterLeague(routes);
+  features::RegisterScrims(routes);
 }
 
 }  // namespace tolva::server

@@ -61,6 +61,54 @@ CREATE TABLE debug_counters (
   pings INTEGER NOT NULL
 );
 )sql"},
+      {2, R"sql(
+-- The game logic: each account's progress, its stored teams (own, league bots, scrim opponents) and matches.
+CREATE TABLE game_accounts (
+  account_id INTEGER PRIMARY KEY REFERENCES accounts(id),
+  season INTEGER NOT NULL,
+  league_level INTEGER NOT NULL,
+  season_start_ms INTEGER NOT NULL,
+  condition_ms INTEGER NOT NULL,
+  rewarded INTEGER NOT NULL DEFAULT 0,
+  priority_lane TEXT NOT NULL,
+  scrims TEXT NOT NULL,
+  free_rerolls_left INTEGER NOT NULL,
+  reroll_day INTEGER NOT NULL,
+  next_scrim_team INTEGER NOT NULL
+);
+CREATE TABLE game_teams (
+  account_id INTEGER NOT NULL REFERENCES accounts(id),
+  team_id INTEGER NOT NULL,
+  kind TEXT NOT NULL,
+  season INTEGER NOT NULL,
+  body TEXT NOT NULL,
+  PRIMARY KEY (account_id, team_id)
+);
+CREATE INDEX game_teams_by_kind ON game_teams(account_id, kind, season);
+CREATE TABLE game_matches (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  account_id INTEGER NOT NULL REFERENCES accounts(id),
+  kind TEXT NOT NULL,
+  season INTEGER NOT NULL,
+  match_day INTEGER NOT NULL,
+  encounter_id INTEGER NOT NULL,
+  tournament_type TEXT NOT NULL,
+  blue INTEGER NOT NULL,
+  red INTEGER NOT NULL,
+  start_ms INTEGER NOT NULL,
+  state TEXT NOT NULL,
+  winner INTEGER NOT NULL,
+  stats TEXT NOT NULL,
+  seed INTEGER NOT NULL
+);
+CREATE INDEX game_matches_by_account ON game_matches(account_id, state, start_ms);
+CREATE TABLE game_unlocks (
+  account_id INTEGER NOT NULL REFERENCES accounts(id),
+  feature TEXT NOT NULL,
+  state INTEGER NOT NULL,
+  PRIMARY KEY (account_id, feature)
+);
+)sql"},
   };
   return steps;
 }

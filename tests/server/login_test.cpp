@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -46,7 +47,8 @@ TEST_F(ServerTest, LoginAnswersTheFullStateWhateverTheRequestCarried) {
   auto& session = state["session"].as_object();
   EXPECT_EQ(session["trackingSessionId"].as_string(), "t-1");
   EXPECT_EQ(session["deviceInfo"].as_object()["platform"].as_string(), "Linux");
-  EXPECT_TRUE(state["tutorialCheckpoints"].as_array().empty());
+  // Until the tutorial exists, a new team starts with its checkpoints complete.
+  EXPECT_TRUE(std::ranges::any_of(state["tutorialCheckpoints"].as_array(), [](auto& c) { return c == 299; }));
 }
 
 TEST_F(ServerTest, StateGetSendsEverythingOnlyToAClientThatLacksIt) {

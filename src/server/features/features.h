@@ -14,5 +14,8 @@ void RegisterAccountLinks(Routes& routes);  // "/user/login/add", conflicts, pla
 void RegisterState(Routes& routes);         // "/state/get" and the account's parts of the state
 void RegisterContent(Routes& routes);       // GET "/content/<sha256>/<file>"
 void RegisterDebug(Routes& routes);         // developer "/debug/ping"
+void RegisterTeam(Routes& routes);          // "/setup/...", "/player/seen", "/team/get", "/unlocks/confirm"
+void RegisterLeague(Routes& routes);        // "/league/get", "/fixtures/get", "/fixtures/getLatest"
+void RegisterScrims(Routes& routes);        // "/match/scrim/create", "/match/scrim/reroll"
 
 }  // namespace tolva::server::features

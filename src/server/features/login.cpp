@@ -5,6 +5,7 @@
 #include "server/db.h"
 #include "server/features/accounts.h"
 #include "server/features/features.h"
+#include "server/game/league.h"
 #include "server/routes.h"
 
 namespace tolva::server::features {
@@ -25,6 +26,8 @@ Reply Login(Call& call) {
     call.Database().Prepare("UPDATE accounts SET gmt_offset = ?2 WHERE id = ?1").Bind(*account, body.gmtOffset).Run();
   }
   accounts::OpenSession(call, *account, login, body);
+  // A first login makes the team, league and tutorial progress before any part of the state is written.
+  game::CatchUp(call);
   call.fullState = true;
   return Reply::State();
 }

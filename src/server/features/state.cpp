@@ -5,14 +5,19 @@
 #include "server/db.h"
 #include "server/features/accounts.h"
 #include "server/features/features.h"
+#include "server/game/league.h"
 #include "server/routes.h"
 
 namespace tolva::server::features {
 
 namespace {
 
-/// Answers the parts the client lacks: nothing but the version when it is up to date, else everything.
-Reply Get(Call&) { return Reply::State(); }
+/// Settles what fell due, then answers the parts the client lacks: nothing but the version when it is up to
+/// date and nothing changed, else everything.
+Reply Get(Call& call) {
+  game::Sync(call, true);
+  return Reply::State();
+}
 
 void User(Call& call, GameState& state) {
   auto& q = call.Database().Prepare("SELECT uuid, username, auth_type, created_ms FROM accounts WHERE id = ?1");

@@ -1,0 +1,113 @@
+// Scrims: the offer of three opponents ("scrimOpponents"), "/match/scrim/create", which makes a SCRIM match the
+// current one, and "/match/scrim/reroll", free a few times a day and otherwise paid in hard currency.
+#include "server/call.h"
+#include "server/db.h"
+#include "server/features/features.h"
+#include "server/game/league.h"
+#include "server/routes.h"
+
+namespace tolva::server::features {
+
+namespace {
+
+struct CreateBody {
+  int32_t teamId = 0;
+  int32_t slotIndex = 0;
+  void Describe(Fields& f) { f("teamId", teamId)("slotIndex", slotIndex); }
+};
+struct RerollBody {
+  bool free = false;
+  void Describe(Fields& f) { f("free", free); }
+};
+
+void SetScrimParts(Call& call, const GameAccount& a, GameState& s) {
+  auto list = game::ScrimOffers(a);
+  list->hcCost = EconomyOf(call).scrimRerollHc;
+  list->freeRerollsLeft = a.freeRerollsLeft;
+  s.Set("scrimOpponents", list);
+  model::VideoLimit limit;
+  limit.type = std::string("SCRIMREROLL");
+  limit.currentValue = std::max(0, EconomyOf(call).scrimFreeRerollsPerDay - a.freeRerollsLeft);
+  s.Set("videoLimits", std::vector<model::VideoLimit>{limit});
+}
+
+void PartScrims(Call& call, GameState& s) {
+  game::CatchUp(call);
+  SetScrimParts(call, game::Account(call), s);
+}
+
+Reply Create(Call& call) {
+  auto body = call.Body<CreateBody>();
+  game::Sync(call, true);
+  const Economy e = EconomyOf(call);
+  GameAccount a = game::Account(call);
+  auto offers = game::ScrimOffers(a);
+  if (body.slotIndex < 0 || !offers->opponents || body.slotIndex >= static_cast<int>(offers->opponents->size()))
+    throw Refusal(400, "no such scrim slot");
+  auto opponent = (*offers->opponents)[static_cast<size_t>(body.slotIndex)];
+  if (!opponent->scrimTeam || opponent->scrimTeam->teamId != body.teamId) throw Refusal(400, "not that opponent");
+  if (CurrentMatchId(call.Database(), a.accountId, call.NowMs(), e.MatchDurationMs()) != 0) {
+    auto current =
+        FindMatch(call.Database(), CurrentMatchId(call.Database(), a.accountId, call.NowMs(), e.MatchDurationMs()));
+    if (current->kind == MatchKind::Scrim || current->startMs <= call.NowMs() + e.MatchDurationMs())
+      throw Refusal(409, "a match is in progress");
+  }
+  auto own = game::OwnTeam(call);
+  for (auto& p : own->ActivePlayers())
+    if (p->condition < opponent->conditionCost) throw Refusal(400, "a fielded player lacks the condition");
+  for (auto& p : own->ActivePlayers()) p->condition -= opponent->conditionCost;
+  game::SaveOwnTeam(call, *own);
+  store::SetTeamKind(call.Database(), a.accountId, body.teamId, store::kScrim);
+  MatchRow m;
+  m.accountId = a.accountId;
+  m.kind = MatchKind::Scrim;
+  m.season = a.season;
+  m.encounterId = opponent->DifficultyLevel();  // a scrim's encounter number is its difficulty level
+  m.blueTeamId = own->teamId;
+  m.redTeamId = body.teamId;
+  m.startMs = call.NowMs() + int64_t{e.scrimStartAfterSeconds} * 1000;
+  m.seed = static_cast<uint64_t>(call.NowMs()) ^ static_cast<uint64_t>(body.teamId);
+  int64_t id = store::InsertMatch(call.Database(), m);
+  game::NewScrimOffers(call, a);
+  store::SaveAccount(call.Database(), a);
+  call.state.Set("currentMatchId", id);
+  call.state.Set("team", *own);
+  SetScrimParts(call, a, call.state);
+  call.Changed();
+  return Reply::State();
+}
+
+Reply Reroll(Call& call) {
+  auto body = call.Body<RerollBody>();
+  game::Sync(call, true);
+  const Economy e = EconomyOf(call);
+  GameAccount a = game::Account(call);
+  auto own = game::OwnTeam(call);
+  if (body.free) {
+    if (a.freeRerollsLeft <= 0) throw Refusal(400, "no free reroll left");
+    --a.freeRerollsLeft;
+  } else {
+    if (own->hc < e.scrimRerollHc) throw Refusal(400, "not enough hard currency");
+    own->hc -= e.scrimRerollHc;
+    game::SaveOwnTeam(call, *own);
+    call.state.Set("team", *own);
+  }
+  game::NewScrimOffers(call, a);
+  store::SaveAccount(call.Database(), a);
+  SetScrimParts(call, a, call.state);
+  call.Changed();
+  return Reply::State();
+}
+
+}  // namespace
+
+void RegisterScrims(Routes& routes) {
+  routes.Post("match/scrim/create", Create, {.once = true});
+  routes.Post("match/scrim/reroll", Reroll, {.once = true});
+  routes.Part("scrimOpponents", PartScrims);
+  routes.Part("videoLimits", [](Call& c, GameState& s) {
+    if (!s.Has("videoLimits")) PartScrims(c, s);
+  });
+}
+
+}  // namespace tolva::server::features

@@ -1,0 +1,295 @@
+// The own team: its parts of the state, the set-up paths ("/setup/..."), "/player/seen", "/team/get" for any
+// team the account can see, and the feature unlocks with "/unlocks/confirm".
+#include "server/call.h"
+#include "server/db.h"
+#include "server/features/features.h"
+#include "server/game/league.h"
+#include "server/routes.h"
+
+namespace tolva::server::features {
+
+namespace {
+
+using model::Ptr;
+
+struct TeamBody {
+  std::string name, tag, nationalityId, coachName;
+  model::Branding branding;
+  void Describe(Fields& f) {
+    f("name", name)("tag", tag)("nationalityId", nationalityId)("coachName", coachName)("branding", branding);
+  }
+};
+struct BansBody {
+  std::vector<int32_t> bans;
+  void Describe(Fields& f) { f("bans", bans); }
+};
+struct PresetBody {
+  int32_t presetId = 0;
+  void Describe(Fields& f) { f("presetId", presetId); }
+};
+struct LaneBody {
+  std::string priorityLane;
+  void Describe(Fields& f) { f("priorityLane", priorityLane); }
+};
+struct SwapBody {
+  int32_t playerId1 = 0;
+  void Describe(Fields& f) { f("playerId1", playerId1); }
+};
+struct TacticBody {
+  int32_t tacticId = 0;
+  std::string phase;
+  void Describe(Fields& f) { f("tacticId", tacticId)("phase", phase); }
+};
+struct PlayerBody {
+  int32_t playerId = 0;
+  void Describe(Fields& f) { f("playerId", playerId); }
+};
+struct TeamRefBody {
+  int32_t teamId = 0;
+  std::string botId;
+  void Describe(Fields& f) { f("teamId", teamId)("botId", botId); }
+};
+struct FeatureBody {
+  std::string feature;
+  void Describe(Fields& f) { f("feature", feature); }
+};
+struct TeamAnswer {
+  Ptr<model::Team> team;
+  model::TeamGearSlots gearSlots;
+  std::vector<model::StatMod> teamStats;
+  void Describe(Fields& f) { f("team", team)("gearSlots", gearSlots)("teamStats", teamStats); }
+};
+
+std::string Json(const model::Team& t) { return ToJson(t, {.compact = true}); }
+
+void PartTeam(Call& call, GameState& s) {
+  game::CatchUp(call);
+  s.Set("team", *game::OwnTeam(call));
+}
+void PartPlayers(Call& call, GameState& s) {
+  game::CatchUp(call);
+  s.Set("players", game::OwnTeam(call)->players);
+}
+void PartTactics(Call& call, GameState& s) {
+  game::CatchUp(call);
+  s.Set("tactics", game::OwnTeam(call)->knownBaseTactics);
+}
+void PartSetups(Call& call, GameState& s) {
+  game::CatchUp(call);
+  auto setup = game::OwnTeam(call)->activeMatchSetup;
+  s.Set("banSetup", setup->pickAndBanSetup);
+  s.Set("tacticSetup", setup->tacticSetup);
+}
+void PartLane(Call& call, GameState& s) {
+  game::CatchUp(call);
+  s.Set("priorityLane", game::Account(call).priorityLane);
+}
+void PartStats(Call&, GameState& s) {
+  s.Set("teamStats", std::vector<model::StatMod>{});
+  s.Set("gearSlots", model::TeamGearSlots{});
+}
+
+model::Ptr<model::UnlockableFeature> Unlock(const FeatureRule& rule, bool state) {
+  auto u = std::make_shared<model::UnlockableFeature>();
+  u->feature = rule.feature;
+  u->condition = std::make_shared<model::UnlockableFeatureConditions>();
+  u->condition->fameLevel = rule.fameLevel;
+  u->state = state;
+  return u;
+}
+
+bool UnlockState(Call& call, const std::string& feature) {
+  auto& q = call.Database().Prepare("SELECT state FROM game_unlocks WHERE account_id = ?1 AND feature = ?2");
+  return q.Bind(call.session.accountId, feature).Step() && q.Int(0) != 0;
+}
+
+void PartUnlocks(Call& call, GameState& s) {
+  game::CatchUp(call);
+  std::vector<model::Ptr<model::UnlockableFeature>> list;
+  for (auto& rule : EconomyOf(call).features) list.push_back(Unlock(rule, UnlockState(call, rule.feature)));
+  s.Set("unlocks", list);
+}
+
+/// Saves the team and answers its parts when it differs from what was stored; a repeat changes nothing.
+Reply Commit(Call& call, const model::Team& before, const model::Team& after) {
+  if (Json(before) == Json(after)) return Reply::State();
+  game::SaveOwnTeam(call, after);
+  call.state.Set("team", after);
+  call.Changed();
+  return Reply::State();
+}
+
+/// The own team after catching up, and a copy to change.
+std::pair<Ptr<model::Team>, Ptr<model::Team>> Editable(Call& call) {
+  game::Sync(call, true);
+  auto before = game::OwnTeam(call);
+  return {before, model::ReadRecord<model::Team>(Json(*before))};
+}
+
+bool Known(const std::vector<std::string>& ids, const model::Str& id) {
+  return id && std::find(ids.begin(), ids.end(), *id) != ids.end();
+}
+
+bool Printable(const std::string& s, size_t min, size_t max) {
+  if (s.size() < min || s.size() > max) return false;
+  return std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= 0x20 && c != 0x7f; });
+}
+
+Reply SetupTeam(Call& call) {
+  auto body = call.Body<TeamBody>();
+  const MakerData& d = game::Maker(call);
+  const auto& b = body.branding;
+  if (!Printable(body.name, 3, 24) || !Printable(body.tag, 2, 4) || !Printable(body.coachName, 0, 32) ||
+      !Printable(body.nationalityId, 0, 8))
+    throw Refusal(400, "bad name, tag, coach or nationality");
+  if (!Known(d.emblems, b.emblem) || !Known(d.colors, b.colorA) || !Known(d.colors, b.colorB) ||
+      !Known(d.jerseyBaseColors, b.jerseyBaseColor) || !Known(d.jerseyPatterns, b.jerseyPattern))
+    throw Refusal(400, "unknown branding id");
+  auto [before, team] = Editable(call);
+  team->name = body.name;
+  team->tag = body.tag;
+  if (!body.nationalityId.empty()) team->nationalityId = body.nationalityId;
+  if (!body.coachName.empty()) team->coachName = body.coachName;
+  team->branding = std::make_shared<model::Branding>(body.branding);
+  if (!team->branding->badge) team->branding->badge = std::string("");
+  return Commit(call, *before, *team);
+}
+
+Reply SetupBans(Call& call) {
+  auto body = call.Body<BansBody>();
+  if (body.bans.size() != 5) throw Refusal(400, "five ban slots");
+  std::vector<int32_t> seen;
+  for (int32_t id : body.bans) {
+    if (id == 0) continue;
+    if (!game::Maker(call).KnowsChampion(id) || std::count(seen.begin(), seen.end(), id))
+      throw Refusal(400, "unknown or repeated champion");
+    seen.push_back(id);
+  }
+  auto [before, team] = Editable(call);
+  *team->activeMatchSetup->pickAndBanSetup->bans = body.bans;
+  call.state.Set("banSetup", team->activeMatchSetup->pickAndBanSetup);
+  return Commit(call, *before, *team);
+}
+
+Reply SetupPicks(Call& call) {
+  auto body = call.Body<PresetBody>();
+  const auto& presets = game::Maker(call).pickPresets;
+  if (std::find(presets.begin(), presets.end(), body.presetId) == presets.end())
+    throw Refusal(400, "unknown pick preset");
+  auto [before, team] = Editable(call);
+  team->pickPresetId = body.presetId;
+  return Commit(call, *before, *team);
+}
+
+Reply SetupLane(Call& call) {
+  auto body = call.Body<LaneBody>();
+  if (body.priorityLane != "TOP" && body.priorityLane != "MID" && body.priorityLane != "BOT")
+    throw Refusal(400, "unknown lane");
+  game::Sync(call, true);
+  GameAccount a = game::Account(call);
+  if (a.priorityLane == body.priorityLane) return Reply::State();
+  a.priorityLane = body.priorityLane;
+  store::SaveAccount(call.Database(), a);
+  call.state.Set("priorityLane", a.priorityLane);
+  call.Changed();
+  return Reply::State();
+}
+
+Ptr<model::Player> OwnPlayer(const model::Team& team, int32_t id) {
+  auto p = team.GetPlayerByPlayerId(id);
+  if (!p) throw Refusal(400, "no such player in the team");
+  return p;
+}
+
+/// A reserve moves into the role of its first role proficiency; the player there becomes a reserve.
+Reply SetupSwap(Call& call) {
+  auto body = call.Body<SwapBody>();
+  auto [before, team] = Editable(call);
+  auto player = OwnPlayer(*team, body.playerId1);
+  if (player->currentRole && !player->currentRole->empty()) return Reply::State();
+  std::string role = kRoles[0];
+  for (auto& p : *player->proficiencies)
+    if (p->type == "ROLE" && p->specifier) role = *p->specifier;
+  for (auto& p : *team->players)
+    if (p->currentRole == role) p->currentRole = std::string("");
+  player->currentRole = role;
+  call.state.Set("players", team->players);
+  return Commit(call, *before, *team);
+}
+
+Reply SetupTactic(Call& call) {
+  auto body = call.Body<TacticBody>();
+  if (body.phase != "EARLY1" && body.phase != "MID1" && body.phase != "LATE1") throw Refusal(400, "unknown phase");
+  if (!game::Maker(call).KnowsTactic(body.tacticId, body.phase)) throw Refusal(400, "no such tactic in this phase");
+  auto [before, team] = Editable(call);
+  bool known = false;
+  for (auto& k : *team->knownBaseTactics) known |= k->tacticId == body.tacticId && k->trainingLevel >= 1;
+  if (!known) throw Refusal(400, "the team does not know the tactic");
+  for (auto& s : *team->activeMatchSetup->tacticSetup->tacticPhaseSetups)
+    if (s->phase == body.phase) s->tacticId = body.tacticId;
+  call.state.Set("tacticSetup", team->activeMatchSetup->tacticSetup);
+  return Commit(call, *before, *team);
+}
+
+Reply PlayerSeen(Call& call) {
+  auto body = call.Body<PlayerBody>();
+  auto [before, team] = Editable(call);
+  OwnPlayer(*team, body.playerId)->seen = true;
+  call.state.Set("players", team->players);
+  return Commit(call, *before, *team);
+}
+
+/// Any team the account can see: its own, its league's, its scrim opponents' and its past opponents'.
+Reply TeamGet(Call& call) {
+  auto body = call.Body<TeamRefBody>();
+  game::Sync(call, false);
+  auto team = store::LoadTeam(call.Database(), call.session.accountId, body.teamId);
+  if (!team || (!body.botId.empty() && team->botId != body.botId)) throw Refusal(400, "no such team");
+  return Reply::Json(ToJson(TeamAnswer{team, {}, {}}, {.compact = true}));
+}
+
+Reply UnlocksConfirm(Call& call) {
+  auto body = call.Body<FeatureBody>();
+  game::Sync(call, true);
+  const Economy e = EconomyOf(call);
+  auto rule = std::find_if(e.features.begin(), e.features.end(), [&](auto& r) { return r.feature == body.feature; });
+  if (rule == e.features.end()) throw Refusal(400, "unknown feature");
+  if (UnlockState(call, body.feature)) return Reply::State();
+  if (game::OwnTeam(call)->fame->level < rule->fameLevel) throw Refusal(400, "the condition is not met");
+  call.Database()
+      .Prepare("INSERT OR REPLACE INTO game_unlocks (account_id, feature, state) VALUES (?1, ?2, 1)")
+      .Bind(call.session.accountId, body.feature)
+      .Run();
+  PartUnlocks(call, call.state);
+  call.Changed();
+  return Reply::State();
+}
+
+}  // namespace
+
+void RegisterTeam(Routes& routes) {
+  routes.Post("setup/team", SetupTeam);
+  routes.Post("setup/bans", SetupBans);
+  routes.Post("setup/picks", SetupPicks);
+  routes.Post("setup/priorityLane", SetupLane);
+  routes.Post("setup/swap", SetupSwap);
+  routes.Post("setup/tactic", SetupTactic);
+  routes.Post("player/seen", PlayerSeen);
+  routes.Post("team/get", TeamGet);
+  routes.Post("unlocks/confirm", UnlocksConfirm);
+  routes.Part("team", PartTeam);
+  routes.Part("players", PartPlayers);
+  routes.Part("tactics", PartTactics);
+  routes.Part("banSetup", [](Call& c, GameState& s) { PartSetups(c, s); });
+  routes.Part("tacticSetup", [](Call& c, GameState& s) {
+    if (!s.Has("tacticSetup")) PartSetups(c, s);
+  });
+  routes.Part("priorityLane", PartLane);
+  routes.Part("teamStats", PartStats);
+  routes.Part("gearSlots", [](Call& c, GameState& s) {
+    if (!s.Has("gearSlots")) PartStats(c, s);
+  });
+  routes.Part("unlocks", PartUnlocks);
+}
+
+}  // namespace tolva::server::features

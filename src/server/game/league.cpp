@@ -1,0 +1,540 @@
+#include "server/game/league.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <random>
+
+#include "server/call.h"
+#include "server/config.h"
+#include "server/db.h"
+
+namespace tolva::server {
+
+namespace {
+
+std::mutex runnerMutex;
+std::shared_ptr<MatchRunner> runner;
+
+constexpr int kLeagueTeams = 8;
+constexpr int kGroupDays = kLeagueTeams - 1;
+constexpr int kPlayoffDays = 3;
+constexpr int64_t kDayMs = 86'400'000;
+constexpr int32_t kScrimTeamBase = 1'000'000'000;
+constexpr const char* kBracket = "SEASON_WINNERS";
+
+int32_t OwnId(const Call& call) { return static_cast<int32_t>(call.session.accountId); }
+
+uint64_t Mix(uint64_t a, uint64_t b) {
+  uint64_t x = a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull + (a << 6) + (a >> 2));
+  x ^= x >> 31;
+  return x * 0xBF58476D1CE4E5B9ull;
+}
+
+int32_t BotId(int season, int n) { return -(season * 16 + n); }
+
+}  // namespace
+
+void InstallMatchRunner(std::shared_ptr<MatchRunner> r) {
+  std::lock_guard lock(runnerMutex);
+  runner = std::move(r);
+}
+
+MatchRunner* InstalledMatchRunner() {
+  std::lock_guard lock(runnerMutex);
+  return runner.get();
+}
+
+Economy EconomyOf(const Call& call) {
+  Economy e;
+  FromJson(call.Config().gameNumbers, e);
+  return e;
+}
+
+namespace game {
+
+namespace {
+
+int64_t SlotMs(const Economy& e, int64_t seasonStart, int slot) {
+  return seasonStart + e.FirstMatchMs() + int64_t{slot} * e.MatchEveryMs();
+}
+int64_t SeasonEndMs(const Economy& e, int64_t seasonStart) {
+  return SlotMs(e, seasonStart, kGroupDays + kPlayoffDays - 1) + e.MatchDurationMs();
+}
+int64_t NextSeasonMs(const Economy& e, int64_t seasonStart) {
+  return SeasonEndMs(e, seasonStart) + int64_t{e.seasonBreakHours} * 3'600'000;
+}
+
+MatchRow Row(const GameAccount& a, int day, int encounter) {
+  MatchRow m;
+  m.accountId = a.accountId;
+  m.season = a.season;
+  m.matchDay = day;
+  m.encounterId = encounter;
+  return m;
+}
+
+int LevelMean(const Economy& e, int level) { return e.attributeBase + e.attributePerLeagueLevel * (level - 1); }
+
+/// The round-robin of the circle method: round r pairs position i with position 7 - i of the rotated order.
+void ScheduleGroup(Call& call, const Economy& e, const GameAccount& a, const std::vector<int32_t>& ids) {
+  std::vector<int32_t> order = ids;
+  for (int round = 0; round < kGroupDays; ++round) {
+    for (int i = 0; i < kLeagueTeams / 2; ++i) {
+      MatchRow m = Row(a, round + 1, i + 1);
+      bool swap = (round + i) % 2 == 1;
+      m.blueTeamId = order[static_cast<size_t>(swap ? kLeagueTeams - 1 - i : i)];
+      m.redTeamId = order[static_cast<size_t>(swap ? i : kLeagueTeams - 1 - i)];
+      m.startMs = SlotMs(e, a.seasonStartMs, round);
+      m.seed = Mix(static_cast<uint64_t>(a.accountId), static_cast<uint64_t>(a.season * 100 + round * 10 + i));
+      store::InsertMatch(call.Database(), m);
+    }
+    std::rotate(order.begin() + 1, order.end() - 1, order.end());
+  }
+}
+
+void SchedulePlayoffs(Call& call, const Economy& e, const GameAccount& a) {
+  const int encounters[kPlayoffDays] = {2, 1, 1};
+  for (int day = 0; day < kPlayoffDays; ++day)
+    for (int enc = 1; enc <= encounters[day]; ++enc) {
+      MatchRow m = Row(a, day + 1, enc);
+      m.tournamentType = kBracket;
+      m.startMs = SlotMs(e, a.seasonStartMs, kGroupDays + day);
+      m.seed = Mix(static_cast<uint64_t>(a.accountId), static_cast<uint64_t>(a.season * 100 + 90 + day * 3 + enc));
+      store::InsertMatch(call.Database(), m);
+    }
+}
+
+void StartSeason(Call& call, const Economy& e, GameAccount& a) {
+  TeamMaker maker(Maker(call), Mix(static_cast<uint64_t>(a.accountId), static_cast<uint64_t>(a.season)));
+  std::vector<int32_t> ids = {OwnId(call)};
+  for (int n = 1; n < kLeagueTeams; ++n) {
+    TeamSpec spec{.teamId = BotId(a.season, n),
+                  .botId = "L" + std::to_string(a.accountId) + "-" + std::to_string(a.season) + "-" + std::to_string(n),
+                  .firstPlayerId = 1,
+                  .attributeMean = LevelMean(e, a.leagueLevel) + (n - kLeagueTeams / 2) * 2,
+                  .spread = e.attributeSpread,
+                  .reserves = 1};
+    auto team = maker.Make(spec);
+    team->primaryLeagueLevel = a.leagueLevel;
+    store::SaveTeam(call.Database(), a.accountId, *team, store::kLeague, a.season);
+    ids.push_back(team->teamId);
+  }
+  ScheduleGroup(call, e, a, ids);
+  SchedulePlayoffs(call, e, a);
+  a.rewarded = false;
+}
+
+struct Standing {
+  int32_t teamId = 0;
+  int wins = 0, losses = 0, points = 0, seed = 0, playoffWins = 0;
+  int Score(int groupPlace) const {
+    int bonus = groupPlace <= 2 ? 2 : groupPlace <= 4 ? 1 : 0;
+    return (playoffWins + bonus) * 100 + points;
+  }
+};
+
+/// The group table of a season, in table order (points, then the team's seed number).
+std::vector<Standing> Table(Call& call, int season, const std::vector<MatchRow>& matches) {
+  std::map<int32_t, Standing> by;
+  int seed = 0;
+  by[OwnId(call)] = {OwnId(call), 0, 0, 0, ++seed};
+  for (auto& t : store::TeamsOf(call.Database(), call.session.accountId, store::kLeague, season))
+    by[t->teamId] = {t->teamId, 0, 0, 0, 0};
+  for (auto& [id, s] : by)
+    if (s.seed == 0) s.seed = ++seed;
+  for (auto& m : matches) {
+    if (m.state != "RANKED" || m.winnerTeamId == 0) continue;
+    int32_t loser = m.winnerTeamId == m.blueTeamId ? m.redTeamId : m.blueTeamId;
+    if (m.tournamentType != "NONE") {
+      by[m.winnerTeamId].playoffWins++;
+      continue;
+    }
+    by[m.winnerTeamId].wins++;
+    by[m.winnerTeamId].points += 3;
+    by[loser].losses++;
+  }
+  std::vector<Standing> out;
+  for (auto& [id, s] : by) out.push_back(s);
+  std::sort(out.begin(), out.end(),
+            [](auto& x, auto& y) { return x.points != y.points ? x.points > y.points : x.seed < y.seed; });
+  return out;
+}
+
+/// The final order: playoff wins plus the group-place bonus, then season points, then team id.
+std::vector<Standing> FinalOrder(std::vector<Standing> table) {
+  std::vector<std::pair<int, Standing>> scored;
+  for (size_t i = 0; i < table.size(); ++i) scored.emplace_back(table[i].Score(static_cast<int>(i) + 1), table[i]);
+  std::sort(scored.begin(), scored.end(), [](auto& x, auto& y) {
+    return x.first != y.first ? x.first > y.first : x.second.teamId < y.second.teamId;
+  });
+  std::vector<Standing> out;
+  for (auto& [score, s] : scored) out.push_back(s);
+  return out;
+}
+
+MatchRow* Find(std::vector<MatchRow>& ms, int day, int enc) {
+  for (auto& m : ms)
+    if (m.tournamentType != "NONE" && m.matchDay == day && m.encounterId == enc) return &m;
+  return nullptr;
+}
+
+int32_t Loser(const MatchRow& m) { return m.winnerTeamId == m.blueTeamId ? m.redTeamId : m.blueTeamId; }
+
+void Fill(Call& call, MatchRow* m, int32_t blue, int32_t red) {
+  if (!m || m->blueTeamId != 0) return;
+  m->blueTeamId = blue;
+  m->redTeamId = red;
+  store::UpdateMatch(call.Database(), *m);
+}
+
+/// Fills the bracket as its inputs are decided: day 1 places 1 v 2 (winner to the final) and 3 v 4 (loser
+/// out); day 2 the loser of the first against the winner of the second; day 3 the final.
+void ResolveBracket(Call& call, int season) {
+  auto ms = store::Matches(call.Database(), call.session.accountId, season, MatchKind::League);
+  bool groupDone =
+      std::all_of(ms.begin(), ms.end(), [](auto& m) { return m.tournamentType != "NONE" || m.state == "RANKED"; });
+  if (!groupDone) return;
+  auto table = Table(call, season, ms);
+  Fill(call, Find(ms, 1, 1), table[0].teamId, table[1].teamId);
+  Fill(call, Find(ms, 1, 2), table[2].teamId, table[3].teamId);
+  MatchRow *a = Find(ms, 1, 1), *b = Find(ms, 1, 2), *c = Find(ms, 2, 1);
+  if (a->state == "RANKED" && b->state == "RANKED") Fill(call, c, Loser(*a), b->winnerTeamId);
+  if (c->state == "RANKED") Fill(call, Find(ms, 3, 1), a->winnerTeamId, c->winnerTeamId);
+}
+
+void Regain(const Economy& e, model::Team& team, GameAccount& a, int64_t untilMs) {
+  int64_t hours = (untilMs - a.conditionMs) / 3'600'000;
+  if (hours <= 0) return;
+  a.conditionMs += hours * 3'600'000;
+  int64_t gain = hours * e.conditionRegainPerHour;
+  for (auto& p : *team.players) p->condition = static_cast<int32_t>(std::min<int64_t>(100, p->condition + gain));
+}
+
+void Pay(model::Team& team, int vc) { team.vc += vc; }
+
+void AddFame(model::Team& team, int amount) {
+  team.fame->fame += amount;
+  team.fame->level = 1 + team.fame->fame / 100;
+  team.fame->nextLevelAt = team.fame->level * 100;
+  team.fame->progress = static_cast<float>(team.fame->fame % 100) / 100.f;
+}
+
+int32_t SimpleWinner(const MatchRow& m, const model::Team& blue, const model::Team& red) {
+  double b = std::max(1, TeamStrength(blue)), r = std::max(1, TeamStrength(red));
+  double pBlue = std::pow(b, 4) / (std::pow(b, 4) + std::pow(r, 4));
+  std::mt19937_64 rng(m.seed);
+  return std::uniform_real_distribution<double>(0, 1)(rng) < pBlue ? m.blueTeamId : m.redTeamId;
+}
+
+/// Decides one due match; the own team pays condition for a league match and collects its rewards.
+void Settle(Call& call, const Economy& e, GameAccount& a, model::Team& own, MatchRow m) {
+  Db& db = call.Database();
+  const bool mine = m.blueTeamId == own.teamId || m.redTeamId == own.teamId;
+  if (mine) Regain(e, own, a, m.startMs);
+  auto load = [&](int32_t id) { return id == own.teamId ? std::make_shared<model::Team>(own) : MatchTeam(db, m, id); };
+  auto blue = load(m.blueTeamId), red = load(m.redTeamId);
+  MatchRunner* r = mine ? InstalledMatchRunner() : nullptr;
+  MatchResult result = r ? r->Run(m.matchId, *blue, *red, m.seed) : MatchResult{SimpleWinner(m, *blue, *red), ""};
+  if (result.winnerTeamId != m.blueTeamId && result.winnerTeamId != m.redTeamId)
+    throw std::logic_error("the match runner named no team of the match as winner");
+  m.winnerTeamId = result.winnerTeamId;
+  m.stats = result.stats;
+  m.state = "RANKED";
+  store::UpdateMatch(db, m);
+  if (!mine) return;
+  bool won = m.winnerTeamId == own.teamId;
+  if (m.kind == MatchKind::League) {
+    for (auto& p : *own.players)
+      if (p->currentRole && !p->currentRole->empty()) p->condition = std::max(0, p->condition - e.conditionPerMatch);
+    Pay(own, won ? e.leagueWinVc : e.leagueLossVc);
+    if (won) AddFame(own, e.leagueWinFame);
+  } else if (won) {
+    size_t level = static_cast<size_t>(std::clamp(m.encounterId, 1, 3)) - 1;
+    if (level < e.scrimWinVc.size()) Pay(own, e.scrimWinVc[level]);
+  }
+}
+
+/// Pays the season's place and fixes the next season's level, once the final is decided.
+bool RewardSeason(Call& call, const Economy& e, GameAccount& a, model::Team& own) {
+  auto ms = store::Matches(call.Database(), a.accountId, a.season, MatchKind::League);
+  if (a.rewarded || !std::all_of(ms.begin(), ms.end(), [](auto& m) { return m.state == "RANKED"; })) return false;
+  auto order = FinalOrder(Table(call, a.season, ms));
+  int place = 1;
+  while (place <= kLeagueTeams && order[static_cast<size_t>(place - 1)].teamId != own.teamId) ++place;
+  if (place <= e.promotedPlaces && a.leagueLevel < e.leagueLevels) {
+    ++a.leagueLevel;
+    Pay(own, e.seasonPromotionVc);
+  } else if (place > kLeagueTeams - e.relegatedPlaces && a.leagueLevel > 1) {
+    --a.leagueLevel;
+  } else {
+    Pay(own, e.seasonPromotionVc / 2);
+  }
+  a.rewarded = true;
+  return true;
+}
+
+}  // namespace
+
+const MakerData& Maker(const Call& call) { return MakerData::For(call.Config().folder, call.Config().clientDocument); }
+
+GameAccount Account(Call& call) {
+  auto a = store::LoadAccount(call.Database(), call.session.accountId);
+  if (!a) throw std::logic_error("the account has no game");
+  return *a;
+}
+
+model::Ptr<model::Team> OwnTeam(Call& call) {
+  auto t = store::LoadTeam(call.Database(), call.session.accountId, OwnId(call));
+  if (!t) throw std::logic_error("the account has no team");
+  return t;
+}
+
+void SaveOwnTeam(Call& call, const model::Team& team) {
+  store::SaveTeam(call.Database(), call.session.accountId, team, store::kOwn, 0);
+}
+
+bool Ensure(Call& call) {
+  Db& db = call.Database();
+  if (store::LoadAccount(db, call.session.accountId)) return false;
+  const Economy e = EconomyOf(call);
+  GameAccount a;
+  a.accountId = call.session.accountId;
+  a.seasonStartMs = a.conditionMs = call.NowMs();
+  a.freeRerollsLeft = e.scrimFreeRerollsPerDay;
+  a.rerollDay = call.NowMs() / kDayMs;
+  TeamMaker maker(Maker(call), Mix(static_cast<uint64_t>(a.accountId), 0x5eed));
+  auto own = maker.Make({.teamId = OwnId(call),
+                         .botId = "",
+                         .firstPlayerId = OwnId(call) * 1000 + 1,
+                         .attributeMean = LevelMean(e, 1),
+                         .spread = e.attributeSpread,
+                         .reserves = e.reservePlayers});
+  own->vc = e.startSoftCurrency;
+  own->hc = e.startHardCurrency;
+  SaveOwnTeam(call, *own);
+  for (int cp : e.tutorialCheckpoints)
+    db.Prepare("INSERT OR IGNORE INTO tutorial_checkpoints (account_id, checkpoint) VALUES (?1, ?2)")
+        .Bind(a.accountId, cp)
+        .Run();
+  for (auto& f : e.features)
+    db.Prepare("INSERT OR IGNORE INTO game_unlocks (account_id, feature, state) VALUES (?1, ?2, 1)")
+        .Bind(a.accountId, f.feature)
+        .Run();
+  StartSeason(call, e, a);
+  NewScrimOffers(call, a);
+  store::SaveAccount(db, a);
+  return true;
+}
+
+bool CatchUp(Call& call) {
+  bool changed = Ensure(call);
+  const Economy e = EconomyOf(call);
+  GameAccount a = Account(call);
+  auto own = OwnTeam(call);
+  const int64_t now = call.NowMs();
+  for (;;) {
+    if (auto m = store::NextDue(call.Database(), a.accountId, now - e.MatchDurationMs())) {
+      Settle(call, e, a, *own, *m);
+      ResolveBracket(call, m->season);
+    } else if (RewardSeason(call, e, a, *own)) {
+    } else if (a.rewarded && now >= NextSeasonMs(e, a.seasonStartMs)) {
+      a.seasonStartMs = NextSeasonMs(e, a.seasonStartMs);
+      ++a.season;
+      own->primaryLeagueLevel = a.leagueLevel;
+      StartSeason(call, e, a);
+    } else {
+      break;
+    }
+    changed = true;
+  }
+  int before = 0;
+  for (auto& p : *own->players) before += p->condition;
+  Regain(e, *own, a, now);
+  for (auto& p : *own->players) before -= p->condition;
+  changed = RefreshRerolls(call, a) || changed || before != 0;
+  if (!changed) return false;
+  SaveOwnTeam(call, *own);
+  store::SaveAccount(call.Database(), a);
+  return true;
+}
+
+namespace {
+
+model::Ptr<model::TeamPreview> Preview(Call& call, int32_t teamId, const std::map<int32_t, Standing>& standings) {
+  auto p = std::make_shared<model::TeamPreview>();
+  p->teamId = teamId;
+  if (teamId == 0) return p;
+  auto team = teamId == OwnId(call) ? OwnTeam(call) : store::LoadTeam(call.Database(), call.session.accountId, teamId);
+  if (!team) return p;
+  p->botId = team->botId;
+  p->name = team->name;
+  p->tag = team->tag;
+  p->branding = team->branding;
+  p->nationality = team->nationalityId;
+  if (auto it = standings.find(teamId); it != standings.end()) {
+    p->seasonPoints = it->second.points;
+    p->wins = it->second.wins;
+    p->losses = it->second.losses;
+    p->matchTeamId = it->second.seed;
+  }
+  return p;
+}
+
+model::Ptr<model::MatchPreview> Line(Call& call, const MatchRow& m, const std::map<int32_t, Standing>& standings) {
+  auto p = std::make_shared<model::MatchPreview>();
+  p->matchId = m.matchId;
+  p->startTime = m.startMs;
+  p->state = m.state;
+  p->type = m.WireType();
+  p->tournamentType = m.tournamentType;
+  p->teamIdBlue = m.blueTeamId;
+  p->teamIdRed = m.redTeamId;
+  p->teamBlue = Preview(call, m.blueTeamId, standings);
+  p->teamRed = Preview(call, m.redTeamId, standings);
+  p->teamIdWinner = m.winnerTeamId;
+  p->matchDay = m.matchDay;
+  p->encounterId = m.encounterId;
+  return p;
+}
+
+model::Ptr<model::EffectResult> Currency(const char* sub, int value) {
+  auto r = std::make_shared<model::EffectResult>();
+  r->effectType = std::string("CURRENCY");
+  r->subType = std::string(sub);
+  r->value = value;
+  return r;
+}
+
+model::Ptr<model::LeagueRankRange> Range(int min, int max, const char* promotion, int vc) {
+  auto r = std::make_shared<model::LeagueRankRange>();
+  r->min = min;
+  r->max = max;
+  r->promotion = std::string(promotion);
+  r->rewards = std::make_shared<std::vector<model::Ptr<model::EffectResult>>>();
+  r->rewards->push_back(Currency("VC", vc));
+  return r;
+}
+
+}  // namespace
+
+model::Ptr<model::League> League(Call& call) {
+  const Economy e = EconomyOf(call);
+  GameAccount a = Account(call);
+  auto own = OwnTeam(call);
+  auto ms = store::Matches(call.Database(), a.accountId, a.season, MatchKind::League);
+  auto table = Table(call, a.season, ms);
+  std::map<int32_t, Standing> by;
+  for (auto& s : table) by[s.teamId] = s;
+  auto l = std::make_shared<model::League>();
+  l->schedule = std::make_shared<std::vector<model::Ptr<model::MatchPreview>>>();
+  for (auto& m : ms) l->schedule->push_back(Line(call, m, by));
+  l->playOffs = std::make_shared<std::vector<model::Ptr<model::MatchPreview>>>();
+  bool qualified = false;
+  for (auto& m : ms)
+    qualified |= m.tournamentType != "NONE" && (m.blueTeamId == own->teamId || m.redTeamId == own->teamId);
+  l->tournamentType = std::string(qualified ? kBracket : "NONE");
+  l->endAt = SeasonEndMs(e, a.seasonStartMs);
+  l->nextLeagueAt = NextSeasonMs(e, a.seasonStartMs);
+  l->rewarded = a.rewarded;
+  l->rankings = std::make_shared<std::vector<model::Ptr<model::TeamPreview>>>();
+  for (auto& s : table) l->rankings->push_back(Preview(call, s.teamId, by));
+  int level = own->primaryLeagueLevel;
+  int top = e.promotedPlaces, bottom = kLeagueTeams - e.relegatedPlaces;
+  l->rankRanges = std::make_shared<std::vector<model::Ptr<model::LeagueRankRange>>>();
+  l->rankRanges->push_back(Range(1, top, level < e.leagueLevels ? "PROMOTE" : "NOMOTE", e.seasonPromotionVc));
+  l->rankRanges->push_back(Range(top + 1, bottom, "NOMOTE", e.seasonPromotionVc / 2));
+  l->rankRanges->push_back(Range(bottom + 1, kLeagueTeams, level > 1 ? "DEMOTE" : "NOMOTE", 0));
+  l->matchWinRewards = std::make_shared<std::vector<model::Ptr<model::EffectResult>>>();
+  l->matchWinRewards->push_back(Currency("VC", e.leagueWinVc));
+  l->matchLossRewards = std::make_shared<std::vector<model::Ptr<model::EffectResult>>>();
+  l->matchLossRewards->push_back(Currency("VC", e.leagueLossVc));
+  return l;
+}
+
+std::vector<model::Ptr<model::MatchPreview>> Fixtures(Call& call) {
+  auto own = OwnTeam(call);
+  const int ownPower = TeamStrength(*own);
+  std::vector<model::Ptr<model::MatchPreview>> out;
+  for (auto& m : store::Matches(call.Database(), call.session.accountId, 0, std::nullopt)) {
+    if (m.blueTeamId != own->teamId && m.redTeamId != own->teamId) continue;
+    auto line = Line(call, m, {});
+    int32_t other = m.blueTeamId == own->teamId ? m.redTeamId : m.blueTeamId;
+    if (auto t = MatchTeam(call.Database(), m, other)) line->opponentPower = TeamStrength(*t) - ownPower;
+    out.push_back(line);
+  }
+  return out;
+}
+
+namespace {
+
+/// Scrim opponents get ids above every account's team id, unique over all accounts.
+int32_t NextScrimTeamId(Db& db) {
+  auto& q = db.Prepare("SELECT MAX(team_id) FROM game_teams WHERE team_id > ?1");
+  q.Bind(kScrimTeamBase).Step();
+  return q.IsNull(0) ? kScrimTeamBase + 1 : static_cast<int32_t>(q.Int(0)) + 1;
+}
+
+}  // namespace
+
+void NewScrimOffers(Call& call, GameAccount& a) {
+  const Economy e = EconomyOf(call);
+  Db& db = call.Database();
+  store::DeleteTeams(db, a.accountId, store::kScrimOffer);
+  auto own = store::LoadTeam(db, a.accountId, OwnId(call));
+  const int base = own ? std::max(10, TeamStrength(*own)) : LevelMean(e, a.leagueLevel);
+  model::ScrimOpponentList list;
+  list.opponents = std::make_shared<std::vector<model::Ptr<model::Opponent>>>();
+  static const char* kDifficulty[] = {"EASY", "MEDIUM", "HARD"};
+  for (size_t i = 0; i < 3; ++i) {
+    int32_t id = NextScrimTeamId(db);
+    ++a.nextScrimTeam;
+    TeamMaker maker(Maker(call), Mix(static_cast<uint64_t>(a.accountId), static_cast<uint64_t>(id)));
+    int percent = i < e.scrimPowerPercent.size() ? e.scrimPowerPercent[i] : 100;
+    auto team = maker.Make({.teamId = id,
+                            .botId = "S" + std::to_string(a.accountId) + "-" + std::to_string(a.nextScrimTeam),
+                            .firstPlayerId = 1,
+                            .attributeMean = base * percent / 100,
+                            .spread = e.attributeSpread,
+                            .reserves = 0});
+    store::SaveTeam(db, a.accountId, *team, store::kScrimOffer, a.season);
+    auto o = std::make_shared<model::Opponent>();
+    o->difficulty = std::string(kDifficulty[i]);
+    o->scrimTeam = team;
+    o->scrimTeamStats = std::make_shared<std::vector<model::Ptr<model::StatMod>>>();
+    o->conditionCost = i < e.scrimConditionCost.size() ? e.scrimConditionCost[i] : 10;
+    o->rewards = std::make_shared<std::vector<model::Ptr<model::EffectResult>>>();
+    o->rewards->push_back(Currency("VC", i < e.scrimWinVc.size() ? e.scrimWinVc[i] : 0));
+    list.opponents->push_back(o);
+  }
+  a.scrims = ToJson(list, {.compact = true});
+}
+
+model::Ptr<model::ScrimOpponentList> ScrimOffers(const GameAccount& a) {
+  return model::ReadRecord<model::ScrimOpponentList>(a.scrims);
+}
+
+bool RefreshRerolls(Call& call, GameAccount& a) {
+  int64_t day = call.NowMs() / kDayMs;
+  if (day == a.rerollDay) return false;
+  a.rerollDay = day;
+  a.freeRerollsLeft = EconomyOf(call).scrimFreeRerollsPerDay;
+  return true;
+}
+
+void Sync(Call& call, bool stateAnswer) {
+  if (!CatchUp(call)) return;
+  if (stateAnswer) {
+    call.fullState = true;
+    call.Changed();
+    return;
+  }
+  call.Database()
+      .Prepare("UPDATE accounts SET state_version = state_version + 1 WHERE id = ?1")
+      .Bind(call.session.accountId)
+      .Run();
+}
+
+}  // namespace game
+}  // namespace tolva::server

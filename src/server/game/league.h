@@ -1,0 +1,47 @@
+#pragma once
+// The account's game on the server's clock: the team made at the first login, the league season with its
+// schedule, table, playoffs, promotion and relegation, scrim offers, condition and rewards. Whatever fell due
+// while the game was closed is settled by CatchUp, in time order.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/competition.h"
+#include "server/game/economy.h"
+#include "server/game/store.h"
+#include "server/game/team_maker.h"
+
+namespace tolva::server {
+
+class Call;
+
+namespace game {
+
+const MakerData& Maker(const Call& call);
+/// Makes the account's team, league, unlocks, checkpoints and scrim offers when it has none yet; true then.
+bool Ensure(Call& call);
+/// Ensures the game, then settles every match and season that fell due; true when anything changed.
+bool CatchUp(Call& call);
+
+GameAccount Account(Call& call);
+model::Ptr<model::Team> OwnTeam(Call& call);
+void SaveOwnTeam(Call& call, const model::Team& team);
+
+/// The league record of the account's current season, as "/league/get" answers it.
+model::Ptr<model::League> League(Call& call);
+/// The account's matches as fixture lines, by start time; `opponentPower` is the opponent's strength less the
+/// own team's.
+std::vector<model::Ptr<model::MatchPreview>> Fixtures(Call& call);
+
+/// A new list of three scrim opponents (easy, medium, hard) with fresh positive team ids.
+void NewScrimOffers(Call& call, GameAccount& account);
+model::Ptr<model::ScrimOpponentList> ScrimOffers(const GameAccount& account);
+/// Refills the daily free rerolls on a new day.
+bool RefreshRerolls(Call& call, GameAccount& account);
+
+/// Catches up before a handler: an answer with state then carries every part when anything changed; an
+/// answer without state leaves a new state version for the next request to fetch.
+void Sync(Call& call, bool stateAnswer);
+
+}  // namespace game
+}  // namespace tolva::server

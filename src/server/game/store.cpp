@@ -1,0 +1,155 @@
+#include "server/game/store.h"
+
+#include "server/db.h"
+
+namespace tolva::server {
+
+namespace {
+
+const char* KindName(MatchKind k) { return k == MatchKind::Scrim ? "SCRIM" : "LEAGUE"; }
+
+MatchRow ReadMatch(Statement& q) {
+  MatchRow m;
+  m.matchId = q.Int(0);
+  m.accountId = q.Int(1);
+  m.kind = q.Text(2) == "SCRIM" ? MatchKind::Scrim : MatchKind::League;
+  m.season = static_cast<int>(q.Int(3));
+  m.matchDay = static_cast<int>(q.Int(4));
+  m.encounterId = static_cast<int>(q.Int(5));
+  m.tournamentType = q.Text(6);
+  m.blueTeamId = static_cast<int32_t>(q.Int(7));
+  m.redTeamId = static_cast<int32_t>(q.Int(8));
+  m.startMs = q.Int(9);
+  m.state = q.Text(10);
+  m.winnerTeamId = static_cast<int32_t>(q.Int(11));
+  m.stats = q.Text(12);
+  m.seed = static_cast<uint64_t>(q.Int(13));
+  return m;
+}
+
+#define MATCH_COLUMNS                                                                                            \
+  "id, account_id, kind, season, match_day, encounter_id, tournament_type, blue, red, start_ms, state, winner, " \
+  "stats, seed"
+
+}  // namespace
+
+std::string MatchRow::WireType() const {
+  if (kind == MatchKind::Scrim) return "SCRIM";
+  return tournamentType == "NONE" ? "SEASON_GROUP" : "SEASON_PLAYOFF";
+}
+
+std::optional<MatchRow> FindMatch(Db& db, int64_t matchId) {
+  auto& q = db.Prepare("SELECT " MATCH_COLUMNS " FROM game_matches WHERE id = ?1");
+  if (!q.Bind(matchId).Step()) return std::nullopt;
+  return ReadMatch(q);
+}
+
+model::Ptr<model::Team> MatchTeam(Db& db, const MatchRow& match, int32_t teamId) {
+  if (teamId == 0) return nullptr;
+  return store::LoadTeam(db, match.accountId, teamId);
+}
+
+int64_t CurrentMatchId(Db& db, int64_t accountId, int64_t nowMs, int64_t matchDurationMs) {
+  auto& q = db.Prepare(
+      "SELECT id FROM game_matches WHERE account_id = ?1 AND state <> 'RANKED' AND start_ms + ?3 > ?2 "
+      "AND (blue = ?1 OR red = ?1) ORDER BY start_ms, id LIMIT 1");
+  return q.Bind(accountId, nowMs, matchDurationMs).Step() ? q.Int(0) : 0;
+}
+
+namespace store {
+
+std::optional<GameAccount> LoadAccount(Db& db, int64_t accountId) {
+  auto& q = db.Prepare(
+      "SELECT season, league_level, season_start_ms, condition_ms, rewarded, priority_lane, scrims, "
+      "free_rerolls_left, reroll_day, next_scrim_team FROM game_accounts WHERE account_id = ?1");
+  if (!q.Bind(accountId).Step()) return std::nullopt;
+  GameAccount a{accountId,
+                static_cast<int>(q.Int(0)),
+                static_cast<int>(q.Int(1)),
+                q.Int(2),
+                q.Int(3),
+                q.Int(4) != 0,
+                q.Text(5),
+                q.Text(6),
+                static_cast<int>(q.Int(7)),
+                q.Int(8),
+                q.Int(9)};
+  return a;
+}
+
+void SaveAccount(Db& db, const GameAccount& a) {
+  db.Prepare(
+        "INSERT OR REPLACE INTO game_accounts (account_id, season, league_level, season_start_ms, condition_ms, "
+        "rewarded, priority_lane, scrims, free_rerolls_left, reroll_day, next_scrim_team) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)")
+      .Bind(a.accountId, a.season, a.leagueLevel, a.seasonStartMs, a.conditionMs, a.rewarded, a.priorityLane, a.scrims,
+            a.freeRerollsLeft, a.rerollDay, a.nextScrimTeam)
+      .Run();
+}
+
+model::Ptr<model::Team> LoadTeam(Db& db, int64_t accountId, int32_t teamId) {
+  auto& q = db.Prepare("SELECT body FROM game_teams WHERE account_id = ?1 AND team_id = ?2");
+  if (!q.Bind(accountId, teamId).Step()) return nullptr;
+  return model::ReadRecord<model::Team>(q.Text(0));
+}
+
+void SaveTeam(Db& db, int64_t accountId, const model::Team& team, const char* kind, int season) {
+  db.Prepare("INSERT OR REPLACE INTO game_teams (account_id, team_id, kind, season, body) VALUES (?1, ?2, ?3, ?4, ?5)")
+      .Bind(accountId, team.teamId, kind, season, ToJson(team, {.compact = true}))
+      .Run();
+}
+
+void SetTeamKind(Db& db, int64_t accountId, int32_t teamId, const char* kind) {
+  db.Prepare("UPDATE game_teams SET kind = ?3 WHERE account_id = ?1 AND team_id = ?2")
+      .Bind(accountId, teamId, kind)
+      .Run();
+}
+
+void DeleteTeams(Db& db, int64_t accountId, const char* kind) {
+  db.Prepare("DELETE FROM game_teams WHERE account_id = ?1 AND kind = ?2").Bind(accountId, kind).Run();
+}
+
+std::vector<model::Ptr<model::Team>> TeamsOf(Db& db, int64_t accountId, const char* kind, int season) {
+  auto& q = db.Prepare(
+      "SELECT body FROM game_teams WHERE account_id = ?1 AND kind = ?2 AND (?3 = 0 OR season = ?3) "
+      "ORDER BY team_id DESC");
+  std::vector<model::Ptr<model::Team>> out;
+  for (q.Bind(accountId, kind, season); q.Step();) out.push_back(model::ReadRecord<model::Team>(q.Text(0)));
+  return out;
+}
+
+int64_t InsertMatch(Db& db, const MatchRow& m) {
+  db.Prepare(
+        "INSERT INTO game_matches (account_id, kind, season, match_day, encounter_id, tournament_type, blue, red, "
+        "start_ms, state, winner, stats, seed) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)")
+      .Bind(m.accountId, KindName(m.kind), m.season, m.matchDay, m.encounterId, m.tournamentType, m.blueTeamId,
+            m.redTeamId, m.startMs, m.state, m.winnerTeamId, m.stats, static_cast<int64_t>(m.seed))
+      .Run();
+  return db.LastInsertId();
+}
+
+void UpdateMatch(Db& db, const MatchRow& m) {
+  db.Prepare("UPDATE game_matches SET blue = ?2, red = ?3, state = ?4, winner = ?5, stats = ?6 WHERE id = ?1")
+      .Bind(m.matchId, m.blueTeamId, m.redTeamId, m.state, m.winnerTeamId, m.stats)
+      .Run();
+}
+
+std::vector<MatchRow> Matches(Db& db, int64_t accountId, int season, std::optional<MatchKind> kind) {
+  auto& q = db.Prepare("SELECT " MATCH_COLUMNS
+                       " FROM game_matches WHERE account_id = ?1 AND (?2 = 0 OR season = ?2) AND "
+                       "(?3 = '' OR kind = ?3) ORDER BY start_ms, id");
+  std::vector<MatchRow> out;
+  for (q.Bind(accountId, season, kind ? KindName(*kind) : ""); q.Step();) out.push_back(ReadMatch(q));
+  return out;
+}
+
+std::optional<MatchRow> NextDue(Db& db, int64_t accountId, int64_t endBeforeMs) {
+  auto& q = db.Prepare("SELECT " MATCH_COLUMNS
+                       " FROM game_matches WHERE account_id = ?1 AND state <> 'RANKED' AND start_ms <= ?2 "
+                       "AND blue <> 0 AND red <> 0 ORDER BY start_ms, id LIMIT 1");
+  if (!q.Bind(accountId, endBeforeMs).Step()) return std::nullopt;
+  return ReadMatch(q);
+}
+
+}  // namespace store
+}  // namespace tolva::server

@@ -1,0 +1,54 @@
+#pragma once
+// The game logic's rows: the account's progress, its teams and its matches.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/match.h"
+#include "server/league_matches.h"
+
+namespace tolva::server {
+
+class Db;
+
+/// The account's progress in the game.
+struct GameAccount {
+  int64_t accountId = 0;
+  int season = 1, leagueLevel = 1;
+  int64_t seasonStartMs = 0, conditionMs = 0;
+  bool rewarded = false;
+  std::string priorityLane = "MID";
+  std::string scrims;  // the ScrimOpponentList document
+  int freeRerollsLeft = 0;
+  int64_t rerollDay = 0;
+  int64_t nextScrimTeam = 0;
+};
+
+namespace store {
+
+std::optional<GameAccount> LoadAccount(Db& db, int64_t accountId);
+void SaveAccount(Db& db, const GameAccount& a);
+
+/// Kinds of stored teams.
+inline constexpr const char* kOwn = "OWN";
+inline constexpr const char* kLeague = "LEAGUE";
+inline constexpr const char* kScrimOffer = "SCRIM_OFFER";
+inline constexpr const char* kScrim = "SCRIM";
+
+model::Ptr<model::Team> LoadTeam(Db& db, int64_t accountId, int32_t teamId);
+void SaveTeam(Db& db, int64_t accountId, const model::Team& team, const char* kind, int season);
+void SetTeamKind(Db& db, int64_t accountId, int32_t teamId, const char* kind);
+void DeleteTeams(Db& db, int64_t accountId, const char* kind);
+/// The teams of one kind (and season, for league teams), by id descending.
+std::vector<model::Ptr<model::Team>> TeamsOf(Db& db, int64_t accountId, const char* kind, int season);
+
+int64_t InsertMatch(Db& db, const MatchRow& m);
+void UpdateMatch(Db& db, const MatchRow& m);
+/// The account's matches of a season (league), or every match of the account when `season` is 0, by start.
+std::vector<MatchRow> Matches(Db& db, int64_t accountId, int season, std::optional<MatchKind> kind);
+/// The earliest unsettled match whose end has passed.
+std::optional<MatchRow> NextDue(Db& db, int64_t accountId, int64_t endBeforeMs);
+
+}  // namespace store
+}  // namespace tolva::server

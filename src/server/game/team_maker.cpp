@@ -1,0 +1,260 @@
+#include "server/game/team_maker.h"
+
+#include <boost/json.hpp>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+#include "engine/services/files.h"
+#include "engine/services/json.h"
+
+namespace tolva::server {
+
+namespace {
+
+using model::Ptr;
+using model::RefArray;
+
+template <class T>
+RefArray<T> NewArray() {
+  return std::make_shared<std::vector<Ptr<T>>>();
+}
+
+std::vector<std::vector<std::string>> Rows(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> cells;
+    std::istringstream cellsIn(line);
+    for (std::string cell; std::getline(cellsIn, cell, '\t');) cells.push_back(cell);
+    rows.push_back(std::move(cells));
+  }
+  return rows;
+}
+
+/// The rows of a rules table below its column names (the third line), as column name to cell.
+std::vector<std::map<std::string, std::string>> Table(const std::filesystem::path& file) {
+  auto rows = Rows(files::ReadText(file));
+  std::vector<std::map<std::string, std::string>> out;
+  for (size_t r = 3; r < rows.size() && rows.size() > 2; ++r) {
+    std::map<std::string, std::string> row;
+    for (size_t c = 0; c < rows[r].size() && c < rows[2].size(); ++c) row.emplace(rows[2][c], rows[r][c]);
+    if (!row.empty() && !row.begin()->second.empty()) out.push_back(std::move(row));
+  }
+  return out;
+}
+
+std::string WireRole(const std::string& tableRole) {
+  static const std::map<std::string, std::string> roles = {
+      {"TOP", "TOP"}, {"JNG", "JUNGLER"}, {"MID", "MID"}, {"BOT", "BOTTOM"}, {"SUP", "SUPPORT"}};
+  auto it = roles.find(tableRole);
+  return it == roles.end() ? "" : it->second;
+}
+
+/// Only the champion and tactic tables: the generator needs ids, classes, roles and phases, not the plays.
+void ReadCatalogue(const std::filesystem::path& rulesFolder, MakerData& d) {
+  for (auto& row : Table(rulesFolder / "Champions.tsv"))
+    d.champions.push_back({std::stoi(row["Number"]), row["Class"], WireRole(row["Prio1"])});
+  for (auto& row : Table(rulesFolder / "Tactics.tsv")) {
+    const std::string& phase = row["PHASE"];
+    auto& into = phase == "EARLY" ? d.earlyTactics : phase == "MID" ? d.midTactics : d.lateTactics;
+    into.push_back(std::stoi(row["ID"]));
+  }
+}
+
+std::vector<std::string> Ids(const model::RefArray<model::EmblemConfig>& list) {
+  std::vector<std::string> out;
+  if (list)
+    for (auto& e : *list)
+      if (e && e->id) out.push_back(*e->id);
+  return out;
+}
+
+void ReadClientDocument(const std::string& doc, MakerData& d) {
+  auto config = model::ReadRecord<model::GameConfigData>(doc);
+  if (config->emblems) {
+    d.emblems = Ids(config->emblems->emblems);
+    d.colors = Ids(config->emblems->colors);
+    d.jerseyBaseColors = Ids(config->emblems->jerseyBaseColors);
+    d.jerseyPatterns = Ids(config->emblems->jerseyPatterns);
+  }
+  if (config->pickPresets)
+    for (auto& p : *config->pickPresets)
+      if (p && p->picks && !p->picks->empty()) d.pickPresets.push_back(p->presetId);
+}
+
+void Require(bool ok, const char* what) {
+  if (!ok) throw std::runtime_error(std::string("the team generator lacks ") + what);
+}
+
+MakerData Load(const std::filesystem::path& folder, const std::string& clientDocument) {
+  MakerData d;
+  FromJson(files::ReadText(folder / "names.json"), d.words);
+  ReadCatalogue(folder.parent_path() / "rules", d);
+  ReadClientDocument(clientDocument, d);
+  Require(!d.words.teamFirstWords.empty() && !d.words.teamSecondWords.empty() && !d.words.playerNames.empty(), "names");
+  Require(!d.champions.empty() && !d.earlyTactics.empty() && !d.midTactics.empty() && !d.lateTactics.empty(),
+          "champions or tactics");
+  Require(!d.emblems.empty() && !d.colors.empty() && !d.pickPresets.empty(), "branding ids or pick presets");
+  return d;
+}
+
+model::Ptr<model::TacticPhaseSetup> PhaseSetup(int tacticId, const char* phase) {
+  auto s = std::make_shared<model::TacticPhaseSetup>();
+  s->tacticId = tacticId;
+  s->phase = std::string(phase);
+  return s;
+}
+
+}  // namespace
+
+const MakerData& MakerData::For(const std::filesystem::path& serverFolder, const std::string& clientDocument) {
+  static std::mutex mutex;
+  static std::map<std::string, std::unique_ptr<MakerData>> cache;
+  std::lock_guard lock(mutex);
+  auto& slot = cache[serverFolder.string() + '\n' + clientDocument];
+  if (!slot) slot = std::make_unique<MakerData>(Load(serverFolder, clientDocument));
+  return *slot;
+}
+
+bool MakerData::KnowsChampion(int id) const {
+  for (auto& c : champions)
+    if (c.id == id) return true;
+  return false;
+}
+
+bool MakerData::KnowsTactic(int id, const std::string& phase) const {
+  const auto& list = phase.starts_with("EARLY") ? earlyTactics : phase.starts_with("MID") ? midTactics : lateTactics;
+  return std::find(list.begin(), list.end(), id) != list.end();
+}
+
+const std::string& TeamMaker::Pick(const std::vector<std::string>& list) {
+  return list[static_cast<size_t>(Uniform(0, static_cast<int>(list.size()) - 1))];
+}
+
+model::Ptr<model::Branding> TeamMaker::MakeBranding() {
+  auto b = std::make_shared<model::Branding>();
+  b->emblem = Pick(data_.emblems);
+  b->colorA = Pick(data_.colors);
+  do b->colorB = Pick(data_.colors);
+  while (data_.colors.size() > 1 && b->colorB == b->colorA);
+  b->badge = std::string("");
+  if (!data_.jerseyBaseColors.empty()) b->jerseyBaseColor = Pick(data_.jerseyBaseColors);
+  if (!data_.jerseyPatterns.empty()) b->jerseyPattern = Pick(data_.jerseyPatterns);
+  return b;
+}
+
+model::Ptr<model::ProfilePictureSetup> TeamMaker::MakePortrait() {
+  const PortraitWords& w = data_.words.portrait;
+  auto p = std::make_shared<model::ProfilePictureSetup>();
+  auto layer = [&](model::Ptr<model::SpriteDefinition>& l, const std::vector<std::string>& sprites,
+                   const std::vector<std::string>& palettes) {
+    if (!sprites.empty()) l->sprite = Pick(sprites);
+    if (!palettes.empty()) l->palette = Pick(palettes);
+  };
+  layer(p->background, w.background, {});
+  layer(p->body, w.body, w.skinPalettes);
+  layer(p->face, w.face, w.skinPalettes);
+  layer(p->head, w.head, w.skinPalettes);
+  layer(p->eyes, w.eyes, {});
+  layer(p->mouth, w.mouth, {});
+  layer(p->hairFront, w.hair, w.hairPalettes);
+  p->hairBack->palette = p->hairFront->palette;
+  p->forearms->palette = p->body->palette;
+  return p;
+}
+
+const ChampionEntry& TeamMaker::ChampionFor(const std::string& role) {
+  std::vector<const ChampionEntry*> fit;
+  for (auto& c : data_.champions)
+    if (c.role == role) fit.push_back(&c);
+  if (fit.empty()) return data_.champions[static_cast<size_t>(Uniform(0, int(data_.champions.size()) - 1))];
+  return *fit[static_cast<size_t>(Uniform(0, static_cast<int>(fit.size()) - 1))];
+}
+
+model::Ptr<model::Player> TeamMaker::MakePlayer(int32_t playerId, const std::string& role, bool fielded, int mean,
+                                                int spread) {
+  static const char* kAttributes[] = {"PERCEPTION", "POSITIONING", "PRECISION",  "SURVIVAL", "AGGRESSION",
+                                      "DISCIPLINE", "KNOWLEDGE",   "LEADERSHIP", "TIMING",   "CREATIVITY"};
+  auto p = std::make_shared<model::Player>();
+  p->playerId = playerId;
+  p->name = Pick(data_.words.playerNames);
+  p->nationalityId = data_.words.nationalities.empty() ? std::string("DE") : Pick(data_.words.nationalities);
+  p->currentRole = fielded ? role : std::string("");
+  p->profilePicture = MakePortrait();
+  p->condition = 100;
+  p->rarity = proto::RARITY_ROOKIE;
+  p->seen = true;
+  p->attributes = NewArray<model::PlayerAttribute>();
+  for (const char* a : kAttributes) {
+    auto attr = std::make_shared<model::PlayerAttribute>();
+    attr->type = std::string(a);
+    attr->currentValue = std::clamp(mean + Uniform(-spread, spread), 1, 100);
+    p->attributes->push_back(attr);
+  }
+  const ChampionEntry& champion = ChampionFor(role);
+  p->proficiencies = NewArray<model::PlayerProficiency>();
+  p->proficiencies->push_back(model::PlayerProficiency::Make(model::PlayerProficiencyType::ROLE, role));
+  p->proficiencies->push_back(
+      model::PlayerProficiency::Make(model::PlayerProficiencyType::CLASS, champion.championClass));
+  p->proficiencies->push_back(
+      model::PlayerProficiency::Make(model::PlayerProficiencyType::CHAMPION, std::to_string(champion.id)));
+  p->history = NewArray<model::TeamHistory>();
+  return p;
+}
+
+model::Ptr<model::Team> TeamMaker::Make(const TeamSpec& spec) {
+  auto t = std::make_shared<model::Team>();
+  t->teamId = spec.teamId;
+  if (!spec.botId.empty()) t->botId = spec.botId;
+  std::string second = Pick(data_.words.teamSecondWords);
+  t->name = Pick(data_.words.teamFirstWords) + " " + second;
+  t->tag = (t->name->substr(0, 1) + second.substr(0, 2));
+  for (auto& c : *t->tag) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  t->nationalityId = data_.words.nationalities.empty() ? std::string("DE") : Pick(data_.words.nationalities);
+  t->coachName = data_.words.coachNames.empty() ? std::string("Coach") : Pick(data_.words.coachNames);
+  t->branding = MakeBranding();
+  t->players = NewArray<model::Player>();
+  int32_t id = spec.firstPlayerId;
+  for (auto& role : kRoles) t->players->push_back(MakePlayer(id++, role, true, spec.attributeMean, spec.spread));
+  for (int i = 0; i < spec.reserves; ++i)
+    t->players->push_back(MakePlayer(id++, Pick(kRoles), false, spec.attributeMean - 3, spec.spread));
+  int early = data_.earlyTactics.front(), mid = data_.midTactics.front(), late = data_.lateTactics.front();
+  t->knownBaseTactics = NewArray<model::TacticTrainingLevel>();
+  for (int tactic : {early, mid, late}) {
+    auto level = std::make_shared<model::TacticTrainingLevel>();
+    level->tacticId = tactic;
+    level->trainingLevel = 1;
+    t->knownBaseTactics->push_back(level);
+  }
+  t->activeMatchSetup = std::make_shared<model::TeamMatchSetup>();
+  t->activeMatchSetup->tacticSetup = std::make_shared<model::TacticSetup>();
+  t->activeMatchSetup->tacticSetup->tacticPhaseSetups = NewArray<model::TacticPhaseSetup>();
+  auto& phases = *t->activeMatchSetup->tacticSetup->tacticPhaseSetups;
+  phases = {PhaseSetup(early, "EARLY1"), PhaseSetup(mid, "MID1"), PhaseSetup(late, "LATE1")};
+  t->activeMatchSetup->pickAndBanSetup = std::make_shared<model::BanSetup>();
+  t->pickPresetId = data_.pickPresets.front();
+  t->fame = std::make_shared<model::Fame>();
+  t->fame->level = 1;
+  t->fame->nextLevelAt = 100;
+  t->tacticMaxLevel = 5;
+  t->primaryLeagueLevel = 1;
+  t->statMods = NewArray<model::StatMod>();
+  return t;
+}
+
+int TeamStrength(const model::Team& team) {
+  if (!team.players) return 0;
+  int64_t sum = 0, count = 0;
+  for (auto& p : *team.players) {
+    if (!p || !p->currentRole || p->currentRole->empty() || !p->attributes) continue;
+    for (auto& a : *p->attributes) {
+      sum += int64_t{a->currentValue} * std::max(p->condition, 0) / 100;
+      ++count;
+    }
+  }
+  return count == 0 ? 0 : static_cast<int>(sum / count);
+}
+
+}  // namespace tolva::server

@@ -1,0 +1,87 @@
+#pragma once
+// Generated teams: names, tags and branding from the word lists and the configuration's branding ids, players
+// with attributes, proficiencies and portraits, and a valid match set-up.
+#include <cstdint>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "model/config.h"
+#include "model/team.h"
+
+namespace tolva::server {
+
+struct PortraitWords {
+  std::vector<std::string> background, body, face, head, eyes, mouth, hair, skinPalettes, hairPalettes;
+  void Describe(Fields& f) {
+    f("background", background)("body", body)("face", face)("head", head)("eyes", eyes)("mouth", mouth)("hair", hair)(
+        "skinPalettes", skinPalettes)("hairPalettes", hairPalettes);
+  }
+};
+
+/// The word lists of "names.json".
+struct NameWords {
+  std::vector<std::string> teamFirstWords, teamSecondWords, playerNames, coachNames, nationalities;
+  PortraitWords portrait;
+  void Describe(Fields& f) {
+    f("teamFirstWords", teamFirstWords)("teamSecondWords", teamSecondWords)("playerNames", playerNames)(
+        "coachNames", coachNames)("nationalities", nationalities)("portrait", portrait);
+  }
+};
+
+/// A champion of the rules catalogue as the generator needs it.
+struct ChampionEntry {
+  int id = 0;
+  std::string championClass;  // "MAGE"
+  std::string role;           // first preferred role, "TOP"
+};
+
+/// What a generated team is made from; read once per configuration folder.
+struct MakerData {
+  NameWords words;
+  std::vector<ChampionEntry> champions;
+  std::vector<int> earlyTactics, midTactics, lateTactics;
+  std::vector<std::string> emblems, colors, jerseyBaseColors, jerseyPatterns;
+  std::vector<int> pickPresets;
+  /// Reads "names.json" beside the configuration, the rules tables of "../rules" and the client document's
+  /// branding ids and pick presets. Throws when a list is empty.
+  static const MakerData& For(const std::filesystem::path& serverFolder, const std::string& clientDocument);
+  bool KnowsChampion(int id) const;
+  bool KnowsTactic(int id, const std::string& phase) const;
+};
+
+/// The five lineup roles, as the wire names them.
+inline const std::vector<std::string> kRoles = {"TOP", "JUNGLER", "MID", "BOTTOM", "SUPPORT"};
+
+struct TeamSpec {
+  int32_t teamId = 0;
+  std::string botId;  // empty for a player's team
+  int32_t firstPlayerId = 1;
+  int attributeMean = 40;  // mean of every attribute
+  int spread = 10;
+  int reserves = 2;
+};
+
+class TeamMaker {
+ public:
+  TeamMaker(const MakerData& data, uint64_t seed) : data_(data), rng_(seed) {}
+  /// A complete team: branding, five fielded players (one per role) and the reserves, known tactics, the
+  /// EARLY1/MID1/LATE1 set-up, five empty ban slots and a pick preset.
+  model::Ptr<model::Team> Make(const TeamSpec& spec);
+  model::Ptr<model::Player> MakePlayer(int32_t playerId, const std::string& role, bool fielded, int mean, int spread);
+  model::Ptr<model::Branding> MakeBranding();
+
+ private:
+  const std::string& Pick(const std::vector<std::string>& list);
+  int Uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+  model::Ptr<model::ProfilePictureSetup> MakePortrait();
+  const ChampionEntry& ChampionFor(const std::string& role);
+  const MakerData& data_;
+  std::mt19937_64 rng_;
+};
+
+/// The mean of the fielded players' attributes, scaled by their condition; 0 without fielded players.
+int TeamStrength(const model::Team& team);
+
+}  // namespace tolva::server

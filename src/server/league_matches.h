@@ -1,0 +1,64 @@
+#pragma once
+// The matches of the game logic as the match calculator sees them. A match is a row of the schedule (league
+// or scrim) with its two teams, start time, state and result. When a match of the signed-in player falls due,
+// the league asks the installed MatchRunner for its result; without one, or for bot-against-bot matches, a
+// seeded rule from team strength decides.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "model/team.h"
+
+namespace tolva::server {
+
+class Db;
+
+/// "LEAGUE" or "SCRIM".
+enum class MatchKind { League, Scrim };
+
+/// One row of the schedule.
+struct MatchRow {
+  int64_t matchId = 0;
+  int64_t accountId = 0;  // whose game the match belongs to
+  MatchKind kind = MatchKind::League;
+  int season = 0, matchDay = 0, encounterId = 0;
+  std::string tournamentType = "NONE";    // "SEASON_WINNERS" for playoff matches
+  int32_t blueTeamId = 0, redTeamId = 0;  // 0 while a playoff slot is undecided
+  int64_t startMs = 0;
+  std::string state = "SCHEDULED";  // "SCHEDULED" until settled, then "RANKED"
+  int32_t winnerTeamId = 0;
+  std::string stats;  // the runner's summary, JSON; empty when the simple rule decided
+  uint64_t seed = 0;
+  /// The wire's match type: "SEASON_GROUP", "SEASON_PLAYOFF" or "SCRIM".
+  std::string WireType() const;
+};
+
+/// What a runner reports of a finished match.
+struct MatchResult {
+  int32_t winnerTeamId = 0;  // must be one of the two teams
+  std::string stats;         // any JSON document the runner wants kept with the row
+};
+
+/// Implemented by the match calculator. Called inside the request's transaction, once per match, when the
+/// match falls due (its start plus the match duration has passed); the same seed must give the same result.
+class MatchRunner {
+ public:
+  virtual ~MatchRunner() = default;
+  virtual MatchResult Run(int64_t matchId, const model::Team& blue, const model::Team& red, uint64_t seed) = 0;
+};
+
+/// Installs the runner for every server of the process; null restores the simple rule.
+void InstallMatchRunner(std::shared_ptr<MatchRunner> runner);
+MatchRunner* InstalledMatchRunner();
+
+/// The row of a match; none when the id is unknown.
+std::optional<MatchRow> FindMatch(Db& db, int64_t matchId);
+/// A team of a match as stored for the match's account (own team, league bot or scrim opponent); none for 0
+/// or an unknown id.
+model::Ptr<model::Team> MatchTeam(Db& db, const MatchRow& match, int32_t teamId);
+/// The signed-in player's current match: the earliest unsettled match of the account whose end has not
+/// passed; 0 when there is none.
+int64_t CurrentMatchId(Db& db, int64_t accountId, int64_t nowMs, int64_t matchDurationMs);
+
+}  // namespace tolva::server

@@ -1,0 +1,253 @@
+// The game logic through the server's paths: a new account's state, the league on the clock, scrims,
+// ownership and harmless repeats.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "server/db.h"
+#include "server/league_matches.h"
+#include "server_fixture.h"
+
+namespace tolva::server::test {
+namespace {
+
+namespace bj = boost::json;
+
+class GameTest : public ServerTest {
+ protected:
+  bj::object Full(const Signed& who) { return Json(Post("/state/get", "", who.session)); }
+  bj::object Ok(const std::string& path, const std::string& body, Signed& who) {
+    Answer a = Post(path, body, who);
+    EXPECT_EQ(a.status, 200) << path << " " << a.body;
+    auto o = Json(a);
+    if (o.contains("stateVersion")) who.version = std::string(o["stateVersion"].as_string());
+    return o;
+  }
+};
+
+void ExpectValidTeam(const bj::object& team) {
+  SCOPED_TRACE(bj::serialize(team));
+  ASSERT_TRUE(team.contains("players"));
+  std::set<std::string> roles;
+  for (auto& pv : team.at("players").as_array()) {
+    auto& p = pv.as_object();
+    EXPECT_EQ(p.at("attributes").as_array().size(), 10u);
+    auto& prof = p.at("proficiencies").as_array();
+    ASSERT_GE(prof.size(), 3u);
+    EXPECT_EQ(prof[0].at("type"), "ROLE");
+    EXPECT_EQ(prof[1].at("type"), "CLASS");
+    EXPECT_EQ(prof[2].at("type"), "CHAMPION");
+    EXPECT_NO_THROW(std::stoi(std::string(prof[2].at("specifier").as_string())));
+    for (const char* layer : {"background", "body", "face", "head", "eyes", "mouth", "hairFront", "hat"})
+      EXPECT_TRUE(p.at("profilePicture").at(layer).is_object()) << layer;
+    std::string role(p.at("currentRole").as_string());
+    if (!role.empty()) EXPECT_TRUE(roles.insert(role).second) << "two players fielded as " << role;
+  }
+  EXPECT_EQ(roles, (std::set<std::string>{"TOP", "JUNGLER", "MID", "BOTTOM", "SUPPORT"}));
+  auto& phases = team.at("activeMatchSetup").at("tacticSetup").at("tacticPhaseSetups").as_array();
+  std::set<int64_t> known;
+  for (auto& k : team.at("knownBaseTactics").as_array()) known.insert(k.at("tacticId").as_int64());
+  std::vector<std::string> names;
+  for (auto& s : phases) {
+    names.emplace_back(s.at("phase").as_string());
+    EXPECT_TRUE(known.count(s.at("tacticId").as_int64()));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"EARLY1", "MID1", "LATE1"}));
+  EXPECT_EQ(team.at("activeMatchSetup").at("pickAndBanSetup").at("bans").as_array().size(), 5u);
+  int64_t preset = team.at("pickPresetId").as_int64();
+  EXPECT_GE(preset, 1);
+  EXPECT_LE(preset, 5);
+  EXPECT_FALSE(team.at("name").as_string().empty());
+  EXPECT_FALSE(team.at("branding").at("emblem").as_string().empty());
+}
+
+TEST_F(GameTest, NewAccountStateHasEveryPartAndValidTeams) {
+  Answer a = Post("/user/login", R"({"authId":"dev-a"})");
+  ASSERT_EQ(a.status, 200) << a.body;
+  auto s = Json(a);
+  for (const char* part : {"stateVersion", "user", "session", "team", "tutorialCheckpoints", "cdn", "players",
+                           "tactics", "banSetup", "tacticSetup", "priorityLane", "unlocks", "league", "scrimOpponents",
+                           "videoLimits", "conditionGain", "currentMatchId"})
+    EXPECT_TRUE(s.contains(part)) << part;
+  auto& team = s["team"].as_object();
+  ExpectValidTeam(team);
+  EXPECT_GT(team["vc"].as_int64(), 0);
+  EXPECT_GT(team["teamId"].as_int64(), 0);
+  bool has299 = false;
+  for (auto& c : s["tutorialCheckpoints"].as_array()) has299 |= c.as_int64() == 299;
+  EXPECT_TRUE(has299);
+  for (auto& u : s["unlocks"].as_array()) EXPECT_TRUE(u.at("state").as_bool());
+  std::set<int64_t> ids;
+  for (auto& o : s["scrimOpponents"].at("opponents").as_array()) {
+    ExpectValidTeam(o.at("scrimTeam").as_object());
+    int64_t id = o.at("scrimTeam").at("teamId").as_int64();
+    EXPECT_GT(id, 0);
+    EXPECT_NE(id, team["teamId"].as_int64());
+    EXPECT_TRUE(ids.insert(id).second);
+  }
+  EXPECT_EQ(ids.size(), 3u);
+  auto& league = s["league"].as_object();
+  std::set<std::string> bots;
+  for (auto& r : league.at("rankings").as_array()) {
+    if (r.at("teamId").as_int64() == team["teamId"].as_int64()) continue;
+    EXPECT_LT(r.at("teamId").as_int64(), 0);
+    EXPECT_TRUE(bots.insert(std::string(r.at("botId").as_string())).second);
+  }
+  EXPECT_EQ(bots.size(), 7u);
+  // The first league match starts about twenty minutes after sign-up.
+  int64_t first = INT64_MAX;
+  for (auto& m : league.at("schedule").as_array()) first = std::min(first, m.at("startTime").as_int64());
+  EXPECT_EQ(first - clock->NowMs(), 20 * 60'000);
+}
+
+TEST_F(GameTest, AMonthAwaySettlesInOneRequestWithAConsistentTable) {
+  Signed me = Login("dev-b");
+  auto before = Json(Post("/league/get", "", me.session));
+  int64_t vcBefore = Full(me)["team"].at("vc").as_int64();
+  clock->Advance(30LL * 86'400'000);
+  auto after = Full(me);
+  EXPECT_NE(std::string(after["stateVersion"].as_string()), me.version);
+  EXPECT_GT(after["team"].at("vc").as_int64(), vcBefore);
+  auto league = Json(Post("/league/get", "", me.session))["league"].as_object();
+  // Nothing more settles on a second look: the first request did it all.
+  EXPECT_EQ(bj::serialize(league), bj::serialize(Json(Post("/league/get", "", me.session))["league"]));
+  EXPECT_GT(league["endAt"].as_int64(), before["league"].at("endAt").as_int64());
+  int64_t wins = 0, losses = 0, points = 0;
+  for (auto& r : league["rankings"].as_array()) {
+    wins += r.at("wins").as_int64();
+    losses += r.at("losses").as_int64();
+    points += r.at("seasonPoints").as_int64();
+  }
+  int64_t ranked = 0;
+  for (auto& m : league["schedule"].as_array())
+    if (m.at("state") == "RANKED" && m.at("tournamentType") == "NONE") ++ranked;
+  EXPECT_EQ(wins, ranked);
+  EXPECT_EQ(losses, ranked);
+  EXPECT_EQ(points, 3 * wins);
+  auto fixtures = Json(Post("/fixtures/getLatest", R"({"count":2})", me.session))["fixtures"].as_array();
+  ASSERT_EQ(fixtures.size(), 2u);
+  for (auto& f : fixtures) {
+    EXPECT_EQ(f.at("state"), "RANKED");
+    EXPECT_NE(f.at("teamIdWinner").as_int64(), 0);
+  }
+}
+
+TEST_F(GameTest, PlayoffsFollowTheGroupTable) {
+  Signed me = Login("dev-c");
+  clock->Advance(7LL * 4 * 3'600'000 + 3'600'000);  // past the group's seven match days
+  auto league = Json(Post("/league/get", "", me.session))["league"].as_object();
+  auto& table = league["rankings"].as_array();
+  for (size_t i = 1; i < table.size(); ++i)
+    EXPECT_GE(table[i - 1].at("seasonPoints").as_int64(), table[i].at("seasonPoints").as_int64());
+  for (auto& m : league["schedule"].as_array()) {
+    if (m.at("tournamentType") == "NONE" || m.at("matchDay").as_int64() != 1) continue;
+    size_t first = m.at("encounterId").as_int64() == 1 ? 0 : 2;
+    EXPECT_EQ(m.at("teamIdBlue"), table[first].at("teamId"));
+    EXPECT_EQ(m.at("teamIdRed"), table[first + 1].at("teamId"));
+    EXPECT_EQ(m.at("type"), "SEASON_PLAYOFF");
+  }
+}
+
+TEST_F(GameTest, ScrimCreateAndRerollLimits) {
+  Signed me = Login("dev-d");
+  auto s = Full(me);
+  auto opp = s["scrimOpponents"].at("opponents").as_array()[0].as_object();
+  int64_t freeLeft = s["scrimOpponents"].at("freeRerollsLeft").as_int64();
+  std::string wrong = R"({"teamId":)" + std::to_string(opp["scrimTeam"].at("teamId").as_int64() + 1) + "}";
+  EXPECT_EQ(Post("/match/scrim/create", wrong, me).status, 400);
+  EXPECT_EQ(Post("/match/scrim/create", R"({"slotIndex":7})", me).status, 400);
+  std::string body = R"({"teamId":)" + std::to_string(opp["scrimTeam"].at("teamId").as_int64()) + "}";
+  auto created = Ok("/match/scrim/create", body, me);
+  int64_t matchId = created["currentMatchId"].as_int64();
+  EXPECT_GT(matchId, 0);
+  auto row = FindMatch(*std::make_unique<Db>(dir.path / "data" / "server.db"), matchId);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->WireType(), "SCRIM");
+  auto next = created["scrimOpponents"].at("opponents").as_array()[0].at("scrimTeam").at("teamId").as_int64();
+  EXPECT_EQ(Post("/match/scrim/create", R"({"teamId":)" + std::to_string(next) + "}", me).status, 409);
+  for (int64_t i = 0; i < freeLeft; ++i)
+    EXPECT_EQ(Ok("/match/scrim/reroll", R"({"free":true})", me)["scrimOpponents"].at("freeRerollsLeft").as_int64(),
+              freeLeft - i - 1);
+  EXPECT_EQ(Post("/match/scrim/reroll", R"({"free":true})", me).status, 400);
+  int64_t hc = Full(me)["team"].at("hc").as_int64();
+  auto paid = Ok("/match/scrim/reroll", "{}", me);
+  EXPECT_TRUE(paid.contains("scrimOpponents"));
+  EXPECT_EQ(paid["team"].at("hc").as_int64(), hc - paid["scrimOpponents"].at("hcCost").as_int64());
+}
+
+TEST_F(GameTest, OneAccountCannotReachAnothersTeam) {
+  Signed a = Login("dev-e"), b = Login("dev-f");
+  auto teamA = Full(a)["team"].as_object();
+  auto playerA = teamA["players"].as_array()[0].at("playerId").as_int64();
+  EXPECT_EQ(Post("/team/get", R"({"teamId":)" + std::to_string(teamA["teamId"].as_int64()) + "}", b).status, 400);
+  EXPECT_EQ(Post("/player/seen", R"({"playerId":)" + std::to_string(playerA) + "}", b).status, 400);
+  auto oppA = Full(a)["scrimOpponents"].at("opponents").as_array()[0].at("scrimTeam").at("teamId").as_int64();
+  EXPECT_EQ(Post("/match/scrim/create", R"({"teamId":)" + std::to_string(oppA) + "}", b).status, 400);
+  EXPECT_EQ(Post("/team/get", R"({"teamId":)" + std::to_string(teamA["teamId"].as_int64()) + "}", a).status, 200);
+  EXPECT_EQ(Post("/league/get", "").status, 401);
+}
+
+TEST_F(GameTest, HarmlessRepeatsAndBadInputChangeNothing) {
+  Signed me = Login("dev-g");
+  auto team = Full(me)["team"].as_object();
+  std::string reserve;
+  for (auto& p : team["players"].as_array())
+    if (p.at("currentRole").as_string().empty()) reserve = std::to_string(p.at("playerId").as_int64());
+  struct Case {
+    const char* path;
+    std::string body;
+  };
+  const Case repeats[] = {{"/setup/picks", R"({"presetId":2})"},
+                          {"/setup/bans", R"({"bans":[1,2,0,0,0]})"},
+                          {"/setup/priorityLane", R"({"priorityLane":"TOP"})"},
+                          {"/setup/swap", R"({"playerId1":)" + reserve + "}"},
+                          {"/unlocks/confirm", R"({"feature":"SCRIM"})"}};
+  for (auto& c : repeats) {
+    Ok(c.path, c.body, me);
+    std::string version = me.version;
+    Ok(c.path, c.body, me);
+    EXPECT_EQ(me.version, version) << c.path;
+  }
+  const Case bad[] = {{"/setup/picks", R"({"presetId":9})"},
+                      {"/setup/bans", R"({"bans":[1,1,0,0,0]})"},
+                      {"/setup/bans", R"({"bans":[1]})"},
+                      {"/setup/bans", R"({"bans":[999,0,0,0,0]})"},
+                      {"/setup/priorityLane", R"({"priorityLane":"JUNGLE"})"},
+                      {"/setup/tactic", R"({"tacticId":1,"phase":"LATE1"})"},
+                      {"/setup/team", R"({"name":"x","tag":"AB"})"},
+                      {"/unlocks/confirm", R"({"feature":"NOPE"})"},
+                      {"/fixtures/getLatest", R"({"count":0})"}};
+  std::string version = me.version;
+  std::string state = bj::serialize(Full(me)["team"]);
+  for (auto& c : bad) EXPECT_EQ(Post(c.path, c.body, me).status, 400) << c.path << " " << c.body;
+  EXPECT_EQ(bj::serialize(Full(me)["team"]), state);
+  EXPECT_EQ(std::string(Full(me)["stateVersion"].as_string()), version);
+}
+
+struct FixedRunner : MatchRunner {
+  int calls = 0;
+  MatchResult Run(int64_t, const model::Team&, const model::Team& red, uint64_t) override {
+    ++calls;
+    return {red.teamId, R"({"by":"runner"})"};
+  }
+};
+
+TEST_F(GameTest, AnInstalledRunnerDecidesThePlayersMatches) {
+  auto runner = std::make_shared<FixedRunner>();
+  InstallMatchRunner(runner);
+  Signed me = Login("dev-h");
+  clock->Advance(2LL * 4 * 3'600'000);
+  auto fixtures = Json(Post("/fixtures/get", "", me.session))["fixtures"].as_array();
+  InstallMatchRunner(nullptr);
+  int ranked = 0;
+  for (auto& f : fixtures)
+    if (f.at("state") == "RANKED") {
+      ++ranked;
+      EXPECT_EQ(f.at("teamIdWinner"), f.at("teamIdRed"));
+    }
+  EXPECT_EQ(ranked, runner->calls);
+  EXPECT_EQ(ranked, 2);
+}
+
+}  // namespace
+}  // namespace tolva::server::test
