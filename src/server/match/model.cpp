@@ -12,7 +12,7 @@ namespace tolva::server::match {
 namespace {
 
 // How sharply a strength ratio turns into roll odds, and the neutral band of the bar.
-constexpr double kRollSharpness = 1.6;
+constexpr double kRollSharpness = 2.8;
 constexpr float kNeutralBand = 0.12f;
 
 std::pair<proto::Attribute, proto::Attribute> AttributesOf(proto::Aspect aspect) {

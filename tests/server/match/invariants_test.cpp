@@ -89,7 +89,9 @@ TEST(MatchInvariants, CatchBrokenOutputs) {
                                                                    : pm::DICE_ROLL_OUTCOME_GOOD);
        }},
       {16,
-       [](auto& o) { FirstSuccess(o).mutable_success_data()->mutable_combat()->mutable_participants()->RemoveLast(); }},
+       [](auto& o) {
+         FirstSuccess(o).mutable_success_data()->mutable_combat()->mutable_participants(0)->clear_side();
+       }},
       {17,
        [](auto& o) {
          for (auto& phase : *o.mutable_match()->mutable_phases())
