@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "server/features/features.h"
+#include "server/match/matchv3.h"
 
 namespace tolva::server {
 
@@ -68,6 +69,7 @@ void RegisterFeatures(Routes& routes) {
   features::RegisterState(routes);
   features::RegisterContent(routes);
   features::RegisterDebug(routes);
+  match::RegisterMatchV3(routes);
 }
 
 }  // namespace tolva::server
