@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "server/features/features.h"
+#include "server/match/matchv3.h"
 
 namespace tolva::server {
 
@@ -71,6 +72,7 @@ void RegisterFeatures(Routes& routes) {
   features::RegisterTeam(routes);
   features::RegisterLeague(routes);
   features::RegisterScrims(routes);
+  match::RegisterMatchV3(routes);
 }
 
 }  // namespace tolva::server

@@ -1,0 +1,223 @@
+#include "server/match/matchv3.h"
+
+#include <cctype>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+
+#include "engine/core/describe.h"
+#include "server/call.h"
+#include "server/config.h"
+#include "server/db.h"
+#include "server/match/balance.h"
+#include "server/match/calculator.h"
+#include "server/match/model.h"
+#include "server/routes.h"
+
+namespace tolva::server::match {
+
+namespace {
+
+struct MatchIdBody {
+  int64_t matchId = 0;
+  void Describe(Fields& f) { f("matchId", matchId); }
+};
+
+struct PlaySetup {
+  std::string role;
+  int phase = 0;
+  int variant = 0;
+  std::string priorityLane;
+  void Describe(Fields& f) { f("role", role)("phase", phase)("variant", variant)("priorityLane", priorityLane); }
+};
+
+struct SetupPlayBody {
+  int64_t matchId = 0;
+  PlaySetup setup;
+  void Describe(Fields& f) { f("matchId", matchId)("setup", setup); }
+};
+
+struct CreateBody {
+  int64_t startAt = 0;
+  void Describe(Fields& f) { f("startAt", startAt); }
+};
+
+struct Metadata {
+  int64_t matchId = 0;
+  int64_t startTime = 0;
+  int64_t nextUpdateTime = 0;
+  std::string currentPhase;
+  std::string matchType = "SCRIM";
+  void Describe(Fields& f) {
+    f("matchId", matchId)("startTime", startTime)("nextUpdateTime", nextUpdateTime)("currentPhase", currentPhase)(
+        "matchType", matchType);
+  }
+};
+
+struct MetadataAnswer {
+  Metadata matchMetadata;
+  void Describe(Fields& f) { f("matchMetadata", matchMetadata); }
+};
+
+struct CreateAnswer {
+  int64_t currentMatchId = 0;
+  void Describe(Fields& f) { f("currentMatchId", currentMatchId); }
+};
+
+// The phase the client shows while `n` phases are out: picks and bans before the first.
+constexpr const char* kPhaseNames[] = {"PicksAndBans", "Early1", "Early2", "Mid1", "Mid2", "Late1", "Late2"};
+
+const rules::IAlgorithmSettings& Catalogue(const Call& call) {
+  static std::once_flag once;
+  static std::shared_ptr<const rules::AlgorithmSettings> catalogue;
+  std::call_once(once, [&] {
+    catalogue = rules::LoadCatalogue(rules::ReadRuleTables(call.Config().folder.parent_path() / "rules"), nullptr);
+  });
+  return *catalogue;
+}
+
+void EnsureTables(Call& call) {
+  call.Database().Script(R"sql(
+CREATE TABLE IF NOT EXISTS matchv3_matches (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  account_id INTEGER NOT NULL,
+  own_side INTEGER NOT NULL,
+  start_ms INTEGER NOT NULL,
+  input BLOB NOT NULL
+);
+CREATE TABLE IF NOT EXISTS matchv3_choices (
+  match_id INTEGER NOT NULL,
+  phase INTEGER NOT NULL,
+  side INTEGER NOT NULL,
+  role INTEGER NOT NULL,
+  variant INTEGER NOT NULL,
+  lane INTEGER NOT NULL,
+  PRIMARY KEY (match_id, phase, side)
+);
+)sql");
+}
+
+struct StoredMatch {
+  int64_t id = 0, startMs = 0;
+  proto::Side ownSide = proto::SIDE_BLUE;
+  pm::MatchInput input;
+};
+
+/// The account's match of that id with the choices made so far; 403 for any other.
+StoredMatch Load(Call& call, int64_t matchId) {
+  EnsureTables(call);
+  auto& q = call.Database().Prepare(
+      "SELECT own_side, start_ms, input FROM matchv3_matches WHERE id = ?1 AND account_id = ?2");
+  if (matchId <= 0 || !q.Bind(matchId, call.session.accountId).Step()) throw Refusal(403, "no such match");
+  StoredMatch m{matchId, q.Int(1), static_cast<proto::Side>(q.Int(0)), {}};
+  if (!m.input.ParseFromString(q.Bytes(2))) throw std::runtime_error("stored match input unreadable");
+  auto& c = call.Database().Prepare(
+      "SELECT phase, side, role, variant, lane FROM matchv3_choices WHERE match_id = ?1 ORDER BY phase, side");
+  c.Bind(matchId);
+  while (c.Step()) {
+    auto* pp = m.input.add_power_plays();
+    pp->set_phase(static_cast<int>(c.Int(0)));
+    pp->set_side(static_cast<proto::Side>(c.Int(1)));
+    pp->set_role(static_cast<proto::Role>(c.Int(2)));
+    pp->set_variant(static_cast<int>(c.Int(3)));
+    pp->set_priority_lane(static_cast<pm::Lane>(c.Int(4)));
+  }
+  return m;
+}
+
+pm::MatchOutput Output(Call& call, const StoredMatch& m) {
+  int phases = RevealedPhases(call.NowMs() - m.startMs);
+  auto out = CalculateMatch(Catalogue(call), m.input, static_cast<uint64_t>(m.id), phases);
+  out.mutable_online_status()->set_blue(m.ownSide == proto::SIDE_BLUE);
+  out.mutable_online_status()->set_red(m.ownSide == proto::SIDE_RED);
+  return out;
+}
+
+int64_t AtMs(const StoredMatch& m, float seconds) { return m.startMs + static_cast<int64_t>(seconds * 1000); }
+
+Reply GetMetadata(Call& call) {
+  StoredMatch m = Load(call, call.Body<MatchIdBody>().matchId);
+  auto out = Output(call, m);
+  int64_t now = call.NowMs();
+  Metadata md{m.id, m.startMs, 0, "Announced"};
+  int shown = out.match().phases_size();
+  if (out.winner() != proto::SIDE_UNSPECIFIED)
+    md.currentPhase = "Ended";
+  else if (now >= m.startMs)
+    md.currentPhase = kPhaseNames[shown];
+  int64_t next = shown < kMaxPhases ? AtMs(m, Schedule::Deadline(shown)) : AtMs(m, Schedule::PhaseEnd(shown - 1));
+  if (now < m.startMs) next = m.startMs;
+  md.nextUpdateTime = std::max(next, now + 1000);
+  return Reply::Json(ToJson(MetadataAnswer{md}, {.compact = true}));
+}
+
+Reply GetDetails(Call& call) {
+  StoredMatch m = Load(call, call.Body<MatchIdBody>().matchId);
+  return Reply::Raw(Answer{.body = Output(call, m).SerializeAsString(), .contentType = "application/x-protobuf"});
+}
+
+// The wire writes members in upper case ("TOP", "MID", "UNSPECIFIED"); absent means the first member.
+template <class E>
+E ParseOr400(std::string_view text, E fallback) {
+  if (text.empty()) return fallback;
+  for (E value : proto::Values<E>()) {
+    std::string name = proto::TextName(value);
+    for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    if (name == text) return value;
+  }
+  throw Refusal(400, "unknown value");
+}
+
+Reply SetupPlay(Call& call) {
+  auto body = call.Body<SetupPlayBody>();
+  StoredMatch m = Load(call, body.matchId);
+  const PlaySetup& s = body.setup;
+  if (s.phase < 0 || s.phase >= kMaxPhases || s.variant < 0 || s.variant > 4) throw Refusal(400, "no such choice");
+  auto role = ParseOr400(s.role, proto::ROLE_UNSPECIFIED);
+  auto lane = ParseOr400(s.priorityLane, pm::LANE_UNSPECIFIED);
+  if (role == proto::ROLE_ALL) throw Refusal(400, "no such role");
+  if (call.NowMs() > AtMs(m, Schedule::Deadline(s.phase))) throw Refusal(408, "the selection has closed");
+  call.Database()
+      .Prepare(
+          "INSERT OR REPLACE INTO matchv3_choices (match_id, phase, side, role, variant, lane) "
+          "VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
+      .Bind(m.id, s.phase, static_cast<int>(m.ownSide), static_cast<int>(role), s.variant, static_cast<int>(lane))
+      .Run();
+  return Reply::Json("{}");
+}
+
+Reply CreateForDeveloper(Call& call) {
+  auto body = call.Body<CreateBody>();
+  pm::MatchInput input;
+  uint64_t seed = static_cast<uint64_t>(call.NowMs());
+  AddBalanceTeam(Catalogue(call), input, proto::SIDE_BLUE, 1.0, seed);
+  AddBalanceTeam(Catalogue(call), input, proto::SIDE_RED, 1.0, seed + 1);
+  int64_t id = CreateMatch(call, input, proto::SIDE_BLUE, body.startAt ? body.startAt : call.NowMs());
+  return Reply::Json(ToJson(CreateAnswer{id}, {.compact = true}));
+}
+
+}  // namespace
+
+int RevealedPhases(int64_t elapsedMs) {
+  int n = 0;
+  while (n < kMaxPhases && elapsedMs > static_cast<int64_t>(Schedule::Deadline(n) * 1000)) ++n;
+  return n;
+}
+
+int64_t CreateMatch(Call& call, const pm::MatchInput& input, proto::Side ownSide, int64_t startMs) {
+  EnsureTables(call);
+  call.Database()
+      .Prepare("INSERT INTO matchv3_matches (account_id, own_side, start_ms, input) VALUES (?1, ?2, ?3, ?4)")
+      .Bind(call.session.accountId, static_cast<int>(ownSide), startMs, Blob{input.SerializeAsString()})
+      .Run();
+  return call.Database().LastInsertId();
+}
+
+void RegisterMatchV3(Routes& routes) {
+  routes.Post("matchv3/getMetadata", GetMetadata);
+  routes.Post("matchv3/getDetails", GetDetails);
+  routes.Post("matchv3/setup/play", SetupPlay);
+  routes.Post("debug/matchv3/create", CreateForDeveloper, {.developer = true});
+}
+
+}  // namespace tolva::server::match

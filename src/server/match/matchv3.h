@@ -1,0 +1,25 @@
+#pragma once
+// Serving a match phase by phase: its metadata, the cumulative output revealed on the server's clock, and the
+// play selection between phases. Matches live in a table of their own until the league hands them over.
+#include <cstdint>
+
+#include "proto/match.h"
+
+namespace tolva::server {
+class Call;
+class Routes;
+}  // namespace tolva::server
+
+namespace tolva::server::match {
+
+/// "/matchv3/getMetadata", "/matchv3/getDetails", "/matchv3/setup/play", and the developer path
+/// "/debug/matchv3/create" ({startAt}: a match against a generated team).
+void RegisterMatchV3(Routes& routes);
+
+/// Stores a match of the call's account, playing `ownSide`, starting at `startMs`; returns its id.
+int64_t CreateMatch(Call& call, const proto::matchcalc::MatchInput& input, proto::Side ownSide, int64_t startMs);
+
+/// How many phases are revealed `elapsedMs` after the match's start: phase n once its choices closed.
+int RevealedPhases(int64_t elapsedMs);
+
+}  // namespace tolva::server::match

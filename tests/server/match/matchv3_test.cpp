@@ -1,0 +1,102 @@
+// The matchv3 paths on an in-process server whose clock the test moves.
+#include <gtest/gtest.h>
+
+#include "server/match/calculator.h"
+#include "server/match/invariants.h"
+#include "tests/server/match/match_fixture.h"
+#include "tests/server/server_fixture.h"
+
+namespace tolva::server::match {
+namespace {
+
+namespace pm = proto::matchcalc;
+
+using test::ServerTest;
+using test::Signed;
+
+class MatchV3Test : public ServerTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    who = Login("matchv3-player");
+    start = clock->NowMs();
+    Answer a = Post("/debug/matchv3/create", R"({"startAt":)" + std::to_string(start) + "}", who);
+    ASSERT_EQ(a.status, 200) << a.body;
+    matchId = Json(a)["currentMatchId"].as_int64();
+  }
+  std::string Id() const { return R"({"matchId":)" + std::to_string(matchId) + "}"; }
+  void At(float seconds) { clock->Set(start + static_cast<int64_t>(seconds * 1000)); }
+  pm::MatchOutput Details() {
+    Answer a = Post("/1-0/matchv3/getDetails", Id(), who);
+    EXPECT_EQ(a.status, 200) << a.body;
+    pm::MatchOutput out;
+    EXPECT_TRUE(out.ParseFromString(a.body));
+    return out;
+  }
+  int Choose(int phase, const std::string& role, int variant) {
+    return Post("/1-0/matchv3/setup/play",
+                R"({"matchId":)" + std::to_string(matchId) + R"(,"setup":{"role":")" + role + R"(","phase":)" +
+                    std::to_string(phase) + R"(,"variant":)" + std::to_string(variant) + "}}",
+                who)
+        .status;
+  }
+
+  Signed who;
+  int64_t start = 0;
+  int64_t matchId = 0;
+};
+
+TEST_F(MatchV3Test, UnavailableMatchesAnswer403) {
+  EXPECT_EQ(Post("/1-0/matchv3/getMetadata", R"({"matchId":999})", who).status, 403);
+  EXPECT_EQ(Post("/1-0/matchv3/getMetadata", Id(), who).status, 200);
+  Signed other = Login("someone-else");
+  for (const char* path : {"/1-0/matchv3/getMetadata", "/1-0/matchv3/getDetails"})
+    EXPECT_EQ(Post(path, Id(), other).status, 403) << path;
+}
+
+TEST_F(MatchV3Test, RevealsEachPhaseBetweenItsDeadlineAndItsLoad) {
+  const auto& cat = *testing::ShippedCatalogue();
+  pm::MatchOutput previous = Details();
+  EXPECT_EQ(previous.match().phases_size(), 0);
+  for (int phase = 0; phase < kMaxPhases && previous.winner() == proto::SIDE_UNSPECIFIED; ++phase) {
+    At(Schedule::Deadline(phase) - 0.1f);
+    EXPECT_EQ(Details().match().phases_size(), phase) << "revealed before its deadline";
+    At(Schedule::Load(phase));
+    auto out = Details();
+    ASSERT_EQ(out.match().phases_size(), phase + 1);
+    auto broken = CheckMatchOutput(out, {.catalogue = &cat, .previous = &previous, .now = Schedule::Load(phase)});
+    ASSERT_TRUE(broken.empty()) << Describe(broken);
+    previous = out;
+  }
+  EXPECT_NE(previous.winner(), proto::SIDE_UNSPECIFIED);
+}
+
+TEST_F(MatchV3Test, TheLastChoiceBeforeTheDeadlineWinsAndLaterOnesAre408) {
+  At(Schedule::Load(0));
+  auto before = Details();
+  const pm::PowerPlayOption* offered = nullptr;
+  for (const auto& o : before.match().phases(0).power_play_options())
+    if (o.entity() <= pm::ENTITY_ID_BLUE_SUP && !offered) offered = &o;
+  ASSERT_NE(offered, nullptr) << "no option for the own side";
+  int role = offered->entity() - pm::ENTITY_ID_BLUE_TOP;
+  static const char* kRoles[] = {"TOP", "JNG", "MID", "BOT", "SUP"};
+  At(Schedule::Select(1));
+  EXPECT_EQ(Choose(1, kRoles[(role + 1) % 5], 0), 200);
+  EXPECT_EQ(Choose(1, kRoles[role], offered->lane_variants(0).variant()), 200);
+  EXPECT_EQ(Choose(1, "NOT_A_ROLE", 0), 400);
+  At(Schedule::Deadline(1) + 0.01f);
+  EXPECT_EQ(Choose(1, kRoles[(role + 2) % 5], 0), 408);
+  At(Schedule::Load(1));
+  auto out = Details();
+  ASSERT_GE(out.match().phases_size(), 2);
+  int powerPlays = 0;
+  for (const auto& play : out.match().phases(1).plays())
+    if (play.is_power_play()) {
+      ++powerPlays;
+      EXPECT_EQ(play.playmaker(), offered->entity());
+    }
+  EXPECT_EQ(powerPlays, 1);
+}
+
+}  // namespace
+}  // namespace tolva::server::match
