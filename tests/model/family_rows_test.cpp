@@ -12,7 +12,7 @@ TEST(ModelFamily, RowsRegisterTheMembers) {
        {"TeamGlobalVariable", "PlayerSceneVariable", "GearListGlobalVariable", "GearSlotSceneVariable",
         "PriceNeedEvent", "GearVariableBinding", "MessageDataListSceneVariable"})
     EXPECT_NE(Registry::Get().Find(name), nullptr) << name;
-  EXPECT_EQ(Registry::Get().Find("TeamEvent"), nullptr) << "teams have no event";
+  EXPECT_EQ(Registry::Get().Find("UserEvent"), nullptr) << "users have no event";
 }
 
 TEST(ModelFamily, ATeamVariableSharesTheRecord) {
