@@ -20,6 +20,19 @@ const std::string& TolvaAPIEnvironment::GetEnvironmentBaseUrl() {
   return baseUrlCached_;
 }
 
+namespace {
+std::string FailureName(std::exception_ptr failure) {
+  if (!failure) return "";
+  try {
+    std::rethrow_exception(failure);
+  } catch (const ApiException& e) {
+    return e.ClassName();
+  } catch (...) {
+    return "Exception";
+  }
+}
+}  // namespace
+
 void TolvaAPI::FetchFullGameState() {
   stateVersion_.reset();
   struct StateGet : TolvaHttpRequest {
@@ -37,25 +50,20 @@ bool TolvaAPI::IsLoggedIn() const {
 }
 
 Task<void> TolvaAPI::ExecuteQueued(std::shared_ptr<TolvaHttpRequest> request) {
-  Completion<void> done;
-  Task<void> previous = std::exchange(lastRequestTask_, done.task());  // stored before anything can run
+  Completion<std::string> done;
+  Task<std::string> previous = std::exchange(lastRequestTask_, done.task());  // stored before anything can run
   co_await ExecuteAfter(std::move(request), std::move(previous), done);
 }
 
-Task<void> TolvaAPI::ExecuteAfter(std::shared_ptr<TolvaHttpRequest> request, Task<void> previous,
-                                  Completion<void> done) {
+Task<void> TolvaAPI::ExecuteAfter(std::shared_ptr<TolvaHttpRequest> request, Task<std::string> previous,
+                                  Completion<std::string> done) {
   std::string name = request->Name();
   queued_.push_back(name);
   if (previous.Valid() && !previous.IsDone()) {
     if (onRequestStarted) onRequestStarted(request);
     log::Warn("There is still a request in progress, waiting for it to complete first");
-    try {
-      co_await previous;
-    } catch (const ApiException& e) {
-      log::Warn(fmt::format("Previous request failed with {}, executing next now", e.ClassName()));
-    } catch (...) {
-      log::Warn("Previous request failed with an exception, executing next now");
-    }
+    std::string failed = co_await previous;
+    if (!failed.empty()) log::Warn(fmt::format("Previous request failed with {}, executing next now", failed));
   }
   previous = {};  // the finished predecessor is not kept
   std::exception_ptr failure;
@@ -67,11 +75,8 @@ Task<void> TolvaAPI::ExecuteAfter(std::shared_ptr<TolvaHttpRequest> request, Tas
   std::string popped = queued_.empty() ? "" : queued_.front();
   if (!queued_.empty()) queued_.pop_front();
   if (popped != name) log::Error("Popped " + popped + " but expected " + name);
-  if (failure) {
-    done.SetException(failure);
-    std::rethrow_exception(failure);
-  }
-  done.SetResult();
+  done.SetResult(FailureName(failure));
+  if (failure) std::rethrow_exception(failure);
 }
 
 Task<void> TolvaAPI::Run(std::shared_ptr<TolvaHttpRequest> request, bool allowRelogin) {

@@ -87,7 +87,9 @@ class TolvaAPI {
 
  private:
   Task<void> ExecuteQueued(std::shared_ptr<TolvaHttpRequest> request);
-  Task<void> ExecuteAfter(std::shared_ptr<TolvaHttpRequest> request, Task<void> previous, Completion<void> done);
+  /// `done` ends with the class name of the failure, empty on success: the queue only waits on it.
+  Task<void> ExecuteAfter(std::shared_ptr<TolvaHttpRequest> request, Task<std::string> previous,
+                          Completion<std::string> done);
   Task<void> Run(std::shared_ptr<TolvaHttpRequest> request, bool allowRelogin);
   Task<void> Relogin();
   Task<void> ShowBackendDownPopup(Ptr<MaintenanceExplanation> explanation);
@@ -101,7 +103,7 @@ class TolvaAPI {
   HttpRequestSystem& http_;
   TolvaAPIEnvironment& environment_;
   std::optional<std::string> stateVersion_;
-  Task<void> lastRequestTask_;
+  Task<std::string> lastRequestTask_;
   std::deque<std::string> queued_;
   /// Every wait for the backend-down button; one press ends them all.
   std::shared_ptr<std::vector<Completion<void>>> backendDownWaits_ = std::make_shared<std::vector<Completion<void>>>();

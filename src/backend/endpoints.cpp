@@ -1,6 +1,5 @@
 #include "backend/endpoints.h"
 
-
 namespace tolva::backend {
 
 void LoginRequest::RequestData::Describe(Fields& f) {
@@ -14,8 +13,9 @@ std::shared_ptr<LoginRequest> LoginRequest::AsGuest(std::string username, std::s
   auto r = std::make_shared<LoginRequest>();
   r->body.username = std::move(username);
   r->body.authId = std::move(authId);
-  r->body.gmtOffset = gmtOffsetHours < -11 ? gmtOffsetHours + 24 : gmtOffsetHours > 12 ? gmtOffsetHours - 24
-                                                                                       : gmtOffsetHours;
+  r->body.gmtOffset = gmtOffsetHours < -11  ? gmtOffsetHours + 24
+                      : gmtOffsetHours > 12 ? gmtOffsetHours - 24
+                                            : gmtOffsetHours;
   r->body.deviceInfo = std::move(deviceInfo);
   return r;
 }

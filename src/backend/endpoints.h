@@ -145,9 +145,10 @@ class MatchScrimRerollRequest
 
 }  // namespace tolva::backend
 
-TOLVA_ENUM(tolva::backend::LoginRequest::AuthType, {{"GUEST", tolva::backend::LoginRequest::AuthType::GUEST},
-                                                    {"FACEBOOK", tolva::backend::LoginRequest::AuthType::FACEBOOK},
-                                                    {"GOOGLE", tolva::backend::LoginRequest::AuthType::GOOGLE},
-                                                    {"EMAIL", tolva::backend::LoginRequest::AuthType::EMAIL},
-                                                    {"APPLE", tolva::backend::LoginRequest::AuthType::APPLE},
-                                                    {"GOOGLEPLAY", tolva::backend::LoginRequest::AuthType::GOOGLEPLAY}});
+TOLVA_ENUM(tolva::backend::LoginRequest::AuthType,
+           {{"GUEST", tolva::backend::LoginRequest::AuthType::GUEST},
+            {"FACEBOOK", tolva::backend::LoginRequest::AuthType::FACEBOOK},
+            {"GOOGLE", tolva::backend::LoginRequest::AuthType::GOOGLE},
+            {"EMAIL", tolva::backend::LoginRequest::AuthType::EMAIL},
+            {"APPLE", tolva::backend::LoginRequest::AuthType::APPLE},
+            {"GOOGLEPLAY", tolva::backend::LoginRequest::AuthType::GOOGLEPLAY}});

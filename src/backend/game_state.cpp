@@ -14,8 +14,7 @@ void FullGameState::Describe(Fields& f) {
       "unlocks", unlocks)("videoLimits", videoLimits)("league", league)("conditionGain", conditionGain)(
       "currentMatchId", currentMatchId)("stateVersion", stateVersion)("lastRewards", lastRewards)("tickets", tickets)(
       "gearSlots", gearSlots)("teamStats", teamStats)("inventory", inventory)("cdn", cdn)("shopItems", shopItems)(
-      "vanityItems", vanityItems)("allVanityItems", allVanityItems)("vanityMergingThresholds",
-                                                                   vanityMergingThresholds)(
+      "vanityItems", vanityItems)("allVanityItems", allVanityItems)("vanityMergingThresholds", vanityMergingThresholds)(
       "gearMergingThresholds", gearMergingThresholds)("appReview", appReview)("achievements", achievements)(
       "achievementProgresses", achievementProgresses)("showcase", showcase)("showcaseInventory", showcaseInventory)(
       "showcaseMergingThresholds", showcaseMergingThresholds)("features", features);

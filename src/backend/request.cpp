@@ -17,8 +17,7 @@ std::optional<std::string> TextOf(const Ptr<model::MessageText>& m) {
 }  // namespace
 
 std::optional<std::string> MaintenanceExplanation::GetParameterValue(std::string_view name) const {
-  if (name == "MAINTENANCE_TITLE")
-    return TextOf(title).value_or(model::Translate("Modal/Error/BackendDown/Title"));
+  if (name == "MAINTENANCE_TITLE") return TextOf(title).value_or(model::Translate("Modal/Error/BackendDown/Title"));
   if (name == "MAINTENANCE_CONTENT")
     return TextOf(content).value_or(model::Translate("Modal/Error/BackendDown/Content"));
   return std::nullopt;
@@ -78,7 +77,9 @@ Ptr<FullGameState> TolvaHttpRequest::StateChanges() {
 
 void TolvaHttpRequest::HandleCommonErrorsAndResponses(const ApiResponse& response) {
   int64_t code = response.responseCode;
-  auto logged = [&] { log::Error(fmt::format("Backend returned error {} {}", code, MaskJson(response.Text(), SecretMembers()))); };
+  auto logged = [&] {
+    log::Error(fmt::format("Backend returned error {} {}", code, MaskJson(response.Text(), SecretMembers())));
+  };
   if (code == 401) throw ReloginException();
   if (code == 418) {
     logged();

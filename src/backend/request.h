@@ -19,11 +19,11 @@ class ApiException : public std::runtime_error {
   virtual const char* ClassName() const { return "ApiException"; }
 };
 
-#define TOLVA_API_EXCEPTION_(Name)                                    \
-  class Name : public ApiException {                                  \
-   public:                                                            \
-    using ApiException::ApiException;                                 \
-    const char* ClassName() const override { return #Name; }          \
+#define TOLVA_API_EXCEPTION_(Name)                           \
+  class Name : public ApiException {                         \
+   public:                                                   \
+    using ApiException::ApiException;                        \
+    const char* ClassName() const override { return #Name; } \
   };
 TOLVA_API_EXCEPTION_(ReloginException)
 TOLVA_API_EXCEPTION_(TournamentNotFoundException)

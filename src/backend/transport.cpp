@@ -17,8 +17,8 @@ bool IsJson(std::string_view contentType) { return contentType.starts_with("appl
 }  // namespace
 
 const std::vector<std::string>& DefaultSecretMembers() {
-  static const std::vector<std::string> names = {"authId", "token",    "idToken",  "signature", "salt",
-                                                 "session", "password", "passwordConfirmation"};
+  static const std::vector<std::string> names = {"authId", "token",   "idToken",  "signature",
+                                                 "salt",   "session", "password", "passwordConfirmation"};
   return names;
 }
 
@@ -30,7 +30,9 @@ std::string LoggableBody(std::string_view body, std::string_view contentType, co
   return MaskJson(body, secrets);
 }
 
-double RetryPause(int64_t attempt) { return std::min(4.0, 0.25 * static_cast<double>(1LL << std::min<int64_t>(attempt, 5))); }
+double RetryPause(int64_t attempt) {
+  return std::min(4.0, 0.25 * static_cast<double>(1LL << std::min<int64_t>(attempt, 5)));
+}
 
 Task<ApiResponse> HttpRequestSystem::Send(RequestPtr request) {
   Raise(onRequestStarted, request);
@@ -83,8 +85,8 @@ Task<ApiResponse> HttpRequestSystem::SendOnce(RequestPtr request) {
   double start = CurrentRealTime();
   request->Timings().sendTime = start;
   HttpResponse answer = co_await http_.Send(std::move(platform));
-  bool answered = (answer.outcome == HttpOutcome::Success || answer.outcome == HttpOutcome::HttpError) &&
-                  answer.status != 0;
+  bool answered =
+      (answer.outcome == HttpOutcome::Success || answer.outcome == HttpOutcome::HttpError) && answer.status != 0;
   if (!answered) {
     log::Warn(fmt::format("Error connecting to {}: {}", url, answer.error));
     request->WebRequestHasBeenDisposed();
@@ -94,14 +96,18 @@ Task<ApiResponse> HttpRequestSystem::SendOnce(RequestPtr request) {
   std::string type = answer.Header("Content-Type");
   std::string shown = answer.body.size() > kMaxLoggedBody && !fullBodyLogs
                           ? fmt::format("{} bytes", answer.body.size())
-                          : (answer.body.empty() ? "" : IsJson(type) ? MaskJson(answer.body, secrets)
-                                                                     : fmt::format("{} bytes", answer.body.size()));
-  log::Info(fmt::format("RECV {} {} after {}ms: {}", url, answer.status, static_cast<int64_t>((end - start) * 1000),
-                        shown));
+                          : (answer.body.empty() ? ""
+                             : IsJson(type)      ? MaskJson(answer.body, secrets)
+                                                 : fmt::format("{} bytes", answer.body.size()));
+  log::Info(
+      fmt::format("RECV {} {} after {}ms: {}", url, answer.status, static_cast<int64_t>((end - start) * 1000), shown));
   request->Timings().receiveTime = end;
   request->WebRequestHasBeenDisposed();
-  co_return ApiResponse{.url = url, .responseCode = answer.status, .data = std::move(answer.body),
-                        .error = std::move(answer.error), .method = "POST"};
+  co_return ApiResponse{.url = url,
+                        .responseCode = answer.status,
+                        .data = std::move(answer.body),
+                        .error = std::move(answer.error),
+                        .method = "POST"};
 }
 
 }  // namespace tolva::backend
