@@ -169,6 +169,8 @@ TEST_F(ClientTest, KeepAliveWaitsAnIntervalAfterEveryHeartbeatEvenAFailingOne) {
   }
   EXPECT_EQ(keepAlive.HeartbeatsSent(), 3u);
   EXPECT_EQ(log.Count("KeepAlive /state/get failed"), 3);
+  keepAlive.Disable();
+  runtime.Frame(0.5f);  // the loop sees it is disabled and ends
 }
 
 TEST_F(ClientTest, NoAnswerIsRetriedWithGrowingPausesUntilTheAppQuits) {
