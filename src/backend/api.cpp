@@ -1,0 +1,235 @@
+#include "backend/api.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/log.h"
+
+namespace tolva::backend {
+
+std::string TolvaAPIEnvironment::VersionPrefix(std::string_view version) {
+  auto first = version.find('.');
+  if (first == version.npos) return std::string(version);
+  auto second = version.find('.', first + 1);
+  std::string major(version.substr(0, first));
+  std::string minor(version.substr(first + 1, second == version.npos ? version.npos : second - first - 1));
+  return major + "-" + minor;
+}
+
+const std::string& TolvaAPIEnvironment::GetEnvironmentBaseUrl() {
+  if (baseUrlCached_.empty()) baseUrlCached_ = hostUrl + VersionPrefix(appVersion);
+  return baseUrlCached_;
+}
+
+namespace {
+std::string FailureName(std::exception_ptr failure) {
+  if (!failure) return "";
+  try {
+    std::rethrow_exception(failure);
+  } catch (const ApiException& e) {
+    return e.ClassName();
+  } catch (...) {
+    return "Exception";
+  }
+}
+}  // namespace
+
+void TolvaAPI::FetchFullGameState() {
+  stateVersion_.reset();
+  struct StateGet : TolvaHttpRequest {
+    std::string Name() const override { return "StateGetRequest"; }
+    bool IsBlockingInput() const override { return false; }
+    HttpRequest CreateWebRequest() override { return GetEmptyPostRequest("/state/get"); }
+  };
+  Execute(std::make_shared<StateGet>());
+}
+
+bool TolvaAPI::IsLoggedIn() const {
+  if (!sessionId) return false;
+  auto v = sessionId->Value();
+  return v && !v->empty();
+}
+
+Task<void> TolvaAPI::ExecuteQueued(std::shared_ptr<TolvaHttpRequest> request) {
+  Completion<std::string> done;
+  Task<std::string> previous = std::exchange(lastRequestTask_, done.task());  // stored before anything can run
+  co_await ExecuteAfter(std::move(request), std::move(previous), done);
+}
+
+Task<void> TolvaAPI::ExecuteAfter(std::shared_ptr<TolvaHttpRequest> request, Task<std::string> previous,
+                                  Completion<std::string> done) {
+  std::string name = request->Name();
+  queued_.push_back(name);
+  if (previous.Valid() && !previous.IsDone()) {
+    if (onRequestStarted) onRequestStarted(request);
+    log::Warn("There is still a request in progress, waiting for it to complete first");
+    std::string failed = co_await previous;
+    if (!failed.empty()) log::Warn(fmt::format("Previous request failed with {}, executing next now", failed));
+  }
+  previous = {};  // the finished predecessor is not kept
+  std::exception_ptr failure;
+  try {
+    co_await Run(request, true);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  std::string popped = queued_.empty() ? "" : queued_.front();
+  if (!queued_.empty()) queued_.pop_front();
+  if (popped != name) log::Error("Popped " + popped + " but expected " + name);
+  done.SetResult(FailureName(failure));
+  if (failure) std::rethrow_exception(failure);
+}
+
+Task<void> TolvaAPI::Run(std::shared_ptr<TolvaHttpRequest> request, bool allowRelogin) {
+  for (;;) {
+    request->BaseUrl = environment_.GetEnvironmentBaseUrl();
+    request->UnixSocket = environment_.unixSocket;
+    request->SessionId = sessionId ? sessionId->Value() : std::nullopt;
+    request->StateVersion = stateVersion_;
+    ApiResponse response = co_await http_.Send(request);
+    enum class Next { Relogin, BackendDown } next;
+    Ptr<MaintenanceExplanation> explanation;
+    try {
+      request->ProcessResponse(response);
+      if (request->IgnoreUnknownErrors() || response.IsSuccessful()) {
+        if (response.IsSuccessful()) ApplyGameState(*request->StateChanges(), targets, stateVersion_);
+        if (reportResponseTime) reportResponseTime(request->Endpoint, request->Timings().RoundTripTimeMs());
+        co_return;
+      }
+      log::Error(fmt::format("Unexpected {} error on {}, requesting app restart", response.responseCode, response.url));
+      throw RestartAppException(response);
+    } catch (const ReloginException&) {
+      if (!allowRelogin) {
+        log::Error("Session still expired after relogin. Need to restart app.");
+        if (requireAppRestartEvent) requireAppRestartEvent->Invoke();
+        throw RestartAppException(response);
+      }
+      next = Next::Relogin;
+    } catch (const RestartAppException& e) {
+      ShowRestartAppErrorPopup(e.response, nullptr);
+      throw;
+    } catch (const BackendDownException& e) {
+      explanation = e.explanation;
+      next = Next::BackendDown;
+    } catch (const ClientOutdatedException&) {
+      ShowClientOutdatedErrorPopup();
+      throw RestartAppException(std::nullopt, "Client Outdated", std::current_exception());
+    } catch (const TournamentNotFoundException&) {
+      ShowTournamentNotFoundErrorPopup();
+      co_return;
+    } catch (const JsonError&) {
+      ShowRestartAppErrorPopup(response, std::current_exception());
+      throw RestartAppException(std::nullopt, "Couldn't parse response JSON", std::current_exception());
+    }
+    if (next == Next::Relogin) {
+      log::Warn("Session seems to be expired. Trying to relogin.");
+      co_await Relogin();
+      allowRelogin = false;
+    } else {
+      co_await ShowBackendDownPopup(explanation);
+      allowRelogin = true;  // a retry after the backend was down may renew the session again
+    }
+  }
+}
+
+Task<void> TolvaAPI::Relogin() {
+  if (IsLoggedIn() && loginByAuthId) co_await loginByAuthId();
+}
+
+Task<void> TolvaAPI::ShowBackendDownPopup(Ptr<MaintenanceExplanation> explanation) {
+  MaintenanceExplanation e = explanation ? *explanation : MaintenanceExplanation{};
+  if (backendDownTitle) backendDownTitle->Set(e.GetParameterValue("MAINTENANCE_TITLE"));
+  if (backendDownExplanation) backendDownExplanation->Set(e.GetParameterValue("MAINTENANCE_CONTENT"));
+  if (reportErrorShown) reportErrorShown("Modal/Error/BackendDown/Title");
+  Completion<void> pressed;
+  backendDownWaits_->push_back(pressed);
+  if (backendDownEvent) {
+    auto waits = backendDownWaits_;
+    backendDownEvent->Invoke([waits] {
+      auto all = std::move(*waits);
+      waits->clear();
+      for (auto& w : all) w.SetResult();
+    });
+  }
+  co_await pressed.task();
+}
+
+void TolvaAPI::CloseAlert() {
+  if (closeAlertModalEvent) closeAlertModalEvent->Invoke();
+}
+
+void TolvaAPI::OpenAlert(std::shared_ptr<AlertRequest> alert) {
+  if (openAlertModalEvent) openAlertModalEvent->Invoke(alert);
+}
+
+void TolvaAPI::ShowClientOutdatedErrorPopup() {
+  auto a = std::make_shared<AlertRequest>();
+  a->titleKey = "Modal/Error/ClientMismatch/Title";
+  a->content = "Modal/Error/ClientMismatch/Content";
+  a->params = {{"VERSION", environment_.appVersion}};
+  a->buttons.push_back({"Nav/Button/OpenGooglePlayStore", [this] {
+                          CloseAlert();
+                          if (openUrl) openUrl(storeUrl);
+                        }});
+  OpenAlert(a);
+}
+
+void TolvaAPI::ShowTournamentNotFoundErrorPopup() {
+  auto a = std::make_shared<AlertRequest>();
+  a->titleKey = "Modal/Error/CriticalError/Title";
+  a->content = model::Translate("Modal/Error/TournamentSignUp/Ended/Content");
+  a->contentIsRaw = true;
+  a->buttons.push_back({"Nav/Button/OK", [this] { CloseAlert(); }});
+  OpenAlert(a);
+}
+
+std::string TolvaAPI::RestartContent(const std::optional<ApiResponse>& response, std::exception_ptr error) {
+  bool isJson = false;
+  std::string message;
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const JsonError& e) {
+    isJson = true;
+    message = e.what();
+  } catch (const std::exception& e) {
+    message = e.what();
+  }
+  // Bodies may hold an account's credentials or session: only their masked form is shown.
+  auto body = [&] { return MaskJson(response->Text(), DefaultSecretMembers()); };
+  if (detailedBackendErrorPopups) {
+    std::string s = response ? fmt::format("\n{} returned {} {}", response->url, response->responseCode, body())
+                             : "response was null";
+    if (error) s += (isJson ? "\n\nJson Error: " : "\n\nException: ") + message;
+    return s;
+  }
+  std::string s = model::Translate("Modal/Error/CriticalError/Content");
+  if (!response) return s;
+  std::string path = response->url;
+  const std::string& base = environment_.GetEnvironmentBaseUrl();
+  if (path.starts_with(base)) path = path.substr(base.size());
+  if (!response->IsSuccessful() && response->Text().size() <= 99)
+    return s + fmt::format("\n{} returned {} {}", path, response->responseCode, body());
+  if (response->IsSuccessful())
+    return s + (isJson ? fmt::format("\n{} returned invalid JSON", path)
+                       : fmt::format("\nAn unknown error occured while handling {} response", path));
+  return s + fmt::format("\n{} returned {}", path, response->responseCode);
+}
+
+void TolvaAPI::ShowRestartAppErrorPopup(const std::optional<ApiResponse>& response, std::exception_ptr error) {
+  auto a = std::make_shared<AlertRequest>();
+  a->titleKey = "Modal/Error/CriticalError/Title";
+  a->content = RestartContent(response, error);
+  a->contentIsRaw = true;
+  // Analytics hears the path and status only, never a body.
+  if (reportErrorShown)
+    reportErrorShown(response ? fmt::format("{} returned {}", response->url, response->responseCode) : "no response");
+  if (targets.ownTeam)
+    if (auto team = targets.ownTeam->Value()) a->content += fmt::format("\n\nTeam Id: {}", team->teamId);
+  a->buttons.push_back({"Nav/Button/Ignore", [this] { CloseAlert(); }});
+  a->buttons.push_back({"Nav/Button/Restart", [this] {
+                          CloseAlert();
+                          if (restartApp) restartApp();
+                        }});
+  OpenAlert(a);
+}
+
+}  // namespace tolva::backend

@@ -1,0 +1,154 @@
+#pragma once
+// The endpoint catalogue: one class per backend path, with its body, typed answer and own status codes.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "backend/request.h"
+#include "model/account.h"
+#include "model/config.h"
+
+namespace tolva::backend {
+
+/// A request with no body. `Blocks` and `State` give IsBlockingInput and ReturnsGameState.
+template <FieldName kName, FieldName kPath, bool Blocks, bool State>
+class EmptyRequest : public TolvaHttpRequest {
+ public:
+  std::string Name() const override { return kName.text; }
+  bool IsBlockingInput() const override { return Blocks; }
+  bool ReturnsGameState() const override { return State; }
+
+ protected:
+  HttpRequest CreateWebRequest() override { return GetEmptyPostRequest(kPath.text); }
+};
+
+using StateGetRequest = EmptyRequest<"StateGetRequest", "/state/get", false, true>;
+using DailyIncomeCollectRequest = EmptyRequest<"DailyIncomeCollectRequest", "/dailyIncome/collect", true, true>;
+using DailyLoginRewardCollectRequest =
+    EmptyRequest<"DailyLoginRewardCollectRequest", "/dailyLoginReward/collect", true, true>;
+using TutorialCompleteRequest = EmptyRequest<"TutorialCompleteRequest", "/tutorial/complete", true, true>;
+using TutorialMatchFinishedRequest =
+    EmptyRequest<"TutorialMatchFinishedRequest", "/tutorial/match/finished", true, true>;
+using DebugStaffCooldownRequest = EmptyRequest<"DebugStaffCooldownRequest", "/debug/staff/cooldown", true, true>;
+using DebugTaskCompleteRequest = EmptyRequest<"DebugTaskCompleteRequest", "/debug/dailyTask/complete", true, true>;
+using DebugTeamResetRequest = EmptyRequest<"DebugTeamResetRequest", "/debug/team/reset", true, true>;
+
+/// Answers the configuration document.
+class ConfigGetRequest : public EmptyRequest<"ConfigGetRequest", "/config/get", true, false> {
+ public:
+  void ProcessResponse(const ApiResponse& r) override;
+  Ptr<model::GameConfigData> response;
+};
+
+/// The server's clock in milliseconds; never carries state.
+class TimeRequest : public EmptyRequest<"TimeRequest", "/time", false, false> {
+ public:
+  void ProcessResponse(const ApiResponse& r) override;
+  Ptr<FullGameState> StateChanges() override { return FullGameState::Empty(); }
+  std::optional<int64_t> response;
+};
+
+/// The guest sign-in (also the relogin). Its rewards never animate.
+class LoginRequest : public TolvaHttpRequest {
+ public:
+  enum class AuthType : int32_t { GUEST = 0, FACEBOOK = 1, GOOGLE = 2, EMAIL = 3, APPLE = 4, GOOGLEPLAY = 5 };
+  struct RequestData {
+    model::Str username;
+    model::Str authId;
+    AuthType authType = AuthType::GUEST;
+    int32_t gmtOffset = 0;
+    model::Str tolvaSessionId;
+    model::Str trackingSessionId;
+    model::Str trackingUserId;
+    Ptr<model::DeviceInfo> deviceInfo;
+    void Describe(Fields& f);
+  };
+  /// `gmtOffsetHours` is the time zone's whole hours from UTC, brought into -11..12.
+  static std::shared_ptr<LoginRequest> AsGuest(std::string username, std::string authId, int32_t gmtOffsetHours,
+                                               Ptr<model::DeviceInfo> deviceInfo = nullptr);
+  LoginRequest() { suppressRewardAnimations = true; }
+  std::string Name() const override { return "LoginRequest"; }
+  bool IsBlockingInput() const override { return true; }
+  /// Reports the rejection to `onRejected` (unknown, maintenance, client version) and passes it on.
+  void ProcessResponse(const ApiResponse& r) override;
+  std::function<void(int)> onRejected;
+  RequestData body;
+
+ protected:
+  HttpRequest CreateWebRequest() override { return GetJsonPostRequest("/user/login", body); }
+};
+
+/// A body record of one member.
+template <class T, FieldName kMember>
+struct Single {
+  T value{};
+  void Describe(Fields& f) { f(kMember.text, value); }
+};
+
+/// A request with a JSON body record.
+template <class Body, FieldName kName, FieldName kPath, bool Blocks, bool State>
+class BodyRequest : public TolvaHttpRequest {
+ public:
+  BodyRequest() = default;
+  explicit BodyRequest(Body b) : body(std::move(b)) {}
+  std::string Name() const override { return kName.text; }
+  bool IsBlockingInput() const override { return Blocks; }
+  bool ReturnsGameState() const override { return State; }
+  Body body;
+
+ protected:
+  HttpRequest CreateWebRequest() override { return GetJsonPostRequest(kPath.text, body); }
+};
+
+using SetupPicksRequest = BodyRequest<Single<int32_t, "presetId">, "SetupPicksRequest", "/setup/picks", true, true>;
+using SetupSwapRequest = BodyRequest<Single<int32_t, "playerId1">, "SetupSwapRequest", "/setup/swap", true, true>;
+using PlayerSeenRequest = BodyRequest<Single<int32_t, "playerId">, "PlayerSeenRequest", "/player/seen", false, true>;
+using PlayerSellRequest = BodyRequest<Single<int32_t, "playerId">, "PlayerSellRequest", "/player/sell", true, true>;
+using MatchFinishRequest = BodyRequest<Single<int64_t, "matchId">, "MatchFinishRequest", "/match/finish", true, true>;
+using GearSeenRequest = BodyRequest<Single<int64_t, "gearId">, "GearSeenRequest", "/gear/seen", false, true>;
+using UnlocksConfirmRequest =
+    BodyRequest<Single<model::Str, "feature">, "UnlocksConfirmRequest", "/unlocks/confirm", true, true>;
+
+/// Signs up for a tournament; 410 means it has ended, which the client shows and then treats as done.
+class TournamentSignupRequest
+    : public BodyRequest<Single<model::Str, "id">, "TournamentSignupRequest", "/tournaments/signup", true, false> {
+ public:
+  using BodyRequest::BodyRequest;
+  void ProcessResponse(const ApiResponse& r) override;
+};
+
+struct ScrimCreateBody {
+  int32_t teamId = 0;
+  int32_t slotIndex = 0;
+  void Describe(Fields& f) { f("teamId", teamId)("slotIndex", slotIndex); }
+};
+/// Starts a scrim; 409 means a match is already running.
+class MatchScrimCreateRequest
+    : public BodyRequest<ScrimCreateBody, "MatchScrimCreateRequest", "/match/scrim/create", true, true> {
+ public:
+  using BodyRequest::BodyRequest;
+  void ProcessResponse(const ApiResponse& r) override;
+};
+
+/// Rerolls the scrim opponents; the answer is taken from the returned state's part when it has one.
+class MatchScrimRerollRequest
+    : public BodyRequest<Single<bool, "free">, "MatchScrimRerollRequest", "/match/scrim/reroll", true, true> {
+ public:
+  using BodyRequest::BodyRequest;
+  struct Response {
+    RefArray<model::Opponent> opponents;
+    int32_t hcCost = 0, vcCost = 0, freeRerollsLeft = 0;
+  };
+  void ProcessResponse(const ApiResponse& r) override;
+  std::optional<Response> response;
+};
+
+}  // namespace tolva::backend
+
+TOLVA_ENUM(tolva::backend::LoginRequest::AuthType,
+           {{"GUEST", tolva::backend::LoginRequest::AuthType::GUEST},
+            {"FACEBOOK", tolva::backend::LoginRequest::AuthType::FACEBOOK},
+            {"GOOGLE", tolva::backend::LoginRequest::AuthType::GOOGLE},
+            {"EMAIL", tolva::backend::LoginRequest::AuthType::EMAIL},
+            {"APPLE", tolva::backend::LoginRequest::AuthType::APPLE},
+            {"GOOGLEPLAY", tolva::backend::LoginRequest::AuthType::GOOGLEPLAY}});

@@ -1,0 +1,54 @@
+#include "backend/keep_alive.h"
+
+#include "backend/endpoints.h"
+#include "engine/core/log.h"
+#include "engine/core/scheduler.h"
+
+namespace tolva::backend {
+
+void KeepAlive::Enable() {
+  Disable();
+  lastStateTime_ = CurrentRealTime();
+  alive_ = std::make_shared<bool>(true);
+  Loop(alive_);
+}
+
+void KeepAlive::Disable() {
+  if (alive_) *alive_ = false;
+  alive_ = nullptr;
+}
+
+bool KeepAlive::NeedsToSendHeartbeat() const {
+  if (CurrentRealTime() - lastStateTime_ < secondsBetweenPings) return false;
+  return !(isLoading && isLoading());
+}
+
+void KeepAlive::OnRequestFinished(const RequestPtr& request) {
+  auto r = std::dynamic_pointer_cast<TolvaHttpRequest>(request);
+  if (r && alive_) UpdateTimeIfRequestContainedState(r, alive_);
+}
+
+Task<void> KeepAlive::UpdateTimeIfRequestContainedState(std::shared_ptr<TolvaHttpRequest> request,
+                                                        std::shared_ptr<bool> alive) {
+  co_await wait::NextFrame{};  // the answer is read after the finished signal
+  if (*alive && request->ReturnedStateDelta()) lastStateTime_ = CurrentRealTime();
+}
+
+Task<void> KeepAlive::Loop(std::shared_ptr<bool> alive) {
+  for (;;) {
+    co_await wait::NextFrame{};
+    if (!*alive) co_return;
+    if (!NeedsToSendHeartbeat()) continue;
+    ++heartbeats_;
+    try {
+      co_await api_.Execute(std::make_shared<StateGetRequest>());
+    } catch (const std::exception& e) {
+      log::Error(std::string("KeepAlive /state/get failed with ") + e.what());
+    }
+    if (!*alive) co_return;
+    // Whatever the outcome, the next heartbeat waits a full interval: a failing backend is not hammered.
+    lastStateTime_ = CurrentRealTime();
+  }
+}
+
+}  // namespace tolva::backend

@@ -1,0 +1,113 @@
+#include "backend/transport.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/scheduler.h"
+#include "engine/services/json.h"
+
+namespace tolva::backend {
+
+namespace {
+constexpr size_t kMaxLoggedBody = 30000;
+
+bool IsJson(std::string_view contentType) { return contentType.starts_with("application/json"); }
+}  // namespace
+
+const std::vector<std::string>& DefaultSecretMembers() {
+  static const std::vector<std::string> names = {"authId", "token",   "idToken",  "signature",
+                                                 "salt",   "session", "password", "passwordConfirmation"};
+  return names;
+}
+
+const std::vector<std::string>& IHttpRequest::SecretMembers() const { return DefaultSecretMembers(); }
+
+std::string LoggableBody(std::string_view body, std::string_view contentType, const std::vector<std::string>& secrets) {
+  if (body.empty()) return "";
+  if (!IsJson(contentType)) return fmt::format("[{} bytes of {} data]", body.size(), contentType);
+  return MaskJson(body, secrets);
+}
+
+double RetryPause(int64_t attempt) {
+  return std::min(4.0, 0.25 * static_cast<double>(1LL << std::min<int64_t>(attempt, 5)));
+}
+
+Task<ApiResponse> HttpRequestSystem::Send(RequestPtr request) {
+  Raise(onRequestStarted, request);
+  std::exception_ptr failure;
+  ApiResponse response;
+  try {
+    response = co_await SendUntilAnswered(request);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  Raise(onRequestFinished, request);
+  if (failure) std::rethrow_exception(failure);
+  co_return response;
+}
+
+Task<ApiResponse> HttpRequestSystem::SendUntilAnswered(RequestPtr request) {
+  request->Timings().sendTime = CurrentRealTime();
+  for (int64_t retry = -1;; ++retry) {
+    if (retry >= 0) {
+      if (isQuitting && isQuitting()) throw std::runtime_error("Stop sending request because Application Quit");
+      // A refused connection answers at once: pause so that an offline device does not spin.
+      co_await wait::RealSeconds{RetryPause(retry)};
+      log::Warn(fmt::format("Connection error, trying again...{}", retry));
+    }
+    bool noAnswer = false;
+    ApiResponse response;
+    try {
+      response = co_await SendOnce(request);
+    } catch (const NetworkException&) {
+      noAnswer = true;
+    }
+    if (noAnswer) {
+      if (retry < 0 && onConnectionLost) onConnectionLost();
+      continue;
+    }
+    if (retry >= 0) {
+      log::Warn("Connection success! Sending connection restored event");
+      if (onConnectionRestored) onConnectionRestored();
+    }
+    co_return response;
+  }
+}
+
+Task<ApiResponse> HttpRequestSystem::SendOnce(RequestPtr request) {
+  HttpRequest platform = request->GetWebRequest();
+  const auto& secrets = request->SecretMembers();
+  std::string url = platform.url;
+  log::Info(fmt::format("SEND {} [t{}]: {}", url, platform.stallSeconds,
+                        LoggableBody(platform.body, platform.contentType, secrets)));
+  double start = CurrentRealTime();
+  request->Timings().sendTime = start;
+  HttpResponse answer = co_await http_.Send(std::move(platform));
+  bool answered =
+      (answer.outcome == HttpOutcome::Success || answer.outcome == HttpOutcome::HttpError) && answer.status != 0;
+  if (!answered) {
+    log::Warn(fmt::format("Error connecting to {}: {}", url, answer.error));
+    request->WebRequestHasBeenDisposed();
+    throw NetworkException();
+  }
+  double end = CurrentRealTime();
+  std::string type = answer.Header("Content-Type");
+  std::string shown = answer.body.size() > kMaxLoggedBody && !fullBodyLogs
+                          ? fmt::format("{} bytes", answer.body.size())
+                          : (answer.body.empty() ? ""
+                             : IsJson(type)      ? MaskJson(answer.body, secrets)
+                                                 : fmt::format("{} bytes", answer.body.size()));
+  log::Info(
+      fmt::format("RECV {} {} after {}ms: {}", url, answer.status, static_cast<int64_t>((end - start) * 1000), shown));
+  request->Timings().receiveTime = end;
+  request->WebRequestHasBeenDisposed();
+  co_return ApiResponse{.url = url,
+                        .responseCode = answer.status,
+                        .data = std::move(answer.body),
+                        .error = std::move(answer.error),
+                        .method = "POST"};
+}
+
+}  // namespace tolva::backend

@@ -1,0 +1,90 @@
+#pragma once
+// The HTTP transport of backend and content requests: sends a request object until any HTTP answer arrives.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/task.h"
+#include "engine/services/http.h"
+
+namespace tolva::backend {
+
+/// Real-time stamps (seconds since start) of a request's last attempt.
+struct HttpRequestTimings {
+  double sendTime = 0;
+  double receiveTime = 0;
+  int32_t numAttempts = 0;
+  float RoundTripTimeMs() const { return static_cast<float>((receiveTime - sendTime) * 1000.0); }
+  float OneWayLatencyMs() const { return RoundTripTimeMs() * 0.5f; }
+};
+
+/// One HTTP answer. Only 200 is successful.
+struct ApiResponse {
+  std::string url;
+  int64_t responseCode = 0;
+  std::string data;
+  std::string error;
+  std::string method = "POST";
+  const std::string& Text() const { return data; }
+  bool IsSuccessful() const { return responseCode == 200; }
+};
+
+/// No HTTP answer arrived.
+class NetworkException : public std::runtime_error {
+ public:
+  NetworkException() : std::runtime_error("no HTTP answer") {}
+};
+
+/// What the transport needs of a request object.
+class IHttpRequest {
+ public:
+  virtual ~IHttpRequest() = default;
+  /// The class name, for queues and logs.
+  virtual std::string Name() const = 0;
+  virtual bool IsBlockingInput() const = 0;
+  virtual HttpRequestTimings& Timings() = 0;
+  /// Builds the platform request of one attempt.
+  virtual HttpRequest GetWebRequest() = 0;
+  virtual void WebRequestHasBeenDisposed() = 0;
+  virtual void ProcessResponse(const ApiResponse& response) = 0;
+  /// JSON members whose values never reach a log.
+  virtual const std::vector<std::string>& SecretMembers() const;
+};
+using RequestPtr = std::shared_ptr<IHttpRequest>;
+
+/// The members masked in every logged body: account credentials, platform proofs and the session.
+const std::vector<std::string>& DefaultSecretMembers();
+/// A body as it may be logged: JSON with secrets masked (withheld when it does not parse), others by size.
+std::string LoggableBody(std::string_view body, std::string_view contentType, const std::vector<std::string>& secrets);
+
+/// Pause before the n-th retry (0-based) of a request that got no answer: growing, capped.
+double RetryPause(int64_t attempt);
+
+/// Sends requests until an answer arrives. Raises the app-wide request and connection signals.
+class HttpRequestSystem {
+ public:
+  explicit HttpRequestSystem(Http& http) : http_(http) {}
+
+  /// Any HTTP status is an answer. Fails only when building the request fails or the app quits.
+  Task<ApiResponse> Send(RequestPtr request);
+
+  std::function<void(const RequestPtr&)> onRequestStarted, onRequestFinished;
+  std::function<void()> onConnectionLost, onConnectionRestored;
+  /// True once the app is quitting: retries then stop.
+  std::function<bool()> isQuitting;
+  /// Logs answers above 30,000 bytes in full (still masked).
+  bool fullBodyLogs = false;
+
+ private:
+  Task<ApiResponse> SendUntilAnswered(RequestPtr request);
+  Task<ApiResponse> SendOnce(RequestPtr request);
+  static void Raise(const std::function<void(const RequestPtr&)>& f, const RequestPtr& r) {
+    if (f) f(r);
+  }
+  Http& http_;
+};
+
+}  // namespace tolva::backend

@@ -1,0 +1,220 @@
+// The client against the bundled server over its Unix socket, on a manual clock.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "../engine/services/temp_dir.h"
+#include "backend/api.h"
+#include "backend/endpoints.h"
+#include "backend/keep_alive.h"
+#include "engine/core/clock.h"
+#include "engine/core/log.h"
+#include "server/bundled.h"
+
+using namespace tolva;
+using namespace tolva::backend;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct LogCapture {
+  std::vector<LogEntry> lines;
+  int token = log::Subscribe([this](const LogEntry& e) { lines.push_back(e); });
+  ~LogCapture() { log::Unsubscribe(token); }
+  int Count(std::string_view part) const {
+    int n = 0;
+    for (auto& l : lines) n += l.text.find(part) != std::string::npos;
+    return n;
+  }
+};
+
+class ClientTest : public ::testing::Test {
+ protected:
+  test::TempDir dir;
+  Runtime runtime{std::make_unique<ManualClock>()};
+  Http http{runtime};
+  HttpRequestSystem transport{http};
+  TolvaAPIEnvironment environment;
+  TolvaAPI api{transport, environment};
+  server::BundledServer bundled;
+  StringGlobalVariable sessionId;
+  TeamGlobalVariable team;
+  UserGlobalVariable user;
+  AlertRequestEvent alerts;
+  InternalGameEventListenerOf<std::shared_ptr<AlertRequest>> alertListener;
+  std::vector<std::shared_ptr<AlertRequest>> shown;
+  LogCapture log;
+
+  void SetUp() override {
+    environment.hostUrl = "http://localhost/";
+    environment.unixSocket = bundled.Start(dir.path / "server").string();
+    api.sessionId = &sessionId;
+    api.targets.sessionId = &sessionId;
+    api.targets.ownTeam = &team;
+    api.targets.user = &user;
+    api.openAlertModalEvent = &alerts;
+    alertListener.handler = [this](const std::shared_ptr<AlertRequest>& a) { shown.push_back(a); };
+    alerts.Subscribe(&alertListener);
+    api.loginByAuthId = [this]() -> Task<void> { co_await Login(); };
+  }
+  /// Frames until the task ends; each frame is `dt` seconds on the manual clock.
+  template <class T>
+  void Await(const Task<T>& task, float dt = 0.016f) {
+    auto giveUp = std::chrono::steady_clock::now() + 15s;  // only keeps a broken build from hanging
+    while (!task.IsDone() && std::chrono::steady_clock::now() < giveUp) {
+      runtime.Frame(dt);
+      std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_TRUE(task.IsDone());
+  }
+  Task<void> Login() {
+    ++logins;
+    co_await api.ExecuteIgnoreQueue(LoginRequest::AsGuest("guest", "device-secret-auth", 0), false);
+  }
+  int logins = 0;
+};
+
+TEST_F(ClientTest, LoginThenStateFillsTheVariablesAndNoSecretReachesTheLog) {
+  Task<void> login = Login();
+  Await(login);
+  login.Result();
+  auto session = sessionId.Value();
+  ASSERT_TRUE(session && !session->empty());
+  ASSERT_TRUE(user.Value());
+  int32_t userId = user.Value()->userId;
+  EXPECT_NE(userId, 0);
+  user.Set(nullptr);
+  IntListEvent checkpoints;
+  int heard = 0;
+  InternalGameEventListenerOf<model::Array<int32_t>> onCheckpoints(
+      [&](const model::Array<int32_t>& a) { heard += a != nullptr; });
+  checkpoints.Subscribe(&onCheckpoints);
+  api.targets.remoteTutorialCheckpointsComplete = &checkpoints;
+  api.FetchFullGameState();  // forgets the version: the answer holds every part
+  EXPECT_FALSE(api.StateVersion());
+  auto state = api.Execute(std::make_shared<StateGetRequest>());
+  Await(state);
+  EXPECT_TRUE(state.Result()->ReturnedStateDelta());
+  ASSERT_TRUE(user.Value());
+  EXPECT_EQ(user.Value()->userId, userId);
+  EXPECT_EQ(heard, 1);
+  EXPECT_EQ(sessionId.Value(), session);
+  EXPECT_TRUE(api.StateVersion());
+  EXPECT_GE(log.Count("SEND http://localhost/1-0/user/login"), 1);
+  EXPECT_EQ(log.Count("device-secret-auth"), 0);
+  EXPECT_EQ(log.Count(*session), 0);
+  EXPECT_EQ(log.Count("VD-Auth"), 0);
+}
+
+TEST_F(ClientTest, QueuedRequestsRunInIssueOrderAndAFailureDoesNotStopTheNext) {
+  std::vector<std::string> sent;
+  transport.onRequestStarted = [&](const RequestPtr& r) { sent.push_back(r->Name()); };
+  Task<void> login = Login();
+  Await(login);
+  sent.clear();
+  auto first = api.Execute(std::make_shared<StateGetRequest>());
+  auto second = api.Execute(std::make_shared<DebugTeamResetRequest>());  // unknown to this server: 404
+  auto third = api.Execute(std::make_shared<ConfigGetRequest>());
+  EXPECT_EQ(api.QueuedRequests().size(), 3u);
+  Await(third);
+  EXPECT_EQ(sent, (std::vector<std::string>{"StateGetRequest", "DebugTeamResetRequest", "ConfigGetRequest"}));
+  EXPECT_TRUE(first.IsDone() && !first.Failed());
+  EXPECT_THROW(second.Result(), RestartAppException);
+  EXPECT_TRUE(third.Result()->response);
+  EXPECT_EQ(log.Count("There is still a request in progress"), 2);
+  EXPECT_EQ(log.Count("Previous request failed with RestartAppException, executing next now"), 1);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0]->titleKey, "Modal/Error/CriticalError/Title");
+  EXPECT_NE(shown[0]->content.find("/debug/team/reset returned 404"), std::string::npos);
+  EXPECT_TRUE(api.QueuedRequests().empty());
+}
+
+TEST_F(ClientTest, AnExpiredSessionLogsInOnceAndRepeatsTheRequest) {
+  Task<void> login = Login();
+  Await(login);
+  sessionId.Set("expired");
+  auto state = api.Execute(std::make_shared<StateGetRequest>());
+  Await(state);
+  EXPECT_FALSE(state.Failed());
+  EXPECT_EQ(logins, 2);
+  EXPECT_EQ(log.Count("Session seems to be expired"), 1);
+
+  // Past the queue and without relogin, a 401 asks for a restart at once.
+  GlobalGameEvent restart;
+  int restarts = 0;
+  InternalGameEventListener onRestart([&] { ++restarts; });
+  restart.Subscribe(&onRestart);
+  api.requireAppRestartEvent = &restart;
+  sessionId.Set("expired");
+  auto time = api.ExecuteIgnoreQueue(std::make_shared<StateGetRequest>(), false);
+  Await(time);
+  EXPECT_THROW(time.Result(), RestartAppException);
+  EXPECT_EQ(restarts, 1);
+  EXPECT_EQ(logins, 2);
+}
+
+TEST_F(ClientTest, KeepAliveWaitsAnIntervalAfterEveryHeartbeatEvenAFailingOne) {
+  Task<void> login = Login();
+  Await(login);
+  environment = TolvaAPIEnvironment{};  // a path the server does not know: every heartbeat fails
+  environment.hostUrl = "http://localhost/nowhere/";
+  environment.unixSocket = (dir.path / "server" / "server.sock").string();
+  KeepAlive keepAlive(api);
+  keepAlive.Enable();
+  keepAlive.Enable();              // enabling again ends the first loop
+  for (int i = 0; i < 400; ++i) {  // 200 s of the manual clock
+    runtime.Frame(0.5f);
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_EQ(keepAlive.HeartbeatsSent(), 3u);
+  EXPECT_EQ(log.Count("KeepAlive /state/get failed"), 3);
+  keepAlive.Disable();
+  runtime.Frame(0.5f);  // the loop sees it is disabled and ends
+}
+
+TEST_F(ClientTest, NoAnswerIsRetriedWithGrowingPausesUntilTheAppQuits) {
+  struct Offline : TolvaHttpRequest {
+    std::string Name() const override { return "Offline"; }
+    bool IsBlockingInput() const override { return true; }
+    HttpRequest CreateWebRequest() override {
+      auto r = GetEmptyPostRequest("/state/get");
+      r.unixSocket = socket;
+      return r;
+    }
+    std::string socket;
+  };
+  auto request = std::make_shared<Offline>();
+  request->socket = (dir.path / "absent.sock").string();
+  request->BaseUrl = "http://localhost/1-0";
+  int lost = 0, restored = 0;
+  bool quitting = false;
+  transport.onConnectionLost = [&] { ++lost; };
+  transport.onConnectionRestored = [&] { ++restored; };
+  transport.isQuitting = [&] { return quitting; };
+  auto send = transport.Send(request);
+  for (int i = 0; i < 100; ++i) {  // 10 s of the manual clock
+    runtime.Frame(0.1f);
+    std::this_thread::sleep_for(1ms);
+  }
+  int attempts = log.Count("Error connecting to");
+  EXPECT_GE(attempts, 4);
+  EXPECT_LE(attempts, 7);  // pauses of 0.25, 0.5, 1, 2, 4 s: no attempt every frame
+  EXPECT_EQ(lost, 1);
+  quitting = true;
+  Await(send, 1.f);
+  EXPECT_THROW(send.Result(), std::runtime_error);
+  EXPECT_EQ(restored, 0);
+}
+
+TEST(Transport, LoggedBodiesAreMaskedOrSizedOnly) {
+  EXPECT_EQ(LoggableBody(R"({"authId":"a1","session":{"id":"s"},"n":2})", "application/json", DefaultSecretMembers()),
+            R"({"authId":"***","session":"***","n":2})");
+  EXPECT_EQ(LoggableBody("\x08\x01", "application/x-protobuf", DefaultSecretMembers()),
+            "[2 bytes of application/x-protobuf data]");
+  EXPECT_EQ(LoggableBody("", "application/json", DefaultSecretMembers()), "");
+  EXPECT_EQ(LoggableBody(R"({"authId":"a1")", "application/json", DefaultSecretMembers()).find("a1"),
+            std::string::npos);
+}
+
+}  // namespace
