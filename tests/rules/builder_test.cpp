@@ -16,9 +16,9 @@ using proto::matchcalc::MatchInput;
 
 namespace {
 
-std::shared_ptr<const AlgorithmSettings> Rules() {
+std::shared_ptr<const IAlgorithmSettings> Rules() {
   static auto catalogue =
-      LoadCatalogue(ReadRuleTables(std::filesystem::path(TOLVA_SOURCE_DIR) / "content/rules"), nullptr);
+      StringSettingsLoader::FromFolder(std::filesystem::path(TOLVA_SOURCE_DIR) / "content/rules", nullptr).Load();
   return catalogue;
 }
 
@@ -31,7 +31,7 @@ OpponentArchetype FullSide(int firstChampion) {
     OpponentArchetype::PlayerArchetype p;
     p.currentRole = roles[i];
     p.condition = 90;
-    for (Attribute attribute : kAttributes) p.attributes.push_back({proto::TextName(attribute), 50 + i});
+    for (Attribute attribute : Constants::Attributes) p.attributes.push_back({proto::TextName(attribute), 50 + i});
     p.proficiencies = {{"CHAMPION", std::to_string(firstChampion + i)}, {"CLASS", "MAGE"}, {"ROLE", "MID"}};
     a.lineup.push_back(p);
     a.picks.push_back({pickRoles[i], firstChampion + i});
