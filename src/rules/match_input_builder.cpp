@@ -102,7 +102,42 @@ void AddBonus(MatchInput& in, Side side, int bonus) {
   entry->set_bonus(bonus);
 }
 
+/// Calls `fn` with each present entry of a record list; an absent list has none.
+template <class T, class Fn>
+void EachPresent(const model::RefArray<T>& list, Fn fn) {
+  if (!list) return;
+  for (const auto& entry : *list)
+    if (entry) fn(*entry);
+}
+
+proto::stats::StatMod ToProto(const model::StatMod& mod) {
+  proto::stats::StatMod out;
+  out.set_stat_id(mod.id);
+  out.set_factor(mod.factor);
+  out.set_increased(mod.increased);
+  out.set_flat(mod.flat);
+  return out;
+}
+
 }  // namespace
+
+PlayerRecord::PlayerRecord(const model::Player& player)
+    : playerId(static_cast<uint64_t>(player.playerId)),
+      currentRole(player.currentRole.value_or("")),
+      condition(player.condition),
+      playBonus(player.playBonus) {
+  EachPresent(player.attributes, [&](const model::PlayerAttribute& a) {
+    attributes.emplace_back(model::PlayerAttributeExtensions::ToProto(a.GetAttributeType()), a.currentValue);
+  });
+  EachPresent(player.proficiencies, [&](const model::PlayerProficiency& p) {
+    proficiencies.push_back({p.type.value_or(""), p.specifier.value_or("")});
+  });
+}
+
+TeamRecord::TeamRecord(const model::Team& team) {
+  EachPresent(team.players, [&](const model::Player& p) { players.emplace_back(p); });
+  EachPresent(team.statMods, [&](const model::StatMod& m) { statMods.push_back(ToProto(m)); });
+}
 
 int TeamRecord::PlayBonus() const {
   int sum = 0, count = 0;

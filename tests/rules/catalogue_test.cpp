@@ -348,6 +348,8 @@ TEST(IAlgorithmSettings, ABrokenTableBuildsNoCatalogueAndSaysWhere) {
       EXPECT_EQ(std::string(e.what()), c.what);
     }
   }
+  StringSettingsLoader empty(nullptr, "", "", "", "", "", "");  // reads nothing yet
+  EXPECT_THROW(empty.Load(), TableLoadError);
 }
 
 TEST(IAlgorithmSettings, PlaylistEntryCopiesThePlayLog) {
@@ -384,4 +386,16 @@ TEST(SideAndRole, NamesPlayersOnlyForRealSidesAndRoles) {
   EXPECT_EQ(MatchEnumExtensions::Opponent(proto::SIDE_NPC), proto::SIDE_NPC);
   EXPECT_EQ(MatchEnumExtensions::Opponent(proto::SIDE_UNSPECIFIED), proto::SIDE_UNSPECIFIED);
   EXPECT_EQ(MatchEnumExtensions::Opponent(proto::SIDE_BLUE), proto::SIDE_RED);
+}
+
+TEST(IAlgorithmSettings, AnswersTheDataModelsScoringLookups) {
+  auto catalogue = Load(SmallTables());
+  const model::AlgorithmLookups& lookups = *catalogue;
+  EXPECT_EQ(lookups.ChampionAspect(proto::CHAMPION_ID_BRANKA), proto::ASPECT_PRE_DIS);
+  EXPECT_EQ(lookups.ChampionPowerSpike(proto::CHAMPION_ID_BRANKA), proto::META_PHASE_MID);
+  EXPECT_EQ(lookups.TacticBoostAspect(3), proto::ASPECT_TME_CRE);
+  EXPECT_EQ(lookups.TacticBoostAspect(7), proto::ASPECT_PER_KNW);  // the later row of a repeated id
+  EXPECT_THROW(lookups.ChampionAspect(proto::CHAMPION_ID_LYRA), CatalogueKeyError);
+  EXPECT_THROW(lookups.ChampionPowerSpike(proto::CHAMPION_ID_LYRA), CatalogueKeyError);
+  EXPECT_THROW(lookups.TacticBoostAspect(4), CatalogueKeyError);
 }
