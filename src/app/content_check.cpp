@@ -12,6 +12,7 @@
 #include "engine/scene/asset.h"
 #include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
+#include "rules/catalogue.h"
 
 namespace fs = std::filesystem;
 
@@ -136,6 +137,32 @@ void CheckAssets(ContentLibrary& lib, Runtime& rt, ContentReport& r) {
   }
 }
 
+/// Collects each problem of the match rules tables as an error at its file and line.
+class RuleTableErrors final : public rules::ILogger {
+ public:
+  RuleTableErrors(fs::path folder, std::vector<std::string>& errors) : folder_(std::move(folder)), errors_(errors) {}
+  void Error(const rules::TablePlace& place, std::string_view message) override {
+    errors_.push_back(fmt::format("{}:{}: {}", (folder_ / place.file).string(), place.line, message));
+  }
+
+ private:
+  fs::path folder_;
+  std::vector<std::string>& errors_;
+};
+
+/// Loads the match rules tables as the game does; content without a rules folder has none to check.
+void CheckRules(const std::string& root, ContentReport& r) {
+  fs::path folder = fs::path(root) / "rules";
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return;
+  RuleTableErrors errors(folder, r.errors);
+  try {
+    rules::StringSettingsLoader::FromFolder(folder, &errors).Load();
+  } catch (const rules::TableLoadError& e) {
+    errors.Error(e.place(), e.reason());
+  }
+}
+
 }  // namespace
 
 std::string ContentReport::Summary() const {
@@ -176,6 +203,7 @@ ContentReport CheckContent(const std::string& root) {
   CheckAssets(lib, rt, r);
   CheckTemplates(lib, rt, r);
   CheckScenes(lib, rt, r);
+  CheckRules(root, r);
   r.errors.insert(r.errors.begin(), lib.Errors().begin(), lib.Errors().end());
   return r;
 }

@@ -36,15 +36,28 @@ class StringEnumTable {
   std::unordered_map<std::string_view, const void*> map_;
 };
 
-/// Base of one vocabulary `D`, which declares its instances, `kCastMessage`, `kNullSafe` and `Table()`.
-template <class D>
-class StringEnum {
+/// A value that shows as its wire string.
+class IStringConvertible {
  public:
+  virtual std::string ToString() const = 0;
+
+ protected:
+  ~IStringConvertible() = default;
+};
+
+/// Base of one vocabulary `D`, which declares its instances, `kCastMessage`, `kNullSafe` and `Table()`. `D` may
+/// name interfaces, such as IStringConvertible, that its ToString implements.
+template <class D, class... Interfaces>
+class StringEnum : public Interfaces... {
+ public:
+  using Vocabulary = D;
+
   constexpr explicit StringEnum(std::string_view name) : name_(name) {}
   StringEnum(const StringEnum&) = delete;
   StringEnum& operator=(const StringEnum&) = delete;
 
   std::string_view Name() const { return name_; }
+  /// The wire string.
   std::string ToString() const { return std::string(name_); }
 
   /// Null or empty text gives no value; a string outside the table throws InvalidCast with the member's message
@@ -72,7 +85,7 @@ class StringEnum {
 };
 
 template <class D>
-concept StringEnumType = std::is_base_of_v<StringEnum<D>, D>;
+concept StringEnumType = std::is_same_v<typename D::Vocabulary, D>;
 
 }  // namespace tolva::model
 

@@ -87,7 +87,7 @@ class LoggingContextType : public StringEnum<LoggingContextType> {
   static const StringEnumTable& Table();
 };
 
-class MatchOutcome : public StringEnum<MatchOutcome> {
+class MatchOutcome : public StringEnum<MatchOutcome, IStringConvertible> {
  public:
   using StringEnum::StringEnum;
   static constexpr const char* kCastMessage = "cant cast to ";
@@ -96,7 +96,7 @@ class MatchOutcome : public StringEnum<MatchOutcome> {
   static const StringEnumTable& Table();
 };
 
-class MatchPhase : public StringEnum<MatchPhase> {
+class MatchPhase : public StringEnum<MatchPhase, IStringConvertible> {
  public:
   using StringEnum::StringEnum;
   static constexpr const char* kCastMessage = "cant cast to ";
@@ -111,7 +111,7 @@ class MatchPhase : public StringEnum<MatchPhase> {
   static proto::MetaPhase ToMetaPhase(const MatchPhase* phase);
 };
 
-class MatchState : public StringEnum<MatchState> {
+class MatchState : public StringEnum<MatchState, IStringConvertible> {
  public:
   using StringEnum::StringEnum;
   static constexpr const char* kCastMessage = "cant cast to ";
@@ -120,7 +120,7 @@ class MatchState : public StringEnum<MatchState> {
   static const StringEnumTable& Table();
 };
 
-class MatchType : public StringEnum<MatchType> {
+class MatchType : public StringEnum<MatchType, IStringConvertible> {
  public:
   using StringEnum::StringEnum;
   static constexpr const char* kCastMessage = "cant cast to ";

@@ -12,7 +12,7 @@ E ParseMemberName(std::string_view text) {
   std::string wanted = text::AsciiLower(text);
   for (E value : proto::Values<E>())
     if (text::AsciiLower(proto::TextName(value)) == wanted) return value;
-  throw std::invalid_argument("'" + std::string(text) + "' is not a " + EnumTypeName<E>());
+  throw std::invalid_argument("'" + std::string(text) + "' is not a " + EnumConverter<E>::TypeName());
 }
 
 template Role ParseMemberName<Role>(std::string_view);
@@ -98,8 +98,8 @@ void ApplyTactics(const OpponentArchetype& a, MatchInput& input, Side side, cons
   for (size_t i = 0; i < 3; ++i) {
     auto* t = input.add_tactics();
     t->set_side(side);
-    t->set_metaphase(kMetaPhases[i].value);
-    t->set_tactic_id(catalogue.Tactic(phases[i]->tacticId).name);
+    t->set_metaphase(Constants::MetaPhases[i]);
+    t->set_tactic_id(catalogue.GetTacticConfig(phases[i]->tacticId).name);
     t->set_tactic_level(phases[i]->level);
   }
 }

@@ -22,7 +22,7 @@ const char* FormatName(RemoteMatchAlgorithm::InputFormat format) {
 }  // namespace
 
 RemoteMatchAlgorithm::RemoteMatchAlgorithm(Http& http, std::string url, HttpMethod method, InputFormat format,
-                                   std::shared_ptr<const IAlgorithmSettings> catalogue, HttpRequest options)
+                                           std::shared_ptr<const IAlgorithmSettings> catalogue, HttpRequest options)
     : http_(http),
       url_(std::move(url)),
       method_(method),

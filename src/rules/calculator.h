@@ -47,7 +47,7 @@ class RemoteMatchAlgorithm final : public IMatchAlgorithm {
   /// `catalogue` is needed for the JSON form. The request options (timeouts, plain http to other hosts) come
   /// from `options`; its URL, method, body and content type are set per call.
   RemoteMatchAlgorithm(Http& http, std::string url, HttpMethod method, InputFormat format,
-                   std::shared_ptr<const IAlgorithmSettings> catalogue, HttpRequest options = {});
+                       std::shared_ptr<const IAlgorithmSettings> catalogue, HttpRequest options = {});
 
   /// Fails with std::logic_error before sending anything for the format None, with NetworkError, ServiceError
   /// (logged), std::runtime_error for a body that is no match output, or for data the transfer could not take.

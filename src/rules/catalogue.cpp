@@ -6,39 +6,41 @@
 namespace tolva::rules {
 
 AlgorithmSettings::AlgorithmSettings(OrderedMap<int, TacticConfig> tactics, OrderedMap<PlayKey, PlayData> plays,
-                     OrderedMap<PowerPlayKey, PowerPlay> powerPlays,
-                     OrderedMap<StandardPlayKey, std::string> standardPlays, OrderedMap<ChampionId, Champion> champions,
-                     std::vector<int> xpFromKills)
+                                     OrderedMap<PowerPlayKey, PowerPlay> powerPlays,
+                                     OrderedMap<StandardPlayVariant::Index, std::string> standardPlayVariants,
+                                     OrderedMap<ChampionId, Champion> champions, std::vector<int> xpFromKills)
     : tactics_(std::move(tactics)),
       plays_(std::move(plays)),
       powerPlays_(std::move(powerPlays)),
-      standardPlays_(std::move(standardPlays)),
+      standardPlayVariants_(std::move(standardPlayVariants)),
       champions_(std::move(champions)),
       xpFromKills_(std::move(xpFromKills)) {}
 
-const TacticConfig& AlgorithmSettings::Tactic(int id) const {
+const TacticConfig& AlgorithmSettings::GetTacticConfig(int id) const {
   if (const TacticConfig* t = tactics_.Find(id)) return *t;
   throw CatalogueKeyError("Tactic " + std::to_string(id) + " does not exist");
 }
 
-const PlayData& AlgorithmSettings::Play(const std::string& id, Side side, MetaPhase phase, PlayMutation mutation) const {
-  if (const PlayData* p = plays_.Find({id, side, phase, mutation})) return *p;
-  if (const PlayData* p = plays_.Find({id, side, phase, proto::PLAY_MUTATION_UNSPECIFIED})) return *p;
+const PlayData& AlgorithmSettings::GetPlayData(const std::string& id, Side side, MetaPhase metaPhase,
+                                               PlayMutation mutation) const {
+  if (const PlayData* p = plays_.Find({id, side, metaPhase, mutation})) return *p;
+  if (const PlayData* p = plays_.Find({id, side, metaPhase, proto::PLAY_MUTATION_UNSPECIFIED})) return *p;
   throw CatalogueKeyError("Play " + id + " does not exist for " + proto::TextName(side) + " in " +
-                          proto::TextName(phase));
+                          proto::TextName(metaPhase));
 }
 
-const PowerPlay* AlgorithmSettings::FindPowerPlay(const std::string& id, Role role) const {
-  return powerPlays_.Find({id, role});
+const PowerPlay* AlgorithmSettings::GetPowerPlay(const std::string& powerPlayId, Role role) const {
+  return powerPlays_.Find({powerPlayId, role});
 }
 
-const PlayData& AlgorithmSettings::StandardPlay(const std::string& standardPlayId, Side side, Role role, MetaPhase phase,
-                                        PlayMutation mutation, bool weak) const {
-  const std::string* playId = standardPlays_.Find({standardPlayId, role, phase, weak});
+const PlayData& AlgorithmSettings::GetStandardPlayData(const std::string& standardPlayId, Side side, Role role,
+                                                       MetaPhase metaPhase, PlayMutation mutation,
+                                                       bool useWeakVersion) const {
+  const std::string* playId = standardPlayVariants_.Find({standardPlayId, role, metaPhase, useWeakVersion});
   if (!playId)
-    throw CatalogueKeyError("Standard play " + standardPlayId + " has no " + (weak ? "weak " : "") + "variant for " +
-                            proto::TextName(role) + " in " + proto::TextName(phase));
-  return Play(*playId, side, phase, mutation);
+    throw CatalogueKeyError("Standard play " + standardPlayId + " has no " + (useWeakVersion ? "weak " : "") +
+                            "variant for " + proto::TextName(role) + " in " + proto::TextName(metaPhase));
+  return GetPlayData(*playId, side, metaPhase, mutation);
 }
 
 const Champion& AlgorithmSettings::GetChampion(ChampionId id) const {
@@ -46,15 +48,26 @@ const Champion& AlgorithmSettings::GetChampion(ChampionId id) const {
   throw CatalogueKeyError("Champion " + proto::TextName(id) + " does not exist");
 }
 
-std::shared_ptr<const AlgorithmSettings> LoadCatalogue(const RuleTables& tables, ILogger* logger) {
-  auto tactics = ReadTactics(tables.tactics, logger);
-  auto plays = ReadPlays(tables.plays, logger);
-  auto powerPlays = ReadPowerPlays(tables.powerPlays, logger);
-  auto standardPlays = ReadStandardPlayVariants(tables.standardPlays, logger);
-  auto champions = ReadChampions(tables.champions, logger);
-  auto xp = ReadXpFromKills(tables.xpFromKills, logger);
+StringSettingsLoader::StringSettingsLoader(ILogger* logger, std::string tacticsCsv, std::string playsCsv,
+                                           std::string powerPlaysCsv, std::string standardPlaysCsv,
+                                           std::string championsCsv, std::string xpFromKillsCsv)
+    : logger_(logger),
+      tacticsCsv_(std::move(tacticsCsv)),
+      playsCsv_(std::move(playsCsv)),
+      powerPlaysCsv_(std::move(powerPlaysCsv)),
+      standardPlaysCsv_(std::move(standardPlaysCsv)),
+      championsCsv_(std::move(championsCsv)),
+      xpFromKillsCsv_(std::move(xpFromKillsCsv)) {}
+
+std::shared_ptr<const IAlgorithmSettings> StringSettingsLoader::Load() const {
+  auto tactics = ReadTactics(tacticsCsv_, logger_);
+  auto plays = ReadPlays(playsCsv_, logger_);
+  auto powerPlays = ReadPowerPlays(powerPlaysCsv_, logger_);
+  auto standardPlays = StandardPlayVariant::ParseFromCsv(standardPlaysCsv_, logger_);
+  auto champions = ReadChampions(championsCsv_, logger_);
+  auto xp = ReadXpFromKills(xpFromKillsCsv_, logger_);
   return std::make_shared<const AlgorithmSettings>(std::move(tactics), std::move(plays), std::move(powerPlays),
-                                           std::move(standardPlays), std::move(champions), std::move(xp));
+                                                   std::move(standardPlays), std::move(champions), std::move(xp));
 }
 
 namespace {
@@ -69,13 +82,17 @@ std::string ReadFile(const std::filesystem::path& folder, std::string_view name)
 
 }  // namespace
 
-RuleTables ReadRuleTables(const std::filesystem::path& folder) {
-  return {ReadFile(folder, kTacticsTable),    ReadFile(folder, kPlaysTable),
-          ReadFile(folder, kPowerPlaysTable), ReadFile(folder, kStandardPlaysTable),
-          ReadFile(folder, kChampionsTable),  ReadFile(folder, kXpFromKillsTable)};
+StringSettingsLoader StringSettingsLoader::FromFolder(const std::filesystem::path& folder, ILogger* logger) {
+  return {logger,
+          ReadFile(folder, kTacticsTable),
+          ReadFile(folder, kPlaysTable),
+          ReadFile(folder, kPowerPlaysTable),
+          ReadFile(folder, kStandardPlaysTable),
+          ReadFile(folder, kChampionsTable),
+          ReadFile(folder, kXpFromKillsTable)};
 }
 
-proto::matchcalc::PlaylistEntry ToPlaylistEntry(const proto::matchcalc::PlayLog& log) {
+proto::matchcalc::PlaylistEntry PlayLogExtensions::ToPlaylistEntry(const proto::matchcalc::PlayLog& log) {
   proto::matchcalc::PlaylistEntry e;
   e.set_play_uid(log.play_uid());
   e.set_name(log.name());

@@ -2,7 +2,7 @@
 
 namespace tolva::rules {
 
-Side Opponent(Side side) {
+Side MatchEnumExtensions::Opponent(Side side) {
   if (side == proto::SIDE_BLUE) return proto::SIDE_RED;
   if (side == proto::SIDE_RED) return proto::SIDE_BLUE;
   return side;

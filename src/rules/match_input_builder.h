@@ -29,6 +29,11 @@ struct PlayerRecord {
   std::vector<std::pair<Attribute, int>> attributes;  // type and current value
   std::vector<Proficiency> proficiencies;
 
+  PlayerRecord() = default;
+  /// The player's values; absent texts and lists read as empty, absent entries are passed over. Throws
+  /// std::invalid_argument for an attribute type the game does not know.
+  explicit PlayerRecord(const model::Player& player);
+
   bool Active() const { return RoleFromGameText(currentRole) != proto::ROLE_UNSPECIFIED; }
 };
 
@@ -36,6 +41,10 @@ struct PlayerRecord {
 struct TeamRecord {
   std::vector<PlayerRecord> players;
   std::vector<proto::stats::StatMod> statMods;
+
+  TeamRecord() = default;
+  /// The team's roster and stat modifiers, in their order; absent lists read as empty.
+  explicit TeamRecord(const model::Team& team);
 
   /// The average play bonus of the active players, truncated; 0 without any.
   int PlayBonus() const;

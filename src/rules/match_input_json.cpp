@@ -200,7 +200,7 @@ void WriteBansPicksAndPlays(JsonOut& out, const MatchInput& input) {
 
 /// The first tactic of the catalogue with that name in that phase.
 const TacticConfig& TacticOf(const IAlgorithmSettings& catalogue, const MatchInput::TacticSelection& t) {
-  for (const TacticConfig& c : catalogue.AllTactics())
+  for (const TacticConfig& c : catalogue.AllTacticConfigs())
     if (c.name == t.tactic_id() && c.metaPhase == t.metaphase()) return c;
   throw std::invalid_argument("No tactic of the catalogue is " + proto::TextName(t.tactic_id()) + " in " +
                               proto::TextName(t.metaphase()));

@@ -15,7 +15,8 @@ std::string JsonEnumName(std::string_view memberName);
 
 class MatchInputJsonConverter {
  public:
-  explicit MatchInputJsonConverter(std::shared_ptr<const IAlgorithmSettings> catalogue) : catalogue_(std::move(catalogue)) {}
+  explicit MatchInputJsonConverter(std::shared_ptr<const IAlgorithmSettings> catalogue)
+      : catalogue_(std::move(catalogue)) {}
 
   /// The document, indented by two spaces or on one line. A side without a teamplay bonus entry writes 0, Blue
   /// without stat mods an empty list; Red's stat mods and the power plays' lanes are not part of the form. Stat

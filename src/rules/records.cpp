@@ -15,9 +15,10 @@ std::string Path(std::string_view a, std::string_view b, std::string_view c) { r
 
 Champion ReadChampion(CsvParser& csv) {
   Champion c;
-  for (auto [role, roleName] : kRoles) {
+  for (auto [role, roleName] : Constants::RoleName) {
     OrderedMap<MetaPhase, std::string> phases;
-    for (auto [phase, phaseName] : kMetaPhases) phases.Insert(phase, csv.RequiredText(Path(roleName, phaseName)));
+    for (auto [phase, phaseName] : Constants::MetaPhaseName)
+      phases.Insert(phase, csv.RequiredText(Path(roleName, phaseName)));
     c.standardPlays.Insert(role, std::move(phases));
   }
   c.id = csv.RequiredEnum<ChampionId>("CHAMPION/ID");
@@ -45,8 +46,8 @@ TacticConfig ReadTactic(CsvParser& csv) {
   t.name = csv.RequiredEnum<TacticId>("TACTIC/Name");
   t.metaPhase = csv.RequiredEnum<MetaPhase>("PHASE/PHASE");
   t.boostAspect = csv.RequiredEnum<Aspect>("BOOST/ASPECT");
-  for (auto [side, sideName] : kSides)
-    for (auto [role, roleName] : kRoles) {
+  for (auto [side, sideName] : Constants::SideName)
+    for (auto [role, roleName] : Constants::RoleName) {
       std::string path = "START POSITION/" + std::string(sideName) + "_" + roleName;
       t.startPosition.Insert(SideAndRole{side, role}.Entity(), csv.RequiredEnum<Location>(path));
     }
@@ -63,9 +64,9 @@ auto ReadSidesRoles(Side playing, Side opponent, std::string_view top, std::stri
   using V = decltype(read(std::string()));
   OrderedMap<Side, OrderedMap<Role, V>> sides;
   if (!playingFirst)
-    for (auto [side, name] : kSides) sides.Insert(side, {});
+    for (Side side : Constants::Sides) sides.Insert(side, {});
   OrderedMap<Role, V> own, other;
-  for (auto [role, roleName] : kRoles) {
+  for (auto [role, roleName] : Constants::RoleName) {
     own.Insert(role, read(Path(top, attack, roleName)));
     other.Insert(role, read(Path(top, defend, roleName)));
   }
@@ -77,7 +78,7 @@ auto ReadSidesRoles(Side playing, Side opponent, std::string_view top, std::stri
 template <class Read>
 auto PerOutcomeOf(std::string_view column, Read read) {
   PerOutcome<decltype(read(std::string()))> map;
-  for (auto [outcome, name] : kDiceRollOutcomes) map.Insert(outcome, read(Path(name, "", column)));
+  for (auto [outcome, name] : Constants::DiceRollOutcomeNames) map.Insert(outcome, read(Path(name, "", column)));
   return map;
 }
 
@@ -86,7 +87,7 @@ EntityId MonsterOrRoleOrNone(const Cell& cell, Side side) {
   if (IsBlank(cell.text)) return proto::matchcalc::ENTITY_ID_UNSPECIFIED;
   if (cell.text == "Dragon") return proto::matchcalc::ENTITY_ID_DRAGON;
   if (cell.text == "Hydra") return proto::matchcalc::ENTITY_ID_HYDRA;
-  if (auto role = ConvertEnum<Role>(cell.text)) return SideAndRole{side, *role}.Entity();
+  if (Role role; EnumConverter<Role>::TryConvert(cell.text, role)) return SideAndRole{side, role}.Entity();
   cell.Invalid(": Expected Monster or Role but got '" + std::string(cell.text) + "'");
   return proto::matchcalc::ENTITY_ID_UNSPECIFIED;
 }
@@ -119,10 +120,10 @@ void ReadPlayOutcomes(CsvParser& csv, PlayData& p) {
   auto with = [&csv](auto parse) { return [&csv, parse](const std::string& c) { return csv.Optional(parse, c); }; };
   p.cameraLocation =
       PerOutcomeOf("CAMERA", [&](const std::string& c) { return csv.OptionalEnum(c, LOCATION_REFERENCE_MID_L); });
-  for (auto [outcome, name] : kDiceRollOutcomes)
+  for (auto [outcome, name] : Constants::DiceRollOutcomeNames)
     p.encounterType.Insert(outcome,
                            csv.OptionalEnum(Path(name, "ENCOUNTER", "TYPE"), proto::matchcalc::ENCOUNTER_TYPE_NONE));
-  for (auto [outcome, name] : kDiceRollOutcomes)
+  for (auto [outcome, name] : Constants::DiceRollOutcomeNames)
     p.joinDelays.Insert(outcome, ReadSidesRoles(a, d, name, "SELF DELAY", "ENEMY DELAY", with(IntOrNull), true));
   p.backdoor = PerOutcomeOf("BACKDOOR", with(BoolOrFalse));
   p.allowMonster = PerOutcomeOf("MONSTER", with(BoolOrFalse));
@@ -131,7 +132,7 @@ void ReadPlayOutcomes(CsvParser& csv, PlayData& p) {
   p.selfSurprised = PerOutcomeOf("SELF SURPRISED", with(BoolOrFalse));
   p.opponentSurprised = PerOutcomeOf("ENEMY SURPRISED", with(BoolOrFalse));
   PerOutcome<int> stays;
-  for (auto [outcome, name] : kDiceRollOutcomes) stays.Insert(outcome, 0);
+  for (DiceRollOutcome outcome : Constants::DiceRollOutcomes) stays.Insert(outcome, 0);
   p.stayRounds.Insert(proto::SIDE_BLUE, stays);
   p.stayRounds.Insert(proto::SIDE_RED, stays);
   p.stayRounds.Insert(d, PerOutcomeOf("ENEMY STAY", with(IntOrZero)));
@@ -139,7 +140,7 @@ void ReadPlayOutcomes(CsvParser& csv, PlayData& p) {
   p.hitAndRun = PerOutcomeOf("HIT AND RUN", with(BoolOrFalse));
   p.offenseFocus = PerOutcomeOf("OFFENSE FOCUS", with(StringOrNull));
   p.defenseFocus = PerOutcomeOf("DEFENSE FOCUS", with(StringOrNull));
-  for (auto [outcome, name] : kDiceRollOutcomes)
+  for (auto [outcome, name] : Constants::DiceRollOutcomeNames)
     p.goldPerPlayer.Insert(outcome, ReadSidesRoles(a, d, name, "GOLD A", "GOLD D", with(IntOrZero), true));
   p.levelupBonusRole = PerOutcomeOf("LEVEL+", [&](const std::string& c) { return csv.OptionalEnum<Role>(c); });
   p.levelupDelayRole = PerOutcomeOf("LEVEL DELAY", with(ListOfRoles));
@@ -164,14 +165,16 @@ PowerPlay ReadPowerPlay(CsvParser& csv) {
   p.id = csv.RequiredText("ID/");
   p.role = csv.RequiredEnum<Role>("ROLE/");
   p.selectionMode = csv.OptionalEnum<SelectionMode>("SELECTION MODE/");
-  for (auto [tactic, name] : kTacticIds) p.tacticPreference.Insert(tactic, csv.OptionalInt(Path("PREFERENCE", name)));
+  for (auto [tactic, name] : Constants::TacticIdNames)
+    p.tacticPreference.Insert(tactic, csv.OptionalInt(Path("PREFERENCE", name)));
   int count = 0;
   while (count < 5 && !IsBlank(csv.RequiredText("VARIANT/" + std::to_string(count + 1)))) ++count;
   for (int n = 1; n <= count; ++n) {
     std::string id = csv.RequiredText("VARIANT/" + std::to_string(n));
     p.variants.push_back(id == "-" ? std::nullopt : std::optional(id));
   }
-  for (auto [lane, name] : kLanes) p.laneVariantMapping.Insert(lane, csv.OptionalInt(Path("PRIORITY LANE", name)) - 1);
+  for (auto [lane, name] : Constants::LaneName)
+    p.laneVariantMapping.Insert(lane, csv.OptionalInt(Path("PRIORITY LANE", name)) - 1);
   for (int n = 1; n <= 5; ++n)
     p.variantLaneMapping.Insert(n - 1, csv.OptionalEnum<Lane>("SELECTED LANE/" + std::to_string(n)));
   return p;
@@ -200,7 +203,7 @@ std::string PlayKey::Text() const {
   return id + " " + proto::TextName(side) + " " + proto::TextName(metaPhase) + " " + proto::TextName(mutation);
 }
 
-Side PlayData::OpponentSide() const { return Opponent(side); }
+Side PlayData::OpponentSide() const { return MatchEnumExtensions::Opponent(side); }
 
 const std::string* PowerPlay::Variant(int index) const {
   if (index < 0 || index >= static_cast<int>(variants.size()) || !variants[index]) return nullptr;
@@ -239,7 +242,7 @@ OrderedMap<PlayKey, PlayData> ReadPlays(std::string_view text, ILogger* logger) 
   OrderedMap<PlayKey, PlayData> map;
   ReadTable(text, kPlaysTable, logger, Layout(1, 3, 0), [&](CsvParser& csv) {
     std::string team = csv.RequiredText("//TEAM");
-    for (auto [side, name] : kSides) {
+    for (auto [side, name] : Constants::SideName) {
       if (team != "ALL" && team != name) continue;
       PlayData p = ReadPlay(csv, side);
       map.Insert(p.Key(), std::move(p));
@@ -257,8 +260,9 @@ OrderedMap<PowerPlayKey, PowerPlay> ReadPowerPlays(std::string_view text, ILogge
   return map;
 }
 
-OrderedMap<StandardPlayKey, std::string> ReadStandardPlayVariants(std::string_view text, ILogger* logger) {
-  OrderedMap<StandardPlayKey, std::string> map;
+OrderedMap<StandardPlayVariant::Index, std::string> StandardPlayVariant::ParseFromCsv(std::string_view text,
+                                                                                      ILogger* logger) {
+  OrderedMap<Index, std::string> map;
   ReadTable(text, kStandardPlaysTable, logger, Layout(1, 1, 1), [&](CsvParser& csv) {
     std::string id = csv.RequiredText("ID");
     Role role = csv.RequiredEnum<Role>("ROLE");

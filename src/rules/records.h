@@ -132,13 +132,20 @@ struct PowerPlay {
   const std::string* Variant(int index) const;
 };
 
-/// The key of a standard play's variant: id (compared exactly), role, meta phase and weak version or not.
-struct StandardPlayKey {
-  std::string id;
-  Role role = proto::ROLE_UNSPECIFIED;
-  MetaPhase phase = proto::META_PHASE_UNSPECIFIED;
-  bool weak = false;
-  auto operator<=>(const StandardPlayKey&) const = default;
+/// "StandardPlayVariants.tsv": the play a champion's standard play runs for a role and meta phase.
+struct StandardPlayVariant {
+  /// The key of one variant: id (compared exactly), role, meta phase and weak version or not.
+  struct Index {
+    std::string standardPlayId;
+    Role role = proto::ROLE_UNSPECIFIED;
+    MetaPhase phase = proto::META_PHASE_UNSPECIFIED;
+    bool isWeakPlay = false;
+    auto operator<=>(const Index&) const = default;
+  };
+
+  /// Each row gives the TOP play id under the normal key and the WEAK one (empty when blank or missing) under
+  /// the weak key.
+  static OrderedMap<Index, std::string> ParseFromCsv(std::string_view text, ILogger* logger);
 };
 
 // File names of the six tables, as messages and the content folder name them.
@@ -156,6 +163,5 @@ std::vector<int> ReadXpFromKills(std::string_view text, ILogger* logger);
 /// Rows for TEAM "ALL" give a BLUE and a RED record, "BLUE" or "RED" one, anything else none.
 OrderedMap<PlayKey, PlayData> ReadPlays(std::string_view text, ILogger* logger);
 OrderedMap<PowerPlayKey, PowerPlay> ReadPowerPlays(std::string_view text, ILogger* logger);
-OrderedMap<StandardPlayKey, std::string> ReadStandardPlayVariants(std::string_view text, ILogger* logger);
 
 }  // namespace tolva::rules

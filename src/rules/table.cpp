@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "rules/constants.h"
 
 namespace tolva::rules {
 
@@ -266,8 +267,8 @@ bool BoolOrFalse(const Cell& cell) { return cell.text == "TRUE"; }
 
 std::vector<Role> ListOfRoles(const Cell& cell) {
   if (IsBlank(cell.text)) return {};
-  if (cell.text == "ALL") return {proto::ROLE_TOP, proto::ROLE_JNG, proto::ROLE_MID, proto::ROLE_BOT, proto::ROLE_SUP};
-  if (auto role = ConvertEnum<Role>(cell.text)) return {*role};
+  if (cell.text == "ALL") return {Constants::Roles.begin(), Constants::Roles.end()};
+  if (Role role; EnumConverter<Role>::TryConvert(cell.text, role)) return {role};
   cell.Invalid(": Expected Role or ALL or empty, but got '" + std::string(cell.text) + "'");
   return {};
 }
@@ -291,10 +292,11 @@ std::optional<RolesAndLocationReference> RolesAtLocationOrNull(const Cell& cell)
   first.logger = nullptr;
   std::vector<Role> roles = ListOfRoles(first);
   if (roles.empty()) return cell.Log(prefix + "First part is not a role: " + std::string(parts[0])), std::nullopt;
-  auto location = ConvertEnum<LocationReference>(parts[1]);
-  if (!location || *location == proto::matchcalc::LOCATION_REFERENCE_UNSPECIFIED)
+  LocationReference location;
+  if (!EnumConverter<LocationReference>::TryConvert(parts[1], location) ||
+      location == proto::matchcalc::LOCATION_REFERENCE_UNSPECIFIED)
     return cell.Log(prefix + "Second part is not a location reference: " + std::string(parts[1])), std::nullopt;
-  return RolesAndLocationReference{std::move(roles), *location};
+  return RolesAndLocationReference{std::move(roles), location};
 }
 
 }  // namespace tolva::rules

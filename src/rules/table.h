@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "rules/enum_cells.h"
+#include "rules/enum_converter.h"
 #include "rules/types.h"
 
 namespace tolva::rules {
@@ -169,9 +169,10 @@ std::optional<RolesAndLocationReference> RolesAtLocationOrNull(const Cell& cell)
 /// A cell that names no member logs ": '<text>' is not a valid <Type>" and gives the zero value.
 template <class E>
 E ParseRequiredEnum(const Cell& cell) {
-  if (auto value = ConvertEnum<E>(cell.text)) return *value;
-  cell.Invalid(": '" + std::string(cell.text) + "' is not a valid " + EnumTypeName<E>());
-  return E{};
+  E value;
+  if (EnumConverter<E>::TryConvert(cell.text, value)) return value;
+  cell.Invalid(": '" + std::string(cell.text) + "' is not a valid " + EnumConverter<E>::TypeName());
+  return value;
 }
 
 /// Blank (or white space only) gives the zero value; otherwise as ParseRequiredEnum.

@@ -183,3 +183,24 @@ TEST_F(ContentCheckTest, AMissingFolderIsAnError) {
   ASSERT_EQ(r.errors.size(), 1u) << All(r);
   EXPECT_NE(r.errors[0].find("no content folder"), std::string::npos);
 }
+
+TEST_F(ContentCheckTest, RuleTableProblemsArePlacedAtTheirFileAndLine) {
+  fs::copy(fs::path(TOLVA_SOURCE_DIR) / "content/rules", dir / "rules");
+  EXPECT_TRUE(CheckContent(dir.string()).errors.empty()) << All(CheckContent(dir.string()));
+
+  std::ifstream in(dir / "rules/Champions.tsv");
+  std::string champions((std::istreambuf_iterator<char>(in)), {});
+  champions.replace(champions.find("\tTANK\t"), 6, "\tTANKY\t");  // on line 4, the first champion
+  Write("rules/Champions.tsv", champions);
+  Write("rules/XpFromKills.tsv", "Kills\tXP\n0\t0\n2\t90\n");
+  ContentReport r = CheckContent(dir.string());
+  std::string folder = (dir / "rules").string();
+  EXPECT_EQ(r.errors, (std::vector<std::string>{
+                          folder + "/Champions.tsv:4: CSV Error: Invalid CHAMPION/Class in Champions.tsv: 'TANKY' "
+                                   "is not a valid ChampionClass",
+                          folder + "/XpFromKills.tsv:3: Expected Kills column to count from 0 upwards with no gaps"}));
+
+  fs::remove(dir / "rules/Plays.tsv");
+  EXPECT_EQ(CheckContent(dir.string()).errors,
+            std::vector<std::string>{folder + "/Plays.tsv:0: cannot open " + folder + "/Plays.tsv"});
+}

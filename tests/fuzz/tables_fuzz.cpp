@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (const std::string* variant = p.Variant(index)) logger.bytes += variant->size();
         break;
       }
-      default: ReadStandardPlayVariants(text, &logger);
+      default: StandardPlayVariant::ParseFromCsv(text, &logger);
     }
   } catch (const TableLoadError&) {
   }

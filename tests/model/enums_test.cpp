@@ -123,3 +123,15 @@ TEST(AttributeHelpers, ProtocolOrderAndShortNames) {
   EXPECT_EQ(EnumStringConvertUtil::RoleFromString("JNG"), proto::ROLE_UNSPECIFIED);
   EXPECT_EQ(EnumStringConvertUtil::ChampionClassFromString("MAGE"), proto::CHAMPION_CLASS_MAGE);
 }
+
+TEST(StringEnums, MatchVocabulariesShowAsTheirWireStringThroughTheInterface) {
+  static_assert(
+      std::is_base_of_v<IStringConvertible, MatchPhase> && std::is_base_of_v<IStringConvertible, MatchState> &&
+      std::is_base_of_v<IStringConvertible, MatchOutcome> && std::is_base_of_v<IStringConvertible, MatchType>);
+  static_assert(!std::is_base_of_v<IStringConvertible, EffectType>, "only the match vocabularies implement it");
+  const std::pair<const IStringConvertible*, const char*> cases[] = {{&MatchPhase::LATE3, "LATE3"},
+                                                                     {&MatchState::CALCULATING, "CALCULATING"},
+                                                                     {&MatchOutcome::LOSS, "LOSS"},
+                                                                     {&MatchType::LIVEOPS_PVP, "LIVEOPS_PVP"}};
+  for (auto [value, wire] : cases) EXPECT_EQ(value->ToString(), wire);
+}

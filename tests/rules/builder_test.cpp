@@ -8,6 +8,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/services/json.h"
+#include "model/team.h"
 #include "rules/constants.h"
 
 using namespace tolva;
@@ -16,10 +17,27 @@ using proto::matchcalc::MatchInput;
 
 namespace {
 
-std::shared_ptr<const AlgorithmSettings> Rules() {
+std::shared_ptr<const IAlgorithmSettings> Rules() {
   static auto catalogue =
-      LoadCatalogue(ReadRuleTables(std::filesystem::path(TOLVA_SOURCE_DIR) / "content/rules"), nullptr);
+      StringSettingsLoader::FromFolder(std::filesystem::path(TOLVA_SOURCE_DIR) / "content/rules", nullptr).Load();
   return catalogue;
+}
+
+/// A player of the game's records, with an absent entry in each list.
+model::Player GamePlayer() {
+  model::Player p;
+  p.playerId = 1001;
+  p.currentRole = "TOP";
+  p.condition = 80;
+  p.playBonus = 12;
+  p.attributes = std::make_shared<std::vector<model::Ptr<model::PlayerAttribute>>>();
+  p.attributes->push_back(std::make_shared<model::PlayerAttribute>(model::PlayerAttribute{"PERCEPTION", 60}));
+  p.attributes->push_back(nullptr);
+  p.proficiencies = std::make_shared<std::vector<model::Ptr<model::PlayerProficiency>>>();
+  p.proficiencies->push_back(std::make_shared<model::PlayerProficiency>(model::PlayerProficiency{"CHAMPION", "7"}));
+  p.proficiencies->push_back(nullptr);
+  p.proficiencies->push_back(std::make_shared<model::PlayerProficiency>(model::PlayerProficiency{"CLASS", "mage"}));
+  return p;
 }
 
 /// A complete side: five players with every attribute, tactics 1, 6 and 11, picks, five bans and a lane.
@@ -31,7 +49,7 @@ OpponentArchetype FullSide(int firstChampion) {
     OpponentArchetype::PlayerArchetype p;
     p.currentRole = roles[i];
     p.condition = 90;
-    for (Attribute attribute : kAttributes) p.attributes.push_back({proto::TextName(attribute), 50 + i});
+    for (Attribute attribute : Constants::Attributes) p.attributes.push_back({proto::TextName(attribute), 50 + i});
     p.proficiencies = {{"CHAMPION", std::to_string(firstChampion + i)}, {"CLASS", "MAGE"}, {"ROLE", "MID"}};
     a.lineup.push_back(p);
     a.picks.push_back({pickRoles[i], firstChampion + i});
@@ -112,8 +130,42 @@ TEST(MatchInputBuilder, SinglePartsReplaceTheirSidesEntries) {
   EXPECT_EQ(in.picks(1).champion_id(), proto::CHAMPION_ID_LYRA);
 }
 
+TEST(MatchInputBuilder, GameRecordsGiveTheBuildersInputs) {
+  model::Team team;
+  team.players = std::make_shared<std::vector<model::Ptr<model::Player>>>();
+  team.players->push_back(std::make_shared<model::Player>(GamePlayer()));
+  team.players->push_back(nullptr);
+  team.players->push_back(std::make_shared<model::Player>());  // no role, lists or texts
+  team.statMods = std::make_shared<std::vector<model::Ptr<model::StatMod>>>();
+  team.statMods->push_back(std::make_shared<model::StatMod>(
+      model::StatMod{proto::stats::STATID_PLAYER_MID_ATTRIBUTE_KNW, 1.5f, 0.25f, 3.0f}));
+  TeamRecord record(team);
+
+  ASSERT_EQ(record.players.size(), 2u);
+  const PlayerRecord& p = record.players[0];
+  EXPECT_EQ(p.playerId, 1001u);
+  EXPECT_EQ(p.currentRole, "TOP");
+  EXPECT_EQ(p.condition, 80);
+  EXPECT_EQ(p.playBonus, 12);
+  EXPECT_EQ(p.attributes, (std::vector<std::pair<Attribute, int>>{{proto::ATTRIBUTE_PER, 60}}));
+  ASSERT_EQ(p.proficiencies.size(), 2u);
+  EXPECT_EQ(p.proficiencies[1].type + " " + p.proficiencies[1].specifier, "CLASS mage");
+  EXPECT_FALSE(record.players[1].Active());
+  EXPECT_TRUE(record.players[1].attributes.empty() && record.players[1].proficiencies.empty());
+  ASSERT_EQ(record.statMods.size(), 1u);
+  EXPECT_EQ(record.statMods[0].stat_id(), proto::stats::STATID_PLAYER_MID_ATTRIBUTE_KNW);
+  EXPECT_EQ(record.statMods[0].factor(), 1.5f);
+  EXPECT_EQ(record.statMods[0].increased(), 0.25f);
+  EXPECT_EQ(record.statMods[0].flat(), 3.0f);
+  EXPECT_EQ(record.PlayBonus(), 12);  // the player without a role is a reserve
+
+  model::Player unknown = GamePlayer();
+  (*unknown.attributes)[0]->type = "PER";
+  EXPECT_THROW(PlayerRecord{unknown}, std::invalid_argument);
+}
+
 TEST(MatchInputBuilder, MetadataAppendsForTheSameMatchAndStartsOverForAnother) {
-  PlayerRecord player{1001, "TOP", 80, 12, {{proto::ATTRIBUTE_PER, 60}}, {{"CHAMPION", "7"}, {"CLASS", "mage"}}};
+  PlayerRecord player(GamePlayer());
   MatchRecord match;
   match.matchId = 5000000000123;  // more than 32 bits
   match.matchType = "LIVEOPS_PVP";

@@ -72,8 +72,8 @@ class CalculatorTest : public ::testing::Test {
  protected:
   Runtime runtime;
   Http http{runtime};
-  std::shared_ptr<const AlgorithmSettings> rules =
-      LoadCatalogue(ReadRuleTables(std::filesystem::path(TOLVA_SOURCE_DIR) / "content/rules"), nullptr);
+  std::shared_ptr<const IAlgorithmSettings> rules =
+      StringSettingsLoader::FromFolder(std::filesystem::path(TOLVA_SOURCE_DIR) / "content/rules", nullptr).Load();
 
   /// Runs frames until the task ends; the wall-clock bound only keeps a broken build from hanging.
   template <class T>
@@ -103,7 +103,8 @@ TEST_F(CalculatorTest, SendsTheInputInEitherFormAndReadsTheOutput) {
     Await(task);
     EXPECT_EQ(task.Result().winner(), winner);
   }
-  RemoteMatchAlgorithm junk(http, server.Url("/junk"), HttpMethod::Post, RemoteMatchAlgorithm::InputFormat::Protobuf, rules);
+  RemoteMatchAlgorithm junk(http, server.Url("/junk"), HttpMethod::Post, RemoteMatchAlgorithm::InputFormat::Protobuf,
+                            rules);
   auto task = junk.Calculate(Input());
   Await(task);
   EXPECT_THROW(task.Result(), std::runtime_error);
@@ -111,7 +112,8 @@ TEST_F(CalculatorTest, SendsTheInputInEitherFormAndReadsTheOutput) {
 
 TEST_F(CalculatorTest, FailuresArriveAsTheirErrors) {
   CalcServer server;
-  RemoteMatchAlgorithm none(http, server.Url("/calc"), HttpMethod::Post, RemoteMatchAlgorithm::InputFormat::None, rules);
+  RemoteMatchAlgorithm none(http, server.Url("/calc"), HttpMethod::Post, RemoteMatchAlgorithm::InputFormat::None,
+                            rules);
   auto unsent = none.Calculate(Input());
   ASSERT_TRUE(unsent.IsDone());
   try {
@@ -126,7 +128,8 @@ TEST_F(CalculatorTest, FailuresArriveAsTheirErrors) {
     if (e.level == LogLevel::Error) errors.push_back(e.text);
   });
   log::SetConsoleLevel(LogLevel::Exception);
-  RemoteMatchAlgorithm failing(http, server.Url("/fail"), HttpMethod::Post, RemoteMatchAlgorithm::InputFormat::Json, rules);
+  RemoteMatchAlgorithm failing(http, server.Url("/fail"), HttpMethod::Post, RemoteMatchAlgorithm::InputFormat::Json,
+                               rules);
   auto task = failing.Calculate(Input());
   Await(task);
   log::SetConsoleLevel(LogLevel::Info);
@@ -141,8 +144,8 @@ TEST_F(CalculatorTest, FailuresArriveAsTheirErrors) {
   EXPECT_EQ(errors.at(0).rfind("Matchcalc returned error 500: ", 0), 0u) << errors.at(0);
   EXPECT_EQ(server.requests, 0);
 
-  RemoteMatchAlgorithm nobody(http, "http://127.0.0.1:1/calc", HttpMethod::Post, RemoteMatchAlgorithm::InputFormat::Json,
-                          rules);
+  RemoteMatchAlgorithm nobody(http, "http://127.0.0.1:1/calc", HttpMethod::Post,
+                              RemoteMatchAlgorithm::InputFormat::Json, rules);
   auto lost = nobody.Calculate(Input());
   Await(lost);
   EXPECT_THROW(lost.Result(), RemoteMatchAlgorithm::NetworkError);

@@ -94,8 +94,8 @@ std::string TacticsTable() {
                                                    {"TACTIC", "Name", "COMBAT", "SCALING", "DEFENSE"},
                                                    {"PHASE", "PHASE", "MID", "EARLY", "MID"},
                                                    {"BOOST", "ASPECT", "SRV_AGR", "TME_CRE", "PER_KNW"}};
-  for (auto [side, sideName] : kSides)
-    for (auto [role, roleName] : kRoles)
+  for (auto [side, sideName] : Constants::SideName)
+    for (auto [role, roleName] : Constants::RoleName)
       columns.push_back({"START POSITION", std::string(sideName) + "_" + roleName, "B11", "B12",
                          side == proto::SIDE_RED && role == proto::ROLE_SUP ? "R21" : "B13"});
   return Columns(columns, "tactics");
@@ -103,8 +103,8 @@ std::string TacticsTable() {
 
 std::string ChampionsTable(const std::string& championClass) {
   std::vector<std::vector<std::string>> columns;
-  for (auto [role, roleName] : kRoles)
-    for (auto [phase, phaseName] : kMetaPhases)
+  for (auto [role, roleName] : Constants::RoleName)
+    for (auto [phase, phaseName] : Constants::MetaPhaseName)
       columns.push_back({roleName, phaseName, std::string(roleName) == "MID" ? "lane_hold" : "x"});
   for (auto& c : std::vector<std::vector<std::string>>{{"CHAMPION", "ID", "BRANKA"},
                                                        {"CHAMPION", "Name", "Branka"},
@@ -127,8 +127,18 @@ std::string ChampionsTable(const std::string& championClass) {
   return Columns(columns, "champions");
 }
 
-RuleTables SmallTables() {
-  RuleTables t;
+/// The six table texts in the loader's order.
+struct TableTexts {
+  std::string tactics, plays, powerPlays, standardPlays, champions, xpFromKills;
+};
+
+std::shared_ptr<const AlgorithmSettings> Load(const TableTexts& t) {
+  StringSettingsLoader loader(nullptr, t.tactics, t.plays, t.powerPlays, t.standardPlays, t.champions, t.xpFromKills);
+  return std::dynamic_pointer_cast<const AlgorithmSettings>(loader.Load());
+}
+
+TableTexts SmallTables() {
+  TableTexts t;
   t.tactics = TacticsTable();
   t.plays = PlaysTable({{}});
   t.powerPlays = kPowerPlays;
@@ -172,7 +182,7 @@ TEST(RuleTables, PlayRowsGiveARecordPerTeamWithTheCellsOnTheirSides) {
   EXPECT_EQ(blue.setMutation.At(DICE_ROLL_OUTCOME_GOOD), proto::PLAY_MUTATION_SWAP_TOP_MID);
   EXPECT_EQ(blue.teamInitiativeBonus.At(DICE_ROLL_OUTCOME_GOOD), 2);
   for (Side side : {proto::SIDE_BLUE, proto::SIDE_RED})
-    for (auto [outcome, name] : kDiceRollOutcomes) EXPECT_EQ(blue.stayRounds.At(side).At(outcome), 0);
+    for (DiceRollOutcome outcome : Constants::DiceRollOutcomes) EXPECT_EQ(blue.stayRounds.At(side).At(outcome), 0);
   EXPECT_EQ(std::count(logger.lines.begin(), logger.lines.end(),
                        "Plays.tsv:5:0: Field /START A/MID does not exist in Plays.tsv"),
             2);
@@ -261,17 +271,17 @@ TEST(RuleTables, ChampionsAndTacticsKeepTheFirstPlaceOfARepeatedKey) {
 }
 
 TEST(IAlgorithmSettings, LooksUpPlaysWithAndWithoutMutation) {
-  RuleTables tables = SmallTables();
+  TableTexts tables = SmallTables();
   tables.plays = PlaysTable({{}, {{"//MUTATION", "SPLIT_131"}, {"//NAME", "BOOST"}, {"//TEAM", "BLUE"}}});
-  auto catalogue = LoadCatalogue(tables, nullptr);
+  auto catalogue = Load(tables);
   auto play = [&](Side side, PlayMutation m) -> const PlayData& {
-    return catalogue->Play("gank_mid", side, proto::META_PHASE_EARLY, m);
+    return catalogue->GetPlayData("gank_mid", side, proto::META_PHASE_EARLY, m);
   };
   EXPECT_EQ(play(proto::SIDE_BLUE, proto::PLAY_MUTATION_SPLIT_131).name, proto::PLAY_NAME_BOOST);
   EXPECT_EQ(play(proto::SIDE_BLUE, proto::PLAY_MUTATION_SWAP_TOP_BOT).name, proto::PLAY_NAME_AMBUSH);
   EXPECT_EQ(play(proto::SIDE_RED, proto::PLAY_MUTATION_SPLIT_131).name, proto::PLAY_NAME_AMBUSH);
   try {
-    catalogue->Play("gank_mid", proto::SIDE_BLUE, proto::META_PHASE_MID, {});
+    catalogue->GetPlayData("gank_mid", proto::SIDE_BLUE, proto::META_PHASE_MID, {});
     ADD_FAILURE();
   } catch (const CatalogueKeyError& e) {
     EXPECT_STREQ(e.what(), "Play gank_mid does not exist for Blue in Mid");
@@ -279,64 +289,67 @@ TEST(IAlgorithmSettings, LooksUpPlaysWithAndWithoutMutation) {
 }
 
 TEST(IAlgorithmSettings, LookupsOfAbsentKeysFailButPowerPlaysAnswerNone) {
-  RuleTables tables = SmallTables();
+  TableTexts tables = SmallTables();
   tables.plays = PlaysTable({{}, {{"//ID", "mid_push_weak"}, {"//TEAM", "RED"}}});
-  auto catalogue = LoadCatalogue(tables, nullptr);
-  EXPECT_EQ(catalogue->StandardPlay("lane_hold", proto::SIDE_RED, proto::ROLE_MID, proto::META_PHASE_EARLY, {}, true)
-                .Key()
-                .Text(),
-            "mid_push_weak Red Early Unspecified");
+  auto catalogue = Load(tables);
+  EXPECT_EQ(
+      catalogue->GetStandardPlayData("lane_hold", proto::SIDE_RED, proto::ROLE_MID, proto::META_PHASE_EARLY, {}, true)
+          .Key()
+          .Text(),
+      "mid_push_weak Red Early Unspecified");
   EXPECT_THROW(
-      catalogue->StandardPlay("lane_hold", proto::SIDE_RED, proto::ROLE_MID, proto::META_PHASE_EARLY, {}, false),
+      catalogue->GetStandardPlayData("lane_hold", proto::SIDE_RED, proto::ROLE_MID, proto::META_PHASE_EARLY, {}, false),
       CatalogueKeyError);  // mid_push is no play
   try {
-    catalogue->StandardPlay("lane_hold", proto::SIDE_BLUE, proto::ROLE_TOP, proto::META_PHASE_EARLY, {}, true);
+    catalogue->GetStandardPlayData("lane_hold", proto::SIDE_BLUE, proto::ROLE_TOP, proto::META_PHASE_EARLY, {}, true);
     ADD_FAILURE();
   } catch (const CatalogueKeyError& e) {
     EXPECT_STREQ(e.what(), "Play  does not exist for Blue in Early");  // a blank weak version
   }
-  EXPECT_THROW(
-      catalogue->StandardPlay("lane_hold", proto::SIDE_BLUE, proto::ROLE_SUP, proto::META_PHASE_EARLY, {}, false),
-      CatalogueKeyError);
-  EXPECT_NE(catalogue->FindPowerPlay("arc_burst", proto::ROLE_MID), nullptr);
-  EXPECT_EQ(catalogue->FindPowerPlay("arc_burst", proto::ROLE_TOP), nullptr);
-  EXPECT_EQ(catalogue->FindPowerPlay("ARC_BURST", proto::ROLE_MID), nullptr);
+  EXPECT_THROW(catalogue->GetStandardPlayData("lane_hold", proto::SIDE_BLUE, proto::ROLE_SUP, proto::META_PHASE_EARLY,
+                                              {}, false),
+               CatalogueKeyError);
+  EXPECT_NE(catalogue->GetPowerPlay("arc_burst", proto::ROLE_MID), nullptr);
+  EXPECT_EQ(catalogue->GetPowerPlay("arc_burst", proto::ROLE_TOP), nullptr);
+  EXPECT_EQ(catalogue->GetPowerPlay("ARC_BURST", proto::ROLE_MID), nullptr);
   EXPECT_EQ(catalogue->GetChampion(proto::CHAMPION_ID_BRANKA).powerPlay, "arc_burst");
   EXPECT_THROW(catalogue->GetChampion(proto::CHAMPION_ID_LYRA), CatalogueKeyError);
-  EXPECT_EQ(catalogue->Tactic(3).name, proto::TACTIC_ID_SCALING);
-  EXPECT_THROW(catalogue->Tactic(4), CatalogueKeyError);
+  EXPECT_EQ(catalogue->GetTacticConfig(3).name, proto::TACTIC_ID_SCALING);
+  EXPECT_THROW(catalogue->GetTacticConfig(4), CatalogueKeyError);
   EXPECT_EQ(catalogue->XpFromKills(), (std::vector<int>{0, 150, 320}));
 }
 
 TEST(IAlgorithmSettings, ABrokenTableBuildsNoCatalogueAndSaysWhere) {
   struct Case {
-    std::string RuleTables::* table;
+    std::string TableTexts::* table;
     std::string text;
     std::string what;
   };
   Case cases[] = {
-      {&RuleTables::plays, "x" + PlaysTable({{}}), ""},  // still fine: only the title changed
-      {&RuleTables::plays, "plays\n\t\tID\n\t\tPHASES\n",
+      {&TableTexts::plays, "x" + PlaysTable({{}}), ""},  // still fine: only the title changed
+      {&TableTexts::plays, "plays\n\t\tID\n\t\tPHASES\n",
        "Plays.tsv:4:0: Cannot read header row, reached end of file already"},
-      {&RuleTables::champions, ChampionsTable("MAGE").replace(ChampionsTable("MAGE").find("540"), 3, "5x0"),
+      {&TableTexts::champions, ChampionsTable("MAGE").replace(ChampionsTable("MAGE").find("540"), 3, "5x0"),
        "Champions.tsv:4:25: START/HP: '5x0' is not an integer"},
-      {&RuleTables::tactics, TacticsTable() + "9\tCOMBAT\t\"MID", "Tactics.tsv:7:3: quote not closed"},
-      {&RuleTables::xpFromKills, "Kills\n0\n", "XpFromKills.tsv:2:0: required column XP does not exist"},
+      {&TableTexts::tactics, TacticsTable() + "9\tCOMBAT\t\"MID", "Tactics.tsv:7:3: quote not closed"},
+      {&TableTexts::xpFromKills, "Kills\n0\n", "XpFromKills.tsv:2:0: required column XP does not exist"},
   };
   for (auto& c : cases) {
-    RuleTables tables = SmallTables();
+    TableTexts tables = SmallTables();
     tables.*(c.table) = c.text;
     if (c.what.empty()) {
-      EXPECT_NE(LoadCatalogue(tables, nullptr), nullptr);
+      EXPECT_NE(Load(tables), nullptr);
       continue;
     }
     try {
-      LoadCatalogue(tables, nullptr);
+      Load(tables);
       ADD_FAILURE() << c.what;
     } catch (const TableLoadError& e) {
       EXPECT_EQ(std::string(e.what()), c.what);
     }
   }
+  StringSettingsLoader empty(nullptr, "", "", "", "", "", "");  // reads nothing yet
+  EXPECT_THROW(empty.Load(), TableLoadError);
 }
 
 TEST(IAlgorithmSettings, PlaylistEntryCopiesThePlayLog) {
@@ -348,7 +361,7 @@ TEST(IAlgorithmSettings, PlaylistEntryCopiesThePlayLog) {
   log.set_total_initiative(11);
   log.set_is_boosted_play(true);
   log.set_offense_group_initiative(4);
-  PlaylistEntry e = ToPlaylistEntry(log);
+  PlaylistEntry e = PlayLogExtensions::ToPlaylistEntry(log);
   EXPECT_EQ(e.play_uid(), 9);
   EXPECT_EQ(e.name(), proto::PLAY_NAME_GANK);
   EXPECT_EQ(e.playmaker(), ENTITY_ID_RED_JNG);
@@ -370,7 +383,19 @@ TEST(SideAndRole, NamesPlayersOnlyForRealSidesAndRoles) {
   } catch (const std::invalid_argument& e) {
     EXPECT_STREQ(e.what(), "Not a player: TowerB11");
   }
-  EXPECT_EQ(Opponent(proto::SIDE_NPC), proto::SIDE_NPC);
-  EXPECT_EQ(Opponent(proto::SIDE_UNSPECIFIED), proto::SIDE_UNSPECIFIED);
-  EXPECT_EQ(Opponent(proto::SIDE_BLUE), proto::SIDE_RED);
+  EXPECT_EQ(MatchEnumExtensions::Opponent(proto::SIDE_NPC), proto::SIDE_NPC);
+  EXPECT_EQ(MatchEnumExtensions::Opponent(proto::SIDE_UNSPECIFIED), proto::SIDE_UNSPECIFIED);
+  EXPECT_EQ(MatchEnumExtensions::Opponent(proto::SIDE_BLUE), proto::SIDE_RED);
+}
+
+TEST(IAlgorithmSettings, AnswersTheDataModelsScoringLookups) {
+  auto catalogue = Load(SmallTables());
+  const model::AlgorithmLookups& lookups = *catalogue;
+  EXPECT_EQ(lookups.ChampionAspect(proto::CHAMPION_ID_BRANKA), proto::ASPECT_PRE_DIS);
+  EXPECT_EQ(lookups.ChampionPowerSpike(proto::CHAMPION_ID_BRANKA), proto::META_PHASE_MID);
+  EXPECT_EQ(lookups.TacticBoostAspect(3), proto::ASPECT_TME_CRE);
+  EXPECT_EQ(lookups.TacticBoostAspect(7), proto::ASPECT_PER_KNW);  // the later row of a repeated id
+  EXPECT_THROW(lookups.ChampionAspect(proto::CHAMPION_ID_LYRA), CatalogueKeyError);
+  EXPECT_THROW(lookups.ChampionPowerSpike(proto::CHAMPION_ID_LYRA), CatalogueKeyError);
+  EXPECT_THROW(lookups.TacticBoostAspect(4), CatalogueKeyError);
 }

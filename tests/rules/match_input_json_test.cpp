@@ -11,9 +11,9 @@ using proto::matchcalc::MatchInput;
 
 namespace {
 
-std::shared_ptr<const AlgorithmSettings> Rules() {
+std::shared_ptr<const IAlgorithmSettings> Rules() {
   static auto catalogue =
-      LoadCatalogue(ReadRuleTables(std::filesystem::path(TOLVA_SOURCE_DIR) / "content/rules"), nullptr);
+      StringSettingsLoader::FromFolder(std::filesystem::path(TOLVA_SOURCE_DIR) / "content/rules", nullptr).Load();
   return catalogue;
 }
 

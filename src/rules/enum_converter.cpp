@@ -1,4 +1,4 @@
-#include "rules/enum_cells.h"
+#include "rules/enum_converter.h"
 
 #include <google/protobuf/descriptor.h>
 
@@ -66,33 +66,40 @@ struct Converter {
   }
 };
 
+/// One converter per enumeration, built on first use.
+template <class E>
+Converter& ConverterOf() {
+  static Converter converter(*google::protobuf::GetEnumDescriptor<E>());
+  return converter;
+}
+
 }  // namespace
 
 template <class E>
-std::optional<E> ConvertEnum(std::string_view text) {
-  static Converter converter(*google::protobuf::GetEnumDescriptor<E>());
-  auto number = converter.Convert(text);
-  return number ? std::optional<E>(static_cast<E>(*number)) : std::nullopt;
+bool EnumConverter<E>::TryConvert(std::string_view name, E& value) {
+  auto number = ConverterOf<E>().Convert(name);
+  value = static_cast<E>(number.value_or(0));
+  return number.has_value();
 }
 
 template <class E>
-std::string EnumTypeName() {
+std::string EnumConverter<E>::TypeName() {
   return std::string(google::protobuf::GetEnumDescriptor<E>()->name());
 }
 
-#define TOLVA_RULES_ENUMS(X)                                                                                      \
-  X(proto::Side)                                                                                                  \
-  X(proto::Role)                                                                                                  \
-  X(proto::Attribute)                                                                                             \
-  X(proto::Aspect) X(proto::ChampionClass) X(proto::PlayName) X(proto::PlayMutation) X(proto::ChampionId)         \
-      X(proto::TacticId) X(proto::TeamComposition) X(proto::MetaPhase) X(proto::match::MatchType)                 \
-          X(proto::stats::StatId) X(proto::matchcalc::EntityId) X(proto::matchcalc::Location)                     \
-              X(proto::matchcalc::LocationReference) X(proto::matchcalc::Lane) X(proto::matchcalc::SelectionMode) \
-                  X(proto::matchcalc::DiceRollOutcome) X(proto::matchcalc::EncounterType)
+#define TOLVA_RULES_ENUMS(X)                                                                                  \
+  X(proto::Side)                                                                                              \
+  X(proto::Role)                                                                                              \
+  X(proto::Attribute)                                                                                         \
+  X(proto::Aspect)                                                                                            \
+  X(proto::ChampionClass)                                                                                     \
+  X(proto::PlayName) X(proto::PlayMutation) X(proto::ChampionId) X(proto::TacticId) X(proto::TeamComposition) \
+      X(proto::MetaPhase) X(proto::match::MatchType) X(proto::stats::StatId) X(proto::matchcalc::EntityId)    \
+          X(proto::matchcalc::Location) X(proto::matchcalc::LocationReference) X(proto::matchcalc::Lane)      \
+              X(proto::matchcalc::SelectionMode) X(proto::matchcalc::DiceRollOutcome)                         \
+                  X(proto::matchcalc::EncounterType)
 
-#define TOLVA_INSTANTIATE(E)                                  \
-  template std::optional<E> ConvertEnum<E>(std::string_view); \
-  template std::string EnumTypeName<E>();
+#define TOLVA_INSTANTIATE(E) template class EnumConverter<E>;
 TOLVA_RULES_ENUMS(TOLVA_INSTANTIATE)
 #undef TOLVA_INSTANTIATE
 #undef TOLVA_RULES_ENUMS
