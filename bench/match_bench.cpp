@@ -13,7 +13,7 @@ namespace {
 using namespace tolva;
 
 const rules::IAlgorithmSettings& Catalogue() {
-  static auto catalogue = rules::LoadCatalogue(rules::ReadRuleTables(server::DefaultContentDir() / "rules"), nullptr);
+  static auto catalogue = rules::StringSettingsLoader::FromFolder(server::DefaultContentDir() / "rules", nullptr).Load();
   return *catalogue;
 }
 

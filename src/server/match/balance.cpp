@@ -59,7 +59,7 @@ void ChooseWell(const rules::IAlgorithmSettings& catalogue, pm::MatchInput& inpu
   for (int meta = 1; meta <= 3; ++meta) {
     const rules::TacticConfig* best = nullptr;
     int bestCount = -1;
-    for (const auto& t : catalogue.AllTactics()) {
+    for (const auto& t : catalogue.AllTacticConfigs()) {
       if (t.metaPhase != meta) continue;
       int count = 0;
       for (int r = 0; r < 5; ++r) count += aspects[r] == t.boostAspect;

@@ -137,7 +137,7 @@ void ReadPlayers(MatchModel& m) {
 
 const rules::TacticConfig& TacticFor(const rules::IAlgorithmSettings& cat, proto::MetaPhase meta, proto::TacticId id) {
   const rules::TacticConfig* first = nullptr;
-  for (const auto& t : cat.AllTactics()) {
+  for (const auto& t : cat.AllTacticConfigs()) {
     if (t.metaPhase != meta) continue;
     if (!first) first = &t;
     if (t.name == id) return t;

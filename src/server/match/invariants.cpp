@@ -83,7 +83,7 @@ class Checker {
     std::set<std::pair<int, int>> seen;
     for (const auto& t : log_.tactics()) {
       if (!seen.insert({t.side(), t.meta_phase()}).second) Fail(3, "tactic repeated for a side and meta phase");
-      const auto& all = ctx_.catalogue->AllTactics();
+      const auto& all = ctx_.catalogue->AllTacticConfigs();
       auto it = std::find_if(all.begin(), all.end(), [&](const auto& c) { return c.id == t.id(); });
       if (it == all.end() || it->metaPhase != t.meta_phase() || it->name != t.tactic_id()) {
         Fail(3, "tactic " + std::to_string(t.id()) + " does not match the catalogue");
@@ -275,13 +275,13 @@ class Checker {
       if (const std::string* id = perPhase->Find(meta))
         for (bool weak : {false, true}) try {
             names.insert(
-                ctx_.catalogue->StandardPlay(*id, side, role, meta, proto::PLAY_MUTATION_UNSPECIFIED, weak).name);
+                ctx_.catalogue->GetStandardPlayData(*id, side, role, meta, proto::PLAY_MUTATION_UNSPECIFIED, weak).name);
           } catch (const rules::CatalogueKeyError&) {
           }
-    if (const rules::PowerPlay* pp = ctx_.catalogue->FindPowerPlay(c->powerPlay, role))
+    if (const rules::PowerPlay* pp = ctx_.catalogue->GetPowerPlay(c->powerPlay, role))
       for (const auto& v : pp->variants)
         if (v) try {
-            names.insert(ctx_.catalogue->Play(*v, side, meta, proto::PLAY_MUTATION_UNSPECIFIED).name);
+            names.insert(ctx_.catalogue->GetPlayData(*v, side, meta, proto::PLAY_MUTATION_UNSPECIFIED).name);
           } catch (const rules::CatalogueKeyError&) {
           }
     if (!names.count(play.name())) Fail(12, At(k, i) + "name is not one of the champion's plays");

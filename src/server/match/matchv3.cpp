@@ -69,9 +69,9 @@ constexpr const char* kPhaseNames[] = {"PicksAndBans", "Early1", "Early2", "Mid1
 
 const rules::IAlgorithmSettings& Catalogue(const Call& call) {
   static std::once_flag once;
-  static std::shared_ptr<const rules::AlgorithmSettings> catalogue;
+  static std::shared_ptr<const rules::IAlgorithmSettings> catalogue;
   std::call_once(once, [&] {
-    catalogue = rules::LoadCatalogue(rules::ReadRuleTables(call.Config().folder.parent_path() / "rules"), nullptr);
+    catalogue = rules::StringSettingsLoader::FromFolder(call.Config().folder.parent_path() / "rules", nullptr).Load();
   });
   return *catalogue;
 }

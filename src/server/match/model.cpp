@@ -185,7 +185,7 @@ void MatchModel::ReadChoices() {
 const rules::PowerPlay* MatchModel::OfferedPowerPlay(int s, int r, int phase,
                                                      pm::PowerPlayUnavailableReason* why) const {
   const Player& p = players[s][r];
-  const rules::PowerPlay* pp = catalogue->FindPowerPlay(p.champion->powerPlay, RoleOf(r));
+  const rules::PowerPlay* pp = catalogue->GetPowerPlay(p.champion->powerPlay, RoleOf(r));
   auto mode = pp ? pp->selectionMode : pm::SELECTION_MODE_UNSPECIFIED;
   *why = pm::POWER_PLAY_UNAVAILABLE_REASON_UNSPECIFIED;
   if (mode != pm::SELECTION_MODE_OWN_CHAMPION && mode != pm::SELECTION_MODE_ENEMY_CHAMPION &&
@@ -200,7 +200,7 @@ const rules::PowerPlay* MatchModel::OfferedPowerPlay(int s, int r, int phase,
     const std::string* id = variant ? pp->Variant(*variant) : nullptr;
     try {
       if (!id) throw rules::CatalogueKeyError("no variant");
-      catalogue->Play(*id, SideOf(s), MetaOf(phase), proto::PLAY_MUTATION_UNSPECIFIED);
+      catalogue->GetPlayData(*id, SideOf(s), MetaOf(phase), proto::PLAY_MUTATION_UNSPECIFIED);
     } catch (const rules::CatalogueKeyError&) {
       *why = pm::POWER_PLAY_UNAVAILABLE_REASON_WRONG_PHASE;
     }
@@ -229,7 +229,7 @@ void MatchModel::WriteOptions(int phase, google::protobuf::RepeatedPtrField<pm::
         const std::string* id = pp->Variant(v);
         try {
           if (id) {
-            const auto& play = catalogue->Play(*id, SideOf(s), MetaOf(phase), proto::PLAY_MUTATION_UNSPECIFIED);
+            const auto& play = catalogue->GetPlayData(*id, SideOf(s), MetaOf(phase), proto::PLAY_MUTATION_UNSPECIFIED);
             variant->set_enabled(true);
             variant->set_play_name(play.name);
             variant->set_initiative(play.initiative);
@@ -288,7 +288,7 @@ std::vector<MatchModel::Planned> MatchModel::Plan(int phase) {
       if (choice && RoleIndex(choice->role) == r) pp = OfferedPowerPlay(s, r, phase, &why);
       const std::string* id = pp ? pp->Variant(choice->variant) : nullptr;
       if (id) try {
-          pl.play = &catalogue->Play(*id, SideOf(s), meta, proto::PLAY_MUTATION_UNSPECIFIED);
+          pl.play = &catalogue->GetPlayData(*id, SideOf(s), meta, proto::PLAY_MUTATION_UNSPECIFIED);
         } catch (const rules::CatalogueKeyError&) {
         }
       if (pl.play) {
@@ -296,7 +296,7 @@ std::vector<MatchModel::Planned> MatchModel::Plan(int phase) {
         p.powerPlayUsed = true;
       } else {
         const std::string* standard = p.champion->standardPlays.Find(RoleOf(r))->Find(meta);
-        pl.play = &catalogue->StandardPlay(*standard, SideOf(s), RoleOf(r), meta, proto::PLAY_MUTATION_UNSPECIFIED,
+        pl.play = &catalogue->GetStandardPlayData(*standard, SideOf(s), RoleOf(r), meta, proto::PLAY_MUTATION_UNSPECIFIED,
                                            p.condition < 35);
       }
       pl.boosted = LaneOfRole(r, priorityLane_[s]) == priorityLane_[s] && !pl.powerPlay;

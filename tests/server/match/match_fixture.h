@@ -9,9 +9,9 @@
 
 namespace tolva::server::match::testing {
 
-inline std::shared_ptr<const rules::AlgorithmSettings> ShippedCatalogue() {
+inline std::shared_ptr<const rules::IAlgorithmSettings> ShippedCatalogue() {
   static auto catalogue =
-      rules::LoadCatalogue(rules::ReadRuleTables(std::filesystem::path(TOLVA_SOURCE_DIR) / "content/rules"), nullptr);
+      rules::StringSettingsLoader::FromFolder(std::filesystem::path(TOLVA_SOURCE_DIR) / "content/rules", nullptr).Load();
   return catalogue;
 }
 
