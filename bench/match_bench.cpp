@@ -13,7 +13,8 @@ namespace {
 using namespace tolva;
 
 const rules::IAlgorithmSettings& Catalogue() {
-  static auto catalogue = rules::StringSettingsLoader::FromFolder(server::DefaultContentDir() / "rules", nullptr).Load();
+  static auto catalogue =
+      rules::StringSettingsLoader::FromFolder(server::DefaultContentDir() / "rules", nullptr).Load();
   return *catalogue;
 }
 

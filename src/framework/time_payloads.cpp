@@ -117,4 +117,3 @@ const TypeInfo& TypeOfCustom<DateTime>::Get() {
 }
 
 }  // namespace tolva
-

@@ -10,10 +10,10 @@
 #include "engine/scene/runtime.h"
 #include "engine/ui/ui_system.h"
 #include "framework/animations.h"
-#include "framework/kit_converters.h"
 #include "framework/feature_flags.h"
 #include "framework/fill_bars.h"
 #include "framework/kit_buttons.h"
+#include "framework/kit_converters.h"
 #include "framework/occlusion.h"
 #include "framework/sound.h"
 

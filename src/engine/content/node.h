@@ -16,7 +16,7 @@ struct Node {
   Type type = Type::Null;
   std::string text;  // scalars
   bool quoted = false;
-  std::vector<Node> items;                            // sequences
+  std::vector<Node> items;         // sequences
   std::vector<NodeEntry> entries;  // mappings, keys in order
   std::shared_ptr<const std::string> file;
   int line = 0;

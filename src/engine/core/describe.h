@@ -24,8 +24,23 @@ struct Node;
 class LoadContext;
 
 enum class Kind : uint8_t {
-  Bool, Int, Int64, Float, Double, String, Enum, Color, Vec2, Vec3, Vec4,
-  List, Map, Optional, Record, Link, Custom
+  Bool,
+  Int,
+  Int64,
+  Float,
+  Double,
+  String,
+  Enum,
+  Color,
+  Vec2,
+  Vec3,
+  Vec4,
+  List,
+  Map,
+  Optional,
+  Record,
+  Link,
+  Custom
 };
 
 /// Names and values of an enumeration; values are 64-bit so that open enumerations keep unknown numbers.
@@ -180,8 +195,8 @@ tolva::Operation Fields::MakeOperation(R (C::*method)(A...)) {
   op.arity = sizeof...(A);
   if constexpr (sizeof...(A) == 1) {
     using P = std::decay_t<std::tuple_element_t<0, std::tuple<A...>>>;
-    if constexpr (!std::is_pointer_v<P> && (std::is_arithmetic_v<P> || std::is_enum_v<P> ||
-                                            std::is_same_v<P, std::string> || Describable<P>))
+    if constexpr (!std::is_pointer_v<P> &&
+                  (std::is_arithmetic_v<P> || std::is_enum_v<P> || std::is_same_v<P, std::string> || Describable<P>))
       op.argType = &TypeOf<P>();
   }
   op.call = [method](Entity* self, const Arg& arg) {
@@ -209,13 +224,13 @@ struct IsHandle<Handle<T>> : std::true_type {
 template <class E>
 struct EnumNames;
 
-#define TOLVA_ENUM(E, ...)                                                                        \
-  template <>                                                                                     \
-  struct tolva::EnumNames<E> {                                                                    \
-    static const std::vector<std::pair<std::string, E>>& Get() {                                  \
-      static const std::vector<std::pair<std::string, E>> names = std::vector<std::pair<std::string, E>>__VA_ARGS__; \
-      return names;                                                                               \
-    }                                                                                             \
+#define TOLVA_ENUM(E, ...)                                                                                            \
+  template <>                                                                                                         \
+  struct tolva::EnumNames<E> {                                                                                        \
+    static const std::vector<std::pair<std::string, E>>& Get() {                                                      \
+      static const std::vector<std::pair<std::string, E>> names = std::vector<std::pair<std::string, E>> __VA_ARGS__; \
+      return names;                                                                                                   \
+    }                                                                                                                 \
   }
 
 namespace detail {
@@ -256,7 +271,8 @@ const TypeInfo& TypeOf() {
     return TypeOfCustom<T>::Get();
   } else {
     static const TypeInfo info = [] {
-      if constexpr (std::is_same_v<T, bool>) return Leaf<T>(Kind::Bool, "bool");
+      if constexpr (std::is_same_v<T, bool>)
+        return Leaf<T>(Kind::Bool, "bool");
       else if constexpr (std::is_enum_v<T>) {
         TypeInfo t = Leaf<T>(Kind::Enum, "enum");
         t.enumInfo = &MakeEnumInfo<T>();
@@ -264,20 +280,28 @@ const TypeInfo& TypeOf() {
         t.getInt = [](const void* p) { return static_cast<int64_t>(*static_cast<const T*>(p)); };
         t.setInt = [](void* p, int64_t v) { *static_cast<T*>(p) = static_cast<T>(v); };
         return t;
-      } else if constexpr (std::is_same_v<T, int64_t>) return Leaf<T>(Kind::Int64, "int64");
+      } else if constexpr (std::is_same_v<T, int64_t>)
+        return Leaf<T>(Kind::Int64, "int64");
       else if constexpr (std::is_integral_v<T>) {
         static_assert(sizeof(T) <= 4, "use int64_t for 64-bit integers");
         TypeInfo t = Leaf<T>(Kind::Int, "int");
         t.getInt = [](const void* p) { return static_cast<int64_t>(*static_cast<const T*>(p)); };
         t.setInt = [](void* p, int64_t v) { *static_cast<T*>(p) = static_cast<T>(v); };
         return t;
-      } else if constexpr (std::is_same_v<T, float>) return Leaf<T>(Kind::Float, "float");
-      else if constexpr (std::is_same_v<T, double>) return Leaf<T>(Kind::Double, "double");
-      else if constexpr (std::is_same_v<T, std::string>) return Leaf<T>(Kind::String, "string");
-      else if constexpr (std::is_same_v<T, Color>) return Leaf<T>(Kind::Color, "color");
-      else if constexpr (std::is_same_v<T, Vec2>) return Leaf<T>(Kind::Vec2, "vec2");
-      else if constexpr (std::is_same_v<T, Vec3>) return Leaf<T>(Kind::Vec3, "vec3");
-      else if constexpr (std::is_same_v<T, Vec4>) return Leaf<T>(Kind::Vec4, "vec4");
+      } else if constexpr (std::is_same_v<T, float>)
+        return Leaf<T>(Kind::Float, "float");
+      else if constexpr (std::is_same_v<T, double>)
+        return Leaf<T>(Kind::Double, "double");
+      else if constexpr (std::is_same_v<T, std::string>)
+        return Leaf<T>(Kind::String, "string");
+      else if constexpr (std::is_same_v<T, Color>)
+        return Leaf<T>(Kind::Color, "color");
+      else if constexpr (std::is_same_v<T, Vec2>)
+        return Leaf<T>(Kind::Vec2, "vec2");
+      else if constexpr (std::is_same_v<T, Vec3>)
+        return Leaf<T>(Kind::Vec3, "vec3");
+      else if constexpr (std::is_same_v<T, Vec4>)
+        return Leaf<T>(Kind::Vec4, "vec4");
       else if constexpr (IsHandle<T>::value) {
         using Target = typename IsHandle<T>::Target;
         TypeInfo t = Leaf<T>(Kind::Link, "link");
@@ -288,11 +312,14 @@ const TypeInfo& TypeOf() {
           *static_cast<T*>(p) = T(target, e);
           return true;
         };
-        t.linked = [](const void* p) -> Entity* {
-          return dynamic_cast<Entity*>(static_cast<const T*>(p)->get());
-        };
+        t.linked = [](const void* p) -> Entity* { return dynamic_cast<Entity*>(static_cast<const T*>(p)->get()); };
         return t;
-      } else if constexpr (requires(T v) { v.resize(1); v[0]; v.size(); typename T::value_type; }) {
+      } else if constexpr (requires(T v) {
+                             v.resize(1);
+                             v[0];
+                             v.size();
+                             typename T::value_type;
+                           }) {
         using E = typename T::value_type;
         TypeInfo t{Kind::List, "list"};
         t.element = &TypeOf<E>();
@@ -300,7 +327,10 @@ const TypeInfo& TypeOf() {
         t.resize = [](void* p, size_t n) { static_cast<T*>(p)->resize(n); };
         t.at = [](void* p, size_t i) -> void* { return &(*static_cast<T*>(p))[i]; };
         return t;
-      } else if constexpr (requires(T v) { typename T::mapped_type; v.emplace(std::string(), typename T::mapped_type()); }) {
+      } else if constexpr (requires(T v) {
+                             typename T::mapped_type;
+                             v.emplace(std::string(), typename T::mapped_type());
+                           }) {
         TypeInfo t{Kind::Map, "map"};
         t.element = &TypeOf<typename T::mapped_type>();
         t.mapSlot = [](void* p, const std::string& k) -> void* { return &(*static_cast<T*>(p))[k]; };
@@ -309,7 +339,11 @@ const TypeInfo& TypeOf() {
         };
         t.clear = [](void* p) { static_cast<T*>(p)->clear(); };
         return t;
-      } else if constexpr (requires(T v) { v.has_value(); v.emplace(); v.reset(); }) {
+      } else if constexpr (requires(T v) {
+                             v.has_value();
+                             v.emplace();
+                             v.reset();
+                           }) {
         TypeInfo t{Kind::Optional, "optional"};
         t.element = &TypeOf<typename T::value_type>();
         t.has = [](const void* p) { return static_cast<const T*>(p)->has_value(); };

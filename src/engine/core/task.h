@@ -178,13 +178,17 @@ class Completion {
   Task<T> task() const { return Task<T>(state_); }
   bool IsDone() const { return state_->done; }
   template <class U = T>
-  bool SetResult(U&& v) requires(!std::is_void_v<T>) {
+  bool SetResult(U&& v)
+    requires(!std::is_void_v<T>)
+  {
     if (state_->done) return false;
     state_->value.emplace(std::forward<U>(v));
     state_->Finish();
     return true;
   }
-  bool SetResult() requires(std::is_void_v<T>) {
+  bool SetResult()
+    requires(std::is_void_v<T>)
+  {
     if (state_->done) return false;
     state_->Finish();
     return true;

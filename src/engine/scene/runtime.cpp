@@ -64,8 +64,8 @@ Scene* Runtime::FindScene(std::string_view name) const {
 }
 
 void Runtime::AddStage(FrameStage* s) {
-  auto at = std::upper_bound(stages_.begin(), stages_.end(), s,
-                             [](auto* a, auto* b) { return a->Order() < b->Order(); });
+  auto at =
+      std::upper_bound(stages_.begin(), stages_.end(), s, [](auto* a, auto* b) { return a->Order() < b->Order(); });
   stages_.insert(at, s);
 }
 

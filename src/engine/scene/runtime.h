@@ -1,10 +1,10 @@
 #pragma once
 #include <functional>
-#include <typeinfo>
 #include <memory>
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/clock.h"

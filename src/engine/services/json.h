@@ -43,9 +43,9 @@ struct JsonReadOptions {
 std::string WriteJson(Slot value, const JsonWriteOptions& options = {});
 
 /// Reads into an existing value: members the document lacks, and members that are null, keep what the value
-/// held (or become zero, see `missingAsZero`), and unknown members are ignored; read into a fresh value for a clean result. Lists and maps take the
-/// document's elements. Enumerations accept names or numbers; integers are read exactly and range-checked.
-/// A record with `OnAfterRead()` has it called once its members are read. Throws JsonError.
+/// held (or become zero, see `missingAsZero`), and unknown members are ignored; read into a fresh value for a clean
+/// result. Lists and maps take the document's elements. Enumerations accept names or numbers; integers are read exactly
+/// and range-checked. A record with `OnAfterRead()` has it called once its members are read. Throws JsonError.
 void ReadJson(std::string_view text, Slot value, const JsonReadOptions& options = {});
 
 template <class T>

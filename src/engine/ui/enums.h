@@ -17,7 +17,9 @@ TOLVA_ENUM(tolva::FontFace, {{"display", tolva::FontFace::Display},
                              {"medium", tolva::FontFace::Medium},
                              {"semibold", tolva::FontFace::SemiBold},
                              {"bold", tolva::FontFace::Bold}});
-TOLVA_ENUM(tolva::TextAlign,
-           {{"left", tolva::TextAlign::Left}, {"center", tolva::TextAlign::Center}, {"right", tolva::TextAlign::Right}});
-TOLVA_ENUM(tolva::TextVAlign,
-           {{"top", tolva::TextVAlign::Top}, {"middle", tolva::TextVAlign::Middle}, {"bottom", tolva::TextVAlign::Bottom}});
+TOLVA_ENUM(tolva::TextAlign, {{"left", tolva::TextAlign::Left},
+                              {"center", tolva::TextAlign::Center},
+                              {"right", tolva::TextAlign::Right}});
+TOLVA_ENUM(tolva::TextVAlign, {{"top", tolva::TextVAlign::Top},
+                               {"middle", tolva::TextVAlign::Middle},
+                               {"bottom", tolva::TextVAlign::Bottom}});

@@ -42,5 +42,6 @@ class Image : public Graphic {
 
 }  // namespace tolva
 
-TOLVA_ENUM(tolva::ImageType,
-           {{"simple", tolva::ImageType::Simple}, {"sliced", tolva::ImageType::Sliced}, {"filled", tolva::ImageType::Filled}});
+TOLVA_ENUM(tolva::ImageType, {{"simple", tolva::ImageType::Simple},
+                              {"sliced", tolva::ImageType::Sliced},
+                              {"filled", tolva::ImageType::Filled}});

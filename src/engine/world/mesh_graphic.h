@@ -1,7 +1,7 @@
 #pragma once
-#include "engine/anim/particles.h"
 #include <string>
 #include <vector>
+#include "engine/anim/particles.h"
 
 #include "engine/ui/graphic.h"
 

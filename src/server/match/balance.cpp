@@ -9,8 +9,8 @@
 
 namespace tolva::server::match {
 
-void AddBalanceTeam(const rules::IAlgorithmSettings& catalogue, pm::MatchInput& input, proto::Side side, double strength,
-                    uint64_t seed) {
+void AddBalanceTeam(const rules::IAlgorithmSettings& catalogue, pm::MatchInput& input, proto::Side side,
+                    double strength, uint64_t seed) {
   Rng rng(seed * 31 + 7);
   const auto& champions = catalogue.AllChampions();
   for (int r = 0; r < 5; ++r) {

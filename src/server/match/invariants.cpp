@@ -275,7 +275,8 @@ class Checker {
       if (const std::string* id = perPhase->Find(meta))
         for (bool weak : {false, true}) try {
             names.insert(
-                ctx_.catalogue->GetStandardPlayData(*id, side, role, meta, proto::PLAY_MUTATION_UNSPECIFIED, weak).name);
+                ctx_.catalogue->GetStandardPlayData(*id, side, role, meta, proto::PLAY_MUTATION_UNSPECIFIED, weak)
+                    .name);
           } catch (const rules::CatalogueKeyError&) {
           }
     if (const rules::PowerPlay* pp = ctx_.catalogue->GetPowerPlay(c->powerPlay, role))

@@ -296,8 +296,8 @@ std::vector<MatchModel::Planned> MatchModel::Plan(int phase) {
         p.powerPlayUsed = true;
       } else {
         const std::string* standard = p.champion->standardPlays.Find(RoleOf(r))->Find(meta);
-        pl.play = &catalogue->GetStandardPlayData(*standard, SideOf(s), RoleOf(r), meta, proto::PLAY_MUTATION_UNSPECIFIED,
-                                           p.condition < 35);
+        pl.play = &catalogue->GetStandardPlayData(*standard, SideOf(s), RoleOf(r), meta,
+                                                  proto::PLAY_MUTATION_UNSPECIFIED, p.condition < 35);
       }
       pl.boosted = LaneOfRole(r, priorityLane_[s]) == priorityLane_[s] && !pl.powerPlay;
       pl.playerIni = -p.attributes[proto::ATTRIBUTE_TME] / 25 - (pl.boosted ? 3 : 0);

@@ -11,7 +11,8 @@ namespace tolva::server::match::testing {
 
 inline std::shared_ptr<const rules::IAlgorithmSettings> ShippedCatalogue() {
   static auto catalogue =
-      rules::StringSettingsLoader::FromFolder(std::filesystem::path(TOLVA_SOURCE_DIR) / "content/rules", nullptr).Load();
+      rules::StringSettingsLoader::FromFolder(std::filesystem::path(TOLVA_SOURCE_DIR) / "content/rules", nullptr)
+          .Load();
   return catalogue;
 }
 
