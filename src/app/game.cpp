@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/content/library.h"
+#include "engine/content/scene_manager.h"
 #include "engine/core/log.h"
 #include "engine/core/scheduler.h"
 #include "engine/scene/runtime.h"
@@ -69,7 +70,7 @@ bool Game::Start() {
       log::Warn("the content in " + options_.contentDir + " has no scenes");
       return;
     }
-    content_->Populate(runtime_->AddScene(first), first);
+    runtime_->Service<SceneManager>().Load(first, LoadSceneMode::Single);
   });
 }
 

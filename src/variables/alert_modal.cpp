@@ -1,0 +1,112 @@
+#include "variables/alert_modal.h"
+
+#include "framework/transitions.h"
+
+namespace tolva {
+
+TOLVA_PAYLOAD_REGISTER_VARIABLES(AlertModalData);
+TOLVA_PAYLOAD_REGISTER_EVENTS(AlertModalData);
+TOLVA_PAYLOAD_REGISTER_VARIABLES(NavigationScreen);
+TOLVA_PAYLOAD_REGISTER_EVENTS(NavigationScreen);
+TOLVA_PAYLOAD_REGISTER_VARIABLES(NavigationOverlay);
+TOLVA_PAYLOAD_REGISTER_EVENTS(NavigationOverlay);
+TOLVA_ASSET(NavigationScreen);
+TOLVA_ASSET(NavigationOverlay);
+
+void AlertModalButton::CloseAlertModalResponse::OnButtonPressed() {
+  if (_closeModalEvent) _closeModalEvent->Invoke();
+  if (_tcs) _tcs->SetResult(_response);
+}
+
+void AlertModalUtils::ModalRedirectionResponse::OnButtonPressed() {
+  CanvasUpdater::CloseAllModals();
+  if (_openModalEvent) _openModalEvent->Invoke();
+}
+
+void AlertModalUtils::ScreenRedirectionResponse::OnButtonPressed() {
+  CanvasUpdater::CloseAllModals();
+  if (_openScreenEvent) _openScreenEvent->Invoke(_screen);
+  if (_scrollToRoomEvent) _scrollToRoomEvent->Invoke(_connectedRoom);
+}
+
+AlertModalButton AlertModalUtils::Button(AlertModalButton::ModalButtonStyle style, const std::string& captionKey,
+                                         std::shared_ptr<AlertModalButton::AlertModalResponseHandler> response) {
+  AlertModalButton b;
+  b.buttonStyle = style;
+  b.buttonText = model::MessageText::FromLocaKey(captionKey);
+  b.modalResponse = std::move(response);
+  return b;
+}
+
+std::shared_ptr<AlertModalData> AlertModalUtils::StandardRecord(const std::string& titleLocaKey,
+                                                                const std::string& contentLocaKey,
+                                                                GlobalGameEvent* closeAlertModalEvent,
+                                                                AlertParams locaParams,
+                                                                std::optional<Completion<bool>> tcs) {
+  auto data = std::make_shared<AlertModalData>();
+  data->title = model::MessageText::FromLocaKey(titleLocaKey);
+  data->content = model::MessageText::FromLocaKey(contentLocaKey);
+  data->titleParams = locaParams;
+  data->contentParams = locaParams;
+  data->buttons.push_back(
+      Button(AlertModalButton::ModalButtonStyle::Normal, "Nav/Button/OK",
+             std::make_shared<AlertModalButton::CloseAlertModalResponse>(true, std::move(tcs), closeAlertModalEvent)));
+  return data;
+}
+
+void AlertModalUtils::SendStandardAlert(const std::string& titleLocaKey, const std::string& contentLocaKey,
+                                        AlertModalDataEvent* openAlertModalEvent, GlobalGameEvent* closeAlertModalEvent,
+                                        AlertParams locaParams) {
+  openAlertModalEvent->Invoke(StandardRecord(titleLocaKey, contentLocaKey, closeAlertModalEvent, locaParams));
+}
+
+void AlertModalData::SendStandardAlert(const std::string& titleLocaKey, const std::string& contentLocaKey,
+                                       AlertModalDataEvent* openAlertModalEvent, GlobalGameEvent* closeAlertModalEvent,
+                                       AlertParams locaParams) {
+  AlertModalUtils::SendStandardAlert(titleLocaKey, contentLocaKey, openAlertModalEvent, closeAlertModalEvent,
+                                     std::move(locaParams));
+}
+
+Task<void> AlertModalUtils::SendStandardAlertAndWaitForClose(std::string titleLocaKey, std::string contentLocaKey,
+                                                             AlertModalDataEvent* openAlertModalEvent,
+                                                             GlobalGameEvent* closeAlertModalEvent,
+                                                             AlertParams locaParams) {
+  Completion<bool> closed;
+  openAlertModalEvent->Invoke(StandardRecord(titleLocaKey, contentLocaKey, closeAlertModalEvent, locaParams, closed));
+  co_await closed.task();
+}
+
+void AlertModalUtils::SendStandardAlertWithRedirection(
+    const std::string& titleLocaKey, const std::string& contentLocaKey, const std::string& redirectLocaKey,
+    AlertModalDataEvent* openAlertModalEvent, GlobalGameEvent* closeAlertModalEvent, Handle<NavigationScreen> screen,
+    NavigationScreenEvent* openScreenEvent, AlertParams locaParams) {
+  auto data = StandardRecord(titleLocaKey, contentLocaKey, closeAlertModalEvent, locaParams);
+  data->buttons.push_back(Button(AlertModalButton::ModalButtonStyle::CTA, redirectLocaKey,
+                                 std::make_shared<ScreenRedirectionResponse>("", screen, openScreenEvent, nullptr)));
+  openAlertModalEvent->Invoke(data);
+}
+
+void AlertModalUtils::SendStandardAlertWithRedirection(
+    const std::string& titleLocaKey, const std::string& contentLocaKey, const std::string& redirectLocaKey,
+    AlertModalDataEvent* openAlertModalEvent, GlobalGameEvent* closeAlertModalEvent,
+    GlobalGameEvent* openModalRedirectEvent, AlertParams locaParams) {
+  auto data = StandardRecord(titleLocaKey, contentLocaKey, closeAlertModalEvent, locaParams);
+  data->buttons.push_back(Button(AlertModalButton::ModalButtonStyle::CTA, redirectLocaKey,
+                                 std::make_shared<ModalRedirectionResponse>(openModalRedirectEvent)));
+  openAlertModalEvent->Invoke(data);
+}
+
+void AlertModalUtils::SendStandardAlertWithGamingHouseRoomRedirection(
+    const std::string& titleLocaKey, const std::string& contentLocaKey, AlertModalDataEvent* openAlertModalEvent,
+    GlobalGameEvent* closeAlertModalEvent, const std::string& connectedRoom, Handle<NavigationScreen> screen,
+    NavigationScreenEvent* openScreenEvent, StringEvent* scrollToRoomEvent, bool isRedirectionButtonVisible,
+    AlertParams locaParams) {
+  auto data = StandardRecord(titleLocaKey, contentLocaKey, closeAlertModalEvent, locaParams);
+  if (isRedirectionButtonVisible)
+    data->buttons.push_back(
+        Button(AlertModalButton::ModalButtonStyle::CTA, "Nav/Button/Gaminghouse",
+               std::make_shared<ScreenRedirectionResponse>(connectedRoom, screen, openScreenEvent, scrollToRoomEvent)));
+  openAlertModalEvent->Invoke(data);
+}
+
+}  // namespace tolva
