@@ -49,6 +49,13 @@ bool TolvaAPI::IsLoggedIn() const {
   return v && !v->empty();
 }
 
+TOLVA_ASSET(TolvaAPI);
+
+HttpRequestSystem& TolvaAPI::Transport() {
+  if (!http_) http_ = &Runtime::Current().Service<BackendTransport>().requests;
+  return *http_;
+}
+
 Task<void> TolvaAPI::ExecuteQueued(std::shared_ptr<TolvaHttpRequest> request) {
   Completion<std::string> done;
   Task<std::string> previous = std::exchange(lastRequestTask_, done.task());  // stored before anything can run
@@ -81,11 +88,11 @@ Task<void> TolvaAPI::ExecuteAfter(std::shared_ptr<TolvaHttpRequest> request, Tas
 
 Task<void> TolvaAPI::Run(std::shared_ptr<TolvaHttpRequest> request, bool allowRelogin) {
   for (;;) {
-    request->BaseUrl = environment_.GetEnvironmentBaseUrl();
-    request->UnixSocket = environment_.unixSocket;
+    request->BaseUrl = environment_->GetEnvironmentBaseUrl();
+    request->UnixSocket = environment_->unixSocket;
     request->SessionId = sessionId ? sessionId->Value() : std::nullopt;
     request->StateVersion = stateVersion_;
-    ApiResponse response = co_await http_.Send(request);
+    ApiResponse response = co_await Transport().Send(request);
     enum class Next { Relogin, BackendDown } next;
     Ptr<MaintenanceExplanation> explanation;
     try {
@@ -165,7 +172,7 @@ void TolvaAPI::ShowClientOutdatedErrorPopup() {
   auto a = std::make_shared<AlertRequest>();
   a->titleKey = "Modal/Error/ClientMismatch/Title";
   a->content = "Modal/Error/ClientMismatch/Content";
-  a->params = {{"VERSION", environment_.appVersion}};
+  a->params = {{"VERSION", environment_->appVersion}};
   a->buttons.push_back({"Nav/Button/OpenGooglePlayStore", [this] {
                           CloseAlert();
                           if (openUrl) openUrl(storeUrl);
@@ -204,7 +211,7 @@ std::string TolvaAPI::RestartContent(const std::optional<ApiResponse>& response,
   std::string s = model::Translate("Modal/Error/CriticalError/Content");
   if (!response) return s;
   std::string path = response->url;
-  const std::string& base = environment_.GetEnvironmentBaseUrl();
+  const std::string& base = environment_->GetEnvironmentBaseUrl();
   if (path.starts_with(base)) path = path.substr(base.size());
   if (!response->IsSuccessful() && response->Text().size() <= 99)
     return s + fmt::format("\n{} returned {} {}", path, response->responseCode, body());

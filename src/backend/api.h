@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "backend/request.h"
+#include "backend/transport.h"
+#include "engine/scene/asset.h"
+#include "engine/scene/runtime.h"
+#include "engine/services/http.h"
 #include "framework/game_event.h"
 
 namespace tolva::backend {
@@ -43,9 +47,22 @@ struct AlertRequest {
 };
 class AlertRequestEvent : public GlobalGameEventOf<std::shared_ptr<AlertRequest>> {};
 
-class TolvaAPI {
+/// The runtime's road to the backend: one HTTP client and the retrying sender on it.
+class BackendTransport : public RuntimeService {
  public:
-  TolvaAPI(HttpRequestSystem& http, TolvaAPIEnvironment& environment) : http_(http), environment_(environment) {}
+  explicit BackendTransport(Runtime& runtime) : http(runtime), requests(http) {}
+  Http http;
+  HttpRequestSystem requests;
+};
+
+/// An asset, so that scenes and systems link it as `$TolvaAPI`; made by content, it sends through the
+/// runtime's `BackendTransport` and its own environment.
+class TolvaAPI : public Asset {
+ public:
+  TolvaAPI() : environment_(&ownEnvironment_) {}
+  TolvaAPI(HttpRequestSystem& http, TolvaAPIEnvironment& environment) : http_(&http), environment_(&environment) {}
+
+  TolvaAPIEnvironment& Environment() { return *environment_; }
 
   /// Queued: sent after every request issued before it, whatever became of those.
   template <class T>
@@ -100,8 +117,11 @@ class TolvaAPI {
   void CloseAlert();
   void OpenAlert(std::shared_ptr<AlertRequest> alert);
 
-  HttpRequestSystem& http_;
-  TolvaAPIEnvironment& environment_;
+  HttpRequestSystem& Transport();
+
+  HttpRequestSystem* http_ = nullptr;
+  TolvaAPIEnvironment ownEnvironment_;
+  TolvaAPIEnvironment* environment_;
   std::optional<std::string> stateVersion_;
   Task<std::string> lastRequestTask_;
   std::deque<std::string> queued_;
