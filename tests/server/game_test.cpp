@@ -226,7 +226,7 @@ TEST_F(GameTest, HarmlessRepeatsAndBadInputChangeNothing) {
 
 struct FixedRunner : MatchRunner {
   int calls = 0;
-  MatchResult Run(int64_t, const model::Team&, const model::Team& red, uint64_t) override {
+  MatchResult Run(Db&, int64_t, const model::Team&, const model::Team& red, uint64_t) override {
     ++calls;
     return {red.teamId, R"({"by":"runner"})"};
   }

@@ -8,6 +8,7 @@
 #include "rules/catalogue.h"
 #include "rules/match_input_builder.h"
 #include "server/match/calculator.h"
+#include "server/match/matchv3.h"
 
 namespace tolva::server::match {
 
@@ -15,34 +16,42 @@ namespace pm = proto::matchcalc;
 
 namespace {
 
-/// Five active players in five different roles.
-bool CanPlay(const rules::TeamRecord& team) {
-  std::set<proto::Role> roles;
-  for (const auto& p : team.players)
-    if (p.Active()) roles.insert(rules::RoleFromGameText(p.currentRole));
-  return roles.size() == 5;
-}
-
 std::string Stats(const pm::MatchOutput& out) {
   const auto& b = out.backend_data().task_completions_blue();
   const auto& r = out.backend_data().task_completions_red();
   return fmt::format(R"({{"killsBlue":{},"killsRed":{},"towersBlue":{},"towersRed":{},"phases":{}}})",
                      b.champions_killed(), r.champions_killed(), b.towers_destroyed(), r.towers_destroyed(),
-                     out.backend_data().phase_timings_size());
+                     out.match().phases_size());
 }
 
 }  // namespace
 
-MatchResult CalculatorMatchRunner::Run(int64_t matchId, const model::Team& blue, const model::Team& red,
-                                       uint64_t seed) {
-  rules::TeamRecord blueRecord(blue), redRecord(red);
-  bool blueCan = CanPlay(blueRecord), redCan = CanPlay(redRecord);
-  if (!blueCan || !redCan) return {redCan && !blueCan ? red.teamId : blue.teamId, R"({"forfeit":true})"};
-  Random random(seed);
-  rules::MatchInputBuilder builder(catalogue_, &random);
+bool CanPlay(const model::Team& team) {
+  std::set<proto::Role> roles;
+  for (const auto& p : rules::TeamRecord(team).players)
+    if (p.Active()) roles.insert(rules::RoleFromGameText(p.currentRole));
+  return roles.size() == 5;
+}
+
+pm::MatchInput LeagueMatchInput(std::shared_ptr<const rules::IAlgorithmSettings> catalogue, int64_t matchId,
+                                const model::Team& blue, const model::Team& red) {
+  Random random(static_cast<uint64_t>(matchId));
+  rules::MatchInputBuilder builder(std::move(catalogue), &random);
   builder.WithMatchId(static_cast<uint64_t>(matchId));
-  builder.WithTeam(blueRecord, proto::SIDE_BLUE).WithTeam(redRecord, proto::SIDE_RED);
-  pm::MatchOutput out = CalculateMatch(*catalogue_, builder.Input(), seed);
+  builder.WithTeam(rules::TeamRecord(blue), proto::SIDE_BLUE).WithTeam(rules::TeamRecord(red), proto::SIDE_RED);
+  return builder.Input();
+}
+
+MatchResult CalculatorMatchRunner::Run(Db& db, int64_t matchId, const model::Team& blue, const model::Team& red,
+                                       uint64_t) {
+  std::optional<pm::MatchInput> input = WatchedInput(db, matchId);
+  if (!input) {
+    bool blueCan = CanPlay(blue), redCan = CanPlay(red);
+    if (!blueCan || !redCan) return {redCan && !blueCan ? red.teamId : blue.teamId, R"({"forfeit":true})"};
+    input = LeagueMatchInput(catalogue_, matchId, blue, red);
+    AddChoices(db, matchId, *input);
+  }
+  pm::MatchOutput out = CalculateMatch(*catalogue_, *input, static_cast<uint64_t>(matchId));
   return {out.winner() == proto::SIDE_RED ? red.teamId : blue.teamId, Stats(out)};
 }
 
