@@ -2,8 +2,8 @@
 // Small animation components that scenes place on UI objects: fades, fills, moves, scales, flip-books, a counter
 // and an empty wait, all started, awaited and skipped through one contract.
 #include <cstdint>
-#include <optional>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 

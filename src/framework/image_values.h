@@ -45,8 +45,7 @@ class Material : public Asset {
 // A picture is its catalogue address; scene derived values of pictures and looks pass every change on.
 TOLVA_PAYLOAD_ALIASES(Sprite, ::tolva::ValuePayload<::tolva::SpriteAddress>, ::tolva::policy::Pass,
                       ::tolva::policy::Pass)
-TOLVA_PAYLOAD_ALIASES(Material, ::tolva::HandlePayload<::tolva::Material>, ::tolva::policy::Pass,
-                      ::tolva::policy::Pass)
+TOLVA_PAYLOAD_ALIASES(Material, ::tolva::HandlePayload<::tolva::Material>, ::tolva::policy::Pass, ::tolva::policy::Pass)
 /// A layout rectangle is the object that has it.
 TOLVA_PAYLOAD_ALIASES(RectTransform, ::tolva::HandlePayload<::tolva::Object>, ::tolva::policy::Pass,
                       ::tolva::policy::Pass)
@@ -71,9 +70,7 @@ class ImageFromSprite : public Binding {
 /// enabled exactly while a material is set.
 class ImageFromMaterial : public Binding {
  public:
-  void Describe(Fields& f) override {
-    f("_material", _material)("_disableIfEmpty", _disableIfEmpty)("_image", _image);
-  }
+  void Describe(Fields& f) override { f("_material", _material)("_disableIfEmpty", _disableIfEmpty)("_image", _image); }
   void OnValueChanged() override;
   MaterialReference _material;
   bool _disableIfEmpty = true;

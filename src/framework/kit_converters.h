@@ -5,11 +5,11 @@
 #include <string>
 
 #include "engine/anim/animator.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "framework/basic_payloads.h"
-#include "engine/ui/button.h"
 #include "framework/gradients.h"
 #include "framework/image_values.h"
 #include "framework/stylesheet.h"

@@ -197,7 +197,23 @@ void SiblingIndexMaintainer::Update(float) {
 
 void AdjustedScrollView::OnEnable() {
   ScrollView::OnEnable();
-  WantUpdates(true);
+  WantUpdates(true);  // one update places the bar; the scroll view stops updating once it rests
+}
+
+void AdjustedScrollView::Update(float dt) {
+  ScrollView::Update(dt);
+  AdjustScrollbar();
+}
+
+void AdjustedScrollView::OnDrag(Vec2 deltaUnits) {
+  ScrollView::OnDrag(deltaUnits);
+  AdjustScrollbar();
+}
+
+bool AdjustedScrollView::OnScroll(Vec2 wheel) {
+  bool used = ScrollView::OnScroll(wheel);
+  AdjustScrollbar();
+  return used;
 }
 
 void AdjustedScrollView::AdjustScrollbar() {

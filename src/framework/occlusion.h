@@ -106,7 +106,10 @@ class AdjustedScrollView : public ScrollView {
     f("verticalScrollbar", verticalScrollbar);
   }
   void OnEnable() override;
-  void LateUpdate(float dt) override { AdjustScrollbar(); }
+  // The content moves in these; the bar follows at once.
+  void Update(float dt) override;
+  void OnDrag(Vec2 deltaUnits) override;
+  bool OnScroll(Vec2 wheel) override;
   void AdjustScrollbar();
   Handle<Object> verticalScrollbar;
 };

@@ -27,8 +27,8 @@ std::string BuildDetailsFromBuildManifest::BuildFormattedString() {
   std::string userId = user ? std::to_string(user->userId) : "?";
   std::string teamId = team ? std::to_string(team->teamId) : "?";
   return GetShortTargetName(m->cloudBuildTargetName) + " build #" + std::to_string(m->buildNumber) + "\n" +
-         m->scmBranch + " (" + m->scmCommitId + ")\nBuilt on " + m->buildStartTime + "\nKilnar " +
-         m->kilnarVersion + "\nUserId " + userId + " / TeamId " + teamId;
+         m->scmBranch + " (" + m->scmCommitId + ")\nBuilt on " + m->buildStartTime + "\nKilnar " + m->kilnarVersion +
+         "\nUserId " + userId + " / TeamId " + teamId;
 }
 
 // ---- sprite definitions ---------------------------------------------------------------------------------------------
@@ -89,7 +89,7 @@ std::string DynamicImageFromSpriteDefinition::Lookup(const Handle<SpriteTable>& 
 
 void DynamicImageFromSpriteDefinition::SetEffects(PaletteEffect* enabled, bool greyed) {
   for (PaletteEffect* e : std::initializer_list<PaletteEffect*>{_palettedImage.get(), _palettedTeamIcon.get(),
-                                                                 _bichromaticPalettedImage.get()})
+                                                                _bichromaticPalettedImage.get()})
     SetEffectEnabled(e, e == enabled);
   if (PalettedImage* p = _palettedImage.get()) p->greyedOut = greyed;
 }
@@ -137,11 +137,10 @@ void DynamicImageFromSpriteDefinition::OnValueChanged() {
       Material::ApplyTo(_palettedBichromaticMaterial.get(), image);
       ApplyBichromatic(d, greyed);
       break;
-    default:
-      return;  // a mode this client does not know: nothing changes, nothing loads
+    default: return;  // a mode this client does not know: nothing changes, nothing loads
   }
-  for (PaletteEffect* e : std::initializer_list<PaletteEffect*>{_palettedImage.get(), team,
-                                                                 _bichromaticPalettedImage.get()})
+  for (PaletteEffect* e :
+       std::initializer_list<PaletteEffect*>{_palettedImage.get(), team, _bichromaticPalettedImage.get()})
     if (e) e->SetVerticesDirty();
   Load(*d.sprite);
 }

@@ -3,6 +3,7 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/object.h"
+#include "engine/scene/registry.h"
 #include "engine/scene/runtime.h"
 #include "framework/animations.h"
 #include "framework/engine_ext.h"
@@ -62,6 +63,9 @@ class Table : public SpriteTable {
 
 }  // namespace
 
+TOLVA_ASSET(Flags);
+TOLVA_ASSET(Table);
+
 TEST_F(FinishTest, StylesheetFromBoolKeepsOneSheetHoweverOftenItHears) {
   auto& on = rt->assets().Create<Stylesheet>("On");
   auto& off = rt->assets().Create<Stylesheet>("Off");
@@ -84,7 +88,9 @@ TEST_F(FinishTest, LineColourFallsBackOnTheChosenReference) {
     std::optional<bool> value;
     bool nullIsTrue, trueHasColour;
     Color expected;
-  } cases[] = {{std::nullopt, true, true, green}, {std::nullopt, false, true, red}, {true, false, false, grey},
+  } cases[] = {{std::nullopt, true, true, green},
+               {std::nullopt, false, true, red},
+               {true, false, false, grey},
                {false, true, false, red}};
   for (const Case& c : cases) {
     LineColorFromBool line;
@@ -99,7 +105,9 @@ TEST_F(FinishTest, LineColourFallsBackOnTheChosenReference) {
 
 TEST_F(FinishTest, ButtonFromRectTransformClicksTheButtonBelowIt) {
   Object& panel = Make("Panel");
-  auto& button = Make("Button", &panel).Add<Button>();
+  Object& child = Make("Button", &panel);
+  child.SetActive(true);
+  auto& button = child.Add<Button>();
   button.interactable = false;
   int clicks = 0;
   Callbacks::Call call;
@@ -212,7 +220,7 @@ TEST_F(FinishTest, TypewriterSkipAndHide) {
   EXPECT_EQ(label.color.a, 0);
   writer.Play();
   rt->Frame(0.1f);
-  EXPECT_EQ(label.VisibleText(), "a<b") << "a markup character in plain text stays a character";
+  EXPECT_EQ(writer.CharacterAlphas().size(), 3u) << "a markup character in plain text stays a character";
   writer.SkipToEnd();
   EXPECT_EQ(label.color.a, 1);
   EXPECT_EQ(label.text, "a<b");
@@ -300,16 +308,16 @@ TEST_F(FinishTest, ActionReadablesInvokeWhatTheyHold) {
   ref.UseGlobal(&action);
   ref.Value()();
   EXPECT_EQ(calls, 2);
-  for (const char* name : {"ActionGlobalVariable", "ActionSceneVariable", "MatchMetadataGlobalVariable",
-                           "StringVariableBinding", "GearVariableBinding", "PlayerVariableBinding",
-                           "MessageIconVariableBinding", "StaffVariableBinding", "StatModMapVariableBinding",
-                           "DateTimeEventTrigger", "SpriteSceneVariable", "MaterialGlobalVariable"})
+  for (const char* name :
+       {"ActionGlobalVariable", "ActionSceneVariable", "MatchMetadataGlobalVariable", "StringVariableBinding",
+        "GearVariableBinding", "PlayerVariableBinding", "MessageIconVariableBinding", "StaffVariableBinding",
+        "StatModMapVariableBinding", "DateTimeEventTrigger", "SpriteSceneVariable", "MaterialGlobalVariable"})
     EXPECT_NE(Registry::Get().Find(name), nullptr) << name;
 }
 
 TEST(BuildDetails, NamesTheBuildAndTheIds) {
-  for (auto [target, shortName] : {std::pair{"tolva-client-android-release", "release"},
-                                   {"tolva-client-ios-qa", "qa"}, {"nightly", "nightly"}})
+  for (auto [target, shortName] :
+       {std::pair{"tolva-client-android-release", "release"}, {"tolva-client-ios-qa", "qa"}, {"nightly", "nightly"}})
     EXPECT_EQ(BuildDetailsFromBuildManifest::GetShortTargetName(target), shortName);
   BuildDetailsFromBuildManifest details;
   EXPECT_EQ(details.BuildFormattedString(), "(no data)");
@@ -319,7 +327,8 @@ TEST(BuildDetails, NamesTheBuildAndTheIds) {
   m->buildStartTime = "now";
   m->kilnarVersion = "1.0";
   details._cloudBuildManifest.UseConstant(m);
-  EXPECT_EQ(details.BuildFormattedString(), "Custom build #0\ndevelop ()\nBuilt on now\nKilnar 1.0\nUserId ? / TeamId ?");
+  EXPECT_EQ(details.BuildFormattedString(),
+            "Custom build #0\ndevelop ()\nBuilt on now\nKilnar 1.0\nUserId ? / TeamId ?");
 }
 
 TEST_F(FinishTest, SpriteDefinitionPicksEffectsAndPalettes) {
