@@ -429,7 +429,7 @@ std::string AlphaTag(int alpha) {
 void WriteTextAnimation::Describe(Fields& f) {
   ArboAnimationOnce::Describe(f);
   f("Target", Target)("CharactersPerSecond", CharactersPerSecond)("FadeWidth", FadeWidth);
-  f.Op("HideText", &WriteTextAnimation::HideText).Op("SkipToEnd", &WriteTextAnimation::SkipToEnd);
+  f.Op("HideText", &WriteTextAnimation::HideText);
 }
 
 void WriteTextAnimation::Capture(Label& label) {
@@ -516,13 +516,16 @@ Task<void> WriteTextAnimation::Routine(uint64_t run) {
   hidden_ = false;
   Capture(*label);
   SetAll(0);
-  double start = CurrentTime();
+  double start = CurrentTime(), total = TotalDuration();
   int n = static_cast<int>(alphas_.size()), step = 0, shown = 0;
   while (step < n + FadeWidth) {
     double t = CurrentTime() - start;
     step = static_cast<int>(std::floor(CharactersPerSecond * t));
-    if (step > shown) ShowStep(shown, step), shown = step;
-    if (t >= TotalDuration() + DelayOnComplete && !hasTriggeredOnComplete) {
+    if (step > shown) {
+      ShowStep(shown, step);
+      shown = step;
+    }
+    if (t >= total + DelayOnComplete && !hasTriggeredOnComplete) {
       hasTriggeredOnComplete = true;
       RaiseOnComplete();
       if (run != run_) co_return;
