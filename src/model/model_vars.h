@@ -64,7 +64,9 @@ TOLVA_MODEL_ROW_(Showcase, ::tolva::model::Showcase)
 TOLVA_MODEL_NAMED_ROW_(Staff, ::tolva::model::Staff, "_staff", "_staff", "_output", false)
 TOLVA_MODEL_ROW_(StaffSlot, ::tolva::model::StaffSlot)
 TOLVA_MODEL_ROW_(FixturesFilters, ::tolva::model::FixturesFilters)
-TOLVA_MODEL_ROW_(MatchMetadata, ::tolva::model::MatchMetadata)
+// Its references hold no constant: modes None 0, GlobalVariable 1, SceneVariable 2.
+TOLVA_PAYLOAD_ALIASES(MatchMetadata, ::tolva::SourceOnlyRecordPayload<::tolva::model::MatchMetadata>,
+                      ::tolva::policy::Pass, ::tolva::policy::Pass)
 TOLVA_MODEL_ROW_(MatchPreview, ::tolva::model::MatchPreview)
 TOLVA_MODEL_ROW_(RankingEventDetails, ::tolva::model::RankingEventDetails)
 TOLVA_MODEL_ROW_(RankingEvent, ::tolva::model::RankingEvent)
