@@ -37,6 +37,7 @@ const ServerConfig& Call::Config() const { return server_.config_; }
 const ContentHost& Call::Content() const { return server_.content_; }
 const IdentityVerifier& Call::Identities() const { return *server_.options_.identities; }
 bool Call::Developer() const { return server_.options_.developer; }
+const std::filesystem::path& Call::DataDir() const { return server_.options_.dataDir; }
 const std::string& Call::ContentBaseUrl() const { return server_.options_.contentBaseUrl; }
 std::string Call::HashOf(std::string_view secret) const { return KeyedHash(server_.hashKey_, secret); }
 
