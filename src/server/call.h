@@ -2,6 +2,7 @@
 // What a handler sees of one request: the request, the database inside the request's transaction, the clock,
 // the signed-in account and the game state it answers with.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,8 @@ class Call {
   const ContentHost& Content() const;
   const IdentityVerifier& Identities() const;
   bool Developer() const;
+  /// The server's own data folder (the database, the outbox of mail).
+  const std::filesystem::path& DataDir() const;
   /// The base of the content URLs ("http://localhost").
   const std::string& ContentBaseUrl() const;
 
