@@ -84,7 +84,9 @@ Task<ApiResponse> HttpRequestSystem::SendOnce(RequestPtr request) {
                         LoggableBody(platform.body, platform.contentType, secrets)));
   double start = CurrentRealTime();
   request->Timings().sendTime = start;
-  HttpResponse answer = co_await http_.Send(std::move(platform));
+  HttpCall call = http_.Start(std::move(platform));
+  request->WatchProgress(call.progress);
+  HttpResponse answer = co_await call.response;
   bool answered =
       (answer.outcome == HttpOutcome::Success || answer.outcome == HttpOutcome::HttpError) && answer.status != 0;
   if (!answered) {
