@@ -17,8 +17,9 @@ namespace {
 class CatalogueSource : public IAddressableSource {
  public:
   Task<std::vector<std::string>> Locate(std::string address, AssetKind kind) override {
-    bool found = kind == AssetKind::Sprite ? SpriteCatalogue::Get().Exists(address)
-                                           : ContentLibrary::HasCurrent() && ContentLibrary::Current().Template(address);
+    bool found = kind == AssetKind::Sprite
+                     ? SpriteCatalogue::Get().Exists(address)
+                     : ContentLibrary::HasCurrent() && ContentLibrary::Current().Template(address);
     co_return found ? std::vector<std::string>{address} : std::vector<std::string>{};
   }
   Task<LoadedAsset> Load(std::string location, AssetKind kind) override {
@@ -121,7 +122,7 @@ void AddressableAssetLoader::LoadSpriteAndSetImage(Image* image, const std::stri
 }
 
 Task<void> AddressableAssetLoader::LoadImageSprite(Handle<Image> image, std::string address, uint64_t serial,
-                                                  Handle<AspectFit> aspect, Handle<LayoutElement> layout) {
+                                                   Handle<AspectFit> aspect, Handle<LayoutElement> layout) {
   auto alive = alive_;  // the loader may die during a wait; this copy does not
   auto& source = IAddressableSource::Current();
   std::vector<std::string> locations = co_await source.Locate(address, AssetKind::Sprite);
@@ -147,8 +148,8 @@ Task<void> AddressableAssetLoader::LoadImageSprite(Handle<Image> image, std::str
   Raise();
 }
 
-void AddressableAssetLoader::Show(Image& image, const LoadedAsset& asset, const std::string& address,
-                                  AspectFit* aspect, LayoutElement* layout) {
+void AddressableAssetLoader::Show(Image& image, const LoadedAsset& asset, const std::string& address, AspectFit* aspect,
+                                  LayoutElement* layout) {
   image.SetSprite(address);
   image.SetEnabled(true);
   float ratio = asset.aspect > 0 ? asset.aspect : 1;

@@ -207,8 +207,8 @@ Task<std::string> CdnSystem::DownloadFile(std::string url) {
   }
   ApiResponse response = send.Result();
   if (!response.IsSuccessful())
-    throw CdnDownloadFailed(url, response.error.empty() ? fmt::format("HTTP {}", response.responseCode)
-                                                        : response.error);
+    throw CdnDownloadFailed(url,
+                            response.error.empty() ? fmt::format("HTTP {}", response.responseCode) : response.error);
   std::string name = ids::NewGuid();
   // A crash must never leave the map pointing at a cut file: the file is whole on disk before the map names it.
   files::WriteAtomic(GetLocalFilePath(name), response.data);
@@ -368,8 +368,8 @@ void CdnSystem::HandBanners(const model::Ptr<model::LiveOpsBanners>& b) {
 void CdnSystem::HandShop(const model::Ptr<model::DynamicShopItems>& s) { RaiseList(_remoteShopItemsChangedEvent, s); }
 
 Task<void> CdnSystem::UpdateGearLootboxes(Str url) {
-  return JsonStep<LootboxConfig>("CDN/GearLootbox", &CdnConfigUrls::gearFrontend, url,
-                                 &CdnSystem::HandGearLootboxes, false);
+  return JsonStep<LootboxConfig>("CDN/GearLootbox", &CdnConfigUrls::gearFrontend, url, &CdnSystem::HandGearLootboxes,
+                                 false);
 }
 Task<void> CdnSystem::UpdateShowcaseLootboxes(Str url) {
   return JsonStep<LootboxConfig>("CDN/ShowcaseLootbox", &CdnConfigUrls::showcaseFrontend, url,
@@ -380,8 +380,8 @@ Task<void> CdnSystem::UpdateVanityLootboxes(Str url) {
                                  &CdnSystem::HandVanityLootboxes, false);
 }
 Task<void> CdnSystem::UpdateVanityItem(Str url) {
-  return JsonStep<model::VanityCatalog>("CDN/Vanity", &CdnConfigUrls::vanityCatalog, url,
-                                        &CdnSystem::HandVanityCatalog, true);
+  return JsonStep<model::VanityCatalog>("CDN/Vanity", &CdnConfigUrls::vanityCatalog, url, &CdnSystem::HandVanityCatalog,
+                                        true);
 }
 Task<void> CdnSystem::UpdateShowcaseItem(Str url) {
   return JsonStep<model::ShowcaseCatalog>("CDN/Showcase", &CdnConfigUrls::showcaseCatalog, url,
@@ -425,8 +425,8 @@ Task<void> CdnSystem::UpdateAlgorithSettings(CdnConfigUrls urls) {
       texts.push_back(co_await GetText(*(urls.*f)));
     }
     rules::EngineLogger logger;
-    auto catalogue = rules::StringSettingsLoader(&logger, texts[4], texts[5], texts[0], texts[1], texts[2], texts[3])
-                         .Load();
+    auto catalogue =
+        rules::StringSettingsLoader(&logger, texts[4], texts[5], texts[0], texts[1], texts[2], texts[3]).Load();
     if (auto* v = _algorithmSettings.get()) v->Set(catalogue);
     RewardIconAddressUtil::SetAlgorithmSettings(catalogue);
   } catch (...) {

@@ -85,7 +85,9 @@ class CdnHttpRequest : public IHttpRequest {
   HttpRequest GetWebRequest() override;
   void WebRequestHasBeenDisposed() override { _progressData.EndRequest(); }
   void ProcessResponse(const ApiResponse&) override {}
-  void WatchProgress(std::shared_ptr<const HttpProgress> progress) override { _progressData.Watch(std::move(progress)); }
+  void WatchProgress(std::shared_ptr<const HttpProgress> progress) override {
+    _progressData.Watch(std::move(progress));
+  }
   float Progress() const { return _progressData.Progress(); }
 
  private:
@@ -190,7 +192,6 @@ class CdnSystem : public Asset {
   void HandBanners(const model::Ptr<model::LiveOpsBanners>& b);
   void HandShop(const model::Ptr<model::DynamicShopItems>& s);
 
-
  public:
   // Links set by content; an unset one whose type has exactly one asset finds it.
   Handle<LiveOpsBannersEvent> _remoteLiveOpsBannersChangedEvent;
@@ -202,7 +203,6 @@ class CdnSystem : public Asset {
   Handle<TolvaAPI> _tolvaAPI;
 
  private:
-
   std::optional<std::map<std::string, std::string>> _urlToFilename;
   std::optional<CdnConfigUrls> _currentUrls;
   HttpRequestSystem* http_ = nullptr;

@@ -99,7 +99,9 @@ model::Str LootboxConfig::GetSpriteAddress(const model::Str& name) const {
 void RewardIconAddressUtil::SetConfigs(std::shared_ptr<const TrainingConstants> training) {
   T().training = std::move(training);
 }
-void RewardIconAddressUtil::SetVanityCatalog(model::RefArray<model::VanityItem> items) { T().vanity = std::move(items); }
+void RewardIconAddressUtil::SetVanityCatalog(model::RefArray<model::VanityItem> items) {
+  T().vanity = std::move(items);
+}
 void RewardIconAddressUtil::SetShowcaseCatalog(model::RefArray<model::ShowcaseItem> items) {
   T().showcase = std::move(items);
 }
@@ -130,8 +132,9 @@ Ptr<SpriteDefinition> RewardIconAddressUtil::GetSpriteDefinition(const Reward& r
   return nullptr;
 }
 
-Ptr<SpriteDefinition> RewardIconAddressUtil::GetSpriteDefinitionFromEffectResult(
-    const Ptr<model::EffectResult>& result, bool large, const Ptr<model::Branding>& branding) {
+Ptr<SpriteDefinition> RewardIconAddressUtil::GetSpriteDefinitionFromEffectResult(const Ptr<model::EffectResult>& result,
+                                                                                 bool large,
+                                                                                 const Ptr<model::Branding>& branding) {
   auto reward = Reward::FromEffectResult(result);
   return reward ? GetSpriteDefinition(*reward, large, branding) : nullptr;
 }

@@ -36,7 +36,7 @@ class ContentHostStub {
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
-    server_.wait_until_ready();
+    while (!server_.is_running()) std::this_thread::sleep_for(1ms);
   }
   ~ContentHostStub() {
     server_.stop();
@@ -96,7 +96,9 @@ struct LogCapture {
   }
 };
 
-std::string RulesFile(const char* name) { return files::ReadBytes(std::string(TOLVA_SOURCE_DIR "/content/rules/") + name); }
+std::string RulesFile(const char* name) {
+  return files::ReadBytes(std::string(TOLVA_SOURCE_DIR "/content/rules/") + name);
+}
 
 /// What one cache sees and hands on; a new one over the same store and folder is a restart of the app.
 struct Client {
@@ -148,8 +150,9 @@ class CdnTest : public ::testing::Test {
     host.Put("banners.json", R"({"banners":[{"campaignName":"Season","startDate":1000,"endDate":2000}]})");
     host.Put("shop.json", R"({"shopItems":[]})");
     const std::pair<const char*, const char*> rules[] = {
-        {"ppv.tsv", "PowerPlayVariants.tsv"}, {"spv.tsv", "StandardPlayVariants.tsv"}, {"champions.tsv", "Champions.tsv"},
-        {"xp.tsv", "XpFromKills.tsv"},        {"tactics.tsv", "Tactics.tsv"},          {"plays.tsv", "Plays.tsv"}};
+        {"ppv.tsv", "PowerPlayVariants.tsv"}, {"spv.tsv", "StandardPlayVariants.tsv"},
+        {"champions.tsv", "Champions.tsv"},   {"xp.tsv", "XpFromKills.tsv"},
+        {"tactics.tsv", "Tactics.tsv"},       {"plays.tsv", "Plays.tsv"}};
     for (auto& [name, file] : rules) host.Put(name, RulesFile(file));
   }
   CdnConfigUrls Urls() {
@@ -267,7 +270,7 @@ TEST_F(CdnTest, AServerErrorKeepsThePreviousUrlSoTheNextPartRetries) {
   Await(c.cdn.UpdateUrls(Urls()));
   EXPECT_TRUE(c.cdn.DownloadStatus().IsDone()) << "the boot goes on";
   EXPECT_TRUE(c.locaTexts.empty());
-  EXPECT_EQ(log.Count("CDN download failed: HTTP 503"), 1);
+  EXPECT_EQ(log.Count("CDN download failed: HTTP status 503"), 1);
   EXPECT_FALSE(c.cdn.CurrentUrls()->loca);
   EXPECT_TRUE(c.rules.Value()) << "the other kinds went on";
 
@@ -279,9 +282,9 @@ TEST_F(CdnTest, AServerErrorKeepsThePreviousUrlSoTheNextPartRetries) {
 }
 
 TEST_F(CdnTest, UrlsOtherThanHttpsFailAtOnceWithoutARequest) {
-  for (const char* url : {"file:///etc/passwd", "ftp://cdn.test/a", "", "https://", "http://cdn.test/a",
-                          "httpx://cdn.test/a", "https://cdn.test/a b", "https://cdn.test:80x/a",
-                          "http://localhost@cdn.test/a"}) {
+  for (const char* url :
+       {"file:///etc/passwd", "ftp://cdn.test/a", "", "https://", "http://cdn.test/a", "httpx://cdn.test/a",
+        "https://cdn.test/a b", "https://cdn.test:80x/a", "http://localhost@cdn.test/a"}) {
     EXPECT_NE(RefuseContentUrl(url), "") << url;
     Client c(transport, store, dir.path);
     Task<std::string> read = c.cdn.GetText(url);
