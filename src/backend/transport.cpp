@@ -84,9 +84,7 @@ Task<ApiResponse> HttpRequestSystem::SendOnce(RequestPtr request) {
                         LoggableBody(platform.body, platform.contentType, secrets)));
   double start = CurrentRealTime();
   request->Timings().sendTime = start;
-  HttpCall call = http_.Start(std::move(platform));
-  request->WatchProgress(call.progress);
-  HttpResponse answer = co_await call.response;
+  HttpResponse answer = co_await http_.Send(std::move(platform));
   bool answered =
       (answer.outcome == HttpOutcome::Success || answer.outcome == HttpOutcome::HttpError) && answer.status != 0;
   if (!answered) {

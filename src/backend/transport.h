@@ -50,8 +50,6 @@ class IHttpRequest {
   virtual HttpRequest GetWebRequest() = 0;
   virtual void WebRequestHasBeenDisposed() = 0;
   virtual void ProcessResponse(const ApiResponse& response) = 0;
-  /// Offered the live progress of each attempt as it starts.
-  virtual void WatchProgress(std::shared_ptr<const HttpProgress> progress) {}
   /// JSON members whose values never reach a log.
   virtual const std::vector<std::string>& SecretMembers() const;
 };

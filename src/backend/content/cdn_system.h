@@ -85,9 +85,6 @@ class CdnHttpRequest : public IHttpRequest {
   HttpRequest GetWebRequest() override;
   void WebRequestHasBeenDisposed() override { _progressData.EndRequest(); }
   void ProcessResponse(const ApiResponse&) override {}
-  void WatchProgress(std::shared_ptr<const HttpProgress> progress) override {
-    _progressData.Watch(std::move(progress));
-  }
   float Progress() const { return _progressData.Progress(); }
 
  private:
