@@ -41,6 +41,7 @@ class ContentTerms : public ILocalization {
   int AddLanguageListener(std::function<void()> cb) override { return l_.Subscribe(std::move(cb)); }
   void RemoveLanguageListener(int token) override { l_.Unsubscribe(token); }
   std::string CurrentLanguage() const override { return l_.CurrentCode(); }
+  void ImportTable(std::string_view csv) override { l_.Import(csv); }
 
  private:
   static void Replace(std::string& s, const std::string& from, const std::string& to) {
