@@ -7,6 +7,7 @@
 #include "engine/services/settings.h"
 #include "framework/feature_flags.h"
 #include "framework/loca.h"
+#include "model/record.h"
 
 namespace tolva {
 
@@ -63,9 +64,11 @@ Platform::Platform(const std::string& dataDir, ContentLibrary& content)
       adapters_(std::make_unique<Adapters>(Adapters{StoreOnDisk(*settings_), ContentTerms(content.Loca())})) {
   SetSettingsStore(&adapters_->store);
   Loca::Install(&adapters_->terms);
+  model::SetLocalization(&content.Loca());  // message texts of the data model translate through the same terms
 }
 
 Platform::~Platform() {
+  model::SetLocalization(nullptr);
   Loca::Install(nullptr);
   SetSettingsStore(nullptr);
   settings_->Save();
