@@ -25,8 +25,6 @@
 
 TOLVA_PAYLOAD_ALIASES(IAlgorithmSettings, ::tolva::RecordPayload<const ::tolva::rules::IAlgorithmSettings>,
                       ::tolva::policy::Pass, ::tolva::policy::Pass)
-TOLVA_PAYLOAD_ALIASES(VanityItemList, ::tolva::ListPayload<std::shared_ptr<::tolva::model::VanityItem>>,
-                      ::tolva::policy::Pass, ::tolva::policy::Pass)
 
 namespace tolva::backend {
 
