@@ -162,6 +162,11 @@ void DynamicImageFromSpriteDefinitionWI::FadeTo(float alpha, float duration, std
   if (done) dissolve_.OnComplete(std::move(done));
 }
 
+void DynamicImageFromSpriteDefinitionWI::OnCreate() {
+  WidgetInterface::OnCreate();
+  if (!spriteDefinition_) Paint().Clear();
+}
+
 void DynamicImageFromSpriteDefinitionWI::OnDisable() {
   WidgetInterface::OnDisable();
   dissolve_.Kill();

@@ -38,6 +38,8 @@ struct SpritePaint {
 class DynamicImageFromSpriteDefinitionWI : public WidgetInterface {
  public:
   void Describe(Fields& f) override;
+  /// Shows nothing until the first `Set`.
+  void OnCreate() override;
   void OnDisable() override;
   /// Shows a definition; a tint, when given, colours the image. A missing or "NONE" definition clears it.
   void Set(model::Ptr<model::SpriteDefinition> definition, bool isGreyedOut = false,
