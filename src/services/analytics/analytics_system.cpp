@@ -72,7 +72,7 @@ Task<void> AnalyticsSystem::Initialize() {
   }
   // The answer may come after the wait has given up; the shared state tells the late callback to do nothing.
   struct Answer {
-    bool done = false, abandoned = false;
+    bool done = false, abandoned = false, refused = false;
   };
   auto answer = std::make_shared<Answer>();
   try {
@@ -88,6 +88,7 @@ Task<void> AnalyticsSystem::Initialize() {
     service->CheckConsentRequired([answer, service, config](bool required) {
       if (answer->abandoned || answer->done) return;
       if (required) service->RecordConsent(false, false);
+      answer->refused = required;
       service->Start(config);
       answer->done = true;
     });
@@ -96,6 +97,10 @@ Task<void> AnalyticsSystem::Initialize() {
     if (!answer->done) {
       answer->abandoned = true;
       log::Error("The analytics service did not answer; analytics stays off");
+      co_return;
+    }
+    if (answer->refused) {
+      log::Info("Analytics stays off: the privacy law's consent is refused");
       co_return;
     }
     service->OnNewSession([this] { relogin_ = ReloginWithNewSessionId(); });
