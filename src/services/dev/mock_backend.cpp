@@ -146,7 +146,10 @@ HttpRequestData MockServerObject::Received(const HttpRequest& request) const {
   std::string url = request.url;
   if (_tolvaAPI) {
     const std::string& base = _tolvaAPI->Environment().GetEnvironmentBaseUrl();
-    if (url.starts_with(base)) url = localServerPath_ + "/" + url.substr(base.size());
+    if (url.starts_with(base)) {
+      std::string rest = url.substr(base.size());
+      url = localServerPath_ + (rest.starts_with("/") ? "" : "/") + rest;
+    }
   }
   return {.uriToSend = url,
           .method = request.method == HttpMethod::Post ? "POST" : "GET",
