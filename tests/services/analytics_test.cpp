@@ -88,9 +88,10 @@ TEST_F(AnalyticsTest, NothingIsStoredBeforeInitializeOrWithoutConsent) {
     ScriptedService::Answer answer;
     bool stores;
   };
-  for (auto c : {Case{"1", ScriptedService::Answer::NotRequired, true}, Case{"", ScriptedService::Answer::NotRequired, false},
-                 Case{"2", ScriptedService::Answer::NotRequired, false}, Case{"1", ScriptedService::Answer::Required, false},
-                 Case{"1", ScriptedService::Answer::Never, false}}) {
+  for (auto c :
+       {Case{"1", ScriptedService::Answer::NotRequired, true}, Case{"", ScriptedService::Answer::NotRequired, false},
+        Case{"2", ScriptedService::Answer::NotRequired, false}, Case{"1", ScriptedService::Answer::Required, false},
+        Case{"1", ScriptedService::Answer::Never, false}}) {
     SCOPED_TRACE(std::string(c.consent) + " " + std::to_string(static_cast<int>(c.answer)));
     std::filesystem::remove_all(dir.path / "analytics");
     AnalyticsSystem fresh;

@@ -24,7 +24,9 @@ T Now(Task<T> t) {
   return t.Result();
 }
 
-HttpRequestData At(std::string url) { return {.uriToSend = std::move(url), .method = "POST", .dataToSend = "", .contentType = "", .headers = {}}; }
+HttpRequestData At(std::string url) {
+  return {.uriToSend = std::move(url), .method = "POST", .dataToSend = "", .contentType = "", .headers = {}};
+}
 
 TEST(MockBackendTest, CollectionsMatchPathsExactlyAndTheFirstAddedAnswers) {
   auto first = std::make_shared<SimpleMockEndpointCollection>();
@@ -49,9 +51,10 @@ TEST(MockBackendTest, CollectionsMatchPathsExactlyAndTheFirstAddedAnswers) {
 
 TEST(MockBackendTest, PreparedAnswersKeepTheFirstEntryAndTheirStatus) {
   MockApiRequests requests;
-  requests.mockRequestsData = {{.endPoint = "/state/get", .errorResponseCode = "", .jsonAsBytes = "{\"a\":1}", .jsonFile = ""},
-                               {.endPoint = "/state/get", .errorResponseCode = "", .jsonAsBytes = "{\"a\":2}", .jsonFile = ""},
-                               {.endPoint = "/time", .errorResponseCode = "503", .jsonAsBytes = "{}", .jsonFile = ""}};
+  requests.mockRequestsData = {
+      {.endPoint = "/state/get", .errorResponseCode = "", .jsonAsBytes = "{\"a\":1}", .jsonFile = ""},
+      {.endPoint = "/state/get", .errorResponseCode = "", .jsonAsBytes = "{\"a\":2}", .jsonFile = ""},
+      {.endPoint = "/time", .errorResponseCode = "503", .jsonAsBytes = "{}", .jsonFile = ""}};
   EXPECT_EQ(requests.GetResponseJsonFile("/state/get")->jsonAsBytes, "{\"a\":1}");
   EXPECT_EQ(requests.GetResponseJsonFile("/nope"), nullptr);
   auto c = requests.ToCollection();

@@ -30,11 +30,11 @@ std::vector<std::pair<std::string, E>> NamesFromList(std::string_view list) {
 }  // namespace detail
 
 // An enumeration numbered from 0 in listed order, with its names registered for content and events.
-#define TOLVA_LISTED_ENUM_(Name, ...)                          \
-  namespace tolva {                                            \
-  enum class Name : int32_t { __VA_ARGS__ };                   \
+#define TOLVA_LISTED_ENUM_(Name, ...)                              \
+  namespace tolva {                                                \
+  enum class Name : int32_t { __VA_ARGS__ };                       \
   inline constexpr std::string_view k##Name##Names = #__VA_ARGS__; \
-  }                                                            \
+  }                                                                \
   TOLVA_ENUM(tolva::Name, (tolva::detail::NamesFromList<tolva::Name>(tolva::k##Name##Names)));
 
 /// The outcome an attempt event reports; the value is the code sent as "error_code".
@@ -112,22 +112,23 @@ TOLVA_ENUM(tolva::AnalyticsError,
             {"GearLevelRequirementNotMet", tolva::AnalyticsError::GearLevelRequirementNotMet},
             {"PlatformLoginFailed", tolva::AnalyticsError::PlatformLoginFailed}});
 
-TOLVA_LISTED_ENUM_(
-    SourceScreen, Unknown, TopBar, MatchHeader, Shop, Fixtures, GlobalRanking, Events, Home, Tournaments, MatchSetup,
-    ScrimSelection, League, GamingHouse, Branding, Gear, Settings, Tasks, Corporate, TransferMarket, Training, Inbox,
-    UnlockRewardMessage, TweetMessage, TournamentRewardMessage, CharacterMessage, LeagueRewardMessage,
-    LeagueLevelUpMessage, LevelUpMessage, MatchRewardMessage, LiveOpsTextMessage, LiveOpsImageMessage,
-    LiveOpsTextAndImageMessage, LiveOpsTextRewardsMessage, LiveOpsImageRewardsMessage,
-    LiveOpsTextAndImageRewardsMessage, SeasonRewardMessage, GearFameMessage, AchievementMessage,
-    RankingEventStartedMessage, RankingEventEndedMessage, LiveOpsTournamentStartedMessage, PlayDetails,
-    ChampionDetails, StaffDetails, StaffOfferDetails, PlayerDetails, TeamScouting, AccountConflict, Merge,
-    GamingHouseRoomUpgrade, ChampionBansFilter, TeamBrandingEditor, TeamBrandingNationality, AccountCreation,
-    AccountSignIn, AccountReset, LeagueGlobalRanking, RankingEventDetails, RankingEventRankings,
-    LiveOpsTournamentDetails, PhaseSummaryDetails, VanityInventory, ShowcaseInventory, FixturesFilter, Lineup,
-    TacticsSelection, Picks, Bans, Vanity, Showcase, MatchEndSummary, DailyRewards, TeamBranding, TournamentDetails,
-    GamingHouseRoomInformation, AccountManagement, GearInventory, TrainingMechanics, TrainingTactics,
-    TrainingRecreation, TrainingPlayerSelection, TrainingRewards, TrainingRewardsTactics, TrainingRewardsRecreation,
-    TrainingSummary, TrainingSummaryTactics, TrainingSummaryRecreation, LockedNavButton, MatchV3EndSummary)
+TOLVA_LISTED_ENUM_(SourceScreen, Unknown, TopBar, MatchHeader, Shop, Fixtures, GlobalRanking, Events, Home, Tournaments,
+                   MatchSetup, ScrimSelection, League, GamingHouse, Branding, Gear, Settings, Tasks, Corporate,
+                   TransferMarket, Training, Inbox, UnlockRewardMessage, TweetMessage, TournamentRewardMessage,
+                   CharacterMessage, LeagueRewardMessage, LeagueLevelUpMessage, LevelUpMessage, MatchRewardMessage,
+                   LiveOpsTextMessage, LiveOpsImageMessage, LiveOpsTextAndImageMessage, LiveOpsTextRewardsMessage,
+                   LiveOpsImageRewardsMessage, LiveOpsTextAndImageRewardsMessage, SeasonRewardMessage, GearFameMessage,
+                   AchievementMessage, RankingEventStartedMessage, RankingEventEndedMessage,
+                   LiveOpsTournamentStartedMessage, PlayDetails, ChampionDetails, StaffDetails, StaffOfferDetails,
+                   PlayerDetails, TeamScouting, AccountConflict, Merge, GamingHouseRoomUpgrade, ChampionBansFilter,
+                   TeamBrandingEditor, TeamBrandingNationality, AccountCreation, AccountSignIn, AccountReset,
+                   LeagueGlobalRanking, RankingEventDetails, RankingEventRankings, LiveOpsTournamentDetails,
+                   PhaseSummaryDetails, VanityInventory, ShowcaseInventory, FixturesFilter, Lineup, TacticsSelection,
+                   Picks, Bans, Vanity, Showcase, MatchEndSummary, DailyRewards, TeamBranding, TournamentDetails,
+                   GamingHouseRoomInformation, AccountManagement, GearInventory, TrainingMechanics, TrainingTactics,
+                   TrainingRecreation, TrainingPlayerSelection, TrainingRewards, TrainingRewardsTactics,
+                   TrainingRewardsRecreation, TrainingSummary, TrainingSummaryTactics, TrainingSummaryRecreation,
+                   LockedNavButton, MatchV3EndSummary)
 TOLVA_LISTED_ENUM_(PlayerScoutedSource, Unknown, LeagueSetup, ScrimSetup, TeamScouting, MatchEndSummaryMVP,
                    MatchEndSummaryPlayerComparison, TransferMarket, MatchSetup, MatchVisPlayerList,
                    TrainingRecreationSummary)

@@ -75,7 +75,8 @@ struct ValueJson {
 }  // namespace
 
 std::string AnalyticsEvent::ToJsonLine(Ticks utc) const {
-  std::string out = "{\"event\":" + utf8::JsonQuote(name_) + ",\"time\":" + utf8::JsonQuote(IsoUtc(utc)) + ",\"params\":{";
+  std::string out =
+      "{\"event\":" + utf8::JsonQuote(name_) + ",\"time\":" + utf8::JsonQuote(IsoUtc(utc)) + ",\"params\":{";
   bool first = true;
   for (auto& [n, v] : params_) {
     if (!first) out += ',';

@@ -131,8 +131,8 @@ void AnalyticsSystem::OnInfoboxOpened(const std::string& infoboxId, SourceScreen
          [&](AnalyticsEvent& e) { e.Add("infobox_id", InfoboxId(infoboxId)).Add("source_screen", source); });
 }
 
-void AnalyticsSystem::OnInfoboxClick(const std::string& infoboxId, const NavigationScreen* target,
-                                     SourceScreen source, const model::TeamDescriptor* opponent) {
+void AnalyticsSystem::OnInfoboxClick(const std::string& infoboxId, const NavigationScreen* target, SourceScreen source,
+                                     const model::TeamDescriptor* opponent) {
   OnInfoboxClickTo(infoboxId, target ? target->Name() : "unknown", source, opponent);
 }
 void AnalyticsSystem::OnInfoboxClick(const std::string& infoboxId, const std::string& target, SourceScreen source,

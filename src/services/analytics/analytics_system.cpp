@@ -331,9 +331,7 @@ int32_t AnalyticsSystem::MatchUID(std::optional<int64_t> matchId) {
   return matchId ? static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(*matchId))) : 0;
 }
 std::string AnalyticsSystem::GZipCompress(std::string_view text) { return ids::GzipCompress(text); }
-std::string AnalyticsSystem::ZipAndBase64Encode(std::string_view text) {
-  return ids::Base64Encode(GZipCompress(text));
-}
+std::string AnalyticsSystem::ZipAndBase64Encode(std::string_view text) { return ids::Base64Encode(GZipCompress(text)); }
 
 std::string AnalyticsSystem::CompressedErrorText(std::string_view text) {
   std::string m = ZipAndBase64Encode(text);
@@ -385,7 +383,8 @@ void AnalyticsSystem::OnSceneLoadEnd(std::string sceneName) {
   if (it == _sceneLoadStartTimes.end()) return log::Warn("Scene load end without a begin: " + sceneName);
   int64_t ms = (UtcNow() - it->second) / kTicksPerMillisecond;
   auto duration = static_cast<int32_t>(std::clamp<int64_t>(ms, INT32_MIN, INT32_MAX));
-  Report("track_scene_loaded", false, [&](AnalyticsEvent& e) { e.Add("scene_name", sceneName).Add("duration", duration); });
+  Report("track_scene_loaded", false,
+         [&](AnalyticsEvent& e) { e.Add("scene_name", sceneName).Add("duration", duration); });
 }
 
 void AnalyticsSystem::OnSendServerResponseTime(const std::string& endpoint, float responseTimeMs) {

@@ -29,7 +29,8 @@ void SimpleMockEndpointCollection::SetOverride(const std::string& endpoint, back
   _mockEndpoints[endpoint] = MockEndpoint{endpoint, std::move(httpResponse)};
 }
 
-Task<backend::ApiResponse> SimpleMockEndpointCollection::GetResponse(HttpRequestData context, MockServerProxyBehavior*) {
+Task<backend::ApiResponse> SimpleMockEndpointCollection::GetResponse(HttpRequestData context,
+                                                                     MockServerProxyBehavior*) {
   std::string endpoint = EndpointOf(context.uriToSend);
   auto it = _mockEndpoints.find(endpoint);
   if (it == _mockEndpoints.end()) throw std::out_of_range("no mock answer for " + endpoint);

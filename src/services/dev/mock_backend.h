@@ -55,7 +55,9 @@ class SimpleMockEndpointCollection : public IMockEndpointCollection {
 /// Names a content address per endpoint; loading answers by address is not available, so every answer fails.
 class AddressableMockEndpointCollection : public IMockEndpointCollection {
  public:
-  void SetOverride(const std::string& endpoint, std::string address) { _endpointToAddress[endpoint] = std::move(address); }
+  void SetOverride(const std::string& endpoint, std::string address) {
+    _endpointToAddress[endpoint] = std::move(address);
+  }
   bool HasOverrideFor(const std::string& endpoint) const override { return _endpointToAddress.contains(endpoint); }
   /// Fails with std::out_of_range without an override, else with std::logic_error (not implemented).
   Task<backend::ApiResponse> GetResponse(HttpRequestData context, MockServerProxyBehavior* proxy) override;

@@ -46,8 +46,8 @@ int64_t ParseMatchId(std::string_view text) {
 }
 
 const std::vector<std::string>& DebugOverlayMediator::FreshLoginKeys() {
-  static const std::vector<std::string> keys{"session",    "qa_session",  "prod_session", "authId",
-                                             "qa_authId",  "prod_authId", "gmtOffset"};
+  static const std::vector<std::string> keys{"session",   "qa_session",  "prod_session", "authId",
+                                             "qa_authId", "prod_authId", "gmtOffset"};
   return keys;
 }
 
@@ -59,7 +59,7 @@ void DebugOverlayMediator::Describe(Fields& f) {
   f("buttonStartMatchPast", buttonStartMatchPast)("buttonRelogin", buttonRelogin);
   f("_serverTimeOffset", _serverTimeOffset)("dailyTaskDayInput", dailyTaskDayInput)("timeZoneOffset", timeZoneOffset);
   f("matchId", matchId)("debugMessages", debugMessages)("_api", _api)("_user", _user)("_authId", _authId);
-  f("fadeTime", fadeTime);
+  f("fadeTime", fadeTime)("_developerMode", _developerMode);
   f.Op("Open", &DebugOverlayMediator::Open).Op("Show", &DebugOverlayMediator::Show);
   f.Op("Close", &DebugOverlayMediator::Close);
   f.Op("OnButtonStartMatchNow", &DebugOverlayMediator::OnButtonStartMatchNow);
@@ -77,12 +77,17 @@ void DebugOverlayMediator::Describe(Fields& f) {
   f.Op("OnButtonCleanInbox", &DebugOverlayMediator::OnButtonCleanInbox);
   f.Op("GenerateDebugGearDropRequest", &DebugOverlayMediator::GenerateDebugGearDropRequest);
   f.Op("GenerateDebugRandomGearDropRequest", &DebugOverlayMediator::GenerateDebugRandomGearDropRequest);
-  f.Op("LoadAnyMatch", &DebugOverlayMediator::LoadAnyMatch).Op("BrowseMatchFile", &DebugOverlayMediator::BrowseMatchFile);
+  f.Op("LoadAnyMatch", &DebugOverlayMediator::LoadAnyMatch)
+      .Op("BrowseMatchFile", &DebugOverlayMediator::BrowseMatchFile);
   f.Op("LoadScene", &DebugOverlayMediator::LoadScene);
 }
 
 void DebugOverlayMediator::OnCreate() {
-  if (CanvasGroup* g = debugView.get()) g->SetAlpha(0);
+  if (CanvasGroup* g = debugView.get()) {
+    g->SetAlpha(0);
+    g->blocksInput = g->interactable = false;
+  }
+  if (!_developerMode.Value().value_or(false)) object().SetActive(false);
 }
 
 backend::TolvaAPI& DebugOverlayMediator::Api() const {
@@ -104,6 +109,7 @@ void DebugOverlayMediator::Fade(float to) {
   };
   CanvasGroup* g = debugView.get();
   if (!g) return;
+  g->blocksInput = g->interactable = to > 0;  // a hidden panel takes no taps
   if (fadeTime <= 0) return g->SetAlpha(to);
   running_ = body(debugView, g->alpha, to, fadeTime);
 }
@@ -239,7 +245,8 @@ void DebugOverlayMediator::LoadAnyMatch() {
 }
 
 Task<void> DebugOverlayMediator::ReplayMatch(int64_t id) {
-  auto meta = co_await Api().Execute(std::make_shared<backend::MetadataGetRequest>(backend::Single<int64_t, "matchId">{id}));
+  auto meta =
+      co_await Api().Execute(std::make_shared<backend::MetadataGetRequest>(backend::Single<int64_t, "matchId">{id}));
   model::Ptr<model::MatchMetadata> m = meta->response;
   if (!m) throw std::runtime_error("Match not available");
   auto own = _ownTeam ? _ownTeam->Value() : nullptr;

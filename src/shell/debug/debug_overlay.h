@@ -86,6 +86,8 @@ class DebugOverlayMediator : public Component {
   /// The login's auth-id variable, emptied with the stored id by the fresh login.
   Handle<StringGlobalVariable> _authId;
   float fadeTime = 0.3f;
+  /// The panel exists only in developer runs: without this flag it switches itself off when made.
+  BoolReference _developerMode;
   /// The device's file picker; without one, match files cannot be browsed.
   IFilePicker* filePicker = nullptr;
 

@@ -36,9 +36,9 @@ TEST(DebugOverlayTest, TheBackendFieldClearsTheOverrideForBlankText) {
 
 TEST(DebugOverlayTest, TheFlagListSortsWithoutRegardToCaseAndKeepsDuplicates) {
   AppFeatureIds() = [] { return std::vector<std::string>{"beta", "Alpha", "MockHttpServer", "alpha"}; };
-  EXPECT_EQ(WidgetsFromFeatureFlags::FeatureIds(),
-            (std::vector<std::string>{"alpha", "Alpha", "beta", "FullHttpRequestLogs", "MockHttpServer",
-                                      "MockHttpServer"}));
+  EXPECT_EQ(
+      WidgetsFromFeatureFlags::FeatureIds(),
+      (std::vector<std::string>{"alpha", "Alpha", "beta", "FullHttpRequestLogs", "MockHttpServer", "MockHttpServer"}));
   AppFeatureIds() = nullptr;
 }
 
