@@ -65,6 +65,18 @@ int32_t CTAGroup::CountVisiting(std::vector<const CTA*>& path) {
   return sum;
 }
 
+void CTAGroup::OnValueChanged() {
+  if (notifying_) return;
+  notifying_ = true;
+  try {
+    OnChange.Invoke();
+  } catch (...) {
+    notifying_ = false;
+    throw;
+  }
+  notifying_ = false;
+}
+
 void CTAGroup::Subscribe(IValueChangedListener* l) {
   OnChange.Subscribe(l);
   if (isSubscribed) return;

@@ -57,7 +57,8 @@ class CTAGroup : public CTA, public IValueChangedListener {
   int32_t Count() override;
   /// The first subscriber also subscribes the group to its items, once per load of the asset.
   void Subscribe(IValueChangedListener* l) override;
-  void OnValueChanged() override { OnChange.Invoke(); }
+  /// Passes an item's change on; a change that comes back round a cycle of groups stops here.
+  void OnValueChanged() override;
 
   bool checkUnlock = false;
   Handle<UnlockableStates> unlockableStates;
@@ -68,6 +69,7 @@ class CTAGroup : public CTA, public IValueChangedListener {
  private:
   /// Items below this group, each once, itself excluded: a cycle in the content counts nothing twice.
   int32_t CountVisiting(std::vector<const CTA*>& path);
+  bool notifying_ = false;
 };
 
 }  // namespace tolva
