@@ -7,6 +7,7 @@
 
 #include "engine/core/describe.h"
 #include "server/game_state.h"
+#include "server/league_matches.h"
 #include "server/wire.h"
 
 namespace tolva::server {
@@ -44,6 +45,8 @@ class Call {
   Db& Database();
   int64_t NowMs() const;
   const ServerConfig& Config() const;
+  /// The runner of the player's matches, or null for the strength rule.
+  MatchRunner* Runner() const;
   const ContentHost& Content() const;
   const IdentityVerifier& Identities() const;
   bool Developer() const;
