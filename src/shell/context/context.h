@@ -9,8 +9,6 @@
 #include "model/model_vars.h"
 #include "rules/records.h"
 
-TOLVA_PAYLOAD_ALIASES(TeamList, ::tolva::ListPayload<std::shared_ptr<::tolva::model::Team>>, ::tolva::policy::Pass,
-                      ::tolva::policy::Pass)
 TOLVA_PAYLOAD_ALIASES(ChampionList, ::tolva::ListPayload<std::shared_ptr<::tolva::rules::Champion>>,
                       ::tolva::policy::Pass, ::tolva::policy::Pass)
 TOLVA_PAYLOAD_ALIASES(PlayDataList, ::tolva::ListPayload<std::shared_ptr<::tolva::rules::PlayData>>,

@@ -80,11 +80,12 @@ class NewsTickerItem : public Component {
  public:
   void Describe(Fields& f) override {
     f("articleDetailsObject", articleDetailsObject)("articleText", articleText);
+    f("foldedHeight", foldedHeight)("detailsPadding", detailsPadding);
     f.Op("ToggleDetails", &NewsTickerItem::ToggleDetails);
   }
   void Start() override {
     if (Object* d = articleDetailsObject.get()) d->SetActive(false);
-    SetHeight(kFolded);
+    SetHeight(foldedHeight);
   }
   void ToggleDetails() {
     Object* d = articleDetailsObject.get();
@@ -92,13 +93,14 @@ class NewsTickerItem : public Component {
     d->SetActive(!d->ActiveSelf());
     Label* text = articleText.get();
     float width = object().WorldRect().w;
-    SetHeight(d->ActiveSelf() && text ? text->PreferredSize(width).y + 80 : kFolded);
+    SetHeight(d->ActiveSelf() && text ? text->PreferredSize(width).y + detailsPadding : foldedHeight);
   }
   Handle<Object> articleDetailsObject;
   Handle<Label> articleText;
+  /// The item's height folded, and what unfolding adds to the article's height: the list's scale.
+  float foldedHeight = 40, detailsPadding = 80;
 
  private:
-  static constexpr float kFolded = 40;
   void SetHeight(float h) {
     // A layout element gives the list around it the new height; without one the rectangle itself changes.
     if (auto* e = object().Get<LayoutElement>()) {
