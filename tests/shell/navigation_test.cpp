@@ -24,9 +24,12 @@ struct NavFixture : ::testing::Test {
   NavigationOverlay& y = assets.Create<NavigationOverlay>("Y");
   NavigationScreen& home = assets.Create<NavigationScreen>("Home");
   std::vector<std::string> heard;
-  InternalGameEventListenerOf<Handle<NavigationOverlay>> onShow{[this](auto& o) { heard.push_back("show " + o->Name()); }};
-  InternalGameEventListenerOf<Handle<NavigationOverlay>> onHide{[this](auto& o) { heard.push_back("hide " + o->Name()); }};
-  InternalGameEventListenerOf<Handle<NavigationScreen>> onScreen{[this](auto& s) { heard.push_back("screen " + s->Name()); }};
+  InternalGameEventListenerOf<Handle<NavigationOverlay>> onShow{
+      [this](auto& o) { heard.push_back("show " + o->Name()); }};
+  InternalGameEventListenerOf<Handle<NavigationOverlay>> onHide{
+      [this](auto& o) { heard.push_back("hide " + o->Name()); }};
+  InternalGameEventListenerOf<Handle<NavigationScreen>> onScreen{
+      [this](auto& s) { heard.push_back("screen " + s->Name()); }};
 
   void SetUp() override {
     nav._currentOverlay = H(assets.Create<NavigationOverlayGlobalVariable>("CurrentOverlay"));

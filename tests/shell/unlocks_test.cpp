@@ -72,8 +72,8 @@ struct UnlockFixture : ::testing::Test {
 }  // namespace
 
 TEST_F(UnlockFixture, PredicatesFollowStateAndCondition) {
-  SetList({Feature("OPEN", true, 3), Feature("READY", false, 5), Feature("LOCKED", false, 9),
-           Feature("STALE", true, 9), Feature("OFFICE", false, 0, 0, 1)});
+  SetList({Feature("OPEN", true, 3), Feature("READY", false, 5), Feature("LOCKED", false, 9), Feature("STALE", true, 9),
+           Feature("OFFICE", false, 0, 0, 1)});
   struct Row {
     const char* id;
     bool unlocked, unlockable, locked, unlockedOrUnlockable, guardRefuses;

@@ -76,9 +76,7 @@ class ContextSystem : public Asset {
   void ReplaceOwnTeam(model::Ptr<model::Team> x) { context_stack::Replace(*_ownTeamContextStack, std::move(x)); }
   void PushChampion(model::Ptr<rules::Champion> x) { context_stack::Push(*_championContextStack, std::move(x)); }
   void PopChampion() { context_stack::Pop(*_championContextStack); }
-  void ReplaceChampion(model::Ptr<rules::Champion> x) {
-    context_stack::Replace(*_championContextStack, std::move(x));
-  }
+  void ReplaceChampion(model::Ptr<rules::Champion> x) { context_stack::Replace(*_championContextStack, std::move(x)); }
   void PushPlay(model::Ptr<rules::PlayData> x) { context_stack::Push(*_playDataContextStack, std::move(x)); }
   void PopPlay() { context_stack::Pop(*_playDataContextStack); }
   void ReplacePlay(model::Ptr<rules::PlayData> x) { context_stack::Replace(*_playDataContextStack, std::move(x)); }

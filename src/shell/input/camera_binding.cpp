@@ -24,10 +24,11 @@ class AssignGUIDCamera : public Component {
   void Start() override {
     if (Object* cam = _cam.Resolve()) return Bind(*cam);
     Handle<AssignGUIDCamera> self(this);
-    listener_ = Runtime::Current().Service<SceneManager>().OnSceneLoaded([self](const std::string& name, LoadSceneMode) {
-      if (self && name == "Main")
-        if (Object* cam = self->_cam.Resolve()) self->Bind(*cam);
-    });
+    listener_ =
+        Runtime::Current().Service<SceneManager>().OnSceneLoaded([self](const std::string& name, LoadSceneMode) {
+          if (self && name == "Main")
+            if (Object* cam = self->_cam.Resolve()) self->Bind(*cam);
+        });
   }
   void OnDestroy() override {
     if (listener_) Runtime::Current().Service<SceneManager>().RemoveListener(listener_);

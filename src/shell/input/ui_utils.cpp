@@ -34,10 +34,14 @@ void TapFeedbackAnimationNothing::Spawn() {
   auto& tweens = TweenSystem::Get();
   Object* o = &object();
   Handle<CanvasGroup> g = canvas;
-  Tween grow = tweens.To<Vec3>(this, [o] { return o->transform().scale; },
-                               [o](Vec3 s) { o->EditTransform().scale = s; }, Vec3{1, 1, 1}, 0.5f);
-  Tween fade = tweens.To<float>(this, [g] { return g ? g->alpha : 0.f; }, [g](float a) { if (g) g->SetAlpha(a); },
-                                0.f, 0.5f);
+  Tween grow = tweens.To<Vec3>(
+      this, [o] { return o->transform().scale; }, [o](Vec3 s) { o->EditTransform().scale = s; }, Vec3{1, 1, 1}, 0.5f);
+  Tween fade = tweens.To<float>(
+      this, [g] { return g ? g->alpha : 0.f; },
+      [g](float a) {
+        if (g) g->SetAlpha(a);
+      },
+      0.f, 0.5f);
   tweens.Sequence(this).Append(std::move(grow)).Join(std::move(fade));
 }
 

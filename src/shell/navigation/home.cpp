@@ -26,8 +26,8 @@ Task<void> HomeSystem::RefreshFixturesBlocking() {
 void NavigationMediator::Describe(Fields& f) {
   f("_openScreenEvent", _openScreenEvent)("homeScreen", homeScreen)("taskScreen", taskScreen);
   f("lastMatch", lastMatch)("ownTeam", ownTeam)("startTab", startTab)("pointer", pointer);
-  f.Op("HighlightButtonByIndexScreen", &NavigationMediator::HighlightButtonByIndexScreen);
-  f.Op("HighlightButtonByIndexOverlay", &NavigationMediator::HighlightButtonByIndexOverlay);
+  f.Op("HighlightButtonByIndexScreen", &NavigationMediator::HighlightScreenObject);
+  f.Op("HighlightButtonByIndexOverlay", &NavigationMediator::HighlightOverlayObject);
 }
 
 Handle<NavigationScreen> NavigationMediator::ChooseFirstScreen() const {
@@ -54,7 +54,13 @@ void NavigationMediator::TweenColor(Image& image, Color to) {
   auto& tweens = TweenSystem::Get();
   tweens.StopTarget(&image);
   Handle<Image> h(&image);
-  tweens.To<Color>(&image, [h] { return h ? h->color : Color{}; }, [h](Color c) { if (h) h->SetColor(c); }, to, 0.3f)
+  tweens
+      .To<Color>(
+          &image, [h] { return h ? h->color : Color{}; },
+          [h](Color c) {
+            if (h) h->SetColor(c);
+          },
+          to, 0.3f)
       .Target(&image);
 }
 
@@ -68,8 +74,10 @@ void NavigationMediator::Highlight(Image& image) {
       // The pointer hangs at the bar's centre; the button's centre is where the layout put it.
       Rect b = button->WorldRect(), r = bar->WorldRect();
       float x = b.x + b.w / 2 - (r.x + r.w / 2);
-      tweens.To<float>(p, [p] { return p->transform().position.x; }, [p](float v) { p->EditTransform().position.x = v; },
-                       x, 0.3f)
+      tweens
+          .To<float>(
+              p, [p] { return p->transform().position.x; }, [p](float v) { p->EditTransform().position.x = v; }, x,
+              0.3f)
           .Ease(Ease::OutQuad);
     }
   }

@@ -43,6 +43,9 @@ class NavigationMediator : public Component {
   void HighlightButtonByIndexScreen(Image* image);
   /// The same for an overlay button; the second press in a row goes back to the last screen button.
   void HighlightButtonByIndexOverlay(Image* image);
+  /// Scene calls name the image's object.
+  void HighlightScreenObject(Object* o) { HighlightButtonByIndexScreen(o ? o->Get<Image>() : nullptr); }
+  void HighlightOverlayObject(Object* o) { HighlightButtonByIndexOverlay(o ? o->Get<Image>() : nullptr); }
   /// The screen the bar opens first: the task screen after a scrim or tutorial match, or in the tutorial.
   Handle<NavigationScreen> ChooseFirstScreen() const;
 

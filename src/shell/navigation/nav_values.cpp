@@ -52,7 +52,11 @@ void BottomNavBarVisitedStatusWI::MatchPrepStatusUpdated() {
     bool on = visited && std::ranges::find(*visited, static_cast<int32_t>(i)) != visited->end();
     if (on)
       pending_.push_back(TweenSystem::Get().DelayedCall(
-          this, 0.5f, [icon] { if (icon) icon->SetActive(true); }, true));
+          this, 0.5f,
+          [icon] {
+            if (icon) icon->SetActive(true);
+          },
+          true));
     else if (icon)
       icon->SetActive(false);
   }

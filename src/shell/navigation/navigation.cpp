@@ -128,7 +128,12 @@ void OverlayBase::Fade(CanvasGroup* group, float alpha, const Entity* owner) {
   if (!group) return;
   Handle<CanvasGroup> g(group);
   TweenSystem::Get()
-      .To<float>(owner, [g] { return g ? g->alpha : 0.f; }, [g](float a) { if (g) g->SetAlpha(a); }, alpha, time)
+      .To<float>(
+          owner, [g] { return g ? g->alpha : 0.f; },
+          [g](float a) {
+            if (g) g->SetAlpha(a);
+          },
+          alpha, time)
       .Ease(Ease::OutQuad);
 }
 
@@ -137,8 +142,9 @@ void OverlayBase::Slide(Object* panel, float y, const Entity* owner) {
   // An unbound slide belongs to its panel, so that it still ends with the panel's scene.
   const Entity* bound = owner ? owner : panel;
   TweenSystem::Get()
-      .To<float>(bound, [panel] { return panel->transform().position.y; },
-                 [panel](float v) { panel->EditTransform().position.y = v; }, y, time)
+      .To<float>(
+          bound, [panel] { return panel->transform().position.y; },
+          [panel](float v) { panel->EditTransform().position.y = v; }, y, time)
       .Ease(Ease::OutQuad);
 }
 
@@ -162,11 +168,20 @@ void OverlayBase::Close(Handle<NavigationOverlay> target) {
   if (CanvasGroup* g = blurImage.get()) {
     Handle<CanvasGroup> h(g);
     TweenSystem::Get()
-        .To<float>(this, [h] { return h ? h->alpha : 0.f; }, [h](float a) { if (h) h->SetAlpha(a); }, 0.f, time)
+        .To<float>(
+            this, [h] { return h ? h->alpha : 0.f; },
+            [h](float a) {
+              if (h) h->SetAlpha(a);
+            },
+            0.f, time)
         .Ease(Ease::OutQuad)
-        .OnComplete([self] { if (self) self->CloseFinished(); });
+        .OnComplete([self] {
+          if (self) self->CloseFinished();
+        });
   } else {
-    TweenSystem::Get().DelayedCall(this, time, [self] { if (self) self->CloseFinished(); });
+    TweenSystem::Get().DelayedCall(this, time, [self] {
+      if (self) self->CloseFinished();
+    });
   }
   LogUtils::LogCrashReportLog("Close Overlay: " + object().name);
   MoveOut();

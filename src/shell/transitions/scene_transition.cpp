@@ -20,7 +20,8 @@ bool IsScrim(const model::Ptr<model::MatchMetadata>& match) {
 
 void SceneTransitionSystem::Describe(Fields& f) {
   f("_home", _home)("_currentMatch", _currentMatch)("_isInMatchVis", _isInMatchVis);
-  f("_checkpointsCompleted", _checkpointsCompleted)("_playMenuMusic", _playMenuMusic)("_playMatchMusic", _playMatchMusic);
+  f("_checkpointsCompleted", _checkpointsCompleted)("_playMenuMusic", _playMenuMusic)("_playMatchMusic",
+                                                                                      _playMatchMusic);
   f("_showLoadingScreen", _showLoadingScreen)("_hideLoadingScreen", _hideLoadingScreen);
   f("_updateProgressLoadingScreen", _updateProgressLoadingScreen);
   f("_suppressAutopopupMessageEvent", _suppressAutopopupMessageEvent);
@@ -104,7 +105,8 @@ Task<void> SceneTransitionSystem::MatchPath(std::string name) {
   if (_playMatchMusic) _playMatchMusic->Invoke();
 }
 
-// ---- the match loading picture ---------------------------------------------------------------------------------------
+// ---- the match loading picture
+// ---------------------------------------------------------------------------------------
 
 void MatchLoadingController::Describe(Fields& f) {
   f("_content", _content)("_canvasGroup", _canvasGroup)("_backgroundImage", _backgroundImage);
@@ -139,8 +141,15 @@ void MatchLoadingController::ShowLoadingForNextScene(CallbackPayload loadingScre
   }
   Handle<CanvasGroup> h(g);
   TweenSystem::Get()
-      .To<float>(this, [h] { return h ? h->alpha : 1.f; }, [h](float a) { if (h) h->SetAlpha(a); }, 1.f, _fadeInTime)
-      .OnComplete([loadingScreenUp] { if (loadingScreenUp) loadingScreenUp(); });
+      .To<float>(
+          this, [h] { return h ? h->alpha : 1.f; },
+          [h](float a) {
+            if (h) h->SetAlpha(a);
+          },
+          1.f, _fadeInTime)
+      .OnComplete([loadingScreenUp] {
+        if (loadingScreenUp) loadingScreenUp();
+      });
 }
 
 namespace {

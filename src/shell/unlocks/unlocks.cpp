@@ -15,8 +15,8 @@ bool HasId(const Feature& f, const std::string& id) { return f && f->feature && 
 
 /// The parents whose sub-features open with them, in confirmation order.
 const std::vector<std::string>& SubFeatures(const std::string& id) {
-  static const std::vector<std::string> transfers{"PLAYER_OFFERS", "STAFF_OFFERS"}, tasks{"DAILY_TASKS", "WEEKLY_TASKS"},
-      none;
+  static const std::vector<std::string> transfers{"PLAYER_OFFERS", "STAFF_OFFERS"},
+      tasks{"DAILY_TASKS", "WEEKLY_TASKS"}, none;
   if (id == "TRANSFER_MARKET") return transfers;
   if (id == "TASKS") return tasks;
   return none;
@@ -84,9 +84,13 @@ std::pair<std::string, int32_t> FirstCondition(const std::vector<Feature>* list,
 }
 }  // namespace
 
-std::string UnlockableStates::GetConditionName(const std::string& id) const { return FirstCondition(List().get(), id).first; }
+std::string UnlockableStates::GetConditionName(const std::string& id) const {
+  return FirstCondition(List().get(), id).first;
+}
 
-int32_t UnlockableStates::GetRequiredLevel(const std::string& id) const { return FirstCondition(List().get(), id).second; }
+int32_t UnlockableStates::GetRequiredLevel(const std::string& id) const {
+  return FirstCondition(List().get(), id).second;
+}
 
 std::string UnlockableStates::GetRequiredLeagueLevelLocaKey(const std::string& id) const {
   Features list = List();
@@ -143,7 +147,8 @@ std::vector<std::string> UnlockableStates::GetUnlockableFeatureByGamingHouseLeve
 void UnlockSystem::Describe(Fields& f) {
   f("_api", _api)("_unlockableFeatures", _unlockableFeatures)("_unlockableStates", _unlockableStates);
   f("_unlockPassedEvent", _unlockPassedEvent)("_openUnlocksRewardModal", _openUnlocksRewardModal);
-  f("_openInfoboxEvent", _openInfoboxEvent)("_suppressAutoPopup", _suppressAutoPopup)("_allowAutoPopup", _allowAutoPopup);
+  f("_openInfoboxEvent", _openInfoboxEvent)("_suppressAutoPopup", _suppressAutoPopup)("_allowAutoPopup",
+                                                                                      _allowAutoPopup);
   f.Op("SetUnlockables", &UnlockSystem::SetUnlockables);
   f.Op("CheckForLocked", &UnlockSystem::CheckForLockedOp);
   f.Op("CheckForNewUnlocks", &UnlockSystem::NewUnlocksOp);
@@ -202,7 +207,8 @@ Task<void> UnlockSystem::Confirm(std::string id) {
   if (sendConfirmation) {
     co_await sendConfirmation(id);
   } else {
-    co_await _api->Execute(std::make_shared<backend::UnlocksConfirmRequest>(decltype(backend::UnlocksConfirmRequest::body){id}));
+    co_await _api->Execute(
+        std::make_shared<backend::UnlocksConfirmRequest>(decltype(backend::UnlocksConfirmRequest::body){id}));
   }
 }
 
