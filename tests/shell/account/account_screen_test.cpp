@@ -1,0 +1,230 @@
+// The account screen from the shipped templates: it opens on its event and moves between its pages, shows the
+// login system's messages, hands what was typed to the login system, and shows both teams of a conflict.
+#include "backend/login/login_system.h"
+#include "engine/ui/text_field.h"
+#include "shell/account/account_values.h"
+#include "tests/shell/modals/modal_scene.h"
+
+using namespace tolva;
+
+namespace {
+
+const char* kScene = R"(
+- {name: Main, use: MainCanvas}
+- {name: Alerts, use: AlertModalLayer}
+- {name: Account, use: AccountScreen}
+)";
+
+const std::string kPages = "Account/Frame/Panel/Pages/";
+
+class AccountScreenTest : public modal_test::ModalScene {
+ protected:
+  void SetUp() override {
+    Load(kScene);
+    Loca::BuiltIn().LoadCsvFile(TOLVA_SOURCE_DIR "/content/loca/account.csv");
+    Loca::BuiltIn().SetLanguage("en");
+  }
+  void Raise(const char* event) {
+    Asset<GlobalGameEvent>(event).Invoke();
+    Frames(20);
+  }
+  void ShowError(std::optional<int32_t> code) {
+    Asset<IntEvent>("ShowAccountError").Invoke(code);
+    Frames(2);
+  }
+  bool Up() { return !Find("Account/Frame")->Get<ModalTransition>()->IsHidden(); }
+  /// The one page on display, or what went wrong.
+  std::string Page() {
+    std::string shown;
+    for (const char* p : {"Overview", "SignIn", "Create", "Reset", "Conflict"})
+      if (Shown(kPages + p)) shown += shown.empty() ? p : std::string(" ") + p;
+    return shown.empty() ? "<none>" : shown;
+  }
+  std::string Visible(const std::string& path) {
+    Object* o = Find(path);
+    return o && o->Get<Label>() ? o->Get<Label>()->VisibleText() : "<none>";
+  }
+  void Type(const std::string& field, const std::string& text) {
+    Find(kPages + field)->Get<TextField>()->SetText(text);
+  }
+  std::string Typed(const std::string& field) { return Find(kPages + field)->Get<TextField>()->text; }
+};
+
+std::shared_ptr<model::TeamAccountDetails> Team(std::string name, int vc, int hc, int fame, int league) {
+  auto t = std::make_shared<model::TeamAccountDetails>();
+  t->name = std::move(name);
+  t->vc = vc;
+  t->hc = hc;
+  t->fameLevel = fame;
+  t->leagueLevel = league;
+  return t;
+}
+
+}  // namespace
+
+TEST_F(AccountScreenTest, OpensOnItsEventAndMovesBetweenPages) {
+  EXPECT_FALSE(Up());
+  Raise("OpenAccountScreen");
+  ASSERT_TRUE(Up());
+  EXPECT_EQ(Page(), "Overview");
+  EXPECT_TRUE(Shown(kPages + "Overview/Guest") && Shown(kPages + "Overview/Actions"));
+  EXPECT_FALSE(Shown(kPages + "Overview/Linked"));
+
+  Tap(kPages + "Overview/Actions/SignIn");
+  EXPECT_EQ(Page(), "SignIn");
+  Tap(kPages + "SignIn/Forgot");
+  EXPECT_EQ(Page(), "Reset");
+  Tap(kPages + "Reset/Back");
+  EXPECT_EQ(Page(), "SignIn");
+  Tap(kPages + "SignIn/Back");
+  EXPECT_EQ(Page(), "Overview");
+  Tap(kPages + "Overview/Actions/Create");
+  EXPECT_EQ(Page(), "Create");
+
+  Tap("Account/Frame/Panel/Head/Close");
+  Frames(20);
+  EXPECT_FALSE(Up());
+}
+
+TEST_F(AccountScreenTest, ALinkedAddressShowsInPlaceOfTheWaysToLinkOne) {
+  Asset<StringGlobalVariable>("UserEmail").Set("coach@example.org");
+  Raise("OpenAccountScreen");
+  EXPECT_TRUE(Shown(kPages + "Overview/Linked"));
+  EXPECT_EQ(Visible(kPages + "Overview/Linked/Texts/Email"), "coach@example.org");
+  EXPECT_FALSE(Shown(kPages + "Overview/Guest") || Shown(kPages + "Overview/Actions")) << "no dead sign-in";
+
+  Asset<StringGlobalVariable>("UserEmail").Set("");
+  Frames(2);
+  EXPECT_TRUE(Shown(kPages + "Overview/Actions"));
+}
+
+TEST_F(AccountScreenTest, ServiceErrorsShowTheirMessageAndTheConfirmationWaitReplacesThePages) {
+  Raise("OpenAccountScreen");
+  Tap(kPages + "Overview/Actions/SignIn");
+  const std::string message = "Account/Frame/Panel/Message";
+  EXPECT_FALSE(Shown(message));
+
+  ShowError(4);
+  EXPECT_TRUE(Shown(message));
+  EXPECT_EQ(Visible(message + "/Text"), "Wrong e-mail address or password.");
+  ShowError(0);
+  EXPECT_TRUE(Shown(message)) << "code 0 is a code";
+
+  ShowError(69);
+  EXPECT_FALSE(Shown(message));
+  EXPECT_TRUE(Shown("Account/Frame/Panel/Waiting"));
+  EXPECT_FALSE(Shown("Account/Frame/Panel/Pages"));
+  Raise("OpenAccountCreation");
+  EXPECT_TRUE(Shown("Account/Frame/Panel/Waiting")) << "moving on keeps the wait for the mail";
+
+  ShowError(std::nullopt);
+  EXPECT_FALSE(Shown("Account/Frame/Panel/Waiting") || Shown(message));
+  EXPECT_EQ(Page(), "Create");
+
+  ShowError(3);
+  Raise("OpenAccountSignIn");
+  EXPECT_FALSE(Shown(message)) << "a service error goes once the player moves on";
+}
+
+TEST_F(AccountScreenTest, TypedCredentialsReachTheLoginSystem) {
+  std::vector<model::LoginCredentials> asked;
+  InternalGameEventListenerOf<std::shared_ptr<model::LoginCredentials>> onSignIn{
+      [&](auto& c) { asked.push_back(c ? *c : model::LoginCredentials{}); }};
+  Asset<LoginCredentialsEvent>("EmailSignInRequested").Subscribe(&onSignIn);
+  Raise("OpenAccountScreen");
+  Raise("OpenAccountSignIn");
+  Type("SignIn/Email", "coach@example.org");
+  Type("SignIn/Password", "hunter22");
+  EXPECT_EQ(Visible(kPages + "SignIn/Password/Text"), "••••••••") << "the password is masked";
+
+  Tap(kPages + "SignIn/Submit");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].email, "coach@example.org");
+  EXPECT_EQ(asked[0].password, "hunter22");
+  EXPECT_FALSE(asked[0].passwordConfirmation) << "signing in has no confirmation";
+  // The login system took it: its sign-in service never started here, which it reports as code 8.
+  Frames(2);
+  EXPECT_EQ(Visible("Account/Frame/Panel/Message/Text"), "Sign-in is not available on this device.");
+
+  Tap(kPages + "SignIn/Back");
+  Raise("OpenAccountSignIn");
+  EXPECT_EQ(Typed("SignIn/Password"), "") << "a typed password does not outlive the page";
+  EXPECT_EQ(Typed("SignIn/Email"), "coach@example.org");
+  Asset<LoginCredentialsEvent>("EmailSignInRequested").Unsubscribe(&onSignIn);
+}
+
+TEST_F(AccountScreenTest, DifferingPasswordsShowTheMismatchAlertAndCreateNothing) {
+  std::vector<model::LoginCredentials> asked;
+  InternalGameEventListenerOf<std::shared_ptr<model::LoginCredentials>> onSignUp{[&](auto& c) { asked.push_back(*c); }};
+  Asset<LoginCredentialsEvent>("EmailSignUpRequested").Subscribe(&onSignUp);
+  Raise("OpenAccountScreen");
+  Raise("OpenAccountCreation");
+  Type("Create/Email", "coach@example.org");
+  Type("Create/Password", "hunter22");
+  Type("Create/Confirm", "hunter23");
+  Tap(kPages + "Create/Submit");
+  Frames(20);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].passwordConfirmation, "hunter23");
+  EXPECT_FALSE(Find("Alerts/StandardAlert/Frame")->Get<ModalTransition>()->IsHidden());
+  EXPECT_NE(Text("Alerts/StandardAlert/Frame/Panel/Title").find("Passwords differ"), std::string::npos);
+  EXPECT_FALSE(Shown("Account/Frame/Panel/Message")) << "no service was asked, so no service error";
+  Asset<LoginCredentialsEvent>("EmailSignUpRequested").Unsubscribe(&onSignUp);
+}
+
+TEST_F(AccountScreenTest, ResetSendsTheTypedAddressAndShowsWhenTheMailLeft) {
+  Raise("OpenAccountScreen");
+  Raise("OpenPasswordReset");
+  EXPECT_FALSE(Shown(kPages + "Reset/Sent"));
+  Type("Reset/Email", "coach@example.org");
+  Tap(kPages + "Reset/Submit");
+  Frames(2);
+  EXPECT_EQ(Visible("Account/Frame/Panel/Message/Text"), "Sign-in is not available on this device.")
+      << "the login system was asked";
+
+  Raise("PasswordResetEmailSent");
+  EXPECT_TRUE(Shown(kPages + "Reset/Sent"));
+  Raise("OpenPasswordReset");
+  EXPECT_FALSE(Shown(kPages + "Reset/Sent")) << "a new visit starts without the note";
+}
+
+TEST_F(AccountScreenTest, AConflictShowsBothTeamsAndTheChoiceCarriesTheResult) {
+  auto result = std::make_shared<model::LoginAddResult>();
+  result->conflict = true;
+  result->current = Team("Night Foxes", 85, 12400, 7, 3);
+  result->other = Team("Iron Bulls", 12, 300, 2, 1);
+  Asset<LoginAddResultEvent>("OpenAccountConflict").Invoke(result);
+  Frames(20);
+  ASSERT_TRUE(Up()) << "the conflict opens the screen";
+  EXPECT_EQ(Page(), "Conflict");
+  const std::string current = kPages + "Conflict/Teams/Current/AccountTeamCard/";
+  const std::string other = kPages + "Conflict/Teams/Other/AccountTeamCard/";
+  EXPECT_EQ(Visible(current + "Name"), "Night Foxes");
+  EXPECT_EQ(Visible(current + "Coins/Value"), "12k");
+  EXPECT_EQ(Visible(current + "Gems/Value"), "85");
+  EXPECT_EQ(Visible(current + "Fame/Value"), "7");
+  EXPECT_EQ(Visible(current + "League/Value"), "3");
+  EXPECT_EQ(Visible(other + "Name"), "Iron Bulls");
+  EXPECT_EQ(Visible(other + "Coins/Value"), "300");
+  EXPECT_EQ(Visible(other + "League/Value"), "1");
+
+  // The login system is out of the way here: only what the buttons raise is looked at.
+  Find("Account/Requests")->SetActive(false);
+  std::vector<std::string> chosen;
+  InternalGameEventListenerOf<std::shared_ptr<model::LoginAddResult>> onKeep{
+      [&](auto& r) { chosen.push_back(r == result ? "keep" : "keep another"); }};
+  InternalGameEventListenerOf<std::shared_ptr<model::LoginAddResult>> onSwitch{
+      [&](auto& r) { chosen.push_back(r == result ? "switch" : "switch another"); }};
+  Asset<LoginAddResultEvent>("ConflictKeepRequested").Subscribe(&onKeep);
+  Asset<LoginAddResultEvent>("ConflictSwitchRequested").Subscribe(&onSwitch);
+  Tap(kPages + "Conflict/Keep");
+  Tap(kPages + "Conflict/Switch");
+  EXPECT_EQ(chosen, (std::vector<std::string>{"keep", "switch"}));
+  EXPECT_EQ(Page(), "Conflict") << "the modal stays until the backend agreed";
+
+  Raise("CloseAccountConflict");
+  EXPECT_EQ(Page(), "Overview");
+  EXPECT_FALSE(Find("Account/ConflictData")->Get<LoginAddResultSceneVariable>()->Value()) << "let go once resolved";
+  Asset<LoginAddResultEvent>("ConflictKeepRequested").Unsubscribe(&onKeep);
+  Asset<LoginAddResultEvent>("ConflictSwitchRequested").Unsubscribe(&onSwitch);
+}
