@@ -90,7 +90,7 @@ TEST_F(AccountScreenTest, ALinkedAddressShowsInPlaceOfTheWaysToLinkOne) {
   Asset<StringGlobalVariable>("UserEmail").Set("coach@example.org");
   Raise("OpenAccountScreen");
   EXPECT_TRUE(Shown(kPages + "Overview/Linked"));
-  EXPECT_EQ(Visible(kPages + "Overview/Linked/Texts/Email"), "coach@example.org");
+  EXPECT_EQ(Visible(kPages + "Overview/Linked/Email"), "coach@example.org");
   EXPECT_FALSE(Shown(kPages + "Overview/Guest") || Shown(kPages + "Overview/Actions")) << "no dead sign-in";
 
   Asset<StringGlobalVariable>("UserEmail").Set("");
