@@ -1,8 +1,17 @@
 // The account screen from the shipped templates: it opens on its event and moves between its pages, shows the
-// login system's messages, hands what was typed to the login system, and shows both teams of a conflict.
+// login system's messages, hands what was typed to the login system, and shows both teams of a conflict; then the
+// same screen against the bundled server.
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <thread>
+
 #include "backend/login/login_system.h"
 #include "engine/ui/text_field.h"
+#include "framework/feature_flags.h"
+#include "server/bundled.h"
 #include "shell/account/account_values.h"
+#include "tests/engine/services/temp_dir.h"
 #include "tests/shell/modals/modal_scene.h"
 
 using namespace tolva;
@@ -227,4 +236,154 @@ TEST_F(AccountScreenTest, AConflictShowsBothTeamsAndTheChoiceCarriesTheResult) {
   EXPECT_FALSE(Find("Account/ConflictData")->Get<LoginAddResultSceneVariable>()->Value()) << "let go once resolved";
   Asset<LoginAddResultEvent>("ConflictKeepRequested").Unsubscribe(&onKeep);
   Asset<LoginAddResultEvent>("ConflictSwitchRequested").Unsubscribe(&onSwitch);
+}
+
+// ---- against the bundled server -------------------------------------------------------------------------------------
+
+namespace {
+
+/// What the link in the confirmation mail does: a POST the screens never send.
+struct MailLink : backend::TolvaHttpRequest {
+  std::string path, json;
+  int64_t status = 0;
+  std::string Name() const override { return "MailLink"; }
+  bool IsBlockingInput() const override { return false; }
+  bool ReturnsGameState() const override { return false; }
+  bool IgnoreUnknownErrors() const override { return true; }
+  void ProcessResponse(const backend::ApiResponse& r) override { status = r.responseCode; }
+  HttpRequest CreateWebRequest() override { return GetRawPostRequest(path, json, "application/json"); }
+};
+
+class AccountServer : public AccountScreenTest {
+ protected:
+  test::TempDir data;
+  server::BundledServer bundled;
+
+  void SetUp() override {
+    for (const char* key : {"prod_authId", "veskar_email", "gmtOffset"}) SettingsStore().SetString(key, "");
+    AccountScreenTest::SetUp();
+    auto& api = Asset<backend::TolvaAPI>("TolvaAPI");
+    api.Environment().hostUrl = "http://localhost/";
+    api.Environment().unixSocket = bundled.Start(data.path / "s", {.developer = true}).string();
+    api.sessionId = api.targets.sessionId = &Asset<StringGlobalVariable>("SessionId");
+    api.targets.user = &Asset<UserGlobalVariable>("User");
+    api.targets.ownTeam = &Asset<TeamGlobalVariable>("OwnTeam");
+    Asset<backend::SignInService>("SignInService").Start();
+    auto boot = Asset<backend::LoginSystem>("LoginSystem").Initialize();
+    Until([&] { return boot.IsDone(); });
+    boot.Result();
+  }
+  void TearDown() override {
+    bundled.Stop();
+    AccountScreenTest::TearDown();
+  }
+  /// Frames of half a second until the condition holds; the wall clock only stops a broken build from hanging.
+  void Until(const std::function<bool()>& done) {
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done() && std::chrono::steady_clock::now() < giveUp) {
+      rt->Frame(0.5f);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(done());
+  }
+  /// The code of the newest mail in the server's outbox.
+  std::string MailedCode() {
+    std::vector<std::filesystem::path> mails;
+    if (!std::filesystem::exists(data.path / "s/outbox")) return "";
+    for (auto& e : std::filesystem::directory_iterator(data.path / "s/outbox")) mails.push_back(e.path());
+    if (mails.empty()) return "";
+    std::ifstream in(*std::max_element(mails.begin(), mails.end()));
+    for (std::string line; std::getline(in, line);)
+      if (line.starts_with("Code: ")) return line.substr(6);
+    return "";
+  }
+  int64_t Follow(const std::string& path, const std::string& json) {
+    auto r = std::make_shared<MailLink>();
+    r->path = path;
+    r->json = json;
+    auto t = Asset<backend::TolvaAPI>("TolvaAPI").ExecuteIgnoreQueue(r, false);
+    Until([&] { return t.IsDone(); });
+    return r->status;
+  }
+};
+
+}  // namespace
+
+TEST_F(AccountServer, NewAccountWaitsForItsMail) {
+  Raise("OpenAccountScreen");
+  Tap(kPages + "Overview/Actions/Create");
+  Type("Create/Email", "coach@example.org");
+  Type("Create/Password", "long-secret-1");
+  Type("Create/Confirm", "long-secret-1");
+  Tap(kPages + "Create/Submit");
+  Until([&] { return Shown("Account/Frame/Panel/Waiting"); });
+  Until([&] { return !MailedCode().empty(); });
+  for (int i = 0; i < 12; ++i) rt->Frame(0.5f);  // a few looks at the account: still unconfirmed
+  EXPECT_TRUE(Shown("Account/Frame/Panel/Waiting"));
+
+  EXPECT_EQ(Follow("/auth/verify", R"({"code":")" + MailedCode() + R"("})"), 200);
+  // The backend took the login once the address is stored.
+  Until([&] { return SettingsStore().GetString("veskar_email") == "coach@example.org"; });
+  Frames(2);
+  EXPECT_EQ(Page(), "Overview");
+  EXPECT_TRUE(Shown(kPages + "Overview/Linked"));
+  EXPECT_FALSE(Shown("Account/Frame/Panel/Waiting") || Shown("Account/Frame/Panel/Message"));
+  EXPECT_EQ(Visible(kPages + "Overview/Linked/Email"), "coach@example.org");
+}
+
+TEST_F(AccountServer, WrongPasswordThenReset) {
+  Raise("OpenAccountScreen");
+  Raise("OpenAccountSignIn");
+  Type("SignIn/Email", "nobody@example.org");
+  Type("SignIn/Password", "not-the-password");
+  Tap(kPages + "SignIn/Submit");
+  Until([&] { return Shown("Account/Frame/Panel/Message"); });
+  EXPECT_EQ(Visible("Account/Frame/Panel/Message/Text"), "Wrong e-mail address or password.");
+  EXPECT_FALSE(Shown(kPages + "Overview/Linked")) << "the address is not kept after a refusal";
+
+  Tap(kPages + "SignIn/Forgot");
+  EXPECT_FALSE(Shown("Account/Frame/Panel/Message"));
+  Type("Reset/Email", "nobody@example.org");
+  Tap(kPages + "Reset/Submit");
+  Until([&] { return Shown(kPages + "Reset/Sent"); });
+  EXPECT_EQ(MailedCode(), "") << "an unknown address gets the same answer and no mail";
+}
+
+TEST_F(AccountServer, AnotherTeamsAddressOffersBoth) {
+  auto& login = Asset<backend::LoginSystem>("LoginSystem");
+  auto& team = Asset<TeamGlobalVariable>("OwnTeam");
+  auto credentials = std::make_shared<model::LoginCredentials>();
+  credentials->email = "coach@example.org", credentials->password = "long-secret-1";
+  credentials->passwordConfirmation = "long-secret-1";
+  auto signUp = login.EmailSignUpAsync(credentials);
+  Until([&] { return !MailedCode().empty(); });
+  EXPECT_EQ(Follow("/auth/verify", R"({"code":")" + MailedCode() + R"("})"), 200);
+  Until([&] { return signUp.IsDone(); });
+  const int32_t first = team.Value()->teamId;
+
+  // A second team on this device, whose player signs in with the first team's address.
+  Asset<StringGlobalVariable>("AuthId").Set("");
+  auto fresh = login.LoginByAuthId();
+  Until([&] { return fresh.IsDone(); });
+  const int32_t second = team.Value()->teamId;
+  ASSERT_NE(first, second);
+  Raise("OpenAccountSignIn");
+  Type("SignIn/Email", "coach@example.org");
+  Type("SignIn/Password", "long-secret-1");
+  Tap(kPages + "SignIn/Submit");
+  Until([&] { return Page() == "Conflict"; });
+  Frames(2);
+  auto shown = Find("Account/ConflictData")->Get<LoginAddResultSceneVariable>()->Value();
+  ASSERT_TRUE(shown && shown->current && shown->other);
+  EXPECT_EQ(shown->current->teamId, second);
+  EXPECT_EQ(shown->other->teamId, first);
+  EXPECT_EQ(Visible(kPages + "Conflict/Teams/Other/AccountTeamCard/Name"), shown->other->name.value_or(""));
+  EXPECT_EQ(Visible(kPages + "Conflict/Teams/Other/AccountTeamCard/League/Value"),
+            std::to_string(shown->other->leagueLevel));
+
+  Tap(kPages + "Conflict/Keep");
+  Until([&] { return Page() == "Overview"; });
+  Frames(2);
+  EXPECT_TRUE(Shown(kPages + "Overview/Linked"));
+  EXPECT_EQ(team.Value()->teamId, second) << "kept: the device's team stays";
 }
