@@ -123,6 +123,32 @@ class Initializer : public Component {
   std::vector<int> lifecycleTokens_;
 };
 
+/// Moves `object` into the persistent scene at the start of the next frame, once the scene that holds it has
+/// been built (moving it while its scene is being activated would skip its siblings). Ends with `owner`.
+Task<void> KeepAcrossLoadsSoon(Component& owner);
+
+/// Moves its top-level object into the persistent scene, so that no later load removes it.
+class PersistAcrossLoads : public Component {
+ public:
+  void OnCreate() override { KeepAcrossLoadsSoon(*this); }
+};
+
+/// Answers the API client's restart request (a session that cannot be renewed) with a restart or quit choice.
+class AppRestartPrompt : public Asset {
+ public:
+  void Describe(Fields& f) override;
+  void OnEnable() override;
+  void OnDisable() override;
+  /// Raises the alert with `titleKey`/`contentKey` and the buttons "Nav/Button/Restart" and "Nav/Button/Quit".
+  void Show(const std::string& titleKey, const std::string& contentKey);
+
+  Handle<GlobalGameEvent> _requireAppRestartEvent, _closeAlertModalEvent;
+  Handle<AlertModalDataEvent> _openAlertModalEvent;
+
+ private:
+  InternalGameEventListener onRestart_;
+};
+
 /// The component of the boot scene that runs the start-up behind the loading screen.
 class SceneLoader : public Component {
  public:
@@ -169,8 +195,8 @@ class SceneLoader : public Component {
   Handle<MatchMetadataGlobalVariable> _currentMatch, _matchVisMatch;
   Handle<TeamGlobalVariable> _ownTeam;
   Handle<GlobalGameEvent> _suppressAutopopupMessageEvent, _allowAutopopupMessageEvent;
-  Handle<AlertModalDataEvent> _openAlertModalEvent;
-  Handle<GlobalGameEvent> _closeAlertModalEvent;
+  /// Offers a restart or quit when the boot fails.
+  Handle<AppRestartPrompt> _restartPrompt;
   std::string defaultLoadingBackground, cobrandedLoadingBackground;
 
  private:

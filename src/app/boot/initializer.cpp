@@ -34,6 +34,11 @@ void AppLifecycle::Call(List& list, bool value) {
   for (auto& [token, l] : copy) (*l)(value);
 }
 
+Task<void> KeepAcrossLoadsSoon(Component& owner) {
+  co_await wait::NextFrame{};
+  SceneManager::KeepAcrossLoads(owner.object());
+}
+
 // The initializer.
 
 namespace {
@@ -58,7 +63,7 @@ void Initializer::OnCreate() {
     return;
   }
   liveInitializer = Handle<Initializer>(this);
-  SceneManager::KeepAcrossLoads(object());
+  KeepAcrossLoadsSoon(*this);
   auto& life = Runtime::Current().Service<AppLifecycle>();
   lifecycleTokens_ = {life.OnFocus([this](bool focus) { HandleFocus(focus); }),
                       life.OnLowMemory([this] { OnLowMemory(); }), life.OnQuit([this] {
@@ -240,5 +245,6 @@ void Initializer::SetExceptionHandlingDependingOnScene(const std::string& scene)
 }
 
 TOLVA_COMPONENT(Initializer);
+TOLVA_COMPONENT(PersistAcrossLoads);
 
 }  // namespace tolva

@@ -36,15 +36,15 @@ void SceneLoader::Describe(Fields& f) {
   f("_analyticsSystem", _analyticsSystem)("_gdprSystem", _gdprSystem)("_cdnSystem", _cdnSystem);
   f("_checkpointsCompleted", _checkpointsCompleted)("_currentMatch", _currentMatch)("_matchVisMatch", _matchVisMatch);
   f("_ownTeam", _ownTeam)("_suppressAutopopupMessageEvent", _suppressAutopopupMessageEvent);
-  f("_allowAutopopupMessageEvent", _allowAutopopupMessageEvent)("_openAlertModalEvent", _openAlertModalEvent);
-  f("_closeAlertModalEvent", _closeAlertModalEvent)("defaultLoadingBackground", defaultLoadingBackground);
+  f("_allowAutopopupMessageEvent", _allowAutopopupMessageEvent)("_restartPrompt", _restartPrompt);
+  f("defaultLoadingBackground", defaultLoadingBackground);
   f("cobrandedLoadingBackground", cobrandedLoadingBackground);
   f.Op("ShowLoadingScreen", &SceneLoader::ShowLoadingScreen);
   f.Op("HideLoadingScreen", &SceneLoader::HideLoadingScreen);
 }
 
 void SceneLoader::OnCreate() {
-  SceneManager::KeepAcrossLoads(object());
+  KeepAcrossLoadsSoon(*this);
   const std::string& background = HasKVRSplashScreen() ? cobrandedLoadingBackground : defaultLoadingBackground;
   if (_backgroundImage && !background.empty()) _backgroundImage->SetSprite(background);
   InitLoca();
@@ -178,20 +178,39 @@ Task<void> SceneLoader::Run() {
 }
 
 void SceneLoader::ShowBootFailure() {
+  if (_restartPrompt) _restartPrompt->Show("Modal/Error/BootFailed/Title", "Modal/Error/BootFailed/Content");
+}
+
+void AppRestartPrompt::Describe(Fields& f) {
+  f("_requireAppRestartEvent", _requireAppRestartEvent)("_openAlertModalEvent", _openAlertModalEvent);
+  f("_closeAlertModalEvent", _closeAlertModalEvent);
+}
+
+void AppRestartPrompt::OnEnable() {
+  onRestart_.handler = [this] { Show("Modal/Error/SessionExpired/Title", "Modal/Error/SessionExpired/Content"); };
+  if (_requireAppRestartEvent) _requireAppRestartEvent->Subscribe(&onRestart_);
+}
+
+void AppRestartPrompt::OnDisable() {
+  if (_requireAppRestartEvent) _requireAppRestartEvent->Unsubscribe(&onRestart_);
+}
+
+void AppRestartPrompt::Show(const std::string& titleKey, const std::string& contentKey) {
   if (!_openAlertModalEvent) return;
   auto& life = Runtime::Current().Service<AppLifecycle>();
   GlobalGameEvent* close = _closeAlertModalEvent.get();
+  auto button = [&](const char* key, std::function<void()> then) {
+    return AlertModalUtils::Button(AlertModalButton::ModalButtonStyle::Normal, key,
+                                   std::make_shared<backend::RestartClientClickHandler>(close, std::move(then), true));
+  };
   auto a = std::make_shared<AlertModalData>();
-  a->title = model::MessageText::FromLocaKey("Modal/Error/BootFailed/Title");
-  a->content = model::MessageText::FromLocaKey("Modal/Error/BootFailed/Content");
-  a->buttons = {AlertModalUtils::Button(AlertModalButton::ModalButtonStyle::Normal, "Nav/Button/Restart",
-                                        std::make_shared<backend::RestartClientClickHandler>(
-                                            close, [&life] { life.RequestRestart(); }, true)),
-                AlertModalUtils::Button(AlertModalButton::ModalButtonStyle::Normal, "Nav/Button/Quit",
-                                        std::make_shared<backend::RestartClientClickHandler>(
-                                            close, [&life] { life.RequestQuit(); }, true))};
+  a->title = model::MessageText::FromLocaKey(titleKey);
+  a->content = model::MessageText::FromLocaKey(contentKey);
+  a->buttons = {button("Nav/Button/Restart", [&life] { life.RequestRestart(); }),
+                button("Nav/Button/Quit", [&life] { life.RequestQuit(); })};
   _openAlertModalEvent->Invoke(a);
 }
+TOLVA_ASSET(AppRestartPrompt);
 
 bool SceneLoader::Contains(const model::Array<int32_t>& list, int32_t id) {
   return list && std::find(list->begin(), list->end(), id) != list->end();

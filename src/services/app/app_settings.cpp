@@ -1,7 +1,10 @@
 #include <fmt/format.h>
 
 #include "engine/content/library.h"
+#include "engine/core/log.h"
+#include "engine/scene/object.h"
 #include "engine/services/loca.h"
+#include "engine/ui/label.h"
 #include "framework/loca.h"
 #include "services/app/app_systems.h"
 
@@ -217,10 +220,20 @@ std::string AppSettingsSystem::GetBuildInfo() {
 }
 TOLVA_ASSET(AppSettingsSystem);
 
+void BuildInfoText::OnEnable() {
+  if (auto* label = object().Get<Label>(); label && _settings) label->SetText(_settings->GetBuildInfo());
+}
+TOLVA_COMPONENT(BuildInfoText);
+
+void ShowWhenSupportPage::OnCreate() {
+  if (!_settings || _settings->supportUrl.empty()) object().SetActive(false);
+}
+TOLVA_COMPONENT(ShowWhenSupportPage);
+
 // Data consent.
 
 void GdprSystem::Describe(Fields& f) {
-  f("_showGdprModalEvent", _showGdprModalEvent);
+  f("_showGdprModalEvent", _showGdprModalEvent)("_gdprConfirmedEvent", _gdprConfirmedEvent);
   f.Op("ConfirmGdpr", &GdprSystem::ConfirmGdpr);
   f.Op("ShowModal", &GdprSystem::ShowModal);
 }
@@ -230,6 +243,7 @@ bool GdprSystem::IsGdprConfirmed() { return StoredInt(GDPR_KEY, 0) == 1; }
 void GdprSystem::ConfirmGdpr() {
   StoreInt(GDPR_KEY, 1);
   SettingsStore().Save();  // consent is not asked twice, even after a crash
+  if (_gdprConfirmedEvent) _gdprConfirmedEvent->Invoke();
 }
 
 void GdprSystem::ShowModal() {

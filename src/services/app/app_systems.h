@@ -146,6 +146,22 @@ class AppSettingsSystem : public Asset {
   int targetFrameRate_ = 30;
 };
 
+/// Writes the build information into the label on its object when enabled.
+class BuildInfoText : public Component {
+ public:
+  void Describe(Fields& f) override { f("_settings", _settings); }
+  void OnEnable() override;
+  Handle<AppSettingsSystem> _settings;
+};
+
+/// Switches its object off when no support page is configured, so that no link leads nowhere.
+class ShowWhenSupportPage : public Component {
+ public:
+  void Describe(Fields& f) override { f("_settings", _settings); }
+  void OnCreate() override;
+  Handle<AppSettingsSystem> _settings;
+};
+
 /// Whether the player accepted the data-consent terms; shows the consent modal.
 class GdprSystem : public Asset {
  public:
@@ -156,6 +172,8 @@ class GdprSystem : public Asset {
   void ShowModal();
 
   Handle<GlobalGameEvent> _showGdprModalEvent;
+  /// Raised once consent is stored, so that the dialog can leave.
+  Handle<GlobalGameEvent> _gdprConfirmedEvent;
 };
 
 /// Configuration of this build: where the backend and the content live, the store and support pages, the name a

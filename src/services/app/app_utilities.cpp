@@ -75,7 +75,19 @@ std::function<void(const std::string&)>& ExternalNavigationSystem::Opener() {
   return opener;
 }
 
-void ExternalNavigationSystem::Describe(Fields& f) { f.Op("OpenWebpageURL", &ExternalNavigationSystem::OpenWebpageURL); }
+void ExternalNavigationSystem::Describe(Fields& f) {
+  f("_openUrlEvent", _openUrlEvent);
+  f.Op("OpenWebpageURL", &ExternalNavigationSystem::OpenWebpageURL);
+}
+
+void ExternalNavigationSystem::OnEnable() {
+  onOpenUrl_.handler = [this](const std::optional<std::string>& url) { OpenWebpageURL(url.value_or("")); };
+  if (_openUrlEvent) _openUrlEvent->Subscribe(&onOpenUrl_);
+}
+
+void ExternalNavigationSystem::OnDisable() {
+  if (_openUrlEvent) _openUrlEvent->Unsubscribe(&onOpenUrl_);
+}
 
 void ExternalNavigationSystem::OpenWebpageURL(std::string url) {
   if (Trim(url).empty()) return;

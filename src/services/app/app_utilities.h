@@ -8,6 +8,8 @@
 #include "engine/scene/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/task.h"
+#include "framework/basic_payloads.h"
+#include "framework/game_event.h"
 
 namespace tolva {
 
@@ -27,10 +29,12 @@ class CheckForLoadingScene : public Component {
   static bool InitializerExists();
 };
 
-/// Opens web pages in the system's browser.
+/// Opens web pages in the system's browser, on request or when its open-URL event is raised.
 class ExternalNavigationSystem : public Asset {
  public:
   void Describe(Fields& f) override;
+  void OnEnable() override;
+  void OnDisable() override;
   /// Opens `url` without its surrounding white space when it is a well-formed http or https address; anything
   /// else (another scheme, a local file, control characters, no host) is logged and ignored.
   void OpenWebpageURL(std::string url);
@@ -40,6 +44,11 @@ class ExternalNavigationSystem : public Asset {
   /// Hands the address, as one argument and never through a shell, to the system's opener. Replaceable, so
   /// that runs without a desktop open nothing.
   static std::function<void(const std::string&)>& Opener();
+
+  Handle<StringEvent> _openUrlEvent;
+
+ private:
+  InternalGameEventListenerOf<std::optional<std::string>> onOpenUrl_;
 };
 
 /// A short message over the screen. The toast object carries this component beside its `ToastTransition`.
