@@ -9,8 +9,18 @@
 #include "engine/scene/object.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/runtime.h"
+#include "framework/log_utils.h"
 
 namespace tolva {
+
+// ---- clock wait ---------------------------------------------------------------------------------------------------
+
+ClockWait::ClockWait(float seconds, bool realtime) : Seconds(seconds), Realtime(realtime) { StartTime = Now(); }
+
+double ClockWait::Now() const {
+  Clock& c = Runtime::Current().clock();
+  return Realtime ? c.RealTime() : c.GameTime();
+}
 
 // ---- contract -------------------------------------------------------------------------------------------------------
 
@@ -89,6 +99,12 @@ void TweenAnimationOnce::SkipToEnd() {
   }
 }
 
+const Curve& RequiredCurve(const Handle<AnimationCurveAtom>& atom, const std::string& who) {
+  const AnimationCurveAtom* a = atom.get();
+  if (!a || a->GetCurve().Empty()) throw std::logic_error(who + " needs a curve asset");
+  return a->GetCurve();
+}
+
 // ---- loops ----------------------------------------------------------------------------------------------------------
 
 void TweenAnimationLoop::Describe(Fields& f) {
@@ -97,11 +113,11 @@ void TweenAnimationLoop::Describe(Fields& f) {
 }
 
 void TweenAnimationLoop::Play() {
-  if (CurveAtom.Empty()) throw std::logic_error("a looping animation needs a curve: " + object().Path());
+  const Curve& curve = RequiredCurve(CurveAtom, "a looping animation: " + object().Path());
   tween.Kill();
   tween = StartTween();
   LoopMode mode = LoopType == 0 ? LoopMode::Restart : LoopType == 2 ? LoopMode::Incremental : LoopMode::Yoyo;
-  OnClock(tween).Ease(CurveAtom).Loops(kEndless, mode);
+  OnClock(tween).Ease(curve).Loops(kEndless, mode);
 }
 
 void TweenAnimationLoop::Stop() {
@@ -170,9 +186,9 @@ void ScaleAnimationOnce::Describe(Fields& f) {
 }
 
 Tween ScaleAnimationOnce::StartTween() {
-  if (CurveAtom.Empty()) throw std::logic_error("a scale animation needs a curve: " + object().Path());
+  const Curve& curve = RequiredCurve(CurveAtom, "a scale animation: " + object().Path());
   ScaleSetter(Target)(StartScale);
-  return TweenSystem::Get().FromTo<Vec3>(this, ScaleSetter(Target), StartScale, EndScale, Duration).Ease(CurveAtom);
+  return TweenSystem::Get().FromTo<Vec3>(this, ScaleSetter(Target), StartScale, EndScale, Duration).Ease(curve);
 }
 
 void FadeAnimationLoop::Describe(Fields& f) {
@@ -391,6 +407,167 @@ void PlayOnEnable::OnEnable() {
   if (ArboAnimation* a = Animation.get(); a && !a->IsPlaying()) a->Play();
 }
 
+// ---- typewriter -----------------------------------------------------------------------------------------------------
+
+namespace {
+size_t CodePointLength(unsigned char lead) {
+  if (lead >= 0xF0) return 4;
+  if (lead >= 0xE0) return 3;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+size_t CountCodePoints(const std::string& s) {
+  return std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+}
+std::string AlphaTag(int alpha) {
+  char tag[16];
+  std::snprintf(tag, sizeof tag, "<alpha=#%02X>", alpha);
+  return tag;
+}
+}  // namespace
+
+void WriteTextAnimation::Describe(Fields& f) {
+  ArboAnimationOnce::Describe(f);
+  f("Target", Target)("CharactersPerSecond", CharactersPerSecond)("FadeWidth", FadeWidth);
+  f.Op("HideText", &WriteTextAnimation::HideText);
+}
+
+void WriteTextAnimation::Capture(Label& label) {
+  if (original_) return;
+  original_ = Original{label.text, label.term.key, label.rich};
+  std::string shown = label.Shown();
+  pieces_.clear();
+  for (size_t i = 0; i < shown.size();) {
+    size_t close = label.rich && shown[i] == '<' ? shown.find('>', i) : std::string::npos;
+    size_t n = close != std::string::npos ? close + 1 - i : std::min(CodePointLength(shown[i]), shown.size() - i);
+    pieces_.push_back({shown.substr(i, n), close != std::string::npos});
+    i += n;
+  }
+  alphas_.assign(CharacterCount(), 255);
+}
+
+size_t WriteTextAnimation::CharacterCount() const {
+  return std::count_if(pieces_.begin(), pieces_.end(), [](const Piece& p) { return !p.markup; });
+}
+
+float WriteTextAnimation::TotalDuration() const {
+  size_t n = original_ ? CharacterCount() : 0;
+  if (!original_)
+    if (Label* l = Target.get()) n = CountCodePoints(l->VisibleText());
+  return static_cast<float>(n + FadeWidth) / CharactersPerSecond;
+}
+
+void WriteTextAnimation::SetAll(uint8_t alpha) {
+  std::fill(alphas_.begin(), alphas_.end(), alpha);
+  Push();
+}
+
+void WriteTextAnimation::ShowStep(int previous, int step) {
+  int n = static_cast<int>(alphas_.size());
+  if (n == 0) return;
+  int w = std::max(FadeWidth, 0);
+  for (int i = std::clamp(previous - w, 0, n - 1); i < std::min(n, step); ++i) {
+    int d = step - i;
+    alphas_[i] = d >= w ? 255 : static_cast<uint8_t>(255 * d / w);
+  }
+  Push();
+}
+
+void WriteTextAnimation::Push() {
+  Label* label = Target.get();
+  if (!label || !original_) return;
+  std::string markup;
+  int current = -1;
+  size_t c = 0;
+  for (const Piece& p : pieces_) {
+    if (p.markup) {
+      markup += p.text;
+      continue;
+    }
+    int a = alphas_[c++];
+    if (a != current) markup += AlphaTag(a);
+    current = a;
+    markup += p.text == "<" ? "<noparse><</noparse>" : p.text;
+  }
+  label->rich = true;
+  label->SetText(markup);
+}
+
+void WriteTextAnimation::Restore() {
+  Label* label = Target.get();
+  if (label && original_) {
+    label->rich = original_->rich;
+    label->SetText(original_->text);
+    label->SetTerm(original_->term);
+  }
+  original_.reset();
+  pieces_.clear();
+  alphas_.clear();
+}
+
+Task<void> WriteTextAnimation::PlayAwaitable() { return Routine(++run_); }
+
+Task<void> WriteTextAnimation::Routine(uint64_t run) {
+  Label* label = Target.get();
+  if (!label) throw std::logic_error("a text animation without a label: " + object().Path());
+  playing_ = true;
+  _HasFinished = hasTriggeredOnComplete = false;
+  if (hidden_) label->SetColor(label->color.WithAlpha(1));  // the characters' own alphas take over again
+  hidden_ = false;
+  Capture(*label);
+  SetAll(0);
+  double start = CurrentTime(), total = TotalDuration();
+  int n = static_cast<int>(alphas_.size()), step = 0, shown = 0;
+  while (step < n + FadeWidth) {
+    double t = CurrentTime() - start;
+    step = static_cast<int>(std::floor(CharactersPerSecond * t));
+    if (step > shown) {
+      ShowStep(shown, step);
+      shown = step;
+    }
+    if (t >= total + DelayOnComplete && !hasTriggeredOnComplete) {
+      hasTriggeredOnComplete = true;
+      RaiseOnComplete();
+      if (run != run_) co_return;
+    }
+    co_await wait::EndOfFrame{};
+    if (run != run_) co_return;
+  }
+  Restore();
+  _HasFinished = true;
+  playing_ = false;
+  if (hasTriggeredOnComplete) co_return;
+  co_await WaitSeconds(std::max(0.f, DelayOnComplete));
+  if (run != run_) co_return;
+  hasTriggeredOnComplete = true;
+  RaiseOnComplete();
+}
+
+void WriteTextAnimation::HideText() {
+  Label* label = Target.get();
+  if (!label) return LogUtils::LogError("Can't call WriteTextAnimation.HideText before enabling it!");
+  label->SetColor(label->color.WithAlpha(0));
+  hidden_ = true;
+  Capture(*label);
+  SetAll(0);
+}
+
+void WriteTextAnimation::SkipToEnd() {
+  StopRoutine();
+  playing_ = false;
+  if (Label* label = Target.get()) {
+    label->SetColor(label->color.WithAlpha(1));
+    hidden_ = false;
+    Restore();
+  }
+  _HasFinished = true;
+  if (hasTriggeredOnComplete) return;
+  hasTriggeredOnComplete = true;
+  RaiseOnComplete();
+}
+
+TOLVA_ASSET(AnimationCurveAtom);
+TOLVA_COMPONENT(WriteTextAnimation);
 TOLVA_COMPONENT(FadeAnimationOnce);
 TOLVA_COMPONENT(FillAnimationOnce);
 TOLVA_COMPONENT(MoveAnimationOnce);

@@ -3,18 +3,33 @@
 // and an empty wait, all started, awaited and skipped through one contract.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/anim/curve.h"
 #include "engine/anim/tween.h"
+#include "engine/core/scheduler.h"
 #include "engine/core/task.h"
+#include "engine/scene/asset.h"
 #include "engine/scene/callbacks.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 
 namespace tolva {
+
+/// A named curve that animations take as their easing.
+class AnimationCurveAtom : public Asset {
+ public:
+  void Describe(Fields& f) override { f("curveName", curveName)("_animationCurve", _animationCurve); }
+  const Curve& GetCurve() const { return _animationCurve; }
+  std::string curveName;
+  Curve _animationCurve;
+};
+
+/// The curve of a required curve asset; throws std::logic_error naming `who` when there is none or it is empty.
+const Curve& RequiredCurve(const Handle<AnimationCurveAtom>& atom, const std::string& who);
 
 /// An animation: `Play` and `IsPlaying`. With `IgnoreTimeScale` it runs on the real clock, else on game time.
 class ArboAnimation : public Component {
@@ -61,7 +76,7 @@ class ArboAnimationOnce : public ArboAnimation {
 
   Callbacks OnComplete;
   float DelayOnComplete = 0;
-  Curve CurveAtom;  // the easing where a class names it
+  Handle<AnimationCurveAtom> CurveAtom;  // the easing where a class names it
 
  protected:
   void RaiseOnComplete();
@@ -107,7 +122,7 @@ class TweenAnimationLoop : public ArboAnimationLoop {
   void Stop() override;
   bool IsPlaying() const override { return tween.IsPlaying(); }
 
-  Curve CurveAtom;
+  Handle<AnimationCurveAtom> CurveAtom;
   int LoopType = 1;
   Tween tween;
 
@@ -268,6 +283,57 @@ class CountNumberAnimation : public ArboAnimationOnce {
   bool playing_ = false;
 };
 
+/// Reveals a label's text character by character, `CharactersPerSecond` of them a second, each fading in over
+/// `FadeWidth` characters behind the writing front. The label shows its own text again, unchanged, once every
+/// character is fully shown. `IsPlaying` holds from a play until it ends or is skipped.
+class WriteTextAnimation : public ArboAnimationOnce {
+ public:
+  void Describe(Fields& f) override;
+  void OnCreate() override { _HasFinished = false; }
+  Task<void> PlayAwaitable() override;
+  void SkipToEnd() override;
+  bool IsPlaying() const override { return playing_; }
+  bool IsComplete() const override { return _HasFinished; }
+  /// Hides the label and every character; logs an error when it has no label yet.
+  void HideText();
+  /// (characters of the label's text + FadeWidth) / CharactersPerSecond.
+  float TotalDuration() const;
+  /// Each character's alpha (0-255), in order; empty while the label shows its own text.
+  const std::vector<uint8_t>& CharacterAlphas() const { return alphas_; }
+
+  Handle<Label> Target;
+  float CharactersPerSecond = 15;
+  int FadeWidth = 5;
+  bool _HasFinished = false;
+  bool hasTriggeredOnComplete = false;
+
+ private:
+  /// A visible character, or markup of a rich text that takes no place.
+  struct Piece {
+    std::string text;
+    bool markup = false;
+  };
+  Task<void> Routine(uint64_t run);
+  /// Takes the label's own text apart, unless a play already did.
+  void Capture(Label& label);
+  void SetAll(uint8_t alpha);
+  void ShowStep(int previous, int step);
+  /// Shows the characters at their alphas.
+  void Push();
+  /// Gives the label back its own text.
+  void Restore();
+  size_t CharacterCount() const;
+
+  struct Original {
+    std::string text, term;
+    bool rich = false;
+  };
+  std::optional<Original> original_;
+  std::vector<Piece> pieces_;
+  std::vector<uint8_t> alphas_;
+  bool playing_ = false, hidden_ = false;
+};
+
 /// Waits `DelayOnComplete` seconds and raises `OnComplete`; never reports playing.
 class EmptyAnimation : public ArboAnimationOnce {
  public:
@@ -287,6 +353,23 @@ class PlayOnEnable : public Component {
   void Describe(Fields& f) override { f("Animation", Animation); }
   void OnEnable() override;
   Handle<ArboAnimation> Animation;
+};
+
+/// A wait that routines await: it lasts until `Seconds` have passed since it was made, on the real clock when
+/// `Realtime` is set, else on game time.
+class ClockWait {
+ public:
+  ClockWait(float seconds, bool realtime);
+  double Now() const;
+  double TimeElapsed() const { return Now() - StartTime; }
+  bool KeepWaiting() const { return TimeElapsed() < Seconds; }
+  wait::Until operator co_await() const {
+    return wait::Until{[w = *this] { return !w.KeepWaiting(); }};
+  }
+
+  double StartTime = 0;
+  float Seconds = 0;
+  bool Realtime = false;
 };
 
 /// "950", "12.4k", "3M": one decimal above a thousand, dropped when it is 0.

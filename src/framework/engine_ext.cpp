@@ -1,5 +1,7 @@
 #include "framework/engine_ext.h"
 
+#include "engine/ui/graphic.h"
+
 #include "framework/log_utils.h"
 
 namespace tolva {
@@ -32,6 +34,22 @@ std::string RectText(const Rect& r) {
 
 }  // namespace SafeArea
 
+void CameraSafeAreaSetter::Start() {
+  ScreenSafeArea area = SafeAreaSource()();
+  if (area.safe.w * area.safe.h == 0) {
+    LogUtils::LogErrorFormat("Camera: Safe Area is empty!!! {0}", {SafeArea::RectText(area.safe)});
+    return;
+  }
+  RestrictCameraToSafeArea(area);
+}
+
+void CameraSafeAreaSetter::RestrictCameraToSafeArea(const ScreenSafeArea& a) {
+  if (!_camera && !_camera.Destroyed()) _camera = Handle<Camera>(object().Get<Camera>());
+  Camera& camera = *_camera;  // throws when there is none
+  camera.viewport = {a.safe.x / a.screen.x, a.safe.y / a.screen.y, a.safe.w / a.screen.x, a.safe.h / a.screen.y};
+  object().MarkDrawDirty();
+}
+
 void CanvasSafeAreaSetter::Start() {
   ScreenSafeArea area = SafeAreaSource()();
   if (area.safe.w * area.safe.h == 0) {
@@ -58,6 +76,12 @@ void SetVisibleAndInteractable(CanvasGroup& group, bool v) {
   group.interactable = v;
 }
 }  // namespace CanvasGroupExtensions
+
+namespace CameraExtensions {
+void SetBackgroundAlpha(Camera& camera, float alpha) {
+  if (Graphic* background = camera.object().Get<Graphic>()) background->SetColor(background->color.WithAlpha(alpha));
+}
+}  // namespace CameraExtensions
 
 namespace EngineExtensions {
 

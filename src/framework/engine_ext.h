@@ -8,6 +8,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
 #include "engine/ui/canvas.h"
+#include "engine/world/camera.h"
 
 namespace tolva {
 
@@ -26,6 +27,17 @@ Insets CanvasInsets(const ScreenSafeArea& area, Vec2 reference);
 Vec2 BlurPivotAndScale(const ScreenSafeArea& area);
 std::string RectText(const Rect& r);
 }  // namespace SafeArea
+
+/// Restricts a camera's viewport (its own object's when not set) to the safe area once, when it starts.
+class CameraSafeAreaSetter : public Component {
+ public:
+  void Describe(Fields& f) override { f("_camera", _camera); }
+  void Start() override;
+  Handle<Camera> _camera;
+
+ private:
+  void RestrictCameraToSafeArea(const ScreenSafeArea& area);
+};
 
 /// Insets a canvas's root rectangle to the safe area once, when it starts.
 class CanvasSafeAreaSetter : public Component {
@@ -46,6 +58,12 @@ class AdjustBlurCaptureToNotchAreas : public Component {
 namespace CanvasGroupExtensions {
 void SetVisibleAndInteractable(CanvasGroup& group, bool isVisibleAndInteractable);
 }
+
+namespace CameraExtensions {
+/// A camera's background is the graphic on its own object, drawn behind what it shows: its colour keeps red,
+/// green and blue and takes `alpha`. A camera without one has nothing to change.
+void SetBackgroundAlpha(Camera& camera, float alpha);
+}  // namespace CameraExtensions
 
 namespace EngineExtensions {
 /// Cells indexed by column, then row. Each cell starts at the parent's corner plus the margin plus whole cells,

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <map>
 
+#include "engine/scene/registry.h"
+
 namespace tolva {
 
 namespace {
@@ -108,5 +110,25 @@ void FeatureToggleSystemBase::DisableFeaturePersistent(const std::string& featur
   Store(ids);
   DisableFeatureForThisSession(feature);
 }
+
+void ToggleFromFeature::Describe(Fields& f) {
+  f("_features", _features)("_featureId", _featureId)("_onObjects", _onObjects)("_onComponents", _onComponents);
+  f("_offObjects", _offObjects)("_offComponents", _offComponents);
+}
+
+void ToggleFromFeature::OnValueChanged() {
+  FeatureToggleSystemBase* features = _features.get();
+  bool on = features && features->HasFeature(_featureId);
+  for (auto& o : _onObjects)
+    if (o) o->SetActive(on);
+  for (auto& o : _offObjects)
+    if (o) o->SetActive(!on);
+  for (auto& c : _onComponents)
+    if (c) c->SetEnabled(on);
+  for (auto& c : _offComponents)
+    if (c) c->SetEnabled(!on);
+}
+
+TOLVA_COMPONENT(ToggleFromFeature);
 
 }  // namespace tolva

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/scene/asset.h"
+#include "engine/scene/object.h"
+#include "framework/binding.h"
 #include "framework/notify.h"
 
 namespace tolva {
@@ -66,6 +68,23 @@ class FeatureToggleSystemBase : public Asset, public IValueChangedEventProvider 
   ValueChangedEvent onChange_;
   std::set<std::string> active_;
   bool created_ = false;
+};
+
+/// Shows its on objects and components while a flag is active and its off ones while it is not; applies at
+/// every notification of the flags asset, changed or not. `_featureId` is the flag's id (an enumeration member's
+/// name).
+class ToggleFromFeature : public Binding {
+ public:
+  void Describe(Fields& f) override;
+  void OnValueChanged() override;
+
+  Handle<FeatureToggleSystemBase> _features;
+  std::string _featureId;
+  std::vector<Handle<Object>> _onObjects, _offObjects;
+  std::vector<Handle<Component>> _onComponents, _offComponents;
+
+ protected:
+  Sources EventSources() override { return {_features.get()}; }
 };
 
 }  // namespace tolva

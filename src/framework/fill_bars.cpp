@@ -75,6 +75,13 @@ std::optional<float> ImageFillAnimatedFromInt::Level(std::optional<int32_t> v) {
 
 TOLVA_COMPONENT(ImageFillAnimatedFromFloats);
 TOLVA_COMPONENT(ImageFillAnimatedFromInt);
+void PlayAnimatorBase::OnValueChanged() {
+  if (!animator) animator = Handle<Animator>(object().Get<Animator>());
+  Animator* a = animator.get();
+  if (!a || !GetValue()) return;
+  a->Play(state.empty() ? (a->State().empty() ? a->initial : a->State()) : state, PlaybackTime());
+}
+
 TOLVA_COMPONENT(PlayAnimIfTrue);
 TOLVA_COMPONENT(PlayAnimIfFalse);
 TOLVA_COMPONENT(StopAnimIfTrue);

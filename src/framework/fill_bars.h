@@ -65,80 +65,125 @@ struct BoolTrigger {
   }
 };
 
-/// Plays an animation when `_playBool` has the wanted value, unless it is playing.
-template <bool kWhen>
-class PlayAnimIf : public Binding {
+/// Plays its animation when `GetValue()` holds, unless the animation is playing.
+class PlayAnimBase : public Binding {
  public:
-  void Describe(Fields& f) override { f("arboAnimation", arboAnimation)("_playBool", _playBool); }
+  void Describe(Fields& f) override { f("arboAnimation", arboAnimation); }
   void OnValueChanged() override {
     ArboAnimation* a = arboAnimation.get();
-    if (BoolTrigger<kWhen>::Acts(_playBool) && a && !a->IsPlaying()) a->Play();
+    if (GetValue() && a && !a->IsPlaying()) a->Play();
   }
   Handle<ArboAnimation> arboAnimation;
+
+ protected:
+  virtual bool GetValue() = 0;
+};
+
+/// Stops its looping animation when `GetValue()` holds and the animation is playing.
+class StopAnimBase : public Binding {
+ public:
+  void Describe(Fields& f) override { f("arboAnimation", arboAnimation); }
+  void OnValueChanged() override {
+    ArboAnimationLoop* a = arboAnimation.get();
+    if (GetValue() && a && a->IsPlaying()) a->Stop();
+  }
+  Handle<ArboAnimationLoop> arboAnimation;
+
+ protected:
+  virtual bool GetValue() = 0;
+};
+
+/// Puts the animator (its own object's when not set, then kept) into playback at `PlaybackTime()` when
+/// `GetValue()` holds.
+class PlayAnimatorBase : public Binding {
+ public:
+  void Describe(Fields& f) override { f("animator", animator)("state", state); }
+  void OnValueChanged() override;
+  Handle<Animator> animator;
+  std::string state;  // the state to play; empty: the current or initial one
+
+ protected:
+  virtual bool GetValue() = 0;
+  virtual float PlaybackTime() = 0;
+};
+
+/// Ends the assigned animator's playback (it is not looked up) when `GetValue()` holds.
+class StopAnimatorBase : public Binding {
+ public:
+  void Describe(Fields& f) override { f("animator", animator); }
+  void OnValueChanged() override {
+    if (Animator* a = animator.get(); a && GetValue()) a->Stop();
+  }
+  Handle<Animator> animator;
+
+ protected:
+  virtual bool GetValue() = 0;
+};
+
+/// Plays when `_playBool` has the wanted value.
+template <bool kWhen>
+class PlayAnimIf : public PlayAnimBase {
+ public:
+  void Describe(Fields& f) override {
+    PlayAnimBase::Describe(f);
+    f("_playBool", _playBool);
+  }
   BoolReference _playBool;
 
  protected:
   Sources EventSources() override { return {_playBool}; }
+  bool GetValue() override { return BoolTrigger<kWhen>::Acts(_playBool); }
 };
 using PlayAnimIfTrue = PlayAnimIf<true>;
 using PlayAnimIfFalse = PlayAnimIf<false>;
 
-/// Stops a looping animation when `_playBool` has the wanted value and it is playing.
 template <bool kWhen>
-class StopAnimIf : public Binding {
+class StopAnimIf : public StopAnimBase {
  public:
-  void Describe(Fields& f) override { f("arboAnimation", arboAnimation)("_playBool", _playBool); }
-  void OnValueChanged() override {
-    ArboAnimationLoop* a = arboAnimation.get();
-    if (BoolTrigger<kWhen>::Acts(_playBool) && a && a->IsPlaying()) a->Stop();
+  void Describe(Fields& f) override {
+    StopAnimBase::Describe(f);
+    f("_playBool", _playBool);
   }
-  Handle<ArboAnimationLoop> arboAnimation;
   BoolReference _playBool;
 
  protected:
   Sources EventSources() override { return {_playBool}; }
+  bool GetValue() override { return BoolTrigger<kWhen>::Acts(_playBool); }
 };
 using StopAnimIfTrue = StopAnimIf<true>;
 using StopAnimIfFalse = StopAnimIf<false>;
 
-/// Puts the animator (its own object's when not set) into playback at `_playbackTime` (0 without a value).
+/// Plays at `_playbackTime` (0 without a value) when `_playBool` has the wanted value.
 template <bool kWhen>
-class PlayAnimatorIf : public Binding {
+class PlayAnimatorIf : public PlayAnimatorBase {
  public:
   void Describe(Fields& f) override {
-    f("animator", animator)("_playBool", _playBool)("_playbackTime", _playbackTime)("state", state);
+    PlayAnimatorBase::Describe(f);
+    f("_playBool", _playBool)("_playbackTime", _playbackTime);
   }
-  void OnValueChanged() override {
-    if (!animator) animator = Handle<Animator>(this->object().template Get<Animator>());
-    Animator* a = animator.get();
-    if (!a || !BoolTrigger<kWhen>::Acts(_playBool)) return;
-    float t = _playbackTime.Value().value_or(0.f);
-    a->Play(state.empty() ? (a->State().empty() ? a->initial : a->State()) : state, t);
-  }
-  Handle<Animator> animator;
   BoolReference _playBool;
   FloatReference _playbackTime;
-  std::string state;  // the state to play; empty: the current or initial one
 
  protected:
   Sources EventSources() override { return {_playBool}; }
+  bool GetValue() override { return BoolTrigger<kWhen>::Acts(_playBool); }
+  float PlaybackTime() override { return _playbackTime.Value().value_or(0.f); }
 };
 using PlayAnimatorIfTrue = PlayAnimatorIf<true>;
 using PlayAnimatorIfFalse = PlayAnimatorIf<false>;
 
-/// Ends the assigned animator's playback (it is not looked up).
 template <bool kWhen>
-class StopAnimatorIf : public Binding {
+class StopAnimatorIf : public StopAnimatorBase {
  public:
-  void Describe(Fields& f) override { f("animator", animator)("_stopBool", _stopBool); }
-  void OnValueChanged() override {
-    if (Animator* a = animator.get(); a && BoolTrigger<kWhen>::Acts(_stopBool)) a->Stop();
+  void Describe(Fields& f) override {
+    StopAnimatorBase::Describe(f);
+    f("_stopBool", _stopBool);
   }
-  Handle<Animator> animator;
   BoolReference _stopBool;
 
  protected:
   Sources EventSources() override { return {_stopBool}; }
+  bool GetValue() override { return BoolTrigger<kWhen>::Acts(_stopBool); }
 };
 using StopAnimatorIfTrue = StopAnimatorIf<true>;
 using StopAnimatorIfFalse = StopAnimatorIf<false>;

@@ -67,6 +67,10 @@ class VariableReferenceOf : public VariableReference {
 template <class TVariable, class TValue>
 class SerializedVariableReference : public VariableReferenceOf<TVariable, TValue> {};
 
+/// Marks, for scene authors, a field that names an object of the scene (`@Path`) rather than an asset. It has no
+/// run-time behaviour: `[[maybe_unused]] static constexpr SceneReferenceAttribute kTargetIsInScene{};`.
+struct SceneReferenceAttribute {};
+
 /// A note for scene authors.
 class Comment : public Component {
  public:

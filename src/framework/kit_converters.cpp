@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/log.h"
 #include "engine/scene/object.h"
 #include "engine/scene/registry.h"
+#include "framework/loca.h"
 
 namespace tolva {
 
@@ -38,6 +40,44 @@ void GraphicEffectFromBool::OnValueChanged() {
   effect->SetEnabled(IsTrue(_bool));
   if (!IsTrue(_bool) && !_image) _image = Handle<Image>(effect->object().Get<Image>());
   if (Image* i = _image.get(); i && !IsTrue(_bool)) i->object().MarkDrawDirty();
+}
+
+void LineColorFromBool::Describe(Fields& f) {
+  f("_bool", _bool)("_falseColor", _falseColor)("_trueColor", _trueColor)("_fallbackColor", _fallbackColor);
+  f("_nullIsTrue", _nullIsTrue)("_lineRenderer", _lineRenderer);
+}
+
+Color LineColorFromBool::CurrentColor() const {
+  bool on = _bool.Value().value_or(_nullIsTrue);
+  return (on ? _trueColor : _falseColor).Value().value_or(_fallbackColor);
+}
+
+void LineColorFromBool::OnValueChanged() {
+  if (Graphic* g = Target(_lineRenderer)) g->SetColor(CurrentColor());
+}
+
+void TextStylesheetFromBool::OnValueChanged() {
+  TextWithStylesheet* label = Target(_textField);
+  if (!label) return;
+  label->RemoveStyle(_trueStyle.get());
+  label->RemoveStyle(_falseStyle.get());
+  label->AddStyle((IsTrue(_bool) ? _trueStyle : _falseStyle).get());
+  label->ApplyStyles();
+}
+
+void ButtonFromRectTransform::FindButton() {
+  Handle<Object> rect = _rectTransform.Value();
+  Object* o = rect.get();
+  if (!o) return;
+  Button* own = o->Get<Button>();
+  _button = Handle<Button>(own ? own : o->GetInChildren<Button>());
+}
+
+void ButtonFromRectTransform::Click() {
+  if (!_button) FindButton();
+  Button* b = _button.get();
+  if (!b) return log::Error("Couldn't find Button!");
+  b->onClick.Invoke();
 }
 
 // ---- sprites and palettes -------------------------------------------------------------------------------------------
@@ -101,6 +141,13 @@ void PalettedImageFromSprite::OnValueChanged() {
 
 // ---- derived values -------------------------------------------------------------------------------------------------
 
+std::optional<std::string> LevelStringFromInt::Compute() {
+  auto key = _locaKey.Value(), name = _locaParamName.Value();
+  auto level = _int.Value();
+  if (!key || !name || !level) return std::nullopt;
+  return LocaUtils::GetTranslationWithParam(*key, *name, std::to_string(*level));
+}
+
 std::optional<float> PercentFromFloat::Compute() {
   auto s = _sourceFloat.Value(), m = _maxFloat.Value();
   if (!s || !m) return std::nullopt;
@@ -127,6 +174,10 @@ std::optional<float> AnimatorClipLengthFromClip::Compute() {
   return it->second.Length();
 }
 
+TOLVA_COMPONENT(LineColorFromBool);
+TOLVA_COMPONENT(TextStylesheetFromBool);
+TOLVA_COMPONENT(ButtonFromRectTransform);
+TOLVA_COMPONENT(LevelStringFromInt);
 TOLVA_COMPONENT(ImageColorFromBool);
 TOLVA_COMPONENT(RawImageColorFromBool);
 TOLVA_COMPONENT(TextColorFromBool);

@@ -5,11 +5,14 @@
 #include <string>
 
 #include "engine/anim/animator.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "framework/basic_payloads.h"
 #include "framework/gradients.h"
+#include "framework/image_values.h"
+#include "framework/stylesheet.h"
 
 namespace tolva {
 
@@ -57,6 +60,59 @@ class TextColorFromBool : public TargetedBinding<Label> {
 
  protected:
   Sources EventSources() override { return {_bool}; }
+};
+
+/// A line's colour (any graphic drawn as a line) by a boolean: the chosen colour reference's value, or
+/// `_fallbackColor` when it yields none. With no value the true colour is chosen only with `_nullIsTrue`.
+class LineColorFromBool : public TargetedBinding<Graphic> {
+ public:
+  void Describe(Fields& f) override;
+  void OnValueChanged() override;
+  Color CurrentColor() const;
+  BoolReference _bool;
+  ColorReference _falseColor, _trueColor;
+  Color _fallbackColor{1, 1, 1, 1};
+  bool _nullIsTrue = false;
+  Handle<Graphic> _lineRenderer;
+
+ protected:
+  Sources EventSources() override { return {_bool, _falseColor, _trueColor}; }
+};
+
+/// Styles a label with `_trueStyle` or `_falseStyle` by a boolean. Both are removed before the chosen one is
+/// appended, so the label's list holds one of them once however often the value notifies.
+class TextStylesheetFromBool : public TargetedBinding<TextWithStylesheet> {
+ public:
+  void Describe(Fields& f) override {
+    f("_bool", _bool)("_trueStyle", _trueStyle)("_falseStyle", _falseStyle)("_textField", _textField);
+  }
+  void OnValueChanged() override;
+  BoolReference _bool;
+  Handle<Stylesheet> _trueStyle, _falseStyle;
+  Handle<TextWithStylesheet> _textField;
+
+ protected:
+  Sources EventSources() override { return {_bool}; }
+};
+
+/// Finds the button of a layout rectangle (on its object, else the first below it) at every change; `Click`
+/// runs that button's click callbacks directly: no sound, interactable or not.
+class ButtonFromRectTransform : public Binding {
+ public:
+  void Describe(Fields& f) override {
+    f("_rectTransform", _rectTransform)("_button", _button);
+    f.Op("Click", &ButtonFromRectTransform::Click);
+  }
+  void OnValueChanged() override { FindButton(); }
+  void Click();
+  RectTransformReference _rectTransform;
+  Handle<Button> _button;
+
+ protected:
+  Sources EventSources() override { return {_rectTransform}; }
+
+ private:
+  void FindButton();
 };
 
 /// A canvas group's alpha by a boolean.
@@ -158,6 +214,19 @@ class HasString : public SceneBoolViewBase {
 class HasNoString : public HasString {
  protected:
   std::optional<bool> Compute() override { return !Test(); }
+};
+
+/// The key translated with one named parameter, the integer in plain decimal; no text unless the key, the
+/// parameter name and the integer all have values.
+class LevelStringFromInt : public SceneStringViewBase {
+ public:
+  void Describe(Fields& f) override { f("_locaKey", _locaKey)("_locaParamName", _locaParamName)("_int", _int); }
+  StringReference _locaKey, _locaParamName;
+  IntReference _int;
+
+ protected:
+  Sources EventSources() override { return {_locaKey, _locaParamName, _int}; }
+  std::optional<std::string> Compute() override;
 };
 
 /// source / max as a fraction; no value unless both are present. Division follows floating-point rules.

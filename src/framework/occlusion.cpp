@@ -1,12 +1,15 @@
 #include "framework/occlusion.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/log.h"
 #include "engine/core/scheduler.h"
+#include "engine/gfx/sprites.h"
 #include "engine/scene/object.h"
 #include "engine/scene/registry.h"
 #include "engine/ui/ui_system.h"
+#include "framework/engine_ext.h"
 
 namespace tolva {
 
@@ -190,6 +193,75 @@ void SiblingIndexMaintainer::Update(float) {
     object().SetSiblingIndex(static_cast<int>(parent->ChildCount()));
 }
 
+// ---- layout helpers ---------------------------------------------------------------------------------------------
+
+void AdjustedScrollView::OnEnable() {
+  ScrollView::OnEnable();
+  WantUpdates(true);  // one update places the bar; the scroll view stops updating once it rests
+}
+
+void AdjustedScrollView::Update(float dt) {
+  ScrollView::Update(dt);
+  AdjustScrollbar();
+}
+
+void AdjustedScrollView::OnDrag(Vec2 deltaUnits) {
+  ScrollView::OnDrag(deltaUnits);
+  AdjustScrollbar();
+}
+
+bool AdjustedScrollView::OnScroll(Vec2 wheel) {
+  bool used = ScrollView::OnScroll(wheel);
+  AdjustScrollbar();
+  return used;
+}
+
+void AdjustedScrollView::AdjustScrollbar() {
+  Object* handle = verticalScrollbar.get();
+  if (!handle) return;
+  float travel = (1 - kHandleSize) * std::clamp(NormalizedPosition().y, 0.f, 1.f);
+  Transform& t = handle->EditTransform();
+  t.anchorMin.y = travel;
+  t.anchorMax.y = travel + kHandleSize;
+  t.sizeDelta.y = 0;
+  t.position.y = 0;
+}
+
+std::pair<Vec2, Vec2> AdjustRectSizeToFitAspect::Offsets(Vec2 screen, Vec2 reference, float aspect, float top,
+                                                         float bottom) {
+  float scale = reference.y > screen.y ? reference.y / screen.y : 1;
+  float canvasWidth = screen.x * scale;
+  float available = screen.y * scale - top - bottom;
+  float fullHeightWidth = available * aspect;
+  if (canvasWidth > fullHeightWidth) {
+    float f = (canvasWidth - fullHeightWidth) / aspect / 2;
+    return {{0, bottom - f}, {0, f - top}};
+  }
+  // Widened by the whole available height on each side; an image that keeps its aspect then fills the height.
+  return {{-available, bottom}, {available, -top}};
+}
+
+void AdjustRectSizeToFitAspect::Start() {
+  if (!_image) _image = Handle<Image>(object().Get<Image>());
+  object().EditTransform().Fill();
+  fitting_ = Fit();
+}
+
+Task<void> AdjustRectSizeToFitAspect::Fit() {
+  co_await wait::EndOfFrame{};
+  std::optional<SpriteInfo> sprite;
+  co_await wait::Until{[&] {
+    Image* image = _image.get();
+    if (image && !image->sprite.empty()) sprite = SpriteCatalogue::Get().Resolve(image->sprite.address, 64);
+    return sprite.has_value();
+  }};
+  ScreenSafeArea area = SafeAreaSource()();
+  auto [low, high] = Offsets(area.screen, referenceResolution, sprite->aspect, _topOffset, _botOffset);
+  object().EditTransform().Fill(low.x, low.y, -high.x, -high.y);
+}
+
+TOLVA_COMPONENT(AdjustedScrollView);
+TOLVA_COMPONENT(AdjustRectSizeToFitAspect);
 TOLVA_COMPONENT(ScrollViewOcclusion);
 TOLVA_COMPONENT(AdjustGridLayoutCellSize);
 TOLVA_COMPONENT(GridLayoutConstraintFromInt);

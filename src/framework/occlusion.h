@@ -1,10 +1,12 @@
 #pragma once
 // Scroll occlusion and small layout helpers.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/core/task.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_view.h"
 #include "framework/basic_payloads.h"
@@ -92,6 +94,44 @@ class GridLayoutConstraintFromInt : public Binding {
 
  protected:
   Sources EventSources() override { return {_input}; }
+};
+
+/// A scroll view with a vertical scroll bar whose handle is always a tenth of its track, whatever the content's
+/// size. `verticalScrollbar` is the handle object, a child of the track; it moves with the scroll position.
+class AdjustedScrollView : public ScrollView {
+ public:
+  static constexpr float kHandleSize = 0.1f;
+  void Describe(Fields& f) override {
+    ScrollView::Describe(f);
+    f("verticalScrollbar", verticalScrollbar);
+  }
+  void OnEnable() override;
+  // The content moves in these; the bar follows at once.
+  void Update(float dt) override;
+  void OnDrag(Vec2 deltaUnits) override;
+  bool OnScroll(Vec2 wheel) override;
+  void AdjustScrollbar();
+  Handle<Object> verticalScrollbar;
+};
+
+/// Stretches its rectangle so that its image's picture covers the screen's width at the picture's own aspect,
+/// between `_topOffset` and `_botOffset`; runs once when it starts, as soon as the image has a picture.
+class AdjustRectSizeToFitAspect : public Component {
+ public:
+  void Describe(Fields& f) override {
+    f("_topOffset", _topOffset)("_botOffset", _botOffset)("_image", _image)("referenceResolution", referenceResolution);
+  }
+  void Start() override;
+  /// The lower-left and upper-right offsets for a screen in pixels and a picture's width / height.
+  static std::pair<Vec2, Vec2> Offsets(Vec2 screen, Vec2 reference, float aspect, float top, float bottom);
+
+  float _topOffset = 0, _botOffset = 0;
+  Handle<Image> _image;  // empty: its own object's
+  Vec2 referenceResolution{1080, 2160};
+
+ private:
+  Task<void> Fit();
+  Task<void> fitting_;
 };
 
 /// Keeps its object last among its siblings, so that it draws above them.

@@ -284,10 +284,27 @@ TOLVA_ENUM(tolva::SourceReferenceMode, {{"None", tolva::SourceReferenceMode::Non
                                         {"SceneVariable", tolva::SourceReferenceMode::SceneVariable}});
 namespace tolva {
 
+/// The modes a payload's references save: the usual four, or those its payload names (`ReferenceModes`).
+template <class P>
+struct ModesOf {
+  using type = ReferenceMode;
+};
+template <class P>
+  requires requires { typename P::ReferenceModes; }
+struct ModesOf<P> {
+  using type = typename P::ReferenceModes;
+};
+
+/// A record whose references hold no constant and number their modes apart (the match metadata's shape).
+template <class T>
+struct SourceOnlyRecordPayload : RecordPayload<T> {
+  using ReferenceModes = SourceReferenceMode;
+};
+
 /// Reads a value from nothing, a constant, a global readable or a scene readable, and passes subscriptions on.
 /// A destroyed source reads as unassigned. In content: a constant (`3`, `[1, 2]`), `$Asset` (global), `@Path`
 /// (scene), an inline derived value `{Class: {...}}`, or the full form `{_referenceMode: ..., ...}`.
-template <class P, class Mode = ReferenceMode>
+template <class P, class Mode = typename ModesOf<P>::type>
 class Reference : public IValueChangedEventProvider {
  public:
   using Val = typename P::Val;
@@ -376,7 +393,7 @@ void LoadReference(void* p, const Node& node, LoadContext& ctx) {
 }
 
 /// A reference as a field type of its own, with its member name.
-template <class P, class Mode = ReferenceMode>
+template <class P, class Mode = typename ModesOf<P>::type>
 class NamedReference : public Reference<P, Mode> {
  public:
   using Payload = P;

@@ -1,6 +1,7 @@
 #include "server/bundled.h"
 
 #include "server/http_front.h"
+#include "server/match/league_runner.h"
 #include "server/server.h"
 
 namespace tolva::server {
@@ -11,11 +12,13 @@ BundledServer::~BundledServer() { Stop(); }
 
 std::filesystem::path BundledServer::Start(const std::filesystem::path& dataDir, BundledOptions options) {
   Stop();
+  std::filesystem::path content = options.contentDir.empty() ? DefaultContentDir() : options.contentDir;
   auto server = std::make_unique<Server>(ServerOptions{.dataDir = dataDir,
                                                        .contentDir = options.contentDir,
                                                        .developer = options.developer,
                                                        .contentBaseUrl = "http://localhost",
-                                                       .clock = options.clock});
+                                                       .clock = options.clock,
+                                                       .matchRunner = match::CalculatedMatches(content)});
   auto front = std::make_unique<HttpFront>(*server);
   std::filesystem::path socket = std::filesystem::absolute(dataDir) / "server.sock";
   front->ListenUnix(socket);

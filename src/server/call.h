@@ -2,11 +2,13 @@
 // What a handler sees of one request: the request, the database inside the request's transaction, the clock,
 // the signed-in account and the game state it answers with.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "engine/core/describe.h"
 #include "server/game_state.h"
+#include "server/league_matches.h"
 #include "server/wire.h"
 
 namespace tolva::server {
@@ -44,9 +46,13 @@ class Call {
   Db& Database();
   int64_t NowMs() const;
   const ServerConfig& Config() const;
+  /// The runner of the player's matches, or null for the strength rule.
+  MatchRunner* Runner() const;
   const ContentHost& Content() const;
   const IdentityVerifier& Identities() const;
   bool Developer() const;
+  /// The server's own data folder (the database, the outbox of mail).
+  const std::filesystem::path& DataDir() const;
   /// The base of the content URLs ("http://localhost").
   const std::string& ContentBaseUrl() const;
 

@@ -42,10 +42,11 @@ struct MatchResult {
 
 /// Implemented by the match calculator. Called inside the request's transaction, once per match, when the
 /// match falls due (its start plus the match duration has passed); the same seed must give the same result.
+/// `db` holds what the player chose while watching.
 class MatchRunner {
  public:
   virtual ~MatchRunner() = default;
-  virtual MatchResult Run(int64_t matchId, const model::Team& blue, const model::Team& red, uint64_t seed) = 0;
+  virtual MatchResult Run(Db& db, int64_t matchId, const model::Team& blue, const model::Team& red, uint64_t seed) = 0;
 };
 
 /// Installs the runner for every server of the process; null restores the simple rule.

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "server/http_front.h"
+#include "server/match/league_runner.h"
 #include "server/server.h"
 
 namespace {
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
   app.add_flag("--developer", options.developer, "add the developer paths");
   app.add_flag("--log-requests", options.logRequests, "log one line per request");
   CLI11_PARSE(app, argc, argv);
+  options.matchRunner = match::CalculatedMatches(options.contentDir.empty() ? DefaultContentDir() : options.contentDir);
   HostPort where;
   if (!ParseHostPort(listen, where)) {
     std::cerr << "--listen wants HOST:PORT, got " << listen << "\n";

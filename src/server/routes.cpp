@@ -66,6 +66,7 @@ void RegisterFeatures(Routes& routes) {
   features::RegisterConfig(routes);
   features::RegisterLogin(routes);
   features::RegisterAccountLinks(routes);
+  features::RegisterEmailAccounts(routes);
   features::RegisterState(routes);
   features::RegisterContent(routes);
   features::RegisterDebug(routes);

@@ -109,6 +109,24 @@ CREATE TABLE game_unlocks (
   PRIMARY KEY (account_id, feature)
 );
 )sql"},
+      {3, R"sql(
+-- E-mail accounts of the sign-in service: the password only as its slow hash, tokens and codes only as keyed
+-- hashes.
+CREATE TABLE email_accounts (
+  uid TEXT PRIMARY KEY,
+  email TEXT NOT NULL UNIQUE,
+  password_hash TEXT NOT NULL,
+  verified INTEGER NOT NULL DEFAULT 0,
+  created_ms INTEGER NOT NULL
+);
+CREATE TABLE email_tokens (
+  hash BLOB PRIMARY KEY,
+  uid TEXT NOT NULL REFERENCES email_accounts(uid),
+  purpose TEXT NOT NULL,
+  expires_ms INTEGER NOT NULL
+);
+CREATE INDEX email_tokens_by_uid ON email_tokens(uid, purpose);
+)sql"},
   };
   return steps;
 }

@@ -34,9 +34,13 @@ Call::Call(Server& server, const Incoming& in, std::string route) : in(in), rout
 Db& Call::Database() { return *server_.db_; }
 int64_t Call::NowMs() const { return server_.options_.clock->NowMs(); }
 const ServerConfig& Call::Config() const { return server_.config_; }
+MatchRunner* Call::Runner() const {
+  return server_.options_.matchRunner ? server_.options_.matchRunner.get() : InstalledMatchRunner();
+}
 const ContentHost& Call::Content() const { return server_.content_; }
 const IdentityVerifier& Call::Identities() const { return *server_.options_.identities; }
 bool Call::Developer() const { return server_.options_.developer; }
+const std::filesystem::path& Call::DataDir() const { return server_.options_.dataDir; }
 const std::string& Call::ContentBaseUrl() const { return server_.options_.contentBaseUrl; }
 std::string Call::HashOf(std::string_view secret) const { return KeyedHash(server_.hashKey_, secret); }
 

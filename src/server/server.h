@@ -13,6 +13,7 @@
 #include "server/config.h"
 #include "server/content_host.h"
 #include "server/identities.h"
+#include "server/league_matches.h"
 #include "server/routes.h"
 #include "server/wire.h"
 
@@ -38,6 +39,9 @@ struct ServerOptions {
   std::shared_ptr<const IdentityVerifier> identities = {};
   /// Logs one line per request (route, status, time; never headers or bodies).
   bool logRequests = false;
+  /// Plays the player's league and scrim matches; null: the process's installed runner, else a rule from team
+  /// strength. `CalculatedMatches(contentDir)` gives the match calculator.
+  std::shared_ptr<MatchRunner> matchRunner = {};
   /// Further routes of the embedder, added after the features'.
   std::function<void(Routes&)> extraRoutes = {};
 };

@@ -391,7 +391,9 @@ TEST_F(KitTest, FlipBookNeverShowsAFramePastTheLast) {
   auto& flip = o.Add<FrameByFrameAnimationLoop>();
   flip.Target = Handle<Image>(&image);
   flip.Frames = {"F0", "F1", "F2", "F3", "F4", "F5", "F6", "F7"};
-  flip.CurveAtom = *Curve::Preset("linear");
+  auto& linear = rt->assets().Create<AnimationCurveAtom>("Linear");
+  linear._animationCurve = *Curve::Preset("linear");
+  flip.CurveAtom = Handle<AnimationCurveAtom>(&linear);
   o.SetActive(true);
   flip.Play();
   std::set<std::string> seen;

@@ -226,7 +226,7 @@ TEST_F(GameTest, HarmlessRepeatsAndBadInputChangeNothing) {
 
 struct FixedRunner : MatchRunner {
   int calls = 0;
-  MatchResult Run(int64_t, const model::Team&, const model::Team& red, uint64_t) override {
+  MatchResult Run(Db&, int64_t, const model::Team&, const model::Team& red, uint64_t) override {
     ++calls;
     return {red.teamId, R"({"by":"runner"})"};
   }
@@ -247,6 +247,20 @@ TEST_F(GameTest, AnInstalledRunnerDecidesThePlayersMatches) {
     }
   EXPECT_EQ(ranked, runner->calls);
   EXPECT_EQ(ranked, 2);
+}
+
+TEST_F(GameTest, AServersOwnRunnerDecidesItsPlayersMatches) {
+  auto runner = std::make_shared<FixedRunner>();
+  ServerOptions o = Options();
+  o.dataDir = dir.path / "own-runner";
+  o.matchRunner = runner;
+  server = std::make_unique<Server>(o);
+  Signed me = Login("dev-own");
+  clock->Advance(2LL * 4 * 3'600'000);
+  auto fixtures = Json(Post("/fixtures/get", "", me.session))["fixtures"].as_array();
+  EXPECT_EQ(runner->calls, 2);
+  for (auto& f : fixtures)
+    if (f.at("state") == "RANKED") EXPECT_EQ(f.at("teamIdWinner"), f.at("teamIdRed"));
 }
 
 }  // namespace

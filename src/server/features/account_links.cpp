@@ -18,7 +18,8 @@ Reply Add(Call& call) {
   auto body = call.Body<LoginBody>();
   std::string kind = accounts::KindName(body.authType);
   if (body.authType == AuthType::Guest) throw Refusal(400, "a device login is not added");
-  auto subject = call.Identities().Subject({.kind = kind, .token = body.authId});
+  auto subject = body.authType == AuthType::Email ? accounts::EmailTokenSubject(call, body.authId) : std::nullopt;
+  if (!subject) subject = call.Identities().Subject({.kind = kind, .token = body.authId});
   if (!subject) throw Refusal(409, "the identity could not be verified");
   std::string login = accounts::LoginHash(call, kind, *subject);
   const int64_t me = call.session.accountId;

@@ -34,6 +34,8 @@ TeamAccountDetails Details(Call& call, int64_t accountId);
 /// The device auth id that an outside identity signs in with: derived with the server's key, so it is the
 /// same at every sign-in and still never stored.
 std::string DerivedAuthId(const Call& call, std::string_view kind, std::string_view subject);
+/// The e-mail account an identity token of the sign-in service stands for, while the token is valid.
+std::optional<std::string> EmailTokenSubject(Call& call, std::string_view idToken);
 /// The name of an auth type on the wire ("EMAIL").
 std::string KindName(AuthType type);
 

@@ -235,8 +235,8 @@ void Settle(Call& call, const Economy& e, GameAccount& a, model::Team& own, Matc
   if (mine) Regain(e, own, a, m.startMs);
   auto load = [&](int32_t id) { return id == own.teamId ? std::make_shared<model::Team>(own) : MatchTeam(db, m, id); };
   auto blue = load(m.blueTeamId), red = load(m.redTeamId);
-  MatchRunner* r = mine ? InstalledMatchRunner() : nullptr;
-  MatchResult result = r ? r->Run(m.matchId, *blue, *red, m.seed) : MatchResult{SimpleWinner(m, *blue, *red), ""};
+  MatchRunner* r = mine ? call.Runner() : nullptr;
+  MatchResult result = r ? r->Run(db, m.matchId, *blue, *red, m.seed) : MatchResult{SimpleWinner(m, *blue, *red), ""};
   if (result.winnerTeamId != m.blueTeamId && result.winnerTeamId != m.redTeamId)
     throw std::logic_error("the match runner named no team of the match as winner");
   m.winnerTeamId = result.winnerTeamId;

@@ -9,8 +9,10 @@
 #include "server/call.h"
 #include "server/config.h"
 #include "server/db.h"
+#include "server/league_matches.h"
 #include "server/match/balance.h"
 #include "server/match/calculator.h"
+#include "server/match/league_runner.h"
 #include "server/match/model.h"
 #include "server/routes.h"
 
@@ -67,17 +69,18 @@ struct CreateAnswer {
 // The phase the client shows while `n` phases are out: picks and bans before the first.
 constexpr const char* kPhaseNames[] = {"PicksAndBans", "Early1", "Early2", "Mid1", "Mid2", "Late1", "Late2"};
 
-const rules::IAlgorithmSettings& Catalogue(const Call& call) {
+std::shared_ptr<const rules::IAlgorithmSettings> CataloguePtr(const Call& call) {
   static std::once_flag once;
   static std::shared_ptr<const rules::IAlgorithmSettings> catalogue;
   std::call_once(once, [&] {
     catalogue = rules::StringSettingsLoader::FromFolder(call.Config().folder.parent_path() / "rules", nullptr).Load();
   });
-  return *catalogue;
+  return catalogue;
 }
+const rules::IAlgorithmSettings& Catalogue(const Call& call) { return *CataloguePtr(call); }
 
-void EnsureTables(Call& call) {
-  call.Database().Script(R"sql(
+void EnsureTables(Db& db) {
+  db.Script(R"sql(
 CREATE TABLE IF NOT EXISTS matchv3_matches (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   account_id INTEGER NOT NULL,
@@ -97,32 +100,55 @@ CREATE TABLE IF NOT EXISTS matchv3_choices (
 )sql");
 }
 
+// Matches made here take ids far above the league's, so that one id never names two matches.
+constexpr int64_t kOwnIdsFrom = int64_t{1} << 40;
+
 struct StoredMatch {
   int64_t id = 0, startMs = 0;
   proto::Side ownSide = proto::SIDE_BLUE;
   pm::MatchInput input;
 };
 
-/// The account's match of that id with the choices made so far; 403 for any other.
-StoredMatch Load(Call& call, int64_t matchId) {
-  EnsureTables(call);
-  auto& q = call.Database().Prepare(
-      "SELECT own_side, start_ms, input FROM matchv3_matches WHERE id = ?1 AND account_id = ?2");
-  if (matchId <= 0 || !q.Bind(matchId, call.session.accountId).Step()) throw Refusal(403, "no such match");
+void Store(Db& db, int64_t id, int64_t accountId, proto::Side ownSide, int64_t startMs, const pm::MatchInput& in) {
+  db.Prepare("INSERT INTO matchv3_matches (id, account_id, own_side, start_ms, input) VALUES (?1, ?2, ?3, ?4, ?5)")
+      .Bind(id, accountId, static_cast<int>(ownSide), startMs, Blob{in.SerializeAsString()})
+      .Run();
+}
+
+std::optional<StoredMatch> LoadStored(Db& db, int64_t matchId, int64_t accountId) {
+  EnsureTables(db);
+  auto& q = db.Prepare("SELECT own_side, start_ms, input FROM matchv3_matches WHERE id = ?1 AND account_id = ?2");
+  if (matchId <= 0 || !q.Bind(matchId, accountId).Step()) return std::nullopt;
   StoredMatch m{matchId, q.Int(1), static_cast<proto::Side>(q.Int(0)), {}};
   if (!m.input.ParseFromString(q.Bytes(2))) throw std::runtime_error("stored match input unreadable");
-  auto& c = call.Database().Prepare(
-      "SELECT phase, side, role, variant, lane FROM matchv3_choices WHERE match_id = ?1 ORDER BY phase, side");
-  c.Bind(matchId);
-  while (c.Step()) {
-    auto* pp = m.input.add_power_plays();
-    pp->set_phase(static_cast<int>(c.Int(0)));
-    pp->set_side(static_cast<proto::Side>(c.Int(1)));
-    pp->set_role(static_cast<proto::Role>(c.Int(2)));
-    pp->set_variant(static_cast<int>(c.Int(3)));
-    pp->set_priority_lane(static_cast<pm::Lane>(c.Int(4)));
-  }
+  AddChoices(db, matchId, m.input);
   return m;
+}
+
+/// The account's league or scrim match as the viewer sees it. From its start on, its input is frozen the first
+/// time it is shown, so that a later change of roster never changes what was revealed.
+std::optional<StoredMatch> LoadScheduled(Call& call, int64_t matchId) {
+  Db& db = call.Database();
+  auto row = FindMatch(db, matchId);
+  int64_t me = call.session.accountId;
+  if (!row || row->accountId != me || (row->blueTeamId != me && row->redTeamId != me)) return std::nullopt;
+  auto blue = MatchTeam(db, *row, row->blueTeamId), red = MatchTeam(db, *row, row->redTeamId);
+  if (!blue || !red || !CanPlay(*blue) || !CanPlay(*red)) return std::nullopt;
+  StoredMatch m{matchId, row->startMs, row->blueTeamId == me ? proto::SIDE_BLUE : proto::SIDE_RED,
+                LeagueMatchInput(CataloguePtr(call), matchId, *blue, *red)};
+  if (call.NowMs() >= row->startMs) {
+    Store(db, matchId, me, m.ownSide, m.startMs, m.input);
+    return LoadStored(db, matchId, me);
+  }
+  AddChoices(db, matchId, m.input);
+  return m;
+}
+
+/// The account's match of that id with the choices made so far; 403 for any other.
+StoredMatch Load(Call& call, int64_t matchId) {
+  if (auto m = LoadStored(call.Database(), matchId, call.session.accountId)) return *m;
+  if (auto m = LoadScheduled(call, matchId)) return *m;
+  throw Refusal(403, "no such match");
 }
 
 pm::MatchOutput Output(Call& call, const StoredMatch& m) {
@@ -140,6 +166,7 @@ Reply GetMetadata(Call& call) {
   auto out = Output(call, m);
   int64_t now = call.NowMs();
   Metadata md{m.id, m.startMs, 0, "Announced"};
+  if (auto row = FindMatch(call.Database(), m.id)) md.matchType = row->WireType();
   int shown = out.match().phases_size();
   if (out.winner() != proto::SIDE_UNSPECIFIED)
     md.currentPhase = "Ended";
@@ -205,12 +232,35 @@ int RevealedPhases(int64_t elapsedMs) {
 }
 
 int64_t CreateMatch(Call& call, const pm::MatchInput& input, proto::Side ownSide, int64_t startMs) {
-  EnsureTables(call);
-  call.Database()
-      .Prepare("INSERT INTO matchv3_matches (account_id, own_side, start_ms, input) VALUES (?1, ?2, ?3, ?4)")
-      .Bind(call.session.accountId, static_cast<int>(ownSide), startMs, Blob{input.SerializeAsString()})
-      .Run();
-  return call.Database().LastInsertId();
+  Db& db = call.Database();
+  EnsureTables(db);
+  auto& q = db.Prepare("SELECT max(id) FROM matchv3_matches");
+  int64_t id = std::max(q.Step() ? q.Int(0) : 0, kOwnIdsFrom - 1) + 1;
+  Store(db, id, call.session.accountId, ownSide, startMs, input);
+  return id;
+}
+
+std::optional<pm::MatchInput> WatchedInput(Db& db, int64_t matchId) {
+  EnsureTables(db);
+  auto& q = db.Prepare("SELECT account_id FROM matchv3_matches WHERE id = ?1");
+  if (!q.Bind(matchId).Step()) return std::nullopt;
+  auto m = LoadStored(db, matchId, q.Int(0));
+  return m ? std::optional(m->input) : std::nullopt;
+}
+
+void AddChoices(Db& db, int64_t matchId, pm::MatchInput& input) {
+  EnsureTables(db);
+  auto& c = db.Prepare(
+      "SELECT phase, side, role, variant, lane FROM matchv3_choices WHERE match_id = ?1 ORDER BY phase, side");
+  c.Bind(matchId);
+  while (c.Step()) {
+    auto* pp = input.add_power_plays();
+    pp->set_phase(static_cast<int>(c.Int(0)));
+    pp->set_side(static_cast<proto::Side>(c.Int(1)));
+    pp->set_role(static_cast<proto::Role>(c.Int(2)));
+    pp->set_variant(static_cast<int>(c.Int(3)));
+    pp->set_priority_lane(static_cast<pm::Lane>(c.Int(4)));
+  }
 }
 
 void RegisterMatchV3(Routes& routes) {

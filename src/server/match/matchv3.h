@@ -2,11 +2,13 @@
 // Serving a match phase by phase: its metadata, the cumulative output revealed on the server's clock, and the
 // play selection between phases. Matches live in a table of their own until the league hands them over.
 #include <cstdint>
+#include <optional>
 
 #include "proto/match.h"
 
 namespace tolva::server {
 class Call;
+class Db;
 class Routes;
 }  // namespace tolva::server
 
@@ -18,6 +20,12 @@ void RegisterMatchV3(Routes& routes);
 
 /// Stores a match of the call's account, playing `ownSide`, starting at `startMs`; returns its id.
 int64_t CreateMatch(Call& call, const proto::matchcalc::MatchInput& input, proto::Side ownSide, int64_t startMs);
+
+/// The input of a match that the player has watched, frozen at its start, with the plays chosen; none when the
+/// match was never shown.
+std::optional<proto::matchcalc::MatchInput> WatchedInput(Db& db, int64_t matchId);
+/// Appends the plays chosen for the match so far.
+void AddChoices(Db& db, int64_t matchId, proto::matchcalc::MatchInput& input);
 
 /// How many phases are revealed `elapsedMs` after the match's start: phase n once its choices closed.
 int RevealedPhases(int64_t elapsedMs);

@@ -3,6 +3,7 @@
 
 #include "server/match/calculator.h"
 #include "server/match/invariants.h"
+#include "server/match/league_runner.h"
 #include "tests/server/match/match_fixture.h"
 #include "tests/server/server_fixture.h"
 
@@ -96,6 +97,52 @@ TEST_F(MatchV3Test, TheLastChoiceBeforeTheDeadlineWinsAndLaterOnesAre408) {
       EXPECT_EQ(play.playmaker(), offered->entity());
     }
   EXPECT_EQ(powerPlays, 1);
+}
+
+class LeagueMatchViewTest : public ServerTest {
+ protected:
+  void SetUp() override {
+    ServerOptions o = Options();
+    o.matchRunner = CalculatedMatches(std::filesystem::path(TOLVA_SOURCE_DIR) / "content");
+    server = std::make_unique<Server>(o);
+    who = Login("league-watcher");
+  }
+  boost::json::object Metadata(int64_t id) {
+    Answer a = Post("/1-0/matchv3/getMetadata", R"({"matchId":)" + std::to_string(id) + "}", who);
+    EXPECT_EQ(a.status, 200) << a.body;
+    return Json(a)["matchMetadata"].as_object();
+  }
+  Signed who;
+};
+
+TEST_F(LeagueMatchViewTest, TheLeagueRecordsTheMatchThePlayerWatched) {
+  int64_t id = Json(Post("/state/get", "", who.session))["currentMatchId"].to_number<int64_t>();
+  ASSERT_GT(id, 0) << "the first league match is announced at sign-up";
+  auto md = Metadata(id);
+  EXPECT_EQ(md["matchType"], "SEASON_GROUP");
+  EXPECT_EQ(md["currentPhase"], "Announced");
+  int64_t start = md["startTime"].to_number<int64_t>();
+
+  clock->Set(start + static_cast<int64_t>(Schedule::Select(1) * 1000));
+  EXPECT_EQ(Metadata(id)["currentPhase"], "Early1");
+  std::string play = R"({"matchId":)" + std::to_string(id) + R"(,"setup":{"role":"MID","phase":1,"variant":2}})";
+  EXPECT_EQ(Post("/1-0/matchv3/setup/play", play, who).status, 200);
+
+  clock->Set(start + 16 * 60'000);
+  Answer a = Post("/1-0/matchv3/getDetails", R"({"matchId":)" + std::to_string(id) + "}", who);
+  ASSERT_EQ(a.status, 200);
+  pm::MatchOutput out;
+  ASSERT_TRUE(out.ParseFromString(a.body));
+  ASSERT_NE(out.winner(), proto::SIDE_UNSPECIFIED);
+  auto fixtures = Json(Post("/fixtures/get", "", who))["fixtures"].as_array();
+  bool found = false;
+  for (auto& f : fixtures)
+    if (f.at("matchId").to_number<int64_t>() == id) {
+      found = true;
+      EXPECT_EQ(f.at("state"), "RANKED");
+      EXPECT_EQ(f.at("teamIdWinner"), out.winner() == proto::SIDE_BLUE ? f.at("teamIdBlue") : f.at("teamIdRed"));
+    }
+  EXPECT_TRUE(found);
 }
 
 }  // namespace

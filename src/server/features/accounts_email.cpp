@@ -1,0 +1,284 @@
+// E-mail accounts of the sign-in service: sign-up, sign-in, verification and password reset. Passwords are
+// kept only as their slow hash; user tokens, identity tokens and mailed codes only as keyed hashes. Mail is
+// "sent" by writing it, owner-only, to the outbox folder in the server's data folder.
+//
+// A refusal answers 400 with {"code": n, "message": "..."}; the codes are the service's own:
+// 1 invalid address, 2 weak password, 3 address in use, 4 wrong address or password, 5 unknown or expired
+// code, 6 the user must sign in again.
+#include <sodium.h>
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
+#include "engine/services/files.h"
+#include "engine/services/json.h"
+#include "server/call.h"
+#include "server/db.h"
+#include "server/features/accounts.h"
+#include "server/features/features.h"
+#include "server/routes.h"
+#include "server/secrets.h"
+
+namespace tolva::server {
+
+namespace {
+
+enum class EmailError {
+  InvalidEmail = 1,
+  WeakPassword = 2,
+  EmailInUse = 3,
+  WrongCredentials = 4,
+  BadCode = 5,
+  SignInAgain = 6
+};
+
+constexpr int64_t kHour = 3'600'000;
+constexpr size_t kMinPassword = 8, kMaxPassword = 128, kMaxEmail = 254;
+
+struct ServiceError {
+  EmailError code;
+  const char* message;
+};
+
+struct ErrorBody {
+  int code = 0;
+  std::string message;
+  void Describe(Fields& f) { f("code", code)("message", message); }
+};
+
+Reply Refuse(const ServiceError& e) {
+  ErrorBody body{static_cast<int>(e.code), e.message};
+  return Reply::Raw(Answer{.status = 400, .body = ToJson(body, {.compact = true})});
+}
+
+struct Credentials {
+  std::string email, password;
+  void Describe(Fields& f) { f("email", email)("password", password); }
+};
+struct UserTokenBody {
+  std::string userToken;
+  void Describe(Fields& f) { f("userToken", userToken); }
+};
+struct CodeBody {
+  std::string code, password;
+  void Describe(Fields& f) { f("code", code)("password", password); }
+};
+
+struct UserRecord {
+  std::string uid, email;
+  bool emailVerified = false;
+  void Describe(Fields& f) { f("uid", uid)("email", email)("emailVerified", emailVerified); }
+};
+/// The answers: the user (with a user token after signing in) or an identity token.
+struct UserAnswer {
+  UserRecord user;
+  std::string userToken;
+  void Describe(Fields& f) { f("user", user)("userToken", userToken); }
+};
+struct IdTokenAnswer {
+  std::string idToken;
+  void Describe(Fields& f) { f("idToken", idToken); }
+};
+
+/// The address as the service keys it: trimmed and lower-case; none when it is not a plausible address.
+std::optional<std::string> NormalEmail(std::string_view raw) {
+  while (!raw.empty() && raw.front() == ' ') raw.remove_prefix(1);
+  while (!raw.empty() && raw.back() == ' ') raw.remove_suffix(1);
+  if (raw.empty() || raw.size() > kMaxEmail) return std::nullopt;
+  std::string s(raw);
+  for (char& c : s) {
+    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return std::nullopt;
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  size_t at = s.find('@');
+  if (at == 0 || at == s.npos || s.find('@', at + 1) != s.npos) return std::nullopt;
+  size_t dot = s.find('.', at + 2);
+  if (dot == s.npos || dot + 1 >= s.size()) return std::nullopt;
+  return s;
+}
+
+std::string HashPassword(const std::string& password) {
+  if (sodium_init() < 0) throw std::runtime_error("libsodium did not start");
+  char out[crypto_pwhash_STRBYTES];
+  if (crypto_pwhash_str(out, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    throw std::runtime_error("password hashing ran out of memory");
+  return out;
+}
+
+bool PasswordMatches(const std::string& stored, const std::string& password) {
+  if (sodium_init() < 0) throw std::runtime_error("libsodium did not start");
+  return crypto_pwhash_str_verify(stored.c_str(), password.data(), password.size()) == 0;
+}
+
+std::string TokenHash(const Call& call, std::string_view token) {
+  return call.HashOf("email token\n" + std::string(token));
+}
+
+/// A new random token for the account, valid for `lifetimeMs`.
+std::string Issue(Call& call, const std::string& uid, const char* purpose, int64_t lifetimeMs) {
+  std::string token = NewToken();
+  call.Database()
+      .Prepare("INSERT INTO email_tokens (hash, uid, purpose, expires_ms) VALUES (?1, ?2, ?3, ?4)")
+      .Bind(Blob{TokenHash(call, token)}, uid, purpose, call.NowMs() + lifetimeMs)
+      .Run();
+  return token;
+}
+
+/// The account a valid token of that purpose belongs to.
+std::optional<std::string> Redeem(Call& call, std::string_view token, const char* purpose) {
+  if (token.empty() || token.size() > 256) return std::nullopt;
+  auto& q =
+      call.Database().Prepare("SELECT uid FROM email_tokens WHERE hash = ?1 AND purpose = ?2 AND expires_ms > ?3");
+  if (!q.Bind(Blob{TokenHash(call, token)}, purpose, call.NowMs()).Step()) return std::nullopt;
+  return q.Text(0);
+}
+
+void DropTokens(Call& call, const std::string& uid, const char* purpose) {
+  call.Database().Prepare("DELETE FROM email_tokens WHERE uid = ?1 AND purpose = ?2").Bind(uid, purpose).Run();
+}
+
+std::optional<UserRecord> UserBy(Call& call, const char* column, const std::string& value) {
+  auto& q = column == std::string_view("uid")
+                ? call.Database().Prepare("SELECT uid, email, verified FROM email_accounts WHERE uid = ?1")
+                : call.Database().Prepare("SELECT uid, email, verified FROM email_accounts WHERE email = ?1");
+  if (!q.Bind(value).Step()) return std::nullopt;
+  return UserRecord{q.Text(0), q.Text(1), q.Int(2) != 0};
+}
+
+/// The user with a fresh user token: the answer of sign-up and sign-in.
+Reply SignedIn(Call& call, const UserRecord& user) {
+  UserAnswer answer{user, Issue(call, user.uid, "user", 30 * 24 * kHour)};
+  return Reply::Json(ToJson(answer, {.compact = true}));
+}
+
+/// Writes one mail to the outbox: the service's stand-in for sending it.
+void Mail(Call& call, const std::string& to, const std::string& subject, const std::string& purpose,
+          const std::string& code) {
+  auto outbox = call.DataDir() / "outbox";
+  files::CreateDirs(outbox);
+  std::filesystem::permissions(outbox, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+  std::string text = "To: " + to + "\nSubject: " + subject + "\nPurpose: " + purpose + "\nCode: " + code +
+                     "\n\nEnter this code in the game, or open the link the game shows, within the hour.\n";
+  std::string name = std::to_string(call.NowMs()) + "-" + Hex(RandomBytes(4)) + ".txt";
+  files::WriteAtomic(outbox / name, text, true);
+}
+
+Reply SignUp(Call& call) {
+  auto body = call.Body<Credentials>();
+  auto email = NormalEmail(body.email);
+  if (!email) return Refuse({EmailError::InvalidEmail, "the e-mail address is not valid"});
+  if (body.password.size() < kMinPassword || body.password.size() > kMaxPassword)
+    return Refuse({EmailError::WeakPassword, "the password needs 8 to 128 characters"});
+  if (UserBy(call, "email", *email)) return Refuse({EmailError::EmailInUse, "the e-mail address is already in use"});
+  UserRecord user{NewToken().substr(0, 28), *email, false};
+  call.Database()
+      .Prepare("INSERT INTO email_accounts (uid, email, password_hash, created_ms) VALUES (?1, ?2, ?3, ?4)")
+      .Bind(user.uid, user.email, HashPassword(body.password), call.NowMs())
+      .Run();
+  return SignedIn(call, user);
+}
+
+Reply SignIn(Call& call) {
+  auto body = call.Body<Credentials>();
+  auto email = NormalEmail(body.email);
+  const ServiceError wrong{EmailError::WrongCredentials, "wrong e-mail address or password"};
+  if (!email || body.password.size() > kMaxPassword) return Refuse(wrong);
+  auto& q = call.Database().Prepare("SELECT password_hash FROM email_accounts WHERE email = ?1");
+  // An unknown address answers as a wrong password does, so that nobody learns which addresses exist.
+  if (!q.Bind(*email).Step() || !PasswordMatches(q.Text(0), body.password)) return Refuse(wrong);
+  return SignedIn(call, *UserBy(call, "email", *email));
+}
+
+/// The user a user token stands for.
+std::optional<UserRecord> Holder(Call& call) {
+  auto uid = Redeem(call, call.Body<UserTokenBody>().userToken, "user");
+  return uid ? UserBy(call, "uid", *uid) : std::nullopt;
+}
+const ServiceError kSignInAgain{EmailError::SignInAgain, "sign in again"};
+
+Reply User(Call& call) {
+  auto user = Holder(call);
+  if (!user) return Refuse(kSignInAgain);
+  return Reply::Json(ToJson(UserAnswer{*user, ""}, {.compact = true}));
+}
+
+Reply IdToken(Call& call) {
+  auto user = Holder(call);
+  if (!user) return Refuse(kSignInAgain);
+  return Reply::Json(ToJson(IdTokenAnswer{Issue(call, user->uid, "id", kHour)}, {.compact = true}));
+}
+
+Reply SendVerification(Call& call) {
+  auto user = Holder(call);
+  if (!user) return Refuse(kSignInAgain);
+  if (!user->emailVerified) {
+    DropTokens(call, user->uid, "verify");
+    Mail(call, user->email, "Confirm your e-mail address", "verify", Issue(call, user->uid, "verify", 24 * kHour));
+  }
+  return Reply::Json("{}");
+}
+
+Reply Verify(Call& call) {
+  auto uid = Redeem(call, call.Body<CodeBody>().code, "verify");
+  if (!uid) return Refuse({EmailError::BadCode, "the code is unknown or has expired"});
+  call.Database().Prepare("UPDATE email_accounts SET verified = 1 WHERE uid = ?1").Bind(*uid).Run();
+  DropTokens(call, *uid, "verify");
+  return Reply::Json(R"({"success":true})");
+}
+
+Reply SendReset(Call& call) {
+  auto email = NormalEmail(call.Body<Credentials>().email);
+  if (!email) return Refuse({EmailError::InvalidEmail, "the e-mail address is not valid"});
+  // An unknown address gets the same answer and no mail.
+  if (auto user = UserBy(call, "email", *email)) {
+    DropTokens(call, user->uid, "reset");
+    Mail(call, user->email, "Reset your password", "reset", Issue(call, user->uid, "reset", kHour));
+  }
+  return Reply::Json("{}");
+}
+
+/// A new password by a mailed code; every earlier sign-in of the account ends.
+Reply Reset(Call& call) {
+  auto body = call.Body<CodeBody>();
+  auto uid = Redeem(call, body.code, "reset");
+  if (!uid) return Refuse({EmailError::BadCode, "the code is unknown or has expired"});
+  if (body.password.size() < kMinPassword || body.password.size() > kMaxPassword)
+    return Refuse({EmailError::WeakPassword, "the password needs 8 to 128 characters"});
+  call.Database()
+      .Prepare("UPDATE email_accounts SET password_hash = ?2 WHERE uid = ?1")
+      .Bind(*uid, HashPassword(body.password))
+      .Run();
+  call.Database().Prepare("DELETE FROM email_tokens WHERE uid = ?1").Bind(*uid).Run();
+  return Reply::Json(R"({"success":true})");
+}
+
+}  // namespace
+
+std::optional<std::string> accounts::EmailTokenSubject(Call& call, std::string_view idToken) {
+  auto uid = Redeem(call, idToken, "id");
+  if (!uid) return std::nullopt;
+  auto user = UserBy(call, "uid", *uid);
+  // Only a confirmed address may become a way into a team.
+  if (!user || !user->emailVerified) return std::nullopt;
+  return "email:" + user->uid;
+}
+
+namespace features {
+
+void RegisterEmailAccounts(Routes& routes) {
+  const RouteOptions open{.access = Access::Open};
+  routes.Post("auth/signUp", SignUp, open);
+  routes.Post("auth/signIn", SignIn, open);
+  routes.Post("auth/user", User, open);
+  routes.Post("auth/token", IdToken, open);
+  routes.Post("auth/verify/send", SendVerification, open);
+  routes.Post("auth/verify", Verify, open);
+  routes.Post("auth/reset/send", SendReset, open);
+  routes.Post("auth/reset", Reset, open);
+}
+
+}  // namespace features
+
+}  // namespace tolva::server

@@ -1,0 +1,81 @@
+#include "shell/account/account_values.h"
+
+#include "framework/log_utils.h"
+
+namespace tolva {
+
+TOLVA_PAYLOAD_REGISTER_VARIABLES(TeamAccountDetails);
+TOLVA_PAYLOAD_REGISTER_EVENTS(TeamAccountDetails);
+
+std::shared_ptr<model::LoginCredentials> LoginCredentialsFromInput::Compute() {
+  auto c = std::make_shared<model::LoginCredentials>();
+  c->email = _email.Value();
+  c->password = _password.Value();
+  c->passwordConfirmation = _passwordConfirmation.Value();
+  return c;
+}
+
+std::optional<bool> IsUserLoggedInFromUserEmail::Compute() {
+  if (!_userEmail || !_authId || !_loginSystem) return std::nullopt;
+  return _loginSystem->IsLoggedIn();
+}
+
+std::optional<std::string> ErrorMessageKeyFromAuthErrorCode::Compute() {
+  auto code = _errorCode.Value();
+  if (!code) return std::nullopt;
+  return std::to_string(*code);
+}
+
+void EmailSignInHelper::Describe(Fields& f) {
+  f("_signInEmail", _signInEmail)("_signInPassword", _signInPassword)("_registerEmail", _registerEmail)(
+      "_registerPassword", _registerPassword)("_registerPasswordConfirm", _registerPasswordConfirm)(
+      "_openAlertModalEvent", _openAlertModalEvent)("_closeAlertModalEvent", _closeAlertModalEvent)("_signInService",
+                                                                                                    _signInService);
+  f.Op("EmailSignIn", &EmailSignInHelper::EmailSignIn);
+  f.Op("EmailSignUp", &EmailSignInHelper::EmailSignUp);
+}
+
+Task<void> EmailSignInHelper::EmailSignInAsync() {
+  Handle<backend::SignInService> service = _signInService;
+  try {
+    if (!service) throw backend::AuthServiceError(backend::AuthErrorCode::NotStarted, "no sign-in service");
+    auto user = co_await service->SignIn(_signInEmail.Value().value_or(""), _signInPassword.Value().value_or(""));
+    LogUtils::LogInfoFormat("Logged in as {0} ({1})", {user->email, user->uid});
+    co_await service->GetIdToken(user, false);  // the token itself is never logged
+  } catch (const std::exception& e) {
+    LogUtils::LogException(e);
+  }
+}
+
+Task<void> EmailSignInHelper::EmailSignUpAsync() {
+  std::string email = _registerEmail.Value().value_or(""), password = _registerPassword.Value().value_or("");
+  if (password != _registerPasswordConfirm.Value().value_or("")) {
+    if (_openAlertModalEvent)
+      AlertModalUtils::SendStandardAlert("Modal/Error/Login/Email/PasswordMatch/Title",
+                                         "Modal/Error/Login/Email/PasswordMatch/Content", _openAlertModalEvent.get(),
+                                         _closeAlertModalEvent.get());
+    co_return;
+  }
+  Handle<backend::SignInService> service = _signInService;
+  try {
+    if (!service) throw backend::AuthServiceError(backend::AuthErrorCode::NotStarted, "no sign-in service");
+    auto user = co_await service->CreateUser(email, password);
+    LogUtils::LogInfoFormat("User created: {0} ({1})", {user->email, user->uid});
+  } catch (const std::exception& e) {
+    LogUtils::LogException(e);
+  }
+}
+
+TOLVA_COMPONENT(CurrentTeamFromLoginAddResult);
+TOLVA_COMPONENT(OtherTeamFromLoginAddResult);
+TOLVA_COMPONENT(NameFromTeamAccountDetails);
+TOLVA_COMPONENT(VCFromTeamAccountDetails);
+TOLVA_COMPONENT(HCFromTeamAccountDetails);
+TOLVA_COMPONENT(FameFromTeamAccountDetails);
+TOLVA_COMPONENT(LeagueLevelFromTeamAccountDetails);
+TOLVA_COMPONENT(LoginCredentialsFromInput);
+TOLVA_COMPONENT(IsUserLoggedInFromUserEmail);
+TOLVA_COMPONENT(ErrorMessageKeyFromAuthErrorCode);
+TOLVA_COMPONENT(EmailSignInHelper);
+
+}  // namespace tolva

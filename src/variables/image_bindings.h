@@ -1,0 +1,91 @@
+#pragma once
+// Bindings that draw the model's sprite definitions, and the build details text with the signed-in ids.
+#include <optional>
+#include <string>
+
+#include "engine/world/mesh_graphic.h"
+#include "framework/build_manifest.h"
+#include "framework/gradients.h"
+#include "framework/image_values.h"
+#include "model/model_vars.h"
+
+namespace tolva {
+
+/// Five lines naming the build and the signed-in user and team; "(no data)" without a manifest.
+class BuildDetailsFromBuildManifest : public SceneStringViewBase {
+ public:
+  void Describe(Fields& f) override { f("_cloudBuildManifest", _cloudBuildManifest)("_user", _user)("_team", _team); }
+  std::string BuildFormattedString();
+  /// The target name without the platform prefix of the pipeline's client targets.
+  static std::string GetShortTargetName(const std::string& target);
+
+  BuildManifestReference _cloudBuildManifest;
+  UserReference _user;
+  TeamReference _team;
+
+ protected:
+  Sources EventSources() override { return {_cloudBuildManifest, _user, _team}; }
+  std::optional<std::string> Compute() override { return BuildFormattedString(); }
+};
+
+/// Draws a sprite definition into an image (its own object's when not set) with the palette effect its mode
+/// needs: palette rows come from the emblem and jersey tables. Hidden or disabled, it frees the picture; an empty
+/// definition or the address "NONE" empties the image. A scroll holder above it lays out again once a picture
+/// arrived.
+class DynamicImageFromSpriteDefinition : public Binding {
+ public:
+  void Describe(Fields& f) override;
+  void OnCreate() override;
+  void OnDisable() override;
+  void OnValueChanged() override;
+
+  SpriteDefinitionReference _spriteDefinition;
+  BoolReference _greyedOut;
+  Handle<SpriteTable> _emblemColorConfig, _jerseyColorConfig;
+  Handle<Material> _normalMaterial, _palettedMaterialPortrait, _palettedEmblemTeamIconMaterial,
+      _palettedPortraitTeamIconMaterial, _palettedBichromaticMaterial;
+  Handle<Image> _image;
+  Handle<PalettedImage> _palettedImage;
+  Handle<PalettedTeamIcon> _palettedTeamIcon;
+  Handle<BichromaticPalettedImage> _bichromaticPalettedImage;
+
+ protected:
+  Sources EventSources() override { return {_spriteDefinition, _greyedOut}; }
+  bool ReactToVisibility() const override { return true; }
+  void OnVisibilityChanged(bool visible) override;
+
+ private:
+  void Resolve();
+  void MakeEmpty();
+  void Free();
+  /// Shows the address; the same address again only redraws.
+  void Load(const std::string& address);
+  std::string Lookup(const Handle<SpriteTable>& table, const std::optional<std::string>& name) const;
+  void SetEffects(PaletteEffect* enabled, bool greyed);
+  void ApplyBichromatic(const model::SpriteDefinition& d, bool greyed);
+
+  Handle<Entity> jiggleOwner_;
+  IScrollJiggle* jiggle_ = nullptr;
+};
+
+/// Puts a sprite definition's picture on a particle effect's graphic while enabled and shown.
+class ParticleMaterialFromSpriteDefinition : public Binding {
+ public:
+  void Describe(Fields& f) override {
+    f("_particleSystemRenderer", _particleSystemRenderer)("_spriteDefinition", _spriteDefinition);
+  }
+  void OnDisable() override;
+  void OnValueChanged() override;
+
+  Handle<ParticleGraphic> _particleSystemRenderer;
+  SpriteDefinitionReference _spriteDefinition;
+
+ protected:
+  Sources EventSources() override { return {_spriteDefinition}; }
+
+ private:
+  void ApplyParticleMaterial(const std::string& address);
+  void Free();
+};
+
+}  // namespace tolva

@@ -1,0 +1,181 @@
+#pragma once
+// What item cells read of a gear, vanity or showcase item through their common base, and the per-rarity colours,
+// styles and backgrounds.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "framework/stylesheet.h"
+#include "model/model_vars.h"
+#include "variables/rarity.h"
+#include "widgets/portrait/palette_table.h"
+#include "widgets/team/team_values.h"
+
+namespace tolva {
+
+/// A value of the item in `_mergeableItem`; none without an item.
+template <class Base, auto Get>
+class FromMergeableItem : public FieldOf<Base, MergeableItemReference, Get> {
+ public:
+  void Describe(Fields& f) override { f("_mergeableItem", this->source); }
+};
+
+class IconFromMergeableItem
+    : public FromMergeableItem<SceneSpriteDefinitionViewBase, [](const model::MergeableItem& i) { return i.Icon(); }> {
+};
+class RarityFromMergeableItem
+    : public FromMergeableItem<SceneRarityViewBase, [](const model::MergeableItem& i) { return i.rarity; }> {};
+class LevelFromMergeableItem
+    : public FromMergeableItem<SceneIntViewBase, [](const model::MergeableItem& i) { return i.Level(); }> {};
+class TemplateIdFromMergeableItem
+    : public FromMergeableItem<SceneStringViewBase, [](const model::MergeableItem& i) { return i.templateId; }> {};
+class EquippedFromMergeableItem
+    : public FromMergeableItem<SceneBoolViewBase, [](const model::MergeableItem& i) { return i.equipped; }> {};
+class SeenFromMergeableItem
+    : public FromMergeableItem<SceneBoolViewBase, [](const model::MergeableItem& i) { return i.seen; }> {};
+
+/// The rounded background when `_rounded` holds true, else the plain one.
+class BackgroundFromMergeableItem : public SceneSpriteDefinitionViewBase {
+ public:
+  void Describe(Fields& f) override { f("_mergeableItem", item)("_rounded", rounded); }
+  model::Ptr<model::SpriteDefinition> Compute() override;
+  MergeableItemReference item;
+  BoolReference rounded;
+
+ protected:
+  Sources EventSources() override { return {item}; }
+};
+
+/// The palette row of the item's icon in `_assetConfig`; none without an item or a palette it holds.
+class PaletteFromMergeableItem : public SceneStringViewBase {
+ public:
+  void Describe(Fields& f) override { f("_mergeableItem", item)("_assetConfig", assetConfig); }
+  std::optional<std::string> Compute() override;
+  MergeableItemReference item;
+  Handle<PaletteTable> assetConfig;
+
+ protected:
+  Sources EventSources() override { return {item}; }
+};
+
+/// Whether the item has a level; false without an item.
+class HasLevelFromMergeableItem : public SceneBoolViewBase {
+ public:
+  void Describe(Fields& f) override { f("_mergeableItem", item); }
+  std::optional<bool> Compute() override {
+    auto i = item.Value();
+    return i && i->Level().has_value();
+  }
+  MergeableItemReference item;
+
+ protected:
+  Sources EventSources() override { return {item}; }
+};
+
+/// The item's display name, again after each change of language.
+class LocaNameFromMergeableItem : public SceneStringViewBase {
+ public:
+  void Describe(Fields& f) override { f("_mergeableItem", item); }
+  std::optional<std::string> Compute() override;
+  MergeableItemReference item;
+
+ protected:
+  Sources EventSources() override;
+};
+
+/// True without an item or for one not equipped.
+class IsNullOrNotEquippedFromMergeableItem : public SceneBoolViewBase {
+ public:
+  void Describe(Fields& f) override { f("_mergeableItem", item); }
+  std::optional<bool> Compute() override {
+    auto i = item.Value();
+    return !i || !i->equipped;
+  }
+  MergeableItemReference item;
+
+ protected:
+  Sources EventSources() override { return {item}; }
+};
+
+class IsMergeableItemSelected : public SceneBoolViewBase {
+ public:
+  void Describe(Fields& f) override { f("_mergeableItem", item); }
+  std::optional<bool> Compute() override { return item.Value() != nullptr; }
+  MergeableItemReference item;
+
+ protected:
+  Sources EventSources() override { return {item}; }
+};
+
+/// A gear, vanity or showcase item seen as its base.
+template <class R, FieldName kField>
+class MergeableItemFrom : public SceneMergeableItemViewBase {
+ public:
+  void Describe(Fields& f) override { f(kField.text, source); }
+  model::Ptr<model::MergeableItem> Compute() override { return source.Value(); }
+  R source;
+
+ protected:
+  Sources EventSources() override { return {source}; }
+};
+class MergeableItemFromGear : public MergeableItemFrom<GearReference, "_gearItem"> {};
+class MergeableItemFromVanityItem : public MergeableItemFrom<VanityItemReference, "_vanityItem"> {};
+class MergeableItemFromShowcaseItem : public MergeableItemFrom<ShowcaseItemReference, "_showcaseItem"> {};
+
+/// Whether the item is owned: an owned item has its id, or, with `_includeEquipped`, it is equipped. None
+/// without the item or the owned list.
+template <class L, FieldName kList>
+class MergeableItemOwnedFrom : public SceneBoolViewBase {
+ public:
+  void Describe(Fields& f) override {
+    f("_mergeableItem", item)(kList.text, owned)("_includeEquipped", includeEquipped);
+  }
+  std::optional<bool> Compute() override {
+    auto i = item.Value();
+    auto list = owned.Value();
+    if (!i || !list) return std::nullopt;
+    for (auto& o : *list)
+      if (o && o->id == i->id) return true;
+    return includeEquipped && i->equipped;
+  }
+  MergeableItemReference item;
+  L owned;
+  bool includeEquipped = false;
+
+ protected:
+  Sources EventSources() override { return {item, owned}; }
+};
+class MergeableItemOwnedFromShowcaseItemList
+    : public MergeableItemOwnedFrom<ShowcaseItemListReference, "_ownShowcaseItemList"> {};
+class MergeableItemOwnedFromVanityItemList
+    : public MergeableItemOwnedFrom<VanityItemListReference, "_ownVanityItemList"> {};
+
+/// Colours, text style, name and background of each rarity.
+class RarityConfig : public Asset {
+ public:
+  struct Entry {
+    proto::Rarity rarity = proto::RARITY_UNSPECIFIED;
+    Color color, secondaryColor;
+    std::string nameLoca;
+    Handle<Stylesheet> colorStyle;
+    std::string backgroundImgAddress;
+    void Describe(Fields& f) {
+      f("rarity", rarity)("color", color)("secondaryColor", secondaryColor)("nameLoca", nameLoca);
+      f("colorStyle", colorStyle)("backgroundImgAddress", backgroundImgAddress);
+    }
+  };
+  void Describe(Fields& f) override { f("_entries", entries); }
+  /// The first entry of the rarity; logs "no RarityID <name> exists" and gives none without one.
+  const Entry* DataForRarity(proto::Rarity rarity) const;
+  /// The same by the rarity's member name, compared exactly.
+  const Entry* DataForRarity(const std::string& rarityName) const;
+  std::optional<Color> GetColorForRarity(proto::Rarity rarity) const;
+  std::optional<Color> GetSecondaryColorForRarity(proto::Rarity rarity) const;
+  Stylesheet* GetStyleColorForRarity(proto::Rarity rarity) const;
+  std::optional<std::string> GetBackgroundImgAddress(proto::Rarity rarity) const;
+
+  std::vector<Entry> entries;
+};
+
+}  // namespace tolva

@@ -1,0 +1,52 @@
+#include "server/match/league_runner.h"
+
+#include <gtest/gtest.h>
+
+#include "../../engine/services/temp_dir.h"
+#include "server/config.h"
+#include "server/db.h"
+#include "server/game/team_maker.h"
+
+namespace tolva::server::match {
+namespace {
+
+struct LeagueRunnerTest : ::testing::Test {
+  std::filesystem::path content = std::filesystem::path(TOLVA_SOURCE_DIR) / "content";
+  ServerConfig config = ServerConfig::Load(content / "server/config.json");
+  const MakerData& data = MakerData::For(config.folder, config.clientDocument);
+  std::shared_ptr<MatchRunner> runner = CalculatedMatches(content);
+  tolva::test::TempDir dir;
+  Db db{dir.path / "game.db"};
+
+  model::Ptr<model::Team> Team(int32_t id, uint64_t seed, int mean = 40) {
+    return TeamMaker(data, seed).Make({.teamId = id, .botId = "", .firstPlayerId = id * 10, .attributeMean = mean});
+  }
+};
+
+TEST_F(LeagueRunnerTest, PlaysTheMatchOutFromTheRostersDeterministically) {
+  auto blue = Team(1, 11), red = Team(2, 22);
+  MatchResult a = runner->Run(db, 7, *blue, *red, 99), b = runner->Run(db, 7, *blue, *red, 99);
+  EXPECT_TRUE(a.winnerTeamId == 1 || a.winnerTeamId == 2);
+  EXPECT_EQ(a.winnerTeamId, b.winnerTeamId);
+  EXPECT_EQ(a.stats, b.stats);
+  EXPECT_NE(a.stats.find("\"killsBlue\""), std::string::npos) << a.stats;
+
+  int strongWins = 0;
+  for (uint64_t seed = 1; seed <= 20; ++seed)
+    strongWins +=
+        runner->Run(db, static_cast<int64_t>(seed), *Team(1, seed, 70), *Team(2, seed + 100, 25), seed).winnerTeamId ==
+        1;
+  EXPECT_GE(strongWins, 16) << "a far stronger roster wins nearly always";
+}
+
+TEST_F(LeagueRunnerTest, ATeamWithoutFiveFieldedPlayersForfeits) {
+  auto blue = Team(1, 11), red = Team(2, 22);
+  for (auto& p : *blue->players)
+    if (p->currentRole && *p->currentRole == "MID") p->currentRole = "";
+  MatchResult r = runner->Run(db, 7, *blue, *red, 99);
+  EXPECT_EQ(r.winnerTeamId, 2);
+  EXPECT_NE(r.stats.find("forfeit"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tolva::server::match
