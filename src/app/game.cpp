@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "engine/content/library.h"
 #include "engine/content/scene_manager.h"
@@ -139,7 +140,10 @@ void Game::Frame(float dt) {
   if (serverClock_) {
     // The shared clock stands still while a request is in flight, so a run repeats exactly.
     auto* clock = dynamic_cast<ManualClock*>(&runtime_->clock());
-    if (clock) clock->Hold(runtime_->Service<backend::BackendTransport>().http.InFlight() > 0);
+    bool waiting = runtime_->Service<backend::BackendTransport>().http.InFlight() > 0;
+    if (clock) clock->Hold(waiting);
+    // Frames counted while the answer is on its way would otherwise pass in a blink of real time.
+    if (waiting) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   runtime_->Frame(dt);
   if (serverClock_) serverClock_->Set((runtime_->clock().UtcNow() - kUnixEpochTicks) / (kTicksPerSecond / 1000));

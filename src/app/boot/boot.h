@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "backend/api.h"
+#include "backend/login/login_system.h"
+#include "backend/time/server_time.h"
+#include "backend/time/timer_system.h"
 #include "engine/content/scene_manager.h"
 #include "engine/scene/component.h"
 #include "framework/initializable.h"
@@ -90,10 +93,11 @@ class Initializer : public Component {
   Handle<GameConfigDataGlobalVariable> _gameConfigData;
   Handle<AppAnalytics> analyticsSystem;
   Handle<AppSettingsSystem> appSettings;
-  Handle<AuthServiceStartup> authService;
-  Handle<ServerTimeStartup> serverTimeSystem;
-  Handle<TimerStartup> timerSystem;
-  Handle<LoginStartup> loginSystem;
+  Handle<backend::AuthServiceInitializer> authService;
+  Handle<backend::ServerTimeSystem> serverTimeSystem;
+  Handle<backend::TimerSystem> timerSystem;
+  Handle<backend::LoginSystem> loginSystem;
+  Handle<FeatureToggleSystem> features;
   /// Step 7: the feature systems in their order. A server-time or timer system missing here starts after them.
   std::vector<Handle<InitializableSystem>> systems;
   Handle<PushNotifications> push;
@@ -114,6 +118,8 @@ class Initializer : public Component {
 
  private:
   void InitPushNotifications();
+  /// Hands the game state's push tags and backend features to their systems.
+  void ConnectGameState();
   void SendLoginAnalyticsEvents();
   Task<void> ShowExceptionModal(std::string condition, std::string stackTrace);
   bool IsDuplicate() const;

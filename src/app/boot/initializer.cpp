@@ -49,7 +49,7 @@ constexpr double kRefreshAfterAwaySeconds = 120;
 void Initializer::Describe(Fields& f) {
   f("_api", _api)("_gameConfigData", _gameConfigData)("analyticsSystem", analyticsSystem);
   f("appSettings", appSettings)("authService", authService)("serverTimeSystem", serverTimeSystem);
-  f("timerSystem", timerSystem)("loginSystem", loginSystem)("systems", systems)("push", push);
+  f("timerSystem", timerSystem)("loginSystem", loginSystem)("systems", systems)("push", push)("features", features);
   f("_ownTeam", _ownTeam)("_user", _user)("_lastKnownTeamId", _lastKnownTeamId);
   f("_lastKnownUserId", _lastKnownUserId)("_openAlertModalEvent", _openAlertModalEvent);
   f("_closeAlertModalEvent", _closeAlertModalEvent);
@@ -74,6 +74,24 @@ void Initializer::OnCreate() {
   };
   restore(_lastKnownTeamId, model::Team::LastKnownTeamIdKey);
   restore(_lastKnownUserId, model::User::LastKnownUserIdKey);
+  ConnectGameState();
+}
+
+void Initializer::ConnectGameState() {
+  if (!_api) return;
+  auto& t = _api->targets;
+  if (Handle<PushNotifications> p = push)
+    t.updatePushTags = [p](const model::Team& team) {
+      if (!p) return;
+      p->SendTag("env", "PRODUCTION");
+      p->SendTag("leagueId", std::to_string(team.primaryLeagueId));
+      p->SendTag("teamId", std::to_string(team.teamId));
+      p->SendTag("teamState", team.state.value_or(""));
+    };
+  if (Handle<FeatureToggleSystem> f = features)
+    t.enableFeature = [f](const std::string& feature) {
+      if (f) f->EnableFeatureForThisSession(feature);
+    };
 }
 
 void Initializer::OnDestroy() {

@@ -212,10 +212,13 @@ std::string AppSettingsSystem::GetBuildInfo() {
   if (!m) return "(no data)";
   auto user = _user.Value();
   auto team = _team.Value();
-  std::string engine = EngineVersionSource() ? EngineVersionSource()() : "";
-  return fmt::format("{} build #{}\n{} ({})\nBuilt on {}\n{} {}\nUserId {} / TeamId {}",
+  // The manifest records the engine's name with its version ("tolva-engine 0.1").
+  std::string engine = !m->kilnarVersion.empty() ? m->kilnarVersion
+                       : EngineVersionSource()   ? "tolva-engine " + EngineVersionSource()()
+                                                 : "tolva-engine";
+  return fmt::format("{} build #{}\n{} ({})\nBuilt on {}\n{}\nUserId {} / TeamId {}",
                      GetShortTargetName(m->cloudBuildTargetName), m->buildNumber, m->scmBranch, m->scmCommitId,
-                     m->buildStartTime, "Tolva engine", m->kilnarVersion.empty() ? engine : m->kilnarVersion,
+                     m->buildStartTime, engine,
                      user ? std::to_string(user->userId) : "?", team ? std::to_string(team->teamId) : "?");
 }
 TOLVA_ASSET(AppSettingsSystem);
