@@ -27,7 +27,10 @@ namespace tolva {
 std::string StartScene(const ContentLibrary& lib) {
   auto names = lib.SceneNames();
   if (std::find(names.begin(), names.end(), kStartScene) != names.end()) return kStartScene;
-  return names.empty() ? "" : names.front();
+  // A debug scene is reached only from the developer panel, never as the first scene.
+  for (auto& n : names)
+    if (!n.ends_with("DebugScene")) return n;
+  return "";
 }
 
 double IdleTimeout(bool busy, bool dirty, double nextDue, double idleCap) {

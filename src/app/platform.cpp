@@ -7,6 +7,7 @@
 #include "engine/services/settings.h"
 #include "framework/feature_flags.h"
 #include "framework/loca.h"
+#include "model/record.h"
 
 namespace tolva {
 
@@ -47,6 +48,7 @@ class ContentTerms : public ILocalization {
   int AddLanguageListener(std::function<void()> cb) override { return l_.Subscribe(std::move(cb)); }
   void RemoveLanguageListener(int token) override { l_.Unsubscribe(token); }
   std::string CurrentLanguage() const override { return l_.CurrentCode(); }
+  void ImportTable(std::string_view csv) override { l_.Import(csv); }
 
  private:
   static void Replace(std::string& s, const std::string& from, const std::string& to) {
@@ -68,9 +70,11 @@ Platform::Platform(const std::string& dataDir, ContentLibrary& content)
       adapters_(std::make_unique<Adapters>(Adapters{StoreOnDisk(*settings_), ContentTerms(content.Loca())})) {
   SetSettingsStore(&adapters_->store);
   Loca::Install(&adapters_->terms);
+  model::SetLocalization(&content.Loca());  // message texts of the data model translate through the same terms
 }
 
 Platform::~Platform() {
+  model::SetLocalization(nullptr);
   Loca::Install(nullptr);
   SetSettingsStore(nullptr);
   settings_->Save();

@@ -84,7 +84,7 @@ Task<ApiResponse> HttpRequestSystem::SendOnce(RequestPtr request) {
                         LoggableBody(platform.body, platform.contentType, secrets)));
   double start = CurrentRealTime();
   request->Timings().sendTime = start;
-  HttpResponse answer = co_await http_.Send(std::move(platform));
+  HttpResponse answer = co_await (sender ? sender(std::move(platform)) : http_.Send(std::move(platform)));
   bool answered =
       (answer.outcome == HttpOutcome::Success || answer.outcome == HttpOutcome::HttpError) && answer.status != 0;
   if (!answered) {

@@ -77,6 +77,8 @@ class HttpRequestSystem {
   std::function<bool()> isQuitting;
   /// Logs answers above 30,000 bytes in full (still masked).
   bool fullBodyLogs = false;
+  /// When set, sends each attempt in place of the HTTP client (a developer's in-process mock backend).
+  std::function<Task<HttpResponse>(HttpRequest)> sender;
 
  private:
   Task<ApiResponse> SendUntilAnswered(RequestPtr request);

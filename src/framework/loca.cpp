@@ -102,6 +102,11 @@ void LocaTables::LoadCsv(std::string_view text) {
   }
 }
 
+void LocaTables::ImportTable(std::string_view csv) {
+  LoadCsv(csv);
+  SetLanguage(language_);
+}
+
 void LocaTables::LoadCsvFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read localisation table " + path);

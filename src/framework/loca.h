@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,10 @@ class ILocalization {
   virtual int AddLanguageListener(std::function<void()> cb) = 0;
   virtual void RemoveLanguageListener(int token) = 0;
   virtual std::string CurrentLanguage() const = 0;
+  /// Adds a downloaded table ("key" and one language code a column) over the terms held, replacing texts that
+  /// exist, and tells the language listeners so that labels follow. Throws when the table is malformed, and
+  /// std::out_of_range when these tables take no imports.
+  virtual void ImportTable(std::string_view csv) { throw std::out_of_range("these localisation tables take no imports"); }
 };
 
 /// Tables held in memory, filled from CSV files whose header row is "key" and one language code per column.
@@ -65,6 +70,7 @@ class LocaTables : public ILocalization {
   void RemoveLanguageListener(int token) override;
   std::string CurrentLanguage() const override { return language_; }
   int LanguageListenerCount() const { return static_cast<int>(listeners_.size()); }
+  void ImportTable(std::string_view csv) override;
 
  private:
   std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>> tables_;

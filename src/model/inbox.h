@@ -197,7 +197,15 @@ struct MessageDataWithTextSnippets {
   void Describe(Fields& f) { f("text", text); }
 };
 
-/// The content of an information box, built by the client; `source` is the analytics screen number.
+}  // namespace tolva::model
+namespace tolva {
+/// The link of an information box, defined with the shell.
+struct InfoboxRedirect;
+}  // namespace tolva
+namespace tolva::model {
+
+/// The content of an information box, built by the client; `source` is the analytics screen number. `redirect`
+/// is made at run time only, so it is not saved.
 struct InfoboxConfig {
   bool useLocaWithoutKey = false;
   Str titleLoca{};
@@ -205,6 +213,7 @@ struct InfoboxConfig {
   Str contentLoca{};
   Dict<AnyValue> contentParams{};
   bool isAnimated = false;
+  std::shared_ptr<InfoboxRedirect> redirect{};
   int32_t source = 0;
   void Describe(Fields& f) {
     f("useLocaWithoutKey", useLocaWithoutKey)("titleLoca", titleLoca)("titleParams", titleParams)(

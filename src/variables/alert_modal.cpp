@@ -1,5 +1,6 @@
 #include "variables/alert_modal.h"
 
+#include "engine/core/scheduler.h"
 #include "framework/transitions.h"
 
 namespace tolva {
@@ -10,8 +11,30 @@ TOLVA_PAYLOAD_REGISTER_VARIABLES(NavigationScreen);
 TOLVA_PAYLOAD_REGISTER_EVENTS(NavigationScreen);
 TOLVA_PAYLOAD_REGISTER_VARIABLES(NavigationOverlay);
 TOLVA_PAYLOAD_REGISTER_EVENTS(NavigationOverlay);
+TOLVA_PAYLOAD_REGISTER_VARIABLES(AlertModalButton);
+TOLVA_PAYLOAD_REGISTER_EVENTS(AlertModalButton);
+TOLVA_PAYLOAD_REGISTER_VARIABLES(AlertModalButtonList);
 TOLVA_ASSET(NavigationScreen);
 TOLVA_ASSET(NavigationOverlay);
+
+namespace {
+
+Task<void> CompleteNextFrame(Completion<bool> tcs, bool response) {
+  co_await wait::NextFrame{};
+  tcs.SetResult(response);
+}
+
+/// The OK button of a waiting alert. When its record is dropped unpressed (the modal showed another record,
+/// or went away and let go of it), the waiting caller goes on a frame later, outside whatever dropped it.
+class WaitingCloseResponse final : public AlertModalButton::CloseAlertModalResponse {
+ public:
+  using CloseAlertModalResponse::CloseAlertModalResponse;
+  ~WaitingCloseResponse() override {
+    if (_tcs && !_tcs->IsDone()) CompleteNextFrame(*_tcs, _response);
+  }
+};
+
+}  // namespace
 
 void AlertModalButton::CloseAlertModalResponse::OnButtonPressed() {
   if (_closeModalEvent) _closeModalEvent->Invoke();
@@ -48,9 +71,12 @@ std::shared_ptr<AlertModalData> AlertModalUtils::StandardRecord(const std::strin
   data->content = model::MessageText::FromLocaKey(contentLocaKey);
   data->titleParams = locaParams;
   data->contentParams = locaParams;
-  data->buttons.push_back(
-      Button(AlertModalButton::ModalButtonStyle::Normal, "Nav/Button/OK",
-             std::make_shared<AlertModalButton::CloseAlertModalResponse>(true, std::move(tcs), closeAlertModalEvent)));
+  std::shared_ptr<AlertModalButton::AlertModalResponseHandler> ok;
+  if (tcs)
+    ok = std::make_shared<WaitingCloseResponse>(true, std::move(tcs), closeAlertModalEvent);
+  else
+    ok = std::make_shared<AlertModalButton::CloseAlertModalResponse>(true, std::nullopt, closeAlertModalEvent);
+  data->buttons.push_back(Button(AlertModalButton::ModalButtonStyle::Normal, "Nav/Button/OK", std::move(ok)));
   return data;
 }
 

@@ -60,7 +60,22 @@ struct AlertModalData {
 
 }  // namespace tolva
 
+TOLVA_ENUM(tolva::AlertModalButton::ModalButtonStyle,
+           ({{"Normal", tolva::AlertModalButton::ModalButtonStyle::Normal},
+             {"CTA", tolva::AlertModalButton::ModalButtonStyle::CTA},
+             {"Warning", tolva::AlertModalButton::ModalButtonStyle::Warning}}));
+
 TOLVA_PAYLOAD_ALIASES(AlertModalData, ::tolva::RecordPayload<::tolva::AlertModalData>, ::tolva::policy::Pass,
+                      ::tolva::policy::Pass)
+TOLVA_PAYLOAD_ALIASES(AlertModalButton, ::tolva::RecordPayload<::tolva::AlertModalButton>, ::tolva::policy::Pass,
+                      ::tolva::policy::Pass)
+namespace tolva {
+/// A record's buttons, shared with the record that holds them; content cannot write one.
+struct AlertModalButtonListKind : ListPayload<AlertModalButton> {
+  static constexpr bool kStaticInContent = false;
+};
+}  // namespace tolva
+TOLVA_PAYLOAD_ALIASES(AlertModalButtonList, ::tolva::AlertModalButtonListKind, ::tolva::policy::Pass,
                       ::tolva::policy::Pass)
 
 namespace tolva {
@@ -94,7 +109,8 @@ struct AlertModalUtils {
   static void SendStandardAlert(const std::string& titleLocaKey, const std::string& contentLocaKey,
                                 AlertModalDataEvent* openAlertModalEvent, GlobalGameEvent* closeAlertModalEvent,
                                 AlertParams locaParams = nullptr);
-  /// Completes when the OK button has been pressed (after its close event).
+  /// Completes when the OK button has been pressed (after its close event), and also when the alert goes away
+  /// without a press: its look's close event is raised, or another record is raised on its open event.
   static Task<void> SendStandardAlertAndWaitForClose(std::string titleLocaKey, std::string contentLocaKey,
                                                      AlertModalDataEvent* openAlertModalEvent,
                                                      GlobalGameEvent* closeAlertModalEvent,

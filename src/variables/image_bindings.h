@@ -28,46 +28,6 @@ class BuildDetailsFromBuildManifest : public SceneStringViewBase {
   std::optional<std::string> Compute() override { return BuildFormattedString(); }
 };
 
-/// Draws a sprite definition into an image (its own object's when not set) with the palette effect its mode
-/// needs: palette rows come from the emblem and jersey tables. Hidden or disabled, it frees the picture; an empty
-/// definition or the address "NONE" empties the image. A scroll holder above it lays out again once a picture
-/// arrived.
-class DynamicImageFromSpriteDefinition : public Binding {
- public:
-  void Describe(Fields& f) override;
-  void OnCreate() override;
-  void OnDisable() override;
-  void OnValueChanged() override;
-
-  SpriteDefinitionReference _spriteDefinition;
-  BoolReference _greyedOut;
-  Handle<SpriteTable> _emblemColorConfig, _jerseyColorConfig;
-  Handle<Material> _normalMaterial, _palettedMaterialPortrait, _palettedEmblemTeamIconMaterial,
-      _palettedPortraitTeamIconMaterial, _palettedBichromaticMaterial;
-  Handle<Image> _image;
-  Handle<PalettedImage> _palettedImage;
-  Handle<PalettedTeamIcon> _palettedTeamIcon;
-  Handle<BichromaticPalettedImage> _bichromaticPalettedImage;
-
- protected:
-  Sources EventSources() override { return {_spriteDefinition, _greyedOut}; }
-  bool ReactToVisibility() const override { return true; }
-  void OnVisibilityChanged(bool visible) override;
-
- private:
-  void Resolve();
-  void MakeEmpty();
-  void Free();
-  /// Shows the address; the same address again only redraws.
-  void Load(const std::string& address);
-  std::string Lookup(const Handle<SpriteTable>& table, const std::optional<std::string>& name) const;
-  void SetEffects(PaletteEffect* enabled, bool greyed);
-  void ApplyBichromatic(const model::SpriteDefinition& d, bool greyed);
-
-  Handle<Entity> jiggleOwner_;
-  IScrollJiggle* jiggle_ = nullptr;
-};
-
 /// Puts a sprite definition's picture on a particle effect's graphic while enabled and shown.
 class ParticleMaterialFromSpriteDefinition : public Binding {
  public:

@@ -167,3 +167,23 @@ TEST_F(LoaderTest, CloneCopiesFieldsAndRemapsInnerLinks) {
   EXPECT_EQ(needle->partner.get(), needle) << "a link inside the copy points into the copy";
   EXPECT_EQ(needle->afterLoads, 1);
 }
+
+TEST_F(LoaderTest, CallbacksCanShowAndHideObjects) {
+  Runtime rt(std::make_unique<ManualClock>());
+  ContentLibrary lib(dir.string());
+  lib.LoadAll();
+  Write("scenes/Toggle.yaml", R"(
+- name: Panel
+- name: Closer
+  gauge: {onFull: [{call: "@Panel.Hide"}]}
+- name: Opener
+  gauge: {onFull: [{call: "@Panel.SetActive", with: true}]}
+)");
+  Scene& s = rt.AddScene("Toggle");
+  lib.Populate(s, "Toggle");
+  Object* panel = s.Root().Find("Panel");
+  s.Root().Find("Closer")->Get<Gauge>()->Fill();
+  EXPECT_FALSE(panel->ActiveSelf());
+  s.Root().Find("Opener")->Get<Gauge>()->Fill();
+  EXPECT_TRUE(panel->ActiveSelf());
+}

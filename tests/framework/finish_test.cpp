@@ -331,36 +331,3 @@ TEST(BuildDetails, NamesTheBuildAndTheIds) {
             "Custom build #0\ndevelop ()\nBuilt on now\nKilnar 1.0\nUserId ? / TeamId ?");
 }
 
-TEST_F(FinishTest, SpriteDefinitionPicksEffectsAndPalettes) {
-  auto& emblems = rt->assets().Create<Table>("Emblems");
-  auto& jerseys = rt->assets().Create<Table>("Jerseys");
-  auto& def = rt->assets().Create<SpriteDefinitionGlobalVariable>("Def");
-  Object& o = Make("Img");
-  auto& image = o.Add<Image>();
-  auto& plain = o.Add<PalettedImage>();
-  auto& team = o.Add<PalettedTeamIcon>();
-  auto& two = o.Add<BichromaticPalettedImage>();
-  auto& binding = o.Add<DynamicImageFromSpriteDefinition>();
-  binding._spriteDefinition.UseGlobal(&def);
-  binding._emblemColorConfig = Handle<SpriteTable>(&emblems);
-  binding._jerseyColorConfig = Handle<SpriteTable>(&jerseys);
-  o.SetActive(true);
-
-  def.Set(model::SpriteDefinition::Make("Emblem/A", "Ignored", "Red", "Blue", model::ImageType::EMBLEM_BRANDED));
-  EXPECT_EQ(image.sprite.address, "Emblem/A");
-  EXPECT_TRUE(team.Enabled());
-  EXPECT_FALSE(plain.Enabled());
-  EXPECT_EQ(team.basePalette, "row:Emblem_BaseColours") << "whatever the definition's palette says";
-  EXPECT_EQ(team.teamColorA, "row:Red");
-
-  def.Set(model::SpriteDefinition::Make("Face", "Skin_01", {}, {}, model::ImageType::PORTRAIT_BICHROMATIC));
-  EXPECT_TRUE(Logged("has mode BICHROMATIC but has 1 palettes: Skin_01"));
-  EXPECT_TRUE(two.Enabled());
-  EXPECT_EQ(two.paletteBG, "row:Skin_01");
-  EXPECT_EQ(two.paletteFG, "") << "the missing second palette is none";
-
-  def.Set(model::SpriteDefinition::Make("NONE", {}, {}, {}, model::ImageType::RAW_IMAGE));
-  EXPECT_FALSE(image.Enabled());
-  EXPECT_FALSE(two.Enabled());
-  EXPECT_EQ(image.sprite.address, "") << "the picture is released";
-}

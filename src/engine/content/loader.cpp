@@ -52,6 +52,8 @@ void DescribeEntity(Entity* e, Fields& f) {
     c->Describe(f);
   else if (auto* a = dynamic_cast<Asset*>(e))
     a->Describe(f);
+  else if (auto* o = dynamic_cast<Object*>(e))
+    o->DescribeOperations(f);
 }
 
 template <class T>
@@ -602,6 +604,7 @@ void LoadCallbacks(void* ptr, const Node& node, LoadContext& ctx) {
       std::vector<Entity*> candidates;
       if (auto* o = dynamic_cast<Object*>(e)) {
         for (auto& c : o->Components()) candidates.push_back(c.get());
+        candidates.push_back(o);
       } else {
         candidates.push_back(e);
       }

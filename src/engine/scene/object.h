@@ -58,6 +58,12 @@ class Object : public Entity {
   bool ActiveInHierarchy() const { return activeInHierarchy_; }
   /// Runs enable or disable callbacks of this object and its descendants at once.
   void SetActive(bool active);
+  void Show() { SetActive(true); }
+  void Hide() { SetActive(false); }
+  /// The operations content may call on an object itself (`@Panel.Show`), after those of its components.
+  void DescribeOperations(Fields& f) {
+    f.Op("SetActive", &Object::SetActive).Op("Show", &Object::Show).Op("Hide", &Object::Hide);
+  }
 
   // --- components
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }

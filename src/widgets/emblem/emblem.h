@@ -1,0 +1,21 @@
+#pragma once
+// A club's emblem in the club's colours, with its badge.
+#include "widgets/portrait/sprite_image.h"
+
+namespace tolva {
+
+/// Draws a branding's emblem and badge; owners call `Set`.
+class EmblemFromBrandingWI : public WidgetInterface {
+ public:
+  void Describe(Fields& f) override { f("_emblem", emblem)("_badge", badge); }
+  /// An empty emblem or badge leaves that picture as it was, so reused rows must set both.
+  void Set(const model::Ptr<model::Branding>& branding, bool isGreyedOut = false);
+
+  Handle<DynamicImageFromSpriteDefinitionWI> emblem;
+  Handle<Image> badge;
+
+ protected:
+  void Setup() override {}
+};
+
+}  // namespace tolva

@@ -1,0 +1,82 @@
+#pragma once
+// Images by name: sprites by catalogue address on UI images and map sprites, pictures downloaded from the content
+// host, and the tables from keys to image names.
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backend/content/addressable.h"
+#include "backend/content/cdn_system.h"
+#include "engine/ui/image.h"
+#include "engine/ui/layout.h"
+#include "framework/basic_payloads.h"
+#include "framework/binding.h"
+#include "framework/layout_event.h"
+#include "model/branding.h"
+
+namespace tolva {
+
+/// Whether a widget gives its sprite back when disabled, or keeps it until it is destroyed.
+enum class UnloadMode : int32_t { WhenDisabled = 0, WhenDestroyed = 1 };
+
+/// What shows a sprite definition: reward rows hand their icons to it.
+class ISpriteDefinitionView {
+ public:
+  virtual ~ISpriteDefinitionView() = default;
+  /// Shows the definition (none hides), not greyed out and without a colour override.
+  virtual void ShowDefinition(const model::Ptr<model::SpriteDefinition>& definition) = 0;
+};
+
+/// A sprite by address on the UI image of its object, set by its parent widget. The sprite is on the image when
+/// `Set` returns; it comes back when the widget is enabled again.
+class ImageFromAddressableWI : public WidgetInterface, public ISpriteDefinitionView {
+ public:
+  void Describe(Fields& f) override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+  virtual void Set(const std::string& address, bool isGreyedOut, std::optional<Color> color, ImageType imageType,
+                   UnloadMode unloadMode);
+  void Set(const std::string& address) {
+    Set(address, false, std::nullopt, ImageType::Simple, UnloadMode::WhenDisabled);
+  }
+  void SetColor(std::optional<Color> color);
+  void SetIsGreyedOut(bool value);
+  bool IsGreyedOut() const { return Target() && Target()->greyed; }
+  /// Raw definitions: the sprite with its palette.
+  void ShowDefinition(const model::Ptr<model::SpriteDefinition>& definition) override;
+  const std::string& LastUsedAddress() const { return _lastUsedAddress; }
+  backend::AddressableAssetLoader& Loader() { return _addressableAssetLoader; }
+
+  Handle<Image> _image;
+
+ protected:
+  void Setup() override {}
+  Image* Target() const;
+  backend::AddressableAssetLoader _addressableAssetLoader;
+  UnloadMode _unloadMode = UnloadMode::WhenDisabled;
+  bool _isGreyedOut = false;
+  std::string _lastUsedAddress;
+};
+
+/// The same with the current language appended to the address ("_" and the code in lower case, inside the
+/// brackets of an atlas address); reloads on every language change.
+class LocalizedImageFromAddressableWI : public ImageFromAddressableWI {
+ public:
+  using ImageFromAddressableWI::Set;
+  void Set(const std::string& address, bool isGreyedOut, std::optional<Color> color, ImageType imageType,
+           UnloadMode unloadMode) override;
+  void OnLanguageChange();
+  /// "Icons/Atlas[Flag]" with "de" gives "Icons/Atlas[Flag_de]"; "Misc/Banner" gives "Misc/Banner_de".
+  static std::string Suffixed(const std::string& address, const std::string& language);
+
+ protected:
+  void Setup() override;
+};
+
+}  // namespace tolva
+
+TOLVA_ENUM(tolva::UnloadMode,
+           {{"WhenDisabled", tolva::UnloadMode::WhenDisabled}, {"WhenDestroyed", tolva::UnloadMode::WhenDestroyed}});

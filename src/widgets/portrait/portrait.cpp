@@ -1,0 +1,181 @@
+#include "widgets/portrait/portrait.h"
+
+#include <cstdio>
+
+#include "framework/enum_util.h"
+
+namespace tolva {
+
+namespace portrait {
+using model::ImageType;
+using model::ProfilePictureSetup;
+
+const std::array<Layer, 16>& Layers() {
+  static const std::array<Layer, 16> layers{{
+      {&ProfilePictureSetup::background, "Background", ImageType::PORTRAIT},
+      {&ProfilePictureSetup::hairBack, "HairBack", ImageType::PORTRAIT},
+      {&ProfilePictureSetup::body, "Body", ImageType::PORTRAIT},
+      {&ProfilePictureSetup::head, "Head", ImageType::PORTRAIT},
+      {&ProfilePictureSetup::face, "Face", ImageType::PORTRAIT},
+      {&ProfilePictureSetup::hairMid, "HairMid", ImageType::PORTRAIT},
+      {&ProfilePictureSetup::shirt, "Shirt", ImageType::PORTRAIT},
+      {&ProfilePictureSetup::jersey, "Jersey", ImageType::PORTRAIT_BRANDED},
+      {&ProfilePictureSetup::forearms, "Forearms", ImageType::PORTRAIT},
+      {&ProfilePictureSetup::neckAccessory, "NeckAccessory", ImageType::PORTRAIT},
+      {&ProfilePictureSetup::vest, "Vest", ImageType::PORTRAIT},
+      {&ProfilePictureSetup::jacket, "Jacket", ImageType::PORTRAIT},
+      {&ProfilePictureSetup::faceAccessory, "FaceAccessory", ImageType::PORTRAIT},
+      {&ProfilePictureSetup::glasses, "Glasses", ImageType::PORTRAIT},
+      {&ProfilePictureSetup::hairFront, "HairFront", ImageType::PORTRAIT},
+      {&ProfilePictureSetup::hat, "Hat", ImageType::PORTRAIT},
+  }};
+  return layers;
+}
+
+/// "_backgroundSetup" for "Background".
+const std::array<std::string, 16>& FieldNames() {
+  static const std::array<std::string, 16> names = [] {
+    std::array<std::string, 16> out;
+    for (size_t i = 0; i < 16; ++i) {
+      std::string n = Layers()[i].name;
+      n[0] = static_cast<char>(n[0] - 'A' + 'a');
+      out[i] = "_" + n + "Setup";
+    }
+    return out;
+  }();
+  return names;
+}
+
+std::array<model::Ptr<model::VanityItem>, 4> WornInOrder(const ProfilePictureSetup& setup) {
+  const auto& v = setup.vanityitems;
+  if (!v) return {};
+  return {v->eye, v->beard, v->neck, v->head};
+}
+
+bool IsLayerInVanityItem(const std::string& layer, const model::VanityItem* item) {
+  if (!item || !item->assets) return false;
+  for (auto& a : *item->assets)
+    if (a && a->layer == layer) return true;
+  return false;
+}
+
+bool WillBeOverriddenByVanity(const ProfilePictureSetup* setup, const std::string& layer) {
+  if (!setup) return false;
+  for (auto& item : WornInOrder(*setup))
+    if (IsLayerInVanityItem(layer, item.get())) return true;
+  return false;
+}
+
+namespace {
+std::string GradientColour() {
+  char text[32];
+  std::snprintf(text, sizeof text, "Emblem_Gradient_%02d", GameRandom().Range(1, 25));
+  return text;
+}
+
+bool KeepsItsMode(const model::SpriteDefinition& d) {
+  bool rawJersey = d.mode == ImageType::RAW_IMAGE && d.sprite && d.sprite->ends_with("__Raw");
+  return rawJersey || d.mode == ImageType::PORTRAIT_BICHROMATIC;
+}
+}  // namespace
+
+model::Ptr<model::SpriteDefinition> LayerDefinition(const model::Ptr<model::SpriteDefinition>& given, ImageType mode,
+                                                    const std::string& layer, bool isBig,
+                                                    const model::Ptr<model::SpriteDefinition>& shownNow) {
+  if (!given || !given->sprite || *given->sprite == "NONE" || *given->sprite == "JerseyNONE") return nullptr;
+  auto copy = std::make_shared<model::SpriteDefinition>(*given);
+  if (!KeepsItsMode(*given)) copy->mode = mode;
+  if (copy->mode == ImageType::PORTRAIT_BRANDED && !given->colorA) {
+    copy->colorA = GradientColour();
+    copy->colorB = GradientColour();
+  }
+  if (!copy->palette) copy->palette = shownNow ? shownNow->palette : std::nullopt;
+  const std::string& name = *given->sprite;
+  copy->sprite = isBig ? "Portrait/Large/" + layer + "/" + name : "Portrait/Small/" + layer + "/Atlas[" + name + "]";
+  return copy;
+}
+}  // namespace portrait
+
+namespace {
+/// Draws each layer that no worn item replaces, then the worn items' layers, into the slots; `draw(slot, mode,
+/// definition, layer)` does one. The slot map is refilled with every layer.
+template <class Slot, class Draw>
+void Compose(const model::ProfilePictureSetup& setup, const model::Ptr<model::Branding>& branding,
+             const std::array<Handle<Slot>, 16>& layers, std::map<std::string, Slot*>& slots, Draw draw) {
+  slots.clear();
+  for (size_t i = 0; i < layers.size(); ++i) {
+    const portrait::Layer& layer = portrait::Layers()[i];
+    bool jersey = layer.field == &model::ProfilePictureSetup::jersey;
+    auto data = jersey && branding ? branding->JerseySpriteDefinition() : setup.*layer.field;
+    if (!portrait::WillBeOverriddenByVanity(&setup, layer.name)) draw(layers[i].get(), layer.mode, data, layer.name);
+    slots[layer.name] = layers[i].get();
+  }
+  for (auto& item : portrait::WornInOrder(setup)) {
+    if (!item || !item->assets) continue;
+    for (auto& asset : *item->assets) {
+      if (!asset || !asset->layer || asset->layer->empty()) continue;
+      auto at = slots.find(*asset->layer);
+      if (at == slots.end()) continue;  // not one of the sixteen
+      draw(at->second, model::ImageType::PORTRAIT, asset->definition, at->first);
+    }
+  }
+}
+}  // namespace
+
+// ---- the widget -----------------------------------------------------------------------------------------------------
+
+void PortraitFromProfilePictureSetupWI::Describe(Fields& f) {
+  for (size_t i = 0; i < layers.size(); ++i) f(portrait::FieldNames()[i].c_str(), layers[i]);
+}
+
+void PortraitFromProfilePictureSetupWI::Set(const model::Ptr<model::ProfilePictureSetup>& setup,
+                                            const model::Ptr<model::Branding>& branding, bool isBig, bool isGreyedOut) {
+  if (!setup) throw std::invalid_argument("a portrait needs its set-up");
+  Compose(*setup, branding, layers, vanitySlotData,
+          [&](DynamicImageFromSpriteDefinitionWI* image, model::ImageType mode,
+              const model::Ptr<model::SpriteDefinition>& data,
+              const std::string& layer) { SetImage(image, mode, data, layer, isBig, isGreyedOut); });
+}
+
+void PortraitFromProfilePictureSetupWI::SetImage(DynamicImageFromSpriteDefinitionWI* image, model::ImageType mode,
+                                                 const model::Ptr<model::SpriteDefinition>& data,
+                                                 const std::string& layer, bool isBig, bool isGreyedOut) {
+  if (!image) return;  // a layer the scene leaves out
+  auto shown = portrait::LayerDefinition(data, mode, layer, isBig, image->GetSpriteDefinition());
+  image->Set(shown, isGreyedOut);
+}
+
+// ---- the binding ----------------------------------------------------------------------------------------------------
+
+void PortraitFromProfilePictureSetup::Describe(Fields& f) {
+  f("_profilePictureSetup", profilePictureSetup)("_branding", branding)("_isBig", isBig);
+  for (size_t i = 0; i < layers.size(); ++i) f(portrait::FieldNames()[i].c_str(), layers[i]);
+}
+
+void PortraitFromProfilePictureSetup::OnEnable() {
+  Binding::OnEnable();
+  WantUpdates(true);
+}
+
+void PortraitFromProfilePictureSetup::LateUpdate(float) {
+  if (!hasNewData) return;
+  hasNewData = false;
+  Draw();
+}
+
+void PortraitFromProfilePictureSetup::Draw() {
+  auto setup = profilePictureSetup.Value();
+  if (!setup) return;
+  bool big = isBig.Value().value_or(false);
+  Compose(*setup, branding.Value(), layers, vanitySlotData,
+          [&](SpriteDefinitionSceneVariable* var, model::ImageType mode,
+              const model::Ptr<model::SpriteDefinition>& data, const std::string& layer) {
+            if (var) var->Set(portrait::LayerDefinition(data, mode, layer, big, var->Value()));
+          });
+}
+
+TOLVA_COMPONENT(PortraitFromProfilePictureSetupWI);
+TOLVA_COMPONENT(PortraitFromProfilePictureSetup);
+TOLVA_COMPONENT(ProfilePictureSetupFromPlayer);
+
+}  // namespace tolva

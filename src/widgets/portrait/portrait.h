@@ -1,0 +1,92 @@
+#pragma once
+// Player portraits composed from sixteen layered sprite definitions, the club's jersey and the vanity items worn.
+#include <array>
+#include <map>
+#include <string>
+
+#include "engine/scene/runtime.h"
+#include "widgets/portrait/sprite_image.h"
+
+namespace tolva {
+
+namespace portrait {
+/// One layer: its field in the set-up, its name (also the key of vanity overrides) and its mode.
+struct Layer {
+  model::Ptr<model::SpriteDefinition> model::ProfilePictureSetup::* field;
+  const char* name;
+  model::ImageType mode;
+};
+/// The sixteen layers in drawing order.
+const std::array<Layer, 16>& Layers();
+
+/// Whether a worn eye, beard, neck or head item replaces the layer.
+bool WillBeOverriddenByVanity(const model::ProfilePictureSetup* setup, const std::string& layer);
+bool IsLayerInVanityItem(const std::string& layer, const model::VanityItem* item);
+/// The worn items in the order they are applied: eye, beard, neck, head.
+std::array<model::Ptr<model::VanityItem>, 4> WornInOrder(const model::ProfilePictureSetup& setup);
+
+/// The definition a layer draws, or none to clear it: a copy in the layer's mode (a raw jersey and a two-palette
+/// layer keep theirs), with random gradient team colours for a branded layer without colour A, the palette
+/// shown now when it has none, and the sprite's full address in the small atlas or among the large sprites.
+/// The definition given is not changed.
+model::Ptr<model::SpriteDefinition> LayerDefinition(const model::Ptr<model::SpriteDefinition>& given,
+                                                    model::ImageType mode, const std::string& layer, bool isBig,
+                                                    const model::Ptr<model::SpriteDefinition>& shownNow);
+}  // namespace portrait
+
+/// Draws a portrait into its sixteen layer images; owners call `Set`.
+class PortraitFromProfilePictureSetupWI : public WidgetInterface {
+ public:
+  void Describe(Fields& f) override;
+  /// Draws the set-up; with a branding its jersey replaces the set-up's. The set-up must be given.
+  void Set(const model::Ptr<model::ProfilePictureSetup>& profilePictureSetup,
+           const model::Ptr<model::Branding>& branding, bool isBig, bool isGreyedOut);
+
+  std::array<Handle<DynamicImageFromSpriteDefinitionWI>, 16> layers;
+  std::map<std::string, DynamicImageFromSpriteDefinitionWI*> vanitySlotData;
+
+ protected:
+  void Setup() override {}
+
+ private:
+  void SetImage(DynamicImageFromSpriteDefinitionWI* image, model::ImageType mode,
+                const model::Ptr<model::SpriteDefinition>& data, const std::string& layer, bool isBig,
+                bool isGreyedOut);
+};
+
+/// The portrait of a set-up variable drawn into sixteen layer variables, at most once a frame after any change.
+class PortraitFromProfilePictureSetup : public Binding {
+ public:
+  void Describe(Fields& f) override;
+  void OnEnable() override;
+  void LateUpdate(float dt) override;
+  void OnValueChanged() override { hasNewData = true; }
+  /// Composes the layers now.
+  void Draw();
+
+  ProfilePictureSetupReference profilePictureSetup;
+  BrandingReference branding;
+  BoolReference isBig;
+  std::array<Handle<SpriteDefinitionSceneVariable>, 16> layers;
+  std::map<std::string, SpriteDefinitionSceneVariable*> vanitySlotData;
+  bool hasNewData = false;
+
+ protected:
+  Sources EventSources() override { return {profilePictureSetup, branding}; }
+};
+
+/// The player's portrait; none without a player.
+class ProfilePictureSetupFromPlayer : public SceneProfilePictureSetupViewBase {
+ public:
+  void Describe(Fields& f) override { f("_player", player); }
+  model::Ptr<model::ProfilePictureSetup> Compute() override {
+    auto p = player.Value();
+    return p ? p->profilePicture : nullptr;
+  }
+  PlayerReference player;
+
+ protected:
+  Sources EventSources() override { return {player}; }
+};
+
+}  // namespace tolva

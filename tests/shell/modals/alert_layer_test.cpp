@@ -1,0 +1,114 @@
+// The alert layer from the shipped templates: every look shows its records, its buttons follow their styles,
+// a press runs the response, and a waiting alert ends however it goes away.
+#include "engine/core/scheduler.h"
+#include "shell/modals/alert_modal_system.h"
+#include "tests/shell/modals/modal_scene.h"
+
+using namespace tolva;
+using Style = AlertModalButton::ModalButtonStyle;
+
+namespace {
+
+const char* kScene = R"(
+- {name: Main, use: MainCanvas}
+- {name: Alerts, use: AlertModalLayer}
+)";
+
+struct Pressed : AlertModalButton::AlertModalResponseHandler {
+  explicit Pressed(std::vector<std::string>& log, std::string name) : log(log), name(std::move(name)) {}
+  void OnButtonPressed() override { log.push_back(name); }
+  std::vector<std::string>& log;
+  std::string name;
+};
+
+class AlertLayerTest : public modal_test::ModalScene {
+ protected:
+  void SetUp() override { Load(kScene); }
+  AlertModalDataEvent& Open(const char* name) { return Asset<AlertModalDataEvent>(name); }
+  GlobalGameEvent& Close() { return Asset<GlobalGameEvent>("CloseAlertModal"); }
+  WidgetsFromAlertModalButtons& Buttons(const std::string& look) {
+    return *Find("Alerts/" + look + "/Frame/Panel/Buttons")->Get<WidgetsFromAlertModalButtons>();
+  }
+  bool Up(const std::string& look) { return !Find("Alerts/" + look + "/Frame")->Get<ModalTransition>()->IsHidden(); }
+  /// The visible look of row `i`, with its caption (styled texts end in a space).
+  std::string RowLook(const std::string& look, size_t i) {
+    Object* row = Buttons(look).Row(i);
+    if (!row) return "<no row>";
+    for (const char* style : {"Normal", "CTA", "Warning"})
+      if (row->Find(std::string("Looks/") + style)->ActiveSelf())
+        return std::string(style) + " " + row->Find(std::string("Looks/") + style + "/Caption")->Get<Label>()->text;
+    return "<hidden>";
+  }
+  Object& RowButton(const std::string& look, size_t i, const char* style) {
+    return *Buttons(look).Row(i)->Find(std::string("Looks/") + style);
+  }
+  std::shared_ptr<AlertModalData> Confirmation(std::vector<std::string>& log) {
+    auto d = std::make_shared<AlertModalData>();
+    d->title = model::MessageText::FromRawString("Release #player?");
+    d->content = model::MessageText::FromLocaKey("Nav/Button/ConfirmPrice");
+    d->contentParams = std::make_shared<model::LocaParams>(model::LocaParams{{"AMOUNT", "300"}});
+    d->buttons.push_back(
+        AlertModalUtils::Button(Style::Normal, "Nav/Button/Cancel", std::make_shared<Pressed>(log, "no")));
+    d->buttons.push_back(
+        AlertModalUtils::Button(Style::Warning, "Nav/Button/OK", std::make_shared<Pressed>(log, "yes")));
+    return d;
+  }
+};
+
+}  // namespace
+
+TEST_F(AlertLayerTest, EachLookShowsItsRecordWithTextsAndStyledButtons) {
+  std::vector<std::string> log;
+  Open("OpenWarningModal").Invoke(Confirmation(log));
+  Frames(20);
+  EXPECT_TRUE(Up("WarningAlert"));
+  EXPECT_FALSE(Up("StandardAlert") || Up("CTAAlert")) << "only the look whose event was raised";
+  EXPECT_EQ(Text("Alerts/WarningAlert/Frame/Panel/Title"), "Release <style=Hashtag>#player?</style> ");
+  EXPECT_EQ(Text("Alerts/WarningAlert/Frame/Panel/Content"), "Confirm 300 ");
+  ASSERT_EQ(Buttons("WarningAlert").RowCount(), 2u);
+  EXPECT_EQ(RowLook("WarningAlert", 0), "Normal Cancel ");
+  EXPECT_EQ(RowLook("WarningAlert", 1), "Warning OK ");
+
+  Tap(RowButton("WarningAlert", 1, "Warning"));
+  EXPECT_EQ(log, (std::vector<std::string>{"yes"})) << "the press runs the pressed button's response only";
+
+  AlertModalUtils::SendStandardAlert("Nav/Button/Gaminghouse", "Nav/Button/Cancel", &Open("OpenCTAModal"), &Close());
+  Frames(20);
+  EXPECT_TRUE(Up("CTAAlert"));
+  EXPECT_EQ(Text("Alerts/CTAAlert/Frame/Panel/Title"), "Gaming house ");
+  ASSERT_EQ(Buttons("CTAAlert").RowCount(), 1u);
+  EXPECT_EQ(RowLook("CTAAlert", 0), "Normal OK ");
+  Tap(RowButton("CTAAlert", 0, "Normal"));
+  Frames(20);
+  EXPECT_FALSE(Up("CTAAlert") || Up("WarningAlert")) << "the shared close event closes every look";
+  EXPECT_EQ(Buttons("CTAAlert").RowCount(), 0u) << "a closed look lets go of its record";
+}
+
+TEST_F(AlertLayerTest, AWaitingAlertEndsByOkByReplacementAndByCloseAll) {
+  int finished = 0;
+  auto wait = [&]() -> Task<void> {
+    co_await AlertModalUtils::SendStandardAlertAndWaitForClose("Nav/Button/OK", "Nav/Button/Cancel",
+                                                               &Open("OpenAlertModal"), &Close());
+    ++finished;
+  };
+  Task<void> pressed = wait();
+  Frames(20);
+  Tap(RowButton("StandardAlert", 0, "Normal"));
+  Frames(20);
+  EXPECT_EQ(finished, 1) << "OK";
+  EXPECT_FALSE(Up("StandardAlert"));
+
+  Task<void> replaced = wait();
+  Frames(20);
+  AlertModalUtils::SendStandardAlert("Nav/Button/OK", "Nav/Button/OK", &Open("OpenAlertModal"), &Close());
+  Frames(20);
+  EXPECT_EQ(finished, 2) << "another record on the same look replaced it";
+  EXPECT_TRUE(Up("StandardAlert"));
+
+  Task<void> closedAll = wait();
+  Frames(20);
+  CanvasUpdater::CloseAllModals();
+  Frames(20);
+  EXPECT_EQ(finished, 3) << "closed without a press";
+  EXPECT_TRUE(CanvasUpdater::Stack().empty());
+}

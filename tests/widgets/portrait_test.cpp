@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "engine/scene/runtime.h"
+#include "widgets/emblem/emblem.h"
+#include "widgets/portrait/portrait.h"
+
+using namespace tolva;
+using Mode = model::ImageType;
+using model::Ptr;
+using model::SpriteDefinition;
+
+namespace {
+Ptr<SpriteDefinition> Def(const char* sprite, model::Str palette, Mode mode = Mode::PORTRAIT) {
+  return SpriteDefinition::Make(sprite, std::move(palette), std::nullopt, std::nullopt, mode);
+}
+}  // namespace
+
+TEST(PortraitLayerTest, AddressesNameTheSmallAtlasOrTheLargeSprite) {
+  auto head = Def("Head_02", "Skin_01");
+  EXPECT_EQ(*portrait::LayerDefinition(head, Mode::PORTRAIT, "Head", false, nullptr)->sprite,
+            "Portrait/Small/Head/Atlas[Head_02]");
+  EXPECT_EQ(*portrait::LayerDefinition(head, Mode::PORTRAIT, "Head", true, nullptr)->sprite,
+            "Portrait/Large/Head/Head_02");
+  EXPECT_EQ(*head->sprite, "Head_02") << "the record given is left alone";
+  for (const char* none : {"NONE", "JerseyNONE"})
+    EXPECT_EQ(portrait::LayerDefinition(Def(none, "Skin_01"), Mode::PORTRAIT, "Jersey", false, nullptr), nullptr);
+  auto noPalette = Def("Hair_01", std::nullopt);
+  EXPECT_EQ(*portrait::LayerDefinition(noPalette, Mode::PORTRAIT, "HairFront", false, Def("x", "Hair_Red"))->palette,
+            "Hair_Red")
+      << "a layer without palette inherits the one shown";
+}
+
+TEST(PortraitLayerTest, ModesAreSetOnTheCopyAndRawJerseysAndTwoPaletteLayersKeepTheirs) {
+  struct Case {
+    Ptr<SpriteDefinition> given;
+    Mode layerMode, drawn;
+  } cases[] = {
+      {Def("Jersey01", "Cloth_White_01", Mode::RAW_IMAGE), Mode::PORTRAIT_BRANDED, Mode::PORTRAIT_BRANDED},
+      {Def("Jersey05__Raw", "Cloth_White_01", Mode::RAW_IMAGE), Mode::PORTRAIT_BRANDED, Mode::RAW_IMAGE},
+      {Def("Hat_01", "A,B", Mode::PORTRAIT_BICHROMATIC), Mode::PORTRAIT, Mode::PORTRAIT_BICHROMATIC},
+  };
+  for (auto& c : cases) {
+    Mode before = c.given->mode;
+    EXPECT_EQ(portrait::LayerDefinition(c.given, c.layerMode, "Jersey", false, nullptr)->mode, c.drawn)
+        << *c.given->sprite;
+    EXPECT_EQ(c.given->mode, before);
+  }
+}
+
+TEST(PortraitLayerTest, ABrandedLayerWithoutColourADrawsTwoGradientColours) {
+  std::regex gradient("Emblem_Gradient_(0[1-9]|1[0-9]|2[0-4])");
+  auto jersey = Def("Jersey01", "Cloth_White_01", Mode::PORTRAIT_BRANDED);
+  for (int i = 0; i < 40; ++i) {
+    auto drawn = portrait::LayerDefinition(jersey, Mode::PORTRAIT_BRANDED, "Jersey", false, nullptr);
+    EXPECT_TRUE(std::regex_match(*drawn->colorA, gradient)) << *drawn->colorA;
+    EXPECT_TRUE(std::regex_match(*drawn->colorB, gradient)) << *drawn->colorB;
+  }
+  EXPECT_FALSE(jersey->colorA);
+}
+
+class PortraitWidgetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
+    Object& root = rt->AddScene("S").Root().AddChild("Portrait");
+    widget = &root.Add<PortraitFromProfilePictureSetupWI>();
+    for (size_t i = 0; i < 16; ++i) {
+      Object& layer = root.AddChild(portrait::Layers()[i].name);
+      layer.Add<Image>();
+      widget->layers[i] = Handle<DynamicImageFromSpriteDefinitionWI>(&layer.Add<DynamicImageFromSpriteDefinitionWI>());
+    }
+  }
+  DynamicImageFromSpriteDefinitionWI& Layer(const char* name) {
+    for (size_t i = 0; i < 16; ++i)
+      if (std::string(portrait::Layers()[i].name) == name) return *widget->layers[i];
+    throw std::logic_error(name);
+  }
+  std::unique_ptr<Runtime> rt;
+  PortraitFromProfilePictureSetupWI* widget = nullptr;
+};
+
+TEST_F(PortraitWidgetTest, WornItemsReplaceTheirLayersAndBrandingDressesTheJersey) {
+  auto setup = std::make_shared<model::ProfilePictureSetup>();
+  setup->head->sprite = "Head_01";
+  setup->hairFront->sprite = "Hair_01";
+  setup->hat->sprite = "Hat_01";
+  auto cap = std::make_shared<model::VanityItem>();
+  cap->assets = std::make_shared<std::vector<Ptr<model::SpriteOverride>>>();
+  for (const char* layer : {"HairFront", "Hat", "Tail"}) {
+    auto o = std::make_shared<model::SpriteOverride>();
+    o->layer = layer;
+    o->definition = Def("Cap_01", "Hair_Red");
+    cap->assets->push_back(o);
+  }
+  setup->vanityitems->head = cap;
+  auto branding = std::make_shared<model::Branding>();
+  branding->colorA = "Emblem_Gradient_03";
+  branding->jerseyPattern = "02";
+  widget->Set(setup, branding, false, false);
+  EXPECT_EQ(*Layer("Head").GetSpriteDefinition()->sprite, "Portrait/Small/Head/Atlas[Head_01]");
+  EXPECT_EQ(*Layer("HairFront").GetSpriteDefinition()->sprite, "Portrait/Small/HairFront/Atlas[Cap_01]");
+  EXPECT_EQ(*Layer("Hat").GetSpriteDefinition()->sprite, "Portrait/Small/Hat/Atlas[Cap_01]");
+  EXPECT_EQ(*Layer("Jersey").GetSpriteDefinition()->sprite, "Portrait/Small/Jersey/Atlas[Jersey02]");
+  EXPECT_EQ(*Layer("Jersey").GetSpriteDefinition()->colorA, "Emblem_Gradient_03");
+  EXPECT_EQ(widget->vanitySlotData.size(), 16u) << "the layer outside the sixteen is skipped";
+  EXPECT_THROW(widget->Set(nullptr, branding, false, false), std::invalid_argument);
+}
+
+TEST_F(PortraitWidgetTest, AnImageDrawsItsModeThroughOneEffect) {
+  auto& table = rt->assets().Create<PaletteTable>("Emblem");
+  table.prefix = "Emblem/";
+  table.names = {"Emblem_BaseColours", "Red", "Blue"};
+  auto& image = Layer("Head");
+  image.emblemColorConfig = Handle<PaletteTable>(&table);
+  image.Set(SpriteDefinition::Make("Emblem/Icons/Atlas[Emblem_01]", std::nullopt, "Red", "Blue", Mode::EMBLEM_BRANDED),
+            true);
+  Image& drawn = *image.image;
+  Object& o = drawn.object();
+  auto* team = o.Get<PalettedTeamIcon>();
+  EXPECT_EQ(drawn.sprite.address, "Emblem/Icons/Atlas[Emblem_01]");
+  EXPECT_TRUE(team->Enabled() && team->greyedOut);
+  EXPECT_FALSE(o.Get<PalettedImage>()->Enabled() || o.Get<BichromaticPalettedImage>()->Enabled());
+  EXPECT_EQ(team->basePalette + " " + team->teamColorA + " " + team->teamColorB,
+            "Emblem/Emblem_BaseColours Emblem/Red Emblem/Blue");
+  image.Set(
+      SpriteDefinition::Make("Misc/Img_Loadingscreen_1", std::nullopt, std::nullopt, std::nullopt, Mode::RAW_IMAGE),
+      true);
+  EXPECT_FALSE(team->Enabled());
+  EXPECT_TRUE(drawn.palette.empty());
+  EXPECT_FALSE(drawn.greyed) << "raw images never grey out";
+  image.Set(nullptr);
+  EXPECT_FALSE(drawn.Enabled());
+}
