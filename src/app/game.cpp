@@ -8,14 +8,14 @@
 #include <sstream>
 #include <thread>
 
+#include "app/boot/boot.h"
+#include "backend/api.h"
 #include "engine/content/library.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/log.h"
 #include "engine/core/scheduler.h"
 #include "engine/scene/runtime.h"
 #include "engine/services/settings.h"
-#include "app/boot/boot.h"
-#include "backend/api.h"
 #include "server/bundled.h"
 #include "services/app/app_systems.h"
 #include "services/app/app_utilities.h"
@@ -59,8 +59,10 @@ bool AcceptableBackendUrl(const std::string& url, std::string& error) {
   if (url.starts_with("http://")) {
     std::string rest = url.substr(7);
     std::string host = rest.substr(0, rest.find_first_of("/?#"));
-    if (host.starts_with("[")) host = host.substr(0, host.find(']') + 1);
-    else host = host.substr(0, host.find(':'));
+    if (host.starts_with("["))
+      host = host.substr(0, host.find(']') + 1);
+    else
+      host = host.substr(0, host.find(':'));
     if (host == "localhost" || host == "[::1]" || host.starts_with("127.")) return true;
     error = "plain http is only for a backend on this machine; use https for " + host;
     return false;
@@ -130,7 +132,7 @@ bool Game::Start() {
     if (options_.headless)  // no desktop to open pages on; the request is only noted
       ExternalNavigationSystem::Opener() = [](const std::string&) { log::Info("a web page would open here"); };
     if (!ConnectBackend()) throw std::runtime_error("no backend to talk to");
-    std::string first = StartScene(*content_);
+    std::string first = options_.scene.empty() ? StartScene(*content_) : options_.scene;
     if (first.empty()) {
       log::Warn("the content in " + options_.contentDir + " has no scenes");
       return;

@@ -201,8 +201,8 @@ void TolvaAPI::ShowClientOutdatedErrorPopup() {
   a->content = model::MessageText::FromLocaKey("Modal/Error/ClientMismatch/Content");
   a->titleParams = params;
   a->contentParams = params;
-  a->buttons.push_back(Button("Nav/Button/OpenGooglePlayStore",
-                              std::make_shared<UpdateClientClickHandler>(closeAlertModalEvent, openUrlEvent, storeUrl)));
+  a->buttons.push_back(Button("Nav/Button/OpenGooglePlayStore", std::make_shared<UpdateClientClickHandler>(
+                                                                    closeAlertModalEvent, openUrlEvent, storeUrl)));
   OpenAlert(a);
 }
 

@@ -36,7 +36,8 @@ class TolvaAPIEnvironment {
 /// Answers of the client's own alerts. Each closes the alert first.
 class BasicClientClickHandler : public AlertModalButton::AlertModalResponseHandler {
  public:
-  explicit BasicClientClickHandler(GlobalGameEvent* closeAlertModalEvent) : _closeAlertModalEvent(closeAlertModalEvent) {}
+  explicit BasicClientClickHandler(GlobalGameEvent* closeAlertModalEvent)
+      : _closeAlertModalEvent(closeAlertModalEvent) {}
   void OnButtonPressed() override;
   GlobalGameEvent* _closeAlertModalEvent;
 };

@@ -29,7 +29,7 @@ void KeepAliveLoop::OnRequestFinished(const RequestPtr& request) {
 }
 
 Task<void> KeepAliveLoop::UpdateTimeIfRequestContainedState(std::shared_ptr<TolvaHttpRequest> request,
-                                                        std::shared_ptr<bool> alive) {
+                                                            std::shared_ptr<bool> alive) {
   co_await wait::NextFrame{};  // the answer is read after the finished signal
   if (*alive && request->ReturnedStateDelta()) lastStateTime_ = CurrentRealTime();
 }

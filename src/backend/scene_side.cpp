@@ -132,9 +132,7 @@ TOLVA_COMPONENT(KeepAlive);
 
 // The loading overlay.
 
-void NetworkLoadingOverlay::Describe(Fields& f) {
-  f("_isLoading", _isLoading)("_modalTransition", _modalTransition);
-}
+void NetworkLoadingOverlay::Describe(Fields& f) { f("_isLoading", _isLoading)("_modalTransition", _modalTransition); }
 
 void NetworkLoadingOverlay::OnValueChanged() {
   if (!_modalTransition) _modalTransition = Handle<ModalTransition>(object().Get<ModalTransition>());

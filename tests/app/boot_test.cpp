@@ -123,7 +123,9 @@ class BootTest : public ::testing::Test {
     env.hostUrl = "http://localhost/";
     env.unixSocket = socket;
     rt->Service<SceneManager>().Load("Boot", LoadSceneMode::Single);
-    alertListener.handler = [this](const std::shared_ptr<AlertModalData>& a) { alerts.push_back(a->title->text.value_or("")); };
+    alertListener.handler = [this](const std::shared_ptr<AlertModalData>& a) {
+      alerts.push_back(a->title->text.value_or(""));
+    };
     Asset<AlertModalDataEvent>("OpenAlert").Subscribe(&alertListener);
     consentListener.handler = [this] { ++consentShown; };
     Asset<GlobalGameEvent>("ShowGdpr").Subscribe(&consentListener);
@@ -323,6 +325,23 @@ TEST_F(BootTest, FocusReportsOnlyAfterTheFirstNoticeAndRefreshesAfterTwoMinutesA
   clock.Advance(300);
   life.ReportFocus(true);
   EXPECT_EQ(fetches, 1) << "signed out: no fetch";
+}
+
+TEST_F(BootTest, ASceneOpenedOnItsOwnSendsTheAppToTheBootScene) {
+  store.SetInt(GdprSystem::GDPR_KEY, 1);
+  Write("scenes/Loose.yaml", "- name: Guard\n  CheckForLoadingScene: {}\n");
+  rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
+  lib = std::make_unique<ContentLibrary>((dir.path / "content").string());
+  lib->LoadAll();
+  auto& scenes = rt->Service<SceneManager>();
+  scenes.Load("Loose", LoadSceneMode::Single);
+  Frames(3);
+  EXPECT_TRUE(scenes.IsLoaded("Boot"));
+  EXPECT_FALSE(scenes.IsLoaded("Loose"));
+  scenes.Load("Loose", LoadSceneMode::Additive);  // the initializer is there now
+  Frames(3);
+  EXPECT_TRUE(scenes.IsLoaded("Loose"));
+  log::ResetErrorCount();
 }
 
 }  // namespace

@@ -25,8 +25,7 @@ int AppLifecycle::Add(List& list, Listener l) {
 }
 
 void AppLifecycle::Remove(int token) {
-  for (List* list : {&focus_, &lowMemory_, &quit_})
-    std::erase_if(*list, [&](auto& e) { return e.first == token; });
+  for (List* list : {&focus_, &lowMemory_, &quit_}) std::erase_if(*list, [&](auto& e) { return e.first == token; });
 }
 
 void AppLifecycle::Call(List& list, bool value) {
@@ -220,9 +219,9 @@ Task<void> Initializer::ShowExceptionModal(std::string condition, std::string st
   a->content = model::MessageText::FromLocaKey("Modal/Error/Exception/Content");
   a->titleParams = a->contentParams = params;
   auto button = [&](const char* key, bool restart) {
-    return AlertModalUtils::Button(AlertModalButton::ModalButtonStyle::Normal, key,
-                                   std::make_shared<ExceptionModalClickHandler>(restart, analyticsSystem.get(),
-                                                                                _closeAlertModalEvent.get()));
+    return AlertModalUtils::Button(
+        AlertModalButton::ModalButtonStyle::Normal, key,
+        std::make_shared<ExceptionModalClickHandler>(restart, analyticsSystem.get(), _closeAlertModalEvent.get()));
   };
   a->buttons = {button("Nav/Button/Ignore", false), button("Nav/Button/Quit", true)};
   if (analyticsSystem) analyticsSystem->OnUserShownErrorMessage(condition, stackTrace);

@@ -218,8 +218,8 @@ std::string AppSettingsSystem::GetBuildInfo() {
                                                  : "tolva-engine";
   return fmt::format("{} build #{}\n{} ({})\nBuilt on {}\n{}\nUserId {} / TeamId {}",
                      GetShortTargetName(m->cloudBuildTargetName), m->buildNumber, m->scmBranch, m->scmCommitId,
-                     m->buildStartTime, engine,
-                     user ? std::to_string(user->userId) : "?", team ? std::to_string(team->teamId) : "?");
+                     m->buildStartTime, engine, user ? std::to_string(user->userId) : "?",
+                     team ? std::to_string(team->teamId) : "?");
 }
 TOLVA_ASSET(AppSettingsSystem);
 

@@ -20,8 +20,15 @@ namespace tolva {
 /// exists, every call is skipped.
 class AppAnalytics : public InitializableSystem {
  public:
-  enum class Setting : int32_t { Language = 0, Music = 1, Sfx = 2, MatchNotifications = 3, OtherNotifications = 4,
-                                 Vibrate = 5, MaxFPS = 6 };
+  enum class Setting : int32_t {
+    Language = 0,
+    Music = 1,
+    Sfx = 2,
+    MatchNotifications = 3,
+    OtherNotifications = 4,
+    Vibrate = 5,
+    MaxFPS = 6
+  };
   virtual void OnAppStart() = 0;
   virtual void OnAppResume() = 0;
   virtual void OnAppSuspended() = 0;

@@ -4,10 +4,10 @@
 #include <functional>
 #include <string>
 
-#include "engine/scene/asset.h"
-#include "engine/scene/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/task.h"
+#include "engine/scene/asset.h"
+#include "engine/scene/component.h"
 #include "framework/basic_payloads.h"
 #include "framework/game_event.h"
 

@@ -173,16 +173,10 @@ TEST(ExternalNavigation, OnlyWellFormedWebAddressesAreOpenedWhole) {
     const char* opened;
   };
   for (const Case& c : {Case{"  https://example.org/a?b=1  ", "https://example.org/a?b=1"},
-                        Case{"HTTP://example.org", "HTTP://example.org"},
-                        Case{"https://", ""},
-                        Case{"https:///etc/passwd", ""},
-                        Case{"httpx://example.org", ""},
-                        Case{"http:example.org", ""},
-                        Case{"file:///etc/passwd", ""},
-                        Case{"javascript:alert(1)", ""},
-                        Case{"https://exa mple.org", ""},
-                        Case{"https://example.org/\n--flag", ""},
-                        Case{"", ""}}) {
+                        Case{"HTTP://example.org", "HTTP://example.org"}, Case{"https://", ""},
+                        Case{"https:///etc/passwd", ""}, Case{"httpx://example.org", ""}, Case{"http:example.org", ""},
+                        Case{"file:///etc/passwd", ""}, Case{"javascript:alert(1)", ""},
+                        Case{"https://exa mple.org", ""}, Case{"https://example.org/\n--flag", ""}, Case{"", ""}}) {
     EXPECT_EQ(ExternalNavigationSystem::Checked(c.url), c.opened) << c.url;
   }
   std::vector<std::string> opened;
