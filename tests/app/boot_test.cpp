@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "app/boot/boot.h"
+#include "app/game.h"
 #include "engine/content/library.h"
 #include "engine/core/log.h"
 #include "engine/core/scheduler.h"
@@ -345,3 +346,18 @@ TEST_F(BootTest, ASceneOpenedOnItsOwnSendsTheAppToTheBootScene) {
 }
 
 }  // namespace
+
+TEST(BackendAddress, RemoteBackendsNeedHttpsAndPlainHttpStaysOnThisMachine) {
+  struct Case {
+    const char* url;
+    bool ok;
+  };
+  for (const Case& c : {Case{"https://api.example.org/", true}, Case{"http://localhost:8080/", true},
+                        Case{"http://127.0.0.1/", true}, Case{"http://[::1]:9000/", true},
+                        Case{"http://example.org/", false}, Case{"http://localhost.example.org/", false},
+                        Case{"ftp://example.org/", false}, Case{"https://", false}, Case{"", false}}) {
+    std::string error;
+    EXPECT_EQ(AcceptableBackendUrl(c.url, error), c.ok) << c.url;
+    EXPECT_EQ(error.empty(), c.ok) << c.url;
+  }
+}
