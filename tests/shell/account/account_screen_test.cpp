@@ -290,7 +290,9 @@ class AccountServer : public AccountScreenTest {
   std::string MailedCode() {
     std::vector<std::filesystem::path> mails;
     if (!std::filesystem::exists(data.path / "s/outbox")) return "";
-    for (auto& e : std::filesystem::directory_iterator(data.path / "s/outbox")) mails.push_back(e.path());
+    // Only finished mails: the server writes each through a temporary file in the same folder.
+    for (auto& e : std::filesystem::directory_iterator(data.path / "s/outbox"))
+      if (e.path().extension() == ".txt") mails.push_back(e.path());
     if (mails.empty()) return "";
     std::ifstream in(*std::max_element(mails.begin(), mails.end()));
     for (std::string line; std::getline(in, line);)
@@ -360,12 +362,15 @@ TEST_F(AccountServer, AnotherTeamsAddressOffersBoth) {
   EXPECT_EQ(Follow("/auth/verify", R"({"code":")" + MailedCode() + R"("})"), 200);
   Until([&] { return signUp.IsDone(); });
   const int32_t first = team.Value()->teamId;
+  const std::string firstName = team.Value()->name.value_or("");
 
   // A second team on this device, whose player signs in with the first team's address.
   Asset<StringGlobalVariable>("AuthId").Set("");
   auto fresh = login.LoginByAuthId();
   Until([&] { return fresh.IsDone(); });
   const int32_t second = team.Value()->teamId;
+  const std::string secondName = team.Value()->name.value_or("");
+  const int32_t secondCoins = team.Value()->hc;
   ASSERT_NE(first, second);
   Raise("OpenAccountSignIn");
   Type("SignIn/Email", "coach@example.org");
@@ -377,9 +382,10 @@ TEST_F(AccountServer, AnotherTeamsAddressOffersBoth) {
   ASSERT_TRUE(shown && shown->current && shown->other);
   EXPECT_EQ(shown->current->teamId, second);
   EXPECT_EQ(shown->other->teamId, first);
-  EXPECT_EQ(Visible(kPages + "Conflict/Teams/Other/AccountTeamCard/Name"), shown->other->name.value_or(""));
-  EXPECT_EQ(Visible(kPages + "Conflict/Teams/Other/AccountTeamCard/League/Value"),
-            std::to_string(shown->other->leagueLevel));
+  EXPECT_EQ(Visible(kPages + "Conflict/Teams/Current/AccountTeamCard/Name"), secondName);
+  EXPECT_EQ(Visible(kPages + "Conflict/Teams/Current/AccountTeamCard/Coins/Value"), std::to_string(secondCoins));
+  EXPECT_EQ(Visible(kPages + "Conflict/Teams/Other/AccountTeamCard/Name"), firstName);
+  EXPECT_EQ(Visible(kPages + "Conflict/Teams/Other/AccountTeamCard/League/Value"), "1") << "a first season";
 
   Tap(kPages + "Conflict/Keep");
   Until([&] { return Page() == "Overview"; });
