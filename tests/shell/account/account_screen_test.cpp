@@ -176,7 +176,7 @@ TEST_F(AccountScreenTest, DifferingPasswordsShowTheMismatchAlertAndCreateNothing
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].passwordConfirmation, "hunter23");
   EXPECT_FALSE(Find("Alerts/StandardAlert/Frame")->Get<ModalTransition>()->IsHidden());
-  EXPECT_NE(Text("Alerts/StandardAlert/Frame/Panel/Title").find("Passwords differ"), std::string::npos);
+  EXPECT_NE(Text("Alerts/StandardAlert/Frame/Holder/Panel/Head/Title").find("Passwords differ"), std::string::npos);
   EXPECT_FALSE(Shown("Account/Frame/Panel/Message")) << "no service was asked, so no service error";
   Asset<LoginCredentialsEvent>("EmailSignUpRequested").Unsubscribe(&onSignUp);
 }
