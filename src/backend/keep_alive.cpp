@@ -1,5 +1,7 @@
 #include "backend/keep_alive.h"
 
+#include <algorithm>
+
 #include "backend/endpoints.h"
 #include "engine/core/log.h"
 #include "engine/core/scheduler.h"
@@ -23,6 +25,11 @@ bool KeepAliveLoop::NeedsToSendHeartbeat() const {
   return !(isLoading && isLoading());
 }
 
+double KeepAliveLoop::SecondsToNextCheck() const {
+  double left = lastStateTime_ + secondsBetweenPings - CurrentRealTime();
+  return std::clamp(left, 0.25, std::max(0.25, static_cast<double>(secondsBetweenPings)));
+}
+
 void KeepAliveLoop::OnRequestFinished(const RequestPtr& request) {
   auto r = std::dynamic_pointer_cast<TolvaHttpRequest>(request);
   if (r && alive_) UpdateTimeIfRequestContainedState(r, alive_);
@@ -36,7 +43,8 @@ Task<void> KeepAliveLoop::UpdateTimeIfRequestContainedState(std::shared_ptr<Tolv
 
 Task<void> KeepAliveLoop::Loop(std::shared_ptr<bool> alive) {
   for (;;) {
-    co_await wait::NextFrame{};
+    // Sleeping until a heartbeat can be due lets an idle game use no processor time between them.
+    co_await wait::RealSeconds{SecondsToNextCheck()};
     if (!*alive) co_return;
     if (!NeedsToSendHeartbeat()) continue;
     ++heartbeats_;

@@ -25,6 +25,8 @@ class KeepAliveLoop {
   /// The request-finished signal of the transport.
   void OnRequestFinished(const RequestPtr& request);
   bool NeedsToSendHeartbeat() const;
+  /// Real seconds until a heartbeat can next be due; a quarter second at least, for a recheck while loading.
+  double SecondsToNextCheck() const;
   size_t HeartbeatsSent() const { return heartbeats_; }
 
  private:
