@@ -23,7 +23,9 @@ TEST(ArtistTestRow, SampleBrandingsUseTheNumberedSampleArt) {
 
 TEST(ArtistTestRow, FillsItselfAndCountsDownInRealTime) {
   Runtime rt(std::make_unique<ManualClock>());
-  Object& row = rt.AddScene("S").Root().AddChild("Row");
+  Scene& scene = rt.AddScene("S");
+  scene.Activate();
+  Object& row = scene.Create("Row");
   row.SetActive(false);  // set the fields first: the row fills itself when it is enabled
   Object& icon = row.AddChild("Icon");
   icon.Add<Image>();
