@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/runtime.h"
+#include "model/string_enums.h"
 #include "widgets/items/mergeable_values.h"
 #include "widgets/portrait/sprite_image.h"
 #include "widgets/rewards/reward_display.h"
@@ -118,16 +119,33 @@ TEST_F(RarityLooksTest, TheShippedTableIsASpriteTableThatNeverAnswersNone) {
   EXPECT_EQ(table.GetSprite("Blue"), std::nullopt);
 }
 
-TEST_F(RarityLooksTest, ARewardRowDrawsItsIconThroughASpriteDefinitionImage) {
-  Object& o = Make();
-  o.Add<Image>();
-  auto& image = o.Add<DynamicImageFromSpriteDefinitionWI>();
-  ISpriteDefinitionView* view = &image;
-  auto icon = model::SpriteDefinition::Make("Icons/Atlas[Ico_CURRENCY_HC]", std::nullopt, std::nullopt, std::nullopt,
-                                            model::ImageType::RAW_IMAGE);
-  view->ShowDefinition(icon);
-  EXPECT_EQ(image.image->sprite.address, "Icons/Atlas[Ico_CURRENCY_HC]");
-  EXPECT_TRUE(image.image->Enabled());
-  view->ShowDefinition(nullptr);
-  EXPECT_FALSE(image.image->Enabled());
+TEST_F(RarityLooksTest, ABrandingRewardDrawsThroughTheSpriteDefinitionImageBelowItsBackground) {
+  Object& chip = Make();
+  auto& reward = chip.Add<RewardWI>();
+  Object& plain = chip.AddChild("Icon");
+  plain.Add<Image>();
+  plain.Add<ImageFromAddressableWI>();
+  Object& withBg = chip.AddChild("IconWithBg");
+  withBg.Add<Image>();  // the background: the first component a link to the object finds
+  Object& art = withBg.AddChild("Art");
+  art.Add<Image>();
+  auto& image = art.Add<DynamicImageFromSpriteDefinitionWI>();
+  reward._iconParent = Handle<Object>(&plain);
+  reward._iconBgParent = Handle<Object>(&withBg);
+  auto branding = std::make_shared<model::Branding>();
+  branding->colorA = "Emblem_Gradient_12";
+  branding->colorB = "Emblem_Gradient_05";
+  auto emblem = std::make_shared<model::Reward>();
+  emblem->rewardItem = &model::EffectType::EMBLEMS;
+  emblem->subType = "Emblem_05";
+  for (bool linked : {false, true}) {
+    reward._iconWithBg = linked ? Handle<Component>(art.Get<Image>()) : Handle<Component>();
+    image.Set(nullptr);
+    reward.Set(emblem, branding);
+    ASSERT_TRUE(image.GetSpriteDefinition()) << linked;
+    EXPECT_EQ(*image.GetSpriteDefinition()->sprite, "Emblem/Icons/Atlas[Emblem_05]");
+    EXPECT_EQ(image.GetSpriteDefinition()->mode, model::ImageType::EMBLEM_BRANDED);
+    EXPECT_TRUE(image.image->Enabled());
+    EXPECT_FALSE(plain.ActiveSelf());
+  }
 }

@@ -93,11 +93,23 @@ void RewardWI::OnSourceChanged() {
   if (auto reward = _source.Value()) Set(reward, _branding.Value());
 }
 
-ISpriteDefinitionView* RewardWI::ViewIn(const Handle<Component>& link, const Handle<Object>& parent) const {
-  if (auto* view = dynamic_cast<ISpriteDefinitionView*>(link.get())) return view;
-  if (Object* o = parent.get())
+namespace {
+ISpriteDefinitionView* ViewOn(Object* o) {
+  if (o)
     for (auto& c : o->Components())
       if (auto* view = dynamic_cast<ISpriteDefinitionView*>(c.get())) return view;
+  return nullptr;
+}
+}  // namespace
+
+ISpriteDefinitionView* RewardWI::ViewIn(const Handle<Component>& link, const Handle<Object>& parent) const {
+  if (auto* view = dynamic_cast<ISpriteDefinitionView*>(link.get())) return view;
+  // A link to an object names the first of its components: the view may be another one.
+  if (auto* view = link ? ViewOn(&link->object()) : nullptr) return view;
+  if (auto* view = ViewOn(parent.get())) return view;
+  if (Object* o = parent.get())
+    for (auto& child : o->Children())
+      if (auto* view = ViewOn(child.get())) return view;
   return nullptr;
 }
 

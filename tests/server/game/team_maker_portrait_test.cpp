@@ -36,10 +36,17 @@ TEST_F(TeamMakerPortraitTest, PlayersWearVariedLooksInOneSkinAndOneHairColour) {
     EXPECT_EQ(p->forearms->palette, p->body->palette);
     EXPECT_EQ(p->hairBack->palette, p->hairFront->palette);
     EXPECT_EQ(p->hairMid->palette, p->hairFront->palette);
-    for (auto& [name, layer] : std::map<std::string, model::Ptr<model::SpriteDefinition>>{
-             {"hairBack", p->hairBack}, {"hairMid", p->hairMid}, {"shirt", p->shirt}, {"forearms", p->forearms},
-             {"neckAccessory", p->neckAccessory}, {"vest", p->vest}, {"jacket", p->jacket},
-             {"faceAccessory", p->faceAccessory}, {"glasses", p->glasses}, {"hat", p->hat}})
+    for (auto& [name, layer] :
+         std::map<std::string, model::Ptr<model::SpriteDefinition>>{{"hairBack", p->hairBack},
+                                                                    {"hairMid", p->hairMid},
+                                                                    {"shirt", p->shirt},
+                                                                    {"forearms", p->forearms},
+                                                                    {"neckAccessory", p->neckAccessory},
+                                                                    {"vest", p->vest},
+                                                                    {"jacket", p->jacket},
+                                                                    {"faceAccessory", p->faceAccessory},
+                                                                    {"glasses", p->glasses},
+                                                                    {"hat", p->hat}})
       worn[name].insert(layer->sprite.value_or(""));
   }
   for (auto& [layer, sprites] : worn) {
