@@ -6,35 +6,35 @@
 
 namespace tolva::backend {
 
-void KeepAlive::Enable() {
+void KeepAliveLoop::Enable() {
   Disable();
   lastStateTime_ = CurrentRealTime();
   alive_ = std::make_shared<bool>(true);
   Loop(alive_);
 }
 
-void KeepAlive::Disable() {
+void KeepAliveLoop::Disable() {
   if (alive_) *alive_ = false;
   alive_ = nullptr;
 }
 
-bool KeepAlive::NeedsToSendHeartbeat() const {
+bool KeepAliveLoop::NeedsToSendHeartbeat() const {
   if (CurrentRealTime() - lastStateTime_ < secondsBetweenPings) return false;
   return !(isLoading && isLoading());
 }
 
-void KeepAlive::OnRequestFinished(const RequestPtr& request) {
+void KeepAliveLoop::OnRequestFinished(const RequestPtr& request) {
   auto r = std::dynamic_pointer_cast<TolvaHttpRequest>(request);
   if (r && alive_) UpdateTimeIfRequestContainedState(r, alive_);
 }
 
-Task<void> KeepAlive::UpdateTimeIfRequestContainedState(std::shared_ptr<TolvaHttpRequest> request,
-                                                        std::shared_ptr<bool> alive) {
+Task<void> KeepAliveLoop::UpdateTimeIfRequestContainedState(std::shared_ptr<TolvaHttpRequest> request,
+                                                            std::shared_ptr<bool> alive) {
   co_await wait::NextFrame{};  // the answer is read after the finished signal
   if (*alive && request->ReturnedStateDelta()) lastStateTime_ = CurrentRealTime();
 }
 
-Task<void> KeepAlive::Loop(std::shared_ptr<bool> alive) {
+Task<void> KeepAliveLoop::Loop(std::shared_ptr<bool> alive) {
   for (;;) {
     co_await wait::NextFrame{};
     if (!*alive) co_return;

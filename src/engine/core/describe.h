@@ -189,6 +189,32 @@ struct ArgTo {
   }
 };
 
+/// Scene calls hand assets and components to an operation as a handle: from a `with: $Asset` constant, from an
+/// event's payload, or nothing.
+template <class T>
+struct ArgTo<Handle<T>> {
+  static Handle<T> Convert(const Arg& a) {
+    if (std::holds_alternative<std::monostate>(a)) return {};
+    if (auto* h = std::get_if<Handle<Entity>>(&a)) return Handle<T>(dynamic_cast<T*>(h->get()));
+    if (auto* any = std::get_if<std::any>(&a)) {
+      if (auto* v = std::any_cast<Handle<T>>(any)) return *v;
+      if (auto* p = std::any_cast<T*>(any)) return Handle<T>(*p);
+    }
+    throw ArgError(std::string("argument does not fit a handle of ") + typeid(T).name());
+  }
+};
+
+/// The same for optional values: an event's payload or a plain constant.
+template <class T>
+struct ArgTo<std::optional<T>> {
+  static std::optional<T> Convert(const Arg& a) {
+    if (std::holds_alternative<std::monostate>(a)) return std::nullopt;
+    if (auto* any = std::get_if<std::any>(&a))
+      if (auto* v = std::any_cast<std::optional<T>>(any)) return *v;
+    return ArgTo<T>::Convert(a);
+  }
+};
+
 template <class C, class R, class... A>
 tolva::Operation Fields::MakeOperation(R (C::*method)(A...)) {
   tolva::Operation op;

@@ -73,7 +73,11 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   void Run(float) override {
     auto events = std::move(queue_);
     queue_.clear();
-    for (auto& e : events) Guarded("input", [&] { Dispatch(e); });
+    for (auto& e : events)
+      Guarded("input", [&] {
+        for (auto& [id, observer] : std::vector(observers_)) observer(e);  // a copy: observers may come and go
+        Dispatch(e);
+      });
   }
   bool Busy() const override { return !queue_.empty() || dragging_; }
 
@@ -85,6 +89,13 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   };
 
   void Post(const InputEvent& e) override { queue_.push_back(e); }
+  int ObserveInput(std::function<void(const InputEvent&)> observer) override {
+    observers_.emplace_back(nextObserver_, std::move(observer));
+    return nextObserver_++;
+  }
+  void StopObservingInput(int id) override {
+    std::erase_if(observers_, [id](auto& o) { return o.first == id; });
+  }
 
   // --- layout
   void LayoutNow() override {
@@ -670,6 +681,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
 
  private:
   std::vector<InputEvent> queue_;
+  std::vector<std::pair<int, std::function<void(const InputEvent&)>>> observers_;
+  int nextObserver_ = 1;
   Vec2 viewport_{0, 0};
   Vec2 canvasUnits_{kColumnWidth, 2160};
   float scale_ = 1, offsetX_ = 0;

@@ -1,5 +1,6 @@
 #pragma once
 // The UI's frame work: input dispatch with hit testing, layout of every canvas, and the draw list.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ class UiSystem {
   virtual float Scale() const = 0;
   /// Queues input; it is handled at the start of the next frame.
   virtual void Post(const InputEvent& e) = 0;
+  /// Shows every input event to `observer` just before it is dispatched, whatever it hits; the number given
+  /// back removes the observer.
+  virtual int ObserveInput(std::function<void(const InputEvent&)> observer) = 0;
+  virtual void StopObservingInput(int id) = 0;
   /// The topmost object that would take a tap at `pixel`, or null.
   virtual Object* HitTest(Vec2 pixel) = 0;
   /// Builds the draw list of every visible canvas; false when nothing changed since the last call.
