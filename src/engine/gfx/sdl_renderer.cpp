@@ -698,8 +698,15 @@ std::unique_ptr<SdlRenderer> SdlRenderer::ForWindow(void* sdlWindow, bool vsync,
   auto impl = std::make_unique<Impl>();
   impl->window = static_cast<SDL_Window*>(sdlWindow);
   uint32_t flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  // Asked for the software renderer (SDL_RENDER_DRIVER=software), the window's pixels go straight to the screen:
+  // presenting them through an emulated graphics driver would load it and cost some 90 MB for nothing.
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (driver && std::string_view(driver) == "software") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   impl->renderer = SDL_CreateRenderer(impl->window, -1, flags);
-  if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+  if (!impl->renderer) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!impl->renderer) {
     if (error) *error = SDL_GetError();
     return nullptr;
