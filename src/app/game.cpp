@@ -132,6 +132,9 @@ bool Game::Start() {
     if (options_.headless)  // no desktop to open pages on; the request is only noted
       ExternalNavigationSystem::Opener() = [](const std::string&) { log::Info("a web page would open here"); };
     if (!ConnectBackend()) throw std::runtime_error("no backend to talk to");
+    // The developer panel shows itself only in developer runs.
+    if (auto* developer = runtime_->assets().Find<BoolGlobalVariable>("DeveloperMode"))
+      developer->SetValue(options_.developer);
     std::string first = options_.scene.empty() ? StartScene(*content_) : options_.scene;
     if (first.empty()) {
       log::Warn("the content in " + options_.contentDir + " has no scenes");
