@@ -9,6 +9,8 @@
 #include "server/call.h"
 #include "server/config.h"
 #include "server/db.h"
+#include "server/game/economy.h"
+#include "server/game/league.h"
 #include "server/league_matches.h"
 #include "server/match/balance.h"
 #include "server/match/calculator.h"
@@ -161,8 +163,7 @@ pm::MatchOutput Output(Call& call, const StoredMatch& m) {
 
 int64_t AtMs(const StoredMatch& m, float seconds) { return m.startMs + static_cast<int64_t>(seconds * 1000); }
 
-Reply GetMetadata(Call& call) {
-  StoredMatch m = Load(call, call.Body<MatchIdBody>().matchId);
+Metadata MetadataOf(Call& call, const StoredMatch& m) {
   auto out = Output(call, m);
   int64_t now = call.NowMs();
   Metadata md{m.id, m.startMs, 0, "Announced"};
@@ -175,7 +176,20 @@ Reply GetMetadata(Call& call) {
   int64_t next = shown < kMaxPhases ? AtMs(m, Schedule::Deadline(shown)) : AtMs(m, Schedule::PhaseEnd(shown - 1));
   if (now < m.startMs) next = m.startMs;
   md.nextUpdateTime = std::max(next, now + 1000);
+  return md;
+}
+
+Reply GetMetadata(Call& call) {
+  Metadata md = MetadataOf(call, Load(call, call.Body<MatchIdBody>().matchId));
   return Reply::Json(ToJson(MetadataAnswer{md}, {.compact = true}));
+}
+
+/// The own team's current match as one metadata document, or null when there is none.
+Reply GetCurrentMetadata(Call& call) {
+  game::CatchUp(call);
+  int64_t id = CurrentMatchId(call.Database(), call.session.accountId, call.NowMs(), EconomyOf(call).MatchDurationMs());
+  if (id == 0) return Reply::Json("null");
+  return Reply::Json(ToJson(MetadataOf(call, Load(call, id)), {.compact = true}));
 }
 
 Reply GetDetails(Call& call) {
@@ -265,6 +279,7 @@ void AddChoices(Db& db, int64_t matchId, pm::MatchInput& input) {
 
 void RegisterMatchV3(Routes& routes) {
   routes.Post("matchv3/getMetadata", GetMetadata);
+  routes.Post("matchv3/currentMetadata/get", GetCurrentMetadata);
   routes.Post("matchv3/getDetails", GetDetails);
   routes.Post("matchv3/setup/play", SetupPlay);
   routes.Post("debug/matchv3/create", CreateForDeveloper, {.developer = true});

@@ -14,7 +14,7 @@ class Routes;
 
 namespace tolva::server::match {
 
-/// "/matchv3/getMetadata", "/matchv3/getDetails", "/matchv3/setup/play", and the developer path
+/// "/matchv3/getMetadata", "/matchv3/currentMetadata/get", "/matchv3/getDetails", "/matchv3/setup/play", and the developer path
 /// "/debug/matchv3/create" ({startAt}: a match against a generated team).
 void RegisterMatchV3(Routes& routes);
 

@@ -120,6 +120,9 @@ TEST_F(LeagueMatchViewTest, TheLeagueRecordsTheMatchThePlayerWatched) {
   ASSERT_GT(id, 0) << "the first league match is announced at sign-up";
   auto md = Metadata(id);
   EXPECT_EQ(md["matchType"], "SEASON_GROUP");
+  Answer current = Post("/1-0/matchv3/currentMetadata/get", "", who);
+  ASSERT_EQ(current.status, 200);
+  EXPECT_EQ(Json(current)["matchId"].to_number<int64_t>(), id) << "the current match is the one announced";
   EXPECT_EQ(md["currentPhase"], "Announced");
   int64_t start = md["startTime"].to_number<int64_t>();
 
