@@ -470,6 +470,18 @@ TEST_F(BundledBackend, MatchV3PlayDetailsAndMetadata) {
   ExpectFailure<NoMatchException>(std::make_shared<MetadataGetRequest>(live + 1000));
 }
 
+TEST_F(BundledBackend, ScrimRerollAnswersFromTheStateAndARefusalIsNoNullFailure) {
+  auto first = Run(std::make_shared<MatchScrimRerollRequest>(true));
+  ASSERT_TRUE(first->response);
+  ASSERT_TRUE(first->response->opponents);
+  EXPECT_FALSE(first->response->opponents->empty());
+  int left = first->response->freeRerollsLeft;
+  for (int i = 0; i < left; ++i) Run(std::make_shared<MatchScrimRerollRequest>(true));
+  auto refused = std::make_shared<MatchScrimRerollRequest>(true);
+  ExpectFailure<RestartAppException>(refused);
+  EXPECT_FALSE(refused->response);
+}
+
 TEST_F(BundledBackend, GameCenterIdentityLinksAndFindsTheAccount) {
   GameCenterIdentity identity{.url = "https://id.example/key",
                               .salt = "c2FsdA==",
