@@ -5,4 +5,8 @@ tolva=$1
 script=$2
 data=$(mktemp -d "${TMPDIR:-/tmp}/tolva-script.XXXXXX")
 trap 'rm -rf "$data"' EXIT
-cd "$data" && "$tolva" --headless --data-dir "$data" --script "$script"
+# A first line "#! OPTIONS" passes options to the game (a scene to open in place of the start scene).
+read -r first < "$script"
+options=()
+[[ $first == '#!'* ]] && read -ra options <<< "${first#\#!}"
+cd "$data" && "$tolva" --headless --data-dir "$data" "${options[@]}" --script "$script"

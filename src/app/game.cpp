@@ -6,12 +6,19 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
+#include "app/boot/boot.h"
+#include "backend/api.h"
 #include "engine/content/library.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/log.h"
 #include "engine/core/scheduler.h"
 #include "engine/scene/runtime.h"
+#include "engine/services/settings.h"
+#include "server/bundled.h"
+#include "services/app/app_systems.h"
+#include "services/app/app_utilities.h"
 
 namespace fs = std::filesystem;
 
@@ -47,6 +54,23 @@ std::optional<std::string> ReadScriptText(const std::string& source, std::string
   return text.str();
 }
 
+bool AcceptableBackendUrl(const std::string& url, std::string& error) {
+  if (url.starts_with("https://") && url.size() > 8) return true;
+  if (url.starts_with("http://")) {
+    std::string rest = url.substr(7);
+    std::string host = rest.substr(0, rest.find_first_of("/?#"));
+    if (host.starts_with("["))
+      host = host.substr(0, host.find(']') + 1);
+    else
+      host = host.substr(0, host.find(':'));
+    if (host == "localhost" || host == "[::1]" || host.starts_with("127.")) return true;
+    error = "plain http is only for a backend on this machine; use https for " + host;
+    return false;
+  }
+  error = "the backend address must start with https:// (or http:// for this machine)";
+  return false;
+}
+
 Game::Game(const Options& options) : options_(options) {
   std::unique_ptr<Clock> clock;
   if (options.headless)
@@ -62,13 +86,53 @@ Game::~Game() {
   platform_.reset();
   content_.reset();
   runtime_.reset();
+  if (server_) server_->Stop();
 }
+
+bool Game::ConnectBackend() {
+  auto* api = runtime_->assets().Find<backend::TolvaAPI>("TolvaAPI");
+  if (!api) return true;  // content without a backend client (a showcase, a test)
+  auto& env = api->Environment();
+  if (auto* config = runtime_->assets().Find<AppConfig>("AppConfig")) {
+    env.appVersion = config->version;
+    if (!config->storeUrl.empty()) api->storeUrl = config->storeUrl;
+  }
+  auto& life = runtime_->Service<AppLifecycle>();
+  api->restartApp = [&life] { life.RequestRestart(); };
+  if (platform_) api->targets.settings = &platform_->settings();
+  if (!options_.backend.empty()) {
+    std::string error;
+    if (!AcceptableBackendUrl(options_.backend, error)) {
+      log::Error(error);
+      return false;
+    }
+    env.hostUrl = options_.backend.ends_with("/") ? options_.backend : options_.backend + "/";
+    return true;
+  }
+  server::BundledOptions bundled;
+  bundled.developer = options_.developer;
+  bundled.contentDir = options_.contentDir;
+  if (options_.headless) bundled.clock = serverClock_ = std::make_shared<server::ManualServerClock>();
+  server_ = std::make_unique<server::BundledServer>();
+  env.unixSocket = server_->Start(fs::path(options_.dataDir) / "server", bundled).string();
+  env.hostUrl = "http://localhost/";
+  return true;
+}
+
+bool Game::QuitRequested() { return runtime_->Service<AppLifecycle>().quitRequested; }
+bool Game::RestartRequested() { return runtime_->Service<AppLifecycle>().restartRequested; }
+void Game::ReportFocus(bool hasFocus) { runtime_->Service<AppLifecycle>().ReportFocus(hasFocus); }
+void Game::ReportLowMemory() { runtime_->Service<AppLifecycle>().ReportLowMemory(); }
+void Game::ReportQuit() { runtime_->Service<AppLifecycle>().ReportQuit(); }
 
 bool Game::Start() {
   return Guarded("loading content", [&] {
     content_->LoadAll();
     platform_ = std::make_unique<Platform>(options_.dataDir, *content_);
-    std::string first = StartScene(*content_);
+    if (options_.headless)  // no desktop to open pages on; the request is only noted
+      ExternalNavigationSystem::Opener() = [](const std::string&) { log::Info("a web page would open here"); };
+    if (!ConnectBackend()) throw std::runtime_error("no backend to talk to");
+    std::string first = options_.scene.empty() ? StartScene(*content_) : options_.scene;
     if (first.empty()) {
       log::Warn("the content in " + options_.contentDir + " has no scenes");
       return;
@@ -78,7 +142,16 @@ bool Game::Start() {
 }
 
 void Game::Frame(float dt) {
+  if (serverClock_) {
+    // The shared clock stands still while a request is in flight, so a run repeats exactly.
+    auto* clock = dynamic_cast<ManualClock*>(&runtime_->clock());
+    bool waiting = runtime_->Service<backend::BackendTransport>().http.InFlight() > 0;
+    if (clock) clock->Hold(waiting);
+    // Frames counted while the answer is on its way would otherwise pass in a blink of real time.
+    if (waiting) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   runtime_->Frame(dt);
+  if (serverClock_) serverClock_->Set((runtime_->clock().UtcNow() - kUnixEpochTicks) / (kTicksPerSecond / 1000));
   if (platform_) platform_->Tick(runtime_->clock().RealTime());
 }
 

@@ -11,6 +11,10 @@ namespace tolva {
 class Runtime;
 class ContentLibrary;
 class Platform;
+namespace server {
+class BundledServer;
+class ManualServerClock;
+}  // namespace server
 
 /// The scene the game opens with when the content has one by this name; otherwise the first scene.
 inline constexpr const char* kStartScene = "Boot";
@@ -20,6 +24,10 @@ std::string StartScene(const ContentLibrary& lib);
 /// How long the loop may wait for input, in seconds: 0 while something needs frames, until the next due
 /// timer otherwise, and `idleCap` when nothing is scheduled at all.
 double IdleTimeout(bool busy, bool dirty, double nextDue, double idleCap = 60);
+
+/// Whether `url` may name a remote backend: https, or plain http to a loopback host. Leaves the reason in
+/// `error` otherwise.
+bool AcceptableBackendUrl(const std::string& url, std::string& error);
 
 /// A script's text from a file, or from standard input for "-"; nothing (and a reason) when unreadable.
 std::optional<std::string> ReadScriptText(const std::string& source, std::string& error);
@@ -37,13 +45,25 @@ class Game {
   double Timeout() const;
   /// 0 only when `scriptOk` and nothing logged an error.
   static int ExitStatus(bool scriptOk);
+  /// The player asked to quit, or to restart (then the host starts the game again).
+  bool QuitRequested();
+  bool RestartRequested();
+  /// Tells the app that the window gained or lost focus, that memory runs low, or that the app quits.
+  void ReportFocus(bool hasFocus);
+  void ReportLowMemory();
+  void ReportQuit();
 
   Runtime& runtime() { return *runtime_; }
   ContentLibrary& content() { return *content_; }
   const Options& options() const { return options_; }
 
  private:
+  /// Points `$TolvaAPI` at the backend: the bundled server on a socket in the data folder, or `--backend`.
+  bool ConnectBackend();
+
   Options options_;
+  std::unique_ptr<server::BundledServer> server_;
+  std::shared_ptr<server::ManualServerClock> serverClock_;
   std::unique_ptr<Runtime> runtime_;
   std::unique_ptr<ContentLibrary> content_;
   std::unique_ptr<Platform> platform_;

@@ -42,7 +42,7 @@ class Host {
   /// Until the window closes: sleeps while idle, steps by real time, draws when something changed.
   void Loop() {
     double last = game_.runtime().clock().RealTime();
-    while (Pump(game_.Timeout())) {
+    while (Pump(game_.Timeout()) && !game_.QuitRequested()) {
       double now = game_.runtime().clock().RealTime();
       game_.Frame(static_cast<float>(std::min<double>(now - last, kLongestStep)));
       last = now;
@@ -73,7 +73,18 @@ class Host {
   bool Pump(double timeout) {
     if (!window_) return !quit_;
     for (auto& e : timeout > 0 ? window_->Wait(timeout) : window_->Poll()) {
-      if (e.type == InputEvent::Type::Quit) quit_ = true;
+      if (e.type == InputEvent::Type::Quit) {
+        quit_ = true;
+        game_.ReportQuit();
+      }
+      if (e.type == InputEvent::Type::FocusGained || e.type == InputEvent::Type::FocusLost) {
+        game_.ReportFocus(e.type == InputEvent::Type::FocusGained);
+        continue;
+      }
+      if (e.type == InputEvent::Type::LowMemory) {
+        game_.ReportLowMemory();
+        continue;
+      }
       if (e.type == InputEvent::Type::Resize) {
         ui_.SetViewport(window_->PixelSize());
         continue;
@@ -106,7 +117,7 @@ bool RunScript(Host& host, const std::string& text) {
 
 }  // namespace
 
-int RunGame(const Options& options) {
+int RunGame(const Options& options, bool* restart) {
   std::string error;
   files::SetDataDirOverride(options.dataDir);
   InstanceLock lock;
@@ -147,6 +158,7 @@ int RunGame(const Options& options) {
     for (int i = 0; i < 60; ++i) host.ScriptFrame();
   else
     host.Loop();
+  if (restart) *restart = game.RestartRequested();
   return Game::ExitStatus(ok);
 }
 
@@ -156,7 +168,7 @@ int RunGame(const Options& options) {
 
 namespace tolva {
 
-int RunGame(const Options& options) {
+int RunGame(const Options& options, bool*) {
   log::Error("this build has no window yet; only --check-content works");
   return 1;
 }

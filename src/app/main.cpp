@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <iostream>
 
 #include "app/content_check.h"
@@ -12,5 +14,11 @@ int main(int argc, char** argv) {
     return *status;
   }
   if (options.checkContent) return tolva::RunContentCheck(options.contentDir, std::cout, std::cerr);
-  return tolva::RunGame(options);
+  bool restart = false;
+  int status = tolva::RunGame(options, &restart);
+  if (!restart) return status;
+  // Everything is closed and saved: start afresh as the same program with the same command line.
+  execv("/proc/self/exe", argv);
+  std::cerr << "restarting failed; start the game again\n";
+  return status;
 }

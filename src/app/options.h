@@ -18,6 +18,7 @@ struct Options {
   bool developer = false;
   bool headless = false;
   std::string script;  // a file, "-" for standard input, empty for none
+  std::string scene;   // opened in place of the start scene (developing a screen on its own); empty for none
   bool checkContent = false;
 };
 

@@ -18,6 +18,12 @@ class StoreOnDisk : public ISettingsStore {
   explicit StoreOnDisk(Settings& s) : s_(s) {}
   std::string GetString(const std::string& key) const override { return s_.GetText(key); }
   void SetString(const std::string& key, const std::string& value) override { s_.SetText(key, value); }
+  std::optional<int64_t> GetInt(const std::string& key) const override {
+    if (!s_.Has(key)) return std::nullopt;
+    int64_t v = s_.GetInt(key, 0);
+    return v == s_.GetInt(key, 1) ? std::optional<int64_t>(v) : std::nullopt;  // a text under the key is no integer
+  }
+  void SetInt(const std::string& key, int64_t value) override { s_.SetInt(key, value); }
   void Save() override { s_.Save(); }
 
  private:

@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/object.h"
+#include "engine/scene/runtime.h"
 
 namespace tolva {
 
@@ -165,6 +166,7 @@ std::string ReadArguments(ScriptCommand& c, Cursor& in) {
   if (n == "expect") return target() && rest() ? "" : error + " usage: expect TARGET TEXT";
   if (n == "shot") return rest() ? "" : error + " usage: shot FILE";
   if (n == "dump") return in.End() ? "" : "usage: dump";
+  if (n == "idle") return in.End() ? "" : "usage: idle";
   return "unknown command \"" + n + "\"";
 }
 
@@ -311,6 +313,18 @@ bool ScriptRunner::Run(const std::vector<ScriptCommand>& commands) {
   return true;
 }
 
+std::string ScriptRunner::Idle() {
+  std::string reason;
+  for (int i = 0; i < 10 * kFramesPerSecond; ++i) {
+    reason = world_.BusyReason();
+    if (reason.empty()) return "";
+    world_.Frame();
+  }
+  return "the game never became idle: " + reason;
+}
+
+std::string UiScriptWorld::BusyReason() { return Runtime::Current().BusyReason(); }
+
 std::string ScriptRunner::Execute(const ScriptCommand& c) {
   const std::string& n = c.name;
   if (n == "##") {
@@ -342,6 +356,7 @@ std::string ScriptRunner::Execute(const ScriptCommand& c) {
     out_ << DumpJson(world_.Visible()) << '\n' << std::flush;
     return "";
   }
+  if (n == "idle") return Idle();
   return "unknown command";
 }
 

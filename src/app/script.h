@@ -58,6 +58,8 @@ class ScriptWorld {
   virtual void Frame() = 0;
   /// Draws the current screen and writes it as a PNG; false with a reason on failure.
   virtual bool Shot(const std::string& file, std::string& error) = 0;
+  /// Why the game still needs frames (a running animation, a polling loop); "" once only timers are left.
+  virtual std::string BusyReason() { return ""; }
 };
 
 /// The visible item a target names, or null. Tap targets prefer items that take taps; among several
@@ -70,6 +72,8 @@ std::string DumpJson(const std::vector<VisibleItem>& items);
 /// Runs commands in order and stops at the first that fails.
 class ScriptRunner {
  public:
+  /// Runs frames until nothing but timers is left, for at most 10 s; fails naming what keeps the game busy.
+  std::string Idle();
   ScriptRunner(ScriptWorld& world, std::ostream& out) : world_(world), out_(out) {}
 
   /// True when every command succeeded. A failure is logged as an error naming the line and command.
@@ -104,6 +108,7 @@ class UiScriptWorld : public ScriptWorld {
   void Post(const InputEvent& e) override;
   void Frame() override { frame_(); }
   bool Shot(const std::string& file, std::string& error) override { return shot_(file, error); }
+  std::string BusyReason() override;
 
  private:
   UiSystem& ui_;

@@ -144,48 +144,73 @@ Task<void> TolvaAPI::Relogin() {
 
 Task<void> TolvaAPI::ShowBackendDownPopup(Ptr<MaintenanceExplanation> explanation) {
   MaintenanceExplanation e = explanation ? *explanation : MaintenanceExplanation{};
-  if (backendDownTitle) backendDownTitle->Set(e.GetParameterValue("MAINTENANCE_TITLE"));
-  if (backendDownExplanation) backendDownExplanation->Set(e.GetParameterValue("MAINTENANCE_CONTENT"));
+  std::string title = e.GetParameterValue("MAINTENANCE_TITLE").value_or("");
+  std::string content = e.GetParameterValue("MAINTENANCE_CONTENT").value_or("");
+  if (backendDownTitle) backendDownTitle->Set(title);
+  if (backendDownExplanation) backendDownExplanation->Set(content);
   if (reportErrorShown) reportErrorShown("Modal/Error/BackendDown/Title");
   Completion<void> pressed;
   backendDownWaits_->push_back(pressed);
-  if (backendDownEvent) {
-    auto waits = backendDownWaits_;
-    backendDownEvent->Invoke([waits] {
-      auto all = std::move(*waits);
-      waits->clear();
-      for (auto& w : all) w.SetResult();
-    });
-  }
+  auto waits = backendDownWaits_;
+  auto retryAll = [waits] {
+    auto all = std::move(*waits);
+    waits->clear();
+    for (auto& w : all) w.SetResult();
+  };
+  auto a = std::make_shared<AlertModalData>();
+  a->title = model::MessageText::FromRawString(title);
+  a->content = model::MessageText::FromRawString(content);
+  a->buttons.push_back(
+      Button("Nav/Button/Retry", std::make_shared<BackendDownRetryClickHandler>(closeAlertModalEvent, retryAll)));
+  OpenAlert(a);
   co_await pressed.task();
 }
 
-void TolvaAPI::CloseAlert() {
-  if (closeAlertModalEvent) closeAlertModalEvent->Invoke();
+void BasicClientClickHandler::OnButtonPressed() {
+  if (_closeAlertModalEvent) _closeAlertModalEvent->Invoke();
 }
 
-void TolvaAPI::OpenAlert(std::shared_ptr<AlertRequest> alert) {
+void UpdateClientClickHandler::OnButtonPressed() {
+  BasicClientClickHandler::OnButtonPressed();
+  if (_openUrlEvent) _openUrlEvent->Invoke(_storeUrl);
+}
+
+void RestartClientClickHandler::OnButtonPressed() {
+  BasicClientClickHandler::OnButtonPressed();
+  if (_restart && _restartCallback) _restartCallback();
+}
+
+void BackendDownRetryClickHandler::OnButtonPressed() {
+  BasicClientClickHandler::OnButtonPressed();
+  if (_retry) _retry();
+}
+
+AlertModalButton TolvaAPI::Button(const std::string& captionKey,
+                                  std::shared_ptr<AlertModalButton::AlertModalResponseHandler> response) {
+  return AlertModalUtils::Button(AlertModalButton::ModalButtonStyle::Normal, captionKey, std::move(response));
+}
+
+void TolvaAPI::OpenAlert(std::shared_ptr<AlertModalData> alert) {
   if (openAlertModalEvent) openAlertModalEvent->Invoke(alert);
 }
 
 void TolvaAPI::ShowClientOutdatedErrorPopup() {
-  auto a = std::make_shared<AlertRequest>();
-  a->titleKey = "Modal/Error/ClientMismatch/Title";
-  a->content = "Modal/Error/ClientMismatch/Content";
-  a->params = {{"VERSION", environment_->appVersion}};
-  a->buttons.push_back({"Nav/Button/OpenGooglePlayStore", [this] {
-                          CloseAlert();
-                          if (openUrl) openUrl(storeUrl);
-                        }});
+  auto params = std::make_shared<model::LocaParams>(model::LocaParams{{"VERSION", environment_->appVersion}});
+  auto a = std::make_shared<AlertModalData>();
+  a->title = model::MessageText::FromLocaKey("Modal/Error/ClientMismatch/Title");
+  a->content = model::MessageText::FromLocaKey("Modal/Error/ClientMismatch/Content");
+  a->titleParams = params;
+  a->contentParams = params;
+  a->buttons.push_back(Button("Nav/Button/OpenGooglePlayStore", std::make_shared<UpdateClientClickHandler>(
+                                                                    closeAlertModalEvent, openUrlEvent, storeUrl)));
   OpenAlert(a);
 }
 
 void TolvaAPI::ShowTournamentNotFoundErrorPopup() {
-  auto a = std::make_shared<AlertRequest>();
-  a->titleKey = "Modal/Error/CriticalError/Title";
-  a->content = model::Translate("Modal/Error/TournamentSignUp/Ended/Content");
-  a->contentIsRaw = true;
-  a->buttons.push_back({"Nav/Button/OK", [this] { CloseAlert(); }});
+  auto a = std::make_shared<AlertModalData>();
+  a->title = model::MessageText::FromLocaKey("Modal/Error/CriticalError/Title");
+  a->content = model::MessageText::FromRawString(model::Translate("Modal/Error/TournamentSignUp/Ended/Content"));
+  a->buttons.push_back(Button("Nav/Button/OK", std::make_shared<BasicClientClickHandler>(closeAlertModalEvent)));
   OpenAlert(a);
 }
 
@@ -222,20 +247,20 @@ std::string TolvaAPI::RestartContent(const std::optional<ApiResponse>& response,
 }
 
 void TolvaAPI::ShowRestartAppErrorPopup(const std::optional<ApiResponse>& response, std::exception_ptr error) {
-  auto a = std::make_shared<AlertRequest>();
-  a->titleKey = "Modal/Error/CriticalError/Title";
-  a->content = RestartContent(response, error);
-  a->contentIsRaw = true;
+  std::string content = RestartContent(response, error);
   // Analytics hears the path and status only, never a body.
   if (reportErrorShown)
     reportErrorShown(response ? fmt::format("{} returned {}", response->url, response->responseCode) : "no response");
   if (targets.ownTeam)
-    if (auto team = targets.ownTeam->Value()) a->content += fmt::format("\n\nTeam Id: {}", team->teamId);
-  a->buttons.push_back({"Nav/Button/Ignore", [this] { CloseAlert(); }});
-  a->buttons.push_back({"Nav/Button/Restart", [this] {
-                          CloseAlert();
-                          if (restartApp) restartApp();
-                        }});
+    if (auto team = targets.ownTeam->Value()) content += fmt::format("\n\nTeam Id: {}", team->teamId);
+  auto a = std::make_shared<AlertModalData>();
+  a->title = model::MessageText::FromLocaKey("Modal/Error/CriticalError/Title");
+  a->content = model::MessageText::FromRawString(content);
+  a->buttons.push_back(
+      Button("Nav/Button/Ignore", std::make_shared<RestartClientClickHandler>(closeAlertModalEvent, nullptr, false)));
+  if (restartApp)
+    a->buttons.push_back(Button("Nav/Button/Restart",
+                                std::make_shared<RestartClientClickHandler>(closeAlertModalEvent, restartApp, true)));
   OpenAlert(a);
 }
 

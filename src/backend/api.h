@@ -15,6 +15,7 @@
 #include "engine/scene/runtime.h"
 #include "engine/services/http.h"
 #include "framework/game_event.h"
+#include "variables/alert_modal.h"
 
 namespace tolva::backend {
 
@@ -32,20 +33,40 @@ class TolvaAPIEnvironment {
   std::string baseUrlCached_;
 };
 
-/// One button of an alert the app shell shows.
-struct AlertButton {
-  std::string textKey;
-  std::function<void()> onPressed;
+/// Answers of the client's own alerts. Each closes the alert first.
+class BasicClientClickHandler : public AlertModalButton::AlertModalResponseHandler {
+ public:
+  explicit BasicClientClickHandler(GlobalGameEvent* closeAlertModalEvent)
+      : _closeAlertModalEvent(closeAlertModalEvent) {}
+  void OnButtonPressed() override;
+  GlobalGameEvent* _closeAlertModalEvent;
 };
-/// An alert for the app shell: keys are localisation terms; raw content is shown as it is.
-struct AlertRequest {
-  std::string titleKey;
-  std::string content;
-  bool contentIsRaw = false;
-  std::map<std::string, std::string> params;
-  std::vector<AlertButton> buttons;
+/// Then opens the store page.
+class UpdateClientClickHandler : public BasicClientClickHandler {
+ public:
+  UpdateClientClickHandler(GlobalGameEvent* close, StringEvent* openUrlEvent, std::string storeUrl)
+      : BasicClientClickHandler(close), _openUrlEvent(openUrlEvent), _storeUrl(std::move(storeUrl)) {}
+  void OnButtonPressed() override;
+  StringEvent* _openUrlEvent;
+  std::string _storeUrl;
 };
-class AlertRequestEvent : public GlobalGameEventOf<std::shared_ptr<AlertRequest>> {};
+/// Then, with `_restart`, calls the callback (restart or quit); without, only closes ("Ignore").
+class RestartClientClickHandler : public BasicClientClickHandler {
+ public:
+  RestartClientClickHandler(GlobalGameEvent* close, std::function<void()> restartCallback, bool restart)
+      : BasicClientClickHandler(close), _restartCallback(std::move(restartCallback)), _restart(restart) {}
+  void OnButtonPressed() override;
+  std::function<void()> _restartCallback;
+  bool _restart;
+};
+/// The backend-down alert's button: ends every wait for the backend, so that each waiting request is resent.
+class BackendDownRetryClickHandler : public BasicClientClickHandler {
+ public:
+  BackendDownRetryClickHandler(GlobalGameEvent* close, std::function<void()> retry)
+      : BasicClientClickHandler(close), _retry(std::move(retry)) {}
+  void OnButtonPressed() override;
+  std::function<void()> _retry;
+};
 
 /// The runtime's road to the backend: one HTTP client and the retrying sender on it.
 class BackendTransport : public RuntimeService {
@@ -90,10 +111,10 @@ class TolvaAPI : public Asset {
   /// Raised early for a request that has to wait in the queue.
   std::function<void(const RequestPtr&)> onRequestStarted;
   GlobalGameEvent* requireAppRestartEvent = nullptr;
-  CallbackGameEvent* backendDownEvent = nullptr;
-  AlertRequestEvent* openAlertModalEvent = nullptr;
+  AlertModalDataEvent* openAlertModalEvent = nullptr;
   GlobalGameEvent* closeAlertModalEvent = nullptr;
-  std::function<void(const std::string&)> openUrl;
+  StringEvent* openUrlEvent = nullptr;
+  /// Restarts the app; the restart alert offers it only when set.
   std::function<void()> restartApp;
   std::string storeUrl;
   /// Renews the session (sent past the queue, relogin not allowed).
@@ -114,8 +135,9 @@ class TolvaAPI : public Asset {
   void ShowTournamentNotFoundErrorPopup();
   void ShowRestartAppErrorPopup(const std::optional<ApiResponse>& response, std::exception_ptr error);
   std::string RestartContent(const std::optional<ApiResponse>& response, std::exception_ptr error);
-  void CloseAlert();
-  void OpenAlert(std::shared_ptr<AlertRequest> alert);
+  void OpenAlert(std::shared_ptr<AlertModalData> alert);
+  AlertModalButton Button(const std::string& captionKey,
+                          std::shared_ptr<AlertModalButton::AlertModalResponseHandler> response);
 
   HttpRequestSystem& Transport();
 

@@ -1,42 +1,50 @@
 #include "backend/keep_alive.h"
 
+#include <algorithm>
+
 #include "backend/endpoints.h"
 #include "engine/core/log.h"
 #include "engine/core/scheduler.h"
 
 namespace tolva::backend {
 
-void KeepAlive::Enable() {
+void KeepAliveLoop::Enable() {
   Disable();
   lastStateTime_ = CurrentRealTime();
   alive_ = std::make_shared<bool>(true);
   Loop(alive_);
 }
 
-void KeepAlive::Disable() {
+void KeepAliveLoop::Disable() {
   if (alive_) *alive_ = false;
   alive_ = nullptr;
 }
 
-bool KeepAlive::NeedsToSendHeartbeat() const {
+bool KeepAliveLoop::NeedsToSendHeartbeat() const {
   if (CurrentRealTime() - lastStateTime_ < secondsBetweenPings) return false;
   return !(isLoading && isLoading());
 }
 
-void KeepAlive::OnRequestFinished(const RequestPtr& request) {
+double KeepAliveLoop::SecondsToNextCheck() const {
+  double left = lastStateTime_ + secondsBetweenPings - CurrentRealTime();
+  return std::clamp(left, 0.25, std::max(0.25, static_cast<double>(secondsBetweenPings)));
+}
+
+void KeepAliveLoop::OnRequestFinished(const RequestPtr& request) {
   auto r = std::dynamic_pointer_cast<TolvaHttpRequest>(request);
   if (r && alive_) UpdateTimeIfRequestContainedState(r, alive_);
 }
 
-Task<void> KeepAlive::UpdateTimeIfRequestContainedState(std::shared_ptr<TolvaHttpRequest> request,
-                                                        std::shared_ptr<bool> alive) {
+Task<void> KeepAliveLoop::UpdateTimeIfRequestContainedState(std::shared_ptr<TolvaHttpRequest> request,
+                                                            std::shared_ptr<bool> alive) {
   co_await wait::NextFrame{};  // the answer is read after the finished signal
   if (*alive && request->ReturnedStateDelta()) lastStateTime_ = CurrentRealTime();
 }
 
-Task<void> KeepAlive::Loop(std::shared_ptr<bool> alive) {
+Task<void> KeepAliveLoop::Loop(std::shared_ptr<bool> alive) {
   for (;;) {
-    co_await wait::NextFrame{};
+    // Sleeping until a heartbeat can be due lets an idle game use no processor time between them.
+    co_await wait::RealSeconds{SecondsToNextCheck()};
     if (!*alive) co_return;
     if (!NeedsToSendHeartbeat()) continue;
     ++heartbeats_;

@@ -7,10 +7,13 @@
 
 namespace tolva::backend {
 
-class KeepAlive {
+/// The heartbeat loop, apart from any scene: the `KeepAlive` component runs one.
+class KeepAliveLoop {
  public:
-  explicit KeepAlive(TolvaAPI& api) : api_(api) {}
-  ~KeepAlive() { Disable(); }
+  explicit KeepAliveLoop(TolvaAPI& api) : api_(api) {}
+  ~KeepAliveLoop() { Disable(); }
+  KeepAliveLoop(const KeepAliveLoop&) = delete;
+  KeepAliveLoop& operator=(const KeepAliveLoop&) = delete;
 
   float secondsBetweenPings = 60;
   /// The combined is-loading flag; a heartbeat waits while it reads true.
@@ -22,6 +25,8 @@ class KeepAlive {
   /// The request-finished signal of the transport.
   void OnRequestFinished(const RequestPtr& request);
   bool NeedsToSendHeartbeat() const;
+  /// Real seconds until a heartbeat can next be due; a quarter second at least, for a recheck while loading.
+  double SecondsToNextCheck() const;
   size_t HeartbeatsSent() const { return heartbeats_; }
 
  private:

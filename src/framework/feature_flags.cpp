@@ -1,6 +1,7 @@
 #include "framework/feature_flags.h"
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 
 #include "engine/scene/registry.h"
@@ -27,6 +28,14 @@ const char* FlagName(FeatureToggleBase id) {
   return id == FeatureToggleBase::FullHttpRequestLogs ? "FullHttpRequestLogs" : "MockHttpServer";
 }
 }  // namespace
+
+std::optional<int64_t> ISettingsStore::GetInt(const std::string& key) const {
+  std::string text = GetString(key);
+  int64_t v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return v;
+}
 
 ISettingsStore& SettingsStore() {
   static MemorySettings memory;

@@ -1,5 +1,7 @@
 #pragma once
 // Feature flags: string ids active for this run, from the device's stored list, the build and the backend.
+#include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +20,9 @@ class ISettingsStore {
   /// The stored text, or "" when the key is missing.
   virtual std::string GetString(const std::string& key) const = 0;
   virtual void SetString(const std::string& key, const std::string& value) = 0;
+  /// The stored integer, or none when the key is missing or holds no integer.
+  virtual std::optional<int64_t> GetInt(const std::string& key) const;
+  virtual void SetInt(const std::string& key, int64_t value) { SetString(key, std::to_string(value)); }
   virtual void Save() = 0;
 };
 

@@ -3,12 +3,12 @@
 #include <map>
 #include <string>
 
-#include "engine/scene/component.h"
+#include "engine/ui/graphic.h"
 
 namespace tolva {
 
-/// A tap area that opens an infobox; what is set here is read when the infobox opens.
-class IInfoboxContent : public Component {
+/// A tap area that opens an infobox (a graphic that takes taps); what is set here is read when the infobox opens.
+class IInfoboxContent : public Graphic {
  public:
   virtual void SetContentLocaKey(std::string key) = 0;
   /// Replaces the parameters the content term is filled with.

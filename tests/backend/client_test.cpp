@@ -41,9 +41,9 @@ class ClientTest : public ::testing::Test {
   StringGlobalVariable sessionId;
   TeamGlobalVariable team;
   UserGlobalVariable user;
-  AlertRequestEvent alerts;
-  InternalGameEventListenerOf<std::shared_ptr<AlertRequest>> alertListener;
-  std::vector<std::shared_ptr<AlertRequest>> shown;
+  AlertModalDataEvent alerts;
+  InternalGameEventListenerOf<std::shared_ptr<AlertModalData>> alertListener;
+  std::vector<std::shared_ptr<AlertModalData>> shown;
   LogCapture log;
 
   void SetUp() override {
@@ -54,7 +54,7 @@ class ClientTest : public ::testing::Test {
     api.targets.ownTeam = &team;
     api.targets.user = &user;
     api.openAlertModalEvent = &alerts;
-    alertListener.handler = [this](const std::shared_ptr<AlertRequest>& a) { shown.push_back(a); };
+    alertListener.handler = [this](const std::shared_ptr<AlertModalData>& a) { shown.push_back(a); };
     alerts.Subscribe(&alertListener);
     api.loginByAuthId = [this]() -> Task<void> { co_await Login(); };
   }
@@ -125,8 +125,8 @@ TEST_F(ClientTest, QueuedRequestsRunInIssueOrderAndAFailureDoesNotStopTheNext) {
   EXPECT_EQ(log.Count("There is still a request in progress"), 2);
   EXPECT_EQ(log.Count("Previous request failed with RestartAppException, executing next now"), 1);
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0]->titleKey, "Modal/Error/CriticalError/Title");
-  EXPECT_NE(shown[0]->content.find("/debug/team/reset returned 404"), std::string::npos);
+  EXPECT_EQ(shown[0]->title->text, "Modal/Error/CriticalError/Title");
+  EXPECT_NE(shown[0]->content->text->find("/debug/team/reset returned 404"), std::string::npos);
   EXPECT_TRUE(api.QueuedRequests().empty());
 }
 
@@ -160,7 +160,7 @@ TEST_F(ClientTest, KeepAliveWaitsAnIntervalAfterEveryHeartbeatEvenAFailingOne) {
   environment = TolvaAPIEnvironment{};  // a path the server does not know: every heartbeat fails
   environment.hostUrl = "http://localhost/nowhere/";
   environment.unixSocket = (dir.path / "server" / "server.sock").string();
-  KeepAlive keepAlive(api);
+  KeepAliveLoop keepAlive(api);
   keepAlive.Enable();
   keepAlive.Enable();              // enabling again ends the first loop
   for (int i = 0; i < 400; ++i) {  // 200 s of the manual clock

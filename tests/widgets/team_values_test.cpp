@@ -41,6 +41,7 @@ Ptr<model::Team> MakeTeam() {
 /// Records the infobox content a widget writes.
 class FakeInfoboxArea : public IInfoboxContent {
  public:
+  void Draw(DrawContext&) override {}
   void SetContentLocaKey(std::string k) override { key = std::move(k); }
   void SetParamsOverride(std::map<std::string, std::string> p) override { params = std::move(p); }
   std::string key;

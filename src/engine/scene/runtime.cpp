@@ -146,6 +146,17 @@ bool Runtime::Busy() const {
   return false;
 }
 
+std::string Runtime::BusyReason() const {
+  if (!starts_.empty()) return "components waiting to start";
+  if (!destroys_.empty()) return "objects waiting to be destroyed";
+  if (tasks_->HasFrameWork()) return "tasks waiting for a frame";
+  for (auto* u : updaters_)
+    if (u) return "updating " + u->ClassName() + " on " + u->object().Path();
+  for (auto* s : stages_)
+    if (s->Busy()) return std::string("a busy stage: ") + typeid(*s).name();
+  return "";
+}
+
 Scheduler& CurrentScheduler() { return Runtime::Current().tasks(); }
 double CurrentGameTime() { return Runtime::Current().clock().GameTime(); }
 double CurrentRealTime() { return Runtime::Current().clock().RealTime(); }

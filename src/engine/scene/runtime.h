@@ -65,6 +65,8 @@ class Runtime {
   uint64_t FrameCount() const { return frame_; }
   /// True while something needs frames: updating components, running tasks or busy stages.
   bool Busy() const;
+  /// What keeps the runtime busy, for diagnostics: "" when idle.
+  std::string BusyReason() const;
 
   /// An engine service of this runtime (tweens, audio), made on first use from `Runtime&` or by default.
   /// Services outlive every scene and asset, and go in the reverse order of their making.

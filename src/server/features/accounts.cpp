@@ -5,6 +5,7 @@
 #include "server/call.h"
 #include "server/config.h"
 #include "server/db.h"
+#include "server/game/store.h"
 #include "server/secrets.h"
 
 namespace tolva::server::accounts {
@@ -87,6 +88,13 @@ int64_t TeamIdOf(Call&, int64_t accountId) { return accountId; }
 TeamAccountDetails Details(Call& call, int64_t accountId) {
   TeamAccountDetails d;
   d.teamId = TeamIdOf(call, accountId);
+  // What the player weighs in a conflict: the team's name, currencies and fame, and its league.
+  if (auto team = store::LoadTeam(call.Database(), accountId, static_cast<int32_t>(d.teamId))) {
+    d.name = team->name.value_or("");
+    d.vc = team->vc, d.hc = team->hc;
+    d.fameLevel = team->fame ? team->fame->level : 0;
+  }
+  if (auto account = store::LoadAccount(call.Database(), accountId)) d.leagueLevel = account->leagueLevel;
   return d;
 }
 

@@ -155,13 +155,24 @@ model::Ptr<model::ProfilePictureSetup> TeamMaker::MakePortrait() {
   };
   layer(p->background, w.background, {});
   layer(p->body, w.body, w.skinPalettes);
-  layer(p->face, w.face, w.skinPalettes);
-  layer(p->head, w.head, w.skinPalettes);
+  p->face->palette = p->head->palette = p->forearms->palette = p->body->palette;  // one skin
+  layer(p->face, w.face, {});
+  layer(p->head, w.head, {});
+  layer(p->forearms, w.forearms, {});
   layer(p->eyes, w.eyes, {});
   layer(p->mouth, w.mouth, {});
   layer(p->hairFront, w.hair, w.hairPalettes);
-  p->hairBack->palette = p->hairFront->palette;
-  p->forearms->palette = p->body->palette;
+  p->hairBack->palette = p->hairMid->palette = p->hairFront->palette;  // one hair colour
+  layer(p->hairBack, w.hairBack, {});
+  layer(p->hairMid, w.hairMid, {});
+  for (auto* clothing : {&p->shirt, &p->vest, &p->jacket, &p->hat}) layer(*clothing, {}, w.clothPalettes);
+  layer(p->shirt, w.shirt, {});
+  layer(p->vest, w.vest, {});
+  layer(p->jacket, w.jacket, {});
+  layer(p->hat, w.hat, {});
+  layer(p->neckAccessory, w.neckAccessory, w.accessoryPalettes);
+  layer(p->faceAccessory, w.faceAccessory, w.accessoryPalettes);
+  layer(p->glasses, w.glasses, w.accessoryPalettes);
   return p;
 }
 

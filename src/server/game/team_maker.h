@@ -12,11 +12,18 @@
 
 namespace tolva::server {
 
+/// The looks the generator dresses portraits in. A "NONE" entry leaves the layer empty; repeating it makes an
+/// empty layer likelier.
 struct PortraitWords {
-  std::vector<std::string> background, body, face, head, eyes, mouth, hair, skinPalettes, hairPalettes;
+  std::vector<std::string> background, body, face, head, eyes, mouth, hair, hairBack, hairMid, shirt, forearms,
+      neckAccessory, vest, jacket, faceAccessory, glasses, hat;
+  std::vector<std::string> skinPalettes, hairPalettes, clothPalettes, accessoryPalettes;
   void Describe(Fields& f) {
-    f("background", background)("body", body)("face", face)("head", head)("eyes", eyes)("mouth", mouth)("hair", hair)(
-        "skinPalettes", skinPalettes)("hairPalettes", hairPalettes);
+    f("background", background)("body", body)("face", face)("head", head)("eyes", eyes)("mouth", mouth)("hair", hair);
+    f("hairBack", hairBack)("hairMid", hairMid)("shirt", shirt)("forearms", forearms)("neckAccessory", neckAccessory);
+    f("vest", vest)("jacket", jacket)("faceAccessory", faceAccessory)("glasses", glasses)("hat", hat);
+    f("skinPalettes", skinPalettes)("hairPalettes", hairPalettes)("clothPalettes", clothPalettes);
+    f("accessoryPalettes", accessoryPalettes);
   }
 };
 

@@ -6,6 +6,7 @@ namespace tolva {
 
 TOLVA_PAYLOAD_REGISTER_VARIABLES(TeamAccountDetails);
 TOLVA_PAYLOAD_REGISTER_EVENTS(TeamAccountDetails);
+TOLVA_PAYLOAD_REGISTER_BINDING(TeamAccountDetails);
 
 std::shared_ptr<model::LoginCredentials> LoginCredentialsFromInput::Compute() {
   auto c = std::make_shared<model::LoginCredentials>();
@@ -24,6 +25,24 @@ std::optional<std::string> ErrorMessageKeyFromAuthErrorCode::Compute() {
   auto code = _errorCode.Value();
   if (!code) return std::nullopt;
   return std::to_string(*code);
+}
+
+void AccountErrorCode::Describe(Fields& f) {
+  IntSceneVariable::Describe(f);
+  f("_event", _event);
+  f.Op("Dismiss", &AccountErrorCode::Dismiss);
+}
+
+void AccountErrorCode::OnEnable() {
+  if (auto* e = _event.get()) e->Subscribe(this);
+}
+
+void AccountErrorCode::OnDisable() {
+  if (auto* e = _event.get()) e->Unsubscribe(this);
+}
+
+void AccountErrorCode::Dismiss() {
+  if (Value() && *Value() != kWaitingForConfirmation) Set(std::nullopt);
 }
 
 void EmailSignInHelper::Describe(Fields& f) {
@@ -77,5 +96,6 @@ TOLVA_COMPONENT(LoginCredentialsFromInput);
 TOLVA_COMPONENT(IsUserLoggedInFromUserEmail);
 TOLVA_COMPONENT(ErrorMessageKeyFromAuthErrorCode);
 TOLVA_COMPONENT(EmailSignInHelper);
+TOLVA_COMPONENT(AccountErrorCode);
 
 }  // namespace tolva

@@ -86,6 +86,24 @@ class ErrorMessageKeyFromAuthErrorCode : public SceneStringViewBase {
   std::optional<std::string> Compute() override;
 };
 
+/// The code of the account screens' message, kept from the login system's error event while enabled: a code of the
+/// sign-in service, 69 while a confirmation mail is awaited, none once the message is cleared.
+class AccountErrorCode : public IntSceneVariable, public IGameEventListenerOf<std::optional<int32_t>> {
+ public:
+  static constexpr int32_t kWaitingForConfirmation =
+      static_cast<int32_t>(backend::AuthErrorCode::WaitingForConfirmation);
+
+  AccountErrorCode() { hasInitialValue_ = false; }
+  void Describe(Fields& f) override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Invoke(const std::optional<int32_t>& code) override { Set(code); }
+  /// Clears a service error when the player moves on; the wait for a confirmation mail stays until it ends.
+  void Dismiss();
+
+  Handle<IntEvent> _event;
+};
+
 /// A tool for checking the sign-in service from input fields; it never touches the backend and only logs.
 class EmailSignInHelper : public Component {
  public:

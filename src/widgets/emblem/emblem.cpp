@@ -1,5 +1,7 @@
 #include "widgets/emblem/emblem.h"
 
+#include "engine/core/log.h"
+
 namespace tolva {
 
 namespace {
@@ -16,6 +18,13 @@ void EmblemFromBrandingWI::Set(const model::Ptr<model::Branding>& branding, bool
   }
 }
 
+void EmblemFromBranding::OnValueChanged() {
+  auto* widget = object().Get<EmblemFromBrandingWI>();
+  if (!widget) return log::Warn("a branding binding without an emblem widget: " + object().Path());
+  widget->Set(branding.Value(), isGreyedOut.Value().value_or(false));
+}
+
 TOLVA_COMPONENT(EmblemFromBrandingWI);
+TOLVA_COMPONENT(EmblemFromBranding);
 
 }  // namespace tolva

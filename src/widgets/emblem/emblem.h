@@ -18,4 +18,17 @@ class EmblemFromBrandingWI : public WidgetInterface {
   void Setup() override {}
 };
 
+/// Follows a branding reference (the own club's, a row's) and draws it through the emblem widget on its object.
+class EmblemFromBranding : public Binding {
+ public:
+  void Describe(Fields& f) override { f("_branding", branding)("_isGreyedOut", isGreyedOut); }
+  void OnValueChanged() override;
+
+  BrandingReference branding;
+  BoolReference isGreyedOut;
+
+ protected:
+  Sources EventSources() override { return {branding, isGreyedOut}; }
+};
+
 }  // namespace tolva

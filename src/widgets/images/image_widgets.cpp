@@ -343,11 +343,11 @@ class SpriteAddressConfig : public Asset {
   std::map<std::string, std::string> _sprites;
 };
 
-/// The same table for sprites the app ships; sprites are catalogue addresses here too.
-class SpriteConfig : public SpriteAddressConfig {
- public:
-  std::optional<std::string> GetSprite(const std::optional<std::string>& name) const { return GetSpriteAddress(name); }
-};
+std::optional<std::string> SpriteConfig::GetSprite(const std::optional<std::string>& name) const {
+  if (!name || name->empty() || *name == "NONE") return std::nullopt;
+  auto it = _sprites.find(*name);
+  return it == _sprites.end() ? std::nullopt : std::optional<std::string>(it->second);
+}
 
 TOLVA_COMPONENT(ImageFromAddressableWI);
 TOLVA_COMPONENT(LocalizedImageFromAddressableWI);

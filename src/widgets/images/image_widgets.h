@@ -12,6 +12,7 @@
 #include "engine/ui/layout.h"
 #include "framework/basic_payloads.h"
 #include "framework/binding.h"
+#include "framework/image_values.h"
 #include "framework/layout_event.h"
 #include "model/branding.h"
 
@@ -74,6 +75,19 @@ class LocalizedImageFromAddressableWI : public ImageFromAddressableWI {
 
  protected:
   void Setup() override;
+};
+
+/// Sprites the app ships, by key; a sprite is its catalogue address. Palette users link it as a `SpriteTable`.
+class SpriteConfig : public SpriteTable {
+ public:
+  void Describe(Fields& f) override { f("_sprites", _sprites); }
+  /// None for an empty or absent name, for "NONE" (even when the table has that key) and for a missing key.
+  std::optional<std::string> GetSprite(const std::optional<std::string>& name) const;
+  std::optional<std::string> GetSprite(const std::string& name) const override {
+    return GetSprite(std::optional<std::string>(name));
+  }
+  const std::map<std::string, std::string>& GetAllSprites() const { return _sprites; }
+  std::map<std::string, std::string> _sprites;
 };
 
 }  // namespace tolva

@@ -62,6 +62,54 @@ std::optional<std::string> RarityConfig::GetBackgroundImgAddress(proto::Rarity r
   return e ? std::optional(e->backgroundImgAddress) : std::nullopt;
 }
 
+// ---- looks by rarity ------------------------------------------------------------------------------------------------
+
+void ImageColorFromRarity::Describe(Fields& f) {
+  f("_rarity", _rarity)("_config", _config)("_defaultColor", _defaultColor)("_useSecondaryColor", _useSecondaryColor);
+  f("_image", _image);
+}
+
+Color ImageColorFromRarity::CurrentColor() const {
+  auto rarity = _rarity.Value();
+  const RarityConfig* config = _config.get();
+  if (!rarity || !config) return _defaultColor;
+  auto color = _useSecondaryColor ? config->GetSecondaryColorForRarity(*rarity) : config->GetColorForRarity(*rarity);
+  return color.value_or(_defaultColor);
+}
+
+void ImageColorFromRarity::OnValueChanged() {
+  if (Image* image = Target(_image)) image->SetColor(CurrentColor());
+}
+
+void TextStylesheetFromRarity::Describe(Fields& f) {
+  f("_rarity", _rarity)("_config", _config)("_defaultStylesheet", _defaultStylesheet)("_textField", _textField);
+}
+
+Stylesheet* TextStylesheetFromRarity::WantedStylesheet() const {
+  auto rarity = _rarity.Value();
+  if (!rarity) return _defaultStylesheet.get();
+  const RarityConfig* config = _config.get();
+  return config ? config->GetStyleColorForRarity(*rarity) : nullptr;
+}
+
+void TextStylesheetFromRarity::OnValueChanged() {
+  TextWithStylesheet* label = Target(_textField);
+  Stylesheet* wanted = WantedStylesheet();
+  if (!label || wanted == _currentStylesheet.get()) return;
+  if (_currentStylesheet) label->RemoveStyle(_currentStylesheet.get());
+  label->AddStyle(wanted);  // an absent sheet leaves an empty entry that applying skips
+  label->ApplyStyles();
+  _currentStylesheet = Handle<Stylesheet>(wanted);
+}
+
+Handle<Material> MaterialFromRarity::Compute() {
+  auto rarity = _rarity.Value();
+  if (!rarity) return {};
+  for (const MaterialRarity& m : _materialRarityMapping)
+    if (m.rarity == *rarity) return m.material;
+  return {};
+}
+
 TOLVA_COMPONENT(IconFromMergeableItem);
 TOLVA_COMPONENT(BackgroundFromMergeableItem);
 TOLVA_COMPONENT(PaletteFromMergeableItem);
@@ -79,6 +127,9 @@ TOLVA_COMPONENT(MergeableItemFromVanityItem);
 TOLVA_COMPONENT(MergeableItemFromShowcaseItem);
 TOLVA_COMPONENT(MergeableItemOwnedFromShowcaseItemList);
 TOLVA_COMPONENT(MergeableItemOwnedFromVanityItemList);
+TOLVA_COMPONENT(ImageColorFromRarity);
+TOLVA_COMPONENT(TextStylesheetFromRarity);
+TOLVA_COMPONENT(MaterialFromRarity);
 TOLVA_ASSET(RarityConfig);
 
 }  // namespace tolva

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "framework/image_values.h"
+#include "framework/kit_converters.h"
 #include "framework/stylesheet.h"
 #include "model/model_vars.h"
 #include "variables/rarity.h"
@@ -176,6 +178,58 @@ class RarityConfig : public Asset {
   std::optional<std::string> GetBackgroundImgAddress(proto::Rarity rarity) const;
 
   std::vector<Entry> entries;
+};
+
+/// An image's colour by rarity: the configuration's colour (its secondary one with `_useSecondaryColor`), or
+/// `_defaultColor` without a rarity, a configuration or an entry for it.
+class ImageColorFromRarity : public TargetedBinding<Image> {
+ public:
+  void Describe(Fields& f) override;
+  void OnValueChanged() override;
+  Color CurrentColor() const;
+  RarityReference _rarity;
+  Handle<RarityConfig> _config;
+  Color _defaultColor{1, 1, 1, 1};
+  bool _useSecondaryColor = false;
+  Handle<Image> _image;
+
+ protected:
+  Sources EventSources() override { return {_rarity}; }
+};
+
+/// Styles a label by rarity: the configuration's sheet, or `_defaultStylesheet` without a rarity. The sheet it
+/// applied last is replaced; an unchanged choice leaves the label alone.
+class TextStylesheetFromRarity : public TargetedBinding<TextWithStylesheet> {
+ public:
+  void Describe(Fields& f) override;
+  void OnValueChanged() override;
+  /// The sheet the rarity asks for; none when the configuration lacks it.
+  Stylesheet* WantedStylesheet() const;
+  RarityReference _rarity;
+  Handle<RarityConfig> _config;
+  Handle<Stylesheet> _defaultStylesheet;
+  Handle<TextWithStylesheet> _textField;
+  Handle<Stylesheet> _currentStylesheet;
+
+ protected:
+  Sources EventSources() override { return {_rarity}; }
+};
+
+/// The material of the first mapping entry for the rarity; none without a rarity or a matching entry.
+class MaterialFromRarity : public SceneMaterialViewBase {
+ public:
+  struct MaterialRarity {
+    Handle<Material> material;
+    proto::Rarity rarity = proto::RARITY_UNSPECIFIED;
+    void Describe(Fields& f) { f("material", material)("rarity", rarity); }
+  };
+  void Describe(Fields& f) override { f("_rarity", _rarity)("_materialRarityMapping", _materialRarityMapping); }
+  Handle<Material> Compute() override;
+  RarityReference _rarity;
+  std::vector<MaterialRarity> _materialRarityMapping;
+
+ protected:
+  Sources EventSources() override { return {_rarity}; }
 };
 
 }  // namespace tolva

@@ -9,7 +9,7 @@ namespace tolva {
 namespace {
 using Mode = model::ImageType;
 
-std::string Row(const PaletteTable* table, const model::Str& name) {
+std::string PaletteRowOf(const PaletteTable* table, const model::Str& name) {
   return table ? table->GetPalette(name.value_or("")) : std::string();
 }
 
@@ -44,19 +44,19 @@ void SpritePaint::Draw(const model::SpriteDefinition& d, bool greyed) const {
   switch (d.mode) {
     case Mode::RAW_IMAGE: break;
     case Mode::EMBLEM_BRANDED:
-      teamIcon->basePalette = Row(emblemColors, "Emblem_BaseColours");
-      teamIcon->teamColorA = Row(emblemColors, d.colorA);
-      teamIcon->teamColorB = Row(emblemColors, d.colorB);
+      teamIcon->basePalette = PaletteRowOf(emblemColors, "Emblem_BaseColours");
+      teamIcon->teamColorA = PaletteRowOf(emblemColors, d.colorA);
+      teamIcon->teamColorB = PaletteRowOf(emblemColors, d.colorB);
       use = teamIcon;
       break;
     case Mode::PORTRAIT:
-      palettedImage->palette = Row(jerseyColors, d.palette);
+      palettedImage->palette = PaletteRowOf(jerseyColors, d.palette);
       use = palettedImage;
       break;
     case Mode::PORTRAIT_BRANDED:
-      teamIcon->basePalette = Row(jerseyColors, d.palette);
-      teamIcon->teamColorA = Row(jerseyColors, d.colorA);
-      teamIcon->teamColorB = Row(jerseyColors, d.colorB);
+      teamIcon->basePalette = PaletteRowOf(jerseyColors, d.palette);
+      teamIcon->teamColorA = PaletteRowOf(jerseyColors, d.colorA);
+      teamIcon->teamColorB = PaletteRowOf(jerseyColors, d.colorB);
       use = teamIcon;
       break;
     case Mode::PORTRAIT_BICHROMATIC: {
@@ -65,8 +65,8 @@ void SpritePaint::Draw(const model::SpriteDefinition& d, bool greyed) const {
       if (parts.size() != 2)
         log::Error("Image " + d.sprite.value_or("") + " has mode BICHROMATIC but has " + std::to_string(parts.size()) +
                    " palettes: " + text + " (expected 2, separated by comma)");
-      bichromatic->paletteBG = Row(jerseyColors, parts.empty() ? std::string() : parts[0]);
-      bichromatic->paletteFG = Row(jerseyColors, parts.size() < 2 ? std::string("NONE") : parts[1]);
+      bichromatic->paletteBG = PaletteRowOf(jerseyColors, parts.empty() ? std::string() : parts[0]);
+      bichromatic->paletteFG = PaletteRowOf(jerseyColors, parts.size() < 2 ? std::string("NONE") : parts[1]);
       use = bichromatic;
       break;
     }

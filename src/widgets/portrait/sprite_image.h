@@ -10,6 +10,7 @@
 #include "framework/binding.h"
 #include "framework/gradients.h"
 #include "model/model_vars.h"
+#include "widgets/images/image_widgets.h"
 #include "widgets/portrait/palette_table.h"
 
 namespace tolva {
@@ -34,8 +35,8 @@ struct SpritePaint {
 
 /// Draws a sprite definition into `_image` by its mode; owners call `Set`. The effects left unset are the ones on
 /// the image's object, added when missing. While hidden it holds no sprite; shown again, it redraws what it was
-/// given last.
-class DynamicImageFromSpriteDefinitionWI : public WidgetInterface {
+/// given last. Reward rows hand it their icons as an `ISpriteDefinitionView`.
+class DynamicImageFromSpriteDefinitionWI : public WidgetInterface, public ISpriteDefinitionView {
  public:
   void Describe(Fields& f) override;
   /// Shows nothing until the first `Set`.
@@ -45,6 +46,8 @@ class DynamicImageFromSpriteDefinitionWI : public WidgetInterface {
   void Set(model::Ptr<model::SpriteDefinition> definition, bool isGreyedOut = false,
            std::optional<Color> color = std::nullopt);
   const model::Ptr<model::SpriteDefinition>& GetSpriteDefinition() const { return spriteDefinition_; }
+  /// `Set` not greyed out and without a tint.
+  void ShowDefinition(const model::Ptr<model::SpriteDefinition>& definition) override { Set(definition); }
   /// Same sprite, palette and mode; colours are not compared. False when either is missing.
   static bool SpriteDefinitionsAreEqual(const model::Ptr<model::SpriteDefinition>& a,
                                         const model::Ptr<model::SpriteDefinition>& b);

@@ -93,11 +93,23 @@ void RewardWI::OnSourceChanged() {
   if (auto reward = _source.Value()) Set(reward, _branding.Value());
 }
 
-ISpriteDefinitionView* RewardWI::ViewIn(const Handle<Component>& link, const Handle<Object>& parent) const {
-  if (auto* view = dynamic_cast<ISpriteDefinitionView*>(link.get())) return view;
-  if (Object* o = parent.get())
+namespace {
+ISpriteDefinitionView* ViewOn(Object* o) {
+  if (o)
     for (auto& c : o->Components())
       if (auto* view = dynamic_cast<ISpriteDefinitionView*>(c.get())) return view;
+  return nullptr;
+}
+}  // namespace
+
+ISpriteDefinitionView* RewardWI::ViewIn(const Handle<Component>& link, const Handle<Object>& parent) const {
+  if (auto* view = dynamic_cast<ISpriteDefinitionView*>(link.get())) return view;
+  // A link to an object names the first of its components: the view may be another one.
+  if (auto* view = link ? ViewOn(&link->object()) : nullptr) return view;
+  if (auto* view = ViewOn(parent.get())) return view;
+  if (Object* o = parent.get())
+    for (auto& child : o->Children())
+      if (auto* view = ViewOn(child.get())) return view;
   return nullptr;
 }
 
@@ -465,29 +477,24 @@ class RewardConfig : public Asset {
   std::vector<Entry> _icons;
 };
 
-/// Shipped sprites by short name; names are exact and unique in a table.
-class NamedSprites : public Asset {
- public:
-  struct Entry {
-    std::string name, sprite;
-    void Describe(Fields& f) { f("name", name)("sprite", sprite); }
-  };
-  void Describe(Fields& f) override { f("_entries", _entries); }
-  void OnAfterLoad() override {
-    _dict.clear();
-    for (auto& e : _entries)
-      if (!_dict.emplace(e.name, e).second)
-        throw std::invalid_argument("NamedSprites: the name " + e.name + " repeats");
-  }
-  std::optional<std::string> SpriteForName(const std::string& name) const {
-    auto it = _dict.find(name);
-    return it == _dict.end() ? std::nullopt : std::optional<std::string>(it->second.sprite);
-  }
-  std::vector<Entry> _entries;
+void NamedSprites::OnAfterLoad() {
+  _dict.clear();
+  for (auto& e : _entries)
+    if (!_dict.emplace(e.name, e).second) throw std::invalid_argument("NamedSprites: the name " + e.name + " repeats");
+}
 
- private:
-  std::map<std::string, Entry> _dict;
-};
+std::optional<std::string> NamedSprites::SpriteForName(const std::string& name) const {
+  auto it = _dict.find(name);
+  return it == _dict.end() ? std::nullopt : std::optional<std::string>(it->second.sprite);
+}
+
+std::optional<SpriteAddress> SpriteFromNamedSprite::Compute() {
+  auto name = _spriteName.Value();
+  const NamedSprites* table = _namedSprites.get();
+  if (!name || !table) return std::nullopt;
+  auto sprite = table->SpriteForName(*name);
+  return sprite ? std::optional(SpriteAddress{*sprite}) : std::nullopt;
+}
 
 TOLVA_COMPONENT(RewardWI);
 TOLVA_COMPONENT(WidgetsFromRewardList);
@@ -509,5 +516,6 @@ TOLVA_COMPONENT(RewardEffectIconAndAmountFromEffect);
 TOLVA_COMPONENT(RewardEffectNameFromEffect);
 TOLVA_ASSET(RewardConfig);
 TOLVA_ASSET(NamedSprites);
+TOLVA_COMPONENT(SpriteFromNamedSprite);
 
 }  // namespace tolva

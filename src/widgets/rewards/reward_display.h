@@ -1,6 +1,8 @@
 #pragma once
 // How every feature shows rewards: one reward's icon and amount, lists of rewards as rows, and the values that
 // describe a reward or an effect.
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,35 @@ class RewardWI : public WidgetInterface {
   void OnSourceChanged();
   ISpriteDefinitionView* ViewIn(const Handle<Component>& link, const Handle<Object>& parent) const;
   model::Ptr<model::Reward> _reward;
+};
+
+/// Shipped sprites by short name; names are exact and unique in a table.
+class NamedSprites : public Asset {
+ public:
+  struct Entry {
+    std::string name, sprite;
+    void Describe(Fields& f) { f("name", name)("sprite", sprite); }
+  };
+  void Describe(Fields& f) override { f("_entries", _entries); }
+  /// Indexes the entries; a repeated name fails the load.
+  void OnAfterLoad() override;
+  std::optional<std::string> SpriteForName(const std::string& name) const;
+  std::vector<Entry> _entries;
+
+ private:
+  std::map<std::string, Entry> _dict;
+};
+
+/// The sprite `_namedSprites` holds for the name in `_spriteName`; none without a name, a table or an entry.
+class SpriteFromNamedSprite : public SceneSpriteViewBase {
+ public:
+  void Describe(Fields& f) override { f("_spriteName", _spriteName)("_namedSprites", _namedSprites); }
+  std::optional<SpriteAddress> Compute() override;
+  StringReference _spriteName;
+  Handle<NamedSprites> _namedSprites;
+
+ protected:
+  Sources EventSources() override { return {_spriteName}; }
 };
 
 /// Decodes with one scheme and encodes with the other; the text as it is when either is missing.

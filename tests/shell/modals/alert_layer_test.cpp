@@ -27,7 +27,7 @@ class AlertLayerTest : public modal_test::ModalScene {
   AlertModalDataEvent& Open(const char* name) { return Asset<AlertModalDataEvent>(name); }
   GlobalGameEvent& Close() { return Asset<GlobalGameEvent>("CloseAlertModal"); }
   WidgetsFromAlertModalButtons& Buttons(const std::string& look) {
-    return *Find("Alerts/" + look + "/Frame/Panel/Buttons")->Get<WidgetsFromAlertModalButtons>();
+    return *Find("Alerts/" + look + "/Frame/Holder/Panel/Foot/Buttons")->Get<WidgetsFromAlertModalButtons>();
   }
   bool Up(const std::string& look) { return !Find("Alerts/" + look + "/Frame")->Get<ModalTransition>()->IsHidden(); }
   /// The visible look of row `i`, with its caption (styled texts end in a space).
@@ -63,8 +63,8 @@ TEST_F(AlertLayerTest, EachLookShowsItsRecordWithTextsAndStyledButtons) {
   Frames(20);
   EXPECT_TRUE(Up("WarningAlert"));
   EXPECT_FALSE(Up("StandardAlert") || Up("CTAAlert")) << "only the look whose event was raised";
-  EXPECT_EQ(Text("Alerts/WarningAlert/Frame/Panel/Title"), "Release <style=Hashtag>#player?</style> ");
-  EXPECT_EQ(Text("Alerts/WarningAlert/Frame/Panel/Content"), "Confirm 300 ");
+  EXPECT_EQ(Text("Alerts/WarningAlert/Frame/Holder/Panel/Head/Title"), "Release <style=Hashtag>#player?</style> ");
+  EXPECT_EQ(Text("Alerts/WarningAlert/Frame/Holder/Panel/Scroll/Content/Body"), "Confirm 300 ");
   ASSERT_EQ(Buttons("WarningAlert").RowCount(), 2u);
   EXPECT_EQ(RowLook("WarningAlert", 0), "Normal Cancel ");
   EXPECT_EQ(RowLook("WarningAlert", 1), "Warning OK ");
@@ -75,7 +75,7 @@ TEST_F(AlertLayerTest, EachLookShowsItsRecordWithTextsAndStyledButtons) {
   AlertModalUtils::SendStandardAlert("Nav/Button/Gaminghouse", "Nav/Button/Cancel", &Open("OpenCTAModal"), &Close());
   Frames(20);
   EXPECT_TRUE(Up("CTAAlert"));
-  EXPECT_EQ(Text("Alerts/CTAAlert/Frame/Panel/Title"), "Gaming house ");
+  EXPECT_EQ(Text("Alerts/CTAAlert/Frame/Holder/Panel/Head/Title"), "Gaming house ");
   ASSERT_EQ(Buttons("CTAAlert").RowCount(), 1u);
   EXPECT_EQ(RowLook("CTAAlert", 0), "Normal OK ");
   Tap(RowButton("CTAAlert", 0, "Normal"));

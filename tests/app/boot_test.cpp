@@ -1,0 +1,363 @@
+// The boot sequence and the app initializer in small scenes, against the bundled server on a manual clock.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <thread>
+
+#include <unistd.h>
+
+#include "app/boot/boot.h"
+#include "app/game.h"
+#include "engine/content/library.h"
+#include "engine/core/log.h"
+#include "engine/core/scheduler.h"
+#include "engine/scene/object.h"
+#include "engine/ui/canvas.h"
+#include "server/bundled.h"
+
+using namespace tolva;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+/// A short folder: the server's socket path must fit a Unix socket address.
+struct ShortDir {
+  fs::path path;
+  ShortDir() {
+    static int n = 0;
+    path = fs::temp_directory_path() / ("tb" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~ShortDir() { fs::remove_all(path); }
+};
+
+class MemoryStore : public ISettingsStore {
+ public:
+  std::string GetString(const std::string& key) const override {
+    auto it = values.find(key);
+    return it == values.end() ? "" : it->second;
+  }
+  void SetString(const std::string& key, const std::string& value) override { values[key] = value; }
+  void Save() override {}
+  std::map<std::string, std::string> values;
+};
+
+/// A system that records when it starts, and fails when told to.
+class StepSystem : public InitializableSystem {
+ public:
+  StepSystem(std::vector<std::string>& log, std::string name, bool fail = false)
+      : log_(log), name_(std::move(name)), fail_(fail) {}
+  Task<void> Initialize() override {
+    log_.push_back(name_);
+    co_await wait::NextFrame{};
+    if (fail_) throw std::runtime_error(name_ + " could not start");
+  }
+
+ private:
+  std::vector<std::string>& log_;
+  std::string name_;
+  bool fail_;
+};
+
+const char* kAssets = R"(
+TolvaAPI: {TolvaAPI: {}}
+Gdpr: {GdprSystem: {_showGdprModalEvent: $ShowGdpr}}
+ShowGdpr: {GlobalGameEvent: {}}
+GameConfigData: {GameConfigDataGlobalVariable: {}}
+Checkpoints: {IntListGlobalVariable: {}}
+CurrentMatch: {MatchMetadataGlobalVariable: {}}
+MatchVisMatch: {MatchMetadataGlobalVariable: {}}
+OpenAlert: {AlertModalDataEvent: {}}
+CloseAlert: {GlobalGameEvent: {}}
+Restart: {GlobalGameEvent: {}}
+RestartPrompt: {AppRestartPrompt: {_requireAppRestartEvent: $Restart, _openAlertModalEvent: $OpenAlert, _closeAlertModalEvent: $CloseAlert}}
+)";
+
+const char* kBoot = R"(
+- name: Initializer
+  tags: [Initializer]
+  Initializer: {_api: $TolvaAPI, _gameConfigData: $GameConfigData, _openAlertModalEvent: $OpenAlert, _closeAlertModalEvent: $CloseAlert}
+- name: Loader
+  group: {}
+  SceneLoader:
+    initializer: "@Initializer"
+    _canvas: "@Loader"
+    _gdprSystem: $Gdpr
+    _checkpointsCompleted: $Checkpoints
+    _currentMatch: $CurrentMatch
+    _matchVisMatch: $MatchVisMatch
+    _restartPrompt: $RestartPrompt
+- name: Scratch
+)";
+
+class BootTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetSettingsStore(&store);
+    for (auto sub : {"templates", "assets", "scenes"}) fs::create_directories(dir.path / "content" / sub);
+    Write("theme.yaml", "colors: {panel: \"#151c33\"}\n");
+    Write("assets/boot.yaml", kAssets);
+    Write("scenes/Boot.yaml", kBoot);
+    Write("scenes/Modals.yaml", "- name: ModalsRoot\n");
+    Write("scenes/Main.yaml", "- name: HomeScreen\n");
+    socket = bundled.Start(dir.path / "server").string();
+  }
+  void TearDown() override {
+    lib.reset();
+    rt.reset();
+    bundled.Stop();
+    SetSettingsStore(nullptr);
+    log::ResetErrorCount();
+  }
+  void Write(const std::string& rel, const std::string& text) { std::ofstream(dir.path / "content" / rel) << text; }
+
+  /// Loads the content and the boot scene; the sequence begins with the next frame.
+  void Boot() {
+    rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
+    lib = std::make_unique<ContentLibrary>((dir.path / "content").string());
+    lib->LoadAll();
+    auto& env = Asset<backend::TolvaAPI>("TolvaAPI").Environment();
+    env.hostUrl = "http://localhost/";
+    env.unixSocket = socket;
+    rt->Service<SceneManager>().Load("Boot", LoadSceneMode::Single);
+    alertListener.handler = [this](const std::shared_ptr<AlertModalData>& a) {
+      alerts.push_back(a->title->text.value_or(""));
+    };
+    Asset<AlertModalDataEvent>("OpenAlert").Subscribe(&alertListener);
+    consentListener.handler = [this] { ++consentShown; };
+    Asset<GlobalGameEvent>("ShowGdpr").Subscribe(&consentListener);
+  }
+  template <class T>
+  T& Asset(const char* name) {
+    return *rt->assets().Find<T>(name);
+  }
+  Object* Find(const char* path) {
+    for (auto& scene : rt->Scenes())
+      if (Object* o = scene->Root().Find(path)) return o;
+    return nullptr;
+  }
+  SceneLoader& Loader() { return *Find("Loader")->Get<SceneLoader>(); }
+  Initializer& Init() { return *Find("Initializer")->Get<Initializer>(); }
+  /// Frames of 0.05 s until `done` holds (the server answers on its own threads).
+  bool RunUntil(const std::function<bool()>& done) {
+    auto giveUp = std::chrono::steady_clock::now() + 15s;  // only keeps a broken build from hanging
+    while (!done() && std::chrono::steady_clock::now() < giveUp) {
+      rt->Frame(0.05f);
+      std::this_thread::sleep_for(1ms);
+    }
+    return done();
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) rt->Frame(0.05f);
+  }
+
+  ShortDir dir;
+  MemoryStore store;
+  server::BundledServer bundled;
+  std::string socket;
+  std::unique_ptr<Runtime> rt;
+  std::unique_ptr<ContentLibrary> lib;
+  InternalGameEventListenerOf<std::shared_ptr<AlertModalData>> alertListener;
+  InternalGameEventListener consentListener;
+  std::vector<std::string> alerts;
+  int consentShown = 0;
+};
+
+TEST_F(BootTest, ConsentThenConfigThenSystemsInOrderThenModalsAndMain) {
+  Boot();
+  std::vector<std::string> started;
+  StepSystem first(started, "first"), second(started, "second");
+  Init().systems = {Handle<InitializableSystem>(&first), Handle<InitializableSystem>(&second)};
+  Frames(10);
+  EXPECT_EQ(consentShown, 1);
+  EXPECT_TRUE(started.empty()) << "nothing starts before consent";
+  EXPECT_FALSE(Asset<GameConfigDataGlobalVariable>("GameConfigData").Value());
+  Asset<GdprSystem>("Gdpr").ConfirmGdpr();
+  ASSERT_TRUE(RunUntil([&] { return Loader().Finished(); }));
+  EXPECT_EQ(started, (std::vector<std::string>{"first", "second"}));
+  EXPECT_TRUE(Asset<GameConfigDataGlobalVariable>("GameConfigData").Value()) << "the configuration was fetched";
+  auto& scenes = rt->Service<SceneManager>();
+  EXPECT_TRUE(scenes.IsLoaded("Modals") && scenes.IsLoaded("Main"));
+  EXPECT_FALSE(scenes.IsLoaded("Boot")) << "Modals replaces the boot scene";
+  EXPECT_TRUE(Find("Initializer") && Find("Loader")) << "the persistent objects live on";
+  EXPECT_EQ(Init().Progress(), 1.f);
+  Frames(15);  // the half-second fade
+  EXPECT_FALSE(Find("Loader")->ActiveSelf()) << "the main path hides the loading screen";
+  EXPECT_TRUE(alerts.empty());
+  EXPECT_EQ(store.GetInt(GdprSystem::GDPR_KEY), 1);
+}
+
+TEST_F(BootTest, StoredConsentSkipsTheModal) {
+  store.SetInt(GdprSystem::GDPR_KEY, 1);
+  Boot();
+  ASSERT_TRUE(RunUntil([&] { return Loader().Finished(); }));
+  EXPECT_EQ(consentShown, 0);
+}
+
+TEST_F(BootTest, StoredConsentOtherThanOneIsNoConsent) {
+  store.SetInt(GdprSystem::GDPR_KEY, 2);
+  Boot();
+  Frames(10);
+  EXPECT_EQ(consentShown, 1);
+  EXPECT_FALSE(Loader().Finished());
+}
+
+TEST_F(BootTest, AFailingSystemEndsTheBootWithARestartChoiceAndTheLoadingScreenUp) {
+  store.SetInt(GdprSystem::GDPR_KEY, 1);
+  Boot();
+  std::vector<std::string> started;
+  StepSystem broken(started, "broken", true), later(started, "later");
+  Init().systems = {Handle<InitializableSystem>(&broken), Handle<InitializableSystem>(&later)};
+  ASSERT_TRUE(RunUntil([&] { return !alerts.empty(); }));
+  Frames(20);
+  EXPECT_EQ(started, std::vector<std::string>{"broken"});
+  EXPECT_EQ(alerts, std::vector<std::string>{"Modal/Error/BootFailed/Title"});
+  EXPECT_FALSE(Loader().Finished());
+  EXPECT_FALSE(rt->Service<SceneManager>().IsLoaded("Main"));
+  EXPECT_TRUE(Find("Loader")->ActiveSelf());
+  EXPECT_GE(log::ErrorCount(), 1);
+}
+
+TEST_F(BootTest, AFailedSceneLoadEndsTheBootInsteadOfPollingForEver) {
+  store.SetInt(GdprSystem::GDPR_KEY, 1);
+  Write("scenes/Modals.yaml", "- name: Bad\n  NoSuchComponent: {}\n");
+  Boot();
+  ASSERT_TRUE(RunUntil([&] { return !alerts.empty(); }));
+  EXPECT_EQ(alerts, std::vector<std::string>{"Modal/Error/BootFailed/Title"});
+  EXPECT_FALSE(Loader().Finished());
+  EXPECT_TRUE(Find("Loader")->ActiveSelf());
+}
+
+TEST_F(BootTest, ScenesTheContentLacksCountAsLoaded) {
+  store.SetInt(GdprSystem::GDPR_KEY, 1);
+  fs::remove(dir.path / "content/scenes/Main.yaml");
+  fs::remove(dir.path / "content/scenes/Modals.yaml");
+  Boot();
+  ASSERT_TRUE(RunUntil([&] { return Loader().Finished(); }));
+  EXPECT_TRUE(rt->Service<SceneManager>().IsLoaded("Boot"));
+}
+
+TEST_F(BootTest, TheTutorialMatchPathTakesTheCurrentMatchAndLeavesTheLoadingScreenUp) {
+  store.SetInt(GdprSystem::GDPR_KEY, 1);
+  struct Case {
+    std::vector<int32_t> checkpoints;
+    bool match;
+  };
+  for (const Case& c : {Case{{99}, true}, Case{{99, 299}, false}, Case{{299}, false}, Case{{}, false}}) {
+    SCOPED_TRACE(testing::Message() << c.checkpoints.size() << " checkpoints");
+    Boot();
+    Asset<IntListGlobalVariable>("Checkpoints").Set(std::make_shared<std::vector<int32_t>>(c.checkpoints));
+    auto match = std::make_shared<model::MatchMetadata>();
+    Asset<MatchMetadataGlobalVariable>("CurrentMatch").Set(match);
+    ASSERT_TRUE(RunUntil([&] { return Loader().Finished(); }));
+    Frames(15);
+    EXPECT_EQ(rt->Service<SceneManager>().IsLoaded("Main"), !c.match);
+    EXPECT_EQ(Find("Loader")->ActiveSelf(), c.match) << "only the main path hides the loading screen";
+    EXPECT_EQ(Asset<MatchMetadataGlobalVariable>("MatchVisMatch").Value() == match, c.match);
+    lib.reset();
+    rt.reset();
+  }
+}
+
+TEST_F(BootTest, ASecondInitializerDestroysItself) {
+  store.SetInt(GdprSystem::GDPR_KEY, 1);
+  Boot();
+  Frames(2);
+  Object* second = &Find("Scratch")->AddChild("Initializer2");
+  second->tags = {"Initializer"};
+  second->Add<Initializer>();
+  Frames(2);
+  EXPECT_EQ(Find("Initializer2"), nullptr);
+  EXPECT_TRUE(Find("Initializer"));
+  EXPECT_EQ(log::ErrorCount(), 0);
+}
+
+TEST_F(BootTest, LoggedExceptionsShowAModalUntilASceneOtherThanMainLoads) {
+  store.SetInt(GdprSystem::GDPR_KEY, 1);
+  Boot();
+  Frames(1);
+  Initializer& init = Init();
+  init.AddExceptionHandling();
+  log::Exception(std::runtime_error("RestartAppException: no"), "test");
+  log::Exception(std::runtime_error("boom"), "test");
+  Frames(2);
+  EXPECT_EQ(alerts, std::vector<std::string>{"Modal/Error/Exception/Title"});
+  init.SetExceptionHandlingDependingOnScene("Main");
+  EXPECT_EQ(init.exceptionHandlingAddCount, 2);
+  init.SetExceptionHandlingDependingOnScene("Tutorial_Main");
+  EXPECT_EQ(init.exceptionHandlingAddCount, 0);
+  alerts.clear();
+  log::Exception(std::runtime_error("later"), "test");
+  Frames(2);
+  EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(BootTest, FocusReportsOnlyAfterTheFirstNoticeAndRefreshesAfterTwoMinutesAway) {
+  store.SetInt(GdprSystem::GDPR_KEY, 1);
+  Boot();
+  ASSERT_TRUE(RunUntil([&] { return Loader().Finished(); }));
+  auto& api = Asset<backend::TolvaAPI>("TolvaAPI");
+  StringGlobalVariable session;
+  session.Set("signed-in");
+  api.sessionId = &session;
+  int fetches = 0;
+  api.onRequestStarted = nullptr;
+  rt->Service<backend::BackendTransport>().requests.onRequestStarted = [&](const backend::RequestPtr& r) {
+    fetches += r->Name() == "StateGetRequest";
+  };
+  auto& life = rt->Service<AppLifecycle>();
+  auto& clock = static_cast<ManualClock&>(rt->clock());
+  life.ReportFocus(true);
+  EXPECT_EQ(Init().focusState, 1);
+  life.ReportFocus(false);
+  clock.Advance(119);
+  life.ReportFocus(true);
+  EXPECT_EQ(fetches, 0) << "away for 1:59";
+  life.ReportFocus(false);
+  clock.Advance(120);
+  life.ReportFocus(true);
+  EXPECT_EQ(fetches, 1) << "away for 2:00";
+  api.sessionId = nullptr;
+  life.ReportFocus(false);
+  clock.Advance(300);
+  life.ReportFocus(true);
+  EXPECT_EQ(fetches, 1) << "signed out: no fetch";
+}
+
+TEST_F(BootTest, ASceneOpenedOnItsOwnSendsTheAppToTheBootScene) {
+  store.SetInt(GdprSystem::GDPR_KEY, 1);
+  Write("scenes/Loose.yaml", "- name: Guard\n  CheckForLoadingScene: {}\n");
+  rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
+  lib = std::make_unique<ContentLibrary>((dir.path / "content").string());
+  lib->LoadAll();
+  auto& scenes = rt->Service<SceneManager>();
+  scenes.Load("Loose", LoadSceneMode::Single);
+  Frames(3);
+  EXPECT_TRUE(scenes.IsLoaded("Boot"));
+  EXPECT_FALSE(scenes.IsLoaded("Loose"));
+  scenes.Load("Loose", LoadSceneMode::Additive);  // the initializer is there now
+  Frames(3);
+  EXPECT_TRUE(scenes.IsLoaded("Loose"));
+  log::ResetErrorCount();
+}
+
+}  // namespace
+
+TEST(BackendAddress, RemoteBackendsNeedHttpsAndPlainHttpStaysOnThisMachine) {
+  struct Case {
+    const char* url;
+    bool ok;
+  };
+  for (const Case& c : {Case{"https://api.example.org/", true}, Case{"http://localhost:8080/", true},
+                        Case{"http://127.0.0.1/", true}, Case{"http://[::1]:9000/", true},
+                        Case{"http://example.org/", false}, Case{"http://localhost.example.org/", false},
+                        Case{"ftp://example.org/", false}, Case{"https://", false}, Case{"", false}}) {
+    std::string error;
+    EXPECT_EQ(AcceptableBackendUrl(c.url, error), c.ok) << c.url;
+    EXPECT_EQ(error.empty(), c.ok) << c.url;
+  }
+}
