@@ -47,7 +47,7 @@ void TimeRequest::ProcessResponse(const ApiResponse& r) {
     int64_t time = 0;
     void Describe(Fields& f) { f("time", time); }
   };
-  response = Read<Body>(r)->time;
+  if (auto body = Read<Body>(r)) response = body->time;
 }
 
 void TournamentSignupRequest::ProcessResponse(const ApiResponse& r) {

@@ -7,6 +7,7 @@
 #include "backend/request.h"
 #include "model/account.h"
 #include "model/config.h"
+#include "model/team.h"
 
 namespace tolva::backend {
 
@@ -78,11 +79,21 @@ class LoginRequest : public TolvaHttpRequest {
   HttpRequest CreateWebRequest() override { return GetJsonPostRequest("/user/login", body); }
 };
 
-/// A body record of one member.
+/// A body record of one member; converts from its value, so that a request is built from the value alone.
 template <class T, FieldName kMember>
 struct Single {
+  Single() = default;
+  Single(T v) : value(std::move(v)) {}  // NOLINT(google-explicit-constructor)
   T value{};
   void Describe(Fields& f) { f(kMember.text, value); }
+};
+
+/// Another team, by the ids of its descriptor.
+struct TeamRefBody {
+  int32_t teamId = 0;
+  model::Str botId;
+  void Describe(Fields& f) { f("teamId", teamId)("botId", botId); }
+  static TeamRefBody Of(const model::TeamDescriptor& team) { return {team.teamId, team.botId}; }
 };
 
 /// A request with a JSON body record.

@@ -36,6 +36,13 @@ void ProgressData::EndRequest() {
 
 float ProgressData::Progress() const { return completed_ ? 1.f : 0.f; }
 
+bool TolvaHttpRequest::IsNullBody(std::string_view text) {
+  auto first = text.find_first_not_of(" \t\r\n");
+  if (first == text.npos) return true;
+  auto last = text.find_last_not_of(" \t\r\n");
+  return text.substr(first, last - first + 1) == "null";
+}
+
 HttpRequest TolvaHttpRequest::GetWebRequest() {
   HttpRequest r = CreateWebRequest();
   progress_.StartRequest(r.url);
@@ -105,7 +112,7 @@ void TolvaHttpRequest::HandleCommonErrorsAndResponses(const ApiResponse& respons
   stateChangesFromResponse_ = nullptr;
   try {
     auto state = Read<FullGameState>(response);
-    if (state->stateVersion && !state->stateVersion->empty()) stateChangesFromResponse_ = state;
+    if (state && state->stateVersion && !state->stateVersion->empty()) stateChangesFromResponse_ = state;
   } catch (const JsonError& e) {
     log::Error(e.what());
   }

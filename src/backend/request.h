@@ -123,11 +123,14 @@ class TolvaHttpRequest : public IHttpRequest {
   HttpRequest GetJsonPostRequest(const std::string& endpoint, const T& payload) {
     return GetRawPostRequest(endpoint, model::WriteRecord(payload), "application/json");
   }
-  /// Reads the answer into a fresh record the wire's way; JsonError on a bad body.
+  /// Reads the answer into a fresh record the wire's way: none for no body or `null`; JsonError on a bad body.
   template <class T>
   static Ptr<T> Read(const ApiResponse& r) {
+    if (IsNullBody(r.Text())) return nullptr;
     return model::ReadRecord<T>(r.Text());
   }
+  /// True for a body that is empty, blank or the JSON `null`.
+  static bool IsNullBody(std::string_view text);
 
  private:
   void AddHeaders(HttpRequest& r) const;

@@ -26,7 +26,8 @@ void LoginGoogleRequest::ProcessResponse(const ApiResponse& r) {
   // A refusal with a JSON body (400, 403, 429) is no answer to take an auth id from.
   if (!r.IsSuccessful()) throw ApiException(fmt::format("platform sign-in answered {}", r.responseCode));
   response = Read<Response>(r);
-  if (!response->authId || response->authId->empty()) throw ApiException("platform sign-in gave no auth id");
+  if (!response || !response->authId || response->authId->empty())
+    throw ApiException("platform sign-in gave no auth id");
 }
 
 void LoginLinkGoogleRequest::ProcessResponse(const ApiResponse& r) {

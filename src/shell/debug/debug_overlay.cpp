@@ -18,21 +18,6 @@ TOLVA_COMPONENT(DebugOverlayMediator);
 TOLVA_COMPONENT(DevUI_ChangeBackendWI);
 TOLVA_ASSET(ConfigData);
 
-namespace backend {
-void MetadataGetRequest::ProcessResponse(const ApiResponse& r) {
-  HandleCommonErrorsAndResponses(r);
-  if (r.IsSuccessful()) response = Read<model::MatchMetadata>(r);
-}
-
-void Matchv3GetDetailsRequest::ProcessResponse(const ApiResponse& r) {
-  HandleCommonErrorsAndResponses(r);
-  if (!r.IsSuccessful()) return;
-  auto output = std::make_shared<proto::matchcalc::MatchOutput>();
-  if (!output->ParseFromString(r.data)) throw std::runtime_error("the match details are not a match output");
-  matchOutcome = std::move(output);
-}
-}  // namespace backend
-
 int64_t ParseMatchId(std::string_view text) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
@@ -245,9 +230,8 @@ void DebugOverlayMediator::LoadAnyMatch() {
 }
 
 Task<void> DebugOverlayMediator::ReplayMatch(int64_t id) {
-  auto meta =
-      co_await Api().Execute(std::make_shared<backend::MetadataGetRequest>(backend::Single<int64_t, "matchId">{id}));
-  model::Ptr<model::MatchMetadata> m = meta->response;
+  auto meta = co_await Api().Execute(std::make_shared<backend::MetadataGetRequest>(id));
+  model::Ptr<model::MatchMetadata> m = meta->matchMetadata;
   if (!m) throw std::runtime_error("Match not available");
   auto own = _ownTeam ? _ownTeam->Value() : nullptr;
   bool swapped = own && m->teamRed && own->teamId == m->teamRed->teamId;

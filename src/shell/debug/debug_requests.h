@@ -1,11 +1,10 @@
 #pragma once
-// The backend's developer requests that the debug overlay sends, and the two match reads of a replay.
+// The backend's developer requests that the debug overlay sends; the match reads of a replay are the catalogue's.
 #include <memory>
 
 #include "backend/endpoints.h"
+#include "backend/endpoints_match.h"
 #include "model/inbox.h"
-#include "model/match.h"
-#include "proto/match.h"
 
 namespace tolva::backend {
 
@@ -28,30 +27,5 @@ using DebugGearDropRequest = BodyRequest<DebugGearDropBody, "DebugGearDropReques
 using DebugInboxCreateRequest = BodyRequest<Single<RefArray<model::MessageData>, "messages">, "DebugInboxCreateRequest",
                                             "/debug/inbox/create", true, true>;
 using DebugInboxCleanRequest = EmptyRequest<"DebugInboxCleanRequest", "/debug/inbox/clean", true, true>;
-
-/// The metadata of one match.
-class MetadataGetRequest
-    : public BodyRequest<Single<int64_t, "matchId">, "MetadataGetRequest", "/matchv3/getMetadata", true, false> {
- public:
-  using BodyRequest::BodyRequest;
-  void ProcessResponse(const ApiResponse& r) override;
-  Ptr<model::MatchMetadata> response;
-};
-
-/// A match's output as far as it has been calculated.
-class Matchv3GetDetailsRequest
-    : public BodyRequest<Single<int64_t, "matchId">, "Matchv3GetDetailsRequest", "/matchv3/getDetails", true, false> {
- public:
-  Matchv3GetDetailsRequest(int64_t matchId, Ptr<model::MatchMetadata> metadata, bool ownTeamIsRed, bool saveMatch)
-      : BodyRequest(Single<int64_t, "matchId">{matchId}),
-        _matchMetadata(std::move(metadata)),
-        _ownTeamIsRed(ownTeamIsRed),
-        _saveMatch(saveMatch) {}
-  void ProcessResponse(const ApiResponse& r) override;
-  std::shared_ptr<proto::matchcalc::MatchOutput> matchOutcome;
-  Ptr<model::MatchMetadata> _matchMetadata;
-  bool _ownTeamIsRed;
-  bool _saveMatch;
-};
 
 }  // namespace tolva::backend
