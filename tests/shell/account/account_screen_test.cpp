@@ -200,8 +200,8 @@ TEST_F(AccountScreenTest, ResetSendsTheTypedAddressAndShowsWhenTheMailLeft) {
 TEST_F(AccountScreenTest, AConflictShowsBothTeamsAndTheChoiceCarriesTheResult) {
   auto result = std::make_shared<model::LoginAddResult>();
   result->conflict = true;
-  result->current = Team("Night Foxes", 85, 12400, 7, 3);
-  result->other = Team("Iron Bulls", 12, 300, 2, 1);
+  result->current = Team("Night Foxes", 12400, 85, 7, 3);
+  result->other = Team("Iron Bulls", 300, 12, 2, 1);
   Asset<LoginAddResultEvent>("OpenAccountConflict").Invoke(result);
   Frames(20);
   ASSERT_TRUE(Up()) << "the conflict opens the screen";
@@ -370,7 +370,7 @@ TEST_F(AccountServer, AnotherTeamsAddressOffersBoth) {
   Until([&] { return fresh.IsDone(); });
   const int32_t second = team.Value()->teamId;
   const std::string secondName = team.Value()->name.value_or("");
-  const int32_t secondCoins = team.Value()->hc;
+  const int32_t secondCoins = team.Value()->vc;
   ASSERT_NE(first, second);
   Raise("OpenAccountSignIn");
   Type("SignIn/Email", "coach@example.org");
