@@ -82,7 +82,10 @@ Game::Game(const Options& options) : options_(options) {
 }
 
 Game::~Game() {
-  // The content refers to the runtime's assets and scenes; it goes first, after what the platform installed.
+  // Scene objects unsubscribe from what the platform installed (the localisation), so they go before it; the
+  // content refers to the runtime's assets and scenes, so it goes before the runtime.
+  const auto& scenes = runtime_->Scenes();
+  for (auto it = scenes.rbegin(); it != scenes.rend(); ++it) (*it)->Clear();
   platform_.reset();
   content_.reset();
   runtime_.reset();
