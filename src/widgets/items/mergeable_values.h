@@ -23,19 +23,32 @@ class FromMergeableItem : public FieldOf<Base, MergeableItemReference, Get> {
   void Describe(Fields& f) override { f("_mergeableItem", this->source); }
 };
 
-class IconFromMergeableItem
-    : public FromMergeableItem<SceneSpriteDefinitionViewBase, [](const model::MergeableItem& i) { return i.Icon(); }> {
+namespace getters {
+inline auto IconFromMergeableItem(const model::MergeableItem& i) { return i.Icon(); }
+}  // namespace getters
+class IconFromMergeableItem : public FromMergeableItem<SceneSpriteDefinitionViewBase, &getters::IconFromMergeableItem> {
 };
-class RarityFromMergeableItem
-    : public FromMergeableItem<SceneRarityViewBase, [](const model::MergeableItem& i) { return i.rarity; }> {};
-class LevelFromMergeableItem
-    : public FromMergeableItem<SceneIntViewBase, [](const model::MergeableItem& i) { return i.Level(); }> {};
+namespace getters {
+inline auto RarityFromMergeableItem(const model::MergeableItem& i) { return i.rarity; }
+}  // namespace getters
+class RarityFromMergeableItem : public FromMergeableItem<SceneRarityViewBase, &getters::RarityFromMergeableItem> {};
+namespace getters {
+inline auto LevelFromMergeableItem(const model::MergeableItem& i) { return i.Level(); }
+}  // namespace getters
+class LevelFromMergeableItem : public FromMergeableItem<SceneIntViewBase, &getters::LevelFromMergeableItem> {};
+namespace getters {
+inline auto TemplateIdFromMergeableItem(const model::MergeableItem& i) { return i.templateId; }
+}  // namespace getters
 class TemplateIdFromMergeableItem
-    : public FromMergeableItem<SceneStringViewBase, [](const model::MergeableItem& i) { return i.templateId; }> {};
-class EquippedFromMergeableItem
-    : public FromMergeableItem<SceneBoolViewBase, [](const model::MergeableItem& i) { return i.equipped; }> {};
-class SeenFromMergeableItem
-    : public FromMergeableItem<SceneBoolViewBase, [](const model::MergeableItem& i) { return i.seen; }> {};
+    : public FromMergeableItem<SceneStringViewBase, &getters::TemplateIdFromMergeableItem> {};
+namespace getters {
+inline auto EquippedFromMergeableItem(const model::MergeableItem& i) { return i.equipped; }
+}  // namespace getters
+class EquippedFromMergeableItem : public FromMergeableItem<SceneBoolViewBase, &getters::EquippedFromMergeableItem> {};
+namespace getters {
+inline auto SeenFromMergeableItem(const model::MergeableItem& i) { return i.seen; }
+}  // namespace getters
+class SeenFromMergeableItem : public FromMergeableItem<SceneBoolViewBase, &getters::SeenFromMergeableItem> {};
 
 /// The rounded background when `_rounded` holds true, else the plain one.
 class BackgroundFromMergeableItem : public SceneSpriteDefinitionViewBase {

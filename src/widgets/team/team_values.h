@@ -55,20 +55,46 @@ inline float PlayBonusFactor(const model::Team& t) { return static_cast<float>(t
 
 // ---- own or any team --------------------------------------------------------------------------------------------
 
-class NameFromTeam : public FromTeam<SceneStringViewBase, [](const model::Team& t) { return t.name; }> {};
-class StringFromTeamTag : public FromTeam<SceneStringViewBase, [](const model::Team& t) { return t.tag; }> {};
-class UsernameFromTeam : public FromTeam<SceneStringViewBase, [](const model::Team& t) { return t.coachName; }> {};
-class VCFromTeam : public FromTeam<SceneIntViewBase, [](const model::Team& t) { return t.vc; }> {};
-class HCFromTeam : public FromTeam<SceneIntViewBase, [](const model::Team& t) { return t.hc; }> {};
-class RankingPointsFromTeam : public FromTeam<SceneIntViewBase, [](const model::Team& t) { return t.rankingPoints; }> {
-};
-class NextLeaguePointsFromTeam
-    : public FromTeam<SceneIntViewBase, [](const model::Team& t) { return t.nextLeagueAt; }> {};
-class LeagueLevelFromTeam
-    : public FromTeam<SceneIntViewBase, [](const model::Team& t) { return t.primaryLeagueLevel; }> {};
-class MaxTacticsLevelFromTeam
-    : public FromTeam<SceneIntViewBase, [](const model::Team& t) { return t.tacticMaxLevel; }> {};
-class BTPFromTeam : public FromTeam<SceneIntViewBase, [](const model::Team& t) { return t.TeamPower(); }> {};
+namespace getters {
+inline auto NameFromTeam(const model::Team& t) { return t.name; }
+}  // namespace getters
+class NameFromTeam : public FromTeam<SceneStringViewBase, &getters::NameFromTeam> {};
+namespace getters {
+inline auto StringFromTeamTag(const model::Team& t) { return t.tag; }
+}  // namespace getters
+class StringFromTeamTag : public FromTeam<SceneStringViewBase, &getters::StringFromTeamTag> {};
+namespace getters {
+inline auto UsernameFromTeam(const model::Team& t) { return t.coachName; }
+}  // namespace getters
+class UsernameFromTeam : public FromTeam<SceneStringViewBase, &getters::UsernameFromTeam> {};
+namespace getters {
+inline auto VCFromTeam(const model::Team& t) { return t.vc; }
+}  // namespace getters
+class VCFromTeam : public FromTeam<SceneIntViewBase, &getters::VCFromTeam> {};
+namespace getters {
+inline auto HCFromTeam(const model::Team& t) { return t.hc; }
+}  // namespace getters
+class HCFromTeam : public FromTeam<SceneIntViewBase, &getters::HCFromTeam> {};
+namespace getters {
+inline auto RankingPointsFromTeam(const model::Team& t) { return t.rankingPoints; }
+}  // namespace getters
+class RankingPointsFromTeam : public FromTeam<SceneIntViewBase, &getters::RankingPointsFromTeam> {};
+namespace getters {
+inline auto NextLeaguePointsFromTeam(const model::Team& t) { return t.nextLeagueAt; }
+}  // namespace getters
+class NextLeaguePointsFromTeam : public FromTeam<SceneIntViewBase, &getters::NextLeaguePointsFromTeam> {};
+namespace getters {
+inline auto LeagueLevelFromTeam(const model::Team& t) { return t.primaryLeagueLevel; }
+}  // namespace getters
+class LeagueLevelFromTeam : public FromTeam<SceneIntViewBase, &getters::LeagueLevelFromTeam> {};
+namespace getters {
+inline auto MaxTacticsLevelFromTeam(const model::Team& t) { return t.tacticMaxLevel; }
+}  // namespace getters
+class MaxTacticsLevelFromTeam : public FromTeam<SceneIntViewBase, &getters::MaxTacticsLevelFromTeam> {};
+namespace getters {
+inline auto BTPFromTeam(const model::Team& t) { return t.TeamPower(); }
+}  // namespace getters
+class BTPFromTeam : public FromTeam<SceneIntViewBase, &getters::BTPFromTeam> {};
 class FameFromTeam : public FromTeam<SceneIntViewBase, team_values::FameMember<&model::Fame::fame>> {};
 class FameLevelFromTeam : public FromTeam<SceneIntViewBase, team_values::FameMember<&model::Fame::level>> {};
 class FameMaxCurrentLevelFromTeam
@@ -76,16 +102,25 @@ class FameMaxCurrentLevelFromTeam
 class FameProgressFromTeam : public FromTeam<SceneFloatViewBase, team_values::FameMember<&model::Fame::progress>> {};
 class IsAtMaxFameLevelFromTeam
     : public FromTeam<SceneBoolViewBase, team_values::FameMember<&model::Fame::isAtMaxLevel>> {};
-class TeamConditionFromTeam
-    : public FromTeam<SceneFloatViewBase, [](const model::Team& t) { return t.GetAverageCondition(); }> {};
+namespace getters {
+inline auto TeamConditionFromTeam(const model::Team& t) { return t.GetAverageCondition(); }
+}  // namespace getters
+class TeamConditionFromTeam : public FromTeam<SceneFloatViewBase, &getters::TeamConditionFromTeam> {};
 /// The play bonus as a factor: 5 % gives 1.05.
 class TeamplayBonusFromTeam : public FromTeam<SceneFloatViewBase, team_values::PlayBonusFactor> {};
+namespace getters {
+inline auto TeamplayBonusExtraFromTeam(const model::Team& t) { return team_values::PlayBonusFactor(t) - 1.f; }
+}  // namespace getters
 /// The play bonus as a fraction, taken from the factor: 5 % gives 1.05f - 1.
-class TeamplayBonusExtraFromTeam
-    : public FromTeam<SceneFloatViewBase, [](const model::Team& t) { return team_values::PlayBonusFactor(t) - 1.f; }> {
-};
-class IsTutorialFromTeam : public FromTeam<SceneBoolViewBase, [](const model::Team& t) { return t.IsInTutorial(); }> {};
-class StatModsFromTeam : public FromTeam<SceneStatModMapViewBase, [](const model::Team& t) { return t.StatMods(); }> {};
+class TeamplayBonusExtraFromTeam : public FromTeam<SceneFloatViewBase, &getters::TeamplayBonusExtraFromTeam> {};
+namespace getters {
+inline auto IsTutorialFromTeam(const model::Team& t) { return t.IsInTutorial(); }
+}  // namespace getters
+class IsTutorialFromTeam : public FromTeam<SceneBoolViewBase, &getters::IsTutorialFromTeam> {};
+namespace getters {
+inline auto StatModsFromTeam(const model::Team& t) { return t.StatMods(); }
+}  // namespace getters
+class StatModsFromTeam : public FromTeam<SceneStatModMapViewBase, &getters::StatModsFromTeam> {};
 
 /// The term of the fame infobox: at the highest level, or below it. None without a value.
 class FameInfoContentFromTeam : public SceneStringViewBase {
@@ -148,32 +183,52 @@ class PlayerFromTeam : public ScenePlayerViewBase {
 
 // ---- global values of a team ------------------------------------------------------------------------------------
 
-class TeamIdFromTeamGlobal : public FromTeam<GlobalIntViewBase, [](const model::Team& t) { return t.teamId; }> {};
+namespace getters {
+inline auto TeamIdFromTeamGlobal(const model::Team& t) { return t.teamId; }
+}  // namespace getters
+class TeamIdFromTeamGlobal : public FromTeam<GlobalIntViewBase, &getters::TeamIdFromTeamGlobal> {};
 class TeamFameLevelFromTeamGlobal : public FromTeam<GlobalIntViewBase, team_values::FameMember<&model::Fame::level>> {};
+namespace getters {
+inline auto TeamplayBonusFromTeamGlobal(const model::Team& t) { return t.GetPlayBonus(); }
+}  // namespace getters
 /// The play bonus in percent.
-class TeamplayBonusFromTeamGlobal
-    : public FromTeam<GlobalIntViewBase, [](const model::Team& t) { return t.GetPlayBonus(); }> {};
-class ConditionFromTeamGlobal
-    : public FromTeam<GlobalFloatViewBase, [](const model::Team& t) { return t.GetAverageCondition(); }> {};
-class MatchPreparationFromTeamGlobal
-    : public FromTeam<GlobalFloatViewBase, [](const model::Team& t) { return t.GetMatchPreparation(); }> {};
+class TeamplayBonusFromTeamGlobal : public FromTeam<GlobalIntViewBase, &getters::TeamplayBonusFromTeamGlobal> {};
+namespace getters {
+inline auto ConditionFromTeamGlobal(const model::Team& t) { return t.GetAverageCondition(); }
+}  // namespace getters
+class ConditionFromTeamGlobal : public FromTeam<GlobalFloatViewBase, &getters::ConditionFromTeamGlobal> {};
+namespace getters {
+inline auto MatchPreparationFromTeamGlobal(const model::Team& t) { return t.GetMatchPreparation(); }
+}  // namespace getters
+class MatchPreparationFromTeamGlobal : public FromTeam<GlobalFloatViewBase, &getters::MatchPreparationFromTeamGlobal> {
+};
 
 // ---- team previews ----------------------------------------------------------------------------------------------
 
+namespace getters {
+inline auto TeamIdFromTeamPreview(const model::TeamPreview& p) { return p.teamId; }
+}  // namespace getters
 /// Its source field is `_team`.
-class TeamIdFromTeamPreview
-    : public FieldOf<SceneIntViewBase, TeamPreviewReference, [](const model::TeamPreview& p) { return p.teamId; }> {
+class TeamIdFromTeamPreview : public FieldOf<SceneIntViewBase, TeamPreviewReference, &getters::TeamIdFromTeamPreview> {
  public:
   void Describe(Fields& f) override { f("_team", source); }
 };
-class NameFromTeamPreview
-    : public FromTeamPreview<SceneStringViewBase, [](const model::TeamPreview& p) { return p.name; }> {};
-class TagFromTeamPreview
-    : public FromTeamPreview<SceneStringViewBase, [](const model::TeamPreview& p) { return p.tag; }> {};
-class WinsFromTeamPreview
-    : public FromTeamPreview<SceneIntViewBase, [](const model::TeamPreview& p) { return p.wins; }> {};
-class LossesFromTeamPreview
-    : public FromTeamPreview<SceneIntViewBase, [](const model::TeamPreview& p) { return p.losses; }> {};
+namespace getters {
+inline auto NameFromTeamPreview(const model::TeamPreview& p) { return p.name; }
+}  // namespace getters
+class NameFromTeamPreview : public FromTeamPreview<SceneStringViewBase, &getters::NameFromTeamPreview> {};
+namespace getters {
+inline auto TagFromTeamPreview(const model::TeamPreview& p) { return p.tag; }
+}  // namespace getters
+class TagFromTeamPreview : public FromTeamPreview<SceneStringViewBase, &getters::TagFromTeamPreview> {};
+namespace getters {
+inline auto WinsFromTeamPreview(const model::TeamPreview& p) { return p.wins; }
+}  // namespace getters
+class WinsFromTeamPreview : public FromTeamPreview<SceneIntViewBase, &getters::WinsFromTeamPreview> {};
+namespace getters {
+inline auto LossesFromTeamPreview(const model::TeamPreview& p) { return p.losses; }
+}  // namespace getters
+class LossesFromTeamPreview : public FromTeamPreview<SceneIntViewBase, &getters::LossesFromTeamPreview> {};
 
 /// True without a preview, never none.
 class IsTeamPreviewEmpty : public SceneBoolViewBase {
@@ -223,13 +278,18 @@ class PlayerWithTeamFromContext : public GlobalPlayerWithTeamViewBase {
   Sources EventSources() override { return {playerTeamContextStack}; }
 };
 
-class PlayerFromContext : public FieldOf<GlobalPlayerViewBase, PlayerWithTeamReference,
-                                         [](const model::PlayerWithTeam& p) { return p.player; }> {
+namespace getters {
+inline auto PlayerFromContext(const model::PlayerWithTeam& p) { return p.player; }
+}  // namespace getters
+class PlayerFromContext : public FieldOf<GlobalPlayerViewBase, PlayerWithTeamReference, &getters::PlayerFromContext> {
  public:
   void Describe(Fields& f) override { f("_playerTeamContext", source); }
 };
 
-class UserIdFromUser : public FieldOf<GlobalIntViewBase, UserReference, [](const model::User& u) { return u.userId; }> {
+namespace getters {
+inline auto UserIdFromUser(const model::User& u) { return u.userId; }
+}  // namespace getters
+class UserIdFromUser : public FieldOf<GlobalIntViewBase, UserReference, &getters::UserIdFromUser> {
  public:
   void Describe(Fields& f) override { f("_user", source); }
 };
