@@ -127,7 +127,7 @@ std::string ToUpperInvariant(std::string_view str);
 }  // namespace StringExtensions
 
 /// Tells its listeners that the player switched the language. It holds one registration with the tables
-/// while it has any listener, so a switch reaches each listener once.
+/// while it has any listener, so a switch reaches each listener once; installing other tables moves it there.
 class LocaChangedVariable : public IValueChangedEventProvider, public IValueChangedListener {
  public:
   static LocaChangedVariable& Instance();
@@ -135,6 +135,9 @@ class LocaChangedVariable : public IValueChangedEventProvider, public IValueChan
   void Unsubscribe(IValueChangedListener* listener) override;
   void OnValueChanged() override { OnChange.Invoke(); }
   bool Registered() const { return registeredWith_ != nullptr; }
+  /// Registers with the current tables while there are listeners; `Detach` ends the registration.
+  void Attach();
+  void Detach();
 
   ValueChangedEvent OnChange;
 
