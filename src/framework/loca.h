@@ -46,7 +46,9 @@ class ILocalization {
   /// Adds a downloaded table ("key" and one language code a column) over the terms held, replacing texts that
   /// exist, and tells the language listeners so that labels follow. Throws when the table is malformed, and
   /// std::out_of_range when these tables take no imports.
-  virtual void ImportTable(std::string_view csv) { throw std::out_of_range("these localisation tables take no imports"); }
+  virtual void ImportTable(std::string_view csv) {
+    throw std::out_of_range("these localisation tables take no imports");
+  }
 };
 
 /// Tables held in memory, filled from CSV files whose header row is "key" and one language code per column.

@@ -17,6 +17,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
 #include "engine/services/settings.h"
+#include "framework/loca.h"
 #include "model/model_vars.h"
 #include "services/app/app_systems.h"
 #include "variables/alert_modal.h"
@@ -114,12 +115,10 @@ class GameRun {
     alertListener_.handler = [this](const std::shared_ptr<AlertModalData>& a) {
       alerts.push_back(a && a->title ? a->title->text.value_or("") : "");
     };
-    if (auto* open = runtime().assets().Find<AlertModalDataEvent>("OpenAlertModal"))
-      open->Subscribe(&alertListener_);
+    if (auto* open = runtime().assets().Find<AlertModalDataEvent>("OpenAlertModal")) open->Subscribe(&alertListener_);
   }
   ~GameRun() {
-    if (auto* open = runtime().assets().Find<AlertModalDataEvent>("OpenAlertModal"))
-      open->Unsubscribe(&alertListener_);
+    if (auto* open = runtime().assets().Find<AlertModalDataEvent>("OpenAlertModal")) open->Unsubscribe(&alertListener_);
   }
 
   Runtime& runtime() { return game_->runtime(); }
@@ -189,6 +188,26 @@ class GameRun {
   void Advance(double seconds) {
     for (int i = 0; i < seconds / kStep; ++i) game_->Frame(kStep);
   }
+  /// The loading screen is still up with an alert over it: the boot ended there.
+  bool BootStuck() {
+    Object* loader = Find("Loader");
+    return loader && loader->ActiveInHierarchy() && OpenAlert();
+  }
+  /// The alert on show offers a restart.
+  bool OffersRestart() {
+    auto a = OpenAlert();
+    return a && std::any_of(a->buttons.begin(), a->buttons.end(), [](const AlertModalButton& b) {
+             return b.buttonText && b.buttonText->text == "Nav/Button/Restart";
+           });
+  }
+  /// The account credential the game keeps in its settings.
+  std::string StoredAuthId() { return SettingsStore().GetString("prod_authId"); }
+  /// Taps the open alert's first button.
+  bool PressFirstButton() {
+    auto a = OpenAlert();
+    if (!a || a->buttons.empty() || !a->buttons[0].buttonText) return false;
+    return Press(Loca::Current().Translate(a->buttons[0].buttonText->text.value_or("")).value_or(""));
+  }
   /// Taps the alert's button with this caption, through the UI like a player.
   bool Press(const std::string& caption) {
     UiScriptWorld world(
@@ -222,38 +241,101 @@ class GameRun {
   InternalGameEventListenerOf<std::shared_ptr<AlertModalData>> alertListener_;
 };
 
-/// What a clean boot does: the requests it sends before it settles at home, and its team.
-struct CleanBoot {
-  int requests = 0;
-  std::vector<std::string> urls;
-};
+/// The requests of a clean boot from consent to home: the configuration, the server time and the guest login.
+constexpr int kBootRequests = 3;
 
-const CleanBoot& Clean() {
-  static CleanBoot clean = [] {
-    DataDir dir;
-    GameRun run(dir.path);
-    run.Settle();
-    EXPECT_TRUE(run.AtHome()) << "a clean boot reaches home";
-    return CleanBoot{run.sent, run.urls};
-  }();
-  return clean;
-}
-
-TEST(FaultRun, ACleanBootReachesHomeAndAComebackKeepsTheTeam) {
+TEST(FaultRun, ACleanBootSendsItsRequestsReachesHomeAndAComebackKeepsTheTeam) {
   DataDir dir;
   int64_t team = 0;
   {
     GameRun run(dir.path);
+    ASSERT_TRUE(run.Started());
     run.Settle();
     ASSERT_TRUE(run.AtHome()) << run.Describe();
+    EXPECT_EQ(run.sent, kBootRequests) << "the fault runs below spoil each of these in turn";
     team = run.TeamId();
     EXPECT_NE(team, 0);
-    for (auto& u : run.urls) std::cerr << u << "\n";
   }
   GameRun again(dir.path);
   again.Settle();
-  EXPECT_TRUE(again.AtHome());
+  EXPECT_TRUE(again.AtHome()) << again.Describe();
   EXPECT_EQ(again.TeamId(), team);
 }
+
+constexpr const char* kRestartAlert = "Modal/Error/CriticalError/Title";
+constexpr const char* kOutdatedAlert = "Modal/Error/ClientMismatch/Title";
+constexpr const char* kSessionAlert = "Modal/Error/SessionExpired/Title";
+constexpr const char* kBackendDownAlert = "Servers unavailable";
+constexpr const char* kBootFailedAlert = "Modal/Error/BootFailed/Title";
+constexpr const char* kHome = "";
+
+/// The alert a run settles at when the `n`-th boot request (1 configuration, 2 time, 3 login) is spoiled, or
+/// home. A 401 on the configuration renews nothing (no session yet) and repeats the request; a 401 on the time
+/// or the login, which may not renew the session, asks for a restart. The guest login answers with a state only, and
+/// an unreadable state is success without a state: the boot then has no team and ends with its restart choice.
+const char* ExpectedAlert(Fault fault, int n) {
+  switch (fault) {
+    case Fault::Refused:
+    case Fault::CutShort: return kHome;
+    case Fault::Garbage: return n == 3 ? kBootFailedAlert : kRestartAlert;
+    case Fault::Status500: return kRestartAlert;
+    case Fault::Status401: return n == 1 ? kHome : kSessionAlert;
+    case Fault::Status418: return kOutdatedAlert;
+    case Fault::Status503: return kBackendDownAlert;
+  }
+  return kHome;
+}
+
+class FaultRunTest : public ::testing::TestWithParam<std::tuple<Fault, int>> {};
+
+TEST_P(FaultRunTest, EndsAtHomeOrAtTheFittingAlertWithoutSpinningAndKeepsTheAccount) {
+  auto [fault, n] = GetParam();
+  DataDir dir;
+  std::string authId;
+  int64_t team = 0;
+  {
+    GameRun run(dir.path, n, fault);
+    run.Settle();
+    SCOPED_TRACE(run.urls.at(n - 1) + ": " + run.Describe());
+    std::string expected = ExpectedAlert(fault, n);
+    if (expected.empty())
+      EXPECT_TRUE(run.AtHome());
+    else
+      EXPECT_EQ(run.OpenAlertTitle(), expected);
+    EXPECT_EQ(run.runtime().BusyReason(), "") << "nothing polls while the player reads";
+    // A refused or cut request is sent again, once; nothing else is resent on its own.
+    EXPECT_LE(run.sent, kBootRequests + 1);
+    int settled = run.sent;
+    run.Advance(20);
+    EXPECT_EQ(run.sent, settled) << "no request goes out while the game waits for the player";
+    if (fault == Fault::Status503) {
+      ASSERT_TRUE(run.PressFirstButton());
+      run.Settle();
+      EXPECT_TRUE(run.AtHome()) << "once the backend is back: " << run.Describe();
+    } else if (run.BootStuck()) {
+      // Whatever the first alert offers, the player is left with a way out of a boot that cannot go on.
+      ASSERT_TRUE(run.PressFirstButton());
+      run.Settle();
+      EXPECT_TRUE(run.OffersRestart()) << "after the first button: " << run.Describe();
+    }
+    team = run.TeamId();
+    authId = run.StoredAuthId();
+  }
+  GameRun again(dir.path);
+  again.Settle();
+  EXPECT_TRUE(again.AtHome()) << "the next clean start: " << again.Describe();
+  if (team) EXPECT_EQ(again.TeamId(), team) << "the same team";
+  if (!authId.empty()) EXPECT_EQ(again.StoredAuthId(), authId) << "the same account";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRequestEveryWay, FaultRunTest,
+                         ::testing::Combine(::testing::Values(Fault::Refused, Fault::CutShort, Fault::Garbage,
+                                                              Fault::Status401, Fault::Status418, Fault::Status500,
+                                                              Fault::Status503),
+                                            ::testing::Range(1, kBootRequests + 1)),
+                         [](const auto& info) {
+                           return std::string(FaultName(std::get<0>(info.param))) + "_" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
 
 }  // namespace
