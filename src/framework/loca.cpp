@@ -182,7 +182,12 @@ ILocalization*& Installed() {
 }  // namespace
 
 ILocalization& Current() { return Installed() ? *Installed() : BuiltIn(); }
-void Install(ILocalization* tables) { Installed() = tables; }
+void Install(ILocalization* tables) {
+  // The language listener moves with the tables: the old ones may be about to go.
+  LocaChangedVariable::Instance().Detach();
+  Installed() = tables;
+  LocaChangedVariable::Instance().Attach();
+}
 LocaTables& BuiltIn() {
   static LocaTables tables;
   return tables;
@@ -382,19 +387,25 @@ LocaChangedVariable& LocaChangedVariable::Instance() {
 }
 
 void LocaChangedVariable::Subscribe(IValueChangedListener* listener) {
-  if (!registeredWith_) {
-    registeredWith_ = &Loca::Current();
-    token_ = registeredWith_->AddLanguageListener([this] { OnValueChanged(); });
-  }
   OnChange.Subscribe(listener);
+  Attach();
 }
 
 void LocaChangedVariable::Unsubscribe(IValueChangedListener* listener) {
   OnChange.Unsubscribe(listener);
-  if (OnChange.NumSubscribers() == 0 && registeredWith_) {
-    registeredWith_->RemoveLanguageListener(token_);
-    registeredWith_ = nullptr;
-  }
+  if (OnChange.NumSubscribers() == 0) Detach();
+}
+
+void LocaChangedVariable::Attach() {
+  if (registeredWith_ || OnChange.NumSubscribers() == 0) return;
+  registeredWith_ = &Loca::Current();
+  token_ = registeredWith_->AddLanguageListener([this] { OnValueChanged(); });
+}
+
+void LocaChangedVariable::Detach() {
+  if (!registeredWith_) return;
+  registeredWith_->RemoveLanguageListener(token_);
+  registeredWith_ = nullptr;
 }
 
 // ---- NamingScheme ---------------------------------------------------------------------------------------------------

@@ -46,7 +46,9 @@ class ILocalization {
   /// Adds a downloaded table ("key" and one language code a column) over the terms held, replacing texts that
   /// exist, and tells the language listeners so that labels follow. Throws when the table is malformed, and
   /// std::out_of_range when these tables take no imports.
-  virtual void ImportTable(std::string_view csv) { throw std::out_of_range("these localisation tables take no imports"); }
+  virtual void ImportTable(std::string_view csv) {
+    throw std::out_of_range("these localisation tables take no imports");
+  }
 };
 
 /// Tables held in memory, filled from CSV files whose header row is "key" and one language code per column.
@@ -127,7 +129,7 @@ std::string ToUpperInvariant(std::string_view str);
 }  // namespace StringExtensions
 
 /// Tells its listeners that the player switched the language. It holds one registration with the tables
-/// while it has any listener, so a switch reaches each listener once.
+/// while it has any listener, so a switch reaches each listener once; installing other tables moves it there.
 class LocaChangedVariable : public IValueChangedEventProvider, public IValueChangedListener {
  public:
   static LocaChangedVariable& Instance();
@@ -135,6 +137,9 @@ class LocaChangedVariable : public IValueChangedEventProvider, public IValueChan
   void Unsubscribe(IValueChangedListener* listener) override;
   void OnValueChanged() override { OnChange.Invoke(); }
   bool Registered() const { return registeredWith_ != nullptr; }
+  /// Registers with the current tables while there are listeners; `Detach` ends the registration.
+  void Attach();
+  void Detach();
 
   ValueChangedEvent OnChange;
 

@@ -232,6 +232,23 @@ TEST_F(BootTest, AFailedSceneLoadEndsTheBootInsteadOfPollingForEver) {
   EXPECT_TRUE(Find("Loader")->ActiveSelf());
 }
 
+TEST_F(BootTest, TheRestartChoiceWaitsForTheAlertOnScreenToClose) {
+  store.SetInt(GdprSystem::GDPR_KEY, 1);
+  Boot();
+  auto outdated = std::make_shared<AlertModalData>();
+  outdated->title = model::MessageText::FromLocaKey("Modal/Error/ClientMismatch/Title");
+  Asset<AlertModalDataEvent>("OpenAlert").Invoke(outdated);
+  Asset<AppRestartPrompt>("RestartPrompt").Show("Modal/Error/BootFailed/Title", "Modal/Error/BootFailed/Content");
+  Frames(3);
+  EXPECT_EQ(alerts, std::vector<std::string>{"Modal/Error/ClientMismatch/Title"}) << "the store link stays";
+  Asset<GlobalGameEvent>("CloseAlert").Invoke();
+  Frames(2);
+  EXPECT_EQ(alerts, (std::vector<std::string>{"Modal/Error/ClientMismatch/Title", "Modal/Error/BootFailed/Title"}));
+  Asset<GlobalGameEvent>("CloseAlert").Invoke();
+  Frames(2);
+  EXPECT_EQ(alerts.size(), 2u) << "shown once";
+}
+
 TEST_F(BootTest, ScenesTheContentLacksCountAsLoaded) {
   store.SetInt(GdprSystem::GDPR_KEY, 1);
   fs::remove(dir.path / "content/scenes/Main.yaml");

@@ -109,6 +109,28 @@ TEST_F(LocaTest, LanguageChangesReachEachListenerOnce) {
   EXPECT_EQ(a.calls + b.calls + c.calls, 3);
 }
 
+TEST_F(LocaTest, TheLanguageListenerMovesToNewlyInstalledTablesAndLeavesTheOldOnes) {
+  Counter a;
+  LocaChangedVariable& v = LocaChangedVariable::Instance();
+  int before = tables.LanguageListenerCount();
+  v.Subscribe(&a);
+  {
+    LocaTables game;  // a game's tables, installed for its run and gone after it
+    game.SetTerm("en", "A", "a");
+    game.SetTerm("fr", "A", "a");
+    Loca::Install(&game);
+    EXPECT_EQ(tables.LanguageListenerCount(), before);
+    EXPECT_EQ(game.LanguageListenerCount(), 1);
+    game.SetLanguage("fr");
+    EXPECT_EQ(a.calls, 1);
+    Loca::Install(nullptr);
+    EXPECT_EQ(game.LanguageListenerCount(), 0);
+  }
+  EXPECT_EQ(tables.LanguageListenerCount(), before + 1);
+  v.Unsubscribe(&a);  // must not reach the tables that are gone
+  EXPECT_EQ(tables.LanguageListenerCount(), before);
+}
+
 TEST(NamingSchemeTest, DecodeEncodeAndConversion) {
   NamingScheme upperSnake, pascal, spaced;
   upperSnake.separator = "_";

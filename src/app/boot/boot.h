@@ -146,13 +146,21 @@ class AppRestartPrompt : public Asset {
   void OnEnable() override;
   void OnDisable() override;
   /// Raises the alert with `titleKey`/`contentKey` and the buttons "Nav/Button/Restart" and "Nav/Button/Quit".
+  /// While another alert is open (the store link of an outdated client, the API client's own restart offer), it
+  /// waits until that one closes, so that neither is lost.
   void Show(const std::string& titleKey, const std::string& contentKey);
 
   Handle<GlobalGameEvent> _requireAppRestartEvent, _closeAlertModalEvent;
   Handle<AlertModalDataEvent> _openAlertModalEvent;
 
  private:
-  InternalGameEventListener onRestart_;
+  void Open(const std::string& titleKey, const std::string& contentKey);
+  Task<void> OpenAfterClose();
+
+  InternalGameEventListener onRestart_, onClose_;
+  InternalGameEventListenerOf<std::shared_ptr<AlertModalData>> onOpen_;
+  bool alertOpen_ = false;
+  std::optional<std::pair<std::string, std::string>> pending_;
 };
 
 /// The component of the boot scene that runs the start-up behind the loading screen.

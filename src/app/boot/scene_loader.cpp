@@ -189,13 +189,38 @@ void AppRestartPrompt::Describe(Fields& f) {
 void AppRestartPrompt::OnEnable() {
   onRestart_.handler = [this] { Show("Modal/Error/SessionExpired/Title", "Modal/Error/SessionExpired/Content"); };
   if (_requireAppRestartEvent) _requireAppRestartEvent->Subscribe(&onRestart_);
+  onOpen_.handler = [this](const std::shared_ptr<AlertModalData>&) { alertOpen_ = true; };
+  if (_openAlertModalEvent) _openAlertModalEvent->Subscribe(&onOpen_);
+  onClose_.handler = [this] {
+    alertOpen_ = false;
+    if (pending_) OpenAfterClose();
+  };
+  if (_closeAlertModalEvent) _closeAlertModalEvent->Subscribe(&onClose_);
 }
 
 void AppRestartPrompt::OnDisable() {
   if (_requireAppRestartEvent) _requireAppRestartEvent->Unsubscribe(&onRestart_);
+  if (_openAlertModalEvent) _openAlertModalEvent->Unsubscribe(&onOpen_);
+  if (_closeAlertModalEvent) _closeAlertModalEvent->Unsubscribe(&onClose_);
 }
 
 void AppRestartPrompt::Show(const std::string& titleKey, const std::string& contentKey) {
+  if (alertOpen_) {
+    pending_ = {titleKey, contentKey};
+    return;
+  }
+  Open(titleKey, contentKey);
+}
+
+Task<void> AppRestartPrompt::OpenAfterClose() {
+  co_await wait::NextFrame{};  // the close event still runs its other listeners, which send the old alert out
+  if (!pending_ || alertOpen_) co_return;
+  auto [title, content] = *pending_;
+  pending_.reset();
+  Open(title, content);
+}
+
+void AppRestartPrompt::Open(const std::string& titleKey, const std::string& contentKey) {
   if (!_openAlertModalEvent) return;
   auto& life = Runtime::Current().Service<AppLifecycle>();
   GlobalGameEvent* close = _closeAlertModalEvent.get();
