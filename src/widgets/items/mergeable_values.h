@@ -23,31 +23,24 @@ class FromMergeableItem : public FieldOf<Base, MergeableItemReference, Get> {
   void Describe(Fields& f) override { f("_mergeableItem", this->source); }
 };
 
+// What each value reads of its record, one named function apiece: lambdas in class templates of a header are
+// distinct types in every file that includes it.
 namespace getters {
 inline auto IconFromMergeableItem(const model::MergeableItem& i) { return i.Icon(); }
-}  // namespace getters
-class IconFromMergeableItem : public FromMergeableItem<SceneSpriteDefinitionViewBase, &getters::IconFromMergeableItem> {
-};
-namespace getters {
 inline auto RarityFromMergeableItem(const model::MergeableItem& i) { return i.rarity; }
-}  // namespace getters
-class RarityFromMergeableItem : public FromMergeableItem<SceneRarityViewBase, &getters::RarityFromMergeableItem> {};
-namespace getters {
 inline auto LevelFromMergeableItem(const model::MergeableItem& i) { return i.Level(); }
-}  // namespace getters
-class LevelFromMergeableItem : public FromMergeableItem<SceneIntViewBase, &getters::LevelFromMergeableItem> {};
-namespace getters {
 inline auto TemplateIdFromMergeableItem(const model::MergeableItem& i) { return i.templateId; }
-}  // namespace getters
-class TemplateIdFromMergeableItem
-    : public FromMergeableItem<SceneStringViewBase, &getters::TemplateIdFromMergeableItem> {};
-namespace getters {
 inline auto EquippedFromMergeableItem(const model::MergeableItem& i) { return i.equipped; }
-}  // namespace getters
-class EquippedFromMergeableItem : public FromMergeableItem<SceneBoolViewBase, &getters::EquippedFromMergeableItem> {};
-namespace getters {
 inline auto SeenFromMergeableItem(const model::MergeableItem& i) { return i.seen; }
 }  // namespace getters
+
+class IconFromMergeableItem : public FromMergeableItem<SceneSpriteDefinitionViewBase, &getters::IconFromMergeableItem> {
+};
+class RarityFromMergeableItem : public FromMergeableItem<SceneRarityViewBase, &getters::RarityFromMergeableItem> {};
+class LevelFromMergeableItem : public FromMergeableItem<SceneIntViewBase, &getters::LevelFromMergeableItem> {};
+class TemplateIdFromMergeableItem
+    : public FromMergeableItem<SceneStringViewBase, &getters::TemplateIdFromMergeableItem> {};
+class EquippedFromMergeableItem : public FromMergeableItem<SceneBoolViewBase, &getters::EquippedFromMergeableItem> {};
 class SeenFromMergeableItem : public FromMergeableItem<SceneBoolViewBase, &getters::SeenFromMergeableItem> {};
 
 /// The rounded background when `_rounded` holds true, else the plain one.

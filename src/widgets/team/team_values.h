@@ -55,45 +55,45 @@ inline float PlayBonusFactor(const model::Team& t) { return static_cast<float>(t
 
 // ---- own or any team --------------------------------------------------------------------------------------------
 
+// What each value reads of its record, one named function apiece: lambdas in class templates of a header are
+// distinct types in every file that includes it.
 namespace getters {
 inline auto NameFromTeam(const model::Team& t) { return t.name; }
-}  // namespace getters
-class NameFromTeam : public FromTeam<SceneStringViewBase, &getters::NameFromTeam> {};
-namespace getters {
 inline auto StringFromTeamTag(const model::Team& t) { return t.tag; }
-}  // namespace getters
-class StringFromTeamTag : public FromTeam<SceneStringViewBase, &getters::StringFromTeamTag> {};
-namespace getters {
 inline auto UsernameFromTeam(const model::Team& t) { return t.coachName; }
-}  // namespace getters
-class UsernameFromTeam : public FromTeam<SceneStringViewBase, &getters::UsernameFromTeam> {};
-namespace getters {
 inline auto VCFromTeam(const model::Team& t) { return t.vc; }
-}  // namespace getters
-class VCFromTeam : public FromTeam<SceneIntViewBase, &getters::VCFromTeam> {};
-namespace getters {
 inline auto HCFromTeam(const model::Team& t) { return t.hc; }
-}  // namespace getters
-class HCFromTeam : public FromTeam<SceneIntViewBase, &getters::HCFromTeam> {};
-namespace getters {
 inline auto RankingPointsFromTeam(const model::Team& t) { return t.rankingPoints; }
-}  // namespace getters
-class RankingPointsFromTeam : public FromTeam<SceneIntViewBase, &getters::RankingPointsFromTeam> {};
-namespace getters {
 inline auto NextLeaguePointsFromTeam(const model::Team& t) { return t.nextLeagueAt; }
-}  // namespace getters
-class NextLeaguePointsFromTeam : public FromTeam<SceneIntViewBase, &getters::NextLeaguePointsFromTeam> {};
-namespace getters {
 inline auto LeagueLevelFromTeam(const model::Team& t) { return t.primaryLeagueLevel; }
-}  // namespace getters
-class LeagueLevelFromTeam : public FromTeam<SceneIntViewBase, &getters::LeagueLevelFromTeam> {};
-namespace getters {
 inline auto MaxTacticsLevelFromTeam(const model::Team& t) { return t.tacticMaxLevel; }
-}  // namespace getters
-class MaxTacticsLevelFromTeam : public FromTeam<SceneIntViewBase, &getters::MaxTacticsLevelFromTeam> {};
-namespace getters {
 inline auto BTPFromTeam(const model::Team& t) { return t.TeamPower(); }
+inline auto TeamConditionFromTeam(const model::Team& t) { return t.GetAverageCondition(); }
+inline auto TeamplayBonusExtraFromTeam(const model::Team& t) { return team_values::PlayBonusFactor(t) - 1.f; }
+inline auto IsTutorialFromTeam(const model::Team& t) { return t.IsInTutorial(); }
+inline auto StatModsFromTeam(const model::Team& t) { return t.StatMods(); }
+inline auto TeamIdFromTeamGlobal(const model::Team& t) { return t.teamId; }
+inline auto TeamplayBonusFromTeamGlobal(const model::Team& t) { return t.GetPlayBonus(); }
+inline auto ConditionFromTeamGlobal(const model::Team& t) { return t.GetAverageCondition(); }
+inline auto MatchPreparationFromTeamGlobal(const model::Team& t) { return t.GetMatchPreparation(); }
+inline auto TeamIdFromTeamPreview(const model::TeamPreview& p) { return p.teamId; }
+inline auto NameFromTeamPreview(const model::TeamPreview& p) { return p.name; }
+inline auto TagFromTeamPreview(const model::TeamPreview& p) { return p.tag; }
+inline auto WinsFromTeamPreview(const model::TeamPreview& p) { return p.wins; }
+inline auto LossesFromTeamPreview(const model::TeamPreview& p) { return p.losses; }
+inline auto PlayerFromContext(const model::PlayerWithTeam& p) { return p.player; }
+inline auto UserIdFromUser(const model::User& u) { return u.userId; }
 }  // namespace getters
+
+class NameFromTeam : public FromTeam<SceneStringViewBase, &getters::NameFromTeam> {};
+class StringFromTeamTag : public FromTeam<SceneStringViewBase, &getters::StringFromTeamTag> {};
+class UsernameFromTeam : public FromTeam<SceneStringViewBase, &getters::UsernameFromTeam> {};
+class VCFromTeam : public FromTeam<SceneIntViewBase, &getters::VCFromTeam> {};
+class HCFromTeam : public FromTeam<SceneIntViewBase, &getters::HCFromTeam> {};
+class RankingPointsFromTeam : public FromTeam<SceneIntViewBase, &getters::RankingPointsFromTeam> {};
+class NextLeaguePointsFromTeam : public FromTeam<SceneIntViewBase, &getters::NextLeaguePointsFromTeam> {};
+class LeagueLevelFromTeam : public FromTeam<SceneIntViewBase, &getters::LeagueLevelFromTeam> {};
+class MaxTacticsLevelFromTeam : public FromTeam<SceneIntViewBase, &getters::MaxTacticsLevelFromTeam> {};
 class BTPFromTeam : public FromTeam<SceneIntViewBase, &getters::BTPFromTeam> {};
 class FameFromTeam : public FromTeam<SceneIntViewBase, team_values::FameMember<&model::Fame::fame>> {};
 class FameLevelFromTeam : public FromTeam<SceneIntViewBase, team_values::FameMember<&model::Fame::level>> {};
@@ -102,24 +102,12 @@ class FameMaxCurrentLevelFromTeam
 class FameProgressFromTeam : public FromTeam<SceneFloatViewBase, team_values::FameMember<&model::Fame::progress>> {};
 class IsAtMaxFameLevelFromTeam
     : public FromTeam<SceneBoolViewBase, team_values::FameMember<&model::Fame::isAtMaxLevel>> {};
-namespace getters {
-inline auto TeamConditionFromTeam(const model::Team& t) { return t.GetAverageCondition(); }
-}  // namespace getters
 class TeamConditionFromTeam : public FromTeam<SceneFloatViewBase, &getters::TeamConditionFromTeam> {};
 /// The play bonus as a factor: 5 % gives 1.05.
 class TeamplayBonusFromTeam : public FromTeam<SceneFloatViewBase, team_values::PlayBonusFactor> {};
-namespace getters {
-inline auto TeamplayBonusExtraFromTeam(const model::Team& t) { return team_values::PlayBonusFactor(t) - 1.f; }
-}  // namespace getters
 /// The play bonus as a fraction, taken from the factor: 5 % gives 1.05f - 1.
 class TeamplayBonusExtraFromTeam : public FromTeam<SceneFloatViewBase, &getters::TeamplayBonusExtraFromTeam> {};
-namespace getters {
-inline auto IsTutorialFromTeam(const model::Team& t) { return t.IsInTutorial(); }
-}  // namespace getters
 class IsTutorialFromTeam : public FromTeam<SceneBoolViewBase, &getters::IsTutorialFromTeam> {};
-namespace getters {
-inline auto StatModsFromTeam(const model::Team& t) { return t.StatMods(); }
-}  // namespace getters
 class StatModsFromTeam : public FromTeam<SceneStatModMapViewBase, &getters::StatModsFromTeam> {};
 
 /// The term of the fame infobox: at the highest level, or below it. None without a value.
@@ -183,51 +171,24 @@ class PlayerFromTeam : public ScenePlayerViewBase {
 
 // ---- global values of a team ------------------------------------------------------------------------------------
 
-namespace getters {
-inline auto TeamIdFromTeamGlobal(const model::Team& t) { return t.teamId; }
-}  // namespace getters
 class TeamIdFromTeamGlobal : public FromTeam<GlobalIntViewBase, &getters::TeamIdFromTeamGlobal> {};
 class TeamFameLevelFromTeamGlobal : public FromTeam<GlobalIntViewBase, team_values::FameMember<&model::Fame::level>> {};
-namespace getters {
-inline auto TeamplayBonusFromTeamGlobal(const model::Team& t) { return t.GetPlayBonus(); }
-}  // namespace getters
 /// The play bonus in percent.
 class TeamplayBonusFromTeamGlobal : public FromTeam<GlobalIntViewBase, &getters::TeamplayBonusFromTeamGlobal> {};
-namespace getters {
-inline auto ConditionFromTeamGlobal(const model::Team& t) { return t.GetAverageCondition(); }
-}  // namespace getters
 class ConditionFromTeamGlobal : public FromTeam<GlobalFloatViewBase, &getters::ConditionFromTeamGlobal> {};
-namespace getters {
-inline auto MatchPreparationFromTeamGlobal(const model::Team& t) { return t.GetMatchPreparation(); }
-}  // namespace getters
 class MatchPreparationFromTeamGlobal : public FromTeam<GlobalFloatViewBase, &getters::MatchPreparationFromTeamGlobal> {
 };
 
 // ---- team previews ----------------------------------------------------------------------------------------------
 
-namespace getters {
-inline auto TeamIdFromTeamPreview(const model::TeamPreview& p) { return p.teamId; }
-}  // namespace getters
 /// Its source field is `_team`.
 class TeamIdFromTeamPreview : public FieldOf<SceneIntViewBase, TeamPreviewReference, &getters::TeamIdFromTeamPreview> {
  public:
   void Describe(Fields& f) override { f("_team", source); }
 };
-namespace getters {
-inline auto NameFromTeamPreview(const model::TeamPreview& p) { return p.name; }
-}  // namespace getters
 class NameFromTeamPreview : public FromTeamPreview<SceneStringViewBase, &getters::NameFromTeamPreview> {};
-namespace getters {
-inline auto TagFromTeamPreview(const model::TeamPreview& p) { return p.tag; }
-}  // namespace getters
 class TagFromTeamPreview : public FromTeamPreview<SceneStringViewBase, &getters::TagFromTeamPreview> {};
-namespace getters {
-inline auto WinsFromTeamPreview(const model::TeamPreview& p) { return p.wins; }
-}  // namespace getters
 class WinsFromTeamPreview : public FromTeamPreview<SceneIntViewBase, &getters::WinsFromTeamPreview> {};
-namespace getters {
-inline auto LossesFromTeamPreview(const model::TeamPreview& p) { return p.losses; }
-}  // namespace getters
 class LossesFromTeamPreview : public FromTeamPreview<SceneIntViewBase, &getters::LossesFromTeamPreview> {};
 
 /// True without a preview, never none.
@@ -278,17 +239,11 @@ class PlayerWithTeamFromContext : public GlobalPlayerWithTeamViewBase {
   Sources EventSources() override { return {playerTeamContextStack}; }
 };
 
-namespace getters {
-inline auto PlayerFromContext(const model::PlayerWithTeam& p) { return p.player; }
-}  // namespace getters
 class PlayerFromContext : public FieldOf<GlobalPlayerViewBase, PlayerWithTeamReference, &getters::PlayerFromContext> {
  public:
   void Describe(Fields& f) override { f("_playerTeamContext", source); }
 };
 
-namespace getters {
-inline auto UserIdFromUser(const model::User& u) { return u.userId; }
-}  // namespace getters
 class UserIdFromUser : public FieldOf<GlobalIntViewBase, UserReference, &getters::UserIdFromUser> {
  public:
   void Describe(Fields& f) override { f("_user", source); }
