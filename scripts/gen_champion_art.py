@@ -22,6 +22,7 @@ CONTENT = os.path.join(ROOT, "content")
 ICONS = os.path.join(CONTENT, "vendor/node_modules/@iconify-json/game-icons/icons.json")
 OUT = os.path.join(CONTENT, "art/champions")
 YAML = os.path.join(CONTENT, "art/match_champions.yaml")
+SHEET = os.path.join(CONTENT, "scenes/ChampionSheet.yaml")
 
 # The silhouette of each champion, by the champion's number.
 SILHOUETTES = {
@@ -287,7 +288,35 @@ def main():
     lines.append('"Champions/Silhouettes/Atlas[Img_PickandBan_Champ_*]": {file: "champions/class/{name}.svg"}')
     with open(YAML, "w") as f:
         f.write("\n".join(lines) + "\n")
+    write_sheet(champions)
     print(f"{len(champions)} champions, {len(KINDS)} pictures each, to {os.path.relpath(OUT, ROOT)}")
+
+
+def write_sheet(champions):
+    """A developer scene with every champion in five framings and its name, to look the set over."""
+    out = ["# Every champion's pictures side by side, for looking the art over; written by scripts/gen_champion_art.py.",
+           "- name: ChampionSheet", "  canvas: {}", "  anchor: fill", "  image: {color: ground}", "  children:"]
+    for i, c in enumerate(champions):
+        n = c["number"]
+        x, y = 12 + (i % 5) * 212, 12 + (i // 5) * 316
+        cell = [("Pick", f"Champions/Picks/Img_Picks_Champ_{n}", 0, 0, 96, 128),
+                ("Map", f"Match/MatchWorld/Atlas[Map_Champ_{n}]", 104, 0, 40, 40),
+                ("Small", f"Champions/Small/Atlas[Img_Champ_{n}]", 104, 48, 80, 80),
+                ("Ban", f"Champions/Bans/Img_Bans_Champ_{n}", 152, 0, 40, 40),
+                ("Slanted", f"Champions/Slanted/Atlas[Img_PickandBan_Summary_Champ_{n}]", 0, 136, 192, 96),
+                ("Wide", f"Champions/Wide/Img_ChampWide_{n:03d}", 0, 240, 110, 49)]
+        out.append(f"    - name: Champion{n}")
+        out.append(f"      anchor: top-left")
+        out.append(f"      pos: [{x}, {-y}]")
+        out.append(f"      size: [204, 308]")
+        out.append(f"      children:")
+        for name, address, cx, cy, w, h in cell:
+            out.append(f"        - {{name: {name}, anchor: top-left, pos: [{cx}, {-cy}], size: [{w}, {h}], "
+                       f'image: {{sprite: "{address}", preserveAspect: true}}}}')
+        out.append(f"        - {{name: Name, anchor: top-left, pos: [118, -248], size: [90, 40], "
+                   f"label: {{term: Object/Champion/{n}/Name, style: quiet, wrap: false, minSize: 14}}}}")
+    with open(SHEET, "w") as f:
+        f.write("\n".join(out) + "\n")
 
 
 if __name__ == "__main__":
