@@ -54,7 +54,8 @@ std::vector<std::string> CheckLayers(const std::vector<std::string>& order, cons
       ++n;
       std::smatch m;
       std::string target = std::regex_search(l, m, include) ? std::string(m[1]) : "";
-      if (target.find('/') == std::string::npos) continue;
+      // Generated protocol headers ("match/enums.pb.h") sit in the build tree, not in a folder of src/.
+      if (target.find('/') == std::string::npos || target.ends_with(".pb.h")) continue;
       if (std::string why = Forbidden(order, TopFolder(f.path), TopFolder(target)); !why.empty())
         bad.push_back(f.path + ":" + std::to_string(n) + ": includes \"" + target + "\": " + why);
     }
