@@ -226,6 +226,67 @@ def ring(color, dashed=False):
     return svg(w, h, inner)
 
 
+# ---- picks and bans ------------------------------------------------------------------------------------------------
+
+METALS = {"White": ("#ffffff", "#c8cedb"), "Silver": ("#e4e9f5", "#8a92a4"), "Gold": ("#ffe28a", "#d9a21b")}
+
+
+def frame(metal, w=512, h=512, rx=64, width=18):
+    """A sliceable rounded frame in a metal: a bright edge over a darker one."""
+    light, dark = METALS[metal]
+    d = linear("m", [(0, light, 1), (1, dark, 1)])
+    inner = (f'<rect x="{width / 2}" y="{width / 2}" width="{w - width}" height="{h - width}" rx="{rx}" fill="none" '
+             f'stroke="url(#m)" stroke-width="{width}"/>'
+             f'<rect x="{width + 4}" y="{width + 4}" width="{w - 2 * width - 8}" height="{h - 2 * width - 8}" '
+             f'rx="{rx - width}" fill="none" stroke="{light}" stroke-opacity="0.35" stroke-width="4"/>')
+    return svg(w, h, inner, d)
+
+
+def slanted_frame(metal):
+    """The frame of a slanted summary picture, the same parallelogram as the picture."""
+    light, dark = METALS[metal]
+    w, h, k = 1024, 512, 160
+    d = linear("m", [(0, light, 1), (1, dark, 1)])
+    inner = (f'<polygon points="{k + 12},10 {w - 12},10 {w - k - 12},{h - 10} 12,{h - 10}" fill="none" '
+             f'stroke="url(#m)" stroke-width="20" stroke-linejoin="round"/>')
+    return svg(w, h, inner, d)
+
+
+def status_circle(color, mark):
+    """A round mark on a picture: a tick for a pick, a bar for a ban."""
+    w = h = 512
+    inner = f'<circle cx="256" cy="256" r="240" fill="{color}"/><circle cx="256" cy="256" r="240" fill="none" stroke="{NAVY}" stroke-width="24"/>'
+    if mark == "tick":
+        inner += '<path d="M140 262L220 342L378 176" fill="none" stroke="#ffffff" stroke-width="64" stroke-linecap="round" stroke-linejoin="round"/>'
+    else:
+        inner += '<path d="M150 150L362 362" stroke="#ffffff" stroke-width="64" stroke-linecap="round"/>'
+        inner += '<circle cx="256" cy="256" r="150" fill="none" stroke="#ffffff" stroke-width="48"/>'
+    return svg(w, h, inner)
+
+
+def corner(color, top_left):
+    """A corner glow of the summary: the side's colour fading from its corner."""
+    w, h = 1080, 720
+    cx, cy = (0, 0) if top_left else (w, h)
+    d = radial("g", color, cx, cy, 900, 0.55)
+    pts = f"0,0 {w * 0.72:.0f},0 0,{h:.0f}" if top_left else f"{w},{h} {w * 0.28:.0f},{h} {w},0"
+    inner = f'<rect width="{w}" height="{h}" fill="url(#g)"/>'
+    inner += f'<polygon points="{pts}" fill="{color}" fill-opacity="0.10"/>'
+    return svg(w, h, inner, d)
+
+
+def versus():
+    """VS in bold letters between the teams, over crossed swords."""
+    w, h = 512, 512
+    d = linear("m", [(0, "#ffffff", 1), (1, "#c8cedb", 1)])
+    inner = icon("crossed-swords", GOLD, 56, 56, 400, 0.35)
+    inner += '<path d="M52 150H118L166 296L214 150H280L200 376H132Z" fill="url(#m)"/>'
+    inner += ('<path transform="translate(22 0)" d="M440 188C430 160 404 146 372 146C330 146 300 170 300 204C300 276 418 252 418 300'
+              'C418 320 398 332 372 332C344 332 324 318 314 294" fill="none" stroke="url(#m)" stroke-width="44" '
+              'stroke-linecap="round"/>')
+    return svg(w, h, inner, d)
+
+
 def main():
     lines = ["# The match's full-screen art and banners, drawn by scripts/gen_match_screens.py: edit the script, not",
              "# the files.", ""]
@@ -265,6 +326,37 @@ def main():
                  "slice: [192, 128, 128, 128]}")
     lines.append('"Match/MatchWorld/Atlas[Img_MatchVis_Border_*]": {file: "match/ui/Border_{name}.svg"}')
     lines.append('"Match/MatchWorld/Atlas[Img_MatchVis_Objective_BorderDeath*]": {file: "match/ui/BorderDeath_{name}.svg"}')
+    for metal in METALS:
+        write(f"picks/Border_{metal}.svg", frame(metal))
+        write(f"picks/Summary_Border_{metal}.svg", slanted_frame(metal))
+    write("picks/Picks_Circle.svg", status_circle(GOOD, "tick"))
+    write("picks/Ban_Circle.svg", status_circle(OPPONENT, "ban"))
+    write("picks/Ban_Circle_Grey.svg", status_circle("#5a6488", "ban"))
+    write("picks/Role_Background.svg", svg(512, 512, f'<rect width="512" height="512" rx="96" fill="{RAISED}"/>'
+                                        f'<rect x="8" y="8" width="496" height="496" rx="88" fill="none" '
+                                        f'stroke="{LINE}" stroke-width="16"/>'))
+    write("picks/Corner_Blue.svg", corner(OWN, True))
+    write("picks/Corner_Red.svg", corner(OPPONENT, False))
+    write("picks/VS.svg", versus())
+    lines += ["", "# Picks and bans: the frames of pictures and cards (sliced), the pick and ban marks, the summary's",
+              "# corners and its versus mark."]
+    for metal in METALS:
+        lines.append(f'"Match/MatchUI/Atlas[Img_FX_PickandBan_Border_{metal}]": '
+                     f'{{file: "match/picks/Border_{metal}.svg", slice: [80, 80, 80, 80]}}')
+        lines.append(f'"Match/MatchUI/Atlas[Img_FX_Border_PickandBan_{metal}]": '
+                     f'{{file: "match/picks/Border_{metal}.svg", slice: [80, 80, 80, 80]}}')
+        lines.append(f'"Match/MatchUI/Atlas[Img_FX_PickandBan_Summary_Border_{metal}]": '
+                     f'{{file: "match/picks/Summary_Border_{metal}.svg", slice: [200, 40, 200, 40]}}')
+    lines.append('"Match/MatchUI/Atlas[Ico_Picks_Circle]": {file: "match/picks/Picks_Circle.svg"}')
+    lines.append('"Match/MatchUI/Atlas[Ico_Ban_Circle]": {file: "match/picks/Ban_Circle.svg"}')
+    lines.append('"Match/MatchUI/Atlas[Ico_Ban_Circle_Grey]": {file: "match/picks/Ban_Circle_Grey.svg"}')
+    lines.append('"Match/MatchUI/Atlas[Img_PickandBan_Role_Background]": {file: "match/picks/Role_Background.svg", '
+                 "slice: [120, 120, 120, 120]}")
+    lines.append('"Match/MatchUI/Atlas[Ico_PickandBan_Odds]": {icon: perspective-dice-six-faces-five, color: "#ffffff"}')
+    lines.append('"Match/MatchUI/Atlas[Ico_PickandBan_TeamPower]": {icon: mailed-fist, color: "#ffffff"}')
+    lines.append('"Match/MiscMatchLarge/Img_PickandBan_Summary_Corner_Blue": {file: "match/picks/Corner_Blue.svg"}')
+    lines.append('"Match/MiscMatchLarge/Img_PickandBan_Summary_Corner_Red": {file: "match/picks/Corner_Red.svg"}')
+    lines.append('"Match/MiscMatchLarge/Img_PickandBan_VS": {file: "match/picks/VS.svg"}')
     with open(YAML, "w") as f:
         f.write("\n".join(lines) + "\n")
     print("written", os.path.relpath(YAML, ROOT))

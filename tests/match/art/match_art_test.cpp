@@ -95,7 +95,7 @@ TEST_F(MatchArt, EveryChampionHasItsEightPicturesInTheirFramings) {
   EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
-TEST_F(MatchArt, EveryMemberOfTheMatchEnumerationsHasItsIcon) {
+TEST_F(MatchArt, EveryAddressBuiltFromTheMatchEnumerationsHasItsArt) {
   std::vector<std::string> addresses;
   for (auto& c : Members<proto::ChampionClass>()) {
     addresses.push_back("Champions/Class/Atlas[Ico_Class_" + Upper(c) + "]");
@@ -132,6 +132,17 @@ TEST_F(MatchArt, EveryMemberOfTheMatchEnumerationsHasItsIcon) {
     if (int(v) != 0) addresses.push_back("Match/MatchVisReactions/Img_MatchVis_Interstitial_" + proto::TextName(v));
   for (const char* side : {"Player", "Opponent", "Neutral"})
     addresses.push_back(fmt::format("Match/MatchUI/Atlas[Img_MatchVis_Feedback_Banner_{}]", side));
+  for (const char* metal : {"White", "Silver", "Gold"}) {
+    addresses.push_back(fmt::format("Match/MatchUI/Atlas[Img_FX_PickandBan_Border_{}]", metal));
+    addresses.push_back(fmt::format("Match/MatchUI/Atlas[Img_FX_PickandBan_Summary_Border_{}]", metal));
+  }
+  for (const char* fixed :
+       {"Match/MatchUI/Atlas[Ico_Picks_Circle]", "Match/MatchUI/Atlas[Ico_Ban_Circle]",
+        "Match/MatchUI/Atlas[Ico_Ban_Circle_Grey]", "Match/MiscMatchLarge/Img_PickandBan_VS",
+        "Match/MiscMatchLarge/Img_PickandBan_Summary_Corner_Blue",
+        "Match/MiscMatchLarge/Img_PickandBan_Summary_Corner_Red", "Match/MatchWorld/Atlas[Img_MatchVis_Border_Player]",
+        "Match/MatchWorld/Atlas[Img_MatchVis_Objective_BorderDeathOpponent]"})
+    addresses.push_back(fixed);
   for (const std::string& address : addresses) EXPECT_GT(Aspect(address), 0.f) << address;
   EXPECT_TRUE(errors.empty()) << errors.front();
 }
