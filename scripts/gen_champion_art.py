@@ -315,6 +315,10 @@ def write_sheet(champions):
                        f'image: {{sprite: "{address}", preserveAspect: true}}}}')
         out.append(f"        - {{name: Name, anchor: top-left, pos: [118, -248], size: [90, 40], "
                    f"label: {{term: Object/Champion/{n}/Name, style: quiet, wrap: false, minSize: 14}}}}")
+    # Inline sprites in a rich text.
+    out.append("    - {name: Inline, anchor: top-left, pos: [12, -1920], size: [1056, 60], label: {text: \"<sprite "
+               "name=Champion_7> Sylvia <sprite name=Role_MID> Mid <sprite name=AttackPower> 412 <sprite name=VC> 300 "
+               "<sprite name=HC> 25 <sprite name=Monster_White> X2\", style: body, rich: true, wrap: false}}")
     with open(SHEET, "w") as f:
         f.write("\n".join(out) + "\n")
 
