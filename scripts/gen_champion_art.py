@@ -319,6 +319,15 @@ def write_sheet(champions):
     out.append("    - {name: Inline, anchor: top-left, pos: [12, -1920], size: [1056, 60], label: {text: \"<sprite "
                "name=Champion_7> Sylvia <sprite name=Role_MID> Mid <sprite name=AttackPower> 412 <sprite name=VC> 300 "
                "<sprite name=HC> 25 <sprite name=Monster_White> X2\", style: body, rich: true, wrap: false}}")
+    # Map markers as the map draws them: the picture inside the side's ring, five a side, at 40 and 64 units.
+    for i in range(10):
+        n = champions[i * 3]["number"]
+        side = "Player" if i < 5 else "Opponent"
+        for size, y in ((40, 2010), (64, 2070)):
+            x = 12 + i * 76
+            out.append(f"    - {{name: Marker{i}_{size}, anchor: top-left, pos: [{x}, {-y}], size: [{size}, {size}], "
+                       f'image: {{sprite: "Match/MatchWorld/Atlas[Map_Champ_{n}]"}}, children: [{{anchor: fill, '
+                       f'image: {{sprite: "Match/MatchWorld/Atlas[Img_MatchVis_Border_{side}]"}}}}]}}')
     with open(SHEET, "w") as f:
         f.write("\n".join(out) + "\n")
 
