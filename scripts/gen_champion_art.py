@@ -95,13 +95,13 @@ def silhouette(body, cx, cy, size, deep, fill="#f4f7ff"):
 
 def defs(accent, deep, w, h, glow_x, glow_y, glow_r):
     return f"""<defs>
-<linearGradient id="ground" x1="0" y1="0" x2="0" y2="1">
+<linearGradient id="ground" gradientUnits="userSpaceOnUse" x1="0" y1="0" x2="0" y2="{h}">
 <stop offset="0" stop-color="{GROUND_TOP}"/><stop offset="1" stop-color="{GROUND_BOTTOM}"/></linearGradient>
 <radialGradient id="glow" gradientUnits="userSpaceOnUse" cx="{glow_x:.0f}" cy="{glow_y:.0f}" r="{glow_r:.0f}">
 <stop offset="0" stop-color="{accent}" stop-opacity="0.75"/>
 <stop offset="0.45" stop-color="{accent}" stop-opacity="0.28"/>
 <stop offset="1" stop-color="{accent}" stop-opacity="0"/></radialGradient>
-<linearGradient id="shine" x1="0" y1="0" x2="1" y2="1">
+<linearGradient id="shine" gradientUnits="userSpaceOnUse" x1="0" y1="0" x2="{w}" y2="{h}">
 <stop offset="0" stop-color="#ffffff" stop-opacity="0.10"/><stop offset="0.5" stop-color="#ffffff" stop-opacity="0"/>
 </linearGradient>
 </defs>"""

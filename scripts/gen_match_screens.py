@@ -44,8 +44,10 @@ def radial(id_, color, cx, cy, r, opacity):
             f'<stop offset="1" stop-color="{color}" stop-opacity="0"/></radialGradient>')
 
 
-def linear(id_, stops, vertical=True):
-    xy = 'x1="0" y1="0" x2="0" y2="1"' if vertical else 'x1="0" y1="0" x2="1" y2="0"'
+def linear(id_, stops, y1, y2):
+    """A top-to-bottom gradient from y1 to y2 in the user space of the shapes it fills (the rasteriser does not
+    honour bounding-box units)."""
+    xy = f'gradientUnits="userSpaceOnUse" x1="0" y1="{y1}" x2="0" y2="{y2}"'
     s = "".join(f'<stop offset="{o}" stop-color="{c}" stop-opacity="{a}"/>' for o, c, a in stops)
     return f'<linearGradient id="{id_}" {xy}>{s}</linearGradient>'
 
@@ -66,7 +68,7 @@ KINDS = {"Scrim": "crossed-swords", "Tournament": "trophy-cup"}
 def end_background(result):
     accent, second, _ = RESULTS[result]
     w, h = 1080, 1920
-    d = (linear("ground", [(0, "#131b3a", 1), (0.55, NAVY, 1), (1, "#070a14", 1)])
+    d = (linear("ground", [(0, "#131b3a", 1), (0.55, NAVY, 1), (1, "#070a14", 1)], 0, 1920)
          + radial("a", accent, 540, 760, 900, 0.42) + radial("b", second, 540, 1500, 800, 0.3))
     inner = f'<rect width="{w}" height="{h}" fill="url(#ground)"/>'
     inner += f'<rect width="{w}" height="{h}" fill="url(#b)"/><rect width="{w}" height="{h}" fill="url(#a)"/>'
@@ -98,7 +100,7 @@ def end_top(result):
     """The ribbon behind the result word."""
     accent, second, mark = RESULTS[result]
     w, h = 1080, 360
-    d = linear("band", [(0, accent, 1), (1, mix(accent, NAVY, 0.45), 1)])
+    d = linear("band", [(0, mix(accent, "#ffffff", 0.35), 1), (0.5, accent, 1), (1, mix(accent, NAVY, 0.35), 1)], 70, 290)
     inner = (f'<g transform="translate(0 50)">'
              f'<path d="M40 110H1040L1000 180L1040 250H40L80 180Z" fill="{mix(accent, NAVY, 0.6)}"/>'
              f'<path d="M120 70H960V290H120Z" fill="url(#band)"/>'
@@ -112,7 +114,7 @@ def end_kind(kind, result):
     """The lower banner: the kind of match in the result's colours."""
     accent, second, _ = RESULTS[result]
     w, h = 1080, 480
-    d = linear("plate", [(0, RAISED, 1), (1, PANEL, 1)])
+    d = linear("plate", [(0, RAISED, 1), (1, PANEL, 1)], 60, 420)
     inner = (f'<rect x="90" y="60" width="900" height="360" rx="48" fill="url(#plate)"/>'
              f'<rect x="90" y="60" width="900" height="360" rx="48" fill="none" stroke="{accent}" '
              f'stroke-width="8" stroke-opacity="0.8"/>'
@@ -145,7 +147,7 @@ def mix(a, b, t):
 def crowd(light, seed):
     """A cheering crowd lit from the stage in the given colour, arms and banners up."""
     w, h = 1080, 720
-    d = (linear("sky", [(0, mix(light, NAVY, 0.55), 1), (1, NAVY, 1)])
+    d = (linear("sky", [(0, mix(light, NAVY, 0.55), 1), (1, NAVY, 1)], 0, 720)
          + radial("spot", light, 540, 120, 700, 0.7))
     inner = f'<rect width="{w}" height="{h}" rx="40" fill="url(#sky)"/><rect width="{w}" height="{h}" rx="40" fill="url(#spot)"/>'
     for i in range(7):  # stage lights
@@ -177,7 +179,7 @@ def crowd(light, seed):
 def caster():
     """The caster's desk: a headset figure in the spotlight."""
     w, h = 1080, 720
-    d = (linear("sky", [(0, "#1b2550", 1), (1, NAVY, 1)]) + radial("spot", GOLD, 540, 300, 520, 0.45))
+    d = (linear("sky", [(0, "#1b2550", 1), (1, NAVY, 1)], 0, 720) + radial("spot", GOLD, 540, 300, 520, 0.45))
     inner = f'<rect width="{w}" height="{h}" rx="40" fill="url(#sky)"/><rect width="{w}" height="{h}" rx="40" fill="url(#spot)"/>'
     inner += icon("headphones", "#ffffff", 360, 110, 360)
     inner += (f'<path d="M120 560H960L1000 720H80Z" fill="{RAISED}"/>'
@@ -234,7 +236,7 @@ METALS = {"White": ("#ffffff", "#c8cedb"), "Silver": ("#e4e9f5", "#8a92a4"), "Go
 def frame(metal, w=512, h=512, rx=64, width=18):
     """A sliceable rounded frame in a metal: a bright edge over a darker one."""
     light, dark = METALS[metal]
-    d = linear("m", [(0, light, 1), (1, dark, 1)])
+    d = linear("m", [(0, light, 1), (1, dark, 1)], 0, h)
     inner = (f'<rect x="{width / 2}" y="{width / 2}" width="{w - width}" height="{h - width}" rx="{rx}" fill="none" '
              f'stroke="url(#m)" stroke-width="{width}"/>'
              f'<rect x="{width + 4}" y="{width + 4}" width="{w - 2 * width - 8}" height="{h - 2 * width - 8}" '
@@ -246,7 +248,7 @@ def slanted_frame(metal):
     """The frame of a slanted summary picture, the same parallelogram as the picture."""
     light, dark = METALS[metal]
     w, h, k = 1024, 512, 160
-    d = linear("m", [(0, light, 1), (1, dark, 1)])
+    d = linear("m", [(0, light, 1), (1, dark, 1)], 0, h)
     inner = (f'<polygon points="{k + 12},10 {w - 12},10 {w - k - 12},{h - 10} 12,{h - 10}" fill="none" '
              f'stroke="url(#m)" stroke-width="20" stroke-linejoin="round"/>')
     return svg(w, h, inner, d)
@@ -278,7 +280,7 @@ def corner(color, top_left):
 def versus():
     """VS in bold letters between the teams, over crossed swords."""
     w, h = 512, 512
-    d = linear("m", [(0, "#ffffff", 1), (1, "#c8cedb", 1)])
+    d = linear("m", [(0, "#ffffff", 1), (1, "#c8cedb", 1)], 150, 376)
     inner = icon("crossed-swords", GOLD, 56, 56, 400, 0.35)
     inner += '<path d="M52 150H118L166 296L214 150H280L200 376H132Z" fill="url(#m)"/>'
     inner += ('<path transform="translate(22 0)" d="M440 188C430 160 404 146 372 146C330 146 300 170 300 204C300 276 418 252 418 300'
