@@ -606,9 +606,14 @@ void PlaySelectionAspectsPowerPlayWI::SetPowerPlay() {
   AlgorithmSettingsPtr settings = _algorithmSettings.Value();
   int phase = _currentPhaseNr.Value().value_or(-1);
   PlayDataRef play = Utils::GetPowerPlayData(settings, output, phase, _entityId);
-  // The power-spike phase comes from the game configuration; without an entry there is none to show.
+  // The champion is the one picked for the card (the game configuration's entry names the same id); its
+  // power-spike phase comes from the configuration, else from the catalogue.
+  ChampionRef champion = output ? Utils::GetChampion(settings, _entityId, output->picks_and_bans()) : ChampionRef();
   std::optional<proto::MetaPhase> spike;
-  if (_championConfig) spike = _championConfig->powerSpike;
+  if (_championConfig)
+    spike = _championConfig->powerSpike;
+  else if (champion)
+    spike = champion->powerSpike;
   if (play) {
     if (auto* strip = _phase.get()) strip->Show(spike);
     _noPlayText.SetShown(false);
@@ -630,9 +635,6 @@ void PlaySelectionAspectsPowerPlayWI::SetPowerPlay() {
     const auto* redTactic = output ? Utils::GetTacticInfo(*output, proto::SIDE_RED, meta) : nullptr;
     float blueLevel = blueTactic ? static_cast<float>(blueTactic->level()) : 0.f;
     float redLevel = redTactic ? static_cast<float>(redTactic->level()) : 0.f;
-    ChampionRef champion =
-        _championConfig ? Utils::GetChampion(settings, static_cast<proto::ChampionId>(_championConfig->championId))
-                        : nullptr;
     if (champion) {
       float boostedBlue =
           Utils::GetOffensiveAspectPower(*play, proto::SIDE_BLUE, blueTeam.get(), *champion, true, blueLevel);
