@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/ui/layout.h"
+#include "framework/app_focus.h"
 #include "match/prep/selection/play_selection_map.h"
 
 namespace tolva {
@@ -45,6 +46,21 @@ void PlaySelectionAspectsWI::Setup() {
   auto match = _matchMetadata.Value();
   if (match && match->IsTutorialMatch()) ShowOwner(_championTimeline, false);
   SetInitiativeText();
+}
+
+void PlaySelectionAspectsWI::OnEnable() {
+  WidgetInterface::OnEnable();
+  if (!focusToken_) focusToken_ = AppFocus::Add([this](bool focused) { OnApplicationFocus(focused); });
+}
+
+void PlaySelectionAspectsWI::OnDisable() {
+  if (focusToken_) AppFocus::Remove(std::exchange(focusToken_, 0));
+  WidgetInterface::OnDisable();
+}
+
+void PlaySelectionAspectsWI::OnDestroy() {
+  if (focusToken_) AppFocus::Remove(std::exchange(focusToken_, 0));
+  WidgetInterface::OnDestroy();
 }
 
 void PlaySelectionAspectsWI::OnPhaseChanged() {

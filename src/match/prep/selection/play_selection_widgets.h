@@ -50,8 +50,15 @@ class PlaySelectionAspectsWI : public WidgetInterface {
   selection::TermLabel _initiativeText;
   Handle<CanvasGroup> _powerPlayCanvasGroup;
 
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
  protected:
   void Setup() override;
+
+ private:
+  int focusToken_ = 0;
 };
 
 /// The prompt above the map: what to choose next, with two arrows pointing at it.

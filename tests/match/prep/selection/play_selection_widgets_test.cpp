@@ -8,6 +8,7 @@
 
 #include "engine/content/library.h"
 #include "engine/ui/ui_system.h"
+#include "framework/app_focus.h"
 #include "match/prep/selection/play_selection_map.h"
 #include "match/prep/selection/play_selection_widgets.h"
 #include "match/prep/selection/selection_mode_widgets.h"
@@ -528,6 +529,17 @@ TEST_F(PlaySelectionScreen, TheAdvantageTextNamesTheOutscaledSide) {
     EXPECT_EQ(root.InitiativeTerm(), c.term) << c.advantage;
     EXPECT_EQ(root.InitiativeTeamTag(), c.tag) << c.advantage;
   }
+}
+
+TEST_F(PlaySelectionScreen, LeavingTheGameCountsAFocusLossWhileTheScreenIsUp) {
+  Show();
+  EXPECT_EQ(asset<IntGlobalVariable>("Focus").Value(), 0) << "reset when shown";
+  AppFocus::Report(false);
+  AppFocus::Report(true);
+  EXPECT_EQ(asset<IntGlobalVariable>("Focus").Value(), 1) << "regaining focus does nothing";
+  rt->FindScene("Test")->Root().Find("Screen")->SetActive(false);
+  AppFocus::Report(false);
+  EXPECT_EQ(asset<IntGlobalVariable>("Focus").Value(), 1) << "a hidden screen no longer listens";
 }
 
 TEST(PlaySelectionBars, ChancesLeaveANeutralBandAndSurviveZeroPower) {
