@@ -55,6 +55,8 @@ std::vector<std::string> CheckLayers(const std::vector<std::string>& order, cons
       std::smatch m;
       std::string target = std::regex_search(l, m, include) ? std::string(m[1]) : "";
       if (target.find('/') == std::string::npos) continue;
+      // Generated protocol headers ("match/enums.pb.h") live in the proto layer's own output folder.
+      if (target.ends_with(".pb.h")) continue;
       if (std::string why = Forbidden(order, TopFolder(f.path), TopFolder(target)); !why.empty())
         bad.push_back(f.path + ":" + std::to_string(n) + ": includes \"" + target + "\": " + why);
     }
