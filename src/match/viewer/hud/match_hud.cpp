@@ -1,5 +1,6 @@
 #include "match/viewer/hud/match_hud.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/scene/registry.h"
@@ -136,6 +137,36 @@ void MatchHeaderWI::OnMatchOutputChanged() {
   if (_onlineStatusRedText) _onlineStatusRedText->SetTerm(redOnline ? "Match/User/Online" : "Match/User/Offline");
 }
 
+// ---- the gold lead ------------------------------------------------------------------------------------------------
+
+void MatchLeadWI::Describe(Fields& f) {
+  f("_goldOwn", _goldOwn)("_goldOpponent", _goldOpponent)("_ownShare", _ownShare)("_leadText", _leadText);
+  f("_leadParams", _leadParams)("_leadLabel", _leadLabel)("_ownColor", _ownColor);
+  f("_opponentColor", _opponentColor)("_evenColor", _evenColor);
+}
+
+void MatchLeadWI::Setup() {
+  Subscribe(_goldOwn, &MatchLeadWI::Refresh);
+  Subscribe(_goldOpponent, &MatchLeadWI::Refresh);
+}
+
+float MatchLeadWI::OwnShare(std::optional<int32_t> own, std::optional<int32_t> opponent) {
+  double a = std::max(0, own.value_or(0)), b = std::max(0, opponent.value_or(0));
+  return a + b > 0 ? static_cast<float>(a / (a + b)) : 0.5f;
+}
+
+void MatchLeadWI::Refresh() {
+  int64_t own = _goldOwn.Value().value_or(0), opponent = _goldOpponent.Value().value_or(0);
+  if (_ownShare) _ownShare->SetFillAmount(OwnShare(_goldOwn.Value(), _goldOpponent.Value()));
+  int64_t lead = own - opponent;
+  Color tone = lead > 0 ? _ownColor : lead < 0 ? _opponentColor : _evenColor;
+  if (_leadLabel) _leadLabel->SetColor(tone);
+  if (_leadParams)
+    _leadParams->SetParameterValue("AMOUNT", NumericExtensions::ToAbbreviatedString(lead < 0 ? -lead : lead));
+  if (_leadText) _leadText->SetTerm(lead == 0 ? "Match/Header/GoldEven" : "Match/Header/GoldLead");
+  if (_leadParams) _leadParams->OnLocalize();
+}
+
 // ---- camera and debug line ------------------------------------------------------------------------------------------
 
 void MatchCameraWI::OnOrthoSizeChanged() {
@@ -198,6 +229,7 @@ void ModalLoadingScreenWI::SetRandomText() {
 }
 
 TOLVA_COMPONENT(MatchHeaderWI);
+TOLVA_COMPONENT(MatchLeadWI);
 TOLVA_COMPONENT(MatchCameraWI);
 TOLVA_COMPONENT(MatchDebugInfoWI);
 TOLVA_COMPONENT(ModalLoadingScreenWI);

@@ -73,6 +73,28 @@ class MatchHeaderWI : public WidgetInterface {
                       const Handle<Label>& tag);
 };
 
+/// Who is ahead in gold, at a glance: a bar split at the own team's share of both teams' gold, and the lead in
+/// the leader's colour ("Match/Header/GoldLead" with the amount, "Match/Header/GoldEven" when level).
+class MatchLeadWI : public WidgetInterface {
+ public:
+  void Describe(Fields& f) override;
+  /// The own team's share of the gold, 0.5 while neither has any (or a value is missing).
+  static float OwnShare(std::optional<int32_t> own, std::optional<int32_t> opponent);
+
+  IntReference _goldOwn, _goldOpponent;
+  Handle<Image> _ownShare;
+  Handle<Localize> _leadText;
+  Handle<LocalizationParams> _leadParams;
+  Handle<Label> _leadLabel;
+  Color _ownColor{0.22f, 0.64f, 1, 1}, _opponentColor{1, 0.33f, 0.41f, 1}, _evenColor{0.58f, 0.63f, 0.78f, 1};
+
+ protected:
+  void Setup() override;
+
+ private:
+  void Refresh();
+};
+
 /// Gives the map's camera the orthographic size the replay asks for; sizes of 5 or less are ignored.
 class MatchCameraWI : public WidgetInterface {
  public:

@@ -14,6 +14,7 @@ K1: {IntGlobalVariable: {}}
 K2: {IntGlobalVariable: {}}
 K3: {IntGlobalVariable: {}}
 GoldOwn: {IntGlobalVariable: {}}
+GoldTheirs: {IntGlobalVariable: {}}
 Towers: {IntGlobalVariable: {}}
 Phase: {IntGlobalVariable: {}}
 Ortho: {FloatGlobalVariable: {}}
@@ -53,6 +54,11 @@ const char* kScene = R"(
         - {name: BlueDot, image: {color: "#ffffff"}}
         - {name: RedDot, image: {color: "#ffffff"}}
         - {name: RedState, label: {}, Localize: {}}
+    - name: Lead
+      MatchLeadWI: {_goldOwn: $GoldOwn, _goldOpponent: $GoldTheirs, _ownShare: "@Canvas/Lead/Bar", _leadText: "@Canvas/Lead/Text", _leadParams: "@Canvas/Lead/Text", _leadLabel: "@Canvas/Lead/Text", _ownColor: "#0000ff", _opponentColor: "#ff0000", _evenColor: "#808080"}
+      children:
+        - {name: Bar, image: {type: filled, fill: horizontal}}
+        - {name: Text, label: {colorSet: true}, Localize: {}, LocalizationParams: {}}
     - name: Cam
       MatchCameraWI: {_orthoSize: $Ortho, Worldcam: "@Eye"}
     - name: Loading
@@ -96,6 +102,22 @@ TEST_F(MatchHudTest, GoldIsAbbreviatedAndTowersDefaultToZero) {
   }
   Int("Towers").Set(3);
   EXPECT_EQ(Text("Canvas/Header/Towers"), "3");
+}
+
+TEST_F(MatchHudTest, GoldLeadNamesTheLeaderInItsColour) {
+  auto& lead = Get<MatchLeadWI>("Canvas/Lead");
+  auto amount = [&] { return Get<LocalizationParams>("Canvas/Lead/Text").GetParameterValue("AMOUNT"); };
+  EXPECT_EQ(Get<Localize>("Canvas/Lead/Text").GetTerm(), "Match/Header/GoldEven");
+  EXPECT_FLOAT_EQ(Get<Image>("Canvas/Lead/Bar").fillAmount, 0.5f) << "no gold yet: an even split, not 0/0";
+  Int("GoldOwn").Set(15000);
+  Int("GoldTheirs").Set(5000);
+  EXPECT_FLOAT_EQ(Get<Image>("Canvas/Lead/Bar").fillAmount, 0.75f);
+  EXPECT_EQ(Get<Localize>("Canvas/Lead/Text").GetTerm(), "Match/Header/GoldLead");
+  EXPECT_EQ(amount(), "10k");
+  EXPECT_EQ(Get<Label>("Canvas/Lead/Text").color, lead._ownColor);
+  Int("GoldTheirs").Set(27345);
+  EXPECT_EQ(amount(), "12k") << "the lead's size, whoever holds it";
+  EXPECT_EQ(Get<Label>("Canvas/Lead/Text").color, lead._opponentColor);
 }
 
 TEST_F(MatchHudTest, PhaseNameAndSpikeIconFollowThePhaseOnScreen) {
