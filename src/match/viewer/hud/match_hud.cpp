@@ -132,8 +132,11 @@ void MatchHeaderWI::OnMatchOutputChanged() {
   if (!output || !output->has_online_status()) return;
   bool redOnline = output->online_status().red();
   // The own team is watching, so it is online whatever the backend says.
-  if (_onlineStatusBlue) _onlineStatusBlue->SetColor(_onlineColor);
-  if (_onlineStatusRed) _onlineStatusRed->SetColor(redOnline ? _onlineColor : _offlineColor);
+  auto paint = [](const Handle<Image>& dot, Color c) {
+    if (dot && !(dot->color == c)) dot->SetColor(c);
+  };
+  paint(_onlineStatusBlue, _onlineColor);
+  paint(_onlineStatusRed, redOnline ? _onlineColor : _offlineColor);
   if (_onlineStatusRedText) _onlineStatusRedText->SetTerm(redOnline ? "Match/User/Online" : "Match/User/Offline");
 }
 
@@ -160,7 +163,7 @@ void MatchLeadWI::Refresh() {
   if (_ownShare) _ownShare->SetFillAmount(OwnShare(_goldOwn.Value(), _goldOpponent.Value()));
   int64_t lead = own - opponent;
   Color tone = lead > 0 ? _ownColor : lead < 0 ? _opponentColor : _evenColor;
-  if (_leadLabel) _leadLabel->SetColor(tone);
+  if (_leadLabel && !(_leadLabel->color == tone)) _leadLabel->SetColor(tone);
   if (_leadParams)
     _leadParams->SetParameterValue("AMOUNT", NumericExtensions::ToAbbreviatedString(lead < 0 ? -lead : lead));
   if (_leadText) _leadText->SetTerm(lead == 0 ? "Match/Header/GoldEven" : "Match/Header/GoldLead");
