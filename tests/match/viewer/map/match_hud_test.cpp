@@ -176,4 +176,11 @@ TEST_F(MatchHudTest, LoadingOverlayShowsBetweenNoneAndAllAndStepsItsTexts) {
   EXPECT_TRUE(overlay.LoadingDone());
   overlay.Set(1);
   EXPECT_TRUE(overlay.LoadingDone()) << "done once; a second completion plays nothing";
+
+  // A new load shows the overlay again: its enable starts the texts over and waits for a new completion.
+  Frame(61);
+  overlay.Set(0.2f);
+  EXPECT_TRUE(Find("Canvas/Loading")->ActiveSelf());
+  EXPECT_FALSE(overlay.LoadingDone());
+  EXPECT_EQ(Get<Localize>("Canvas/Loading/Text").GetTerm(), "Match/Report/Phases/Details/LoadingText/0");
 }
