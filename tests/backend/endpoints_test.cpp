@@ -43,7 +43,9 @@ class ApiFixture : public ::testing::Test {
     api.targets.sessionId = &sessionId;
     api.targets.ownTeam = &team;
   }
-  void TearDown() override { MatchHooks() = {}; }
+  // The hooks the program installed at start-up (the replay's mirror among them) come back after each test.
+  MatchRequestHooks installedHooks = MatchHooks();
+  void TearDown() override { MatchHooks() = installedHooks; }
   template <class T>
   void Await(const Task<T>& task) {
     auto giveUp = std::chrono::steady_clock::now() + 15s;  // only keeps a broken build from hanging
