@@ -678,3 +678,47 @@ TEST(PlayChanceEntries, TheContestFallsBackToTheOwnTeamAndListsTheDiceRollers) {
   initiative.Set(champion, play, std::vector<proto::MetaPhase>{proto::META_PHASE_EARLY, proto::META_PHASE_MID}, true);
   EXPECT_EQ(initiative.Term(), "Popup/PlayDetails/Info/Phase/Desc/EarlyMid");
 }
+
+TEST(PlaySelectionTimelineSlot, InTheViewerASlotFollowsThePlayShown) {
+  Runtime rt(std::make_unique<ManualClock>());
+  auto output = MakeOutput();
+  auto* phase = output->mutable_match()->mutable_phases(0);
+  for (mc::EntityId e : {mc::ENTITY_ID_BLUE_JNG, mc::ENTITY_ID_RED_MID, mc::ENTITY_ID_BLUE_MID}) {
+    auto* play = phase->add_plays();
+    play->set_playmaker(e);
+    play->set_play_nr(phase->plays_size() - 1);
+    play->set_total_initiative(10 + phase->plays_size());
+  }
+  auto* shown = phase->mutable_plays(2);
+  for (mc::EntityId e : {mc::ENTITY_ID_RED_TOP, mc::ENTITY_ID_BLUE_BOT, mc::ENTITY_ID_RED_JNG, mc::ENTITY_ID_BLUE_SUP,
+                         mc::ENTITY_ID_RED_BOT, mc::ENTITY_ID_BLUE_TOP, mc::ENTITY_ID_RED_SUP}) {
+    auto* entry = shown->add_remaining_playlist_at_start();
+    entry->set_playmaker(e);
+    entry->set_total_initiative(20);
+  }
+  std::shared_ptr<const mc::PlayLog> log(output, shown);
+
+  Object& root = rt.AddScene("S").Root();
+  auto slot = [&](mc::EntityId e) -> PlaySelectionAspectsTimelinePlayerWI& {
+    auto& s = root.AddChild(proto::TextName(e)).Add<PlaySelectionAspectsTimelinePlayerWI>();
+    s._matchOutput.UseConstant(output);
+    s._currentPhaseNr.UseConstant(0);
+    s.entityId = e;
+    s.OnPlayLogChanged(log);
+    return s;
+  };
+  auto& playmaker = slot(mc::ENTITY_ID_BLUE_MID);
+  EXPECT_EQ(playmaker.object().transform().scale.x, 1.3f);
+  EXPECT_EQ(playmaker.order, 2);
+  EXPECT_EQ(playmaker.State(), State::Normal);
+  auto& next = slot(mc::ENTITY_ID_RED_TOP);
+  EXPECT_EQ(next.order, 3);
+  EXPECT_EQ(next.object().transform().scale.x, 1.f);
+  auto& played = slot(mc::ENTITY_ID_BLUE_JNG);
+  EXPECT_EQ(played.order, 0) << "not in the queue: its place among the phase's plays";
+  EXPECT_EQ(played.State(), State::Inactive);
+  auto& last = slot(mc::ENTITY_ID_RED_SUP);
+  EXPECT_EQ(last.order, 9);
+  EXPECT_EQ(last.State(), State::Disabled);
+  slot(mc::ENTITY_ID_RED_SUP).OnPlayLogChanged(nullptr);  // no play shown: nothing happens
+}
