@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/sort.h"
+#include "match/prep/selection/play_selection_utils.h"
 #include "model/string_enums.h"
 #include "rules/constants.h"
 
@@ -22,36 +23,16 @@ PhasePtr PhaseAt(const pm::MatchLog& log, int phaseNr) {
 const rules::PlayData* CataloguePlaySelectionRules::GetStandardPlay(
     const rules::IAlgorithmSettings& settings, pm::EntityId entity, proto::MetaPhase metaPhase,
     const std::vector<pm::PickAndBanResult>& picks) const {
-  const proto::Role role = EntityUtils::GetRoleFromEntityId(entity);
-  const proto::Side side = EntityUtils::GetSideFromEntityId(entity);
-  for (auto& pick : picks) {
-    if (pick.entity() != entity) continue;
-    try {
-      const rules::Champion& champion = settings.GetChampion(pick.picked_champion());
-      const auto* byPhase = champion.standardPlays.Find(role);
-      const std::string* id = byPhase ? byPhase->Find(metaPhase) : nullptr;
-      if (!id) return nullptr;
-      return &settings.GetStandardPlayData(*id, side, role, metaPhase, proto::PLAY_MUTATION_UNSPECIFIED, false);
-    } catch (const std::exception&) {
-      return nullptr;  // a champion or play the catalogue does not know
-    }
-  }
+  for (auto& pick : picks)
+    if (pick.entity() == entity)
+      return PlaySelectionAspectsUtils::FindStandardPlay(settings, EntityUtils::GetRoleFromEntityId(entity), metaPhase,
+                                                         EntityUtils::GetSideFromEntityId(entity),
+                                                         pick.picked_champion(), false);
   return nullptr;
 }
 
 bool CataloguePlaySelectionRules::HasAdvantage(const pm::MatchOutput& output, int phase, proto::Side side) const {
-  pm::TeamScalingAdvantage value = pm::TEAM_SCALING_ADVANTAGE_UNSPECIFIED;
-  if (phase == -1)
-    value = output.match().team_scaling_advantage_for_first_phase();
-  else if (PhasePtr p = PhaseAt(output.match(), phase))
-    value = p->team_scaling_advantage_for_next_phase();
-  switch (value) {
-    case pm::TEAM_SCALING_ADVANTAGE_VERY_BLUE:
-    case pm::TEAM_SCALING_ADVANTAGE_BLUE: return side == proto::SIDE_BLUE;
-    case pm::TEAM_SCALING_ADVANTAGE_RED:
-    case pm::TEAM_SCALING_ADVANTAGE_VERY_RED: return side == proto::SIDE_RED;
-    default: return false;
-  }
+  return PlaySelectionAspectsUtils::HasAdvantage(output, phase, side);
 }
 
 float LatencyCompensation(std::chrono::milliseconds maxLatency) {
