@@ -253,7 +253,7 @@ TEST(CombatLogConversion, BothCoresFallingShowTheEndScreenFromTheBlueCore) {
 
 TEST(PlaySelectionTimeline, EqualKeysKeepSlotOrderAndTheAdvantageGoesFirst) {
   auto out = testing::CalculatedMatch(17, 0);
-  const auto* catalogue = server::match::testing::ShippedCatalogue().get();
+  auto catalogue = server::match::testing::ShippedCatalogue();
   PlaySelectionTimelineConverter c;
   auto order = c.PlayOrder(catalogue, *out, -1);
   ASSERT_EQ(order.size(), 10u);

@@ -21,7 +21,7 @@ struct Conversion {
   testing::MatchContent timelines{std::filesystem::path(TOLVA_SOURCE_DIR) / "content"};
   MatchLogToTimelineConverter converter;
   MatchTimelineScene& scene = timelines.scene;
-  const rules::IAlgorithmSettings* catalogue = server::match::testing::ShippedCatalogue().get();
+  AlgorithmSettingsPtr catalogue = server::match::testing::ShippedCatalogue();
 
   /// Creates the timelines with the pre-match part, then adds every phase the way the scene does: cut at the
   /// refresh time, then convert the next phase.
