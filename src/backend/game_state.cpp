@@ -150,7 +150,9 @@ void ApplyRest(FullGameState& gs, GameStateTargets& t) {
     SetIf(t.unlockedTraining, gs.trainingPlans);
   }
   if (gs.transferMarket) ApplyMarket(gs, t);
+  SetIf(t.checkpointsCompleted, gs.tutorialCheckpoints);
   RaiseIf(t.remoteTutorialCheckpointsComplete, gs.tutorialCheckpoints);
+  SetIf(t.unlockableFeatures, gs.unlocks);
   RaiseIf(t.remoteUnlockablesChanged, gs.unlocks);
   SetIf(t.videoLimits, gs.videoLimits);
   if (gs.conditionGain) {

@@ -107,7 +107,11 @@ struct GameStateTargets {
   ListVar<model::UnlockedTraining>* unlockedTraining = nullptr;
   StoredVariable<RecordPayload<model::TransferMarketData>, Asset>* transferMarket = nullptr;
   IntListEvent* remoteTutorialCheckpointsComplete = nullptr;
+  /// The completed tutorial checkpoints as the boot reads them, set before the event is raised.
+  IntListGlobalVariable* checkpointsCompleted = nullptr;
   ListEvent<model::UnlockableFeature>* remoteUnlockablesChanged = nullptr;
+  /// The unlockable features as the unlock rules read them, set before the event is raised.
+  ListVar<model::UnlockableFeature>* unlockableFeatures = nullptr;
   ListVar<model::VideoLimit>* videoLimits = nullptr;
   IntGlobalVariable* nextConditionGainAmount = nullptr;
   DateTimeGlobalVariable* nextConditionGainTime = nullptr;

@@ -212,7 +212,11 @@ void GameStateReceivers::Describe(Fields& f) {
   f("gearMergingThresholds", gearMergingThresholds)("showcaseMergingThresholds", showcaseMergingThresholds);
   f("hasSeenReviewPopup", hasSeenReviewPopup)("achievements", achievements);
   f("achievementsProgress", achievementsProgress)("showcaseChanged", showcaseChanged);
-  f("showcaseItemsChanged", showcaseItemsChanged);
+  f("showcaseItemsChanged", showcaseItemsChanged)("teamGearSlots", teamGearSlots)("tickets", tickets);
+  f("teamBalances", teamBalances)("unlockedTraining", unlockedTraining)("transferMarket", transferMarket);
+  f("remoteUnlockablesChanged", remoteUnlockablesChanged)("videoLimits", videoLimits);
+  f("remoteVanityInventoryChanged", remoteVanityInventoryChanged)("checkpointsCompleted", checkpointsCompleted);
+  f("unlockableFeatures", unlockableFeatures);
 }
 
 void GameStateReceivers::OnEnable() {
@@ -260,6 +264,16 @@ void GameStateReceivers::OnEnable() {
   t.showcaseChanged = showcaseChanged.get();
   t.showcaseItemsChanged = showcaseItemsChanged.get();
   t.showcaseMergingThresholds = showcaseMergingThresholds.get();
+  t.teamGearSlots = teamGearSlots.get();
+  t.tickets = tickets.get();
+  t.teamBalances = teamBalances.get();
+  t.unlockedTraining = unlockedTraining.get();
+  t.transferMarket = transferMarket.get();
+  t.remoteUnlockablesChanged = remoteUnlockablesChanged.get();
+  t.videoLimits = videoLimits.get();
+  t.remoteVanityInventoryChanged = remoteVanityInventoryChanged.get();
+  t.checkpointsCompleted = checkpointsCompleted.get();
+  t.unlockableFeatures = unlockableFeatures.get();
   t.now = now.get();
 }
 TOLVA_ASSET(GameStateReceivers);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "engine/audio/audio.h"
 #include "engine/scene/object.h"
 #include "engine/scene/registry.h"
 #include "framework/log_utils.h"
@@ -129,24 +128,6 @@ Rect MatchPlaySelectionConfig::GetTimelineRectMatch(int index) const {
 
 Rect MatchPlaySelectionConfig::GetMapRect(pm::EntityId id) const {
   return ToRect(_mapChampionRects.at(EntityUtils::Name(id)));
-}
-
-void MatchSoundsConfig::OnEnable() {
-  using synth::Tone;
-  using synth::Wave;
-  Audio& audio = Audio::Get();
-  auto jingle = [](std::initializer_list<float> notes, float seconds) {
-    std::vector<float> out;
-    for (float f : notes) {
-      auto part = synth::Render({Wave::Triangle, f, 0, seconds, 0.3f, 0.01f, seconds * 0.5f});
-      out.insert(out.end(), part.begin(), part.end());
-    }
-    return out;
-  };
-  // A rising major arpeggio for a win, a falling minor line for a loss.
-  if (!audio.Has("MatchVictory"))
-    audio.RegisterGenerated("MatchVictory", jingle({523.3f, 659.3f, 784.f, 1046.5f}, 0.18f));
-  if (!audio.Has("MatchDefeat")) audio.RegisterGenerated("MatchDefeat", jingle({392.f, 311.1f, 261.6f, 196.f}, 0.26f));
 }
 
 std::optional<std::string> MatchSoundsConfig::GetSound(const std::string& name) const {

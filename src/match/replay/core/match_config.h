@@ -105,8 +105,6 @@ struct SoundEntry {
 class MatchSoundsConfig : public Asset {
  public:
   void Describe(Fields& f) override { f("_dict", _dict)("_isSfxEnabled", _isSfxEnabled); }
-  /// Makes the two match jingles the table names by default, unless clips of those names exist.
-  void OnEnable() override;
   /// The clip, or none with effects off; throws std::out_of_range for a name without an entry.
   std::optional<std::string> GetSound(const std::string& name) const;
   std::map<std::string, SoundEntry> _dict;
