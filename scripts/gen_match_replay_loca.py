@@ -220,6 +220,12 @@ def main():
         part(rows)
     keys = [k for k, _ in rows]
     assert len(keys) == len(set(keys)), "duplicate terms"
+    # A term another table already holds stays there.
+    elsewhere = set()
+    for table in (ROOT / "content" / "loca").glob("*.csv"):
+        if table.name != "match_replay.csv":
+            elsewhere.update(row[0] for row in csv.reader(table.read_text().splitlines()) if row)
+    rows = [(k, v) for k, v in rows if k not in elsewhere]
     out = io.StringIO()
     w = csv.writer(out, lineterminator="\n")
     w.writerow(["key", "en"])
