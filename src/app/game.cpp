@@ -16,6 +16,7 @@
 #include "engine/core/scheduler.h"
 #include "engine/scene/runtime.h"
 #include "engine/services/settings.h"
+#include "framework/app_focus.h"
 #include "match/replay/scene/match_scene.h"
 #include "server/bundled.h"
 #include "services/app/app_systems.h"
@@ -128,7 +129,10 @@ bool Game::ConnectBackend() {
 
 bool Game::QuitRequested() { return runtime_->Service<AppLifecycle>().quitRequested; }
 bool Game::RestartRequested() { return runtime_->Service<AppLifecycle>().restartRequested; }
-void Game::ReportFocus(bool hasFocus) { runtime_->Service<AppLifecycle>().ReportFocus(hasFocus); }
+void Game::ReportFocus(bool hasFocus) {
+  runtime_->Service<AppLifecycle>().ReportFocus(hasFocus);
+  AppFocus::Report(hasFocus);
+}
 void Game::ReportLowMemory() { runtime_->Service<AppLifecycle>().ReportLowMemory(); }
 void Game::ReportQuit() { runtime_->Service<AppLifecycle>().ReportQuit(); }
 
