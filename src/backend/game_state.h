@@ -12,6 +12,7 @@
 #include "model/items.h"
 #include "model/model_vars.h"
 #include "model/progress.h"
+#include "variables/match_enums.h"
 
 namespace tolva::backend {
 
@@ -30,6 +31,8 @@ struct FullGameState {
   Ptr<model::Team> team;
   Ptr<model::BanSetup> banSetup;
   Ptr<model::TacticSetup> tacticSetup;
+  /// The saved priority lane by its upper-case name ("TOP", "MID", "BOT").
+  std::optional<std::string> priorityLane;
   Ptr<model::DailyIncome> dailyIncome;
   Ptr<model::DailyTasksConfig> tasks;
   Ptr<model::DailyLoginReward> dailyLoginReward;
@@ -92,6 +95,7 @@ struct GameStateTargets {
   BrandingGlobalVariable* ownBranding = nullptr;
   BanSetupGlobalVariable* banSetup = nullptr;
   TacticSetupGlobalVariable* tacticSetup = nullptr;
+  LaneGlobalVariable* priorityLane = nullptr;
   DailyIncomeGlobalVariable* dailyIncome = nullptr;
   DailyTasksConfigGlobalVariable* dailyTasks = nullptr;
   DailyLoginRewardGlobalVariable* dailyLoginReward = nullptr;

@@ -203,7 +203,7 @@ void GameStateReceivers::Describe(Fields& f) {
   f("user", user)("session", session)("mainShopItems", mainShopItems)("ownTeam", ownTeam);
   f("ownTeamStatMods", ownTeamStatMods)("pickPresetId", pickPresetId)("scrimFreeRerolls", scrimFreeRerolls);
   f("nextConditionGainAmount", nextConditionGainAmount)("ownBranding", ownBranding)("banSetup", banSetup);
-  f("tacticSetup", tacticSetup)("dailyIncome", dailyIncome)("dailyTasks", dailyTasks);
+  f("tacticSetup", tacticSetup)("priorityLane", priorityLane)("dailyIncome", dailyIncome)("dailyTasks", dailyTasks);
   f("dailyLoginReward", dailyLoginReward)("emblemInventory", emblemInventory)("gamingHouse", gamingHouse);
   f("remoteInboxChanged", remoteInboxChanged)("scrimOpponents", scrimOpponents)("scrimRerollCost", scrimRerollCost);
   f("staffChanged", staffChanged)("remoteTutorialCheckpointsComplete", remoteTutorialCheckpointsComplete);
@@ -241,6 +241,7 @@ void GameStateReceivers::OnEnable() {
   t.ownBranding = ownBranding.get();
   t.banSetup = banSetup.get();
   t.tacticSetup = tacticSetup.get();
+  t.priorityLane = priorityLane.get();
   t.dailyIncome = dailyIncome.get();
   t.dailyTasks = dailyTasks.get();
   t.dailyLoginReward = dailyLoginReward.get();

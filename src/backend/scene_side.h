@@ -137,6 +137,7 @@ class GameStateReceivers : public Asset {
   Handle<BrandingGlobalVariable> ownBranding;
   Handle<BanSetupGlobalVariable> banSetup;
   Handle<TacticSetupGlobalVariable> tacticSetup;
+  Handle<LaneGlobalVariable> priorityLane;
   Handle<DailyIncomeGlobalVariable> dailyIncome;
   Handle<DailyTasksConfigGlobalVariable> dailyTasks;
   Handle<DailyLoginRewardGlobalVariable> dailyLoginReward;
