@@ -353,7 +353,7 @@ void MatchV3::Build(bool createTimeline, int phaseNr) {
   ++builds;
   IMatchTimelineConverter* converter = _matchLogToTimelineConverter.get();
   if (!converter) {
-    log::Error("The match scene has no timeline conversion: nothing is shown");
+    log::Warn("The match scene has no timeline conversion: nothing is shown");
     return;
   }
   MatchTimelineBuild b;
