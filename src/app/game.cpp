@@ -17,6 +17,7 @@
 #include "engine/scene/runtime.h"
 #include "engine/services/settings.h"
 #include "framework/app_focus.h"
+#include "match/replay/scene/match_scene.h"
 #include "server/bundled.h"
 #include "services/app/app_systems.h"
 #include "services/app/app_utilities.h"
@@ -80,6 +81,9 @@ Game::Game(const Options& options) : options_(options) {
     clock = std::make_unique<SystemClock>();
   runtime_ = std::make_unique<Runtime>(std::move(clock), options.seed);
   content_ = std::make_unique<ContentLibrary>(options.contentDir);
+#ifdef TOLVA_RESOURCE_DIR
+  match_resources::SetGeneratedFolder(TOLVA_RESOURCE_DIR);
+#endif
 }
 
 Game::~Game() {
