@@ -54,7 +54,8 @@ std::vector<std::string> CheckLayers(const std::vector<std::string>& order, cons
       ++n;
       std::smatch m;
       std::string target = std::regex_search(l, m, include) ? std::string(m[1]) : "";
-      if (target.find('/') == std::string::npos) continue;
+      // Generated protocol headers ("match/enums.pb.h") sit in the build tree, not in a folder of src/.
+      if (target.find('/') == std::string::npos || target.ends_with(".pb.h")) continue;
       if (std::string why = Forbidden(order, TopFolder(f.path), TopFolder(target)); !why.empty())
         bad.push_back(f.path + ":" + std::to_string(n) + ": includes \"" + target + "\": " + why);
     }
@@ -83,6 +84,8 @@ TEST(Layers, CheckerCatchesIncludesThatPointTheWrongWay) {
       {"engine/core/log.cpp", "#include \"engine/core/log.h\"\n#include <vector>\n#include \"local.h\"\n"},
       {"engine/ui/button.cpp", "// ok so far\n#include \"model/team.h\"\n"},
       {"model/team.h", "#include \"engine/core/describe.h\"\n  #  include \"app/host.h\"\n"},
+      // A generated protocol header whose folder shares a layer's name is no include of that layer.
+      {"model/wire.h", "#include \"app/records.pb.h\"\n"},
       {"rules/match.cpp", "#include \"model/team.h\"\n#include \"server/db.h\"\n"},
       {"server/db.cpp", "#include \"rules/match.h\"\n#include \"proto/wire.h\"\n#include \"app/options.h\"\n"},
       {"app/main.cpp", "#include \"server/db.h\"\n#include \"rules/match.h\"\n"},

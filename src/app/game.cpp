@@ -16,6 +16,8 @@
 #include "engine/core/scheduler.h"
 #include "engine/scene/runtime.h"
 #include "engine/services/settings.h"
+#include "framework/app_focus.h"
+#include "match/replay/scene/match_scene.h"
 #include "server/bundled.h"
 #include "services/app/app_systems.h"
 #include "services/app/app_utilities.h"
@@ -79,6 +81,9 @@ Game::Game(const Options& options) : options_(options) {
     clock = std::make_unique<SystemClock>();
   runtime_ = std::make_unique<Runtime>(std::move(clock), options.seed);
   content_ = std::make_unique<ContentLibrary>(options.contentDir);
+#ifdef TOLVA_RESOURCE_DIR
+  match_resources::SetGeneratedFolder(TOLVA_RESOURCE_DIR);
+#endif
 }
 
 Game::~Game() {
@@ -124,7 +129,10 @@ bool Game::ConnectBackend() {
 
 bool Game::QuitRequested() { return runtime_->Service<AppLifecycle>().quitRequested; }
 bool Game::RestartRequested() { return runtime_->Service<AppLifecycle>().restartRequested; }
-void Game::ReportFocus(bool hasFocus) { runtime_->Service<AppLifecycle>().ReportFocus(hasFocus); }
+void Game::ReportFocus(bool hasFocus) {
+  runtime_->Service<AppLifecycle>().ReportFocus(hasFocus);
+  AppFocus::Report(hasFocus);
+}
 void Game::ReportLowMemory() { runtime_->Service<AppLifecycle>().ReportLowMemory(); }
 void Game::ReportQuit() { runtime_->Service<AppLifecycle>().ReportQuit(); }
 

@@ -102,10 +102,15 @@ void MetadataGetRequest::ProcessResponse(const ApiResponse& r) {
   if (auto answer = Read<MatchMetadataAnswer>(r)) matchMetadata = answer->matchMetadata;
 }
 
+// The answer is the match's document itself; an answer wrapped as the by-id read wraps it is read too.
 void CurrentMetadataGetRequest::ProcessResponse(const ApiResponse& r) {
   HandleCommonErrorsAndResponses(r);
-  if (!r.IsSuccessful()) return;
-  if (auto answer = Read<MatchMetadataAnswer>(r)) matchMetadata = answer->matchMetadata;
+  if (!r.IsSuccessful() || IsNullBody(r.Text())) return;
+  if (r.Text().find("\"matchMetadata\"") != std::string_view::npos) {
+    if (auto answer = Read<MatchMetadataAnswer>(r)) matchMetadata = answer->matchMetadata;
+    return;
+  }
+  matchMetadata = Read<model::MatchMetadata>(r);
 }
 
 void TeamGetRequest::ProcessResponse(const ApiResponse& r) {

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <exception>
 
+#include "backend/endpoints_match.h"
+#include "engine/core/log.h"
+
 namespace tolva::backend {
 
 void FullGameState::Describe(Fields& f) {
   f("user", user)("session", session)("team", team)("banSetup", banSetup)("tacticSetup", tacticSetup)(
-      "dailyIncome", dailyIncome)("tasks", tasks)("dailyLoginReward", dailyLoginReward)(
+      "priorityLane", priorityLane)("dailyIncome", dailyIncome)("tasks", tasks)("dailyLoginReward", dailyLoginReward)(
       "emblemInventory", emblemInventory)("gamingHouse", gamingHouse)("inbox", inbox)("players", players)(
       "scrimOpponents", scrimOpponents)("staff", staff)("tactics", tactics)("balance", balance)(
       "trainingPlans", trainingPlans)("transferMarket", transferMarket)("tutorialCheckpoints", tutorialCheckpoints)(
@@ -34,6 +37,16 @@ void SetIf(V* target, const T& value) {
 template <class E, class T>
 void RaiseIf(E* event, const T& value) {
   if (event && value) event->Invoke(value);
+}
+
+/// A lane by its wire name; none (and a warning) for a name outside the enumeration.
+std::optional<proto::matchcalc::Lane> LaneFromWire(const std::string& name) {
+  using proto::matchcalc::Lane;
+  for (Lane lane : {proto::matchcalc::LANE_UNSPECIFIED, proto::matchcalc::LANE_TOP, proto::matchcalc::LANE_MID,
+                    proto::matchcalc::LANE_BOT})
+    if (UpperCaseName(lane) == name) return lane;
+  log::Warn("game state: unknown priority lane " + name);
+  return std::nullopt;
 }
 
 Ticks Now(const GameStateTargets& t) {
@@ -94,6 +107,9 @@ void ApplyTeamParts(FullGameState& gs, GameStateTargets& t) {
     SetIf(t.tacticSetup, gs.tacticSetup);
     if (auto m = setup()) m->tacticSetup = gs.tacticSetup, NotifyTeam(t);
   }
+  if (gs.priorityLane && t.priorityLane) {
+    if (auto lane = LaneFromWire(*gs.priorityLane)) t.priorityLane->Set(*lane);
+  }
   if (gs.dailyIncome) {
     gs.dailyIncome->FillLastCollected(Now(t));  // a rate of 0 or none gives now
     SetIf(t.dailyIncome, gs.dailyIncome);
@@ -150,7 +166,9 @@ void ApplyRest(FullGameState& gs, GameStateTargets& t) {
     SetIf(t.unlockedTraining, gs.trainingPlans);
   }
   if (gs.transferMarket) ApplyMarket(gs, t);
+  SetIf(t.checkpointsCompleted, gs.tutorialCheckpoints);
   RaiseIf(t.remoteTutorialCheckpointsComplete, gs.tutorialCheckpoints);
+  SetIf(t.unlockableFeatures, gs.unlocks);
   RaiseIf(t.remoteUnlockablesChanged, gs.unlocks);
   SetIf(t.videoLimits, gs.videoLimits);
   if (gs.conditionGain) {

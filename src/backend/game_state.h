@@ -12,6 +12,7 @@
 #include "model/items.h"
 #include "model/model_vars.h"
 #include "model/progress.h"
+#include "variables/match_enums.h"
 
 namespace tolva::backend {
 
@@ -30,6 +31,8 @@ struct FullGameState {
   Ptr<model::Team> team;
   Ptr<model::BanSetup> banSetup;
   Ptr<model::TacticSetup> tacticSetup;
+  /// The saved priority lane by its upper-case name ("TOP", "MID", "BOT").
+  std::optional<std::string> priorityLane;
   Ptr<model::DailyIncome> dailyIncome;
   Ptr<model::DailyTasksConfig> tasks;
   Ptr<model::DailyLoginReward> dailyLoginReward;
@@ -92,6 +95,7 @@ struct GameStateTargets {
   BrandingGlobalVariable* ownBranding = nullptr;
   BanSetupGlobalVariable* banSetup = nullptr;
   TacticSetupGlobalVariable* tacticSetup = nullptr;
+  LaneGlobalVariable* priorityLane = nullptr;
   DailyIncomeGlobalVariable* dailyIncome = nullptr;
   DailyTasksConfigGlobalVariable* dailyTasks = nullptr;
   DailyLoginRewardGlobalVariable* dailyLoginReward = nullptr;
@@ -107,7 +111,11 @@ struct GameStateTargets {
   ListVar<model::UnlockedTraining>* unlockedTraining = nullptr;
   StoredVariable<RecordPayload<model::TransferMarketData>, Asset>* transferMarket = nullptr;
   IntListEvent* remoteTutorialCheckpointsComplete = nullptr;
+  /// The completed tutorial checkpoints as the boot reads them, set before the event is raised.
+  IntListGlobalVariable* checkpointsCompleted = nullptr;
   ListEvent<model::UnlockableFeature>* remoteUnlockablesChanged = nullptr;
+  /// The unlockable features as the unlock rules read them, set before the event is raised.
+  ListVar<model::UnlockableFeature>* unlockableFeatures = nullptr;
   ListVar<model::VideoLimit>* videoLimits = nullptr;
   IntGlobalVariable* nextConditionGainAmount = nullptr;
   DateTimeGlobalVariable* nextConditionGainTime = nullptr;

@@ -21,6 +21,8 @@ void KeepAliveLoop::Disable() {
 }
 
 bool KeepAliveLoop::NeedsToSendHeartbeat() const {
+  // Before the first login a heartbeat has no session to keep: it would only race the login with a 401.
+  if (!api_.IsLoggedIn()) return false;
   if (CurrentRealTime() - lastStateTime_ < secondsBetweenPings) return false;
   return !(isLoading && isLoading());
 }

@@ -203,7 +203,7 @@ void GameStateReceivers::Describe(Fields& f) {
   f("user", user)("session", session)("mainShopItems", mainShopItems)("ownTeam", ownTeam);
   f("ownTeamStatMods", ownTeamStatMods)("pickPresetId", pickPresetId)("scrimFreeRerolls", scrimFreeRerolls);
   f("nextConditionGainAmount", nextConditionGainAmount)("ownBranding", ownBranding)("banSetup", banSetup);
-  f("tacticSetup", tacticSetup)("dailyIncome", dailyIncome)("dailyTasks", dailyTasks);
+  f("tacticSetup", tacticSetup)("priorityLane", priorityLane)("dailyIncome", dailyIncome)("dailyTasks", dailyTasks);
   f("dailyLoginReward", dailyLoginReward)("emblemInventory", emblemInventory)("gamingHouse", gamingHouse);
   f("remoteInboxChanged", remoteInboxChanged)("scrimOpponents", scrimOpponents)("scrimRerollCost", scrimRerollCost);
   f("staffChanged", staffChanged)("remoteTutorialCheckpointsComplete", remoteTutorialCheckpointsComplete);
@@ -212,7 +212,11 @@ void GameStateReceivers::Describe(Fields& f) {
   f("gearMergingThresholds", gearMergingThresholds)("showcaseMergingThresholds", showcaseMergingThresholds);
   f("hasSeenReviewPopup", hasSeenReviewPopup)("achievements", achievements);
   f("achievementsProgress", achievementsProgress)("showcaseChanged", showcaseChanged);
-  f("showcaseItemsChanged", showcaseItemsChanged);
+  f("showcaseItemsChanged", showcaseItemsChanged)("teamGearSlots", teamGearSlots)("tickets", tickets);
+  f("teamBalances", teamBalances)("unlockedTraining", unlockedTraining)("transferMarket", transferMarket);
+  f("remoteUnlockablesChanged", remoteUnlockablesChanged)("videoLimits", videoLimits);
+  f("remoteVanityInventoryChanged", remoteVanityInventoryChanged)("checkpointsCompleted", checkpointsCompleted);
+  f("unlockableFeatures", unlockableFeatures);
 }
 
 void GameStateReceivers::OnEnable() {
@@ -237,6 +241,7 @@ void GameStateReceivers::OnEnable() {
   t.ownBranding = ownBranding.get();
   t.banSetup = banSetup.get();
   t.tacticSetup = tacticSetup.get();
+  t.priorityLane = priorityLane.get();
   t.dailyIncome = dailyIncome.get();
   t.dailyTasks = dailyTasks.get();
   t.dailyLoginReward = dailyLoginReward.get();
@@ -260,6 +265,16 @@ void GameStateReceivers::OnEnable() {
   t.showcaseChanged = showcaseChanged.get();
   t.showcaseItemsChanged = showcaseItemsChanged.get();
   t.showcaseMergingThresholds = showcaseMergingThresholds.get();
+  t.teamGearSlots = teamGearSlots.get();
+  t.tickets = tickets.get();
+  t.teamBalances = teamBalances.get();
+  t.unlockedTraining = unlockedTraining.get();
+  t.transferMarket = transferMarket.get();
+  t.remoteUnlockablesChanged = remoteUnlockablesChanged.get();
+  t.videoLimits = videoLimits.get();
+  t.remoteVanityInventoryChanged = remoteVanityInventoryChanged.get();
+  t.checkpointsCompleted = checkpointsCompleted.get();
+  t.unlockableFeatures = unlockableFeatures.get();
   t.now = now.get();
 }
 TOLVA_ASSET(GameStateReceivers);

@@ -10,6 +10,7 @@
 #include "framework/binding.h"
 #include "framework/feature_flags.h"
 #include "framework/transitions.h"
+#include "variables/state_rows.h"
 
 namespace tolva {
 class Label;
@@ -136,6 +137,7 @@ class GameStateReceivers : public Asset {
   Handle<BrandingGlobalVariable> ownBranding;
   Handle<BanSetupGlobalVariable> banSetup;
   Handle<TacticSetupGlobalVariable> tacticSetup;
+  Handle<LaneGlobalVariable> priorityLane;
   Handle<DailyIncomeGlobalVariable> dailyIncome;
   Handle<DailyTasksConfigGlobalVariable> dailyTasks;
   Handle<DailyLoginRewardGlobalVariable> dailyLoginReward;
@@ -146,6 +148,7 @@ class GameStateReceivers : public Asset {
   Handle<PriceGlobalVariable> scrimRerollCost;
   Handle<StaffListEvent> staffChanged;
   Handle<IntListEvent> remoteTutorialCheckpointsComplete;
+  Handle<IntListGlobalVariable> checkpointsCompleted;
   Handle<DateTimeGlobalVariable> nextConditionGainTime, now;
   Handle<LongEvent> matchIdChanged;
   Handle<GearListEvent> remoteInventoryChanged;
@@ -155,6 +158,15 @@ class GameStateReceivers : public Asset {
   Handle<AchievementProgressListGlobalVariable> achievementsProgress;
   Handle<ShowcaseEvent> showcaseChanged;
   Handle<ShowcaseItemListEvent> showcaseItemsChanged;
+  Handle<TeamGearSlotsGlobalVariable> teamGearSlots;
+  Handle<TournamentTicketsListGlobalVariable> tickets;
+  Handle<TeamBalanceListGlobalVariable> teamBalances;
+  Handle<UnlockedTrainingListGlobalVariable> unlockedTraining;
+  Handle<TransferMarketDataGlobalVariable> transferMarket;
+  Handle<UnlockableFeatureListEvent> remoteUnlockablesChanged;
+  Handle<UnlockableFeatureListGlobalVariable> unlockableFeatures;
+  Handle<VideoLimitListGlobalVariable> videoLimits;
+  Handle<VanityItemListEvent> remoteVanityInventoryChanged;
 };
 
 }  // namespace tolva::backend

@@ -1,5 +1,6 @@
 #include "framework/sound.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/scene/object.h"
@@ -138,6 +139,23 @@ void RegisterKitSounds(Audio& audio) {
   if (!audio.Has("Theme")) audio.RegisterGenerated("Theme", ThemeLoop());
 }
 
+namespace {
+std::vector<void (*)(Audio&)>& SoundMakers() {
+  static std::vector<void (*)(Audio&)> makers;
+  return makers;
+}
+}  // namespace
+
+void AddSoundMaker(void (*maker)(Audio&)) {
+  if (maker && std::find(SoundMakers().begin(), SoundMakers().end(), maker) == SoundMakers().end())
+    SoundMakers().push_back(maker);
+}
+
+void RegisterGeneratedSounds(Audio& audio) {
+  RegisterKitSounds(audio);
+  for (auto* maker : SoundMakers()) maker(audio);
+}
+
 // ---- controller -----------------------------------------------------------------------------------------------------
 
 void SoundController::Describe(Fields& f) {
@@ -166,7 +184,7 @@ void SoundController::OnCreate() {
     return;
   }
   liveController = Handle<SoundController>(this);
-  RegisterKitSounds(Audio::Get());
+  RegisterGeneratedSounds(Audio::Get());
   Button::PressSound() = [](bool interactable) {
     if (SoundController* c = Instance()) c->PlaySFX(interactable ? "Click" : "DisableClick");
   };

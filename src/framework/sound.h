@@ -65,6 +65,12 @@ namespace tolva {
 /// audio already has sounds of those names.
 void RegisterKitSounds(Audio& audio);
 
+/// Adds a maker of generated sounds, run by every sound controller after the kit's, so that layers above the
+/// framework bring their own sounds (a static initialiser of theirs calls this).
+void AddSoundMaker(void (*maker)(Audio&));
+/// Runs the kit's and every added maker.
+void RegisterGeneratedSounds(Audio& audio);
+
 /// The one live sound controller. Settings keys "Music" and "SFX" hold 1 (on) or 0 (off); missing is on.
 class SoundController : public Component {
  public:

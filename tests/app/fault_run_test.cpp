@@ -4,14 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <random>
 #include <sstream>
 
 #include <unistd.h>
 
+#include "app/boot/boot.h"
 #include "app/game.h"
 #include "app/script.h"
 #include "backend/api.h"
+#include "backend/content/cdn_system.h"
 #include "engine/content/library.h"
 #include "engine/core/scheduler.h"
 #include "engine/scene/object.h"
@@ -171,6 +176,22 @@ class GameRun {
     }
     return s.str();
   }
+  /// The cached content by URL: the bytes of each file the content cache's map names.
+  std::map<std::string, std::string> CachedContent() {
+    std::map<std::string, std::string> out;
+    for (auto& [url, path] : CachedFiles()) {
+      std::ifstream in(path, std::ios::binary);
+      out[url] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return out;
+  }
+  /// The cached files by URL.
+  std::map<std::string, fs::path> CachedFiles() {
+    std::map<std::string, fs::path> out;
+    if (auto* cdn = runtime().assets().Find<backend::CdnSystem>("CdnSystem"))
+      for (auto& [url, file] : cdn->LoadUrlToFilenameMapping()) out[url] = cdn->GetLocalFilePath(file);
+    return out;
+  }
   int64_t TeamId() {
     auto* team = runtime().assets().Find<TeamGlobalVariable>("OwnTeam");
     return team && team->Value() ? team->Value()->teamId : 0;
@@ -199,6 +220,12 @@ class GameRun {
     return a && std::any_of(a->buttons.begin(), a->buttons.end(), [](const AlertModalButton& b) {
              return b.buttonText && b.buttonText->text == "Nav/Button/Restart";
            });
+  }
+  /// The open alert's first button is the restart.
+  bool FirstButtonRestarts() {
+    auto a = OpenAlert();
+    return a && !a->buttons.empty() && a->buttons[0].buttonText &&
+           a->buttons[0].buttonText->text == "Nav/Button/Restart";
   }
   /// The account credential the game keeps in its settings.
   std::string StoredAuthId() { return SettingsStore().GetString("prod_authId"); }
@@ -241,8 +268,9 @@ class GameRun {
   InternalGameEventListenerOf<std::shared_ptr<AlertModalData>> alertListener_;
 };
 
-/// The requests of a clean boot from consent to home: the configuration, the server time and the guest login.
-constexpr int kBootRequests = 3;
+/// The requests of a clean boot from consent to home: the configuration, the server time, the guest login and the
+/// fourteen hosted files of the content cache.
+constexpr int kBootRequests = 17;
 
 TEST(FaultRun, ACleanBootSendsItsRequestsReachesHomeAndAComebackKeepsTheTeam) {
   DataDir dir;
@@ -262,6 +290,39 @@ TEST(FaultRun, ACleanBootSendsItsRequestsReachesHomeAndAComebackKeepsTheTeam) {
   EXPECT_EQ(again.TeamId(), team);
 }
 
+TEST(FaultRun, ACachedFileThatIsCutOrCorruptHealsItself) {
+  DataDir dir;
+  std::map<std::string, std::string> clean;
+  std::map<std::string, fs::path> files;
+  {
+    GameRun run(dir.path);
+    run.Settle();
+    ASSERT_TRUE(run.AtHome()) << run.Describe();
+    clean = run.CachedContent();
+    files = run.CachedFiles();
+  }
+  ASSERT_GE(clean.size(), 10u) << "the boot fills the content cache";
+  // Spoil every cached file: cut the odd ones short, overwrite the even ones with noise.
+  int n = 0;
+  for (auto& [url, path] : files) {
+    auto size = fs::file_size(path);
+    if (n++ % 2)
+      fs::resize_file(path, size / 2);
+    else
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(size + 7, '\x9c');
+  }
+  {
+    GameRun spoilt(dir.path);
+    spoilt.Settle();
+    EXPECT_TRUE(spoilt.AtHome()) << "a spoilt cache never stops the boot: " << spoilt.Describe();
+  }
+  GameRun healed(dir.path);
+  healed.Settle();
+  ASSERT_TRUE(healed.AtHome()) << healed.Describe();
+  auto now = healed.CachedContent();
+  for (auto& [url, bytes] : clean) EXPECT_EQ(now[url], bytes) << url << " was downloaded again";
+}
+
 constexpr const char* kRestartAlert = "Modal/Error/CriticalError/Title";
 constexpr const char* kOutdatedAlert = "Modal/Error/ClientMismatch/Title";
 constexpr const char* kSessionAlert = "Modal/Error/SessionExpired/Title";
@@ -269,11 +330,13 @@ constexpr const char* kBackendDownAlert = "Servers unavailable";
 constexpr const char* kBootFailedAlert = "Modal/Error/BootFailed/Title";
 constexpr const char* kHome = "";
 
-/// The alert a run settles at when the `n`-th boot request (1 configuration, 2 time, 3 login) is spoiled, or
-/// home. A 401 on the configuration renews nothing (no session yet) and repeats the request; a 401 on the time
+/// The alert a run settles at when the `n`-th boot request (1 configuration, 2 time, 3 login, then the content
+/// cache's downloads) is spoiled, or home. A content file that fails keeps what the game had and never stops the
+/// boot. A 401 on the configuration renews nothing (no session yet) and repeats the request; a 401 on the time
 /// or the login, which may not renew the session, asks for a restart. The guest login answers with a state only, and
 /// an unreadable state is success without a state: the boot then has no team and ends with its restart choice.
 const char* ExpectedAlert(Fault fault, int n) {
+  if (n > 3) return kHome;
   switch (fault) {
     case Fault::Refused:
     case Fault::CutShort: return kHome;
@@ -308,15 +371,20 @@ TEST_P(FaultRunTest, EndsAtHomeOrAtTheFittingAlertWithoutSpinningAndKeepsTheAcco
     int settled = run.sent;
     run.Advance(20);
     EXPECT_EQ(run.sent, settled) << "no request goes out while the game waits for the player";
-    if (fault == Fault::Status503) {
+    if (expected == kBackendDownAlert) {
       ASSERT_TRUE(run.PressFirstButton());
       run.Settle();
       EXPECT_TRUE(run.AtHome()) << "once the backend is back: " << run.Describe();
     } else if (run.BootStuck()) {
-      // Whatever the first alert offers, the player is left with a way out of a boot that cannot go on.
+      // Whatever the first alert offers, the player is left with a way out of a boot that cannot go on: a
+      // restart at once, or a restart choice after the first button.
+      bool restartsAtOnce = run.FirstButtonRestarts();
       ASSERT_TRUE(run.PressFirstButton());
       run.Settle();
-      EXPECT_TRUE(run.OffersRestart()) << "after the first button: " << run.Describe();
+      if (restartsAtOnce)
+        EXPECT_TRUE(run.runtime().Service<AppLifecycle>().restartRequested) << "the first button restarts";
+      else
+        EXPECT_TRUE(run.OffersRestart()) << "after the first button: " << run.Describe();
     }
     team = run.TeamId();
     authId = run.StoredAuthId();

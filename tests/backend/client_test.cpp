@@ -155,6 +155,12 @@ TEST_F(ClientTest, AnExpiredSessionLogsInOnceAndRepeatsTheRequest) {
 }
 
 TEST_F(ClientTest, KeepAliveWaitsAnIntervalAfterEveryHeartbeatEvenAFailingOne) {
+  {
+    KeepAliveLoop beforeLogin(api);  // no session yet: nothing to keep alive
+    beforeLogin.Enable();
+    for (int i = 0; i < 300; ++i) runtime.Frame(0.5f);
+    EXPECT_EQ(beforeLogin.HeartbeatsSent(), 0u);
+  }
   Task<void> login = Login();
   Await(login);
   environment = TolvaAPIEnvironment{};  // a path the server does not know: every heartbeat fails

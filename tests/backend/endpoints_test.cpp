@@ -43,7 +43,9 @@ class ApiFixture : public ::testing::Test {
     api.targets.sessionId = &sessionId;
     api.targets.ownTeam = &team;
   }
-  void TearDown() override { MatchHooks() = {}; }
+  // The hooks are process-wide: tests that replace them get the installed ones back.
+  void TearDown() override { MatchHooks() = installedHooks; }
+  MatchRequestHooks installedHooks = MatchHooks();
   template <class T>
   void Await(const Task<T>& task) {
     auto giveUp = std::chrono::steady_clock::now() + 15s;  // only keeps a broken build from hanging

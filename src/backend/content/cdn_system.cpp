@@ -194,7 +194,50 @@ bool CdnSystem::HasFile(const std::string& url) {
 }
 
 void CdnSystem::Forget(const std::string& url) {
-  if (Map().erase(url)) SaveUrlToFilenameMapping(Map());
+  auto it = Map().find(url);
+  if (it == Map().end()) return;
+  if (Digests().erase(it->second)) Store().SetString(FILE_DIGESTS_KEY, ToJson(Digests(), {.compact = true}));
+  Map().erase(it);
+  SaveUrlToFilenameMapping(Map());
+}
+
+namespace {
+
+/// Size and a 64-bit FNV-1a checksum: enough to notice a file cut or overwritten on disk.
+std::string Digest(const std::string& bytes) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+  return fmt::format("{}:{:016x}", bytes.size(), h);
+}
+
+}  // namespace
+
+std::map<std::string, std::string>& CdnSystem::Digests() {
+  if (!_fileDigests) {
+    _fileDigests.emplace();
+    std::string stored = Store().GetString(FILE_DIGESTS_KEY);
+    try {
+      if (!stored.empty()) FromJson(stored, *_fileDigests);
+    } catch (const JsonError& e) {
+      log::Exception(e, "reading the content cache's file checksums");  // files without one are trusted
+      _fileDigests->clear();
+    }
+  }
+  return *_fileDigests;
+}
+
+Task<std::string> CdnSystem::ReadCached(std::string url) {
+  for (int attempt = 0;; ++attempt) {
+    if (!HasFile(url)) co_await DownloadFile(url);
+    auto it = Map().find(url);  // found again: the map may have changed during the download
+    if (it == Map().end()) throw CdnDownloadFailed(url, "the file was forgotten while it downloaded");
+    std::string bytes = files::ReadBytes(GetLocalFilePath(it->second));
+    auto digest = Digests().find(it->second);
+    if (digest == Digests().end() || digest->second == Digest(bytes)) co_return bytes;
+    log::Warn("The cached file of " + url + " is damaged; downloading it again");
+    Forget(url);
+    if (attempt > 0) throw CdnDownloadFailed(url, "the file does not read back as it was written");
+  }
 }
 
 Task<std::string> CdnSystem::DownloadFile(std::string url) {
@@ -212,6 +255,8 @@ Task<std::string> CdnSystem::DownloadFile(std::string url) {
   std::string name = ids::NewGuid();
   // A crash must never leave the map pointing at a cut file: the file is whole on disk before the map names it.
   files::WriteAtomic(GetLocalFilePath(name), response.data);
+  Digests()[name] = Digest(response.data);
+  Store().SetString(FILE_DIGESTS_KEY, ToJson(Digests(), {.compact = true}));
   Map()[url] = name;
   SaveUrlToFilenameMapping(Map());
   co_return name;
@@ -219,18 +264,14 @@ Task<std::string> CdnSystem::DownloadFile(std::string url) {
 
 Task<std::string> CdnSystem::GetText(std::string url) {
   Init();
-  if (!HasFile(url)) co_await DownloadFile(url);
-  auto it = Map().find(url);  // found again: the map may have changed during the download
-  if (it == Map().end()) throw CdnDownloadFailed(url, "the file was forgotten while it downloaded");
-  co_return files::ReadText(GetLocalFilePath(it->second));
+  std::string text = co_await ReadCached(std::move(url));
+  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);  // as text files are read everywhere
+  co_return text;
 }
 
 Task<Texture> CdnSystem::GetTexture(std::string url) {
   Init();
-  if (!HasFile(url)) co_await DownloadFile(url);
-  auto it = Map().find(url);
-  if (it == Map().end()) throw CdnDownloadFailed(url, "the file was forgotten while it downloaded");
-  std::string bytes = files::ReadBytes(GetLocalFilePath(it->second));
+  std::string bytes = co_await ReadCached(url);
   auto bitmap = DecodeImage(std::vector<uint8_t>(bytes.begin(), bytes.end()));
   if (!bitmap) {
     Forget(url);  // the next read downloads it again
@@ -243,6 +284,8 @@ void CdnSystem::ClearCache() {
   Init();
   log::Info("Clearing CDN Cache");
   Map().clear();
+  Digests().clear();
+  Store().SetString(FILE_DIGESTS_KEY, "");
   SaveUrlToFilenameMapping(Map());
   files::RemoveAll(FilesDir());
   folderReady_ = false;
@@ -256,6 +299,16 @@ void CdnSystem::ConnectTo(TolvaAPI& api) {
     UpdateUrlsInBackground(CdnConfigUrls::FromDict(cdn));
   };
 }
+
+void CdnSystem::OnEnable() {
+  if (_tolvaAPI) ConnectTo(*_tolvaAPI);
+}
+
+void CdnSystem::OnDisable() {
+  if (_tolvaAPI) _tolvaAPI->targets.updateCdnUrls = nullptr;
+}
+
+Task<void> CdnSystem::DownloadStatus() { co_await downloadStatus.task(); }
 
 void CdnSystem::UpdateUrlsInBackground(CdnConfigUrls urls) { UpdateUrls(std::move(urls)); }
 

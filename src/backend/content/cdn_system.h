@@ -19,6 +19,7 @@
 #include "engine/gfx/image.h"
 #include "framework/basic_payloads.h"
 #include "framework/feature_flags.h"
+#include "framework/initializable.h"
 #include "framework/variables.h"
 #include "model/model_vars.h"
 #include "rules/catalogue.h"
@@ -105,10 +106,12 @@ class ImageFormatError : public std::runtime_error {
 /// kept in the settings store under `URL_TO_FILENAME_KEY`. Updates run one after another, in the order the
 /// game states arrived. A kind whose download or reading fails keeps its previous content and is tried again with
 /// the next "cdn" part; a cached file that does not read is forgotten, so that it is downloaded again.
-class CdnSystem : public Asset {
+class CdnSystem : public ContentDownloadStatus {
  public:
   static constexpr const char* SETTINGS_PREFIX = "Tolva/CdnSystem/";
   static constexpr const char* URL_TO_FILENAME_KEY = "Tolva/CdnSystem/UrlToFilename";
+  /// Size and checksum of every file this cache wrote, by file name: a file damaged on disk is downloaded again.
+  static constexpr const char* FILE_DIGESTS_KEY = "Tolva/CdnSystem/FileDigests";
 
   /// For content: the runtime's transport, the installed settings store and the data folder.
   CdnSystem() = default;
@@ -139,8 +142,13 @@ class CdnSystem : public Asset {
   /// Forgets every file; the content already handed on stays in use.
   void ClearCache();
 
-  /// Completes with true once the first update of the run has ended, whatever became of its steps.
-  Task<bool> DownloadStatus() const { return downloadStatus.task(); }
+  /// Completes once the first update of the run has ended, whatever became of its steps.
+  Task<void> DownloadStatus() override;
+  float DownloadProgress() override { return downloadProgress; }
+  std::string DownloadLoadingHint() override { return downloadLoadingHint; }
+  /// Takes the game state's "cdn" part from the linked API client while enabled.
+  void OnEnable() override;
+  void OnDisable() override;
   /// The URLs handed on last; none before the first Init.
   const std::optional<CdnConfigUrls>& CurrentUrls() const { return _currentUrls; }
 
@@ -170,6 +178,9 @@ class CdnSystem : public Asset {
   void FailStep(std::exception_ptr failure, const std::vector<std::pair<Field, Str>>& previous,
                 const CdnConfigUrls& attempted);
   void Forget(const std::string& url);
+  /// The cached bytes of a URL, downloaded first when absent or when they no longer match what was written.
+  Task<std::string> ReadCached(std::string url);
+  std::map<std::string, std::string>& Digests();
   std::filesystem::path FilesDir() const;
   std::map<std::string, std::string>& Map();
   HttpRequestSystem& Transport();
@@ -199,6 +210,7 @@ class CdnSystem : public Asset {
 
  private:
   std::optional<std::map<std::string, std::string>> _urlToFilename;
+  std::optional<std::map<std::string, std::string>> _fileDigests;
   std::optional<CdnConfigUrls> _currentUrls;
   HttpRequestSystem* http_ = nullptr;
   ISettingsStore* settings_ = nullptr;

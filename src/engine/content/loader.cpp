@@ -774,6 +774,11 @@ struct Builder {
     } else if (key == "height") {
       number(t.sizeDelta.y);
     } else if (key == "pos") {
+      // Three numbers also place a world object's depth (z, the map's forward axis).
+      if (value.IsSequence() && value.items.size() == 3) {
+        ctx.Read({&TypeOf<Vec3>(), &t.position}, value);
+        return;
+      }
       Vec2 p{t.position.x, t.position.y};
       vec2(p);
       t.position.x = p.x;

@@ -23,8 +23,9 @@ const Channels& ChannelsOf(TrackKind kind) {
   static const Channels none, single{{"value"}, {0}}, alpha{{"alpha"}, {1}};
   static const Channels color{{"r", "g", "b", "a"}, {1, 1, 1, 1}}, xyz{{"x", "y", "z"}, {0, 0, 0}};
   // Rectangle tracks write their scale every frame, so its template is the identity.
-  static const Channels rect{{"posX", "posY", "scaleX", "scaleY", "scaleZ", "rotX", "rotY", "rotZ"},
-                             {0, 0, 1, 1, 1, 0, 0, 0}};
+  // The depth of the position comes last, so that the older channels keep their numbers.
+  static const Channels rect{{"posX", "posY", "scaleX", "scaleY", "scaleZ", "rotX", "rotY", "rotZ", "posZ"},
+                             {0, 0, 1, 1, 1, 0, 0, 0, 0}};
   switch (kind) {
     case TrackKind::Float:
     case TrackKind::Int:
@@ -98,9 +99,10 @@ Object* TimelineTrack::BoundObject() const { return object_.get(); }
 void TimelineTrack::Write(double time) {
   if (!IsValueTrack(kind_)) return;
   float local = static_cast<float>(std::clamp(time - clip_.start, 0.0, static_cast<double>(clip_.duration)));
-  float v[8];
-  for (size_t i = 0; i < clip_.defaults.size(); ++i)
-    v[i] = clip_.curves[i].Empty() ? clip_.defaults[i] : clip_.curves[i].Evaluate(local);
+  float v[9];
+  size_t n = std::min(clip_.defaults.size(), std::size(v));
+  for (size_t i = 0; i < n; ++i) v[i] = clip_.curves[i].Empty() ? clip_.defaults[i] : clip_.curves[i].Evaluate(local);
+  if (behaviour_) return behaviour_->ProcessFrame(std::span<const float>(v, n));
   if (kind_ <= TrackKind::Vector) return WriteVariable(v);
   if (Object* o = object_.get()) WriteObject(*o, v);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +28,7 @@ enum class TrackKind : uint8_t {
   Vector,         // a vector variable: "x", "y", "z"
   Alpha,          // the bound object's canvas group: "alpha"
   WorldPosition,  // the bound object's world position: "x", "y", "z"
-  Rect,           // the bound object's anchored position, scale and Euler angles
+  Rect,           // the bound object's anchored position, scale and Euler angles (posZ only for behaviours)
   Signal,         // markers to receivers
   Audio,          // markers naming sounds
   Section,        // time ranges in which the bound object is active
@@ -49,6 +50,15 @@ class TimelineVariable {
   virtual void SetTimelineBool(bool v) {}
   virtual void SetTimelineColor(Color v) {}
   virtual void SetTimelineVector(Vec3 v) {}
+};
+
+/// Takes over the write of a value track: at every evaluation it receives the track's channel values (template
+/// values where a channel has no curve) and applies them itself, so the track writes nothing of its own. It
+/// decides what its values mean and where they go; the track only keys them.
+class TimelineBehaviour {
+ public:
+  virtual ~TimelineBehaviour() = default;
+  virtual void ProcessFrame(std::span<const float> channels) = 0;
 };
 
 /// A one-shot point in time. A retroactive marker (the refresh kind) still fires when play starts after it;
@@ -145,6 +155,10 @@ class TimelineTrack {
   /// Signal and audio tracks: an interface, scene-wired calls (invoked with the marker's name), or both.
   void Bind(Handle<TimelineReceiver> receiver) { receiver_ = std::move(receiver); }
   void Bind(Callbacks callbacks) { callbacks_ = std::move(callbacks); }
+  /// Value tracks: a behaviour that receives the channel values in place of the track's own write (null
+  /// gives the write back to the track).
+  void Bind(std::shared_ptr<TimelineBehaviour> behaviour) { behaviour_ = std::move(behaviour); }
+  TimelineBehaviour* Behaviour() const { return behaviour_.get(); }
   Object* BoundObject() const;
 
  private:
@@ -167,6 +181,7 @@ class TimelineTrack {
   Handle<Object> object_;
   Handle<TimelineReceiver> receiver_;
   Callbacks callbacks_;
+  std::shared_ptr<TimelineBehaviour> behaviour_;
   bool dead_ = false;  // removed while the tracks were being written
 };
 

@@ -4,6 +4,8 @@
 
 #include "engine/content/library.h"
 #include "engine/core/log.h"
+#include "engine/gfx/renderer.h"
+#include "engine/gfx/sprites.h"
 #include "engine/scene/object.h"
 #include "engine/scene/registry.h"
 #include "engine/ui/ui_system.h"
@@ -11,7 +13,15 @@
 namespace tolva {
 
 SpriteLookup& Label::Sprites() {
-  static SpriteLookup lookup;
+  // Inline sprites are the art at "TextSprites/<name>", drawn at a fixed height and scaled with the type.
+  static SpriteLookup lookup = [](std::string_view name) -> std::optional<std::pair<TextureId, float>> {
+    std::string address = "TextSprites/" + std::string(name);
+    SpriteCatalogue& art = SpriteCatalogue::Get();
+    if (!Renderer::Current() || !art.Exists(address)) return std::nullopt;
+    auto info = art.Resolve(address, 96);
+    if (!info) return std::nullopt;
+    return std::pair{info->texture, info->aspect};
+  };
   return lookup;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/world/mesh_graphic.h"
 
+#include "engine/world/world_objects.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -57,6 +59,25 @@ void MeshGraphic::Draw(DrawContext& ctx) {
   if (!mesh->indices.empty() && tint.a > 0) ctx.list.Mesh(std::move(mesh));
 }
 
+void PolylineGraphic::SetPoints(std::vector<Vec2> p) {
+  if (p == points) return;
+  points = std::move(p);
+  object().MarkDrawDirty();
+}
+
+void PolylineGraphic::Draw(DrawContext& ctx) {
+  const Rect& r = ctx.pixels;
+  Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
+  std::vector<Vec2> px;
+  px.reserve(points.size());
+  for (Vec2 p : points) px.push_back({centre.x + p.x * ctx.scale, centre.y - p.y * ctx.scale});
+  Color c = color;
+  c.a *= ctx.alpha;
+  auto mesh = std::make_shared<MeshCmd>();
+  BuildPolyline(px, width * ctx.scale, c, *mesh);
+  if (!mesh->indices.empty()) ctx.list.Mesh(std::move(mesh));
+}
+
 void ParticleGraphic::SetParticles(std::vector<Particle> p) {
   particles_ = std::move(p);
   object().MarkDrawDirty();
@@ -88,5 +109,6 @@ void ParticleGraphic::Draw(DrawContext& ctx) {
 
 TOLVA_COMPONENT(MeshGraphic, "mesh");
 TOLVA_COMPONENT(ParticleGraphic, "particleView");
+TOLVA_COMPONENT(PolylineGraphic, "polyline");
 
 }  // namespace tolva

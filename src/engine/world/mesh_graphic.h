@@ -35,6 +35,21 @@ class MeshGraphic : public Graphic {
   std::string sprite;  // optional texture, by catalogue address
 };
 
+/// A polyline through `points` in reference units from the centre of the object's rectangle (y up), `width`
+/// units wide, in `color`.
+class PolylineGraphic : public Graphic {
+ public:
+  void Describe(Fields& f) override {
+    Graphic::Describe(f);
+    f("points", points)("width", width);
+  }
+  void Draw(DrawContext& ctx) override;
+  void SetPoints(std::vector<Vec2> p);
+
+  std::vector<Vec2> points;
+  float width = 3;
+};
+
 /// Draws the particles (their `position` in reference units from the centre of the object's rectangle, y up,
 /// `size` their width in units) a particle system hands it, as squares (or `sprite`) in one mesh, tinted by `color`.
 class ParticleGraphic : public Graphic {

@@ -70,6 +70,21 @@ Vec3 WorldPosition(const Object& o) { return LocalToWorld(o, {}); }
 
 Vec3 LocalToWorld(const Object& o, Vec3 local) { return T(glm::vec3(WorldMatrix(&o) * glm::vec4(G(local), 1))); }
 
+Vec3 LocalToAncestor(const Object& o, const Object* ancestor, Vec3 local) {
+  glm::mat4 m(1);
+  for (const Object* p = &o; p && p != ancestor; p = p->Parent()) m = LocalMatrix(p->transform()) * m;
+  return T(glm::vec3(m * glm::vec4(G(local), 1)));
+}
+
+Vec3 ScaleToAncestor(const Object& o, const Object* ancestor) {
+  Vec3 s{1, 1, 1};
+  for (const Object* p = &o; p && p != ancestor; p = p->Parent()) {
+    const Vec3& k = p->transform().scale;
+    s = {s.x * k.x, s.y * k.y, s.z * k.z};
+  }
+  return s;
+}
+
 void SetWorldPosition(Object& o, Vec3 p) {
   glm::mat4 parent = WorldMatrix(o.Parent());
   if (std::abs(glm::determinant(parent)) < 1e-12f) return;

@@ -20,6 +20,11 @@ Vec3 WorldPosition(const Object& o);
 void SetWorldPosition(Object& o, Vec3 p);
 /// A point of the object's own space in the scene's space.
 Vec3 LocalToWorld(const Object& o, Vec3 local);
+/// A point of the object's own space in the space of `ancestor` (its parents' placements up to, not including,
+/// `ancestor`); a null or unrelated ancestor gives the scene's space.
+Vec3 LocalToAncestor(const Object& o, const Object* ancestor, Vec3 local);
+/// The object's scale times its parents' up to, not including, `ancestor`, axis by axis (rotations ignored).
+Vec3 ScaleToAncestor(const Object& o, const Object* ancestor);
 
 /// The object's axes in the scene's space, unit length.
 Vec3 RightAxis(const Object& o);

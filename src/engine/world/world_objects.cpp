@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/anim/particles.h"
 #include "engine/gfx/sprites.h"
 #include "engine/scene/object.h"
 #include "engine/scene/registry.h"
@@ -77,11 +78,19 @@ void WorldSprite::SetTint(Color c) {
   object().MarkDrawDirty();
 }
 
+void WorldSprite::SetAlpha(float a) {
+  Color c = tint;
+  c.a = a;
+  SetTint(c);
+}
+
 void WorldSprite::DrawWorld(WorldDrawContext& ctx) {
   Vec2 c = ctx.ToScreen(Position());
-  float w = size.x * ctx.pixelsPerUnit, h = size.y * ctx.pixelsPerUnit;
+  Vec3 k = Scale();
+  float w = std::abs(size.x * k.x) * ctx.pixelsPerUnit, h = std::abs(size.y * k.z) * ctx.pixelsPerUnit;
   QuadCmd q;
-  q.rect = {c.x - w / 2, c.y - h / 2, w, h};
+  // Pixel y grows downwards: a pivot at the bottom (0) puts the sprite above the point.
+  q.rect = {c.x - w * pivot.x, c.y - h * (1 - pivot.y), w, h};
   q.color = tint;
   q.color.a *= ctx.alpha;
   q.rotation = -object().transform().rotation.y;
@@ -91,8 +100,35 @@ void WorldSprite::DrawWorld(WorldDrawContext& ctx) {
     auto info = SpriteCatalogue::Get().Resolve(sprite, h);
     if (!info) return;
     q.texture = info->texture;
+  } else {
+    if (round) q.radius = std::min(w, h) / 2;
+    if (border > 0) q.border = border * ctx.pixelsPerUnit;
   }
   ctx.list.Quad(q);
+}
+
+void WorldParticles::DrawWorld(WorldDrawContext& ctx) {
+  const ParticleEmitter* emitter = object().Get<ParticleEmitter>();
+  if (!emitter || emitter->Particles().empty() || tint.a * ctx.alpha <= 0) return;
+  Vec3 at = Position();
+  float k = std::abs(Scale().x);
+  auto mesh = std::make_shared<MeshCmd>();
+  if (!sprite.empty())
+    if (auto info = SpriteCatalogue::Get().Resolve(sprite, 32)) mesh->texture = info->texture;
+  for (const Particle& p : emitter->Particles()) {
+    Vec2 c = ctx.ToScreen({at.x + p.position.x * k, at.y, at.z + p.position.y * k});
+    float half = p.size * k * ctx.pixelsPerUnit / 2;
+    if (!Finite(c) || !std::isfinite(half) || half <= 0) continue;
+    Color col = p.color * tint;
+    col.a *= ctx.alpha;
+    int base = static_cast<int>(mesh->vertices.size());
+    mesh->vertices.push_back({{c.x - half, c.y - half}, col, {0, 0}});
+    mesh->vertices.push_back({{c.x + half, c.y - half}, col, {1, 0}});
+    mesh->vertices.push_back({{c.x + half, c.y + half}, col, {1, 1}});
+    mesh->vertices.push_back({{c.x - half, c.y + half}, col, {0, 1}});
+    mesh->indices.insert(mesh->indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  }
+  if (!mesh->indices.empty()) ctx.list.Mesh(std::move(mesh));
 }
 
 void WorldLine::SetPoints(std::vector<Vec3> p) {
@@ -119,7 +155,7 @@ void WorldText::SetText(std::string t) {
 }
 
 void WorldText::DrawWorld(WorldDrawContext& ctx) {
-  float px = size * ctx.pixelsPerUnit;
+  float px = size * std::abs(Scale().x) * ctx.pixelsPerUnit;
   if (text.empty() || px < 1 || color.a * ctx.alpha <= 0) return;
   if (!layout_ || laidText_ != text || laidSize_ != px) {
     TextStyle st;
@@ -149,5 +185,6 @@ void WorldText::DrawWorld(WorldDrawContext& ctx) {
 TOLVA_COMPONENT(WorldSprite, "worldSprite");
 TOLVA_COMPONENT(WorldLine, "worldLine");
 TOLVA_COMPONENT(WorldText, "worldText");
+TOLVA_COMPONENT(WorldParticles, "worldParticles");
 
 }  // namespace tolva

@@ -9,21 +9,42 @@
 
 namespace tolva {
 
-/// A picture on the map, centred on the object's position. `size` is in world units (x along the map's x,
-/// y along its z); the object's rotation about y turns it.
+/// A picture on the map, placed by its pivot (by default its centre) at the object's position. `size` is in world units
+/// (x along the map's x, y along its z); the object's rotation about y turns it.
 class WorldSprite : public WorldDrawable {
  public:
   void Describe(Fields& f) override {
     WorldDrawable::Describe(f);
-    f("sprite", sprite)("tint", tint)("size", size);
+    f("sprite", sprite)("tint", tint)("size", size)("pivot", pivot)("round", round)("border", border);
   }
   void DrawWorld(WorldDrawContext& ctx) override;
   void SetSprite(std::string address);
   void SetTint(Color c);
+  /// The tint's alpha alone, colour kept.
+  void SetAlpha(float a);
 
   std::string sprite;  // a catalogue address; empty: a plain tinted rectangle
   Color tint{1, 1, 1, 1};
   Vec2 size{16, 16};
+  Vec2 pivot{0.5f, 0.5f};  // the point of the sprite at the object's place, as fractions (0, 0: lower left)
+  bool round = false;      // a plain sprite drawn as an ellipse
+  float border = 0;        // a plain sprite drawn as an outline this many world units wide
+};
+
+class ParticleEmitter;
+
+/// Draws the particles of the emitter on its own object on the map: a particle's `position` is in world units
+/// from the object's place (x along the map's x, y along its z), `size` its width; squares, or `sprite`, tinted.
+class WorldParticles : public WorldDrawable {
+ public:
+  void Describe(Fields& f) override {
+    WorldDrawable::Describe(f);
+    f("sprite", sprite)("tint", tint);
+  }
+  void DrawWorld(WorldDrawContext& ctx) override;
+
+  std::string sprite;
+  Color tint{1, 1, 1, 1};
 };
 
 /// A polyline on the map through `points` (relative to the object's position), `width` world units wide.

@@ -6,6 +6,7 @@
 #include "engine/core/sort.h"
 #include "engine/scene/object.h"
 #include "engine/scene/registry.h"
+#include "engine/world/transform_math.h"
 
 namespace tolva {
 
@@ -13,7 +14,20 @@ bool WorldDrawContext::Touches(const Rect& p) const {
   return p.Right() >= target.x && p.x <= target.Right() && p.Top() >= target.y && p.y <= target.Top();
 }
 
-Vec3 WorldDrawable::Position() const { return object().transform().position; }
+namespace {
+/// The nearest ancestor that is a world view: the space world objects under it are placed in.
+const Object* MapSpace(const Object& o) {
+  for (const Object* p = o.Parent(); p; p = p->Parent())
+    if (p->Get<WorldView>()) return p;
+  return nullptr;
+}
+}  // namespace
+
+Vec3 MapPosition(const Object& o) { return LocalToAncestor(o, MapSpace(o), {}); }
+
+Vec3 WorldDrawable::Position() const { return MapPosition(object()); }
+
+Vec3 WorldDrawable::Scale() const { return ScaleToAncestor(object(), MapSpace(object())); }
 
 void WorldView::Draw(DrawContext& ctx) {
   Camera* cam = camera.get();

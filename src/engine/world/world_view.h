@@ -17,15 +17,21 @@ struct WorldDrawContext {
   bool Touches(const Rect& pixels) const;
 };
 
-/// A component that draws in the world, at its object's `Transform.position`. Lower `order` draws first;
-/// equal orders draw in tree order.
+/// A component that draws in the world, at its object's place in the map: its `Transform.position` carried
+/// through the placements of its parents up to the nearest world view (so a marker follows the entity it sits
+/// on). Lower `order` draws first; equal orders draw in tree order.
 class WorldDrawable : public Component {
  public:
   void Describe(Fields& f) override { f("order", order); }
   virtual void DrawWorld(WorldDrawContext& ctx) = 0;
   Vec3 Position() const;
+  /// The object's scale times its parents' up to the nearest world view; sizes are multiplied by it.
+  Vec3 Scale() const;
   int order = 0;
 };
+
+/// An object's place in the map it is drawn in (see `WorldDrawable`), drawable or not.
+Vec3 MapPosition(const Object& o);
 
 /// Draws the world objects under `world` (by default its own object's descendants) through `camera` into its
 /// own rectangle, clipped to it.

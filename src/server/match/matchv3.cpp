@@ -46,15 +46,23 @@ struct CreateBody {
   void Describe(Fields& f) { f("startAt", startAt); }
 };
 
+// The client's match description: both teams as they are fielded, the own side online, the match type under
+// the name the client reads ("type") and the older one ("matchType").
 struct Metadata {
   int64_t matchId = 0;
   int64_t startTime = 0;
   int64_t nextUpdateTime = 0;
   std::string currentPhase;
   std::string matchType = "SCRIM";
+  std::string state = "SCHEDULED";
+  int32_t teamIdBlue = 0, teamIdRed = 0, teamIdWinner = 0;
+  bool teamBlueOnline = false, teamRedOnline = false;
+  model::Ptr<model::Team> teamBlue, teamRed;
   void Describe(Fields& f) {
     f("matchId", matchId)("startTime", startTime)("nextUpdateTime", nextUpdateTime)("currentPhase", currentPhase)(
-        "matchType", matchType);
+        "matchType", matchType)("type", matchType)("state", state)("teamIdBlue", teamIdBlue)("teamIdRed", teamIdRed);
+    f("teamIdWinner", teamIdWinner)("teamBlueOnline", teamBlueOnline)("teamRedOnline", teamRedOnline);
+    f("teamBlue", teamBlue)("teamRed", teamRed);
   }
 };
 
@@ -166,12 +174,25 @@ int64_t AtMs(const StoredMatch& m, float seconds) { return m.startMs + static_ca
 Metadata MetadataOf(Call& call, const StoredMatch& m) {
   auto out = Output(call, m);
   int64_t now = call.NowMs();
-  Metadata md{m.id, m.startMs, 0, "Announced"};
-  if (auto row = FindMatch(call.Database(), m.id)) md.matchType = row->WireType();
+  Metadata md;
+  md.matchId = m.id;
+  md.startTime = m.startMs;
+  md.currentPhase = "Announced";
+  if (auto row = FindMatch(call.Database(), m.id)) {
+    md.matchType = row->WireType();
+    md.state = row->state;
+    md.teamIdBlue = row->blueTeamId;
+    md.teamIdRed = row->redTeamId;
+    md.teamBlue = MatchTeam(call.Database(), *row, row->blueTeamId);
+    md.teamRed = MatchTeam(call.Database(), *row, row->redTeamId);
+  }
+  md.teamBlueOnline = m.ownSide == proto::SIDE_BLUE;
+  md.teamRedOnline = m.ownSide == proto::SIDE_RED;
   int shown = out.match().phases_size();
-  if (out.winner() != proto::SIDE_UNSPECIFIED)
+  if (out.winner() != proto::SIDE_UNSPECIFIED) {
     md.currentPhase = "Ended";
-  else if (now >= m.startMs)
+    md.teamIdWinner = out.winner() == proto::SIDE_BLUE ? md.teamIdBlue : md.teamIdRed;
+  } else if (now >= m.startMs)
     md.currentPhase = kPhaseNames[shown];
   int64_t next = shown < kMaxPhases ? AtMs(m, Schedule::Deadline(shown)) : AtMs(m, Schedule::PhaseEnd(shown - 1));
   if (now < m.startMs) next = m.startMs;

@@ -12,6 +12,8 @@
 #include "framework/feature_flags.h"
 #include "framework/initializable.h"
 #include "model/model_vars.h"
+#include "model/string_enums.h"
+#include "proto/match.h"
 #include "services/analytics/analytics_enums.h"
 #include "services/analytics/analytics_service.h"
 #include "variables/navigation_ids.h"
@@ -104,6 +106,52 @@ class AnalyticsSystem : public InitializableSystem {
                       const model::TeamDescriptor* opponent);
   void OnInfoboxClick(const std::string& infoboxId, const std::string& target, SourceScreen source,
                       const model::TeamDescriptor* opponent);
+
+  // Matches and their preparation. Match events carry "match_uid" as `MatchUID`; the preparation events carry
+  // the id whole (`SetMatchPrepMatchParams`).
+  /// The identity of an opened detail; the caller fills the one member that applies.
+  struct DetailIdData {
+    std::optional<std::string> championId, playId, tacticId;
+    void Describe(Fields& f) { f("championId", championId)("playId", playId)("tacticId", tacticId); }
+  };
+  /// "detail_id": the members that hold a value, as one compact JSON object.
+  static std::string DetailIdJson(const DetailIdData& data);
+  void OnJoinMatch();
+  void OnExitMatch();
+  void OnMatchTacticChange(std::optional<int64_t> matchId, int32_t matchPhase, const std::string& tacticOld,
+                           const std::string& tacticNew);
+  void OnMatchPlaySelectAttempt(int32_t matchPhase, std::optional<int64_t> matchId, int32_t selectedVariant);
+  void OnMatchPlaySelectAttempt(int32_t matchPhase, std::optional<int64_t> matchId, proto::Role selectedRole);
+  void OnMatchPlaySelectAttempt(int32_t matchPhase, std::optional<int64_t> matchId,
+                                proto::matchcalc::Lane selectedLane);
+  void OnMatchPlaySelectResult(int32_t matchPhase, std::optional<int64_t> matchId, PlaySelectionResult result,
+                               int32_t selectedVariant, proto::Role selectedRole, proto::matchcalc::Lane selectedLane);
+  void OnMatchPlaySelectResult(int32_t matchPhase, std::optional<int64_t> matchId, PlaySelectionResult result);
+  void OnMatchEndSummaryOpened(std::optional<int64_t> matchId, MatchEndSummarySource source);
+  /// The summary passes -2 when it has no phase.
+  void OnMatchEndPhaseSummaryOpened(std::optional<int64_t> matchId, int32_t phase);
+  void OnMatchReportClosed(std::optional<int64_t> matchId);
+  void OnDetailsOpen(DetailCategory modalOpened, SourceScreen sourceScreen, const DetailIdData& detailIdData,
+                     const model::TeamDescriptor* opponent, const model::MatchMetadata* match);
+  void OnMatchPrepModalOpen(DetailCategory modalOpened, SourceScreen sourceScreen,
+                            const model::TeamDescriptor* opponent, const model::MatchMetadata* match);
+  void OnMatchPrepChangeTactic(DetailCategory category, const model::MatchPhase* matchPhase, int32_t tacticIdOld,
+                               int32_t tacticIdNew, const model::TeamDescriptor* opponent,
+                               const model::MatchMetadata* match);
+  void OnMatchPrepChangeLineup(DetailCategory category, proto::Role playerPosition, int64_t oldPlayerId,
+                               int64_t newPlayerId, const model::TeamDescriptor* opponent,
+                               const model::MatchMetadata* match);
+  void OnMatchPrepChangeBans(DetailCategory category, int32_t oldChampionId, int32_t newChampionId,
+                             const model::TeamDescriptor* opponent, const model::MatchMetadata* match);
+  void OnMatchPrepChangePicks(DetailCategory category, int32_t pickStrategyId, const model::TeamDescriptor* opponent,
+                              const model::MatchMetadata* match);
+  /// The lanes travel as their names, "" when none is set.
+  void OnMatchPrepChangePriorityLane(DetailCategory category, const std::string& priorityLaneOld,
+                                     const std::string& priorityLaneNew, const model::TeamDescriptor* opponent,
+                                     const model::MatchMetadata* match);
+  /// "match_uid" (the id whole) and "match_category" when a match is given; always "opponent_team_descriptor".
+  static void SetMatchPrepMatchParams(AnalyticsEvent& e, const model::TeamDescriptor* opponent,
+                                      const model::MatchMetadata* match);
 
   // Device and session values.
   std::string ClientLanguage();

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/anim/tween.h"
+#include "engine/content/library.h"
 #include "engine/core/scheduler.h"
 #include "framework/log_utils.h"
 #include "model/string_enums.h"
@@ -12,6 +13,13 @@ namespace tolva {
 
 namespace {
 constexpr int kTutorialMatchDone = 299;
+
+/// The tutorial's scenes come with the tutorial; content without them goes the plain way.
+bool HasScene(const std::string& name) {
+  if (!ContentLibrary::HasCurrent()) return false;
+  auto names = ContentLibrary::Current().SceneNames();
+  return std::ranges::find(names, name) != names.end();
+}
 
 bool IsScrim(const model::Ptr<model::MatchMetadata>& match) {
   return match && match->GetMatchType() == &model::MatchType::SCRIM;
@@ -61,7 +69,7 @@ Task<void> SceneTransitionSystem::MainPath(std::string name) {
   Task<void> refresh;
   if (!team->IsInTutorial() && _home) refresh = _home->RefreshFixturesBlocking();
   co_await LoadWithProgress(name, LoadSceneMode::Single, 0, 0.8f);
-  co_await LoadWithProgress("Tutorial_Main", LoadSceneMode::Additive, 0.8f, 0.2f);
+  if (HasScene("Tutorial_Main")) co_await LoadWithProgress("Tutorial_Main", LoadSceneMode::Additive, 0.8f, 0.2f);
   if (refresh.Valid()) {
     // A failed refresh must not keep the loading screen up and the pop-up gate shut: the screens show what
     // they have, and the request's own error handling has told the player.
@@ -95,7 +103,7 @@ Task<void> SceneTransitionSystem::MatchPath(std::string name) {
   if (!wasInMatch && _suppressAutopopupMessageEvent) _suppressAutopopupMessageEvent->Invoke();
   auto done = _checkpointsCompleted->Value();
   if (!done) throw std::logic_error("a match scene needs the completed checkpoints");
-  bool hasTutorial = std::ranges::find(*done, kTutorialMatchDone) == done->end();
+  bool hasTutorial = std::ranges::find(*done, kTutorialMatchDone) == done->end() && HasScene("Tutorial_MatchV3");
   if (hasTutorial) {
     co_await LoadWithProgress("Tutorial_MatchV3", LoadSceneMode::Single, 0, 0.2f);
     co_await LoadWithProgress(name, LoadSceneMode::Additive, 0.2f, 0.8f);

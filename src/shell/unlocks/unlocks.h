@@ -12,10 +12,8 @@
 #include "model/model_vars.h"
 #include "model/progress.h"
 #include "variables/navigation_ids.h"
+#include "variables/state_rows.h"
 #include "variables/widget_lists.h"
-
-TOLVA_PAYLOAD_ALIASES(UnlockableFeatureList, ::tolva::ListPayload<std::shared_ptr<::tolva::model::UnlockableFeature>>,
-                      ::tolva::policy::Pass, ::tolva::policy::Pass)
 
 namespace tolva {
 
@@ -69,7 +67,7 @@ class UnlockableStates : public IUnlockRules {
  private:
   using Features = std::shared_ptr<std::vector<model::Ptr<model::UnlockableFeature>>>;
   Features List() const { return _unlockables.Value(); }
-  std::vector<std::string> ByLevel(int32_t level, int32_t model::UnlockableFeatureConditions::* member) const;
+  std::vector<std::string> ByLevel(int32_t level, int32_t model::UnlockableFeatureConditions::*member) const;
 };
 
 /// The guard: decides, shows the locked infobox, and confirms unlocks with the backend.

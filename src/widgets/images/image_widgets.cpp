@@ -96,39 +96,6 @@ void LocalizedImageFromAddressableWI::OnLanguageChange() {
   if (image) Set(_lastUsedAddress, IsGreyedOut(), image->color, image->type, _unloadMode);
 }
 
-/// A sprite by address on a map sprite, loaded asynchronously.
-class SpriteFromAddressableWI : public WidgetInterface {
- public:
-  void Describe(Fields& f) override {
-    f("_image", _image);
-    f.Op("Set", &SpriteFromAddressableWI::Set);
-    f.Op("SetAlpha", &SpriteFromAddressableWI::SetAlpha);
-  }
-  void Set(std::string address) {
-    WorldSprite* target = _image ? _image.get() : object().Get<WorldSprite>();
-    if (address.empty()) return _addressableAssetLoader.FreeResourcesSpriteRenderer(target);
-    _addressableAssetLoader.LoadSpriteAndSetSpriteRenderer(target, address);
-  }
-  void SetAlpha(float alpha) {
-    WorldSprite* target = _image ? _image.get() : object().Get<WorldSprite>();
-    if (!target) return;
-    Color c = target->tint;
-    c.a = alpha;
-    target->SetTint(c);
-  }
-  void OnDisable() override {
-    _addressableAssetLoader.FreeResourcesSpriteRenderer(_image ? _image.get() : object().Get<WorldSprite>());
-    WidgetInterface::OnDisable();
-  }
-  Handle<WorldSprite> _image;
-
- protected:
-  void Setup() override {}
-
- private:
-  AddressableAssetLoader _addressableAssetLoader;
-};
-
 // ---- a sprite by address from a value ------------------------------------------------------------------------------
 
 /// Shows the sprite that `_address` names (through `_format` when asked) on the image of its object while its

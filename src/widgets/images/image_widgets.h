@@ -10,6 +10,7 @@
 #include "backend/content/cdn_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
+#include "engine/world/world_objects.h"
 #include "framework/basic_payloads.h"
 #include "framework/binding.h"
 #include "framework/image_values.h"
@@ -75,6 +76,39 @@ class LocalizedImageFromAddressableWI : public ImageFromAddressableWI {
 
  protected:
   void Setup() override;
+};
+
+/// A sprite by address on a map sprite, loaded asynchronously.
+class SpriteFromAddressableWI : public WidgetInterface {
+ public:
+  void Describe(Fields& f) override {
+    f("_image", _image);
+    f.Op("Set", &SpriteFromAddressableWI::Set);
+    f.Op("SetAlpha", &SpriteFromAddressableWI::SetAlpha);
+  }
+  void Set(std::string address) {
+    WorldSprite* target = _image ? _image.get() : object().Get<WorldSprite>();
+    if (address.empty()) return _addressableAssetLoader.FreeResourcesSpriteRenderer(target);
+    _addressableAssetLoader.LoadSpriteAndSetSpriteRenderer(target, address);
+  }
+  void SetAlpha(float alpha) {
+    WorldSprite* target = _image ? _image.get() : object().Get<WorldSprite>();
+    if (!target) return;
+    Color c = target->tint;
+    c.a = alpha;
+    target->SetTint(c);
+  }
+  void OnDisable() override {
+    _addressableAssetLoader.FreeResourcesSpriteRenderer(_image ? _image.get() : object().Get<WorldSprite>());
+    WidgetInterface::OnDisable();
+  }
+  Handle<WorldSprite> _image;
+
+ protected:
+  void Setup() override {}
+
+ private:
+  backend::AddressableAssetLoader _addressableAssetLoader;
 };
 
 /// Sprites the app ships, by key; a sprite is its catalogue address. Palette users link it as a `SpriteTable`.

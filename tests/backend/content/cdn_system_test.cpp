@@ -195,10 +195,10 @@ class CdnTest : public ::testing::Test {
 TEST_F(CdnTest, FirstRunDownloadsEverythingOnceAndARestartServesItFromDisk) {
   Client first(transport, store, dir.path);
   Task<void> run = first.cdn.UpdateUrls(Urls());
-  EXPECT_FALSE(first.cdn.DownloadStatus().IsDone());
+  EXPECT_FALSE(first.cdn.downloadStatus.task().IsDone());
   Await(run);
-  ASSERT_TRUE(first.cdn.DownloadStatus().IsDone());
-  EXPECT_TRUE(first.cdn.DownloadStatus().Result());
+  ASSERT_TRUE(first.cdn.downloadStatus.task().IsDone());
+  EXPECT_TRUE(first.cdn.downloadStatus.task().Result());
   EXPECT_EQ(host.Hits(), 14);
   EXPECT_EQ(first.locaTexts, (std::vector<std::optional<std::string>>{"key,en\nCdn/Test,Downloaded\n"}));
   EXPECT_EQ(first.vanityCounts, (std::vector<size_t>{2}));
@@ -226,16 +226,30 @@ TEST_F(CdnTest, FirstRunDownloadsEverythingOnceAndARestartServesItFromDisk) {
   EXPECT_TRUE(restarted.rules.Value());
 }
 
-TEST_F(CdnTest, ACutFileIsForgottenAndDownloadedAgainWithTheNextPart) {
+TEST_F(CdnTest, ACutFileIsNoticedOnReadingAndDownloadedAgainAtOnce) {
   {
     Client first(transport, store, dir.path);
     Await(first.cdn.UpdateUrls(Urls()));
   }
-  std::filesystem::resize_file(FileOf("vanity.json"), 10);  // power went out while it was written
+  std::filesystem::resize_file(FileOf("vanity.json"), 10);  // the disk lost the end of it
+  Client restarted(transport, store, dir.path);
+  Await(restarted.cdn.UpdateUrls(Urls()));
+  EXPECT_EQ(restarted.vanityCounts, (std::vector<size_t>{2}));
+  EXPECT_EQ(host.Hits("vanity.json"), 2);
+  EXPECT_EQ(log.Count("is damaged; downloading it again"), 1);
+  EXPECT_EQ(log.Count("CDN/Vanity"), 0) << "hints are no log lines";
+}
+
+TEST_F(CdnTest, ACutFileWithoutAChecksumIsForgottenAndDownloadedAgainWithTheNextPart) {
+  {
+    Client first(transport, store, dir.path);
+    Await(first.cdn.UpdateUrls(Urls()));
+  }
+  store.values.erase(CdnSystem::FILE_DIGESTS_KEY);  // a cache written before files had checksums
+  std::filesystem::resize_file(FileOf("vanity.json"), 10);
   Client restarted(transport, store, dir.path);
   Await(restarted.cdn.UpdateUrls(Urls()));
   EXPECT_TRUE(restarted.vanityCounts.empty());
-  EXPECT_EQ(log.Count("CDN/Vanity"), 0) << "hints are no log lines";
   EXPECT_FALSE(StoredMap().count(host.Url("vanity.json")));
   EXPECT_FALSE(restarted.cdn.CurrentUrls()->vanityCatalog) << "put back, so the next part retries";
 
@@ -268,7 +282,7 @@ TEST_F(CdnTest, AServerErrorKeepsThePreviousUrlSoTheNextPartRetries) {
   host.Fail("loca.csv", 503);
   Client c(transport, store, dir.path);
   Await(c.cdn.UpdateUrls(Urls()));
-  EXPECT_TRUE(c.cdn.DownloadStatus().IsDone()) << "the boot goes on";
+  EXPECT_TRUE(c.cdn.downloadStatus.task().IsDone()) << "the boot goes on";
   EXPECT_TRUE(c.locaTexts.empty());
   EXPECT_EQ(log.Count("CDN download failed: HTTP status 503"), 1);
   EXPECT_FALSE(c.cdn.CurrentUrls()->loca);

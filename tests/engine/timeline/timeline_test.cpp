@@ -220,6 +220,27 @@ TEST_F(TimelineTest, ObjectTracksWriteAlphaWorldPositionAndRectangle) {
   EXPECT_EQ(panel.transform().scale, (Vec3{1, 1, 1})) << "rectangle tracks write their template scale";
 }
 
+TEST_F(TimelineTest, ABehaviourTakesTheChannelValuesInPlaceOfTheTracksOwnWrite) {
+  struct Taker : TimelineBehaviour {
+    std::vector<float> got;
+    void ProcessFrame(std::span<const float> v) override { got.assign(v.begin(), v.end()); }
+  };
+  Object& panel = scene.Create("Panel");
+  TimelineTrack& rect = *tl.AddTrack("Rect", TrackKind::Rect);
+  rect.SetCurve(ChannelIndex(TrackKind::Rect, "posZ"), Line(0, 0, 2, 8));
+  rect.Bind(Handle<Object>(&panel));
+  auto taker = std::make_shared<Taker>();
+  rect.Bind(taker);
+  tl.SetTime(1);
+  EXPECT_EQ(taker->got, (std::vector<float>{0, 0, 1, 1, 1, 0, 0, 0, 4})) << "templates, then the keyed depth";
+  EXPECT_EQ(panel.transform().position.x, 0) << "the bound object is left to the behaviour";
+
+  rect.Bind(std::shared_ptr<TimelineBehaviour>());
+  rect.SetCurve(ChannelIndex(TrackKind::Rect, "posX"), Line(0, 0, 2, 6));
+  tl.SetTime(1);
+  EXPECT_FLOAT_EQ(panel.transform().position.x, 3) << "unbinding gives the write back";
+}
+
 namespace {
 /// Edits the timeline from its activation hooks, as a listener registering itself might.
 struct Meddler : Component {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/anim/particles.h"
 #include "engine/world/camera.h"
 #include "engine/world/mesh_graphic.h"
 #include "engine/world/world_objects.h"
@@ -47,6 +48,7 @@ class WorldTest : public SceneFixture {
         - {name: Near, worldSprite: {size: [20, 10], tint: "#ff0000"}}
         - {name: Far, worldSprite: {size: [20, 10]}}
         - {name: Path, worldLine: {width: 2}}
+        - {name: Placed, pos: [1, 2, 3]}
 )");
     Find("Eye")->EditTransform().position = {500, 0, 300};
     Find("Canvas/Map/Near")->EditTransform().position = {500, 0, 300};
@@ -89,6 +91,56 @@ TEST_F(WorldTest, ViewDrawsItsWorldThroughTheCameraInsideItsClip) {
   EXPECT_EQ(quads[0]->quad.color, (Color{1, 0, 0, 1}));
   EXPECT_EQ(list.Commands().back().kind, DrawCmd::Kind::PopClip);
   EXPECT_EQ(Get<WorldView>("Canvas/Map").WorldAt({270, 540})->x, 500);
+}
+
+TEST_F(WorldTest, MarkersFollowTheObjectTheySitOnAndItsScale) {
+  // An entity at (500, 300) whose ring sits 8 units above it, scaled by 2 on the entity.
+  Object& entity = Find("Canvas/Map")->AddChild("Entity");
+  entity.EditTransform().position = {500, 0, 300};
+  entity.EditTransform().scale = {2, 2, 2};
+  Object& ring = entity.AddChild("Ring");
+  ring.EditTransform().position = {0, 0, 8};
+  auto& sprite = ring.Add<WorldSprite>();
+  sprite.size = {10, 10};
+  sprite.round = true;
+  Find("Canvas/Map/Near")->SetActive(false);
+  EXPECT_EQ(sprite.Position(), (Vec3{500, 0, 316})) << "the offset is in the entity's scaled space";
+  EXPECT_EQ(Find("Canvas/Map/Placed")->transform().position, (Vec3{1, 2, 3})) << "content places depth too";
+  DrawList list = Draw();
+  auto quads = OfKind(list, DrawCmd::Kind::Quad);
+  ASSERT_EQ(quads.size(), 1u);
+  // 1.25 pixels a unit; 20 units wide after the entity's scale; 16 units above the camera's centre.
+  EXPECT_EQ(quads[0]->quad.rect, (Rect{270 - 12.5f, 540 - 20 - 12.5f, 25, 25}));
+  EXPECT_EQ(quads[0]->quad.radius, 12.5f) << "a round plain sprite";
+
+  entity.EditTransform().position = {520, 0, 300};
+  Frame();
+  EXPECT_EQ(OfKind(Draw(), DrawCmd::Kind::Quad)[0]->quad.rect.x, 270 + 25 - 12.5f) << "it moves with the entity";
+
+  sprite.pivot = {0, 0.5f};  // a bar that grows to the right of its point
+  EXPECT_EQ(OfKind(Draw(), DrawCmd::Kind::Quad)[0]->quad.rect.x, 270 + 25);
+}
+
+TEST_F(WorldTest, WorldParticlesDrawTheirEmitterAroundTheObject) {
+  Object& fx = Find("Canvas/Map")->AddChild("Fx");
+  fx.EditTransform().position = {500, 0, 300};
+  auto& emitter = fx.Add<ParticleEmitter>();
+  emitter.playOnStart = false;
+  fx.Add<WorldParticles>();
+  Frame();
+  EXPECT_TRUE(OfKind(Draw(), DrawCmd::Kind::Mesh).empty()) << "nothing emitted, nothing drawn";
+  Particle spark, broken;
+  spark.position = {8, 0};
+  spark.size = 4;
+  spark.color = {1, 1, 0, 1};
+  broken.size = NAN;
+  emitter.Particles() = {spark, broken};
+  DrawList list = Draw();
+  auto meshes = OfKind(list, DrawCmd::Kind::Mesh);
+  ASSERT_EQ(meshes.size(), 1u);
+  const MeshCmd& m = *meshes[0]->mesh;
+  ASSERT_EQ(m.vertices.size(), 4u) << "the broken particle is skipped";
+  EXPECT_EQ(m.vertices[0].pos, (Vec2{270 + 10 - 2.5f, 540 - 2.5f}));
 }
 
 TEST_F(WorldTest, LinesTolerateRepeatedAndSinglePoints) {

@@ -1,0 +1,47 @@
+#include "match/prep/match/match_setup.h"
+
+#include "engine/anim/tween.h"
+
+namespace tolva {
+
+std::optional<DateTime> StartTimeFromMatch::Compute() {
+  auto match = _match.Value();
+  if (!match || match->startTime <= 0) return std::nullopt;
+  return DateTime{kUnixEpochTicks + match->startTime * kTicksPerMillisecond, DateKind::Utc};
+}
+
+void MatchToastWI::Describe(Fields& f) {
+  f("_showToastEvent", _showToastEvent)("_transition", _transition)("_text", _text)("_seconds", _seconds);
+  f.Op("Show", &MatchToastWI::Show);
+}
+
+void MatchToastWI::OnEnable() {
+  listener_.handler = [this](const std::optional<std::string>& term) {
+    if (term) Show(*term);
+  };
+  if (_showToastEvent) _showToastEvent->Subscribe(&listener_);
+}
+
+void MatchToastWI::OnDisable() {
+  if (_showToastEvent) _showToastEvent->Unsubscribe(&listener_);
+  TweenSystem::Get().StopOwner(this);
+}
+
+void MatchToastWI::Show(const std::string& term) {
+  if (Label* l = _text.get()) l->SetTerm(term);
+  ToastTransition* t = _transition.get();
+  if (!t) return;
+  auto& tweens = TweenSystem::Get();
+  tweens.StopOwner(this);
+  t->PlayIn();
+  Handle<ToastTransition> h(t);
+  tweens.DelayedCall(this, _seconds, [h] {
+    if (h) h->PlayOut();
+  });
+}
+
+TOLVA_COMPONENT(StartTimeFromMatch);
+TOLVA_COMPONENT(MatchToastWI);
+TOLVA_COMPONENT(MatchPresent);
+
+}  // namespace tolva

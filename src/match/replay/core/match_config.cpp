@@ -1,0 +1,162 @@
+#include "match/replay/core/match_config.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/scene/object.h"
+#include "engine/scene/registry.h"
+#include "framework/log_utils.h"
+
+namespace tolva::match {
+
+// ---- camera -------------------------------------------------------------------------------------------------------
+
+void MatchCameraConfig::Describe(Fields& f) {
+  f("metadata", metadata)("UIcam", UIcam)("Worldcam", Worldcam)("canvasScaler", canvasScaler);
+  f("topUI", topUI)("topUIOnTop", topUIOnTop)("bottomUI", bottomUI);
+  f.Op("CalculateLayout", &MatchCameraConfig::CalculateLayout);
+}
+
+Vec2 MatchCameraConfig::Screen() const {
+  Camera* cam = UIcam.get();
+  if (!cam) return {1080, 2160};
+  Rect r = cam->Target();
+  return {r.w > 0 ? r.w : 1080, r.h > 0 ? r.h : 2160};
+}
+
+Vec3 MatchCameraConfig::WorldAt(Vec2 pixel) const {
+  Camera* cam = UIcam.get();
+  return cam ? cam->ScreenToWorld(pixel) : Vec3{};
+}
+
+void MatchCameraConfig::SetSize(float size) {
+  if (Camera* cam = UIcam.get()) cam->size = size;
+}
+
+void MatchCameraConfig::CalculateLayout() {
+  Vec2 screen = Screen();
+  auto height = [](const Handle<Object>& o) { return o ? o->WorldRect().h : 0.f; };
+  bool tutorial = false;
+  if (auto m = metadata.Value()) tutorial = m->matchId == -1 && !m->isReplay;
+  float extra = tutorial ? 0 : height(topUIOnTop);
+  _scaleModifier = screen.x / (canvasScaler > 0 ? canvasScaler : 1080);
+  _topUIPosition = _scaleModifier * (extra + height(topUI) + 50);
+  _botUIPosition = screen.y - height(bottomUI) * _scaleModifier;
+  float between = std::max(_botUIPosition - _topUIPosition, 1.f);
+  _mapScaleMultiplier = screen.x / std::min(between, screen.x);
+  _mapScaleMultiplierNoHeader = screen.x / std::min(std::max(_botUIPosition, 1.f), screen.x);
+  _worldCamOrthoSize = _mapScaleMultiplier * 1024 * screen.y / screen.x * 0.5f;
+  SetSize(_worldCamOrthoSize);
+  Vec3 p = WorldAt({screen.x / 2, (_topUIPosition + _botUIPosition) / 2});
+  _worldCamOffset = {p.x, 10, p.z};
+}
+
+void MatchCameraConfig::CalculateCameraCenterAndZoom(Vec3 mapPosition, float zoomScale, float& orthoSize,
+                                                     Vec3& position, bool useHeader) {
+  Vec2 screen = Screen();
+  orthoSize = _worldCamOrthoSize * zoomScale;
+  SetSize(orthoSize);
+  float top = useHeader ? _topUIPosition : 0;
+  Vec3 c = WorldAt({screen.x / 2, (top + _botUIPosition) / 2});
+  SetSize(_worldCamOrthoSize);
+  position = {mapPosition.x + c.x, 10, mapPosition.z + c.z};
+}
+
+void MatchCameraConfig::CalculateCameraCenterAndZoom(Vec3 spritePosition, float spriteSizeX, float spriteSizeZ,
+                                                     float zoomScale, float& orthoSize, Vec3& position,
+                                                     bool useHeader) {
+  Vec2 screen = Screen();
+  float m = useHeader ? _mapScaleMultiplier : _mapScaleMultiplierNoHeader;
+  float top = useHeader ? _topUIPosition : 0;
+  float size = spriteSizeX * zoomScale * m * screen.y / screen.x * 0.5f;
+  SetSize(size);
+  Vec3 a = WorldAt({0, top}), b = WorldAt({screen.x, _botUIPosition});
+  // Ground coordinates are x and z; the bounded loop ends at the floor of 10 at the latest.
+  while (std::abs(a.x) + std::abs(b.x) > spriteSizeX || std::abs(a.z) + std::abs(b.z) > spriteSizeZ) {
+    size -= 5;
+    if (size < 10) {
+      size = spriteSizeX * zoomScale * _mapScaleMultiplier * screen.y / screen.x * 0.5f;
+      break;
+    }
+    SetSize(size);
+    a = WorldAt({0, top});
+    b = WorldAt({screen.x, _botUIPosition});
+  }
+  SetSize(size);
+  Vec3 c = WorldAt({screen.x / 2, (top + _botUIPosition) / 2});
+  SetSize(_worldCamOrthoSize);
+  orthoSize = size;
+  position = {spritePosition.x + c.x, 10, spritePosition.z + c.z};
+}
+
+void MatchCameraConfig::CalculateCameraBounds(Vec3 spritePosition, float spriteSizeX, float spriteSizeZ,
+                                              float orthoSize, Vec3& boundsMin, Vec3& boundsMax, bool useHeader) {
+  Vec2 screen = Screen();
+  float top = useHeader ? _topUIPosition : 0;
+  SetSize(orthoSize);
+  float a = WorldAt({screen.x / 2, (top + _botUIPosition) / 2}).z;
+  Vec3 ca = WorldAt({0, top}), cb = WorldAt({screen.x, _botUIPosition});
+  SetSize(_worldCamOrthoSize);
+  float w = cb.x - ca.x, h = cb.z - ca.z;
+  boundsMin = {spritePosition.x - spriteSizeX / 2 + w / 2, 0, a + spritePosition.z - spriteSizeZ / 2 + h / 2};
+  boundsMax = {spritePosition.x + spriteSizeX / 2 - w / 2, 0, a + spritePosition.z + spriteSizeZ / 2 - h / 2};
+}
+
+// ---- entities, rectangles, sounds, signals ------------------------------------------------------------------------
+
+Vec3 MatchEntityConfig::GetFixedPosition(pm::EntityId id) const {
+  return _dict.at(EntityUtils::Name(id)).fixedPosition;
+}
+
+void MatchPlaySelectionConfig::Describe(Fields& f) {
+  f("_timelineChampionRects", _timelineChampionRects)("_timelineChampionRectsMatch", _timelineChampionRectsMatch);
+  f("_mapChampionRects", _mapChampionRects)("_initiativeTextRect", _initiativeTextRect);
+  f("_initiativeGoalBlue", _initiativeGoalBlue)("_initiativeGoalRed", _initiativeGoalRed);
+  f("_powerPlayLeftArrow", _powerPlayLeftArrow)("_powerPlayRightArrow", _powerPlayRightArrow);
+}
+
+Rect MatchPlaySelectionConfig::GetTimelineRect(int index) const {
+  if (index < 0) throw std::out_of_range("timeline slot " + std::to_string(index));
+  return ToRect(_timelineChampionRects.at(static_cast<size_t>(index)));
+}
+
+Rect MatchPlaySelectionConfig::GetTimelineRectMatch(int index) const {
+  if (index < 0) throw std::out_of_range("timeline slot " + std::to_string(index));
+  return ToRect(_timelineChampionRectsMatch.at(static_cast<size_t>(index)));
+}
+
+Rect MatchPlaySelectionConfig::GetMapRect(pm::EntityId id) const {
+  return ToRect(_mapChampionRects.at(EntityUtils::Name(id)));
+}
+
+std::optional<std::string> MatchSoundsConfig::GetSound(const std::string& name) const {
+  BoolGlobalVariable* sfx = _isSfxEnabled.get();
+  auto on = sfx ? sfx->Value() : std::nullopt;
+  if (!on || !*on) return std::nullopt;
+  return _dict.at(name).audioClip;
+}
+
+std::string TutorialSignalsConfig::Name(TutorialSignal signal) {
+  for (auto& [name, value] : EnumNames<TutorialSignal>::Get())
+    if (value == signal) return name;
+  return std::to_string(static_cast<int>(signal));
+}
+
+const SignalAsset* TutorialSignalsConfig::GetSignal(TutorialSignal signal) const {
+  auto it = _signals.find(Name(signal));
+  if (it == _signals.end() || !it->second) {
+    LogUtils::LogError("Signal not found in Config: " + Name(signal));
+    return nullptr;
+  }
+  return it->second.get();
+}
+
+TOLVA_COMPONENT(MatchCameraConfig);
+TOLVA_ASSET(MatchEntityConfig);
+TOLVA_ASSET(MatchPlaySelectionConfig);
+TOLVA_ASSET(MatchSoundsConfig);
+TOLVA_ASSET(TutorialSignalsConfig);
+TOLVA_ASSET(SignalAsset);
+
+}  // namespace tolva::match

@@ -1,0 +1,290 @@
+#include "match/replay/core/timeline_builder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "framework/log_utils.h"
+
+namespace tolva::match {
+
+namespace {
+
+/// Seconds a key moves past one already at its time (the engine's tracks use the same step).
+constexpr float kCollisionStep = 0.05f;
+
+KeyFrameTweenType TypeOf(const CachedTimelineData& e, size_t i) {
+  auto it = e.keyFrameOverrides.find(static_cast<int>(i));
+  return it == e.keyFrameOverrides.end() ? e.keyFrameTweenType : it->second;
+}
+
+/// Key i with the tangents its own type (arriving) and the next key's type (leaving) give.
+CurveKey Tangented(const CachedTimelineData& e, size_t i) {
+  const auto& keys = e.animationCurve.Keys();
+  CurveKey k = keys[i];
+  if (i == 0) {
+    k.inTangent = 0;
+  } else {
+    const CurveKey& prev = keys[i - 1];
+    switch (TypeOf(e, i)) {
+      case KeyFrameTweenType::STEPPED: k.inTangent = kStepTangent; break;
+      case KeyFrameTweenType::LINEAR: k.inTangent = (k.value - prev.value) / (k.time - prev.time); break;
+      case KeyFrameTweenType::ANIMATIONCURVE: break;
+    }
+  }
+  if (i + 1 == keys.size()) {
+    k.outTangent = 0;
+  } else {
+    const CurveKey& next = keys[i + 1];
+    switch (TypeOf(e, i + 1)) {
+      case KeyFrameTweenType::STEPPED: k.outTangent = 0; break;
+      case KeyFrameTweenType::LINEAR: k.outTangent = (next.value - k.value) / (next.time - k.time); break;
+      case KeyFrameTweenType::ANIMATIONCURVE: break;
+    }
+  }
+  k.autoTangents = false;
+  return k;
+}
+
+/// The value of an entry's curve at `time`, evaluated on the one segment that holds it.
+float Evaluate(const CachedTimelineData& e, float time) {
+  const auto& keys = e.animationCurve.Keys();
+  if (keys.empty()) return 0;
+  if (!(time > keys.front().time)) return keys.front().value;
+  if (time >= keys.back().time) return keys.back().value;
+  auto next = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const CurveKey& k) { return t < k.time; });
+  size_t b = static_cast<size_t>(next - keys.begin());
+  Curve segment;
+  segment.Add(Tangented(e, b - 1));
+  segment.Add(Tangented(e, b));
+  return segment.Evaluate(time);
+}
+
+}  // namespace
+
+int ChannelForVariable(TrackKind kind, std::string_view variable) {
+  auto dot = variable.find('.');
+  std::string_view field = variable.substr(0, dot);
+  std::string_view axis = dot == std::string_view::npos ? std::string_view() : variable.substr(dot + 1);
+  if (field == "_variable" && axis.empty()) {
+    switch (kind) {
+      case TrackKind::Float:
+      case TrackKind::Int:
+      case TrackKind::Bool:
+      case TrackKind::Alpha: return 0;
+      default: return -1;
+    }
+  }
+  if (axis != "x" && axis != "y" && axis != "z") return -1;
+  if (kind == TrackKind::Vector || kind == TrackKind::WorldPosition)
+    return field == "_variable" ? ChannelIndex(kind, axis) : -1;
+  if (kind != TrackKind::Rect) return -1;
+  std::string upper(1, static_cast<char>(axis[0] - 'a' + 'A'));
+  if (field == "_variable") return ChannelIndex(kind, "pos" + upper);
+  if (field == "_scaleVariable") return ChannelIndex(kind, "scale" + upper);
+  if (field == "_rotateVariable") return ChannelIndex(kind, "rot" + upper);
+  return -1;
+}
+
+Curve TangentedCurve(const CachedTimelineData& e) {
+  Curve out;
+  for (size_t i = 0; i < e.animationCurve.Keys().size(); ++i) out.Add(Tangented(e, i));
+  return out;
+}
+
+TimelineBuilder::TimelineBuilder(Timeline& timelineAsset) : _timelineAsset(&timelineAsset) { ClearTimeline(); }
+
+void TimelineBuilder::ClearTimeline() {
+  Timeline* tl = _timelineAsset.get();
+  if (!tl) return;
+  for (auto& track : tl->Tracks()) {
+    TrackKind kind = track->Kind();
+    if (kind == TrackKind::Signal || kind == TrackKind::Audio) track->ClearMarkers();
+    if (!IsValueTrack(kind)) continue;
+    track->ClearCurves();
+    track->Clip().duration = 900;
+  }
+}
+
+CachedTimelineData* TimelineBuilder::Entry(std::string_view trackName, std::string_view variable,
+                                           KeyFrameTweenType type) {
+  std::string key = std::string(trackName) + std::string(variable);
+  if (auto it = _animationCurves.find(key); it != _animationCurves.end()) return &it->second;
+  Timeline* tl = _timelineAsset.get();
+  TimelineTrack* track = tl ? tl->Find(trackName) : nullptr;
+  if (!track) {
+    LogUtils::LogError("Track not found: " + std::string(trackName));
+    return nullptr;
+  }
+  int channel = ChannelForVariable(track->Kind(), variable);
+  if (channel < 0) {
+    LogUtils::LogError("Clip of Track not found: " + std::string(trackName));
+    return nullptr;
+  }
+  CachedTimelineData data;
+  data.timelineClip = std::string(trackName);
+  data.channel = channel;
+  data.keyFrameTweenType = type;
+  data.variableName = std::string(variable);
+  return &_animationCurves.emplace(std::move(key), std::move(data)).first->second;
+}
+
+void TimelineBuilder::SetAnimationCurve(std::string_view trackName, std::string_view variable, CurveKey key,
+                                        KeyFrameTweenType type) {
+  if (CachedTimelineData* e = Entry(trackName, variable, type)) AddKeyFrame(key, *e, type);
+}
+
+void TimelineBuilder::SetAnimationCurve(std::string_view trackName, std::string_view variable, const Curve& curve,
+                                        float startTime, float endTime, float startValue, float endValue) {
+  CachedTimelineData* e = Entry(trackName, variable, KeyFrameTweenType::ANIMATIONCURVE);
+  if (!e) return;
+  for (CurveKey k : curve.Keys()) {
+    k.time = startTime + k.time * (endTime - startTime);
+    k.value = startValue + k.value * (endValue - startValue);
+    k.autoTangents = false;
+    AddKeyFrame(k, *e, KeyFrameTweenType::ANIMATIONCURVE);
+  }
+}
+
+void TimelineBuilder::AddKeyFrame(CurveKey key, CachedTimelineData& e, KeyFrameTweenType type) {
+  Curve& curve = e.animationCurve;
+  if (!curve.Add(key)) {
+    key.time += kCollisionStep;
+    // Taken twice: the key is dropped, and nothing else moves.
+    if (!curve.Add(key)) return;
+  }
+  const auto& keys = curve.Keys();
+  auto at = std::lower_bound(keys.begin(), keys.end(), key.time, [](const CurveKey& k, float t) { return k.time < t; });
+  int index = static_cast<int>(at - keys.begin());
+  if (index < static_cast<int>(keys.size()) - 1) {
+    std::map<int, KeyFrameTweenType> moved;
+    for (auto [i, t] : e.keyFrameOverrides) moved[i >= index ? i + 1 : i] = t;
+    e.keyFrameOverrides = std::move(moved);
+  }
+  if (type != e.keyFrameTweenType)
+    e.keyFrameOverrides[index] = type;
+  else
+    e.keyFrameOverrides.erase(index);
+}
+
+void TimelineBuilder::SetTrackData(std::string_view trackName, const Curve& curve, float startTime, float endTime,
+                                   float startValue, float endValue) {
+  SetAnimationCurve(trackName, "_variable", curve, startTime, endTime, startValue, endValue);
+}
+
+void TimelineBuilder::SetPositionTrackData(std::string_view trackName, float time, Vec3 p, KeyFrameTweenType type) {
+  SetAnimationCurve(trackName, "_variable.x", CurveKey{time, p.x}, type);
+  SetAnimationCurve(trackName, "_variable.y", CurveKey{time, p.y}, type);
+  SetAnimationCurve(trackName, "_variable.z", CurveKey{time, p.z}, type);
+}
+
+void TimelineBuilder::SetPositionTrackData(std::string_view trackName, float startTime, float endTime,
+                                           const Curve* xCurve, float xStartValue, float xEndValue, const Curve* yCurve,
+                                           float yStartValue, float yEndValue, const Curve* zCurve, float zStartValue,
+                                           float zEndValue) {
+  if (xCurve) SetAnimationCurve(trackName, "_variable.x", *xCurve, startTime, endTime, xStartValue, xEndValue);
+  if (yCurve) SetAnimationCurve(trackName, "_variable.y", *yCurve, startTime, endTime, yStartValue, yEndValue);
+  if (zCurve) SetAnimationCurve(trackName, "_variable.z", *zCurve, startTime, endTime, zStartValue, zEndValue);
+}
+
+void TimelineBuilder::SetScaleTrackData(std::string_view trackName, float time, Vec3 s, KeyFrameTweenType type) {
+  SetAnimationCurve(trackName, "_scaleVariable.x", CurveKey{time, s.x}, type);
+  SetAnimationCurve(trackName, "_scaleVariable.y", CurveKey{time, s.y}, type);
+  SetAnimationCurve(trackName, "_scaleVariable.z", CurveKey{time, s.z}, type);
+}
+
+void TimelineBuilder::SetScaleTrackData(std::string_view trackName, float startTime, float endTime, const Curve& xCurve,
+                                        float xStartValue, float xEndValue, const Curve& yCurve, float yStartValue,
+                                        float yEndValue, const Curve& zCurve, float zStartValue, float zEndValue) {
+  SetAnimationCurve(trackName, "_scaleVariable.x", xCurve, startTime, endTime, xStartValue, xEndValue);
+  SetAnimationCurve(trackName, "_scaleVariable.y", yCurve, startTime, endTime, yStartValue, yEndValue);
+  SetAnimationCurve(trackName, "_scaleVariable.z", zCurve, startTime, endTime, zStartValue, zEndValue);
+}
+
+void TimelineBuilder::SetRotateTrackData(std::string_view trackName, float time, Vec3 r, KeyFrameTweenType type) {
+  SetAnimationCurve(trackName, "_rotateVariable.x", CurveKey{time, r.x}, type);
+  SetAnimationCurve(trackName, "_rotateVariable.y", CurveKey{time, r.y}, type);
+  SetAnimationCurve(trackName, "_rotateVariable.z", CurveKey{time, r.z}, type);
+}
+
+void TimelineBuilder::SetRotateTrackData(std::string_view trackName, float startTime, float endTime,
+                                         const Curve& xCurve, float xStartValue, float xEndValue, const Curve& yCurve,
+                                         float yStartValue, float yEndValue, const Curve& zCurve, float zStartValue,
+                                         float zEndValue) {
+  SetAnimationCurve(trackName, "_rotateVariable.x", xCurve, startTime, endTime, xStartValue, xEndValue);
+  SetAnimationCurve(trackName, "_rotateVariable.y", yCurve, startTime, endTime, yStartValue, yEndValue);
+  SetAnimationCurve(trackName, "_rotateVariable.z", zCurve, startTime, endTime, zStartValue, zEndValue);
+}
+
+void TimelineBuilder::SetSignalData(std::string_view trackName, float time, const SignalAsset* signal,
+                                    bool clearPrevious) {
+  Timeline* tl = _timelineAsset.get();
+  TimelineTrack* track = tl ? tl->Find(trackName) : nullptr;
+  if (!track || track->Kind() != TrackKind::Signal) return;
+  if (clearPrevious) track->ClearMarkers();
+  track->AddMarker({time, signal ? signal->Name() : std::string(), signal && signal->retroactive});
+}
+
+void TimelineBuilder::AddAudioClip(std::string_view trackName, float time, std::string_view audioClip) {
+  Timeline* tl = _timelineAsset.get();
+  TimelineTrack* track = tl ? tl->Find(trackName) : nullptr;
+  if (!track || track->Kind() != TrackKind::Audio) return;
+  track->AddMarker({time, std::string(audioClip)});
+}
+
+float TimelineBuilder::ValueAt(std::string_view trackName, std::string_view variable, float time) const {
+  auto it = _animationCurves.find(std::string(trackName) + std::string(variable));
+  return it == _animationCurves.end() ? 0 : Evaluate(it->second, time);
+}
+
+float TimelineBuilder::GetTrackData(std::string_view trackName, float time) const {
+  return ValueAt(trackName, "_variable", time);
+}
+
+Vec3 TimelineBuilder::GetPositionTrackData(std::string_view trackName, float time) const {
+  return {ValueAt(trackName, "_variable.x", time), ValueAt(trackName, "_variable.y", time),
+          ValueAt(trackName, "_variable.z", time)};
+}
+
+void TimelineBuilder::BuildTimeline() {
+  Timeline* tl = _timelineAsset.get();
+  if (!tl) return;
+  for (auto& [key, e] : _animationCurves) {
+    // The cache keeps the keys as written; tangents are derived from the tween types at each build.
+    if (TimelineTrack* track = tl->Find(e.timelineClip)) track->SetCurve(e.channel, TangentedCurve(e));
+  }
+}
+
+void TimelineBuilder::ClearTimelineBeforeTime(float time) {
+  for (auto& [key, e] : _animationCurves) {
+    const auto& keys = e.animationCurve.Keys();
+    if (keys.empty()) continue;
+    float at = Evaluate(e, time);
+    if (keys.size() == 1) {
+      e.animationCurve.Clear();
+      e.animationCurve.Add({time, at, 0, 0});
+      continue;
+    }
+    auto first =
+        std::lower_bound(keys.begin(), keys.end(), time, [](const CurveKey& k, float t) { return k.time < t; });
+    int dropped = static_cast<int>(first - keys.begin());
+    if (first == keys.end()) {
+      e.animationCurve.Clear();
+      e.animationCurve.Add({time, at, 0, 0});
+      e.keyFrameOverrides.clear();
+      continue;
+    }
+    // A key holding the value at the cut leads the kept keys, so the stretch up to the first of them starts
+    // where the curve stood; the kept keys and their tween types follow unchanged.
+    bool lead = first->time > time;
+    Curve kept;
+    if (lead) kept.Add({time, at, 0, 0});
+    for (auto it = first; it != keys.end(); ++it) kept.Add(*it);
+    std::map<int, KeyFrameTweenType> overrides;
+    for (auto [i, t] : e.keyFrameOverrides)
+      if (i >= dropped) overrides[i - dropped + (lead ? 1 : 0)] = t;
+    e.animationCurve = std::move(kept);
+    e.keyFrameOverrides = std::move(overrides);
+  }
+}
+
+}  // namespace tolva::match

@@ -1,0 +1,125 @@
+#pragma once
+// The only writer of the match timelines: keyed values, curve shapes, signals and sounds on named tracks.
+#include <map>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+
+#include "engine/anim/curve.h"
+#include "engine/scene/asset.h"
+#include "engine/timeline/timeline.h"
+
+namespace tolva::match {
+
+/// How the segment that arrives at a key moves: holding the previous value until the key, in a straight line
+/// from the previous key, or along the tangents the key brought with it.
+enum class KeyFrameTweenType : int32_t { STEPPED = 0, LINEAR = 1, ANIMATIONCURVE = 2 };
+
+/// A marker that a converter places on a signal track; receivers see its asset name. A retroactive signal
+/// still fires when play starts after it.
+class SignalAsset : public Asset {
+ public:
+  void Describe(Fields& f) override { f("retroactive", retroactive); }
+  bool retroactive = false;
+};
+
+/// One point of a movement path: a time in seconds on the match clock and a map position.
+struct TimedPosition {
+  float time = 0;
+  Vec3 position;
+  friend bool operator==(const TimedPosition&, const TimedPosition&) = default;
+};
+
+/// The cached keys of one track variable.
+struct CachedTimelineData {
+  /// The track whose clip receives the curve, and the channel of that clip.
+  std::string timelineClip;
+  int channel = 0;
+  Curve animationCurve;
+  /// The type given with the first key written for this variable.
+  KeyFrameTweenType keyFrameTweenType = KeyFrameTweenType::STEPPED;
+  std::string variableName;
+  /// Keys (by index) whose type differs from the default.
+  std::map<int, KeyFrameTweenType> keyFrameOverrides;
+};
+
+/// Writes one timeline. Keys are kept per track variable and reach the track's clip only in BuildTimeline.
+/// Track names follow the scheme entity or side name + suffix ("BlueTopKills", "BlueTeamGold"); a variable
+/// suffix addresses a channel: "_variable" the one value of a single-value track, "_variable.x" .. ".z" a
+/// position, "_scaleVariable.*" and "_rotateVariable.*" a rectangle's scale and rotation.
+class TimelineBuilder {
+ public:
+  /// Keeps the timeline and clears it.
+  explicit TimelineBuilder(Timeline& timelineAsset);
+
+  /// Deletes every marker, and empties every value track's curves (its clip then runs for 900 s). Section and
+  /// control tracks are left alone.
+  void ClearTimeline();
+  /// Writes every cached curve into its clip.
+  void BuildTimeline();
+  /// Drops what lies before `time` from every cached curve; the clips change at the next build.
+  void ClearTimelineBeforeTime(float time);
+
+  template <class T>
+  void SetTrackData(std::string_view trackName, float time, T data, KeyFrameTweenType type) {
+    static_assert(std::is_arithmetic_v<T>, "a track value is a bool or a number");
+    float v = std::is_same_v<T, bool> ? (data ? 1.f : 0.f) : static_cast<float>(data);
+    SetAnimationCurve(trackName, "_variable", CurveKey{time, v}, type);
+  }
+  /// A curve shape drawn on the unit square, stretched over the time and value spans.
+  void SetTrackData(std::string_view trackName, const Curve& curve, float startTime, float endTime, float startValue,
+                    float endValue);
+  void SetPositionTrackData(std::string_view trackName, float time, Vec3 position, KeyFrameTweenType type);
+  /// An axis without a curve (null) is left alone.
+  void SetPositionTrackData(std::string_view trackName, float startTime, float endTime, const Curve* xCurve,
+                            float xStartValue, float xEndValue, const Curve* yCurve, float yStartValue, float yEndValue,
+                            const Curve* zCurve, float zStartValue, float zEndValue);
+  void SetScaleTrackData(std::string_view trackName, float time, Vec3 scale, KeyFrameTweenType type);
+  void SetScaleTrackData(std::string_view trackName, float startTime, float endTime, const Curve& xCurve,
+                         float xStartValue, float xEndValue, const Curve& yCurve, float yStartValue, float yEndValue,
+                         const Curve& zCurve, float zStartValue, float zEndValue);
+  void SetRotateTrackData(std::string_view trackName, float time, Vec3 rotation, KeyFrameTweenType type);
+  void SetRotateTrackData(std::string_view trackName, float startTime, float endTime, const Curve& xCurve,
+                          float xStartValue, float xEndValue, const Curve& yCurve, float yStartValue, float yEndValue,
+                          const Curve& zCurve, float zStartValue, float zEndValue);
+
+  /// Adds a marker emitting `signal` (an empty marker for none); `clearPrevious` first deletes the track's
+  /// markers. A name that matches no signal track does nothing.
+  void SetSignalData(std::string_view trackName, float time, const SignalAsset* signal, bool clearPrevious);
+  /// Plays the named sound from `time` when the track exists and is an audio track.
+  void AddAudioClip(std::string_view trackName, float time, std::string_view audioClip);
+
+  /// The "_variable" value at `time`, with the tween types applied; 0 when nothing is cached for the track.
+  float GetTrackData(std::string_view trackName, float time) const;
+  /// The three position values at `time`; axes without keys read 0.
+  Vec3 GetPositionTrackData(std::string_view trackName, float time) const;
+
+  static float Remap(float value, float from1, float to1, float from2, float to2) {
+    return (value - from1) / (to1 - from1) * (to2 - from2) + from2;
+  }
+
+  /// The cache, by track name + variable suffix.
+  const std::unordered_map<std::string, CachedTimelineData>& Cache() const { return _animationCurves; }
+  Timeline* timeline() const { return _timelineAsset.get(); }
+
+ private:
+  void SetAnimationCurve(std::string_view trackName, std::string_view variable, CurveKey key, KeyFrameTweenType type);
+  void SetAnimationCurve(std::string_view trackName, std::string_view variable, const Curve& curve, float startTime,
+                         float endTime, float startValue, float endValue);
+  /// The entry of a track variable, created on first use; null (and logged) without a track or a clip.
+  CachedTimelineData* Entry(std::string_view trackName, std::string_view variable, KeyFrameTweenType type);
+  void AddKeyFrame(CurveKey key, CachedTimelineData& entry, KeyFrameTweenType type);
+  float ValueAt(std::string_view trackName, std::string_view variable, float time) const;
+
+  Handle<Timeline> _timelineAsset;
+  std::unordered_map<std::string, CachedTimelineData> _animationCurves;
+};
+
+/// The curve of an entry with the tangents its tween types give: what BuildTimeline writes.
+Curve TangentedCurve(const CachedTimelineData& entry);
+
+/// The clip channel that a variable suffix addresses on a track of `kind`, or -1.
+int ChannelForVariable(TrackKind kind, std::string_view variable);
+
+}  // namespace tolva::match

@@ -1,0 +1,447 @@
+#include "match/viewer/map/map_entities.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/scene/registry.h"
+#include "engine/world/transform_math.h"
+
+namespace tolva::match {
+
+using proto::matchcalc::EntityId;
+
+namespace {
+
+float Clamp01(float v) { return std::clamp(std::isfinite(v) ? v : 0.f, 0.f, 1.f); }
+
+bool IsBlueEntity(EntityId id) {
+  return (id >= 1 && id <= 10) ||
+         (id >= proto::matchcalc::ENTITY_ID_BLUE_TOP && id <= proto::matchcalc::ENTITY_ID_BLUE_SUP) ||
+         id == proto::matchcalc::ENTITY_ID_BLUE_MINIONWAVE;
+}
+
+/// Top 1 to Sup 5 for the ten players, 0 for everything else.
+int RoleNumber(EntityId id) {
+  int n = static_cast<int>(id);
+  if (n >= 21 && n <= 25) return n - 20;
+  if (n >= 26 && n <= 30) return n - 25;
+  return 0;
+}
+
+}  // namespace
+
+CombatFXKind CombatFXKindFromChampionClass(proto::ChampionClass championClass) {
+  switch (championClass) {
+    case proto::CHAMPION_CLASS_ASSASSIN: return CombatFXKind::Punch;
+    case proto::CHAMPION_CLASS_MARKSMAN: return CombatFXKind::Bullet;
+    case proto::CHAMPION_CLASS_MAGE:
+    case proto::CHAMPION_CLASS_SPECIALIST: return CombatFXKind::Missile;
+    default: return CombatFXKind::Sword;
+  }
+}
+
+// ---- death cross ----------------------------------------------------------------------------------------------------
+
+void MapEntityDeathWI::Describe(Fields& f) {
+  f("_deathXASprite", _deathXASprite)("_deathXFinalSprite", _deathXFinalSprite);
+  f("_deathXPositionParent", _deathXPositionParent)("_startLocalPosition", _startLocalPosition);
+  f("_endLocalPosition", _endLocalPosition)("_positionCurve", _positionCurve)("_startLocalScale", _startLocalScale);
+  f("_endLocalScale", _endLocalScale)("_scaleCurve", _scaleCurve)("_startLocalRotation", _startLocalRotation);
+  f("_endLocalRotation", _endLocalRotation)("_rotationCurve", _rotationCurve)("_alphaCurve", _alphaCurve);
+}
+
+void MapEntityDeathWI::DeathAnimChanged(float p, float alpha) {
+  if (Object* parent = _deathXPositionParent.get()) {
+    const Transform& now = parent->transform();
+    Vec3 position = Lerp(_startLocalPosition, _endLocalPosition, Clamp01(_positionCurve(p)));
+    Vec3 scale = Lerp(_startLocalScale, _endLocalScale, Clamp01(_scaleCurve(p)));
+    Vec3 rotation = Lerp(_startLocalRotation, _endLocalRotation, Clamp01(_rotationCurve(p)));
+    // Only a real change edits the transform, so a still cross costs no layout.
+    if (!(now.position == position) || !(now.scale == scale) || !(now.rotation == rotation)) {
+      Transform& t = parent->EditTransform();
+      t.position = position;
+      t.scale = scale;
+      t.rotation = rotation;
+    }
+  }
+  if (_deathXASprite) _deathXASprite->SetAlpha(_alphaCurve(p) * alpha);
+  if (_deathXFinalSprite) _deathXFinalSprite->SetAlpha(p >= 1 ? alpha : 0);
+}
+
+// ---- every entity ---------------------------------------------------------------------------------------------------
+
+void MapEntityWI::AlphaConfig::Describe(Fields& f) {
+  f("playAlpha", playAlpha)("aliveAlpha", aliveAlpha)("highlightAlpha", highlightAlpha);
+  f("particpatingAlpha", particpatingAlpha)("activeChampionAlpha", activeChampionAlpha)("damagedAlpha", damagedAlpha);
+}
+
+void MapEntityWI::Describe(Fields& f) {
+  f("_entityId", _entityId)("_alpha", _alpha)("_hp", _hp)("_mapWorldAlpha", _mapWorldAlpha);
+  f("_highlightWorldAlpha", _highlightWorldAlpha)("_combatFXAnimPercent", _combatFXAnimPercent);
+  f("_combatFXMissedAnimPercent", _combatFXMissedAnimPercent)("_deathFXAnimPercent", _deathFXAnimPercent);
+  f("_healthbarColours", _healthbarColours)("spriteConfigs", spriteConfigs)("textConfigs", textConfigs);
+  f("deathAnimSpritesConfig", deathAnimSpritesConfig)("deathAnim", deathAnim);
+  f("_highlightHealthBar", _highlightHealthBar)("_mapHealthBar", _mapHealthBar)("combatFXList", combatFXList);
+  f("combatFXParent", combatFXParent)("combatFXFireParent", combatFXFireParent);
+  f("combatFXProjectileParent", combatFXProjectileParent)("combatFXHitParent", combatFXHitParent);
+  f("combatFXMissedText", combatFXMissedText);
+}
+
+void MapEntityWI::Setup() {
+  CombatFXTypeChanged();
+  Subscribe(_mapWorldAlpha, &MapEntityWI::MapAlphaChanged);
+  Subscribe(_highlightWorldAlpha, &MapEntityWI::HighlightAlphaChanged);
+  Subscribe(_alpha, &MapEntityWI::PlayAlphaChanged);
+  Subscribe(_hp, &MapEntityWI::HPChanged);
+  Subscribe(_combatFXAnimPercent, &MapEntityWI::CombatFXChanged);
+  Subscribe(_combatFXMissedAnimPercent, &MapEntityWI::CombatFXMissedAnimChanged);
+  Subscribe(_deathFXAnimPercent, &MapEntityWI::DeathAnimChanged);
+}
+
+float MapEntityWI::BaseAlpha(const AlphaConfig& c) const {
+  float a = 1;
+  if (c.playAlpha) a *= _alpha.Value().value_or(0);
+  if (c.highlightAlpha == HighlightAlpha::MapOnly) a *= _mapWorldAlpha.Value().value_or(0);
+  if (c.highlightAlpha == HighlightAlpha::HighlightOnly) a *= _highlightWorldAlpha.Value().value_or(0);
+  auto hp = _hp.Value();
+  if (c.aliveAlpha == AliveAlpha::AliveOnly) a *= hp && *hp > 0 ? 1.f : 0.f;
+  if (c.aliveAlpha == AliveAlpha::DeadOnly) a *= !hp || *hp <= 0 ? 1.f : 0.f;
+  return a;
+}
+
+float MapEntityWI::GetAlpha(const AlphaConfig& config) { return BaseAlpha(config); }
+
+void MapEntityWI::SetTextAlpha(WorldText* text, float alpha) {
+  if (!text || text->color.a == alpha) return;
+  text->color.a = alpha;
+  text->object().MarkDrawDirty();
+}
+
+void MapEntityWI::SetUniformScale(Object& o, float s) {
+  Vec3 scale{s, s, s};
+  if (!(o.transform().scale == scale)) o.EditTransform().scale = scale;
+}
+
+void MapEntityWI::AlphaChanged() {
+  for (auto& c : spriteConfigs)
+    if (c.sprite) c.sprite->SetAlpha(GetAlpha(c.alphaConfig));
+  for (auto& c : textConfigs) SetTextAlpha(c.worldText.get(), GetAlpha(c.alphaConfig));
+  DeathAnimChanged();
+}
+
+void MapEntityWI::HighlightAlphaChanged() {
+  AlphaChanged();
+  SetActive(combatFXParent, _highlightWorldAlpha.Value().value_or(0) >= 0.5f);
+}
+
+void MapEntityWI::HPChanged() {
+  AlphaChanged();
+  SetHealthbars(_hp.Value().value_or(1));
+}
+
+void MapEntityWI::SetHealthbars(float hp) {
+  auto paint = [&](WorldSprite* bar, float maxScale) {
+    if (!bar) return;
+    if (ContextualColorConfig* colours = _healthbarColours.get()) {
+      Color c = hp > highHPColourThreshold  ? colours->Positive
+                : hp < lowHPColourThreshold ? colours->Negative
+                                            : colours->Neutral;
+      c.a = bar->tint.a;
+      bar->SetTint(c);
+    }
+    float x = hp * maxScale;
+    if (bar->object().transform().scale.x != x) bar->object().EditTransform().scale.x = x;
+  };
+  paint(_highlightHealthBar.get(), highlightHealthbarMaxScale);
+  paint(_mapHealthBar.get(), mapHealthbarMaxScale);
+}
+
+void MapEntityWI::ShowCombatFX(CombatFXKind type) {
+  for (auto& e : combatFXList) SetActive(e.fx, e.FXType == type);
+}
+
+void MapEntityWI::SetStages(const FloatReference& percent, const Handle<Object>& fire, const Handle<Object>& projectile,
+                            const Handle<Object>& hit) {
+  float x = percent.Value().value_or(-1);
+  SetActive(fire, x >= 0);
+  SetActive(projectile, x >= 0 && x < 1);
+  SetActive(hit, x >= 1);
+}
+
+void MapEntityWI::CombatFXChanged() {
+  SetStages(_combatFXAnimPercent, combatFXFireParent, combatFXProjectileParent, combatFXHitParent);
+}
+
+void MapEntityWI::CombatFXMissedAnimChanged() {
+  SetTextAlpha(combatFXMissedText.get(), _combatFXMissedAnimPercent.Value().value_or(0));
+}
+
+void MapEntityWI::DeathAnimChanged() {
+  if (deathAnim) deathAnim->DeathAnimChanged(_deathFXAnimPercent.Value().value_or(0), GetAlpha(deathAnimSpritesConfig));
+}
+
+// ---- champions ------------------------------------------------------------------------------------------------------
+
+void PlayerEntityWI::Describe(Fields& f) {
+  MapEntityWI::Describe(f);
+  f("_matchMetaData", _matchMetaData)("_matchOutput", _matchOutput)("_xp", _xp)("_currentPlay", _currentPlay);
+  f("_championSprite", _championSprite)("_championScaleParent", _championScaleParent);
+  f("_playerLevelText", _playerLevelText)("_playerNameText", _playerNameText);
+  f("_championMinimapScale", _championMinimapScale)("_championHighlightScale", _championHighlightScale);
+  f("_allyFXAnimPercent", _allyFXAnimPercent)("_allyFXType", _allyFXType)("_allyFXList", _allyFXList);
+  f("_allyFXParent", _allyFXParent)("_teleportFXAnimPercent", _teleportFXAnimPercent);
+  f("_teleportFXWhiteFlash", _teleportFXWhiteFlash)("_teleportFXBlackFlash", _teleportFXBlackFlash);
+  f("_teleportFXPing", _teleportFXPing)("_teleportFXScaleCurve", _teleportFXScaleCurve);
+  f("_teleportFXWhiteFlashAlphaCurve", _teleportFXWhiteFlashAlphaCurve);
+  f("_teleportFXBlackFlashAlphaCurve", _teleportFXBlackFlashAlphaCurve);
+  f("_teleportFXBlackFlashScaleCurve", _teleportFXBlackFlashScaleCurve);
+  f("_teleportFXPingAlphaCurve", _teleportFXPingAlphaCurve)("_teleportFXPingScaleCurve", _teleportFXPingScaleCurve);
+  f("drawOrderGroup", drawOrderGroup);
+}
+
+void PlayerEntityWI::Setup() {
+  MapEntityWI::Setup();
+  Subscribe(_xp, &PlayerEntityWI::XPChanged);
+  Subscribe(_teleportFXAnimPercent, &PlayerEntityWI::TeleportFXChanged);
+  if (_allyFXAnimPercent.UseGlobalVariable() || _allyFXAnimPercent.UseSceneVariable())
+    Subscribe(_allyFXAnimPercent, &PlayerEntityWI::AllyFXChanged);
+  // The participation rules read the play on screen.
+  Subscribe(_currentPlay, &PlayerEntityWI::PlayAlphaChanged);
+  SetPlayerUI();
+  AllyFXTypeChanged();
+}
+
+model::Ptr<model::Player> PlayerEntityWI::GetPlayer() {
+  if (player) return player;
+  auto match = _matchMetaData.Value();
+  int role = RoleNumber(_entityId);
+  if (!match || role == 0) return nullptr;
+  auto& team = IsBlueEntity(_entityId) ? match->teamBlue : match->teamRed;
+  if (!team) return nullptr;
+  player = team->GetPlayerByRole(static_cast<proto::Role>(role));
+  return player;
+}
+
+std::optional<proto::ChampionId> PlayerEntityWI::PickedChampion() const {
+  auto output = _matchOutput.Value();
+  if (!output) return std::nullopt;
+  for (const auto& pick : output->picks_and_bans())
+    if (pick.entity() == _entityId) return pick.picked_champion();
+  return std::nullopt;
+}
+
+void PlayerEntityWI::SetPlayerUI() {
+  auto champion = PickedChampion();
+  // Without a pick (an incomplete output) the portrait stays empty rather than showing another champion.
+  if (_championSprite)
+    _championSprite->Set(
+        champion ? "Match/MatchWorld/Atlas[Map_Champ_" + std::to_string(static_cast<int>(*champion)) + "]" : "");
+  if (_playerNameText)
+    if (auto p = GetPlayer()) _playerNameText->SetText(p->name.value_or(""));
+}
+
+void PlayerEntityWI::CombatFXTypeChanged() {
+  proto::ChampionClass cls = proto::CHAMPION_CLASS_UNSPECIFIED;
+  if (auto p = GetPlayer())
+    if (auto classes = p->GetAllProficiencyClasses(); classes && !classes->empty()) cls = classes->front();
+  ShowCombatFX(CombatFXKindFromChampionClass(cls));
+}
+
+void PlayerEntityWI::XPChanged() {
+  if (auto xp = _xp.Value(); xp && _playerLevelText) _playerLevelText->SetText(std::to_string(*xp));
+}
+
+bool PlayerEntityWI::IsParticipating() {
+  auto play = _currentPlay.Value();
+  if (!play) return true;
+  if (!play->has_success_data()) return false;
+  const auto& success = play->success_data();
+  if (success.has_combat()) {
+    for (const auto& p : success.combat().participants())
+      if (p.id() == _entityId) return true;
+    return false;
+  }
+  for (const auto& state : success.players_at_start())
+    if (state.entity_id() == _entityId) return state.location() == play->location();
+  return false;  // no state at the start of the play: not on the play's spot
+}
+
+bool PlayerEntityWI::IsActiveChampion() {
+  auto play = _currentPlay.Value();
+  if (!play) return false;
+  auto champion = PickedChampion();
+  return champion && play->active_champion_id() == *champion;
+}
+
+float PlayerEntityWI::GetAlpha(const AlphaConfig& c) {
+  float a = BaseAlpha(c);
+  if (c.particpatingAlpha == ParticpatingAlpha::ParticipatingOnly) a *= IsParticipating() ? 1.f : 0.f;
+  if (c.particpatingAlpha == ParticpatingAlpha::NotParticpatingOnly)
+    a *= IsParticipating() ? 0.f : _minimapNonParticipationAlpha;
+  if (c.activeChampionAlpha == ActiveChampionAlpha::ActiveChampionOnly) a *= IsActiveChampion() ? 1.f : 0.f;
+  if (c.activeChampionAlpha == ActiveChampionAlpha::NotActiveChampionOnly) a *= IsActiveChampion() ? 0.f : 1.f;
+  return a;
+}
+
+float PlayerEntityWI::GetScale(bool champScale, bool teleportScale) {
+  float s = 1;
+  if (champScale)
+    if (auto h = _highlightWorldAlpha.Value()) s = *h >= 0.5f ? _championHighlightScale : _championMinimapScale;
+  if (teleportScale)
+    if (auto q = _teleportFXAnimPercent.Value()) s *= _teleportFXScaleCurve(*q);
+  return s;
+}
+
+void PlayerEntityWI::HighlightAlphaChanged() {
+  MapEntityWI::HighlightAlphaChanged();
+  if (_championScaleParent) SetUniformScale(*_championScaleParent, GetScale(true, true));
+}
+
+void PlayerEntityWI::HPChanged() {
+  MapEntityWI::HPChanged();
+  SetSortingOrder();
+}
+
+void PlayerEntityWI::DeathAnimChanged() {
+  MapEntityWI::DeathAnimChanged();
+  SetSortingOrder();
+}
+
+void PlayerEntityWI::TeleportFXChanged() {
+  auto q = _teleportFXAnimPercent.Value();
+  if (!q) return;
+  if (_teleportFXWhiteFlash) _teleportFXWhiteFlash->SetAlpha(_teleportFXWhiteFlashAlphaCurve(*q));
+  if (_teleportFXBlackFlash) _teleportFXBlackFlash->SetAlpha(_teleportFXBlackFlashAlphaCurve(*q));
+  if (_teleportFXPing) _teleportFXPing->SetAlpha(_teleportFXPingAlphaCurve(*q));
+  float s = GetScale(true, false);
+  if (_teleportFXWhiteFlash) SetUniformScale(_teleportFXWhiteFlash->object(), s);
+  if (_teleportFXBlackFlash) SetUniformScale(_teleportFXBlackFlash->object(), s * _teleportFXBlackFlashScaleCurve(*q));
+  if (_teleportFXPing) SetUniformScale(_teleportFXPing->object(), s * _teleportFXPingScaleCurve(*q));
+  if (_championScaleParent) SetUniformScale(*_championScaleParent, GetScale(true, true));
+}
+
+void PlayerEntityWI::AllyFXTypeChanged() {
+  for (auto& e : _allyFXList) SetActive(e.fx, e.FXType == _allyFXType);
+}
+
+void PlayerEntityWI::AllyFXChanged() {
+  float p = _allyFXAnimPercent.Value().value_or(0);
+  SetActive(_allyFXParent, p > 0 && p <= 1);
+}
+
+void PlayerEntityWI::SetSortingOrder() {
+  auto death = _deathFXAnimPercent.Value();
+  int order =
+      (death && *death >= 1 ? lowerSpriteOrderLayers : 18) + (IsBlueEntity(_entityId) ? 5 : 0) + RoleNumber(_entityId);
+  if (order == sortingOrder_) return;
+  sortingOrder_ = order;
+  std::vector<WorldDrawable*> drawables;
+  if (drawOrderGroup.empty()) {
+    object().GetAllInChildren(drawables, true);
+  } else {
+    for (auto& o : drawOrderGroup)
+      if (o) o->GetAllInChildren(drawables, true);
+  }
+  for (WorldDrawable* d : drawables) d->order = order;
+  object().MarkDrawDirty();
+}
+
+// ---- monsters -------------------------------------------------------------------------------------------------------
+
+void MonsterEntityWI::ExtraCombatFX::Describe(Fields& f) {
+  f("combatFXFireParent", combatFXFireParent)("combatFXHitParent", combatFXHitParent);
+  f("combatFXProjectileParent", combatFXProjectileParent)("_combatFXAnimPercent", _combatFXAnimPercent);
+  f("combatFXMissedText", combatFXMissedText)("_combatFXMissedAnimPercent", _combatFXMissedAnimPercent);
+}
+
+void MonsterEntityWI::Describe(Fields& f) {
+  MapEntityWI::Describe(f);
+  f("_combatFXType", _combatFXType)("minimapDeathAnim", minimapDeathAnim);
+  f("_minimapDeathAnimSpritesConfig", _minimapDeathAnimSpritesConfig)("_deathBorderSide", _deathBorderSide);
+  f("_deathBorderWI", _deathBorderWI)("_deathBorderHighlightWI", _deathBorderHighlightWI);
+  f("_extraCombatFX", _extraCombatFX);
+}
+
+void MonsterEntityWI::Setup() {
+  MapEntityWI::Setup();
+  for (auto& extra : _extraCombatFX) {
+    Subscribe(extra._combatFXAnimPercent, &MonsterEntityWI::ExtraCombatFXChanged);
+    Subscribe(extra._combatFXMissedAnimPercent, &MonsterEntityWI::ExtraCombatFXMissedChanged);
+  }
+  Subscribe(_deathBorderSide, &MonsterEntityWI::DeathBorderSideChanged);
+}
+
+void MonsterEntityWI::ExtraCombatFXChanged() {
+  for (auto& e : _extraCombatFX)
+    SetStages(e._combatFXAnimPercent, e.combatFXFireParent, e.combatFXProjectileParent, e.combatFXHitParent);
+}
+
+void MonsterEntityWI::ExtraCombatFXMissedChanged() {
+  for (auto& e : _extraCombatFX)
+    SetTextAlpha(e.combatFXMissedText.get(), e._combatFXMissedAnimPercent.Value().value_or(0));
+}
+
+void MonsterEntityWI::DeathAnimChanged() {
+  MapEntityWI::DeathAnimChanged();
+  if (minimapDeathAnim)
+    minimapDeathAnim->DeathAnimChanged(_deathFXAnimPercent.Value().value_or(0),
+                                       GetAlpha(_minimapDeathAnimSpritesConfig));
+}
+
+std::string MonsterEntityWI::DeathBorderAddress(std::optional<int32_t> side) {
+  if (side == 1) return "Match/MatchWorld/Atlas[Img_MatchVis_Objective_BorderDeathPlayer]";
+  if (side == 2) return "Match/MatchWorld/Atlas[Img_MatchVis_Objective_BorderDeathOpponent]";
+  return "";
+}
+
+void MonsterEntityWI::DeathBorderSideChanged() {
+  std::string address = DeathBorderAddress(_deathBorderSide.Value());
+  if (_deathBorderWI) _deathBorderWI->Set(address);
+  if (_deathBorderHighlightWI) _deathBorderHighlightWI->Set(address);
+}
+
+// ---- minion waves, towers, cores, the map ---------------------------------------------------------------------------
+
+void MinionWaveEntityWI::Describe(Fields& f) {
+  MapEntityWI::Describe(f);
+  f("_combatFXType", _combatFXType)("_minimapScale", _minimapScale)("_highlightScale", _highlightScale);
+  f("_scaleParent", _scaleParent);
+}
+
+void MinionWaveEntityWI::HighlightAlphaChanged() {
+  MapEntityWI::HighlightAlphaChanged();
+  auto h = _highlightWorldAlpha.Value();
+  if (h && _scaleParent) SetUniformScale(*_scaleParent, *h >= 0.5f ? _highlightScale : _minimapScale);
+}
+
+void TowerEntityWI::Describe(Fields& f) {
+  MapEntityWI::Describe(f);
+  f("_combatFXType", _combatFXType);
+}
+
+float TowerEntityWI::GetAlpha(const AlphaConfig& c) {
+  float a = BaseAlpha(c);
+  float hp = _hp.Value().value_or(1);
+  if (c.damagedAlpha == DamagedAlpha::DamagedOnly) a *= hp < 1 ? 1.f : 0.f;
+  if (c.damagedAlpha == DamagedAlpha::UndamagedChampionOnly) a *= hp >= 1 ? 1.f : 0.f;
+  return a;
+}
+
+void CoreEntityWI::Describe(Fields& f) {
+  MapEntityWI::Describe(f);
+  f("_combatFXType", _combatFXType);
+}
+
+void MapWI::MapAlphaChanged() {
+  if (auto a = _mapWorldAlpha.Value(); a && _map) _map->SetAlpha(*a);
+}
+
+TOLVA_COMPONENT(MapEntityDeathWI);
+TOLVA_COMPONENT(PlayerEntityWI);
+TOLVA_COMPONENT(MonsterEntityWI);
+TOLVA_COMPONENT(MinionWaveEntityWI);
+TOLVA_COMPONENT(TowerEntityWI);
+TOLVA_COMPONENT(CoreEntityWI);
+TOLVA_COMPONENT(MapWI);
+
+}  // namespace tolva::match

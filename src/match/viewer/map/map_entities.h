@@ -1,0 +1,287 @@
+#pragma once
+// The match map's entities: champions, monsters, minion waves, towers and cores. The replay moves their objects
+// and animates their variables; these widgets turn the variables into opacity, health bars, effects, death marks,
+// scale and drawing order, in the plain map look and in the zoomed highlight look.
+#include <optional>
+#include <vector>
+
+#include "engine/anim/curve.h"
+#include "engine/world/world_objects.h"
+#include "framework/basic_payloads.h"
+#include "match/viewer/map/map_values.h"
+#include "model/model_vars.h"
+#include "shell/context/context.h"
+#include "widgets/images/image_widgets.h"
+
+namespace tolva::match {
+
+enum class AliveAlpha : int32_t { Both = 0, AliveOnly = 1, DeadOnly = 2 };
+enum class HighlightAlpha : int32_t { Both = 0, MapOnly = 1, HighlightOnly = 2 };
+enum class ParticpatingAlpha : int32_t { Both = 0, ParticipatingOnly = 1, NotParticpatingOnly = 2 };
+enum class ActiveChampionAlpha : int32_t { Both = 0, ActiveChampionOnly = 1, NotActiveChampionOnly = 2 };
+enum class DamagedAlpha : int32_t { Both = 0, DamagedOnly = 1, UndamagedChampionOnly = 2 };
+/// The four attack effects and the ally effect of the map; content names them by these names.
+enum class CombatFXKind : int32_t { Bullet = 0, Missile = 1, Punch = 2, Sword = 3 };
+enum class AllyFXKind : int32_t { None = 0, Healer = 1 };
+
+/// The attack effect of a champion class: assassins punch, tanks and the unknown strike, marksmen shoot,
+/// mages and specialists cast.
+CombatFXKind CombatFXKindFromChampionClass(proto::ChampionClass championClass);
+
+/// Poses a death cross: moved, scaled and turned along its curves, the animated cross fading by its curve, the
+/// resting cross shown once the animation has ended.
+class MapEntityDeathWI : public Component {
+ public:
+  void Describe(Fields& f) override;
+  void DeathAnimChanged(float deathAnimPercent, float alpha);
+
+  Handle<WorldSprite> _deathXASprite, _deathXFinalSprite;
+  Handle<Object> _deathXPositionParent;
+  Vec3 _startLocalPosition, _endLocalPosition;
+  Curve _positionCurve;
+  Vec3 _startLocalScale{1, 1, 1}, _endLocalScale{1, 1, 1};
+  Curve _scaleCurve;
+  Vec3 _startLocalRotation, _endLocalRotation;
+  Curve _rotationCurve, _alphaCurve;
+};
+
+/// The common part of every map entity.
+class MapEntityWI : public WidgetInterface {
+ public:
+  struct AlphaConfig {
+    bool playAlpha = false;
+    AliveAlpha aliveAlpha = AliveAlpha::Both;
+    HighlightAlpha highlightAlpha = HighlightAlpha::Both;
+    ParticpatingAlpha particpatingAlpha = ParticpatingAlpha::Both;
+    ActiveChampionAlpha activeChampionAlpha = ActiveChampionAlpha::Both;
+    DamagedAlpha damagedAlpha = DamagedAlpha::Both;
+    void Describe(Fields& f);
+  };
+  struct SpriteAlphaConfig {
+    Handle<WorldSprite> sprite;
+    AlphaConfig alphaConfig;
+    void Describe(Fields& f) { f("sprite", sprite)("alphaConfig", alphaConfig); }
+  };
+  struct TextAlphaConfig {
+    Handle<WorldText> worldText;
+    AlphaConfig alphaConfig;
+    void Describe(Fields& f) { f("worldText", worldText)("alphaConfig", alphaConfig); }
+  };
+  /// One attack effect of the entity and its kind; the entity shows only the one of its own kind.
+  struct CombatFXEntry {
+    Handle<Object> fx;
+    CombatFXKind FXType = CombatFXKind::Sword;
+    void Describe(Fields& f) { f("fx", fx)("FXType", FXType); }
+  };
+
+  static constexpr float highlightHealthbarMaxScale = 23.75f, mapHealthbarMaxScale = 15.75f;
+  static constexpr float highHPColourThreshold = 0.65f, lowHPColourThreshold = 0.3f;
+
+  void Describe(Fields& f) override;
+
+  virtual void HighlightAlphaChanged();
+  virtual void MapAlphaChanged() { AlphaChanged(); }
+  virtual void PlayAlphaChanged() { AlphaChanged(); }
+  virtual void HPChanged();
+  virtual void CombatFXTypeChanged() = 0;
+  virtual void DeathAnimChanged();
+  virtual float GetAlpha(const AlphaConfig& config);
+  virtual void SetHealthbars(float hp);
+
+  proto::matchcalc::EntityId _entityId = proto::matchcalc::ENTITY_ID_UNSPECIFIED;
+  FloatReference _alpha, _hp, _mapWorldAlpha, _highlightWorldAlpha;
+  FloatReference _combatFXAnimPercent, _combatFXMissedAnimPercent, _deathFXAnimPercent;
+  Handle<ContextualColorConfig> _healthbarColours;
+  std::vector<SpriteAlphaConfig> spriteConfigs;
+  std::vector<TextAlphaConfig> textConfigs;
+  AlphaConfig deathAnimSpritesConfig;
+  Handle<MapEntityDeathWI> deathAnim;
+  Handle<WorldSprite> _highlightHealthBar, _mapHealthBar;
+  std::vector<CombatFXEntry> combatFXList;
+  Handle<Object> combatFXParent, combatFXFireParent, combatFXProjectileParent, combatFXHitParent;
+  Handle<WorldText> combatFXMissedText;
+
+ protected:
+  void Setup() override;
+  void AlphaChanged();
+  void CombatFXChanged();
+  void CombatFXMissedAnimChanged();
+  /// Activates exactly the effects of `type`.
+  void ShowCombatFX(CombatFXKind type);
+  /// The base product of the play, look and alive factors.
+  float BaseAlpha(const AlphaConfig& config) const;
+  static void SetStages(const FloatReference& percent, const Handle<Object>& fire, const Handle<Object>& projectile,
+                        const Handle<Object>& hit);
+  static void SetTextAlpha(WorldText* text, float alpha);
+  static void SetActive(const Handle<Object>& o, bool on) {
+    if (o) o->SetActive(on);
+  }
+  static void SetUniformScale(Object& o, float s);
+};
+
+/// A champion: its map portrait and name, level, effects of its class, teleport flash, ally effect, and a
+/// drawing order that puts the living above the dead and the own team above the opponent.
+class PlayerEntityWI : public MapEntityWI {
+ public:
+  static constexpr float _minimapNonParticipationAlpha = 0.35f;
+  static constexpr int lowerSpriteOrderLayers = 8;
+  struct AllyFXEntry {
+    Handle<Object> fx;
+    AllyFXKind FXType = AllyFXKind::None;
+    void Describe(Fields& f) { f("fx", fx)("FXType", FXType); }
+  };
+
+  void Describe(Fields& f) override;
+  void HighlightAlphaChanged() override;
+  void HPChanged() override;
+  void CombatFXTypeChanged() override;
+  void DeathAnimChanged() override;
+  float GetAlpha(const AlphaConfig& config) override;
+
+  model::Ptr<model::Player> GetPlayer();
+  bool IsParticipating();
+  bool IsActiveChampion();
+  float GetScale(bool champScale, bool teleportScale);
+  void SetSortingOrder();
+  /// The champion this entity picked, none when the output has no pick for it.
+  std::optional<proto::ChampionId> PickedChampion() const;
+  int SortingOrder() const { return sortingOrder_; }
+
+  MatchMetadataReference _matchMetaData;
+  MatchOutputReference _matchOutput;
+  IntReference _xp;
+  PlayLogReference _currentPlay;
+  Handle<SpriteFromAddressableWI> _championSprite;
+  Handle<Object> _championScaleParent;
+  Handle<WorldText> _playerLevelText, _playerNameText;
+  float _championMinimapScale = 1, _championHighlightScale = 1;
+  FloatReference _allyFXAnimPercent;
+  AllyFXKind _allyFXType = AllyFXKind::None;
+  std::vector<AllyFXEntry> _allyFXList;
+  Handle<Object> _allyFXParent;
+  FloatReference _teleportFXAnimPercent;
+  Handle<WorldSprite> _teleportFXWhiteFlash, _teleportFXBlackFlash, _teleportFXPing;
+  Curve _teleportFXScaleCurve, _teleportFXWhiteFlashAlphaCurve, _teleportFXBlackFlashAlphaCurve,
+      _teleportFXBlackFlashScaleCurve, _teleportFXPingAlphaCurve, _teleportFXPingScaleCurve;
+  /// The objects whose drawables take the champion's drawing order (the champion's own object when empty).
+  std::vector<Handle<Object>> drawOrderGroup;
+
+ protected:
+  void Setup() override;
+
+ private:
+  void SetPlayerUI();
+  void XPChanged();
+  void TeleportFXChanged();
+  void AllyFXTypeChanged();
+  void AllyFXChanged();
+
+  model::Ptr<model::Player> player;
+  int sortingOrder_ = -1;
+};
+
+/// The dragon or the hydra: its effects, a second death cross for the map look and the border of the side that
+/// took it.
+class MonsterEntityWI : public MapEntityWI {
+ public:
+  struct ExtraCombatFX {
+    Handle<Object> combatFXFireParent, combatFXHitParent, combatFXProjectileParent;
+    FloatReference _combatFXAnimPercent;
+    Handle<WorldText> combatFXMissedText;
+    FloatReference _combatFXMissedAnimPercent;
+    void Describe(Fields& f);
+  };
+
+  void Describe(Fields& f) override;
+  void CombatFXTypeChanged() override { ShowCombatFX(_combatFXType); }
+  void DeathAnimChanged() override;
+
+  CombatFXKind _combatFXType = CombatFXKind::Sword;
+  Handle<MapEntityDeathWI> minimapDeathAnim;
+  AlphaConfig _minimapDeathAnimSpritesConfig;
+  IntReference _deathBorderSide;
+  Handle<SpriteFromAddressableWI> _deathBorderWI, _deathBorderHighlightWI;
+  std::vector<ExtraCombatFX> _extraCombatFX;
+
+  /// The border of the side that killed a monster: 1 the own team's, 2 the opponent's, else none.
+  static std::string DeathBorderAddress(std::optional<int32_t> side);
+
+ protected:
+  void Setup() override;
+
+ private:
+  void ExtraCombatFXChanged();
+  void ExtraCombatFXMissedChanged();
+  void DeathBorderSideChanged();
+};
+
+/// A minion wave: its effect, and a scale for each look.
+class MinionWaveEntityWI : public MapEntityWI {
+ public:
+  void Describe(Fields& f) override;
+  void HighlightAlphaChanged() override;
+  void CombatFXTypeChanged() override { ShowCombatFX(_combatFXType); }
+
+  CombatFXKind _combatFXType = CombatFXKind::Bullet;
+  float _minimapScale = 1, _highlightScale = 1;
+  Handle<Object> _scaleParent;
+};
+
+/// A tower: its effect, and sprites for the damaged and the whole state.
+class TowerEntityWI : public MapEntityWI {
+ public:
+  void Describe(Fields& f) override;
+  void CombatFXTypeChanged() override { ShowCombatFX(_combatFXType); }
+  float GetAlpha(const AlphaConfig& config) override;
+
+  CombatFXKind _combatFXType = CombatFXKind::Bullet;
+};
+
+/// A team's core.
+class CoreEntityWI : public MapEntityWI {
+ public:
+  void Describe(Fields& f) override;
+  void CombatFXTypeChanged() override { ShowCombatFX(_combatFXType); }
+
+  CombatFXKind _combatFXType = CombatFXKind::Bullet;
+};
+
+/// The map picture, faded by the map world alpha.
+class MapWI : public WidgetInterface {
+ public:
+  void Describe(Fields& f) override { f("_mapWorldAlpha", _mapWorldAlpha)("_map", _map); }
+  FloatReference _mapWorldAlpha;
+  Handle<WorldSprite> _map;
+
+ protected:
+  void Setup() override { Subscribe(_mapWorldAlpha, &MapWI::MapAlphaChanged); }
+
+ private:
+  void MapAlphaChanged();
+};
+
+}  // namespace tolva::match
+
+TOLVA_ENUM(tolva::match::AliveAlpha, {{"Both", tolva::match::AliveAlpha::Both},
+                                      {"AliveOnly", tolva::match::AliveAlpha::AliveOnly},
+                                      {"DeadOnly", tolva::match::AliveAlpha::DeadOnly}});
+TOLVA_ENUM(tolva::match::HighlightAlpha, {{"Both", tolva::match::HighlightAlpha::Both},
+                                          {"MapOnly", tolva::match::HighlightAlpha::MapOnly},
+                                          {"HighlightOnly", tolva::match::HighlightAlpha::HighlightOnly}});
+TOLVA_ENUM(tolva::match::ParticpatingAlpha,
+           {{"Both", tolva::match::ParticpatingAlpha::Both},
+            {"ParticipatingOnly", tolva::match::ParticpatingAlpha::ParticipatingOnly},
+            {"NotParticpatingOnly", tolva::match::ParticpatingAlpha::NotParticpatingOnly}});
+TOLVA_ENUM(tolva::match::ActiveChampionAlpha,
+           {{"Both", tolva::match::ActiveChampionAlpha::Both},
+            {"ActiveChampionOnly", tolva::match::ActiveChampionAlpha::ActiveChampionOnly},
+            {"NotActiveChampionOnly", tolva::match::ActiveChampionAlpha::NotActiveChampionOnly}});
+TOLVA_ENUM(tolva::match::DamagedAlpha, {{"Both", tolva::match::DamagedAlpha::Both},
+                                        {"DamagedOnly", tolva::match::DamagedAlpha::DamagedOnly},
+                                        {"UndamagedChampionOnly", tolva::match::DamagedAlpha::UndamagedChampionOnly}});
+TOLVA_ENUM(tolva::match::CombatFXKind, {{"Bullet", tolva::match::CombatFXKind::Bullet},
+                                        {"Missile", tolva::match::CombatFXKind::Missile},
+                                        {"Punch", tolva::match::CombatFXKind::Punch},
+                                        {"Sword", tolva::match::CombatFXKind::Sword}});
+TOLVA_ENUM(tolva::match::AllyFXKind,
+           {{"None", tolva::match::AllyFXKind::None}, {"Healer", tolva::match::AllyFXKind::Healer}});

@@ -1,0 +1,12 @@
+#include "variables/state_rows.h"
+
+using namespace tolva;
+
+TOLVA_PAYLOAD_REGISTER_VARIABLES(TeamGearSlots);
+TOLVA_PAYLOAD_REGISTER_VARIABLES(TransferMarketData);
+TOLVA_PAYLOAD_REGISTER_VARIABLES(TournamentTicketsList);
+TOLVA_PAYLOAD_REGISTER_VARIABLES(TeamBalanceList);
+TOLVA_PAYLOAD_REGISTER_VARIABLES(UnlockedTrainingList);
+TOLVA_PAYLOAD_REGISTER_VARIABLES(UnlockableFeatureList);
+TOLVA_PAYLOAD_REGISTER_VARIABLES(VideoLimitList);
+TOLVA_PAYLOAD_REGISTER_EVENTS(UnlockableFeatureList);

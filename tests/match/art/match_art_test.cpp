@@ -1,0 +1,161 @@
+// The match's art as the game's content holds it: every address the match builds from the rules' enumerations
+// resolves, rasterises and has the framing its widgets expect.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <cctype>
+
+#include "engine/core/log.h"
+#include "engine/gfx/sdl_renderer.h"
+#include "engine/gfx/sprites.h"
+#include "engine/ui/label.h"
+#include "proto/enum_text.h"
+#include "proto/match.h"
+
+using namespace tolva;
+
+namespace {
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+template <class E>
+std::vector<std::string> Members() {
+  std::vector<std::string> names;
+  for (E v : proto::Values<E>())
+    if (int(v) != 0) names.push_back(proto::TextName(v));
+  return names;
+}
+
+class MatchArt : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    renderer = SdlRenderer::Headless(64, 64);
+    ASSERT_TRUE(renderer);
+    Renderer::SetCurrent(renderer.get());
+    token = log::Subscribe([this](const LogEntry& e) {
+      if (e.level == LogLevel::Error) errors.push_back(e.text);
+    });
+    SpriteCatalogue::Get().Load(std::string(TOLVA_SOURCE_DIR) + "/content");
+  }
+  void TearDown() override {
+    SpriteCatalogue::Get().Flush();
+    Renderer::SetCurrent(nullptr);
+    log::Unsubscribe(token);
+  }
+
+  /// The aspect of the art at the address drawn 40 pixels high, or 0 when it does not resolve.
+  float Aspect(const std::string& address) {
+    auto info = SpriteCatalogue::Get().Resolve(address, 40);
+    return info && info->texture ? info->aspect : 0.f;
+  }
+
+  std::unique_ptr<SdlRenderer> renderer;
+  std::vector<std::string> errors;
+  int token = 0;
+};
+
+}  // namespace
+
+TEST_F(MatchArt, EveryChampionHasItsEightPicturesInTheirFramings) {
+  struct Framing {
+    const char* pattern;
+    float minAspect, maxAspect;
+  };
+  const Framing framings[] = {
+      {"Match/MatchWorld/Atlas[Map_Champ_{}]", 1, 1},
+      {"Champions/Small/Atlas[Img_Champ_{}]", 1, 1},
+      {"Champions/Rect/Atlas[Img_Champ_Rect_{}]", 1, 1},
+      {"Champions/Bans/Img_Bans_Champ_{}", 1, 1},
+      {"Champions/Picks/Img_Picks_Champ_{}", 0.6f, 0.9f},
+      {"Champions/Large/Img_Champ_{}", 0.6f, 0.9f},
+      {"Champions/Rect/Atlas[Img_Preference_Champ_{}]", 1.1f, 1.5f},
+      {"Champions/Slanted/Atlas[Img_PickandBan_Summary_Champ_{}]", 1.8f, 2.2f},
+      {"Champions/Wide/Img_ChampWide_{:03d}", 2, 2.5f},
+      {"TextSprites/Champion_{}", 1, 1},
+  };
+  int champions = 0;
+  for (auto id : proto::Values<proto::ChampionId>()) {
+    if (int(id) == 0) continue;
+    ++champions;
+    for (const Framing& f : framings) {
+      std::string address = fmt::format(fmt::runtime(f.pattern), int(id));
+      float aspect = Aspect(address);
+      EXPECT_GE(aspect, f.minAspect - 0.01f) << address;
+      EXPECT_LE(aspect, f.maxAspect + 0.01f) << address;
+    }
+  }
+  EXPECT_EQ(champions, 30);
+  // The wide banner is named with three digits only; the other framings by the plain number.
+  EXPECT_FALSE(SpriteCatalogue::Get().Exists("Champions/Wide/Img_ChampWide_7"));
+  EXPECT_FALSE(SpriteCatalogue::Get().Exists("Match/MatchWorld/Atlas[Map_Champ_31]"));
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(MatchArt, EveryAddressBuiltFromTheMatchEnumerationsHasItsArt) {
+  std::vector<std::string> addresses;
+  for (auto& c : Members<proto::ChampionClass>()) {
+    addresses.push_back("Champions/Class/Atlas[Ico_Class_" + Upper(c) + "]");
+    addresses.push_back("Champions/Silhouettes/Atlas[Img_PickandBan_Champ_" + c + "]");
+  }
+  addresses.push_back("Champions/Silhouettes/Atlas[Img_PickandBan_Champ_Other]");
+  for (auto& r : Members<proto::Role>()) {
+    if (r == "All") continue;
+    addresses.push_back("Champions/Role/Atlas[Ico_Position_" + r + "]");
+    addresses.push_back("Champions/Role/Atlas[Ico_Role_" + r + "]");
+    addresses.push_back("TextSprites/Role_" + Upper(r));
+  }
+  for (auto& a : Members<proto::Aspect>()) addresses.push_back("Match/MatchUI/Atlas[Ico_Aspect_" + a + "]");
+  for (auto& m : Members<proto::MetaPhase>()) addresses.push_back("ChampionSpikes/Img_Gen_Powerspike_" + Upper(m));
+  for (auto& p : Members<proto::PlayName>()) addresses.push_back("Match/MatchUI/Atlas[Ico_Play_" + p + "]");
+  for (const char* o : {"O1", "O2"})
+    addresses.push_back(fmt::format("Match/MatchWorld/Atlas[Img_Matchvis_Monster_Round_{}]", o));
+  for (const char* e : {"Tower", "Core", "Minionwave", "Dragon", "Hydra"})
+    addresses.push_back(fmt::format("Match/MatchUI/Atlas[Ico_{}]", e));
+  for (const char* result : {"Victory", "Defeat"}) {
+    addresses.push_back(fmt::format("Match/End Result/Img_Background_{}", result));
+    addresses.push_back(fmt::format("Match/End Result/Img_{}_Top", result));
+    for (const char* kind : {"Scrim", "Tournament"}) {
+      addresses.push_back(fmt::format("Match/End Result/Img_{}_{}", kind, result));
+      addresses.push_back(fmt::format("Match/End Result/Img_Glow_{}_{}", kind, result));
+    }
+  }
+  for (const char* kind : {"Scrim", "Ranked"})
+    for (const char* mood : {"Good", "Bad", "Neutral"})
+      for (const char* place : {"Top", "Bottom"})
+        addresses.push_back(
+            fmt::format("Match/MatchVisReactions/Img_MatchVis_InterstitialBanner_{}_{}_{}", kind, mood, place));
+  for (auto v : proto::Values<proto::matchcalc::InterstitialImage>())
+    if (int(v) != 0) addresses.push_back("Match/MatchVisReactions/Img_MatchVis_Interstitial_" + proto::TextName(v));
+  for (const char* side : {"Player", "Opponent", "Neutral"})
+    addresses.push_back(fmt::format("Match/MatchUI/Atlas[Img_MatchVis_Feedback_Banner_{}]", side));
+  for (const char* metal : {"White", "Silver", "Gold"}) {
+    addresses.push_back(fmt::format("Match/MatchUI/Atlas[Img_FX_PickandBan_Border_{}]", metal));
+    addresses.push_back(fmt::format("Match/MatchUI/Atlas[Img_FX_PickandBan_Summary_Border_{}]", metal));
+  }
+  for (const char* fixed :
+       {"Match/MatchUI/Atlas[Ico_Picks_Circle]", "Match/MatchUI/Atlas[Ico_Ban_Circle]",
+        "Match/MatchUI/Atlas[Ico_Ban_Circle_Grey]", "Match/MiscMatchLarge/Img_PickandBan_VS",
+        "Match/MiscMatchLarge/Img_PickandBan_Summary_Corner_Blue",
+        "Match/MiscMatchLarge/Img_PickandBan_Summary_Corner_Red", "Match/MatchWorld/Atlas[Img_MatchVis_Border_Player]",
+        "Match/MatchWorld/Atlas[Img_MatchVis_Objective_BorderDeathOpponent]"})
+    addresses.push_back(fixed);
+  for (const std::string& address : addresses) EXPECT_GT(Aspect(address), 0.f) << address;
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(MatchArt, TextsFindTheirInlineSpritesByName) {
+  auto& lookup = Label::Sprites();
+  ASSERT_TRUE(lookup);
+  for (const char* name : {"Champion_7", "AttackPower", "VC", "HC", "Role_JNG", "Monster_White"}) {
+    auto found = lookup(name);
+    ASSERT_TRUE(found) << name;
+    EXPECT_NE(found->first, 0u) << name;
+  }
+  // An unknown name is left out without an art error; the text engine warns of it once.
+  EXPECT_FALSE(lookup("NoSuchSprite"));
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}

@@ -1,0 +1,290 @@
+// The tactic system's edit and save, and the modal widgets that show the edit.
+#include <gtest/gtest.h>
+
+#include "backend/game_state.h"
+#include "engine/scene/runtime.h"
+#include "match/prep/tactics/tactic_system.h"
+#include "match/prep/tactics/tactic_widgets.h"
+
+using namespace tolva;
+using model::Ptr;
+using proto::matchcalc::LANE_BOT;
+using proto::matchcalc::LANE_MID;
+using proto::matchcalc::LANE_TOP;
+
+namespace {
+
+Ptr<model::TacticSetup> MakeSetup(int early, int mid, int late) {
+  auto s = std::make_shared<model::TacticSetup>();
+  s->tacticPhaseSetups = std::make_shared<std::vector<Ptr<model::TacticPhaseSetup>>>();
+  for (auto [id, phase] : {std::pair{early, "EARLY1"}, {mid, "MID1"}, {late, "LATE1"}}) {
+    auto e = std::make_shared<model::TacticPhaseSetup>();
+    e->tacticId = id;
+    e->phase = phase;
+    s->tacticPhaseSetups->push_back(e);
+  }
+  return s;
+}
+
+std::shared_ptr<const rules::IAlgorithmSettings> Catalogue() {
+  static auto c = rules::StringSettingsLoader::FromFolder(TOLVA_SOURCE_DIR "/content/rules", nullptr).Load();
+  return c;
+}
+
+}  // namespace
+
+class TacticSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
+    sys = &rt->assets().Create<TacticSystem>("TacticSystem");
+    sys->_tacticSetup = Make<TacticSetupGlobalVariable>("TacticSetup");
+    sys->_tempTacticSetup = Make<TacticSetupGlobalVariable>("TempTacticSetup");
+    sys->_selectedMenuTactic = Make<IntGlobalVariable>("MenuTactic");
+    sys->_selectedChosenTactic = Make<IntGlobalVariable>("ChosenTactic");
+    sys->_selectedMenuSlot = Make<IntGlobalVariable>("MenuSlot");
+    sys->_lane = Make<LaneGlobalVariable>("Lane");
+    sys->_tempLane = Make<LaneGlobalVariable>("TempLane");
+    sys->_selectedMenuLane = Make<LaneGlobalVariable>("MenuLane");
+    sys->_selectedChosenLane = Make<LaneGlobalVariable>("ChosenLane");
+    sys->send = [this](std::shared_ptr<backend::TolvaHttpRequest> r) { return Record(std::move(r)); };
+    sys->_tacticSetup->Set(MakeSetup(1, 6, 11));
+    sys->_lane->Set(LANE_TOP);
+  }
+  template <class V>
+  Handle<V> Make(const char* name) {
+    return Handle<V>(&rt->assets().Create<V>(name));
+  }
+  /// Answers at once, or fails once `failAt` requests were sent.
+  Task<void> Record(std::shared_ptr<backend::TolvaHttpRequest> r) {
+    if (auto* t = dynamic_cast<backend::SetupTacticRequest*>(r.get()))
+      sent.push_back(*t->body.phase + "=" + std::to_string(t->body.tacticId));
+    if (auto* l = dynamic_cast<backend::SetupPriorityLaneRequest*>(r.get())) sent.push_back("lane=" + *l->body.value);
+    if (static_cast<int>(sent.size()) == failAt) throw std::runtime_error("backend said no");
+    co_return;
+  }
+  void Choose(int slot, int tactic) {
+    sys->SelectMenuTactic(0, slot);
+    sys->SelectChosenTactic(tactic);
+    sys->ChooseTactic();
+  }
+  void Save() {
+    Task<void> t = sys->SaveTacticsAndLaneAsync();
+    ASSERT_TRUE(t.IsDone());
+    try {
+      t.Result();
+    } catch (const std::exception&) {
+      failed = true;
+    }
+  }
+
+  std::unique_ptr<Runtime> rt;
+  TacticSystem* sys = nullptr;
+  std::vector<std::string> sent;
+  int failAt = -1;
+  bool failed = false;
+};
+
+TEST_F(TacticSystemTest, SavingSendsOnlyWhatDiffersTacticsFirst) {
+  sys->OpenTacticSetupModal();
+  Save();
+  EXPECT_TRUE(sent.empty());  // an unchanged edit sends nothing
+
+  Choose(2, 12);
+  Save();
+  EXPECT_EQ(sent, (std::vector<std::string>{"LATE1=12"}));
+
+  sent.clear();
+  sys->OpenTacticSetupModal();
+  Choose(1, 8);
+  sys->SelectMenuLane(LANE_TOP);
+  sys->SelectChosenLane(LANE_BOT);
+  sys->ChooseLane();
+  Save();
+  EXPECT_EQ(sent, (std::vector<std::string>{"MID1=8", "lane=BOT"}));
+}
+
+TEST_F(TacticSystemTest, AnEditNeverTouchesTheSavedSetupAndReopeningDiscardsIt) {
+  sys->OpenTacticSetupModal();
+  Choose(0, 3);
+  EXPECT_EQ(tactics::EntryOf(sys->_tacticSetup->Value().get(), &model::MatchPhase::EARLY1)->tacticId, 1);
+  EXPECT_EQ(tactics::EntryOf(sys->_tempTacticSetup->Value().get(), &model::MatchPhase::EARLY1)->tacticId, 3);
+  // The slot stays selected while the list closes.
+  EXPECT_EQ(sys->_selectedMenuSlot->Value(), 0);
+  EXPECT_EQ(sys->_selectedMenuTactic->Value(), std::nullopt);
+  EXPECT_EQ(sys->_selectedChosenTactic->Value(), std::nullopt);
+
+  sys->OpenTacticSetupModal();
+  EXPECT_EQ(tactics::EntryOf(sys->_tempTacticSetup->Value().get(), &model::MatchPhase::EARLY1)->tacticId, 1);
+  EXPECT_EQ(sys->_selectedMenuSlot->Value(), std::nullopt);
+}
+
+TEST_F(TacticSystemTest, ChoosingWithoutAHighlightedLaneClearsTheLaneAndSavesNoLane) {
+  sys->OpenTacticSetupModal();
+  sys->SelectChosenLaneOptional(std::nullopt);
+  sys->ChooseLane();
+  EXPECT_EQ(sys->_tempLane->Value(), std::nullopt);
+  Save();
+  EXPECT_TRUE(sent.empty());
+
+  // Without a slot or outside the three slots nothing is confirmed.
+  sys->SelectMenuTactic(5, 7);
+  sys->SelectChosenTactic(2);
+  sys->ChooseTactic();
+  Save();
+  EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(TacticSystemTest, AFailedRequestEndsTheSave) {
+  sys->OpenTacticSetupModal();
+  Choose(0, 2);
+  Choose(1, 7);
+  sys->SelectChosenLane(LANE_MID);
+  sys->ChooseLane();
+  failAt = 1;
+  Save();
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(sent, (std::vector<std::string>{"EARLY1=2"}));
+}
+
+/// The menu of the modal in a small scene: three slot cards and the lane card.
+class TacticMenuTest : public TacticSystemTest {
+ protected:
+  void SetUp() override {
+    TacticSystemTest::SetUp();
+    Object& root = rt->AddScene("S").Root();
+    Object& menu = root.AddChild("Menu");
+    menu.SetActive(false);  // enabled once wired, so that the widgets subscribe to what is set here
+    select = &menu.Add<TacticSelectWI>();
+    select->_algorithmSettings.UseConstant(Catalogue());
+    select->_tacticSetup.UseGlobal(sys->_tacticSetup.get());
+    select->_tempTacticSetup.UseGlobal(sys->_tempTacticSetup.get());
+    select->_priorityLane.UseGlobal(sys->_lane.get());
+    select->_tempLane.UseGlobal(sys->_tempLane.get());
+    select->_selectedMenuTactic.UseGlobal(sys->_selectedMenuTactic.get());
+    select->_selectedMenuLane.UseGlobal(sys->_selectedMenuLane.get());
+    for (int i = 0; i < 3; ++i) {
+      auto& card = menu.AddChild("Slot" + std::to_string(i)).Add<TacticCardWI>();
+      card._algorithmSettings.UseConstant(Catalogue());
+      card._tacticName = Handle<Label>(&card.object().Add<Label>());
+      cards[i] = &card;
+    }
+    select->_menuTacticCardEarly = Handle<TacticCardWI>(cards[0]);
+    select->_menuTacticCardMid = Handle<TacticCardWI>(cards[1]);
+    select->_menuTacticCardLate = Handle<TacticCardWI>(cards[2]);
+    laneCard = &menu.AddChild("Lane").Add<LaneCardWI>();
+    select->_menuLaneCard = Handle<LaneCardWI>(laneCard);
+    menu.SetActive(true);
+    for (WidgetInterface* w : {static_cast<WidgetInterface*>(select), static_cast<WidgetInterface*>(laneCard)})
+      Enable(*w);
+    for (auto* c : cards) Enable(*c);
+  }
+  /// Components of a scene built here are not enabled by the runtime: the widget subscribes at this call.
+  static void Enable(WidgetInterface& w) {
+    w.OnDisable();
+    w.OnEnable();
+  }
+  TacticSelectWI* select = nullptr;
+  TacticCardWI* cards[3] = {};
+  LaneCardWI* laneCard = nullptr;
+};
+
+TEST_F(TacticMenuTest, ASavedStateDuringAnEditKeepsShowingTheEdit) {
+  sys->OpenTacticSetupModal();
+  Choose(1, 9);
+  sys->SelectChosenLane(LANE_BOT);
+  sys->ChooseLane();
+  EXPECT_EQ(cards[1]->_assignedTacticId, 9);
+  EXPECT_EQ(laneCard->_assignedLane, LANE_BOT);
+
+  // Any answer that carries the priority lane, here an unchanged one.
+  sys->_lane->Set(LANE_TOP);
+  EXPECT_EQ(cards[1]->_assignedTacticId, 9);
+  EXPECT_EQ(cards[0]->_assignedTacticId, 1);
+  EXPECT_EQ(laneCard->_assignedLane, LANE_BOT);
+  EXPECT_EQ(cards[1]->_tacticName->term.key, "Object/Tactic/9/Name");
+}
+
+TEST_F(TacticMenuTest, TheMenuOpensTheListOfWhatIsSelected) {
+  CanvasGroup* groups[3];
+  const char* names[3] = {"None", "Tactics", "Lanes"};
+  for (int i = 0; i < 3; ++i) groups[i] = &select->object().AddChild(names[i]).Add<CanvasGroup>();
+  select->_noElements = Handle<CanvasGroup>(groups[0]);
+  select->_tacticElements = Handle<CanvasGroup>(groups[1]);
+  select->_laneElements = Handle<CanvasGroup>(groups[2]);
+  auto open = [&] {
+    std::string out;
+    for (int i = 0; i < 3; ++i) out += groups[i]->alpha == 1 && groups[i]->interactable ? names[i] : "";
+    return out;
+  };
+  sys->OpenTacticSetupModal();
+  EXPECT_EQ(open(), "None");
+  sys->SelectMenuTactic(6, 1);
+  EXPECT_EQ(open(), "Tactics");
+  sys->SelectMenuLane(LANE_MID);
+  EXPECT_EQ(open(), "Lanes");
+  EXPECT_EQ(sys->_selectedChosenLane->Value(), LANE_MID);
+  sys->ChooseTactic();  // nothing: no slot
+  EXPECT_EQ(open(), "Lanes");
+}
+
+TEST(TacticWidgets, NamesAndTerms) {
+  EXPECT_EQ(LaneDisplayWI::GetLaneName(LANE_BOT), "Bottom");
+  EXPECT_EQ(LaneDisplayWI::GetLaneName(LANE_TOP), "Top");
+  struct Row {
+    int orderIndex;
+    const char* term;
+  };
+  for (Row r : {Row{0, "Early"}, Row{2, "Mid"}, Row{3, "Mid"}, Row{4, "Late"}, Row{6, "Late"}})
+    EXPECT_EQ(TacticsSelectionWI::ScalingTerm(r.orderIndex), std::string("Screen/TeamSetup/Tactics/Scaling/") + r.term)
+        << r.orderIndex;
+}
+
+TEST_F(TacticMenuTest, AListShorterThanThePhasesTacticsFillsWhatItHas) {
+  Object& list = rt->AddScene("L").Root().AddChild("List");
+  list.SetActive(false);
+  auto& selection = list.Add<TacticSelectionWI>();
+  selection._algorithmSettings.UseConstant(Catalogue());
+  selection._selectedChosenTactic.UseGlobal(sys->_selectedChosenTactic.get());
+  selection._selectedMenuTactic.UseGlobal(sys->_selectedMenuTactic.get());
+  selection._selectedMenuSlot.UseGlobal(sys->_selectedMenuSlot.get());
+  std::vector<TacticSelectorWI*> rows;
+  for (int i = 0; i < 3; ++i) {  // five mid tactics, three entries
+    Object& row = list.AddChild("T" + std::to_string(i));
+    rows.push_back(&row.Add<TacticSelectorWI>());
+    rows.back()->_chooseButton = Handle<Object>(&row.AddChild("Choose"));
+    selection._tacticSelectors.push_back(Handle<TacticSelectorWI>(rows.back()));
+  }
+  Object& dark = list.AddChild("Dark");
+  selection._darkOverlay = Handle<Object>(&dark);
+  list.SetActive(true);
+  Enable(selection);
+
+  sys->SelectMenuTactic(6, 1);
+  EXPECT_EQ(rows[0]->assignedTacticId, 6);
+  EXPECT_EQ(rows[2]->assignedTacticId, 8);
+  EXPECT_TRUE(rows[0]->_chooseButton->ActiveSelf());
+  EXPECT_FALSE(rows[1]->_chooseButton->ActiveSelf());
+  // The chosen entry stands last, the overlay directly below it.
+  EXPECT_EQ(rows[0]->object().SiblingIndex(), 3);
+  EXPECT_EQ(dark.SiblingIndex(), 2);
+}
+
+TEST(PriorityLaneState, AGameStateWritesTheSavedLaneAndIgnoresAnUnknownOne) {
+  Runtime rt(std::make_unique<ManualClock>());
+  auto& lane = rt.assets().Create<LaneGlobalVariable>("PriorityLane");
+  lane.Set(std::nullopt);
+  backend::GameStateTargets t;
+  t.priorityLane = &lane;
+  std::optional<std::string> version;
+  auto apply = [&](std::string_view json) {
+    auto gs = model::ReadRecord<backend::FullGameState>(json);
+    backend::ApplyGameState(*gs, t, version);
+  };
+  apply(R"({"priorityLane":"BOT"})");
+  EXPECT_EQ(lane.Value(), LANE_BOT);
+  apply(R"({"priorityLane":"SIDEWAYS"})");
+  EXPECT_EQ(lane.Value(), LANE_BOT);
+  apply(R"({"team":null})");  // absent: left alone
+  EXPECT_EQ(lane.Value(), LANE_BOT);
+}

@@ -1,0 +1,141 @@
+// Whole calculated matches through the conversion, and the frame it writes around each phase.
+#include "match/replay/convert/match_log.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "tests/match/replay/convert/convert_fixture.h"
+
+namespace tolva::match {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::CalculatedMatch;
+using testing::DeclaredTimelines;
+using testing::KeyTimes;
+using testing::MarkerTimes;
+using testing::TimesAre;
+using testing::ValueAt;
+
+struct Conversion {
+  testing::MatchContent timelines{std::filesystem::path(TOLVA_SOURCE_DIR) / "content"};
+  MatchLogToTimelineConverter converter;
+  MatchTimelineScene& scene = timelines.scene;
+  const rules::IAlgorithmSettings* catalogue = server::match::testing::ShippedCatalogue().get();
+
+  /// Creates the timelines with the pre-match part, then adds every phase the way the scene does: cut at the
+  /// refresh time, then convert the next phase.
+  void Replay(const std::shared_ptr<const pm::MatchOutput>& out, bool localClock,
+              std::chrono::milliseconds latency = 0ms) {
+    converter.CreateTimeline(out, scene, -1, localClock, latency, catalogue);
+    float cut = out->match().pre_match_phase_load_time();
+    for (int phase = 0; phase < out->match().phases_size(); ++phase) {
+      converter.ClearTimelineBeforeTime(cut);
+      converter.UpdateTimeline(out, phase, localClock, latency, catalogue);
+      cut = out->match().phases(phase).phase_load_time();
+    }
+  }
+};
+
+TEST(MatchConversion, AWholeMatchEndsWithTheOutputsKillsTowersAndEndScreen) {
+  for (uint64_t seed : {3, 11, 29}) {
+    SCOPED_TRACE(seed);
+    auto out = CalculatedMatch(seed);
+    ASSERT_NE(out->winner(), proto::SIDE_UNSPECIFIED);
+    Conversion c;
+    const int errors = log::ErrorCount();
+    c.Replay(out, true);
+    EXPECT_EQ(log::ErrorCount(), errors);
+    // Champions walk and the camera follows the fights.
+    EXPECT_GT(KeyTimes(c.timelines.main, "BlueTopPosition").size(), 10u);
+    EXPECT_GT(KeyTimes(c.timelines.main, "MapCameraPosition").size(), 10u);
+    const auto& last = out->match().phases(out->match().phases_size() - 1);
+    const float end = last.start_time() + last.duration();
+    for (auto& p : out->match().players_at_end())
+      EXPECT_EQ(ValueAt(c.timelines.main, EntityName(p.entity_id()) + "Kills", end), p.kills())
+          << EntityName(p.entity_id());
+    for (auto& t : out->match().teams_at_end())
+      EXPECT_EQ(ValueAt(c.timelines.main, SideName(t.side()) + "TeamTowerKills", end), t.tower_kills());
+    EXPECT_EQ(ValueAt(c.timelines.main, "ShowMatchEndSummary", end + 10), 1);
+    EXPECT_EQ(ValueAt(c.timelines.main, "CurrentDisplayedPhaseNumber", end), out->match().phases_size() - 1);
+    // The last update of a finished match places no signals: the pair of the phase before stays.
+    EXPECT_EQ(MarkerTimes(c.timelines.main, "RefreshDataSignal").size(), 2u);
+    EXPECT_TRUE(c.timelines.main.DroppedKeys().empty());
+  }
+}
+
+TEST(MatchConversion, EveryUpdateWithSignalsLeavesTheNewestCommitAndRefresh) {
+  auto out = CalculatedMatch(5, 2);  // two phases, no winner yet: a live match
+  Conversion c;
+  c.converter.CreateTimeline(out, c.scene, -1, false, 1200ms, c.catalogue);
+  c.converter.UpdateTimeline(out, 0, false, 1200ms, c.catalogue);
+  c.converter.UpdateTimeline(out, 1, false, 1200ms, c.catalogue);
+  const auto& phase = out->match().phases(1);
+  EXPECT_THAT(MarkerTimes(c.timelines.main, "RefreshDataSignal"),
+              TimesAre(std::vector<float>{phase.play_transmission_time() - 1.2f, phase.phase_load_time()}));
+}
+
+TEST(MatchConversion, LatencyCompensationStartsAboveHalfASecondAndStopsAtThree) {
+  struct Case {
+    std::chrono::milliseconds latency;
+    float seconds;
+  };
+  for (Case k : {Case{400ms, 0}, Case{500ms, 0}, Case{1200ms, 1.2f}, Case{5000ms, 3}})
+    EXPECT_FLOAT_EQ(LatencyCompensation(k.latency), k.seconds) << k.latency.count();
+}
+
+TEST(MatchConversion, PreMatchUpdateWritesOnlyTheFirstPlaySelection) {
+  auto out = CalculatedMatch(8, 0);
+  Conversion c;
+  c.converter.CreateTimeline(out, c.scene, -1, false, 0ms, c.catalogue);
+  const auto& log = out->match();
+  // Time 0 holds the initial 0, so the -1 lands 0.05 s later.
+  EXPECT_EQ(KeyTimes(c.timelines.main, "CurrentDisplayedPhaseNumber").at(1), 0.05f);
+  EXPECT_EQ(ValueAt(c.timelines.main, "CurrentDisplayedPhaseNumber", 0.05f), -1);
+  EXPECT_EQ(ValueAt(c.timelines.main, "CurrentDisplayedPhaseNumber", log.pre_match_play_select_intro_time()), 0);
+  EXPECT_EQ(ValueAt(c.timelines.main, "ShowMatch", 1), 0) << "no phase: no section keys at 0";
+  EXPECT_EQ(ValueAt(c.timelines.playSelection, "ShowPlaySelect", log.pre_match_play_select_intro_time()), 1);
+  EXPECT_EQ(MarkerTimes(c.timelines.main, "RefreshDataSignal").back(), log.pre_match_phase_load_time());
+}
+
+TEST(MatchConversion, ALiveUpdateCarryingTheWinnerEndsTheMatchWithoutSelectionOrError) {
+  auto out = CalculatedMatch(13);
+  ASSERT_NE(out->winner(), proto::SIDE_UNSPECIFIED);
+  Conversion c;
+  const int last = out->match().phases_size() - 1;
+  const int errors = log::ErrorCount();
+  c.converter.CreateTimeline(out, c.scene, last, false, 0ms, c.catalogue);
+  EXPECT_EQ(log::ErrorCount(), errors);
+  EXPECT_TRUE(MarkerTimes(c.timelines.main, "RefreshDataSignal").empty());
+  EXPECT_TRUE(KeyTimes(c.timelines.playSelection, "PlaySelectionTimeLeft").empty());
+}
+
+TEST(MatchConversion, AWinnerBeforeTheLastPhaseOfALiveMatchIsReported) {
+  auto whole = CalculatedMatch(13);
+  ASSERT_GT(whole->match().phases_size(), 1);
+  Conversion c;
+  const int errors = log::ErrorCount();
+  c.converter.CreateTimeline(whole, c.scene, 0, false, 0ms, c.catalogue);
+  EXPECT_EQ(log::ErrorCount(), errors + 1);
+}
+
+TEST(MatchConversion, APhaseTheOutputLacksIsRefusedAndTheSharedPlayKeepsItsOutput) {
+  auto out = CalculatedMatch(21, 1);
+  Conversion c;
+  c.converter.CreateTimeline(out, c.scene, 0, false, 0ms, c.catalogue);
+  const int errors = log::ErrorCount();
+  c.converter.UpdateTimeline(out, 4, false, 0ms, c.catalogue);
+  c.converter.UpdateTimeline(out, -2, false, 0ms, c.catalogue);
+  EXPECT_EQ(log::ErrorCount(), errors + 2);
+
+  auto play = c.converter.SharedPlayLog(0, 0);
+  ASSERT_TRUE(play);
+  const int nr = play->play_nr();
+  c.converter.UpdateTimeline(CalculatedMatch(22, 1), 0, false, 0ms, c.catalogue);
+  out.reset();
+  EXPECT_EQ(play->play_nr(), nr) << "the play keeps the output it came from alive";
+  EXPECT_FALSE(c.converter.SharedPlayLog(0, 999));
+}
+
+}  // namespace
+}  // namespace tolva::match

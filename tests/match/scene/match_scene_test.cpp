@@ -1,0 +1,272 @@
+// The match scene's controller: which phase a time asks for, the clock, where the data comes from, how missing
+// data is asked for again, and the replay controls.
+#include <gtest/gtest.h>
+
+#include "engine/content/library.h"
+#include "engine/core/log.h"
+#include "match/replay/scene/match_scene.h"
+#include "scripted_backend.h"
+
+using namespace tolva;
+namespace pm = proto::matchcalc;
+
+namespace {
+
+struct LogCapture {
+  std::vector<LogEntry> lines;
+  int token = log::Subscribe([this](const LogEntry& e) { lines.push_back(e); });
+  ~LogCapture() { log::Unsubscribe(token); }
+  int Count(std::string_view part) const {
+    int n = 0;
+    for (auto& l : lines) n += l.text.find(part) != std::string::npos;
+    return n;
+  }
+};
+
+/// Records the builds the controller asks for.
+struct BuildLog {
+  std::vector<std::pair<bool, int>> builds;  // (create, phase)
+  std::vector<float> cuts;
+  std::shared_ptr<const pm::MatchOutput> lastOutput;
+  PlayerChampionClassMap lastClasses;
+};
+
+class RecordingConverter : public IMatchTimelineConverter {
+ public:
+  explicit RecordingConverter(BuildLog* log) : log_(log) {}
+  void CreateTimeline(const MatchTimelineBuild& b) override { Record(true, b); }
+  void UpdateTimeline(const MatchTimelineBuild& b) override { Record(false, b); }
+  void ClearTimelineBeforeTime(float t) override { log_->cuts.push_back(t); }
+
+ private:
+  void Record(bool create, const MatchTimelineBuild& b) {
+    log_->builds.emplace_back(create, b.phaseNr);
+    log_->lastOutput = b.output;
+    log_->lastClasses = b.playerChampionClassMap;
+  }
+  BuildLog* log_;
+};
+
+std::shared_ptr<pm::MatchOutput> Output(float preLoad, std::vector<std::pair<float, float>> phases,
+                                        proto::Side winner = proto::SIDE_UNSPECIFIED) {
+  auto out = std::make_shared<pm::MatchOutput>();
+  out->set_winner(winner);
+  out->mutable_match()->set_pre_match_phase_load_time(preLoad);
+  int nr = 0;
+  for (auto [start, duration] : phases) {
+    auto* p = out->mutable_match()->add_phases();
+    p->set_phase_nr(nr++);
+    p->set_start_time(start);
+    p->set_duration(duration);
+    p->set_phase_load_time(start + duration + 20);
+  }
+  return out;
+}
+
+class MatchSceneTest : public ::testing::Test {
+ protected:
+  test::ScriptedClient client;
+  ContentLibrary content{std::string(TOLVA_SOURCE_DIR) + "/content"};
+  MatchOutputGlobalVariable output;
+  IntGlobalVariable phase;
+  IAlgorithmSettingsGlobalVariable rules;
+  MatchMetadataGlobalVariable meta;
+  GameConfigDataGlobalVariable config;
+  TimeSpanGlobalVariable offset, latency;
+  GlobalGameEvent hideLoading, showWaiting, hideWaiting;
+  InternalGameEventListener onHideLoading, onShowWaiting;
+  BuildLog builds;
+  LogCapture log;
+  int loadingHidden = 0, waitingShown = 0;
+  Object* object = nullptr;
+  MatchV3* scene = nullptr;
+
+  void SetUp() override {
+    match_resources::SetGeneratedFolder(TOLVA_RESOURCE_DIR);
+    MatchTimelineConverterFactory() = [this] { return std::make_unique<RecordingConverter>(&builds); };
+    onHideLoading.handler = [this] { ++loadingHidden; };
+    hideLoading.Subscribe(&onHideLoading);
+    onShowWaiting.handler = [this] { ++waitingShown; };
+    showWaiting.Subscribe(&onShowWaiting);
+  }
+  void TearDown() override { MatchTimelineConverterFactory() = nullptr; }
+
+  /// The controller on a fresh object with its four players; `start` runs its start sequence.
+  MatchV3& Make(bool start = true) {
+    Scene& sceneOfMatch = client.runtime.AddScene("MatchvisV3");
+    sceneOfMatch.Activate();
+    object = &sceneOfMatch.Root().AddChild("Match");
+    auto& s = object->Add<MatchV3>();
+    auto player = [&](const char* name) {
+      return Handle<TimelinePlayer>(&object->AddChild(name).Add<TimelinePlayer>());
+    };
+    s._matchDirector = player("Main");
+    s._picksAndBansDirector = player("PicksAndBans");
+    s._introSummaryDirector = player("Intro");
+    s._playSelectionDirector = player("Select");
+    s._matchOutput = Handle<MatchOutputGlobalVariable>(&output);
+    s._currentPhase = Handle<IntGlobalVariable>(&phase);
+    s._algorithmSettings = Handle<IAlgorithmSettingsGlobalVariable>(&rules);
+    s._matchMetadata = Handle<MatchMetadataGlobalVariable>(&meta);
+    s._gameConfig = Handle<GameConfigDataGlobalVariable>(&config);
+    s._serverTimeOffset.UseGlobal(&offset);
+    s._maxRecordedLatency.UseGlobal(&latency);
+    s._hideLoadingScreen = Handle<GlobalGameEvent>(&hideLoading);
+    s._showMatchdataLoadingIndicator = Handle<GlobalGameEvent>(&showWaiting);
+    s._hideMatchdataLoadingIndicator = Handle<GlobalGameEvent>(&hideWaiting);
+    s._api = Handle<backend::TolvaAPI>(&client.api);
+    scene = &s;
+    if (start) client.RunUntil([&] { return s.Starting().Valid() && s.Starting().IsDone(); });
+    return s;
+  }
+};
+
+TEST_F(MatchSceneTest, TheTimeSelectsThePhaseAndOnlyALargerOneIsNew) {
+  auto& s = Make(false);
+  struct Case {
+    std::shared_ptr<pm::MatchOutput> out;
+    double time;
+    int current, phase;
+    bool fresh;
+  } cases[] = {
+      {Output(60, {}), 30, -2, -1, true},                       // the first build always sees new data
+      {Output(60, {}), 61, -2, -2, false},                      // past the load time without phases
+      {Output(60, {{70, 100}, {200, 100}}), 100, -1, 0, true},  // inside a phase
+      {Output(60, {{70, 100}, {200, 100}}), 70, -1, 0, true},   // a start time is not inside: the next phase
+      {Output(60, {{70, 100}, {200, 100}}), 50, -2, -1, true},  // before the pre-match load time
+      {Output(60, {{70, 100}, {200, 100}}), 185, 0, 1, true},   // between two phases: the next
+      {Output(60, {{70, 100}, {200, 100}}), 400, 1, 1, false},  // after every phase: the last, not new
+  };
+  for (auto& c : cases) {
+    output.Set(c.out);
+    phase.Set(c.current);
+    bool fresh = false;
+    EXPECT_EQ(s.GetPhaseNrToBuild(c.time, fresh), c.phase) << c.time;
+    EXPECT_EQ(fresh, c.fresh) << c.time;
+  }
+}
+
+TEST_F(MatchSceneTest, TheClockNeedsTheOffsetAndStopsAt899) {
+  auto& s = Make(false);
+  EXPECT_THROW(s.GetCurrentTime(), std::logic_error);
+  offset.Set(TimeSpan{});
+  EXPECT_EQ(s.GetCurrentTime(), 899);  // no start yet: any time is long after it
+}
+
+TEST_F(MatchSceneTest, WithoutMetadataTheCapturedReplayPlaysPhaseByPhaseOnItsOwnClock) {
+  auto& s = Make();
+  ASSERT_TRUE(meta.Value());
+  EXPECT_TRUE(s.IsReplay());
+  EXPECT_TRUE(meta.Value()->isReplay);
+  ASSERT_TRUE(output.Value() && output.Value()->has_match());
+  EXPECT_TRUE(rules.Value() && config.Value());
+  EXPECT_EQ(loadingHidden, 1);
+  ASSERT_EQ(builds.builds.size(), 1u);
+  EXPECT_EQ(builds.builds[0], std::make_pair(true, -1));
+  EXPECT_NEAR(s._matchDirector->timeline().Time(), 13, 0.5);  // from 13 s on, on the local clock
+  EXPECT_EQ(builds.lastClasses.size(), 10u);
+
+  // Each refresh adds the next phase; the last one is followed by nothing, reported once, with no spin.
+  const auto& log_ = output.Value()->match();
+  int phases = log_.phases_size();
+  for (int i = 0; i < phases + 2; ++i) {
+    // The refresh signal sits at the load time before each phase.
+    float load = i == 0 ? log_.pre_match_phase_load_time() : log_.phases(std::min(i, phases) - 1).phase_load_time();
+    s._matchDirector->SetTime(load + 0.5);
+    s.UpdateMatch();
+    ASSERT_TRUE(client.RunUntil([&] { return s.Updating().IsDone(); }));
+  }
+  ASSERT_EQ(static_cast<int>(builds.builds.size()), phases + 1);
+  for (int i = 0; i < phases; ++i) EXPECT_EQ(builds.builds[i + 1], std::make_pair(false, i));
+  EXPECT_EQ(log.Count("holds no data to build"), 1);
+  EXPECT_EQ(s.fetches, 0);           // a replay never asks the backend
+  EXPECT_TRUE(builds.cuts.empty());  // and never cuts its timelines
+}
+
+TEST_F(MatchSceneTest, ReplaySpeedStepsByAQuarterNearOneAndByOneElsewhere) {
+  auto& s = Make();
+  auto speed = [&] { return s._matchDirector->timeline().Speed(); };
+  struct Case {
+    float from;
+    bool up;
+    float to;
+  } cases[] = {{1, true, 2}, {1, false, 0.75f}, {-1, true, -0.75f}, {-1, false, -2}, {0, false, -0.25f}, {3, true, 4}};
+  for (auto& c : cases) {
+    s._matchDirector->SetSpeed(c.from);
+    c.up ? s.IncreaseMatchSpeed() : s.DecreaseMatchSpeed();
+    EXPECT_FLOAT_EQ(speed(), c.to) << c.from << (c.up ? " up" : " down");
+    EXPECT_DOUBLE_EQ(s._playbackSpeed, c.to);
+  }
+  s.PauseMatch();  // not a tutorial: only logged
+  EXPECT_EQ(log.Count("PauseMatch called, but this is not a tutorial match!"), 1);
+}
+
+TEST_F(MatchSceneTest, AStoredOutputWithoutALogIsReportedOnceAndTheWayHomeShows) {
+  auto m = std::make_shared<model::MatchMetadata>();
+  m->matchId = 3;
+  m->isReplay = true;
+  meta.Set(m);
+  output.Set(std::make_shared<pm::MatchOutput>());  // no match log
+  auto& s = Make();
+  EXPECT_TRUE(s.Starting().IsDone());
+  EXPECT_EQ(log.Count("No MatchOutput found"), 1);
+  EXPECT_EQ(log.Count("holds no data to build"), 1);
+  EXPECT_EQ(loadingHidden, 1);
+  EXPECT_EQ(waitingShown, 1);
+  EXPECT_TRUE(builds.builds.empty());
+}
+
+TEST_F(MatchSceneTest, ALiveMatchWithoutDataAsksAfterAPauseAndStopsWithTheScene) {
+  auto m = std::make_shared<model::MatchMetadata>();
+  m->matchId = 77;
+  m->startTime = (client.runtime.clock().UtcNow() - kUnixEpochTicks) / kTicksPerMillisecond;
+  meta.Set(m);
+  offset.Set(TimeSpan{});
+  client.server.SetScript([](const std::string&) {
+    return test::ScriptedBackend::Answer{200, "", "application/x-protobuf"};  // an output with nothing in it
+  });
+  auto& s = Make(false);
+  client.Run(5.2f);
+  int asked = client.server.Count("/matchv3/getDetails");
+  EXPECT_GE(asked, 4);
+  EXPECT_LE(asked, 7);          // about one a second, not one a frame
+  EXPECT_EQ(loadingHidden, 1);  // the waiting indicator and the way home are not hidden behind it
+  EXPECT_EQ(waitingShown, 1);
+  EXPECT_FALSE(s.Starting().IsDone());
+  object->Destroy();
+  client.Run(3);
+  EXPECT_LE(client.server.Count("/matchv3/getDetails"), asked + 1);  // at most the one in flight
+}
+
+TEST_F(MatchSceneTest, EveryActivePlayerHasAClassAndOneWithoutProficiencyIsUnspecified) {
+  auto player = [](int32_t id, const char* role, const char* cls) {
+    auto p = std::make_shared<model::Player>();
+    p->playerId = id;
+    if (role) p->currentRole = role;
+    p->proficiencies = std::make_shared<std::vector<model::Ptr<model::PlayerProficiency>>>();
+    if (cls) {
+      auto prof = std::make_shared<model::PlayerProficiency>();
+      prof->type = "CLASS";
+      prof->specifier = cls;
+      p->proficiencies->push_back(prof);
+    }
+    return p;
+  };
+  auto team = [](std::vector<model::Ptr<model::Player>> players) {
+    auto t = std::make_shared<model::Team>();
+    t->players = std::make_shared<std::vector<model::Ptr<model::Player>>>(std::move(players));
+    return t;
+  };
+  auto m = std::make_shared<model::MatchMetadata>();
+  m->teamBlue = team({player(1, "TOP", "TANK"), player(2, "JUNGLER", nullptr), player(3, nullptr, "MAGE")});
+  m->teamRed = team({player(4, "SUPPORT", "MAGE"), player(5, "SUPPORT", "TANK")});
+  meta.Set(m);
+  auto& s = Make(false);
+  auto map = s.GetMetaDataNeededByTimelines();
+  EXPECT_EQ(map, (PlayerChampionClassMap{{pm::ENTITY_ID_BLUE_TOP, proto::CHAMPION_CLASS_TANK},
+                                         {pm::ENTITY_ID_BLUE_JNG, proto::CHAMPION_CLASS_UNSPECIFIED},
+                                         {pm::ENTITY_ID_RED_SUP, proto::CHAMPION_CLASS_MAGE}}));
+  EXPECT_EQ(log.Count("Two players share the slot"), 1);
+}
+
+}  // namespace

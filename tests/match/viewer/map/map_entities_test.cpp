@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include "match/viewer/map/map_entities.h"
+#include "tests/engine/ui/scene_fixture.h"
+
+using namespace tolva;
+using namespace tolva::match;
+using proto::matchcalc::EntityId;
+using tolva::testing::SceneFixture;
+
+namespace {
+
+// Variables the replay would animate, a colour set, and the match records.
+const char* kAssets = R"(
+Alpha: {FloatGlobalVariable: {}}
+Hp: {FloatGlobalVariable: {}}
+MapAlpha: {FloatGlobalVariable: {}}
+HighAlpha: {FloatGlobalVariable: {}}
+Death: {FloatGlobalVariable: {}}
+Attack: {FloatGlobalVariable: {}}
+Border: {IntGlobalVariable: {}}
+Play: {PlayLogGlobalVariable: {}}
+Output: {MatchOutputGlobalVariable: {}}
+Meta: {MatchMetadataGlobalVariable: {}}
+Colours: {ContextualColorConfig: {Positive: "#00ff00", Neutral: "#ffff00", Negative: "#ff0000"}}
+)";
+
+// A Red jungler with a portrait for each rule under test, the dragon, and a tower.
+const char* kScene = R"(
+- name: Eye
+  camera: {size: 100}
+- name: Canvas
+  canvas: {}
+  anchor: fill
+  children:
+    - name: Map
+      size: [1000, 500]
+      worldView: {camera: "@Eye"}
+      children:
+        - name: Champ
+          PlayerEntityWI:
+            _entityId: RedJng
+            _alpha: $Alpha
+            _hp: $Hp
+            _mapWorldAlpha: $MapAlpha
+            _highlightWorldAlpha: $HighAlpha
+            _deathFXAnimPercent: $Death
+            _combatFXAnimPercent: $Attack
+            _matchOutput: $Output
+            _matchMetaData: $Meta
+            _currentPlay: $Play
+            _healthbarColours: $Colours
+            _championSprite: "@Canvas/Map/Champ/Portrait"
+            spriteConfigs:
+              - {sprite: "@Canvas/Map/Champ/Portrait", alphaConfig: {playAlpha: true, highlightAlpha: MapOnly}}
+              - {sprite: "@Canvas/Map/Champ/Ghost", alphaConfig: {particpatingAlpha: NotParticpatingOnly}}
+              - {sprite: "@Canvas/Map/Champ/Alive", alphaConfig: {aliveAlpha: AliveOnly}}
+              - {sprite: "@Canvas/Map/Champ/Dead", alphaConfig: {aliveAlpha: DeadOnly}}
+            deathAnim: "@Canvas/Map/Champ/Cross"
+            _highlightHealthBar: "@Canvas/Map/Champ/BigBar"
+            _mapHealthBar: "@Canvas/Map/Champ/Bar"
+            combatFXList:
+              - {fx: "@Canvas/Map/Champ/Fx/Sword", FXType: Sword}
+              - {fx: "@Canvas/Map/Champ/Fx/Bullet", FXType: Bullet}
+            combatFXParent: "@Canvas/Map/Champ/Fx"
+            combatFXFireParent: "@Canvas/Map/Champ/Fx/Fire"
+            combatFXProjectileParent: "@Canvas/Map/Champ/Fx/Projectile"
+            combatFXHitParent: "@Canvas/Map/Champ/Fx/Hit"
+          children:
+            - {name: Portrait, worldSprite: {}, SpriteFromAddressableWI: {}}
+            - {name: Ghost, worldSprite: {}}
+            - {name: Alive, worldSprite: {}}
+            - {name: Dead, worldSprite: {}}
+            - {name: BigBar, worldSprite: {}}
+            - {name: Bar, worldSprite: {}}
+            - name: Cross
+              MapEntityDeathWI: {_deathXASprite: "@Canvas/Map/Champ/Cross/Moving", _deathXFinalSprite: "@Canvas/Map/Champ/Cross/Rest", _alphaCurve: linear}
+              children:
+                - {name: Moving, worldSprite: {}}
+                - {name: Rest, worldSprite: {}}
+            - name: Fx
+              children:
+                - {name: Sword}
+                - {name: Bullet}
+                - {name: Fire}
+                - {name: Projectile}
+                - {name: Hit}
+        - name: Dragon
+          MonsterEntityWI: {_entityId: Dragon, _deathBorderSide: $Border, _deathBorderWI: "@Canvas/Map/Dragon/Ring", _deathBorderHighlightWI: "@Canvas/Map/Dragon/BigRing"}
+          children:
+            - {name: Ring, worldSprite: {}, SpriteFromAddressableWI: {}}
+            - {name: BigRing, worldSprite: {}, SpriteFromAddressableWI: {}}
+        - name: Tower
+          TowerEntityWI:
+            _entityId: TowerB11
+            _hp: $Hp
+            spriteConfigs:
+              - {sprite: "@Canvas/Map/Tower/Whole", alphaConfig: {damagedAlpha: UndamagedChampionOnly}}
+              - {sprite: "@Canvas/Map/Tower/Cracked", alphaConfig: {damagedAlpha: DamagedOnly}}
+          children:
+            - {name: Whole, worldSprite: {}}
+            - {name: Cracked, worldSprite: {}}
+)";
+
+}  // namespace
+
+class MapEntitiesTest : public SceneFixture {
+ protected:
+  void SetUp() override { Load(kScene, kAssets); }
+  template <class T>
+  T& Var(const char* name) {
+    return *rt->assets().Find<T>(name);
+  }
+  void SetFloat(const char* name, float v) { Var<FloatGlobalVariable>(name).Set(v); }
+  float AlphaOf(const char* path) { return Get<WorldSprite>(path).tint.a; }
+  PlayerEntityWI& champ() { return Get<PlayerEntityWI>("Canvas/Map/Champ"); }
+  bool Active(const char* path) { return Find(path)->ActiveSelf(); }
+
+  /// A successful play at B21 whose fight holds `participants`, or none without a fight.
+  static std::shared_ptr<proto::matchcalc::PlayLog> Play(std::vector<EntityId> participants, bool fight) {
+    auto play = std::make_shared<proto::matchcalc::PlayLog>();
+    play->set_location(proto::matchcalc::LOCATION_B21);
+    auto* success = play->mutable_success_data();
+    if (fight)
+      for (EntityId id : participants) success->mutable_combat()->add_participants()->set_id(id);
+    return play;
+  }
+};
+
+TEST_F(MapEntitiesTest, AlphaMultipliesTheRulesOfEachSprite) {
+  SetFloat("Alpha", 0.5f);
+  SetFloat("MapAlpha", 0.6f);
+  EXPECT_FLOAT_EQ(AlphaOf("Canvas/Map/Champ/Portrait"), 0.3f) << "play alpha times the map look";
+
+  struct Case {
+    float hp;
+    float alive, dead;
+  } cases[] = {{0, 0, 1}, {0.01f, 1, 0}, {1, 1, 0}};
+  for (auto& c : cases) {
+    SetFloat("Hp", c.hp);
+    EXPECT_EQ(AlphaOf("Canvas/Map/Champ/Alive"), c.alive) << "hp " << c.hp;
+    EXPECT_EQ(AlphaOf("Canvas/Map/Champ/Dead"), c.dead) << "hp " << c.hp;
+  }
+}
+
+TEST_F(MapEntitiesTest, ParticipationFollowsThePlayOnScreen) {
+  const char* ghost = "Canvas/Map/Champ/Ghost";
+  auto& play = Var<PlayLogGlobalVariable>("Play");
+  EXPECT_EQ(AlphaOf(ghost), 0) << "with no play every champion takes part";
+
+  play.Set(Play({proto::matchcalc::ENTITY_ID_BLUE_TOP}, true));
+  EXPECT_FLOAT_EQ(AlphaOf(ghost), 0.35f) << "not in the fight: dimmed";
+  play.Set(Play({proto::matchcalc::ENTITY_ID_RED_JNG}, true));
+  EXPECT_EQ(AlphaOf(ghost), 0) << "in the fight";
+
+  // Without a fight, the champion's place at the play's start decides; a missing entry is not a failure.
+  auto quiet = Play({}, false);
+  play.Set(quiet);
+  EXPECT_FLOAT_EQ(AlphaOf(ghost), 0.35f);
+  auto* state = quiet->mutable_success_data()->add_players_at_start();
+  state->set_entity_id(proto::matchcalc::ENTITY_ID_RED_JNG);
+  state->set_location(proto::matchcalc::LOCATION_B21);
+  play.Set(std::make_shared<proto::matchcalc::PlayLog>(*quiet));
+  EXPECT_EQ(AlphaOf(ghost), 0) << "on the play's spot";
+
+  auto cancelled = std::make_shared<proto::matchcalc::PlayLog>();
+  cancelled->mutable_canceled_data();
+  play.Set(cancelled);
+  EXPECT_FLOAT_EQ(AlphaOf(ghost), 0.35f) << "a cancelled play has no participants";
+}
+
+TEST_F(MapEntitiesTest, HealthBarsTakeColourAndLengthFromHealth) {
+  struct Case {
+    float hp;
+    Color colour;
+  } cases[] = {{0.66f, {0, 1, 0, 1}}, {0.65f, {1, 1, 0, 1}}, {0.3f, {1, 1, 0, 1}}, {0.29f, {1, 0, 0, 1}}};
+  for (auto& c : cases) {
+    SetFloat("Hp", c.hp);
+    EXPECT_EQ(Get<WorldSprite>("Canvas/Map/Champ/Bar").tint, c.colour) << "hp " << c.hp;
+  }
+  SetFloat("Hp", 0.5f);
+  EXPECT_FLOAT_EQ(Find("Canvas/Map/Champ/BigBar")->transform().scale.x, 11.875f);
+  EXPECT_FLOAT_EQ(Find("Canvas/Map/Champ/Bar")->transform().scale.x, 7.875f);
+}
+
+TEST_F(MapEntitiesTest, AttackStagesFollowTheEffectsProgress) {
+  struct Case {
+    float x;
+    bool fire, projectile, hit;
+  } cases[] = {{-1, false, false, false}, {0, true, true, false}, {0.99f, true, true, false}, {1, true, false, true}};
+  for (auto& c : cases) {
+    SetFloat("Attack", c.x);
+    EXPECT_EQ(Active("Canvas/Map/Champ/Fx/Fire"), c.fire) << c.x;
+    EXPECT_EQ(Active("Canvas/Map/Champ/Fx/Projectile"), c.projectile) << c.x;
+    EXPECT_EQ(Active("Canvas/Map/Champ/Fx/Hit"), c.hit) << c.x;
+  }
+  SetFloat("HighAlpha", 0.4f);
+  EXPECT_FALSE(Active("Canvas/Map/Champ/Fx")) << "effects show only in the highlight look";
+  SetFloat("HighAlpha", 0.5f);
+  EXPECT_TRUE(Active("Canvas/Map/Champ/Fx"));
+  // No metadata, so no player and no class: the default strike.
+  EXPECT_TRUE(Active("Canvas/Map/Champ/Fx/Sword"));
+  EXPECT_FALSE(Active("Canvas/Map/Champ/Fx/Bullet"));
+}
+
+TEST_F(MapEntitiesTest, ClassPickAndPlayerComeFromTheMatchRecords) {
+  auto meta = std::make_shared<model::MatchMetadata>();
+  meta->teamRed = std::make_shared<model::Team>();
+  auto player = std::make_shared<model::Player>();
+  player->name = "Vex";
+  player->currentRole = "JUNGLER";
+  auto prof = std::make_shared<model::PlayerProficiency>();
+  prof->type = "CLASS";
+  prof->specifier = "MARKSMAN";
+  player->proficiencies = std::make_shared<std::vector<model::Ptr<model::PlayerProficiency>>>(1, prof);
+  meta->teamRed->players = std::make_shared<std::vector<model::Ptr<model::Player>>>(1, player);
+  Var<MatchMetadataGlobalVariable>("Meta").Set(meta);
+  auto output = std::make_shared<proto::matchcalc::MatchOutput>();
+  auto* pick = output->add_picks_and_bans();
+  pick->set_entity(proto::matchcalc::ENTITY_ID_RED_JNG);
+  pick->set_picked_champion(static_cast<proto::ChampionId>(7));
+  Var<MatchOutputGlobalVariable>("Output").Set(output);
+
+  Find("Canvas/Map/Champ")->SetActive(false);
+  Find("Canvas/Map/Champ")->SetActive(true);
+  EXPECT_EQ(champ().GetPlayer(), player);
+  EXPECT_TRUE(Active("Canvas/Map/Champ/Fx/Bullet")) << "a marksman shoots";
+  EXPECT_FALSE(Active("Canvas/Map/Champ/Fx/Sword"));
+  EXPECT_EQ(champ().PickedChampion(), static_cast<proto::ChampionId>(7));
+
+  auto play = Play({}, false);
+  play->set_active_champion_id(static_cast<proto::ChampionId>(7));
+  Var<PlayLogGlobalVariable>("Play").Set(play);
+  EXPECT_TRUE(champ().IsActiveChampion());
+}
+
+TEST_F(MapEntitiesTest, DeathShowsTheRestingCrossAndSinksTheDrawingOrder) {
+  SetFloat("Hp", 0);
+  SetFloat("Death", 0.99f);
+  EXPECT_EQ(AlphaOf("Canvas/Map/Champ/Cross/Rest"), 0);
+  EXPECT_FLOAT_EQ(AlphaOf("Canvas/Map/Champ/Cross/Moving"), 0.99f);
+  EXPECT_EQ(champ().SortingOrder(), 20) << "alive Red jungler: 18 + 0 + 2";
+  SetFloat("Death", 1);
+  EXPECT_EQ(AlphaOf("Canvas/Map/Champ/Cross/Rest"), 1);
+  EXPECT_EQ(champ().SortingOrder(), 10) << "dead Red jungler: 8 + 0 + 2";
+  EXPECT_EQ(Get<WorldSprite>("Canvas/Map/Champ/Portrait").order, 10) << "every sprite of the champion";
+
+  champ()._entityId = proto::matchcalc::ENTITY_ID_BLUE_SUP;
+  SetFloat("Death", 0);
+  EXPECT_EQ(champ().SortingOrder(), 28) << "alive Blue support";
+}
+
+TEST_F(MapEntitiesTest, MonsterBorderAndTowerDamage) {
+  EXPECT_EQ(MonsterEntityWI::DeathBorderAddress(1), "Match/MatchWorld/Atlas[Img_MatchVis_Objective_BorderDeathPlayer]");
+  EXPECT_EQ(MonsterEntityWI::DeathBorderAddress(2),
+            "Match/MatchWorld/Atlas[Img_MatchVis_Objective_BorderDeathOpponent]");
+  EXPECT_EQ(MonsterEntityWI::DeathBorderAddress(3), "");
+  EXPECT_EQ(MonsterEntityWI::DeathBorderAddress(std::nullopt), "");
+
+  Var<FloatGlobalVariable>("Hp").Set(std::nullopt);
+  EXPECT_EQ(AlphaOf("Canvas/Map/Tower/Whole"), 1) << "no health counts as whole";
+  EXPECT_EQ(AlphaOf("Canvas/Map/Tower/Cracked"), 0);
+  SetFloat("Hp", 0.99f);
+  EXPECT_EQ(AlphaOf("Canvas/Map/Tower/Whole"), 0);
+  EXPECT_EQ(AlphaOf("Canvas/Map/Tower/Cracked"), 1);
+}

@@ -1,0 +1,145 @@
+// Writes the match scene's built-in resources with the bundled calculator: the captured replay (its output and
+// metadata), the tutorial match, and the game configuration that goes with them.
+//   tolva-match-resources CONTENT_DIR OUT_DIR
+#include <boost/json.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/services/files.h"
+#include "model/match.h"
+#include "model/record.h"
+#include "proto/match.h"
+#include "rules/catalogue.h"
+#include "server/match/calculator.h"
+#include "server/match/model.h"
+
+namespace fs = std::filesystem;
+namespace pm = tolva::proto::matchcalc;
+using namespace tolva;
+
+namespace {
+
+constexpr int64_t kCaptureMatchId = 900001;
+constexpr uint64_t kTutorialSeed = 424242;
+const char* kRoleTexts[] = {"TOP", "JUNGLER", "MID", "BOTTOM", "SUPPORT"};
+const char* kBlueNames[] = {"Ardent", "Brisk", "Cinder", "Dawnfall", "Ember"};
+const char* kRedNames[] = {"Fathom", "Gale", "Hollow", "Ivory", "Jolt"};
+
+std::string ClassText(proto::ChampionClass c) {
+  switch (c) {
+    case proto::CHAMPION_CLASS_ASSASSIN: return "ASSASSIN";
+    case proto::CHAMPION_CLASS_TANK: return "TANK";
+    case proto::CHAMPION_CLASS_MARKSMAN: return "MARKSMAN";
+    case proto::CHAMPION_CLASS_MAGE: return "MAGE";
+    case proto::CHAMPION_CLASS_SPECIALIST: return "SPECIALIST";
+    default: return "UNSPECIFIED";
+  }
+}
+
+/// Five players of one side, in the input and as the team record the scene shows.
+model::Ptr<model::Team> AddSide(pm::MatchInput& in, proto::Side side, const rules::IAlgorithmSettings& catalogue,
+                                uint64_t seed, int32_t teamId, const char* name, const char* tag,
+                                const char* const* names) {
+  server::match::Rng rng(seed);
+  auto team = std::make_shared<model::Team>();
+  team->teamId = teamId;
+  team->name = name;
+  team->tag = tag;
+  team->players = std::make_shared<std::vector<model::Ptr<model::Player>>>();
+  const auto& champions = catalogue.AllChampions();
+  for (int r = 0; r < 5; ++r) {
+    auto* p = in.add_players();
+    p->set_side(side);
+    p->set_role(server::match::RoleOf(r));
+    uint64_t id = static_cast<uint64_t>(teamId) * 10 + r + 1;
+    p->set_player_id(id);
+    p->set_condition(90);
+    for (int a = 1; a <= 10; ++a) {
+      auto* v = p->add_attributes();
+      v->set_attribute(static_cast<proto::Attribute>(a));
+      v->set_value(static_cast<int>(42 + 16 * rng.Unit()));
+    }
+    const auto& c = champions[rng.Below(champions.size())];
+    p->add_champion_proficiencies(c.id);
+    p->add_class_proficiencies(c.championClass);
+
+    auto player = std::make_shared<model::Player>();
+    player->playerId = static_cast<int32_t>(id);
+    player->name = names[r];
+    player->currentRole = kRoleTexts[r];
+    player->condition = 90;
+    player->proficiencies = std::make_shared<std::vector<model::Ptr<model::PlayerProficiency>>>();
+    auto add = [&](const char* type, std::string specifier) {
+      auto prof = std::make_shared<model::PlayerProficiency>();
+      prof->type = type;
+      prof->specifier = std::move(specifier);
+      player->proficiencies->push_back(prof);
+    };
+    add("ROLE", kRoleTexts[r]);
+    add("CLASS", ClassText(c.championClass));
+    add("CHAMPION", std::to_string(static_cast<int>(c.id)));
+    team->players->push_back(player);
+  }
+  return team;
+}
+
+void Write(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s CONTENT_DIR OUT_DIR\n", argv[0]);
+    return 2;
+  }
+  try {
+    fs::path content = argv[1], out = argv[2];
+    auto catalogue = rules::StringSettingsLoader::FromFolder(content / "rules", nullptr).Load();
+
+    // The captured replay: a whole league match between two bundled teams.
+    pm::MatchInput capture;
+    capture.set_match_id(kCaptureMatchId);
+    auto blue = AddSide(capture, proto::SIDE_BLUE, *catalogue, 11, 501, "Northwind Academy", "NWA", kBlueNames);
+    auto red = AddSide(capture, proto::SIDE_RED, *catalogue, 23, 502, "Ashgrove Rovers", "AGR", kRedNames);
+    pm::MatchOutput whole = server::match::CalculateMatch(*catalogue, capture, kCaptureMatchId);
+    Write(out / "MatchV3/TutorialMatches/match.pb", whole.SerializeAsString());
+
+    model::MatchMetadata meta;
+    meta.matchId = kCaptureMatchId;
+    meta.type = "SEASON_GROUP";
+    meta.state = "RANKED";
+    meta.startTime = 1767225600000;  // the capture's start; replays run on the local clock
+    meta.teamIdBlue = blue->teamId;
+    meta.teamIdRed = red->teamId;
+    meta.teamBlue = blue;
+    meta.teamRed = red;
+    meta.teamBlueOnline = true;
+    meta.teamIdWinner = whole.winner() == proto::SIDE_BLUE ? blue->teamId : red->teamId;
+    meta.currentPhase = model::MatchPhaseId::Ended;
+    Write(out / "MatchV3/CaptureData_MatchData.json", model::WriteRecord(meta));
+
+    // The tutorial match, seen from the jungle.
+    pm::MatchInput tutorial;
+    tutorial.set_match_id(0);
+    AddSide(tutorial, proto::SIDE_BLUE, *catalogue, 5, 1, "Tutorial", "TUT", kBlueNames);
+    AddSide(tutorial, proto::SIDE_RED, *catalogue, 7, 2, "Sparring Partners", "SPR", kRedNames);
+    pm::MatchOutput tutorialOutput = server::match::CalculateMatch(*catalogue, tutorial, kTutorialSeed);
+    Write(out / "MatchV3/TutorialMatches/Tutorial_Match_Jng.pb", tutorialOutput.SerializeAsString());
+
+    // The game configuration the replays read when none was loaded: the client part of the bundled server's.
+    auto doc = boost::json::parse(files::ReadText(content / "server/config.json"));
+    Write(out / "MatchV3/CaptureData_GameConfig.json", boost::json::serialize(doc.as_object().at("client")));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "match resources: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
