@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/scene/registry.h"
-#include "framework/sound.h"
 
 namespace tolva {
 
@@ -29,7 +28,6 @@ void MatchEndScreenWI::Describe(Fields& f) {
 }
 
 void MatchEndScreenWI::Setup() {
-  _soundPlayed.clear();  // each showing of the screen sounds its result once
   Subscribe(_matchOutput, &MatchEndScreenWI::MatchOutputChanged);
   Subscribe(_dissolveFactor, &MatchEndScreenWI::OnDissolve);
 }
@@ -49,10 +47,6 @@ void MatchEndScreenWI::MatchOutputChanged() {
     if (style) title->AddStyle(style.get());
     title->ApplyStyles();
     _currentStyle = style;
-  }
-  if (_soundPlayed != result) {
-    _soundPlayed = result;
-    if (SoundController* sound = SoundController::Instance()) sound->PlaySFX(victory ? "victory" : "defeat");
   }
 }
 

@@ -30,7 +30,8 @@ class UIDissolveEffect : public Component {
   void Apply();
 };
 
-/// The victory or defeat screen: title, art by match kind and result, the result's sound, and the way home.
+/// The victory or defeat screen: title, art by match kind and result, and the way home. The result's sound is the
+/// replay's: its timeline plays it as the screen comes up.
 class MatchEndScreenWI : public WidgetInterface {
  public:
   void Describe(Fields& f) override;
@@ -58,7 +59,6 @@ class MatchEndScreenWI : public WidgetInterface {
 
  private:
   Handle<Stylesheet> _currentStyle;
-  std::string _soundPlayed;
 };
 
 /// Shows exactly the objects of the winner (or of an undecided result).

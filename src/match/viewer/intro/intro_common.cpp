@@ -4,19 +4,6 @@
 
 namespace tolva::intro {
 
-proto::Role RoleOfEntity(pm::EntityId id) {
-  int n = static_cast<int>(id);
-  if (n < pm::ENTITY_ID_BLUE_TOP || n > pm::ENTITY_ID_RED_SUP) return proto::ROLE_UNSPECIFIED;
-  return static_cast<proto::Role>((n - pm::ENTITY_ID_BLUE_TOP) % 5 + 1);
-}
-
-pm::EntityId EntityOfSideAndRole(proto::Side side, proto::Role role) {
-  if (role < proto::ROLE_TOP || role > proto::ROLE_SUP) return pm::ENTITY_ID_UNSPECIFIED;
-  if (side == proto::SIDE_BLUE) return static_cast<pm::EntityId>(20 + role);
-  if (side == proto::SIDE_RED) return static_cast<pm::EntityId>(25 + role);
-  return pm::ENTITY_ID_UNSPECIFIED;
-}
-
 const pm::PickAndBanResult* FirstPickAndBan(const PickAndBans& list, pm::EntityId entity) {
   for (const auto& entry : list)
     if (entry.entity() == entity) return &entry;

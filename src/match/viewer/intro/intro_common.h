@@ -18,10 +18,6 @@ using PickAndBans = google::protobuf::RepeatedPtrField<pm::PickAndBanResult>;
 inline constexpr std::array<proto::Role, 5> kRoles = {proto::ROLE_TOP, proto::ROLE_JNG, proto::ROLE_MID,
                                                       proto::ROLE_BOT, proto::ROLE_SUP};
 
-/// The role of a player slot (21 to 30); Unspecified for every other entity.
-proto::Role RoleOfEntity(pm::EntityId id);
-/// The player slot of a side and role: 20 + role on Blue, 25 + role on Red; Unspecified otherwise.
-pm::EntityId EntityOfSideAndRole(proto::Side side, proto::Role role);
 /// The first pick-and-ban entry of the entity, or null.
 const pm::PickAndBanResult* FirstPickAndBan(const PickAndBans& list, pm::EntityId entity);
 /// A champion's number in decimal, as the picture addresses write it.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/scene/registry.h"
+#include "match/replay/core/entity_utils.h"
 #include "framework/log_utils.h"
 
 namespace tolva {
@@ -63,7 +64,7 @@ void ChampionCompositionWI::Set(const model::Ptr<const intro::pm::MatchOutput>& 
                   {proto::SIDE_RED, proto::ROLE_BOT, _redBotChamp, _redBotBorder},
                   {proto::SIDE_RED, proto::ROLE_SUP, _redSupChamp, _redSupBorder}};
   for (auto& s : slots) {
-    EntityId entity = intro::EntityOfSideAndRole(s.side, s.role);
+    EntityId entity = match::EntityUtils::GetEntityFromSideAndRole(s.side, s.role);
     const auto* entry = intro::FirstPickAndBan(matchOutput->picks_and_bans(), entity);
     if (!entry) {
       LogUtils::LogError("The picks and bans lack the " + proto::TextName(entity) + " entry");

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/scene/registry.h"
+#include "match/replay/core/entity_utils.h"
 #include "framework/log_utils.h"
 #include "framework/text_format.h"
 
@@ -128,7 +129,7 @@ void PicksBansPlayerWI::Clear() {
 void PicksBansPlayerWI::Set(const model::Ptr<model::Team>& team, EntityId entityId,
                             const intro::PickAndBans& pickAndBans) {
   const intro::pm::PickAndBanResult* own = intro::FirstPickAndBan(pickAndBans, entityId);
-  proto::Role role = intro::RoleOfEntity(entityId);
+  proto::Role role = match::EntityUtils::GetRoleFromEntityId(entityId);
   model::Ptr<model::Player> player;
   if (team)
     for (auto& p : team->ActivePlayers())
@@ -255,7 +256,7 @@ void PicksBansHeaderWI::OnMatchMetadataChanged() {
   if (!metadata) return;
   std::string type = metadata->type.value_or("");
   if (NamingScheme* from = _matchTypeOriginalNaming.get())
-    if (NamingScheme* to = _matchTypeTargetNaming.get()) type = to->Encode(from->Decode(type));
+    if (NamingScheme* to = _matchTypeTargetNaming.get()) type = match::NamingSchemeUtils::Convert(type, *from, *to);
   if (Localize* l = _matchType.get()) l->SetTerm("Object/MatchType/" + type);
   auto side = [](const model::Ptr<model::Team>& team, const Handle<EmblemFromBrandingWI>& emblem,
                  const Handle<Label>& tag, const Handle<Label>& power) {

@@ -141,18 +141,15 @@ void PlayListTimelineWI::Describe(Fields& f) {
   f("_currentPlayNr", _currentPlayNr)("_championWidgets", _championWidgets);
 }
 
-IPlayTimelineSlot* PlayListTimelineWI::Slot(size_t i) const {
-  return i < _championWidgets.size() ? dynamic_cast<IPlayTimelineSlot*>(_championWidgets[i].get()) : nullptr;
-}
-
-void PlayListTimelineWI::InitializePlayerWidget(intro::pm::EntityId entityId, IPlayTimelineSlot& playerWidget) {
-  playerWidget.SetSlotEntity(entityId);
-  playerWidget.SetSlotPlayData();
+void PlayListTimelineWI::InitializePlayerWidget(intro::pm::EntityId entityId,
+                                                PlaySelectionAspectsTimelinePlayerWI& playerWidget) {
+  playerWidget.Set(entityId);
+  playerWidget.SetPlayDataMatch();
 }
 
 void PlayListTimelineWI::Setup() {
-  for (int i = 0; i < 10; ++i)
-    if (IPlayTimelineSlot* slot = Slot(i))
+  for (size_t i = 0; i < 10 && i < _championWidgets.size(); ++i)
+    if (auto* slot = _championWidgets[i].get())
       InitializePlayerWidget(static_cast<intro::pm::EntityId>(intro::pm::ENTITY_ID_BLUE_TOP + i), *slot);
   auto metadata = _matchMetadata.Value();
   if (metadata && metadata->IsTutorialMatch()) {
@@ -171,9 +168,9 @@ void PlayListTimelineWI::OnPlayChanged() {
   if (!output || !output->has_match() || output->match().phases_size() == 0) return;
   if (!phase || *phase < 0 || *phase >= output->match().phases_size()) return;
   if (!play || *play < 0 || *play > output->match().phases(*phase).plays_size() - 1) return;
-  const PlayLog& running = output->match().phases(*phase).plays(*play);
-  for (size_t i = 0; i < _championWidgets.size(); ++i)
-    if (IPlayTimelineSlot* slot = Slot(i)) slot->OnSlotPlayLogChanged(running);
+  std::shared_ptr<const PlayLog> running = PlayAt(output, phase, play);
+  for (auto& slot : _championWidgets)
+    if (auto* s = slot.get()) s->OnPlayLogChanged(running);
 }
 
 // ---- the marker on the map -----------------------------------------------------------------------------------------
@@ -194,9 +191,8 @@ void PlayLocationOnMapWI::PlayChanged() {
   auto play = _currentPlay.Value();
   if (!play) return;
   if (play->location() != intro::pm::LOCATION_UNSPECIFIED)
-    if (auto* lookup = dynamic_cast<IMapLocationLookup*>(_mapLocationConfig.get()))
-      if (Object* at = lookup->GetWorldPosition(play->location()))
-        object().EditTransform().position = at->transform().position;
+    if (auto* locations = _mapLocationConfig.get())
+      if (auto at = locations->GetWorldPosition(play->location())) object().EditTransform().position = *at;
   if (WorldText* text = _playNameText.get())
     text->SetText(Loca::Current().Translate("Match/Play/" + proto::TextName(play->name()) + "/Name").value_or(""));
   if (WorldSprite* circle = _circleSprite.get()) {

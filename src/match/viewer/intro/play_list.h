@@ -11,6 +11,9 @@
 #include "engine/world/world_objects.h"
 #include "framework/basic_payloads.h"
 #include "match/viewer/intro/intro_common.h"
+#include "match/prep/selection/play_selection_widgets.h"
+#include "match/replay/map/map_locations.h"
+#include "match/viewer/map/map_values.h"
 #include "model/model_vars.h"
 #include "shell/debug/debug_overlay.h"
 
@@ -79,43 +82,21 @@ class PlayListWI : public WidgetInterface {
   void Setup() override;
 };
 
-/// A champion slot of the play timeline, as the play selection's timeline slots offer it.
-class IPlayTimelineSlot {
- public:
-  virtual ~IPlayTimelineSlot() = default;
-  /// Binds the slot to a player entity: its side, role and picked champion.
-  virtual void SetSlotEntity(intro::pm::EntityId entity) = 0;
-  /// The slot's power-play flag and initiative from the phase's first play or remaining play list.
-  virtual void SetSlotPlayData() = 0;
-  /// Order, initiative, scale and style for a running play.
-  virtual void OnSlotPlayLogChanged(const intro::pm::PlayLog& playLog) = 0;
-};
-
 /// Keeps the ten champion slots in step with the running play; hidden in the tutorial match.
 class PlayListTimelineWI : public WidgetInterface {
  public:
   void Describe(Fields& f) override;
-  void InitializePlayerWidget(intro::pm::EntityId entityId, IPlayTimelineSlot& playerWidget);
+  void InitializePlayerWidget(intro::pm::EntityId entityId, PlaySelectionAspectsTimelinePlayerWI& playerWidget);
   void OnPlayChanged();
 
   MatchOutputReference _matchOutput;
   MatchMetadataReference _matchMetadata;
   IntReference _currentPhaseNr, _currentPlayNr;
-  /// Ten slots, Blue Top first; each a component that is an `IPlayTimelineSlot`.
-  std::vector<Handle<Component>> _championWidgets;
+  /// Ten slots of the play selection's timeline, Blue Top first.
+  std::vector<Handle<PlaySelectionAspectsTimelinePlayerWI>> _championWidgets;
 
  protected:
   void Setup() override;
-
- private:
-  IPlayTimelineSlot* Slot(size_t i) const;
-};
-
-/// Where the scene's map marks each location: its world position object.
-class IMapLocationLookup {
- public:
-  virtual ~IMapLocationLookup() = default;
-  virtual Object* GetWorldPosition(intro::pm::Location location) const = 0;
 };
 
 /// The running play's marker on the map: a side-coloured circle and the play's name, animated by a fraction and
@@ -129,8 +110,7 @@ class PlayLocationOnMapWI : public WidgetInterface {
   PlayLogReference _currentPlay;
   FloatReference _playLocationOnMapAnimPercent, _mapWorldAlpha;
   Handle<WorldSprite> _circleSprite;
-  /// The map's location configuration; an asset that is an `IMapLocationLookup`.
-  Handle<Asset> _mapLocationConfig;
+  Handle<match::MapLocationConfig> _mapLocationConfig;
   Handle<WorldText> _playNameText;
   Curve _alphaCurve, _scaleCurve, _textAlphaCurve;
   Color _circleBlueColour{0.25f, 0.55f, 1, 1}, _circleRedColour{1, 0.3f, 0.3f, 1};

@@ -38,7 +38,8 @@ const char* kScene = R"(
 - name: Screens
   use: MainCanvas
   children:
-    - {name: Bans, use: PicksAndBans, output: $TestOutput, metadata: $TestMetadata, timeLeft: $TestTimeLeft, active: false}
+    - {name: Bans, use: PicksAndBans, output: $TestOutput, metadata: $TestMetadata, active: false}
+    - {name: Header, use: PicksAndBansHeader, anchor: top, height: 360, metadata: $TestMetadata, timeLeft: $TestTimeLeft, active: false}
     - {name: Summary, use: MatchIntroSummary, output: $TestOutput, metadata: $TestMetadata, teamplayFill: $TestFill, conditionFill: $TestFill, odds: $TestFill, active: false}
     - name: Strip
       anchor: bottom
@@ -130,14 +131,24 @@ class IntroTemplatesTest : public ::testing::Test {
 
 TEST_F(IntroTemplatesTest, PicksAndBansFillTheCardsHeaderAndCountdown) {
   FillMatch(proto::SIDE_BLUE);
+  // The replay has shown every pick: the cards' parts are faded in.
+  for (const char* slot : {"BlueTop", "BlueJng", "BlueMid", "BlueBot", "BlueSup", "RedTop", "RedJng", "RedMid", "RedBot",
+                           "RedSup"})
+    for (const char* track : {"PickChampion", "PickPlayer", "PlayerPower", "PickPreferences", "BanChampion",
+                              "BanListChampion", "PickProficiencyFrame"})
+      Asset<FloatGlobalVariable>((std::string(slot) + track).c_str()).Set(1.f);
+  Asset<FloatGlobalVariable>("PicksTitleAlpha").Set(1.f);
   Find("Screens/SafeArea/Bans").SetActive(true);
+  Find("Screens/SafeArea/Header").SetActive(true);
   Asset<FloatGlobalVariable>("TestTimeLeft").Set(75.f);
   Frames(2);
-  EXPECT_EQ(TextAt("Screens/SafeArea/Bans/Header/Blue/Tag"), "NFX");
-  EXPECT_EQ(TextAt("Screens/SafeArea/Bans/Header/Red/Tag"), "IRB");
+  EXPECT_EQ(TextAt("Screens/SafeArea/Header/Blue/Tag"), "NFX");
+  EXPECT_EQ(TextAt("Screens/SafeArea/Header/Red/Tag"), "IRB");
+  EXPECT_EQ(Find("Screens/SafeArea/Bans/Rows/Top/Blue/Pick/Picture").Get<CanvasGroup>()->alpha, 1)
+      << "the slot's pick track reaches its picture";
   EXPECT_EQ(TextAt("Screens/SafeArea/Bans/Rows/Mid/Red/Name"), "Player MID");
-  EXPECT_EQ(Find("Screens/SafeArea/Bans/Header/Middle/Type").Get<Localize>()->GetTerm(), "Object/MatchType/Scrim");
-  EXPECT_EQ(TextAt("Screens/SafeArea/Bans/Header/Middle/Countdown"),
+  EXPECT_EQ(Find("Screens/SafeArea/Header/Middle/Type").Get<Localize>()->GetTerm(), "Object/MatchType/Scrim");
+  EXPECT_EQ(TextAt("Screens/SafeArea/Header/Middle/Countdown"),
             "Match starts in <mspace=0.5em>1</mspace>:<mspace=0.5em>15</mspace>");
   EXPECT_EQ(Find("Screens/SafeArea/Bans/Bans/List/RedSup").Get<ImageFromAddressableWI>()->LastUsedAddress(),
             "Champions/Small/Atlas[Img_Champ_20]");
@@ -146,6 +157,8 @@ TEST_F(IntroTemplatesTest, PicksAndBansFillTheCardsHeaderAndCountdown) {
 
 TEST_F(IntroTemplatesTest, TheSummaryShowsBothTeamsFigures) {
   FillMatch(proto::SIDE_BLUE);
+  Asset<FloatGlobalVariable>("SummaryTitleAlpha").Set(1.f);
+  Find("Screens/SafeArea/Header").SetActive(true);
   Find("Screens/SafeArea/Summary").SetActive(true);
   Asset<FloatGlobalVariable>("TestFill").Set(1.f);
   Frames(2);

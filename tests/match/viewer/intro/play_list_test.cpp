@@ -18,6 +18,8 @@ std::shared_ptr<pm::MatchOutput> PhasedOutput() {
     play->set_name(proto::PLAY_NAME_INVADE);
     play->set_duration(2);
     play->set_is_power_play(i == 0);
+    play->set_play_nr(i);
+    play->set_playmaker(i == 1 ? pm::ENTITY_ID_BLUE_TOP : i == 2 ? pm::ENTITY_ID_BLUE_SUP : pm::ENTITY_ID_RED_MID);
     if (i == 1) play->mutable_canceled_data();
   }
   o->mutable_match()->add_phases()->add_plays();
@@ -154,29 +156,21 @@ TEST_F(PlayListTest, TheCancelStampFadesInAndShrinksOnlyForAPlayThatLasted) {
   EXPECT_EQ(e->_canceledImageCanvasGroup->alpha, 0) << "a cancelled play of no duration never shows the stamp";
 }
 
-/// Records what the timeline hands its slots.
-class RecordingSlot : public Component, public IPlayTimelineSlot {
- public:
-  void SetSlotEntity(pm::EntityId e) override { entity = e; }
-  void SetSlotPlayData() override { ++playData; }
-  void OnSlotPlayLogChanged(const pm::PlayLog& p) override { last = &p; }
-  pm::EntityId entity = pm::ENTITY_ID_UNSPECIFIED;
-  int playData = 0;
-  const pm::PlayLog* last = nullptr;
-};
-
 TEST_F(PlayListTest, TheTimelineFollowsPlaysAndHidesInTheTutorialWithoutSubscribing) {
   auto metadata = std::make_shared<model::MatchMetadata>();
   auto& metaVar = rt->assets().Create<MatchMetadataGlobalVariable>("Metadata");
   metaVar.Set(metadata);
-  auto make = [&](const char* name) -> std::pair<PlayListTimelineWI*, std::vector<RecordingSlot*>> {
+  using Slot = PlaySelectionAspectsTimelinePlayerWI;
+  auto make = [&](const char* name) -> std::pair<PlayListTimelineWI*, std::vector<Slot*>> {
     Object& o = Child(name);
     o.SetActive(false);
     auto& t = o.Add<PlayListTimelineWI>();
-    std::vector<RecordingSlot*> slots;
+    std::vector<Slot*> slots;
     for (int i = 0; i < 10; ++i) {
-      slots.push_back(&Child("S" + std::to_string(i), &o).Add<RecordingSlot>());
-      t._championWidgets.push_back(Handle<Component>(slots.back()));
+      slots.push_back(&Child("S" + std::to_string(i), &o).Add<Slot>());
+      slots.back()->_matchOutput.UseGlobal(outputVar);
+      slots.back()->_currentPhaseNr.UseGlobal(phaseNr);
+      t._championWidgets.push_back(Handle<Slot>(slots.back()));
     }
     t._matchOutput.UseGlobal(outputVar);
     t._matchMetadata.UseGlobal(&metaVar);
@@ -187,22 +181,23 @@ TEST_F(PlayListTest, TheTimelineFollowsPlaysAndHidesInTheTutorialWithoutSubscrib
   phaseNr->Set(0);
   auto [live, slots] = make("Live");
   live->object().SetActive(true);
-  EXPECT_EQ(slots[0]->entity, pm::ENTITY_ID_BLUE_TOP);
-  EXPECT_EQ(slots[9]->entity, pm::ENTITY_ID_RED_SUP);
-  EXPECT_EQ(slots[9]->playData, 1);
-  playNr->Set(2);
-  EXPECT_EQ(slots[4]->last, &outputVar->Value()->match().phases(0).plays(2));
-  slots[4]->last = nullptr;
-  playNr->Set(3);  // beyond the phase's plays
-  EXPECT_EQ(slots[4]->last, nullptr);
+  auto scale = [](Slot* s) { return s->object().transform().scale.x; };
+  EXPECT_EQ(slots[0]->entityId, pm::ENTITY_ID_BLUE_TOP);
+  EXPECT_EQ(slots[9]->entityId, pm::ENTITY_ID_RED_SUP);
+  playNr->Set(2);  // Blue Sup makes the third play
+  EXPECT_FLOAT_EQ(scale(slots[4]), 1.3f);
+  EXPECT_FLOAT_EQ(scale(slots[0]), 1);
+  playNr->Set(3);  // beyond the phase's plays: the slots stay as they were
+  EXPECT_FLOAT_EQ(scale(slots[4]), 1.3f);
 
   metadata->matchId = -1;  // the tutorial match
   auto [tutorial, tutorialSlots] = make("Tutorial");
   tutorial->object().SetActive(true);
   EXPECT_FALSE(tutorial->object().ActiveSelf());
-  EXPECT_EQ(tutorialSlots[0]->entity, pm::ENTITY_ID_BLUE_TOP) << "the slots are set before hiding";
-  playNr->Set(1);
-  EXPECT_EQ(tutorialSlots[0]->last, nullptr) << "a hidden timeline holds no subscription";
+  EXPECT_EQ(tutorialSlots[0]->entityId, pm::ENTITY_ID_BLUE_TOP) << "the slots are set before hiding";
+  playNr->Set(1);  // Blue Top makes the second play
+  EXPECT_FLOAT_EQ(scale(tutorialSlots[0]), 1) << "a hidden timeline holds no subscription";
+  EXPECT_FLOAT_EQ(scale(slots[0]), 1.3f);
 }
 
 TEST_F(PlayListTest, TheMarkerTakesTheSideColourAndStaysInvisibleWithTheMapFadedOut) {
