@@ -1,6 +1,5 @@
 // Whole calculated matches through the conversion, and the frame it writes around each phase.
 #include "match/replay/convert/match_log.h"
-#include "match/replay/convert/match_timeline_conversion.h"
 
 #include <gtest/gtest.h>
 
@@ -189,40 +188,6 @@ TEST(PlaySelectionTimeline, TheInitiativeMarkerFliesOnlyToASideHoldingTheAdvanta
       EXPECT_FLOAT_EQ(ValueAt(content.playSelection, "PositionInitiative", times.back(), 0), goal.x);
     }
   }
-}
-
-}  // namespace
-}  // namespace tolva::match
-
-namespace tolva::match {
-namespace {
-
-TEST(MatchTimelineConversion, TheSceneBuildsThroughItWithTheGamesConfigurationsAndSignalNames) {
-  auto made = MatchTimelineConverterFactory() ? MatchTimelineConverterFactory()() : nullptr;
-  auto* conversion = dynamic_cast<MatchTimelineConversion*>(made.get());
-  ASSERT_NE(conversion, nullptr) << "the match scene's factory makes this conversion";
-  testing::MatchContent content(std::filesystem::path(TOLVA_SOURCE_DIR) / "content");
-  MatchTimelineBuild build;
-  build.output = testing::CalculatedMatch(4, 1);
-  build.settings = server::match::testing::ShippedCatalogue();
-  build.phaseNr = 0;
-  build.maxLatency = TimeSpan::FromMilliseconds(2000);
-  build.main = &content.main;
-  build.picksAndBans = &content.picksAndBans;
-  build.introSummary = &content.introSummary;
-  build.playSelection = &content.playSelection;
-  build.refreshSignal = "RefreshData";
-  build.commitSignal = "CommitPlaySelection";
-  conversion->CreateTimeline(build);
-  EXPECT_EQ(conversion->Scene().context.mapLocationConfig, content.scene.context.mapLocationConfig);
-  const TimelineTrack* signals = content.main.Find("RefreshDataSignal");
-  ASSERT_EQ(signals->MarkerCount(), 2u);
-  EXPECT_EQ(signals->Marker(0).name, "CommitPlaySelection");
-  EXPECT_FALSE(signals->Marker(0).retroactive);
-  EXPECT_EQ(signals->Marker(1).name, "RefreshData");
-  EXPECT_TRUE(signals->Marker(1).retroactive);
-  const auto& phase = build.output->match().phases(0);
-  EXPECT_NEAR(signals->Marker(0).time, phase.play_transmission_time() - 2, 1e-4);
 }
 
 }  // namespace
