@@ -268,9 +268,11 @@ class GameRun {
   InternalGameEventListenerOf<std::shared_ptr<AlertModalData>> alertListener_;
 };
 
-/// The requests of a clean boot from consent to home: the configuration, the server time, the guest login and the
-/// fourteen hosted files of the content cache.
-constexpr int kBootRequests = 17;
+/// The requests of a clean boot from consent to home: the configuration, the server time, the guest login, the
+/// current match that the login's game state names, and the fourteen hosted files of the content cache.
+constexpr int kBootRequests = 18;
+/// The current match's metadata, fetched once the login has named it: an ordinary request of a signed-in game.
+constexpr int kCurrentMatchRequest = 4;
 
 TEST(FaultRun, ACleanBootSendsItsRequestsReachesHomeAndAComebackKeepsTheTeam) {
   DataDir dir;
@@ -336,6 +338,17 @@ constexpr const char* kHome = "";
 /// or the login, which may not renew the session, asks for a restart. The guest login answers with a state only, and
 /// an unreadable state is success without a state: the boot then has no team and ends with its restart choice.
 const char* ExpectedAlert(Fault fault, int n) {
+  if (n == kCurrentMatchRequest) {
+    switch (fault) {
+      case Fault::Refused:
+      case Fault::CutShort:
+      case Fault::Status401: return kHome;  // sent again, after a new sign-in for the 401
+      case Fault::Garbage:
+      case Fault::Status500: return kRestartAlert;
+      case Fault::Status418: return kOutdatedAlert;
+      case Fault::Status503: return kBackendDownAlert;
+    }
+  }
   if (n > 3) return kHome;
   switch (fault) {
     case Fault::Refused:
@@ -366,8 +379,10 @@ TEST_P(FaultRunTest, EndsAtHomeOrAtTheFittingAlertWithoutSpinningAndKeepsTheAcco
     else
       EXPECT_EQ(run.OpenAlertTitle(), expected);
     EXPECT_EQ(run.runtime().BusyReason(), "") << "nothing polls while the player reads";
-    // A refused or cut request is sent again, once; nothing else is resent on its own.
-    EXPECT_LE(run.sent, kBootRequests + 1);
+    // A refused or cut request is sent again, once; nothing else is resent on its own. A 401 on the current match
+    // signs in again, and that sign-in's game state names the match once more.
+    bool relogin = n == kCurrentMatchRequest && fault == Fault::Status401;
+    EXPECT_LE(run.sent, kBootRequests + (relogin ? 3 : 1));
     int settled = run.sent;
     run.Advance(20);
     EXPECT_EQ(run.sent, settled) << "no request goes out while the game waits for the player";
