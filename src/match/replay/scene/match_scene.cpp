@@ -98,14 +98,14 @@ void MatchLogConversion::CreateTimeline(const MatchTimelineBuild& b) {
   converter_.CreateTimeline(
       b.output, b.scene, b.phaseNr, b.localClock,
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::nanoseconds(b.maxLatency.ticks * 100)),
-      b.settings.get());
+      b.settings);
 }
 
 void MatchLogConversion::UpdateTimeline(const MatchTimelineBuild& b) {
   converter_.UpdateTimeline(
       b.output, b.phaseNr, b.localClock,
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::nanoseconds(b.maxLatency.ticks * 100)),
-      b.settings.get());
+      b.settings);
 }
 
 MatchV3::MatchV3() {

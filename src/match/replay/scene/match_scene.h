@@ -69,8 +69,7 @@ class MatchLogConversion : public IMatchTimelineConverter {
   match::MatchLogToTimelineConverter& Converter() { return converter_; }
 
  private:
-  match::CataloguePlaySelectionRules rules_;
-  match::MatchLogToTimelineConverter converter_{&rules_};
+  match::MatchLogToTimelineConverter converter_;
 };
 
 /// Makes the conversion the controller uses; unset: `MatchLogConversion`. Tests install their own.
