@@ -172,11 +172,6 @@ def main():
                     assert variables.get(v, kind) == kind, v
                     variables[v] = kind
         out.append("")
-    out.append("# The signals of the main timeline's \"RefreshDataSignal\" track: the commit of the play choice, and the")
-    out.append("# refresh that fetches the next phase (it also fires when play starts after it).")
-    out.append("MatchCommitPlaySelection: {SignalAsset: {}}")
-    out.append("MatchRefreshData: {SignalAsset: {retroactive: true}}")
-    out.append("")
     out.append("# Driven by the value tracks of the same name; the sections and transitions are the scene's.")
     for v, kind in variables.items():
         out.append(f"{v}: {{{VARIABLE_CLASS[kind]}: {{}}}}")
