@@ -39,7 +39,7 @@ const char* kScene = R"(
   use: MainCanvas
   children:
     - {name: Bans, use: PicksAndBans, output: $TestOutput, metadata: $TestMetadata, active: false}
-    - {name: Header, use: PicksAndBansHeader, anchor: top, height: 360, metadata: $TestMetadata, timeLeft: $TestTimeLeft, active: false}
+    - {name: Header, use: PicksAndBansHeader, anchor: top, height: 360, metadata: $TestMetadata, active: false}
     - {name: Summary, use: MatchIntroSummary, output: $TestOutput, metadata: $TestMetadata, teamplayFill: $TestFill, conditionFill: $TestFill, odds: $TestFill, active: false}
     - name: Strip
       anchor: bottom
@@ -132,15 +132,15 @@ class IntroTemplatesTest : public ::testing::Test {
 TEST_F(IntroTemplatesTest, PicksAndBansFillTheCardsHeaderAndCountdown) {
   FillMatch(proto::SIDE_BLUE);
   // The replay has shown every pick: the cards' parts are faded in.
-  for (const char* slot : {"BlueTop", "BlueJng", "BlueMid", "BlueBot", "BlueSup", "RedTop", "RedJng", "RedMid", "RedBot",
-                           "RedSup"})
+  for (const char* slot :
+       {"BlueTop", "BlueJng", "BlueMid", "BlueBot", "BlueSup", "RedTop", "RedJng", "RedMid", "RedBot", "RedSup"})
     for (const char* track : {"PickChampion", "PickPlayer", "PlayerPower", "PickPreferences", "BanChampion",
                               "BanListChampion", "PickProficiencyFrame"})
       Asset<FloatGlobalVariable>((std::string(slot) + track).c_str()).Set(1.f);
   Asset<FloatGlobalVariable>("PicksTitleAlpha").Set(1.f);
   Find("Screens/SafeArea/Bans").SetActive(true);
   Find("Screens/SafeArea/Header").SetActive(true);
-  Asset<FloatGlobalVariable>("TestTimeLeft").Set(75.f);
+  Asset<FloatGlobalVariable>("TimeUntilMatchStart").Set(75.f);
   Frames(2);
   EXPECT_EQ(TextAt("Screens/SafeArea/Header/Blue/Tag"), "NFX");
   EXPECT_EQ(TextAt("Screens/SafeArea/Header/Red/Tag"), "IRB");
