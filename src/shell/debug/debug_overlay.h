@@ -15,6 +15,8 @@
 #include "shell/debug/debug_requests.h"
 
 TOLVA_RECORD_PAYLOAD(MatchOutput, ::tolva::proto::matchcalc::MatchOutput)
+// A play of an output; its holder shares the output's ownership, so it outlives the output's replacement.
+TOLVA_RECORD_PAYLOAD(PlayLog, ::tolva::proto::matchcalc::PlayLog)
 
 namespace tolva {
 

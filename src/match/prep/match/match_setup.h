@@ -1,6 +1,6 @@
 #pragma once
-// What the plain match set-up screen and the match scene show around joining: the short notices of the match
-// scene.
+// What the plain match set-up screen and the match scene show around joining: whether a match is there, and the
+// short notices of the match scene.
 #include "engine/ui/label.h"
 #include "framework/basic_payloads.h"
 #include "framework/transitions.h"

@@ -13,7 +13,6 @@
 #include "match/prep/selection/play_selection_widgets.h"
 #include "match/replay/map/map_locations.h"
 #include "match/viewer/intro/intro_common.h"
-#include "match/viewer/map/map_values.h"
 #include "model/model_vars.h"
 #include "shell/debug/debug_overlay.h"
 

@@ -14,8 +14,8 @@
 #include "engine/world/mesh_graphic.h"
 #include "framework/basic_payloads.h"
 #include "framework/loca.h"
-#include "match/viewer/map/map_values.h"
 #include "model/model_vars.h"
+#include "shell/debug/debug_overlay.h"
 #include "widgets/images/image_widgets.h"
 
 namespace tolva::match {

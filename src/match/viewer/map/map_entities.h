@@ -8,9 +8,9 @@
 #include "engine/anim/curve.h"
 #include "engine/world/world_objects.h"
 #include "framework/basic_payloads.h"
-#include "match/viewer/map/map_values.h"
 #include "model/model_vars.h"
 #include "shell/context/context.h"
+#include "shell/debug/debug_overlay.h"
 #include "widgets/images/image_widgets.h"
 
 namespace tolva::match {
