@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/scene/registry.h"
-#include "match/replay/core/entity_utils.h"
 #include "framework/log_utils.h"
+#include "match/replay/core/entity_utils.h"
 
 namespace tolva {
 

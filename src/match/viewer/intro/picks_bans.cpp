@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/scene/registry.h"
-#include "match/replay/core/entity_utils.h"
 #include "framework/log_utils.h"
 #include "framework/text_format.h"
+#include "match/replay/core/entity_utils.h"
 
 namespace tolva {
 

@@ -10,9 +10,9 @@
 #include "engine/ui/image.h"
 #include "engine/world/world_objects.h"
 #include "framework/basic_payloads.h"
-#include "match/viewer/intro/intro_common.h"
 #include "match/prep/selection/play_selection_widgets.h"
 #include "match/replay/map/map_locations.h"
+#include "match/viewer/intro/intro_common.h"
 #include "model/model_vars.h"
 #include "shell/debug/debug_overlay.h"
 

@@ -39,7 +39,7 @@ const char* kScene = R"(
   use: MainCanvas
   children:
     - {name: Bans, use: PicksAndBans, output: $TestOutput, metadata: $TestMetadata, active: false}
-    - {name: Header, use: PicksAndBansHeader, anchor: top, height: 360, metadata: $TestMetadata, timeLeft: $TestTimeLeft, active: false}
+    - {name: Header, use: PicksAndBansHeader, anchor: top, height: 360, metadata: $TestMetadata, active: false}
     - {name: Summary, use: MatchIntroSummary, output: $TestOutput, metadata: $TestMetadata, teamplayFill: $TestFill, conditionFill: $TestFill, odds: $TestFill, active: false}
     - name: Strip
       anchor: bottom
@@ -66,7 +66,6 @@ class IntroTemplatesTest : public ::testing::Test {
     std::ofstream(dir / "assets/zz_intro_test.yaml") << kAssets;
     std::ofstream(dir / "scenes/Intro.yaml") << kScene;
     rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
-    Loca::BuiltIn().LoadCsvFile(content / "loca/match_intro.csv");  // what Localize reads in the game
     lib = std::make_unique<ContentLibrary>(dir.string());
     lib->LoadAll();
     lib->Populate(rt->AddScene("Intro"), "Intro");
@@ -76,7 +75,6 @@ class IntroTemplatesTest : public ::testing::Test {
   void TearDown() override {
     lib.reset();
     rt.reset();
-    Loca::BuiltIn().Clear();
     unsetenv("SDL_AUDIODRIVER");
     fs::remove_all(dir);
   }
@@ -132,15 +130,15 @@ class IntroTemplatesTest : public ::testing::Test {
 TEST_F(IntroTemplatesTest, PicksAndBansFillTheCardsHeaderAndCountdown) {
   FillMatch(proto::SIDE_BLUE);
   // The replay has shown every pick: the cards' parts are faded in.
-  for (const char* slot : {"BlueTop", "BlueJng", "BlueMid", "BlueBot", "BlueSup", "RedTop", "RedJng", "RedMid", "RedBot",
-                           "RedSup"})
+  for (const char* slot :
+       {"BlueTop", "BlueJng", "BlueMid", "BlueBot", "BlueSup", "RedTop", "RedJng", "RedMid", "RedBot", "RedSup"})
     for (const char* track : {"PickChampion", "PickPlayer", "PlayerPower", "PickPreferences", "BanChampion",
                               "BanListChampion", "PickProficiencyFrame"})
       Asset<FloatGlobalVariable>((std::string(slot) + track).c_str()).Set(1.f);
   Asset<FloatGlobalVariable>("PicksTitleAlpha").Set(1.f);
   Find("Screens/SafeArea/Bans").SetActive(true);
   Find("Screens/SafeArea/Header").SetActive(true);
-  Asset<FloatGlobalVariable>("TestTimeLeft").Set(75.f);
+  Asset<FloatGlobalVariable>("TimeUntilMatchStart").Set(75.f);
   Frames(2);
   EXPECT_EQ(TextAt("Screens/SafeArea/Header/Blue/Tag"), "NFX");
   EXPECT_EQ(TextAt("Screens/SafeArea/Header/Red/Tag"), "IRB");
@@ -148,8 +146,8 @@ TEST_F(IntroTemplatesTest, PicksAndBansFillTheCardsHeaderAndCountdown) {
       << "the slot's pick track reaches its picture";
   EXPECT_EQ(TextAt("Screens/SafeArea/Bans/Rows/Mid/Red/Name"), "Player MID");
   EXPECT_EQ(Find("Screens/SafeArea/Header/Middle/Type").Get<Localize>()->GetTerm(), "Object/MatchType/Scrim");
-  EXPECT_EQ(TextAt("Screens/SafeArea/Header/Middle/Countdown"),
-            "Match starts in <mspace=0.5em>1</mspace>:<mspace=0.5em>15</mspace>");
+  EXPECT_EQ(Find("Screens/SafeArea/Header/Middle/Countdown").Get<LocalizationParams>()->GetParameterValue("TIME"),
+            "<mspace=0.5em>1</mspace>:<mspace=0.5em>15</mspace>");
   EXPECT_EQ(Find("Screens/SafeArea/Bans/Bans/List/RedSup").Get<ImageFromAddressableWI>()->LastUsedAddress(),
             "Champions/Small/Atlas[Img_Champ_20]");
   Shot("picks_and_bans");
@@ -173,7 +171,7 @@ TEST_F(IntroTemplatesTest, TheEndScreenSaysWhoWonAndItsButtonLeadsHome) {
   FillMatch(proto::SIDE_RED);
   Find("Screens/SafeArea/End").SetActive(true);
   Frames(2);
-  EXPECT_EQ(TextAt("Screens/SafeArea/End/Screen/Banner/Title"), "Defeat");
+  EXPECT_EQ(Find("Screens/SafeArea/End/Screen/Banner/Title").Get<Localize>()->GetTerm(), "Match/MatchState/Defeat");
   EXPECT_TRUE(Find("Screens/SafeArea/End/Screen/Banner/Lost").ActiveSelf());
   EXPECT_FALSE(Find("Screens/SafeArea/End/Screen/Banner/Won").ActiveSelf());
   Find("Screens/SafeArea/End/Screen").Get<MatchEndScreenWI>()->GoHome();
