@@ -6,6 +6,7 @@
 #include "engine/scene/registry.h"
 #include "engine/ui/ui_system.h"
 #include "engine/world/world_view.h"
+#include "match/replay/core/entity_utils.h"
 
 namespace tolva::match {
 
@@ -21,11 +22,7 @@ void SetAlpha(const Handle<CanvasGroup>& group, float alpha) {
 }
 
 /// The role name of a player entity ("Top" .. "Sup"), "Unspecified" for anything else.
-std::string RoleName(EntityId id) {
-  int n = static_cast<int>(id);
-  int role = n >= 21 && n <= 25 ? n - 20 : n >= 26 && n <= 30 ? n - 25 : 0;
-  return proto::TextName(static_cast<proto::Role>(role));
-}
+std::string RoleName(EntityId id) { return proto::TextName(EntityUtils::GetRoleFromEntityId(id)); }
 
 const model::Team* TeamOf(const model::MatchMetadata* match, bool blue) {
   if (!match) return nullptr;
@@ -379,8 +376,8 @@ void HighlightInterstitialPlayerWI::Describe(Fields& f) {
 }
 
 void HighlightInterstitialPlayerWI::SetPlayer(EntityId entityId) {
-  int n = static_cast<int>(entityId);
-  if (n < 21 || n > 30) return object().SetActive(false);
+  if (EntityUtils::GetEntityTypeFromEntityId(entityId) != proto::matchcalc::ENTITY_TYPE_PLAYER)
+    return object().SetActive(false);
   object().SetActive(true);
   std::optional<int> champion;
   if (auto output = _matchOutput.Value())
@@ -393,8 +390,9 @@ void HighlightInterstitialPlayerWI::SetPlayer(EntityId entityId) {
   if (_championImage)
     _championImage->Set(champion ? "Match/MatchWorld/Atlas[Map_Champ_" + std::to_string(*champion) + "]" : "");
   if (_borderImage)
-    _borderImage->Set(n <= 25 ? "Match/MatchWorld/Atlas[Img_MatchVis_Border_Player]"
-                              : "Match/MatchWorld/Atlas[Img_MatchVis_Border_Opponent]");
+    _borderImage->Set(EntityUtils::GetSideFromEntityId(entityId) == proto::SIDE_BLUE
+                          ? "Match/MatchWorld/Atlas[Img_MatchVis_Border_Player]"
+                          : "Match/MatchWorld/Atlas[Img_MatchVis_Border_Opponent]");
 }
 
 void HighlightInterstitialPlayerWI::HighlightInterstitialAnimChanged() {
