@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/registry.h"
+#include "engine/scene/scene.h"
 #include "engine/ui/ui_system.h"
 #include "engine/world/world_view.h"
 #include "match/replay/core/entity_utils.h"
@@ -36,7 +37,8 @@ const model::Team* TeamOf(const model::MatchMetadata* match, bool blue) {
 void MapUIParticleWI::Describe(Fields& f) {
   f("_mapCamera", _mapCamera)("_animPercent", _animPercent)("_animCurve", _animCurve);
   f("_reverseDirection", _reverseDirection)("_mapCameraOrthoSize", _mapCameraOrthoSize);
-  f("_defaultOrthoSize", _defaultOrthoSize)("_alpha", _alpha)("_alphaCanvasGroup", _alphaCanvasGroup);
+  f("_matchCameraConfig", _matchCameraConfig)("_defaultOrthoSize", _defaultOrthoSize)("_alpha", _alpha);
+  f("_alphaCanvasGroup", _alphaCanvasGroup);
 }
 
 void MapUIParticleWI::Setup() {
@@ -48,7 +50,14 @@ void MapUIParticleWI::Setup() {
       initialObjectToMoveSize = moving->transform().sizeDelta;
       initialSizeStored_ = true;
     }
-  defaultOrthoSize = _defaultOrthoSize.Value().value_or(_mapCamera ? _mapCamera->size : 0);
+  if (!_matchCameraConfig && !_matchCameraConfig.Destroyed())
+    if (Scene* scene = object().GetScene())
+      if (auto* found = scene->Root().GetInChildren<MatchCameraConfig>(true))
+        _matchCameraConfig = Handle<MatchCameraConfig>(found);
+  if (MatchCameraConfig* config = _matchCameraConfig.get())
+    defaultOrthoSize = config->GetDefaultOrthSize();
+  else
+    defaultOrthoSize = _defaultOrthoSize.Value().value_or(_mapCamera ? _mapCamera->size : 0);
   Subscribe(_mapCameraOrthoSize, &MapUIParticleWI::MapCamOrthoSizeChanged);
 }
 
