@@ -17,11 +17,12 @@ namespace {
 using namespace tolva;
 namespace pm = proto::matchcalc;
 
-const rules::IAlgorithmSettings& Catalogue() {
-  static auto catalogue =
+std::shared_ptr<const rules::IAlgorithmSettings> CataloguePtr() {
+  static std::shared_ptr<const rules::IAlgorithmSettings> catalogue =
       rules::StringSettingsLoader::FromFolder(server::DefaultContentDir() / "rules", nullptr).Load();
-  return *catalogue;
+  return catalogue;
 }
+const rules::IAlgorithmSettings& Catalogue() { return *CataloguePtr(); }
 
 /// The phase with the most combat events over its plays.
 int BusiestPhase(const pm::MatchOutput& out) {
@@ -50,10 +51,10 @@ void ConvertPhase(benchmark::State& state) {
     state.PauseTiming();
     auto content = std::make_unique<match::testing::MatchContent>(server::DefaultContentDir());
     match::MatchLogToTimelineConverter converter;
-    converter.CreateTimeline(out, content->scene, -1, true, std::chrono::milliseconds(0), &Catalogue());
+    converter.CreateTimeline(out, content->scene, -1, true, std::chrono::milliseconds(0), CataloguePtr());
     converter.ClearTimelineBeforeTime(cut);
     state.ResumeTiming();
-    converter.UpdateTimeline(out, phase, true, std::chrono::milliseconds(0), &Catalogue());
+    converter.UpdateTimeline(out, phase, true, std::chrono::milliseconds(0), CataloguePtr());
   }
   state.counters["plays"] = static_cast<double>(out->match().phases(phase).plays_size());
 }

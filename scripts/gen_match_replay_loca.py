@@ -178,8 +178,10 @@ def entities(rows):
         if m:
             text = ("our " if m.group(1) == "Blue" else "their ") + roles[m.group(2)]
         elif t:
-            lane = {"1": "top", "2": "mid", "3": "bot"}[t.group(2)]
-            text = ("our " if t.group(1) == "B" else "their ") + f"{lane} tower {t.group(3)}"
+            # The first digit is the tier from the river, the second the lane.
+            tier = {"1": "outer", "2": "inner", "3": "base"}[t.group(2)]
+            lane = {"1": "top", "2": "mid", "3": "bottom"}[t.group(3)]
+            text = ("our " if t.group(1) == "B" else "their ") + f"{tier} {lane} tower"
         else:
             text = names.get(e, words(e))
         rows.append((f"Match/Entity/{e}", text))
@@ -218,6 +220,12 @@ def main():
         part(rows)
     keys = [k for k, _ in rows]
     assert len(keys) == len(set(keys)), "duplicate terms"
+    # A term another table already holds stays there.
+    elsewhere = set()
+    for table in (ROOT / "content" / "loca").glob("*.csv"):
+        if table.name != "match_replay.csv":
+            elsewhere.update(row[0] for row in csv.reader(table.read_text().splitlines()) if row)
+    rows = [(k, v) for k, v in rows if k not in elsewhere]
     out = io.StringIO()
     w = csv.writer(out, lineterminator="\n")
     w.writerow(["key", "en"])

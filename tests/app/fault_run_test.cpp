@@ -268,9 +268,9 @@ class GameRun {
   InternalGameEventListenerOf<std::shared_ptr<AlertModalData>> alertListener_;
 };
 
-/// The requests of a clean boot from consent to home: the configuration, the server time, the guest login and the
-/// fourteen hosted files of the content cache.
-constexpr int kBootRequests = 17;
+/// The requests of a clean boot from consent to home: the configuration, the server time, the guest login, the
+/// current match and the fourteen hosted files of the content cache.
+constexpr int kBootRequests = 18;
 
 TEST(FaultRun, ACleanBootSendsItsRequestsReachesHomeAndAComebackKeepsTheTeam) {
   DataDir dir;
@@ -330,13 +330,23 @@ constexpr const char* kBackendDownAlert = "Servers unavailable";
 constexpr const char* kBootFailedAlert = "Modal/Error/BootFailed/Title";
 constexpr const char* kHome = "";
 
-/// The alert a run settles at when the `n`-th boot request (1 configuration, 2 time, 3 login, then the content
-/// cache's downloads) is spoiled, or home. A content file that fails keeps what the game had and never stops the
-/// boot. A 401 on the configuration renews nothing (no session yet) and repeats the request; a 401 on the time
-/// or the login, which may not renew the session, asks for a restart. The guest login answers with a state only, and
-/// an unreadable state is success without a state: the boot then has no team and ends with its restart choice.
+/// The alert a run settles at when the `n`-th boot request (1 configuration, 2 time, 3 login, 4 the current match,
+/// then the content cache's downloads) is spoiled, or home. A content file that fails keeps what the game had and
+/// never stops the boot. The current match is the first request of a signed-in game: a 401 renews the session. A 401 on
+/// the configuration renews nothing (no session yet) and repeats the request; a 401 on the time or the login, which may
+/// not renew the session, asks for a restart. The guest login answers with a state only, and an unreadable state is
+/// success without a state: the boot then has no team and ends with its restart choice.
 const char* ExpectedAlert(Fault fault, int n) {
-  if (n > 3) return kHome;
+  if (n > 4) return kHome;
+  if (n == 4) switch (fault) {
+      case Fault::Refused:
+      case Fault::CutShort:
+      case Fault::Status401: return kHome;
+      case Fault::Garbage:
+      case Fault::Status500: return kRestartAlert;
+      case Fault::Status418: return kOutdatedAlert;
+      case Fault::Status503: return kBackendDownAlert;
+    }
   switch (fault) {
     case Fault::Refused:
     case Fault::CutShort: return kHome;
@@ -366,8 +376,10 @@ TEST_P(FaultRunTest, EndsAtHomeOrAtTheFittingAlertWithoutSpinningAndKeepsTheAcco
     else
       EXPECT_EQ(run.OpenAlertTitle(), expected);
     EXPECT_EQ(run.runtime().BusyReason(), "") << "nothing polls while the player reads";
-    // A refused or cut request is sent again, once; nothing else is resent on its own.
-    EXPECT_LE(run.sent, kBootRequests + 1);
+    // A refused or cut request is sent again, once; a 401 after the login renews the session, sends the request
+    // again and fetches the match that the new login names; nothing else is resent on its own.
+    bool renews = fault == Fault::Status401 && n == 4;
+    EXPECT_LE(run.sent, kBootRequests + (renews ? 3 : 1));
     int settled = run.sent;
     run.Advance(20);
     EXPECT_EQ(run.sent, settled) << "no request goes out while the game waits for the player";

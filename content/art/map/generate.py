@@ -9,6 +9,7 @@ Run from the repository root: python3 content/art/map/generate.py
 """
 import math
 import os
+import random
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
@@ -237,14 +238,32 @@ def path_d(line):
 
 def write_svg():
     s = ['<svg xmlns="http://www.w3.org/2000/svg" width="1024" height="1024" viewBox="0 0 1024 1024">',
+         '  <defs>',
+         '    <radialGradient id="blueGlow" cx="0.1" cy="0.9" r="0.45">',
+         '      <stop offset="0" stop-color="#38a3ff" stop-opacity="0.28"/>',
+         '      <stop offset="1" stop-color="#38a3ff" stop-opacity="0"/>',
+         '    </radialGradient>',
+         '    <radialGradient id="redGlow" cx="0.9" cy="0.1" r="0.45">',
+         '      <stop offset="0" stop-color="#ff5468" stop-opacity="0.26"/>',
+         '      <stop offset="1" stop-color="#ff5468" stop-opacity="0"/>',
+         '    </radialGradient>',
+         '  </defs>',
          '  <rect width="1024" height="1024" rx="48" fill="#0b1020"/>',
-         '  <rect x="22" y="22" width="980" height="980" rx="40" fill="#121a34"/>']
-    # Walls: darker clumps between the corridors, drawn under the ground that is walkable.
-    s.append('  <g fill="#0e1530">')
-    for cx, cz in [(-330, 150), (-150, -330), (-230, -150), (-120, 40), (40, -120), (330, -150), (150, 330),
-                   (230, 150), (120, -40), (-40, 120), (-60, 330), (330, -60), (-330, -60), (-60, -330)]:
-        x, y = px((cx, cz))
-        s.append(f'    <circle cx="{x:g}" cy="{y:g}" r="64"/>')
+         '  <rect x="22" y="22" width="980" height="980" rx="40" fill="#121a34"/>',
+         '  <rect x="22" y="22" width="980" height="980" rx="40" fill="url(#blueGlow)"/>',
+         '  <rect x="22" y="22" width="980" height="980" rx="40" fill="url(#redGlow)"/>']
+    # Walls: the jungle's foliage, clumps of dark green wherever the ground is not walkable.
+    rng = random.Random(7)
+    s.append('  <g>')
+    for gx in range(-480, 481, 22):
+        for gz in range(-480, 481, 22):
+            p = (gx + rng.uniform(-8, 8), gz + rng.uniform(-8, 8))
+            if max(abs(p[0]), abs(p[1])) > 455 or walkable(p) or walkable((p[0] + 14, p[1])) or walkable((p[0] - 14, p[1])) \
+                    or walkable((p[0], p[1] + 14)) or walkable((p[0], p[1] - 14)):
+                continue
+            x, y = px(p)
+            shade = rng.choice(["#10291f", "#123023", "#15382a", "#0f2620"])
+            s.append(f'    <circle cx="{x:.0f}" cy="{y:.0f}" r="{rng.uniform(13, 22):.0f}" fill="{shade}"/>')
     s.append("  </g>")
     # Jungle corridors and camps.
     s.append('  <g fill="none" stroke="#1d2a52" stroke-linecap="round" stroke-linejoin="round" '
@@ -258,16 +277,16 @@ def write_svg():
         s.append(f'  <circle cx="{x:g}" cy="{y:g}" r="44" fill="#1d2a52"/>')
         s.append(f'  <circle cx="{x:g}" cy="{y:g}" r="18" fill="{tint}" fill-opacity="0.35"/>')
     # River and pits.
-    s.append(f'  <path d="{path_d(RIVER)}" stroke="#15406e" stroke-width="{RIVER_W}" stroke-linecap="round"/>')
+    s.append(f'  <path d="{path_d(RIVER)}" stroke="#1b4f8c" stroke-width="{RIVER_W}" stroke-linecap="round"/>')
     s.append(f'  <path d="{path_d(RIVER)}" stroke="#2a6fb0" stroke-width="6" stroke-opacity="0.5" '
              'stroke-dasharray="18 22"/>')
     for c, tint in ((O1, "#9b6dff"), (O2, "#ffb03a")):
         x, y = px(c)
-        s.append(f'  <circle cx="{x:g}" cy="{y:g}" r="58" fill="#15406e"/>')
+        s.append(f'  <circle cx="{x:g}" cy="{y:g}" r="58" fill="#1b4f8c"/>')
         s.append(f'  <circle cx="{x:g}" cy="{y:g}" r="40" fill="none" stroke="{tint}" stroke-width="5" '
                  'stroke-opacity="0.8"/>')
     # Lanes.
-    s.append(f'  <g fill="none" stroke="#2b3866" stroke-width="{LANE_W}" stroke-linecap="round" '
+    s.append(f'  <g fill="none" stroke="#34416e" stroke-width="{LANE_W}" stroke-linecap="round" '
              'stroke-linejoin="round">')
     for lane in (TOP, BOT, MID):
         s.append(f'    <path d="{path_d(lane)}"/>')

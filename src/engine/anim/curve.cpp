@@ -31,6 +31,7 @@ bool Curve::Add(CurveKey key) {
   if (at != keys_.end() && at->time == key.time) return false;
   keys_.insert(at, key);
   preset_.clear();
+  anyAuto_ = anyAuto_ || key.autoTangents;
   UpdateAutoTangents();
   return true;
 }
@@ -45,10 +46,12 @@ bool Curve::RemoveAt(size_t index) {
 
 void Curve::Clear() {
   keys_.clear();
+  anyAuto_ = false;
   preset_.clear();
 }
 
 void Curve::UpdateAutoTangents() {
+  if (!anyAuto_) return;
   size_t n = keys_.size();
   for (size_t i = 0; i < n; ++i) {
     CurveKey& k = keys_[i];

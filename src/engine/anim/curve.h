@@ -67,6 +67,7 @@ class Curve {
  private:
   void UpdateAutoTangents();
   std::vector<CurveKey> keys_;
+  bool anyAuto_ = false;  // a key with automatic tangents was added: only then do tangents need updating
   std::string preset_;
 };
 

@@ -101,9 +101,12 @@ Task<void> SceneTransitionSystem::MatchPath(std::string name) {
   if (_showLoadingScreen) _showLoadingScreen->Invoke("Misc/Img_Loadingscreen_" + std::to_string(picture));
   co_await wait::Seconds{0.5f};
   if (!wasInMatch && _suppressAutopopupMessageEvent) _suppressAutopopupMessageEvent->Invoke();
-  auto done = _checkpointsCompleted->Value();
-  if (!done) throw std::logic_error("a match scene needs the completed checkpoints");
-  bool hasTutorial = std::ranges::find(*done, kTutorialMatchDone) == done->end() && HasScene("Tutorial_MatchV3");
+  bool hasTutorial = false;
+  if (HasScene("Tutorial_MatchV3")) {
+    auto done = _checkpointsCompleted->Value();
+    if (!done) throw std::logic_error("a match scene needs the completed checkpoints");
+    hasTutorial = std::ranges::find(*done, kTutorialMatchDone) == done->end();
+  }
   if (hasTutorial) {
     co_await LoadWithProgress("Tutorial_MatchV3", LoadSceneMode::Single, 0, 0.2f);
     co_await LoadWithProgress(name, LoadSceneMode::Additive, 0.2f, 0.8f);

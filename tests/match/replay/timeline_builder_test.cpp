@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "tests/match/replay/log_lines.h"
 
 using namespace tolva;
@@ -68,6 +70,12 @@ TEST_F(TimelineBuilderTest, ACollidingKeyMovesOnceAndAThirdIsDroppedWithoutShift
   builder.SetTrackData("Gold", 0, 7, K::LINEAR);
   EXPECT_EQ(Entry("Gold_variable").keyFrameOverrides, (std::map<int, K>{{2, K::STEPPED}, {3, K::STEPPED}}))
       << "a key before the others moves their overrides with them";
+
+  tolva::testing::LogLines logs;
+  builder.SetTrackData("Gold", 1, std::nanf(""), K::STEPPED);
+  builder.SetTrackData("Gold", 2, TimelineBuilder::Remap(1, 0, 0, 0, 1), K::STEPPED);  // 1 / 0
+  EXPECT_EQ(Times("Gold_variable").size(), 4u) << "values that are no number are not kept";
+  EXPECT_EQ(logs.Count(LogLevel::Warning, "Key without a finite value dropped on Gold_variable"), 2);
 }
 
 TEST_F(TimelineBuilderTest, ValuesConvertToFloatsAndPositionsScalesAndRotationsKeyTheirChannels) {

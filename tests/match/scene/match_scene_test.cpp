@@ -166,7 +166,7 @@ TEST_F(MatchSceneTest, WithoutMetadataTheCapturedReplayPlaysPhaseByPhaseOnItsOwn
   EXPECT_NEAR(s._matchDirector->timeline().Time(), 13, 0.5);  // from 13 s on, on the local clock
   EXPECT_EQ(builds.lastClasses.size(), 10u);
 
-  // Each refresh adds the next phase; the last one is followed by nothing, reported once, with no spin.
+  // Each refresh adds the next phase; once the last phase of the finished match is built, a refresh asks nothing.
   const auto& log_ = output.Value()->match();
   int phases = log_.phases_size();
   for (int i = 0; i < phases + 2; ++i) {
@@ -178,7 +178,7 @@ TEST_F(MatchSceneTest, WithoutMetadataTheCapturedReplayPlaysPhaseByPhaseOnItsOwn
   }
   ASSERT_EQ(static_cast<int>(builds.builds.size()), phases + 1);
   for (int i = 0; i < phases; ++i) EXPECT_EQ(builds.builds[i + 1], std::make_pair(false, i));
-  EXPECT_EQ(log.Count("holds no data to build"), 1);
+  EXPECT_EQ(log.Count("holds no data to build"), 0);
   EXPECT_EQ(s.fetches, 0);           // a replay never asks the backend
   EXPECT_TRUE(builds.cuts.empty());  // and never cuts its timelines
 }

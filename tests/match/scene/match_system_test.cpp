@@ -256,7 +256,7 @@ TEST_F(JoinTest, JoiningHandsTheSceneItsOwnRecordAndAReplayLeavesTheCurrentMatch
   EXPECT_NE(visMatch.Value(), live);
   EXPECT_EQ(visMatch.Value()->matchId, live->matchId);
   EXPECT_FALSE(join.IsWaitingForMatchJoin());  // the road failed here (no scenes), and the flag is cleared
-  EXPECT_THROW(join.Joining().Result(), NullAccess);
+  EXPECT_ANY_THROW(join.Joining().Result());   // no scenes to load here
 
   auto shown = visMatch.Value();
   join.ReplayMatchFromSummary();

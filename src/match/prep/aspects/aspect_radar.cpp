@@ -144,6 +144,7 @@ void AspectWI::SetData(Vec2 position, const AspectPlotData& data, bool isPlayer,
   t.position.x = position.x;
   t.position.y = position.y;
   if (AspectInfoboxWI* box = _infoboxWI.get()) box->Set(data.aspect, isPlayer, isOwnTeam);
+  shown_ = std::pair(data.aspect, isOwnTeam);
   PhaseAspectsCalculation(data.aspect, isOwnTeam);
 }
 

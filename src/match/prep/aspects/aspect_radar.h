@@ -104,8 +104,9 @@ class AspectPhaseWI : public WidgetInterface {
   void Setup() override {}
 };
 
-/// The label of one axis: icon, name, value, the phases the own tactics boost it in, and its infobox.
-class AspectWI : public Component {
+/// The label of one axis: icon, name, value, the phases the own tactics boost it in, and its infobox. The phases
+/// follow the tactic set-up and the catalogue once the label has its data.
+class AspectWI : public WidgetInterface {
  public:
   void Describe(Fields& f) override {
     f("aspectRectTrans", aspectRectTrans)("aspectValue", aspectValue)("aspectImage", aspectImage)(
@@ -125,6 +126,18 @@ class AspectWI : public Component {
   Handle<Label> _localize;
   Handle<AspectInfoboxWI> _infoboxWI;
   Handle<AspectPhaseWI> _aspectPhaseWI;
+
+ protected:
+  void Setup() override {
+    Subscribe(tacticsSetup, &AspectWI::RefreshPhases);
+    Subscribe(algorithmSettings, &AspectWI::RefreshPhases);
+  }
+
+ private:
+  void RefreshPhases() {
+    if (shown_) PhaseAspectsCalculation(shown_->first, shown_->second);
+  }
+  std::optional<std::pair<proto::Aspect, bool>> shown_;  // the aspect and side of the last data
 };
 
 /// The radar of the set-up hub: the own team (blue) and the opponent (red) on one scale.

@@ -4,12 +4,6 @@
 
 namespace tolva {
 
-std::optional<DateTime> StartTimeFromMatch::Compute() {
-  auto match = _match.Value();
-  if (!match || match->startTime <= 0) return std::nullopt;
-  return DateTime{kUnixEpochTicks + match->startTime * kTicksPerMillisecond, DateKind::Utc};
-}
-
 void MatchToastWI::Describe(Fields& f) {
   f("_showToastEvent", _showToastEvent)("_transition", _transition)("_text", _text)("_seconds", _seconds);
   f.Op("Show", &MatchToastWI::Show);
@@ -40,7 +34,6 @@ void MatchToastWI::Show(const std::string& term) {
   });
 }
 
-TOLVA_COMPONENT(StartTimeFromMatch);
 TOLVA_COMPONENT(MatchToastWI);
 TOLVA_COMPONENT(MatchPresent);
 

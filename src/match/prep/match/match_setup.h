@@ -1,5 +1,5 @@
 #pragma once
-// What the plain match set-up screen and the match scene show around joining: the start time of a match and the
+// What the plain match set-up screen and the match scene show around joining: whether a match is there, and the
 // short notices of the match scene.
 #include "engine/ui/label.h"
 #include "framework/basic_payloads.h"
@@ -7,17 +7,6 @@
 #include "model/model_vars.h"
 
 namespace tolva {
-
-/// A match's start time; no value without a match or a start time.
-class StartTimeFromMatch : public SceneDateTimeViewBase {
- public:
-  void Describe(Fields& f) override { f("_match", _match); }
-  MatchMetadataReference _match;
-
- protected:
-  Sources EventSources() override { return {_match}; }
-  std::optional<DateTime> Compute() override;
-};
 
 /// Shows a term raised on its event as a toast for a few seconds; a new one replaces the one on screen.
 class MatchToastWI : public Component {

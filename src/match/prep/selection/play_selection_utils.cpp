@@ -115,16 +115,29 @@ ChampionRef Utils::GetChampion(const AlgorithmSettingsPtr& settings, mc::EntityI
   return GetChampion(settings, GetChampionId(entityId, picks));
 }
 
-PlayDataRef Utils::GetStandardPlay(const AlgorithmSettingsPtr& settings, proto::Role role, proto::MetaPhase metaPhase,
-                                   proto::Side side, proto::ChampionId championId, bool weakPlay) {
-  ChampionRef champion = GetChampion(settings, championId);
+const rules::PlayData* Utils::FindStandardPlay(const rules::IAlgorithmSettings& settings, proto::Role role,
+                                               proto::MetaPhase metaPhase, proto::Side side,
+                                               proto::ChampionId championId, bool weakPlay) {
+  const rules::Champion* champion = nullptr;
+  for (const rules::Champion& c : settings.AllChampions())
+    if (c.id == championId) champion = &c;
   if (!champion) return nullptr;
   const auto* byPhase = champion->standardPlays.Find(role);
   const std::string* playId = byPhase ? byPhase->Find(metaPhase) : nullptr;
   if (!playId) return nullptr;
-  return Guarded(settings, [&](const rules::IAlgorithmSettings& s) -> const rules::PlayData& {
-    return s.GetStandardPlayData(*playId, side, role, metaPhase, proto::PLAY_MUTATION_UNSPECIFIED, weakPlay);
-  });
+  try {
+    return &settings.GetStandardPlayData(*playId, side, role, metaPhase, proto::PLAY_MUTATION_UNSPECIFIED, weakPlay);
+  } catch (const rules::CatalogueKeyError& e) {
+    LogUtils::LogError(e.what());
+    return nullptr;
+  }
+}
+
+PlayDataRef Utils::GetStandardPlay(const AlgorithmSettingsPtr& settings, proto::Role role, proto::MetaPhase metaPhase,
+                                   proto::Side side, proto::ChampionId championId, bool weakPlay) {
+  if (!settings) return nullptr;
+  const rules::PlayData* play = FindStandardPlay(*settings, role, metaPhase, side, championId, weakPlay);
+  return play ? PlayDataRef(settings, play) : nullptr;
 }
 
 PlayDataRef Utils::GetStandardPlay(const AlgorithmSettingsPtr& settings, mc::EntityId entityId,

@@ -72,6 +72,11 @@ struct PlaySelectionAspectsUtils {
   /// a row on the way.
   static PlayDataRef GetStandardPlay(const AlgorithmSettingsPtr& settings, proto::Role role, proto::MetaPhase metaPhase,
                                      proto::Side side, proto::ChampionId championId, bool weakPlay);
+  /// The same lookup for callers that hold the catalogue for the whole call (the timeline conversion): the row in
+  /// the catalogue, or none.
+  static const rules::PlayData* FindStandardPlay(const rules::IAlgorithmSettings& settings, proto::Role role,
+                                                 proto::MetaPhase metaPhase, proto::Side side,
+                                                 proto::ChampionId championId, bool weakPlay);
   /// The entity's standard play for the meta phase. `priorityLane` and `weakPlay` do not change the result: it is
   /// always the standard version.
   static PlayDataRef GetStandardPlay(const AlgorithmSettingsPtr& settings, proto::matchcalc::EntityId entityId,

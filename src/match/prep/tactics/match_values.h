@@ -130,7 +130,9 @@ inline std::optional<int32_t> CurrentPhase(const model::MatchMetadata& m) {
 inline std::optional<bool> HasEnded(const model::MatchMetadata& m) { return m.HasEnded(); }
 inline std::optional<bool> InProgress(const model::MatchMetadata& m) { return m.IsInProgress(); }
 inline std::optional<bool> HasStarted(const model::MatchMetadata& m) { return m.HasStarted(); }
+/// None for a match without a start time (0 or less).
 inline std::optional<DateTime> StartTime(const model::MatchMetadata& m) {
+  if (m.startTime <= 0) return std::nullopt;
   return DateTime{m.StartTime(), DateKind::Local};
 }
 std::optional<std::string> MatchType(const model::MatchMetadata& m);

@@ -129,12 +129,15 @@ void TacticSystem::ChooseLane() {
 }
 
 void TacticSystem::ReportTacticChange(const model::MatchPhase* phase, int32_t oldId, int32_t newId) {
-  log::Info("TacticSystem: " + std::string(phase ? phase->Name() : "?") + " tactic " + std::to_string(oldId) + " -> " +
-            std::to_string(newId));
+  if (!_analyticsSystem) return;
+  _analyticsSystem->OnMatchPrepChangeTactic(DetailCategory::Tactics, phase, oldId, newId,
+                                            _opponentContext.Value().get(), _currentMatch.Value().get());
 }
 
 void TacticSystem::ReportLaneChange(const std::string& oldLane, const std::string& newLane) {
-  log::Info("TacticSystem: priority lane " + oldLane + " -> " + newLane);
+  if (!_analyticsSystem) return;
+  _analyticsSystem->OnMatchPrepChangePriorityLane(DetailCategory::Tactics, oldLane, newLane,
+                                                  _opponentContext.Value().get(), _currentMatch.Value().get());
 }
 
 Task<void> TacticSystem::Send(std::shared_ptr<backend::TolvaHttpRequest> request) {

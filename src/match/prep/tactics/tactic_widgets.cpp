@@ -68,6 +68,7 @@ void TacticCardWI::Show(int32_t tacticId, int32_t level, int32_t id) {
   const rules::TacticConfig* t = CatalogueTactic(catalogue.get(), tacticId);
   _assignedId = id;
   _assignedTacticId = tacticId;
+  level_ = level;
   if (Image* icon = _tacticIcon.get()) {
     // Without the catalogue's record there is no aspect to show: no picture rather than an empty one.
     icon->object().SetActive(t != nullptr);
@@ -199,7 +200,7 @@ void TacticSelectWI::OnMenuSelectionChanged() {
 
 void TacticSelectorWI::Describe(Fields& f) {
   f("_selectedChosenTactic", _selectedChosenTactic)("_tacticSystem", _tacticSystem)("_tacticCard", _tacticCard)(
-      "_chooseButton", _chooseButton);
+      "_chooseButton", _chooseButton)("_untrainedHint", _untrainedHint);
   f.Op("OnTacticSelected", &TacticSelectorWI::OnTacticSelected).Op("OnTacticChosen", &TacticSelectorWI::OnTacticChosen);
 }
 
@@ -210,6 +211,13 @@ void TacticSelectorWI::Set(int32_t tacticId) {
 
 void TacticSelectorWI::OnTacticSelected() {
   if (_tacticSystem && assignedTacticId) _tacticSystem->SelectChosenTactic(*assignedTacticId);
+}
+
+void TacticSelectorWI::ShowChoice(bool highlighted) {
+  TacticCardWI* card = _tacticCard.get();
+  bool trained = !card || card->Level() > 0;
+  if (Object* button = _chooseButton.get()) button->SetActive(highlighted && trained);
+  if (Object* hint = _untrainedHint.get()) hint->SetActive(highlighted && !trained);
 }
 
 void TacticSelectorWI::OnTacticChosen() {
@@ -254,7 +262,7 @@ void TacticSelectionWI::OnChosenTacticChanged() {
     TacticSelectorWI* s = handle.get();
     if (!s) continue;
     bool isChosen = s->assignedTacticId == chosen;
-    if (Object* button = s->_chooseButton.get()) button->SetActive(isChosen);
+    s->ShowChoice(isChosen);
     if (!isChosen) continue;
     Object& o = s->object();
     Object* parent = o.Parent();
@@ -344,18 +352,11 @@ void LaneSelectorWI::Set(Lane lane) {
 }
 
 void LaneSelectorWI::SetForeground(bool active) {
-  if (active && !canvas_) {
-    // A canvas of its own in front of the modal's canvas and its overlay, made once and then switched.
-    Object* parent = object().Parent();
-    Canvas* below = parent ? parent->GetInParent<Canvas>() : nullptr;
-    canvas_ = &object().Add<Canvas>();
-    canvas_->layer = "Modals";
-    canvas_->order = (below ? below->order : 0) + 2;
-    receiver_ = &object().Add<PointerHitTester>();
-  }
+  // In front: drawn over its siblings (and a list's overlay among them) and the first of them to take a tap.
+  // A canvas of its own would be drawn over the whole screen, and stay there once the modal has gone.
   foreground_ = active;
-  if (canvas_) canvas_->SetEnabled(active);
-  if (receiver_) receiver_->SetEnabled(active);
+  Object* parent = object().Parent();
+  if (active && parent) object().SetSiblingIndex(static_cast<int>(parent->ChildCount()) - 1);
 }
 
 void LaneSelectionWI::Describe(Fields& f) {

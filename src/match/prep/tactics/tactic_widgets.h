@@ -44,11 +44,14 @@ class TacticCardWI : public WidgetInterface {
   Handle<AspectPhaseWI> _spikeIcon;
   ClickMode _mode = ClickMode::Menu;
   std::optional<int32_t> _assignedId, _assignedTacticId;
+  /// The training level shown with the tactic.
+  int32_t Level() const { return level_; }
 
  protected:
   void Setup() override;
 
  private:
+  int32_t level_ = 0;
   void Show(int32_t tacticId, int32_t level, int32_t id);
   void UpdateHighlight();
 };
@@ -101,18 +104,22 @@ class TacticSelectWI : public WidgetInterface {
   void ShowSetup(const model::TacticSetup& setup);
 };
 
-/// One entry of the tactic list: its card and the choose button of the highlighted entry.
+/// One entry of the tactic list: its card and the choose button of the highlighted entry. The backend takes
+/// only tactics the team has trained, so an untrained highlighted entry shows its hint instead of the button.
 class TacticSelectorWI : public Component {
  public:
   void Describe(Fields& f) override;
   void Set(int32_t tacticId);
   void OnTacticSelected();
   void OnTacticChosen();
+  /// Shows the choose button (or the hint of an untrained tactic) while highlighted, neither otherwise.
+  void ShowChoice(bool highlighted);
 
   IntReference _selectedChosenTactic;
   Handle<TacticSystem> _tacticSystem;
   Handle<TacticCardWI> _tacticCard;
   Handle<Object> _chooseButton;
+  Handle<Object> _untrainedHint;
   std::optional<int32_t> assignedTacticId;
 };
 
@@ -171,7 +178,7 @@ class LaneDisplayWI : public Component {
   std::optional<Lane> _assignedLane;
 };
 
-/// One entry of the lane list; the chosen one stands in front of the modal's overlay on a canvas of its own.
+/// One entry of the lane list; the chosen one stands in front of the others.
 class LaneSelectorWI : public Component {
  public:
   void Describe(Fields& f) override;
@@ -186,8 +193,6 @@ class LaneSelectorWI : public Component {
   std::optional<Lane> _assignedLane;
 
  private:
-  Canvas* canvas_ = nullptr;
-  PointerHitTester* receiver_ = nullptr;
   bool foreground_ = false;
 };
 

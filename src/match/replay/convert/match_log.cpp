@@ -10,8 +10,7 @@ namespace {
 using Signal = TutorialSignalsConfig::TutorialSignal;
 }
 
-MatchLogToTimelineConverter::MatchLogToTimelineConverter(const IPlaySelectionRules* playSelectionRules)
-    : _playSelectionTimelineConverter(playSelectionRules) {}
+MatchLogToTimelineConverter::MatchLogToTimelineConverter() = default;
 
 MatchLogToTimelineConverter::~MatchLogToTimelineConverter() = default;
 
@@ -25,7 +24,7 @@ std::shared_ptr<const pm::PlayLog> MatchLogToTimelineConverter::SharedPlayLog(in
 void MatchLogToTimelineConverter::CreateTimeline(std::shared_ptr<const pm::MatchOutput> output,
                                                  const MatchTimelineScene& scene, int phaseNr, bool isTutorial,
                                                  std::chrono::milliseconds maxLatency,
-                                                 const rules::IAlgorithmSettings* settings) {
+                                                 const AlgorithmSettingsPtr& settings) {
   if (!output || !scene.mainAsset || !scene.picksAndBansAsset || !scene.introSummaryAsset ||
       !scene.playSelectionAsset) {
     log::Error("Match timelines need an output and four timelines");
@@ -81,7 +80,7 @@ void MatchLogToTimelineConverter::FadeInAndOut(const std::string& track, float t
 
 void MatchLogToTimelineConverter::UpdateTimeline(std::shared_ptr<const pm::MatchOutput> output, int phaseNr,
                                                  bool isTutorial, std::chrono::milliseconds maxLatency,
-                                                 const rules::IAlgorithmSettings* settings) {
+                                                 const AlgorithmSettingsPtr& settings) {
   if (!HasTimelines() || !output) return;
   const pm::MatchLog& log = output->match();
   const pm::TimingData& timing = output->timing_data();

@@ -30,17 +30,17 @@ class MatchLogToTimelineConverter {
   static constexpr std::chrono::milliseconds minLatencyForCompensation{500};
   static constexpr std::chrono::milliseconds maxLatencyCompensation{3000};
 
-  explicit MatchLogToTimelineConverter(const IPlaySelectionRules* playSelectionRules = nullptr);
+  MatchLogToTimelineConverter();
   ~MatchLogToTimelineConverter();
 
   /// Creates the four builders, writes the initial values, the picks and bans and the intro summary, then the
   /// phase `phaseNr` (-1: only the first play selection). `isTutorial` is the local clock of tutorials and
   /// replays.
   void CreateTimeline(std::shared_ptr<const pm::MatchOutput> matchOutput, const MatchTimelineScene& scene, int phaseNr,
-                      bool isTutorial, std::chrono::milliseconds maxLatency, const rules::IAlgorithmSettings* settings);
+                      bool isTutorial, std::chrono::milliseconds maxLatency, const AlgorithmSettingsPtr& settings);
   /// Adds phase `phaseNr` of a newer output and the play selection after it.
   void UpdateTimeline(std::shared_ptr<const pm::MatchOutput> matchOutput, int phaseNr, bool isTutorial,
-                      std::chrono::milliseconds maxLatency, const rules::IAlgorithmSettings* settings);
+                      std::chrono::milliseconds maxLatency, const AlgorithmSettingsPtr& settings);
   /// Cuts the four timelines at `time`; nothing before CreateTimeline.
   void ClearTimelineBeforeTime(float time);
   void ClearTimeline();

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/core/sort.h"
+#include <limits>
+
 #include "model/string_enums.h"
-#include "rules/constants.h"
 
 namespace tolva::match {
 
@@ -19,78 +19,51 @@ PhasePtr PhaseAt(const pm::MatchLog& log, int phaseNr) {
 
 }  // namespace
 
-const rules::PlayData* CataloguePlaySelectionRules::GetStandardPlay(
-    const rules::IAlgorithmSettings& settings, pm::EntityId entity, proto::MetaPhase metaPhase,
-    const std::vector<pm::PickAndBanResult>& picks) const {
-  const proto::Role role = EntityUtils::GetRoleFromEntityId(entity);
-  const proto::Side side = EntityUtils::GetSideFromEntityId(entity);
-  for (auto& pick : picks) {
-    if (pick.entity() != entity) continue;
-    try {
-      const rules::Champion& champion = settings.GetChampion(pick.picked_champion());
-      const auto* byPhase = champion.standardPlays.Find(role);
-      const std::string* id = byPhase ? byPhase->Find(metaPhase) : nullptr;
-      if (!id) return nullptr;
-      return &settings.GetStandardPlayData(*id, side, role, metaPhase, proto::PLAY_MUTATION_UNSPECIFIED, false);
-    } catch (const std::exception&) {
-      return nullptr;  // a champion or play the catalogue does not know
-    }
-  }
-  return nullptr;
-}
-
-bool CataloguePlaySelectionRules::HasAdvantage(const pm::MatchOutput& output, int phase, proto::Side side) const {
-  pm::TeamScalingAdvantage value = pm::TEAM_SCALING_ADVANTAGE_UNSPECIFIED;
-  if (phase == -1)
-    value = output.match().team_scaling_advantage_for_first_phase();
-  else if (PhasePtr p = PhaseAt(output.match(), phase))
-    value = p->team_scaling_advantage_for_next_phase();
-  switch (value) {
-    case pm::TEAM_SCALING_ADVANTAGE_VERY_BLUE:
-    case pm::TEAM_SCALING_ADVANTAGE_BLUE: return side == proto::SIDE_BLUE;
-    case pm::TEAM_SCALING_ADVANTAGE_RED:
-    case pm::TEAM_SCALING_ADVANTAGE_VERY_RED: return side == proto::SIDE_RED;
-    default: return false;
-  }
-}
-
 float LatencyCompensation(std::chrono::milliseconds maxLatency) {
   constexpr std::chrono::milliseconds minLatencyForCompensation{500}, maxLatencyCompensation{3000};
   if (maxLatency <= minLatencyForCompensation) return 0;
   return static_cast<float>(std::min(maxLatency, maxLatencyCompensation).count()) / 1000.f;
 }
 
-PlaySelectionTimelineConverter::PlaySelectionTimelineConverter(const IPlaySelectionRules* rules) : rules_(rules) {
-  static const CataloguePlaySelectionRules kCatalogueRules;
-  if (!rules_) rules_ = &kCatalogueRules;
-}
-
-std::vector<PlayOrderPlace> PlaySelectionTimelineConverter::PlayOrder(const rules::IAlgorithmSettings* settings,
+std::vector<PlayOrderPlace> PlaySelectionTimelineConverter::PlayOrder(const AlgorithmSettingsPtr& settings,
                                                                       const pm::MatchOutput& output,
                                                                       int phaseNr) const {
-  const proto::MetaPhase meta = model::MatchPhase::ToMetaPhase(model::MatchPhase::FromOrderIndex(phaseNr + 1));
-  const std::vector<pm::PickAndBanResult> picks(output.picks_and_bans().begin(), output.picks_and_bans().end());
+  using Rules = PlaySelectionAspectsUtils;
+  const proto::MetaPhase meta = Rules::NextMetaPhase(phaseNr);
+  struct Entry {
+    pm::EntityId entity;
+    PlayDataRef play;
+  };
+  std::vector<Entry> entries;
+  for (pm::EntityId e : kPlayerSlots)
+    entries.push_back(
+        {e, settings ? Rules::GetStandardPlay(settings, e, meta, pm::LANE_UNSPECIFIED, output.picks_and_bans(), false)
+                     : nullptr});
+  // A slot without a standard play (no pick, or a row the catalogue lacks) plays last.
+  constexpr int kNoPlay = std::numeric_limits<int>::max() - 1;
+  Rules::SortByPlayOrder(
+      entries, output, phaseNr, [](const Entry& e) { return EntityUtils::GetSideFromEntityId(e.entity); },
+      [](const Entry& e) { return e.play ? e.play->initiative : kNoPlay; });
   std::vector<PlayOrderPlace> order;
-  for (pm::EntityId e : kPlayerSlots) {
-    const rules::PlayData* play = settings ? rules_->GetStandardPlay(*settings, e, meta, picks) : nullptr;
-    PlayOrderPlace place{e, std::numeric_limits<int>::max()};
-    if (play) {
-      const proto::Side opponent = rules::MatchEnumExtensions::Opponent(EntityUtils::GetSideFromEntityId(e));
-      place.key = play->initiative + (rules_->HasAdvantage(output, phaseNr, opponent) ? 1 : 0);
-      // The slot of the play: its side and playmaker role, which is the entity's own for a standard play.
-      const pm::EntityId slot = EntityUtils::GetEntityFromSideAndRole(play->side, play->playmakerRole);
-      if (slot != pm::ENTITY_ID_UNSPECIFIED) place.entity = slot;
-    }
+  for (auto& e : entries) {
+    PlayOrderPlace place{
+        e.entity,
+        e.play ? Rules::PlayOrderKey(output, phaseNr, EntityUtils::GetSideFromEntityId(e.entity), e.play->initiative)
+               : kNoPlay};
+    // The slot of a play is its side and playmaker role: the entity's own for a standard play.
+    if (e.play)
+      if (pm::EntityId slot = EntityUtils::GetEntityFromSideAndRole(e.play->side, e.play->playmakerRole);
+          slot != pm::ENTITY_ID_UNSPECIFIED)
+        place.entity = slot;
     order.push_back(place);
   }
-  StableSort(order, [](const PlayOrderPlace& a, const PlayOrderPlace& b) { return a.key < b.key; });
   return order;
 }
 
 void PlaySelectionTimelineConverter::WriteToTimeline(const pm::TimingData& timing, const pm::MatchLog& log, int phaseNr,
                                                      TimelineBuilder& b, const MatchPlaySelectionConfig* config,
                                                      const TutorialSignalsConfig*, TimelineBuilder& main,
-                                                     const rules::IAlgorithmSettings* settings,
+                                                     const AlgorithmSettingsPtr& settings,
                                                      const pm::MatchOutput& output,
                                                      std::chrono::milliseconds maxLatency, bool isTutorial) {
   PhasePtr phase = PhaseAt(log, phaseNr);
@@ -141,8 +114,8 @@ void PlaySelectionTimelineConverter::WriteToTimeline(const pm::TimingData& timin
   set("FadeInitiative", a5, 1);
   const Vec3 text = config ? WorldPositionOf(config->GetInitiativeTextRect()) : Vec3{};
   b.SetPositionTrackData("PositionInitiative", a5, text + Vec3{0, 300, 0}, Tween::STEPPED);
-  const bool blue = rules_->HasAdvantage(output, phaseNr, proto::SIDE_BLUE);
-  const bool red = !blue && rules_->HasAdvantage(output, phaseNr, proto::SIDE_RED);
+  const bool blue = PlaySelectionAspectsUtils::HasAdvantage(output, phaseNr, proto::SIDE_BLUE);
+  const bool red = !blue && PlaySelectionAspectsUtils::HasAdvantage(output, phaseNr, proto::SIDE_RED);
   if (blue || red) {
     b.SetPositionTrackData("PositionInitiative", a6, text, Tween::LINEAR);
     const Vec3 goal =

@@ -146,6 +146,11 @@ void TimelineBuilder::SetAnimationCurve(std::string_view trackName, std::string_
 }
 
 void TimelineBuilder::AddKeyFrame(CurveKey key, CachedTimelineData& e, KeyFrameTweenType type) {
+  // A value that is no number would spoil both segments around it (and whatever reads them): it is not kept.
+  if (!std::isfinite(key.value)) {
+    LogUtils::LogWarning("Key without a finite value dropped on " + e.timelineClip + e.variableName);
+    return;
+  }
   Curve& curve = e.animationCurve;
   if (!curve.Add(key)) {
     key.time += kCollisionStep;

@@ -14,6 +14,7 @@
 #include "engine/core/scheduler.h"
 #include "engine/services/files.h"
 #include "engine/services/json.h"
+#include "match/replay/core/control_tracks.h"
 #include "rules/table.h"
 
 namespace tolva {
@@ -93,8 +94,25 @@ std::string match_resources::Read(const std::string& name) {
 
 // ---- the controller -------------------------------------------------------------------------------------------
 
+void MatchLogConversion::CreateTimeline(const MatchTimelineBuild& b) {
+  converter_.CreateTimeline(
+      b.output, b.scene, b.phaseNr, b.localClock,
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::nanoseconds(b.maxLatency.ticks * 100)),
+      b.settings);
+}
+
+void MatchLogConversion::UpdateTimeline(const MatchTimelineBuild& b) {
+  converter_.UpdateTimeline(
+      b.output, b.phaseNr, b.localClock,
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::nanoseconds(b.maxLatency.ticks * 100)),
+      b.settings);
+}
+
 MatchV3::MatchV3() {
-  if (auto& make = MatchTimelineConverterFactory()) _matchLogToTimelineConverter = make();
+  if (auto& make = MatchTimelineConverterFactory())
+    _matchLogToTimelineConverter = make();
+  else
+    _matchLogToTimelineConverter = std::make_unique<MatchLogConversion>();
 }
 MatchV3::~MatchV3() = default;
 
@@ -263,6 +281,12 @@ Task<void> MatchV3::StartSequenceBody() {
     SetMainTime(GetCurrentTime());
   }
   if (_currentPhase) _currentPhase->Set(-2);
+  if (_matchDirector) {
+    Timeline& main = _matchDirector->timeline();
+    TimelineTrack* signals = main.Find("RefreshDataSignal");
+    if (!signals) signals = main.AddTrack("RefreshDataSignal", TrackKind::Signal);
+    if (signals) signals->Bind(Handle<TimelineReceiver>(this, this));
+  }
   co_await RequestMatchOutput(true);
   co_await wait::EndOfFrame{};
   co_await wait::NextFrame{};
@@ -322,10 +346,29 @@ Task<bool> MatchV3::TryBuild(bool createTimeline) {
   double t = live ? GetCurrentTime() : (_matchDirector ? _matchDirector->timeline().Time() : 0);
   bool hasNewData = false;
   int phaseNr = GetPhaseNrToBuild(t, hasNewData);
+  int built = _currentPhase && _currentPhase->Value() ? *_currentPhase->Value() : -1;
+  bool finished =
+      output->winner() != proto::SIDE_UNSPECIFIED && !phases.empty() && built >= phases[phases.size() - 1].phase_nr();
+  if (!hasNewData && finished) {
+    // The match ended in the phase already built. A live match learnt its winner after that build: the phase is
+    // built once more, now as the last one, so that the end is written; after that, and in replays, nothing is
+    // left to fetch.
+    if (!live || _finalPhaseRebuilt) {
+      ShowLoadingIndicator(false);
+      co_return true;
+    }
+    _finalPhaseRebuilt = true;
+    if (_matchLogToTimelineConverter)
+      _matchLogToTimelineConverter->ClearTimelineBeforeTime(phases[phases.size() - 1].start_time());
+    phaseNr = built;
+    hasNewData = true;
+  }
   if (!hasNewData) {
     ShowLoadingIndicator(true);
     int current = _currentPhase && _currentPhase->Value() ? *_currentPhase->Value() : -1;
-    log::Error(
+    // In a live match this is the ordinary case of a refresh that comes a moment before the backend reveals the
+    // phase; it is asked again after a pause, so it is a warning, not an error.
+    log::Warn(
         fmt::format("Requested data does not contain data within timespan - request again -> currentPhase: {} "
                     "phases in data: {} winner: {} time: {}",
                     current, phases.size(), proto::TextName(output->winner()), live ? GetCurrentTime() : t));
@@ -353,7 +396,7 @@ void MatchV3::Build(bool createTimeline, int phaseNr) {
   ++builds;
   IMatchTimelineConverter* converter = _matchLogToTimelineConverter.get();
   if (!converter) {
-    log::Error("The match scene has no timeline conversion: nothing is shown");
+    log::Warn("The match scene has no timeline conversion: nothing is shown");
     return;
   }
   MatchTimelineBuild b;
@@ -367,9 +410,22 @@ void MatchV3::Build(bool createTimeline, int phaseNr) {
   b.picksAndBans = TimelineOf(_picksAndBansDirector);
   b.introSummary = TimelineOf(_introSummaryDirector);
   b.playSelection = TimelineOf(_playSelectionDirector);
-  b.refreshSignal = _refreshDataSignal;
-  b.commitSignal = _commitPlaySelectionSignal;
-  b.scene = this;
+  b.scene.mainAsset = b.main;
+  b.scene.picksAndBansAsset = b.picksAndBans;
+  b.scene.introSummaryAsset = b.introSummary;
+  b.scene.playSelectionAsset = b.playSelection;
+  b.scene.refreshDataAsset = _refreshDataSignal.get();
+  b.scene.commitPlaySelectionAsset = _commitPlaySelectionSignal.get();
+  b.scene.picksAndBansAnimationData = &_picksAndBansAnimationData;
+  b.scene.introSummaryAnimationData = &_introSummaryAnimationData;
+  auto& c = b.scene.context;
+  c.mapLocationConfig = _mapLocationConfig.get();
+  c.matchCameraConfig = _matchCameraConfig.get();
+  c.playSelectionConfig = _playSelectionConfig.get();
+  c.matchSoundsConfig = _matchSoundsConfig.get();
+  c.tutorialSignalConfig = _tutorialSignalsConfig.get();
+  c.featureToggleSystem = dynamic_cast<FeatureToggleSystem*>(featureToggleSystem.get());
+  c.playerChampionClassMap = b.playerChampionClassMap;
   if (createTimeline)
     converter->CreateTimeline(b);
   else
@@ -412,7 +468,7 @@ int MatchV3::GetPhaseNrToBuild(double time, bool& hasNewData) const {
     if (!found) {
       result = phases[phases.size() - 1].phase_nr();
       if (output->winner() != proto::SIDE_UNSPECIFIED && current == result)
-        log::Error("Backend failed - winner was sent but phases didn't increase");
+        log::Warn("Backend failed - winner was sent but phases didn't increase");
     }
   }
   hasNewData = current < result;
@@ -441,9 +497,9 @@ Task<void> MatchV3::UpdateMatchAsync() {
 }
 
 void MatchV3::OnRefreshDataSignal(std::string marker) {
-  if (marker == _refreshDataSignal)
+  if (_refreshDataSignal && marker == _refreshDataSignal->Name())
     UpdateMatch();
-  else if (marker == _commitPlaySelectionSignal && _commitPlaySelection)
+  else if (_commitPlaySelectionSignal && marker == _commitPlaySelectionSignal->Name() && _commitPlaySelection)
     _commitPlaySelection->Invoke();
 }
 
@@ -595,6 +651,37 @@ void MatchV3::JumpToRandomPositionInNextPhase() {
   }
 }
 
+// ---- tracks to variables ---------------------------------------------------------------------------------------
+
+int TimelineVariablesByName::Bind() {
+  TimelinePlayer* player = timeline ? timeline.get() : object().Get<TimelinePlayer>();
+  if (!player) return 0;
+  auto& store = Runtime::Current().assets();
+  int bound = 0;
+  for (auto& track : player->timeline().Tracks()) {
+    TimelineTrack& t = *track;
+    Asset* target = nullptr;
+    if (auto it = renames.find(t.Name()); it != renames.end())
+      target = it->second.get();
+    else
+      target = store.Find(t.Name());
+    if (!target) continue;
+    std::shared_ptr<match::ControlBehaviour> behaviour;
+    if (t.Kind() == TrackKind::Bool && dynamic_cast<BoolGlobalVariable*>(target))
+      behaviour = std::make_shared<match::BoolControlBehaviour>();
+    else if (t.Kind() == TrackKind::Int && dynamic_cast<IntGlobalVariable*>(target))
+      behaviour = std::make_shared<match::IntControlBehaviour>();
+    else if (t.Kind() == TrackKind::Float && dynamic_cast<FloatGlobalVariable*>(target))
+      behaviour = std::make_shared<match::FloatControlBehaviour>();
+    if (!behaviour) continue;
+    behaviour->boundAsset = Handle<Asset>(target);
+    t.Bind(std::shared_ptr<TimelineBehaviour>(behaviour));
+    ++bound;
+  }
+  return bound;
+}
+
+TOLVA_COMPONENT(TimelineVariablesByName);
 TOLVA_COMPONENT(MatchV3);
 
 }  // namespace tolva

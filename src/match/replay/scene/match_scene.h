@@ -16,6 +16,8 @@
 #include "framework/basic_payloads.h"
 #include "framework/binding.h"
 #include "framework/feature_flags.h"
+#include "match/replay/convert/match_log.h"
+#include "match/replay/map/map_locations.h"
 #include "model/model_vars.h"
 #include "proto/match.h"
 #include "services/analytics/analytics_system.h"
@@ -42,10 +44,8 @@ struct MatchTimelineBuild {
   Timeline* picksAndBans = nullptr;
   Timeline* introSummary = nullptr;
   Timeline* playSelection = nullptr;
-  /// The marker names of the refresh and commit signals on the main timeline's "RefreshDataSignal" track.
-  std::string refreshSignal, commitSignal;
-  /// The scene's configurations and animation layouts, as the controller holds them.
-  const MatchV3* scene = nullptr;
+  /// The scene's timelines, configurations, signals and animation layouts.
+  match::MatchTimelineScene scene;
 };
 
 /// Writes the match output into the four timelines, phase by phase.
@@ -60,7 +60,19 @@ class IMatchTimelineConverter {
   virtual void ClearTimelineBeforeTime(float time) = 0;
 };
 
-/// Makes the conversion the controller uses; the conversion installs itself here at start-up.
+/// The conversion of the match log (`match::MatchLogToTimelineConverter`) as the controller uses it.
+class MatchLogConversion : public IMatchTimelineConverter {
+ public:
+  void CreateTimeline(const MatchTimelineBuild& build) override;
+  void UpdateTimeline(const MatchTimelineBuild& build) override;
+  void ClearTimelineBeforeTime(float time) override { converter_.ClearTimelineBeforeTime(time); }
+  match::MatchLogToTimelineConverter& Converter() { return converter_; }
+
+ private:
+  match::MatchLogToTimelineConverter converter_;
+};
+
+/// Makes the conversion the controller uses; unset: `MatchLogConversion`. Tests install their own.
 std::function<std::unique_ptr<IMatchTimelineConverter>()>& MatchTimelineConverterFactory();
 
 /// Told when the match scene shows its end summary.
@@ -80,7 +92,21 @@ std::optional<std::string> Find(const std::string& name);
 std::string Read(const std::string& name);
 }  // namespace match_resources
 
-class MatchV3 : public WidgetInterface {
+/// Binds every bool, int and float track of a timeline player to the global variable of the same name (or the
+/// one `renames` gives the track), once the player has built its tracks. Tracks without such a variable stay
+/// unbound.
+class TimelineVariablesByName : public Component {
+ public:
+  void Describe(Fields& f) override { f("timeline", timeline)("renames", renames); }
+  void Start() override { Bind(); }
+  /// Binds now; returns how many tracks were bound.
+  int Bind();
+
+  Handle<TimelinePlayer> timeline;
+  std::map<std::string, Handle<Asset>> renames;
+};
+
+class MatchV3 : public WidgetInterface, public TimelineReceiver {
  public:
   MatchV3();
   ~MatchV3() override;
@@ -94,6 +120,10 @@ class MatchV3 : public WidgetInterface {
   /// The receiver of the "RefreshDataSignal" track: the refresh marker updates, the commit marker raises
   /// `_commitPlaySelection`.
   void OnRefreshDataSignal(std::string marker);
+  /// The main timeline's "RefreshDataSignal" track, which the controller binds to itself at start.
+  void OnTimelineMarker(const std::string& track, const TimelineMarker& marker) override {
+    OnRefreshDataSignal(marker.name);
+  }
   void IncreaseMatchSpeed();
   void DecreaseMatchSpeed();
   void PauseMatch();
@@ -143,11 +173,16 @@ class MatchV3 : public WidgetInterface {
   Handle<Object> _picksAndBans, _matchIntroSummary, _picksAndBansHeader, _playSelect, _matchHeader, _matchTimeline,
       _matchEndSummary, _map;
   std::vector<Handle<Object>> _matchElements;
-  std::string _refreshDataSignal = "RefreshData", _commitPlaySelectionSignal = "CommitPlaySelection";
+  Handle<match::SignalAsset> _refreshDataSignal, _commitPlaySelectionSignal;
   Handle<GlobalGameEvent> _commitPlaySelection;
   Handle<TimelinePlayer> _matchDirector, _picksAndBansDirector, _introSummaryDirector, _playSelectionDirector;
-  Handle<Asset> _mapLocationConfig, _matchCameraConfig, _matchSoundsConfig, _playSelectionConfig,
-      _tutorialSignalsConfig, _picksAndBansAnimationData, _introSummaryAnimationData;
+  Handle<match::MapLocationConfig> _mapLocationConfig;
+  Handle<match::MatchCameraConfig> _matchCameraConfig;
+  Handle<match::MatchSoundsConfig> _matchSoundsConfig;
+  Handle<match::MatchPlaySelectionConfig> _playSelectionConfig;
+  Handle<match::TutorialSignalsConfig> _tutorialSignalsConfig;
+  match::PicksAndBansAnimationData _picksAndBansAnimationData;
+  match::IntroSummaryAnimationData _introSummaryAnimationData;
   Handle<CanvasGroup> _phaseTransition, _playSelectTransitionCanvasGroup, _playTransmissionTransitionCanvasGroup;
   Handle<FloatGlobalVariable> _phaseTransitionState, _playSelectTransitionText, _playTransmissionTransitionText;
   Handle<GlobalGameEvent> _hideLoadingScreen, _showMatchdataLoadingIndicator, _hideMatchdataLoadingIndicator;
@@ -198,7 +233,8 @@ class MatchV3 : public WidgetInterface {
   DateTime _matchStartTime{};
   bool _appResumed = false, _ownTeamIsRed = false, _isTutorial = false, _isReplay = false,
        _loadingIndicatorShown = false;
-  bool _endSummaryReported = false, _storedOutputReported = false, _loadingScreenHidden = false;
+  bool _endSummaryReported = false, _storedOutputReported = false, _loadingScreenHidden = false,
+       _finalPhaseRebuilt = false;
   Task<void> starting_, updating_;
 };
 

@@ -9,6 +9,7 @@
 #include "engine/content/library.h"
 #include "engine/ui/ui_system.h"
 #include "framework/app_focus.h"
+#include "match/prep/selection/play_chance_entries.h"
 #include "match/prep/selection/play_selection_map.h"
 #include "match/prep/selection/play_selection_widgets.h"
 #include "match/prep/selection/selection_mode_widgets.h"
@@ -632,4 +633,92 @@ TEST(PlaySelectionModeButtons, MonsterButtonsFollowTheirVariantsAndReportTaps) {
   EXPECT_EQ(ChampionSelectionModeWI::GetVariant(proto::ROLE_SUP), 4);
   EXPECT_EQ(ChampionSelectionModeWI::GetVariant(proto::ROLE_UNSPECIFIED), 0);
   EXPECT_EQ(ChampionSelectionModeWI::GetRole(7), proto::ROLE_UNSPECIFIED);
+}
+
+TEST(PlayChanceEntries, TheContestFallsBackToTheOwnTeamAndListsTheDiceRollers) {
+  Runtime rt(std::make_unique<ManualClock>());
+  fakes::FakeText text;
+  Object& o = rt.AddScene("S").Root().AddChild("Entry");
+  auto& entry = o.Add<PlayChanceAspectEntryWI>();
+  std::vector<ImageFromAddressableWI*> roles;
+  for (int i = 0; i < 5; ++i) {
+    Object& r = o.AddChild("R" + std::to_string(i));
+    r.Add<Image>();
+    roles.push_back(&r.Add<ImageFromAddressableWI>());
+    entry._roles.emplace_back(roles.back());
+  }
+  auto own = MakeTeam(1, "OWN", 6);
+  entry._ownTeam.UseConstant(own);
+
+  auto play = std::make_shared<rules::PlayData>();
+  play->defenseAspect = proto::ASPECT_SRV_AGR;
+  rules::OrderedMap<proto::Role, bool> blue;
+  blue.Insert(proto::ROLE_TOP, false);
+  blue.Insert(proto::ROLE_MID, true);
+  blue.Insert(proto::ROLE_JNG, true);
+  play->isDiceRollParticipant.Insert(proto::SIDE_BLUE, blue);
+  rules::OrderedMap<proto::Role, bool> red;
+  red.Insert(proto::ROLE_BOT, true);
+  play->isDiceRollParticipant.Insert(proto::SIDE_RED, red);
+  auto champion = std::make_shared<rules::Champion>();
+  champion->aspect = proto::ASPECT_PER_KNW;
+
+  entry.Set(champion, play, std::nullopt, false);
+  // Two players of aspect power 12 and power level 60: 1.25 × 48 + 120 offence; one defender of 60.
+  EXPECT_FLOAT_EQ(entry.Offense(), 180.f);
+  EXPECT_FLOAT_EQ(entry.Defense(), 60.f) << "no opponent known: the own team defends";
+  EXPECT_EQ(roles[0]->LastUsedAddress(), "Champions/Role/Atlas[Ico_Position_Mid]");
+  EXPECT_EQ(roles[1]->LastUsedAddress(), "Champions/Role/Atlas[Ico_Position_Jng]");
+  EXPECT_EQ(roles[2]->LastUsedAddress(), "");
+
+  auto& initiative = rt.AddScene("T").Root().AddChild("Initiative").Add<PlayChanceInitiativeEntryWI>();
+  play->metaPhase = proto::META_PHASE_LATE;
+  initiative.Set(champion, play, std::nullopt, false);
+  EXPECT_EQ(initiative.Term(), "Popup/PlayDetails/Info/Phase/Desc/Late");
+  initiative.Set(champion, play, std::vector<proto::MetaPhase>{proto::META_PHASE_EARLY, proto::META_PHASE_MID}, true);
+  EXPECT_EQ(initiative.Term(), "Popup/PlayDetails/Info/Phase/Desc/EarlyMid");
+}
+
+TEST(PlaySelectionTimelineSlot, InTheViewerASlotFollowsThePlayShown) {
+  Runtime rt(std::make_unique<ManualClock>());
+  auto output = MakeOutput();
+  auto* phase = output->mutable_match()->mutable_phases(0);
+  for (mc::EntityId e : {mc::ENTITY_ID_BLUE_JNG, mc::ENTITY_ID_RED_MID, mc::ENTITY_ID_BLUE_MID}) {
+    auto* play = phase->add_plays();
+    play->set_playmaker(e);
+    play->set_play_nr(phase->plays_size() - 1);
+    play->set_total_initiative(10 + phase->plays_size());
+  }
+  auto* shown = phase->mutable_plays(2);
+  for (mc::EntityId e : {mc::ENTITY_ID_RED_TOP, mc::ENTITY_ID_BLUE_BOT, mc::ENTITY_ID_RED_JNG, mc::ENTITY_ID_BLUE_SUP,
+                         mc::ENTITY_ID_RED_BOT, mc::ENTITY_ID_BLUE_TOP, mc::ENTITY_ID_RED_SUP}) {
+    auto* entry = shown->add_remaining_playlist_at_start();
+    entry->set_playmaker(e);
+    entry->set_total_initiative(20);
+  }
+  std::shared_ptr<const mc::PlayLog> log(output, shown);
+
+  Object& root = rt.AddScene("S").Root();
+  auto slot = [&](mc::EntityId e) -> PlaySelectionAspectsTimelinePlayerWI& {
+    auto& s = root.AddChild(proto::TextName(e)).Add<PlaySelectionAspectsTimelinePlayerWI>();
+    s._matchOutput.UseConstant(output);
+    s._currentPhaseNr.UseConstant(0);
+    s.entityId = e;
+    s.OnPlayLogChanged(log);
+    return s;
+  };
+  auto& playmaker = slot(mc::ENTITY_ID_BLUE_MID);
+  EXPECT_EQ(playmaker.object().transform().scale.x, 1.3f);
+  EXPECT_EQ(playmaker.order, 2);
+  EXPECT_EQ(playmaker.State(), State::Normal);
+  auto& next = slot(mc::ENTITY_ID_RED_TOP);
+  EXPECT_EQ(next.order, 3);
+  EXPECT_EQ(next.object().transform().scale.x, 1.f);
+  auto& played = slot(mc::ENTITY_ID_BLUE_JNG);
+  EXPECT_EQ(played.order, 0) << "not in the queue: its place among the phase's plays";
+  EXPECT_EQ(played.State(), State::Inactive);
+  auto& last = slot(mc::ENTITY_ID_RED_SUP);
+  EXPECT_EQ(last.order, 9);
+  EXPECT_EQ(last.State(), State::Disabled);
+  slot(mc::ENTITY_ID_RED_SUP).OnPlayLogChanged(nullptr);  // no play shown: nothing happens
 }

@@ -85,27 +85,70 @@ TEST_F(AspectMeshTest, AZeroScaleCollapsesToTheCentreInsteadOfNaN) {
   EXPECT_NEAR(mesh->Corners()[0].y, 50, 1e-4);
 }
 
+namespace {
+/// A strip with its six slot objects; `Shown` reads them as "1" and "0": three inactive marks, three markers.
+struct Strip {
+  explicit Strip(Object& parent) {
+    Object& o = parent.AddChild("Strip");
+    wi = &o.Add<AspectPhaseWI>();
+    for (int i = 0; i < 6; ++i) slots[i] = &o.AddChild("S" + std::to_string(i));
+    wi->_slot1Inactive = Handle<Object>(slots[0]);
+    wi->_slot2Inactive = Handle<Object>(slots[1]);
+    wi->_slot3Inactive = Handle<Object>(slots[2]);
+    wi->_slot1Powerspike = Handle<Object>(slots[3]);
+    wi->_slot2Powerspike = Handle<Object>(slots[4]);
+    wi->_slot3Powerspike = Handle<Object>(slots[5]);
+    wi->_showBoostedIndicator = true;
+  }
+  std::string Shown() const {
+    std::string s;
+    for (auto* o : slots) s += o->ActiveSelf() ? "1" : "0";
+    return s;
+  }
+  AspectPhaseWI* wi = nullptr;
+  Object* slots[6] = {};
+};
+
+Ptr<model::TacticSetup> SetupOf(int early, int mid, int late) {
+  auto s = std::make_shared<model::TacticSetup>();
+  s->tacticPhaseSetups = std::make_shared<std::vector<Ptr<model::TacticPhaseSetup>>>();
+  for (auto [id, phase] : {std::pair{early, "EARLY1"}, {mid, "MID1"}, {late, "LATE1"}}) {
+    auto e = std::make_shared<model::TacticPhaseSetup>();
+    e->tacticId = id;
+    e->phase = phase;
+    s->tacticPhaseSetups->push_back(e);
+  }
+  return s;
+}
+}  // namespace
+
 TEST(AspectPhaseStrip, MarksTheListedPhases) {
   Runtime rt(std::make_unique<ManualClock>());
-  Object& o = rt.AddScene("S").Root().AddChild("Strip");
-  auto& strip = o.Add<AspectPhaseWI>();
-  Object* slots[6];
-  for (int i = 0; i < 6; ++i) slots[i] = &o.AddChild("S" + std::to_string(i));
-  strip._slot1Inactive = Handle<Object>(slots[0]);
-  strip._slot2Inactive = Handle<Object>(slots[1]);
-  strip._slot3Inactive = Handle<Object>(slots[2]);
-  strip._slot1Powerspike = Handle<Object>(slots[3]);
-  strip._slot2Powerspike = Handle<Object>(slots[4]);
-  strip._slot3Powerspike = Handle<Object>(slots[5]);
-  strip._showBoostedIndicator = true;
-  strip.Set(std::vector{proto::META_PHASE_MID});
-  std::string shown;
-  for (auto* s : slots) shown += s->ActiveSelf() ? "1" : "0";
-  EXPECT_EQ(shown, "101010");
-  strip.Set(nullptr);  // no list: nothing boosted
-  shown.clear();
-  for (auto* s : slots) shown += s->ActiveSelf() ? "1" : "0";
-  EXPECT_EQ(shown, "111000");
+  Strip strip(rt.AddScene("S").Root());
+  strip.wi->Set(std::vector{proto::META_PHASE_MID});
+  EXPECT_EQ(strip.Shown(), "101010");
+  strip.wi->Set(nullptr);  // no list: nothing boosted
+  EXPECT_EQ(strip.Shown(), "111000");
+}
+
+TEST(AspectAxisLabel, TheBoostedPhasesFollowTheTacticSetUp) {
+  Runtime rt(std::make_unique<ManualClock>());
+  Object& o = rt.AddScene("S").Root().AddChild("Axis");
+  auto& label = o.Add<AspectWI>();
+  Strip strip(o);
+  auto& setup = rt.assets().Create<TacticSetupGlobalVariable>("TacticSetup");
+  setup.Set(SetupOf(1, 6, 11));  // the scaling tactics: TmeCre early, PreDis mid, PosLds late
+  label.tacticsSetup.UseGlobal(&setup);
+  label.algorithmSettings.UseConstant(Catalogue());
+  label._aspectPhaseWI = Handle<AspectPhaseWI>(strip.wi);
+  label.OnDisable();
+  label.OnEnable();
+  label.SetData({0, 0}, AspectUtils::DefaultData()[4], false, true);
+  EXPECT_EQ(strip.Shown(), "011100");
+  setup.Set(SetupOf(2, 9, 11));  // early defense boosts PosLds; mid combat boosts TmeCre
+  EXPECT_EQ(strip.Shown(), "101010");
+  label.SetData({0, 0}, AspectUtils::DefaultData()[4], false, false);  // another team: no strip
+  EXPECT_FALSE(strip.wi->object().ActiveSelf());
 }
 
 // ---- infobox ----------------------------------------------------------------------------------------------------

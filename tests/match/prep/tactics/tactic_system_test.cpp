@@ -268,6 +268,18 @@ TEST_F(TacticMenuTest, AListShorterThanThePhasesTacticsFillsWhatItHas) {
   // The chosen entry stands last, the overlay directly below it.
   EXPECT_EQ(rows[0]->object().SiblingIndex(), 3);
   EXPECT_EQ(dark.SiblingIndex(), 2);
+
+  // The backend refuses a tactic the team has not trained: its entry offers no choose button.
+  Object& row = rows[1]->object();
+  auto& card = row.Add<TacticCardWI>();
+  card._algorithmSettings.UseConstant(Catalogue());
+  rows[1]->_tacticCard = Handle<TacticCardWI>(&card);
+  rows[1]->_untrainedHint = Handle<Object>(&row.AddChild("Untrained"));
+  rows[1]->Set(7);  // no own team: level 0
+  sys->SelectChosenTactic(7);
+  EXPECT_FALSE(rows[1]->_chooseButton->ActiveSelf());
+  EXPECT_TRUE(rows[1]->_untrainedHint->ActiveSelf());
+  EXPECT_FALSE(rows[0]->_chooseButton->ActiveSelf());
 }
 
 TEST(PriorityLaneState, AGameStateWritesTheSavedLaneAndIgnoresAnUnknownOne) {

@@ -224,6 +224,36 @@ TEST(CombatLogConversion, EventsAreStaggeredByParticipantAndSafeForStrangers) {
   EXPECT_FLOAT_EQ(t2.at(pm::ENTITY_ID_BLUE_TOP).at(0).startTime, 10);
 }
 
+TEST(CombatLogConversion, TheSupportLinksTheBotLanerOnlyDuringEachOwnEvent) {
+  DeclaredTimelines tl;
+  TimelineBuilder b(tl.main);
+  pm::PlayLog play = Play(0, 10, pm::ENTITY_ID_BLUE_SUP, 0);
+  MovementPaths paths;
+  paths[pm::ENTITY_ID_BLUE_SUP] = {{0, {0, 0, 0}}, {10, {0, 0, 0}}};
+  paths[pm::ENTITY_ID_BLUE_MID] = {{0, {5, 0, 0}}, {10, {5, 0, 0}}};
+  paths[pm::ENTITY_ID_BLUE_BOT] = {{0, {10, 0, 0}}, {10, {20, 0, 0}}};
+  paths[pm::ENTITY_ID_RED_BOT] = {{0, {1, 0, 0}}, {10, {1, 0, 0}}};  // nearest, but an enemy
+  CombatTiming timing;
+  for (float start : {2.f, 5.f}) {
+    TimedCombatEvent e;
+    e.entityId = pm::ENTITY_ID_BLUE_SUP;
+    e.combatEvent.set_event_type(pm::COMBAT_EVENT_TYPE_ATTACK_HIT);
+    e.startTime = start;
+    e.duration = 1;
+    timing[pm::ENTITY_ID_BLUE_SUP].push_back(e);
+  }
+  CombatLogToTimelineConverter c;
+  c.WriteAllyEffects(paths, timing, {}, {}, play, b);
+  b.BuildTimeline();
+  const auto times = KeyTimes(tl.main, "BlueSupAllyFXTarget");
+  ASSERT_FALSE(times.empty());
+  for (float t : times) {
+    EXPECT_TRUE((t >= 2 && t < 2.9f) || (t >= 5 && t < 5.9f)) << t << " lies outside both links";
+    EXPECT_GE(ValueAt(tl.main, "BlueSupAllyFXTarget", t), 10) << "linked to the bot laner at " << t;
+  }
+  EXPECT_EQ(KeyTimes(tl.main, "BlueSupAllyFXAnimPercent"), (std::vector<float>{2, 2.9f, 5, 5.9f}));
+}
+
 TEST(CombatLogConversion, MonsterDeathBannerOnlyWithoutHighlight) {
   for (bool highlight : {false, true}) {
     DeclaredTimelines tl;
@@ -253,7 +283,7 @@ TEST(CombatLogConversion, BothCoresFallingShowTheEndScreenFromTheBlueCore) {
 
 TEST(PlaySelectionTimeline, EqualKeysKeepSlotOrderAndTheAdvantageGoesFirst) {
   auto out = testing::CalculatedMatch(17, 0);
-  const auto* catalogue = server::match::testing::ShippedCatalogue().get();
+  auto catalogue = server::match::testing::ShippedCatalogue();
   PlaySelectionTimelineConverter c;
   auto order = c.PlayOrder(catalogue, *out, -1);
   ASSERT_EQ(order.size(), 10u);

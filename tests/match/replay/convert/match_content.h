@@ -25,6 +25,8 @@ struct MatchContent {
   Timeline main, picksAndBans, introSummary, playSelection;
   /// Without cameras: the default layout of a 1080 x 2160 screen.
   MatchCameraConfig camera;
+  /// The refresh and commit signals, as the match scene names their markers.
+  AssetStore signals;
   MatchTimelineScene scene;
 
   /// `contentRoot`: the game's content folder.
@@ -52,8 +54,10 @@ struct MatchContent {
     scene.context.playSelectionConfig = store.Find<MatchPlaySelectionConfig>("MatchPlaySelection");
     scene.context.matchSoundsConfig = store.Find<MatchSoundsConfig>("MatchSounds");
     scene.context.tutorialSignalConfig = store.Find<TutorialSignalsConfig>("MatchTutorialSignals");
-    scene.refreshDataAsset = store.Find<SignalAsset>("MatchRefreshData");
-    scene.commitPlaySelectionAsset = store.Find<SignalAsset>("MatchCommitPlaySelection");
+    auto& refresh = signals.Create<SignalAsset>("RefreshData");
+    refresh.retroactive = true;
+    scene.refreshDataAsset = &refresh;
+    scene.commitPlaySelectionAsset = &signals.Create<SignalAsset>("CommitPlaySelection");
     scene.context.hasText = [](std::string_view) { return true; };
     camera.CalculateLayout();
     scene.context.matchCameraConfig = &camera;

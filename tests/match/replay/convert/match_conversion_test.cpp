@@ -21,7 +21,7 @@ struct Conversion {
   testing::MatchContent timelines{std::filesystem::path(TOLVA_SOURCE_DIR) / "content"};
   MatchLogToTimelineConverter converter;
   MatchTimelineScene& scene = timelines.scene;
-  const rules::IAlgorithmSettings* catalogue = server::match::testing::ShippedCatalogue().get();
+  AlgorithmSettingsPtr catalogue = server::match::testing::ShippedCatalogue();
 
   /// Creates the timelines with the pre-match part, then adds every phase the way the scene does: cut at the
   /// refresh time, then convert the next phase.
@@ -135,6 +135,59 @@ TEST(MatchConversion, APhaseTheOutputLacksIsRefusedAndTheSharedPlayKeepsItsOutpu
   out.reset();
   EXPECT_EQ(play->play_nr(), nr) << "the play keeps the output it came from alive";
   EXPECT_FALSE(c.converter.SharedPlayLog(0, 999));
+}
+
+}  // namespace
+}  // namespace tolva::match
+
+namespace tolva::match {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::CalculatedMatch;
+using testing::KeyTimes;
+using testing::ValueAt;
+
+TEST(PlaySelectionTimeline, LatencyShortensTheSelectionOnlyOnTheServersClock) {
+  auto out = CalculatedMatch(8, 0);
+  const auto& log = out->match();
+  const float D = out->timing_data().play_select_duration();
+  for (bool localClock : {true, false}) {
+    SCOPED_TRACE(localClock);
+    testing::MatchContent content(std::filesystem::path(TOLVA_SOURCE_DIR) / "content");
+    MatchLogToTimelineConverter c;
+    c.CreateTimeline(out, content.scene, -1, localClock, 1200ms, server::match::testing::ShippedCatalogue());
+    const float e = localClock ? 0 : 1.2f;
+    EXPECT_NEAR(ValueAt(content.playSelection, "PlaySelectionDuration", 0), D - e, 1e-4);
+    EXPECT_NEAR(KeyTimes(content.playSelection, "PlaySelectionTimeLeft").back(),
+                log.pre_match_play_transmission_time() - e, 1e-4);
+    EXPECT_NEAR(KeyTimes(content.main, "ShowMap").back(), log.pre_match_play_transmission_time() - e, 1e-4);
+  }
+}
+
+TEST(PlaySelectionTimeline, TheInitiativeMarkerFliesOnlyToASideHoldingTheAdvantage) {
+  struct Case {
+    pm::TeamScalingAdvantage advantage;
+    size_t keys;
+    bool blueGoal;
+  };
+  for (Case k :
+       {Case{pm::TEAM_SCALING_ADVANTAGE_NEUTRAL, 1, false}, Case{pm::TEAM_SCALING_ADVANTAGE_UNSPECIFIED, 1, false},
+        Case{pm::TEAM_SCALING_ADVANTAGE_VERY_BLUE, 3, true}, Case{pm::TEAM_SCALING_ADVANTAGE_RED, 3, false}}) {
+    SCOPED_TRACE(k.advantage);
+    auto edited = std::make_shared<pm::MatchOutput>(*CalculatedMatch(8, 0));
+    edited->mutable_match()->set_team_scaling_advantage_for_first_phase(k.advantage);
+    testing::MatchContent content(std::filesystem::path(TOLVA_SOURCE_DIR) / "content");
+    MatchLogToTimelineConverter c;
+    c.CreateTimeline(edited, content.scene, -1, true, 0ms, server::match::testing::ShippedCatalogue());
+    const auto times = KeyTimes(content.playSelection, "PositionInitiative");
+    ASSERT_EQ(times.size(), k.keys);
+    if (k.keys == 3) {
+      const auto* config = content.scene.context.playSelectionConfig;
+      const Vec3 goal = WorldPositionOf(k.blueGoal ? config->GetInitiativeGoalBlue() : config->GetInitiativeGoalRed());
+      EXPECT_FLOAT_EQ(ValueAt(content.playSelection, "PositionInitiative", times.back(), 0), goal.x);
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,96 @@
+#include "match/viewer/end/end_screen.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/scene/registry.h"
+
+namespace tolva {
+
+void UIDissolveEffect::SetEffectFactor(float factor) {
+  effectFactor = std::isfinite(factor) ? std::clamp(factor, 0.f, 1.f) : 0.f;
+  Apply();
+}
+
+void UIDissolveEffect::Apply() {
+  CanvasGroup* group = canvasGroup ? canvasGroup.get() : object().Get<CanvasGroup>();
+  if (group) group->SetAlpha(1.f - effectFactor);
+}
+
+void MatchEndScreenWI::Describe(Fields& f) {
+  f("_matchOutput", _matchOutput)("_matchMetadata", _matchMetadata)("_dissolveFactor", _dissolveFactor);
+  f("_matchResultLocalize", _matchResultLocalize)("_matchResultText", _matchResultText);
+  f("_backgroundImage", _backgroundImage)("_bannerBottomImage", _bannerBottomImage);
+  f("_bannerTopImage", _bannerTopImage)("_bannerBackgroundImage", _bannerBackgroundImage);
+  f("_dissolveEffect", _dissolveEffect)("_defeatTextStyle", _defeatTextStyle)("_victoryTextStyle", _victoryTextStyle);
+  f("_onHome", _onHome);
+  f.Op("GoHome", &MatchEndScreenWI::GoHome);
+}
+
+void MatchEndScreenWI::Setup() {
+  Subscribe(_matchOutput, &MatchEndScreenWI::MatchOutputChanged);
+  Subscribe(_dissolveFactor, &MatchEndScreenWI::OnDissolve);
+}
+
+void MatchEndScreenWI::MatchOutputChanged() {
+  auto output = _matchOutput.Value();
+  auto metadata = _matchMetadata.Value();
+  if (!output || !metadata || output->winner() == proto::SIDE_UNSPECIFIED) return;
+  bool victory = output->winner() == proto::SIDE_BLUE;
+  std::string result = victory ? "Victory" : "Defeat";
+  std::string matchType = metadata->GetMatchType() == &model::MatchType::SCRIM ? "Scrim" : "Tournament";
+  SetImages(matchType, result);
+
+  if (TextWithStylesheet* title = _matchResultText.get()) {
+    if (_currentStyle) title->RemoveStyle(_currentStyle.get());
+    Handle<Stylesheet> style = victory ? _victoryTextStyle : _defeatTextStyle;
+    if (style) title->AddStyle(style.get());
+    title->ApplyStyles();
+    _currentStyle = style;
+  }
+}
+
+void MatchEndScreenWI::SetImages(const std::string& matchType, const std::string& result) {
+  if (Localize* l = _matchResultLocalize.get()) l->SetTerm("Match/MatchState/" + result);
+  const std::string folder = "Match/End Result/";
+  auto set = [](const Handle<ImageFromAddressableWI>& image, const std::string& address) {
+    if (auto* i = image.get()) i->Set(address);
+  };
+  set(_backgroundImage, folder + "Img_Background_" + result);
+  set(_bannerBottomImage, folder + "Img_" + matchType + "_" + result);
+  set(_bannerTopImage, folder + "Img_" + result + "_Top");
+  set(_bannerBackgroundImage, folder + "Img_Glow_" + matchType + "_" + result);
+}
+
+void MatchEndScreenWI::OnDissolve() {
+  auto factor = _dissolveFactor.Value();
+  if (UIDissolveEffect* effect = _dissolveEffect.get(); effect && factor) effect->SetEffectFactor(*factor);
+}
+
+void MatchEndScreenWI::GoHome() { _onHome.Invoke(); }
+
+void MatchResultBannerWI::Describe(Fields& f) {
+  f("_matchOutput", _matchOutput)("_resultUnspecifiedUIs", _resultUnspecifiedUIs)("_blueWinnerUIs", _blueWinnerUIs);
+  f("_redWinnerUIs", _redWinnerUIs);
+}
+
+void MatchResultBannerWI::Setup() { Subscribe(_matchOutput, &MatchResultBannerWI::OnMatchOutputChanged); }
+
+void MatchResultBannerWI::OnMatchOutputChanged() {
+  auto output = _matchOutput.Value();
+  if (!output) return;
+  ActivateUIs(_resultUnspecifiedUIs, output->winner() == proto::SIDE_UNSPECIFIED);
+  ActivateUIs(_blueWinnerUIs, output->winner() == proto::SIDE_BLUE);
+  ActivateUIs(_redWinnerUIs, output->winner() == proto::SIDE_RED);
+}
+
+void MatchResultBannerWI::ActivateUIs(const std::vector<Handle<Object>>& objects, bool isActive) {
+  for (auto& o : objects)
+    if (Object* p = o.get()) p->SetActive(isActive);
+}
+
+TOLVA_COMPONENT(UIDissolveEffect);
+TOLVA_COMPONENT(MatchEndScreenWI);
+TOLVA_COMPONENT(MatchResultBannerWI);
+
+}  // namespace tolva

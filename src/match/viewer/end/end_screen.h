@@ -1,0 +1,78 @@
+#pragma once
+// The end of a match: the victory or defeat screen over art of the match's kind, and a banner elsewhere that
+// switches sets of objects by the winner. The own team is always Blue on screen, so a Blue win is a victory.
+#include <string>
+#include <vector>
+
+#include "engine/scene/callbacks.h"
+#include "engine/ui/canvas.h"
+#include "framework/basic_payloads.h"
+#include "framework/loca.h"
+#include "framework/stylesheet.h"
+#include "model/model_vars.h"
+#include "shell/debug/debug_overlay.h"
+#include "widgets/images/image_widgets.h"
+
+namespace tolva {
+
+/// Dissolves its object by a factor: 0 shows it whole, 1 hides it (through the object's canvas group).
+class UIDissolveEffect : public Component {
+ public:
+  void Describe(Fields& f) override { f("effectFactor", effectFactor)("_canvasGroup", canvasGroup); }
+  void OnEnable() override { Apply(); }
+  void SetEffectFactor(float factor);
+  float EffectFactor() const { return effectFactor; }
+
+  float effectFactor = 0;
+  Handle<CanvasGroup> canvasGroup;
+
+ private:
+  void Apply();
+};
+
+/// The victory or defeat screen: title, art by match kind and result, and the way home. The result's sound is the
+/// replay's: its timeline plays it as the screen comes up.
+class MatchEndScreenWI : public WidgetInterface {
+ public:
+  void Describe(Fields& f) override;
+  void MatchOutputChanged();
+  void OnDissolve();
+  /// `matchType` is "Scrim" or "Tournament", `result` "Victory" or "Defeat".
+  void SetImages(const std::string& matchType, const std::string& result);
+  /// Runs the way home the match scene wires into `_onHome`.
+  void GoHome();
+  Stylesheet* CurrentStyle() const { return _currentStyle.get(); }
+
+  MatchOutputReference _matchOutput;
+  MatchMetadataReference _matchMetadata;
+  FloatReference _dissolveFactor;
+  Handle<Localize> _matchResultLocalize;
+  Handle<TextWithStylesheet> _matchResultText;
+  Handle<ImageFromAddressableWI> _backgroundImage, _bannerBottomImage, _bannerTopImage, _bannerBackgroundImage;
+  Handle<UIDissolveEffect> _dissolveEffect;
+  Handle<Stylesheet> _defeatTextStyle, _victoryTextStyle;
+  /// What the home button does; the match scene leaves the match here.
+  Callbacks _onHome;
+
+ protected:
+  void Setup() override;
+
+ private:
+  Handle<Stylesheet> _currentStyle;
+};
+
+/// Shows exactly the objects of the winner (or of an undecided result).
+class MatchResultBannerWI : public WidgetInterface {
+ public:
+  void Describe(Fields& f) override;
+  void OnMatchOutputChanged();
+  static void ActivateUIs(const std::vector<Handle<Object>>& objects, bool isActive);
+
+  MatchOutputReference _matchOutput;
+  std::vector<Handle<Object>> _resultUnspecifiedUIs, _blueWinnerUIs, _redWinnerUIs;
+
+ protected:
+  void Setup() override;
+};
+
+}  // namespace tolva

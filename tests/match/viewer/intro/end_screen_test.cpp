@@ -1,0 +1,124 @@
+// The end screen's art, title style and way home, and the result banner's object sets.
+#include "match/viewer/end/end_screen.h"
+
+#include "tests/match/viewer/intro/intro_fixture.h"
+
+using namespace tolva;
+using namespace tolva::test;
+
+namespace {
+
+class EndScreenTest : public SceneFixture {
+ protected:
+  void SetUp() override {
+    SceneFixture::SetUp();
+    outputVar = &rt->assets().Create<MatchOutputGlobalVariable>("Output");
+    metaVar = &rt->assets().Create<MatchMetadataGlobalVariable>("Metadata");
+    victory = &rt->assets().Create<Stylesheet>("Victory");
+    defeat = &rt->assets().Create<Stylesheet>("Defeat");
+    Object& o = Child("End");
+    o.SetActive(false);
+    screen = &o.Add<MatchEndScreenWI>();
+    screen->_matchOutput.UseGlobal(outputVar);
+    screen->_matchMetadata.UseGlobal(metaVar);
+    screen->_backgroundImage = Img("Background", &o);
+    screen->_bannerBottomImage = Img("Bottom", &o);
+    screen->_bannerTopImage = Img("Top", &o);
+    screen->_bannerBackgroundImage = Img("Glow", &o);
+    Object& title = Child("Title", &o);
+    screen->_matchResultText = Handle<TextWithStylesheet>(&title.Add<TextWithStylesheet>());
+    screen->_matchResultLocalize = Handle<Localize>(&title.Add<Localize>());
+    screen->_victoryTextStyle = Handle<Stylesheet>(victory);
+    screen->_defeatTextStyle = Handle<Stylesheet>(defeat);
+    o.SetActive(true);
+  }
+  void Result(proto::Side winner, const model::MatchType& type) {
+    auto metadata = std::make_shared<model::MatchMetadata>();
+    metadata->SetMatchType(&type);
+    metaVar->Set(metadata);
+    auto output = std::make_shared<pm::MatchOutput>();
+    output->set_winner(winner);
+    outputVar->Set(output);
+  }
+  std::vector<std::string> Images() {
+    return {Address(screen->_backgroundImage), Address(screen->_bannerBottomImage), Address(screen->_bannerTopImage),
+            Address(screen->_bannerBackgroundImage)};
+  }
+
+  MatchOutputGlobalVariable* outputVar = nullptr;
+  MatchMetadataGlobalVariable* metaVar = nullptr;
+  Stylesheet *victory = nullptr, *defeat = nullptr;
+  MatchEndScreenWI* screen = nullptr;
+};
+
+TEST_F(EndScreenTest, ALostScrimShowsTheDefeatArtAndStyle) {
+  Result(proto::SIDE_RED, model::MatchType::SCRIM);
+  EXPECT_EQ(screen->_matchResultLocalize->GetTerm(), "Match/MatchState/Defeat");
+  EXPECT_EQ(Images(),
+            (std::vector<std::string>{"Match/End Result/Img_Background_Defeat", "Match/End Result/Img_Scrim_Defeat",
+                                      "Match/End Result/Img_Defeat_Top", "Match/End Result/Img_Glow_Scrim_Defeat"}));
+  ASSERT_EQ(screen->_matchResultText->Styles().size(), 1u);
+  EXPECT_EQ(screen->_matchResultText->Styles()[0].get(), defeat);
+}
+
+TEST_F(EndScreenTest, AWonLeagueMatchUsesTournamentArtAndNeverStacksStyles) {
+  Result(proto::SIDE_BLUE, model::MatchType::SEASON_GROUP);
+  Result(proto::SIDE_BLUE, model::MatchType::SEASON_GROUP);
+  EXPECT_EQ(Images()[1], "Match/End Result/Img_Tournament_Victory");
+  ASSERT_EQ(screen->_matchResultText->Styles().size(), 1u);
+  EXPECT_EQ(screen->_matchResultText->Styles()[0].get(), victory);
+  Result(proto::SIDE_RED, model::MatchType::SEASON_GROUP);
+  ASSERT_EQ(screen->_matchResultText->Styles().size(), 1u) << "the victory style went";
+  EXPECT_EQ(screen->_matchResultText->Styles()[0].get(), defeat);
+}
+
+TEST_F(EndScreenTest, AnUndecidedResultLeavesTheScreenAsItWas) {
+  Result(proto::SIDE_BLUE, model::MatchType::SCRIM);
+  Result(proto::SIDE_UNSPECIFIED, model::MatchType::SCRIM);
+  EXPECT_EQ(screen->_matchResultLocalize->GetTerm(), "Match/MatchState/Victory");
+  EXPECT_EQ(Images()[1], "Match/End Result/Img_Scrim_Victory");
+}
+
+TEST_F(EndScreenTest, TheDissolveFollowsItsFactor) {
+  screen->GoHome();  // nothing wired: nothing happens
+  Object& end = screen->object();
+  auto& dissolveGroup = end.Add<CanvasGroup>();
+  auto& dissolve = end.Add<UIDissolveEffect>();
+  dissolve.canvasGroup = Handle<CanvasGroup>(&dissolveGroup);
+  auto& factor = rt->assets().Create<FloatGlobalVariable>("Dissolve");
+  screen->_dissolveEffect = Handle<UIDissolveEffect>(&dissolve);
+  screen->_dissolveFactor.UseGlobal(&factor);
+  end.SetActive(false);
+  end.SetActive(true);
+  factor.Set(0.25f);
+  EXPECT_FLOAT_EQ(dissolveGroup.alpha, 0.75f);
+  factor.Set(std::numeric_limits<float>::quiet_NaN());
+  EXPECT_EQ(dissolveGroup.alpha, 1) << "no NaN reaches the screen";
+}
+
+TEST_F(EndScreenTest, TheBannerShowsOnlyTheWinnersSet) {
+  Object& o = Child("Banner");
+  o.SetActive(false);
+  auto& banner = o.Add<MatchResultBannerWI>();
+  banner._matchOutput.UseGlobal(outputVar);
+  Object& undecided = Child("Undecided", &o);
+  Object& blue = Child("Blue", &o);
+  Object& red = Child("Red", &o);
+  banner._resultUnspecifiedUIs = {Handle<Object>(&undecided)};
+  banner._blueWinnerUIs = {Handle<Object>(&blue)};
+  banner._redWinnerUIs = {};  // an empty set changes nothing
+  red.SetActive(true);
+  o.SetActive(true);
+  Result(proto::SIDE_UNSPECIFIED, model::MatchType::SCRIM);
+  EXPECT_TRUE(undecided.ActiveSelf());
+  EXPECT_FALSE(blue.ActiveSelf());
+  Result(proto::SIDE_BLUE, model::MatchType::SCRIM);
+  EXPECT_FALSE(undecided.ActiveSelf());
+  EXPECT_TRUE(blue.ActiveSelf());
+  EXPECT_TRUE(red.ActiveSelf());
+  Result(proto::SIDE_NPC, model::MatchType::SCRIM);
+  EXPECT_FALSE(undecided.ActiveSelf());
+  EXPECT_FALSE(blue.ActiveSelf());
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// The intro, play-row and end-screen templates from content: they build, their widgets reach their parts, and they
+// paint a hand-made match. With TOLVA_SNAPSHOT_DIR set, each screen is kept there as a picture for a look.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/content/library.h"
+#include "engine/gfx/image.h"
+#include "engine/gfx/sdl_renderer.h"
+#include "engine/scene/runtime.h"
+#include "engine/ui/ui_system.h"
+#include "framework/loca.h"
+#include "match/viewer/end/end_screen.h"
+#include "match/viewer/intro/intro_summary.h"
+#include "match/viewer/intro/picks_bans.h"
+#include "match/viewer/intro/play_list.h"
+#include "tests/match/viewer/intro/intro_fixture.h"
+
+using namespace tolva;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kAssets = R"(
+TestOutput: {MatchOutputGlobalVariable: {}}
+TestMetadata: {MatchMetadataGlobalVariable: {}}
+TestTimeLeft: {FloatGlobalVariable: {}}
+TestFill: {FloatGlobalVariable: {}}
+TestPhase: {IntGlobalVariable: {}}
+TestPlay: {IntGlobalVariable: {}}
+TestCurrentPlay: {CurrentPlayFromPlayNumber: {_currentPhaseNr: $TestPhase, _currentPlayNr: $TestPlay, _matchOutput: $TestOutput}}
+TestHomeCount: {IntGlobalVariable: {}}
+)";
+
+const char* kScene = R"(
+- name: Screens
+  use: MainCanvas
+  children:
+    - {name: Bans, use: PicksAndBans, output: $TestOutput, metadata: $TestMetadata, active: false}
+    - {name: Header, use: PicksAndBansHeader, anchor: top, height: 360, metadata: $TestMetadata, timeLeft: $TestTimeLeft, active: false}
+    - {name: Summary, use: MatchIntroSummary, output: $TestOutput, metadata: $TestMetadata, teamplayFill: $TestFill, conditionFill: $TestFill, odds: $TestFill, active: false}
+    - name: Strip
+      anchor: bottom
+      height: 160
+      active: false
+      children:
+        - {name: Plays, use: PlayListStrip, anchor: fill, output: $TestOutput, phase: $TestPhase, currentPlay: $TestCurrentPlay}
+    - {name: End, use: MatchEndScreen, output: $TestOutput, metadata: $TestMetadata, home: [{call: $TestHomeCount.SetValue, with: 1}], active: false}
+)";
+
+class IntroTemplatesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    dir = fs::temp_directory_path() / ("tolva-intro-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "scenes");
+    fs::create_directories(dir / "assets");
+    fs::path content = TOLVA_SOURCE_DIR "/content";
+    for (const char* part : {"theme.yaml", "templates", "art", "vendor", "loca"})
+      fs::create_symlink(content / part, dir / part);
+    for (auto& f : fs::directory_iterator(content / "assets"))
+      fs::create_symlink(f.path(), dir / "assets" / f.path().filename());
+    std::ofstream(dir / "assets/zz_intro_test.yaml") << kAssets;
+    std::ofstream(dir / "scenes/Intro.yaml") << kScene;
+    rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
+    Loca::BuiltIn().LoadCsvFile(content / "loca/match_intro.csv");  // what Localize reads in the game
+    lib = std::make_unique<ContentLibrary>(dir.string());
+    lib->LoadAll();
+    lib->Populate(rt->AddScene("Intro"), "Intro");
+    UiSystem::Get().SetViewport({540, 960});
+    Frames(2);
+  }
+  void TearDown() override {
+    lib.reset();
+    rt.reset();
+    Loca::BuiltIn().Clear();
+    unsetenv("SDL_AUDIODRIVER");
+    fs::remove_all(dir);
+  }
+  Object& Find(const std::string& path) {
+    Object* o = rt->FindScene("Intro")->Root().Find(path);
+    if (!o) throw std::runtime_error("no object " + path);
+    return *o;
+  }
+  template <class A>
+  A& Asset(const char* name) {
+    return *rt->assets().Find<A>(name);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) rt->Frame(0.05f);
+  }
+  std::string TextAt(const std::string& path) { return Find(path).Get<Label>()->text; }
+  /// Fills the match: both teams with tags and players, the output with picks, a winner and one phase of plays.
+  void FillMatch(proto::Side winner) {
+    auto metadata = std::make_shared<model::MatchMetadata>();
+    metadata->teamBlue = test::Team("NFX");
+    metadata->teamRed = test::Team("IRB");
+    metadata->type = "SCRIM";
+    metadata->matchId = 7;
+    for (auto& p : *metadata->teamBlue->players) p->playBonus = 12;
+    auto output = test::Output();
+    output->set_winner(winner);
+    output->set_win_chance_blue(0.62f);
+    auto* phase = output->mutable_match()->add_phases();
+    for (auto name : {proto::PLAY_NAME_INVADE, proto::PLAY_NAME_GANK, proto::PLAY_NAME_BOOST})
+      phase->add_plays()->set_name(name);
+    Asset<MatchMetadataGlobalVariable>("TestMetadata").Set(metadata);
+    Asset<MatchOutputGlobalVariable>("TestOutput").Set(output);
+  }
+  void Shot(const char* name) {
+    const char* snapshots = std::getenv("TOLVA_SNAPSHOT_DIR");
+    if (!snapshots) return;
+    auto renderer = SdlRenderer::Headless(540, 960);
+    ASSERT_TRUE(renderer);
+    Renderer::SetCurrent(renderer.get());
+    Frames(2);
+    DrawList list;
+    UiSystem::Get().BuildDrawList(list, true);
+    renderer->Draw(list, Color::Hex(0x0b1020));
+    WritePng(renderer->ReadPixels(), std::string(snapshots) + "/" + name + ".png");
+    Renderer::SetCurrent(nullptr);
+  }
+
+  fs::path dir;
+  std::unique_ptr<Runtime> rt;
+  std::unique_ptr<ContentLibrary> lib;
+};
+
+TEST_F(IntroTemplatesTest, PicksAndBansFillTheCardsHeaderAndCountdown) {
+  FillMatch(proto::SIDE_BLUE);
+  // The replay has shown every pick: the cards' parts are faded in.
+  for (const char* slot : {"BlueTop", "BlueJng", "BlueMid", "BlueBot", "BlueSup", "RedTop", "RedJng", "RedMid", "RedBot",
+                           "RedSup"})
+    for (const char* track : {"PickChampion", "PickPlayer", "PlayerPower", "PickPreferences", "BanChampion",
+                              "BanListChampion", "PickProficiencyFrame"})
+      Asset<FloatGlobalVariable>((std::string(slot) + track).c_str()).Set(1.f);
+  Asset<FloatGlobalVariable>("PicksTitleAlpha").Set(1.f);
+  Find("Screens/SafeArea/Bans").SetActive(true);
+  Find("Screens/SafeArea/Header").SetActive(true);
+  Asset<FloatGlobalVariable>("TestTimeLeft").Set(75.f);
+  Frames(2);
+  EXPECT_EQ(TextAt("Screens/SafeArea/Header/Blue/Tag"), "NFX");
+  EXPECT_EQ(TextAt("Screens/SafeArea/Header/Red/Tag"), "IRB");
+  EXPECT_EQ(Find("Screens/SafeArea/Bans/Rows/Top/Blue/Pick/Picture").Get<CanvasGroup>()->alpha, 1)
+      << "the slot's pick track reaches its picture";
+  EXPECT_EQ(TextAt("Screens/SafeArea/Bans/Rows/Mid/Red/Name"), "Player MID");
+  EXPECT_EQ(Find("Screens/SafeArea/Header/Middle/Type").Get<Localize>()->GetTerm(), "Object/MatchType/Scrim");
+  EXPECT_EQ(TextAt("Screens/SafeArea/Header/Middle/Countdown"),
+            "Match starts in <mspace=0.5em>1</mspace>:<mspace=0.5em>15</mspace>");
+  EXPECT_EQ(Find("Screens/SafeArea/Bans/Bans/List/RedSup").Get<ImageFromAddressableWI>()->LastUsedAddress(),
+            "Champions/Small/Atlas[Img_Champ_20]");
+  Shot("picks_and_bans");
+}
+
+TEST_F(IntroTemplatesTest, TheSummaryShowsBothTeamsFigures) {
+  FillMatch(proto::SIDE_BLUE);
+  Asset<FloatGlobalVariable>("SummaryTitleAlpha").Set(1.f);
+  Find("Screens/SafeArea/Header").SetActive(true);
+  Find("Screens/SafeArea/Summary").SetActive(true);
+  Asset<FloatGlobalVariable>("TestFill").Set(1.f);
+  Frames(2);
+  EXPECT_EQ(TextAt("Screens/SafeArea/Summary/Stats/Teamplay/Values/Blue"), "12%");
+  EXPECT_EQ(TextAt("Screens/SafeArea/Summary/Stats/Odds/Blue"), "62%");
+  EXPECT_EQ(TextAt("Screens/SafeArea/Summary/Stats/Odds/Red"), "38%");
+  EXPECT_EQ(TextAt("Screens/SafeArea/Summary/Stats/Power/Blue"), "500");
+  Shot("intro_summary");
+}
+
+TEST_F(IntroTemplatesTest, TheEndScreenSaysWhoWonAndItsButtonLeadsHome) {
+  FillMatch(proto::SIDE_RED);
+  Find("Screens/SafeArea/End").SetActive(true);
+  Frames(2);
+  EXPECT_EQ(TextAt("Screens/SafeArea/End/Screen/Banner/Title"), "Defeat");
+  EXPECT_TRUE(Find("Screens/SafeArea/End/Screen/Banner/Lost").ActiveSelf());
+  EXPECT_FALSE(Find("Screens/SafeArea/End/Screen/Banner/Won").ActiveSelf());
+  Find("Screens/SafeArea/End/Screen").Get<MatchEndScreenWI>()->GoHome();
+  EXPECT_EQ(Asset<IntGlobalVariable>("TestHomeCount").Value(), 1);
+  Shot("end_defeat");
+}
+
+TEST_F(IntroTemplatesTest, ThePlayRowShowsThePhasesPlays) {
+  FillMatch(proto::SIDE_BLUE);
+  Find("Screens/SafeArea/Strip").SetActive(true);
+  Asset<IntGlobalVariable>("TestPhase").Set(0);
+  Asset<IntGlobalVariable>("TestPlay").Set(1);
+  Frames(2);
+  auto* row = Find("Screens/SafeArea/Strip/Plays").Get<PlayListWI>();
+  ASSERT_EQ(row->_playListEntriesWI.size(), 10u);
+  EXPECT_TRUE(row->_playListEntriesWI[1]->IsCurrentPlay());
+  EXPECT_EQ(Find("Screens/SafeArea/Strip/Plays/P4").Get<CanvasGroup>()->alpha, 0);
+  EXPECT_EQ(Find("Screens/SafeArea/Strip/Plays/P2/Icon").Get<ImageFromAddressableWI>()->LastUsedAddress(),
+            "Match/MatchUI/Atlas[Ico_Play_Gank]");
+  Shot("play_row");
+}
+
+}  // namespace
