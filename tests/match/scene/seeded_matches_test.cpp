@@ -33,7 +33,9 @@ struct SceneContent {
     std::ofstream(dir / "assets/scene.yaml") << "SfxEnabled: {BoolGlobalVariable: {}}\n"
                                                 "ShowPicksAndBans: {BoolGlobalVariable: {}}\n"
                                                 "ShowMatchEndSummary: {BoolGlobalVariable: {}}\n"
-                                                "ShowPlaySelect: {BoolGlobalVariable: {}}\n";
+                                                "ShowPlaySelect: {BoolGlobalVariable: {}}\n"
+                                                "MatchCommitPlaySelection: {SignalAsset: {}}\n"
+                                                "MatchRefreshData: {SignalAsset: {retroactive: true}}\n";
     std::filesystem::create_directories(dir / "rules");
     for (auto& e : std::filesystem::directory_iterator(content / "rules"))
       std::filesystem::copy_file(e.path(), dir / "rules" / e.path().filename());

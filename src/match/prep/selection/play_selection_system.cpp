@@ -15,7 +15,7 @@ void PlaySelectionAspectsSystem::Describe(Fields& f) {
   f("_selectedPriorityLane", _selectedPriorityLane)("_selectedRole", _selectedRole);
   f("_selectedVariant", _selectedVariant)("_playSelectionFocusLostCount", _playSelectionFocusLostCount);
   f("_currentPhaseNr", _currentPhaseNr)("_matchOutput", _matchOutput)("_matchMetadata", _matchMetadata);
-  f("_api", _api)("_requestFailedToast", _requestFailedToast);
+  f("_api", _api)("_analyticsSystem", _analyticsSystem)("_requestFailedToast", _requestFailedToast);
   f.Op("Reset", &PlaySelectionAspectsSystem::Reset);
   f.Op("SendPlaySelection", &PlaySelectionAspectsSystem::SendPlaySelection);
   f.Op("OnPlaySelectionCommitSignal", &PlaySelectionAspectsSystem::OnPlaySelectionCommitSignal);
@@ -66,22 +66,41 @@ void PlaySelectionAspectsSystem::SetVariant(std::optional<mc::Lane> lane, std::o
   if (variant) SendVariantSelectionAttemptAnalytics(*variant);
 }
 
-void PlaySelectionAspectsSystem::SendLaneSelectionAttemptAnalytics(mc::Lane lane) {
+void PlaySelectionAspectsSystem::ReportAttempt(std::optional<int32_t> variant, std::optional<proto::Role> role,
+                                               std::optional<mc::Lane> lane) {
   if (!IsLiveMatch()) return;
-  if (auto& attempt = PlaySelectionAnalytics().attempt)
-    attempt(NextPhaseNumber(), _matchMetadata.Value()->matchId, std::nullopt, std::nullopt, lane);
+  int32_t phase = NextPhaseNumber();
+  int64_t matchId = _matchMetadata.Value()->matchId;
+  if (auto& attempt = PlaySelectionAnalytics().attempt) return attempt(phase, matchId, variant, role, lane);
+  AnalyticsSystem* analytics = _analyticsSystem.get();
+  if (!analytics) return;
+  if (variant) analytics->OnMatchPlaySelectAttempt(phase, matchId, *variant);
+  if (role) analytics->OnMatchPlaySelectAttempt(phase, matchId, *role);
+  if (lane) analytics->OnMatchPlaySelectAttempt(phase, matchId, *lane);
+}
+
+void PlaySelectionAspectsSystem::ReportResult(int32_t phase, int64_t matchId, PlaySelectionResult result,
+                                              std::optional<int32_t> variant, std::optional<proto::Role> role,
+                                              std::optional<mc::Lane> lane) {
+  if (auto& report = PlaySelectionAnalytics().result) return report(phase, matchId, result, variant, role, lane);
+  AnalyticsSystem* analytics = _analyticsSystem.get();
+  if (!analytics) return;
+  if (variant && role && lane)
+    analytics->OnMatchPlaySelectResult(phase, matchId, result, *variant, *role, *lane);
+  else
+    analytics->OnMatchPlaySelectResult(phase, matchId, result);
+}
+
+void PlaySelectionAspectsSystem::SendLaneSelectionAttemptAnalytics(mc::Lane lane) {
+  ReportAttempt(std::nullopt, std::nullopt, lane);
 }
 
 void PlaySelectionAspectsSystem::SendVariantSelectionAttemptAnalytics(int32_t variant) {
-  if (!IsLiveMatch()) return;
-  if (auto& attempt = PlaySelectionAnalytics().attempt)
-    attempt(NextPhaseNumber(), _matchMetadata.Value()->matchId, variant, std::nullopt, std::nullopt);
+  ReportAttempt(variant, std::nullopt, std::nullopt);
 }
 
 void PlaySelectionAspectsSystem::SendPowerPlaySelectionAttemptAnalytics(proto::Role role) {
-  if (!IsLiveMatch()) return;
-  if (auto& attempt = PlaySelectionAnalytics().attempt)
-    attempt(NextPhaseNumber(), _matchMetadata.Value()->matchId, std::nullopt, role, std::nullopt);
+  ReportAttempt(std::nullopt, role, std::nullopt);
 }
 
 void PlaySelectionAspectsSystem::SendPlaySelection() {
@@ -90,9 +109,8 @@ void PlaySelectionAspectsSystem::SendPlaySelection() {
   std::optional<proto::Role> role = _selectedRole ? _selectedRole->Value() : std::nullopt;
   std::optional<int32_t> variant = _selectedVariant ? _selectedVariant->Value() : std::nullopt;
   if (!role || !variant) {
-    if (auto& result = PlaySelectionAnalytics().result)
-      result(NextPhaseNumber(), matchId, PlaySelectionResult::NO_INPUT, std::nullopt, std::nullopt, std::nullopt);
-    return;
+    return ReportResult(NextPhaseNumber(), matchId, PlaySelectionResult::NO_INPUT, std::nullopt, std::nullopt,
+                        std::nullopt);
   }
   std::erase_if(sends_, [](const Task<void>& t) { return t.IsDone(); });
   sends_.push_back(Send({.matchId = matchId,
@@ -108,9 +126,9 @@ Task<void> PlaySelectionAspectsSystem::Send(backend::Matchv3SetupPlayRequest::Ar
   if (!_api) throw std::logic_error("the play selection has no API client");
   auto request = co_await _api->Execute(std::make_shared<backend::Matchv3SetupPlayRequest>(args));
   if (request->WasTooLate && _requestFailedToast) _requestFailedToast->Invoke(std::string(kTooLateToast));
-  if (auto& result = PlaySelectionAnalytics().result)
-    result(args.phase, args.matchId, request->WasTooLate ? PlaySelectionResult::TOO_LATE : PlaySelectionResult::SUCCESS,
-           args.variant, args.role, args.lane);
+  ReportResult(args.phase, args.matchId,
+               request->WasTooLate ? PlaySelectionResult::TOO_LATE : PlaySelectionResult::SUCCESS, args.variant,
+               args.role, args.lane);
 }
 
 void PlaySelectionAspectsSystem::PlaySelectionFocusLost() {

@@ -13,15 +13,14 @@
 #include "framework/basic_payloads.h"
 #include "match/prep/selection/play_selection_utils.h"
 #include "model/model_vars.h"
+#include "services/analytics/analytics_system.h"
 #include "shell/debug/debug_overlay.h"
 #include "variables/match_enums.h"
 
 namespace tolva {
 
-/// How a sent choice fared: the backend took it, nothing was chosen, or it came after the window closed.
-enum class PlaySelectionResult : int32_t { SUCCESS = 0, NO_INPUT = 1, TOO_LATE = 2 };
-
-/// What the selection tells analytics. Set once by the analytics owner; an unset hook is skipped.
+/// Where the selection's attempt and result events go instead of the analytics system: a listener that records
+/// them (tools, tests). Unset, the system's analytics facade hears them.
 struct PlaySelectionAnalyticsHooks {
   /// "match_play_select_attempt" with "variant", "player_position" or "priority_lane" (the one set).
   std::function<void(int32_t phase, int64_t matchId, std::optional<int32_t> variant, std::optional<proto::Role> role,
@@ -69,6 +68,7 @@ class PlaySelectionAspectsSystem : public Asset {
   MatchOutputReference _matchOutput;
   MatchMetadataReference _matchMetadata;
   Handle<backend::TolvaAPI> _api;
+  Handle<AnalyticsSystem> _analyticsSystem;
   Handle<StringEvent> _requestFailedToast;
 
   static constexpr const char* kTooLateToast = "Match/PlaySelection/Request/Failed";
@@ -79,6 +79,10 @@ class PlaySelectionAspectsSystem : public Asset {
   /// The selected lane, Unspecified (or none) read as the own default lane.
   std::optional<proto::matchcalc::Lane> LaneToSend();
   Task<void> Send(backend::Matchv3SetupPlayRequest::Args args);
+  void ReportAttempt(std::optional<int32_t> variant, std::optional<proto::Role> role,
+                     std::optional<proto::matchcalc::Lane> lane);
+  void ReportResult(int32_t phase, int64_t matchId, PlaySelectionResult result, std::optional<int32_t> variant,
+                    std::optional<proto::Role> role, std::optional<proto::matchcalc::Lane> lane);
   std::vector<Task<void>> sends_;
 };
 

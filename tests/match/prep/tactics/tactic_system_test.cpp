@@ -300,3 +300,32 @@ TEST(PriorityLaneState, AGameStateWritesTheSavedLaneAndIgnoresAnUnknownOne) {
   apply(R"({"team":null})");  // absent: left alone
   EXPECT_EQ(lane.Value(), LANE_BOT);
 }
+
+TEST_F(TacticMenuTest, TheChosenLaneIsActiveAndInFrontUntilATacticIsSelected) {
+  Object& list = rt->AddScene("L").Root().AddChild("Lanes");
+  list.SetActive(false);
+  auto& selection = list.Add<LaneSelectionWI>();
+  selection._selectedChosenLane.UseGlobal(sys->_selectedChosenLane.get());
+  selection._selectedMenuTactic.UseGlobal(sys->_selectedMenuTactic.get());
+  std::vector<LaneSelectorWI*> rows;
+  for (int i = 0; i < 3; ++i) {
+    Object& row = list.AddChild("L" + std::to_string(i));
+    rows.push_back(&row.Add<LaneSelectorWI>());
+    auto& display = row.AddChild("Display").Add<LaneDisplayWI>();
+    display._activeState = Handle<Object>(&display.object().AddChild("Active"));
+    rows.back()->_laneDisplay = Handle<LaneDisplayWI>(&display);
+    selection._laneSelectors.push_back(Handle<LaneSelectorWI>(rows.back()));
+  }
+  list.SetActive(true);
+  Enable(selection);
+  EXPECT_EQ(rows[2]->_assignedLane, LANE_BOT);  // Top, Mid, Bot in this order
+
+  sys->SelectMenuLane(LANE_MID);
+  EXPECT_TRUE(rows[1]->InForeground());
+  EXPECT_FALSE(rows[0]->InForeground());
+  EXPECT_TRUE(rows[1]->_laneDisplay->_activeState->ActiveSelf());
+  EXPECT_FALSE(rows[2]->_laneDisplay->_activeState->ActiveSelf());
+  EXPECT_EQ(rows[1]->object().SiblingIndex(), 2);
+  sys->SelectMenuTactic(6, 1);
+  EXPECT_FALSE(rows[1]->InForeground());
+}

@@ -25,8 +25,6 @@ struct MatchContent {
   Timeline main, picksAndBans, introSummary, playSelection;
   /// Without cameras: the default layout of a 1080 x 2160 screen.
   MatchCameraConfig camera;
-  /// The refresh and commit signals, as the match scene names their markers.
-  AssetStore signals;
   MatchTimelineScene scene;
 
   /// `contentRoot`: the game's content folder.
@@ -54,10 +52,8 @@ struct MatchContent {
     scene.context.playSelectionConfig = store.Find<MatchPlaySelectionConfig>("MatchPlaySelection");
     scene.context.matchSoundsConfig = store.Find<MatchSoundsConfig>("MatchSounds");
     scene.context.tutorialSignalConfig = store.Find<TutorialSignalsConfig>("MatchTutorialSignals");
-    auto& refresh = signals.Create<SignalAsset>("RefreshData");
-    refresh.retroactive = true;
-    scene.refreshDataAsset = &refresh;
-    scene.commitPlaySelectionAsset = &signals.Create<SignalAsset>("CommitPlaySelection");
+    scene.refreshDataAsset = store.Find<SignalAsset>("MatchRefreshData");
+    scene.commitPlaySelectionAsset = store.Find<SignalAsset>("MatchCommitPlaySelection");
     scene.context.hasText = [](std::string_view) { return true; };
     camera.CalculateLayout();
     scene.context.matchCameraConfig = &camera;
