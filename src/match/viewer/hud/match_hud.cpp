@@ -6,6 +6,7 @@
 #include "engine/scene/registry.h"
 #include "engine/scene/runtime.h"
 #include "framework/text_format.h"
+#include "match/replay/core/entity_utils.h"
 
 namespace tolva::match {
 
@@ -109,7 +110,7 @@ void MatchHeaderWI::MatchChanged() {
     if (wire) {
       converted = *wire;
       if (_matchTypeOriginalNaming && _matchTypeTargetNaming)
-        converted = _matchTypeTargetNaming->Encode(_matchTypeOriginalNaming->Decode(*wire));
+        converted = NamingSchemeUtils::Convert(*wire, *_matchTypeOriginalNaming, *_matchTypeTargetNaming);
     }
     _matchTypeLocalize->SetTerm("Object/MatchType/" + converted);
   }

@@ -4,8 +4,10 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/registry.h"
+#include "engine/scene/scene.h"
 #include "engine/ui/ui_system.h"
 #include "engine/world/world_view.h"
+#include "match/replay/core/entity_utils.h"
 
 namespace tolva::match {
 
@@ -21,11 +23,7 @@ void SetAlpha(const Handle<CanvasGroup>& group, float alpha) {
 }
 
 /// The role name of a player entity ("Top" .. "Sup"), "Unspecified" for anything else.
-std::string RoleName(EntityId id) {
-  int n = static_cast<int>(id);
-  int role = n >= 21 && n <= 25 ? n - 20 : n >= 26 && n <= 30 ? n - 25 : 0;
-  return proto::TextName(static_cast<proto::Role>(role));
-}
+std::string RoleName(EntityId id) { return proto::TextName(EntityUtils::GetRoleFromEntityId(id)); }
 
 const model::Team* TeamOf(const model::MatchMetadata* match, bool blue) {
   if (!match) return nullptr;
@@ -39,7 +37,8 @@ const model::Team* TeamOf(const model::MatchMetadata* match, bool blue) {
 void MapUIParticleWI::Describe(Fields& f) {
   f("_mapCamera", _mapCamera)("_animPercent", _animPercent)("_animCurve", _animCurve);
   f("_reverseDirection", _reverseDirection)("_mapCameraOrthoSize", _mapCameraOrthoSize);
-  f("_defaultOrthoSize", _defaultOrthoSize)("_alpha", _alpha)("_alphaCanvasGroup", _alphaCanvasGroup);
+  f("_matchCameraConfig", _matchCameraConfig)("_defaultOrthoSize", _defaultOrthoSize)("_alpha", _alpha);
+  f("_alphaCanvasGroup", _alphaCanvasGroup);
 }
 
 void MapUIParticleWI::Setup() {
@@ -51,7 +50,14 @@ void MapUIParticleWI::Setup() {
       initialObjectToMoveSize = moving->transform().sizeDelta;
       initialSizeStored_ = true;
     }
-  defaultOrthoSize = _defaultOrthoSize.Value().value_or(_mapCamera ? _mapCamera->size : 0);
+  if (!_matchCameraConfig && !_matchCameraConfig.Destroyed())
+    if (Scene* scene = object().GetScene())
+      if (auto* found = scene->Root().GetInChildren<MatchCameraConfig>(true))
+        _matchCameraConfig = Handle<MatchCameraConfig>(found);
+  if (MatchCameraConfig* config = _matchCameraConfig.get())
+    defaultOrthoSize = config->GetDefaultOrthSize();
+  else
+    defaultOrthoSize = _defaultOrthoSize.Value().value_or(_mapCamera ? _mapCamera->size : 0);
   Subscribe(_mapCameraOrthoSize, &MapUIParticleWI::MapCamOrthoSizeChanged);
 }
 
@@ -379,8 +385,8 @@ void HighlightInterstitialPlayerWI::Describe(Fields& f) {
 }
 
 void HighlightInterstitialPlayerWI::SetPlayer(EntityId entityId) {
-  int n = static_cast<int>(entityId);
-  if (n < 21 || n > 30) return object().SetActive(false);
+  if (EntityUtils::GetEntityTypeFromEntityId(entityId) != proto::matchcalc::ENTITY_TYPE_PLAYER)
+    return object().SetActive(false);
   object().SetActive(true);
   std::optional<int> champion;
   if (auto output = _matchOutput.Value())
@@ -393,8 +399,9 @@ void HighlightInterstitialPlayerWI::SetPlayer(EntityId entityId) {
   if (_championImage)
     _championImage->Set(champion ? "Match/MatchWorld/Atlas[Map_Champ_" + std::to_string(*champion) + "]" : "");
   if (_borderImage)
-    _borderImage->Set(n <= 25 ? "Match/MatchWorld/Atlas[Img_MatchVis_Border_Player]"
-                              : "Match/MatchWorld/Atlas[Img_MatchVis_Border_Opponent]");
+    _borderImage->Set(EntityUtils::GetSideFromEntityId(entityId) == proto::SIDE_BLUE
+                          ? "Match/MatchWorld/Atlas[Img_MatchVis_Border_Player]"
+                          : "Match/MatchWorld/Atlas[Img_MatchVis_Border_Opponent]");
 }
 
 void HighlightInterstitialPlayerWI::HighlightInterstitialAnimChanged() {

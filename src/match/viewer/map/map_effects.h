@@ -14,6 +14,7 @@
 #include "engine/world/mesh_graphic.h"
 #include "framework/basic_payloads.h"
 #include "framework/loca.h"
+#include "match/replay/core/match_config.h"
 #include "model/model_vars.h"
 #include "shell/debug/debug_overlay.h"
 #include "widgets/images/image_widgets.h"
@@ -36,7 +37,9 @@ class MapUIParticleWI : public WidgetInterface {
   Curve _animCurve = Curve::FromEase(Ease::Linear);
   bool _reverseDirection = false;
   FloatReference _mapCameraOrthoSize;
-  /// The orthographic size of the plain map view, at which the element has its authored size.
+  /// The map camera's configuration, whose plain-view size is the one at which the element has its authored
+  /// size; when unset, the scene's own configuration, else `_defaultOrthoSize`.
+  Handle<MatchCameraConfig> _matchCameraConfig;
   FloatReference _defaultOrthoSize;
   FloatReference _alpha;
   Handle<CanvasGroup> _alphaCanvasGroup;

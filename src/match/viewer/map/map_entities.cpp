@@ -14,31 +14,12 @@ namespace {
 
 float Clamp01(float v) { return std::clamp(std::isfinite(v) ? v : 0.f, 0.f, 1.f); }
 
-bool IsBlueEntity(EntityId id) {
-  return (id >= 1 && id <= 10) ||
-         (id >= proto::matchcalc::ENTITY_ID_BLUE_TOP && id <= proto::matchcalc::ENTITY_ID_BLUE_SUP) ||
-         id == proto::matchcalc::ENTITY_ID_BLUE_MINIONWAVE;
-}
+bool IsBlueEntity(EntityId id) { return EntityUtils::GetSideFromEntityId(id) == proto::SIDE_BLUE; }
 
 /// Top 1 to Sup 5 for the ten players, 0 for everything else.
-int RoleNumber(EntityId id) {
-  int n = static_cast<int>(id);
-  if (n >= 21 && n <= 25) return n - 20;
-  if (n >= 26 && n <= 30) return n - 25;
-  return 0;
-}
+int RoleNumber(EntityId id) { return static_cast<int>(EntityUtils::GetRoleFromEntityId(id)); }
 
 }  // namespace
-
-CombatFXKind CombatFXKindFromChampionClass(proto::ChampionClass championClass) {
-  switch (championClass) {
-    case proto::CHAMPION_CLASS_ASSASSIN: return CombatFXKind::Punch;
-    case proto::CHAMPION_CLASS_MARKSMAN: return CombatFXKind::Bullet;
-    case proto::CHAMPION_CLASS_MAGE:
-    case proto::CHAMPION_CLASS_SPECIALIST: return CombatFXKind::Missile;
-    default: return CombatFXKind::Sword;
-  }
-}
 
 // ---- death cross ----------------------------------------------------------------------------------------------------
 
@@ -156,8 +137,9 @@ void MapEntityWI::SetHealthbars(float hp) {
   paint(_mapHealthBar.get(), mapHealthbarMaxScale);
 }
 
-void MapEntityWI::ShowCombatFX(CombatFXKind type) {
-  for (auto& e : combatFXList) SetActive(e.fx, e.FXType == type);
+void MapEntityWI::ShowCombatFX(CombatFXType type) {
+  for (auto& fx : combatFXList)
+    if (fx) fx->object().SetActive(fx->FXType() == type);
 }
 
 void MapEntityWI::SetStages(const FloatReference& percent, const Handle<Object>& fire, const Handle<Object>& projectile,
@@ -244,7 +226,7 @@ void PlayerEntityWI::CombatFXTypeChanged() {
   proto::ChampionClass cls = proto::CHAMPION_CLASS_UNSPECIFIED;
   if (auto p = GetPlayer())
     if (auto classes = p->GetAllProficiencyClasses(); classes && !classes->empty()) cls = classes->front();
-  ShowCombatFX(CombatFXKindFromChampionClass(cls));
+  ShowCombatFX(EntityUtils::GetCombatFXTypeFromChampionClass(cls));
 }
 
 void PlayerEntityWI::XPChanged() {
@@ -321,7 +303,8 @@ void PlayerEntityWI::TeleportFXChanged() {
 }
 
 void PlayerEntityWI::AllyFXTypeChanged() {
-  for (auto& e : _allyFXList) SetActive(e.fx, e.FXType == _allyFXType);
+  for (auto& fx : _allyFXList)
+    if (fx) fx->object().SetActive(fx->FXType() == _allyFXType);
 }
 
 void PlayerEntityWI::AllyFXChanged() {

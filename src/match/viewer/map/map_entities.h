@@ -8,6 +8,8 @@
 #include "engine/anim/curve.h"
 #include "engine/world/world_objects.h"
 #include "framework/basic_payloads.h"
+#include "match/replay/convert/combat_fx.h"
+#include "match/replay/core/entity_utils.h"
 #include "model/model_vars.h"
 #include "shell/context/context.h"
 #include "shell/debug/debug_overlay.h"
@@ -20,14 +22,6 @@ enum class HighlightAlpha : int32_t { Both = 0, MapOnly = 1, HighlightOnly = 2 }
 enum class ParticpatingAlpha : int32_t { Both = 0, ParticipatingOnly = 1, NotParticpatingOnly = 2 };
 enum class ActiveChampionAlpha : int32_t { Both = 0, ActiveChampionOnly = 1, NotActiveChampionOnly = 2 };
 enum class DamagedAlpha : int32_t { Both = 0, DamagedOnly = 1, UndamagedChampionOnly = 2 };
-/// The four attack effects and the ally effect of the map; content names them by these names.
-enum class CombatFXKind : int32_t { Bullet = 0, Missile = 1, Punch = 2, Sword = 3 };
-enum class AllyFXKind : int32_t { None = 0, Healer = 1 };
-
-/// The attack effect of a champion class: assassins punch, tanks and the unknown strike, marksmen shoot,
-/// mages and specialists cast.
-CombatFXKind CombatFXKindFromChampionClass(proto::ChampionClass championClass);
-
 /// Poses a death cross: moved, scaled and turned along its curves, the animated cross fading by its curve, the
 /// resting cross shown once the animation has ended.
 class MapEntityDeathWI : public Component {
@@ -67,12 +61,6 @@ class MapEntityWI : public WidgetInterface {
     AlphaConfig alphaConfig;
     void Describe(Fields& f) { f("worldText", worldText)("alphaConfig", alphaConfig); }
   };
-  /// One attack effect of the entity and its kind; the entity shows only the one of its own kind.
-  struct CombatFXEntry {
-    Handle<Object> fx;
-    CombatFXKind FXType = CombatFXKind::Sword;
-    void Describe(Fields& f) { f("fx", fx)("FXType", FXType); }
-  };
 
   static constexpr float highlightHealthbarMaxScale = 23.75f, mapHealthbarMaxScale = 15.75f;
   static constexpr float highHPColourThreshold = 0.65f, lowHPColourThreshold = 0.3f;
@@ -97,7 +85,8 @@ class MapEntityWI : public WidgetInterface {
   AlphaConfig deathAnimSpritesConfig;
   Handle<MapEntityDeathWI> deathAnim;
   Handle<WorldSprite> _highlightHealthBar, _mapHealthBar;
-  std::vector<CombatFXEntry> combatFXList;
+  /// The entity's attack effects; it shows only those of its own kind.
+  std::vector<Handle<CombatFX>> combatFXList;
   Handle<Object> combatFXParent, combatFXFireParent, combatFXProjectileParent, combatFXHitParent;
   Handle<WorldText> combatFXMissedText;
 
@@ -107,7 +96,7 @@ class MapEntityWI : public WidgetInterface {
   void CombatFXChanged();
   void CombatFXMissedAnimChanged();
   /// Activates exactly the effects of `type`.
-  void ShowCombatFX(CombatFXKind type);
+  void ShowCombatFX(CombatFXType type);
   /// The base product of the play, look and alive factors.
   float BaseAlpha(const AlphaConfig& config) const;
   static void SetStages(const FloatReference& percent, const Handle<Object>& fire, const Handle<Object>& projectile,
@@ -125,11 +114,6 @@ class PlayerEntityWI : public MapEntityWI {
  public:
   static constexpr float _minimapNonParticipationAlpha = 0.35f;
   static constexpr int lowerSpriteOrderLayers = 8;
-  struct AllyFXEntry {
-    Handle<Object> fx;
-    AllyFXKind FXType = AllyFXKind::None;
-    void Describe(Fields& f) { f("fx", fx)("FXType", FXType); }
-  };
 
   void Describe(Fields& f) override;
   void HighlightAlphaChanged() override;
@@ -156,8 +140,8 @@ class PlayerEntityWI : public MapEntityWI {
   Handle<WorldText> _playerLevelText, _playerNameText;
   float _championMinimapScale = 1, _championHighlightScale = 1;
   FloatReference _allyFXAnimPercent;
-  AllyFXKind _allyFXType = AllyFXKind::None;
-  std::vector<AllyFXEntry> _allyFXList;
+  AllyFX::AllyFXType _allyFXType = AllyFX::AllyFXType::None;
+  std::vector<Handle<AllyFX>> _allyFXList;
   Handle<Object> _allyFXParent;
   FloatReference _teleportFXAnimPercent;
   Handle<WorldSprite> _teleportFXWhiteFlash, _teleportFXBlackFlash, _teleportFXPing;
@@ -196,7 +180,7 @@ class MonsterEntityWI : public MapEntityWI {
   void CombatFXTypeChanged() override { ShowCombatFX(_combatFXType); }
   void DeathAnimChanged() override;
 
-  CombatFXKind _combatFXType = CombatFXKind::Sword;
+  CombatFXType _combatFXType = CombatFXType::Sword;
   Handle<MapEntityDeathWI> minimapDeathAnim;
   AlphaConfig _minimapDeathAnimSpritesConfig;
   IntReference _deathBorderSide;
@@ -222,7 +206,7 @@ class MinionWaveEntityWI : public MapEntityWI {
   void HighlightAlphaChanged() override;
   void CombatFXTypeChanged() override { ShowCombatFX(_combatFXType); }
 
-  CombatFXKind _combatFXType = CombatFXKind::Bullet;
+  CombatFXType _combatFXType = CombatFXType::Bullet;
   float _minimapScale = 1, _highlightScale = 1;
   Handle<Object> _scaleParent;
 };
@@ -234,7 +218,7 @@ class TowerEntityWI : public MapEntityWI {
   void CombatFXTypeChanged() override { ShowCombatFX(_combatFXType); }
   float GetAlpha(const AlphaConfig& config) override;
 
-  CombatFXKind _combatFXType = CombatFXKind::Bullet;
+  CombatFXType _combatFXType = CombatFXType::Bullet;
 };
 
 /// A team's core.
@@ -243,7 +227,7 @@ class CoreEntityWI : public MapEntityWI {
   void Describe(Fields& f) override;
   void CombatFXTypeChanged() override { ShowCombatFX(_combatFXType); }
 
-  CombatFXKind _combatFXType = CombatFXKind::Bullet;
+  CombatFXType _combatFXType = CombatFXType::Bullet;
 };
 
 /// The map picture, faded by the map world alpha.
@@ -279,9 +263,3 @@ TOLVA_ENUM(tolva::match::ActiveChampionAlpha,
 TOLVA_ENUM(tolva::match::DamagedAlpha, {{"Both", tolva::match::DamagedAlpha::Both},
                                         {"DamagedOnly", tolva::match::DamagedAlpha::DamagedOnly},
                                         {"UndamagedChampionOnly", tolva::match::DamagedAlpha::UndamagedChampionOnly}});
-TOLVA_ENUM(tolva::match::CombatFXKind, {{"Bullet", tolva::match::CombatFXKind::Bullet},
-                                        {"Missile", tolva::match::CombatFXKind::Missile},
-                                        {"Punch", tolva::match::CombatFXKind::Punch},
-                                        {"Sword", tolva::match::CombatFXKind::Sword}});
-TOLVA_ENUM(tolva::match::AllyFXKind,
-           {{"None", tolva::match::AllyFXKind::None}, {"Healer", tolva::match::AllyFXKind::Healer}});

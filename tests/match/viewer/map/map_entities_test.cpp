@@ -59,9 +59,7 @@ const char* kScene = R"(
             deathAnim: "@Canvas/Map/Champ/Cross"
             _highlightHealthBar: "@Canvas/Map/Champ/BigBar"
             _mapHealthBar: "@Canvas/Map/Champ/Bar"
-            combatFXList:
-              - {fx: "@Canvas/Map/Champ/Fx/Sword", FXType: Sword}
-              - {fx: "@Canvas/Map/Champ/Fx/Bullet", FXType: Bullet}
+            combatFXList: ["@Canvas/Map/Champ/Fx/Sword", "@Canvas/Map/Champ/Fx/Bullet"]
             combatFXParent: "@Canvas/Map/Champ/Fx"
             combatFXFireParent: "@Canvas/Map/Champ/Fx/Fire"
             combatFXProjectileParent: "@Canvas/Map/Champ/Fx/Projectile"
@@ -80,8 +78,8 @@ const char* kScene = R"(
                 - {name: Rest, worldSprite: {}}
             - name: Fx
               children:
-                - {name: Sword}
-                - {name: Bullet}
+                - {name: Sword, combatFx: {_fxType: Sword}}
+                - {name: Bullet, combatFx: {_fxType: Bullet}}
                 - {name: Fire}
                 - {name: Projectile}
                 - {name: Hit}
