@@ -165,6 +165,7 @@ std::string ReadArguments(ScriptCommand& c, Cursor& in) {
     return "";
   }
   if (n == "advance") return number(c.number) && c.number >= 0 && in.End() ? "" : error + " usage: advance SECONDS";
+  if (n == "jump") return number(c.number) && c.number >= 0 && in.End() ? "" : error + " usage: jump SECONDS";
   if (n == "expect") return target() && rest() ? "" : error + " usage: expect TARGET TEXT";
   if (n == "shot") return rest() ? "" : error + " usage: shot FILE";
   if (n == "dump") return in.End() ? "" : "usage: dump";
@@ -361,6 +362,11 @@ std::string ScriptRunner::Execute(const ScriptCommand& c) {
   }
   if (n == "advance") {
     Frames(static_cast<int>(std::lround(c.number * kFramesPerSecond)));
+    return "";
+  }
+  if (n == "jump") {
+    if (!world_.Jump(c.number)) return "this game's clock cannot jump";
+    Frames(1);
     return "";
   }
   if (n == "shot") {

@@ -6,6 +6,7 @@
 //   type TEXT        text input
 //   wait T [S]       frames until the target is visible (30 s of game time unless S is given)
 //   advance S        frames of 1/60 s for S seconds
+//   jump S           moves the clock S seconds ahead without frames (the player comes back later), then a frame
 //   expect T TEXT    the target shows TEXT
 //   shot FILE        draws and writes a PNG
 //   dump             one line of JSON on standard output: every visible object
