@@ -91,10 +91,14 @@ TextStyle Label::ResolvedStyle(float scale) const {
 
 std::shared_ptr<TextLayout> Label::LayoutFor(float widthUnits, float heightUnits, float scale, Cached& slot) {
   std::string shown = Shown();
-  if (slot.layout && slot.shown == shown && slot.width == widthUnits && slot.height == heightUnits &&
+  TextStyle st = ResolvedStyle(scale);
+  const TextStyle& was = slot.style;
+  bool sameStyle = was.face == st.face && was.size == st.size && was.color.r == st.color.r &&
+                   was.color.g == st.color.g && was.color.b == st.color.b && was.color.a == st.color.a &&
+                   was.upper == st.upper && was.letterSpacing == st.letterSpacing;
+  if (slot.layout && sameStyle && slot.shown == shown && slot.width == widthUnits && slot.height == heightUnits &&
       slot.scale == scale)
     return slot.layout;
-  TextStyle st = ResolvedStyle(scale);
   TextBox box;
   box.width = widthUnits > 0 ? widthUnits * scale : 0;
   box.height = heightUnits > 0 ? heightUnits * scale : 0;
@@ -107,7 +111,7 @@ std::shared_ptr<TextLayout> Label::LayoutFor(float widthUnits, float heightUnits
     box.minSize = minSize * scale;
     box.maxSize = st.size;
   }
-  slot = {shown, widthUnits, heightUnits, scale, TextEngine::Get().Layout(shown, st, box, rich, Sprites())};
+  slot = {shown, widthUnits, heightUnits, scale, st, TextEngine::Get().Layout(shown, st, box, rich, Sprites())};
   return slot.layout;
 }
 

@@ -52,6 +52,7 @@ class Label : public Graphic {
   struct Cached {
     std::string shown;
     float width = -1, height = -1, scale = 0;
+    TextStyle style;  // as resolved when laid out: a new colour, size or face lays out again
     std::shared_ptr<TextLayout> layout;
   };
   std::shared_ptr<TextLayout> LayoutFor(float widthUnits, float heightUnits, float scale, Cached& slot);

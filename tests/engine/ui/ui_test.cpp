@@ -142,3 +142,22 @@ TEST_F(UiTest, NothingChangedMeansNothingToDraw) {
   Find("Canvas/List/Title").Get<Label>()->SetText("Changed");
   EXPECT_TRUE(UiSystem::Get().BuildDrawList(list));
 }
+
+TEST_F(UiTest, ALabelRecolouredWithTheSameTextDrawsInItsNewColour) {
+  auto colourOfTitle = [&] {
+    DrawList list;
+    UiSystem::Get().BuildDrawList(list, true);
+    for (auto& c : list.Commands())
+      if (c.kind == DrawCmd::Kind::Text && c.text.run && c.text.run->text == "Hello") return c.text.color;
+    ADD_FAILURE() << "the title is not drawn";
+    return Color{};
+  };
+  auto* title = Find("Canvas/List/Title").Get<Label>();
+  colourOfTitle();
+  title->color = Color{1, 0, 0, 1};
+  title->colorSet = true;
+  title->object().MarkDrawDirty();
+  Color now = colourOfTitle();
+  EXPECT_EQ(now.r, 1);
+  EXPECT_EQ(now.g, 0);
+}
