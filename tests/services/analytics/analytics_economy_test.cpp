@@ -1,64 +1,20 @@
 // The economy and competition events of the analytics system: the own parameters of each form, in order, as the
 // local service stores them, and the payloads the callers build.
-#include <gtest/gtest.h>
-#include <boost/json.hpp>
-
-#include "../../engine/services/temp_dir.h"
-#include "engine/core/clock.h"
-#include "engine/services/files.h"
+#include "analytics_fixture.h"
 #include "model/branding_price.h"
 #include "model/match.h"
-#include "services/analytics/analytics_system.h"
 
 using namespace tolva;
 
 namespace {
 
-class AnalyticsEconomyTest : public ::testing::Test {
+class AnalyticsEconomyTest : public test::AnalyticsFixture {
  protected:
-  test::TempDir dir;
-  Runtime runtime{std::make_unique<ManualClock>()};
-  AnalyticsSystem system;
-  files::Path file = dir.path / "analytics" / "events.jsonl";
-  LocalAnalyticsService* service = nullptr;
-  MatchMetadataGlobalVariable current;
   TeamGlobalVariable team;
 
   void SetUp() override {
-    files::SetDataDirOverride(dir.path);
-    SettingsStore().SetString(AnalyticsSystem::kConsentKey, "1");
-    LocalAnalyticsService::Options o;
-    o.file = file;
-    auto s = std::make_unique<LocalAnalyticsService>(o);
-    service = s.get();
-    system.SetService(std::move(s));
-    system._currentMatch.UseGlobal(&current);
+    AnalyticsFixture::SetUp();
     system._team.UseGlobal(&team);
-    Task<void> t = system.Initialize();
-    for (int i = 0; i < 400 && !t.IsDone(); ++i) runtime.Frame(1.f / 60);
-  }
-  void TearDown() override {
-    SettingsStore().SetString(AnalyticsSystem::kConsentKey, "");
-    files::SetDataDirOverride("");
-  }
-  /// Every stored event, in order, without asking for an upload.
-  std::vector<boost::json::object> Uploaded() {
-    std::vector<boost::json::object> out;
-    std::string text = files::Exists(file) ? files::ReadBytes(file) : "";
-    for (size_t at = 0; at < text.size();) {
-      size_t end = text.find('\n', at);
-      out.push_back(boost::json::parse(text.substr(at, end - at)).as_object());
-      at = end == std::string::npos ? text.size() : end + 1;
-    }
-    return out;
-  }
-  /// The parameters of every stored event of that name, in order.
-  std::vector<boost::json::object> Events(std::string_view name) {
-    system.Flush();
-    std::vector<boost::json::object> out;
-    for (auto& line : Uploaded())
-      if (line["event"].as_string() == name) out.push_back(line["params"].as_object());
-    return out;
   }
   /// The one event of that name.
   boost::json::object Event(std::string_view name) {
