@@ -11,8 +11,11 @@ std::string OpponentId(const model::TeamDescriptor* opponent) {
   return opponent ? opponent->UniqueId() : std::string("none");
 }
 /// "hc_cost", "vc_cost" and "fc_cost": the price's own amounts, zero without a price.
+void AddCosts(AnalyticsEvent& e, int32_t hc, int32_t vc, int32_t fc) {
+  e.Add("hc_cost", hc).Add("vc_cost", vc).Add("fc_cost", fc);
+}
 void AddCosts(AnalyticsEvent& e, const model::Price* price, int32_t fcCost) {
-  e.Add("hc_cost", price ? price->hc : 0).Add("vc_cost", price ? price->vc : 0).Add("fc_cost", fcCost);
+  AddCosts(e, price ? price->hc : 0, price ? price->vc : 0, fcCost);
 }
 void AddError(AnalyticsEvent& e, AnalyticsError error) { e.Add("error_code", GetAnalyticsErrorCode(error)); }
 /// "store_item_id", "store_bundle_id" and "purchase_channel" of both shop events.
@@ -22,6 +25,9 @@ void AddShopItem(AnalyticsEvent& e, const model::ShopItemConfig* item, PurchaseC
   e.Add("purchase_channel", channel);
 }
 std::string RarityName(proto::Rarity rarity) { return proto::TextName(rarity); }
+void AddRarity(AnalyticsEvent& e, proto::Rarity rarity) {
+  e.Add("rarity_id", static_cast<int32_t>(rarity)).Add("rarity", RarityName(rarity));
+}
 }  // namespace
 
 std::string AnalyticsSystem::RewardsJson(const model::RefArray<model::EffectResult>& rewards) {
@@ -112,8 +118,8 @@ void AnalyticsSystem::OnMarketBuyPlayerAttempt(int32_t templateId, proto::Role r
   Report("market_buy_attempt", true, [&](AnalyticsEvent& e) {
     e.Add("buy_category", "Player").Add("market_player_template_id", templateId);
     e.Add("player_position", proto::TextName(role));
-    e.Add("rarity_id", static_cast<int32_t>(rarity)).Add("rarity", RarityName(rarity));
-    e.Add("hc_cost", hcCost).Add("vc_cost", vcCost).Add("fc_cost", fcCost);
+    AddRarity(e, rarity);
+    AddCosts(e, hcCost, vcCost, fcCost);
     AddError(e, error);
   });
 }
@@ -122,8 +128,8 @@ void AnalyticsSystem::OnMarketBuyStaffAttempt(int32_t templateId, const std::str
                                               int32_t hcCost, int32_t vcCost, int32_t fcCost, AnalyticsError error) {
   Report("market_buy_attempt", true, [&](AnalyticsEvent& e) {
     e.Add("buy_category", "Staff").Add("market_staff_template_id", templateId).Add("staff_type", staffType);
-    e.Add("rarity_id", static_cast<int32_t>(rarity)).Add("rarity", RarityName(rarity));
-    e.Add("hc_cost", hcCost).Add("vc_cost", vcCost).Add("fc_cost", fcCost);
+    AddRarity(e, rarity);
+    AddCosts(e, hcCost, vcCost, fcCost);
     AddError(e, error);
   });
 }
