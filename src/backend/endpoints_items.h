@@ -51,29 +51,22 @@ struct TransferRerollBody {
 using TransferV2RerollRequest =
     BodyRequest<TransferRerollBody, "TransferV2RerollRequest", "/transfer/v2/reroll", true, true>;
 
+struct TrainingStartBody {
+  int32_t configTrainingId = 0;
+  std::vector<int32_t> playerIds;
+  model::Str videoType;
+  void Describe(Fields& f) { f("configTrainingId", configTrainingId)("playerIds", playerIds)("videoType", videoType); }
+};
 /// Starts a training. Its rewards come back as its own result, never as the general reward animation.
-class TrainingStartRequest : public TolvaHttpRequest {
+class TrainingStartRequest
+    : public BodyRequest<TrainingStartBody, "TrainingStartRequest", "/training/start", true, true> {
  public:
-  struct RequestData {
-    int32_t configTrainingId = 0;
-    std::vector<int32_t> playerIds;
-    model::Str videoType;
-    void Describe(Fields& f) {
-      f("configTrainingId", configTrainingId)("playerIds", playerIds)("videoType", videoType);
-    }
-  };
   /// `videoType` none when no video was watched.
   TrainingStartRequest(int32_t configTrainingId, std::vector<int32_t> playerIds,
                        const model::VideoType* videoType = nullptr);
-  std::string Name() const override { return "TrainingStartRequest"; }
-  bool IsBlockingInput() const override { return true; }
   void ProcessResponse(const ApiResponse& r) override;
-  RequestData body;
   /// Set when the answer's state brought rewards.
   Ptr<model::TrainingData> response;
-
- protected:
-  HttpRequest CreateWebRequest() override { return GetJsonPostRequest("/training/start", body); }
 };
 
 struct GearEquipBody {

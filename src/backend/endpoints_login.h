@@ -2,7 +2,7 @@
 // The signed player identity of the other phone platform: finding the account linked to it, and linking it.
 #include <cstdint>
 
-#include "backend/endpoints.h"
+#include "backend/login/login_requests.h"
 
 namespace tolva::backend {
 
@@ -18,31 +18,21 @@ struct GameCenterIdentity {
   void Describe(Fields& f);
 };
 
-/// The account linked to the identity, by the auth id to log in with. 401 AccountVerificationFailedException,
-/// 404 AccountNotFoundException; any other answer than 200 with an auth id fails, so that it never replaces the
-/// device's own id.
-class LoginGameCenterRequest
-    : public BodyRequest<GameCenterIdentity, "LoginGameCenterRequest", "/user/login/gamekit/get", true, false> {
+/// The account linked to the identity, by the auth id to log in with. Neither this nor the link restarts the app
+/// on an answer it does not name.
+class LoginGameCenterRequest : public PlatformAccountRequest<GameCenterIdentity, "LoginGameCenterRequest",
+                                                             "/user/login/gamekit/get", true, false> {
  public:
-  using BodyRequest::BodyRequest;
-  struct Response {
-    model::Str authId;
-    model::Str userId;
-    void Describe(Fields& f) { f("authId", authId)("userId", userId); }
-  };
+  using PlatformAccountRequest::PlatformAccountRequest;
   bool IgnoreUnknownErrors() const override { return true; }
-  void ProcessResponse(const ApiResponse& r) override;
-  Ptr<Response> response;
 };
 
-/// Links the identity to the signed-in account. 401 AccountVerificationFailedException (not a relogin), 409
-/// AccountAlreadyLinkedException.
-class LoginLinkGameCenterRequest
-    : public BodyRequest<GameCenterIdentity, "LoginLinkGameCenterRequest", "/user/login/gamekit/link", true, false> {
+/// Links the identity to the signed-in account.
+class LoginLinkGameCenterRequest : public PlatformLinkRequest<GameCenterIdentity, "LoginLinkGameCenterRequest",
+                                                              "/user/login/gamekit/link", true, false> {
  public:
-  using BodyRequest::BodyRequest;
+  using PlatformLinkRequest::PlatformLinkRequest;
   bool IgnoreUnknownErrors() const override { return true; }
-  void ProcessResponse(const ApiResponse& r) override;
 };
 
 }  // namespace tolva::backend

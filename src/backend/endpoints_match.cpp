@@ -59,7 +59,7 @@ Matchv3SetupPlayRequest::Matchv3SetupPlayRequest(const Args& args) {
 
 HttpRequest Matchv3SetupPlayRequest::CreateWebRequest() {
   RefuseMatchId(body.matchId);
-  return GetJsonPostRequest("/matchv3/setup/play", body);
+  return BodyRequest::CreateWebRequest();
 }
 
 void Matchv3SetupPlayRequest::ProcessResponse(const ApiResponse& r) {
@@ -70,14 +70,16 @@ void Matchv3SetupPlayRequest::ProcessResponse(const ApiResponse& r) {
 
 Matchv3GetDetailsRequest::Matchv3GetDetailsRequest(int64_t matchId, Ptr<model::MatchMetadata> matchMetadata,
                                                    bool ownTeamIsRed, bool saveMatch)
-    : _matchMetadata(std::move(matchMetadata)), _ownTeamIsRed(ownTeamIsRed), _saveMatch(saveMatch) {
-  body.matchId = matchId;
+    : BodyRequest(matchId),
+      _matchMetadata(std::move(matchMetadata)),
+      _ownTeamIsRed(ownTeamIsRed),
+      _saveMatch(saveMatch) {
   if (auto& note = MatchHooks().crashMetadata) note("match_id", std::to_string(matchId));
 }
 
 HttpRequest Matchv3GetDetailsRequest::CreateWebRequest() {
-  RefuseMatchId(body.matchId);
-  return GetJsonPostRequest("/matchv3/getDetails", body);
+  RefuseMatchId(body.value);
+  return BodyRequest::CreateWebRequest();
 }
 
 void Matchv3GetDetailsRequest::ProcessResponse(const ApiResponse& r) {

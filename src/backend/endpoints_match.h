@@ -63,22 +63,30 @@ class SetupTacticRequest : public BodyRequest<SetupTacticBody, "SetupTacticReque
 };
 
 /// Changes the tactic of a running match. 400 means the change came too late (TacticsChangeFailedException).
-class MatchSetupTacticRequest : public TolvaHttpRequest {
+class MatchSetupTacticRequest
+    : public BodyRequest<model::MatchTacticPhaseSetup, "MatchSetupTacticRequest", "/match/setup/tactic", true, true> {
  public:
   MatchSetupTacticRequest(int64_t matchId, Ptr<model::TacticPhaseSetup> setup);
-  std::string Name() const override { return "MatchSetupTacticRequest"; }
-  bool IsBlockingInput() const override { return true; }
   void ProcessResponse(const ApiResponse& r) override;
-  model::MatchTacticPhaseSetup body;
   /// The sent set-up, once the backend took it.
   Ptr<model::MatchTacticPhaseSetup> response;
-
- protected:
-  HttpRequest CreateWebRequest() override { return GetJsonPostRequest("/match/setup/tactic", body); }
 };
 
+struct Matchv3SetupPlayBody {
+  struct Setup {
+    model::Str role;
+    int32_t phase = 0;
+    int32_t variant = 0;
+    model::Str priorityLane;
+    void Describe(Fields& f) { f("role", role)("phase", phase)("variant", variant)("priorityLane", priorityLane); }
+  };
+  int64_t matchId = 0;
+  Setup setup;
+  void Describe(Fields& f) { f("matchId", matchId)("setup", setup); }
+};
 /// The play chosen between two phases of a match. 408 means the choice closed: it counts as done.
-class Matchv3SetupPlayRequest : public TolvaHttpRequest {
+class Matchv3SetupPlayRequest
+    : public BodyRequest<Matchv3SetupPlayBody, "Matchv3SetupPlayRequest", "/matchv3/setup/play", false, false> {
  public:
   /// Named members, so that phase and variant (both integers) cannot change places.
   struct Args {
@@ -88,25 +96,9 @@ class Matchv3SetupPlayRequest : public TolvaHttpRequest {
     int32_t variant = 0;
     proto::matchcalc::Lane lane = proto::matchcalc::LANE_UNSPECIFIED;
   };
-  struct RequestData {
-    struct Setup {
-      model::Str role;
-      int32_t phase = 0;
-      int32_t variant = 0;
-      model::Str priorityLane;
-      void Describe(Fields& f) { f("role", role)("phase", phase)("variant", variant)("priorityLane", priorityLane); }
-    };
-    int64_t matchId = 0;
-    Setup setup;
-    void Describe(Fields& f) { f("matchId", matchId)("setup", setup); }
-  };
   explicit Matchv3SetupPlayRequest(const Args& args);
-  std::string Name() const override { return "Matchv3SetupPlayRequest"; }
-  bool IsBlockingInput() const override { return false; }
-  bool ReturnsGameState() const override { return false; }
   bool IgnoreUnknownErrors() const override { return WasTooLate; }
   void ProcessResponse(const ApiResponse& r) override;
-  RequestData body;
   int64_t ResponseCodeForAnalytics = -1;
   bool WasTooLate = false;
 
@@ -116,19 +108,12 @@ class Matchv3SetupPlayRequest : public TolvaHttpRequest {
 };
 
 /// A match's output as far as it has been calculated, sides swapped when the own team plays Red.
-class Matchv3GetDetailsRequest : public TolvaHttpRequest {
+class Matchv3GetDetailsRequest
+    : public BodyRequest<Single<int64_t, "matchId">, "Matchv3GetDetailsRequest", "/matchv3/getDetails", false, false> {
  public:
-  struct RequestData {
-    int64_t matchId = 0;
-    void Describe(Fields& f) { f("matchId", matchId); }
-  };
   Matchv3GetDetailsRequest(int64_t matchId, Ptr<model::MatchMetadata> matchMetadata, bool ownTeamIsRed, bool saveMatch);
-  std::string Name() const override { return "Matchv3GetDetailsRequest"; }
-  bool IsBlockingInput() const override { return false; }
-  bool ReturnsGameState() const override { return false; }
   /// RestartAppException "Invalid match output" for bytes that are no match output.
   void ProcessResponse(const ApiResponse& r) override;
-  RequestData body;
   std::shared_ptr<proto::matchcalc::MatchOutput> matchOutcome;
   Ptr<model::MatchMetadata> _matchMetadata;
   bool _ownTeamIsRed;

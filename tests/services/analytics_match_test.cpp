@@ -1,52 +1,12 @@
 // The match events of the analytics system: the parameters each form carries, as the local service stores them.
-#include <gtest/gtest.h>
-#include <boost/json.hpp>
-
-#include "../engine/services/temp_dir.h"
-#include "engine/core/clock.h"
-#include "engine/services/files.h"
-#include "services/analytics/analytics_system.h"
+#include "analytics/analytics_fixture.h"
 
 using namespace tolva;
 
 namespace {
 
-class AnalyticsMatchTest : public ::testing::Test {
+class AnalyticsMatchTest : public test::AnalyticsFixture {
  protected:
-  test::TempDir dir;
-  Runtime runtime{std::make_unique<ManualClock>()};
-  AnalyticsSystem system;
-  files::Path file = dir.path / "analytics" / "events.jsonl";
-  MatchMetadataGlobalVariable current, vis;
-
-  void SetUp() override {
-    files::SetDataDirOverride(dir.path);
-    SettingsStore().SetString(AnalyticsSystem::kConsentKey, "1");
-    LocalAnalyticsService::Options o;
-    o.file = file;
-    system.SetService(std::make_unique<LocalAnalyticsService>(o));
-    system._currentMatch.UseGlobal(&current);
-    system._currentVisMatch.UseGlobal(&vis);
-    Task<void> t = system.Initialize();
-    for (int i = 0; i < 400 && !t.IsDone(); ++i) runtime.Frame(1.f / 60);
-  }
-  void TearDown() override {
-    SettingsStore().SetString(AnalyticsSystem::kConsentKey, "");
-    files::SetDataDirOverride("");
-  }
-  /// The own parameters of every stored event of that name, in order.
-  std::vector<boost::json::object> Events(std::string_view name) {
-    system.Flush();
-    std::vector<boost::json::object> out;
-    std::string text = files::Exists(file) ? files::ReadBytes(file) : "";
-    for (size_t at = 0; at < text.size();) {
-      size_t end = text.find('\n', at);
-      auto line = boost::json::parse(text.substr(at, end - at)).as_object();
-      if (line["event"].as_string() == name) out.push_back(line["params"].as_object());
-      at = end == std::string::npos ? text.size() : end + 1;
-    }
-    return out;
-  }
   static std::shared_ptr<model::MatchMetadata> Match(int64_t id, const char* type) {
     auto m = std::make_shared<model::MatchMetadata>();
     m->matchId = id;

@@ -10,19 +10,14 @@ namespace tolva::backend {
 
 /// Adds a further login (an identity token of the given kind) to the signed-in account. 409: the login cannot
 /// be added (AccountLinkImpossibleException).
-class LoginAddRequest : public TolvaHttpRequest {
+class LoginAddRequest
+    : public BodyRequest<LoginRequest::RequestData, "LoginAddRequest", "/user/login/add", false, true> {
  public:
   static std::shared_ptr<LoginAddRequest> AsGuest(std::string username, std::string authId,
                                                   LoginRequest::AuthType authType, int32_t gmtOffsetHours);
   LoginAddRequest() { suppressRewardAnimations = true; }
-  std::string Name() const override { return "LoginAddRequest"; }
-  bool IsBlockingInput() const override { return false; }
   void ProcessResponse(const ApiResponse& r) override;
-  LoginRequest::RequestData body;
   Ptr<model::LoginAddResult> response;
-
- protected:
-  HttpRequest CreateWebRequest() override { return GetJsonPostRequest("/user/login/add", body); }
 };
 
 /// Keeps or switches to one side of a conflict, naming the other team.
@@ -42,26 +37,44 @@ using LoginConflictSwitchRequest = LoginConflictRequest<"LoginConflictSwitchRequ
 /// The backend account linked to a platform identity. 401 AccountVerificationFailedException, 404
 /// AccountNotFoundException; any other answer than 200 with an auth id fails, so that it never replaces the
 /// device's own id.
-class LoginGoogleRequest
-    : public BodyRequest<Single<model::Str, "token">, "LoginGoogleRequest", "/user/login/googleplay/get", false, true> {
+template <class Body, FieldName kName, FieldName kPath, bool Blocks, bool State>
+class PlatformAccountRequest : public BodyRequest<Body, kName, kPath, Blocks, State> {
  public:
-  using BodyRequest::BodyRequest;
+  using BodyRequest<Body, kName, kPath, Blocks, State>::BodyRequest;
   struct Response {
     model::Str authId;
     model::Str userId;
     void Describe(Fields& f) { f("authId", authId)("userId", userId); }
   };
-  void ProcessResponse(const ApiResponse& r) override;
+  void ProcessResponse(const ApiResponse& r) override {
+    if (r.responseCode == 401) throw AccountVerificationFailedException();
+    if (r.responseCode == 404) throw AccountNotFoundException();
+    this->HandleCommonErrorsAndResponses(r);
+    // A refusal with a JSON body (400, 403, 429) is no answer to take an auth id from.
+    if (!r.IsSuccessful()) throw ApiException("platform sign-in answered " + std::to_string(r.responseCode));
+    response = TolvaHttpRequest::Read<Response>(r);
+    if (!response || !response->authId || response->authId->empty())
+      throw ApiException("platform sign-in gave no auth id");
+  }
   Ptr<Response> response;
 };
 
-/// Links a platform identity to the signed-in account. 401 AccountVerificationFailedException, 409
-/// AccountAlreadyLinkedException.
-class LoginLinkGoogleRequest : public BodyRequest<Single<model::Str, "token">, "LoginLinkGoogleRequest",
-                                                  "/user/login/googleplay/link", false, true> {
+/// Links a platform identity to the signed-in account. 401 AccountVerificationFailedException (not a relogin),
+/// 409 AccountAlreadyLinkedException.
+template <class Body, FieldName kName, FieldName kPath, bool Blocks, bool State>
+class PlatformLinkRequest : public BodyRequest<Body, kName, kPath, Blocks, State> {
  public:
-  using BodyRequest::BodyRequest;
-  void ProcessResponse(const ApiResponse& r) override;
+  using BodyRequest<Body, kName, kPath, Blocks, State>::BodyRequest;
+  void ProcessResponse(const ApiResponse& r) override {
+    if (r.responseCode == 401) throw AccountVerificationFailedException();
+    this->HandleCommonErrorsAndResponses(r);
+    if (r.responseCode == 409) throw AccountAlreadyLinkedException();
+  }
 };
+
+using LoginGoogleRequest = PlatformAccountRequest<Single<model::Str, "token">, "LoginGoogleRequest",
+                                                  "/user/login/googleplay/get", false, true>;
+using LoginLinkGoogleRequest = PlatformLinkRequest<Single<model::Str, "token">, "LoginLinkGoogleRequest",
+                                                   "/user/login/googleplay/link", false, true>;
 
 }  // namespace tolva::backend
