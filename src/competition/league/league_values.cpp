@@ -203,10 +203,12 @@ void LeagueMatchFromMatchPreview::OnValueChanged() {
   ShowSide(ownIsRed ? m->teamRed : m->teamBlue, homeName.get(), homeEmblem.get());
   ShowSide(ownIsRed ? m->teamBlue : m->teamRed, awayName.get(), awayEmblem.get());
   if (Label* l = round.get()) l->SetText(RoundText(*m));
+  auto term = ResultTerm(*m, own);
+  if (Object* badge = resultBadge.get()) badge->SetActive(term.has_value());
   if (Label* l = result.get()) {
-    auto term = ResultTerm(*m, own);
-    l->object().SetActive(term.has_value());
-    if (term) l->SetTerm(*term);
+    l->SetTerm(term.value_or(""));
+    l->colorSet = true;
+    l->SetColor(m->teamIdWinner == own ? wonColor : lostColor);
   }
   if (DateTimeSceneVariable* v = startTime.get()) {
     // A decided match shows its result in place of a time.

@@ -203,12 +203,13 @@ class PlayOffsFromLeague : public SceneMatchPreviewListViewBase {
 class WidgetsFromLeagueMatches : public WidgetsFromList<MatchPreviewListPayload, MatchPreviewPayload> {};
 
 /// One league match seen from the own team: both emblems and names (the own team first when it plays), the
-/// round, the result and the start time (written into `_startTime` for a date text).
+/// round, the result of a decided match and the start of one to come (written into `_startTime` for a date text).
 class LeagueMatchFromMatchPreview : public Binding {
  public:
   void Describe(Fields& f) override {
     f("_match", match)("_ownTeamId", ownTeamId)("_round", round)("_homeName", homeName)("_awayName", awayName)(
-        "_homeEmblem", homeEmblem)("_awayEmblem", awayEmblem)("_result", result)("_startTime", startTime);
+        "_homeEmblem", homeEmblem)("_awayEmblem", awayEmblem)("_result", result)("_resultBadge", resultBadge)(
+        "_wonColor", wonColor)("_lostColor", lostColor)("_startTime", startTime);
   }
   void OnValueChanged() override;
   /// "League/Round/Group" with the match day, or "League/Round/Playoffs" for a bracket match.
@@ -220,6 +221,9 @@ class LeagueMatchFromMatchPreview : public Binding {
   IntReference ownTeamId;
   Handle<Label> round, homeName, awayName, result;
   Handle<EmblemFromBrandingWI> homeEmblem, awayEmblem;
+  /// Shown only with a result; the result in the colour of a win or a loss.
+  Handle<Object> resultBadge;
+  Color wonColor{1, 1, 1, 1}, lostColor{1, 1, 1, 1};
   Handle<DateTimeSceneVariable> startTime;
 
  protected:
