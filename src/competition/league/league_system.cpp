@@ -134,6 +134,5 @@ void LeagueSystem::SetDisableMatchReason(const model::League& league) {
 
 TOLVA_ASSET(LeagueColorConfig);
 TOLVA_ASSET(LeagueSystem);
-TOLVA_COMPONENT(LeagueRefreshOnEnable);
 
 }  // namespace tolva

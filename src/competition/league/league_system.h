@@ -77,14 +77,4 @@ class LeagueSystem : public Asset {
   Task<void> refreshing_;
 };
 
-/// Refreshes the league whenever it is enabled: the main scene's load, at start and after every match.
-class LeagueRefreshOnEnable : public Component {
- public:
-  void Describe(Fields& f) override { f("_leagueSystem", leagueSystem); }
-  void OnEnable() override {
-    if (leagueSystem) leagueSystem->RefreshLeagueInBackground();
-  }
-  Handle<LeagueSystem> leagueSystem;
-};
-
 }  // namespace tolva

@@ -315,6 +315,7 @@ TOLVA_COMPONENT(PlayOffsFromLeague);
 TOLVA_COMPONENT(WidgetsFromLeagueMatches);
 TOLVA_COMPONENT(LeagueMatchFromMatchPreview);
 TOLVA_COMPONENT(IsLeagueMatchPresent);
+TOLVA_COMPONENT(LocaKeyFromDisableMatchReason);
 TOLVA_COMPONENT(HasEndedFromLeague);
 TOLVA_COMPONENT(NextLeagueStartDateFromLeague);
 TOLVA_COMPONENT(ToggleIfLeagueStateEquals);

@@ -241,6 +241,22 @@ class IsLeagueMatchPresent : public SceneBoolViewBase {
   Sources EventSources() override { return {match}; }
 };
 
+/// The term of the reason why the league's next match cannot be played, for a localised label that, unlike the
+/// match-join text, does not look at it every frame; null without a reason.
+class LocaKeyFromDisableMatchReason : public SceneStringViewBase {
+ public:
+  void Describe(Fields& f) override { f("_disableMatchReason", reason); }
+  std::optional<std::string> Compute() override {
+    auto r = reason.Value();
+    if (!r) return std::nullopt;
+    return r->LocaKey;
+  }
+  DisableMatchReasonReference reason;
+
+ protected:
+  Sources EventSources() override { return {reason}; }
+};
+
 /// True when the league is rewarded or its end is before the server time; null without either.
 class HasEndedFromLeague : public SceneBoolViewBase {
  public:
