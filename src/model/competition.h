@@ -8,6 +8,8 @@ namespace tolva::model {
 
 enum class LiveOpsTournamentStatus : int32_t { OPEN, SIGNED_UP, ACTIVE, DROPPED_OUT, ENDED, SIGNUP_NOT_ALLOWED };
 enum class LiveOpsBannerActionType : int32_t { None, ScreenNavigation, ExternalLink, RankingEvent };
+/// The part of a league season a screen shows; scenes supply it, nothing computes it.
+enum class LeagueState : int32_t { None = 0, GroupPhase = 1, WinnerPlayoffs = 2, LoserPlayoffs = 3 };
 
 struct LeagueRankRange {
   int32_t min = 0;
@@ -226,3 +228,7 @@ TOLVA_ENUM(tolva::model::LiveOpsBannerActionType,
              {"ScreenNavigation", tolva::model::LiveOpsBannerActionType::ScreenNavigation},
              {"ExternalLink", tolva::model::LiveOpsBannerActionType::ExternalLink},
              {"RankingEvent", tolva::model::LiveOpsBannerActionType::RankingEvent}}));
+TOLVA_ENUM(tolva::model::LeagueState, ({{"None", tolva::model::LeagueState::None},
+                                        {"GroupPhase", tolva::model::LeagueState::GroupPhase},
+                                        {"WinnerPlayoffs", tolva::model::LeagueState::WinnerPlayoffs},
+                                        {"LoserPlayoffs", tolva::model::LeagueState::LoserPlayoffs}}));

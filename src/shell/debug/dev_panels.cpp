@@ -7,21 +7,10 @@
 
 namespace tolva {
 
-TOLVA_COMPONENT(CheckboxWI);
 TOLVA_COMPONENT(FeatureToggleWI);
 TOLVA_COMPONENT(WidgetsFromFeatureFlags);
 TOLVA_COMPONENT(RequestQueueOverlay);
 TOLVA_COMPONENT(DevUI);
-
-void CheckboxWI::SetIsChecked(bool isChecked) {
-  isChecked_ = isChecked;
-  if (Object* mark = _checkImage.get()) mark->SetActive(isChecked);
-}
-
-void CheckboxWI::OnClick() {
-  SetIsChecked(!isChecked_);
-  if (auto cb = OnChange) cb();  // a copy: the callback may replace itself
-}
 
 void FeatureToggleWI::Setup() {
   if (CheckboxWI* box = _featureToggleCheckboxWI.get()) box->OnChange = [this] { CheckboxChanged(); };

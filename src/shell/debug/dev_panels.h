@@ -8,30 +8,11 @@
 #include "backend/api.h"
 #include "engine/ui/label.h"
 #include "framework/basic_payloads.h"
+#include "framework/checkbox.h"
 #include "framework/feature_flags.h"
 #include "framework/widget_list.h"
 
 namespace tolva {
-
-/// A check box: `SetIsChecked` shows a state without reporting it; a tap flips it and reports.
-class CheckboxWI : public WidgetInterface {
- public:
-  void Describe(Fields& f) override {
-    f("_checkImage", _checkImage);
-    f.Op("OnClick", &CheckboxWI::OnClick).Op("SetIsChecked", &CheckboxWI::SetIsChecked);
-  }
-  void SetIsChecked(bool isChecked);
-  void OnClick();
-  bool IsChecked() const { return isChecked_; }
-  std::function<void()> OnChange;
-  Handle<Object> _checkImage;
-
- protected:
-  void Setup() override {}
-
- private:
-  bool isChecked_ = false;
-};
 
 /// One row of the flag list: the flag's id and a box that asks for it to be switched on or off.
 class FeatureToggleWI : public WidgetInterface {

@@ -1,0 +1,138 @@
+#include "competition/league/league_system.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/sort.h"
+#include "engine/scene/registry.h"
+
+namespace tolva {
+
+namespace league {
+
+namespace {
+using MatchList = std::vector<model::Ptr<model::MatchPreview>>;
+
+bool KnownTeam(const model::Ptr<model::TeamPreview>& team) { return team && team->teamId != 0; }
+}  // namespace
+
+void Prepare(model::League& league, std::optional<int32_t> ownTeamId) {
+  league.endAtDateTime = model::TimestampToLocal(league.endAt);
+  league.nextLeagueAtDateTime = model::TimestampToLocal(league.nextLeagueAt);
+
+  if (league.rankings)
+    StableSort(league.rankings->begin(), league.rankings->end(), [](const auto& a, const auto& b) {
+      if (!a || !b) return a && !b;  // a missing row sorts last
+      if (a->seasonPoints != b->seasonPoints) return a->seasonPoints > b->seasonPoints;
+      return a->matchTeamId < b->matchTeamId;
+    });
+
+  // The bracket comes from the schedule as received; the backend's own bracket is dropped.
+  auto playOffs = std::make_shared<MatchList>();
+  auto schedule = std::make_shared<MatchList>();
+  if (league.schedule)
+    for (const auto& m : *league.schedule) {
+      if (!m) continue;
+      if (m->IsPlayoff()) playOffs->push_back(m);
+      bool own = ownTeamId && (m->teamIdBlue == *ownTeamId || m->teamIdRed == *ownTeamId);
+      if (own && KnownTeam(m->teamBlue) && KnownTeam(m->teamRed)) schedule->push_back(m);
+    }
+  StableSort(playOffs->begin(), playOffs->end(), [](const auto& a, const auto& b) {
+    if (a->matchDay != b->matchDay) return a->matchDay < b->matchDay;
+    return a->encounterId < b->encounterId;
+  });
+  StableSort(schedule->begin(), schedule->end(),
+             [](const auto& a, const auto& b) { return a->startTime < b->startTime; });
+  league.playOffs = std::move(playOffs);
+  league.schedule = std::move(schedule);
+}
+
+bool PlayoffsWillStart(const model::League& league) {
+  if (!league.schedule || league.schedule->empty()) return false;
+  return std::none_of(league.schedule->begin(), league.schedule->end(),
+                      [](const auto& m) { return m && m->IsPlayoff(); });
+}
+
+std::shared_ptr<DisableMatchReason> ChooseDisableMatchReason(
+    const std::vector<std::shared_ptr<DisableMatchReason>>& reasons, const model::League& league) {
+  if (reasons.empty()) return nullptr;
+  const bool playoffsWillStart = PlayoffsWillStart(league);
+  for (const auto& r : reasons)
+    if (r && r->PlayoffsWillStart == playoffsWillStart && r->LeagueHasBeenRewarded == league.rewarded) return r;
+  return reasons.back();
+}
+
+model::Ptr<model::MatchPreview> LastRankedMatch(const model::League& league, std::optional<int32_t> ownTeamId) {
+  if (!league.schedule || !ownTeamId) return nullptr;
+  model::Ptr<model::MatchPreview> last;
+  for (const auto& m : *league.schedule) {
+    if (!m || !m->DidComplete() || (m->teamIdBlue != *ownTeamId && m->teamIdRed != *ownTeamId)) continue;
+    // The schedule is in start order; an equal start keeps the later entry, as a stable sort would.
+    if (!last || m->startTime >= last->startTime) last = m;
+  }
+  return last;
+}
+
+}  // namespace league
+
+void LeagueSystem::Describe(Fields& f) {
+  f("_api", _api)("_disableMatchReason", _disableMatchReason)(
+      "_availableDisableMatchReasons", _availableDisableMatchReasons)("_disableMatchTime", _disableMatchTime)(
+      "_lastLeagueMatch", _lastLeagueMatch)("_league", _league)("_ownTeam", _ownTeam);
+  f.Op("RefreshLeagueInBackground", &LeagueSystem::RefreshLeagueInBackground);
+}
+
+std::optional<int32_t> LeagueSystem::OwnTeamId() {
+  auto team = _ownTeam.Value();
+  if (!team) return std::nullopt;
+  return team->teamId;
+}
+
+void LeagueSystem::RefreshLeagueInBackground() { refreshing_ = RefreshAndReport(); }
+
+Task<void> LeagueSystem::RefreshAndReport() {
+  try {
+    co_await RefreshLeague();
+  } catch (const TaskCancelled&) {
+    throw;
+  } catch (const std::exception& e) {
+    // The API client has handled the failure (modal, relogin or restart); the last league stays shown.
+    log::Warn(std::string("LeagueSystem: the league was not refreshed: ") + e.what());
+  }
+}
+
+Task<model::Ptr<model::League>> LeagueSystem::Fetch() {
+  if (fetch) co_return co_await fetch();
+  if (!_api) throw std::logic_error("LeagueSystem: no API client to fetch the league with");
+  auto request = co_await _api->Execute(std::make_shared<backend::LeagueGetRequest>());
+  co_return request ? request->league : nullptr;
+}
+
+Task<void> LeagueSystem::RefreshLeague() {
+  model::Ptr<model::League> league = co_await Fetch();
+  if (!league) {
+    log::Warn("LeagueSystem: the answer carried no league");
+    co_return;
+  }
+  ModifyAndSetLeagueData(league);
+  SetDisableMatchReason(*league);
+  if (_disableMatchTime) _disableMatchTime->Set(DateTime{league->endAtDateTime, DateKind::Local});
+  if (_lastLeagueMatch) _lastLeagueMatch->Set(league::LastRankedMatch(*league, OwnTeamId()));
+}
+
+void LeagueSystem::ModifyAndSetLeagueData(const model::Ptr<model::League>& league) {
+  if (!league) return;
+  league::Prepare(*league, OwnTeamId());
+  if (_league) _league->Set(league);
+}
+
+void LeagueSystem::SetDisableMatchReason(const model::League& league) {
+  auto reason = league::ChooseDisableMatchReason(_availableDisableMatchReasons, league);
+  if (!reason) log::Error("LeagueSystem: no disabled-match reasons to choose from");
+  if (_disableMatchReason) _disableMatchReason->Set(reason);
+}
+
+TOLVA_ASSET(LeagueColorConfig);
+TOLVA_ASSET(LeagueSystem);
+
+}  // namespace tolva

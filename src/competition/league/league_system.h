@@ -1,0 +1,80 @@
+#pragma once
+// The league season: fetched on demand, prepared for display (the table in order, the playoff bracket, only the
+// own team's matches in the schedule) and published in global variables, with the reason why the league's next
+// match cannot be played and the own team's last ranked league match.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "backend/api.h"
+#include "backend/endpoints_competition.h"
+#include "engine/core/task.h"
+#include "framework/gradients.h"
+#include "framework/time_payloads.h"
+#include "match/prep/tactics/match_values.h"
+#include "model/model_vars.h"
+
+namespace tolva {
+
+/// The colours of league places and of the own and opposing teams' badges.
+class LeagueColorConfig : public Asset {
+ public:
+  void Describe(Fields& f) override {
+    f("colorByPlace", colorByPlace)("otherPlace", otherPlace)("userPlace", userPlace)("userDark", userDark)(
+        "enemyDark", enemyDark)("otherGradient", otherGradient)("userGradient", userGradient)("enemyGradient",
+                                                                                              enemyGradient);
+  }
+  /// Entry 0 colours rank 1.
+  std::vector<Color> colorByPlace;
+  Color otherPlace{1, 1, 1, 1}, userPlace{1, 1, 1, 1}, userDark{0, 0, 0, 1}, enemyDark{0, 0, 0, 1};
+  GradientStyles otherGradient = GradientStyles::ButtonNormal, userGradient = GradientStyles::ButtonNormal,
+                 enemyGradient = GradientStyles::ButtonNormal;
+};
+
+namespace league {
+/// Fills the local times, orders the table (season points down, then `matchTeamId` up, ties kept), rebuilds
+/// `playOffs` from the received schedule (match day, then encounter) and cuts the schedule down to the own
+/// team's matches against known opponents, by start time. Without an own team id the schedule is empty.
+void Prepare(model::League& league, std::optional<int32_t> ownTeamId);
+/// The own schedule has matches and none of them is a playoff match.
+bool PlayoffsWillStart(const model::League& league);
+/// The first reason whose two keys match the league, else the last one; none for an empty list.
+std::shared_ptr<DisableMatchReason> ChooseDisableMatchReason(
+    const std::vector<std::shared_ptr<DisableMatchReason>>& reasons, const model::League& league);
+/// The latest ranked match of the schedule that the team played; none without one.
+model::Ptr<model::MatchPreview> LastRankedMatch(const model::League& league, std::optional<int32_t> ownTeamId);
+}  // namespace league
+
+/// Fetches the league and publishes it with the disabled-match reason, its time and the last league match.
+class LeagueSystem : public Asset {
+ public:
+  void Describe(Fields& f) override;
+
+  /// Starts a refresh and returns at once; each answer replaces the variables when it arrives.
+  void RefreshLeagueInBackground();
+  /// Sends the request and, on success, prepares and publishes the answer. A failure leaves every variable.
+  Task<void> RefreshLeague();
+  void ModifyAndSetLeagueData(const model::Ptr<model::League>& league);
+  void SetDisableMatchReason(const model::League& league);
+
+  Handle<backend::TolvaAPI> _api;
+  Handle<DisableMatchReasonGlobalVariable> _disableMatchReason;
+  /// Candidates in order; the last one is the fallback.
+  std::vector<std::shared_ptr<DisableMatchReason>> _availableDisableMatchReasons;
+  Handle<DateTimeGlobalVariable> _disableMatchTime;
+  Handle<MatchPreviewGlobalVariable> _lastLeagueMatch;
+  Handle<LeagueGlobalVariable> _league;
+  TeamReference _ownTeam;
+
+  /// Sends the league request and gives its answer; by default through `_api`. Tests replace it.
+  std::function<Task<model::Ptr<model::League>>()> fetch;
+
+ private:
+  std::optional<int32_t> OwnTeamId();
+  Task<model::Ptr<model::League>> Fetch();
+  Task<void> RefreshAndReport();
+  Task<void> refreshing_;
+};
+
+}  // namespace tolva
