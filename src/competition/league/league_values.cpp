@@ -211,12 +211,19 @@ void LeagueMatchFromMatchPreview::OnValueChanged() {
     l->SetColor(m->teamIdWinner == own ? wonColor : lostColor);
   }
   if (DateTimeSceneVariable* v = startTime.get()) {
-    // A decided match shows its result in place of a time.
-    if (m->startTime > 0 && !m->DidComplete())
+    if (m->startTime > 0)
       v->Set(DateTime{m->StartTime(), DateKind::Local});
     else
       v->Set(std::nullopt);
   }
+}
+
+std::optional<bool> IsLeagueMatchLive::Compute() {
+  auto m = match.Value();
+  if (!m) return false;
+  auto n = now.Value();
+  if (!n) return std::nullopt;
+  return !m->DidComplete() && m->startTime > 0 && m->StartTime() <= n->ticks;
 }
 
 std::optional<bool> HasEndedFromLeague::Compute() {
@@ -315,6 +322,7 @@ TOLVA_COMPONENT(PlayOffsFromLeague);
 TOLVA_COMPONENT(WidgetsFromLeagueMatches);
 TOLVA_COMPONENT(LeagueMatchFromMatchPreview);
 TOLVA_COMPONENT(IsLeagueMatchPresent);
+TOLVA_COMPONENT(IsLeagueMatchLive);
 TOLVA_COMPONENT(LocaKeyFromDisableMatchReason);
 TOLVA_COMPONENT(HasEndedFromLeague);
 TOLVA_COMPONENT(NextLeagueStartDateFromLeague);

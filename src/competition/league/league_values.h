@@ -203,7 +203,7 @@ class PlayOffsFromLeague : public SceneMatchPreviewListViewBase {
 class WidgetsFromLeagueMatches : public WidgetsFromList<MatchPreviewListPayload, MatchPreviewPayload> {};
 
 /// One league match seen from the own team: both emblems and names (the own team first when it plays), the
-/// round, the result of a decided match and the start of one to come (written into `_startTime` for a date text).
+/// round, the result of a decided match and its start (written into `_startTime` for a date text).
 class LeagueMatchFromMatchPreview : public Binding {
  public:
   void Describe(Fields& f) override {
@@ -228,6 +228,18 @@ class LeagueMatchFromMatchPreview : public Binding {
 
  protected:
   Sources EventSources() override { return {match, ownTeamId}; }
+};
+
+/// A match that has begun and is not ranked yet, by the clock in `_now`; false without a match, none without a time.
+class IsLeagueMatchLive : public SceneBoolViewBase {
+ public:
+  void Describe(Fields& f) override { f("_match", match)("_now", now); }
+  std::optional<bool> Compute() override;
+  MatchPreviewReference match;
+  DateTimeReference now;
+
+ protected:
+  Sources EventSources() override { return {match, now}; }
 };
 
 /// Whether the match is there; never none.

@@ -204,3 +204,31 @@ TEST(LeagueLevel, InlineTextNamesAndPictures) {
   EXPECT_EQ(LeagueIconFromLeagueLevel::Address(5, false, false), "LeagueIcon/League_Emblem_5");
   EXPECT_EQ(LeagueIconFromLeagueLevel::Address(5, false, true), "LeagueIcon/League_KVR_Emblem_5");
 }
+
+TEST_F(LeagueValuesTest, TheNextMatchIsTheFirstUnrankedOneAndLiveOnceBegun) {
+  auto played = Playoff(7, 2, 7);
+  played->tournamentType = "NONE";
+  auto next = std::make_shared<model::MatchPreview>(*played);
+  next->state = "SCHEDULED", next->teamIdWinner = 0;
+  next->startTime = 1'900'000'000'000;
+  auto& pick = Make<NextMatchFromLeagueFixtures>();
+  pick.fixtures.UseConstant(
+      std::make_shared<std::vector<Ptr<model::MatchPreview>>>(std::vector<Ptr<model::MatchPreview>>{played, next}));
+  EXPECT_EQ(pick.Compute(), next);
+
+  auto& live = Make<IsLeagueMatchLive>();
+  live.match.UseConstant(next);
+  EXPECT_EQ(live.Compute(), std::nullopt);  // no clock yet
+  live.now.UseConstant(DateTime{next->StartTime() - 1, DateKind::Local});
+  EXPECT_EQ(live.Compute(), false);
+  live.now.UseConstant(DateTime{next->StartTime(), DateKind::Local});
+  EXPECT_EQ(live.Compute(), true);
+  next->state = "RANKED";
+  EXPECT_EQ(live.Compute(), false);
+
+  // A result only for a ranked match of the team asked about.
+  EXPECT_EQ(LeagueMatchFromMatchPreview::ResultTerm(*played, 7), "League/Result/Won");
+  EXPECT_EQ(LeagueMatchFromMatchPreview::ResultTerm(*played, 2), "League/Result/Lost");
+  EXPECT_EQ(LeagueMatchFromMatchPreview::ResultTerm(*played, 5), std::nullopt);
+  EXPECT_EQ(LeagueMatchFromMatchPreview::ResultTerm(*Playoff(7, 2, 0), 7), std::nullopt);
+}
