@@ -71,6 +71,7 @@ struct ValueJson {
   // Above 2^53 a reader's double loses digits, so 64-bit numbers travel as text.
   std::string operator()(int64_t v) const { return utf8::JsonQuote(std::to_string(v)); }
   std::string operator()(AnalyticsDate d) const { return utf8::JsonQuote(IsoUtc(d.utc)); }
+  std::string operator()(AnalyticsNull) const { return "null"; }
 };
 }  // namespace
 

@@ -17,9 +17,12 @@ struct AnalyticsDate {
   Ticks utc = 0;
 };
 
+/// A parameter sent without a value, written as null.
+struct AnalyticsNull {};
+
 class AnalyticsEvent {
  public:
-  using Value = std::variant<std::string, int32_t, int64_t, AnalyticsDate>;
+  using Value = std::variant<std::string, int32_t, int64_t, AnalyticsDate, AnalyticsNull>;
 
   explicit AnalyticsEvent(std::string name) : name_(std::move(name)) {}
 
@@ -28,10 +31,10 @@ class AnalyticsEvent {
   AnalyticsEvent& Add(std::string name, int32_t value) { return Put(std::move(name), value); }
   AnalyticsEvent& AddLong(std::string name, int64_t value) { return Put(std::move(name), value); }
   AnalyticsEvent& AddDate(std::string name, Ticks utc) { return Put(std::move(name), AnalyticsDate{utc}); }
+  AnalyticsEvent& AddNull(std::string name) { return Put(std::move(name), AnalyticsNull{}); }
   /// An enumeration member travels as its name.
   template <class E>
-    requires std::is_enum_v<E>
-  AnalyticsEvent& Add(std::string name, E value) {
+  requires std::is_enum_v<E> AnalyticsEvent& Add(std::string name, E value) {
     return Put(std::move(name), TypeOf<E>().enumInfo->Name(static_cast<int64_t>(value)));
   }
 

@@ -15,6 +15,7 @@
 #include "model/string_enums.h"
 #include "proto/match.h"
 #include "services/analytics/analytics_enums.h"
+#include "services/analytics/analytics_payloads.h"
 #include "services/analytics/analytics_service.h"
 #include "variables/navigation_ids.h"
 
@@ -152,6 +153,62 @@ class AnalyticsSystem : public InitializableSystem {
   /// "match_uid" (the id whole) and "match_category" when a match is given; always "opponent_team_descriptor".
   static void SetMatchPrepMatchParams(AnalyticsEvent& e, const model::TeamDescriptor* opponent,
                                       const model::MatchMetadata* match);
+
+  // The club's economy and the competitions. Attempt events carry the outcome as "error_code"; a missing price
+  // counts as zero costs, a missing opponent as "none".
+  /// The scrim opponent challenged; "scrim_match_rewards" is "null" without a reward list.
+  void OnScrimOpponentSelected(const std::string& difficulty, const model::RefArray<model::EffectResult>& rewards,
+                               int32_t conditionCost, const model::TeamDescriptor* opponent);
+  /// The scrim created; "match_uid" names the current match, 0 without one.
+  void OnScrimStart(const std::string& difficulty, const model::RefArray<model::EffectResult>& rewards,
+                    int32_t conditionCost);
+  /// A paid reroll of the scrim opponents, as a market reroll of the placement "scrim".
+  void OnScrimRerollAttempt(const model::Price* price, int32_t fcCost, AnalyticsError error);
+  /// The reward list as "scrim_match_rewards" carries it.
+  static std::string RewardsJson(const model::RefArray<model::EffectResult>& rewards);
+  /// The currency-shortfall shop; without an item "store_item_id" is -1 and "store_bundle_id" "None". Uploads.
+  void OnOnDemandShopShown(const model::ShopItemConfig* item, PurchaseChannel purchaseChannel,
+                           const model::PriceNeed* priceNeed, AnalyticsError error);
+  /// The offer popup; uploads.
+  void OnStoreOfferPopupShown(const model::ShopItemConfig* item, PurchaseChannel purchaseChannel, AnalyticsError error);
+  void OnUpgradeGamingHouseAttemptFromGaminghouse(const std::string& roomName, int32_t roomLevel,
+                                                  const model::Price* price, AnalyticsError error);
+  /// The slot's room type as room, its number as level, its upgrade price in soft and hard currency.
+  void OnUpgradeGamingHouseAttemptFromStaff(const model::StaffSlot& staffSlot, AnalyticsError error);
+  void OnUpgradeGamingHouseAttempt(const std::string& roomName, int32_t roomLevel, const model::Price* price,
+                                   int32_t fcCost, AnalyticsError error);
+  void OnGamingHouseUpgradeTimerSkipAttempt(const std::string& roomName, int32_t roomLevel, const model::Price* price,
+                                            int32_t fcCost, int32_t secondsLeft, AnalyticsError error);
+  void OnStaffTimerSkipAttempt(const model::Staff& staff, const model::Price* price, int32_t fcCost,
+                               int32_t secondsLeft, AnalyticsError error);
+  void OnMarketBuyPlayerAttempt(int32_t templateId, proto::Role role, proto::Rarity rarity, int32_t hcCost,
+                                int32_t vcCost, int32_t fcCost, AnalyticsError error);
+  void OnMarketBuyStaffAttempt(int32_t templateId, const std::string& staffType, proto::Rarity rarity, int32_t hcCost,
+                               int32_t vcCost, int32_t fcCost, AnalyticsError error);
+  void OnMarketRerollAttempt(const model::Price* price, int32_t fcCost, RerollType rerollType, AnalyticsError error);
+  /// Only the changed fields travel, then the record's costs and outcome.
+  void OnTeamBrandingChangeAttempt(const TeamBrandingChangeData& data);
+  void OnTrainingStart(const model::TrainingConfig& training, const TrainingPlayersList& players,
+                       const TrainingTacticsList& tactics, const TrainingResults& results, bool boosted,
+                       AnalyticsError error);
+  /// "gear_effect" is null when the gear has no effect list.
+  void OnGearEquipAttempt(const model::Gear& gear, AnalyticsError error);
+  void OnViewedFullGearInventory(model::GearSlot gearSlot, int32_t itemCount, int32_t capacity);
+  /// The backend's error number travels as it is, 0 for success.
+  void OnRedeemCode(const std::string& code, int32_t errorNumber);
+  /// The tournament's name as its language-independent text (the key or literal it was sent as).
+  void OnTournamentSignupAttempt(const model::Tournament& tournament, AnalyticsError error);
+  void OnLiveOpsTournamentSignupAttempt(const model::LiveOpsTournament& tournament, AnalyticsError error);
+  /// "liveops_tournament_category" is null without an event id.
+  void OnLiveOpsTournamentDetailsViewed(std::optional<int64_t> eventId);
+  void OnRankingEventListViewed();
+  void OnRankingEventDetailsViewed(int64_t eventId);
+  void OnRankingEventRankingViewed(int64_t eventId);
+  void OnGlobalRankingViewed(int32_t rank);
+  void OnGlobalRankingScouted(int32_t leagueLevel);
+  void OnLiveOpsBannerClick(const std::string& campaignName, const std::string& placementId);
+  /// "settings_screen" or "popup"; carries the standard parameters only.
+  void OnRatingNotNowClicked(const std::string& source);
 
   // Device and session values.
   std::string ClientLanguage();
