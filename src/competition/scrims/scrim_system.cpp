@@ -111,9 +111,18 @@ model::Ptr<model::Opponent> ScrimSystem::FindOpponent(int32_t teamId) const {
 
 // ---- analytics ------------------------------------------------------------------------------------------------
 
-void ScrimSystem::ReportOpponentSelected(const model::Opponent& o) {}
-void ScrimSystem::ReportStart(const model::Opponent& o) {}
-void ScrimSystem::ReportRerollAttempt(const model::Price& price, AnalyticsError error) {}
+void ScrimSystem::ReportOpponentSelected(const model::Opponent& o) {
+  if (_analyticsSystem)
+    _analyticsSystem->OnScrimOpponentSelected(o.difficulty.value_or(""), o.rewards, o.conditionCost, o.scrimTeam.get());
+}
+
+void ScrimSystem::ReportStart(const model::Opponent& o) {
+  if (_analyticsSystem) _analyticsSystem->OnScrimStart(o.difficulty.value_or(""), o.rewards, o.conditionCost);
+}
+
+void ScrimSystem::ReportRerollAttempt(const model::Price& price, AnalyticsError error) {
+  if (_analyticsSystem) _analyticsSystem->OnScrimRerollAttempt(&price, 0, error);
+}
 
 // ---- checks ---------------------------------------------------------------------------------------------------
 

@@ -48,7 +48,11 @@ TEST_F(ScrimServerTest, TheClientsSlotFindsTheOpponentByTeamAndAPlayedScrimCosts
   // Played out (before the first league match): a win pays the offer's reward, a loss a quarter of it, and the
   // condition stays paid.
   clock->Advance(16LL * 60'000);
-  auto played = Full(me);
+  me.version = std::string(Json(created)["stateVersion"].as_string());
+  // The client learns of the end from the current match; its next state request then brings the team.
+  ASSERT_EQ(Post("/matchv3/currentMetadata/get", "", me).status, 200);
+  auto played = Json(Post("/state/get", "", me));
+  ASSERT_TRUE(played.contains("team")) << bj::serialize(played);
   auto row =
       FindMatch(*std::make_unique<Db>(dir.path / "data" / "server.db"), Json(created)["currentMatchId"].as_int64());
   ASSERT_TRUE(row);
