@@ -89,6 +89,48 @@ TEST_F(ScrimSceneTest, ACardFilledAgainKeepsOnlyTheNewDifficultysStyleAndAnUnkno
   EXPECT_THROW(config.OnAfterLoad(), std::invalid_argument);
 }
 
+TEST_F(ScrimSceneTest, TheDifficultyStyleAndValuesFollowTheOpponentAndFallBackWithoutAnEntry) {
+  auto& easyDark = Make<Stylesheet>("EasyDark");
+  auto& easyLight = Make<Stylesheet>("EasyLight");
+  auto& fallback = Make<Stylesheet>("Default");
+  auto& config = Make<DifficultyConfig>("Difficulties");
+  config._entries = {{DifficultyId::EASY, Color{0, 1, 0, 1}, Handle<Stylesheet>(&easyDark), Color{0, 0, 1, 1},
+                      Handle<Stylesheet>(&easyLight), "D/EASY"}};
+  config.OnAfterLoad();
+  auto& opponent = Make<OpponentGlobalVariable>("Opponent");
+  Object& o = root->AddChild("Label");
+  auto& text = o.Add<TextWithStylesheet>();
+  auto& style = o.Add<TextStylesheetFromTeamDifficulty>();
+  style.opponent.UseGlobal(&opponent);
+  style.config = Handle<DifficultyConfig>(&config);
+  style._defaultStylesheet = Handle<Stylesheet>(&fallback);
+  auto& loca = o.Add<TeamDifficultyLocaFromOpponentData>();
+  loca.opponent.UseGlobal(&opponent);
+  loca.config = Handle<DifficultyConfig>(&config);
+  auto& dark = o.Add<TeamDifficultyDarkColorFromOpponentData>();
+  dark.opponent.UseGlobal(&opponent);
+  dark.config = Handle<DifficultyConfig>(&config);
+
+  opponent.Set(MakeOpponent(1, "EASY"));
+  style.OnValueChanged();
+  ASSERT_EQ(text.Styles().size(), 1u);
+  EXPECT_EQ(text.Styles()[0].get(), &easyDark);
+  EXPECT_EQ(loca.Value(), "D/EASY");
+  EXPECT_EQ(dark.Value(), (Color{0, 1, 0, 1}));
+
+  opponent.Set(MakeOpponent(2, "HARD"));  // no entry: the default sheet replaces the old one, no key, no colour
+  style.OnValueChanged();
+  ASSERT_EQ(text.Styles().size(), 1u);
+  EXPECT_EQ(text.Styles()[0].get(), &fallback);
+  EXPECT_EQ(loca.Value(), std::nullopt);
+  EXPECT_EQ(dark.Value(), std::nullopt);
+
+  opponent.Set(nullptr);  // nothing to show: the text keeps its style
+  style.OnValueChanged();
+  EXPECT_EQ(text.Styles()[0].get(), &fallback);
+  EXPECT_EQ(loca.Value(), std::nullopt);
+}
+
 class JoinMatchButtonTest : public ScrimSceneTest {
  protected:
   void SetUp() override {
