@@ -73,10 +73,10 @@ bool AcceptableBackendUrl(const std::string& url, std::string& error) {
   return false;
 }
 
-Game::Game(const Options& options) : options_(options) {
+Game::Game(const Options& options, std::optional<Ticks> clockStart) : options_(options) {
   std::unique_ptr<Clock> clock;
   if (options.headless)
-    clock = std::make_unique<ManualClock>();
+    clock = clockStart ? std::make_unique<ManualClock>(*clockStart) : std::make_unique<ManualClock>();
   else
     clock = std::make_unique<SystemClock>();
   runtime_ = std::make_unique<Runtime>(std::move(clock), options.seed);
@@ -134,6 +134,9 @@ void Game::ReportFocus(bool hasFocus) {
   AppFocus::Report(hasFocus);
 }
 void Game::ReportLowMemory() { runtime_->Service<AppLifecycle>().ReportLowMemory(); }
+void Game::Jump(double seconds) {
+  if (auto* clock = dynamic_cast<ManualClock*>(&runtime_->clock())) clock->Advance(seconds);
+}
 void Game::ReportQuit() { runtime_->Service<AppLifecycle>().ReportQuit(); }
 
 bool Game::Start() {

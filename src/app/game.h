@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/options.h"
+#include "engine/core/clock.h"
 
 namespace tolva {
 
@@ -34,7 +35,8 @@ std::optional<std::string> ReadScriptText(const std::string& source, std::string
 
 class Game {
  public:
-  explicit Game(const Options& options);
+  /// `clockStart`: where a headless run's manual clock starts (a script's restart continues the time).
+  explicit Game(const Options& options, std::optional<Ticks> clockStart = std::nullopt);
   ~Game();
 
   /// Loads the content and opens the start scene; false, with the errors logged, when that fails.
@@ -51,6 +53,8 @@ class Game {
   /// Tells the app that the window gained or lost focus, that memory runs low, or that the app quits.
   void ReportFocus(bool hasFocus);
   void ReportLowMemory();
+  /// Moves a manual clock ahead without frames (scripts: the player comes back later); nothing on the real clock.
+  void Jump(double seconds);
   void ReportQuit();
 
   Runtime& runtime() { return *runtime_; }

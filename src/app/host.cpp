@@ -67,6 +67,7 @@ class Host {
   }
 
   bool Quit() const { return quit_; }
+  void Jump(double seconds) { game_.Jump(seconds); }
 
  private:
   /// Hands waiting input to the UI; false once the window was closed.
@@ -107,12 +108,17 @@ class Host {
   bool quit_ = false;
 };
 
-/// Runs the script to its end or its first failure; true when every command succeeded.
-bool RunScript(Host& host, const std::string& text) {
+/// Runs the script's commands to their end, their first failure or a restart; true when every command run
+/// succeeded. `restartFrom` is where the script goes on after a restart.
+bool RunScript(Host& host, const std::vector<ScriptCommand>& commands, std::optional<size_t>& restartFrom) {
   UiScriptWorld world(
       UiSystem::Get(), [&] { host.ScriptFrame(); },
-      [&](const std::string& file, std::string& error) { return host.Shot(file, error); });
-  return ScriptRunner(world, std::cout).Run(text);
+      [&](const std::string& file, std::string& error) { return host.Shot(file, error); },
+      [&](double seconds) { host.Jump(seconds); });
+  ScriptRunner runner(world, std::cout);
+  bool ok = runner.Run(commands);
+  restartFrom = runner.RestartFrom();
+  return ok;
 }
 
 }  // namespace
@@ -128,12 +134,15 @@ int RunGame(const Options& options, bool* restart) {
       return 2;
     case InstanceLock::Result::Failed: log::Error(lock.Error()); return 2;
   }
-  std::optional<std::string> script;
-  if (!options.script.empty() && !(script = ReadScriptText(options.script, error))) {
-    log::Error(error);
-    return 1;
+  std::optional<std::vector<ScriptCommand>> script;
+  if (!options.script.empty()) {
+    auto text = ReadScriptText(options.script, error);
+    if (text) script = ParseScript(*text, error);
+    if (!script) {
+      log::Error(text ? "script " + error : error);
+      return 1;
+    }
   }
-  Game game(options);
   std::unique_ptr<Window> window;
   std::unique_ptr<SdlRenderer> memory;
   int w = static_cast<int>(options.size.x), h = static_cast<int>(options.size.y);
@@ -149,17 +158,28 @@ int RunGame(const Options& options, bool* restart) {
     log::Error("cannot open a window (" + error + "); try --headless");
     return 1;
   }
-  Host host(game, window.get(), window ? window->GetRenderer() : *memory);
-  if (!game.Start()) return 1;
-  bool ok = true;
-  if (script)
-    ok = RunScript(host, *script);
-  else if (options.headless)
-    for (int i = 0; i < 60; ++i) host.ScriptFrame();
-  else
-    host.Loop();
-  if (restart) *restart = game.RestartRequested();
-  return Game::ExitStatus(ok);
+  // A script's restart ends this game and starts another on the same folder, window and clock.
+  std::optional<Ticks> clockStart;
+  for (;;) {
+    Game game(options, clockStart);
+    Host host(game, window.get(), window ? window->GetRenderer() : *memory);
+    if (!game.Start()) return 1;
+    bool ok = true;
+    std::optional<size_t> restartFrom;
+    if (script)
+      ok = RunScript(host, *script, restartFrom);
+    else if (options.headless)
+      for (int i = 0; i < 60; ++i) host.ScriptFrame();
+    else
+      host.Loop();
+    if (ok && restartFrom) {
+      script->erase(script->begin(), script->begin() + static_cast<std::ptrdiff_t>(*restartFrom));
+      clockStart = game.runtime().clock().UtcNow();
+      continue;
+    }
+    if (restart) *restart = game.RestartRequested();
+    return Game::ExitStatus(ok);
+  }
 }
 
 }  // namespace tolva

@@ -1,5 +1,7 @@
 #include "app/script.h"
 
+#include "app/monkey.h"
+
 #include <fmt/format.h>
 
 #include <cmath>
@@ -163,10 +165,19 @@ std::string ReadArguments(ScriptCommand& c, Cursor& in) {
     return "";
   }
   if (n == "advance") return number(c.number) && c.number >= 0 && in.End() ? "" : error + " usage: advance SECONDS";
+  if (n == "jump") return number(c.number) && c.number >= 0 && in.End() ? "" : error + " usage: jump SECONDS";
   if (n == "expect") return target() && rest() ? "" : error + " usage: expect TARGET TEXT";
   if (n == "shot") return rest() ? "" : error + " usage: shot FILE";
   if (n == "dump") return in.End() ? "" : "usage: dump";
   if (n == "idle") return in.End() ? "" : "usage: idle";
+  if (n == "restart") return in.End() ? "" : "usage: restart";
+  if (n == "monkey") {
+    double actions;
+    if (!number(c.number) || c.number < 0 || !number(actions) || actions < 1 || !in.End())
+      return error + " usage: monkey SEED ACTIONS";
+    c.count = static_cast<int>(actions);
+    return "";
+  }
   return "unknown command \"" + n + "\"";
 }
 
@@ -302,7 +313,14 @@ bool ScriptRunner::Run(std::string_view text) {
 }
 
 bool ScriptRunner::Run(const std::vector<ScriptCommand>& commands) {
-  for (auto& c : commands) {
+  restartFrom_.reset();
+  for (size_t i = 0; i < commands.size(); ++i) {
+    const ScriptCommand& c = commands[i];
+    if (c.name == "restart") {
+      log::Info("== restarting the game");
+      restartFrom_ = i + 1;
+      return true;
+    }
     std::string why;
     if (!Guarded("script line " + std::to_string(c.line), [&] { why = Execute(c); })) why = "the command threw";
     if (why.empty()) continue;
@@ -346,6 +364,11 @@ std::string ScriptRunner::Execute(const ScriptCommand& c) {
     Frames(static_cast<int>(std::lround(c.number * kFramesPerSecond)));
     return "";
   }
+  if (n == "jump") {
+    if (!world_.Jump(c.number)) return "this game's clock cannot jump";
+    Frames(1);
+    return "";
+  }
   if (n == "shot") {
     std::string error;
     if (!world_.Shot(c.text, error)) return "cannot write the picture: " + error;
@@ -357,6 +380,14 @@ std::string ScriptRunner::Execute(const ScriptCommand& c) {
     return "";
   }
   if (n == "idle") return Idle();
+  if (n == "monkey") {
+    MonkeyOptions o;
+    o.seed = static_cast<uint64_t>(c.number);
+    o.actions = c.count;
+    o.jump = [this](double seconds) { world_.Jump(seconds); };
+    o.progress = [](int done) { log::Info(fmt::format("monkey: {} actions", done)); };
+    return RunMonkey(world_, o);
+  }
   return "unknown command";
 }
 

@@ -6,9 +6,13 @@
 //   type TEXT        text input
 //   wait T [S]       frames until the target is visible (30 s of game time unless S is given)
 //   advance S        frames of 1/60 s for S seconds
+//   jump S           moves the clock S seconds ahead without frames (the player comes back later), then a frame
 //   expect T TEXT    the target shows TEXT
 //   shot FILE        draws and writes a PNG
 //   dump             one line of JSON on standard output: every visible object
+//   idle             frames until only timers are left (fails naming what keeps the game busy)
+//   monkey SEED N    N random taps, drags, waits and clock jumps from SEED (see monkey.h)
+//   restart          quits the game and starts it again on the same data folder and clock; the script goes on
 //
 // A target is a name or the end of a path (Row3/Challenge), a visible text in double quotes ("Challenge"), or
 // x,y in window pixels. "#" starts a comment; a line that starts with "##" is a heading, shown as progress.
@@ -38,7 +42,8 @@ struct ScriptCommand {
   std::string name;    // "tap", ..., or "##" for a heading
   ScriptTarget target;
   std::string text;   // type, expect, shot, heading
-  double number = 0;  // wait (negative: default), advance
+  double number = 0;  // wait (negative: default), advance, monkey seed
+  int count = 0;      // monkey actions
   Vec2 delta;         // drag
 };
 
@@ -60,6 +65,8 @@ class ScriptWorld {
   virtual bool Shot(const std::string& file, std::string& error) = 0;
   /// Why the game still needs frames (a running animation, a polling loop); "" once only timers are left.
   virtual std::string BusyReason() { return ""; }
+  /// Moves the clock ahead without frames, as when the player comes back hours later; false where it cannot.
+  virtual bool Jump(double seconds) { return false; }
 };
 
 /// The visible item a target names, or null. Tap targets prefer items that take taps; among several
@@ -76,8 +83,11 @@ class ScriptRunner {
   std::string Idle();
   ScriptRunner(ScriptWorld& world, std::ostream& out) : world_(world), out_(out) {}
 
-  /// True when every command succeeded. A failure is logged as an error naming the line and command.
+  /// True when every command succeeded, or up to a `restart`. A failure is logged as an error naming the line
+  /// and command.
   bool Run(const std::vector<ScriptCommand>& commands);
+  /// After `Run` stopped at a `restart`: the index of the command after it.
+  std::optional<size_t> RestartFrom() const { return restartFrom_; }
   /// Parses and runs; a parse mistake is logged too.
   bool Run(std::string_view text);
   const std::string& Failure() const { return failure_; }
@@ -96,24 +106,32 @@ class ScriptRunner {
   ScriptWorld& world_;
   std::ostream& out_;
   std::string failure_;
+  std::optional<size_t> restartFrom_;
 };
 
 /// The game's script world: the UI for finding and input, `frame` for time, `shot` for pictures.
 class UiScriptWorld : public ScriptWorld {
  public:
-  UiScriptWorld(UiSystem& ui, std::function<void()> frame, std::function<bool(const std::string&, std::string&)> shot)
-      : ui_(ui), frame_(std::move(frame)), shot_(std::move(shot)) {}
+  UiScriptWorld(UiSystem& ui, std::function<void()> frame, std::function<bool(const std::string&, std::string&)> shot,
+                std::function<void(double)> jump = {})
+      : ui_(ui), frame_(std::move(frame)), shot_(std::move(shot)), jump_(std::move(jump)) {}
   std::vector<VisibleItem> Visible() override;
   std::string HitTest(Vec2 pixel) override;
   void Post(const InputEvent& e) override;
   void Frame() override { frame_(); }
   bool Shot(const std::string& file, std::string& error) override { return shot_(file, error); }
   std::string BusyReason() override;
+  bool Jump(double seconds) override {
+    if (!jump_) return false;
+    jump_(seconds);
+    return true;
+  }
 
  private:
   UiSystem& ui_;
   std::function<void()> frame_;
   std::function<bool(const std::string&, std::string&)> shot_;
+  std::function<void(double)> jump_;
 };
 
 }  // namespace tolva

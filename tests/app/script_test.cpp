@@ -1,5 +1,8 @@
 #include "app/script.h"
 
+#include "app/monkey.h"
+#include "engine/core/log.h"
+
 #include <gtest/gtest.h>
 
 #include <boost/json.hpp>
@@ -246,4 +249,75 @@ TEST_F(ScriptTest, DumpWritesOneLineOfValidJson) {
   EXPECT_EQ(a.at("rect").as_array()[3].to_number<double>(), 4);
   EXPECT_TRUE(a.at("tappable").as_bool());
   EXPECT_FALSE(items[1].as_object().at("tappable").as_bool());
+}
+
+// ---- the monkey -------------------------------------------------------------------------------------------------
+
+namespace {
+
+/// The taps the monkey made, as paths hit, for comparing two runs.
+std::vector<std::string> TapsOf(FakeWorld& w) {
+  std::vector<std::string> out;
+  for (auto& p : w.posted)
+    if (p.event.type == InputEvent::Type::PointerDown) out.push_back(w.HitTest(p.event.pos));
+  return out;
+}
+
+}  // namespace
+
+TEST_F(ScriptTest, MonkeyRepeatsItsGameFromTheSameSeedAndJumpsTheClock) {
+  double jumped = 0;
+  auto play = [&](uint64_t seed) {
+    FakeWorld w;
+    w.items = world.items;
+    MonkeyOptions o;
+    o.seed = seed;
+    o.actions = 300;
+    o.jump = [&](double s) { jumped += s; };
+    EXPECT_EQ(RunMonkey(w, o), "");
+    return TapsOf(w);
+  };
+  auto first = play(7);
+  EXPECT_GT(jumped, 0);
+  EXPECT_EQ(first, play(7));
+  EXPECT_NE(first, play(8));
+  // Taps land on what takes them.
+  for (auto& hit : first) EXPECT_FALSE(hit.empty());
+}
+
+TEST_F(ScriptTest, MonkeyStopsAtALoggedErrorAndAtAScreenWithoutAWayOut) {
+  world.onFrame = [](FakeWorld& w) {
+    for (auto& p : w.posted)
+      if (p.event.type == InputEvent::Type::PointerUp && p.frame == w.frames - 1) {
+        log::Error("a tap broke something");
+        w.onFrame = nullptr;
+      }
+  };
+  MonkeyOptions o;
+  o.actions = 500;
+  std::string why = RunMonkey(world, o);
+  EXPECT_NE(why.find("an error was logged"), std::string::npos) << why;
+  EXPECT_NE(why.find(" Home/List/Row"), std::string::npos) << why;
+
+  // A tap leads to a screen with nothing to tap: the monkey waits out its patience, then names the screen.
+  FakeWorld dead;
+  dead.items = world.items;
+  dead.onFrame = [](FakeWorld& w) {
+    if (!w.posted.empty()) w.items = {Item("Loading/Hint", {0, 0, 540, 80}, "Opening the club house")};
+  };
+  o.patience = 2;
+  why = RunMonkey(dead, o);
+  EXPECT_NE(why.find("nothing to tap for 2 s; the screen shows: Opening the club house"), std::string::npos) << why;
+}
+
+TEST_F(ScriptTest, RestartStopsTheRunWhereTheNextGameGoesOn) {
+  std::string error;
+  auto commands = ParseScript("advance 1\nrestart\nadvance 2\n", error);
+  ASSERT_TRUE(commands) << error;
+  EXPECT_TRUE(runner.Run(*commands));
+  EXPECT_EQ(world.frames, 60);
+  EXPECT_EQ(runner.RestartFrom(), 2u);
+  EXPECT_FALSE(ParseScript("restart now\n", error));
+  EXPECT_TRUE(runner.Run("advance 1\n"));
+  EXPECT_FALSE(runner.RestartFrom());
 }

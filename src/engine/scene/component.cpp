@@ -59,7 +59,7 @@ void Component::Activate(bool on) {
     if (wantsUpdates_) rt.UnregisterUpdater(this);
     Hook(this, "OnDisable", [&] { OnDisable(); });
   }
-  object_->MarkLayoutDirty();
+  object_->MarkChanged();
 }
 
 }  // namespace tolva

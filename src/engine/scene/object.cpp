@@ -118,7 +118,7 @@ void Object::SetActive(bool active) {
   if (activeSelf_ == active || destroyed_) return;
   activeSelf_ = active;
   UpdateActivity(parent_ ? parent_->activeInHierarchy_ : activeInHierarchy_ || active);
-  MarkLayoutDirty();
+  MarkChanged();
 }
 
 void Object::UpdateActivity(bool parentActive) {
@@ -201,6 +201,19 @@ void Object::MarkLayoutDirty() {
     rt.layoutDirty = true;
     rt.drawDirty = true;
   }
+}
+
+bool Object::InMap() const {
+  for (const Object* p = parent_; p; p = p->parent_)
+    if (p->placesInMap) return true;
+  return false;
+}
+
+void Object::MarkChanged() {
+  if (InMap())
+    MarkDrawDirty();
+  else
+    MarkLayoutDirty();
 }
 
 void Object::MarkDrawDirty() {

@@ -22,9 +22,9 @@ class Object : public Entity {
   std::string name;
   std::vector<std::string> tags;
 
-  /// For writing: marks layout dirty.
+  /// For writing: marks layout dirty, or only the drawing for an object placed in a map (see `placesInMap`).
   Transform& EditTransform() {
-    MarkLayoutDirty();
+    MarkChanged();
     return transform_;
   }
   const Transform& transform() const { return transform_; }
@@ -115,6 +115,15 @@ class Object : public Entity {
   /// Tells layout and drawing that this object changed.
   void MarkLayoutDirty();
   void MarkDrawDirty();
+  /// Tells that this object moved, appeared or vanished: a redraw in a map, where nothing is laid out, else a
+  /// relayout.
+  void MarkChanged();
+
+  /// Set by a map view on its object: the descendants are placed by their transforms when the map draws, so a
+  /// moving descendant needs no relayout of the screen.
+  bool placesInMap = false;
+  /// Whether an ancestor places this object in a map.
+  bool InMap() const;
 
   /// What the UI's layout remembers about this object between passes; it dies with the object.
   std::shared_ptr<void> layoutScratch;

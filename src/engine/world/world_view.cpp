@@ -29,6 +29,12 @@ Vec3 WorldDrawable::Position() const { return MapPosition(object()); }
 
 Vec3 WorldDrawable::Scale() const { return ScaleToAncestor(object(), MapSpace(object())); }
 
+// What moves in the map is placed when the map draws; it needs no relayout of the screen around it.
+void WorldView::OnAfterLoad() {
+  object().placesInMap = true;
+  if (Object* w = world.get()) w->placesInMap = true;
+}
+
 void WorldView::Draw(DrawContext& ctx) {
   Camera* cam = camera.get();
   if (!cam || ctx.pixels.w <= 0 || ctx.pixels.h <= 0) return;

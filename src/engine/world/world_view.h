@@ -41,6 +41,7 @@ class WorldView : public Graphic {
     Graphic::Describe(f);
     f("camera", camera)("world", world);
   }
+  void OnAfterLoad() override;
   void Draw(DrawContext& ctx) override;
 
   /// The world point under a window pixel; nullopt without a camera.

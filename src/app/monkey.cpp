@@ -1,0 +1,127 @@
+#include "app/monkey.h"
+
+#include <fmt/format.h>
+
+#include <deque>
+#include <random>
+
+#include "app/script.h"
+#include "engine/core/log.h"
+
+namespace tolva {
+
+namespace {
+
+constexpr int kFramesPerSecond = 60;
+
+InputEvent Pointer(InputEvent::Type type, Vec2 at) {
+  InputEvent e;
+  e.type = type;
+  e.pos = at;
+  return e;
+}
+
+Vec2 Centre(const Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
+
+class Monkey {
+ public:
+  Monkey(ScriptWorld& world, const MonkeyOptions& o) : world_(world), o_(o), random_(o.seed) {}
+
+  std::string Run() {
+    int errors = log::ErrorCount();
+    for (int i = 0; i < o_.actions; ++i) {
+      std::string what = Act();
+      Remember(fmt::format("{}: {}", i + 1, what));
+      Frames(Uniform(4, 30));
+      if (log::ErrorCount() > errors) return Failure("an error was logged");
+      if (std::string stuck = WayOut(); !stuck.empty()) return Failure(stuck);
+      if (o_.progress && (i + 1) % 500 == 0) o_.progress(i + 1);
+    }
+    return "";
+  }
+
+ private:
+  int Uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random_); }
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) world_.Frame();
+  }
+
+  std::vector<VisibleItem> Tappable() {
+    std::vector<VisibleItem> out;
+    for (auto& item : world_.Visible())
+      if (item.tappable && item.rect.w > 0 && item.rect.h > 0) out.push_back(item);
+    return out;
+  }
+
+  /// One random action, described for the record.
+  std::string Act() {
+    int roll = Uniform(0, 99);
+    if (roll < 3 && o_.jump) {
+      int seconds = Uniform(60, 4 * 3600);
+      o_.jump(seconds);
+      return fmt::format("jump {} s", seconds);
+    }
+    if (roll < 10) {
+      int frames = Uniform(30, 20 * kFramesPerSecond);
+      Frames(frames);
+      return fmt::format("wait {} frames", frames);
+    }
+    auto items = Tappable();
+    if (items.empty()) return "nothing to tap";
+    const VisibleItem& item = items[Uniform(0, static_cast<int>(items.size()) - 1)];
+    Vec2 at = Centre(item.rect);
+    if (roll < 22) {
+      Vec2 delta{static_cast<float>(Uniform(-600, 600)), static_cast<float>(Uniform(-900, 900))};
+      world_.Post(Pointer(InputEvent::Type::PointerDown, at));
+      Frames(1);
+      for (int step = 1; step <= 8; ++step) {
+        world_.Post(Pointer(InputEvent::Type::PointerMove, at + delta * (step / 8.f)));
+        Frames(1);
+      }
+      world_.Post(Pointer(InputEvent::Type::PointerUp, at + delta));
+      Frames(1);
+      return fmt::format("drag {} by {},{}", item.path, delta.x, delta.y);
+    }
+    world_.Post(Pointer(InputEvent::Type::PointerDown, at));
+    Frames(1);
+    world_.Post(Pointer(InputEvent::Type::PointerUp, at));
+    Frames(1);
+    return "tap " + item.path;
+  }
+
+  /// "" while the screen offers something to tap, at once or within the patience; else what is shown.
+  std::string WayOut() {
+    const int limit = static_cast<int>(o_.patience * kFramesPerSecond);
+    for (int frame = 0; frame < limit; frame += 30) {
+      if (!Tappable().empty()) return "";
+      Frames(30);
+    }
+    std::string shown;
+    for (auto& item : world_.Visible())
+      if (!item.text.empty() && shown.size() < 300) shown += (shown.empty() ? "" : " | ") + item.text;
+    return fmt::format("nothing to tap for {} s; the screen shows: {}", o_.patience, shown);
+  }
+
+  void Remember(std::string what) {
+    recent_.push_back(std::move(what));
+    if (recent_.size() > 8) recent_.pop_front();
+  }
+
+  std::string Failure(const std::string& why) {
+    std::string out = fmt::format("monkey (seed {}): {}; the last actions:", o_.seed, why);
+    for (auto& r : recent_) out += "\n  " + r;
+    return out;
+  }
+
+  ScriptWorld& world_;
+  const MonkeyOptions& o_;
+  std::mt19937_64 random_;
+  std::deque<std::string> recent_;
+};
+
+}  // namespace
+
+std::string RunMonkey(ScriptWorld& world, const MonkeyOptions& options) { return Monkey(world, options).Run(); }
+
+}  // namespace tolva

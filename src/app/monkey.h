@@ -1,0 +1,27 @@
+#pragma once
+// A seeded monkey: random taps, drags and waits on whatever the screen offers, with jumps of the clock, to find
+// what no hand-written script thinks of. The same seed on the same build plays the same game.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace tolva {
+
+class ScriptWorld;
+
+struct MonkeyOptions {
+  uint64_t seed = 1;
+  int actions = 1000;
+  /// Seconds a screen may offer nothing to tap (a loading screen, a transition) before it counts as a dead end.
+  double patience = 45;
+  /// Moves the clock ahead without frames; none leaves time jumps out.
+  std::function<void(double seconds)> jump;
+  /// Called every few hundred actions with the count so far.
+  std::function<void(int done)> progress;
+};
+
+/// Plays `actions` random actions. "" when it ended well; otherwise what went wrong and the action that led
+/// there: a logged error, a screen without a way out, or a failure of the game's frame.
+std::string RunMonkey(ScriptWorld& world, const MonkeyOptions& options);
+
+}  // namespace tolva
