@@ -20,6 +20,19 @@ struct RerollBody {
   void Describe(Fields& f) { f("free", free); }
 };
 
+/// The offered opponent to play: the one in the slot, which must be the named team, or with a negative slot
+/// (the client's way) the offer of the named team.
+model::Ptr<model::Opponent> OfferOf(const model::ScrimOpponentList& offers, int32_t teamId, int32_t slotIndex) {
+  const size_t count = offers.opponents ? offers.opponents->size() : 0;
+  if (slotIndex >= static_cast<int32_t>(count)) throw Refusal(400, "no such scrim slot");
+  for (size_t i = 0; i < count; ++i) {
+    if (slotIndex >= 0 && i != static_cast<size_t>(slotIndex)) continue;
+    auto& o = (*offers.opponents)[i];
+    if (o && o->scrimTeam && o->scrimTeam->teamId == teamId) return o;
+  }
+  throw Refusal(400, "not that opponent");
+}
+
 void SetScrimParts(Call& call, const GameAccount& a, GameState& s) {
   auto list = game::ScrimOffers(a);
   list->hcCost = EconomyOf(call).scrimRerollHc;
@@ -42,10 +55,7 @@ Reply Create(Call& call) {
   const Economy e = EconomyOf(call);
   GameAccount a = game::Account(call);
   auto offers = game::ScrimOffers(a);
-  if (body.slotIndex < 0 || !offers->opponents || body.slotIndex >= static_cast<int>(offers->opponents->size()))
-    throw Refusal(400, "no such scrim slot");
-  auto opponent = (*offers->opponents)[static_cast<size_t>(body.slotIndex)];
-  if (!opponent->scrimTeam || opponent->scrimTeam->teamId != body.teamId) throw Refusal(400, "not that opponent");
+  auto opponent = OfferOf(*offers, body.teamId, body.slotIndex);
   if (CurrentMatchId(call.Database(), a.accountId, call.NowMs(), e.MatchDurationMs()) != 0) {
     auto current =
         FindMatch(call.Database(), CurrentMatchId(call.Database(), a.accountId, call.NowMs(), e.MatchDurationMs()));

@@ -25,6 +25,7 @@ struct Economy {
   int leagueWinVc = 400, leagueLossVc = 100, leagueWinFame = 20, seasonPromotionVc = 2000;
   int scrimRerollHc = 10, scrimFreeRerollsPerDay = 3, scrimStartAfterSeconds = 10;
   std::vector<int> scrimConditionCost = {5, 10, 15}, scrimWinVc = {100, 200, 350}, scrimPowerPercent = {85, 100, 115};
+  int scrimLossVcPercent = 25;  // of the win's soft currency, paid for a lost scrim
   int reservePlayers = 2, attributeBase = 30, attributePerLeagueLevel = 6, attributeSpread = 10;
   std::vector<int> tutorialCheckpoints;
   std::vector<FeatureRule> features;
@@ -37,7 +38,7 @@ struct Economy {
         "leagueWinVc", leagueWinVc)("leagueLossVc", leagueLossVc)("leagueWinFame", leagueWinFame)(
         "seasonPromotionVc", seasonPromotionVc)("scrimRerollHc", scrimRerollHc)(
         "scrimFreeRerollsPerDay", scrimFreeRerollsPerDay)("scrimStartAfterSeconds", scrimStartAfterSeconds)(
-        "scrimConditionCost", scrimConditionCost)("scrimWinVc", scrimWinVc)("scrimPowerPercent", scrimPowerPercent)(
+        "scrimConditionCost", scrimConditionCost)("scrimWinVc", scrimWinVc)("scrimPowerPercent", scrimPowerPercent)("scrimLossVcPercent", scrimLossVcPercent)(
         "reservePlayers", reservePlayers)("attributeBase", attributeBase)(
         "attributePerLeagueLevel", attributePerLeagueLevel)("attributeSpread", attributeSpread)(
         "tutorialCheckpoints", tutorialCheckpoints)("features", features);

@@ -250,9 +250,11 @@ void Settle(Call& call, const Economy& e, GameAccount& a, model::Team& own, Matc
       if (p->currentRole && !p->currentRole->empty()) p->condition = std::max(0, p->condition - e.conditionPerMatch);
     Pay(own, won ? e.leagueWinVc : e.leagueLossVc);
     if (won) AddFame(own, e.leagueWinFame);
-  } else if (won) {
+  } else {
+    // A scrim pays its offer's coins for a win and a share of them for a loss: practice always earns a little.
     size_t level = static_cast<size_t>(std::clamp(m.encounterId, 1, 3)) - 1;
-    if (level < e.scrimWinVc.size()) Pay(own, e.scrimWinVc[level]);
+    int vc = level < e.scrimWinVc.size() ? e.scrimWinVc[level] : 0;
+    Pay(own, won ? vc : vc * e.scrimLossVcPercent / 100);
   }
 }
 

@@ -207,7 +207,9 @@ Reply GetMetadata(Call& call) {
 
 /// The own team's current match as one metadata document, or null when there is none.
 Reply GetCurrentMetadata(Call& call) {
-  game::CatchUp(call);
+  // What fell due is settled here too, with a new state version, so that the client's next state request
+  // brings the coins and condition of a decided match.
+  game::Sync(call, false);
   int64_t id = CurrentMatchId(call.Database(), call.session.accountId, call.NowMs(), EconomyOf(call).MatchDurationMs());
   if (id == 0) return Reply::Json("null");
   return Reply::Json(ToJson(MetadataOf(call, Load(call, id)), {.compact = true}));

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/core/describe.h"
+// The scouting sources that records of the lower layers carry are declared there, once.
+#include "variables/events.h"
 
 namespace tolva {
 
@@ -129,12 +131,8 @@ TOLVA_LISTED_ENUM_(SourceScreen, Unknown, TopBar, MatchHeader, Shop, Fixtures, G
                    TrainingRecreation, TrainingPlayerSelection, TrainingRewards, TrainingRewardsTactics,
                    TrainingRewardsRecreation, TrainingSummary, TrainingSummaryTactics, TrainingSummaryRecreation,
                    LockedNavButton, MatchV3EndSummary)
-TOLVA_LISTED_ENUM_(PlayerScoutedSource, Unknown, LeagueSetup, ScrimSetup, TeamScouting, MatchEndSummaryMVP,
-                   MatchEndSummaryPlayerComparison, TransferMarket, MatchSetup, MatchVisPlayerList,
-                   TrainingRecreationSummary)
 TOLVA_LISTED_ENUM_(TeamScoutedSource, Unknown, MatchHeader, LeagueRanking, LeaguePlayoff, GlobalRanking, Fixtures,
                    Tournament, LiveOpsTournament, MatchHeaderHome, MatchSetup)
-TOLVA_LISTED_ENUM_(OfferScoutedSource, Unknown, TransferMarket)
 TOLVA_LISTED_ENUM_(OnDemandShopSource, Unknown, Branding, GamingHouseUpgradeRoom, GaminghouseSkipTimer,
                    TournamentSignup, TransferMarketBuy, TransferMarketReroll, TrainingRecreationBasic, ScrimReroll,
                    StaffSkipTimer)

@@ -115,6 +115,21 @@ TEST_F(MatchSystemTest, AnEmptyAnswerResetsAndAsksForTheState) {
   EXPECT_EQ(client.server.Count("/state/get"), 1);
 }
 
+TEST_F(MatchSystemTest, AMatchThatHadBegunAndGivesWayBringsTheStateItsOutcomeChanged) {
+  answer = Metadata(47, false, "Announced", "SEASON_GROUP", 0);
+  Fetch(47);
+  answer = Metadata(48, false, "Announced", "SCRIM", 0);
+  Fetch(48);  // an announced match replaced (a scrim put before it): nothing decided
+  EXPECT_EQ(client.server.Count("/state/get"), 0);
+  answer = Metadata(48, false, "Late2", "SCRIM", 0);
+  Fetch(std::nullopt);
+  answer = Metadata(47, false, "Announced", "SEASON_GROUP", 0);
+  Fetch(47);  // the scrim is over: the league match is current again
+  EXPECT_EQ(client.server.Count("/state/get"), 1);
+  Fetch(std::nullopt);  // the same match again
+  EXPECT_EQ(client.server.Count("/state/get"), 1);
+}
+
 TEST_F(MatchSystemTest, RefreshesFollowTheNextUpdateTimeAndAnAnnouncedMatchIsAskedAgain) {
   // Ahead of the clock: one more fetch when the clock passes it.
   answer = Metadata(45, false, "Early1", "SEASON_GROUP", 13'000);

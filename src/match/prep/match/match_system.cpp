@@ -76,6 +76,10 @@ Task<void> MatchSystem::FetchCurrentMatch() {
   if (!ownTeamId) co_return;
   if (meta->teamRed && meta->teamRed->teamId == *ownTeamId) meta->SetTeamSwapped(true);
   meta->AddStatModsToTeams();
+  // A match that had begun and gives way to another is decided: its coins and condition are in the team now,
+  // which no answer about the match brings.
+  auto previous = _currentMatch->Value();
+  const bool decided = previous && previous->matchId != meta->matchId && previous->HasStarted();
   _currentMatch->Set(meta);
   if (_CurrentOpponent) _CurrentOpponent->Set(meta->GetOpponentTeamById(*ownTeamId));
   DateTime next = UtcFromTimestamp(meta->nextUpdateTime);
@@ -86,6 +90,7 @@ Task<void> MatchSystem::FetchCurrentMatch() {
     _lastKnownMatchId = meta->matchId;
     if (meta->IsStartingScrim() && _scrimMatchStartedEvent) _scrimMatchStartedEvent->Invoke();
   }
+  if (decided) co_await api->Execute(std::make_shared<backend::StateGetRequest>());
 }
 
 // ---- joining and leaving ---------------------------------------------------------------------------------------

@@ -1,0 +1,355 @@
+#include "competition/scrims/scrim_system.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/log.h"
+#include "engine/core/scheduler.h"
+#include "model/string_enums.h"
+#include "shell/facade/facade.h"
+#include "shell/facade/notifications.h"
+
+namespace tolva {
+
+namespace {
+
+/// Backend milliseconds as a UTC instant, so that it compares with the server clock whatever the time zone.
+DateTime UtcFromTimestamp(int64_t ms) { return DateTime{kUnixEpochTicks + ms * kTicksPerMillisecond, DateKind::Utc}; }
+DateTime Utc(DateTime d) { return d.kind == DateKind::Utc ? d : d.ToUniversalTime(); }
+
+const std::string& ScrimVideoType() {
+  static const std::string type = model::VideoType::SCRIM_REROLL.ToString();
+  return type;
+}
+
+Task<void> AnswerNextFrame(Completion<bool> tcs, bool response) {
+  co_await wait::NextFrame{};
+  tcs.SetResult(response);
+}
+
+/// A button of the low-condition question whose record went away unanswered (another alert replaced it, the
+/// modal let go of it): the start does not happen, a frame later, outside whatever dropped it.
+class DroppableLowConditionResponse final : public ScrimSystem::ConfirmLowConditionStartResponse {
+ public:
+  using ConfirmLowConditionStartResponse::ConfirmLowConditionStartResponse;
+  ~DroppableLowConditionResponse() override {
+    if (!_tcs.IsDone()) AnswerNextFrame(_tcs, false);
+  }
+};
+
+}  // namespace
+
+// ---- nested answers -------------------------------------------------------------------------------------------
+
+void ScrimSystem::ScrimRerollPurchaseHandler::OnPurchaseSuccess() {
+  ScrimSystem* s = scrimSystem.get();
+  if (!s) return;
+  if (s->_closeOnDemandShopEvent) s->_closeOnDemandShopEvent->Invoke();
+  s->RerollScrimOpponents();
+}
+
+void ScrimSystem::ScrimRerollPurchaseHandler::OnPurchaseFailed(FailureReason) {
+  ScrimSystem* s = scrimSystem.get();
+  if (s && s->_closeOnDemandShopEvent) s->_closeOnDemandShopEvent->Invoke();
+}
+
+void ScrimSystem::ConfirmLowConditionStartResponse::OnButtonPressed() {
+  if (_closeAlertModalEvent) _closeAlertModalEvent->Invoke();
+  _tcs.SetResult(_response);
+}
+
+// ---- the system -----------------------------------------------------------------------------------------------
+
+void ScrimSystem::Describe(Fields& f) {
+  f("_conditionWarningThreshold", _conditionWarningThreshold)("_api", _api)("_opponent", _opponent);
+  f("_selectedScrimOpponent", _selectedScrimOpponent)("_ownTeam", _ownTeam)("_rerollCost", _rerollCost);
+  f("_isAutoPopupSuppressed", _isAutoPopupSuppressed)("_selectScrimOpponentEvent", _selectScrimOpponentEvent);
+  f("_joinMatchEvent", _joinMatchEvent)("watchVideo", watchVideo)("_videoWatchEvent", _videoWatchEvent);
+  f("rerollsLeft", rerollsLeft)("_serverTime", _serverTime)("_currentMatch", _currentMatch);
+  f("_scrimStartBufferTime", _scrimStartBufferTime)("_user", _user)("_openScreenEvent", _openScreenEvent);
+  f("_scrimSetupScreen", _scrimSetupScreen)("_trainingScreen", _trainingScreen);
+  f("_openRecreationEvent", _openRecreationEvent)("_openJoinMatchModal", _openJoinMatchModal);
+  f("_analyticsSystem", _analyticsSystem)("_currencyNeeded", _currencyNeeded);
+  f("_closeOnDemandShopEvent", _closeOnDemandShopEvent)("_openAlertModalEvent", _openAlertModalEvent);
+  f("_openCTAModalEvent", _openCTAModalEvent)("_closeAlertModalEvent", _closeAlertModalEvent);
+  f.Op("SetCurrentOpponent", &ScrimSystem::SetCurrentOpponent);
+  f.Op("SelectScrimOpponent", &ScrimSystem::SelectScrimOpponent);
+  f.Op("CancelScrimSelection", &ScrimSystem::CancelScrimSelection);
+  f.Op("NavigateFromScrim", &ScrimSystem::NavigateFromScrim);
+  f.Op("StartScrim", &ScrimSystem::StartScrim);
+  f.Op("ShowJoinDialog", &ScrimSystem::ShowJoinDialog);
+  f.Op("SetOpponents", &ScrimSystem::SetOpponents);
+  f.Op("SetRerollCost", &ScrimSystem::SetRerollCost);
+  f.Op("JoinScrim", &ScrimSystem::JoinScrim);
+  f.Op("ToggleLoadingOverlay", &ScrimSystem::ToggleLoadingOverlay);
+  f.Op("RerollScrimOpponents", &ScrimSystem::RerollScrimOpponents);
+  f.Op("WatchVideo", &ScrimSystem::WatchVideo);
+  f.Op("VideoWatched", &ScrimSystem::VideoWatched);
+}
+
+Task<void> ScrimSystem::Send(std::shared_ptr<backend::TolvaHttpRequest> request) {
+  if (send) {
+    co_await send(std::move(request));
+  } else {
+    if (!_api) throw std::logic_error("ScrimSystem: no API client to send with");
+    co_await _api->Execute(std::move(request));
+  }
+}
+
+void ScrimSystem::ShowErrorPopup(const std::string& titleLoca, const std::string& contentLoca) {
+  if (!_openAlertModalEvent) return log::Warn("ScrimSystem: no alert event for " + titleLoca);
+  AlertModalUtils::SendStandardAlert(titleLoca, contentLoca, _openAlertModalEvent.get(), _closeAlertModalEvent.get());
+}
+
+model::Ptr<model::Opponent> ScrimSystem::FindOpponent(int32_t teamId) const {
+  auto list = _opponent ? _opponent->Value() : nullptr;
+  if (!list) return nullptr;
+  for (const auto& o : *list)
+    if (o && o->scrimTeam && o->scrimTeam->teamId == teamId) return o;
+  return nullptr;
+}
+
+// ---- analytics ------------------------------------------------------------------------------------------------
+
+void ScrimSystem::ReportOpponentSelected(const model::Opponent& o) {
+  if (_analyticsSystem)
+    _analyticsSystem->OnScrimOpponentSelected(o.difficulty.value_or(""), o.rewards, o.conditionCost, o.scrimTeam.get());
+}
+
+void ScrimSystem::ReportStart(const model::Opponent& o) {
+  if (_analyticsSystem) _analyticsSystem->OnScrimStart(o.difficulty.value_or(""), o.rewards, o.conditionCost);
+}
+
+void ScrimSystem::ReportRerollAttempt(const model::Price& price, AnalyticsError error) {
+  if (_analyticsSystem) _analyticsSystem->OnScrimRerollAttempt(&price, 0, error);
+}
+
+// ---- checks ---------------------------------------------------------------------------------------------------
+
+bool ScrimSystem::CheckNextMatch() {
+  auto now = _serverTime.Value();
+  if (!now) throw std::runtime_error("Unable to get server time");
+  auto buffer = _scrimStartBufferTime.Value();
+  if (!buffer) throw std::runtime_error("Unable to get scrim buffer time");
+  auto match = _currentMatch.Value();
+  if (!match) return true;
+  double secondsToStart = static_cast<double>((UtcFromTimestamp(match->startTime) - Utc(*now)).ticks) /
+                          static_cast<double>(kTicksPerSecond);
+  if (secondsToStart > *buffer) return true;
+  ShowErrorPopup("Modal/Error/ScrimAlreadyRunning/Title", "Modal/Error/ScrimAlreadyRunning/Content");
+  return false;
+}
+
+bool ScrimSystem::CheckCondition(const model::Opponent& opponent) {
+  auto team = OwnTeam();
+  float lowest = team ? team->GetMinCondition() : 0.f;
+  if (lowest >= static_cast<float>(opponent.conditionCost)) return true;
+  ShowErrorPopup("Modal/Error/NotEnoughConditionForScrim/Title", "Modal/Error/NotEnoughConditionForScrim/Content");
+  return false;
+}
+
+// ---- challenge and selection ----------------------------------------------------------------------------------
+
+void ScrimSystem::SetCurrentOpponent(model::Ptr<model::Opponent> opponentData) {
+  if (!opponentData) return;
+  if (!CheckNextMatch()) return;
+  if (!CheckCondition(*opponentData)) return;
+  if (_selectScrimOpponentEvent) _selectScrimOpponentEvent->Invoke(opponentData->scrimTeam);
+  ReportOpponentSelected(*opponentData);
+}
+
+void ScrimSystem::SelectScrimOpponent(model::Ptr<model::Team> team) {
+  if (_selectedScrimOpponent) _selectedScrimOpponent->Set(std::move(team));
+  if (_openScreenEvent && _scrimSetupScreen) _openScreenEvent->Invoke(_scrimSetupScreen);
+}
+
+void ScrimSystem::CancelScrimSelection() {
+  if (_selectedScrimOpponent) _selectedScrimOpponent->Set(nullptr);
+}
+
+void ScrimSystem::NavigateFromScrim(Handle<NavigationScreen> navigationScreen) {
+  if (navigationScreen.get() == _scrimSetupScreen.get()) return;
+  CancelScrimSelection();
+}
+
+void ScrimSystem::SetOpponents(std::shared_ptr<std::vector<model::Ptr<model::Opponent>>> scrimOpponents) {
+  if (_opponent) _opponent->Set(std::move(scrimOpponents));
+}
+
+void ScrimSystem::SetRerollCost(model::Ptr<model::Price> rerollCost) {
+  if (_rerollCost) _rerollCost->Set(std::move(rerollCost));
+}
+
+void ScrimSystem::ShowJoinDialog() {
+  auto suppressed = _isAutoPopupSuppressed ? _isAutoPopupSuppressed->Value() : std::nullopt;
+  if (suppressed == false && _openJoinMatchModal) _openJoinMatchModal->Invoke();
+}
+
+void ScrimSystem::JoinScrim() {
+  if (_joinMatchEvent) _joinMatchEvent->Invoke();
+}
+
+void ScrimSystem::ToggleLoadingOverlay(bool open) {
+  OpenPreloaderNotification n;
+  n.open = open;
+  n.source = "scrimlineup";
+  AppFacade::Instance().SendNotification(n);
+}
+
+// ---- the start ------------------------------------------------------------------------------------------------
+
+void ScrimSystem::StartScrim(model::Ptr<model::Team> team) { starting_ = StartScrimAsync(std::move(team)); }
+
+Task<void> ScrimSystem::StartScrimAsync(model::Ptr<model::Team> team) {
+  // A new start ends the wait of an older one: that one's scrim is not the match that will turn up now.
+  const uint64_t start = ++startGeneration_;
+  if (!team) co_return;
+  // Held here: the game state may replace the list while the question or the request waits.
+  model::Ptr<model::Opponent> opponent = FindOpponent(team->teamId);
+  if (!opponent) {
+    log::Warn("ScrimSystem: the team to start is no longer among the opponents");
+    co_return;
+  }
+  if (!CheckCondition(*opponent) || !CheckNextMatch()) co_return;
+  auto own = OwnTeam();
+  float average = own ? own->GetAverageCondition() : 0.f;
+  if (average < static_cast<float>(_conditionWarningThreshold)) {
+    asking_ = ShowLowConditionConfirmDialog();
+    if (!co_await asking_) co_return;
+  }
+  auto request = std::make_shared<backend::MatchScrimCreateRequest>(backend::ScrimCreateBody{team->teamId, -1});
+  try {
+    co_await Send(request);
+  } catch (const backend::MatchInProgressException&) {
+    ShowErrorPopup("Modal/Error/ScrimAlreadyRunning/Title", "Modal/Error/ScrimAlreadyRunning/Content");
+    co_return;
+  } catch (const std::exception& e) {
+    // The API client has shown the failure.
+    log::Warn(std::string("ScrimSystem: the scrim was not created: ") + e.what());
+    co_return;
+  }
+  co_await ScrimCreated(opponent, start);
+}
+
+Task<void> ScrimSystem::ScrimCreated(model::Ptr<model::Opponent> opponent, uint64_t start) {
+  co_await wait::Until{[this, start] {
+    if (start != startGeneration_) return true;
+    auto m = _currentMatch.Value();
+    return m && m->GetMatchType() == &model::MatchType::SCRIM;
+  }};
+  if (start != startGeneration_) co_return;
+  if (_selectedScrimOpponent) _selectedScrimOpponent->Set(nullptr);
+  ReportStart(*opponent);
+}
+
+Task<bool> ScrimSystem::ShowLowConditionConfirmDialog() {
+  Completion<bool> answer;
+  auto data = std::make_shared<AlertModalData>();
+  data->title = model::MessageText::FromLocaKey("Modal/Confirm/LowConditionScrim/Title");
+  data->content = model::MessageText::FromLocaKey("Modal/Confirm/LowConditionScrim/Content");
+  auto button = [&](AlertModalButton::ModalButtonStyle style, const char* key, bool response) {
+    return AlertModalUtils::Button(
+        style, key, std::make_shared<DroppableLowConditionResponse>(response, answer, _closeAlertModalEvent.get()));
+  };
+  // Without a training screen there is no recreation to offer: the second button only declines.
+  const bool recreation = _trainingScreen.get() != nullptr;
+  data->buttons = {button(AlertModalButton::ModalButtonStyle::Normal, "Nav/Button/Start", true),
+                   button(AlertModalButton::ModalButtonStyle::CTA,
+                          recreation ? "Nav/Button/Recreation" : "Nav/Button/Cancel", false)};
+  if (!_openCTAModalEvent) co_return false;
+  _openCTAModalEvent->Invoke(data);
+  data.reset();  // the modal holds the record; once it lets go unanswered, the answer is "no"
+  bool start = co_await answer.task();
+  CloseModalNotification close;
+  AppFacade::Instance().SendNotification(close);
+  if (start) co_return true;
+  if (recreation && _openScreenEvent) {
+    _openScreenEvent->Invoke(_trainingScreen);
+    co_await wait::NextFrame{};
+    if (_openRecreationEvent) _openRecreationEvent->Invoke();
+  }
+  co_return false;
+}
+
+// ---- rerolls --------------------------------------------------------------------------------------------------
+
+void ScrimSystem::RerollScrimOpponents() { rerolling_ = RerollScrimOpponentsAsync(); }
+
+Task<void> ScrimSystem::RerollScrimOpponentsAsync() {
+  auto own = OwnTeam();
+  auto price = _rerollCost ? _rerollCost->Value() : nullptr;
+  if (!own || !price) co_return;
+  if (own->hc < price->hc || own->vc < price->vc) {
+    model::Price missing;
+    missing.hc = std::max(0, price->hc - own->hc);
+    missing.vc = std::max(0, price->vc - own->vc);
+    auto need = std::make_shared<model::PriceNeed>();
+    need->price = std::make_shared<model::Price>(missing);
+    need->source = static_cast<int32_t>(OnDemandShopSource::ScrimReroll);
+    need->purchaseResponseHandler = std::make_shared<ScrimRerollPurchaseHandler>(Handle<ScrimSystem>(this), missing);
+    ReportRerollAttempt(*price, AnalyticsError::NotEnoughHC);
+    if (_currencyNeeded) _currencyNeeded->Invoke(need);
+    co_return;
+  }
+  ReportRerollAttempt(*price, AnalyticsError::NoError);
+  try {
+    co_await Send(std::make_shared<backend::MatchScrimRerollRequest>(false));
+  } catch (const std::exception& e) {
+    log::Warn(std::string("ScrimSystem: the reroll failed: ") + e.what());
+  }
+}
+
+void ScrimSystem::WatchVideo() {
+  auto user = _user ? _user->Value() : nullptr;
+  std::string transactionId = VideoRequestEvent::GenerateTransactionId(user ? user->userId : 0);
+  if (_analyticsSystem) _analyticsSystem->OnRewardedVideoAttempt(transactionId, ScrimVideoType(), 0);
+  auto left = rerollsLeft ? rerollsLeft->Value() : std::nullopt;
+  if (left && *left > 0) {
+    if (watchVideo) watchVideo->Invoke(VideoRequestArgs{ScrimVideoType(), 0, transactionId});
+    return;
+  }
+  if (_videoWatchEvent) {
+    VideoWatchArgs result;
+    result.transactionId = transactionId;
+    result.videoType = ScrimVideoType();
+    result.errorType = AnalyticsError::RVFeatureDailyCapReached;
+    _videoWatchEvent->Invoke(result);
+  }
+  ShowErrorPopup("Modal/Error/VideoLimitReached/Title", "Modal/Error/VideoLimitReached/Content");
+}
+
+void ScrimSystem::VideoWatched(VideoWatchCompletedArgs args) { videoReroll_ = VideoWatchedAsync(std::move(args)); }
+
+Task<void> ScrimSystem::VideoWatchedAsync(VideoWatchCompletedArgs args) {
+  if (args.videoType != ScrimVideoType()) co_return;
+  auto request = std::make_shared<backend::MatchScrimRerollRequest>(true);
+  try {
+    co_await Send(request);
+  } catch (const std::exception& e) {
+    log::Warn(std::string("ScrimSystem: the video reroll failed: ") + e.what());
+    co_return;
+  }
+  // An answer without the offer leaves the count as the game state left it.
+  if (request->response && rerollsLeft) rerollsLeft->Set(request->response->freeRerollsLeft);
+}
+
+// ---- the shortfall alert --------------------------------------------------------------------------------------
+
+void NotEnoughResourcesAlert::Describe(Fields& f) {
+  f("_openAlertModalEvent", _openAlertModalEvent)("_closeAlertModalEvent", _closeAlertModalEvent);
+  f("_titleLoca", _titleLoca)("_contentLoca", _contentLoca);
+  f.Op("Show", &NotEnoughResourcesAlert::Show);
+}
+
+void NotEnoughResourcesAlert::Show(model::Ptr<model::PriceNeed> need) {
+  if (_openAlertModalEvent)
+    AlertModalUtils::SendStandardAlert(_titleLoca, _contentLoca, _openAlertModalEvent.get(),
+                                       _closeAlertModalEvent.get());
+  if (need && need->purchaseResponseHandler)
+    need->purchaseResponseHandler->OnPurchaseFailed(model::PurchaseResponseHandler::FailureReason::NoOptions);
+}
+
+TOLVA_ASSET(ScrimSystem);
+TOLVA_ASSET(NotEnoughResourcesAlert);
+
+}  // namespace tolva
