@@ -167,6 +167,8 @@ std::string ReadArguments(ScriptCommand& c, Cursor& in) {
   if (n == "shot") return rest() ? "" : error + " usage: shot FILE";
   if (n == "dump") return in.End() ? "" : "usage: dump";
   if (n == "idle") return in.End() ? "" : "usage: idle";
+  if (n == "pause") return number(c.number) && c.number >= 0 && in.End() ? "" : error + " usage: pause SECONDS";
+  if (n == "latency") return number(c.number) && c.number >= 0 && in.End() ? "" : error + " usage: latency SECONDS";
   return "unknown command \"" + n + "\"";
 }
 
@@ -357,6 +359,12 @@ std::string ScriptRunner::Execute(const ScriptCommand& c) {
     return "";
   }
   if (n == "idle") return Idle();
+  if (n == "pause") {
+    if (std::string why = world_.Background(c.number); !why.empty()) return why;
+    Frames(1);  // the first frame back, in which the game catches up
+    return "";
+  }
+  if (n == "latency") return world_.Latency(c.number);
   return "unknown command";
 }
 
@@ -440,5 +448,17 @@ std::string UiScriptWorld::HitTest(Vec2 pixel) {
 }
 
 void UiScriptWorld::Post(const InputEvent& e) { ui_.Post(e); }
+
+std::string UiScriptWorld::Background(double seconds) {
+  if (!background) return ScriptWorld::Background(seconds);
+  background(seconds);
+  return "";
+}
+
+std::string UiScriptWorld::Latency(double seconds) {
+  if (!latency) return ScriptWorld::Latency(seconds);
+  latency(seconds);
+  return "";
+}
 
 }  // namespace tolva

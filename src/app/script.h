@@ -9,6 +9,9 @@
 //   expect T TEXT    the target shows TEXT
 //   shot FILE        draws and writes a PNG
 //   dump             one line of JSON on standard output: every visible object
+//   idle             frames until only timers are left
+//   pause S          sends the game to the background for S seconds and brings it back, as a minimised window
+//   latency S        every later answer of the bundled server arrives S seconds late (0: on time again)
 //
 // A target is a name or the end of a path (Row3/Challenge), a visible text in double quotes ("Challenge"), or
 // x,y in window pixels. "#" starts a comment; a line that starts with "##" is a heading, shown as progress.
@@ -38,7 +41,7 @@ struct ScriptCommand {
   std::string name;    // "tap", ..., or "##" for a heading
   ScriptTarget target;
   std::string text;   // type, expect, shot, heading
-  double number = 0;  // wait (negative: default), advance
+  double number = 0;  // wait (negative: default), advance, pause, latency
   Vec2 delta;         // drag
 };
 
@@ -60,6 +63,10 @@ class ScriptWorld {
   virtual bool Shot(const std::string& file, std::string& error) = 0;
   /// Why the game still needs frames (a running animation, a polling loop); "" once only timers are left.
   virtual std::string BusyReason() { return ""; }
+  /// Sends the game to the background, lets `seconds` pass with no frames, and brings it back; "" or why not.
+  virtual std::string Background(double seconds) { return "this game cannot be sent to the background"; }
+  /// Delays every later answer of the backend by `seconds`; "" or why not.
+  virtual std::string Latency(double seconds) { return "this game cannot slow its backend down"; }
 };
 
 /// The visible item a target names, or null. Tap targets prefer items that take taps; among several
@@ -109,6 +116,11 @@ class UiScriptWorld : public ScriptWorld {
   void Frame() override { frame_(); }
   bool Shot(const std::string& file, std::string& error) override { return shot_(file, error); }
   std::string BusyReason() override;
+  std::string Background(double seconds) override;
+  std::string Latency(double seconds) override;
+
+  /// What the host does for `pause` and `latency`; a world without them refuses those commands.
+  std::function<void(double)> background, latency;
 
  private:
   UiSystem& ui_;

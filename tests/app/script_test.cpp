@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <boost/json.hpp>
 #include <sstream>
 
@@ -20,6 +22,7 @@ struct FakeWorld : ScriptWorld {
   std::vector<std::string> shots;
   int frames = 0;
   std::function<void(FakeWorld&)> onFrame;
+  std::vector<std::string> calls;  // pause and latency, as "pause 3" at frame 5: "pause 3 @5"
 
   std::vector<VisibleItem> Visible() override { return items; }
   std::string HitTest(Vec2 p) override {
@@ -35,6 +38,14 @@ struct FakeWorld : ScriptWorld {
   bool Shot(const std::string& file, std::string& error) override {
     shots.push_back(file);
     return true;
+  }
+  std::string Background(double seconds) override {
+    calls.push_back(fmt::format("pause {} @{}", seconds, frames));
+    return "";
+  }
+  std::string Latency(double seconds) override {
+    calls.push_back(fmt::format("latency {} @{}", seconds, frames));
+    return "";
   }
 };
 
@@ -112,6 +123,10 @@ TEST(ScriptParse, MistakesNameTheirLine) {
       {"type\n", "usage: type"},
       {"# fine\nexpect \"Unclosed x\n", "line 2: expect \"Unclosed x: unclosed quote"},
       {"dump now\n", "usage: dump"},
+      {"pause\n", "usage: pause SECONDS"},
+      {"pause -2\n", "usage: pause"},
+      {"latency soon\n", "usage: latency SECONDS"},
+      {"latency 1 2\n", "usage: latency"},
   };
   for (auto& [text, says] : cases) {
     std::string error;
@@ -246,4 +261,26 @@ TEST_F(ScriptTest, DumpWritesOneLineOfValidJson) {
   EXPECT_EQ(a.at("rect").as_array()[3].to_number<double>(), 4);
   EXPECT_TRUE(a.at("tappable").as_bool());
   EXPECT_FALSE(items[1].as_object().at("tappable").as_bool());
+}
+
+TEST_F(ScriptTest, PauseAndLatencyReachTheWorldAndPauseRunsTheFrameBack) {
+  ASSERT_TRUE(runner.Run("latency 1\nadvance 0.5\npause 90\nlatency 0\n")) << runner.Failure();
+  EXPECT_EQ(world.calls, (std::vector<std::string>{"latency 1 @0", "pause 90 @30", "latency 0 @31"}));
+  EXPECT_EQ(world.frames, 31) << "one frame after the return, in which the game catches up";
+}
+
+TEST(ScriptWorldDefaults, AWorldWithoutBackgroundOrBackendRefusesTheCommands) {
+  struct Bare : ScriptWorld {
+    std::vector<VisibleItem> Visible() override { return {}; }
+    std::string HitTest(Vec2) override { return ""; }
+    void Post(const InputEvent&) override {}
+    void Frame() override {}
+    bool Shot(const std::string&, std::string&) override { return true; }
+  } world;
+  std::ostringstream out;
+  for (const char* line : {"pause 1\n", "latency 1\n"}) {
+    ScriptRunner runner(world, out);
+    EXPECT_FALSE(runner.Run(line)) << line;
+    EXPECT_NE(runner.Failure().find("cannot"), std::string::npos) << runner.Failure();
+  }
 }
