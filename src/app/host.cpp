@@ -1,18 +1,73 @@
 #include "app/host.h"
 
-#include "engine/services/files.h"
-#include "engine/services/instance_lock.h"
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "app/game.h"
 #include "app/script.h"
 #include "engine/core/log.h"
+#include "engine/scene/component.h"
+#include "engine/scene/object.h"
+#include "engine/scene/runtime.h"
+#include "engine/scene/scene.h"
+#include "engine/services/files.h"
+#include "engine/services/instance_lock.h"
+
+namespace tolva {
+
+namespace {
+
+/// Finds one scene-callable operation of a component by name.
+class OperationFinder : public Fields {
+ public:
+  explicit OperationFinder(std::string_view name) : name_(name) {}
+  void Field(const char*, Slot) override {}
+  bool WantsOperations() const override { return true; }
+  void Operation(const char* name, tolva::Operation op) override {
+    if (!found && name_ == name) found = std::move(op);
+  }
+  std::optional<tolva::Operation> found;
+
+ private:
+  std::string_view name_;
+};
+
+}  // namespace
+
+void ReportApplicationPause(Runtime& runtime, bool paused) {
+  std::vector<Component*> components;
+  for (auto& scene : runtime.Scenes()) scene->Root().GetAllInChildren(components);
+  std::vector<std::pair<Handle<Component>, tolva::Operation>> hooks;
+  for (Component* c : components) {
+    if (!c->ActiveAndEnabled()) continue;
+    OperationFinder finder("OnApplicationPause");
+    c->Describe(finder);
+    if (finder.found && finder.found->arity == 1) hooks.emplace_back(Handle<Component>(c), std::move(*finder.found));
+  }
+  // A hook may destroy or disable another; each is called only while its component still lives.
+  for (auto& [component, op] : hooks)
+    if (component && component->ActiveAndEnabled())
+      Guarded("OnApplicationPause of " + component->object().Path(), [&] { op.call(component.get(), paused); });
+}
+
+}  // namespace tolva
 
 #if __has_include("engine/platform/window.h")
+#include <SDL.h>
+
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <mutex>
+#include <thread>
+#include <vector>
 
+#include "backend/api.h"
 #include "engine/content/library.h"
+#include "engine/core/clock.h"
+#include "engine/core/scheduler.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/sdl_renderer.h"
 #include "engine/platform/window.h"
@@ -28,6 +83,49 @@ namespace {
 constexpr float kFixedStep = 1.f / 60;
 constexpr float kLongestStep = 0.1f;
 
+/// Sends as `plain` would (or straight through `http`) and hands the answer on `seconds` of game time later. The
+/// arguments live in the coroutine, so replacing the sender meanwhile leaves a request on its way intact.
+Task<HttpResponse> DelayedAnswer(std::function<Task<HttpResponse>(HttpRequest)> plain, Http* http, double seconds,
+                                 HttpRequest request) {
+  HttpResponse answer = co_await (plain ? plain(std::move(request)) : http->Send(std::move(request)));
+  co_await wait::Seconds{seconds};
+  co_return answer;
+}
+
+/// The window's trips to the background and back (minimised and restored; on a phone, the app leaving the screen
+/// and returning). The window's own event list does not carry them, so a watch notes them as they are queued,
+/// possibly on another thread, and the loop takes them on the main thread.
+class BackgroundWatch {
+ public:
+  BackgroundWatch() { SDL_AddEventWatch(&BackgroundWatch::Note, this); }
+  ~BackgroundWatch() { SDL_DelEventWatch(&BackgroundWatch::Note, this); }
+  BackgroundWatch(const BackgroundWatch&) = delete;
+  BackgroundWatch& operator=(const BackgroundWatch&) = delete;
+
+  /// True for each trip to the background, false for each return, in the order they happened.
+  std::vector<bool> Take() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(pending_, {});
+  }
+
+ private:
+  static int Note(void* self, SDL_Event* e) {
+    std::optional<bool> background;
+    if (e->type == SDL_APP_WILLENTERBACKGROUND) background = true;
+    if (e->type == SDL_APP_DIDENTERFOREGROUND) background = false;
+    if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_MINIMIZED) background = true;
+    if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_RESTORED) background = false;
+    if (background) {
+      auto* watch = static_cast<BackgroundWatch*>(self);
+      std::lock_guard lock(watch->mutex_);
+      watch->pending_.push_back(*background);
+    }
+    return 1;
+  }
+  std::mutex mutex_;
+  std::vector<bool> pending_;
+};
+
 class Host {
  public:
   /// A window, or (headless) none: then drawing goes to memory at `size`.
@@ -37,7 +135,10 @@ class Host {
     ui_.SetViewport(renderer.PixelSize());
     clear_ = game.content().ThemeColor("ground").value_or(Color::Hex(0x0b1020));
   }
-  ~Host() { Renderer::SetCurrent(nullptr); }
+  ~Host() {
+    Renderer::SetCurrent(nullptr);
+    SetLatency(0);
+  }
 
   /// Until the window closes: sleeps while idle, steps by real time, draws when something changed.
   void Loop() {
@@ -69,11 +170,61 @@ class Host {
   bool Quit() const { return quit_; }
   void Jump(double seconds) { game_.Jump(seconds); }
 
+  /// The game goes to the background (`true`) or comes back. The same for a minimised window and for a script's
+  /// `pause`: every live component's `OnApplicationPause` hears of it; a second report of the same state is none.
+  void ReportBackground(bool background) {
+    if (background == background_) return;
+    background_ = background;
+    ReportApplicationPause(game_.runtime(), background);
+  }
+
+  /// A script's `pause`: the window minimised for `seconds` and restored. Headless, the clock jumps over them.
+  void Background(double seconds) {
+    HandleBackground(true);
+    if (auto* manual = dynamic_cast<ManualClock*>(&game_.runtime().clock()))
+      manual->Advance(seconds);
+    else
+      std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    // A frame of no length still in the background, as a minimised window has them: the bundled server's clock
+    // takes up the time away before the return asks it anything.
+    game_.Frame(0);
+    HandleBackground(false);
+  }
+
+  /// Every answer of the backend reaches the game `seconds` of game time after it arrived; 0 ends the delay.
+  void SetLatency(double seconds) {
+    auto& requests = game_.runtime().Service<backend::BackendTransport>().requests;
+    if (!latencyInstalled_ && seconds <= 0) return;
+    if (!latencyInstalled_) {
+      plainSender_ = requests.sender;
+      latencyInstalled_ = true;
+    }
+    if (seconds <= 0) {
+      requests.sender = std::exchange(plainSender_, nullptr);
+      latencyInstalled_ = false;
+      return;
+    }
+    Http* http = &game_.runtime().Service<backend::BackendTransport>().http;
+    requests.sender = [plain = plainSender_, http, seconds](HttpRequest r) {
+      return DelayedAnswer(plain, http, seconds, std::move(r));
+    };
+  }
+
  private:
+  /// A trip to the background: focus goes first and the pause hooks follow; on return the other way round.
+  void HandleBackground(bool background) {
+    if (background == background_) return;
+    if (background) game_.ReportFocus(false);
+    ReportBackground(background);
+    if (!background) game_.ReportFocus(true);
+  }
+
   /// Hands waiting input to the UI; false once the window was closed.
   bool Pump(double timeout) {
     if (!window_) return !quit_;
-    for (auto& e : timeout > 0 ? window_->Wait(timeout) : window_->Poll()) {
+    auto events = timeout > 0 ? window_->Wait(timeout) : window_->Poll();
+    for (bool background : watch_.Take()) ReportBackground(background);
+    for (auto& e : events) {
       if (e.type == InputEvent::Type::Quit) {
         quit_ = true;
         game_.ReportQuit();
@@ -106,6 +257,10 @@ class Host {
   Color clear_;
   DrawList list_;
   bool quit_ = false;
+  bool background_ = false;
+  BackgroundWatch watch_;
+  bool latencyInstalled_ = false;
+  std::function<Task<HttpResponse>(HttpRequest)> plainSender_;
 };
 
 /// Runs the script's commands to their end, their first failure or a restart; true when every command run
@@ -115,6 +270,8 @@ bool RunScript(Host& host, const std::vector<ScriptCommand>& commands, std::opti
       UiSystem::Get(), [&] { host.ScriptFrame(); },
       [&](const std::string& file, std::string& error) { return host.Shot(file, error); },
       [&](double seconds) { host.Jump(seconds); });
+  world.background = [&](double seconds) { host.Background(seconds); };
+  world.latency = [&](double seconds) { host.SetLatency(seconds); };
   ScriptRunner runner(world, std::cout);
   bool ok = runner.Run(commands);
   restartFrom = runner.RestartFrom();

@@ -178,6 +178,8 @@ std::string ReadArguments(ScriptCommand& c, Cursor& in) {
     c.count = static_cast<int>(actions);
     return "";
   }
+  if (n == "pause") return number(c.number) && c.number >= 0 && in.End() ? "" : error + " usage: pause SECONDS";
+  if (n == "latency") return number(c.number) && c.number >= 0 && in.End() ? "" : error + " usage: latency SECONDS";
   return "unknown command \"" + n + "\"";
 }
 
@@ -388,6 +390,12 @@ std::string ScriptRunner::Execute(const ScriptCommand& c) {
     o.progress = [](int done) { log::Info(fmt::format("monkey: {} actions", done)); };
     return RunMonkey(world_, o);
   }
+  if (n == "pause") {
+    if (std::string why = world_.Background(c.number); !why.empty()) return why;
+    Frames(1);  // the first frame back, in which the game catches up
+    return "";
+  }
+  if (n == "latency") return world_.Latency(c.number);
   return "unknown command";
 }
 
@@ -471,5 +479,17 @@ std::string UiScriptWorld::HitTest(Vec2 pixel) {
 }
 
 void UiScriptWorld::Post(const InputEvent& e) { ui_.Post(e); }
+
+std::string UiScriptWorld::Background(double seconds) {
+  if (!background) return ScriptWorld::Background(seconds);
+  background(seconds);
+  return "";
+}
+
+std::string UiScriptWorld::Latency(double seconds) {
+  if (!latency) return ScriptWorld::Latency(seconds);
+  latency(seconds);
+  return "";
+}
 
 }  // namespace tolva

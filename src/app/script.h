@@ -13,6 +13,8 @@
 //   idle             frames until only timers are left (fails naming what keeps the game busy)
 //   monkey SEED N    N random taps, drags, waits and clock jumps from SEED (see monkey.h)
 //   restart          quits the game and starts it again on the same data folder and clock; the script goes on
+//   pause S          sends the game to the background for S seconds and brings it back, as a minimised window
+//   latency S        every later answer of the bundled server arrives S seconds late (0: on time again)
 //
 // A target is a name or the end of a path (Row3/Challenge), a visible text in double quotes ("Challenge"), or
 // x,y in window pixels. "#" starts a comment; a line that starts with "##" is a heading, shown as progress.
@@ -42,7 +44,7 @@ struct ScriptCommand {
   std::string name;    // "tap", ..., or "##" for a heading
   ScriptTarget target;
   std::string text;   // type, expect, shot, heading
-  double number = 0;  // wait (negative: default), advance, monkey seed
+  double number = 0;  // wait (negative: default), advance, jump, pause, latency, monkey seed
   int count = 0;      // monkey actions
   Vec2 delta;         // drag
 };
@@ -67,6 +69,10 @@ class ScriptWorld {
   virtual std::string BusyReason() { return ""; }
   /// Moves the clock ahead without frames, as when the player comes back hours later; false where it cannot.
   virtual bool Jump(double seconds) { return false; }
+  /// Sends the game to the background, lets `seconds` pass with no frames, and brings it back; "" or why not.
+  virtual std::string Background(double seconds) { return "this game cannot be sent to the background"; }
+  /// Delays every later answer of the backend by `seconds`; "" or why not.
+  virtual std::string Latency(double seconds) { return "this game cannot slow its backend down"; }
 };
 
 /// The visible item a target names, or null. Tap targets prefer items that take taps; among several
@@ -126,6 +132,11 @@ class UiScriptWorld : public ScriptWorld {
     jump_(seconds);
     return true;
   }
+  std::string Background(double seconds) override;
+  std::string Latency(double seconds) override;
+
+  /// What the host does for `pause` and `latency`; a world without them refuses those commands.
+  std::function<void(double)> background, latency;
 
  private:
   UiSystem& ui_;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <boost/json.hpp>
 #include <sstream>
 
@@ -23,6 +25,7 @@ struct FakeWorld : ScriptWorld {
   std::vector<std::string> shots;
   int frames = 0;
   std::function<void(FakeWorld&)> onFrame;
+  std::vector<std::string> calls;  // pause and latency, as "pause 3" at frame 5: "pause 3 @5"
 
   std::vector<VisibleItem> Visible() override { return items; }
   std::string HitTest(Vec2 p) override {
@@ -38,6 +41,14 @@ struct FakeWorld : ScriptWorld {
   bool Shot(const std::string& file, std::string& error) override {
     shots.push_back(file);
     return true;
+  }
+  std::string Background(double seconds) override {
+    calls.push_back(fmt::format("pause {} @{}", seconds, frames));
+    return "";
+  }
+  std::string Latency(double seconds) override {
+    calls.push_back(fmt::format("latency {} @{}", seconds, frames));
+    return "";
   }
 };
 
@@ -115,6 +126,10 @@ TEST(ScriptParse, MistakesNameTheirLine) {
       {"type\n", "usage: type"},
       {"# fine\nexpect \"Unclosed x\n", "line 2: expect \"Unclosed x: unclosed quote"},
       {"dump now\n", "usage: dump"},
+      {"pause\n", "usage: pause SECONDS"},
+      {"pause -2\n", "usage: pause"},
+      {"latency soon\n", "usage: latency SECONDS"},
+      {"latency 1 2\n", "usage: latency"},
   };
   for (auto& [text, says] : cases) {
     std::string error;
@@ -320,4 +335,26 @@ TEST_F(ScriptTest, RestartStopsTheRunWhereTheNextGameGoesOn) {
   EXPECT_FALSE(ParseScript("restart now\n", error));
   EXPECT_TRUE(runner.Run("advance 1\n"));
   EXPECT_FALSE(runner.RestartFrom());
+}
+
+TEST_F(ScriptTest, PauseAndLatencyReachTheWorldAndPauseRunsTheFrameBack) {
+  ASSERT_TRUE(runner.Run("latency 1\nadvance 0.5\npause 90\nlatency 0\n")) << runner.Failure();
+  EXPECT_EQ(world.calls, (std::vector<std::string>{"latency 1 @0", "pause 90 @30", "latency 0 @31"}));
+  EXPECT_EQ(world.frames, 31) << "one frame after the return, in which the game catches up";
+}
+
+TEST(ScriptWorldDefaults, AWorldWithoutBackgroundOrBackendRefusesTheCommands) {
+  struct Bare : ScriptWorld {
+    std::vector<VisibleItem> Visible() override { return {}; }
+    std::string HitTest(Vec2) override { return ""; }
+    void Post(const InputEvent&) override {}
+    void Frame() override {}
+    bool Shot(const std::string&, std::string&) override { return true; }
+  } world;
+  std::ostringstream out;
+  for (const char* line : {"pause 1\n", "latency 1\n"}) {
+    ScriptRunner runner(world, out);
+    EXPECT_FALSE(runner.Run(line)) << line;
+    EXPECT_NE(runner.Failure().find("cannot"), std::string::npos) << runner.Failure();
+  }
 }

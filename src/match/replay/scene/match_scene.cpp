@@ -676,6 +676,9 @@ int TimelineVariablesByName::Bind() {
     if (!behaviour) continue;
     behaviour->boundAsset = Handle<Asset>(target);
     t.Bind(std::shared_ptr<TimelineBehaviour>(behaviour));
+    // The variables outlive the scene: until this match's keys arrive they would still show the last match's
+    // counts and switches. They start from the track's template, as on the first match of a run.
+    behaviour->ProcessFrame(t.Clip().defaults);
     ++bound;
   }
   return bound;

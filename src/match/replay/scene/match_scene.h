@@ -99,7 +99,7 @@ class TimelineVariablesByName : public Component {
  public:
   void Describe(Fields& f) override { f("timeline", timeline)("renames", renames); }
   void Start() override { Bind(); }
-  /// Binds now; returns how many tracks were bound.
+  /// Binds now, and sets each bound variable to its track's template value; returns how many tracks were bound.
   int Bind();
 
   Handle<TimelinePlayer> timeline;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/scene/registry.h"
+#include "match/prep/selection/play_selection_utils.h"
 
 namespace tolva {
 
@@ -17,12 +18,30 @@ void UIDissolveEffect::Apply() {
   if (group) group->SetAlpha(1.f - effectFactor);
 }
 
+std::optional<MatchFinalScore> MatchFinalScore::Of(const proto::matchcalc::MatchOutput& output) {
+  const auto& log = output.match();
+  if (log.teams_at_end().empty() && log.players_at_end().empty()) return std::nullopt;
+  MatchFinalScore score;
+  for (const auto& team : log.teams_at_end()) {
+    if (team.side() == proto::SIDE_BLUE) score.towersBlue = team.tower_kills();
+    if (team.side() == proto::SIDE_RED) score.towersRed = team.tower_kills();
+  }
+  for (const auto& player : log.players_at_end()) {
+    proto::Side side = PlaySelectionAspectsUtils::SideOf(player.entity_id());
+    if (side == proto::SIDE_BLUE) score.killsBlue += player.kills();
+    if (side == proto::SIDE_RED) score.killsRed += player.kills();
+  }
+  return score;
+}
+
 void MatchEndScreenWI::Describe(Fields& f) {
   f("_matchOutput", _matchOutput)("_matchMetadata", _matchMetadata)("_dissolveFactor", _dissolveFactor);
   f("_matchResultLocalize", _matchResultLocalize)("_matchResultText", _matchResultText);
   f("_backgroundImage", _backgroundImage)("_bannerBottomImage", _bannerBottomImage);
   f("_bannerTopImage", _bannerTopImage)("_bannerBackgroundImage", _bannerBackgroundImage);
   f("_dissolveEffect", _dissolveEffect)("_defeatTextStyle", _defeatTextStyle)("_victoryTextStyle", _victoryTextStyle);
+  f("_killsOwnText", _killsOwnText)("_killsOpponentText", _killsOpponentText);
+  f("_towersOwnText", _towersOwnText)("_towersOpponentText", _towersOpponentText);
   f("_onHome", _onHome);
   f.Op("GoHome", &MatchEndScreenWI::GoHome);
 }
@@ -40,6 +59,15 @@ void MatchEndScreenWI::MatchOutputChanged() {
   std::string result = victory ? "Victory" : "Defeat";
   std::string matchType = metadata->GetMatchType() == &model::MatchType::SCRIM ? "Scrim" : "Tournament";
   SetImages(matchType, result);
+  if (auto score = MatchFinalScore::Of(*output)) {
+    auto set = [](const Handle<Label>& label, int value) {
+      if (Label* l = label.get()) l->SetText(std::to_string(value));
+    };
+    set(_killsOwnText, score->killsBlue);
+    set(_killsOpponentText, score->killsRed);
+    set(_towersOwnText, score->towersBlue);
+    set(_towersOpponentText, score->towersRed);
+  }
 
   if (TextWithStylesheet* title = _matchResultText.get()) {
     if (_currentStyle) title->RemoveStyle(_currentStyle.get());

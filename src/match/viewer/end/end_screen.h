@@ -1,11 +1,13 @@
 #pragma once
 // The end of a match: the victory or defeat screen over art of the match's kind, and a banner elsewhere that
 // switches sets of objects by the winner. The own team is always Blue on screen, so a Blue win is a victory.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/scene/callbacks.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/label.h"
 #include "framework/basic_payloads.h"
 #include "framework/loca.h"
 #include "framework/stylesheet.h"
@@ -30,8 +32,16 @@ class UIDissolveEffect : public Component {
   void Apply();
 };
 
-/// The victory or defeat screen: title, art by match kind and result, and the way home. The result's sound is the
-/// replay's: its timeline plays it as the screen comes up.
+/// The kills and towers of each side at the end of a match, as its output states them.
+struct MatchFinalScore {
+  int killsBlue = 0, killsRed = 0, towersBlue = 0, towersRed = 0;
+  bool operator==(const MatchFinalScore&) const = default;
+  /// From the players and teams at the end; none while the output has no end state.
+  static std::optional<MatchFinalScore> Of(const proto::matchcalc::MatchOutput& output);
+};
+
+/// The victory or defeat screen: title, art by match kind and result, the final kills and towers of both sides,
+/// and the way home. The result's sound is the replay's: its timeline plays it as the screen comes up.
 class MatchEndScreenWI : public WidgetInterface {
  public:
   void Describe(Fields& f) override;
@@ -51,6 +61,8 @@ class MatchEndScreenWI : public WidgetInterface {
   Handle<ImageFromAddressableWI> _backgroundImage, _bannerBottomImage, _bannerTopImage, _bannerBackgroundImage;
   Handle<UIDissolveEffect> _dissolveEffect;
   Handle<Stylesheet> _defeatTextStyle, _victoryTextStyle;
+  /// The final score; each is optional.
+  Handle<Label> _killsOwnText, _killsOpponentText, _towersOwnText, _towersOpponentText;
   /// What the home button does; the match scene leaves the match here.
   Callbacks _onHome;
 

@@ -96,6 +96,48 @@ TEST_F(EndScreenTest, TheDissolveFollowsItsFactor) {
   EXPECT_EQ(dissolveGroup.alpha, 1) << "no NaN reaches the screen";
 }
 
+TEST_F(EndScreenTest, TheFinalScoreIsTheOutputsEndStateOwnTeamFirst) {
+  Object& end = screen->object();
+  end.SetActive(false);
+  Label* labels[4];
+  const char* names[4] = {"KillsOwn", "KillsOpponent", "TowersOwn", "TowersOpponent"};
+  for (int i = 0; i < 4; ++i) labels[i] = &Child(names[i], &end).Add<Label>();
+  screen->_killsOwnText = Handle<Label>(labels[0]);
+  screen->_killsOpponentText = Handle<Label>(labels[1]);
+  screen->_towersOwnText = Handle<Label>(labels[2]);
+  screen->_towersOpponentText = Handle<Label>(labels[3]);
+  end.SetActive(true);
+  auto metadata = std::make_shared<model::MatchMetadata>();
+  metadata->SetMatchType(&model::MatchType::SEASON_GROUP);
+  metaVar->Set(metadata);
+  auto output = std::make_shared<pm::MatchOutput>();
+  output->set_winner(proto::SIDE_RED);
+  auto* log = output->mutable_match();
+  // Kills of the players at the end, by side; towers of the teams at the end. A non-player entry counts for none.
+  const std::pair<pm::EntityId, int> kills[] = {{pm::ENTITY_ID_BLUE_TOP, 2},
+                                                {pm::ENTITY_ID_BLUE_SUP, 1},
+                                                {pm::ENTITY_ID_RED_MID, 4},
+                                                {pm::ENTITY_ID_RED_JNG, 3},
+                                                {pm::ENTITY_ID_BLUE_CORE, 9}};
+  for (auto [entity, n] : kills) {
+    auto* p = log->add_players_at_end();
+    p->set_entity_id(entity);
+    p->set_kills(n);
+  }
+  auto* red = log->add_teams_at_end();
+  red->set_side(proto::SIDE_RED);
+  red->set_tower_kills(5);
+  auto* blue = log->add_teams_at_end();
+  blue->set_side(proto::SIDE_BLUE);
+  blue->set_tower_kills(2);
+  EXPECT_EQ(MatchFinalScore::Of(*output), (MatchFinalScore{3, 7, 2, 5}));
+  outputVar->Set(output);
+  std::vector<std::string> shown;
+  for (Label* l : labels) shown.push_back(l->text);
+  EXPECT_EQ(shown, (std::vector<std::string>{"3", "7", "2", "5"}));
+  EXPECT_FALSE(MatchFinalScore::Of(pm::MatchOutput{})) << "an output without an end state has no score";
+}
+
 TEST_F(EndScreenTest, TheBannerShowsOnlyTheWinnersSet) {
   Object& o = Child("Banner");
   o.SetActive(false);

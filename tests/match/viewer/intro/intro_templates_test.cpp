@@ -164,6 +164,14 @@ TEST_F(IntroTemplatesTest, TheSummaryShowsBothTeamsFigures) {
   EXPECT_EQ(TextAt("Screens/SafeArea/Summary/Stats/Odds/Blue"), "62%");
   EXPECT_EQ(TextAt("Screens/SafeArea/Summary/Stats/Odds/Red"), "38%");
   EXPECT_EQ(TextAt("Screens/SafeArea/Summary/Stats/Power/Blue"), "500");
+  // At rest (where the replay's fly-ins end) each composition line and row of champions is centred on the screen.
+  const float centre =
+      Find("Screens/SafeArea/Summary").WorldRect().x + Find("Screens/SafeArea/Summary").WorldRect().w / 2;
+  for (const char* part : {"Blue/Label/Text", "Red/Label/Text", "Blue/Champions/Row/Mid", "Red/Champions/Row/Mid"}) {
+    const Rect& r = Find(std::string("Screens/SafeArea/Summary/Composition/") + part).WorldRect();
+    EXPECT_GT(r.w, 100) << part;
+    EXPECT_NEAR(r.x + r.w / 2, centre, 1) << part;
+  }
   Shot("intro_summary");
 }
 
@@ -174,6 +182,9 @@ TEST_F(IntroTemplatesTest, TheEndScreenSaysWhoWonAndItsButtonLeadsHome) {
   EXPECT_EQ(Find("Screens/SafeArea/End/Screen/Banner/Title").Get<Localize>()->GetTerm(), "Match/MatchState/Defeat");
   EXPECT_TRUE(Find("Screens/SafeArea/End/Screen/Banner/Lost").ActiveSelf());
   EXPECT_FALSE(Find("Screens/SafeArea/End/Screen/Banner/Won").ActiveSelf());
+  // The final score's captions name what is counted.
+  EXPECT_EQ(Find("Screens/SafeArea/End/Screen/Score/Kills/Caption").Get<Label>()->term.key, "Match/End/Kills");
+  EXPECT_EQ(Find("Screens/SafeArea/End/Screen/Score/Towers/Caption").Get<Label>()->term.key, "Match/End/Towers");
   Find("Screens/SafeArea/End/Screen").Get<MatchEndScreenWI>()->GoHome();
   EXPECT_EQ(Asset<IntGlobalVariable>("TestHomeCount").Value(), 1);
   Shot("end_defeat");
