@@ -35,7 +35,8 @@
 
 namespace tolva::match::testing {
 
-/// What the process holds after a match: heap bytes in use, and what the runtime can count of itself.
+/// What the process holds after a match: heap bytes in use, and what the runtime can count of itself (the
+/// objects and components in its scenes, the assets of its store, the tasks its scheduler keeps waiting).
 struct MatchCensus {
   size_t heapBytes = 0;
   size_t objects = 0, components = 0, assets = 0, tasks = 0, scenes = 0;
@@ -48,7 +49,6 @@ inline size_t HeapBytesInUse() {
 #ifdef TOLVA_MATCH_CYCLES_ASAN
   return __sanitizer_get_current_allocated_bytes();
 #else
-  ::malloc_trim(0);
   return mallinfo2().uordblks;
 #endif
 }
@@ -117,7 +117,7 @@ class MatchCycles {
       ended = endSummary->Value().value_or(false);
       if (!ended && match->Starting().Valid() && match->Starting().IsDone() &&
           (!match->Updating().Valid() || match->Updating().IsDone()))
-        match->_matchDirector->SetTime(match->_matchDirector->timeline().Time() + 4);
+        match->_matchDirector->SetTime(match->_matchDirector->timeline().Time() + 12);
     }
     // Leaving the match: the scene manager unloads the scene; its objects go at the end of the next frame.
     rt_->RemoveScene(scene);
