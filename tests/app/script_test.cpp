@@ -104,7 +104,7 @@ dump
 
 TEST(ScriptParse, MistakesNameTheirLine) {
   const std::pair<const char*, const char*> cases[] = {
-      {"tap A\n\njump B\n", "line 3: jump B: unknown command \"jump\""},
+      {"tap A\n\nhop B\n", "line 3: hop B: unknown command \"hop\""},
       {"tap\n", "line 1: tap: usage: tap TARGET"},
       {"tap A B\n", "line 1"},
       {"drag A 10\n", "usage: drag TARGET DX DY"},
