@@ -38,8 +38,8 @@ struct Economy {
         "leagueWinVc", leagueWinVc)("leagueLossVc", leagueLossVc)("leagueWinFame", leagueWinFame)(
         "seasonPromotionVc", seasonPromotionVc)("scrimRerollHc", scrimRerollHc)(
         "scrimFreeRerollsPerDay", scrimFreeRerollsPerDay)("scrimStartAfterSeconds", scrimStartAfterSeconds)(
-        "scrimConditionCost", scrimConditionCost)("scrimWinVc", scrimWinVc)("scrimPowerPercent", scrimPowerPercent)("scrimLossVcPercent", scrimLossVcPercent)(
-        "reservePlayers", reservePlayers)("attributeBase", attributeBase)(
+        "scrimConditionCost", scrimConditionCost)("scrimWinVc", scrimWinVc)("scrimPowerPercent", scrimPowerPercent)(
+        "scrimLossVcPercent", scrimLossVcPercent)("reservePlayers", reservePlayers)("attributeBase", attributeBase)(
         "attributePerLeagueLevel", attributePerLeagueLevel)("attributeSpread", attributeSpread)(
         "tutorialCheckpoints", tutorialCheckpoints)("features", features);
   }
