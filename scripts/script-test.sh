@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Runs one script against the headless game on a data folder of its own: script-test.sh TOLVA SCRIPT.
+# Runs one script against the headless game on a data folder of its own: script-test.sh TOLVA SCRIPT [OPTION...].
 set -uo pipefail
 tolva=$1
 script=$2
+shift 2
 data=$(mktemp -d "${TMPDIR:-/tmp}/tolva-script.XXXXXX")
 trap 'rm -rf "$data"' EXIT
 # A first line "#! OPTIONS" passes options to the game (a scene to open in place of the start scene).
 read -r first < "$script"
 options=()
 [[ $first == '#!'* ]] && read -ra options <<< "${first#\#!}"
+options+=("$@")
 cd "$data" && "$tolva" --headless --data-dir "$data" "${options[@]}" --script "$script"

@@ -80,7 +80,6 @@ namespace tolva {
 
 namespace {
 
-constexpr float kFixedStep = 1.f / 60;
 constexpr float kLongestStep = 0.1f;
 
 /// Sends as `plain` would (or straight through `http`) and hands the answer on `seconds` of game time later. The
@@ -154,7 +153,7 @@ class Host {
   /// A script frame: input that arrived, a fixed step, and a draw when the window shows it.
   void ScriptFrame() {
     if (!game_.options().headless && !Pump(0)) quit_ = true;
-    game_.Frame(kFixedStep);
+    game_.Frame(1.f / static_cast<float>(game_.options().scriptRate));
     if (!game_.options().headless) Draw(false);
   }
 
@@ -168,6 +167,7 @@ class Host {
   }
 
   bool Quit() const { return quit_; }
+  int ScriptRate() const { return game_.options().scriptRate; }
   void Jump(double seconds) { game_.Jump(seconds); }
 
   /// The game goes to the background (`true`) or comes back. The same for a minimised window and for a script's
@@ -272,7 +272,7 @@ bool RunScript(Host& host, const std::vector<ScriptCommand>& commands, std::opti
       [&](double seconds) { host.Jump(seconds); });
   world.background = [&](double seconds) { host.Background(seconds); };
   world.latency = [&](double seconds) { host.SetLatency(seconds); };
-  ScriptRunner runner(world, std::cout);
+  ScriptRunner runner(world, std::cout, host.ScriptRate());
   bool ok = runner.Run(commands);
   restartFrom = runner.RestartFrom();
   return ok;

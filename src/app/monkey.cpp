@@ -12,7 +12,8 @@ namespace tolva {
 
 namespace {
 
-constexpr int kFramesPerSecond = 60;
+// Patience counts frames at this rate whatever the clock's: loading a screen takes frames, not seconds.
+constexpr int kPatienceFramesPerSecond = 60;
 
 InputEvent Pointer(InputEvent::Type type, Vec2 at) {
   InputEvent e;
@@ -63,7 +64,7 @@ class Monkey {
       return fmt::format("jump {} s", seconds);
     }
     if (roll < 10) {
-      int frames = Uniform(30, 20 * kFramesPerSecond);
+      int frames = Uniform(30, 20 * o_.framesPerSecond);
       Frames(frames);
       return fmt::format("wait {} frames", frames);
     }
@@ -92,7 +93,7 @@ class Monkey {
 
   /// "" while the screen offers something to tap, at once or within the patience; else what is shown.
   std::string WayOut() {
-    const int limit = static_cast<int>(o_.patience * kFramesPerSecond);
+    const int limit = static_cast<int>(o_.patience * kPatienceFramesPerSecond);
     for (int frame = 0; frame < limit; frame += 30) {
       if (!Tappable().empty()) return "";
       Frames(30);

@@ -14,6 +14,8 @@ struct MonkeyOptions {
   int actions = 1000;
   /// Seconds a screen may offer nothing to tap (a loading screen, a transition) before it counts as a dead end.
   double patience = 45;
+  /// Frames that make a second of the world's clock, for the pauses between actions.
+  int framesPerSecond = 60;
   /// Moves the clock ahead without frames; none leaves time jumps out.
   std::function<void(double seconds)> jump;
   /// Called every few hundred actions with the count so far.

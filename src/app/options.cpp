@@ -52,6 +52,9 @@ void AddOptions(CLI::App& app, Options& o, std::string& size) {
   app.add_flag("--headless", o.headless, "No window: frames on a manual clock");
   app.add_option("--scene", o.scene, "Open this scene instead of the start scene")->type_name("NAME");
   app.add_option("--script", o.script, "Commands to run, - for standard input")->type_name("FILE|-");
+  app.add_option("--script-rate", o.scriptRate, "Frames a second of a script's clock (fewer run long scripts faster)")
+      ->type_name("N")
+      ->check(CLI::Range(1, 60));
   app.add_flag("--check-content", o.checkContent, "Load and build all content, report every error, and exit");
 }
 

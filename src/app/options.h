@@ -17,8 +17,9 @@ struct Options {
   bool seedGiven = false;
   bool developer = false;
   bool headless = false;
-  std::string script;  // a file, "-" for standard input, empty for none
-  std::string scene;   // opened in place of the start scene (developing a screen on its own); empty for none
+  int scriptRate = 60;  // frames a second of a script's manual clock
+  std::string script;   // a file, "-" for standard input, empty for none
+  std::string scene;    // opened in place of the start scene (developing a screen on its own); empty for none
   bool checkContent = false;
 };
 

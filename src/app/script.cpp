@@ -16,7 +16,9 @@ namespace tolva {
 
 namespace {
 
-constexpr int kFramesPerSecond = 60;
+// Waits give up after so many frames a second of their limit, whatever the clock's rate: loading a screen
+// takes frames, not seconds.
+constexpr int kWaitFramesPerSecond = 60;
 constexpr double kDefaultWait = 30;
 constexpr int kDragSteps = 10;
 
@@ -335,7 +337,7 @@ bool ScriptRunner::Run(const std::vector<ScriptCommand>& commands) {
 
 std::string ScriptRunner::Idle() {
   std::string reason;
-  for (int i = 0; i < 10 * kFramesPerSecond; ++i) {
+  for (int i = 0; i < 10 * kWaitFramesPerSecond; ++i) {
     reason = world_.BusyReason();
     if (reason.empty()) return "";
     world_.Frame();
@@ -363,7 +365,7 @@ std::string ScriptRunner::Execute(const ScriptCommand& c) {
     return "";
   }
   if (n == "advance") {
-    Frames(static_cast<int>(std::lround(c.number * kFramesPerSecond)));
+    Frames(static_cast<int>(std::lround(c.number * fps_)));
     return "";
   }
   if (n == "jump") {
@@ -386,6 +388,7 @@ std::string ScriptRunner::Execute(const ScriptCommand& c) {
     MonkeyOptions o;
     o.seed = static_cast<uint64_t>(c.number);
     o.actions = c.count;
+    o.framesPerSecond = fps_;
     o.jump = [this](double seconds) { world_.Jump(seconds); };
     o.progress = [](int done) { log::Info(fmt::format("monkey: {} actions", done)); };
     return RunMonkey(world_, o);
@@ -450,7 +453,7 @@ std::string ScriptRunner::Drag(const ScriptTarget& t, Vec2 delta) {
 
 std::string ScriptRunner::Wait(const ScriptTarget& t, double seconds) {
   // Counted in frames so that a paused game clock cannot make the wait endless.
-  const long limit = std::lround(seconds * kFramesPerSecond);
+  const long limit = std::lround(seconds * kWaitFramesPerSecond);
   for (long frame = 0;; ++frame) {
     if (FindTarget(world_.Visible(), t, false)) return "";
     if (frame >= limit) return fmt::format("{} did not appear within {} s", t.Describe(), seconds);

@@ -87,7 +87,9 @@ class ScriptRunner {
  public:
   /// Runs frames until nothing but timers is left, for at most 10 s; fails naming what keeps the game busy.
   std::string Idle();
-  ScriptRunner(ScriptWorld& world, std::ostream& out) : world_(world), out_(out) {}
+  /// `framesPerSecond`: how many frames make a second of `advance` (the world steps as many).
+  ScriptRunner(ScriptWorld& world, std::ostream& out, int framesPerSecond = 60)
+      : world_(world), out_(out), fps_(framesPerSecond) {}
 
   /// True when every command succeeded, or up to a `restart`. A failure is logged as an error naming the line
   /// and command.
@@ -111,6 +113,7 @@ class ScriptRunner {
 
   ScriptWorld& world_;
   std::ostream& out_;
+  int fps_;
   std::string failure_;
   std::optional<size_t> restartFrom_;
 };

@@ -28,9 +28,10 @@ TEST(Options, DefaultsFindTheSourceContentAndAUserDataFolder) {
 TEST(Options, ReadsEveryOption) {
   Options o;
   std::string message;
-  ASSERT_FALSE(Parse({"--data-dir", "/tmp/d", "--backend", "http://localhost:8080", "--size", "720x1280", "--seed",
-                      "42", "--developer", "--headless", "--script", "-", "--content", "/tmp/c", "--check-content"},
-                     o, message))
+  ASSERT_FALSE(Parse(
+      {"--data-dir", "/tmp/d", "--backend", "http://localhost:8080", "--size", "720x1280", "--seed", "42",
+       "--developer", "--headless", "--script", "-", "--content", "/tmp/c", "--check-content", "--script-rate", "10"},
+      o, message))
       << message;
   EXPECT_EQ(o.dataDir, "/tmp/d");
   EXPECT_EQ(o.backend, "http://localhost:8080");
@@ -39,12 +40,20 @@ TEST(Options, ReadsEveryOption) {
   EXPECT_TRUE(o.seedGiven && o.developer && o.headless && o.checkContent);
   EXPECT_EQ(o.script, "-");
   EXPECT_EQ(o.contentDir, "/tmp/c");
+  EXPECT_EQ(o.scriptRate, 10);
 }
 
 TEST(Options, MistakesAndHelpReturnAStatus) {
   const std::pair<std::vector<const char*>, int> cases[] = {
-      {{"--help"}, 0},         {{"--size", "540"}, 2}, {{"--size", "0x100"}, 2}, {{"--size", "12x34x5"}, 2},
-      {{"--seed", "many"}, 2}, {{"--fly"}, 2},         {{"--script"}, 2},
+      {{"--help"}, 0},
+      {{"--size", "540"}, 2},
+      {{"--size", "0x100"}, 2},
+      {{"--size", "12x34x5"}, 2},
+      {{"--seed", "many"}, 2},
+      {{"--fly"}, 2},
+      {{"--script"}, 2},
+      {{"--script-rate", "0"}, 2},
+      {{"--script-rate", "61"}, 2},
   };
   for (auto& [args, status] : cases) {
     Options o;

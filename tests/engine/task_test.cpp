@@ -144,3 +144,52 @@ TEST(Task, ARuntimeEndingFreesWaitingCoroutinesWithoutResumingThem) {
   ASSERT_TRUE(waiting.IsDone());
   EXPECT_THROW(waiting.Result(), TaskCancelled);
 }
+
+// A request queue in miniature: the second waits on the first's completion, which lives in the first's frame.
+// When the runtime ends while the first waits, nobody can finish the completion any more.
+TEST(Task, AnAbandonedCompletionCancelsItsWaiters) {
+  Task<void> second;
+  bool ran = false;
+  {
+    Runtime rt(std::make_unique<ManualClock>());
+    auto first = [](Completion<int> done) -> Task<void> {
+      co_await wait::Seconds{100};
+      done.SetResult(1);
+    };
+    auto after = [&](Task<int> previous) -> Task<void> {
+      co_await previous;
+      ran = true;
+    };
+    Completion<int> done;
+    second = after(done.task());
+    first(std::move(done));
+  }  // the leak check of the sanitizer build sees both frames freed
+  EXPECT_FALSE(ran);
+  ASSERT_TRUE(second.IsDone());
+  EXPECT_THROW(second.Result(), TaskCancelled);
+}
+
+TEST(Task, ACompletionDroppedWhileRunningResumesItsWaiterWithACancellation) {
+  Fixture f;
+  int before = log::ErrorCount();
+  std::string seen;
+  auto waiter = [&](Task<void> t) -> Task<void> {
+    try {
+      co_await t;
+      seen = "finished";
+    } catch (const TaskCancelled&) {
+      seen = "cancelled";
+    }
+  };
+  auto passOn = [](Task<void> t) -> Task<void> { co_await t; };  // lets the cancellation through
+  Task<void> quiet;
+  {
+    Completion<void> c;
+    waiter(c.task());
+    quiet = passOn(c.task());
+  }
+  EXPECT_EQ(seen, "cancelled");
+  EXPECT_THROW(quiet.Result(), TaskCancelled);
+  quiet = {};
+  EXPECT_EQ(log::ErrorCount(), before);  // a cancellation passing through is no failure to report
+}

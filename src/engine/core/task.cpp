@@ -28,6 +28,24 @@ void TaskStateBase::Finish() {
   }
 }
 
+void Fail(TaskStateBase& state) {
+  state.error = std::current_exception();
+  try {
+    throw;
+  } catch (const TaskCancelled&) {
+    state.observed = true;
+  } catch (...) {
+  }
+  state.Finish();
+}
+
+void Abandon(TaskStateBase& state) {
+  if (state.done) return;
+  state.error = std::make_exception_ptr(TaskCancelled());
+  state.observed = true;
+  state.Finish();
+}
+
 namespace {
 // While the scheduler tears down, cancelled tasks must not resume anyone.
 bool g_tearingDown = false;

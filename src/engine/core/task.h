@@ -30,6 +30,10 @@ struct Resumable {
   bool OwnerAlive() const { return !owner || owner->alive; }
 };
 
+struct TaskStateBase;
+/// Ends a state with the exception in flight; a cancellation passing through counts as already observed.
+void Fail(TaskStateBase& state);
+
 struct TaskStateBase {
   bool done = false;
   bool observed = false;
@@ -80,10 +84,7 @@ struct TaskPromise : PromiseBase {
   using PromiseBase::PromiseBase;
   std::shared_ptr<TaskState<T>> state = std::make_shared<TaskState<T>>();
   Task<T> get_return_object();
-  void unhandled_exception() {
-    state->error = std::current_exception();
-    state->Finish();
-  }
+  void unhandled_exception() { Fail(*state); }
   ~TaskPromise() {
     if (!state->done) {  // destroyed while suspended: its owner died
       state->error = std::make_exception_ptr(TaskCancelled());
@@ -102,10 +103,7 @@ struct TaskPromise<void> : PromiseBase {
   using PromiseBase::PromiseBase;
   std::shared_ptr<TaskState<void>> state = std::make_shared<TaskState<void>>();
   Task<void> get_return_object();
-  void unhandled_exception() {
-    state->error = std::current_exception();
-    state->Finish();
-  }
+  void unhandled_exception() { Fail(*state); }
   ~TaskPromise() {
     if (!state->done) {
       state->error = std::make_exception_ptr(TaskCancelled());
@@ -170,38 +168,52 @@ Task<T> detail::TaskPromise<T>::get_return_object() {
 }
 inline Task<void> detail::TaskPromise<void>::get_return_object() { return Task<void>(state); }
 
-/// A task finished from outside, once: later results are ignored.
+namespace detail {
+/// Cancels a state that nobody can finish any more, so that its waiters are resumed (or dropped at teardown)
+/// instead of hanging for ever.
+void Abandon(TaskStateBase& state);
+}  // namespace detail
+
+/// A task finished from outside, once: later results are ignored. When the last copy goes without a result,
+/// the task ends as cancelled.
 template <class T = void>
 class Completion {
  public:
-  Completion() : state_(std::make_shared<detail::TaskState<T>>()) {}
-  Task<T> task() const { return Task<T>(state_); }
-  bool IsDone() const { return state_->done; }
+  Completion() : keeper_(std::make_shared<Keeper>()) {}
+  Task<T> task() const { return Task<T>(keeper_->state); }
+  bool IsDone() const { return keeper_->state->done; }
   template <class U = T>
   bool SetResult(U&& v)
     requires(!std::is_void_v<T>)
   {
-    if (state_->done) return false;
-    state_->value.emplace(std::forward<U>(v));
-    state_->Finish();
+    auto& s = *keeper_->state;
+    if (s.done) return false;
+    s.value.emplace(std::forward<U>(v));
+    s.Finish();
     return true;
   }
   bool SetResult()
     requires(std::is_void_v<T>)
   {
-    if (state_->done) return false;
-    state_->Finish();
+    auto& s = *keeper_->state;
+    if (s.done) return false;
+    s.Finish();
     return true;
   }
   bool SetException(std::exception_ptr e) {
-    if (state_->done) return false;
-    state_->error = e;
-    state_->Finish();
+    auto& s = *keeper_->state;
+    if (s.done) return false;
+    s.error = e;
+    s.Finish();
     return true;
   }
 
  private:
-  std::shared_ptr<detail::TaskState<T>> state_;
+  struct Keeper {
+    std::shared_ptr<detail::TaskState<T>> state = std::make_shared<detail::TaskState<T>>();
+    ~Keeper() { detail::Abandon(*state); }
+  };
+  std::shared_ptr<Keeper> keeper_;
 };
 
 /// Waits for every task; rethrows the first failure after all have ended.
