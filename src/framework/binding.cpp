@@ -8,6 +8,44 @@
 
 namespace tolva {
 
+namespace {
+/// Gathers the value sources of a description, looking through containers and nested records.
+class SourceCollector : public Fields {
+ public:
+  explicit SourceCollector(Sources& out) : out_(out) {}
+  void Field(const char*, Slot slot) override { Visit(slot); }
+
+ private:
+  void Visit(Slot slot) {
+    const TypeInfo& t = *slot.type;
+    if (t.source) return out_.push_back(t.source(slot.ptr));
+    switch (t.kind) {
+      case Kind::List:
+        for (size_t i = 0, n = t.size(slot.ptr); i < n; ++i) Visit({t.element, t.at(slot.ptr, i)});
+        break;
+      case Kind::Map: t.mapEach(slot.ptr, [&](const std::string&, void* v) { Visit({t.element, v}); }); break;
+      case Kind::Optional:
+        if (void* v = t.value(slot.ptr)) Visit({t.element, v});
+        break;
+      case Kind::Record:
+        if (t.describe) t.describe(slot.ptr, *this);
+        break;
+      default: break;  // leaves, handles to entities, shared records of data
+    }
+  }
+  Sources& out_;
+};
+}  // namespace
+
+Sources DescribedSources(const std::function<void(Fields&)>& describe) {
+  Sources out;
+  SourceCollector collector(out);
+  describe(collector);
+  return out;
+}
+
+// ---- VisibilityFollower --------------------------------------------------------------------------------------------
+
 void VisibilityFollower::StartFollowing(Component& self, bool react) {
   if (attached_ && groupOwner_) group_->RemoveVisibilityListener(token_);
   attached_ = false;

@@ -42,6 +42,10 @@ class Sources : public std::vector<IValueChangedEventProvider*> {
   }
 };
 
+/// The value sources a description lists, in its order: every field that is a reference to a variable or a
+/// derived value, also inside lists, optionals and nested records. Handles, settings and other leaves are not.
+Sources DescribedSources(const std::function<void(Fields&)>& describe);
+
 /// Watches the visibility group found at enable, for bindings and widgets alike.
 class VisibilityFollower {
  protected:

@@ -58,7 +58,6 @@ class BuildNumberFromBuildManifest : public SceneIntViewBase {
   BuildManifestReference manifest;
 
  protected:
-  Sources EventSources() override { return {manifest}; }
   std::optional<int32_t> Compute() override;
 };
 

@@ -158,7 +158,6 @@ class StringFromInt : public SceneStringViewBase {
   std::string format = "{0}";
 
  protected:
-  Sources EventSources() override { return {source}; }
   std::optional<std::string> Compute() override;
 };
 
@@ -170,7 +169,6 @@ class ImageAddressFromUnlockId : public SceneStringViewBase {
   StringReference unlockId;
 
  protected:
-  Sources EventSources() override { return {unlockId}; }
   std::optional<std::string> Compute() override;
 };
 
@@ -181,7 +179,6 @@ class IntFromBool : public SceneIntViewBase {
   IntReference trueValue, falseValue;
 
  protected:
-  Sources EventSources() override { return {value, trueValue, falseValue}; }
   std::optional<int32_t> Compute() override;
 };
 
@@ -192,7 +189,6 @@ class InvertedBoolFromBool : public SceneBoolViewBase {
   BoolReference value;
 
  protected:
-  Sources EventSources() override { return {value}; }
   std::optional<bool> Compute() override { return value.Value() ? std::optional(!*value.Value()) : true; }
 };
 
@@ -204,7 +200,6 @@ class IsEmptyFromString : public SceneBoolViewBase {
   bool whitespaceIsEmpty = true;
 
  protected:
-  Sources EventSources() override { return {text}; }
   std::optional<bool> Compute() override { return IsEmpty(text.Value(), whitespaceIsEmpty); }
 };
 
@@ -215,7 +210,6 @@ class IsNullFromInt : public SceneBoolViewBase {
   IntReference value;
 
  protected:
-  Sources EventSources() override { return {value}; }
   std::optional<bool> Compute() override { return !value.Value().has_value(); }
 };
 
@@ -225,7 +219,6 @@ class FloatFromInt : public SceneFloatViewBase {
   IntReference value;
 
  protected:
-  Sources EventSources() override { return {value}; }
   std::optional<float> Compute() override {
     auto v = value.Value();
     return v ? std::optional(static_cast<float>(*v)) : std::nullopt;
@@ -254,7 +247,6 @@ class FloatFromBetween : public SceneFloatViewBase {
   float currentPercent = 0;
 
  protected:
-  Sources EventSources() override { return {start, end}; }
   std::optional<float> Compute() override {
     auto a = start.Value();
     auto b = end.Value();

@@ -202,7 +202,6 @@ class HasString : public SceneBoolViewBase {
   StringReference _string;
 
  protected:
-  Sources EventSources() override { return {_string}; }
   std::optional<bool> Compute() override { return Test(); }
   bool Test() {
     auto s = _string.Value();
@@ -225,7 +224,6 @@ class LevelStringFromInt : public SceneStringViewBase {
   IntReference _int;
 
  protected:
-  Sources EventSources() override { return {_locaKey, _locaParamName, _int}; }
   std::optional<std::string> Compute() override;
 };
 
@@ -236,7 +234,6 @@ class PercentFromFloat : public SceneFloatViewBase {
   FloatReference _sourceFloat, _maxFloat;
 
  protected:
-  Sources EventSources() override { return {_sourceFloat, _maxFloat}; }
   std::optional<float> Compute() override;
 };
 
@@ -246,7 +243,6 @@ class PercentFromInt : public SceneFloatViewBase {
   IntReference _sourceInt, _maxInt;
 
  protected:
-  Sources EventSources() override { return {_sourceInt, _maxInt}; }
   std::optional<float> Compute() override;
 };
 
@@ -257,7 +253,6 @@ class RatioFromFloats : public SceneFloatViewBase {
   FloatReference _a, _b;
 
  protected:
-  Sources EventSources() override { return {_a, _b}; }
   std::optional<float> Compute() override;
 };
 

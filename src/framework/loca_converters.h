@@ -151,7 +151,6 @@ class LocaKeyFromString : public SceneStringViewBase {
   std::string defaultLoca;
 
  protected:
-  Sources EventSources() override { return {source}; }
   std::optional<std::string> Compute() override;
 };
 

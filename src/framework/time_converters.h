@@ -92,7 +92,6 @@ class StringFromTimeSpan : public SceneStringViewBase {
   bool includeSeconds = false;
 
  protected:
-  Sources EventSources() override { return {timeSpan}; }
   std::optional<std::string> Compute() override;
 };
 
@@ -103,7 +102,6 @@ class TimeSpanFromDateTime : public SceneTimeSpanViewBase {
   DateTimeReference dateTime, now;
 
  protected:
-  Sources EventSources() override { return {dateTime, now}; }
   std::optional<TimeSpan> Compute() override;
 };
 
@@ -114,7 +112,6 @@ class TimeSpanFromSeconds : public SceneTimeSpanViewBase {
   IntReference seconds;
 
  protected:
-  Sources EventSources() override { return {seconds}; }
   std::optional<TimeSpan> Compute() override;
 };
 
@@ -125,7 +122,6 @@ class ProgressFromTimeSpan : public SceneFloatViewBase {
   TimeSpanReference left, total;
 
  protected:
-  Sources EventSources() override { return {left, total}; }
   std::optional<float> Compute() override;
 };
 

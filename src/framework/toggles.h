@@ -197,7 +197,6 @@ class BoolFromCompare : public SceneBoolViewBase {
   Handle<Comparison> comparison;
 
  protected:
-  Sources EventSources() override { return {a, b}; }
   std::optional<bool> Compute() override {
     auto x = a.Value(), y = b.Value();
     if (!x || !y || !comparison) return std::nullopt;

@@ -406,6 +406,7 @@ const TypeInfo& ReferenceTypeInfo(const char* name) {
     TypeInfo t{Kind::Record, name};
     t.describe = [](void* p, Fields& f) { static_cast<R*>(p)->Describe(f); };
     t.load = &LoadReference<R>;
+    t.source = [](void* p) -> IValueChangedEventProvider* { return static_cast<R*>(p); };
     return t;
   }();
   return info;
@@ -443,9 +444,10 @@ class ReleaseHook<Base, false> : public Base {
 };
 }  // namespace detail
 
-/// A derived value: names its sources and computes its value. Subscribes to its sources at its first listener
-/// (a Compare view also at its first read) and stays attached until it is destroyed (a scene value) or disabled
-/// (a global one). A failed subscription is retried at the next use.
+/// A derived value: computes its value from its sources, which are the value sources its description lists
+/// unless it names others. Subscribes to them at its first listener (a Compare view also at its first read) and
+/// stays attached until it is destroyed (a scene value) or disabled (a global one). A failed subscription is
+/// retried at the next use.
 template <class P, class Host, class Policy = policy::Pass>
 class View : public detail::ReleaseHook<Readable<P, Host>>, public IValueChangedListener {
  public:
@@ -488,7 +490,12 @@ class View : public detail::ReleaseHook<Readable<P, Host>>, public IValueChanged
   bool SubscribedToSources() const { return subscribed_; }
 
  protected:
-  virtual Sources EventSources() = 0;
+  /// What to follow: every described reference to a variable or a value. A value that follows something else
+  /// (a system asset, the language) or not all of its references says so here. Read when attaching, and when
+  /// releasing without having attached.
+  virtual Sources EventSources() {
+    return DescribedSources([this](Fields& f) { this->Describe(f); });
+  }
   virtual Val Compute() = 0;
   ValueChangedEvent onChange_;
 

@@ -24,7 +24,6 @@ class BuildDetailsFromBuildManifest : public SceneStringViewBase {
   TeamReference _team;
 
  protected:
-  Sources EventSources() override { return {_cloudBuildManifest, _user, _team}; }
   std::optional<std::string> Compute() override { return BuildFormattedString(); }
 };
 

@@ -32,7 +32,6 @@ class SpecialHeaderAddressFromRarity : public SceneStringViewBase {
   RarityReference rarity;
 
  protected:
-  Sources EventSources() override { return {rarity}; }
   std::optional<std::string> Compute() override;
 };
 

@@ -20,7 +20,6 @@ class DoubleInt : public SceneIntViewBase {
   int computes = 0;
 
  protected:
-  Sources EventSources() override { return {value}; }
   std::optional<int> Compute() override {
     ++computes;
     auto v = value.Value();
@@ -163,4 +162,63 @@ TEST(Variables, ADestroyInsideANotificationIsClean) {
   EXPECT_EQ(wrecker.calls, 2);
   rt.Frame(0.016f);
   a.SetActive(false);  // unsubscribing from a destroyed source is harmless
+}
+
+namespace {
+struct Counter : IValueChangedListener {
+  int calls = 0;
+  void OnValueChanged() override { ++calls; }
+};
+
+/// Seats left: its seats and extra rows, less the seats taken, which it reads through a handle but does not
+/// follow. The label is a plain setting.
+class SeatsLeft : public SceneIntViewBase {
+ public:
+  void Describe(Fields& f) override { f("_seats", seats)("_extraRows", extraRows)("_taken", taken)("_label", label); }
+  IntReference seats;
+  std::vector<IntReference> extraRows;
+  Handle<IntGlobalVariable> taken;
+  std::string label;
+
+ protected:
+  std::optional<int> Compute() override {
+    int sum = seats.Value().value_or(0);
+    for (auto& r : extraRows) sum += r.Value().value_or(0);
+    return sum - (taken ? taken->Value().value_or(0) : 0);
+  }
+};
+}  // namespace
+
+TEST(Variables, AViewFollowsTheReferencesItDescribesAndNothingElse) {
+  Runtime rt(std::make_unique<ManualClock>());
+  auto& seats = rt.assets().Create<IntGlobalVariable>("Seats");
+  auto& taken = rt.assets().Create<IntGlobalVariable>("Taken");
+  Scene& s = rt.AddScene("T");
+  s.Activate();
+  auto& row = s.Create("Row").Add<IntSceneVariable>();
+  auto& view = s.Create("Left").Add<SeatsLeft>();
+  view.seats.UseGlobal(&seats);
+  view.extraRows.resize(2);
+  view.extraRows[0].UseScene(&row);
+  view.extraRows[1].UseConstant(4);
+  view.taken = Handle<IntGlobalVariable>(&taken);
+  seats.Set(10);
+  row.Set(2);
+  taken.Set(3);
+
+  Counter counter;
+  view.Subscribe(&counter);
+  EXPECT_EQ(view.Value(), 13);
+  EXPECT_EQ(seats.OnChange.NumSubscribers(), 1);
+  EXPECT_EQ(row.OnChange.NumSubscribers(), 1) << "a reference in a described list is a source too";
+  EXPECT_EQ(taken.OnChange.NumSubscribers(), 0) << "a handle is read, not followed";
+  seats.Set(11);
+  row.Set(1);
+  EXPECT_EQ(counter.calls, 2);
+  taken.Set(5);
+  EXPECT_EQ(counter.calls, 2);
+
+  view.object().DestroyImmediate();
+  EXPECT_EQ(seats.OnChange.NumSubscribers(), 0) << "released what it took";
+  EXPECT_EQ(row.OnChange.NumSubscribers(), 0);
 }

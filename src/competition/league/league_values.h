@@ -35,9 +35,6 @@ class LeagueRankFromTeam : public SceneIntViewBase {
   TeamReference team;
   LeagueReference league;
   TeamPreviewListReference teamsInLeague;
-
- protected:
-  Sources EventSources() override { return {team, league, teamsInLeague}; }
 };
 
 /// The 1-based position of that very preview object in the list; null when either is missing or it is not in it.
@@ -47,9 +44,6 @@ class RankFromLeague : public SceneIntViewBase {
   std::optional<int32_t> Compute() override;
   TeamPreviewReference teamPreview;
   TeamPreviewListReference league;
-
- protected:
-  Sources EventSources() override { return {teamPreview, league}; }
 };
 
 /// The own team's colour on its own row, else the colour of the place, else the colour of any other place.
@@ -63,9 +57,6 @@ class ColorFromTeamRank : public SceneColorViewBase {
   TeamPreviewReference teamPreview;
   IntReference rankInLeague, ownTeamId;
   Handle<LeagueColorConfig> leaguePositionColours;
-
- protected:
-  Sources EventSources() override { return {teamPreview, rankInLeague, ownTeamId}; }
 };
 
 /// The league's table, with the own team's current branding written into its rows in place (no notification:
@@ -76,9 +67,6 @@ class LeagueOfTeamFromLeaguesData : public SceneTeamPreviewListViewBase {
   model::RefArray<model::TeamPreview> Compute() override;
   LeagueReference league;
   TeamReference team;
-
- protected:
-  Sources EventSources() override { return {league, team}; }
 };
 
 /// The rows of a league table, one team preview per row. A row that also carries a team-preview list variable
@@ -108,9 +96,6 @@ class PromotionFromLeagueRankRange : public SceneStringViewBase {
   void Describe(Fields& f) override { f("_leagueRankRange", range); }
   std::optional<std::string> Compute() override;
   LeagueRankRangeReference range;
-
- protected:
-  Sources EventSources() override { return {range}; }
 };
 
 /// The term of a promotion wire value; null for anything else ("PROMOTED" included).
@@ -120,9 +105,6 @@ class PromotionLocaFromPromotion : public SceneStringViewBase {
   std::optional<std::string> Compute() override { return Loca(promotion.Value()); }
   static std::optional<std::string> Loca(const std::optional<std::string>& promotion);
   StringReference promotion;
-
- protected:
-  Sources EventSources() override { return {promotion}; }
 };
 
 /// "3" for a band of one rank, "4-6" for a wider one.
@@ -131,9 +113,6 @@ class RankRangeFromLeagueRankRange : public SceneStringViewBase {
   void Describe(Fields& f) override { f("_leagueRankRange", range); }
   std::optional<std::string> Compute() override;
   LeagueRankRangeReference range;
-
- protected:
-  Sources EventSources() override { return {range}; }
 };
 
 class RankRangeListFromLeague : public SceneLeagueRankRangeListViewBase {
@@ -141,9 +120,6 @@ class RankRangeListFromLeague : public SceneLeagueRankRangeListViewBase {
   void Describe(Fields& f) override { f("_league", league); }
   model::RefArray<model::LeagueRankRange> Compute() override;
   LeagueReference league;
-
- protected:
-  Sources EventSources() override { return {league}; }
 };
 
 /// The band's rewards as display records, in order; null without a band or rewards.
@@ -152,9 +128,6 @@ class RewardsListFromLeagueRankRange : public SceneRewardListViewBase {
   void Describe(Fields& f) override { f("_leagueRankRange", range); }
   model::RefArray<model::Reward> Compute() override;
   LeagueRankRangeReference range;
-
- protected:
-  Sources EventSources() override { return {range}; }
 };
 
 /// One row per band, ordered by the band's first rank (ties kept).
@@ -172,9 +145,6 @@ class LeagueFixturesFromMatchSchedules : public SceneMatchPreviewListViewBase {
   model::RefArray<model::MatchPreview> Compute() override;
   LeagueReference league;
   IntReference ownTeamId;
-
- protected:
-  Sources EventSources() override { return {league, ownTeamId}; }
 };
 
 /// The first match of a schedule that is not ranked yet; null without one.
@@ -183,9 +153,6 @@ class NextMatchFromLeagueFixtures : public SceneMatchPreviewViewBase {
   void Describe(Fields& f) override { f("_fixtures", fixtures); }
   model::Ptr<model::MatchPreview> Compute() override;
   MatchPreviewListReference fixtures;
-
- protected:
-  Sources EventSources() override { return {fixtures}; }
 };
 
 /// The league's playoff bracket, in match-day and encounter order.
@@ -194,9 +161,6 @@ class PlayOffsFromLeague : public SceneMatchPreviewListViewBase {
   void Describe(Fields& f) override { f("_league", league); }
   model::RefArray<model::MatchPreview> Compute() override;
   LeagueReference league;
-
- protected:
-  Sources EventSources() override { return {league}; }
 };
 
 /// The rows of a list of league matches.
@@ -237,9 +201,6 @@ class IsLeagueMatchLive : public SceneBoolViewBase {
   std::optional<bool> Compute() override;
   MatchPreviewReference match;
   DateTimeReference now;
-
- protected:
-  Sources EventSources() override { return {match, now}; }
 };
 
 /// Whether the match is there; never none.
@@ -248,9 +209,6 @@ class IsLeagueMatchPresent : public SceneBoolViewBase {
   void Describe(Fields& f) override { f("_match", match); }
   std::optional<bool> Compute() override { return match.Value() != nullptr; }
   MatchPreviewReference match;
-
- protected:
-  Sources EventSources() override { return {match}; }
 };
 
 /// The term of the reason why the league's next match cannot be played, for a localised label that, unlike the
@@ -264,9 +222,6 @@ class LocaKeyFromDisableMatchReason : public SceneStringViewBase {
     return r->LocaKey;
   }
   DisableMatchReasonReference reason;
-
- protected:
-  Sources EventSources() override { return {reason}; }
 };
 
 /// True when the league is rewarded or its end is before the server time; null without either.
@@ -276,9 +231,6 @@ class HasEndedFromLeague : public SceneBoolViewBase {
   std::optional<bool> Compute() override;
   LeagueReference league;
   DateTimeReference serverTime;
-
- protected:
-  Sources EventSources() override { return {league, serverTime}; }
 };
 
 class NextLeagueStartDateFromLeague : public SceneDateTimeViewBase {
@@ -286,9 +238,6 @@ class NextLeagueStartDateFromLeague : public SceneDateTimeViewBase {
   void Describe(Fields& f) override { f("_league", league); }
   std::optional<DateTime> Compute() override;
   LeagueReference league;
-
- protected:
-  Sources EventSources() override { return {league}; }
 };
 
 /// On when both states have no value or both have the same one.
@@ -331,9 +280,6 @@ class LeagueNameFromLeagueLevel : public SceneStringViewBase {
   void Describe(Fields& f) override { f("_level", level); }
   std::optional<std::string> Compute() override;
   IntReference level;
-
- protected:
-  Sources EventSources() override { return {level}; }
 };
 
 /// The league emblem's address, small or large, in the co-branded set while the KVR feature is on.

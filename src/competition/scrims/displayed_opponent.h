@@ -20,9 +20,6 @@ class CurrentlyDisplayedOpponentGlobal : public GlobalTeamViewBase {
     return scrim ? scrim : _currentLeagueOpponent.Value();
   }
   TeamReference _currentLeagueOpponent, _currentScrimOpponent;
-
- protected:
-  Sources EventSources() override { return {_currentLeagueOpponent, _currentScrimOpponent}; }
 };
 
 /// True while a scrim opponent is selected.
@@ -31,9 +28,6 @@ class IsOnScrimSetupScreen : public GlobalBoolViewBase {
   void Describe(Fields& f) override { f("_selectedScrimOpponent", _selectedScrimOpponent); }
   std::optional<bool> Compute() override { return _selectedScrimOpponent.Value() != nullptr; }
   TeamReference _selectedScrimOpponent;
-
- protected:
-  Sources EventSources() override { return {_selectedScrimOpponent}; }
 };
 
 /// The set-up screen's button: joins the running match, starts the challenged scrim, or says why not yet.

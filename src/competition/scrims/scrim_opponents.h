@@ -168,9 +168,6 @@ class FromOpponentDifficulty : public Base {
   }
   OpponentReference opponent;
   Handle<DifficultyConfig> config;
-
- protected:
-  Sources EventSources() override { return {opponent}; }
 };
 
 namespace getters {

@@ -22,6 +22,7 @@ namespace tolva {
 class Fields;
 struct Node;
 class LoadContext;
+class IValueChangedEventProvider;  // what subscribers attach to; defined above the engine, by the value layer
 
 enum class Kind : uint8_t {
   Bool,
@@ -90,6 +91,8 @@ struct TypeInfo {
   void (*load)(void*, const Node&, LoadContext&) = nullptr;
   // Content check of a loaded value (unknown term, missing sprite); returns an error text or ""
   std::string (*check)(const void*) = nullptr;
+  // Value source (a reference to a variable or a derived value): what a follower of the field subscribes to
+  IValueChangedEventProvider* (*source)(void*) = nullptr;
 };
 
 struct Slot {

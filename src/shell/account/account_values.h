@@ -18,7 +18,6 @@ class TeamFromLoginAddResult : public SceneTeamAccountDetailsViewBase {
   LoginAddResultReference _loginAddResult;
 
  protected:
-  Sources EventSources() override { return {_loginAddResult}; }
   std::shared_ptr<model::TeamAccountDetails> Compute() override {
     auto r = _loginAddResult.Value();
     if (!r) return nullptr;
@@ -36,7 +35,6 @@ class FromTeamAccountDetails : public Base {
   TeamAccountDetailsReference _teamAccountDetails;
 
  protected:
-  Sources EventSources() override { return {_teamAccountDetails}; }
   typename Base::Val Compute() override {
     auto d = _teamAccountDetails.Value();
     if (!d) return {};
@@ -59,7 +57,6 @@ class LoginCredentialsFromInput : public SceneLoginCredentialsViewBase {
   StringReference _email, _password, _passwordConfirmation;
 
  protected:
-  Sources EventSources() override { return {_email, _password, _passwordConfirmation}; }
   std::shared_ptr<model::LoginCredentials> Compute() override;
 };
 
@@ -82,7 +79,6 @@ class ErrorMessageKeyFromAuthErrorCode : public SceneStringViewBase {
   IntReference _errorCode;
 
  protected:
-  Sources EventSources() override { return {_errorCode}; }
   std::optional<std::string> Compute() override;
 };
 

@@ -69,7 +69,6 @@ class ButtonListFromAlertModal : public SceneAlertModalButtonListViewBase {
   AlertModalDataReference _alertModalData;
 
  protected:
-  Sources EventSources() override { return {_alertModalData}; }
   std::shared_ptr<std::vector<AlertModalButton>> Compute() override;
 };
 
@@ -96,7 +95,6 @@ class TitleFromAlertModalButton : public SceneStringViewBase {
   AlertModalButtonReference _alertModalButton;
 
  protected:
-  Sources EventSources() override { return {_alertModalButton}; }
   std::optional<std::string> Compute() override;
 };
 

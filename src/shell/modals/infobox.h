@@ -93,7 +93,6 @@ class TitleFromInfoboxConfig : public SceneStringViewBase {
   InfoboxConfigReference _infoboxConfig;
 
  protected:
-  Sources EventSources() override { return {_infoboxConfig}; }
   std::optional<std::string> Compute() override;
 };
 
@@ -117,7 +116,6 @@ class HasRedirectButtonFromInfoboxConfig : public SceneBoolViewBase {
   Handle<IScreenUnlocks> _unlockStates;
 
  protected:
-  Sources EventSources() override { return {_infoboxConfig}; }
   std::optional<bool> Compute() override;
 };
 

@@ -15,7 +15,6 @@ class IsCurrentScreen : public SceneBoolViewBase {
   Handle<NavigationScreen> _currentScreen;
 
  protected:
-  Sources EventSources() override { return {_screen}; }
   std::optional<bool> Compute() override { return _screen.Value().get() == _currentScreen.get(); }
 };
 

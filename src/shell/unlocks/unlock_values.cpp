@@ -88,7 +88,6 @@ class InfoboxLocaFromUnlockable : public SceneStringViewBase {
   Handle<UnlockableStates> _unlockableStates;
 
  protected:
-  Sources EventSources() override { return {_unlockable}; }
   std::optional<std::string> Compute() override {
     auto id = _unlockable.Value();
     if (!id || !_unlockableStates) return std::nullopt;
@@ -107,7 +106,6 @@ class FeatureListByFameLevelFromUnlockable : public SceneStringListViewBase {
   Handle<UnlockableStates> _unlockStates;
 
  protected:
-  Sources EventSources() override { return {_fameLevel}; }
   std::shared_ptr<std::vector<std::string>> Compute() override {
     auto level = _fameLevel.Value();
     if (!level || !_unlockStates) return nullptr;

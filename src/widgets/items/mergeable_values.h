@@ -62,9 +62,6 @@ class PaletteFromMergeableItem : public SceneStringViewBase {
   std::optional<std::string> Compute() override;
   MergeableItemReference item;
   Handle<PaletteTable> assetConfig;
-
- protected:
-  Sources EventSources() override { return {item}; }
 };
 
 /// Whether the item has a level; false without an item.
@@ -76,9 +73,6 @@ class HasLevelFromMergeableItem : public SceneBoolViewBase {
     return i && i->Level().has_value();
   }
   MergeableItemReference item;
-
- protected:
-  Sources EventSources() override { return {item}; }
 };
 
 /// The item's display name, again after each change of language.
@@ -101,9 +95,6 @@ class IsNullOrNotEquippedFromMergeableItem : public SceneBoolViewBase {
     return !i || !i->equipped;
   }
   MergeableItemReference item;
-
- protected:
-  Sources EventSources() override { return {item}; }
 };
 
 class IsMergeableItemSelected : public SceneBoolViewBase {
@@ -111,9 +102,6 @@ class IsMergeableItemSelected : public SceneBoolViewBase {
   void Describe(Fields& f) override { f("_mergeableItem", item); }
   std::optional<bool> Compute() override { return item.Value() != nullptr; }
   MergeableItemReference item;
-
- protected:
-  Sources EventSources() override { return {item}; }
 };
 
 /// A gear, vanity or showcase item seen as its base.
@@ -123,9 +111,6 @@ class MergeableItemFrom : public SceneMergeableItemViewBase {
   void Describe(Fields& f) override { f(kField.text, source); }
   model::Ptr<model::MergeableItem> Compute() override { return source.Value(); }
   R source;
-
- protected:
-  Sources EventSources() override { return {source}; }
 };
 class MergeableItemFromGear : public MergeableItemFrom<GearReference, "_gearItem"> {};
 class MergeableItemFromVanityItem : public MergeableItemFrom<VanityItemReference, "_vanityItem"> {};
@@ -150,9 +135,6 @@ class MergeableItemOwnedFrom : public SceneBoolViewBase {
   MergeableItemReference item;
   L owned;
   bool includeEquipped = false;
-
- protected:
-  Sources EventSources() override { return {item, owned}; }
 };
 class MergeableItemOwnedFromShowcaseItemList
     : public MergeableItemOwnedFrom<ShowcaseItemListReference, "_ownShowcaseItemList"> {};
@@ -233,9 +215,6 @@ class MaterialFromRarity : public SceneMaterialViewBase {
   Handle<Material> Compute() override;
   RarityReference _rarity;
   std::vector<MaterialRarity> _materialRarityMapping;
-
- protected:
-  Sources EventSources() override { return {_rarity}; }
 };
 
 }  // namespace tolva

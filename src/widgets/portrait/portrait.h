@@ -84,9 +84,6 @@ class ProfilePictureSetupFromPlayer : public SceneProfilePictureSetupViewBase {
     return p ? p->profilePicture : nullptr;
   }
   PlayerReference player;
-
- protected:
-  Sources EventSources() override { return {player}; }
 };
 
 }  // namespace tolva

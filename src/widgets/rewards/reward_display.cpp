@@ -272,7 +272,6 @@ class AmountFromReward : public SceneIntViewBase {
   void Describe(Fields& f) override { f("_reward", _reward)("_ownTeam", _ownTeam)("_gameConfigData", _gameConfigData); }
 
  protected:
-  Sources EventSources() override { return {_reward, _ownTeam, _gameConfigData}; }
   std::optional<int32_t> Compute() override {
     auto reward = _reward.Value();
     auto team = _ownTeam.Value();
@@ -295,7 +294,6 @@ class FromReward : public Base {
   void Describe(Fields& f) override { f("_reward", _reward); }
 
  protected:
-  Sources EventSources() override { return {_reward}; }
   typename Base::Val Compute() override { return Read(_reward.Value()); }
 
  private:
@@ -348,7 +346,6 @@ class RewardFromRewardList : public SceneRewardViewBase {
   void Describe(Fields& f) override { f("_rewards", _rewards)("_entry", _entry); }
 
  protected:
-  Sources EventSources() override { return {_rewards}; }
   Ptr<Reward> Compute() override {
     auto list = _rewards.Value();
     if (!list || _entry < 0 || static_cast<size_t>(_entry) >= list->size()) return nullptr;
@@ -421,7 +418,6 @@ class RewardEffectIconAndAmountFromEffect : public SceneStringViewBase {
   void Describe(Fields& f) override { f("_effect", _effect); }
 
  protected:
-  Sources EventSources() override { return {_effect}; }
   std::optional<std::string> Compute() override {
     auto e = _effect.Value();
     if (!e) return std::nullopt;
@@ -441,7 +437,6 @@ class RewardEffectNameFromEffect : public SceneStringViewBase {
   void Describe(Fields& f) override { f("effect", effect); }
 
  protected:
-  Sources EventSources() override { return {effect}; }
   std::optional<std::string> Compute() override {
     auto e = effect.Value();
     if (!e) return std::nullopt;

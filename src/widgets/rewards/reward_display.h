@@ -74,9 +74,6 @@ class SpriteFromNamedSprite : public SceneSpriteViewBase {
   std::optional<SpriteAddress> Compute() override;
   StringReference _spriteName;
   Handle<NamedSprites> _namedSprites;
-
- protected:
-  Sources EventSources() override { return {_spriteName}; }
 };
 
 /// Decodes with one scheme and encodes with the other; the text as it is when either is missing.

@@ -23,9 +23,6 @@ class FieldOf : public Base {
     return Get(*record);
   }
   R source;
-
- protected:
-  Sources EventSources() override { return {source}; }
 };
 
 /// A value of a team in `_team`.
@@ -74,7 +71,6 @@ inline auto IsTutorialFromTeam(const model::Team& t) { return t.IsInTutorial(); 
 inline auto StatModsFromTeam(const model::Team& t) { return t.StatMods(); }
 inline auto TeamIdFromTeamGlobal(const model::Team& t) { return t.teamId; }
 inline auto TeamplayBonusFromTeamGlobal(const model::Team& t) { return t.GetPlayBonus(); }
-inline auto ConditionFromTeamGlobal(const model::Team& t) { return t.GetAverageCondition(); }
 inline auto MatchPreparationFromTeamGlobal(const model::Team& t) { return t.GetMatchPreparation(); }
 inline auto TeamIdFromTeamPreview(const model::TeamPreview& p) { return p.teamId; }
 inline auto NameFromTeamPreview(const model::TeamPreview& p) { return p.name; }
@@ -116,9 +112,6 @@ class FameInfoContentFromTeam : public SceneStringViewBase {
   void Describe(Fields& f) override { f("_isAtMaxFameLevel", isAtMaxFameLevel); }
   std::optional<std::string> Compute() override;
   BoolReference isAtMaxFameLevel;
-
- protected:
-  Sources EventSources() override { return {isAtMaxFameLevel}; }
 };
 
 /// Whether the team is a generated one ("BOT"); false without a team, never none.
@@ -127,9 +120,6 @@ class IsBotFromTeam : public SceneBoolViewBase {
   void Describe(Fields& f) override { f("_team", team); }
   std::optional<bool> Compute() override;
   TeamReference team;
-
- protected:
-  Sources EventSources() override { return {team}; }
 };
 
 /// True without a team, never none.
@@ -138,9 +128,6 @@ class IsTeamNull : public SceneBoolViewBase {
   void Describe(Fields& f) override { f("_team", team); }
   std::optional<bool> Compute() override { return !team.Value(); }
   TeamReference team;
-
- protected:
-  Sources EventSources() override { return {team}; }
 };
 
 /// The team's id and the own team's id compared as optional ids: two missing ids agree. Never none.
@@ -150,9 +137,6 @@ class IsTeamOwnTeam : public SceneBoolViewBase {
   std::optional<bool> Compute() override;
   TeamReference team;
   IntReference ownTeamId;
-
- protected:
-  Sources EventSources() override { return {team, ownTeamId}; }
 };
 
 /// The lineup player in `_role`; with `Unspecified`, the reserve at `_reserveSlot` (zero-based, in the order of
@@ -164,9 +148,6 @@ class PlayerFromTeam : public ScenePlayerViewBase {
   TeamReference team;
   proto::Role role = proto::ROLE_UNSPECIFIED;
   int32_t reserveSlot = 0;
-
- protected:
-  Sources EventSources() override { return {team}; }
 };
 
 // ---- global values of a team ------------------------------------------------------------------------------------
@@ -175,7 +156,7 @@ class TeamIdFromTeamGlobal : public FromTeam<GlobalIntViewBase, &getters::TeamId
 class TeamFameLevelFromTeamGlobal : public FromTeam<GlobalIntViewBase, team_values::FameMember<&model::Fame::level>> {};
 /// The play bonus in percent.
 class TeamplayBonusFromTeamGlobal : public FromTeam<GlobalIntViewBase, &getters::TeamplayBonusFromTeamGlobal> {};
-class ConditionFromTeamGlobal : public FromTeam<GlobalFloatViewBase, &getters::ConditionFromTeamGlobal> {};
+class ConditionFromTeamGlobal : public FromTeam<GlobalFloatViewBase, &getters::TeamConditionFromTeam> {};
 class MatchPreparationFromTeamGlobal : public FromTeam<GlobalFloatViewBase, &getters::MatchPreparationFromTeamGlobal> {
 };
 
@@ -197,9 +178,6 @@ class IsTeamPreviewEmpty : public SceneBoolViewBase {
   void Describe(Fields& f) override { f("_teamPreview", teamPreview); }
   std::optional<bool> Compute() override { return !teamPreview.Value(); }
   TeamPreviewReference teamPreview;
-
- protected:
-  Sources EventSources() override { return {teamPreview}; }
 };
 
 /// Whether the preview is of the team `_teamId`; none without an id, false without a preview.
@@ -209,9 +187,6 @@ class IsTeamPreviewSpecifiedTeam : public SceneBoolViewBase {
   std::optional<bool> Compute() override;
   TeamPreviewReference teamPreview;
   IntReference teamId;
-
- protected:
-  Sources EventSources() override { return {teamPreview, teamId}; }
 };
 
 // ---- context stacks and user ------------------------------------------------------------------------------------
@@ -223,9 +198,6 @@ class TeamFromContext : public GlobalTeamViewBase {
   model::Ptr<model::Team> Compute() override;
   TeamListReference teamContextStack;
   TeamReference fallbackTeam;
-
- protected:
-  Sources EventSources() override { return {teamContextStack, fallbackTeam}; }
 };
 
 /// The top of the player context stack; none when it is missing or empty.
@@ -234,9 +206,6 @@ class PlayerWithTeamFromContext : public GlobalPlayerWithTeamViewBase {
   void Describe(Fields& f) override { f("_playerTeamContextStack", playerTeamContextStack); }
   model::Ptr<model::PlayerWithTeam> Compute() override;
   PlayerWithTeamListReference playerTeamContextStack;
-
- protected:
-  Sources EventSources() override { return {playerTeamContextStack}; }
 };
 
 class PlayerFromContext : public FieldOf<GlobalPlayerViewBase, PlayerWithTeamReference, &getters::PlayerFromContext> {

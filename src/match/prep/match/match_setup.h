@@ -36,7 +36,6 @@ class MatchPresent : public SceneBoolViewBase {
   MatchMetadataReference _match;
 
  protected:
-  Sources EventSources() override { return {_match}; }
   std::optional<bool> Compute() override { return _match.Value() != nullptr; }
 };
 

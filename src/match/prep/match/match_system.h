@@ -121,7 +121,6 @@ class IsJoinableFromMatch : public SceneBoolViewBase {
   BoolReference _hasTutorialMatch, _isTutorialMatchActive;
 
  protected:
-  Sources EventSources() override { return {_match, _serverTimeOffset, _hasTutorialMatch, _isTutorialMatchActive}; }
   std::optional<bool> Compute() override;
 };
 

@@ -44,19 +44,12 @@ Color TeamColor(const MatchvisColorConfig* config, std::optional<bool> isOwnTeam
   return *isOwnTeam ? config->userTeam : config->opponentTeam;
 }
 
-}  // namespace match_values
-
-namespace {
-model::Ptr<model::Team> Opponent(MatchMetadataReference& match, IntReference& ownTeamId) {
-  auto m = match.Value();
-  auto id = ownTeamId.Value();
-  if (!m || !id) return nullptr;
-  return m->GetOpponentTeamById(*id);
+model::Ptr<model::Team> OpponentTeam(const model::Ptr<model::MatchMetadata>& match, std::optional<int32_t> ownTeamId) {
+  if (!match || !ownTeamId) return nullptr;
+  return match->GetOpponentTeamById(*ownTeamId);
 }
-}  // namespace
 
-model::Ptr<model::Team> OpponentTeamFromMatch::Compute() { return Opponent(match, ownTeamId); }
-model::Ptr<model::Team> OpponentTeamFromMatchGlobal::Compute() { return Opponent(match, ownTeamId); }
+}  // namespace match_values
 
 std::optional<std::string> NameFromMatchPhase::Compute() {
   auto p = phase.Value();

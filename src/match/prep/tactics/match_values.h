@@ -74,37 +74,28 @@ model::RefArray<model::TacticConfig> TacticsListed(const model::GameConfigData& 
 
 // ---- the match --------------------------------------------------------------------------------------------------
 
-/// The opponent of the own team in the match; none without either.
-class OpponentTeamFromMatch : public SceneTeamViewBase {
+namespace match_values {
+/// The team of the match that is not the own team; none without either.
+model::Ptr<model::Team> OpponentTeam(const model::Ptr<model::MatchMetadata>& match, std::optional<int32_t> ownTeamId);
+}  // namespace match_values
+
+/// The opponent of the own team in the match, as a scene or a global value; none without either.
+template <class Base>
+class OpponentTeamFromMatchOn : public Base {
  public:
   void Describe(Fields& f) override { f("_match", match)("_ownTeamId", ownTeamId); }
-  model::Ptr<model::Team> Compute() override;
+  model::Ptr<model::Team> Compute() override { return match_values::OpponentTeam(match.Value(), ownTeamId.Value()); }
   MatchMetadataReference match;
   IntReference ownTeamId;
-
- protected:
-  Sources EventSources() override { return {match, ownTeamId}; }
 };
-
-class OpponentTeamFromMatchGlobal : public GlobalTeamViewBase {
- public:
-  void Describe(Fields& f) override { f("_match", match)("_ownTeamId", ownTeamId); }
-  model::Ptr<model::Team> Compute() override;
-  MatchMetadataReference match;
-  IntReference ownTeamId;
-
- protected:
-  Sources EventSources() override { return {match, ownTeamId}; }
-};
+class OpponentTeamFromMatch : public OpponentTeamFromMatchOn<SceneTeamViewBase> {};
+class OpponentTeamFromMatchGlobal : public OpponentTeamFromMatchOn<GlobalTeamViewBase> {};
 
 class NameFromMatchPhase : public SceneStringViewBase {
  public:
   void Describe(Fields& f) override { f("_phase", phase); }
   std::optional<std::string> Compute() override;
   IntReference phase;
-
- protected:
-  Sources EventSources() override { return {phase}; }
 };
 
 /// A value of the match in `_match`; none without a match.
@@ -118,9 +109,6 @@ class FromMatch : public Base {
     return Get(*m);
   }
   MatchMetadataReference match;
-
- protected:
-  Sources EventSources() override { return {match}; }
 };
 
 namespace match_getters {
@@ -152,9 +140,6 @@ class IsMatchUpcoming : public SceneBoolViewBase {
   void Describe(Fields& f) override { f("_matchData", matchData); }
   std::optional<bool> Compute() override;
   MatchMetadataReference matchData;
-
- protected:
-  Sources EventSources() override { return {matchData}; }
 };
 
 /// Whether the own team won a ranked match; none before the match is ranked.
@@ -164,9 +149,6 @@ class IsWinnerFromMatch : public SceneBoolViewBase {
   std::optional<bool> Compute() override;
   MatchMetadataReference match;
   IntReference ownTeamId;
-
- protected:
-  Sources EventSources() override { return {match, ownTeamId}; }
 };
 
 class IsWinnerFromMatchOutcome : public SceneBoolViewBase {
@@ -174,9 +156,6 @@ class IsWinnerFromMatchOutcome : public SceneBoolViewBase {
   void Describe(Fields& f) override { f("_matchOutcome", matchOutcome); }
   std::optional<bool> Compute() override;
   StringReference matchOutcome;
-
- protected:
-  Sources EventSources() override { return {matchOutcome}; }
 };
 
 // ---- tactics ----------------------------------------------------------------------------------------------------
@@ -186,9 +165,6 @@ class NameFromTacticConfig : public SceneStringViewBase {
   void Describe(Fields& f) override { f("_tactic", tactic); }
   std::optional<std::string> Compute() override;
   TacticConfigReference tactic;
-
- protected:
-  Sources EventSources() override { return {tactic}; }
 };
 
 /// The team's training level of the tactic; none when it does not know it.
@@ -198,9 +174,6 @@ class LevelFromTactic : public SceneIntViewBase {
   std::optional<int32_t> Compute() override;
   TacticConfigReference tactic;
   TeamReference team;
-
- protected:
-  Sources EventSources() override { return {tactic, team}; }
 };
 
 class PowerSpikeIconFromTacticConfig : public SceneStringViewBase {
@@ -208,9 +181,6 @@ class PowerSpikeIconFromTacticConfig : public SceneStringViewBase {
   void Describe(Fields& f) override { f("_tactic", tactic); }
   std::optional<std::string> Compute() override;
   TacticConfigReference tactic;
-
- protected:
-  Sources EventSources() override { return {tactic}; }
 };
 
 /// Strong, weak or equal, seen from the own tactic.
@@ -223,9 +193,6 @@ class IconFromTacticAdvantage : public SceneSpriteViewBase {
   std::optional<SpriteAddress> Compute() override;
   TacticConfigReference ownTactic, opponentTactic;
   SpriteAddress strongIcon, weakIcon, equalIcon;
-
- protected:
-  Sources EventSources() override { return {ownTactic, opponentTactic}; }
 };
 
 /// The aspect icon of the catalogue's tactic with the same id.
@@ -235,9 +202,6 @@ class IconFromTacticConfig : public SceneStringViewBase {
   std::optional<std::string> Compute() override;
   TacticConfigReference tacticConfig;
   IAlgorithmSettingsReference algorithmSettings;
-
- protected:
-  Sources EventSources() override { return {tacticConfig, algorithmSettings}; }
 };
 
 class IdFromTacticConfig : public SceneIntViewBase {
@@ -245,9 +209,6 @@ class IdFromTacticConfig : public SceneIntViewBase {
   void Describe(Fields& f) override { f("_tactic", tactic); }
   std::optional<int32_t> Compute() override;
   TacticConfigReference tactic;
-
- protected:
-  Sources EventSources() override { return {tactic}; }
 };
 
 /// The configuration's tactics the source tactic is strong (`kStrong`) or weak against.
@@ -264,9 +225,6 @@ class AgainstFromTactic : public SceneTacticConfigListViewBase {
   }
   TacticConfigReference tactic;
   GameConfigDataReference gameConfigData;
-
- protected:
-  Sources EventSources() override { return {tactic, gameConfigData}; }
 };
 class StrongAgainstFromTactic : public AgainstFromTactic<true> {};
 class WeakAgainstFromTactic : public AgainstFromTactic<false> {};
@@ -279,9 +237,6 @@ class TacticFromTeam : public SceneTacticConfigViewBase {
   TeamReference team;
   IntReference phase;
   GameConfigDataReference gameConfigData;
-
- protected:
-  Sources EventSources() override { return {team, phase, gameConfigData}; }
 };
 
 /// The tactic id of the team's active set-up for the phase of that order index.
@@ -291,9 +246,6 @@ class TacticIdFromActiveMatchSetup : public SceneIntViewBase {
   std::optional<int32_t> Compute() override;
   IntReference phaseOrderIndex;
   TeamReference team;
-
- protected:
-  Sources EventSources() override { return {phaseOrderIndex, team}; }
 };
 
 class TacticValueFromTactic : public SceneFloatViewBase {
@@ -302,9 +254,6 @@ class TacticValueFromTactic : public SceneFloatViewBase {
   std::optional<float> Compute() override;
   TacticConfigReference tactic;
   TeamReference team;
-
- protected:
-  Sources EventSources() override { return {tactic, team}; }
 };
 
 class TestAttributeFromTactic : public ScenePlayerAttributeTypeViewBase {
@@ -312,9 +261,6 @@ class TestAttributeFromTactic : public ScenePlayerAttributeTypeViewBase {
   void Describe(Fields& f) override { f("_tactic", tactic); }
   std::optional<model::PlayerAttributeType> Compute() override;
   TacticConfigReference tactic;
-
- protected:
-  Sources EventSources() override { return {tactic}; }
 };
 
 // ---- team colours, the disable reason, the start time -----------------------------------------------------------
