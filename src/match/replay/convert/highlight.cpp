@@ -67,7 +67,8 @@ void HighlightToTimelineConverter::WriteToTimeline(const pm::PlayLog& play, cons
   if (highlight) {
     float z2 = 0;
     Vec3 p2;
-    camera->CalculateCameraCenterAndZoom(tile, tileSpriteSizeX, tileSpriteSizeZ, highlightZoomScale, z2, p2, false);
+    const Vec3 size = map->_highlightTileSize;
+    camera->CalculateCameraCenterAndZoom(tile, size.x, size.z, highlightZoomScale, z2, p2, false);
     b.SetPositionTrackData("MapCameraPosition", hi, p2, Tween::STEPPED);
     b.SetTrackData("MapCameraOrthoSize", hi, z2, Tween::STEPPED);
     b.SetTrackData("ShowMatchHeader", hi, false, Tween::STEPPED);
@@ -92,7 +93,8 @@ void HighlightToTimelineConverter::CameraFollowPlayers(const std::vector<TimedPo
   if (fightCentre.empty() || !ctx.matchCameraConfig || !ctx.mapLocationConfig) return;
   const Vec3 tile = WorldPositionOf(ctx.mapLocationConfig->GetHighlightTilePosition(location));
   Vec3 lo, hi;
-  ctx.matchCameraConfig->CalculateCameraBounds(tile, tileSpriteSizeX, tileSpriteSizeZ, orthoSize, lo, hi, false);
+  const Vec3 size = ctx.mapLocationConfig->_highlightTileSize;
+  ctx.matchCameraConfig->CalculateCameraBounds(tile, size.x, size.z, orthoSize, lo, hi, false);
   const float offX = tile.x - cameraStartPosition.x, offZ = tile.z - cameraStartPosition.z;
   Vec3 cam = cameraStartPosition;
   float previous = fadeInHalfWay;

@@ -13,7 +13,6 @@ class HighlightToTimelineConverter {
   static constexpr float highlightPanVelocity = 60, highlightZoomScale = 0.6f;
   static constexpr float highlightIntroFadeDuration = 0.5f, highlightOutroFadeDuration = 0.5f;
   static constexpr float highlighInterstitialFadeDuration = 1.2f;
-  static constexpr float tileSpriteSizeX = 169.984f, tileSpriteSizeZ = 169.984f;
 
   void WriteToTimeline(const pm::PlayLog& playLog, const pm::TimingData& timingData, const ConvertContext& context,
                        const std::vector<TimedPosition>& fightCentre, TimelineBuilder& timelineBuilder,

@@ -116,6 +116,10 @@ void MatchLogToTimelineConverter::UpdateTimeline(std::shared_ptr<const pm::Match
   const bool beforeLast = phaseNr < phaseCount - 1;
   if (!hasWinner || (isTutorial && beforeLast)) {
     main.SetTrackData("CurrentDisplayedPhaseNumber", intro, phaseNr + 1, Tween::STEPPED);
+    // No play runs while the choice is made. The next phase's first play then sets the play number anew, also
+    // where the number was 0 before (the first phase): otherwise nothing would show that play, whose data
+    // arrives only after the phase number changed.
+    main.SetTrackData("CurrentPlayNumber", intro, -1, Tween::STEPPED);
     FadeInAndOut("PlaySelectTransitionText", intro - 0.3f, 0, 0, 1);
     FadeInAndOut("MatchTransition", intro - 0.55f, 0.3f, -0.01f, 1.01f);
     FadeInAndOut("MatchTransition", transmission - e - 0.35f, gap + e + 0.05f, -0.01f, 1.01f);

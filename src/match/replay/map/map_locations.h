@@ -59,6 +59,9 @@ class MapLocationConfig : public Asset {
 
   std::map<std::string, MapLocationEntry> _dict;
   Vec3 _blueDeadPosition, _redDeadPosition, _blueRecallPosition, _redRecallPosition;
+  /// The world size (x and z) of a location's highlight tile, the ground of a highlight while the map is hidden:
+  /// the camera frames a highlight inside it. The map's tiles are drawn at this size.
+  Vec3 _highlightTileSize;
   MonsterLocationExtraData _O1ExtraPositions, _O2ExtraPositions;
   Handle<MatchEntityConfig> _matchEntityConfig;
   Handle<NavMesh> _navMesh;

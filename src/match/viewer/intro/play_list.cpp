@@ -124,7 +124,12 @@ void PlayListWI::Describe(Fields& f) {
   f("_matchOutput", _matchOutput)("_currentPhaseNumber", _currentPhaseNumber)("_playListEntriesWI", _playListEntriesWI);
 }
 
-void PlayListWI::Setup() { Subscribe(_currentPhaseNumber, &PlayListWI::PlaysChanged); }
+void PlayListWI::Setup() {
+  Subscribe(_currentPhaseNumber, &PlayListWI::PlaysChanged);
+  // The phase number moves on when the choice before a phase begins, its plays arrive only after the choice
+  // closed: the row fills when they do.
+  Subscribe(_matchOutput, &PlayListWI::PlaysChanged);
+}
 
 void PlayListWI::PlaysChanged() {
   auto output = _matchOutput.Value();

@@ -3,6 +3,7 @@
 
 #include "engine/core/log.h"
 #include "match/replay/convert/combat_log.h"
+#include "match/replay/convert/highlight.h"
 #include "match/replay/convert/intro_summary.h"
 #include "match/replay/convert/phase_log.h"
 #include "match/replay/convert/picks_and_bans.h"
@@ -80,6 +81,34 @@ pm::PlayLog Play(float start, float duration, pm::EntityId playmaker, int playNr
   p.set_side(EntityUtils::GetSideFromEntityId(playmaker));
   p.set_name(proto::PLAY_NAME_GANK);
   return p;
+}
+
+// The game's map and camera layout (a 1080 x 2160 screen): a highlight at the map's centre is framed by its tile,
+// wide enough for the fight's spots and the champions in it, drawn at twice their map size (100 units).
+TEST(HighlightConversion, AHighlightFramesTheFightAroundItsTile) {
+  testing::MatchContent content(std::filesystem::path(TOLVA_SOURCE_DIR) / "content");
+  const MapLocationConfig& map = *content.scene.context.mapLocationConfig;
+  EXPECT_EQ(map._highlightTileSize.x, 500);
+  EXPECT_EQ(map._highlightTileSize.z, 500);
+  TimelineBuilder b(content.main);
+  pm::PlayLog play = Play(100, 12, pm::ENTITY_ID_BLUE_MID, 0);
+  play.set_location(pm::LOCATION_N2);
+  play.mutable_success_data()->set_show_highlight(true);
+  play.mutable_success_data()->mutable_combat()->set_start_time(104);
+  play.mutable_success_data()->mutable_combat()->set_duration(4);
+  pm::TimingData timing;
+  timing.set_highlight_intro_duration(1);
+  timing.set_highlight_outro_duration(1);
+  HighlightToTimelineConverter().WriteToTimeline(play, timing, content.scene.context, {}, b, nullptr);
+  b.BuildTimeline();
+  // The fight is seen through 0.6 of the tile's width: 300 units across, on a screen twice as tall as wide a view
+  // of half that height.
+  const float size = ValueAt(content.main, "MapCameraOrthoSize", 105);
+  EXPECT_FLOAT_EQ(size, 300);
+  EXPECT_GE(size, 3 * 100.f) << "three highlighted champions side by side";
+  EXPECT_FLOAT_EQ(ValueAt(content.main, "MapCameraPosition", 105, 0), 0) << "on the tile's centre";
+  EXPECT_FLOAT_EQ(ValueAt(content.main, "MapCameraPosition", 105, 2), 0);
+  EXPECT_FLOAT_EQ(ValueAt(content.main, "MapCameraOrthoSize", 99), content.camera.GetDefaultOrthSize());
 }
 
 TEST(PhaseLogConversion, FloatingTextsCountDownFromTwentyOnePerPlay) {

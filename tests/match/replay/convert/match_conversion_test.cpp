@@ -98,6 +98,29 @@ TEST(MatchConversion, PreMatchUpdateWritesOnlyTheFirstPlaySelection) {
   EXPECT_EQ(MarkerTimes(c.timelines.main, "RefreshDataSignal").back(), log.pre_match_phase_load_time());
 }
 
+// The running play is derived from the play number, and only a change of that number shows a play. Before the
+// first phase the number was already 0, so that phase's first play showed nowhere: no play runs while a choice
+// is made, and each phase's first play is a new number.
+TEST(MatchConversion, NoPlayRunsDuringAChoiceSoEveryPhaseStartsWithANewPlayNumber) {
+  auto out = CalculatedMatch(5, 3);
+  const auto& log = out->match();
+  Conversion c;
+  c.converter.CreateTimeline(out, c.scene, -1, false, 0ms, c.catalogue);
+  EXPECT_EQ(ValueAt(c.timelines.main, "CurrentPlayNumber", log.pre_match_play_select_intro_time()), -1);
+  float cut = log.pre_match_phase_load_time();
+  for (int phase = 0; phase < log.phases_size(); ++phase) {
+    SCOPED_TRACE(phase);
+    c.converter.ClearTimelineBeforeTime(cut);
+    c.converter.UpdateTimeline(out, phase, false, 0ms, c.catalogue);
+    const auto& p = log.phases(phase);
+    EXPECT_EQ(ValueAt(c.timelines.main, "CurrentPlayNumber", cut), -1) << "the choice before the phase";
+    EXPECT_EQ(ValueAt(c.timelines.main, "CurrentPlayNumber", p.start_time()), 0);
+    EXPECT_EQ(ValueAt(c.timelines.main, "CurrentPlayNumber", p.start_time() + p.duration()), p.plays_size() - 1);
+    EXPECT_EQ(ValueAt(c.timelines.main, "CurrentPlayNumber", p.play_select_time()), -1) << "the next choice";
+    cut = p.phase_load_time();
+  }
+}
+
 TEST(MatchConversion, ALiveUpdateCarryingTheWinnerEndsTheMatchWithoutSelectionOrError) {
   auto out = CalculatedMatch(13);
   ASSERT_NE(out->winner(), proto::SIDE_UNSPECIFIED);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/content/library.h"
 #include "engine/gfx/image.h"
@@ -151,6 +152,34 @@ TEST_F(IntroTemplatesTest, PicksAndBansFillTheCardsHeaderAndCountdown) {
   EXPECT_EQ(Find("Screens/SafeArea/Bans/Bans/List/RedSup").Get<ImageFromAddressableWI>()->LastUsedAddress(),
             "Champions/Small/Atlas[Img_Champ_20]");
   Shot("picks_and_bans");
+}
+
+// The replay moves a player's picture under the ban's dimming until the pick and over it afterwards; the rarity's
+// card stays under the picture at both places.
+TEST_F(IntroTemplatesTest, APlayersPictureIsDrawnOverItsRarityCardBeforeAndAfterThePick) {
+  FillMatch(proto::SIDE_BLUE);
+  Asset<FloatGlobalVariable>("BlueTopPickPlayer").Set(1.f);
+  Find("Screens/SafeArea/Bans").SetActive(true);
+  const std::string card = "Screens/SafeArea/Bans/Rows/Top/Blue/";
+  for (int place : {0, 3}) {
+    SCOPED_TRACE(place);
+    Asset<IntGlobalVariable>("BlueTopPickPlayerSiblingIndex").Set(place);
+    Frames(2);
+    // Drawing goes depth first through the children in their order.
+    int rarity = -1, picture = -1, dimming = -1, i = 0;
+    std::function<void(Object&)> walk = [&](Object& o) {
+      if (&o == &Find(card + "Card/Rarity")) rarity = i;
+      if (&o == &Find(card + "Portraits/Portrait")) picture = i;
+      if (&o == &Find(card + "Portraits/Overlay")) dimming = i;
+      ++i;
+      for (auto& child : o.Children()) walk(*child);
+    };
+    walk(Find("Screens/SafeArea/Bans/Rows/Top/Blue"));
+    ASSERT_GE(rarity, 0);
+    ASSERT_GE(picture, 0);
+    EXPECT_GT(picture, rarity) << "the picture is drawn after (over) its rarity's card";
+    EXPECT_EQ(picture > dimming, place == 3) << "dimmed by the ban only until the pick";
+  }
 }
 
 TEST_F(IntroTemplatesTest, TheSummaryShowsBothTeamsFigures) {

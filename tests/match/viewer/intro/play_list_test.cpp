@@ -120,6 +120,22 @@ TEST_F(PlayListTest, APhaseWithFewerPlaysLeavesTheRestEmptyAndTransparent) {
   EXPECT_NE(e0->Play(), nullptr);
 }
 
+// The replay names the next phase while its choice is made; that phase's plays come with a later answer.
+TEST_F(PlayListTest, TheRowFillsWhenThePlaysOfItsPhaseArrive) {
+  auto first = Output();
+  first->mutable_match()->add_phases()->add_plays()->set_name(proto::PLAY_NAME_WARD);
+  outputVar->Set(first);
+  auto& list = List(3);
+  phaseNr->Set(0);
+  ASSERT_NE(list._playListEntriesWI[0]->Play(), nullptr);
+  phaseNr->Set(1);
+  EXPECT_EQ(list._playListEntriesWI[0]->Play()->name(), proto::PLAY_NAME_WARD) << "phase 1 is not there yet";
+  outputVar->Set(PhasedOutput());
+  ASSERT_NE(list._playListEntriesWI[0]->Play(), nullptr);
+  EXPECT_EQ(list._playListEntriesWI[0]->Play()->name(), proto::PLAY_NAME_UNSPECIFIED) << "the plays of phase 1";
+  EXPECT_EQ(list._playListEntriesWI[1]->Play(), nullptr);
+}
+
 TEST_F(PlayListTest, OnlyTheVeryRunningRecordIsUndimmed) {
   auto& list = List(3);
   phaseNr->Set(0);
