@@ -165,6 +165,7 @@ TEST_F(GameTest, ScrimCreateAndRerollLimits) {
   EXPECT_EQ(row->WireType(), "SCRIM");
   auto next = created["scrimOpponents"].at("opponents").as_array()[0].at("scrimTeam").at("teamId").as_int64();
   EXPECT_EQ(Post("/match/scrim/create", R"({"teamId":)" + std::to_string(next) + "}", me).status, 409);
+  EXPECT_EQ(Post("/match/scrim/create", body, me).status, 409) << "a second tap on start: the scrim runs already";
   for (int64_t i = 0; i < freeLeft; ++i)
     EXPECT_EQ(Ok("/match/scrim/reroll", R"({"free":true})", me)["scrimOpponents"].at("freeRerollsLeft").as_int64(),
               freeLeft - i - 1);

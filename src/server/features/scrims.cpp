@@ -54,14 +54,15 @@ Reply Create(Call& call) {
   game::Sync(call, true);
   const Economy e = EconomyOf(call);
   GameAccount a = game::Account(call);
-  auto offers = game::ScrimOffers(a);
-  auto opponent = OfferOf(*offers, body.teamId, body.slotIndex);
+  // A match in progress first: a repeated start names an opponent that the first one has replaced already.
   if (CurrentMatchId(call.Database(), a.accountId, call.NowMs(), e.MatchDurationMs()) != 0) {
     auto current =
         FindMatch(call.Database(), CurrentMatchId(call.Database(), a.accountId, call.NowMs(), e.MatchDurationMs()));
     if (current->kind == MatchKind::Scrim || current->startMs <= call.NowMs() + e.MatchDurationMs())
       throw Refusal(409, "a match is in progress");
   }
+  auto offers = game::ScrimOffers(a);
+  auto opponent = OfferOf(*offers, body.teamId, body.slotIndex);
   auto own = game::OwnTeam(call);
   for (auto& p : own->ActivePlayers())
     if (p->condition < opponent->conditionCost) throw Refusal(400, "a fielded player lacks the condition");
