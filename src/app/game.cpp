@@ -136,6 +136,10 @@ void Game::ReportFocus(bool hasFocus) {
 void Game::ReportLowMemory() { runtime_->Service<AppLifecycle>().ReportLowMemory(); }
 void Game::Jump(double seconds) {
   if (auto* clock = dynamic_cast<ManualClock*>(&runtime_->clock())) clock->Advance(seconds);
+  FollowClock();  // the first request after the jump already finds what fell due meanwhile
+}
+void Game::FollowClock() {
+  if (serverClock_) serverClock_->Set((runtime_->clock().UtcNow() - kUnixEpochTicks) / (kTicksPerSecond / 1000));
 }
 void Game::ReportQuit() { runtime_->Service<AppLifecycle>().ReportQuit(); }
 
@@ -168,7 +172,7 @@ void Game::Frame(float dt) {
     if (waiting) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   runtime_->Frame(dt);
-  if (serverClock_) serverClock_->Set((runtime_->clock().UtcNow() - kUnixEpochTicks) / (kTicksPerSecond / 1000));
+  FollowClock();
   if (platform_) platform_->Tick(runtime_->clock().RealTime());
 }
 

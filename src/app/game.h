@@ -62,6 +62,8 @@ class Game {
   const Options& options() const { return options_; }
 
  private:
+  /// The bundled server's clock takes the game's, so that a request of the next frame sees the same time.
+  void FollowClock();
   /// Points `$TolvaAPI` at the backend: the bundled server on a socket in the data folder, or `--backend`.
   bool ConnectBackend();
 

@@ -1,6 +1,7 @@
 #include "competition/league/league_system.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/log.h"
 #include "engine/core/sort.h"
@@ -47,16 +48,38 @@ void Prepare(model::League& league, std::optional<int32_t> ownTeamId) {
   league.schedule = std::move(schedule);
 }
 
-bool PlayoffsWillStart(const model::League& league) {
+namespace {
+bool Undrawn(const model::MatchPreview& m) { return m.teamIdBlue == 0 || m.teamIdRed == 0; }
+}  // namespace
+
+bool PlayoffsWillStart(const model::League& league, std::optional<int32_t> ownTeamId) {
   if (!league.schedule || league.schedule->empty()) return false;
-  return std::none_of(league.schedule->begin(), league.schedule->end(),
-                      [](const auto& m) { return m && m->IsPlayoff(); });
+  const auto& schedule = *league.schedule;
+  const std::vector<model::Ptr<model::MatchPreview>> none;
+  const auto& bracket = league.playOffs ? *league.playOffs : none;
+  model::Ptr<model::MatchPreview> lastPlayoff;
+  for (const auto& m : schedule)
+    if (m && m->IsPlayoff() && m->DidComplete()) lastPlayoff = m;  // the schedule is in start order
+  if (std::none_of(schedule.begin(), schedule.end(), [](const auto& m) { return m && m->IsPlayoff(); })) {
+    // Before the draw every match of the first round has a place to be decided; after it the own team missed out.
+    int32_t firstDay = std::numeric_limits<int32_t>::max();
+    for (const auto& m : bracket)
+      if (m) firstDay = std::min(firstDay, m->matchDay);
+    return std::all_of(bracket.begin(), bracket.end(),
+                       [&](const auto& m) { return !m || m->matchDay != firstDay || Undrawn(*m); });
+  }
+  if (!lastPlayoff || !ownTeamId || lastPlayoff->teamIdWinner != *ownTeamId) return false;
+  if (std::any_of(schedule.begin(), schedule.end(),
+                  [](const auto& m) { return m && m->IsPlayoff() && !m->DidComplete(); }))
+    return false;
+  return std::any_of(bracket.begin(), bracket.end(), [](const auto& m) { return m && Undrawn(*m); });
 }
 
 std::shared_ptr<DisableMatchReason> ChooseDisableMatchReason(
-    const std::vector<std::shared_ptr<DisableMatchReason>>& reasons, const model::League& league) {
+    const std::vector<std::shared_ptr<DisableMatchReason>>& reasons, const model::League& league,
+    std::optional<int32_t> ownTeamId) {
   if (reasons.empty()) return nullptr;
-  const bool playoffsWillStart = PlayoffsWillStart(league);
+  const bool playoffsWillStart = PlayoffsWillStart(league, ownTeamId);
   for (const auto& r : reasons)
     if (r && r->PlayoffsWillStart == playoffsWillStart && r->LeagueHasBeenRewarded == league.rewarded) return r;
   return reasons.back();
@@ -127,7 +150,7 @@ void LeagueSystem::ModifyAndSetLeagueData(const model::Ptr<model::League>& leagu
 }
 
 void LeagueSystem::SetDisableMatchReason(const model::League& league) {
-  auto reason = league::ChooseDisableMatchReason(_availableDisableMatchReasons, league);
+  auto reason = league::ChooseDisableMatchReason(_availableDisableMatchReasons, league, OwnTeamId());
   if (!reason) log::Error("LeagueSystem: no disabled-match reasons to choose from");
   if (_disableMatchReason) _disableMatchReason->Set(reason);
 }

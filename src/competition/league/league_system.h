@@ -37,11 +37,14 @@ namespace league {
 /// `playOffs` from the received schedule (match day, then encounter) and cuts the schedule down to the own
 /// team's matches against known opponents, by start time. Without an own team id the schedule is empty.
 void Prepare(model::League& league, std::optional<int32_t> ownTeamId);
-/// The own schedule has matches and none of them is a playoff match.
-bool PlayoffsWillStart(const model::League& league);
+/// The own team's next match is still to be drawn: the own schedule has matches, none of them a playoff match,
+/// and the bracket's first round is not drawn yet; or the own team won its latest playoff match and a later
+/// round still has a place to be decided. A team that missed the playoffs or is out of them waits for nothing.
+bool PlayoffsWillStart(const model::League& league, std::optional<int32_t> ownTeamId = std::nullopt);
 /// The first reason whose two keys match the league, else the last one; none for an empty list.
 std::shared_ptr<DisableMatchReason> ChooseDisableMatchReason(
-    const std::vector<std::shared_ptr<DisableMatchReason>>& reasons, const model::League& league);
+    const std::vector<std::shared_ptr<DisableMatchReason>>& reasons, const model::League& league,
+    std::optional<int32_t> ownTeamId = std::nullopt);
 /// The latest ranked match of the schedule that the team played; none without one.
 model::Ptr<model::MatchPreview> LastRankedMatch(const model::League& league, std::optional<int32_t> ownTeamId);
 }  // namespace league

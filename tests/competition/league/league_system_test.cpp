@@ -101,22 +101,37 @@ TEST(LeagueDisableMatchReason, FirstMatchingReasonElseTheLast) {
   std::vector<std::shared_ptr<DisableMatchReason>> reasons = {Reason("WillStart", true, false),
                                                               Reason("Ends", false, false), Reason("Paid", false, true),
                                                               Reason("Fallback", false, false)};
+  auto playoff = [](int32_t blue, int32_t red, int day, int32_t winner = 0) {
+    auto m = Match(blue, red, 10 + day, "SEASON_WINNERS", winner ? "RANKED" : "SCHEDULED");
+    m->matchDay = day;
+    m->teamIdWinner = winner;
+    return m;
+  };
+  const auto won = playoff(kOwn, 2, 1, kOwn), lost = playoff(kOwn, 2, 1, 2), final = playoff(0, 0, 3);
+  const auto drawn = playoff(3, 4, 1), undrawn = playoff(0, 0, 1);
   struct Case {
     std::vector<Ptr<model::MatchPreview>> schedule;
     bool rewarded;
     const char* expected;
+    std::vector<Ptr<model::MatchPreview>> bracket = {};
   };
   const std::vector<Case> cases = {
       {{Match(kOwn, 2, 1)}, false, "WillStart"},                                  // group matches only
+      {{Match(kOwn, 2, 1)}, false, "WillStart", {undrawn, final}},                // the bracket not drawn yet
+      {{Match(kOwn, 2, 1)}, false, "Ends", {drawn, final}},                       // drawn without the team
       {{Match(kOwn, 2, 1), Match(kOwn, 3, 2, "SEASON_WINNERS")}, false, "Ends"},  // a playoff match is there
+      {{Match(kOwn, 2, 1), won}, false, "WillStart", {won, drawn, final}},        // won: the final is to come
+      {{Match(kOwn, 2, 1), lost}, false, "Ends", {lost, drawn, final}},           // lost and out
+      {{Match(kOwn, 2, 1), won}, false, "Ends", {won, drawn}},                    // nothing left to draw
       {{}, false, "Ends"},                                                        // an empty schedule: false
       {{}, true, "Paid"},
       {{Match(kOwn, 2, 1)}, true, "Fallback"},  // no reason for this pair
   };
-  for (const auto& c : cases) {
-    auto l = League(c.schedule);
-    l->rewarded = c.rewarded;
-    EXPECT_EQ(league::ChooseDisableMatchReason(reasons, *l)->LocaKey, c.expected);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    auto l = League(cases[i].schedule);
+    l->rewarded = cases[i].rewarded;
+    l->playOffs = std::make_shared<std::vector<Ptr<model::MatchPreview>>>(cases[i].bracket);
+    EXPECT_EQ(league::ChooseDisableMatchReason(reasons, *l, kOwn)->LocaKey, cases[i].expected) << "case " << i;
   }
   EXPECT_EQ(league::ChooseDisableMatchReason({}, *League({})), nullptr);
 }
