@@ -358,12 +358,18 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       if (lin.justify == Justify::End) lead = spare;
       if (lin.justify == Justify::SpaceBetween && kids.size() > 1) between += spare / (kids.size() - 1);
     }
+    std::vector<float> lens;
+    for (size_t i = 0; i < kids.size(); ++i) {
+      auto* le = PartsOf(*kids[i]).le;
+      float len = h ? prefs[i].x : prefs[i].y;
+      if (grow > 0 && spare > 0 && le && le->Enabled() && le->grow > 0) len += spare * le->grow / grow;
+      lens.push_back(len);
+    }
+    if (grow > 0 && spare < 0) ShrinkGrowing(kids, lens, -spare, h);
     float cursor = lead;
     for (size_t i = 0; i < kids.size(); ++i) {
       Vec2 p = prefs[i];
-      auto* le = PartsOf(*kids[i]).le;
-      float len = h ? p.x : p.y;
-      if (grow > 0 && spare > 0 && le && le->Enabled() && le->grow > 0) len += spare * le->grow / grow;
+      float len = lens[i];
       float crossSpace = h ? inner.h : inner.w;
       float cross = lin.align == Align::Stretch ? crossSpace : std::min(h ? p.y : p.x, crossSpace);
       float crossOff = lin.align == Align::Center ? (crossSpace - cross) / 2
@@ -380,6 +386,31 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       cursor += len + between;
     }
   }
+
+  /// Children that grow into spare space also give up space when their line overflows, in the shares of their
+  /// growth and no further than their minimum length (none: zero), so that a long text ends where its line does.
+  void ShrinkGrowing(const std::vector<Object*>& kids, std::vector<float>& lens, float excess, bool h) {
+    while (excess > 0.01f) {
+      float shares = 0;
+      for (size_t i = 0; i < kids.size(); ++i) {
+        auto* le = PartsOf(*kids[i]).le;
+        if (le && le->Enabled() && le->grow > 0 && lens[i] > MinLength(*le, h)) shares += le->grow;
+      }
+      if (shares <= 0) return;
+      float taken = 0;
+      for (size_t i = 0; i < kids.size(); ++i) {
+        auto* le = PartsOf(*kids[i]).le;
+        float floor = le ? MinLength(*le, h) : 0;
+        if (!le || !le->Enabled() || le->grow <= 0 || lens[i] <= floor) continue;
+        float cut = std::min(excess * le->grow / shares, lens[i] - floor);
+        lens[i] -= cut;
+        taken += cut;
+      }
+      if (taken <= 0) return;
+      excess -= taken;
+    }
+  }
+  static float MinLength(const LayoutElement& le, bool h) { return std::max(0.f, h ? le.minWidth : le.minHeight); }
 
   void ArrangeGrid(Object& o, Grid& g, const Rect& r) {
     int cols = std::max(1, g.columns);
@@ -411,7 +442,16 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       WalkState s;
       s.frame = {scale_, scale_, offsetX_, 0};
       s.blocks = canvas->raycast;
+      // In a window wider than the column nothing shows or takes taps beside it: what waits off screen to slide
+      // in stays out of sight.
+      bool beside = offsetX_ > 0;
+      if (beside) {
+        s.hasClip = true;
+        s.clip = {offsetX_, 0, kColumnWidth * scale_, viewport_.y};
+        visit.PushClip(s.clip);
+      }
       WalkObject(*c, s, visit);
+      if (beside) visit.PopClip();
     }
   }
 
