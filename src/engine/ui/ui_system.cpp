@@ -365,7 +365,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       if (grow > 0 && spare > 0 && le && le->Enabled() && le->grow > 0) len += spare * le->grow / grow;
       lens.push_back(len);
     }
-    if (grow > 0 && spare < 0) ShrinkGrowing(kids, lens, -spare, h);
+    if (spare < 0) Shrink(kids, lens, -spare, h);
     float cursor = lead;
     for (size_t i = 0; i < kids.size(); ++i) {
       Vec2 p = prefs[i];
@@ -387,24 +387,27 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     }
   }
 
-  /// Children that grow into spare space also give up space when their line overflows, in the shares of their
-  /// growth and no further than their minimum length (none: zero), so that a long text ends where its line does.
-  void ShrinkGrowing(const std::vector<Object*>& kids, std::vector<float>& lens, float excess, bool h) {
+  /// Children that grow into spare space, or that say they shrink, give up space when their line overflows, each
+  /// in proportion to its share times its length and no further than its minimum length (none: zero), so that a
+  /// long text ends where its line does and a short one beside it loses little.
+  void Shrink(const std::vector<Object*>& kids, std::vector<float>& lens, float excess, bool h) {
+    auto share = [&](size_t i) {
+      auto* le = PartsOf(*kids[i]).le;
+      if (!le || !le->Enabled() || lens[i] <= MinLength(*le, h)) return 0.f;
+      return std::max(0.f, le->shrink >= 0 ? le->shrink : le->grow) * lens[i];
+    };
     while (excess > 0.01f) {
       float shares = 0;
-      for (size_t i = 0; i < kids.size(); ++i) {
-        auto* le = PartsOf(*kids[i]).le;
-        if (le && le->Enabled() && le->grow > 0 && lens[i] > MinLength(*le, h)) shares += le->grow;
-      }
+      for (size_t i = 0; i < kids.size(); ++i) shares += share(i);
       if (shares <= 0) return;
       float taken = 0;
+      std::vector<float> cuts(kids.size());
+      for (size_t i = 0; i < kids.size(); ++i)
+        if (float w = share(i); w > 0)
+          cuts[i] = std::min(excess * w / shares, lens[i] - MinLength(*PartsOf(*kids[i]).le, h));
       for (size_t i = 0; i < kids.size(); ++i) {
-        auto* le = PartsOf(*kids[i]).le;
-        float floor = le ? MinLength(*le, h) : 0;
-        if (!le || !le->Enabled() || le->grow <= 0 || lens[i] <= floor) continue;
-        float cut = std::min(excess * le->grow / shares, lens[i] - floor);
-        lens[i] -= cut;
-        taken += cut;
+        lens[i] -= cuts[i];
+        taken += cuts[i];
       }
       if (taken <= 0) return;
       excess -= taken;
@@ -455,19 +458,30 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     }
   }
 
+  /// How much smaller a FitInParent object draws to fit its parent: 1 when it fits or asks nothing.
+  static float FitFactor(const Object& o) {
+    auto* fit = o.Get<FitInParent>();
+    if (!fit || !fit->Enabled() || !o.Parent()) return 1;
+    const Rect &r = o.WorldRect(), &p = o.Parent()->WorldRect();
+    float w = p.w - 2 * fit->margin, h = p.h - 2 * fit->margin;
+    if (r.w <= 0 || r.h <= 0 || w <= 0 || h <= 0) return 1;
+    return std::min({1.f, w / r.w, h / r.h});
+  }
+
   template <class Visit>
   void WalkObject(Object& o, WalkState s, Visit& visit) {
     if (!o.ActiveInHierarchy()) return;
     const Transform& t = o.transform();
     const Rect& wr = o.WorldRect();
-    if (t.scale.x != 1 || t.scale.y != 1) {
+    float fit = FitFactor(o), scaleX = t.scale.x * fit, scaleY = t.scale.y * fit;
+    if (scaleX != 1 || scaleY != 1) {
       // Scale about the pivot: the pivot point stays, everything else moves towards it.
       float px = wr.x + wr.w * t.pivot.x, py = wr.y + wr.h * t.pivot.y;
       Frame f = s.frame;
-      s.frame.sx = f.sx * t.scale.x;
-      s.frame.sy = f.sy * t.scale.y;
-      s.frame.tx = f.tx + px * f.sx * (1 - t.scale.x);
-      s.frame.ty = f.ty + py * f.sy * (1 - t.scale.y);
+      s.frame.sx = f.sx * scaleX;
+      s.frame.sy = f.sy * scaleY;
+      s.frame.tx = f.tx + px * f.sx * (1 - scaleX);
+      s.frame.ty = f.ty + py * f.sy * (1 - scaleY);
     }
     for (auto& c : o.Components()) {
       if (!c->ActiveAndEnabled()) continue;
