@@ -267,9 +267,12 @@ struct SdlRenderer::Impl {
     }
   }
 
-  // A rounded rect for the software renderer: only the corners need coverage; the straight parts are solid.
+  // A rounded rect for the software renderer: only the corners need coverage; the straight parts are solid. The
+  // pieces meet on whole pixels: the blitters round the edges of copies and fills their own ways, which leaves
+  // seams of a pixel between pieces that start between pixels.
   void SoftRounded(const QuadCmd& q, float c, float border, float T) {
-    const Rect& r = q.rect;
+    float x0 = std::round(q.rect.x), y0 = std::round(q.rect.y);
+    const Rect r{x0, y0, std::round(q.rect.Right()) - x0, std::round(q.rect.y + q.rect.h) - y0};
     float k = c / T, cx = r.Right() - c, cy = r.y + r.h - c;
     Blit(q, {r.x, r.y, c, c}, {0, 0, k, k}, q.color);
     Blit(q, {cx, r.y, c, c}, {1 - k, 0, k, k}, q.color);
@@ -277,7 +280,7 @@ struct SdlRenderer::Impl {
     Blit(q, {r.x, cy, c, c}, {0, 1 - k, k, k}, q.color);
     SDL_Texture* corners = batchTexture;
     batchTexture = nullptr;
-    float inner = r.w - 2 * c, innerH = r.h - 2 * c;
+    float inner = std::max(0.f, r.w - 2 * c), innerH = std::max(0.f, r.h - 2 * c);
     if (border > 0) {
       Blit(q, {r.x + c, r.y, inner, border}, {}, q.color);
       Blit(q, {r.x + c, r.y + r.h - border, inner, border}, {}, q.color);

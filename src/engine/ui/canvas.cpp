@@ -23,5 +23,6 @@ TOLVA_COMPONENT(Row, "row");
 TOLVA_COMPONENT(Column, "column");
 TOLVA_COMPONENT(Grid, "grid");
 TOLVA_COMPONENT(AspectFit, "aspect");
+TOLVA_COMPONENT(FitInParent, "fitInParent");
 
 }  // namespace tolva

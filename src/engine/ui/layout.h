@@ -12,10 +12,11 @@ class LayoutElement : public Component {
  public:
   void Describe(Fields& f) override {
     f("minWidth", minWidth)("minHeight", minHeight)("width", preferredWidth)("height", preferredHeight);
-    f("grow", grow)("ignore", ignore);
+    f("grow", grow)("shrink", shrink)("ignore", ignore);
   }
   float minWidth = -1, minHeight = -1, preferredWidth = -1, preferredHeight = -1;
-  float grow = 0;  // share of the spare space along the group's axis
+  float grow = 0;     // share of the spare space along the group's axis
+  float shrink = -1;  // share of an overflow it gives back, times its length; negative: as much as it grows
   bool ignore = false;
 };
 
@@ -59,6 +60,14 @@ class AspectFit : public Component {
  public:
   void Describe(Fields& f) override { f("ratio", ratio); }
   float ratio = 1;
+};
+
+/// Draws the object and its subtree smaller, about its pivot, when its rectangle does not fit in its parent's less
+/// `margin` on each side: a panel laid out for a tall window stays whole in a short one. Taps follow the drawing.
+class FitInParent : public Component {
+ public:
+  void Describe(Fields& f) override { f("margin", margin); }
+  float margin = 0;
 };
 
 }  // namespace tolva

@@ -358,12 +358,18 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       if (lin.justify == Justify::End) lead = spare;
       if (lin.justify == Justify::SpaceBetween && kids.size() > 1) between += spare / (kids.size() - 1);
     }
+    std::vector<float> lens;
+    for (size_t i = 0; i < kids.size(); ++i) {
+      auto* le = PartsOf(*kids[i]).le;
+      float len = h ? prefs[i].x : prefs[i].y;
+      if (grow > 0 && spare > 0 && le && le->Enabled() && le->grow > 0) len += spare * le->grow / grow;
+      lens.push_back(len);
+    }
+    if (spare < 0) Shrink(kids, lens, -spare, h);
     float cursor = lead;
     for (size_t i = 0; i < kids.size(); ++i) {
       Vec2 p = prefs[i];
-      auto* le = PartsOf(*kids[i]).le;
-      float len = h ? p.x : p.y;
-      if (grow > 0 && spare > 0 && le && le->Enabled() && le->grow > 0) len += spare * le->grow / grow;
+      float len = lens[i];
       float crossSpace = h ? inner.h : inner.w;
       float cross = lin.align == Align::Stretch ? crossSpace : std::min(h ? p.y : p.x, crossSpace);
       float crossOff = lin.align == Align::Center ? (crossSpace - cross) / 2
@@ -380,6 +386,34 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       cursor += len + between;
     }
   }
+
+  /// Children that grow into spare space, or that say they shrink, give up space when their line overflows, each
+  /// in proportion to its share times its length and no further than its minimum length (none: zero), so that a
+  /// long text ends where its line does and a short one beside it loses little.
+  void Shrink(const std::vector<Object*>& kids, std::vector<float>& lens, float excess, bool h) {
+    auto share = [&](size_t i) {
+      auto* le = PartsOf(*kids[i]).le;
+      if (!le || !le->Enabled() || lens[i] <= MinLength(*le, h)) return 0.f;
+      return std::max(0.f, le->shrink >= 0 ? le->shrink : le->grow) * lens[i];
+    };
+    while (excess > 0.01f) {
+      float shares = 0;
+      for (size_t i = 0; i < kids.size(); ++i) shares += share(i);
+      if (shares <= 0) return;
+      float taken = 0;
+      std::vector<float> cuts(kids.size());
+      for (size_t i = 0; i < kids.size(); ++i)
+        if (float w = share(i); w > 0)
+          cuts[i] = std::min(excess * w / shares, lens[i] - MinLength(*PartsOf(*kids[i]).le, h));
+      for (size_t i = 0; i < kids.size(); ++i) {
+        lens[i] -= cuts[i];
+        taken += cuts[i];
+      }
+      if (taken <= 0) return;
+      excess -= taken;
+    }
+  }
+  static float MinLength(const LayoutElement& le, bool h) { return std::max(0.f, h ? le.minWidth : le.minHeight); }
 
   void ArrangeGrid(Object& o, Grid& g, const Rect& r) {
     int cols = std::max(1, g.columns);
@@ -411,8 +445,27 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       WalkState s;
       s.frame = {scale_, scale_, offsetX_, 0};
       s.blocks = canvas->raycast;
+      // In a window wider than the column nothing shows or takes taps beside it: what waits off screen to slide
+      // in stays out of sight.
+      bool beside = offsetX_ > 0;
+      if (beside) {
+        s.hasClip = true;
+        s.clip = {offsetX_, 0, kColumnWidth * scale_, viewport_.y};
+        visit.PushClip(s.clip);
+      }
       WalkObject(*c, s, visit);
+      if (beside) visit.PopClip();
     }
+  }
+
+  /// How much smaller a FitInParent object draws to fit its parent: 1 when it fits or asks nothing.
+  static float FitFactor(const Object& o) {
+    auto* fit = o.Get<FitInParent>();
+    if (!fit || !fit->Enabled() || !o.Parent()) return 1;
+    const Rect &r = o.WorldRect(), &p = o.Parent()->WorldRect();
+    float w = p.w - 2 * fit->margin, h = p.h - 2 * fit->margin;
+    if (r.w <= 0 || r.h <= 0 || w <= 0 || h <= 0) return 1;
+    return std::min({1.f, w / r.w, h / r.h});
   }
 
   template <class Visit>
@@ -420,14 +473,15 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     if (!o.ActiveInHierarchy()) return;
     const Transform& t = o.transform();
     const Rect& wr = o.WorldRect();
-    if (t.scale.x != 1 || t.scale.y != 1) {
+    float fit = FitFactor(o), scaleX = t.scale.x * fit, scaleY = t.scale.y * fit;
+    if (scaleX != 1 || scaleY != 1) {
       // Scale about the pivot: the pivot point stays, everything else moves towards it.
       float px = wr.x + wr.w * t.pivot.x, py = wr.y + wr.h * t.pivot.y;
       Frame f = s.frame;
-      s.frame.sx = f.sx * t.scale.x;
-      s.frame.sy = f.sy * t.scale.y;
-      s.frame.tx = f.tx + px * f.sx * (1 - t.scale.x);
-      s.frame.ty = f.ty + py * f.sy * (1 - t.scale.y);
+      s.frame.sx = f.sx * scaleX;
+      s.frame.sy = f.sy * scaleY;
+      s.frame.tx = f.tx + px * f.sx * (1 - scaleX);
+      s.frame.ty = f.ty + py * f.sy * (1 - scaleY);
     }
     for (auto& c : o.Components()) {
       if (!c->ActiveAndEnabled()) continue;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/gfx/sdl_renderer.h"
 #include "engine/gfx/text.h"
 
@@ -58,6 +60,21 @@ TEST_F(RenderTest, RoundedQuadIsTransparentInTheCornerAndFilledInside) {
   int edge = At(img, 12, 12).a;                         // on the arc: partly covered
   EXPECT_GT(edge, 0);
   EXPECT_LT(edge, 255);
+}
+
+TEST_F(RenderTest, RoundedQuadBetweenPixelsHasNoSeamsBetweenItsPieces) {
+  // Edges between pixels, as a layout at a scale of two thirds gives them: every pixel off the corners is full.
+  for (float offset : {0.f, 0.3f, 0.5f, 0.7f}) {
+    DrawList list;
+    Rect r{8 + offset, 9 + offset, 40.4f, 37.6f};
+    list.Quad(Solid(r, Color::Hex(0x3366cc), 8));
+    Bitmap img = Draw(list);
+    for (int y = int(std::ceil(r.y)) + 1; y < int(r.y + r.h) - 1; ++y)
+      for (int x = int(std::ceil(r.x)) + 1; x < int(r.Right()) - 1; ++x) {
+        bool corner = (x < r.x + 9 || x > r.Right() - 10) && (y < r.y + 9 || y > r.y + r.h - 10);
+        if (!corner) ASSERT_EQ(At(img, x, y).a, 255) << "pixel " << x << ", " << y << " at offset " << offset;
+      }
+  }
 }
 
 TEST_F(RenderTest, OutlineLeavesTheMiddleEmpty) {

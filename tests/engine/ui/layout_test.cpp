@@ -1,0 +1,146 @@
+// Rows and columns whose growing or shrinking children meet content longer than the line give the space back; a
+// panel taller than its parent draws smaller to fit; a window wider than the column shows nothing beside it.
+#include <gtest/gtest.h>
+
+#include "engine/ui/label.h"
+#include "tests/engine/ui/scene_fixture.h"
+
+using namespace tolva;
+
+namespace {
+
+// Every character of the fake text engine is half the font size wide: 20 units at size 40.
+constexpr const char* kScene = R"(
+- name: Canvas
+  canvas: {}
+  anchor: fill
+  children:
+    - name: Row
+      anchor: top-left
+      size: [600, 80]
+      row: {gap: 10}
+      children:
+        - {name: Icon, size: [100, 80]}
+        - {name: Name, layout: {grow: 1}, label: {text: "", size: 40, wrap: false, ellipsis: true}}
+        - {name: Score, size: [90, 80]}
+    - name: Pair
+      anchor: top-left
+      size: [600, 80]
+      pos: [0, -100]
+      row: {}
+      children:
+        - {name: A, layout: {grow: 1}, label: {text: "", size: 40, wrap: false}}
+        - {name: B, layout: {grow: 1, minWidth: 100}, label: {text: "", size: 40, wrap: false}}
+    - name: Centred
+      anchor: top-left
+      size: [600, 80]
+      pos: [0, -200]
+      row: {justify: center}
+      children:
+        - {name: Versus, size: [60, 80]}
+        - {name: Name, layout: {shrink: 1}, label: {text: "", size: 40, wrap: false, ellipsis: true}}
+        - {name: Start, size: [100, 80]}
+    - name: Stack
+      anchor: top-right
+      size: [300, 500]
+      column: {gap: 20}
+      children:
+        - {name: Head, height: 100}
+        - {name: List, height: 800, layout: {grow: 1}}
+        - {name: Foot, height: 60}
+    - {name: Aside, anchor: left, width: 200, pos: [-300, 0], image: {raycast: true}, button: {onClick: [{call: $Probe.Count}]}}
+    - {name: Tall, anchor: center, size: [400, 3000], FitInParent: {margin: 40}, image: {raycast: true}, button: {onClick: [{call: $Probe.Count}]}}
+    - {name: Short, anchor: bottom-right, size: [200, 200], FitInParent: {margin: 40}, image: {}}
+    - {name: Edge, anchor: left, width: 200, image: {raycast: true}, button: {onClick: [{call: $Probe.Count}]}}
+)";
+
+class LayoutTest : public tolva::testing::SceneFixture {
+ protected:
+  void SetUp() override { Load(kScene); }
+  void Show(const char* path, int characters) {
+    Get<Label>(path).SetText(std::string(static_cast<size_t>(characters), 'W'));
+    Frame();
+  }
+  Rect At(const char* path) { return Find(path)->WorldRect(); }
+};
+
+TEST_F(LayoutTest, AGrowingLabelTakesTheRestOfItsRowAndNeverPushesWhatFollows) {
+  // 600 less the icon, the score and two gaps: whether the text is short, as long or far longer.
+  for (int characters : {0, 10, 20, 200}) {
+    Show("Canvas/Row/Name", characters);
+    EXPECT_FLOAT_EQ(At("Canvas/Row/Name").w, 390) << characters << " characters";
+    EXPECT_FLOAT_EQ(At("Canvas/Row/Score").Right(), At("Canvas/Row").Right()) << characters << " characters";
+    EXPECT_FLOAT_EQ(At("Canvas/Row/Score").w, 90) << "a child that does not grow keeps its size";
+  }
+}
+
+TEST_F(LayoutTest, OverflowIsTakenInProportionToLengthDownToEachMinimum) {
+  struct Case {
+    int a, b;  // characters of 20 units
+    float aWidth, bWidth;
+  } cases[] = {
+      {30, 15, 400, 200},            // 600 + 300 in 600: the longer gives twice as much
+      {50, 6, 500, 100},             // B would fall below its minimum of 100; A gives the rest
+      {5, 5, 100 + 200, 100 + 200},  // short: each gets half of the spare 400 on top of its length
+  };
+  for (const Case& c : cases) {
+    Show("Canvas/Pair/A", c.a);
+    Show("Canvas/Pair/B", c.b);
+    EXPECT_NEAR(At("Canvas/Pair/A").w, c.aWidth, 0.01) << c.a << " and " << c.b << " characters";
+    EXPECT_NEAR(At("Canvas/Pair/B").w, c.bWidth, 0.01) << c.a << " and " << c.b << " characters";
+    EXPECT_NEAR(At("Canvas/Pair/B").Right(), At("Canvas/Pair").Right(), 0.01);
+  }
+}
+
+TEST_F(LayoutTest, AChildThatOnlyShrinksKeepsItsLineCentredUntilItOverflows) {
+  Show("Canvas/Centred/Name", 10);
+  EXPECT_FLOAT_EQ(At("Canvas/Centred/Name").w, 200);
+  EXPECT_FLOAT_EQ(At("Canvas/Centred/Versus").x, At("Canvas/Centred").x + (600 - 360) / 2);
+  Show("Canvas/Centred/Name", 40);
+  EXPECT_FLOAT_EQ(At("Canvas/Centred/Name").w, 600 - 160);
+  EXPECT_FLOAT_EQ(At("Canvas/Centred/Start").Right(), At("Canvas/Centred").Right());
+}
+
+TEST_F(LayoutTest, AColumnShrinksItsGrowingChildToKeepTheFootInside) {
+  Rect stack = At("Canvas/Stack"), list = At("Canvas/Stack/List"), foot = At("Canvas/Stack/Foot");
+  EXPECT_FLOAT_EQ(list.h, 500 - 100 - 60 - 2 * 20);
+  EXPECT_FLOAT_EQ(foot.y, stack.y);
+}
+
+TEST_F(LayoutTest, APanelTallerThanItsParentDrawsSmallerToFitAndTakesTapsWhereItShows) {
+  auto drawn = [](const std::string& path) {
+    for (auto& v : UiSystem::Get().Visible())
+      if (v.path == path) return v.rect;
+    return Rect{};
+  };
+  // 3000 units in 2160 less two margins of 40, at half a pixel a unit.
+  Rect tall = drawn("Canvas/Tall");
+  EXPECT_NEAR(tall.h, 1080 - 2 * 20, 0.5);
+  EXPECT_NEAR(tall.y, 20, 0.5);
+  EXPECT_NEAR(tall.w, 200 * 2080.f / 3000, 0.5) << "both axes keep their proportion";
+  Tap({185, 540});  // inside its laid-out rectangle, beside the drawn one
+  EXPECT_EQ(probe().count, 0);
+  Tap({270, 80});
+  EXPECT_EQ(probe().count, 1);
+  EXPECT_NEAR(drawn("Canvas/Short").h, 100, 0.5) << "what fits keeps its size";
+}
+
+TEST_F(LayoutTest, AWideWindowNeitherDrawsNorTapsBesideTheColumn) {
+  UiSystem::Get().SetViewport({1920, 1080});
+  Frame();
+  auto visible = [](const std::string& path) {
+    for (auto& v : UiSystem::Get().Visible())
+      if (v.path == path) return true;
+    return false;
+  };
+  Vec2 aside = Centre("Canvas/Aside");
+  ASSERT_GT(aside.x, 0) << "inside the window, left of the column";
+  EXPECT_FALSE(visible("Canvas/Aside"));
+  Tap(aside);
+  EXPECT_EQ(probe().count, 0);
+  EXPECT_TRUE(visible("Canvas/Edge"));
+  Tap(Centre("Canvas/Edge"));
+  EXPECT_EQ(probe().count, 1);
+}
+
+}  // namespace
