@@ -130,6 +130,16 @@ TEST_F(GameTest, AMonthAwaySettlesInOneRequestWithAConsistentTable) {
     EXPECT_EQ(f.at("state"), "RANKED");
     EXPECT_NE(f.at("teamIdWinner").as_int64(), 0);
   }
+  // Both lists run from the latest start to the earliest; the latest two results are the newest.
+  auto all = Json(Post("/fixtures/get", "", me.session))["fixtures"].as_array();
+  ASSERT_GT(all.size(), 3u);
+  for (size_t i = 1; i < all.size(); ++i)
+    EXPECT_GE(all[i - 1].at("startTime").as_int64(), all[i].at("startTime").as_int64()) << i;
+  EXPECT_GT(fixtures[0].at("startTime").as_int64(), fixtures[1].at("startTime").as_int64());
+  int64_t newest = 0;
+  for (auto& f : all)
+    if (f.at("state") == "RANKED") newest = std::max(newest, f.at("startTime").as_int64());
+  EXPECT_EQ(fixtures[0].at("startTime").as_int64(), newest);
 }
 
 TEST_F(GameTest, PlayoffsFollowTheGroupTable) {

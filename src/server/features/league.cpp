@@ -33,7 +33,7 @@ Reply FixturesGet(Call& call) {
   return Reply::Json(ToJson(FixturesAnswer{game::Fixtures(call)}, {.compact = true}));
 }
 
-/// The latest decided fixtures, newest last.
+/// The latest decided fixtures, newest first.
 Reply FixturesLatest(Call& call) {
   auto body = call.Body<CountBody>();
   if (body.count < 1 || body.count > 50) throw Refusal(400, "count out of range");
@@ -41,8 +41,7 @@ Reply FixturesLatest(Call& call) {
   FixturesAnswer a;
   for (auto& f : game::Fixtures(call))
     if (f->state == "RANKED") a.fixtures.push_back(f);
-  if (a.fixtures.size() > static_cast<size_t>(body.count))
-    a.fixtures.erase(a.fixtures.begin(), a.fixtures.end() - body.count);
+  if (a.fixtures.size() > static_cast<size_t>(body.count)) a.fixtures.resize(static_cast<size_t>(body.count));
   return Reply::Json(ToJson(a, {.compact = true}));
 }
 

@@ -466,6 +466,11 @@ std::vector<model::Ptr<model::MatchPreview>> Fixtures(Call& call) {
     if (auto t = MatchTeam(call.Database(), m, other)) line->opponentPower = TeamStrength(*t) - ownPower;
     out.push_back(line);
   }
+  // Latest first: a screen that stacks the list downwards then reads as a timeline, from the furthest match to
+  // come down to the oldest result.
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+    return a->startTime != b->startTime ? a->startTime > b->startTime : a->matchId > b->matchId;
+  });
   return out;
 }
 
