@@ -15,9 +15,6 @@ class LeagueRankRangeFromRank : public SceneLeagueRankRangeViewBase {
   static model::Ptr<model::LeagueRankRange> Find(const model::Ptr<model::League>& league, std::optional<int32_t> rank);
   LeagueReference league;
   IntReference rank;
-
- protected:
-  Sources EventSources() override { return {league, rank}; }
 };
 
 }  // namespace tolva
