@@ -25,4 +25,13 @@ TOLVA_PAYLOAD_REGISTER_EVENTS(IntList);
 TOLVA_PAYLOAD_REGISTER_EVENTS(DateTime);
 TOLVA_PAYLOAD_REGISTER_EVENTS(TeamScreen);
 
-TOLVA_PAYLOAD_REGISTER_BINDING(String);
+// Two rows differ from the rest. A date or a team screen is raised bare, so their triggers refuse an empty
+// reference; a callback is read and called, and no setter stores one.
+static_assert(DateTimeEventTrigger::kRefusesEmpty && TeamScreenEventTrigger::kRefusesEmpty);
+static_assert(!StringEventTrigger::kRefusesEmpty);
+static_assert(requires(ReadableGlobalAction & global, ReadableSceneAction& scene) {
+  global.Invoke();
+  scene.Invoke();
+} && !ActionPayload::kSettable);
+
+TOLVA_PAYLOAD_REGISTER_BINDING(StringVariableBinding);

@@ -42,8 +42,10 @@ struct TypeOfCustom<DateTime> {
 namespace detail {
 /// Whether TypeOf<T> exists, so that a shared handle can offer its element to JSON.
 template <class T>
-constexpr bool kHasTypeInfo = Describable<T> || std::is_arithmetic_v<T> || std::is_enum_v<T> ||
-                              std::is_same_v<T, std::string> || requires { TypeOfCustom<T>::Get(); };
+constexpr bool kHasTypeInfo =
+    Describable<T> || std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_same_v<T, std::string> || requires {
+  TypeOfCustom<T>::Get();
+};
 template <class E>
 constexpr bool kHasTypeInfo<std::vector<E>> = kHasTypeInfo<E>;
 template <class E>
@@ -213,8 +215,7 @@ class Readable : public Host, public IValueChangedEventProvider {
   virtual Val Value() = 0;
 
   /// Callback payloads: reads Value once and calls the callback when there is one.
-  void Invoke()
-    requires requires { P::kCallable; }
+  void Invoke() requires requires { P::kCallable; }
   {
     if (Val f = Value()) f();
   }
@@ -247,16 +248,8 @@ class StoredVariable : public Readable<P, Host> {
     value_ = std::move(v);
     OnChange.Invoke();
   }
-  void SetValue(Static v)
-    requires(P::kSettable)
-  {
-    Set(P::FromStatic(v));
-  }
-  void SetToNull()
-    requires(P::kSettable && std::is_base_of_v<Component, Host>)
-  {
-    Set(Val{});
-  }
+  void SetValue(Static v) requires(P::kSettable) { Set(P::FromStatic(v)); }
+  void SetToNull() requires(P::kSettable&& std::is_base_of_v<Component, Host>) { Set(Val{}); }
   void Subscribe(IValueChangedListener* l) override { OnChange.Subscribe(l); }
   void Unsubscribe(IValueChangedListener* l) override { OnChange.Unsubscribe(l); }
 
@@ -290,7 +283,7 @@ struct ModesOf {
   using type = ReferenceMode;
 };
 template <class P>
-  requires requires { typename P::ReferenceModes; }
+requires requires { typename P::ReferenceModes; }
 struct ModesOf<P> {
   using type = typename P::ReferenceModes;
 };
@@ -344,9 +337,7 @@ class Reference : public IValueChangedEventProvider {
   bool MissingSceneVariable() const { return UseSceneVariable() && !scene_; }
 
   // Set up from code (tests, tools); content sets these through Describe.
-  void UseConstant(Static v)
-    requires(kHasStatic)
-  {
+  void UseConstant(Static v) requires(kHasStatic) {
     mode_ = Mode::StaticValue;
     static_ = std::move(v);
   }
@@ -482,11 +473,7 @@ class View : public detail::ReleaseHook<Readable<P, Host>>, public IValueChanged
     onChange_.Invoke();
   }
   /// Drops a kept result without telling anyone; the next read computes.
-  void InvalidateCache()
-    requires(kLazy)
-  {
-    cached_ = Val{};
-  }
+  void InvalidateCache() requires(kLazy) { cached_ = Val{}; }
   bool SubscribedToSources() const { return subscribed_; }
 
  protected:
@@ -579,6 +566,8 @@ class EventTrigger : public Component {
       e->Invoke(v);
     }
   }
+  /// True where the event carries the bare value, so that an empty reference is an error.
+  static constexpr bool kRefusesEmpty = kBare;
   Ref reference;
   Handle<TypedEvent<EventP, kBare>> event;
 };
@@ -674,5 +663,8 @@ class VariableBinding : public Binding {
   [[maybe_unused]] static const bool tolva_payload_vars_##Name = TOLVA_PAYLOAD_VARIABLES_EXPR(Name)
 #define TOLVA_PAYLOAD_REGISTER_EVENTS(Name) \
   [[maybe_unused]] static const bool tolva_payload_events_##Name = TOLVA_PAYLOAD_EVENTS_EXPR(Name)
-#define TOLVA_PAYLOAD_REGISTER_BINDING(Name) \
-  [[maybe_unused]] static const bool tolva_payload_binding_##Name = TOLVA_PAYLOAD_BINDING_EXPR(Name)
+/// Bindings exist for a few payloads only, so they are registered by the class name that content mounts:
+/// TOLVA_PAYLOAD_REGISTER_BINDING(GearVariableBinding).
+#define TOLVA_PAYLOAD_REGISTER_BINDING(Class)                        \
+  [[maybe_unused]] static const bool tolva_payload_binding_##Class = \
+      ::tolva::Registry::AddComponent<::tolva::Class>(#Class)

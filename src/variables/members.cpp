@@ -40,6 +40,6 @@ TOLVA_PAYLOAD_REGISTER_EVENTS(Team);
     Registry::AddComponent<RewardSceneVariableBinding>("RewardSceneVariableBinding");
 
 // Bindings beyond the gear's and the player's: each finds its target on its own object.
-TOLVA_PAYLOAD_REGISTER_BINDING(MessageIcon);
-TOLVA_PAYLOAD_REGISTER_BINDING(Staff);
-TOLVA_PAYLOAD_REGISTER_BINDING(StatModMap);
+TOLVA_PAYLOAD_REGISTER_BINDING(MessageIconVariableBinding);
+TOLVA_PAYLOAD_REGISTER_BINDING(StaffVariableBinding);
+TOLVA_PAYLOAD_REGISTER_BINDING(StatModMapVariableBinding);

@@ -6,7 +6,7 @@ namespace tolva {
 
 TOLVA_PAYLOAD_REGISTER_VARIABLES(TeamAccountDetails);
 TOLVA_PAYLOAD_REGISTER_EVENTS(TeamAccountDetails);
-TOLVA_PAYLOAD_REGISTER_BINDING(TeamAccountDetails);
+TOLVA_PAYLOAD_REGISTER_BINDING(TeamAccountDetailsVariableBinding);
 
 std::shared_ptr<model::LoginCredentials> LoginCredentialsFromInput::Compute() {
   auto c = std::make_shared<model::LoginCredentials>();
