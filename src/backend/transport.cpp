@@ -84,7 +84,14 @@ Task<ApiResponse> HttpRequestSystem::SendOnce(RequestPtr request) {
                         LoggableBody(platform.body, platform.contentType, secrets)));
   double start = CurrentRealTime();
   request->Timings().sendTime = start;
-  HttpResponse answer = co_await (sender ? sender(std::move(platform)) : http_.Send(std::move(platform)));
+  HttpResponse answer;
+  if (sender) {
+    answer = co_await sender(std::move(platform));
+  } else {
+    HttpCall call = http_.Start(std::move(platform));
+    request->WatchProgress(call.progress);
+    answer = co_await ExtensionMethods::GetAwaiter(call);
+  }
   bool answered =
       (answer.outcome == HttpOutcome::Success || answer.outcome == HttpOutcome::HttpError) && answer.status != 0;
   if (!answered) {

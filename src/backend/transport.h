@@ -49,6 +49,8 @@ class IHttpRequest {
   /// Builds the platform request of one attempt.
   virtual HttpRequest GetWebRequest() = 0;
   virtual void WebRequestHasBeenDisposed() = 0;
+  /// The bytes moved by the attempt in flight, from the moment it starts; requests that show progress keep it.
+  virtual void WatchProgress(std::shared_ptr<const HttpProgress>) {}
   virtual void ProcessResponse(const ApiResponse& response) = 0;
   /// JSON members whose values never reach a log.
   virtual const std::vector<std::string>& SecretMembers() const;

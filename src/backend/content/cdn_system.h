@@ -83,6 +83,9 @@ class CdnHttpRequest : public IHttpRequest {
   HttpRequestTimings& Timings() override { return _timings; }
   HttpRequest GetWebRequest() override;
   void WebRequestHasBeenDisposed() override { _progressData.EndRequest(); }
+  void WatchProgress(std::shared_ptr<const HttpProgress> progress) override {
+    _progressData.Watch(std::move(progress));
+  }
   void ProcessResponse(const ApiResponse&) override {}
   float Progress() const { return _progressData.Progress(); }
 

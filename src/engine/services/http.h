@@ -56,6 +56,12 @@ struct HttpCall {
   std::shared_ptr<const HttpProgress> progress;
 };
 
+/// Makes a started transfer awaitable: `co_await ExtensionMethods::GetAwaiter(call)` resumes when the transfer
+/// reports that it is done, while its progress stays readable by whoever watches it.
+struct ExtensionMethods {
+  static Task<HttpResponse>& GetAwaiter(HttpCall& call) { return call.response; }
+};
+
 /// The HTTP client: a frame stage at `stage::Input` that moves every transfer along without threads and is
 /// busy while one is in flight. A request never completes inside `Send`: even one that cannot start fails on
 /// the next poll. Headers are never logged.

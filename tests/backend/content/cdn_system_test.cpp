@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <mutex>
 #include <thread>
@@ -34,11 +35,24 @@ class ContentHostStub {
       if (!files_.count(name)) return void(res.status = 404);
       res.set_content(files_[name], "application/octet-stream");
     });
+    // Half of a file at once, the rest once the test opens the gate.
+    server_.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_content_provider(kSlowSize, "application/octet-stream",
+                               [this](size_t offset, size_t, httplib::DataSink& sink) {
+                                 if (offset >= kSlowSize / 2) {
+                                   std::unique_lock lock(mutex_);
+                                   gateOpened_.wait(lock, [this] { return gateOpen_; });
+                                 }
+                                 std::string half(kSlowSize / 2, 'x');
+                                 return sink.write(half.data(), half.size());
+                               });
+    });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::sleep_for(1ms);
   }
   ~ContentHostStub() {
+    OpenGate();
     server_.stop();
     thread_.join();
   }
@@ -52,6 +66,13 @@ class ContentHostStub {
     std::lock_guard lock(mutex_);
     status_[name] = status;
   }
+  void OpenGate() {
+    std::lock_guard lock(mutex_);
+    gateOpen_ = true;
+    gateOpened_.notify_all();
+  }
+  std::string SlowUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/slow"; }
+  static constexpr size_t kSlowSize = 256 * 1024;
   int Hits() {
     std::lock_guard lock(mutex_);
     int n = 0;
@@ -71,6 +92,8 @@ class ContentHostStub {
   std::map<std::string, std::string> files_;
   std::map<std::string, int> status_;
   std::map<std::string, int> hits_;
+  std::condition_variable gateOpened_;
+  bool gateOpen_ = false;
 };
 
 class MemoryStore : public ISettingsStore {
@@ -314,6 +337,24 @@ TEST_F(CdnTest, UrlsOtherThanHttpsFailAtOnceWithoutARequest) {
                           "http://[::1]:8/x", "https://cdn.test:8443/a?b=c"})
     EXPECT_EQ(RefuseContentUrl(url), "") << url;
   EXPECT_EQ(host.Hits(), 0);
+}
+
+TEST_F(CdnTest, ADownloadReportsItsProgressWhileTheBytesArrive) {
+  auto request = std::make_shared<CdnHttpRequest>(host.SlowUrl());
+  Task<ApiResponse> send = transport.Send(request);
+  auto giveUp = std::chrono::steady_clock::now() + 15s;  // only keeps a broken build from hanging
+  while (request->Progress() == 0 && !send.IsDone() && std::chrono::steady_clock::now() < giveUp) {
+    runtime.Frame(0.016f);
+    std::this_thread::sleep_for(1ms);
+  }
+  float halfway = request->Progress();
+  EXPECT_GT(halfway, 0.f) << "the first half has arrived";
+  EXPECT_LT(halfway, 1.f) << "the second half is held back";
+  host.OpenGate();
+  Await(send);
+  EXPECT_TRUE(send.Result().IsSuccessful());
+  EXPECT_EQ(send.Result().data.size(), ContentHostStub::kSlowSize);
+  EXPECT_EQ(request->Progress(), 1.f);
 }
 
 TEST_F(CdnTest, OverlappingUpdatesRunInTurnAndTheNewestContentEndsUp) {
