@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
+#include "engine/services/json.h"
 
 namespace tolva {
 
@@ -214,27 +215,6 @@ InputEvent Pointer(InputEvent::Type type, Vec2 at) {
 }
 
 Vec2 Centre(const Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
-
-void AppendJsonString(std::string& out, std::string_view s) {
-  out += '"';
-  for (unsigned char ch : s) {
-    switch (ch) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      default:
-        if (ch < 0x20)
-          out += fmt::format("\\u{:04x}", ch);
-        else
-          out += static_cast<char>(ch);
-    }
-  }
-  out += '"';
-}
 
 std::string JsonNumber(float v) { return std::isfinite(v) ? fmt::format("{}", v) : "0"; }
 

@@ -1,6 +1,7 @@
 #include "rules/archetype.h"
 
 #include "engine/services/format.h"
+#include "model/attributes.h"
 #include "rules/constants.h"
 
 namespace tolva::rules {
@@ -21,22 +22,10 @@ template Lane ParseMemberName<Lane>(std::string_view);
 template ChampionClass ParseMemberName<ChampionClass>(std::string_view);
 template proto::stats::StatId ParseMemberName<proto::stats::StatId>(std::string_view);
 
-Role RoleFromGameText(std::string_view text) {
-  if (text == "TOP") return proto::ROLE_TOP;
-  if (text == "JUNGLER") return proto::ROLE_JNG;
-  if (text == "MID") return proto::ROLE_MID;
-  if (text == "BOTTOM") return proto::ROLE_BOT;
-  if (text == "SUPPORT") return proto::ROLE_SUP;
-  return proto::ROLE_UNSPECIFIED;
-}
+Role RoleFromGameText(std::string_view text) { return model::EnumStringConvertUtil::RoleFromString(std::string(text)); }
 
 ChampionClass ClassFromGameText(std::string_view text) {
-  if (text == "ASSASSIN") return proto::CHAMPION_CLASS_ASSASSIN;
-  if (text == "TANK") return proto::CHAMPION_CLASS_TANK;
-  if (text == "MARKSMAN") return proto::CHAMPION_CLASS_MARKSMAN;
-  if (text == "MAGE") return proto::CHAMPION_CLASS_MAGE;
-  if (text == "SPECIALIST") return proto::CHAMPION_CLASS_SPECIALIST;
-  return proto::CHAMPION_CLASS_UNSPECIFIED;
+  return model::EnumStringConvertUtil::ChampionClassFromString(std::string(text));
 }
 
 ChampionId ChampionFromNumber(std::string_view text) {

@@ -1,54 +1,33 @@
 // The client against the bundled server over its Unix socket, on a manual clock.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
-#include "../engine/services/temp_dir.h"
 #include "backend/api.h"
 #include "backend/endpoints.h"
 #include "backend/keep_alive.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "server/bundled.h"
+#include "tests/backend/bundled_backend.h"
+#include "tests/engine/log_lines.h"
 
 using namespace tolva;
 using namespace tolva::backend;
-using namespace std::chrono_literals;
 
 namespace {
 
-struct LogCapture {
-  std::vector<LogEntry> lines;
-  int token = log::Subscribe([this](const LogEntry& e) { lines.push_back(e); });
-  ~LogCapture() { log::Unsubscribe(token); }
-  int Count(std::string_view part) const {
-    int n = 0;
-    for (auto& l : lines) n += l.text.find(part) != std::string::npos;
-    return n;
-  }
-};
-
-class ClientTest : public ::testing::Test {
+class ClientTest : public tolva::testing::BundledBackendTest {
  protected:
-  test::TempDir dir;
-  Runtime runtime{std::make_unique<ManualClock>()};
-  Http http{runtime};
-  HttpRequestSystem transport{http};
-  TolvaAPIEnvironment environment;
   TolvaAPI api{transport, environment};
-  server::BundledServer bundled;
   StringGlobalVariable sessionId;
   TeamGlobalVariable team;
   UserGlobalVariable user;
   AlertModalDataEvent alerts;
   InternalGameEventListenerOf<std::shared_ptr<AlertModalData>> alertListener;
   std::vector<std::shared_ptr<AlertModalData>> shown;
-  LogCapture log;
+  tolva::testing::LogLines log;
 
   void SetUp() override {
-    environment.hostUrl = "http://localhost/";
-    environment.unixSocket = bundled.Start(dir.path / "server").string();
+    StartServer("server");
     api.sessionId = &sessionId;
     api.targets.sessionId = &sessionId;
     api.targets.ownTeam = &team;
@@ -57,16 +36,6 @@ class ClientTest : public ::testing::Test {
     alertListener.handler = [this](const std::shared_ptr<AlertModalData>& a) { shown.push_back(a); };
     alerts.Subscribe(&alertListener);
     api.loginByAuthId = [this]() -> Task<void> { co_await Login(); };
-  }
-  /// Frames until the task ends; each frame is `dt` seconds on the manual clock.
-  template <class T>
-  void Await(const Task<T>& task, float dt = 0.016f) {
-    auto giveUp = std::chrono::steady_clock::now() + 15s;  // only keeps a broken build from hanging
-    while (!task.IsDone() && std::chrono::steady_clock::now() < giveUp) {
-      runtime.Frame(dt);
-      std::this_thread::sleep_for(1ms);
-    }
-    ASSERT_TRUE(task.IsDone());
   }
   Task<void> Login() {
     ++logins;
@@ -168,11 +137,8 @@ TEST_F(ClientTest, KeepAliveWaitsAnIntervalAfterEveryHeartbeatEvenAFailingOne) {
   environment.unixSocket = (dir.path / "server" / "server.sock").string();
   KeepAliveLoop keepAlive(api);
   keepAlive.Enable();
-  keepAlive.Enable();              // enabling again ends the first loop
-  for (int i = 0; i < 400; ++i) {  // 200 s of the manual clock
-    runtime.Frame(0.5f);
-    std::this_thread::sleep_for(1ms);
-  }
+  keepAlive.Enable();  // enabling again ends the first loop
+  Frames(400, 0.5f);   // 200 s of the manual clock
   EXPECT_EQ(keepAlive.HeartbeatsSent(), 3u);
   EXPECT_EQ(log.Count("KeepAlive /state/get failed"), 3);
   keepAlive.Disable();
@@ -199,10 +165,7 @@ TEST_F(ClientTest, NoAnswerIsRetriedWithGrowingPausesUntilTheAppQuits) {
   transport.onConnectionRestored = [&] { ++restored; };
   transport.isQuitting = [&] { return quitting; };
   auto send = transport.Send(request);
-  for (int i = 0; i < 100; ++i) {  // 10 s of the manual clock
-    runtime.Frame(0.1f);
-    std::this_thread::sleep_for(1ms);
-  }
+  Frames(100, 0.1f);  // 10 s of the manual clock
   int attempts = log.Count("Error connecting to");
   EXPECT_GE(attempts, 4);
   EXPECT_LE(attempts, 7);  // pauses of 0.25, 0.5, 1, 2, 4 s: no attempt every frame

@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
-#include "engine/content/library.h"
 #include "engine/core/log.h"
 #include "engine/scene/runtime.h"
 #include "framework/converters.h"
@@ -11,23 +7,19 @@
 #include "framework/loca_converters.h"
 #include "framework/tier_converters.h"
 #include "framework/time_converters.h"
+#include "tests/engine/ui/scene_fixture.h"
 
 using namespace tolva;
-namespace fs = std::filesystem;
 
 namespace {
 const std::string kTag = "<mspace=0.5em>", kEnd = "</mspace>";
 }
 
 /// A screen assembled from converters in content, fed by global variables.
-class ConverterScene : public ::testing::Test {
+class ConverterScene : public tolva::testing::SceneFixture {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("tolva-conv-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "assets");
-    fs::create_directories(dir / "scenes");
-    std::ofstream(dir / "assets/state.yaml") << R"(
+    const char* assets = R"(
 Fans: {IntGlobalVariable: {_initialValue: 25300}}
 Ratio: {FloatGlobalVariable: {_initialValue: 1.25}}
 Ready: {BoolGlobalVariable: {_hasInitialValue: false}}
@@ -44,7 +36,7 @@ Tiers:
       - {nameLoca: Tier/Low, color: "#ff0000", colorStylesheet: $Red, upperBound: 30}
       - {nameLoca: Tier/High, color: "#00ff00", colorStylesheet: $Green, upperBound: 101}
 )";
-    std::ofstream(dir / "scenes/Panel.yaml") << R"(
+    const char* scene = R"(
 - name: Fans
   Label: {}
   TextFromInt: {_source: $Fans, _abbreviate: true, _format: "x{0}"}
@@ -85,27 +77,13 @@ Tiers:
     Loca::BuiltIn().SetTerm("en", "Time/Future/Minutes", "in {MINUTES} minutes");
     Loca::BuiltIn().SetTerm("en", "Fans/Many", "a crowd");
     Loca::BuiltIn().SetTerm("en", "Fans/3/Title", "three fans");
-    rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
-    lib = std::make_unique<ContentLibrary>(dir.string());
-    lib->LoadAll();
-    lib->Populate(rt->AddScene("Panel"), "Panel");
+    Load(scene, assets);
   }
   void TearDown() override {
-    lib.reset();
-    rt.reset();
     Loca::BuiltIn().Clear();
-    fs::remove_all(dir);
+    SceneFixture::TearDown();
   }
-  Object& Find(const char* name) { return *rt->FindScene("Panel")->Root().Find(name); }
-  std::string Text(const char* name) { return Find(name).Get<Label>()->Shown(); }
-  template <class T>
-  T& Var(const char* name) {
-    return *rt->assets().Find<T>(name);
-  }
-
-  fs::path dir;
-  std::unique_ptr<Runtime> rt;
-  std::unique_ptr<ContentLibrary> lib;
+  std::string Text(const char* name) { return Find(name)->Get<Label>()->Shown(); }
 };
 
 TEST_F(ConverterScene, BindingsWriteTheLabelOnTheirOwnObject) {
@@ -114,20 +92,20 @@ TEST_F(ConverterScene, BindingsWriteTheLabelOnTheirOwnObject) {
   EXPECT_EQ(Text("Ratio"), "25.00");
   EXPECT_EQ(Text("Ready"), "unknown");
   EXPECT_EQ(Text("Term"), "a crowd") << "no term Fans/25300/Title: the fallback";
-  Var<IntGlobalVariable>("Fans").Set(3);
-  Var<BoolGlobalVariable>("Ready").Set(false);
+  Named<IntGlobalVariable>("Fans").Set(3);
+  Named<BoolGlobalVariable>("Ready").Set(false);
   EXPECT_EQ(Text("Fans"), "x3");
   EXPECT_EQ(Text("FansText"), "3 fans");
   EXPECT_EQ(Text("Ready"), "no");
   EXPECT_EQ(Text("Term"), "three fans");
-  Var<IntGlobalVariable>("Fans").Set(std::nullopt);
+  Named<IntGlobalVariable>("Fans").Set(std::nullopt);
   EXPECT_EQ(Text("Fans"), "") << "an absent int shows the default text, here none";
   EXPECT_EQ(Text("Term"), "");
 }
 
 TEST_F(ConverterScene, ACountdownWaitsForTheClockAndStopsAtZero) {
   EXPECT_EQ(Text("Countdown"), "") << "no current time yet: nothing written";
-  auto& now = Var<DateTimeGlobalVariable>("Now");
+  auto& now = Named<DateTimeGlobalVariable>("Now");
   now.Set(DateTime::Make(2026, 3, 2, 12));
   EXPECT_EQ(Text("Countdown"), kTag + "5" + kEnd + ":" + kTag + "07" + kEnd);
   now.Set(DateTime::Make(2026, 3, 2, 12, 10));
@@ -135,11 +113,11 @@ TEST_F(ConverterScene, ACountdownWaitsForTheClockAndStopsAtZero) {
 }
 
 TEST_F(ConverterScene, TierStylesAreSwappedNotStacked) {
-  auto& label = *Find("Condition").Get<TextWithStylesheet>();
-  Stylesheet &red = Var<Stylesheet>("Red"), &green = Var<Stylesheet>("Green");
+  auto& label = *Find("Condition")->Get<TextWithStylesheet>();
+  Stylesheet &red = Named<Stylesheet>("Red"), &green = Named<Stylesheet>("Green");
   EXPECT_EQ(label.Shown(), "Tier/Low");
   EXPECT_EQ(label.color, Color::Hex(0xff0000));
-  auto& condition = Var<FloatGlobalVariable>("Condition");
+  auto& condition = Named<FloatGlobalVariable>("Condition");
   for (float v : {80.f, 90.f, 10.f}) condition.Set(v);
   EXPECT_EQ(label.color, Color::Hex(0xff0000));
   EXPECT_EQ(label.Styles().size(), 2u) << "the base sheet and one band sheet";
@@ -152,10 +130,10 @@ TEST_F(ConverterScene, TierStylesAreSwappedNotStacked) {
 TEST_F(ConverterScene, AFailingConverterIsLoggedAndTheOthersGoOn) {
   log::SetConsoleLevel(LogLevel::Exception);
   int errors = log::ErrorCount();
-  Object& lone = Find("Ready").AddChild("NoLabel");
+  Object& lone = Find("Ready")->AddChild("NoLabel");
   auto& conv = lone.Add<TextFromInt>();  // writes at enable and finds no label
-  conv.source.UseGlobal(&Var<IntGlobalVariable>("Fans"));
-  Var<IntGlobalVariable>("Fans").Set(7);
+  conv.source.UseGlobal(&Named<IntGlobalVariable>("Fans"));
+  Named<IntGlobalVariable>("Fans").Set(7);
   log::SetConsoleLevel(LogLevel::Info);
   EXPECT_GT(log::ErrorCount(), errors) << "no label to write: logged";
   EXPECT_EQ(Text("Fans"), "x7");
@@ -164,14 +142,14 @@ TEST_F(ConverterScene, AFailingConverterIsLoggedAndTheOthersGoOn) {
 
 TEST_F(ConverterScene, ParametersAndDatesBeforeTheFirstClockTick) {
   EXPECT_EQ(Text("Reward"), "+25k fans");
-  Var<IntGlobalVariable>("Fans").Set(14999);
+  Named<IntGlobalVariable>("Fans").Set(14999);
   EXPECT_EQ(Text("Reward"), "+15k fans") << "the value plus one, abbreviated";
   EXPECT_EQ(Text("Start"), "soon") << "no current time yet: the default text, not a failure";
   EXPECT_EQ(Text("Cooldown"), "null") << "no seconds yet: no duration";
-  Var<DateTimeGlobalVariable>("Now").Set(DateTime::Make(2026, 3, 2, 12));
+  Named<DateTimeGlobalVariable>("Now").Set(DateTime::Make(2026, 3, 2, 12));
   EXPECT_EQ(Text("Start"), "soon") << "the current time alone is no source";
-  Var<DateTimeGlobalVariable>("Deadline").Set(DateTime::Make(2026, 3, 2, 12, 5, 7));
+  Named<DateTimeGlobalVariable>("Deadline").Set(DateTime::Make(2026, 3, 2, 12, 5, 7));
   EXPECT_EQ(Text("Start"), "in 5 minutes");
-  Var<IntGlobalVariable>("Cooldown").Set(90);
+  Named<IntGlobalVariable>("Cooldown").Set(90);
   EXPECT_EQ(Text("Cooldown"), "00:01:30");
 }

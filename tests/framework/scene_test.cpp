@@ -1,15 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
-#include "engine/content/library.h"
 #include "engine/scene/runtime.h"
 #include "framework/toggles.h"
 #include "framework/widget_list.h"
+#include "tests/engine/ui/scene_fixture.h"
 
 using namespace tolva;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -38,20 +34,16 @@ TOLVA_COMPONENT(TestScreen);
 
 }  // namespace
 
-class FrameworkSceneTest : public ::testing::Test {
+class FrameworkSceneTest : public tolva::testing::SceneFixture {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("tolva-fwscene-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "assets");
-    fs::create_directories(dir / "scenes");
-    std::ofstream(dir / "assets/state.yaml") << R"(
+    const char* assets = R"(
 Fame: {IntGlobalVariable: {_initialValue: 2}}
 Title: {StringGlobalVariable: {_initialValue: Rookies}}
 Ids: {IntListGlobalVariable: {}}
 AtLeast: {IntGreaterEqual: {}}
 )";
-    std::ofstream(dir / "scenes/Home.yaml") << R"(
+    const char* scene = R"(
 - name: Screen
   TestScreen: {}
   children:
@@ -80,61 +72,44 @@ AtLeast: {IntGreaterEqual: {}}
           active: false
           IntSceneVariable: {}
 )";
-    rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
-    lib = std::make_unique<ContentLibrary>(dir.string());
-    lib->LoadAll();
-    lib->Populate(rt->AddScene("Home"), "Home");
-  }
-  void TearDown() override {
-    lib.reset();
-    rt.reset();
-    fs::remove_all(dir);
-  }
-  Object& Find(const char* path) { return *rt->FindScene("Home")->Root().Find(path); }
-  template <class T>
-  T* Asset(const char* name) {
-    return rt->assets().Find<T>(name);
+    Load(scene, assets);
   }
   /// The values the rows after a list object hold, in sibling order.
   std::vector<std::optional<int>> Rows(const char* screen) {
     std::vector<std::optional<int>> out;
-    for (auto& c : Find(screen).Children())
+    for (auto& c : Find(screen)->Children())
       if (c->name == "Row" && c->ActiveSelf() && !c->PendingDestroy())
         out.push_back(c->Get<IntSceneVariable>()->Value());
     return out;
   }
-
-  fs::path dir;
-  std::unique_ptr<Runtime> rt;
-  std::unique_ptr<ContentLibrary> lib;
 };
 
 TEST_F(FrameworkSceneTest, GlobalValuesReachBindingsTogglesAndLists) {
-  EXPECT_EQ(Find("Screen/Label").Get<StringSceneVariable>()->Value(), "Rookies");
-  EXPECT_FALSE(Find("Screen/Badge").ActiveSelf()) << "fame 2 is below 3";
+  EXPECT_EQ(Find("Screen/Label")->Get<StringSceneVariable>()->Value(), "Rookies");
+  EXPECT_FALSE(Find("Screen/Badge")->ActiveSelf()) << "fame 2 is below 3";
 
-  Asset<IntGlobalVariable>("Fame")->Set(3);
-  Asset<StringGlobalVariable>("Title")->Set("Pros");
-  EXPECT_TRUE(Find("Screen/Badge").ActiveSelf());
-  EXPECT_EQ(Find("Screen/Label").Get<StringSceneVariable>()->Value(), "Pros");
+  Named<IntGlobalVariable>("Fame").Set(3);
+  Named<StringGlobalVariable>("Title").Set("Pros");
+  EXPECT_TRUE(Find("Screen/Badge")->ActiveSelf());
+  EXPECT_EQ(Find("Screen/Label")->Get<StringSceneVariable>()->Value(), "Pros");
 
-  Asset<IntListGlobalVariable>("Ids")->Set(std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{7, 8, 9}));
+  Named<IntListGlobalVariable>("Ids").Set(std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{7, 8, 9}));
   EXPECT_EQ(Rows("Screen"), (std::vector<std::optional<int>>{7})) << "one row in the first frame";
   rt->Frame(0.016f);
   EXPECT_EQ(Rows("Screen"), (std::vector<std::optional<int>>{7, 8, 9}));
-  EXPECT_EQ(Find("Screen").Child(4).name, "Row") << "rows follow the list object as its siblings";
+  EXPECT_EQ(Find("Screen")->Child(4).name, "Row") << "rows follow the list object as its siblings";
 }
 
 TEST_F(FrameworkSceneTest, AHiddenScreenHoldsNoSubscriptionsAndBuildsWhenShown) {
-  auto* ids = Asset<IntListGlobalVariable>("Ids");
+  auto* ids = &Named<IntListGlobalVariable>("Ids");
   EXPECT_EQ(ids->OnChange.NumSubscribers(), 1) << "only the visible screen's list listens";
   ids->Set(std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{1, 2}));
   rt->Frame(0.016f);
   EXPECT_TRUE(Rows("Hidden").empty());
 
-  Find("Hidden").Get<TestScreen>()->SetVisible(true);
+  Find("Hidden")->Get<TestScreen>()->SetVisible(true);
   rt->Frame(0.016f);
   EXPECT_EQ(Rows("Hidden"), (std::vector<std::optional<int>>{1, 2}));
-  Find("Hidden").Get<TestScreen>()->SetVisible(false);
+  Find("Hidden")->Get<TestScreen>()->SetVisible(false);
   EXPECT_EQ(ids->OnChange.NumSubscribers(), 1);
 }

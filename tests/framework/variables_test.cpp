@@ -1,14 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
-#include "engine/content/library.h"
 #include "engine/scene/runtime.h"
 #include "framework/basic_payloads.h"
+#include "tests/engine/ui/scene_fixture.h"
 
 using namespace tolva;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -48,16 +44,10 @@ TOLVA_COMPONENT(IntProbe);
 
 }  // namespace
 
-class VariablesTest : public ::testing::Test {
+class VariablesTest : public tolva::testing::SceneFixture {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("tolva-vars-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "assets");
-    fs::create_directories(dir / "scenes");
-    std::ofstream(dir / "assets/state.yaml") << "Seats: {IntGlobalVariable: {_initialValue: 3}}\n"
-                                                "Empty: {IntGlobalVariable: {_hasInitialValue: false}}\n";
-    std::ofstream(dir / "scenes/Room.yaml") << R"(
+    Load(R"(
 - name: Direct
   IntProbe: {_value: $Seats}
 - name: Derived
@@ -70,31 +60,20 @@ class VariablesTest : public ::testing::Test {
 - name: Hidden
   active: false
   IntProbe: {_value: $Seats}
-)";
-    rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
-    lib = std::make_unique<ContentLibrary>(dir.string());
-    lib->LoadAll();
-    lib->Populate(rt->AddScene("Room"), "Room");
+)",
+         "Seats: {IntGlobalVariable: {_initialValue: 3}}\n"
+         "Empty: {IntGlobalVariable: {_hasInitialValue: false}}\n");
   }
-  void TearDown() override {
-    lib.reset();
-    rt.reset();
-    fs::remove_all(dir);
-  }
-  IntProbe& Probe(const char* name) { return *rt->FindScene("Room")->Root().Find(name)->Get<IntProbe>(); }
-
-  fs::path dir;
-  std::unique_ptr<Runtime> rt;
-  std::unique_ptr<ContentLibrary> lib;
+  IntProbe& Probe(const char* name) { return Get<IntProbe>(name); }
 };
 
 TEST_F(VariablesTest, ValuesReachBindingsThroughEveryKindOfReference) {
-  auto* seats = rt->assets().Find<IntGlobalVariable>("Seats");
+  auto* seats = &Named<IntGlobalVariable>("Seats");
   EXPECT_EQ(Probe("Direct").shown, "3") << "initial value, applied silently after loading";
   EXPECT_EQ(Probe("Derived").shown, "6");
   EXPECT_EQ(Probe("Constant").shown, "9");
   EXPECT_EQ(Probe("Row").shown, "4");
-  EXPECT_EQ(rt->assets().Find<IntGlobalVariable>("Empty")->Value(), std::nullopt);
+  EXPECT_EQ(Named<IntGlobalVariable>("Empty").Value(), std::nullopt);
   seats->Set(5);
   EXPECT_EQ(Probe("Direct").shown, "5");
   EXPECT_EQ(Probe("Derived").shown, "10");
@@ -102,7 +81,7 @@ TEST_F(VariablesTest, ValuesReachBindingsThroughEveryKindOfReference) {
 }
 
 TEST_F(VariablesTest, SetAlwaysNotifiesButACachedViewOnlyOnChange) {
-  auto* seats = rt->assets().Find<IntGlobalVariable>("Seats");
+  auto* seats = &Named<IntGlobalVariable>("Seats");
   int direct = Probe("Direct").writes, derived = Probe("Derived").writes;
   seats->Set(3);
   seats->Set(3);
@@ -118,13 +97,13 @@ TEST_F(VariablesTest, SetAlwaysNotifiesButACachedViewOnlyOnChange) {
 }
 
 TEST_F(VariablesTest, DestroyedSubscribersAndSourcesAreLetGo) {
-  auto* seats = rt->assets().Find<IntGlobalVariable>("Seats");
-  rt->FindScene("Room")->Root().Find("Derived")->Destroy();
-  rt->FindScene("Room")->Root().Find("Row")->DestroyImmediate();
+  auto* seats = &Named<IntGlobalVariable>("Seats");
+  Find("Derived")->Destroy();
+  Find("Row")->DestroyImmediate();
   rt->Frame(0.016f);
   seats->Set(11);
   EXPECT_EQ(Probe("Direct").shown, "11");
-  rt->RemoveScene(*rt->FindScene("Room"));
+  rt->RemoveScene(*rt->FindScene("Test"));
   seats->Set(12);  // nobody left; must not touch the dead scene
   rt->Frame(0.016f);
 }

@@ -10,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/runtime.h"
+#include "tests/rules/shipped_rules.h"
 
 using namespace tolva;
 using namespace tolva::rules;
@@ -72,8 +73,7 @@ class CalculatorTest : public ::testing::Test {
  protected:
   Runtime runtime;
   Http http{runtime};
-  std::shared_ptr<const IAlgorithmSettings> rules =
-      StringSettingsLoader::FromFolder(std::filesystem::path(TOLVA_SOURCE_DIR) / "content/rules", nullptr).Load();
+  std::shared_ptr<const IAlgorithmSettings> rules = tolva::testing::ShippedCatalogue();
 
   /// Runs frames until the task ends; the wall-clock bound only keeps a broken build from hanging.
   template <class T>

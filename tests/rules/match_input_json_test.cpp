@@ -4,18 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "tests/rules/shipped_rules.h"
 
 using namespace tolva;
 using namespace tolva::rules;
 using proto::matchcalc::MatchInput;
+using tolva::testing::ShippedCatalogue;
 
 namespace {
-
-std::shared_ptr<const IAlgorithmSettings> Rules() {
-  static auto catalogue =
-      StringSettingsLoader::FromFolder(std::filesystem::path(TOLVA_SOURCE_DIR) / "content/rules", nullptr).Load();
-  return catalogue;
-}
 
 MatchInput SmallInput() {
   MatchInput in;
@@ -100,7 +96,7 @@ TEST(MatchInputJsonConverter, WritesTheInputGroupedByTeam) {
     if (e.level == LogLevel::Warning) warnings.push_back(e.text);
   });
   log::SetConsoleLevel(LogLevel::Error);
-  std::string json = MatchInputJsonConverter(Rules()).ToJson(SmallInput(), false);
+  std::string json = MatchInputJsonConverter(ShippedCatalogue()).ToJson(SmallInput(), false);
   log::SetConsoleLevel(LogLevel::Info);
   log::Unsubscribe(token);
   EXPECT_EQ(json, R"({"matchId":9007199254740993,"bans":[{"side":"BLUE","bans":[2,3]}],)"
@@ -121,19 +117,19 @@ TEST(MatchInputJsonConverter, WritesTheInputGroupedByTeam) {
 
 TEST(MatchInputJsonConverter, IndentsOnRequestAndWritesEmptyListsForAnEmptyInput) {
   log::SetConsoleLevel(LogLevel::Error);
-  auto pretty = MatchInputJsonConverter(Rules()).ToJson(SmallInput(), true);
+  auto pretty = MatchInputJsonConverter(ShippedCatalogue()).ToJson(SmallInput(), true);
   std::string start = "{\n  \"matchId\": 9007199254740993,\n  \"bans\": [\n    {\n      \"side\": \"BLUE\",";
   EXPECT_EQ(pretty.substr(0, start.size()), start);
   EXPECT_EQ(pretty.substr(pretty.size() - 3), "]\n}");
-  EXPECT_EQ(Squeezed(pretty), MatchInputJsonConverter(Rules()).ToJson(SmallInput(), false));
+  EXPECT_EQ(Squeezed(pretty), MatchInputJsonConverter(ShippedCatalogue()).ToJson(SmallInput(), false));
   log::SetConsoleLevel(LogLevel::Info);
-  EXPECT_EQ(MatchInputJsonConverter(Rules()).ToJson(MatchInput(), false),
+  EXPECT_EQ(MatchInputJsonConverter(ShippedCatalogue()).ToJson(MatchInput(), false),
             R"({"matchId":0,"bans":[],"picks":[],"activePlays":[],"tactics":{"blue":{},"red":{}},)"
             R"("lineupBlue":[],"lineupRed":[],"teamBlueTeamPlayBonus":0,"teamRedTeamPlayBonus":0,)"
             R"("matchType":"UNSPECIFIED","teamBlueStats":[]})");
   MatchInput unknown;
   unknown.add_tactics()->set_side(proto::SIDE_RED);
-  EXPECT_THROW(MatchInputJsonConverter(Rules()).ToJson(unknown, false), std::invalid_argument);
+  EXPECT_THROW(MatchInputJsonConverter(ShippedCatalogue()).ToJson(unknown, false), std::invalid_argument);
 }
 
 TEST(MatchInputJsonConverter, EnumerationNamesAreUpperCaseWords) {

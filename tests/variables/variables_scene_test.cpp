@@ -2,18 +2,15 @@
 // that assemble their payloads.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <regex>
 
-#include "engine/content/library.h"
 #include "engine/scene/runtime.h"
+#include "tests/engine/ui/scene_fixture.h"
 #include "variables/events.h"
 #include "variables/members.h"
 #include "variables/widget_lists.h"
 
 using namespace tolva;
-namespace fs = std::filesystem;
 using model::Ptr;
 
 namespace {
@@ -38,14 +35,10 @@ struct Heard : InternalGameEventListenerOf<T> {
 
 }  // namespace
 
-class VariablesSceneTest : public ::testing::Test {
+class VariablesSceneTest : public tolva::testing::SceneFixture {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("tolva-vars-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "assets");
-    fs::create_directories(dir / "scenes");
-    std::ofstream(dir / "assets/state.yaml") << R"(
+    const char* assets = R"(
 Offers: {OfferListGlobalVariable: {}}
 Fame: {IntGlobalVariable: {_initialValue: 2}}
 Unlocks: {UnlockLevels: {levels: {TransferMarket: 3}}}
@@ -60,7 +53,7 @@ OfferOpened: {OfferEvent: {}}
 Scout: {ScoutGearEvent: {}}
 Day: {DateTimeEvent: {}}
 )";
-    std::ofstream(dir / "scenes/Market.yaml") << R"(
+    const char* scene = R"(
 - name: Market
   children:
     - name: Offers
@@ -91,54 +84,37 @@ Day: {DateTimeEvent: {}}
     - name: Plan
       OpenTacticsModalEventTrigger: {_phase: 2, _ownTactic: {tacticId: 7}, _event: $OpenTactics}
 )";
-    rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
-    lib = std::make_unique<ContentLibrary>(dir.string());
-    lib->LoadAll();
-    lib->Populate(rt->AddScene("Market"), "Market");
-  }
-  void TearDown() override {
-    lib.reset();
-    rt.reset();
-    fs::remove_all(dir);
-  }
-  Object& Find(const char* path) { return *rt->FindScene("Market")->Root().Find(path); }
-  template <class T>
-  T* Asset(const char* name) {
-    return rt->assets().Find<T>(name);
+    Load(scene, assets);
   }
   /// The elements the built rows under a list hold, in child order.
   template <class Var>
   std::vector<typename Var::Val> Rows(const char* list) {
     std::vector<typename Var::Val> out;
-    for (auto& c : Find(list).Children())
+    for (auto& c : Find(list)->Children())
       if (c->name == "Row" && c->ActiveSelf() && !c->PendingDestroy()) out.push_back(c->Get<Var>()->Value());
     return out;
   }
-
-  fs::path dir;
-  std::unique_ptr<Runtime> rt;
-  std::unique_ptr<ContentLibrary> lib;
 };
 
 TEST_F(VariablesSceneTest, AnOfferListShowsItsRecordsOnlyWhileUnlocked) {
   auto a = std::make_shared<model::Offer>(), b = std::make_shared<model::Offer>();
-  Asset<OfferListGlobalVariable>("Offers")->Set(ListOf<model::Offer>({a, b}));
+  Named<OfferListGlobalVariable>("Offers").Set(ListOf<model::Offer>({a, b}));
   rt->Frame(0.016f);
   EXPECT_TRUE(Rows<OfferSceneVariable>("Market/Offers").empty()) << "fame 2 is below the 3 the feature needs";
 
-  Asset<IntGlobalVariable>("Fame")->Set(3);
+  Named<IntGlobalVariable>("Fame").Set(3);
   EXPECT_EQ(Rows<OfferSceneVariable>("Market/Offers"), (std::vector<Ptr<model::Offer>>{a})) << "one row at first";
   rt->Frame(0.016f);
   EXPECT_EQ(Rows<OfferSceneVariable>("Market/Offers"), (std::vector<Ptr<model::Offer>>{a, b})) << "by identity";
 
-  Asset<IntGlobalVariable>("Fame")->Set(1);
+  Named<IntGlobalVariable>("Fame").Set(1);
   rt->Frame(0.016f);
   EXPECT_TRUE(Rows<OfferSceneVariable>("Market/Offers").empty());
 }
 
 TEST_F(VariablesSceneTest, ATacticListLimitedToOneShowsTheFirstOnly) {
   auto first = std::make_shared<model::TacticConfig>(), second = std::make_shared<model::TacticConfig>();
-  Asset<TacticConfigListGlobalVariable>("Tactics")->Set(ListOf<model::TacticConfig>({first, second}));
+  Named<TacticConfigListGlobalVariable>("Tactics").Set(ListOf<model::TacticConfig>({first, second}));
   rt->Frame(0.016f);
   EXPECT_EQ(Rows<TacticConfigSceneVariable>("Market/Tactics"), (std::vector<Ptr<model::TacticConfig>>{first}));
 }
@@ -147,16 +123,16 @@ TEST_F(VariablesSceneTest, BindingsWriteTheTargetOnTheirObjectOrTheWiredOne) {
   auto star = PlayerIn("TOP");
   auto coach = std::make_shared<model::Staff>();
   auto sword = std::make_shared<model::Gear>();
-  Asset<PlayerGlobalVariable>("Star")->Set(star);
-  Asset<StaffGlobalVariable>("Coach")->Set(coach);
-  Asset<GearGlobalVariable>("Sword")->Set(sword);
-  EXPECT_EQ(Find("Market/Card").Get<PlayerSceneVariable>()->Value(), star);
-  EXPECT_EQ(Find("Market/Card").Get<StaffSceneVariable>()->Value(), coach);
-  EXPECT_EQ(Find("Market/Slot").Get<GearSceneVariable>()->Value(), sword);
+  Named<PlayerGlobalVariable>("Star").Set(star);
+  Named<StaffGlobalVariable>("Coach").Set(coach);
+  Named<GearGlobalVariable>("Sword").Set(sword);
+  EXPECT_EQ(Find("Market/Card")->Get<PlayerSceneVariable>()->Value(), star);
+  EXPECT_EQ(Find("Market/Card")->Get<StaffSceneVariable>()->Value(), coach);
+  EXPECT_EQ(Find("Market/Slot")->Get<GearSceneVariable>()->Value(), sword);
 
-  Find("Market/Card").SetActive(false);
-  Asset<PlayerGlobalVariable>("Star")->Set(nullptr);
-  EXPECT_EQ(Find("Market/Card").Get<PlayerSceneVariable>()->Value(), star) << "a disabled binding writes nothing";
+  Find("Market/Card")->SetActive(false);
+  Named<PlayerGlobalVariable>("Star").Set(nullptr);
+  EXPECT_EQ(Find("Market/Card")->Get<PlayerSceneVariable>()->Value(), star) << "a disabled binding writes nothing";
 }
 
 TEST_F(VariablesSceneTest, PlayerDetailsOpenOnTheRosterOrderedByRole) {
@@ -164,16 +140,16 @@ TEST_F(VariablesSceneTest, PlayerDetailsOpenOnTheRosterOrderedByRole) {
   auto team = std::make_shared<model::Team>();
   team->players = ListOf<model::Player>({sup, reserve, top, jng});
   Heard<OpenPlayerDetailsEvent::Args> heard;
-  Asset<OpenPlayerDetailsEvent>("OpenDetails")->Subscribe(&heard);
-  auto* trigger = Find("Market/Card").Get<OpenPlayerDetailsEventTrigger>();
+  Named<OpenPlayerDetailsEvent>("OpenDetails").Subscribe(&heard);
+  auto* trigger = Find("Market/Card")->Get<OpenPlayerDetailsEventTrigger>();
 
   trigger->Invoke();
   EXPECT_TRUE(heard.values.empty()) << "no team, nothing raised";
 
-  Asset<TeamGlobalVariable>("Roster")->Set(team);
-  Asset<PlayerGlobalVariable>("Star")->Set(jng);
+  Named<TeamGlobalVariable>("Roster").Set(team);
+  Named<PlayerGlobalVariable>("Star").Set(jng);
   trigger->Invoke();
-  Asset<PlayerGlobalVariable>("Star")->Set(std::make_shared<model::Player>(*jng));
+  Named<PlayerGlobalVariable>("Star").Set(std::make_shared<model::Player>(*jng));
   trigger->Invoke();
 
   ASSERT_EQ(heard.values.size(), 2u);
@@ -186,7 +162,7 @@ TEST_F(VariablesSceneTest, PlayerDetailsOpenOnTheRosterOrderedByRole) {
   EXPECT_EQ(heard.values[0].currentDataIndex, 1);
   EXPECT_EQ(heard.values[0].source, PlayerScoutedSource::TransferMarket);
   EXPECT_EQ(heard.values[1].currentDataIndex, -1) << "an equal but distinct player is not on the pages";
-  Asset<OpenPlayerDetailsEvent>("OpenDetails")->Unsubscribe(&heard);
+  Named<OpenPlayerDetailsEvent>("OpenDetails").Unsubscribe(&heard);
 }
 
 TEST_F(VariablesSceneTest, TriggersAssembleOrStampTheirPayloads) {
@@ -194,12 +170,12 @@ TEST_F(VariablesSceneTest, TriggersAssembleOrStampTheirPayloads) {
   Heard<OfferPayload::Val> offers;
   Heard<ScoutGearEvent::Args> scouts;
   Heard<DateTime> days;
-  Asset<OpenTacticsModalEvent>("OpenTactics")->Subscribe(&tactics);
-  Asset<OfferEvent>("OfferOpened")->Subscribe(&offers);
-  Asset<ScoutGearEvent>("Scout")->Subscribe(&scouts);
-  Asset<DateTimeEvent>("Day")->Subscribe(&days);
+  Named<OpenTacticsModalEvent>("OpenTactics").Subscribe(&tactics);
+  Named<OfferEvent>("OfferOpened").Subscribe(&offers);
+  Named<ScoutGearEvent>("Scout").Subscribe(&scouts);
+  Named<DateTimeEvent>("Day").Subscribe(&days);
 
-  Find("Market/Plan").Get<OpenTacticsModalEventTrigger>()->Invoke();
+  Find("Market/Plan")->Get<OpenTacticsModalEventTrigger>()->Invoke();
   ASSERT_EQ(tactics.values.size(), 1u);
   auto& args = *tactics.values[0];
   EXPECT_EQ(args.phase, 2);
@@ -208,23 +184,23 @@ TEST_F(VariablesSceneTest, TriggersAssembleOrStampTheirPayloads) {
   EXPECT_FALSE(args.detailsOnly) << "an empty flag counts as false";
 
   auto offer = std::make_shared<model::Offer>();
-  Find("Market/Offer").Get<OfferSceneVariable>()->Set(offer);
-  Find("Market/Offer").Get<OfferSourceEventTrigger>()->Invoke();
+  Find("Market/Offer")->Get<OfferSceneVariable>()->Set(offer);
+  Find("Market/Offer")->Get<OfferSourceEventTrigger>()->Invoke();
   EXPECT_EQ(offers.values, (std::vector<Ptr<model::Offer>>{offer}));
   EXPECT_EQ(offer->source, static_cast<int32_t>(OfferScoutedSource::TransferMarket)) << "the holder sees the stamp";
 
-  Find("Market/Card").Get<ScoutGearEventTrigger>()->Invoke();
+  Find("Market/Card")->Get<ScoutGearEventTrigger>()->Invoke();
   ASSERT_EQ(scouts.values.size(), 1u);
   EXPECT_EQ(scouts.values[0].team, nullptr);
   EXPECT_EQ(scouts.values[0].gear, nullptr);
 
-  EXPECT_THROW(Find("Market/Card").Get<DateTimeEventTrigger>()->Invoke(), std::logic_error);
+  EXPECT_THROW(Find("Market/Card")->Get<DateTimeEventTrigger>()->Invoke(), std::logic_error);
   EXPECT_TRUE(days.values.empty()) << "a bare date cannot be raised empty";
 
-  Asset<OpenTacticsModalEvent>("OpenTactics")->Unsubscribe(&tactics);
-  Asset<OfferEvent>("OfferOpened")->Unsubscribe(&offers);
-  Asset<ScoutGearEvent>("Scout")->Unsubscribe(&scouts);
-  Asset<DateTimeEvent>("Day")->Unsubscribe(&days);
+  Named<OpenTacticsModalEvent>("OpenTactics").Unsubscribe(&tactics);
+  Named<OfferEvent>("OfferOpened").Unsubscribe(&offers);
+  Named<ScoutGearEvent>("Scout").Unsubscribe(&scouts);
+  Named<DateTimeEvent>("Day").Unsubscribe(&days);
 }
 
 TEST(VideoRequestEventTest, TransactionIdsAreFileTimeThenTheUser) {

@@ -14,6 +14,30 @@ namespace bj = boost::json;
 JsonError::JsonError(std::string path, const std::string& reason)
     : std::runtime_error(path.empty() ? reason : path + ": " + reason), path_(std::move(path)) {}
 
+void AppendJsonString(std::string& out, std::string_view s) {
+  out += '"';
+  for (char c : s) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
+          out += buf;
+        } else {
+          out += c;
+        }
+    }
+  }
+  out += '"';
+}
+
 namespace {
 
 /// Optionals and shared handles: a value that may be absent (written as null) around an element.
@@ -37,30 +61,6 @@ bool SameLeaf(Slot a, Slot b) {
 }
 
 // ---- writing ------------------------------------------------------------------------------------------------------
-
-void Escaped(std::string& out, std::string_view s) {
-  out += '"';
-  for (char c : s) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
-          out += buf;
-        } else {
-          out += c;
-        }
-    }
-  }
-  out += '"';
-}
 
 template <class F>
 void Number(std::string& out, F v) {
@@ -86,9 +86,9 @@ class Writer {
       case Kind::Int64: out += std::to_string(*static_cast<int64_t*>(s.ptr)); break;
       case Kind::Float: Number(out, *static_cast<float*>(s.ptr)); break;
       case Kind::Double: Number(out, *static_cast<double*>(s.ptr)); break;
-      case Kind::String: Escaped(out, *static_cast<std::string*>(s.ptr)); break;
-      case Kind::Enum: Escaped(out, t.enumInfo->Name(t.getInt(s.ptr))); break;
-      case Kind::Color: Escaped(out, "#" + text::ColorHex(*static_cast<Color*>(s.ptr))); break;
+      case Kind::String: AppendJsonString(out, *static_cast<std::string*>(s.ptr)); break;
+      case Kind::Enum: AppendJsonString(out, t.enumInfo->Name(t.getInt(s.ptr))); break;
+      case Kind::Color: AppendJsonString(out, "#" + text::ColorHex(*static_cast<Color*>(s.ptr))); break;
       case Kind::Vec2: Floats(static_cast<float*>(s.ptr), 2); break;
       case Kind::Vec3: Floats(static_cast<float*>(s.ptr), 3); break;
       case Kind::Vec4: Floats(static_cast<float*>(s.ptr), 4); break;
@@ -107,7 +107,7 @@ class Writer {
         else if (Nullable(t))
           Value(Slot{t.element, t.held(s.ptr)}, depth);
         else
-          Escaped(out, t.print(s.ptr));
+          AppendJsonString(out, t.print(s.ptr));
         break;
       case Kind::Link: out += "null"; break;
     }
@@ -130,7 +130,7 @@ class Writer {
   }
 
   void Key(std::string_view k) {
-    Escaped(out, k);
+    AppendJsonString(out, k);
     out += o_.compact ? ":" : ": ";
   }
 

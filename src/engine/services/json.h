@@ -37,6 +37,9 @@ struct JsonReadOptions {
   bool missingAsZero = false;
 };
 
+/// Appends the text as a quoted JSON string, with quotes, backslashes and control characters escaped.
+void AppendJsonString(std::string& out, std::string_view text);
+
 /// Writes any described value. Enumerations by member name, 64-bit integers exactly, colours as "#rrggbbaa",
 /// vectors as arrays, string maps as objects, custom leaves by their printed text. Links and leaves without a
 /// text form are left out. An empty optional outside a record is null.

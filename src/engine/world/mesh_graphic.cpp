@@ -94,15 +94,9 @@ void ParticleGraphic::Draw(DrawContext& ctx) {
   for (const Particle& p : particles_) {
     Vec2 c{centre.x + p.position.x * ctx.scale, centre.y - p.position.y * ctx.scale};
     float half = p.size * ctx.scale / 2;
-    if (!Finite(c) || !std::isfinite(half) || half <= 0) continue;
     Color col = p.color * color;
     col.a *= ctx.alpha;
-    int base = static_cast<int>(mesh->vertices.size());
-    mesh->vertices.push_back({{c.x - half, c.y - half}, col, {0, 0}});
-    mesh->vertices.push_back({{c.x + half, c.y - half}, col, {1, 0}});
-    mesh->vertices.push_back({{c.x + half, c.y + half}, col, {1, 1}});
-    mesh->vertices.push_back({{c.x - half, c.y + half}, col, {0, 1}});
-    mesh->indices.insert(mesh->indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    AddParticleSquare(c, half, col, *mesh);
   }
   if (!mesh->indices.empty()) ctx.list.Mesh(std::move(mesh));
 }

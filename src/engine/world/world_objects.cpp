@@ -66,6 +66,16 @@ void BuildPolyline(const std::vector<Vec2>& raw, float width, Color color, MeshC
   }
 }
 
+void AddParticleSquare(Vec2 c, float half, Color color, MeshCmd& out) {
+  if (!Finite(c) || !std::isfinite(half) || half <= 0) return;
+  int base = static_cast<int>(out.vertices.size());
+  out.vertices.push_back({{c.x - half, c.y - half}, color, {0, 0}});
+  out.vertices.push_back({{c.x + half, c.y - half}, color, {1, 0}});
+  out.vertices.push_back({{c.x + half, c.y + half}, color, {1, 1}});
+  out.vertices.push_back({{c.x - half, c.y + half}, color, {0, 1}});
+  out.indices.insert(out.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
 void WorldSprite::SetSprite(std::string address) {
   if (address == sprite) return;
   sprite = std::move(address);
@@ -118,15 +128,9 @@ void WorldParticles::DrawWorld(WorldDrawContext& ctx) {
   for (const Particle& p : emitter->Particles()) {
     Vec2 c = ctx.ToScreen({at.x + p.position.x * k, at.y, at.z + p.position.y * k});
     float half = p.size * k * ctx.pixelsPerUnit / 2;
-    if (!Finite(c) || !std::isfinite(half) || half <= 0) continue;
     Color col = p.color * tint;
     col.a *= ctx.alpha;
-    int base = static_cast<int>(mesh->vertices.size());
-    mesh->vertices.push_back({{c.x - half, c.y - half}, col, {0, 0}});
-    mesh->vertices.push_back({{c.x + half, c.y - half}, col, {1, 0}});
-    mesh->vertices.push_back({{c.x + half, c.y + half}, col, {1, 1}});
-    mesh->vertices.push_back({{c.x - half, c.y + half}, col, {0, 1}});
-    mesh->indices.insert(mesh->indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    AddParticleSquare(c, half, col, *mesh);
   }
   if (!mesh->indices.empty()) ctx.list.Mesh(std::move(mesh));
 }

@@ -67,6 +67,10 @@ class WorldLine : public WorldDrawable {
 /// hundredth of a pixel to the previous one are skipped, so every vertex is finite.
 void BuildPolyline(const std::vector<Vec2>& points, float width, Color color, MeshCmd& out);
 
+/// Two triangles for a particle: a square `half` pixels from its centre to each side, covering the whole texture.
+/// A particle whose centre or size is not finite, or whose size is not positive, adds nothing.
+void AddParticleSquare(Vec2 centre, float half, Color color, MeshCmd& out);
+
 /// Plain text on the map, centred on the object's position; `size` is the font size in world units.
 class WorldText : public WorldDrawable {
  public:

@@ -200,9 +200,9 @@ class NotificationMap {
   std::vector<std::pair<std::string, std::function<void(AppNotification&)>>> entries_;
 };
 
-/// A plain mediator named after `T`; registering it is its owner's task.
+/// What every mediator named after `T` shares: the name, the notifications it handles and the way to the facade.
 template <class T>
-class AppMediator : public IMediator {
+class NamedMediator : public IMediator {
  public:
   std::string MediatorName() const override { return T::kName; }
   std::vector<std::string> ListNotificationInterests() const override { return notificationMap.Names(); }
@@ -219,31 +219,23 @@ class AppMediator : public IMediator {
   std::any viewComponent;
 };
 
+/// A plain mediator named after `T`; registering it is its owner's task.
+template <class T>
+class AppMediator : public NamedMediator<T> {};
+
 /// A mediator that is a scene component, named after `T`: it registers when its object is created and leaves the
 /// facade when destroyed, only if the facade still holds this very mediator.
 template <class T>
-class ComponentMediator : public Component, public IMediator {
+class ComponentMediator : public Component, public NamedMediator<T> {
  public:
   void OnCreate() override {
-    BeforeRegister();
-    Facade().RegisterMediator(this);
+    this->BeforeRegister();
+    this->Facade().RegisterMediator(this);
   }
   void OnDestroy() override {
-    if (Facade().RetrieveMediator(MediatorName()) == this) Facade().RemoveMediator(MediatorName());
+    if (this->Facade().RetrieveMediator(this->MediatorName()) == this)
+      this->Facade().RemoveMediator(this->MediatorName());
   }
-  std::string MediatorName() const override { return T::kName; }
-  std::vector<std::string> ListNotificationInterests() const override { return notificationMap.Names(); }
-  void HandleNotification(AppNotification& n) override { notificationMap.Handle(n); }
-  virtual void BeforeRegister() {}
-  AppFacade& Facade() { return AppFacade::Instance(); }
-  void SendNotification(AppNotification& n) { Facade().SendNotification(n); }
-  template <class N, class Self>
-  void RegisterNotification(void (Self::*handler)(N&)) {
-    notificationMap.Register<N>(static_cast<Self*>(this), handler);
-  }
-
-  NotificationMap notificationMap;
-  std::any viewComponent;
 };
 
 /// Calls its subscribers every frame with the smoothed frame time, and every fixed step with the step length.

@@ -16,6 +16,8 @@
 #include "engine/services/format.h"
 #include "engine/services/ids.h"
 #include "framework/loca.h"
+#include "tests/engine/log_lines.h"
+#include "tests/framework/memory_store.h"
 
 using namespace tolva;
 using namespace tolva::backend;
@@ -96,28 +98,7 @@ class ContentHostStub {
   bool gateOpen_ = false;
 };
 
-class MemoryStore : public ISettingsStore {
- public:
-  std::string GetString(const std::string& key) const override {
-    auto it = values.find(key);
-    return it == values.end() ? "" : it->second;
-  }
-  void SetString(const std::string& key, const std::string& value) override { values[key] = value; }
-  void Save() override { ++saves; }
-  std::map<std::string, std::string> values;
-  int saves = 0;
-};
-
-struct LogCapture {
-  std::vector<LogEntry> lines;
-  int token = log::Subscribe([this](const LogEntry& e) { lines.push_back(e); });
-  ~LogCapture() { log::Unsubscribe(token); }
-  int Count(std::string_view part) const {
-    int n = 0;
-    for (auto& l : lines) n += l.text.find(part) != std::string::npos;
-    return n;
-  }
-};
+using tolva::testing::MemoryStore;
 
 std::string RulesFile(const char* name) {
   return files::ReadBytes(std::string(TOLVA_SOURCE_DIR "/content/rules/") + name);
@@ -161,7 +142,7 @@ class CdnTest : public ::testing::Test {
   HttpRequestSystem transport{http};
   MemoryStore store;
   ContentHostStub host;
-  LogCapture log;
+  tolva::testing::LogLines log;
 
   void SetUp() override {
     host.Put("loca.csv", "key,en\nCdn/Test,Downloaded\n");
@@ -383,7 +364,7 @@ TEST_F(CdnTest, ClearCacheEmptiesMapAndFolderAndTheNextReadDownloads) {
 }
 
 TEST(CdnProgress, ARetryStartsAgainQuietlyAndOnlyADoubleStartIsAnError) {
-  LogCapture log;
+  tolva::testing::LogLines log;
   CdnHttpRequest::ProgressData p;
   EXPECT_EQ(p.Progress(), 0);
   p.StartRequest("u");

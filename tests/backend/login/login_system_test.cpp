@@ -6,30 +6,20 @@
 #include <fstream>
 #include <thread>
 
-#include "../../engine/services/temp_dir.h"
 #include "backend/login/login_system.h"
 #include "engine/core/log.h"
 #include "engine/services/ids.h"
 #include "framework/feature_flags.h"
 #include "server/bundled.h"
 #include "shell/account/account_values.h"
+#include "tests/backend/bundled_backend.h"
+#include "tests/engine/log_lines.h"
 
 using namespace tolva;
 using namespace tolva::backend;
 using namespace std::chrono_literals;
 
 namespace {
-
-struct LogCapture {
-  std::vector<LogEntry> lines;
-  int token = log::Subscribe([this](const LogEntry& e) { lines.push_back(e); });
-  ~LogCapture() { log::Unsubscribe(token); }
-  int Count(std::string_view part) const {
-    int n = 0;
-    for (auto& l : lines) n += l.text.find(part) != std::string::npos;
-    return n;
-  }
-};
 
 struct Analytics : LoginAnalytics {
   std::vector<std::string> events;
@@ -119,43 +109,20 @@ struct Game {
   int32_t TeamId() { return team.Value() ? team.Value()->teamId : 0; }
 };
 
-class LoginTest : public ::testing::Test {
+class LoginTest : public tolva::testing::BundledBackendTest {
  protected:
-  test::TempDir dir;
-  Runtime runtime{std::make_unique<ManualClock>()};
-  Http http{runtime};
-  HttpRequestSystem transport{http};
-  TolvaAPIEnvironment environment;
-  server::BundledServer bundled;
-
   void SetUp() override {
     for (const char* key : {"prod_authId", "veskar_email", "gmtOffset"}) SettingsStore().SetString(key, "");
-    environment.hostUrl = "http://localhost/";
-    environment.unixSocket = bundled.Start(dir.path / "s", {.developer = true}).string();
+    StartServer("s", {.developer = true});
   }
   std::unique_ptr<Game> NewGame() { return std::make_unique<Game>(runtime, transport, environment); }
 
   template <class T>
-  void Await(const Task<T>& task, float dt = 0.1f) {
-    auto giveUp = std::chrono::steady_clock::now() + 30s;  // only keeps a broken build from hanging
-    while (!task.IsDone() && std::chrono::steady_clock::now() < giveUp) {
-      runtime.Frame(dt);
-      std::this_thread::sleep_for(1ms);
-    }
-    ASSERT_TRUE(task.IsDone());
+  void Await(const Task<T>& task) {
+    BundledBackendTest::Await(task, 0.1f);
   }
-  /// Frames until the condition holds (bounded by the wall clock only against a broken build).
-  void Until(const std::function<bool()>& done) {
-    auto giveUp = std::chrono::steady_clock::now() + 30s;
-    while (!done() && std::chrono::steady_clock::now() < giveUp) Frames(1);
-    ASSERT_TRUE(done());
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      runtime.Frame(0.5f);
-      std::this_thread::sleep_for(1ms);
-    }
-  }
+  void Until(const std::function<bool()>& done) { BundledBackendTest::Until(done, 0.5f); }
+  void Frames(int n) { BundledBackendTest::Frames(n, 0.5f); }
   /// The code of the newest mail of that purpose in the server's outbox.
   std::string MailedCode(const std::string& purpose) {
     std::vector<std::filesystem::path> mails;
@@ -198,7 +165,7 @@ class LoginTest : public ::testing::Test {
 };
 
 TEST_F(LoginTest, FirstStartMakesARandomIdAndTheSecondReturns) {
-  LogCapture log;
+  tolva::testing::LogLines log;
   auto first = NewGame();
   auto boot = first->login.Initialize();
   Await(boot);

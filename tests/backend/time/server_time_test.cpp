@@ -1,18 +1,14 @@
 // Server-time estimates and deadline timers, on the manual clock; the sync runs against the bundled server.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
-#include "../../engine/services/temp_dir.h"
 #include "backend/endpoints.h"
 #include "backend/time/server_time.h"
 #include "backend/time/timer_system.h"
 #include "server/bundled.h"
+#include "tests/backend/bundled_backend.h"
 
 using namespace tolva;
 using namespace tolva::backend;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -61,42 +57,22 @@ TEST(ServerTimeEstimate, HalvingTruncatesAndTheMedianIsTheUpperMiddle) {
   EXPECT_EQ(ServerTimeSystem::NextSecond(t), At(2000) + TimeSpan{3});
 }
 
-class ClockTest : public ::testing::Test {
+class ClockTest : public tolva::testing::BundledBackendTest {
  protected:
-  test::TempDir dir;
-  ManualClock* clock = new ManualClock();
-  Runtime runtime{std::unique_ptr<Clock>(clock)};
-  Http http{runtime};
-  HttpRequestSystem transport{http};
-  TolvaAPIEnvironment environment;
   TolvaAPI api{transport, environment};
-  server::BundledServer bundled;
   std::shared_ptr<server::ManualServerClock> serverClock = std::make_shared<server::ManualServerClock>();
   DateTimeGlobalVariable serverTime;
   TimeSpanGlobalVariable offset, latency;
   ServerTimeSystem system;
 
   void SetUp() override {
-    environment.hostUrl = "http://localhost/";
-    environment.unixSocket = bundled.Start(dir.path / "s", {.clock = serverClock}).string();
+    StartServer("s", {.clock = serverClock});
     system._api = Handle<TolvaAPI>(&api);
     system._serverTime = Handle<DateTimeGlobalVariable>(&serverTime);
     system._serverTimeOffset = Handle<TimeSpanGlobalVariable>(&offset);
     system._maxRecordedLatency = Handle<TimeSpanGlobalVariable>(&latency);
   }
-  int64_t DeviceMs() const { return (clock->UtcNow() - kUnixEpochTicks) / kTicksPerMillisecond; }
-  void Frames(int n, float dt) {
-    for (int i = 0; i < n; ++i) {
-      runtime.Frame(dt);
-      std::this_thread::sleep_for(1ms);
-    }
-  }
-  template <class T>
-  void Await(const Task<T>& task) {
-    auto giveUp = std::chrono::steady_clock::now() + 15s;
-    while (!task.IsDone() && std::chrono::steady_clock::now() < giveUp) Frames(1, 0.016f);
-    ASSERT_TRUE(task.IsDone());
-  }
+  int64_t DeviceMs() { return (runtime.clock().UtcNow() - kUnixEpochTicks) / kTicksPerMillisecond; }
 };
 
 TEST_F(ClockTest, SyncFindsTheServersOffsetAndTheVariableAdvancesOncePerSecond) {

@@ -82,6 +82,17 @@ TEST(Json, RoundTripsExactly) {
   EXPECT_EQ(back.afterReads, 1);
 }
 
+TEST(Json, AnAppendedStringIsEscapedAndReadsBack) {
+  const std::string text = "a\"b\\c\n\t\x01 \xC3\xA9";
+  std::string out = "[";
+  AppendJsonString(out, text);
+  out += "]";
+  EXPECT_EQ(out, "[\"a\\\"b\\\\c\\n\\t\\u0001 \xC3\xA9\"]");
+  std::vector<std::string> back;
+  FromJson(out, back);
+  EXPECT_EQ(back, std::vector<std::string>{text});
+}
+
 TEST(Json, ReadsHandWrittenDocuments) {
   Team t;
   t.name = "kept";

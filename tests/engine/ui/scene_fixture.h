@@ -1,5 +1,6 @@
 #pragma once
-// A UI scene from YAML in a temporary content folder, on a manual clock, with a text engine that needs no fonts.
+// A UI scene from YAML, with its own assets and templates, in a temporary content folder, on a manual clock, with
+// a text engine that needs no fonts.
 // The window is 540 x 1080 pixels: half a pixel per reference unit.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/content/library.h"
 #include "engine/scene/asset.h"
@@ -41,22 +43,45 @@ struct Probe : Asset {
   }
 };
 
+/// The opening of a scene with a map: the camera "Eye" of size 100, and a canvas filling the window whose child
+/// "Map" views 1000 x 500 units through it. The scene goes on with the map's children, indented eight spaces,
+/// then with the canvas's other children, indented four.
+inline const std::string kMapScene = R"(
+- name: Eye
+  camera: {size: 100}
+- name: Canvas
+  canvas: {}
+  anchor: fill
+  children:
+    - name: Map
+      size: [1000, 500]
+      worldView: {camera: "@Eye"}
+      children:)";
+
 class SceneFixture : public ::testing::Test {
  protected:
-  /// Writes the scene (and optional asset file), loads it and runs one frame.
-  void Load(const std::string& scene, const std::string& assets = {}) {
+  /// Writes the scene (and optional asset and template files), loads it and runs one frame.
+  void Load(const std::string& scene, const std::string& assets = {}, const std::string& templates = {}) {
+    Prepare(scene, assets, templates);
+    Build();
+  }
+  /// Writes the content and loads the library without building the scene, so that a test can set assets first.
+  void Prepare(const std::string& scene, const std::string& assets = {}, const std::string& templates = {}) {
     dir_ = std::filesystem::temp_directory_path() /
            ("tolva-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
             std::to_string(::getpid()));
     std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_ / "scenes");
-    std::filesystem::create_directories(dir_ / "assets");
+    for (const char* sub : {"scenes", "assets", "templates"}) std::filesystem::create_directories(dir_ / sub);
     std::ofstream(dir_ / "assets/test.yaml") << "Probe: Probe\n" << assets;
+    std::ofstream(dir_ / "templates/test.yaml") << templates;
     std::ofstream(dir_ / "scenes/Test.yaml") << scene;
     rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
     lib = std::make_unique<ContentLibrary>(dir_.string());
     lib->LoadAll();
     UiSystem::Get().SetViewport({540, 1080});
+  }
+  /// Builds the prepared scene "Test" and runs one frame.
+  void Build() {
     lib->Populate(rt->AddScene("Test"), "Test");
     Frame();
   }
@@ -70,15 +95,27 @@ class SceneFixture : public ::testing::Test {
     for (int i = 0; i < n; ++i) rt->Frame(1 / 60.f);
   }
   Probe& probe() { return *rt->assets().Find<Probe>("Probe"); }
-  Object* Find(const char* path) { return rt->FindScene("Test")->Root().Find(path); }
+  Object* Find(std::string_view path) { return rt->FindScene("Test")->Root().Find(path); }
   template <class T>
-  T& Get(const char* path) {
+  T& Get(std::string_view path) {
     Object* o = Find(path);
-    if (!o || !o->Get<T>()) throw std::runtime_error(std::string("no such component at ") + path);
+    if (!o || !o->Get<T>()) throw std::runtime_error("no such component at " + std::string(path));
     return *o->Get<T>();
   }
+  /// Whether the object at the path exists and is active itself.
+  bool Active(std::string_view path) {
+    Object* o = Find(path);
+    return o && o->ActiveSelf();
+  }
+  /// The asset of that name and class.
+  template <class T>
+  T& Named(const char* name) {
+    T* a = rt->assets().Find<T>(name);
+    if (!a) throw std::runtime_error(std::string("no such asset: ") + name);
+    return *a;
+  }
   /// The centre of an object's rectangle in window pixels.
-  Vec2 Centre(const char* path) {
+  Vec2 Centre(std::string_view path) {
     UiSystem::Get().LayoutNow();
     const Rect& r = Find(path)->WorldRect();
     return UiSystem::Get().ToPixels({r.x + r.w / 2, r.y + r.h / 2});

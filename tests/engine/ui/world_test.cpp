@@ -10,6 +10,7 @@
 #include "tests/engine/ui/scene_fixture.h"
 
 using namespace tolva;
+using tolva::testing::kMapScene;
 using tolva::testing::SceneFixture;
 
 namespace {
@@ -34,17 +35,7 @@ class WorldTest : public SceneFixture {
   // The view is 1000 x 500 units (500 x 250 pixels) in the middle of the window; the camera shows 200 world
   // units of depth over its 250 pixels.
   void SetUp() override {
-    Load(R"(
-- name: Eye
-  camera: {size: 100}
-- name: Canvas
-  canvas: {}
-  anchor: fill
-  children:
-    - name: Map
-      size: [1000, 500]
-      worldView: {camera: "@Eye"}
-      children:
+    Load(kMapScene + R"(
         - {name: Near, worldSprite: {size: [20, 10], tint: "#ff0000"}}
         - {name: Far, worldSprite: {size: [20, 10]}}
         - {name: Path, worldLine: {width: 2}}

@@ -6,7 +6,7 @@
 
 #include "engine/world/transform_math.h"
 #include "framework/enum_util.h"
-#include "tests/match/replay/log_lines.h"
+#include "tests/engine/log_lines.h"
 
 using namespace tolva;
 using namespace tolva::match;

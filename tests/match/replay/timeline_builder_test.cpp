@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "tests/match/replay/log_lines.h"
+#include "tests/engine/log_lines.h"
 
 using namespace tolva;
 using namespace tolva::match;

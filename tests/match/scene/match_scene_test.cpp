@@ -6,22 +6,12 @@
 #include "engine/core/log.h"
 #include "match/replay/scene/match_scene.h"
 #include "scripted_backend.h"
+#include "tests/engine/log_lines.h"
 
 using namespace tolva;
 namespace pm = proto::matchcalc;
 
 namespace {
-
-struct LogCapture {
-  std::vector<LogEntry> lines;
-  int token = log::Subscribe([this](const LogEntry& e) { lines.push_back(e); });
-  ~LogCapture() { log::Unsubscribe(token); }
-  int Count(std::string_view part) const {
-    int n = 0;
-    for (auto& l : lines) n += l.text.find(part) != std::string::npos;
-    return n;
-  }
-};
 
 /// Records the builds the controller asks for.
 struct BuildLog {
@@ -76,7 +66,7 @@ class MatchSceneTest : public ::testing::Test {
   GlobalGameEvent hideLoading, showWaiting, hideWaiting;
   InternalGameEventListener onHideLoading, onShowWaiting;
   BuildLog builds;
-  LogCapture log;
+  tolva::testing::LogLines log;
   int loadingHidden = 0, waitingShown = 0;
   Object* object = nullptr;
   MatchV3* scene = nullptr;

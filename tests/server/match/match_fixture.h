@@ -1,20 +1,15 @@
 #pragma once
 // Teams and inputs for calculator tests: five players a side with chosen strength, and the catalogue shipped.
-#include <filesystem>
 #include <memory>
 
 #include "proto/match.h"
 #include "rules/catalogue.h"
 #include "server/match/model.h"
+#include "tests/rules/shipped_rules.h"
 
 namespace tolva::server::match::testing {
 
-inline std::shared_ptr<const rules::IAlgorithmSettings> ShippedCatalogue() {
-  static auto catalogue =
-      rules::StringSettingsLoader::FromFolder(std::filesystem::path(TOLVA_SOURCE_DIR) / "content/rules", nullptr)
-          .Load();
-  return catalogue;
-}
+using tolva::testing::ShippedCatalogue;
 
 struct TeamSpec {
   double strength = 1.0;  // attribute scale

@@ -6,22 +6,13 @@
 #include "engine/scene/runtime.h"
 #include "services/app/app_systems.h"
 #include "services/app/app_utilities.h"
+#include "tests/framework/memory_store.h"
 
 using namespace tolva;
 
 namespace {
 
-class MemoryStore : public ISettingsStore {
- public:
-  std::string GetString(const std::string& key) const override {
-    auto it = values.find(key);
-    return it == values.end() ? "" : it->second;
-  }
-  void SetString(const std::string& key, const std::string& value) override { values[key] = value; }
-  void Save() override { ++saves; }
-  std::map<std::string, std::string> values;
-  int saves = 0;
-};
+using tolva::testing::MemoryStore;
 
 /// Records the settings changes it hears.
 class RecordingAnalytics : public AppAnalytics {

@@ -34,29 +34,6 @@ pm::EntityId EntityOf(proto::Side side, proto::Role role) {
   return static_cast<pm::EntityId>(first + role - proto::ROLE_TOP);
 }
 
-proto::Role RoleOfGameText(const model::Str& text) {
-  static const std::pair<const char*, proto::Role> kRoles[] = {{"TOP", proto::ROLE_TOP},
-                                                               {"JUNGLER", proto::ROLE_JNG},
-                                                               {"MID", proto::ROLE_MID},
-                                                               {"BOTTOM", proto::ROLE_BOT},
-                                                               {"SUPPORT", proto::ROLE_SUP}};
-  for (auto& [name, role] : kRoles)
-    if (text && *text == name) return role;
-  return proto::ROLE_UNSPECIFIED;
-}
-
-proto::ChampionClass ClassOfGameText(const model::Str& text) {
-  static const std::pair<const char*, proto::ChampionClass> kClasses[] = {
-      {"ASSASSIN", proto::CHAMPION_CLASS_ASSASSIN},
-      {"TANK", proto::CHAMPION_CLASS_TANK},
-      {"MARKSMAN", proto::CHAMPION_CLASS_MARKSMAN},
-      {"MAGE", proto::CHAMPION_CLASS_MAGE},
-      {"SPECIALIST", proto::CHAMPION_CLASS_SPECIALIST}};
-  for (auto& [name, c] : kClasses)
-    if (text && *text == name) return c;
-  return proto::CHAMPION_CLASS_UNSPECIFIED;
-}
-
 std::string& GeneratedFolder() {
   static std::string folder;
   return folder;
@@ -524,14 +501,14 @@ PlayerChampionClassMap MatchV3::GetMetaDataNeededByTimelines() const {
     if (!team || !team->players) continue;
     for (const auto& player : *team->players) {
       if (!player) continue;
-      pm::EntityId entity = EntityOf(side, RoleOfGameText(player->currentRole));
+      pm::EntityId entity = EntityOf(side, player->GetCurrentRole());
       if (entity == pm::ENTITY_ID_UNSPECIFIED) continue;
       // A player without a class proficiency fights as Unspecified, which the map and fights have rows for.
       proto::ChampionClass c = proto::CHAMPION_CLASS_UNSPECIFIED;
       if (player->proficiencies)
         for (const auto& p : *player->proficiencies)
           if (p && p->type == "CLASS") {
-            c = ClassOfGameText(p->specifier);
+            c = model::EnumStringConvertUtil::ChampionClassFromString(p->specifier);
             break;
           }
       if (!map.emplace(entity, c).second)

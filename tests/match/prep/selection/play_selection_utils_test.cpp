@@ -77,7 +77,7 @@ TEST(PlaySelectionUtils, PowerPlayIsTheVariantOfTheDefaultLane) {
       Offer(options, mc::ENTITY_ID_BLUE_MID, mc::SELECTION_MODE_OWN_CHAMPION, {true, true, true, true, true});
   for (mc::Lane lane : {mc::LANE_TOP, mc::LANE_MID, mc::LANE_BOT})
     MapLane(option, lane, CatalogueVariant(champion, proto::ROLE_MID, lane));
-  auto rules = ShippedRules();
+  auto rules = ShippedCatalogue();
 
   LogCapture logs;
   PlayDataRef play = Utils::GetPowerPlayData(rules, out, -1, mc::ENTITY_ID_BLUE_MID);
@@ -112,7 +112,7 @@ TEST(PlaySelectionUtils, PowerPlayIsTheVariantOfTheDefaultLane) {
 }
 
 TEST(PlaySelectionUtils, StandardPlaysFollowTheChampionRoleAndPhase) {
-  auto rules = ShippedRules();
+  auto rules = ShippedCatalogue();
   auto out = MakeOutput();
   const rules::Champion& c = rules->GetChampion(static_cast<proto::ChampionId>(4));  // Blue Bot
   const auto& id = c.standardPlays.At(proto::ROLE_BOT).At(proto::META_PHASE_MID);
@@ -177,7 +177,7 @@ TEST(PlaySelectionUtils, AspectPowerCountsTheDiceRollParticipants) {
 }
 
 TEST(PlaySelectionUtils, BoostedAspectIsTheSidesTacticOfTheNextMetaPhase) {
-  auto rules = ShippedRules();
+  auto rules = ShippedCatalogue();
   std::vector<const rules::TacticConfig*> mid;
   for (const auto& c : rules->AllTacticConfigs())
     if (c.metaPhase == proto::META_PHASE_MID) mid.push_back(&c);

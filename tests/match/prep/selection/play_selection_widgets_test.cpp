@@ -3,10 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 
-#include "engine/content/library.h"
 #include "engine/ui/ui_system.h"
 #include "framework/app_focus.h"
 #include "match/prep/selection/play_chance_entries.h"
@@ -15,7 +12,7 @@
 #include "match/prep/selection/selection_mode_widgets.h"
 #include "selection_fixture.h"
 #include "shell/context/context.h"
-#include "tests/engine/ui/fake_text.h"
+#include "tests/engine/ui/scene_fixture.h"
 
 using namespace tolva;
 using namespace tolva::selection_test;
@@ -125,16 +122,7 @@ const char* kScene = R"(
                          "@Screen/Map/Champions/C6", "@Screen/Map/Champions/C7", "@Screen/Map/Champions/C8",
                          "@Screen/Map/Champions/C9"]
           children:
-            - {name: C0, use: MapChampion}
-            - {name: C1, use: MapChampion}
-            - {name: C2, use: MapChampion}
-            - {name: C3, use: MapChampion}
-            - {name: C4, use: MapChampion}
-            - {name: C5, use: MapChampion}
-            - {name: C6, use: MapChampion}
-            - {name: C7, use: MapChampion}
-            - {name: C8, use: MapChampion}
-            - {name: C9, use: MapChampion}
+            - {repeat: 10, name: "C{=index}", use: MapChampion}
         - name: Own
           active: false
           PlaySelectionAspectsChampionModeWI:
@@ -145,11 +133,7 @@ const char* kScene = R"(
             _championSelectionMode: OwnChampion
             _laneVariantWIs: ["@Screen/Map/Own/V0", "@Screen/Map/Own/V1", "@Screen/Map/Own/V2", "@Screen/Map/Own/V3", "@Screen/Map/Own/V4"]
           children:
-            - {name: V0, use: VariantCard}
-            - {name: V1, use: VariantCard}
-            - {name: V2, use: VariantCard}
-            - {name: V3, use: VariantCard}
-            - {name: V4, use: VariantCard}
+            - {repeat: 5, name: "V{=index}", use: VariantCard}
         - name: Enemy
           active: false
           PlaySelectionAspectsChampionModeWI:
@@ -168,15 +152,7 @@ const char* kScene = R"(
             _selectedRole: $Role
             _laneVariantWIs: ["@Screen/Map/Lanes/Top", "@Screen/Map/Lanes/Mid", "@Screen/Map/Lanes/Bot"]
           children:
-            - name: Top
-              PlaySelectionAspectsLaneVariantWI: {_playSelectionSystem: $System, _currentVariant: $Variant, _panelBorder: "@Screen/Map/Lanes/Top/Chosen", _infoText: "@Screen/Map/Lanes/Top/Info"}
-              children: [{name: Chosen}, {name: Info, label: {}}]
-            - name: Mid
-              PlaySelectionAspectsLaneVariantWI: {_playSelectionSystem: $System, _currentVariant: $Variant, _panelBorder: "@Screen/Map/Lanes/Mid/Chosen", _infoText: "@Screen/Map/Lanes/Mid/Info"}
-              children: [{name: Chosen}, {name: Info, label: {}}]
-            - name: Bot
-              PlaySelectionAspectsLaneVariantWI: {_playSelectionSystem: $System, _currentVariant: $Variant, _panelBorder: "@Screen/Map/Lanes/Bot/Chosen", _infoText: "@Screen/Map/Lanes/Bot/Info"}
-              children: [{name: Chosen}, {name: Info, label: {}}]
+            - {each: [Top, Mid, Bot], as: lane, name: "{=lane}", use: LaneCard}
     - name: Timeline
       PlaySelectionAspectsTimelineWI:
         _matchOutput: $Output
@@ -185,16 +161,7 @@ const char* kScene = R"(
                             "@Screen/Timeline/S4", "@Screen/Timeline/S5", "@Screen/Timeline/S6", "@Screen/Timeline/S7",
                             "@Screen/Timeline/S8", "@Screen/Timeline/S9"]
       children:
-        - {name: S0, use: Slot}
-        - {name: S1, use: Slot}
-        - {name: S2, use: Slot}
-        - {name: S3, use: Slot}
-        - {name: S4, use: Slot}
-        - {name: S5, use: Slot}
-        - {name: S6, use: Slot}
-        - {name: S7, use: Slot}
-        - {name: S8, use: Slot}
-        - {name: S9, use: Slot}
+        - {repeat: 10, name: "S{=index}", use: Slot}
 )";
 
 const char* kTemplates = R"(
@@ -239,6 +206,9 @@ VariantCard:
     _infoText: "@Info"
     _focusText: "@Focus"
   children: [{name: Chosen}, {name: Info, label: {}}, {name: Focus, label: {}}]
+LaneCard:
+  PlaySelectionAspectsLaneVariantWI: {_playSelectionSystem: $System, _currentVariant: $Variant, _panelBorder: "@Chosen", _infoText: "@Info"}
+  children: [{name: Chosen}, {name: Info, label: {}}]
 Slot:
   PlaySelectionAspectsTimelinePlayerWI:
     _currentPhaseNr: $Phase
@@ -249,24 +219,12 @@ Slot:
 )";
 
 /// The scene above on a manual clock, with its own templates and assets, and the shipped rules.
-class PlaySelectionScreen : public ::testing::Test {
+class PlaySelectionScreen : public tolva::testing::SceneFixture {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tolva-selection-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-            std::to_string(::getpid()));
-    std::filesystem::remove_all(dir_);
-    for (const char* sub : {"scenes", "assets", "templates"}) std::filesystem::create_directories(dir_ / sub);
-    std::ofstream(dir_ / "assets/test.yaml") << kAssets;
-    std::ofstream(dir_ / "templates/test.yaml") << kTemplates;
-    std::ofstream(dir_ / "scenes/Test.yaml") << kScene;
-    rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
-    lib = std::make_unique<ContentLibrary>(dir_.string());
-    lib->LoadAll();
-    UiSystem::Get().SetViewport({540, 1080});
-
-    auto rules = ShippedRules();
-    asset<IAlgorithmSettingsGlobalVariable>("Rules").Set(rules);
+    Prepare(kScene, kAssets, kTemplates);
+    auto rules = ShippedCatalogue();
+    Named<IAlgorithmSettingsGlobalVariable>("Rules").Set(rules);
     auto config = std::make_shared<model::GameConfigData>();
     config->champions = std::make_shared<std::vector<model::Ptr<model::ChampionConfig>>>();
     for (const auto& c : rules->AllChampions()) {
@@ -275,49 +233,27 @@ class PlaySelectionScreen : public ::testing::Test {
       cc->powerSpike = c.powerSpike;
       config->champions->push_back(cc);
     }
-    asset<GameConfigDataGlobalVariable>("Config").Set(config);
+    Named<GameConfigDataGlobalVariable>("Config").Set(config);
     auto match = std::make_shared<model::MatchMetadata>();
     match->matchId = -1;  // the tutorial match: nothing is sent
     match->teamBlue = MakeTeam(1, "BLU", 5);
     match->teamRed = MakeTeam(2, "RED", 5);
-    asset<MatchMetadataGlobalVariable>("Match").Set(match);
+    Named<MatchMetadataGlobalVariable>("Match").Set(match);
     output = MakeOutput();
-    asset<IntGlobalVariable>("Phase").Set(-1);
-    asset<MatchOutputGlobalVariable>("Output").Set(output);
-  }
-  void TearDown() override {
-    lib.reset();
-    rt.reset();
-    std::filesystem::remove_all(dir_);
+    Named<IntGlobalVariable>("Phase").Set(-1);
+    Named<MatchOutputGlobalVariable>("Output").Set(output);
   }
   /// Builds the screen, which resets the choice and shows the phase.
-  void Show() {
-    lib->Populate(rt->AddScene("Test"), "Test");
-    rt->Frame(1 / 60.f);
-  }
+  void Show() { Build(); }
   /// A new output for the same phase, as the controller hands over after each fetch.
   void Publish() {
-    asset<MatchOutputGlobalVariable>("Output").Set(std::make_shared<mc::MatchOutput>(*output));
-    asset<IntGlobalVariable>("Phase").Set(asset<IntGlobalVariable>("Phase").Value().value_or(-1));
+    Named<MatchOutputGlobalVariable>("Output").Set(std::make_shared<mc::MatchOutput>(*output));
+    Named<IntGlobalVariable>("Phase").Set(Named<IntGlobalVariable>("Phase").Value().value_or(-1));
   }
-  template <class A>
-  A& asset(const char* name) {
-    return *rt->assets().Find<A>(name);
-  }
-  template <class T>
-  T& Get(const std::string& path) {
-    Object* o = rt->FindScene("Test")->Root().Find(path);
-    if (!o || !o->Get<T>()) throw std::runtime_error("no such component at " + path);
-    return *o->Get<T>();
-  }
-  bool Active(const std::string& path) {
-    Object* o = rt->FindScene("Test")->Root().Find(path);
-    return o && o->ActiveSelf();
-  }
-  PlaySelectionAspectsSystem& system() { return asset<PlaySelectionAspectsSystem>("System"); }
-  std::optional<proto::Role> role() { return asset<RoleGlobalVariable>("Role").Value(); }
-  std::optional<int> variant() { return asset<IntGlobalVariable>("Variant").Value(); }
-  std::optional<mc::Lane> lane() { return asset<LaneGlobalVariable>("Lane").Value(); }
+  PlaySelectionAspectsSystem& system() { return Named<PlaySelectionAspectsSystem>("System"); }
+  std::optional<proto::Role> role() { return Named<RoleGlobalVariable>("Role").Value(); }
+  std::optional<int> variant() { return Named<IntGlobalVariable>("Variant").Value(); }
+  std::optional<mc::Lane> lane() { return Named<LaneGlobalVariable>("Lane").Value(); }
 
   /// Offers Blue Mid's power play in a mode with the given variants, mapped to lanes Top, -, Mid, Bot, -; its
   /// default-lane mapping follows the catalogue.
@@ -335,7 +271,7 @@ class PlaySelectionScreen : public ::testing::Test {
     return o;
   }
   void SetBlueTactic(int level) {
-    auto rules = ShippedRules();
+    auto rules = ShippedCatalogue();
     auto* t = output->mutable_match()->add_tactics();
     t->set_side(proto::SIDE_BLUE);
     t->set_meta_phase(proto::META_PHASE_EARLY);
@@ -352,16 +288,10 @@ class PlaySelectionScreen : public ::testing::Test {
           return;
         }
       }
-    GTEST_SKIP() << "no early tactic boosts the Mid champion's aspect";
+    ADD_FAILURE() << "no early tactic boosts the Mid champion's aspect";
   }
 
-  fakes::FakeText text;
-  std::unique_ptr<Runtime> rt;
-  std::unique_ptr<ContentLibrary> lib;
   std::shared_ptr<mc::MatchOutput> output;
-
- private:
-  std::filesystem::path dir_;
 };
 
 }  // namespace
@@ -489,7 +419,7 @@ TEST_F(PlaySelectionScreen, PlayOrderDisablesTheLastTwoAndGreysEveryoneAfterTheP
   auto mid = std::find_if(order.begin(), order.end(), [](auto* s) { return s->entityId == mc::ENTITY_ID_BLUE_MID; });
   ASSERT_NE(mid, order.end());
   EXPECT_TRUE((*mid)->hasPowerPlay);
-  PlayDataRef power = Utils::GetPowerPlayData(ShippedRules(), output, -1, mc::ENTITY_ID_BLUE_MID);
+  PlayDataRef power = Utils::GetPowerPlayData(ShippedCatalogue(), output, -1, mc::ENTITY_ID_BLUE_MID);
   ASSERT_NE(power, nullptr);
   EXPECT_EQ((*mid)->initiative, power->initiative) << "the chosen champion runs its power play";
 
@@ -534,13 +464,13 @@ TEST_F(PlaySelectionScreen, TheAdvantageTextNamesTheOutscaledSide) {
 
 TEST_F(PlaySelectionScreen, LeavingTheGameCountsAFocusLossWhileTheScreenIsUp) {
   Show();
-  EXPECT_EQ(asset<IntGlobalVariable>("Focus").Value(), 0) << "reset when shown";
+  EXPECT_EQ(Named<IntGlobalVariable>("Focus").Value(), 0) << "reset when shown";
   AppFocus::Report(false);
   AppFocus::Report(true);
-  EXPECT_EQ(asset<IntGlobalVariable>("Focus").Value(), 1) << "regaining focus does nothing";
-  rt->FindScene("Test")->Root().Find("Screen")->SetActive(false);
+  EXPECT_EQ(Named<IntGlobalVariable>("Focus").Value(), 1) << "regaining focus does nothing";
+  Find("Screen")->SetActive(false);
   AppFocus::Report(false);
-  EXPECT_EQ(asset<IntGlobalVariable>("Focus").Value(), 1) << "a hidden screen no longer listens";
+  EXPECT_EQ(Named<IntGlobalVariable>("Focus").Value(), 1) << "a hidden screen no longer listens";
 }
 
 TEST(PlaySelectionBars, ChancesLeaveANeutralBandAndSurviveZeroPower) {

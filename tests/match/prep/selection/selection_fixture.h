@@ -1,7 +1,6 @@
 #pragma once
 // A small match for the play choice: the shipped rules, ten picks, default lanes, two five-player clubs, and
 // helpers that offer options and set advantages.
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "match/prep/selection/play_selection_utils.h"
 #include "model/match.h"
 #include "rules/catalogue.h"
+#include "tests/rules/shipped_rules.h"
 
 namespace tolva::selection_test {
 
@@ -30,12 +30,7 @@ struct LogCapture {
   }
 };
 
-inline AlgorithmSettingsPtr ShippedRules() {
-  static AlgorithmSettingsPtr rules =
-      rules::StringSettingsLoader::FromFolder(std::filesystem::path(TOLVA_SOURCE_DIR) / "content/rules", nullptr)
-          .Load();
-  return rules;
-}
+using tolva::testing::ShippedCatalogue;
 
 /// A player in a lineup role whose attributes are `values` in the order of PlayerAttributeType.
 inline model::Ptr<model::Player> MakePlayer(int32_t id, const char* role, std::vector<int> values) {
@@ -112,7 +107,7 @@ inline void MapLane(mc::PowerPlayOption* o, mc::Lane lane, int variant) {
 
 /// The catalogue's variant of the champion's power play for the role and lane.
 inline int CatalogueVariant(proto::ChampionId champion, proto::Role role, mc::Lane lane) {
-  auto rules = ShippedRules();
+  auto rules = ShippedCatalogue();
   const rules::PowerPlay* row = rules->GetPowerPlay(rules->GetChampion(champion).powerPlay, role);
   return row->laneVariantMapping.At(lane);
 }

@@ -6,16 +6,15 @@
 #include "engine/scene/runtime.h"
 #include "match/prep/aspects/aspect_infobox.h"
 #include "match/prep/aspects/aspect_radar.h"
+#include "tests/match/prep/tactics/tactic_setup.h"
+#include "tests/rules/shipped_rules.h"
 
 using namespace tolva;
 using model::Ptr;
+using tolva::testing::ShippedCatalogue;
+using tolva::testing::TacticSetupOf;
 
 namespace {
-
-std::shared_ptr<const rules::IAlgorithmSettings> Catalogue() {
-  static auto c = rules::StringSettingsLoader::FromFolder(TOLVA_SOURCE_DIR "/content/rules", nullptr).Load();
-  return c;
-}
 
 AspectAxes Axes(std::vector<int32_t> amounts) {
   AspectAxes axes = AspectUtils::DefaultData();
@@ -109,17 +108,6 @@ struct Strip {
   Object* slots[6] = {};
 };
 
-Ptr<model::TacticSetup> SetupOf(int early, int mid, int late) {
-  auto s = std::make_shared<model::TacticSetup>();
-  s->tacticPhaseSetups = std::make_shared<std::vector<Ptr<model::TacticPhaseSetup>>>();
-  for (auto [id, phase] : {std::pair{early, "EARLY1"}, {mid, "MID1"}, {late, "LATE1"}}) {
-    auto e = std::make_shared<model::TacticPhaseSetup>();
-    e->tacticId = id;
-    e->phase = phase;
-    s->tacticPhaseSetups->push_back(e);
-  }
-  return s;
-}
 }  // namespace
 
 TEST(AspectPhaseStrip, MarksTheListedPhases) {
@@ -137,15 +125,15 @@ TEST(AspectAxisLabel, TheBoostedPhasesFollowTheTacticSetUp) {
   auto& label = o.Add<AspectWI>();
   Strip strip(o);
   auto& setup = rt.assets().Create<TacticSetupGlobalVariable>("TacticSetup");
-  setup.Set(SetupOf(1, 6, 11));  // the scaling tactics: TmeCre early, PreDis mid, PosLds late
+  setup.Set(TacticSetupOf(1, 6, 11));  // the scaling tactics: TmeCre early, PreDis mid, PosLds late
   label.tacticsSetup.UseGlobal(&setup);
-  label.algorithmSettings.UseConstant(Catalogue());
+  label.algorithmSettings.UseConstant(ShippedCatalogue());
   label._aspectPhaseWI = Handle<AspectPhaseWI>(strip.wi);
   label.OnDisable();
   label.OnEnable();
   label.SetData({0, 0}, AspectUtils::DefaultData()[4], false, true);
   EXPECT_EQ(strip.Shown(), "011100");
-  setup.Set(SetupOf(2, 9, 11));  // early defense boosts PosLds; mid combat boosts TmeCre
+  setup.Set(TacticSetupOf(2, 9, 11));  // early defense boosts PosLds; mid combat boosts TmeCre
   EXPECT_EQ(strip.Shown(), "101010");
   label.SetData({0, 0}, AspectUtils::DefaultData()[4], false, false);  // another team: no strip
   EXPECT_FALSE(strip.wi->object().ActiveSelf());
@@ -185,7 +173,7 @@ class AspectInfoboxTest : public ::testing::Test {
     box = &o.Add<AspectInfoboxWI>();
     area = &o.Add<InfoboxClickArea>();
     box->_infoboxClickArea = Handle<InfoboxClickArea>(area);
-    box->_algorithmSettings.UseConstant(Catalogue());
+    box->_algorithmSettings.UseConstant(ShippedCatalogue());
   }
   std::string Param(const std::string& key) {
     auto params = area->BuildParams();

@@ -5,33 +5,15 @@
 #include "engine/scene/runtime.h"
 #include "match/prep/tactics/tactic_system.h"
 #include "match/prep/tactics/tactic_widgets.h"
+#include "tests/match/prep/tactics/tactic_setup.h"
+#include "tests/rules/shipped_rules.h"
 
 using namespace tolva;
-using model::Ptr;
 using proto::matchcalc::LANE_BOT;
 using proto::matchcalc::LANE_MID;
 using proto::matchcalc::LANE_TOP;
-
-namespace {
-
-Ptr<model::TacticSetup> MakeSetup(int early, int mid, int late) {
-  auto s = std::make_shared<model::TacticSetup>();
-  s->tacticPhaseSetups = std::make_shared<std::vector<Ptr<model::TacticPhaseSetup>>>();
-  for (auto [id, phase] : {std::pair{early, "EARLY1"}, {mid, "MID1"}, {late, "LATE1"}}) {
-    auto e = std::make_shared<model::TacticPhaseSetup>();
-    e->tacticId = id;
-    e->phase = phase;
-    s->tacticPhaseSetups->push_back(e);
-  }
-  return s;
-}
-
-std::shared_ptr<const rules::IAlgorithmSettings> Catalogue() {
-  static auto c = rules::StringSettingsLoader::FromFolder(TOLVA_SOURCE_DIR "/content/rules", nullptr).Load();
-  return c;
-}
-
-}  // namespace
+using tolva::testing::ShippedCatalogue;
+using tolva::testing::TacticSetupOf;
 
 class TacticSystemTest : public ::testing::Test {
  protected:
@@ -48,7 +30,7 @@ class TacticSystemTest : public ::testing::Test {
     sys->_selectedMenuLane = Make<LaneGlobalVariable>("MenuLane");
     sys->_selectedChosenLane = Make<LaneGlobalVariable>("ChosenLane");
     sys->send = [this](std::shared_ptr<backend::TolvaHttpRequest> r) { return Record(std::move(r)); };
-    sys->_tacticSetup->Set(MakeSetup(1, 6, 11));
+    sys->_tacticSetup->Set(TacticSetupOf(1, 6, 11));
     sys->_lane->Set(LANE_TOP);
   }
   template <class V>
@@ -156,7 +138,7 @@ class TacticMenuTest : public TacticSystemTest {
     Object& menu = root.AddChild("Menu");
     menu.SetActive(false);  // enabled once wired, so that the widgets subscribe to what is set here
     select = &menu.Add<TacticSelectWI>();
-    select->_algorithmSettings.UseConstant(Catalogue());
+    select->_algorithmSettings.UseConstant(ShippedCatalogue());
     select->_tacticSetup.UseGlobal(sys->_tacticSetup.get());
     select->_tempTacticSetup.UseGlobal(sys->_tempTacticSetup.get());
     select->_priorityLane.UseGlobal(sys->_lane.get());
@@ -165,7 +147,7 @@ class TacticMenuTest : public TacticSystemTest {
     select->_selectedMenuLane.UseGlobal(sys->_selectedMenuLane.get());
     for (int i = 0; i < 3; ++i) {
       auto& card = menu.AddChild("Slot" + std::to_string(i)).Add<TacticCardWI>();
-      card._algorithmSettings.UseConstant(Catalogue());
+      card._algorithmSettings.UseConstant(ShippedCatalogue());
       card._tacticName = Handle<Label>(&card.object().Add<Label>());
       cards[i] = &card;
     }
@@ -244,7 +226,7 @@ TEST_F(TacticMenuTest, AListShorterThanThePhasesTacticsFillsWhatItHas) {
   Object& list = rt->AddScene("L").Root().AddChild("List");
   list.SetActive(false);
   auto& selection = list.Add<TacticSelectionWI>();
-  selection._algorithmSettings.UseConstant(Catalogue());
+  selection._algorithmSettings.UseConstant(ShippedCatalogue());
   selection._selectedChosenTactic.UseGlobal(sys->_selectedChosenTactic.get());
   selection._selectedMenuTactic.UseGlobal(sys->_selectedMenuTactic.get());
   selection._selectedMenuSlot.UseGlobal(sys->_selectedMenuSlot.get());
@@ -272,7 +254,7 @@ TEST_F(TacticMenuTest, AListShorterThanThePhasesTacticsFillsWhatItHas) {
   // The backend refuses a tactic the team has not trained: its entry offers no choose button.
   Object& row = rows[1]->object();
   auto& card = row.Add<TacticCardWI>();
-  card._algorithmSettings.UseConstant(Catalogue());
+  card._algorithmSettings.UseConstant(ShippedCatalogue());
   rows[1]->_tacticCard = Handle<TacticCardWI>(&card);
   rows[1]->_untrainedHint = Handle<Object>(&row.AddChild("Untrained"));
   rows[1]->Set(7);  // no own team: level 0

@@ -6,6 +6,7 @@
 using namespace tolva;
 using namespace tolva::match;
 using proto::matchcalc::PlayLog;
+using tolva::testing::kMapScene;
 using tolva::testing::SceneFixture;
 
 namespace {
@@ -23,17 +24,7 @@ Meta: {MatchMetadataGlobalVariable: {}}
 )";
 
 // The map camera looks at (500, 300); the dragon lies on it, at the centre of the map view (pixel (270, 540)).
-const char* kScene = R"(
-- name: Eye
-  camera: {size: 100}
-- name: Canvas
-  canvas: {}
-  anchor: fill
-  children:
-    - name: Map
-      size: [1000, 500]
-      worldView: {camera: "@Eye"}
-      children:
+const std::string kScene = kMapScene + R"(
         - {name: DragonSpot}
         - name: TileB21
           worldSprite: {}
@@ -108,11 +99,7 @@ std::shared_ptr<PlayLog> Success(proto::Side side, proto::matchcalc::DiceRollOut
 class MapEffectsTest : public SceneFixture {
  protected:
   void SetUp() override { Load(kScene, kAssets); }
-  template <class T>
-  T& Var(const char* name) {
-    return *rt->assets().Find<T>(name);
-  }
-  void SetPlay(std::shared_ptr<PlayLog> p) { Var<PlayLogGlobalVariable>("Play").Set(std::move(p)); }
+  void SetPlay(std::shared_ptr<PlayLog> p) { Named<PlayLogGlobalVariable>("Play").Set(std::move(p)); }
   Vec2 IconCentre() {
     Frame();
     return Centre("Canvas/Icon");
@@ -124,8 +111,8 @@ class MapEffectsTest : public SceneFixture {
 };
 
 TEST_F(MapEffectsTest, MonsterIconFliesFromTheMapToTheKillersScore) {
-  Var<IntGlobalVariable>("Side").Set(1);
-  auto& progress = Var<FloatGlobalVariable>("Progress");
+  Named<IntGlobalVariable>("Side").Set(1);
+  auto& progress = Named<FloatGlobalVariable>("Progress");
   progress.Set(0);
   Vec2 start = IconCentre();
   EXPECT_NEAR(start.x, 270, 0.01) << "starts on the dragon's spot of the map";
@@ -142,13 +129,13 @@ TEST_F(MapEffectsTest, MonsterIconFliesFromTheMapToTheKillersScore) {
   EXPECT_NEAR(IconCentre().x, start.x - (end.x - start.x) / 2, 0.01) << "half the way on the far side of the start";
 
   Get<MonsterEntityDeathParticleWI>("Canvas/Icon")._reverseDirection = false;
-  Var<IntGlobalVariable>("Side").Set(3);
+  Named<IntGlobalVariable>("Side").Set(3);
   progress.Set(1);
   EXPECT_NEAR(IconCentre().x, Centre("Canvas/RedScore").x, 0.01) << "an invalid side flies to the opponent";
 }
 
 TEST_F(MapEffectsTest, IconKeepsItsSizeRelativeToTheMapAcrossEnables) {
-  auto& zoom = Var<FloatGlobalVariable>("Zoom");
+  auto& zoom = Named<FloatGlobalVariable>("Zoom");
   zoom.Set(50);
   EXPECT_EQ(Find("Canvas/Icon")->transform().sizeDelta, (Vec2{120, 120})) << "half the camera size: twice the icon";
   // Hiding and showing the icon while zoomed must not make the zoomed size the new authored size.
@@ -164,7 +151,7 @@ TEST_F(MapEffectsTest, IconKeepsItsSizeRelativeToTheMapAcrossEnables) {
 }
 
 TEST_F(MapEffectsTest, FloatingTextsNameOutcomeOrCancelReason) {
-  Var<IntGlobalVariable>("Phase").Set(3);
+  Named<IntGlobalVariable>("Phase").Set(3);
   auto play = Success(proto::SIDE_RED, proto::matchcalc::DICE_ROLL_OUTCOME_BAD);
   play->set_play_nr(1);
   SetPlay(play);
@@ -197,7 +184,7 @@ TEST_F(MapEffectsTest, FightPanelShowsABypassFromTheOwnTeamsSide) {
   auto meta = std::make_shared<model::MatchMetadata>();
   meta->teamRed = std::make_shared<model::Team>();
   meta->teamRed->tag = "RVN";
-  Var<MatchMetadataGlobalVariable>("Meta").Set(meta);
+  Named<MatchMetadataGlobalVariable>("Meta").Set(meta);
   auto play = Success(proto::SIDE_RED, proto::matchcalc::DICE_ROLL_OUTCOME_BAD);
   play->mutable_success_data()->mutable_dice_roll()->set_bypass(proto::matchcalc::DICE_ROLL_BYPASS_TEAMPLAY);
   SetPlay(play);
@@ -212,7 +199,7 @@ TEST_F(MapEffectsTest, FightPanelShowsABypassFromTheOwnTeamsSide) {
   EXPECT_TRUE(Find("Canvas/Fight/Stats")->ActiveSelf());
   EXPECT_EQ(Get<PolylineGraphic>("Canvas/Fight/Line").color, (Color{1, 0, 0, 1})) << "a Red play's colour";
 
-  Var<IntGlobalVariable>("Heartbeat").Set(4);
+  Named<IntGlobalVariable>("Heartbeat").Set(4);
   auto& points = Get<PolylineGraphic>("Canvas/Fight/Line").points;
   ASSERT_EQ(points.size(), 17u);
   EXPECT_EQ(points[5], (Vec2{6, -15}));
@@ -227,7 +214,7 @@ TEST_F(MapEffectsTest, InterstitialCardAndTiles) {
   meta->teamBlue->tag = "own";
   meta->teamRed = std::make_shared<model::Team>();
   meta->teamRed->tag = "rvn";
-  Var<MatchMetadataGlobalVariable>("Meta").Set(meta);
+  Named<MatchMetadataGlobalVariable>("Meta").Set(meta);
   auto play = Success(proto::SIDE_RED, proto::matchcalc::DICE_ROLL_OUTCOME_GOOD);
   play->set_location(proto::matchcalc::LOCATION_O1);
   play->mutable_success_data()->set_show_highlight(true);
@@ -252,7 +239,7 @@ TEST_F(MapEffectsTest, InterstitialCardAndTiles) {
   EXPECT_EQ(HighlightInterstitialWI::BannerAddress(false, proto::SIDE_UNSPECIFIED, false),
             "Match/MatchVisReactions/Img_MatchVis_InterstitialBanner_Ranked_Neutral_Bottom");
 
-  Var<IntGlobalVariable>("Location").Set(static_cast<int>(proto::matchcalc::LOCATION_O1));
+  Named<IntGlobalVariable>("Location").Set(static_cast<int>(proto::matchcalc::LOCATION_O1));
   EXPECT_TRUE(Get<WorldSprite>("Canvas/Map/TileO1").Enabled());
   EXPECT_EQ(Get<WorldSprite>("Canvas/Map/TileO1").sprite, "Match/Tiles/O1");
   EXPECT_FALSE(Get<WorldSprite>("Canvas/Map/TileB21").Enabled()) << "only the highlight's own tile shows";

@@ -6,6 +6,7 @@
 using namespace tolva;
 using namespace tolva::match;
 using proto::matchcalc::EntityId;
+using tolva::testing::kMapScene;
 using tolva::testing::SceneFixture;
 
 namespace {
@@ -26,17 +27,7 @@ Colours: {ContextualColorConfig: {Positive: "#00ff00", Neutral: "#ffff00", Negat
 )";
 
 // A Red jungler with a portrait for each rule under test, the dragon, and a tower.
-const char* kScene = R"(
-- name: Eye
-  camera: {size: 100}
-- name: Canvas
-  canvas: {}
-  anchor: fill
-  children:
-    - name: Map
-      size: [1000, 500]
-      worldView: {camera: "@Eye"}
-      children:
+const std::string kScene = kMapScene + R"(
         - name: Champ
           PlayerEntityWI:
             _entityId: RedJng
@@ -105,14 +96,9 @@ const char* kScene = R"(
 class MapEntitiesTest : public SceneFixture {
  protected:
   void SetUp() override { Load(kScene, kAssets); }
-  template <class T>
-  T& Var(const char* name) {
-    return *rt->assets().Find<T>(name);
-  }
-  void SetFloat(const char* name, float v) { Var<FloatGlobalVariable>(name).Set(v); }
+  void SetFloat(const char* name, float v) { Named<FloatGlobalVariable>(name).Set(v); }
   float AlphaOf(const char* path) { return Get<WorldSprite>(path).tint.a; }
   PlayerEntityWI& champ() { return Get<PlayerEntityWI>("Canvas/Map/Champ"); }
-  bool Active(const char* path) { return Find(path)->ActiveSelf(); }
 
   /// A successful play at B21 whose fight holds `participants`, or none without a fight.
   static std::shared_ptr<proto::matchcalc::PlayLog> Play(std::vector<EntityId> participants, bool fight) {
@@ -143,7 +129,7 @@ TEST_F(MapEntitiesTest, AlphaMultipliesTheRulesOfEachSprite) {
 
 TEST_F(MapEntitiesTest, ParticipationFollowsThePlayOnScreen) {
   const char* ghost = "Canvas/Map/Champ/Ghost";
-  auto& play = Var<PlayLogGlobalVariable>("Play");
+  auto& play = Named<PlayLogGlobalVariable>("Play");
   EXPECT_EQ(AlphaOf(ghost), 0) << "with no play every champion takes part";
 
   play.Set(Play({proto::matchcalc::ENTITY_ID_BLUE_TOP}, true));
@@ -212,12 +198,12 @@ TEST_F(MapEntitiesTest, ClassPickAndPlayerComeFromTheMatchRecords) {
   prof->specifier = "MARKSMAN";
   player->proficiencies = std::make_shared<std::vector<model::Ptr<model::PlayerProficiency>>>(1, prof);
   meta->teamRed->players = std::make_shared<std::vector<model::Ptr<model::Player>>>(1, player);
-  Var<MatchMetadataGlobalVariable>("Meta").Set(meta);
+  Named<MatchMetadataGlobalVariable>("Meta").Set(meta);
   auto output = std::make_shared<proto::matchcalc::MatchOutput>();
   auto* pick = output->add_picks_and_bans();
   pick->set_entity(proto::matchcalc::ENTITY_ID_RED_JNG);
   pick->set_picked_champion(static_cast<proto::ChampionId>(7));
-  Var<MatchOutputGlobalVariable>("Output").Set(output);
+  Named<MatchOutputGlobalVariable>("Output").Set(output);
 
   Find("Canvas/Map/Champ")->SetActive(false);
   Find("Canvas/Map/Champ")->SetActive(true);
@@ -228,7 +214,7 @@ TEST_F(MapEntitiesTest, ClassPickAndPlayerComeFromTheMatchRecords) {
 
   auto play = Play({}, false);
   play->set_active_champion_id(static_cast<proto::ChampionId>(7));
-  Var<PlayLogGlobalVariable>("Play").Set(play);
+  Named<PlayLogGlobalVariable>("Play").Set(play);
   EXPECT_TRUE(champ().IsActiveChampion());
 }
 
@@ -255,7 +241,7 @@ TEST_F(MapEntitiesTest, MonsterBorderAndTowerDamage) {
   EXPECT_EQ(MonsterEntityWI::DeathBorderAddress(3), "");
   EXPECT_EQ(MonsterEntityWI::DeathBorderAddress(std::nullopt), "");
 
-  Var<FloatGlobalVariable>("Hp").Set(std::nullopt);
+  Named<FloatGlobalVariable>("Hp").Set(std::nullopt);
   EXPECT_EQ(AlphaOf("Canvas/Map/Tower/Whole"), 1) << "no health counts as whole";
   EXPECT_EQ(AlphaOf("Canvas/Map/Tower/Cracked"), 0);
   SetFloat("Hp", 0.99f);

@@ -73,7 +73,7 @@ const char* kScene = R"(
 class MatchHudTest : public SceneFixture {
  protected:
   void SetUp() override { Load(kScene, kAssets); }
-  IntGlobalVariable& Int(const char* name) { return *rt->assets().Find<IntGlobalVariable>(name); }
+  IntGlobalVariable& Int(const char* name) { return Named<IntGlobalVariable>(name); }
   std::string Text(const char* path) { return Get<Label>(path).text; }
 };
 
@@ -139,7 +139,7 @@ TEST_F(MatchHudTest, OnlyTheOpponentCanShowOffline) {
   auto output = std::make_shared<proto::matchcalc::MatchOutput>();
   output->mutable_online_status()->set_blue(false);
   output->mutable_online_status()->set_red(false);
-  rt->assets().Find<MatchOutputGlobalVariable>("Output")->Set(output);
+  Named<MatchOutputGlobalVariable>("Output").Set(output);
   auto& header = Get<MatchHeaderWI>("Canvas/Header");
   EXPECT_EQ(Get<Image>("Canvas/Header/BlueDot").color, header._onlineColor) << "the own team is watching";
   EXPECT_EQ(Get<Image>("Canvas/Header/RedDot").color, header._offlineColor);
@@ -148,7 +148,7 @@ TEST_F(MatchHudTest, OnlyTheOpponentCanShowOffline) {
 }
 
 TEST_F(MatchHudTest, CameraIgnoresSizesOfFiveOrLess) {
-  auto& ortho = *rt->assets().Find<FloatGlobalVariable>("Ortho");
+  auto& ortho = Named<FloatGlobalVariable>("Ortho");
   ortho.Set(60);
   EXPECT_EQ(Get<Camera>("Eye").size, 60);
   ortho.Set(5);

@@ -2,6 +2,7 @@
 // Collects the engine log's lines while alive.
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -16,10 +17,16 @@ struct LogLines {
   LogLines(const LogLines&) = delete;
   LogLines& operator=(const LogLines&) = delete;
 
+  /// The lines of that level that hold the text.
   int Count(LogLevel level, const std::string& text) const {
     return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const LogEntry& e) {
       return e.level == level && e.text.find(text) != std::string::npos;
     }));
+  }
+  /// The lines of any level that hold the text.
+  int Count(std::string_view text) const {
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+                                          [&](const LogEntry& e) { return e.text.find(text) != std::string::npos; }));
   }
   std::vector<LogEntry> lines;
   int token = 0;
