@@ -280,6 +280,48 @@ TEST_F(BootTest, TheTutorialMatchPathTakesTheCurrentMatchAndLeavesTheLoadingScre
   }
 }
 
+/// Latest fixtures that arrive when the test lets them.
+class HeldFixtures : public IFixturesRefresh {
+ public:
+  Task<void> RefreshLatestFixturesBlocking() override {
+    ++calls;
+    return answer.task();
+  }
+  Completion<void> answer;
+  int calls = 0;
+};
+
+TEST_F(BootTest, TheLoadingScreenLiftsOffHomeOnlyOnceTheLatestFixturesAreIn) {
+  store.SetInt(GdprSystem::GDPR_KEY, 1);
+  for (bool tutorial : {false, true}) {
+    SCOPED_TRACE(tutorial ? "a team in the tutorial" : "a team past the tutorial");
+    HeldFixtures fixtures;
+    Boot();
+    auto& home = rt->assets().Create<HomeSystem>("Home");
+    home._fixturesSystem = Handle<IFixturesRefresh>(&fixtures);
+    auto& team = rt->assets().Create<TeamGlobalVariable>("OwnTeam");
+    team.Set(std::make_shared<model::Team>());
+    if (tutorial) team.Value()->state = "TUTORIAL";
+    Loader()._home = Handle<HomeSystem>(&home);
+    Loader()._ownTeam = Handle<TeamGlobalVariable>(&team);
+    auto& scenes = rt->Service<SceneManager>();
+    ASSERT_TRUE(RunUntil([&] { return scenes.IsLoaded("Main") && (tutorial || fixtures.calls > 0); }));
+    if (!tutorial) {
+      Frames(30);
+      EXPECT_EQ(fixtures.calls, 1);
+      EXPECT_FALSE(Loader().Finished()) << "the boot waits for the fixtures";
+      EXPECT_TRUE(Find("Loader")->ActiveSelf()) << "home stays covered";
+      fixtures.answer.SetResult();
+    }
+    ASSERT_TRUE(RunUntil([&] { return Loader().Finished(); }));
+    Frames(15);
+    EXPECT_FALSE(Find("Loader")->ActiveSelf());
+    EXPECT_EQ(fixtures.calls, tutorial ? 0 : 1);
+    lib.reset();
+    rt.reset();
+  }
+}
+
 TEST_F(BootTest, ASecondInitializerDestroysItself) {
   store.SetInt(GdprSystem::GDPR_KEY, 1);
   Boot();
