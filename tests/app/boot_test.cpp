@@ -94,6 +94,17 @@ const char* kBoot = R"(
 - name: Scratch
 )";
 
+/// Latest fixtures that arrive when the test lets them.
+class HeldFixtures : public IFixturesRefresh {
+ public:
+  Task<void> RefreshLatestFixturesBlocking() override {
+    ++calls;
+    return answer.task();
+  }
+  Completion<void> answer;
+  int calls = 0;
+};
+
 class BootTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -153,6 +164,16 @@ class BootTest : public ::testing::Test {
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) rt->Frame(0.05f);
+  }
+  /// Gives the booting loader an own team and a home system whose latest fixtures come from `fixtures`.
+  void GiveHome(HeldFixtures& fixtures, bool tutorial = false) {
+    auto& home = rt->assets().Create<HomeSystem>("Home");
+    home._fixturesSystem = Handle<IFixturesRefresh>(&fixtures);
+    auto& team = rt->assets().Create<TeamGlobalVariable>("OwnTeam");
+    team.Set(std::make_shared<model::Team>());
+    if (tutorial) team.Value()->state = "TUTORIAL";
+    Loader()._home = Handle<HomeSystem>(&home);
+    Loader()._ownTeam = Handle<TeamGlobalVariable>(&team);
   }
 
   ShortDir dir;
@@ -278,6 +299,50 @@ TEST_F(BootTest, TheTutorialMatchPathTakesTheCurrentMatchAndLeavesTheLoadingScre
     lib.reset();
     rt.reset();
   }
+}
+
+TEST_F(BootTest, TheLoadingScreenLiftsOffHomeOnlyOnceTheLatestFixturesAreIn) {
+  store.SetInt(GdprSystem::GDPR_KEY, 1);
+  for (bool tutorial : {false, true}) {
+    SCOPED_TRACE(tutorial ? "a team in the tutorial" : "a team past the tutorial");
+    HeldFixtures fixtures;
+    Boot();
+    GiveHome(fixtures, tutorial);
+    auto& scenes = rt->Service<SceneManager>();
+    ASSERT_TRUE(RunUntil([&] { return scenes.IsLoaded("Main") && (tutorial || fixtures.calls > 0); }));
+    if (!tutorial) {
+      Frames(30);
+      EXPECT_EQ(fixtures.calls, 1);
+      EXPECT_FALSE(Loader().Finished()) << "the boot waits for the fixtures";
+      EXPECT_TRUE(Find("Loader")->ActiveSelf()) << "home stays covered";
+      fixtures.answer.SetResult();
+    }
+    ASSERT_TRUE(RunUntil([&] { return Loader().Finished(); }));
+    Frames(15);
+    EXPECT_FALSE(Find("Loader")->ActiveSelf());
+    EXPECT_EQ(fixtures.calls, tutorial ? 0 : 1);
+    lib.reset();
+    rt.reset();
+  }
+}
+
+TEST_F(BootTest, TheLatestFixturesWaitUntilThePlayerHasAnsweredTheAlertOnScreen) {
+  store.SetInt(GdprSystem::GDPR_KEY, 1);
+  HeldFixtures fixtures;
+  Boot();
+  GiveHome(fixtures);
+  auto critical = std::make_shared<AlertModalData>();
+  critical->title = model::MessageText::FromLocaKey("Modal/Error/CriticalError/Title");
+  Asset<AlertModalDataEvent>("OpenAlert").Invoke(critical);
+  ASSERT_TRUE(RunUntil([&] { return rt->Service<SceneManager>().IsLoaded("Main"); }));
+  Frames(30);
+  EXPECT_EQ(fixtures.calls, 0) << "nothing is sent while the player reads";
+  EXPECT_FALSE(Loader().Finished());
+  Asset<GlobalGameEvent>("CloseAlert").Invoke();
+  Frames(2);
+  EXPECT_EQ(fixtures.calls, 1);
+  fixtures.answer.SetResult();
+  ASSERT_TRUE(RunUntil([&] { return Loader().Finished(); }));
 }
 
 TEST_F(BootTest, ASecondInitializerDestroysItself) {

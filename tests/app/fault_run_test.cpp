@@ -192,6 +192,11 @@ class GameRun {
       for (auto& [url, file] : cdn->LoadUrlToFilenameMapping()) out[url] = cdn->GetLocalFilePath(file);
     return out;
   }
+  /// The latest fixtures have been fetched and stored for home (an empty list counts).
+  bool LatestFixturesStored() {
+    auto* latest = runtime().assets().Find<MatchPreviewListGlobalVariable>("LatestFixturesList");
+    return latest && latest->Value();
+  }
   int64_t TeamId() {
     auto* team = runtime().assets().Find<TeamGlobalVariable>("OwnTeam");
     return team && team->Value() ? team->Value()->teamId : 0;
@@ -269,8 +274,9 @@ class GameRun {
 };
 
 /// The requests of a clean boot from consent to home: the configuration, the server time, the guest login, the
-/// current match and the fourteen hosted files of the content cache.
-constexpr int kBootRequests = 18;
+/// current match, the fourteen hosted files of the content cache and, last, the latest fixtures that home shows.
+constexpr int kBootRequests = 19;
+constexpr int kLatestFixtures = kBootRequests;
 
 TEST(FaultRun, ACleanBootSendsItsRequestsReachesHomeAndAComebackKeepsTheTeam) {
   DataDir dir;
@@ -281,6 +287,9 @@ TEST(FaultRun, ACleanBootSendsItsRequestsReachesHomeAndAComebackKeepsTheTeam) {
     run.Settle();
     ASSERT_TRUE(run.AtHome()) << run.Describe();
     EXPECT_EQ(run.sent, kBootRequests) << "the fault runs below spoil each of these in turn";
+    EXPECT_NE(run.urls.at(kLatestFixtures - 1).find("/fixtures/getLatest"), std::string::npos)
+        << "home's latest fixtures come last: " << run.urls.at(kLatestFixtures - 1);
+    EXPECT_TRUE(run.LatestFixturesStored());
     team = run.TeamId();
     EXPECT_NE(team, 0);
   }
@@ -331,14 +340,16 @@ constexpr const char* kBootFailedAlert = "Modal/Error/BootFailed/Title";
 constexpr const char* kHome = "";
 
 /// The alert a run settles at when the `n`-th boot request (1 configuration, 2 time, 3 login, 4 the current match,
-/// then the content cache's downloads) is spoiled, or home. A content file that fails keeps what the game had and
-/// never stops the boot. The current match is the first request of a signed-in game: a 401 renews the session. A 401 on
+/// then the content cache's downloads, last the latest fixtures) is spoiled, or home. A content file that fails keeps
+/// what the game had and never stops the boot. The current match and the latest fixtures are requests of a signed-in
+/// game: a 401 renews the session, and a failure the API client cannot mend ends the boot after its alert. A 401 on
 /// the configuration renews nothing (no session yet) and repeats the request; a 401 on the time or the login, which may
 /// not renew the session, asks for a restart. The guest login answers with a state only, and an unreadable state is
 /// success without a state: the boot then has no team and ends with its restart choice.
 const char* ExpectedAlert(Fault fault, int n) {
-  if (n > 4) return kHome;
-  if (n == 4) switch (fault) {
+  bool signedIn = n == 4 || n == kLatestFixtures;
+  if (n > 4 && !signedIn) return kHome;
+  if (signedIn) switch (fault) {
       case Fault::Refused:
       case Fault::CutShort:
       case Fault::Status401: return kHome;
@@ -359,6 +370,10 @@ const char* ExpectedAlert(Fault fault, int n) {
   return kHome;
 }
 
+/// The server time and the current match are fetched by systems that the boot does not wait for: when either fails,
+/// the boot goes on behind the alert, holding its last request (home's latest fixtures) until the player answers.
+bool BootGoesOnBehindTheAlert(int n) { return n == 2 || n == 4; }
+
 class FaultRunTest : public ::testing::TestWithParam<std::tuple<Fault, int>> {};
 
 TEST_P(FaultRunTest, EndsAtHomeOrAtTheFittingAlertWithoutSpinningAndKeepsTheAccount) {
@@ -371,14 +386,16 @@ TEST_P(FaultRunTest, EndsAtHomeOrAtTheFittingAlertWithoutSpinningAndKeepsTheAcco
     run.Settle();
     SCOPED_TRACE(run.urls.at(n - 1) + ": " + run.Describe());
     std::string expected = ExpectedAlert(fault, n);
-    if (expected.empty())
+    if (expected.empty()) {
       EXPECT_TRUE(run.AtHome());
-    else
+      EXPECT_TRUE(run.LatestFixturesStored()) << "home opens with its past matches";
+    } else {
       EXPECT_EQ(run.OpenAlertTitle(), expected);
+    }
     EXPECT_EQ(run.runtime().BusyReason(), "") << "nothing polls while the player reads";
     // A refused or cut request is sent again, once; a 401 after the login renews the session, sends the request
     // again and fetches the match that the new login names; nothing else is resent on its own.
-    bool renews = fault == Fault::Status401 && n == 4;
+    bool renews = fault == Fault::Status401 && (n == 4 || n == kLatestFixtures);
     EXPECT_LE(run.sent, kBootRequests + (renews ? 3 : 1));
     int settled = run.sent;
     run.Advance(20);
@@ -387,16 +404,22 @@ TEST_P(FaultRunTest, EndsAtHomeOrAtTheFittingAlertWithoutSpinningAndKeepsTheAcco
       ASSERT_TRUE(run.PressFirstButton());
       run.Settle();
       EXPECT_TRUE(run.AtHome()) << "once the backend is back: " << run.Describe();
+      EXPECT_TRUE(run.LatestFixturesStored());
     } else if (run.BootStuck()) {
       // Whatever the first alert offers, the player is left with a way out of a boot that cannot go on: a
-      // restart at once, or a restart choice after the first button.
+      // restart at once, or a restart choice after the first button. A boot that can go on waits behind the
+      // alert for the answer and then brings the player home.
       bool restartsAtOnce = run.FirstButtonRestarts();
       ASSERT_TRUE(run.PressFirstButton());
       run.Settle();
-      if (restartsAtOnce)
+      if (restartsAtOnce) {
         EXPECT_TRUE(run.runtime().Service<AppLifecycle>().restartRequested) << "the first button restarts";
-      else
+      } else if (BootGoesOnBehindTheAlert(n)) {
+        EXPECT_TRUE(run.AtHome()) << "after the first button: " << run.Describe();
+        EXPECT_TRUE(run.LatestFixturesStored());
+      } else {
         EXPECT_TRUE(run.OffersRestart()) << "after the first button: " << run.Describe();
+      }
     }
     team = run.TeamId();
     authId = run.StoredAuthId();

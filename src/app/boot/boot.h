@@ -15,6 +15,7 @@
 #include "engine/scene/component.h"
 #include "framework/initializable.h"
 #include "services/app/app_systems.h"
+#include "shell/navigation/home.h"
 
 namespace tolva {
 
@@ -149,6 +150,9 @@ class AppRestartPrompt : public Asset {
   /// While another alert is open (the store link of an outdated client, the API client's own restart offer), it
   /// waits until that one closes, so that neither is lost.
   void Show(const std::string& titleKey, const std::string& contentKey);
+  /// Completes once no alert is on show: at once, or the frame after the open one closes without another taking
+  /// its place.
+  Task<void> AlertsClear();
 
   Handle<GlobalGameEvent> _requireAppRestartEvent, _closeAlertModalEvent;
   Handle<AlertModalDataEvent> _openAlertModalEvent;
@@ -160,6 +164,7 @@ class AppRestartPrompt : public Asset {
   InternalGameEventListener onRestart_, onClose_;
   InternalGameEventListenerOf<std::shared_ptr<AlertModalData>> onOpen_;
   bool alertOpen_ = false;
+  std::vector<Completion<void>> closeWaits_;
   std::optional<std::pair<std::string, std::string>> pending_;
 };
 
@@ -186,6 +191,8 @@ class SceneLoader : public Component {
   /// Starts a tracked load; a scene the content does not have counts as loaded.
   Task<void> StartAndTrackSceneLoad(LoadID scene, LoadSceneMode mode);
   Task<void> StartInitialLoad();
+  /// Home's latest fixtures, fetched once no alert waits for the player.
+  Task<void> RefreshHomeFixtures();
   static float Remap(float value, float from1, float to1, float from2, float to2);
   /// `count` distinct integers from [min, max) in random order; throws std::out_of_range when impossible.
   static std::vector<int32_t> GenerateRandom(int32_t count, int32_t min, int32_t max);
@@ -201,7 +208,8 @@ class SceneLoader : public Component {
   Handle<Image> _progressBar;
   Handle<Image> _backgroundImage;
   Handle<FeatureToggleSystem> _features;
-  Handle<FixturesRefresher> _home;
+  /// Fetches the latest fixtures that home shows, while the main scene loads behind the loading screen.
+  Handle<HomeSystem> _home;
   Handle<AppAnalytics> _analyticsSystem;
   Handle<GdprSystem> _gdprSystem;
   Handle<ContentDownloadStatus> _cdnSystem;

@@ -3,6 +3,7 @@
 #include <random>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "app/boot/boot.h"
 #include "engine/content/library.h"
@@ -193,6 +194,7 @@ void AppRestartPrompt::OnEnable() {
   if (_openAlertModalEvent) _openAlertModalEvent->Subscribe(&onOpen_);
   onClose_.handler = [this] {
     alertOpen_ = false;
+    for (auto& w : std::exchange(closeWaits_, {})) w.SetResult();
     if (pending_) OpenAfterClose();
   };
   if (_closeAlertModalEvent) _closeAlertModalEvent->Subscribe(&onClose_);
@@ -210,6 +212,15 @@ void AppRestartPrompt::Show(const std::string& titleKey, const std::string& cont
     return;
   }
   Open(titleKey, contentKey);
+}
+
+Task<void> AppRestartPrompt::AlertsClear() {
+  while (alertOpen_) {
+    Completion<void> closed;
+    closeWaits_.push_back(closed);
+    co_await closed.task();
+    co_await wait::NextFrame{};  // the close event's other listeners may put the next alert up
+  }
 }
 
 Task<void> AppRestartPrompt::OpenAfterClose() {
@@ -310,7 +321,7 @@ Task<void> SceneLoader::StartInitialLoad() {
 Task<void> SceneLoader::MainPath() {
   auto team = _ownTeam ? _ownTeam->Value() : nullptr;
   Task<void> fixtures;
-  if (team && !team->IsInTutorial() && _home) fixtures = _home->RefreshFixturesBlocking();
+  if (team && !team->IsInTutorial() && _home) fixtures = RefreshHomeFixtures();
   SetLoadingHint("MainScene", false);
   StartAndTrackSceneLoad(LoadID::Main, LoadSceneMode::Additive);
   while (LoadProgress(LoadID::Main) + LoadProgress(LoadID::Modals) < 2) {
@@ -327,6 +338,13 @@ Task<void> SceneLoader::MainPath() {
     SetLoadingHint("Fixtures", false);
     co_await fixtures;
   }
+}
+
+Task<void> SceneLoader::RefreshHomeFixtures() {
+  // A failure that does not end the boot (the server time, the current match) may have put an alert before the
+  // player while the boot goes on behind it; nothing more is sent until the player has answered it.
+  if (_restartPrompt) co_await _restartPrompt->AlertsClear();
+  co_await _home->RefreshFixturesBlocking();
 }
 
 Task<void> SceneLoader::TutorialMatchPath() {

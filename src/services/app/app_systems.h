@@ -1,6 +1,6 @@
 #pragma once
 // App-wide switches: device settings, feature toggles, data consent, and what the boot needs of services that
-// live elsewhere (analytics, push notifications, the fixtures refresh).
+// live elsewhere (analytics, push notifications).
 #include <functional>
 #include <map>
 #include <set>
@@ -40,12 +40,6 @@ class AppAnalytics : public InitializableSystem {
   virtual void OnSceneLoadBegin(const std::string& name) = 0;
   virtual void OnSceneLoadEnd(const std::string& name) = 0;
   virtual void OnSettingsChange(Setting setting, const std::string& oldValue, const std::string& newValue) = 0;
-};
-
-/// The home screen's fixtures refresh, which the boot starts beside the main scene's load.
-class FixturesRefresher : public Asset {
- public:
-  virtual Task<void> RefreshFixturesBlocking() = 0;
 };
 
 /// Push notifications. This platform has no push service: tags are kept so that the settings can be checked,
