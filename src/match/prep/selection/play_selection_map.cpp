@@ -129,7 +129,8 @@ void PlaySelectionAspectsMapChampionWI::Set(mc::EntityId e, ChampionRef champion
   Style(_aspectBG, SideStyle());
   // A champion drawn disabled in an earlier selection comes back in its own colours.
   Tint(_aspectColor, kWhite);
-  Show(_powerArc, boosted && _canShowArc);
+  _arcShown = boosted && _canShowArc;
+  Show(_powerArc, _arcShown);
   if (auto* c = _champion.get())
     c->Set(_champ ? ChampionMapSprite(_champ->id) : std::string(), false, kWhite, ImageType::Simple,
            UnloadMode::WhenDisabled);
@@ -144,6 +145,8 @@ void PlaySelectionAspectsMapChampionWI::OnPowerPlayOptionChanged(const std::vect
   ShowOwner(_champion, noRole);
   ShowOwner(_championBorder, noRole);
   ShowOwner(_championUnderlay, noRole);
+  // The arc rings the picture: without the picture it would ring nothing.
+  Show(_powerArc, _arcShown && noRole);
   GradientStyles plain = _isDisabled ? GradientStyles::ChampionBorderDarkGrey : SideStyle();
   if (_side == proto::SIDE_RED) {
     GradientStyles frame =

@@ -85,6 +85,8 @@ class PlaySelectionAspectsMapChampionWI : public WidgetInterface {
   ChampionRef _champ;
   PlayDataRef _powerPlay;
   bool _hasRedPowerPlay = false, _isDisabled = false;
+  /// The arc of a tactic-boosted aspect, drawn around the champion's picture while the picture shows.
+  bool _arcShown = false;
 };
 
 /// The ten map champions: placed, highlighted by the chosen play, and the last two in play order disabled.

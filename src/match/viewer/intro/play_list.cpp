@@ -152,10 +152,22 @@ void PlayListTimelineWI::InitializePlayerWidget(intro::pm::EntityId entityId,
   playerWidget.SetPlayDataMatch();
 }
 
-void PlayListTimelineWI::Setup() {
+std::optional<int32_t> PlayListTimelineWI::SlotsPhase() const {
+  for (const auto& slot : _championWidgets)
+    if (auto* s = slot.get()) return s->_currentPhaseNr.Value();
+  return std::nullopt;
+}
+
+void PlayListTimelineWI::InitializeSlots() {
   for (size_t i = 0; i < 10 && i < _championWidgets.size(); ++i)
     if (auto* slot = _championWidgets[i].get())
       InitializePlayerWidget(static_cast<intro::pm::EntityId>(intro::pm::ENTITY_ID_BLUE_TOP + i), *slot);
+  slotsOutput_ = _matchOutput.Value();
+  slotsPhase_ = SlotsPhase();
+}
+
+void PlayListTimelineWI::Setup() {
+  InitializeSlots();
   auto metadata = _matchMetadata.Value();
   if (metadata && metadata->IsTutorialMatch()) {
     // Hiding runs the disable handling, which empties the subscriptions: subscribing after it would leave a
@@ -173,6 +185,10 @@ void PlayListTimelineWI::OnPlayChanged() {
   if (!output || !output->has_match() || output->match().phases_size() == 0) return;
   if (!phase || *phase < 0 || *phase >= output->match().phases_size()) return;
   if (!play || *play < 0 || *play > output->match().phases(*phase).plays_size() - 1) return;
+  // The strip shows again with the map, when the choice is sent: before the next phase's data arrives. The slots
+  // then hold the phase before (which champion made a power play, and the initiatives), so they are set anew once
+  // the output or the phase they read has moved on.
+  if (output != slotsOutput_ || SlotsPhase() != slotsPhase_) InitializeSlots();
   std::shared_ptr<const PlayLog> running = PlayAt(output, phase, play);
   for (auto& slot : _championWidgets)
     if (auto* s = slot.get()) s->OnPlayLogChanged(running);

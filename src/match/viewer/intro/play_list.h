@@ -3,6 +3,7 @@
 // with the running play, the running play's marker on the map, and the running play itself derived from the
 // phase and play numbers the replay animates. A play record shares ownership of the match output it lies in, so
 // it stays valid when the next answer replaces the output; plays are compared by identity.
+#include <optional>
 #include <vector>
 
 #include "engine/anim/curve.h"
@@ -96,6 +97,14 @@ class PlayListTimelineWI : public WidgetInterface {
 
  protected:
   void Setup() override;
+
+ private:
+  /// Sets every slot from the output and the phase the slots read, and remembers both.
+  void InitializeSlots();
+  /// The phase the slots read their plays from (their own phase number), none without a slot or value.
+  std::optional<int32_t> SlotsPhase() const;
+  MatchOutputPtr slotsOutput_;
+  std::optional<int32_t> slotsPhase_;
 };
 
 /// The running play's marker on the map: a side-coloured circle and the play's name, animated by a fraction and

@@ -194,9 +194,11 @@ MapChampion:
     _aspectColor: "@AspectColor"
     _aspectHolder: "@AspectHolder"
     _aspectBorder: "@AspectBorder"
+    _powerArc: "@Arc"
   children:
     - {name: AspectColor, image: {}}
     - {name: AspectHolder}
+    - {name: Arc}
     - {name: AspectBorder, image: {}, TolvaGradient: {m_Config: $Gradients, m_Gradient: ChampionBorderBlue}}
 VariantCard:
   PlaySelectionAspectsChampionVariantWI:
@@ -439,6 +441,27 @@ TEST_F(PlaySelectionScreen, AMapChampionDisabledOnceComesBackInItsOwnColours) {
       .InitializeChampionWidget(mc::ENTITY_ID_BLUE_TOP, champion);
   EXPECT_EQ(Get<Image>("Screen/Map/Champions/C0/AspectColor").color, selection::kWhite);
   EXPECT_FALSE(champion.IsDisabled());
+}
+
+TEST_F(PlaySelectionScreen, TheArcOfABoostedAspectGoesAndComesBackWithTheChampionsPicture) {
+  SetBlueTactic(20);  // boosts Blue Mid's aspect
+  Show();
+  // Champion n + 1 stands on map champion n; one of another aspect than Blue Mid's draws no arc.
+  auto aspect = [](int champion) {
+    return ShippedRules()->GetChampion(static_cast<proto::ChampionId>(champion)).aspect;
+  };
+  int other = 0;
+  while (other < 4 && aspect(other + 1) == aspect(3)) ++other;
+  ASSERT_LT(other, 4) << "every Blue champion shares Blue Mid's aspect";
+  const std::string boosted = "Screen/Map/Champions/C2/Arc",
+                    plain = "Screen/Map/Champions/C" + std::to_string(other) + "/Arc";
+  EXPECT_TRUE(Active(boosted));
+  EXPECT_FALSE(Active(plain));
+  system().SetRole(proto::ROLE_UNSPECIFIED);  // the lane play: the map shows its cards, not the pictures
+  EXPECT_FALSE(Active(boosted)) << "no arc around a hidden picture";
+  system().SetRole(std::nullopt);
+  EXPECT_TRUE(Active(boosted));
+  EXPECT_FALSE(Active(plain));
 }
 
 TEST_F(PlaySelectionScreen, TheAdvantageTextNamesTheOutscaledSide) {

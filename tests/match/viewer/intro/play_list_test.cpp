@@ -216,6 +216,58 @@ TEST_F(PlayListTest, TheTimelineFollowsPlaysAndHidesInTheTutorialWithoutSubscrib
   EXPECT_FLOAT_EQ(scale(slots[0]), 1.3f);
 }
 
+TEST_F(PlayListTest, SlotsSetUpBeforeTheNextPhaseArrivedMarkThatPhasesPowerPlay) {
+  auto metadata = std::make_shared<model::MatchMetadata>();
+  auto& metaVar = rt->assets().Create<MatchMetadataGlobalVariable>("Metadata");
+  metaVar.Set(metadata);
+  // The slots read the phase the match built, the row the phase on screen: the strip shows again when the choice
+  // is sent, while the built phase is still the one before.
+  auto& builtPhase = rt->assets().Create<IntGlobalVariable>("Built");
+  using Slot = PlaySelectionAspectsTimelinePlayerWI;
+  Object& o = Child("Strip");
+  o.SetActive(false);
+  auto& strip = o.Add<PlayListTimelineWI>();
+  std::vector<Slot*> slots;
+  for (int i = 0; i < 10; ++i) {
+    slots.push_back(&Child("S" + std::to_string(i), &o).Add<Slot>());
+    slots.back()->_matchOutput.UseGlobal(outputVar);
+    slots.back()->_currentPhaseNr.UseGlobal(&builtPhase);
+    strip._championWidgets.push_back(Handle<Slot>(slots.back()));
+  }
+  strip._matchOutput.UseGlobal(outputVar);
+  strip._matchMetadata.UseGlobal(&metaVar);
+  strip._currentPhaseNr.UseGlobal(phaseNr);
+  strip._currentPlayNr.UseGlobal(playNr);
+
+  auto onePhase = std::make_shared<pm::MatchOutput>(*outputVar->Value());
+  onePhase->mutable_match()->mutable_phases()->RemoveLast();
+  outputVar->Set(onePhase);
+  builtPhase.Set(0);
+  phaseNr->Set(1);
+  playNr->Set(-1);
+  o.SetActive(true);  // Red Mid made the first phase's power play
+  EXPECT_TRUE(slots[7]->hasPowerPlay);
+
+  // The next phase arrives and is built; in it Blue Sup opens with a power play.
+  auto twoPhases = std::make_shared<pm::MatchOutput>(*onePhase);
+  auto* next = twoPhases->mutable_match()->add_phases()->add_plays();
+  next->set_side(proto::SIDE_BLUE);
+  next->set_playmaker(pm::ENTITY_ID_BLUE_SUP);
+  next->set_is_power_play(true);
+  next->set_total_initiative(7);
+  for (pm::EntityId e : {pm::ENTITY_ID_BLUE_TOP, pm::ENTITY_ID_BLUE_JNG, pm::ENTITY_ID_BLUE_MID, pm::ENTITY_ID_BLUE_BOT,
+                         pm::ENTITY_ID_RED_TOP, pm::ENTITY_ID_RED_JNG, pm::ENTITY_ID_RED_MID, pm::ENTITY_ID_RED_BOT,
+                         pm::ENTITY_ID_RED_SUP})
+    next->add_remaining_playlist_at_start()->set_playmaker(e);
+  outputVar->Set(twoPhases);
+  builtPhase.Set(1);
+  playNr->Set(0);
+  EXPECT_TRUE(slots[4]->hasPowerPlay) << "the power play of the phase on screen";
+  EXPECT_FALSE(slots[7]->hasPowerPlay) << "not the one of the phase before";
+  EXPECT_EQ(slots[4]->State(), Slot::ChampionState::Normal);
+  EXPECT_FLOAT_EQ(slots[4]->object().transform().scale.x, 1.3f);
+}
+
 TEST_F(PlayListTest, TheMarkerTakesTheSideColourAndStaysInvisibleWithTheMapFadedOut) {
   Object& o = Child("Marker");
   o.SetActive(false);
