@@ -8,6 +8,10 @@
 
 namespace tolva {
 
+namespace {
+constexpr size_t kMaxQueuedLayouts = 4096;
+}
+
 Object::Object(std::string n) : name(std::move(n)) {}
 
 Object::~Object() {
@@ -195,12 +199,32 @@ void Object::DestroyImmediate() {
   }
 }
 
-void Object::MarkLayoutDirty() {
-  if (Runtime::HasCurrent()) {
-    auto& rt = Runtime::Current();
-    rt.layoutDirty = true;
-    rt.drawDirty = true;
+void Object::QueueLayout(uint8_t what) {
+  if (!Runtime::HasCurrent()) return;
+  auto& rt = Runtime::Current();
+  rt.drawDirty = true;
+  if (rt.layoutDirty || destroyed_) return;  // everything is laid out anyway; a parent hears of a child's going
+  if (!layoutQueued) {
+    if (rt.layoutChanged.size() >= kMaxQueuedLayouts) {
+      // Without a layout to take them (no UI), changes would pile up: one whole layout stands for them all.
+      for (auto& h : rt.layoutChanged)
+        if (Object* o = h.get()) o->layoutQueued = 0;
+      rt.layoutChanged.clear();
+      rt.layoutDirty = true;
+      return;
+    }
+    rt.layoutChanged.emplace_back(this);
   }
+  layoutQueued |= what;
+}
+
+void Object::MarkLayoutDirty() { QueueLayout(kLayoutChanged); }
+
+void Object::MarkMoved() {
+  if (InMap())
+    MarkDrawDirty();
+  else
+    QueueLayout(kLayoutMoved);
 }
 
 bool Object::InMap() const {

@@ -23,8 +23,9 @@ class Object : public Entity {
   std::vector<std::string> tags;
 
   /// For writing: marks layout dirty, or only the drawing for an object placed in a map (see `placesInMap`).
+  /// Layout looks again only at what the edit can move: a change of scale or rotation alone moves nothing.
   Transform& EditTransform() {
-    MarkChanged();
+    MarkMoved();
     return transform_;
   }
   const Transform& transform() const { return transform_; }
@@ -112,7 +113,9 @@ class Object : public Entity {
   void DestroyImmediate();
   bool PendingDestroy() const { return pendingDestroy_; }
 
-  /// Tells layout and drawing that this object changed.
+  /// Tells layout and drawing that this object changed. Layout arranges again what the change can reach: the
+  /// object's subtree, and its parent's when the parent lays its children out, up to the first ancestor whose
+  /// rectangle does not follow its content.
   void MarkLayoutDirty();
   void MarkDrawDirty();
   /// Tells that this object moved, appeared or vanished: a redraw in a map, where nothing is laid out, else a
@@ -127,11 +130,17 @@ class Object : public Entity {
 
   /// What the UI's layout remembers about this object between passes; it dies with the object.
   std::shared_ptr<void> layoutScratch;
+  /// What waits for the next layout since the object was queued in `Runtime::layoutChanged`: `kLayoutMoved` (only
+  /// its transform was edited), `kLayoutChanged` (anything else); 0 when not queued.
+  static constexpr uint8_t kLayoutMoved = 1, kLayoutChanged = 2;
+  uint8_t layoutQueued = 0;
 
  private:
   friend class Scene;
   friend class Component;
   Component& Attach(std::unique_ptr<Component> c, const ClassInfo* info);
+  void MarkMoved();
+  void QueueLayout(uint8_t what);
   void UpdateActivity(bool parentActive);
   void SetSceneRecursive(Scene* scene);
   void RunDestroyHooks();

@@ -93,8 +93,13 @@ class Runtime {
   void QueueDestroy(Object* o);
   void Bury(std::unique_ptr<Object> o) { graveyard_.push_back(std::move(o)); }
 
+  /// Every canvas is to be laid out again (a new viewport, a scene gone, a canvas switched on or off).
   bool layoutDirty = true;
   bool drawDirty = true;
+  /// Objects that changed since the last layout, each once (see `Object::MarkLayoutDirty`).
+  std::vector<Handle<Object>> layoutChanged;
+  /// Whether the next layout has anything to do.
+  bool LayoutPending() const { return layoutDirty || !layoutChanged.empty(); }
 
  private:
   void RunStages(int from, int to, float dt);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/core/log.h"
+#include "engine/scene/runtime.h"
 #include "engine/services/files.h"
 #include "engine/services/format.h"
 #include "engine/services/settings.h"
@@ -172,6 +173,11 @@ void Localization::Unsubscribe(int token) {
 }
 
 void Localization::Notify() {
+  // Texts that show terms may now measure differently wherever they are: every canvas is laid out again.
+  if (Runtime::HasCurrent()) {
+    auto& rt = Runtime::Current();
+    rt.layoutDirty = rt.drawDirty = true;
+  }
   // A copy, so that listeners may subscribe and unsubscribe during the call; one removed meanwhile is skipped.
   auto snapshot = listeners_;
   for (auto& [token, fn] : snapshot) {

@@ -2,12 +2,23 @@
 
 #include "engine/scene/object.h"
 #include "engine/scene/registry.h"
+#include "engine/scene/runtime.h"
 #include "engine/ui/layout.h"
 
 namespace tolva {
 
-void Canvas::OnEnable() { object().MarkLayoutDirty(); }
-void Canvas::OnDisable() { object().MarkLayoutDirty(); }
+namespace {
+/// A canvas coming or going changes which canvases are laid out from the column's rectangle (one inside it
+/// becomes a root of its own): everything is laid out again.
+void LayOutAll() {
+  if (!Runtime::HasCurrent()) return;
+  auto& rt = Runtime::Current();
+  rt.layoutDirty = rt.drawDirty = true;
+}
+}  // namespace
+
+void Canvas::OnEnable() { LayOutAll(); }
+void Canvas::OnDisable() { LayOutAll(); }
 
 void CanvasGroup::SetAlpha(float a) {
   if (a == alpha) return;

@@ -59,7 +59,7 @@ Vec2 ScrollView::ChildShift(Object& child) {
 void ScrollView::MoveTo(Vec2 o) {
   if (o == offset_) return;
   offset_ = o;
-  if (Object* c = content.get(); c && !Runtime::Current().layoutDirty) {
+  if (Object* c = content.get(); c && !Runtime::Current().LayoutPending()) {
     // Layout is clean: move the laid-out rectangles rather than laying everything out again.
     const Rect& now = c->WorldRect();
     Rect natural{now.x - applied_.x, now.y - applied_.y, now.w, now.h};
@@ -67,6 +67,8 @@ void ScrollView::MoveTo(Vec2 o) {
     ShiftSubtree(*c, shift - applied_);
     applied_ = shift;
     object().MarkDrawDirty();
+  } else if (c) {
+    object().MarkLayoutDirty();  // the next layout places the content at the new offset
   }
   onChanged.Invoke(Arg(std::any(NormalizedPosition())));
 }

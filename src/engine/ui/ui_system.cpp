@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/core/log.h"
@@ -100,10 +101,195 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   // --- layout
   void LayoutNow() override {
     auto& rt = Runtime::Current();
-    if (!rt.layoutDirty) return;
-    rt.layoutDirty = false;
+    if (!rt.LayoutPending()) return;
+    std::vector<std::pair<Object*, uint8_t>> changed;
+    for (auto& h : rt.layoutChanged)
+      if (Object* o = h.get()) {
+        changed.emplace_back(o, o->layoutQueued);
+        o->layoutQueued = 0;
+      }
+    rt.layoutChanged.clear();
     ++pass_;
-    for (Object* c : Canvases()) Arrange(*c, {0, 0, canvasUnits_.x, canvasUnits_.y});
+    if (rt.layoutDirty) {
+      rt.layoutDirty = false;
+      for (Object* c : Canvases()) Arrange(*c, CanvasRect());
+      return;
+    }
+    LayOutChanges(changed);
+  }
+  uint64_t ArrangedCount() const override { return arranged_; }
+
+  Rect CanvasRect() const { return {0, 0, canvasUnits_.x, canvasUnits_.y}; }
+
+  // A change lays out again only what it can reach. The changed object's rectangle may change, so its parent
+  // places it again: alone when the parent follows anchors, with its siblings when the parent is a row, column or
+  // grid. Such a parent measures its children, so its own size may change in turn, on the axes its measure takes
+  // from its content; where its parent reads those axes its rectangle changes too, and the walk goes on up. It
+  // ends at a size that follows nothing that changed, at a parent that reads none of what changed, or at the canvas.
+  struct Relayout {
+    enum Kind { Anchored, Whole, Canvas } kind;
+    Object* root;    // the subtree laid out again; Anchored: placed again in its parent, Whole: in its own rectangle
+    Object* canvas;  // the outermost canvas above it
+  };
+  static constexpr uint8_t kX = 1, kY = 2;
+
+  void LayOutChanges(const std::vector<std::pair<Object*, uint8_t>>& changed) {
+    std::vector<Relayout> work;
+    std::unordered_map<Object*, size_t> byRoot;
+    CanvasMemo canvases;
+    for (auto [o, what] : changed) {
+      Object* canvas = LaidOutCanvas(*o, canvases);
+      if (!canvas) continue;
+      if (what == Object::kLayoutMoved && PlacedAsNow(*o)) continue;  // scale or rotation: drawing only
+      Relayout r = ReachOf(*o, *canvas);
+      auto [it, added] = byRoot.try_emplace(r.root, work.size());
+      if (added)
+        work.push_back(r);
+      else if (r.kind != Relayout::Whole)
+        work[it->second].kind = r.kind;  // the root's own rectangle is worked out again too
+    }
+    for (const Relayout& r : work) {
+      bool inner = false;  // inside a subtree that is laid out anyway
+      for (Object* a = r.root->Parent(); a && !inner; a = a->Parent()) inner = byRoot.contains(a);
+      if (inner) continue;
+      switch (r.kind) {
+        case Relayout::Canvas: Arrange(*r.canvas, CanvasRect()); break;
+        case Relayout::Whole: Arrange(*r.root, r.root->WorldRect()); break;
+        case Relayout::Anchored: PlaceAnchored(*r.root->Parent(), *r.root); break;
+      }
+      ExtendBounds(*r.root, *r.canvas);
+    }
+  }
+
+  /// For each object asked about, and the ancestors on the way: whether it is in a loaded scene, and the outermost
+  /// enabled canvas above it or itself (the one a whole layout starts from).
+  using CanvasMemo = std::unordered_map<const Object*, std::pair<bool, Object*>>;
+
+  /// The canvas `o` is laid out under; null when nothing lays it out.
+  Object* LaidOutCanvas(Object& o, CanvasMemo& memo) {
+    std::vector<Object*> path;
+    std::pair<bool, Object*> above{false, nullptr};
+    Object* a = &o;
+    for (; a; a = a->Parent()) {
+      if (auto it = memo.find(a); it != memo.end()) {
+        above = it->second;
+        break;
+      }
+      path.push_back(a);
+    }
+    if (!a) {  // up to the root: is it a scene's?
+      Object* top = path.back();
+      for (auto& scene : Runtime::Current().Scenes())
+        if (&scene->Root() == top) above.first = true;
+    }
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+      if (above.first && !above.second)
+        if (auto* c = (*it)->Get<Canvas>(); c && c->ActiveAndEnabled()) above.second = *it;
+      memo[*it] = above;
+    }
+    return above.first ? above.second : nullptr;
+  }
+
+  Relayout ReachOf(Object& changed, Object& canvas) {
+    if (&changed == &canvas) return {Relayout::Canvas, &canvas, &canvas};
+    Object* parent = changed.Parent();
+    if (!Drives(*parent)) return {Relayout::Anchored, &changed, &canvas};
+    // Anything may have changed about the object, down to whether it takes part: the parent lays out all its
+    // children, and its size may change on every axis its measure takes from them.
+    auto whole = [&](Object& o) {
+      return &o == &canvas ? Relayout{Relayout::Canvas, &canvas, &canvas} : Relayout{Relayout::Whole, &o, &canvas};
+    };
+    Relayout pending = whole(*parent);
+    Object* o = parent;
+    uint8_t axes = ContentAxes(*parent, true);
+    while (axes && o != &canvas) {
+      Object* up = o->Parent();
+      if (ReadAxes(*up, *o) & axes) {
+        // The rectangle of `o` changes.
+        if (!Drives(*up)) return {Relayout::Anchored, o, &canvas};
+        pending = whole(*up);
+      }
+      if (!Drives(*up)) break;  // a parent that follows anchors measures nothing of its children
+      axes &= ContentAxes(*up, false);
+      o = up;
+    }
+    return pending;
+  }
+
+  /// Whether a row, column or grid lays out the object's children (and so measures them for its own size).
+  bool Drives(const Object& o) {
+    Parts& p = PartsOf(o);
+    return (p.lin && p.lin->on && p.lin->Enabled()) || (p.grid && p.grid->Enabled());
+  }
+
+  /// The axes of the object's measured size that follow its children's: their sizes, or also how many take
+  /// part (`counting`), as `Measure` takes them.
+  uint8_t ContentAxes(const Object& o, bool counting) {
+    Parts& p = PartsOf(o);
+    const Transform& t = o.transform();
+    uint8_t axes = 0;
+    if (p.lin && p.lin->on && p.lin->Enabled()) {
+      bool h = p.lin->Horizontal();
+      if (h && (p.lin->fit || t.anchorMin.x == t.anchorMax.x)) axes |= kX;
+      if (p.lin->fit) axes |= h ? kY : kX | kY;
+    } else if (p.grid && p.grid->Enabled()) {
+      if (counting && p.grid->fit) axes |= kY;  // the number of rows
+    }
+    if (p.le && p.le->Enabled()) {
+      if (p.le->preferredWidth >= 0) axes &= ~kX;
+      if (p.le->preferredHeight >= 0) axes &= ~kY;
+    }
+    return axes;
+  }
+
+  /// The axes of the child's measured size that its parent reads to place it, as `ArrangeLinear`, `ArrangeGrid`
+  /// and `ArrangeAnchored` do.
+  uint8_t ReadAxes(Object& parent, Object& c) {
+    Parts& pp = PartsOf(parent);
+    if (pp.lin && pp.lin->on && pp.lin->Enabled() && InLayout(c)) {
+      bool h = pp.lin->Horizontal();
+      uint8_t main = h ? kX : kY, cross = h ? kY : kX;
+      return pp.lin->align == Align::Stretch ? main : main | cross;
+    }
+    if (pp.grid && pp.grid->Enabled() && InLayout(c)) return 0;  // a cell of the grid's size
+    auto* lin = PartsOf(c).lin;
+    bool fits = lin && lin->fit && lin->on;
+    bool sized = !fits && !PartsOf(c).grid && HasPreferredGraphic(c);
+    const Transform& t = c.transform();
+    uint8_t axes = 0;
+    if ((fits && lin->Horizontal()) || (sized && t.anchorMin.x == t.anchorMax.x && t.sizeDelta.x <= 0)) axes |= kX;
+    if ((fits && !lin->Horizontal()) || (sized && t.anchorMin.y == t.anchorMax.y && t.sizeDelta.y <= 0)) axes |= kY;
+    return axes;
+  }
+
+  /// Places one child of a parent that follows anchors, as laying out the parent would.
+  void PlaceAnchored(Object& parent, Object& c) {
+    ArrangeAnchored(c, parent.WorldRect());
+    if (Parts& p = PartsOf(parent); p.shifter && p.shifterComponent->Enabled())
+      ShiftSubtree(c, p.shifter->ChildShift(c));
+  }
+
+  /// Whether the object's last placement read the same transform values that it holds now.
+  bool PlacedAsNow(const Object& o) {
+    Parts& p = PartsOf(o);
+    if (!p.placed) return false;
+    Placement now = Placement::Of(o.transform());
+    if (o.Parent() && Drives(*o.Parent()) && InLayout(o)) now.position = p.placedAs.position;  // its line places it
+    return p.placedAs == now;
+  }
+
+  /// Brings the extents of the ancestors of a subtree laid out again up to date, up to the canvas.
+  void ExtendBounds(Object& root, const Object& canvas) {
+    if (&root == &canvas) return;
+    for (Object* a = root.Parent(); a; a = a->Parent()) {
+      Parts& p = PartsOf(*a);
+      Rect b = a->WorldRect();
+      for (auto& c : a->Children())
+        if (c->ActiveSelf()) b = Union(b, BoundsOf(*c));
+      bool same = p.placed && b.x == p.bounds.x && b.y == p.bounds.y && b.w == p.bounds.w && b.h == p.bounds.h;
+      p.bounds = b;
+      if (same || a == &canvas) return;
+    }
   }
 
   std::vector<Object*> Canvases() {
@@ -133,10 +319,25 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   // Layout asks the same objects for the same components many times, and for the same sizes many times in
   // one pass. Each object's layout components are found once and kept on the object while its component
   // list stays the same; preferred sizes (for the last two widths asked) and the subtree's extent are kept for
-  // one pass.
+  // one pass; the subtree's extent and the transform values of the last placement, until the object is laid
+  // out again.
+  /// The transform values layout reads, as the object's last placement read them.
+  struct Placement {
+    Vec2 anchorMin, anchorMax, pivot, sizeDelta, position;
+    static Placement Of(const Transform& t) {
+      return {t.anchorMin, t.anchorMax, t.pivot, t.sizeDelta, {t.position.x, t.position.y}};
+    }
+    bool operator==(const Placement& o) const {
+      return anchorMin == o.anchorMin && anchorMax == o.anchorMax && pivot == o.pivot && sizeDelta == o.sizeDelta &&
+             position == o.position;
+    }
+  };
+
   struct Parts {
     size_t components = 0;
     uint64_t pass = 0;
+    bool placed = false;  // laid out at least once: `bounds` and `placedAs` hold
+    Placement placedAs;
     Rect bounds;  // canvas units: the object and its active descendants
     LinearLayout* lin = nullptr;
     Grid* grid = nullptr;
@@ -154,14 +355,17 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     if (!scratch) scratch = std::make_shared<Parts>();
     Parts& p = *static_cast<Parts*>(scratch.get());
     if (p.components != o.Components().size() || p.pass == 0) {
+      Parts kept = p;
       p = {};
       p.components = o.Components().size();
+      p.placed = kept.placed;
+      p.placedAs = kept.placedAs;
+      p.bounds = kept.bounds;
       Collect(o, p);
     }
     if (p.pass != pass_) {
       p.pass = pass_;
       p.sizes = 0;
-      p.bounds = o.WorldRect();
     }
     return p;
   }
@@ -256,6 +460,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   }
 
   void Arrange(Object& o, const Rect& r) {
+    ++arranged_;
     o.SetWorldRect(r);
     auto* lin = PartsOf(o).lin;
     auto* grid = PartsOf(o).grid;
@@ -272,14 +477,23 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     // The subtree's extent, so that drawing can skip a subtree that a mask hides whole.
     Rect b = o.WorldRect();
     for (auto& c : o.Children())
-      if (c->ActiveSelf()) b = Union(b, PartsOf(*c).bounds);
-    PartsOf(o).bounds = b;
+      if (c->ActiveSelf()) b = Union(b, BoundsOf(*c));
+    Parts& p = PartsOf(o);
+    p.bounds = b;
+    p.placed = true;
+    p.placedAs = Placement::Of(o.transform());
   }
 
-  /// The object's parts if the last layout pass reached it.
+  /// The extent of an object's subtree; its own rectangle before layout first placed it.
+  Rect BoundsOf(const Object& o) {
+    Parts& p = PartsOf(o);
+    return p.placed ? p.bounds : o.WorldRect();
+  }
+
+  /// The object's parts if layout has placed it.
   Parts* Known(const Object& o) const {
     auto* p = static_cast<Parts*>(o.layoutScratch.get());
-    return p && p->pass == pass_ ? p : nullptr;
+    return p && p->placed ? p : nullptr;
   }
 
   static Rect Union(const Rect& a, const Rect& b) {
@@ -752,6 +966,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   bool dragging_ = false;
   Handle<TextInput> focus_;
   uint64_t pass_ = 0;
+  uint64_t arranged_ = 0;
 };
 
 }  // namespace

@@ -46,6 +46,8 @@ class UiSystem {
   virtual std::vector<VisibleItem> Visible() = 0;
   /// Runs layout now for anything marked dirty.
   virtual void LayoutNow() = 0;
+  /// How many times layout has placed an object since the UI began: what changes cost.
+  virtual uint64_t ArrangedCount() const = 0;
   /// Reference units to window pixels and back (top-left origin in pixels; lower-left in units).
   virtual Vec2 ToPixels(Vec2 units) const = 0;
   virtual Vec2 ToUnits(Vec2 pixels) const = 0;

@@ -217,7 +217,10 @@ class RemoteImageFromPath : public Binding, public LayoutEvent {
       r->SetColor(Color{1, 1, 1, 0});
     }
     if (AspectFit* a = aspect.get()) a->SetEnabled(false);
-    if (LayoutElement* l = layout.get()) l->preferredHeight = 0;
+    if (LayoutElement* l = layout.get()) {
+      l->preferredHeight = 0;
+      l->object().MarkLayoutDirty();
+    }
     // Only a size recorded before a load can be put back.
     if (originalRectSize) object().EditTransform().sizeDelta = *originalRectSize;
     RaiseLayoutChange(false);
@@ -253,7 +256,10 @@ class RemoteImageFromPath : public Binding, public LayoutEvent {
     }
     RaiseLayoutChange(false);
     co_await wait::EndOfFrame{};  // the layout has applied the ratio by then
-    if (LayoutElement* l = layout.get()) l->preferredHeight = object().WorldRect().h;
+    if (LayoutElement* l = layout.get()) {
+      l->preferredHeight = object().WorldRect().h;
+      l->object().MarkLayoutDirty();
+    }
   }
   const std::optional<std::string>& CurrentUrl() const { return current_; }
 

@@ -1,0 +1,178 @@
+// A change is laid out again only as far as it can reach: a marker moved on one canvas leaves the other canvas and
+// its own siblings alone, a change of scale lays out nothing, a group that fits its content still grows with it
+// while a row whose height is fixed keeps a change to itself, and whatever the change, every rectangle is the one a
+// whole layout gives.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+#include "engine/ui/label.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/scroll_view.h"
+#include "tests/engine/ui/scene_fixture.h"
+
+using namespace tolva;
+
+namespace {
+
+constexpr const char* kScene = R"(
+- name: Hud
+  canvas: {}
+  anchor: fill
+  children:
+    - name: Marker
+      size: [40, 40]
+      image: {}
+      children:
+        - {name: Dot, anchor: fill, image: {}}
+    - {name: Beside, size: [40, 40], pos: [100, 0], image: {}}
+- name: Screen
+  canvas: {order: 1}
+  anchor: fill
+  children:
+    - name: Panel
+      anchor: top
+      column: {fit: true, gap: 10, pad: 20}
+      children:
+        - name: Head
+          row: {fit: true, gap: 10}
+          children:
+            - {name: Name, label: {text: "Ann", size: 40, wrap: false}}
+            - {name: Badge, size: [50, 50]}
+        - {name: Body, height: 300}
+    - name: List
+      anchor: bottom
+      height: 600
+      scroll: {content: "@Screen/List/Content"}
+      children:
+        - name: Content
+          anchor: top
+          column: {fit: true, gap: 8}
+          children:
+            - repeat: 12
+              name: "Row{=index}"
+              height: 100
+              row: {gap: 8}
+              children:
+                - {name: Text, layout: {grow: 1}, label: {text: "Row {=number}", size: 30}}
+                - {name: Go, size: [80, 80]}
+    - {name: Aside, anchor: top-left, size: [100, 100], image: {}}
+)";
+
+class RelayoutTest : public tolva::testing::SceneFixture {
+ protected:
+  void SetUp() override { Load(kScene); }
+  Object& At(const char* path) {
+    if (Object* o = Find(path)) return *o;
+    throw std::runtime_error(std::string("no object at ") + path);
+  }
+  /// Objects placed by layout in the next frame.
+  uint64_t ArrangedIn(const std::function<void()>& change) {
+    uint64_t before = UiSystem::Get().ArrangedCount();
+    change();
+    Frame();
+    return UiSystem::Get().ArrangedCount() - before;
+  }
+  static void Collect(Object& o, std::map<std::string, Rect>& out) {
+    out[o.Path()] = o.WorldRect();
+    for (auto& c : o.Children()) Collect(*c, out);
+  }
+  std::map<std::string, Rect> Rects() {
+    std::map<std::string, Rect> out;
+    Collect(rt->FindScene("Test")->Root(), out);
+    return out;
+  }
+};
+
+TEST_F(RelayoutTest, AMarkerMovedEachFrameLaysOutItsOwnSubtreeOnly) {
+  Rect beside = At("Hud/Beside").WorldRect(), aside = At("Screen/Aside").WorldRect();
+  for (int i = 1; i <= 5; ++i) {
+    EXPECT_EQ(ArrangedIn([&] { At("Hud/Marker").EditTransform().position.x = 10.f * i; }), 2u)
+        << "the marker and its dot; not its sibling, not the other canvas";
+    EXPECT_FLOAT_EQ(At("Hud/Marker/Dot").WorldRect().x, 540 - 20 + 10.f * i);
+  }
+  EXPECT_FLOAT_EQ(At("Hud/Beside").WorldRect().x, beside.x);
+  EXPECT_FLOAT_EQ(At("Screen/Aside").WorldRect().y, aside.y);
+
+  rt->drawDirty = false;
+  EXPECT_EQ(ArrangedIn([&] {
+              At("Hud/Marker").EditTransform().scale = {1.5f, 1.5f, 1};
+            }),
+            0u)
+      << "scale is applied when drawing";
+  EXPECT_TRUE(rt->drawDirty);
+  EXPECT_EQ(ArrangedIn([&] { At("Hud/Marker").EditTransform().position.x += 0; }), 0u);
+  EXPECT_EQ(ArrangedIn([&] { At("Screen/Panel/Head/Badge").EditTransform().position.y = 30; }), 0u)
+      << "a row places its children wherever their positions say";
+}
+
+TEST_F(RelayoutTest, AGroupThatFitsItsContentStillFollowsAChangeInside) {
+  float panelHeight = At("Screen/Panel").WorldRect().h;
+  Rect badge = At("Screen/Panel/Head/Badge").WorldRect();
+  // The panel fits its column, so what changes inside lays out the panel's five objects and nothing beside it.
+  EXPECT_EQ(ArrangedIn([&] { At("Screen/Panel/Body").EditTransform().sizeDelta.y = 500; }), 5u);
+  EXPECT_FLOAT_EQ(At("Screen/Panel").WorldRect().h, panelHeight + 200);
+  EXPECT_FLOAT_EQ(At("Screen/Panel/Head/Badge").WorldRect().y, badge.y) << "the panel grows down from its top";
+
+  // 20 units a character: six more push the badge 120 units along its row.
+  EXPECT_EQ(ArrangedIn([&] { At("Screen/Panel/Head/Name").Get<Label>()->SetText("Annabelle"); }), 5u);
+  EXPECT_FLOAT_EQ(At("Screen/Panel/Head/Badge").WorldRect().x, badge.x + 120);
+
+  // A row of the list keeps its height whatever its text: the list reads nothing else of it, so the row alone (and
+  // its two children) is laid out again, though the column around it measures its width from the rows.
+  Rect go = At("Screen/List/Content/Row3/Go").WorldRect();
+  EXPECT_EQ(ArrangedIn([&] { At("Screen/List/Content/Row3/Text").Get<Label>()->SetText("Row three, renamed"); }), 3u);
+  EXPECT_FLOAT_EQ(At("Screen/List/Content/Row3/Go").WorldRect().x, go.x);
+}
+
+TEST_F(RelayoutTest, EveryChangeEndsWithTheRectanglesOfAWholeLayout) {
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"a text grows in a row of a fitting column",
+       [&] { At("Screen/Panel/Head/Name").Get<Label>()->SetText("Bartholomew"); }},
+      {"a child of a row hides", [&] { At("Screen/Panel/Head/Badge").SetActive(false); }},
+      {"a child is added to a column",
+       [&] {
+         At("Screen/Panel").AddChild("Extra").EditTransform().sizeDelta = {0, 70};
+       }},
+      {"a column's gap changes",
+       [&] {
+         At("Screen/Panel").Get<Column>()->gap = 30;
+         At("Screen/Panel").MarkLayoutDirty();
+       }},
+      {"the list scrolls",
+       [&] {
+         At("Screen/List").Get<ScrollView>()->SetOffset({0, 250});
+       }},
+      {"a row of the scrolled list grows", [&] { At("Screen/List/Content/Row3").EditTransform().sizeDelta.y = 160; }},
+      {"a row of the scrolled list goes", [&] { At("Screen/List/Content/Row5").Destroy(); }},
+      {"a marker moves while a text changes",
+       [&] {
+         At("Hud/Marker").EditTransform().position = {-200, 300, 0};
+         At("Screen/List/Content/Row0/Text").Get<Label>()->SetText("First row, renamed");
+       }},
+      {"the marker hides", [&] { At("Hud/Marker").SetActive(false); }},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    Frame();
+    UiSystem::Get().LayoutNow();  // what went at the end of the frame, as drawing would
+    auto incremental = Rects();
+    rt->layoutDirty = true;
+    UiSystem::Get().LayoutNow();
+    auto whole = Rects();
+    ASSERT_EQ(incremental.size(), whole.size()) << c.what;
+    for (auto& [path, r] : whole) {
+      const Rect& got = incremental[path];
+      EXPECT_TRUE(std::abs(got.x - r.x) < 1e-3f && std::abs(got.y - r.y) < 1e-3f && std::abs(got.w - r.w) < 1e-3f &&
+                  std::abs(got.h - r.h) < 1e-3f)
+          << c.what << ": " << path << " at " << got.x << "," << got.y << " " << got.w << "x" << got.h
+          << ", a whole layout puts it at " << r.x << "," << r.y << " " << r.w << "x" << r.h;
+    }
+  }
+}
+
+}  // namespace
