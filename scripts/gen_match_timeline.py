@@ -34,10 +34,10 @@ VARIABLE_CLASS = {"bool": "BoolGlobalVariable", "int": "IntGlobalVariable", "flo
 class Timeline:
     def __init__(self, name):
         self.name = name
-        self.tracks = []  # (name, kind, count, first)
+        self.tracks = []  # (name, kind, count, first, default)
 
-    def add(self, name, kind, count=0, first=0):
-        self.tracks.append((name, kind, count, first))
+    def add(self, name, kind, count=0, first=0, default=None):
+        self.tracks.append((name, kind, count, first, default))
 
 
 def variable_name(track):
@@ -64,7 +64,8 @@ def main_timeline():
         t.add(e + "Health", "float")
         t.add(e + "DeathAnimPercent", "float")
         for i in [""] + [str(n) for n in range(1, EXTRA_ATTACKS + 1)]:
-            t.add(e + "CombatFXAnimPercent" + i, "float")
+            # -1 while no attack is under way: an entity that has not fought yet shows no attack effect.
+            t.add(e + "CombatFXAnimPercent" + i, "float", default=-1)
             t.add(e + "CombatFXMissedAnimPercent" + i, "float")
             t.add(e + "CombatFXProjectile" + i, "worldPosition")
             t.add(e + "CombatFXTarget" + i, "worldPosition")
@@ -161,8 +162,9 @@ def main():
         out.append(f"{tl.name}:")
         out.append("  TimelineAsset:")
         out.append("    tracks:")
-        for name, kind, count, first in tl.tracks:
+        for name, kind, count, first, default in tl.tracks:
             extra = f", count: {count}, first: {first}" if count else ""
+            extra += f", defaults: {{value: {default:g}}}" if default is not None else ""
             out.append(f"      - {{name: \"{name}\", kind: {kind}{extra}}}")
             if kind in VARIABLE_CLASS:
                 for n in track_names(name, count, first):

@@ -17,6 +17,11 @@ CELL = 16
 HALF = 512
 
 LANE_W = 60
+# The side of a location's highlight tile: the ground of its highlights while the map is hidden, a square of the
+# map's own picture around the location. A highlight's view lies inside it; at this size that view is about 400
+# units wide in a phone-shaped window, room for a fight and the names of its champions.
+TILE = 800
+FIGHT_RING = 120  # the radius of the ring that circles the fight's place on a tile
 RIVER_W = 70
 JUNGLE_W = 38
 
@@ -209,6 +214,9 @@ def write_assets():
         lines.append(f"      {name}: {{fixedPosition: {v3(p)}}}")
     lines += ["MatchMapLocations:", "  MapLocationConfig:", "    _matchEntityConfig: $MatchEntityPositions",
               "    _navMesh: $MatchNavMesh",
+              "    # The side of every location's highlight tile (x and z): a highlight's camera frames its view inside",
+              "    # the tile. The tiles of the map (MapHighlightTile) are drawn at this size.",
+              f"    _highlightTileSize: [{TILE}, 0, {TILE}]",
               f"    _blueDeadPosition: {v3(snap((-455, -455)))}", f"    _redDeadPosition: {v3(snap((455, 455)))}",
               f"    _blueRecallPosition: {v3(snap((-395, -395)))}", f"    _redRecallPosition: {v3(snap((395, 395)))}"]
     for pit, centre in (("O1", O1), ("O2", O2)):
@@ -237,8 +245,7 @@ def path_d(line):
 
 
 def write_svg():
-    s = ['<svg xmlns="http://www.w3.org/2000/svg" width="1024" height="1024" viewBox="0 0 1024 1024">',
-         '  <defs>',
+    s = ['  <defs>',
          '    <radialGradient id="blueGlow" cx="0.1" cy="0.9" r="0.45">',
          '      <stop offset="0" stop-color="#38a3ff" stop-opacity="0.28"/>',
          '      <stop offset="1" stop-color="#38a3ff" stop-opacity="0"/>',
@@ -309,22 +316,29 @@ def write_svg():
         x, y = px(p)
         s.append(f'  <rect x="{x - 13:g}" y="{y - 13:g}" width="26" height="26" rx="6" fill="#0b1020" '
                  f'stroke="{tint}" stroke-width="4"/>')
-    s.append("</svg>")
+    body = "\n".join(s) + "\n"
     with open(os.path.join(HERE, "match_map.svg"), "w") as f:
-        f.write("\n".join(s) + "\n")
-    tile = ['<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 256 256">',
-            '  <rect x="8" y="8" width="240" height="240" rx="40" fill="#ffc53d" fill-opacity="0.18"/>',
-            '  <rect x="8" y="8" width="240" height="240" rx="40" fill="none" stroke="#ffc53d" stroke-width="10"/>',
-            "</svg>"]
-    with open(os.path.join(HERE, "highlight_tile.svg"), "w") as f:
-        f.write("\n".join(tile) + "\n")
+        f.write('<svg xmlns="http://www.w3.org/2000/svg" width="1024" height="1024" viewBox="0 0 1024 1024">\n')
+        f.write(body + "</svg>\n")
+    # Each tile is the same picture seen through a square around its location (beyond the map's edge, nothing),
+    # with the fight's place circled.
+    os.makedirs(os.path.join(HERE, "tiles"), exist_ok=True)
+    for name, p in locations().items():
+        x, y = px(snap(p))
+        with open(os.path.join(HERE, "tiles", f"{name}.svg"), "w") as f:
+            f.write(f'<svg xmlns="http://www.w3.org/2000/svg" width="{TILE}" height="{TILE}" '
+                    f'viewBox="{x - TILE / 2:g} {y - TILE / 2:g} {TILE} {TILE}">\n')
+            f.write(body)
+            f.write(f'  <circle cx="{x:g}" cy="{y:g}" r="{FIGHT_RING}" fill="#ffc53d" fill-opacity="0.07" '
+                    'stroke="#ffc53d" stroke-width="4" stroke-opacity="0.75"/>\n')
+            f.write("</svg>\n")
 
 
 def write_catalogue():
-    lines = ["# The match map: the three-lane ground and a highlight tile per location (one drawing for all).",
+    lines = ["# The match map: the three-lane ground and a highlight tile per location (the ground around it).",
              '"Match/Map/Ground": {file: map/match_map.svg}']
     for name in locations():
-        lines.append(f'"Match/Map/HighlightTile_{name}": {{file: map/highlight_tile.svg}}')
+        lines.append(f'"Match/Map/HighlightTile_{name}": {{file: map/tiles/{name}.svg}}')
     with open(os.path.join(ROOT, "content/art/match_map.yaml"), "w") as f:
         f.write("\n".join(lines) + "\n")
 

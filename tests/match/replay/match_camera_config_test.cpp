@@ -41,6 +41,8 @@ class MatchCameraConfigTest : public tolva::testing::SceneFixture {
 
 TEST_F(MatchCameraConfigTest, TheLayoutLeavesRoomForHeaderAndFooterAndTheTutorialHasNoExtraRow) {
   MatchCameraConfig& c = config();
+  EXPECT_FLOAT_EQ(c.TopUIPosition(), 175) << "computed when the scene started, before its first layout";
+  EXPECT_FLOAT_EQ(c.BottomUIPosition(), 930);
   c.CalculateLayout();
   EXPECT_FLOAT_EQ(c.GetUIScaleMultiplier(), 0.5f);
   EXPECT_FLOAT_EQ(c.TopUIPosition(), 175) << "0.5 x (100 + 200 + 50)";
@@ -70,4 +72,45 @@ TEST_F(MatchCameraConfigTest, ASpriteFitShrinksInStepsOfFiveAndFallsBackBelowTen
 
   c.CalculateCameraCenterAndZoom(Vec3{}, 5, 5, 1, size, at);
   EXPECT_FLOAT_EQ(size, 5) << "smaller than any view: the unshrunk size";
+}
+
+// The camera positions it answers put their map point where the player looks: with the header, half-way between
+// header and footer (175 and 930 pixels); without, at the middle of the whole view. Where the replay has moved
+// the camera and what size it shows make no difference, and the camera is left as it was.
+TEST_F(MatchCameraConfigTest, ACameraPositionShowsItsMapPointBetweenHeaderAndFooter) {
+  MatchCameraConfig& c = config();
+  c.CalculateLayout();
+  Camera& eye = Get<Camera>("Eye");
+  const Vec3 point{120, 0, -80};
+  struct Case {
+    const char* what;
+    bool useHeader;
+    float pixelY;
+  };
+  for (Case k : {Case{"with the header", true, (175 + 930) / 2.f}, Case{"without", false, 540}})
+    for (Vec3 before : {Vec3{}, Vec3{300, 10, 250}}) {
+      SCOPED_TRACE(k.what);
+      eye.object().EditTransform().position = before;
+      eye.size = 333;
+      float size = 0;
+      Vec3 at;
+      c.CalculateCameraCenterAndZoom(point, 0.75f, size, at, k.useHeader);
+      EXPECT_EQ(eye.object().transform().position, before);
+      EXPECT_FLOAT_EQ(eye.size, 333);
+      eye.object().EditTransform().position = at;
+      eye.size = size;
+      const Vec2 shown = eye.WorldToScreen(point);
+      EXPECT_NEAR(shown.x, 270, 0.01f);
+      EXPECT_NEAR(shown.y, k.pixelY, 0.01f);
+    }
+
+  // The whole map sits between header and footer.
+  float size = 0;
+  Vec3 at;
+  c.GetDefaultCameraCenterAndZoom(size, at);
+  eye.object().EditTransform().position = at;
+  eye.size = size;
+  EXPECT_NEAR(eye.WorldToScreen({0, 0, 0}).y, (175 + 930) / 2.f, 0.01f);
+  EXPECT_GE(eye.WorldToScreen({0, 0, 512}).y, 175);
+  EXPECT_LE(eye.WorldToScreen({0, 0, -512}).y, 930);
 }

@@ -6,6 +6,7 @@
 
 #include "engine/scene/object.h"
 #include "engine/scene/registry.h"
+#include "engine/ui/ui_system.h"
 #include "framework/log_utils.h"
 
 namespace tolva::match {
@@ -21,20 +22,29 @@ void MatchCameraConfig::Describe(Fields& f) {
 Vec2 MatchCameraConfig::Screen() const {
   Camera* cam = UIcam.get();
   if (!cam) return {1080, 2160};
-  Rect r = cam->Target();
+  // The map fills the UI's column: until it has drawn, the camera's target is the whole window, which in a
+  // window wider than the column is too wide.
+  Rect r = cam->ViewRect(cam->Target());
+  r.w = std::min(r.w, UiSystem::Get().Scale() * canvasScaler);
   return {r.w > 0 ? r.w : 1080, r.h > 0 ? r.h : 2160};
 }
 
-Vec3 MatchCameraConfig::WorldAt(Vec2 pixel) const {
-  Camera* cam = UIcam.get();
-  return cam ? cam->ScreenToWorld(pixel) : Vec3{};
+Vec3 MatchCameraConfig::WorldAt(Vec2 pixel, float size) const {
+  Vec2 screen = Screen();
+  float ppu = size > 0 ? screen.y / (2 * size) : 1.f;
+  return {(pixel.x - screen.x / 2) / ppu, 0, (screen.y / 2 - pixel.y) / ppu};
 }
 
-void MatchCameraConfig::SetSize(float size) {
-  if (Camera* cam = UIcam.get()) cam->size = size;
+MatchCameraConfig::View MatchCameraConfig::ViewAt(float size, bool useHeader) const {
+  Vec2 screen = Screen();
+  float top = useHeader ? _topUIPosition : 0, bottom = useHeader ? _botUIPosition : screen.y;
+  Vec3 a = WorldAt({0, top}, size), b = WorldAt({screen.x, bottom}, size);
+  return {WorldAt({screen.x / 2, (top + bottom) / 2}, size), b.x - a.x, a.z - b.z};
 }
 
 void MatchCameraConfig::CalculateLayout() {
+  // At the start of the scene its header and footer have not been laid out yet.
+  if (topUI || topUIOnTop || bottomUI) UiSystem::Get().LayoutNow();
   Vec2 screen = Screen();
   auto height = [](const Handle<Object>& o) { return o ? o->WorldRect().h : 0.f; };
   bool tutorial = false;
@@ -45,22 +55,18 @@ void MatchCameraConfig::CalculateLayout() {
   _botUIPosition = screen.y - height(bottomUI) * _scaleModifier;
   float between = std::max(_botUIPosition - _topUIPosition, 1.f);
   _mapScaleMultiplier = screen.x / std::min(between, screen.x);
-  _mapScaleMultiplierNoHeader = screen.x / std::min(std::max(_botUIPosition, 1.f), screen.x);
+  _mapScaleMultiplierNoHeader = screen.x / std::min(screen.y, screen.x);
   _worldCamOrthoSize = _mapScaleMultiplier * 1024 * screen.y / screen.x * 0.5f;
-  SetSize(_worldCamOrthoSize);
-  Vec3 p = WorldAt({screen.x / 2, (_topUIPosition + _botUIPosition) / 2});
-  _worldCamOffset = {p.x, 10, p.z};
+  if (Camera* cam = UIcam.get()) cam->size = _worldCamOrthoSize;
+  Vec3 centre = ViewAt(_worldCamOrthoSize, true).centre;
+  _worldCamOffset = {-centre.x, 10, -centre.z};
 }
 
 void MatchCameraConfig::CalculateCameraCenterAndZoom(Vec3 mapPosition, float zoomScale, float& orthoSize,
                                                      Vec3& position, bool useHeader) {
-  Vec2 screen = Screen();
   orthoSize = _worldCamOrthoSize * zoomScale;
-  SetSize(orthoSize);
-  float top = useHeader ? _topUIPosition : 0;
-  Vec3 c = WorldAt({screen.x / 2, (top + _botUIPosition) / 2});
-  SetSize(_worldCamOrthoSize);
-  position = {mapPosition.x + c.x, 10, mapPosition.z + c.z};
+  Vec3 c = ViewAt(orthoSize, useHeader).centre;
+  position = {mapPosition.x - c.x, 10, mapPosition.z - c.z};
 }
 
 void MatchCameraConfig::CalculateCameraCenterAndZoom(Vec3 spritePosition, float spriteSizeX, float spriteSizeZ,
@@ -68,39 +74,28 @@ void MatchCameraConfig::CalculateCameraCenterAndZoom(Vec3 spritePosition, float 
                                                      bool useHeader) {
   Vec2 screen = Screen();
   float m = useHeader ? _mapScaleMultiplier : _mapScaleMultiplierNoHeader;
-  float top = useHeader ? _topUIPosition : 0;
   float size = spriteSizeX * zoomScale * m * screen.y / screen.x * 0.5f;
-  SetSize(size);
-  Vec3 a = WorldAt({0, top}), b = WorldAt({screen.x, _botUIPosition});
-  // Ground coordinates are x and z; the bounded loop ends at the floor of 10 at the latest.
-  while (std::abs(a.x) + std::abs(b.x) > spriteSizeX || std::abs(a.z) + std::abs(b.z) > spriteSizeZ) {
+  // The bounded loop ends at the floor of 10 at the latest.
+  for (View v = ViewAt(size, useHeader); v.width > spriteSizeX || v.depth > spriteSizeZ; v = ViewAt(size, useHeader)) {
     size -= 5;
     if (size < 10) {
       size = spriteSizeX * zoomScale * _mapScaleMultiplier * screen.y / screen.x * 0.5f;
       break;
     }
-    SetSize(size);
-    a = WorldAt({0, top});
-    b = WorldAt({screen.x, _botUIPosition});
   }
-  SetSize(size);
-  Vec3 c = WorldAt({screen.x / 2, (top + _botUIPosition) / 2});
-  SetSize(_worldCamOrthoSize);
+  Vec3 c = ViewAt(size, useHeader).centre;
   orthoSize = size;
-  position = {spritePosition.x + c.x, 10, spritePosition.z + c.z};
+  position = {spritePosition.x - c.x, 10, spritePosition.z - c.z};
 }
 
 void MatchCameraConfig::CalculateCameraBounds(Vec3 spritePosition, float spriteSizeX, float spriteSizeZ,
                                               float orthoSize, Vec3& boundsMin, Vec3& boundsMax, bool useHeader) {
-  Vec2 screen = Screen();
-  float top = useHeader ? _topUIPosition : 0;
-  SetSize(orthoSize);
-  float a = WorldAt({screen.x / 2, (top + _botUIPosition) / 2}).z;
-  Vec3 ca = WorldAt({0, top}), cb = WorldAt({screen.x, _botUIPosition});
-  SetSize(_worldCamOrthoSize);
-  float w = cb.x - ca.x, h = cb.z - ca.z;
-  boundsMin = {spritePosition.x - spriteSizeX / 2 + w / 2, 0, a + spritePosition.z - spriteSizeZ / 2 + h / 2};
-  boundsMax = {spritePosition.x + spriteSizeX / 2 - w / 2, 0, a + spritePosition.z + spriteSizeZ / 2 - h / 2};
+  View v = ViewAt(orthoSize, useHeader);
+  // The camera at C shows the view's rectangle around C + centre.
+  boundsMin = {spritePosition.x - spriteSizeX / 2 + v.width / 2 - v.centre.x, 0,
+               spritePosition.z - spriteSizeZ / 2 + v.depth / 2 - v.centre.z};
+  boundsMax = {spritePosition.x + spriteSizeX / 2 - v.width / 2 - v.centre.x, 0,
+               spritePosition.z + spriteSizeZ / 2 - v.depth / 2 - v.centre.z};
 }
 
 // ---- entities, rectangles, sounds, signals ------------------------------------------------------------------------

@@ -18,18 +18,26 @@ namespace tolva::match {
 
 /// Where the map camera looks and how far it may zoom, from the screen's header and footer. The layout is
 /// computed when the component starts; CalculateLayout recomputes it after the screen changed.
+///
+/// The calculations measure the view of `UIcam` (the map's camera): the pixel rectangle it draws into at a given
+/// size, with every point taken from the view's centre, so wherever the replay has moved the camera, and whatever
+/// size it shows, the answers are the same and the camera is left as it is. A camera position it answers puts the
+/// given map point at the centre of the part of the view between header and footer (with the header), or of the
+/// whole view (without it: a highlight hides header and footer).
 class MatchCameraConfig : public Component {
  public:
   void Describe(Fields& f) override;
   void Start() override { CalculateLayout(); }
 
+  /// Also sets the camera to the whole-map size.
   void CalculateLayout();
   void CalculateCameraCenterAndZoom(Vec3 mapPosition, float zoomScale, float& orthoSize, Vec3& position,
                                     bool useHeader = true);
-  /// Fits the camera inside a map sprite of the given size, shrinking in steps of 5 but never below 10.
+  /// Fits the camera's view inside a map sprite of the given size, shrinking in steps of 5 but never below 10.
   void CalculateCameraCenterAndZoom(Vec3 spritePosition, float spriteSizeX, float spriteSizeZ, float zoomScale,
                                     float& orthoSize, Vec3& position, bool useHeader = true);
-  /// The range in which the camera centre may move over a sprite at a given size.
+  /// The range in which the camera centre may move while its view at `orthoSize` stays over the sprite; a
+  /// minimum above its maximum means the view is wider (or deeper) than the sprite on that axis.
   void CalculateCameraBounds(Vec3 spritePosition, float spriteSizeX, float spriteSizeZ, float orthoSize,
                              Vec3& boundsMin, Vec3& boundsMax, bool useHeader = true);
   void GetDefaultCameraCenterAndZoom(float& defaultOrthoSize, Vec3& defaultPosition) const {
@@ -48,11 +56,17 @@ class MatchCameraConfig : public Component {
   Handle<Object> topUI, topUIOnTop, bottomUI;
 
  private:
-  /// Screen width and height in pixels.
+  /// Width and height in pixels of the view the calculations measure (1080 x 2160 without a camera).
   Vec2 Screen() const;
-  /// The ground point under a pixel with the camera at `size`.
-  Vec3 WorldAt(Vec2 pixel) const;
-  void SetSize(float size);
+  /// The visible part of the view at a camera size: its centre's ground offset from the camera, and its width
+  /// (x) and depth (z) in world units.
+  struct View {
+    Vec3 centre;
+    float width = 0, depth = 0;
+  };
+  View ViewAt(float size, bool useHeader) const;
+  /// The ground offset from the camera of the point under `pixel` (from the view's top left) at `size`.
+  Vec3 WorldAt(Vec2 pixel, float size) const;
 
   float _scaleModifier = 1, _topUIPosition = 0, _botUIPosition = 0, _mapScaleMultiplier = 1,
         _mapScaleMultiplierNoHeader = 1, _worldCamOrthoSize = 512;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/ui/ui_system.h"
+#include "engine/world/camera.h"
 #include "match/replay/convert/combat_log.h"
 #include "match/replay/convert/highlight.h"
 #include "match/replay/convert/intro_summary.h"
@@ -83,32 +85,82 @@ pm::PlayLog Play(float start, float duration, pm::EntityId playmaker, int playNr
   return p;
 }
 
-// The game's map and camera layout (a 1080 x 2160 screen): a highlight at the map's centre is framed by its tile,
-// wide enough for the fight's spots and the champions in it, drawn at twice their map size (100 units).
-TEST(HighlightConversion, AHighlightFramesTheFightAroundItsTile) {
+// A highlight hides the map, the header and the footer: from the cut in to the cut out the map camera must see
+// its tile and nothing beyond its edge, while it follows (at its pace) a fight that runs off the tile, whatever the
+// window's shape (a tall phone, a shorter one, a landscape window whose UI column is narrower than the window) and
+// whether the map had drawn before the conversion or not. The tile is the game's, at a location on the map's edge.
+TEST(HighlightConversion, TheHighlightViewStaysInsideItsTileAtEveryWindowShape) {
   testing::MatchContent content(std::filesystem::path(TOLVA_SOURCE_DIR) / "content");
   const MapLocationConfig& map = *content.scene.context.mapLocationConfig;
-  EXPECT_EQ(map._highlightTileSize.x, 500);
-  EXPECT_EQ(map._highlightTileSize.z, 500);
-  TimelineBuilder b(content.main);
-  pm::PlayLog play = Play(100, 12, pm::ENTITY_ID_BLUE_MID, 0);
-  play.set_location(pm::LOCATION_N2);
+  const Vec3 tileSize = map._highlightTileSize;
+  const Vec3 tile = *map.GetHighlightTilePosition(pm::LOCATION_B11);
+  pm::PlayLog play = Play(100, 12, pm::ENTITY_ID_BLUE_TOP, 0);
+  play.set_location(pm::LOCATION_B11);
   play.mutable_success_data()->set_show_highlight(true);
   play.mutable_success_data()->mutable_combat()->set_start_time(104);
   play.mutable_success_data()->mutable_combat()->set_duration(4);
   pm::TimingData timing;
   timing.set_highlight_intro_duration(1);
   timing.set_highlight_outro_duration(1);
-  HighlightToTimelineConverter().WriteToTimeline(play, timing, content.scene.context, {}, b, nullptr);
-  b.BuildTimeline();
-  // The fight is seen through 0.6 of the tile's width: 300 units across, on a screen twice as tall as wide a view
-  // of half that height.
-  const float size = ValueAt(content.main, "MapCameraOrthoSize", 105);
-  EXPECT_FLOAT_EQ(size, 300);
-  EXPECT_GE(size, 3 * 100.f) << "three highlighted champions side by side";
-  EXPECT_FLOAT_EQ(ValueAt(content.main, "MapCameraPosition", 105, 0), 0) << "on the tile's centre";
-  EXPECT_FLOAT_EQ(ValueAt(content.main, "MapCameraPosition", 105, 2), 0);
-  EXPECT_FLOAT_EQ(ValueAt(content.main, "MapCameraOrthoSize", 99), content.camera.GetDefaultOrthSize());
+  const float cutIn = 103.25f, cutOut = 108.75f;
+  // The fight centre swings from far beyond one corner of the tile to far beyond the opposite one.
+  std::vector<TimedPosition> fight;
+  for (float t = 103; t < 109; t += 0.05f) {
+    const float side = t < 106 ? -1.f : 1.f;
+    fight.push_back({t, tile + Vec3{side * tileSize.x, 0, -side * tileSize.z}});
+  }
+
+  for (Vec2 window : {Vec2{540, 1080}, Vec2{360, 640}, Vec2{1920, 1080}})
+    for (bool drawn : {false, true}) {
+      SCOPED_TRACE(std::to_string(int(window.x)) + " x " + std::to_string(int(window.y)) +
+                   (drawn ? ", map drawn" : ", map not drawn yet"));
+      UiSystem::Get().SetViewport(window);
+      const float columnWidth = UiSystem::Get().Scale() * 1080;
+      const Rect column{(window.x - columnWidth) / 2, 0, columnWidth, window.y};
+      Object eye("Eye");
+      Camera& cam = eye.Add<Camera>();
+      if (drawn) cam.SetTarget(column);
+      MatchCameraConfig camera;
+      camera.UIcam = Handle<Camera>(&cam);
+      camera.CalculateLayout();
+      ConvertContext context = content.scene.context;
+      context.matchCameraConfig = &camera;
+      DeclaredTimelines tl;
+      TimelineBuilder b(tl.main);
+      HighlightToTimelineConverter().WriteToTimeline(play, timing, context, fight, b, nullptr);
+      b.BuildTimeline();
+
+      std::vector<float> times{cutIn};
+      for (float t : KeyTimes(tl.main, "MapCameraPosition"))
+        if (t > cutIn && t < cutOut) times.push_back(t);
+      ASSERT_GT(times.size(), 10u) << "the camera follows the fight";
+      float west = 0, east = 0;  // how far the camera went either way from where it cut in
+      for (float t : times) {
+        eye.EditTransform().position = {ValueAt(tl.main, "MapCameraPosition", t, 0), 10,
+                                        ValueAt(tl.main, "MapCameraPosition", t, 2)};
+        cam.size = ValueAt(tl.main, "MapCameraOrthoSize", t);
+        const Rect seen = cam.VisibleWorld(column);
+        EXPECT_GE(seen.x, tile.x - tileSize.x / 2 - 0.01f) << t;
+        EXPECT_LE(seen.Right(), tile.x + tileSize.x / 2 + 0.01f) << t;
+        EXPECT_GE(seen.y, tile.z - tileSize.z / 2 - 0.01f) << t;
+        EXPECT_LE(seen.Top(), tile.z + tileSize.z / 2 + 0.01f) << t;
+        EXPECT_GT(std::max(seen.w / tileSize.x, seen.h / tileSize.z), 0.85f) << "the tile, not a corner of it";
+        const float moved = eye.transform().position.x - ValueAt(tl.main, "MapCameraPosition", cutIn, 0);
+        west = std::min(west, moved);
+        east = std::max(east, moved);
+      }
+      EXPECT_LT(west, -100) << "the camera follows the fight towards one side";
+      EXPECT_GT(east, 0) << "and back towards the other";
+    }
+}
+
+// An attack's effect runs from 0 to 1; an entity that has not fought yet (a tower far from every fight) must not
+// show one in a highlight.
+TEST(CombatEffectsTimeline, AnEntityThatHasNotFoughtShowsNoAttack) {
+  DeclaredTimelines tl;
+  for (const char* entity : {"BlueTop", "RedSup", "TowerB13", "RedCore", "Dragon", "BlueMinionwave"})
+    for (const char* suffix : {"", "1"})
+      EXPECT_LT(ValueAt(tl.main, std::string(entity) + "CombatFXAnimPercent" + suffix, 100), 0) << entity << suffix;
 }
 
 TEST(PhaseLogConversion, FloatingTextsCountDownFromTwentyOnePerPlay) {
