@@ -230,8 +230,15 @@ void CanvasUpdater::PushCanvas(Canvas* c) {
   MakeCanvasVisible(c, true);
 }
 
+namespace {
+/// A modal over a blurred backdrop lets what lies below show through.
+bool ShowsWhatIsBelow(const Canvas& c) { return c.object().GetInChildren<BlurBackdrop>() != nullptr; }
+}  // namespace
+
 void CanvasUpdater::CanvasTransitionInDone(Canvas* c) {
   if (!Contains(c)) return;
+  // Its backdrop blurs what is drawn below it; switched off, that would be the bare window.
+  if (ShowsWhatIsBelow(*c)) return;
   if (canvases_.size() < 2)
     CheckMainCanvas(0);
   else
