@@ -134,9 +134,9 @@ class BlurBackdrop : public Graphic {
   float blur = 24;
 };
 
-/// The process-wide stack of open modal canvases, bottom first. Once an opaque modal has appeared, it alone of
-/// the stack stays enabled and the main UI (the object tagged "UIMainCanvas") is transparent; a modal over a
-/// blurred backdrop (`BlurBackdrop`) shows what lies below, which therefore stays drawn.
+/// The process-wide stack of open modal canvases, bottom first. Only the top one stays enabled once it has
+/// appeared. The main UI (the object tagged "UIMainCanvas") is transparent while an opaque modal covers it; a
+/// modal over a blurred backdrop (`BlurBackdrop`) shows it, blurred, and so keeps it drawn.
 class CanvasUpdater {
  public:
   static void PushCanvas(Canvas* c);

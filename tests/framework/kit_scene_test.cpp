@@ -145,7 +145,7 @@ TEST_F(KitSceneTest, ModalsStackAndCloseInAnyOrder) {
 }
 
 TEST_F(KitSceneTest, ModalsOverABlurredBackdropKeepWhatIsBelowDrawn) {
-  // The kit's modal blurs what lies below: the main UI and the modal under the top one stay drawn for it.
+  // The kit's modal blurs what lies below: the main UI stays drawn for it; the modal below the top still goes.
   Modal("A").PlayIn();
   Frames(20);
   EXPECT_FALSE(Modal("A").IsHidden());
@@ -153,19 +153,23 @@ TEST_F(KitSceneTest, ModalsOverABlurredBackdropKeepWhatIsBelowDrawn) {
   Modal("B").PlayIn();
   Frames(20);
   EXPECT_EQ(Stack(), (std::vector<std::string>{"A", "B"}));
-  EXPECT_TRUE(CanvasOn("A"));
+  EXPECT_FALSE(CanvasOn("A"));
   EXPECT_EQ(MainAlpha(), 1);
+  CanvasUpdater::CloseAllModals();
+  Frames(20);
 
-  // An opaque modal on top still switches off the one below; leaving, it switches it back on.
+  // Over an opaque modal, which hid the main UI, a blurred one brings it back to be blurred.
   Opaque({"C"});
   Modal("C").PlayIn();
   Frames(20);
-  EXPECT_FALSE(CanvasOn("B"));
-  Modal("C").PlayOut();
+  EXPECT_EQ(MainAlpha(), 0);
+  Modal("A").PlayIn();
   Frames(20);
-  EXPECT_TRUE(CanvasOn("B"));
-  EXPECT_TRUE(CanvasOn("A"));
+  EXPECT_FALSE(CanvasOn("C"));
   EXPECT_EQ(MainAlpha(), 1);
+  Modal("A").PlayOut();
+  Frames(20);
+  EXPECT_TRUE(CanvasOn("C"));
   CanvasUpdater::CloseAllModals();
   Frames(20);
   EXPECT_EQ(MainAlpha(), 1);
