@@ -37,12 +37,16 @@ class ContentTerms : public ILocalization {
   std::optional<std::string> Translate(std::string_view term) const override { return l_.Translate(term); }
   bool HasTerm(std::string_view term) const override { return l_.Exists(term); }
   std::string ApplyParams(std::string_view text, const LocaParams& params) const override {
-    std::string out(text);
-    for (auto& p : params) {
-      std::string value = p.translate && l_.Exists(p.value) ? l_.Translate(p.value).value_or(p.value) : p.value;
-      Replace(out, "{" + p.name + "}", value);
-    }
-    return out;
+    std::string scratch;
+    return FillPlaceholders(text, [&](std::string_view name) -> const std::string* {
+      for (const auto& p : params) {
+        if (p.name != name) continue;
+        if (!p.translate || !l_.Exists(p.value)) return &p.value;
+        scratch = l_.Translate(p.value).value_or(p.value);
+        return &scratch;
+      }
+      return nullptr;
+    });
   }
   std::string ApplyGlobalParams(std::string_view text) const override { return std::string(text); }
   int AddLanguageListener(std::function<void()> cb) override { return l_.Subscribe(std::move(cb)); }
@@ -51,10 +55,6 @@ class ContentTerms : public ILocalization {
   void ImportTable(std::string_view csv) override { l_.Import(csv); }
 
  private:
-  static void Replace(std::string& s, const std::string& from, const std::string& to) {
-    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
-      s.replace(at, from.size(), to);
-  }
   Localization& l_;
 };
 

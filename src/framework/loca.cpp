@@ -6,6 +6,7 @@
 
 #include "engine/core/text_refs.h"
 #include "engine/scene/object.h"
+#include "engine/services/loca.h"
 #include "engine/ui/label.h"
 #include "framework/text_format.h"
 
@@ -59,35 +60,6 @@ std::vector<std::vector<std::string>> ParseCsv(std::string_view text) {
 }
 
 // ---- tables ---------------------------------------------------------------------------------------------------------
-
-namespace {
-
-bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9'); }
-
-/// Replaces each "{NAME}" for which `lookup` has a value.
-template <class Lookup>
-std::string FillPlaceholders(std::string_view text, Lookup lookup) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '{' && i + 1 < text.size() && IsNameStart(text[i + 1])) {
-      size_t end = i + 1;
-      while (end < text.size() && IsNameChar(text[end])) ++end;
-      if (end < text.size() && text[end] == '}') {
-        if (const std::string* v = lookup(text.substr(i + 1, end - i - 1))) {
-          out += *v;
-          i = end;
-          continue;
-        }
-      }
-    }
-    out += text[i];
-  }
-  return out;
-}
-
-}  // namespace
 
 void LocaTables::LoadCsv(std::string_view text) {
   auto rows = ParseCsv(text);

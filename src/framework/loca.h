@@ -28,7 +28,8 @@ struct LocaParam {
 };
 using LocaParams = std::vector<LocaParam>;
 
-/// What the client needs of localisation tables. Placeholders in translations are written "{NAME}".
+/// What the client needs of localisation tables. Placeholders in translations are written "{NAME}", or
+/// "{NAME|one|other}" for a word that follows a count (`FillPlaceholders`).
 class ILocalization {
  public:
   virtual ~ILocalization() = default;

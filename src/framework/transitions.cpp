@@ -230,12 +230,20 @@ void CanvasUpdater::PushCanvas(Canvas* c) {
   MakeCanvasVisible(c, true);
 }
 
+namespace {
+/// A modal over a blurred backdrop lets what lies below show through.
+bool ShowsWhatIsBelow(const Canvas& c) { return c.object().GetInChildren<BlurBackdrop>() != nullptr; }
+}  // namespace
+
 void CanvasUpdater::CanvasTransitionInDone(Canvas* c) {
   if (!Contains(c)) return;
-  if (canvases_.size() < 2)
+  if (canvases_.size() >= 2) MakeCanvasVisible(canvases_[canvases_.size() - 2].get(), false);
+  // A blurred backdrop blurs the main UI below it (with the main UI switched off, that would be the bare window);
+  // an opaque modal hides it.
+  if (ShowsWhatIsBelow(*c))
+    CheckMainCanvas(1);
+  else if (canvases_.size() < 2)
     CheckMainCanvas(0);
-  else
-    MakeCanvasVisible(canvases_[canvases_.size() - 2].get(), false);
 }
 
 void CanvasUpdater::ReleaseLastCanvas(Canvas* c) {

@@ -135,7 +135,8 @@ class BlurBackdrop : public Graphic {
 };
 
 /// The process-wide stack of open modal canvases, bottom first. Only the top one stays enabled once it has
-/// appeared, and the main UI (the object tagged "UIMainCanvas") is transparent while any modal covers it.
+/// appeared. The main UI (the object tagged "UIMainCanvas") is transparent while an opaque modal covers it; a
+/// modal over a blurred backdrop (`BlurBackdrop`) shows it, blurred, and so keeps it drawn.
 class CanvasUpdater {
  public:
   static void PushCanvas(Canvas* c);

@@ -1,4 +1,5 @@
-// The UI kit from YAML alone: modals stack and close in any order, buttons show their looks, click and sound.
+// The UI kit from YAML alone: modals stack and close in any order, opaque ones hiding what lies below, buttons show
+// their looks, click and sound.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -77,6 +78,10 @@ class KitSceneTest : public ::testing::Test {
   ModalTransition& Modal(const char* name) { return *Find(name).Get<ModalTransition>(); }
   bool CanvasOn(const char* name) { return Find(name).Get<Canvas>()->Enabled(); }
   float MainAlpha() { return Find("Main").Get<CanvasGroup>()->alpha; }
+  /// Without its blurred backdrop a modal hides whatever lies below it.
+  void Opaque(std::initializer_list<const char*> modals) {
+    for (const char* m : modals) Find((std::string(m) + "/Backdrop").c_str()).SetActive(false);
+  }
   std::vector<std::string> Stack() {
     std::vector<std::string> names;
     for (Canvas* c : CanvasUpdater::Stack()) names.push_back(c->object().name);
@@ -112,6 +117,7 @@ class KitSceneTest : public ::testing::Test {
 };
 
 TEST_F(KitSceneTest, ModalsStackAndCloseInAnyOrder) {
+  Opaque({"A", "B"});
   Tap("Main/SafeArea/Open");
   Frames(20);
   EXPECT_EQ(Stack(), (std::vector<std::string>{"A"}));
@@ -138,7 +144,39 @@ TEST_F(KitSceneTest, ModalsStackAndCloseInAnyOrder) {
   EXPECT_TRUE(Modal("A").IsHidden() && Modal("B").IsHidden());
 }
 
+TEST_F(KitSceneTest, ModalsOverABlurredBackdropKeepWhatIsBelowDrawn) {
+  // The kit's modal blurs what lies below: the main UI stays drawn for it; the modal below the top still goes.
+  Modal("A").PlayIn();
+  Frames(20);
+  EXPECT_FALSE(Modal("A").IsHidden());
+  EXPECT_EQ(MainAlpha(), 1);
+  Modal("B").PlayIn();
+  Frames(20);
+  EXPECT_EQ(Stack(), (std::vector<std::string>{"A", "B"}));
+  EXPECT_FALSE(CanvasOn("A"));
+  EXPECT_EQ(MainAlpha(), 1);
+  CanvasUpdater::CloseAllModals();
+  Frames(20);
+
+  // Over an opaque modal, which hid the main UI, a blurred one brings it back to be blurred.
+  Opaque({"C"});
+  Modal("C").PlayIn();
+  Frames(20);
+  EXPECT_EQ(MainAlpha(), 0);
+  Modal("A").PlayIn();
+  Frames(20);
+  EXPECT_FALSE(CanvasOn("C"));
+  EXPECT_EQ(MainAlpha(), 1);
+  Modal("A").PlayOut();
+  Frames(20);
+  EXPECT_TRUE(CanvasOn("C"));
+  CanvasUpdater::CloseAllModals();
+  Frames(20);
+  EXPECT_EQ(MainAlpha(), 1);
+}
+
 TEST_F(KitSceneTest, CloseAllModalsHidesEveryStackedModal) {
+  Opaque({"A", "B", "C"});
   for (const char* m : {"A", "B", "C"}) {
     Modal(m).PlayIn();
     Frames(20);

@@ -84,6 +84,16 @@ TEST_F(LocaTest, DateParametersNameTermsThatTheTablesTranslate) {
       << "SECONDS is the seconds part of the distance: 30 s gives 30";
 }
 
+TEST_F(LocaTest, RelativeDatesCountInTheSingularForOne) {
+  DateTime now = DateTime::Make(2026, 3, 6, 14, 30);
+  EXPECT_EQ(LocaUtils::GetHumanReadableDate(now + TimeSpan::FromSeconds(60), now, true), "in 1 minute");
+  EXPECT_EQ(LocaUtils::GetHumanReadableDate(now + TimeSpan::FromSeconds(120), now, true), "in 2 minutes");
+  EXPECT_EQ(LocaUtils::GetHumanReadableDate(now - TimeSpan::FromSeconds(61), now, true), "1 minute ago");
+  EXPECT_EQ(LocaUtils::GetHumanReadableDate(now + TimeSpan::FromSeconds(1), now, true), "in 1 second");
+  EXPECT_EQ(LocaUtils::GetHumanReadableDate(now, now, true), "in 0 seconds");
+  EXPECT_EQ(LocaUtils::GetHumanReadableDate(now - TimeSpan::FromSeconds(1), now, true), "1 second ago");
+}
+
 TEST_F(LocaTest, NamedParametersTermValuesAndGlobals) {
   tables.SetTerm("en", "Shop/Price", "{AMOUNT} {CURRENCY} for {WHO} {MISSING}");
   tables.SetTerm("en", "Currency/Gold", "gold");

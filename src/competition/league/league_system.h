@@ -24,10 +24,13 @@ class LeagueColorConfig : public Asset {
     f("colorByPlace", colorByPlace)("otherPlace", otherPlace)("userPlace", userPlace)("userDark", userDark)(
         "enemyDark", enemyDark)("otherGradient", otherGradient)("userGradient", userGradient)("enemyGradient",
                                                                                               enemyGradient);
+    f("promotionPlace", promotionPlace)("relegationPlace", relegationPlace);
   }
-  /// Entry 0 colours rank 1.
+  /// Entry 0 colours rank 1; for a league without rank bands.
   std::vector<Color> colorByPlace;
   Color otherPlace{1, 1, 1, 1}, userPlace{1, 1, 1, 1}, userDark{0, 0, 0, 1}, enemyDark{0, 0, 0, 1};
+  /// The places of a league's promotion and relegation bands.
+  Color promotionPlace{1, 1, 1, 1}, relegationPlace{1, 1, 1, 1};
   GradientStyles otherGradient = GradientStyles::ButtonNormal, userGradient = GradientStyles::ButtonNormal,
                  enemyGradient = GradientStyles::ButtonNormal;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "competition/league/league_outcome.h"
 #include "engine/core/sort.h"
 #include "engine/scene/registry.h"
 
@@ -64,6 +65,14 @@ std::optional<Color> ColorFromTeamRank::Compute() {
   const LeagueColorConfig* config = leaguePositionColours.get();
   if (!preview || !rank || !ownId || !config) return std::nullopt;
   if (preview->teamId == *ownId) return config->userPlace;
+  if (auto l = league.Value(); l && l->rankRanges && !l->rankRanges->empty()) {
+    auto band = LeagueRankRangeFromRank::Find(l, rank);
+    // Compared as text: a band of an unknown kind stays, like any other place.
+    std::string promotion = band ? band->promotion.value_or("") : "";
+    if (promotion == model::LeaguePromotionType::PROMOTED.ToString()) return config->promotionPlace;
+    if (promotion == model::LeaguePromotionType::DEMOTED.ToString()) return config->relegationPlace;
+    return config->otherPlace;
+  }
   if (*rank >= 1 && static_cast<size_t>(*rank) <= config->colorByPlace.size())
     return config->colorByPlace[static_cast<size_t>(*rank) - 1];
   return config->otherPlace;
@@ -177,6 +186,17 @@ std::optional<std::string> LeagueMatchFromMatchPreview::ResultTerm(const model::
   return match.teamIdWinner == *teamId ? "League/Result/Won" : "League/Result/Lost";
 }
 
+std::optional<std::string> LeagueMatchFromMatchPreview::WinnerText(const model::MatchPreview& match,
+                                                                   std::optional<int32_t> teamId) {
+  if (!match.DidComplete() || !match.HasWinner()) return std::nullopt;
+  if (teamId && (match.teamIdBlue == *teamId || match.teamIdRed == *teamId)) return std::nullopt;
+  const model::Ptr<model::TeamPreview>& winner = match.teamIdWinner == match.teamIdBlue  ? match.teamBlue
+                                                 : match.teamIdWinner == match.teamIdRed ? match.teamRed
+                                                                                         : nullptr;
+  if (!winner) return std::nullopt;
+  return model::Translate("League/Result/Winner", {{"TEAM", winner->name.value_or("")}});
+}
+
 namespace {
 /// A side of a match: the team's name and emblem, or the placeholder of a team not yet known.
 void ShowSide(const model::Ptr<model::TeamPreview>& team, Label* name, EmblemFromBrandingWI* emblem) {
@@ -204,11 +224,15 @@ void LeagueMatchFromMatchPreview::OnValueChanged() {
   ShowSide(ownIsRed ? m->teamBlue : m->teamRed, awayName.get(), awayEmblem.get());
   if (Label* l = round.get()) l->SetText(RoundText(*m));
   auto term = ResultTerm(*m, own);
-  if (Object* badge = resultBadge.get()) badge->SetActive(term.has_value());
+  auto winner = term ? std::nullopt : WinnerText(*m, own);
+  if (Object* badge = resultBadge.get()) badge->SetActive(term || winner);
   if (Label* l = result.get()) {
-    l->SetTerm(term.value_or(""));
+    if (winner)
+      l->SetText(*winner);
+    else
+      l->SetTerm(term.value_or(""));
     l->colorSet = true;
-    l->SetColor(m->teamIdWinner == own ? wonColor : lostColor);
+    l->SetColor(winner ? decidedColor : m->teamIdWinner == own ? wonColor : lostColor);
   }
   if (DateTimeSceneVariable* v = startTime.get()) {
     if (m->startTime > 0)

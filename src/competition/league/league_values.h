@@ -46,17 +46,21 @@ class RankFromLeague : public SceneIntViewBase {
   TeamPreviewListReference league;
 };
 
-/// The own team's colour on its own row, else the colour of the place, else the colour of any other place.
+/// The own team's colour on its own row. Another row takes the colour of its place's band in `_league`: promotion,
+/// relegation, or any other place for a band that stays (and for a place outside every band). Without a league
+/// or without bands in it, the colour of the place, else the colour of any other place.
 class ColorFromTeamRank : public SceneColorViewBase {
  public:
   void Describe(Fields& f) override {
     f("_teamPreview", teamPreview)("_rankInLeague", rankInLeague)("_ownTeamId", ownTeamId)("_leaguePositionColours",
                                                                                            leaguePositionColours);
+    f("_league", league);
   }
   std::optional<Color> Compute() override;
   TeamPreviewReference teamPreview;
   IntReference rankInLeague, ownTeamId;
   Handle<LeagueColorConfig> leaguePositionColours;
+  LeagueReference league;
 };
 
 /// The league's table, with the own team's current branding written into its rows in place (no notification:
@@ -167,27 +171,33 @@ class PlayOffsFromLeague : public SceneMatchPreviewListViewBase {
 class WidgetsFromLeagueMatches : public WidgetsFromList<MatchPreviewListPayload, MatchPreviewPayload> {};
 
 /// One league match seen from the own team: both emblems and names (the own team first when it plays), the
-/// round, the result of a decided match and its start (written into `_startTime` for a date text).
+/// round, the result of a decided match (won or lost for the own team's, the winner for another pairing) and its
+/// start (written into `_startTime` for a date text).
 class LeagueMatchFromMatchPreview : public Binding {
  public:
   void Describe(Fields& f) override {
     f("_match", match)("_ownTeamId", ownTeamId)("_round", round)("_homeName", homeName)("_awayName", awayName)(
         "_homeEmblem", homeEmblem)("_awayEmblem", awayEmblem)("_result", result)("_resultBadge", resultBadge)(
         "_wonColor", wonColor)("_lostColor", lostColor)("_startTime", startTime);
+    f("_decidedColor", decidedColor);
   }
   void OnValueChanged() override;
   /// "League/Round/Group" with the match day, or "League/Round/Playoffs" for a bracket match.
   static std::string RoundText(const model::MatchPreview& match);
   /// "League/Result/Won" or "League/Result/Lost" for a decided match of the team; none otherwise.
   static std::optional<std::string> ResultTerm(const model::MatchPreview& match, std::optional<int32_t> teamId);
+  /// "League/Result/Winner" with the winner's name for a decided match between two other teams; none for a match
+  /// of the team, an undecided one, or a winner that is neither side.
+  static std::optional<std::string> WinnerText(const model::MatchPreview& match, std::optional<int32_t> teamId);
 
   MatchPreviewReference match;
   IntReference ownTeamId;
   Handle<Label> round, homeName, awayName, result;
   Handle<EmblemFromBrandingWI> homeEmblem, awayEmblem;
-  /// Shown only with a result; the result in the colour of a win or a loss.
+  /// Shown only with a result; the result in the colour of a win or a loss, another pairing's winner in
+  /// `decidedColor`.
   Handle<Object> resultBadge;
-  Color wonColor{1, 1, 1, 1}, lostColor{1, 1, 1, 1};
+  Color wonColor{1, 1, 1, 1}, lostColor{1, 1, 1, 1}, decidedColor{1, 1, 1, 1};
   Handle<DateTimeSceneVariable> startTime;
 
  protected:

@@ -164,7 +164,8 @@ void ScrimSystem::SelectScrimOpponent(model::Ptr<model::Team> team) {
 }
 
 void ScrimSystem::CancelScrimSelection() {
-  if (_selectedScrimOpponent) _selectedScrimOpponent->Set(nullptr);
+  // Every screen change cancels: without a selection, the displayed opponent's followers need not hear of it.
+  if (_selectedScrimOpponent && _selectedScrimOpponent->Value()) _selectedScrimOpponent->Set(nullptr);
 }
 
 void ScrimSystem::NavigateFromScrim(Handle<NavigationScreen> navigationScreen) {

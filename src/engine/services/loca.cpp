@@ -32,29 +32,57 @@ std::string NativeName(std::string_view code) {
   return it == kNames.end() ? std::string(code) : it->second;
 }
 
-std::string Fill(std::string_view text, const Localization::Params& params, const Localization::Params& globals) {
-  std::string out;
-  for (size_t i = 0; i < text.size();) {
-    size_t open = text.find('{', i);
-    size_t close = open == std::string_view::npos ? open : text.find('}', open);
-    if (close == std::string_view::npos) {
-      out += text.substr(i);
-      break;
-    }
-    std::string_view name = text.substr(open + 1, close - open - 1);
-    out += text.substr(i, open - i);
-    if (auto p = params.find(name); p != params.end())
-      out += p->second;
-    else if (auto g = globals.find(name); g != globals.end())
-      out += g->second;
-    else
-      out += text.substr(open, close - open + 1);
-    i = close + 1;
-  }
-  return out;
+bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9'); }
+
+bool IsOne(std::string_view value) {
+  if (!value.empty() && (value[0] == '+' || value[0] == '-')) value.remove_prefix(1);
+  return value == "1";
+}
+
+/// The text of the placeholder that starts at `text[0]` ('{'), with its length; nullopt when none starts there.
+std::optional<std::pair<std::string, size_t>> Placeholder(std::string_view text, const auto& lookup) {
+  if (text.size() < 3 || !IsNameStart(text[1])) return std::nullopt;
+  size_t end = 2;
+  while (end < text.size() && IsNameChar(text[end])) ++end;
+  size_t close = text.find('}', end);
+  if (close == std::string_view::npos) return std::nullopt;
+  std::string_view name = text.substr(1, end - 1);
+  std::string_view forms = text.substr(end, close - end);  // "" or "|one|other"
+  size_t split = forms.find('|', 1);
+  bool plural = forms.size() > 0 && forms[0] == '|' && split != std::string_view::npos &&
+                forms.find('|', split + 1) == std::string_view::npos;
+  if (!forms.empty() && (!plural || forms.find('{') != std::string_view::npos)) return std::nullopt;
+  const std::string* value = lookup(name);
+  if (!value) return std::nullopt;
+  if (!plural) return std::pair{*value, close + 1};
+  std::string_view chosen = IsOne(*value) ? forms.substr(1, split - 1) : forms.substr(split + 1);
+  return std::pair{std::string(chosen), close + 1};
 }
 
 }  // namespace
+
+std::string FillPlaceholders(std::string_view text,
+                             const std::function<const std::string*(std::string_view name)>& lookup) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    size_t open = text.find('{', i);
+    if (open == std::string_view::npos) {
+      out += text.substr(i);
+      break;
+    }
+    out += text.substr(i, open - i);
+    if (auto filled = Placeholder(text.substr(open), lookup)) {
+      out += filled->first;
+      i = open + filled->second;
+    } else {
+      out += '{';
+      i = open + 1;
+    }
+  }
+  return out;
+}
 
 Localization::Localization(Settings* settings) : settings_(settings) {}
 
@@ -115,7 +143,11 @@ std::optional<std::string> Localization::Translate(std::string_view term, const 
   std::string_view text;
   if (lang < texts.size()) text = texts[lang];
   if (text.empty() && !texts.empty()) text = texts[0];
-  return Fill(text, params, globals_);
+  return FillPlaceholders(text, [&](std::string_view name) -> const std::string* {
+    if (auto p = params.find(name); p != params.end()) return &p->second;
+    if (auto g = globals_.find(name); g != globals_.end()) return &g->second;
+    return nullptr;
+  });
 }
 
 bool Localization::Exists(std::string_view term) const { return terms_.find(term) != terms_.end(); }

@@ -13,9 +13,18 @@ namespace tolva {
 
 class Settings;
 
+/// Fills the placeholders of a text with the values `lookup` finds by name (null for a name it does not know).
+/// "{NAME}" becomes the value. "{NAME|one|other}" becomes `one` when the value is the number 1 ("1", "+1", "-1")
+/// and `other` for any other value, numbers or not, so that "in {MINUTES} {MINUTES|minute|minutes}" reads
+/// "in 1 minute" and "in 5 minutes". A name starts with a letter or '_' and goes on with letters, digits and '_';
+/// the forms hold no '|' or '}'. A placeholder whose value is unknown stays as written, for a later step to fill,
+/// and so does anything else between braces.
+std::string FillPlaceholders(std::string_view text,
+                             const std::function<const std::string*(std::string_view name)>& lookup);
+
 /// Tables of terms. A table's header row is `key,en,de,...` (or tab-separated); each further row is a term and
-/// its text in each language. Text may hold `{NAME}` parameters, filled from the call's map, then from the
-/// global parameters; unknown parameters stay as written.
+/// its text in each language. Text may hold placeholders (`FillPlaceholders`), filled from the call's map, then
+/// from the global parameters; unknown parameters stay as written.
 class Localization {
  public:
   using Params = std::map<std::string, std::string, std::less<>>;

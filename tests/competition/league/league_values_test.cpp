@@ -4,6 +4,7 @@
 
 #include "competition/league/league_values.h"
 #include "engine/scene/runtime.h"
+#include "engine/services/loca.h"
 
 using namespace tolva;
 using model::Ptr;
@@ -110,6 +111,63 @@ TEST_F(LeagueValuesTest, RankFindsTheVeryRowAndColoursByPlace) {
   }
   colour.ownTeamId.UseConstant(4);
   EXPECT_EQ(colour.Compute(), config.userPlace);  // the own row, whatever its place
+}
+
+TEST_F(LeagueValuesTest, PlacesTakeTheColourOfTheirLeaguesBand) {
+  auto& config = rt->assets().Create<LeagueColorConfig>("Colours");
+  config.colorByPlace = {Color{1, 0, 0, 1}, Color{1, 0, 0, 1}, Color{0, 0, 1, 1}, Color{0, 1, 0, 1}};
+  config.otherPlace = Color{0, 0, 1, 1};
+  config.userPlace = Color{1, 1, 0, 1};
+  config.promotionPlace = Color{0, 1, 0, 1};
+  config.relegationPlace = Color{1, 0, 0, 1};
+  auto band = [](int min, int max, const char* promotion) {
+    auto b = std::make_shared<model::LeagueRankRange>();
+    b->min = min, b->max = max, b->promotion = std::string(promotion);
+    return b;
+  };
+  auto league = [&](std::vector<Ptr<model::LeagueRankRange>> bands) {
+    auto l = League({});
+    l->rankRanges = std::make_shared<std::vector<Ptr<model::LeagueRankRange>>>(std::move(bands));
+    return l;
+  };
+  // The middle league moves both ways; the lowest one relegates nobody and the highest promotes nobody.
+  auto middle = league({band(1, 1, "PROMOTE"), band(2, 3, "NOMOTE"), band(4, 4, "DEMOTE")});
+  auto lowest = league({band(1, 1, "PROMOTE"), band(2, 3, "NOMOTE"), band(4, 4, "NOMOTE")});
+  auto highest = league({band(1, 1, "NOMOTE"), band(2, 3, "NOMOTE"), band(4, 4, "DEMOTE")});
+  auto noBands = league({});
+  auto unknownKind = league({band(1, 4, "SOMETHING")});
+  auto& colour = Make<ColorFromTeamRank>();
+  colour.teamPreview.UseConstant(Team(4, 0));
+  colour.ownTeamId.UseConstant(9);
+  colour.leaguePositionColours = Handle<LeagueColorConfig>(&config);
+  const Color up = config.promotionPlace, down = config.relegationPlace, plain = config.otherPlace;
+  struct Case {
+    Ptr<model::League> league;
+    int rank;
+    Color expected;
+  } cases[] = {
+      {middle, 1, up},
+      {middle, 2, plain},
+      {middle, 4, down},
+      {middle, 5, plain},  // 5: in no band
+      {lowest, 1, up},
+      {lowest, 4, plain},
+      {highest, 1, plain},
+      {highest, 4, down},
+      {unknownKind, 1, plain},
+      {noBands, 1, config.colorByPlace[0]},
+      {noBands, 4, config.colorByPlace[3]},  // by place, without bands
+      {nullptr, 4, config.colorByPlace[3]},
+  };
+  for (const Case& c : cases) {
+    colour.league.UseConstant(c.league);
+    colour.rankInLeague.UseConstant(c.rank);
+    EXPECT_EQ(colour.Compute(), c.expected) << "rank " << c.rank << " in league #" << (&c - cases);
+  }
+  colour.league.UseConstant(middle);
+  colour.rankInLeague.UseConstant(4);
+  colour.ownTeamId.UseConstant(4);
+  EXPECT_EQ(colour.Compute(), config.userPlace);  // the own row, even in the relegation band
 }
 
 TEST_F(LeagueValuesTest, TheTableCarriesTheOwnBrandingInPlace) {
@@ -231,4 +289,37 @@ TEST_F(LeagueValuesTest, TheNextMatchIsTheFirstUnrankedOneAndLiveOnceBegun) {
   EXPECT_EQ(LeagueMatchFromMatchPreview::ResultTerm(*played, 2), "League/Result/Lost");
   EXPECT_EQ(LeagueMatchFromMatchPreview::ResultTerm(*played, 5), std::nullopt);
   EXPECT_EQ(LeagueMatchFromMatchPreview::ResultTerm(*Playoff(7, 2, 0), 7), std::nullopt);
+}
+
+TEST(LeagueBracket, AnotherPairingsDecidedMatchNamesItsWinner) {
+  Localization loca;
+  loca.Import("key,en\nLeague/Result/Winner,{TEAM} won\n");
+  model::SetLocalization(&loca);
+  auto named = [](int32_t id, const char* name) {
+    auto t = Team(id, 0);
+    t->name = std::string(name);
+    return t;
+  };
+  auto match = [&](int32_t winner, const char* state = "RANKED") {
+    auto m = Playoff(3, 4, winner);
+    m->teamBlue = named(3, "Iron Bulls"), m->teamRed = named(4, "Grim Ravens");
+    m->state = state;
+    return m;
+  };
+  struct Case {
+    Ptr<model::MatchPreview> match;
+    std::optional<int32_t> own;
+    std::optional<std::string> text;
+  } cases[] = {
+      {match(3), 7, "Iron Bulls won"},
+      {match(4), 7, "Grim Ravens won"},
+      {match(4), std::nullopt, "Grim Ravens won"},  // before the own team is known
+      {match(3), 4, std::nullopt},                  // the own team's match says won or lost instead
+      {match(0), 7, std::nullopt},                  // no winner
+      {match(3, "CALCULATED"), 7, std::nullopt},    // not decided yet
+      {match(9), 7, std::nullopt},                  // a winner that is neither side
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(LeagueMatchFromMatchPreview::WinnerText(*c.match, c.own), c.text) << (&c - cases);
+  model::SetLocalization(nullptr);
 }

@@ -41,6 +41,41 @@ TEST(Loca, TranslatesWithParametersAndFallbacks) {
   EXPECT_THROW(loca.Import("term,en\nx,y\n"), TableError);
 }
 
+TEST(Loca, PluralFormsChooseByTheCount) {
+  Localization::Params params = {{"N", "1"},      {"ZERO", "0"}, {"TWO", "2"},         {"WORD", "few"}, {"PLUS", "+1"},
+                                 {"MINUS", "-1"}, {"TEN", "10"}, {"ONE_POINT", "1.5"}, {"EMPTY", ""}};
+  auto lookup = [&](std::string_view name) -> const std::string* {
+    auto it = params.find(name);
+    return it == params.end() ? nullptr : &it->second;
+  };
+  struct Case {
+    const char* text;
+    const char* filled;
+  } cases[] = {
+      {"in {N} {N|minute|minutes}", "in 1 minute"},
+      {"{ZERO} {ZERO|minute|minutes}", "0 minutes"},
+      {"{TWO} {TWO|enemy|enemies}", "2 enemies"},
+      {"{TEN|one|other} {ONE_POINT|one|other} {EMPTY|one|other}", "other other other"},
+      {"{WORD} {WORD|round|rounds}", "few rounds"},
+      {"{PLUS|level|levels} {MINUS|level|levels}", "level level"},
+      {"{N||s}{TWO||s}", "s"},  // an empty form
+      // A missing parameter stays as written, whole, for a later step to fill.
+      {"{MISSING} {MISSING|minute|minutes}", "{MISSING} {MISSING|minute|minutes}"},
+      // Not placeholders: one form, three forms, no name, no closing brace.
+      {"{N|minute} {N|a|b|c} {|a|b} {1} {N|a|b", "{N|minute} {N|a|b|c} {|a|b} {1} {N|a|b"},
+      {"{N|a|b {TWO}", "{N|a|b 2"},  // an unclosed one does not swallow the next placeholder
+      {"{{N}} {N}{TWO}", "{1} 12"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FillPlaceholders(c.text, lookup), c.filled) << c.text;
+
+  // Translations choose the same way, with the call's parameters and then the global ones.
+  Localization loca;
+  loca.Import("key,en\nLate,\"{N} {N|round|rounds} late, {MISSING|x|y}\"\n");
+  EXPECT_EQ(loca.Translate("Late", {{"N", "1"}}), "1 round late, {MISSING|x|y}");
+  loca.SetGlobal("N", "3");
+  EXPECT_EQ(loca.Translate("Late"), "3 rounds late, {MISSING|x|y}");
+}
+
 TEST(Loca, LanguageCodesAndEnabling) {
   Localization loca;
   loca.Import(kTable);
