@@ -448,7 +448,7 @@ TEST_F(PlaySelectionScreen, TheArcOfABoostedAspectGoesAndComesBackWithTheChampio
   Show();
   // Champion n + 1 stands on map champion n; one of another aspect than Blue Mid's draws no arc.
   auto aspect = [](int champion) {
-    return ShippedRules()->GetChampion(static_cast<proto::ChampionId>(champion)).aspect;
+    return ShippedCatalogue()->GetChampion(static_cast<proto::ChampionId>(champion)).aspect;
   };
   int other = 0;
   while (other < 4 && aspect(other + 1) == aspect(3)) ++other;
