@@ -107,16 +107,23 @@ def cells():
     return out
 
 
+def on_mesh(p):
+    """Whether a point lies in one of the walkable mesh's cells (a cell is walkable when its centre is)."""
+    x0 = math.floor((p[0] + HALF) / CELL) * CELL - HALF
+    z0 = math.floor((p[1] + HALF) / CELL) * CELL - HALF
+    return walkable((x0 + CELL / 2, z0 + CELL / 2))
+
+
 def snap(p):
-    """The nearest walkable cell centre to a point (the point itself when it is walkable)."""
-    if walkable(p):
+    """The nearest point well inside the walkable mesh to a point (the point itself when it is on the mesh)."""
+    if walkable(p) and on_mesh(p):
         return p
     best, bd = None, 1e9
     for dx in range(-80, 81, 4):
         for dz in range(-80, 81, 4):
             q = (p[0] + dx, p[1] + dz)
             d = math.hypot(dx, dz)
-            if d < bd and walkable(q) and walkable((q[0] + 6, q[1])) and walkable((q[0] - 6, q[1])) \
+            if d < bd and walkable(q) and on_mesh(q) and walkable((q[0] + 6, q[1])) and walkable((q[0] - 6, q[1])) \
                     and walkable((q[0], q[1] + 6)) and walkable((q[0], q[1] - 6)):
                 best, bd = q, d
     return best
@@ -143,6 +150,15 @@ def lane_dir_to_blue(p):
     return d
 
 
+# How far along the ground each side's spots lie from their location, towards the side's own half. A champion is
+# drawn about 100 units across on the whole map, so the two sides wait (and farm) a champion's width or more apart,
+# and their minion waves start beyond them.
+PRE_FIGHT_OFFSET = 65
+FARMING_OFFSET = (50, 8)
+MINION_START_OFFSET = 110
+PIT_SIDE_OFFSET = 120  # a pit's lane spots, along the river from its centre
+
+
 def spots(p):
     u = lane_dir_to_blue(p)
     perp = (-u[1], u[0])
@@ -150,15 +166,16 @@ def spots(p):
     def at(k, s=0):
         return snap((p[0] + u[0] * k + perp[0] * s, p[1] + u[1] * k + perp[1] * s))
 
+    along, across = FARMING_OFFSET
     return {
         "worldPosition": snap(p),
         "highlightTileCentrePosition": snap(p),
-        "blueFarmingPosition": at(14, 12),
-        "redFarmingPosition": at(-14, -12),
-        "bluePreFightPosition": at(30),
-        "redPreFightPosition": at(-30),
-        "blueMinionStartPosition": at(70),
-        "redMinionStartPosition": at(-70),
+        "blueFarmingPosition": at(along, across),
+        "redFarmingPosition": at(-along, -across),
+        "bluePreFightPosition": at(PRE_FIGHT_OFFSET),
+        "redPreFightPosition": at(-PRE_FIGHT_OFFSET),
+        "blueMinionStartPosition": at(MINION_START_OFFSET),
+        "redMinionStartPosition": at(-MINION_START_OFFSET),
     }
 
 
@@ -221,8 +238,9 @@ def write_assets():
               f"    _blueRecallPosition: {v3(snap((-395, -395)))}", f"    _redRecallPosition: {v3(snap((395, 395)))}"]
     for pit, centre in (("O1", O1), ("O2", O2)):
         toward_outer = (-1, 1) if pit == "O1" else (1, -1)
-        outer = snap((centre[0] + toward_outer[0] * 62, centre[1] + toward_outer[1] * 62))
-        mid = snap((centre[0] - toward_outer[0] * 62, centre[1] - toward_outer[1] * 62))
+        k = PIT_SIDE_OFFSET / math.sqrt(2)
+        outer = snap((centre[0] + toward_outer[0] * k, centre[1] + toward_outer[1] * k))
+        mid = snap((centre[0] - toward_outer[0] * k, centre[1] - toward_outer[1] * k))
         lines += [f"    _{pit}ExtraPositions:", f"      _centrePreFightPosition: {v3(snap(centre))}",
                   f"      _outerLanePreFightPosition: {v3(outer)}", f"      _midLanePreFightPosition: {v3(mid)}"]
     lines.append("    _dict:")

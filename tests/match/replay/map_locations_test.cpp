@@ -115,6 +115,20 @@ TEST_F(MatchMapContentTest, EverySpotIsOnTheGroundAndTheMapIsSymmetricAcrossTheR
   EXPECT_EQ(entities->GetFixedPosition(pm::ENTITY_ID_TOWER_B23), *cfg->GetWorldPosition(pm::LOCATION_B23));
 }
 
+TEST_F(MatchMapContentTest, TheTwoSidesWaitForAFightNearlyAPortraitApart) {
+  // A champion is drawn about 100 units across on the whole map; the two sides' waiting spots lie far enough apart
+  // that the sides' portraits cover each other at most at their rims before the fight closes in.
+  auto* cfg = rt->assets().Find<MapLocationConfig>("MatchMapLocations");
+  ASSERT_NE(cfg, nullptr);
+  for (const auto& [name, e] : cfg->_dict) {
+    EXPECT_GE(Length(e.bluePreFightPosition - e.redPreFightPosition), 75) << name;
+    EXPECT_GE(Length(e.blueMinionStartPosition - e.redMinionStartPosition), 150) << name;
+  }
+  for (const MonsterLocationExtraData* pit : {&cfg->_O1ExtraPositions, &cfg->_O2ExtraPositions})
+    for (Vec3 lane : {pit->_outerLanePreFightPosition, pit->_midLanePreFightPosition})
+      EXPECT_GE(Length(lane - pit->_centrePreFightPosition), 100);
+}
+
 TEST_F(MatchMapContentTest, WallsStandBetweenTheJungleCorridors) {
   const NavMesh* mesh = MapMovementUtils::CurrentNavMesh();
   ASSERT_NE(mesh, nullptr);

@@ -419,7 +419,76 @@ void MapWI::MapAlphaChanged() {
   if (auto a = _mapWorldAlpha.Value(); a && _map) _map->SetAlpha(*a);
 }
 
+// ---- spacing --------------------------------------------------------------------------------------------------------
+
+void MapChampionSpacing::Describe(Fields& f) {
+  f("_portraitSize", _portraitSize)("_spacing", _spacing)("_maxShift", _maxShift)("_easeRate", _easeRate);
+}
+
+void MapChampionSpacing::OnEnable() {
+  champions_.clear();
+  object().GetAllInChildren(champions_, true);
+  shown_.assign(champions_.size(), Vec3{});
+  WantUpdates(true);
+}
+
+std::vector<Vec3> MapChampionSpacing::Shifts(const std::vector<Vec3>& at, const std::vector<float>& radius,
+                                             float maxShift) {
+  const size_t n = std::min(at.size(), radius.size());
+  std::vector<Vec3> shift(n, Vec3{});
+  auto clampShift = [&](size_t i) {
+    float limit = maxShift * radius[i], length = Length(shift[i]);
+    if (length > limit) shift[i] = shift[i] * (limit / length);
+  };
+  // A few rounds settle a crowd: each round mends the overlaps the last one left or made.
+  for (int round = 0; round < 12; ++round) {
+    bool moved = false;
+    for (size_t i = 0; i < n; ++i) {
+      for (size_t j = i + 1; j < n; ++j) {
+        if (radius[i] <= 0 || radius[j] <= 0) continue;
+        Vec3 d = (at[i] + shift[i]) - (at[j] + shift[j]);
+        d.y = 0;
+        float length = Length(d), wanted = radius[i] + radius[j];
+        if (length >= wanted - 0.01f) continue;
+        Vec3 dir = length > 0.01f
+                       ? d * (1 / length)
+                       : Vec3{std::cos(2.4f * static_cast<float>(i)), 0, std::sin(2.4f * static_cast<float>(i))};
+        float push = (wanted - length) / 2;
+        shift[i] = shift[i] + dir * push;
+        shift[j] = shift[j] - dir * push;
+        clampShift(i);
+        clampShift(j);
+        moved = true;
+      }
+    }
+    if (!moved) break;
+  }
+  return shift;
+}
+
+void MapChampionSpacing::LateUpdate(float dt) {
+  std::vector<Vec3> at;
+  std::vector<float> radius;
+  for (PlayerEntityWI* c : champions_) {
+    at.push_back(c->object().transform().position);
+    auto hp = c->_hp.Value();
+    bool shown = c->_alpha.Value().value_or(0) > 0 && hp && *hp > 0 && c->_championScaleParent;
+    radius.push_back(shown ? _portraitSize * c->GetScale(true, false) * _spacing / 2 : 0.f);
+  }
+  std::vector<Vec3> target = Shifts(at, radius, _maxShift);
+  float ease = std::clamp(dt * _easeRate, 0.f, 1.f);
+  for (size_t i = 0; i < champions_.size(); ++i) {
+    if (!champions_[i]->_championScaleParent) continue;
+    Vec3 next = shown_[i] + (target[i] - shown_[i]) * ease;
+    if (Length(next - target[i]) < 0.05f) next = target[i];
+    shown_[i] = next;
+    Object& scale = *champions_[i]->_championScaleParent;
+    if (!(scale.transform().position == next)) scale.EditTransform().position = next;
+  }
+}
+
 TOLVA_COMPONENT(MapEntityDeathWI);
+TOLVA_COMPONENT(MapChampionSpacing);
 TOLVA_COMPONENT(PlayerEntityWI);
 TOLVA_COMPONENT(MonsterEntityWI);
 TOLVA_COMPONENT(MinionWaveEntityWI);

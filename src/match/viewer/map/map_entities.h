@@ -230,6 +230,36 @@ class CoreEntityWI : public MapEntityWI {
   CombatFXType _combatFXType = CombatFXType::Bullet;
 };
 
+/// Keeps the champions' portraits readable where they crowd: the replay puts fighters a few units apart, far less
+/// than a portrait is wide, so each living champion's drawn part (its scale object: portrait, bar, level, name) is
+/// shifted away from the portraits it would cover, by at most part of its own size, easing there so the
+/// portraits glide rather than jump. Where a champion stands (its object, its effects) stays the replay's.
+class MapChampionSpacing : public Component {
+ public:
+  void Describe(Fields& f) override;
+  void OnEnable() override;
+  void OnDisable() override { champions_.clear(); }
+  void LateUpdate(float dt) override;
+
+  /// Shifts that part discs (centres `at` on the map plane, radii `radius`) until no two overlap by more than
+  /// allowed: each overlapping pair is pushed apart along the line between them, half each, discs on one spot
+  /// along a direction fixed by their order; no shift grows beyond `maxShift` times its disc's radius.
+  static std::vector<Vec3> Shifts(const std::vector<Vec3>& at, const std::vector<float>& radius, float maxShift);
+
+  /// The diameter of a portrait's ring at scale 1, in map units.
+  float _portraitSize = 52;
+  /// How much of a portrait's radius two neighbours keep apart (1: rings just touch).
+  float _spacing = 0.85f;
+  /// The largest shift as a part of a portrait's radius.
+  float _maxShift = 1;
+  /// How quickly a portrait eases to its shift, per second.
+  float _easeRate = 10;
+
+ private:
+  std::vector<PlayerEntityWI*> champions_;
+  std::vector<Vec3> shown_;
+};
+
 /// The map picture, faded by the map world alpha.
 class MapWI : public WidgetInterface {
  public:

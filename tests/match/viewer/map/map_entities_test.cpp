@@ -248,3 +248,103 @@ TEST_F(MapEntitiesTest, MonsterBorderAndTowerDamage) {
   EXPECT_EQ(AlphaOf("Canvas/Map/Tower/Whole"), 0);
   EXPECT_EQ(AlphaOf("Canvas/Map/Tower/Cracked"), 1);
 }
+
+// ---- spacing --------------------------------------------------------------------------------------------------------
+
+namespace {
+
+float PlaneDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+/// The smallest distance between the shifted centres of the discs with a radius.
+float Closest(const std::vector<Vec3>& at, const std::vector<Vec3>& shift, const std::vector<float>& radius) {
+  float closest = 1e9f;
+  for (size_t i = 0; i < at.size(); ++i)
+    for (size_t j = i + 1; j < at.size(); ++j)
+      if (radius[i] > 0 && radius[j] > 0)
+        closest = std::min(closest, PlaneDistance(at[i] + shift[i], at[j] + shift[j]));
+  return closest;
+}
+
+}  // namespace
+
+TEST(MapChampionSpacingShifts, PartsOverlappingDiscsWithinTheirLimit) {
+  struct Case {
+    const char* name;
+    std::vector<Vec3> at;
+    std::vector<float> radius;
+    float maxShift;
+    float closest;  // the least distance of two discs with a radius afterwards
+  } cases[] = {
+      {"two fighters on one spot part until their rings touch", {{5, 0, 5}, {5, 0, 5}}, {30, 30}, 1, 60},
+      {"a melee pair 7 apart", {{0, 0, 0}, {7, 0, 0}}, {30, 30}, 1, 60},
+      {"a side of five on its waiting spot no longer covers half of a neighbour",
+       {{0, 0, 0}, {1, 0, 1}, {-1, 0, 1}, {1, 0, -1}, {-2, 0, 0}},
+       {30, 30, 30, 30, 30},
+       1.2f,
+       30},
+      {"discs already apart stay", {{0, 0, 0}, {80, 0, 0}}, {30, 30}, 1, 80},
+  };
+  for (const auto& c : cases) {
+    std::vector<Vec3> shift = MapChampionSpacing::Shifts(c.at, c.radius, c.maxShift);
+    ASSERT_EQ(shift.size(), c.at.size()) << c.name;
+    EXPECT_GE(Closest(c.at, shift, c.radius), c.closest - 0.05f) << c.name;
+    for (size_t i = 0; i < shift.size(); ++i) {
+      EXPECT_LE(std::hypot(shift[i].x, shift[i].z), c.maxShift * c.radius[i] + 1e-3f) << c.name << " disc " << i;
+      EXPECT_EQ(shift[i].y, 0) << c.name;
+    }
+  }
+  // Apart already: nothing moves at all.
+  for (Vec3 s : MapChampionSpacing::Shifts({{0, 0, 0}, {80, 0, 0}}, {30, 30}, 1)) EXPECT_EQ(s, (Vec3{}));
+}
+
+TEST(MapChampionSpacingShifts, AHiddenOrFallenChampionNeitherMovesNorPushes) {
+  std::vector<Vec3> shift = MapChampionSpacing::Shifts({{0, 0, 0}, {2, 0, 0}}, {0, 30}, 1);
+  EXPECT_EQ(shift[0], (Vec3{}));
+  EXPECT_EQ(shift[1], (Vec3{}));
+  // A tight limit holds even where the discs still overlap.
+  shift = MapChampionSpacing::Shifts({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {30, 30, 30}, 0.25f);
+  for (Vec3 s : shift) EXPECT_LE(std::hypot(s.x, s.z), 7.5f + 1e-3f);
+}
+
+namespace {
+
+const char* kSpacingAssets = R"(
+Alpha: {FloatGlobalVariable: {_hasInitialValue: true, _initialValue: 1}}
+Hp: {FloatGlobalVariable: {_hasInitialValue: true, _initialValue: 1}}
+HpB: {FloatGlobalVariable: {_hasInitialValue: true, _initialValue: 1}}
+DeadHp: {FloatGlobalVariable: {_hasInitialValue: true, _initialValue: 0}}
+)";
+
+// Two living champions on one spot and a fallen one beside them.
+const char* kSpacingScene = R"(
+- name: Entities
+  MapChampionSpacing: {_portraitSize: 40, _spacing: 1, _easeRate: 1000}
+  children:
+    - name: A
+      pos: [10, 0, 10]
+      PlayerEntityWI: {_entityId: BlueTop, _alpha: $Alpha, _hp: $Hp, _championScaleParent: "@Entities/A/Scale"}
+      children: [{name: Scale}]
+    - name: B
+      pos: [10, 0, 10]
+      PlayerEntityWI: {_entityId: RedTop, _alpha: $Alpha, _hp: $HpB, _championScaleParent: "@Entities/B/Scale"}
+      children: [{name: Scale}]
+    - name: C
+      pos: [12, 0, 10]
+      PlayerEntityWI: {_entityId: RedMid, _alpha: $Alpha, _hp: $DeadHp, _championScaleParent: "@Entities/C/Scale"}
+      children: [{name: Scale}]
+)";
+
+}  // namespace
+
+TEST_F(SceneFixture, MapChampionSpacingMovesOnlyTheDrawnPartsOfCrowdedChampions) {
+  Load(kSpacingScene, kSpacingAssets);
+  Frame(3);
+  Vec3 a = Find("Entities/A/Scale")->transform().position, b = Find("Entities/B/Scale")->transform().position;
+  EXPECT_NEAR(PlaneDistance(a, b), 40, 0.1f) << "the two living portraits part until their rings touch";
+  EXPECT_EQ(Find("Entities/C/Scale")->transform().position, (Vec3{})) << "the fallen one keeps its place";
+  EXPECT_EQ(Find("Entities/A")->transform().position, (Vec3{10, 0, 10})) << "where the champion stands is the replay's";
+  // Once one of them falls the other eases back onto its own spot.
+  rt->assets().Find<FloatGlobalVariable>("HpB")->Set(0);
+  Frame(3);
+  EXPECT_EQ(Find("Entities/A/Scale")->transform().position, (Vec3{}));
+}
