@@ -5,6 +5,7 @@
 #include <malloc.h>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -97,6 +98,12 @@ class MatchCycles {
   /// big steps, then unloads the scene and runs frames until its deferred destruction is done. False when the
   /// end summary never showed.
   bool Play(std::shared_ptr<proto::matchcalc::MatchOutput> output, int64_t matchId) {
+    return PlayUntil(std::move(output), matchId, [] { return false; });
+  }
+  /// Plays as `Play` does until `stop` holds after a frame, then leaves the scene loaded. False if the end summary
+  /// came first.
+  bool PlayUntil(std::shared_ptr<proto::matchcalc::MatchOutput> output, int64_t matchId,
+                 const std::function<bool()>& stop) {
     auto& assets = rt_->assets();
     // The stored sample's teams: the picks and bans and the summary show their players.
     auto meta = model::ReadRecord<model::MatchMetadata>(match_resources::Read("MatchV3/CaptureData_MatchData"));
@@ -114,6 +121,7 @@ class MatchCycles {
     bool ended = false;
     for (int frame = 0; frame < 4000 && !ended; ++frame) {
       rt_->Frame(0.05f);
+      if (stop()) return true;
       ended = endSummary->Value().value_or(false);
       if (!ended && match->Starting().Valid() && match->Starting().IsDone() &&
           (!match->Updating().Valid() || match->Updating().IsDone()))
