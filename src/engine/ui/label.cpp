@@ -89,7 +89,7 @@ TextStyle Label::ResolvedStyle(float scale) const {
   return st;
 }
 
-std::shared_ptr<TextLayout> Label::LayoutFor(float widthUnits, float heightUnits, float scale, Cached& slot) {
+std::shared_ptr<TextLayout> Label::LayoutFor(float widthUnits, float heightUnits, float scale, bool cut, Cached& slot) {
   std::string shown = Shown();
   TextStyle st = ResolvedStyle(scale);
   const TextStyle& was = slot.style;
@@ -97,7 +97,7 @@ std::shared_ptr<TextLayout> Label::LayoutFor(float widthUnits, float heightUnits
                    was.color.g == st.color.g && was.color.b == st.color.b && was.color.a == st.color.a &&
                    was.upper == st.upper && was.letterSpacing == st.letterSpacing;
   if (slot.layout && sameStyle && slot.shown == shown && slot.width == widthUnits && slot.height == heightUnits &&
-      slot.scale == scale)
+      slot.scale == scale && slot.cut == cut)
     return slot.layout;
   TextBox box;
   box.width = widthUnits > 0 ? widthUnits * scale : 0;
@@ -106,18 +106,18 @@ std::shared_ptr<TextLayout> Label::LayoutFor(float widthUnits, float heightUnits
   box.valign = valign;
   box.wrap = wrap;
   box.lineSpacing = spacing;
-  box.ellipsis = ellipsis;
+  box.ellipsis = cut;
   if (minSize > 0) {
     box.minSize = minSize * scale;
     box.maxSize = st.size;
   }
-  slot = {shown, widthUnits, heightUnits, scale, st, TextEngine::Get().Layout(shown, st, box, rich, Sprites())};
+  slot = {shown, widthUnits, heightUnits, scale, cut, st, TextEngine::Get().Layout(shown, st, box, rich, Sprites())};
   return slot.layout;
 }
 
 Vec2 Label::PreferredSize(float availableWidth) {
   float scale = UiSystem::Get().Scale();
-  auto layout = LayoutFor(wrap && availableWidth > 0 ? availableWidth : -1, 0, scale, measured_);
+  auto layout = LayoutFor(wrap && availableWidth > 0 ? availableWidth : -1, 0, scale, false, measured_);
   return {std::ceil(layout->size.x / scale), std::ceil(layout->size.y / scale)};
 }
 
@@ -125,7 +125,15 @@ void Label::Draw(DrawContext& ctx) {
   if (ctx.alpha <= 0 || color.a <= 0) return;
   // Lay out in the drawn frame's scale, so a scaled button keeps sharp text.
   float unitsW = ctx.pixels.w / ctx.scale, unitsH = ctx.pixels.h / ctx.scale;
-  auto layout = LayoutFor(unitsW, unitsH, ctx.scale, cache_);
+  // Glyphs do not shrink in proportion: a line that fits its box at the window's scale can come out a pixel wider
+  // when drawn smaller (a pressed button, a panel fitted into a short window). Such a line is not cut.
+  bool cut = ellipsis;
+  float ui = UiSystem::Get().Scale();
+  if (cut && !wrap && ctx.scale < ui) {
+    auto natural = LayoutFor(-1, 0, ui, false, measured_);
+    cut = natural->size.x / ui > unitsW + 0.5f / ui;
+  }
+  auto layout = LayoutFor(unitsW, unitsH, ctx.scale, cut, cache_);
   for (auto& placed : layout->runs) {
     TextCmd t;
     t.origin = {ctx.pixels.x + placed.origin.x, ctx.pixels.y + placed.origin.y};

@@ -52,10 +52,11 @@ class Label : public Graphic {
   struct Cached {
     std::string shown;
     float width = -1, height = -1, scale = 0;
+    bool cut = false;
     TextStyle style;  // as resolved when laid out: a new colour, size or face lays out again
     std::shared_ptr<TextLayout> layout;
   };
-  std::shared_ptr<TextLayout> LayoutFor(float widthUnits, float heightUnits, float scale, Cached& slot);
+  std::shared_ptr<TextLayout> LayoutFor(float widthUnits, float heightUnits, float scale, bool cut, Cached& slot);
   // Measuring and drawing ask with different boxes; each keeps its own answer.
   Cached cache_, measured_;
 };

@@ -2,6 +2,9 @@
 // panel taller than its parent draws smaller to fit; a window wider than the column shows nothing beside it.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "engine/gfx/draw_list.h"
 #include "engine/ui/label.h"
 #include "tests/engine/ui/scene_fixture.h"
 
@@ -141,6 +144,73 @@ TEST_F(LayoutTest, AWideWindowNeitherDrawsNorTapsBesideTheColumn) {
   EXPECT_TRUE(visible("Canvas/Edge"));
   Tap(Centre("Canvas/Edge"));
   EXPECT_EQ(probe().count, 1);
+}
+
+/// Text as a font rasteriser sets it: each glyph takes whole pixels, so small type is relatively wider. A line too
+/// wide for an ellipsised box ends in "…".
+class WholePixelText : public TextEngine {
+ public:
+  WholePixelText() : before_(&TextEngine::Get()) { TextEngine::Install(this); }
+  ~WholePixelText() override { TextEngine::Install(before_); }
+  std::shared_ptr<TextLayout> Layout(std::string_view text, const TextStyle& base, const TextBox& box, bool,
+                                     const SpriteLookup&, const std::vector<TextStyleSheet>*) override {
+    float glyph = std::ceil(base.size / 2), width = text.size() * glyph;
+    auto run = std::make_shared<TextRun>();
+    run->text = std::string(text);
+    if (box.ellipsis && box.width > 0 && width > box.width + 0.5f) {
+      run->text = run->text.substr(0, static_cast<size_t>(box.width / glyph) - 1) + "\u2026";
+      width = box.width;
+    }
+    run->style = base;
+    run->width = width;
+    auto l = std::make_shared<TextLayout>();
+    l->runs.push_back({run, {0, base.size}});
+    l->size = {width, base.size * box.lineSpacing};
+    l->lines = 1;
+    return l;
+  }
+  Bitmap Rasterize(const TextRun&) override { return {}; }
+  float LineHeight(FontFace, float size) override { return size; }
+
+ private:
+  TextEngine* before_;
+};
+
+// A panel of 3000 units in a window of 2160 draws at 0.72 of the window's half a pixel a unit.
+constexpr const char* kFittedText = R"(
+- name: Canvas
+  canvas: {}
+  anchor: fill
+  children:
+    - name: Panel
+      anchor: center
+      size: [600, 3000]
+      FitInParent: {}
+      children:
+        - {name: Fits, anchor: top-center, size: [200, 40], label: {text: "WWWWWWWWWW", size: 40, wrap: false, ellipsis: true}}
+        - {name: Long, anchor: bottom-center, size: [200, 40], label: {text: "WWWWWWWWWWWW", size: 40, wrap: false, ellipsis: true}}
+)";
+
+class FittedTextTest : public tolva::testing::SceneFixture {
+ protected:
+  /// The texts drawn this frame.
+  std::vector<std::string> Drawn() {
+    DrawList list;
+    UiSystem::Get().BuildDrawList(list, true);
+    std::vector<std::string> texts;
+    for (auto& c : list.Commands())
+      if (c.kind == DrawCmd::Kind::Text) texts.push_back(c.text.run->text);
+    return texts;
+  }
+};
+
+TEST_F(FittedTextTest, ALineThatFitsItsBoxInTheWindowIsNotCutWhenThePanelDrawsSmaller) {
+  WholePixelText text;
+  Load(kFittedText);
+  // Ten glyphs of 10 pixels fill the 100 pixels of the box at the window's scale; drawn at 0.72, ten glyphs of 8
+  // pixels are wider than its 72.
+  EXPECT_EQ(Drawn(), (std::vector<std::string>{"WWWWWWWWWW", "WWWWWWWW\u2026"}))
+      << "the first line fitted where it was laid out; the second did not";
 }
 
 }  // namespace
