@@ -435,10 +435,19 @@ std::string ScriptRunner::Wait(const ScriptTarget& t, double seconds) {
   // Counted in frames so that a paused game clock cannot make the wait endless.
   const long limit = std::lround(seconds * kWaitFramesPerSecond);
   for (long frame = 0;; ++frame) {
-    if (FindTarget(world_.Visible(), t, false)) return "";
+    for (auto& item : world_.Visible())
+      if (Matches(item, t) && !UnderOverlay(item)) return "";
     if (frame >= limit) return fmt::format("{} did not appear within {} s", t.Describe(), seconds);
     world_.Frame();
   }
+}
+
+bool ScriptRunner::UnderOverlay(const VisibleItem& item) {
+  // What takes a tap at the item's centre belongs to another layer of the screen (a loading screen, an alert): the
+  // player cannot see or reach the item yet.
+  std::string hit = world_.HitTest(Centre(item.rect));
+  auto layer = [](const std::string& path) { return path.substr(0, path.find('/')); };
+  return !hit.empty() && layer(hit) != layer(item.path);
 }
 
 std::string ScriptRunner::Expect(const ScriptTarget& t, const std::string& text) {

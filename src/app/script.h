@@ -4,7 +4,7 @@
 //   tap T            pointer down and up at the target's centre
 //   drag T DX DY     down at the target, move by (DX, DY) pixels over ten frames, up
 //   type TEXT        text input
-//   wait T [S]       frames until the target is visible (30 s of game time unless S is given)
+//   wait T [S]       frames until the target is visible and no other layer covers it (30 s unless S is given)
 //   advance S        frames of 1/60 s for S seconds
 //   jump S           moves the clock S seconds ahead without frames (the player comes back later), then a frame
 //   expect T TEXT    the target shows TEXT
@@ -106,6 +106,8 @@ class ScriptRunner {
   std::string Tap(const ScriptTarget& t);
   std::string Drag(const ScriptTarget& t, Vec2 delta);
   std::string Wait(const ScriptTarget& t, double seconds);
+  /// Whether a tap at the item's centre would land on another layer of the screen, which then hides it.
+  bool UnderOverlay(const VisibleItem& item);
   std::string Expect(const ScriptTarget& t, const std::string& text);
   /// The centre of the target in window pixels, or a reason it has none.
   std::optional<Vec2> Locate(const ScriptTarget& t, bool preferTappable, std::string& error);

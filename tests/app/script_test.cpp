@@ -223,6 +223,22 @@ TEST_F(ScriptTest, WaitRunsFramesUntilTheTargetAppearsOrTimeRunsOut) {
   EXPECT_NE(runner.Failure().find("did not appear within 0.5 s"), std::string::npos) << runner.Failure();
 }
 
+TEST_F(ScriptTest, WaitHoldsWhileAnotherLayerCoversTheTarget) {
+  // A loading screen over the whole window: its own layer, and it takes every tap.
+  world.items.push_back(Item("Loader/Background", {0, 0, 540, 1080}, "", true));
+  world.onFrame = [](FakeWorld& w) {
+    if (w.frames == 40) w.items.pop_back();
+  };
+  ASSERT_TRUE(runner.Run("wait \"Season 1\"\ntap Row3/Challenge\n")) << runner.Failure();
+  EXPECT_EQ(world.posted.at(0).frame, 40) << "the wait ends when the loading screen goes, and the tap lands";
+
+  // What lies over the target in its own layer (a dialog of the same screen) does not hide it.
+  world.items.push_back(Item("Home/Dialog/Backdrop", {0, 0, 540, 1080}, "", true));
+  const int before = world.frames;
+  ASSERT_TRUE(runner.Run("wait \"Season 1\"\n")) << runner.Failure();
+  EXPECT_EQ(world.frames, before);
+}
+
 TEST_F(ScriptTest, WaitGivesUpAfterThirtySecondsByDefault) {
   EXPECT_FALSE(runner.Run("wait Missing\n"));
   EXPECT_EQ(world.frames, 30 * 60);
