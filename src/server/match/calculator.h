@@ -16,7 +16,8 @@ inline constexpr int kMaxPhases = 6;
 /// The match clock in seconds from the match's start. Every phase has the same length, so the whole schedule is
 /// known before anything is calculated.
 struct Schedule {
-  static constexpr float kPreload = 15, kBans = 12, kPicks = 32, kSummary = 6;
+  // The preload is a short beat before the cards fly in: a coach who joins at the start watches it whole.
+  static constexpr float kPreload = 4, kBans = 12, kPicks = 32, kSummary = 6;
   static constexpr float kGap = 1, kSelectIntro = 6, kSelect = 15, kTransmission = 2, kLoad = 2;
   static constexpr float kPhase = 100;
   /// The client commits at the transmission time; later choices are refused.
