@@ -262,6 +262,10 @@ def path_d(line):
     return "M" + " L".join(f"{x:g} {y:g}" for x, y in pts)
 
 
+# The map's dark frame; a tile leaves it out.
+FRAME = '  <rect width="1024" height="1024" rx="48" fill="#0b1020"/>'
+
+
 def write_svg():
     s = ['  <defs>',
          '    <radialGradient id="blueGlow" cx="0.1" cy="0.9" r="0.45">',
@@ -273,7 +277,7 @@ def write_svg():
          '      <stop offset="1" stop-color="#ff5468" stop-opacity="0"/>',
          '    </radialGradient>',
          '  </defs>',
-         '  <rect width="1024" height="1024" rx="48" fill="#0b1020"/>',
+         FRAME,
          '  <rect x="22" y="22" width="980" height="980" rx="40" fill="#121a34"/>',
          '  <rect x="22" y="22" width="980" height="980" rx="40" fill="url(#blueGlow)"/>',
          '  <rect x="22" y="22" width="980" height="980" rx="40" fill="url(#redGlow)"/>']
@@ -338,15 +342,25 @@ def write_svg():
     with open(os.path.join(HERE, "match_map.svg"), "w") as f:
         f.write('<svg xmlns="http://www.w3.org/2000/svg" width="1024" height="1024" viewBox="0 0 1024 1024">\n')
         f.write(body + "</svg>\n")
-    # Each tile is the same picture seen through a square around its location (beyond the map's edge, nothing),
-    # with the fight's place circled.
+    # Each tile is the same picture seen through a square around its location, with the fight's place circled.
+    # Beyond the map's edge the jungle goes on, so that a highlight near the edge shows forest, not a frame.
     os.makedirs(os.path.join(HERE, "tiles"), exist_ok=True)
     for name, p in locations().items():
         x, y = px(snap(p))
+        x0, y0 = x - TILE / 2, y - TILE / 2
         with open(os.path.join(HERE, "tiles", f"{name}.svg"), "w") as f:
             f.write(f'<svg xmlns="http://www.w3.org/2000/svg" width="{TILE}" height="{TILE}" '
-                    f'viewBox="{x - TILE / 2:g} {y - TILE / 2:g} {TILE} {TILE}">\n')
-            f.write(body)
+                    f'viewBox="{x0:g} {y0:g} {TILE} {TILE}">\n')
+            f.write(f'  <rect x="{x0:g}" y="{y0:g}" width="{TILE}" height="{TILE}" fill="#0e221c"/>\n')
+            wild = random.Random(name)
+            for gx in range(int(x0) - 22, int(x0 + TILE) + 23, 22):
+                for gy in range(int(y0) - 22, int(y0 + TILE) + 23, 22):
+                    if 0 <= gx <= 1024 and 0 <= gy <= 1024:
+                        continue
+                    cx, cy = gx + wild.uniform(-8, 8), gy + wild.uniform(-8, 8)
+                    shade = wild.choice(["#10291f", "#123023", "#15382a", "#0f2620"])
+                    f.write(f'  <circle cx="{cx:.0f}" cy="{cy:.0f}" r="{wild.uniform(13, 22):.0f}" fill="{shade}"/>\n')
+            f.write(body.replace(FRAME + "\n", "", 1))
             f.write(f'  <circle cx="{x:g}" cy="{y:g}" r="{FIGHT_RING}" fill="#ffc53d" fill-opacity="0.07" '
                     'stroke="#ffc53d" stroke-width="4" stroke-opacity="0.75"/>\n')
             f.write("</svg>\n")
