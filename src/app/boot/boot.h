@@ -181,7 +181,7 @@ class SceneLoader : public Component {
   void InitLoca();
   void ShowLoadingScreen();
   void HideLoadingScreen();
-  void ShowProgress(float progress);
+  void ShowProgress(std::optional<float> progress);
   void SetLoadingText(const std::string& text);
   void SetLoadingHint(const std::string& key, bool animated);
   /// Our content is local: there is no remote catalogue to update.

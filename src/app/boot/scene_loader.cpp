@@ -42,6 +42,7 @@ void SceneLoader::Describe(Fields& f) {
   f("cobrandedLoadingBackground", cobrandedLoadingBackground);
   f.Op("ShowLoadingScreen", &SceneLoader::ShowLoadingScreen);
   f.Op("HideLoadingScreen", &SceneLoader::HideLoadingScreen);
+  f.Op("ShowProgress", &SceneLoader::ShowProgress);
 }
 
 void SceneLoader::OnCreate() {
@@ -64,6 +65,8 @@ void SceneLoader::ShowLoadingScreen() {
   isLoading = true;
   if (_suppressAutopopupMessageEvent) _suppressAutopopupMessageEvent->Invoke();
   if (_canvas) _canvas->object().SetActive(true);
+  // The hint of an earlier load ("Ready") no longer holds.
+  SetLoadingText("");
   ShowProgress(0);
   Fade(1, false);
 }
@@ -89,8 +92,8 @@ Task<void> SceneLoader::Fade(float to, bool deactivateAfter) {
   if (_allowAutopopupMessageEvent) _allowAutopopupMessageEvent->Invoke();
 }
 
-void SceneLoader::ShowProgress(float progress) {
-  if (_progressBar) _progressBar->SetFillAmount(std::clamp(progress, 0.f, 1.f));
+void SceneLoader::ShowProgress(std::optional<float> progress) {
+  if (_progressBar) _progressBar->SetFillAmount(std::clamp(progress.value_or(0.f), 0.f, 1.f));
 }
 
 void SceneLoader::SetLoadingText(const std::string& text) {
