@@ -7,6 +7,7 @@
 #include "engine/scene/asset.h"
 #include "engine/scene/callbacks.h"
 #include "engine/scene/runtime.h"
+#include "engine/ui/label.h"
 
 using namespace tolva;
 namespace fs = std::filesystem;
@@ -117,6 +118,32 @@ TEST_F(LoaderTest, BuildsTemplatesWithParamsLinksAndCallbacks) {
   ASSERT_TRUE(row3);
   EXPECT_EQ(row3->Get<Gauge>()->level, 2);
   EXPECT_EQ(row3->Get<Gauge>()->partner.get(), g);
+}
+
+TEST_F(LoaderTest, AColourGivenInContentBeatsTheLabelsStyle) {
+  Runtime rt(std::make_unique<ManualClock>());
+  Write("templates/labels.yaml", R"(
+Tinted:
+  params: {tone: null}
+  label: {text: "x", style: quiet, color: =tone}
+)");
+  ContentLibrary lib(dir.string());
+  lib.LoadAll();
+  Write("scenes/Test.yaml", R"(
+- {name: Styled, label: {text: "x", style: quiet}}
+- {name: Own, label: {text: "x", style: quiet, color: panel}}
+- {name: OwnLater, label: {text: "x", style: quiet}, color: good}
+- {name: Inherits, use: Tinted}
+- {name: Given, use: Tinted, tone: good}
+)");
+  Scene& s = rt.AddScene("Test");
+  lib.Populate(s, "Test");
+  auto own = [&](const char* path) { return s.Root().Find(path)->Get<Label>()->colorSet; };
+  EXPECT_FALSE(own("Styled"));
+  EXPECT_TRUE(own("Own"));
+  EXPECT_TRUE(own("OwnLater")) << "a colour given beside the component counts too";
+  EXPECT_FALSE(own("Inherits")) << "a template's colour left empty keeps the style's";
+  EXPECT_TRUE(own("Given"));
 }
 
 TEST_F(LoaderTest, ErrorsNameFileAndLine) {

@@ -434,6 +434,8 @@ void LoadContext::Read(Slot slot, const Node& raw) {
       if (info->isAsset || !object_) return Error(node, cls + " cannot be written inline here");
       Component& c = object_->Add(*info);
       ReadFields([&](Fields& f) { c.Describe(f); }, fields, cls);
+      for (auto& entry : fields.entries)
+        if (!Resolve(entry.second).IsNull()) c.OnFieldLoaded(entry.first);
       if (!type.link(slot.ptr, &c)) Error(node, cls + " does not fit this link");
       return;
     }
@@ -908,7 +910,10 @@ struct Builder {
         if (existing->ClassName() == info->name) c = existing.get();
       if (!c) c = &o.Add(*info);
       try {
-        ctx.ReadFields([&](Fields& f) { c->Describe(f); }, ctx.Resolve(value), info->name);
+        Node fields = ctx.Resolve(value);
+        ctx.ReadFields([&](Fields& f) { c->Describe(f); }, fields, info->name);
+        for (auto& entry : fields.entries)
+          if (!ctx.Resolve(entry.second).IsNull()) c->OnFieldLoaded(entry.first);
       } catch (const ContentError& e) {
         if (!lib.Collecting()) throw;
         lib.AddError(e.what());
@@ -924,6 +929,7 @@ struct Builder {
           found = true;
           try {
             ctx.Read(*s, value);
+            if (!ctx.Resolve(value).IsNull()) c->OnFieldLoaded(key);
           } catch (const ContentError& e) {
             if (!lib.Collecting()) throw;
             lib.AddError(e.what());

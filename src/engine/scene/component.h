@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "engine/core/describe.h"
 
@@ -18,6 +19,8 @@ class Component : public Entity {
   /// Saved fields and scene-callable operations.
   virtual void Describe(Fields& f) {}
   virtual void OnAfterLoad() {}
+  /// The content loader has just set the field `name` from content (before `OnAfterLoad`).
+  virtual void OnFieldLoaded(std::string_view name) {}
   virtual void OnCreate() {}
   virtual void OnEnable() {}
   virtual void Start() {}

@@ -21,6 +21,10 @@ class Label : public Graphic {
     f("colorSet", colorSet);
   }
   void OnAfterLoad() override;
+  /// A colour given in content wins over the style's.
+  void OnFieldLoaded(std::string_view name) override {
+    if (name == "color") colorSet = true;
+  }
   void Draw(DrawContext& ctx) override;
   Vec2 PreferredSize(float availableWidth) override;
   std::string VisibleText() const override;
@@ -45,7 +49,7 @@ class Label : public Graphic {
   bool wrap = true, rich = false, upper = false, ellipsis = false;
   float minSize = 0;  // > 0: shrink down to this size to fit
   float spacing = 1.2f;
-  bool colorSet = false;
+  bool colorSet = false;  // the colour is the label's own, not the style's (set by content's `color` or by code)
 
  private:
   TextStyle ResolvedStyle(float scale) const;

@@ -1,5 +1,9 @@
 #pragma once
-// A text engine for tests that need no fonts: every code point is half the font size wide.
+// A text engine for tests that need no fonts: every code point is half the font size wide. With `wholePixels`
+// each glyph takes whole pixels, as a rasteriser sets them (small type comes out relatively wider), and a line too
+// wide for an ellipsised box ends in "…".
+#include <cmath>
+
 #include "engine/gfx/image.h"
 #include "engine/gfx/text.h"
 
@@ -12,15 +16,19 @@ class FakeText : public TextEngine {
   std::shared_ptr<TextLayout> Layout(std::string_view text, const TextStyle& base, const TextBox& box, bool,
                                      const SpriteLookup&, const std::vector<TextStyleSheet>*) override {
     auto l = std::make_shared<TextLayout>();
-    float glyph = base.size / 2, line = base.size * box.lineSpacing;
+    float glyph = wholePixels ? std::ceil(base.size / 2) : base.size / 2, line = base.size * box.lineSpacing;
     float width = text.size() * glyph;
     int lines = 1;
+    auto run = std::make_shared<TextRun>();
+    run->text = std::string(text);
+    if (wholePixels && box.ellipsis && !box.wrap && box.width > 0 && width > box.width + 0.5f) {
+      run->text = run->text.substr(0, static_cast<size_t>(box.width / glyph) - 1) + "\u2026";
+      width = box.width;
+    }
     if (box.wrap && box.width > 0 && width > box.width) {
       lines = static_cast<int>((width + box.width - 1) / box.width);
       width = box.width;
     }
-    auto run = std::make_shared<TextRun>();
-    run->text = std::string(text);
     run->style = base;
     run->width = width;
     l->runs.push_back({run, {0, base.size}});
@@ -31,6 +39,8 @@ class FakeText : public TextEngine {
   }
   Bitmap Rasterize(const TextRun&) override { return {}; }
   float LineHeight(FontFace, float size) override { return size; }
+
+  bool wholePixels = false;
 };
 
 }  // namespace tolva::fakes

@@ -2,8 +2,6 @@
 // panel taller than its parent draws smaller to fit; a window wider than the column shows nothing beside it.
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "engine/gfx/draw_list.h"
 #include "engine/ui/label.h"
 #include "tests/engine/ui/scene_fixture.h"
@@ -146,36 +144,6 @@ TEST_F(LayoutTest, AWideWindowNeitherDrawsNorTapsBesideTheColumn) {
   EXPECT_EQ(probe().count, 1);
 }
 
-/// Text as a font rasteriser sets it: each glyph takes whole pixels, so small type is relatively wider. A line too
-/// wide for an ellipsised box ends in "…".
-class WholePixelText : public TextEngine {
- public:
-  WholePixelText() : before_(&TextEngine::Get()) { TextEngine::Install(this); }
-  ~WholePixelText() override { TextEngine::Install(before_); }
-  std::shared_ptr<TextLayout> Layout(std::string_view text, const TextStyle& base, const TextBox& box, bool,
-                                     const SpriteLookup&, const std::vector<TextStyleSheet>*) override {
-    float glyph = std::ceil(base.size / 2), width = text.size() * glyph;
-    auto run = std::make_shared<TextRun>();
-    run->text = std::string(text);
-    if (box.ellipsis && box.width > 0 && width > box.width + 0.5f) {
-      run->text = run->text.substr(0, static_cast<size_t>(box.width / glyph) - 1) + "\u2026";
-      width = box.width;
-    }
-    run->style = base;
-    run->width = width;
-    auto l = std::make_shared<TextLayout>();
-    l->runs.push_back({run, {0, base.size}});
-    l->size = {width, base.size * box.lineSpacing};
-    l->lines = 1;
-    return l;
-  }
-  Bitmap Rasterize(const TextRun&) override { return {}; }
-  float LineHeight(FontFace, float size) override { return size; }
-
- private:
-  TextEngine* before_;
-};
-
 // A panel of 3000 units in a window of 2160 draws at 0.72 of the window's half a pixel a unit.
 constexpr const char* kFittedText = R"(
 - name: Canvas
@@ -205,7 +173,7 @@ class FittedTextTest : public tolva::testing::SceneFixture {
 };
 
 TEST_F(FittedTextTest, ALineThatFitsItsBoxInTheWindowIsNotCutWhenThePanelDrawsSmaller) {
-  WholePixelText text;
+  text.wholePixels = true;
   Load(kFittedText);
   // Ten glyphs of 10 pixels fill the 100 pixels of the box at the window's scale; drawn at 0.72, ten glyphs of 8
   // pixels are wider than its 72.
