@@ -29,6 +29,9 @@ add_library(tolva_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
 target_precompile_headers(tolva_pch PRIVATE <algorithm> <cstdint> <functional> <memory> <optional> <string>
                           <string_view> <unordered_map> <vector> <coroutine> <fmt/format.h>)
 target_link_libraries(tolva_pch PUBLIC tolva::thirdparty)
+# The header itself is compiled in every build folder, never taken from the cache: it records the folder's paths.
+set_target_properties(tolva_pch PROPERTIES CXX_COMPILER_LAUNCHER
+                      "${CMAKE_COMMAND};-E;env;TOLVA_SOURCE_ROOT=${PROJECT_SOURCE_DIR};${PROJECT_SOURCE_DIR}/cmake/pch_launcher.sh")
 
 # Links every layer whole, so that classes only scenes name (and so only their registration refers to)
 # are kept by the linker.

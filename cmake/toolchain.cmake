@@ -16,8 +16,9 @@ endif()
 find_program(CCACHE ccache)
 if(CCACHE)
   # Paths relative to the source tree, so that another checkout of the same sources hits the same cache. Files
-  # built with the precompiled header are cached only when ccache may overlook its defines and time stamps.
-  set(launcher ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1
+  # built with the precompiled header are cached only when ccache may overlook its defines and time stamps, and
+  # they hash the header's checksum (written by cmake/pch_launcher.sh), not the header, which names its folder.
+  set(launcher ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_PCH_EXTSUM=1
                CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
   set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
