@@ -17,9 +17,11 @@ find_program(CCACHE ccache)
 if(CCACHE)
   # Paths relative to the source tree, so that another checkout of the same sources hits the same cache. Files
   # built with the precompiled header are cached only when ccache may overlook its defines and time stamps, and
-  # they hash the header's checksum (written by cmake/pch_launcher.sh), not the header, which names its folder.
+  # they hash the header's checksum (written by cmake/pch_launcher.sh), not the header, which names its folder;
+  # cmake/ccache_launcher.sh makes the paths into the build folder relative.
   set(launcher ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_PCH_EXTSUM=1
-               CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE})
+               CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+               ${CMAKE_SOURCE_DIR}/cmake/ccache_launcher.sh ${CCACHE})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
   set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
 endif()
