@@ -107,7 +107,7 @@ bool Game::ConnectBackend() {
   }
   auto& life = runtime_->Service<AppLifecycle>();
   api->restartApp = [&life] { life.RequestRestart(); };
-  if (platform_) api->targets.settings = &platform_->settings();
+  if (platform_) api->receivers.settings = &platform_->settings();
   if (!options_.backend.empty()) {
     std::string error;
     if (!AcceptableBackendUrl(options_.backend, error)) {

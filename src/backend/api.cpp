@@ -49,6 +49,25 @@ bool TolvaAPI::IsLoggedIn() const {
   return v && !v->empty();
 }
 
+void TolvaAPI::Describe(Fields& f) {
+  f("_sessionId", _sessionId)("_backendDownTitle", _backendDownTitle);
+  f("_backendDownExplanation", _backendDownExplanation)("_requireAppRestartEvent", _requireAppRestartEvent);
+  f("_closeAlertModalEvent", _closeAlertModalEvent)("_openAlertModalEvent", _openAlertModalEvent);
+  f("_openUrlEvent", _openUrlEvent);
+}
+
+void TolvaAPI::OnEnable() {
+  auto take = [](auto*& own, auto& link) {
+    if (link) own = link.get();
+  };
+  take(sessionId, _sessionId);
+  take(backendDownTitle, _backendDownTitle);
+  take(backendDownExplanation, _backendDownExplanation);
+  take(requireAppRestartEvent, _requireAppRestartEvent);
+  take(openAlertModalEvent, _openAlertModalEvent);
+  take(closeAlertModalEvent, _closeAlertModalEvent);
+  take(openUrlEvent, _openUrlEvent);
+}
 TOLVA_ASSET(TolvaAPI);
 
 HttpRequestSystem& TolvaAPI::Transport() {
@@ -98,7 +117,7 @@ Task<void> TolvaAPI::Run(std::shared_ptr<TolvaHttpRequest> request, bool allowRe
     try {
       request->ProcessResponse(response);
       if (request->IgnoreUnknownErrors() || response.IsSuccessful()) {
-        if (response.IsSuccessful()) ApplyGameState(*request->StateChanges(), targets, stateVersion_);
+        if (response.IsSuccessful()) ApplyGameState(*request->StateChanges(), receivers, stateVersion_);
         if (reportResponseTime) reportResponseTime(request->Endpoint, request->Timings().RoundTripTimeMs());
         co_return;
       }
@@ -251,8 +270,8 @@ void TolvaAPI::ShowRestartAppErrorPopup(const std::optional<ApiResponse>& respon
   // Analytics hears the path and status only, never a body.
   if (reportErrorShown)
     reportErrorShown(response ? fmt::format("{} returned {}", response->url, response->responseCode) : "no response");
-  if (targets.ownTeam)
-    if (auto team = targets.ownTeam->Value()) content += fmt::format("\n\nTeam Id: {}", team->teamId);
+  if (auto* own = receivers.Find<TeamGlobalVariable>("OwnTeam"))
+    if (auto team = own->Value()) content += fmt::format("\n\nTeam Id: {}", team->teamId);
   auto a = std::make_shared<AlertModalData>();
   a->title = model::MessageText::FromLocaKey("Modal/Error/CriticalError/Title");
   a->content = model::MessageText::FromRawString(content);

@@ -104,7 +104,12 @@ class TolvaAPI : public Asset {
   /// Class names of the queued requests not yet finished, oldest first.
   const std::deque<std::string>& QueuedRequests() const { return queued_; }
 
-  GameStateTargets targets;
+  void Describe(Fields& f) override;
+  /// Takes the linked variables and events below, when content links them.
+  void OnEnable() override;
+
+  /// Where the parts of every applied game state go.
+  StateReceivers receivers;
   StringGlobalVariable* sessionId = nullptr;
   StringGlobalVariable* backendDownTitle = nullptr;
   StringGlobalVariable* backendDownExplanation = nullptr;
@@ -140,6 +145,11 @@ class TolvaAPI : public Asset {
                           std::shared_ptr<AlertModalButton::AlertModalResponseHandler> response);
 
   HttpRequestSystem& Transport();
+
+  Handle<StringGlobalVariable> _sessionId, _backendDownTitle, _backendDownExplanation;
+  Handle<GlobalGameEvent> _requireAppRestartEvent, _closeAlertModalEvent;
+  Handle<AlertModalDataEvent> _openAlertModalEvent;
+  Handle<StringEvent> _openUrlEvent;
 
   HttpRequestSystem* http_ = nullptr;
   TolvaAPIEnvironment ownEnvironment_;

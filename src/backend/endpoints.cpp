@@ -60,13 +60,4 @@ void MatchScrimCreateRequest::ProcessResponse(const ApiResponse& r) {
   if (r.responseCode == 409) throw MatchInProgressException();
 }
 
-void MatchScrimRerollRequest::ProcessResponse(const ApiResponse& r) {
-  HandleCommonErrorsAndResponses(r);
-  // Without the part (a refusal, for one) the status alone decides what happens.
-  auto state = StateChanges();
-  if (!state->scrimOpponents) return;
-  auto& s = *state->scrimOpponents;
-  response = Response{.opponents = s.opponents, .hcCost = s.hcCost, .freeRerollsLeft = s.freeRerollsLeft};
-}
-
 }  // namespace tolva::backend

@@ -141,19 +141,6 @@ class MatchScrimCreateRequest
   void ProcessResponse(const ApiResponse& r) override;
 };
 
-/// Rerolls the scrim opponents; the answer is taken from the returned state's part when it has one.
-class MatchScrimRerollRequest
-    : public BodyRequest<Single<bool, "free">, "MatchScrimRerollRequest", "/match/scrim/reroll", true, true> {
- public:
-  using BodyRequest::BodyRequest;
-  struct Response {
-    RefArray<model::Opponent> opponents;
-    int32_t hcCost = 0, vcCost = 0, freeRerollsLeft = 0;
-  };
-  void ProcessResponse(const ApiResponse& r) override;
-  std::optional<Response> response;
-};
-
 }  // namespace tolva::backend
 
 TOLVA_ENUM(tolva::backend::LoginRequest::AuthType,

@@ -13,11 +13,12 @@ void TrainingStartRequest::ProcessResponse(const ApiResponse& r) {
   HandleCommonErrorsAndResponses(r);
   if (!ReturnedStateDelta()) return;
   Ptr<FullGameState> state = StateChanges();
-  if (!state->lastRewards) return;
+  auto& rewards = (*state)[kLastRewardsPart];
+  if (!rewards) return;
   auto result = std::make_shared<model::TrainingResult>();
   result->configTrainingId = body.configTrainingId;
-  result->results = std::move(state->lastRewards);
-  state->lastRewards = nullptr;
+  result->results = std::move(rewards);
+  rewards = nullptr;
   response = std::make_shared<model::TrainingData>();
   response->trainingHistory = std::make_shared<std::vector<Ptr<model::TrainingResult>>>(1, result);
 }

@@ -76,9 +76,11 @@ HttpRequest TolvaHttpRequest::GetRawPostRequest(const std::string& endpoint, std
   return r;
 }
 
+const StatePart<RefArray<model::EffectResult>> kLastRewardsPart{"lastRewards", 300};
+
 Ptr<FullGameState> TolvaHttpRequest::StateChanges() {
   if (!stateChangesFromResponse_) return FullGameState::Empty();
-  if (suppressRewardAnimations) stateChangesFromResponse_->lastRewards = nullptr;
+  if (suppressRewardAnimations) (*stateChangesFromResponse_)[kLastRewardsPart] = nullptr;
   return stateChangesFromResponse_;
 }
 

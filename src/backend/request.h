@@ -12,6 +12,9 @@
 
 namespace tolva::backend {
 
+/// The rewards a request earned; the requests that show them take them out of the state.
+extern const StatePart<RefArray<model::EffectResult>> kLastRewardsPart;
+
 /// The family of backend failures. `ClassName` is data: queues, logs and filters compare it.
 class ApiException : public std::runtime_error {
  public:

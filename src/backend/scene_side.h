@@ -1,7 +1,6 @@
 #pragma once
 // The request road as scenes and assets see it: the transport's signals as events, the combined is-loading
-// flag and its overlay, the heartbeat component, the connection notice, and the asset that tells the API
-// client where each part of a game state goes.
+// flag and its overlay, the heartbeat component and the connection notice.
 #include <memory>
 #include <vector>
 
@@ -112,61 +111,6 @@ class ConnectionNotice : public Component {
   InternalGameEventListener onLost_, onRestored_;
   uint64_t generation_ = 0;
   bool shown_ = false;
-};
-
-/// Links the variables and events that receive the parts of every game state, and the API client's own
-/// variables and alert events; fills `$TolvaAPI` with them when enabled. Every link is optional.
-class GameStateReceivers : public Asset {
- public:
-  void Describe(Fields& f) override;
-  void OnEnable() override;
-
-  Handle<TolvaAPI> _api;
-  Handle<StringGlobalVariable> _sessionId, _backendDownTitle, _backendDownExplanation;
-  Handle<GlobalGameEvent> _requireAppRestartEvent, _closeAlertModalEvent;
-  Handle<AlertModalDataEvent> _openAlertModalEvent;
-  Handle<StringEvent> _openUrlEvent;
-  std::string _storeUrl;
-
-  Handle<UserGlobalVariable> user;
-  Handle<SessionGlobalVariable> session;
-  Handle<ShopItemConfigListGlobalVariable> mainShopItems;
-  Handle<TeamGlobalVariable> ownTeam;
-  Handle<StatModMapGlobalVariable> ownTeamStatMods;
-  Handle<IntGlobalVariable> pickPresetId, scrimFreeRerolls, nextConditionGainAmount;
-  Handle<BrandingGlobalVariable> ownBranding;
-  Handle<BanSetupGlobalVariable> banSetup;
-  Handle<TacticSetupGlobalVariable> tacticSetup;
-  Handle<LaneGlobalVariable> priorityLane;
-  Handle<DailyIncomeGlobalVariable> dailyIncome;
-  Handle<DailyTasksConfigGlobalVariable> dailyTasks;
-  Handle<DailyLoginRewardGlobalVariable> dailyLoginReward;
-  Handle<EmblemInventoryGlobalVariable> emblemInventory;
-  Handle<GamingHouseGlobalVariable> gamingHouse;
-  Handle<MessageDataListEvent> remoteInboxChanged;
-  Handle<OpponentListGlobalVariable> scrimOpponents;
-  Handle<PriceGlobalVariable> scrimRerollCost;
-  Handle<StaffListEvent> staffChanged;
-  Handle<IntListEvent> remoteTutorialCheckpointsComplete;
-  Handle<IntListGlobalVariable> checkpointsCompleted;
-  Handle<DateTimeGlobalVariable> nextConditionGainTime, now;
-  Handle<LongEvent> matchIdChanged;
-  Handle<GearListEvent> remoteInventoryChanged;
-  Handle<MergingThresholdListGlobalVariable> vanityMergingThresholds, gearMergingThresholds, showcaseMergingThresholds;
-  Handle<BoolGlobalVariable> hasSeenReviewPopup;
-  Handle<AchievementListGlobalVariable> achievements;
-  Handle<AchievementProgressListGlobalVariable> achievementsProgress;
-  Handle<ShowcaseEvent> showcaseChanged;
-  Handle<ShowcaseItemListEvent> showcaseItemsChanged;
-  Handle<TeamGearSlotsGlobalVariable> teamGearSlots;
-  Handle<TournamentTicketsListGlobalVariable> tickets;
-  Handle<TeamBalanceListGlobalVariable> teamBalances;
-  Handle<UnlockedTrainingListGlobalVariable> unlockedTraining;
-  Handle<TransferMarketDataGlobalVariable> transferMarket;
-  Handle<UnlockableFeatureListEvent> remoteUnlockablesChanged;
-  Handle<UnlockableFeatureListGlobalVariable> unlockableFeatures;
-  Handle<VideoLimitListGlobalVariable> videoLimits;
-  Handle<VanityItemListEvent> remoteVanityInventoryChanged;
 };
 
 }  // namespace tolva::backend

@@ -29,9 +29,9 @@ class ClientTest : public tolva::testing::BundledBackendTest {
   void SetUp() override {
     StartServer("server");
     api.sessionId = &sessionId;
-    api.targets.sessionId = &sessionId;
-    api.targets.ownTeam = &team;
-    api.targets.user = &user;
+    api.receivers.Give("SessionId", sessionId);
+    api.receivers.Give("OwnTeam", team);
+    api.receivers.Give("User", user);
     api.openAlertModalEvent = &alerts;
     alertListener.handler = [this](const std::shared_ptr<AlertModalData>& a) { shown.push_back(a); };
     alerts.Subscribe(&alertListener);
@@ -59,7 +59,7 @@ TEST_F(ClientTest, LoginThenStateFillsTheVariablesAndNoSecretReachesTheLog) {
   InternalGameEventListenerOf<model::Array<int32_t>> onCheckpoints(
       [&](const model::Array<int32_t>& a) { heard += a != nullptr; });
   checkpoints.Subscribe(&onCheckpoints);
-  api.targets.remoteTutorialCheckpointsComplete = &checkpoints;
+  api.receivers.Give("RemoteTutorialCheckpointsComplete", checkpoints);
   api.FetchFullGameState();  // forgets the version: the answer holds every part
   EXPECT_FALSE(api.StateVersion());
   auto state = api.Execute(std::make_shared<StateGetRequest>());

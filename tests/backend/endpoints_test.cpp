@@ -14,6 +14,7 @@
 #include "backend/endpoints_json.h"
 #include "backend/endpoints_login.h"
 #include "backend/endpoints_match.h"
+#include "competition/scrims/scrim_state.h"
 #include "engine/core/clock.h"
 #include "server/bundled.h"
 
@@ -40,8 +41,8 @@ class ApiFixture : public ::testing::Test {
   void SetUp() override {
     environment.hostUrl = "http://localhost/";
     api.sessionId = &sessionId;
-    api.targets.sessionId = &sessionId;
-    api.targets.ownTeam = &team;
+    api.receivers.Give("SessionId", sessionId);
+    api.receivers.Give("OwnTeam", team);
   }
   // The hooks are process-wide: tests that replace them get the installed ones back.
   void TearDown() override { MatchHooks() = installedHooks; }
@@ -290,7 +291,7 @@ TEST_F(FakeBackend, TypedAnswersAreReadIntoTheirRecords) {
          EXPECT_EQ(result.configTrainingId, 11);
          ASSERT_TRUE(result.results && result.results->size() == 1);
          EXPECT_EQ((*result.results)[0]->value, 2);
-         EXPECT_FALSE(t->StateChanges()->lastRewards);
+         EXPECT_FALSE((*t->StateChanges())[kLastRewardsPart]);
          EXPECT_EQ(t->StateChanges()->stateVersion, "v2");
        }},
       {[] { return std::make_shared<TrainingStartRequest>(11, std::vector<int32_t>{1}); }, R"({"stateVersion":"v3"})",

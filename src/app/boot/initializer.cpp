@@ -2,9 +2,11 @@
 
 #include "app/boot/boot.h"
 #include "backend/endpoints.h"
+#include "backend/team/team_state.h"
 #include "engine/core/log.h"
 #include "engine/core/scheduler.h"
 #include "engine/scene/object.h"
+#include "services/app/app_state.h"
 #include "services/app/app_utilities.h"
 
 namespace tolva {
@@ -78,19 +80,19 @@ void Initializer::OnCreate() {
 
 void Initializer::ConnectGameState() {
   if (!_api) return;
-  auto& t = _api->targets;
+  auto& r = _api->receivers;
   if (Handle<PushNotifications> p = push)
-    t.updatePushTags = [p](const model::Team& team) {
-      if (!p) return;
-      p->SendTag("env", "PRODUCTION");
-      p->SendTag("leagueId", std::to_string(team.primaryLeagueId));
-      p->SendTag("teamId", std::to_string(team.teamId));
-      p->SendTag("teamState", team.state.value_or(""));
-    };
+    r.Hook(backend::kTeamTagsHook, std::function([p](const model::Team& team) {
+             if (!p) return;
+             p->SendTag("env", "PRODUCTION");
+             p->SendTag("leagueId", std::to_string(team.primaryLeagueId));
+             p->SendTag("teamId", std::to_string(team.teamId));
+             p->SendTag("teamState", team.state.value_or(""));
+           }));
   if (Handle<FeatureToggleSystem> f = features)
-    t.enableFeature = [f](const std::string& feature) {
-      if (f) f->EnableFeatureForThisSession(feature);
-    };
+    r.Hook(kEnableFeatureHook, std::function([f](const std::string& feature) {
+             if (f) f->EnableFeatureForThisSession(feature);
+           }));
 }
 
 void Initializer::OnDestroy() {

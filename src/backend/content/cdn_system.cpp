@@ -294,10 +294,16 @@ void CdnSystem::ClearCache() {
 
 // ---- updates -------------------------------------------------------------------------------------------------------
 
+namespace {
+constexpr StateHook<void(const model::Dict<std::string>&)> kCdnUrlsHook{"cdnUrls"};
+// The content addresses, last.
+const StatePart<model::Dict<std::string>> kCdn{"cdn", 420, [](auto& cdn, StateApply& a) { a.Call(kCdnUrlsHook, cdn); }};
+}  // namespace
+
 void CdnSystem::ConnectTo(TolvaAPI& api) {
-  api.targets.updateCdnUrls = [this](const model::Dict<std::string>& cdn) {
-    UpdateUrlsInBackground(CdnConfigUrls::FromDict(cdn));
-  };
+  api.receivers.Hook(kCdnUrlsHook, std::function([this](const model::Dict<std::string>& cdn) {
+                       UpdateUrlsInBackground(CdnConfigUrls::FromDict(cdn));
+                     }));
 }
 
 void CdnSystem::OnEnable() {
@@ -305,7 +311,7 @@ void CdnSystem::OnEnable() {
 }
 
 void CdnSystem::OnDisable() {
-  if (_tolvaAPI) _tolvaAPI->targets.updateCdnUrls = nullptr;
+  if (_tolvaAPI) _tolvaAPI->receivers.Hook(kCdnUrlsHook, {});
 }
 
 Task<void> CdnSystem::DownloadStatus() { co_await downloadStatus.task(); }

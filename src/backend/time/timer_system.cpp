@@ -9,6 +9,10 @@ namespace tolva::backend {
 namespace {
 // The calendar's range in Unix milliseconds: years 1 to 9999.
 constexpr int64_t kMinTimestamp = -62'135'596'800'000, kMaxTimestamp = 253'402'300'799'999;
+
+constexpr StateHook<void(const StateApply&)> kDeadlinesHook{"deadlines"};
+// After the parts that name deadlines, before the features and the content addresses.
+const StateStep kDeadlines{400, [](FullGameState&, StateApply& a) { a.Call(kDeadlinesHook, a); }};
 }  // namespace
 
 void TimerSystem::Describe(Fields& f) {
@@ -19,9 +23,9 @@ void TimerSystem::Describe(Fields& f) {
 Task<void> TimerSystem::Initialize() {
   _now.Subscribe(this);
   if (auto* api = _api.get())
-    api->targets.timerApply = [self = Handle<TimerSystem>(this)](const FullGameState& gs) {
-      if (auto* s = self.get()) s->ApplyGameState(gs);
-    };
+    api->receivers.Hook(kDeadlinesHook, std::function([self = Handle<TimerSystem>(this)](const StateApply& a) {
+                          if (auto* s = self.get()) s->AddDeadlines(a.deadlines);
+                        }));
   co_return;
 }
 
@@ -64,22 +68,8 @@ bool TimerSystem::RemoveDue(std::vector<DateTime>& list, DateTime now) {
   return due > 0;
 }
 
-void TimerSystem::ApplyGameState(const FullGameState& gs) {
-  if (gs.dailyLoginReward) ValidateLongDateAndAdd(gs.dailyLoginReward->loginRewardAvailableAt);
-  if (gs.gamingHouse && gs.gamingHouse->rooms)
-    for (auto& room : *gs.gamingHouse->rooms)
-      if (room) ValidateDateAndAdd(DateTime{room->upgradeInDate, DateKind::Utc});
-  if (gs.players)
-    for (auto& p : *gs.players)
-      if (p) ValidateLongDateAndAdd(p->contractExpireAt);
-  if (gs.staff)
-    for (auto& s : *gs.staff)
-      if (s) ValidateLongDateAndAdd(s->contractExpireAt), ValidateLongDateAndAdd(s->cooldownExpireAt);
-  if (gs.transferMarket && gs.transferMarket->sections)
-    for (auto& section : *gs.transferMarket->sections)
-      if (section && section->reroll) ValidateLongDateAndAdd(section->reroll->next);
-  if (gs.conditionGain) ValidateLongDateAndAdd(gs.conditionGain->nextExecutionTime);
-  if (gs.league) ValidateLongDateAndAdd(gs.league->endAt);
+void TimerSystem::AddDeadlines(const std::vector<DateTime>& deadlines) {
+  for (DateTime d : deadlines) ValidateDateAndAdd(d);
 }
 
 Task<void> TimerSystem::Check() {

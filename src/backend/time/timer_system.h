@@ -30,7 +30,8 @@ class TimerSystem : public InitializableSystem, public IValueChangedListener {
   void OnValueChanged() override { Check(); }
   Task<void> Check();
 
-  void ApplyGameState(const FullGameState& gs);
+  /// Adds the deadlines that the parts of an applied game state named.
+  void AddDeadlines(const std::vector<DateTime>& deadlines);
   /// Milliseconds since 1970-01-01 UTC; a value beyond the calendar is ignored.
   void ValidateLongDateAndAdd(int64_t timestamp);
   void ValidateDateAndAdd(DateTime date);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "competition/scrims/scrim_state.h"
 #include "engine/core/log.h"
 #include "engine/core/scheduler.h"
 #include "model/string_enums.h"
@@ -294,7 +295,7 @@ Task<void> ScrimSystem::RerollScrimOpponentsAsync() {
   }
   ReportRerollAttempt(*price, AnalyticsError::NoError);
   try {
-    co_await Send(std::make_shared<backend::MatchScrimRerollRequest>(false));
+    co_await Send(std::make_shared<MatchScrimRerollRequest>(false));
   } catch (const std::exception& e) {
     log::Warn(std::string("ScrimSystem: the reroll failed: ") + e.what());
   }
@@ -323,7 +324,7 @@ void ScrimSystem::VideoWatched(VideoWatchCompletedArgs args) { videoReroll_ = Vi
 
 Task<void> ScrimSystem::VideoWatchedAsync(VideoWatchCompletedArgs args) {
   if (args.videoType != ScrimVideoType()) co_return;
-  auto request = std::make_shared<backend::MatchScrimRerollRequest>(true);
+  auto request = std::make_shared<MatchScrimRerollRequest>(true);
   try {
     co_await Send(request);
   } catch (const std::exception& e) {

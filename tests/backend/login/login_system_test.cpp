@@ -82,9 +82,9 @@ struct Game {
 
   Game(Runtime& r, HttpRequestSystem& t, TolvaAPIEnvironment& e) : runtime(r), transport(t), environment(e) {
     api.sessionId = &sessionId;
-    api.targets.sessionId = &sessionId;
-    api.targets.user = &user;
-    api.targets.ownTeam = &team;
+    api.receivers.Give("SessionId", sessionId);
+    api.receivers.Give("User", user);
+    api.receivers.Give("OwnTeam", team);
     service.api = Handle<TolvaAPI>(&api);
     service.Start();
     login._tolvaAPI = Handle<TolvaAPI>(&api);

@@ -109,7 +109,7 @@ TEST_F(ClockTest, DeadlinesRefreshOnceWhenTheClockPassesThem) {
   transport.onRequestStarted = [&](const RequestPtr& r) { sent.push_back(r->Name()); };
   StringGlobalVariable session;
   api.sessionId = &session;
-  api.targets.sessionId = &session;
+  api.receivers.Give("SessionId", session);
   auto login = api.ExecuteIgnoreQueue(LoginRequest::AsGuest("Guest", "timer-test-device", 0), false);
   Await(login);
   DateTimeGlobalVariable now;

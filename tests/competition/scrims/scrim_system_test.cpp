@@ -2,6 +2,7 @@
 // the created match, the paid reroll and its shortfall, and the video reroll.
 #include <gtest/gtest.h>
 
+#include "competition/scrims/scrim_state.h"
 #include "competition/scrims/scrim_system.h"
 #include "engine/scene/runtime.h"
 
@@ -102,7 +103,7 @@ class ScrimSystemTest : public ::testing::Test {
       sent.push_back("create " + std::to_string(c->body.teamId) + " " + std::to_string(c->body.slotIndex));
       if (refuseWith409) throw backend::MatchInProgressException();
     }
-    if (auto* re = dynamic_cast<backend::MatchScrimRerollRequest*>(r.get())) {
+    if (auto* re = dynamic_cast<MatchScrimRerollRequest*>(r.get())) {
       sent.push_back(re->body.value ? "reroll free" : "reroll paid");
       if (rerollAnswer) re->response = rerollAnswer;
     }
@@ -128,7 +129,7 @@ class ScrimSystemTest : public ::testing::Test {
   Handle<MatchMetadataGlobalVariable> match;
   std::vector<std::string> sent;
   bool refuseWith409 = false;
-  std::optional<backend::MatchScrimRerollRequest::Response> rerollAnswer;
+  std::optional<MatchScrimRerollRequest::Response> rerollAnswer;
   InternalGameEventListenerOf<std::shared_ptr<AlertModalData>> alerts, ctaAlerts;
   InternalGameEventListenerOf<Ptr<model::Team>> selected;
   InternalGameEventListenerOf<Ptr<model::PriceNeed>> needs;
@@ -351,7 +352,7 @@ TEST_F(ScrimSystemTest, AWatchedScrimVideoRerollsForFreeAndOtherVideosDoNothing)
   EXPECT_EQ(sent, (std::vector<std::string>{"reroll free"}));
   EXPECT_EQ(sys->rerollsLeft->Value(), 3);  // an answer without the offer leaves the count
 
-  rerollAnswer = backend::MatchScrimRerollRequest::Response{};
+  rerollAnswer = MatchScrimRerollRequest::Response{};
   rerollAnswer->freeRerollsLeft = 2;
   sys->VideoWatched({"SCRIMREROLL", 0, true, "t"});
   EXPECT_EQ(sys->rerollsLeft->Value(), 2);

@@ -265,9 +265,7 @@ class AccountServer : public AccountScreenTest {
     auto& api = Asset<backend::TolvaAPI>("TolvaAPI");
     api.Environment().hostUrl = "http://localhost/";
     api.Environment().unixSocket = bundled.Start(data.path / "s", {.developer = true}).string();
-    api.sessionId = api.targets.sessionId = &Asset<StringGlobalVariable>("SessionId");
-    api.targets.user = &Asset<UserGlobalVariable>("User");
-    api.targets.ownTeam = &Asset<TeamGlobalVariable>("OwnTeam");
+    api.sessionId = &Asset<StringGlobalVariable>("SessionId");  // the parts find their receivers by name
     Asset<backend::SignInService>("SignInService").Start();
     auto boot = Asset<backend::LoginSystem>("LoginSystem").Initialize();
     Until([&] { return boot.IsDone(); });

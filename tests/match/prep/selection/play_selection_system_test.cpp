@@ -62,7 +62,7 @@ class PlaySelectionSystemTest : public ::testing::Test {
   void SetUp() override {
     environment.hostUrl = "http://localhost/";
     api.sessionId = &sessionId;
-    api.targets.sessionId = &sessionId;
+    api.receivers.Give("SessionId", sessionId);
     transport.sender = [this](HttpRequest r) { return Answer(std::move(r)); };
     system._selectedPriorityLane = Handle<LaneGlobalVariable>(&lane);
     system._selectedRole = Handle<RoleGlobalVariable>(&role);
@@ -74,14 +74,10 @@ class PlaySelectionSystemTest : public ::testing::Test {
     system._api = Handle<backend::TolvaAPI>(&api);
     system._requestFailedToast = Handle<StringEvent>(&toast);
     toast.Subscribe(&toastListener);
-    PlaySelectionAnalytics() = {.attempt =
-                                    [this](int32_t p, int64_t m, auto v, auto r, auto l) {
-                                      attempts.push_back({p, m, v, r, l});
-                                    },
-                                .result =
-                                    [this](int32_t p, int64_t, Result res, auto v, auto r, auto l) {
-                                      outcomes.push_back({p, res, v, r, l});
-                                    }};
+    PlaySelectionAnalytics() = {
+        .attempt = [this](int32_t p, int64_t m, auto v, auto r, auto l) { attempts.push_back({p, m, v, r, l}); },
+        .result = [this](int32_t p, int64_t, Result res, auto v, auto r,
+                         auto l) { outcomes.push_back({p, res, v, r, l}); }};
     phaseNr.Set(-1);
     output.Set(MakeOutput());  // Blue's default lane: Bot
     SetMatch(42, false);

@@ -268,8 +268,7 @@ TEST(PriorityLaneState, AGameStateWritesTheSavedLaneAndIgnoresAnUnknownOne) {
   Runtime rt(std::make_unique<ManualClock>());
   auto& lane = rt.assets().Create<LaneGlobalVariable>("PriorityLane");
   lane.Set(std::nullopt);
-  backend::GameStateTargets t;
-  t.priorityLane = &lane;
+  backend::StateReceivers t;  // the runtime's "PriorityLane" receives
   std::optional<std::string> version;
   auto apply = [&](std::string_view json) {
     auto gs = model::ReadRecord<backend::FullGameState>(json);

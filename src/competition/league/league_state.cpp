@@ -1,0 +1,14 @@
+// The league's part of the game state: only its end, after which the state is fetched again ("/league/get"
+// fills the league screen).
+#include "backend/game_state.h"
+
+namespace tolva {
+
+namespace {
+
+const backend::StatePart<model::Ptr<model::League>> kLeague{
+    "league", 275, [](auto& league, backend::StateApply& a) { a.DueAtTimestamp(league->endAt); }};
+
+}  // namespace
+
+}  // namespace tolva

@@ -1,0 +1,23 @@
+// The shop's parts of the game state: the main shop's offers and the vanity items with their merging steps.
+#include "backend/game_state.h"
+
+namespace tolva {
+
+namespace {
+
+using backend::RaisesEvent;
+using backend::SetsVariable;
+using backend::StatePart;
+using model::RefArray;
+
+const StatePart<RefArray<model::ShopItemConfig>> kShopItems{
+    "shopItems", 30, SetsVariable<ShopItemConfigListGlobalVariable>("MainShopItems")};
+const StatePart<RefArray<model::VanityItem>> kVanityItems{
+    "vanityItems", 310, RaisesEvent<VanityItemListEvent>("RemoteVanityInventoryChanged")};
+const StatePart<RefArray<model::VanityItem>> kAllVanityItems{"allVanityItems", 315};
+const StatePart<RefArray<model::MergingThreshold>> kVanityMergingThresholds{
+    "vanityMergingThresholds", 320, SetsVariable<MergingThresholdListGlobalVariable>("VanityMergingThresholds")};
+
+}  // namespace
+
+}  // namespace tolva

@@ -1,0 +1,13 @@
+// The current match's part of the game state: its id, raised to whoever follows it.
+#include "backend/game_state.h"
+
+namespace tolva {
+
+namespace {
+
+const backend::StatePart<std::optional<int64_t>> kCurrentMatchId{"currentMatchId", 280,
+                                                                 backend::RaisesEvent<LongEvent>("MatchIdChanged")};
+
+}  // namespace
+
+}  // namespace tolva

@@ -1,0 +1,82 @@
+// The club's parts of the game state, received for the club screens: income, daily tasks and login reward, the
+// gaming house, staff, balances, training plans, the transfer market and the condition gain.
+#include "backend/game_state.h"
+
+namespace tolva {
+
+namespace {
+
+using backend::RaisesEvent;
+using backend::SetsVariable;
+using backend::StateApply;
+using backend::StatePart;
+using model::Ptr;
+using model::RefArray;
+
+const StatePart<Ptr<model::DailyIncome>> kDailyIncome{"dailyIncome", 100, [](auto& income, StateApply& a) {
+                                                        income->FillLastCollected(a.Now());  // no rate gives now
+                                                        a.Set<DailyIncomeGlobalVariable>("DailyIncome", income);
+                                                      }};
+
+const StatePart<Ptr<model::DailyTasksConfig>> kTasks{"tasks", 110,
+                                                     SetsVariable<DailyTasksConfigGlobalVariable>("DailyTasks")};
+
+const StatePart<Ptr<model::DailyLoginReward>> kDailyLoginReward{
+    "dailyLoginReward", 120, [](auto& reward, StateApply& a) {
+      a.Set<DailyLoginRewardGlobalVariable>("DailyLoginReward", reward);
+      a.DueAtTimestamp(reward->loginRewardAvailableAt);
+    }};
+
+const StatePart<Ptr<model::GamingHouse>> kGamingHouse{
+    "gamingHouse", 140, [](auto& house, StateApply& a) {
+      if (house->rooms)
+        for (auto& room : *house->rooms)
+          if (room) room->upgradeInDate = a.Now() + room->upgradeIn.ticks;
+      a.Set<GamingHouseGlobalVariable>("GamingHouse", house);
+      if (house->rooms)
+        for (auto& room : *house->rooms)
+          if (room) a.deadlines.push_back(DateTime{room->upgradeInDate, DateKind::Utc});
+    }};
+
+const StatePart<RefArray<model::Staff>> kStaff{"staff", 190, [](auto& staff, StateApply& a) {
+                                                 a.Raise<StaffListEvent>("StaffChanged", staff);
+                                                 for (auto& s : *staff)
+                                                   if (s)
+                                                     a.DueAtTimestamp(s->contractExpireAt),
+                                                         a.DueAtTimestamp(s->cooldownExpireAt);
+                                               }};
+
+const StatePart<RefArray<model::TeamBalance>> kBalance{"balance", 210,
+                                                       SetsVariable<TeamBalanceListGlobalVariable>("TeamBalances")};
+
+const StatePart<RefArray<model::UnlockedTraining>> kTrainingPlans{"trainingPlans", 220, [](auto& plans, StateApply& a) {
+                                                                    for (auto& p : *plans)
+                                                                      if (p && p->config)
+                                                                        p->config->usesLeft = p->usagesLeft;
+                                                                    a.Set<UnlockedTrainingListGlobalVariable>(
+                                                                        "UnlockedTraining", plans);
+                                                                  }};
+
+const StatePart<Ptr<model::TransferMarketData>> kTransferMarket{
+    "transferMarket", 230, [](auto& market, StateApply& a) {
+      auto& sections = market->sections;
+      if (sections)
+        for (auto& s : *sections)
+          if (s && s->reroll) s->reroll->nextDateTime = model::TimestampToLocal(s->reroll->next);
+      a.Set<TransferMarketDataGlobalVariable>("TransferMarket", market);
+      if (sections)
+        for (auto& s : *sections)
+          if (s && s->reroll) a.DueAtTimestamp(s->reroll->next);
+    }};
+
+const StatePart<Ptr<model::TeamConditionGain>> kConditionGain{
+    "conditionGain", 270, [](auto& gain, StateApply& a) {
+      a.Set<IntGlobalVariable>("NextConditionGainAmount", gain->value);
+      a.Set<DateTimeGlobalVariable>("NextConditionGainTime",
+                                    DateTime{model::TimestampToLocal(gain->nextExecutionTime)});
+      a.DueAtTimestamp(gain->nextExecutionTime);
+    }};
+
+}  // namespace
+
+}  // namespace tolva

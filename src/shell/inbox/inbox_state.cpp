@@ -1,0 +1,13 @@
+// The inbox's part of the game state: the messages, raised to the inbox when it comes.
+#include "backend/game_state.h"
+
+namespace tolva {
+
+namespace {
+
+const backend::StatePart<model::RefArray<model::MessageData>> kInbox{
+    "inbox", 150, backend::RaisesEvent<MessageDataListEvent>("RemoteInboxChanged")};
+
+}  // namespace
+
+}  // namespace tolva

@@ -1,0 +1,16 @@
+// The tutorial's part of the game state: the completed checkpoints, set for the boot, then raised.
+#include "backend/game_state.h"
+
+namespace tolva {
+
+namespace {
+
+const backend::StatePart<model::Array<int32_t>> kTutorialCheckpoints{
+    "tutorialCheckpoints", 240, [](auto& checkpoints, backend::StateApply& a) {
+      a.Set<IntListGlobalVariable>("CheckpointsCompleted", checkpoints);
+      a.Raise<IntListEvent>("RemoteTutorialCheckpointsComplete", checkpoints);
+    }};
+
+}  // namespace
+
+}  // namespace tolva
