@@ -3,8 +3,10 @@
 // the signed-in account and the game state it answers with.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/describe.h"
 #include "server/game_state.h"
@@ -70,15 +72,20 @@ class Call {
   }
   /// The keyed hash the database keeps of a secret (auth ids, session ids).
   std::string HashOf(std::string_view secret) const;
-  /// Takes one new account from the rate limit; false when too many were made in the last minute.
+  /// Takes one new account from the rate limit; false when too many were made in the last minute. The account
+  /// counts only once the request is committed: a failed one uses up nothing.
   bool TakeNewAccount();
+  /// Runs `action` once the request's changes are committed; never when the request fails.
+  void AfterCommit(std::function<void()> action) { afterCommit_.push_back(std::move(action)); }
   /// Reads the server's configuration file again.
   void ReloadConfig();
 
  private:
+  friend class Server;
   void ReadBody(Slot slot) const;
   Server& server_;
   bool changed_ = false;
+  std::vector<std::function<void()>> afterCommit_;
 };
 
 }  // namespace tolva::server

@@ -25,6 +25,20 @@ void CreatePrivate(const std::filesystem::path& file) {
 
 }  // namespace
 
+bool DbError::Passing() const {
+  switch (code & 0xff) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_NOMEM:
+    case SQLITE_PROTOCOL: return true;
+    default: return false;
+  }
+}
+
 // ---- Statement ----------------------------------------------------------------------------------------------------
 
 Statement::~Statement() { sqlite3_finalize(stmt_); }
@@ -49,10 +63,21 @@ void Statement::BindOne(int i, Blob v) {
 void Statement::BindOne(int i, std::nullptr_t) { Check(sqlite3_bind_null(stmt_, i), "bind"); }
 
 bool Statement::Step() {
+  if (!stepped_) {
+    stepped_ = true;
+    db_.stepped_.push_back(this);
+  }
   int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
-  if (rc == SQLITE_DONE) return false;
-  db_.Fail(rc, "step of " + Head(sqlite3_sql(stmt_)));
+  if (rc == SQLITE_DONE) {
+    sqlite3_reset(stmt_);
+    return false;
+  }
+  DbError error(std::string("step of ") + Head(sqlite3_sql(stmt_)) + ": " + sqlite3_errstr(rc) + " (" +
+                    sqlite3_errmsg(db_.db_) + ")",
+                rc);
+  sqlite3_reset(stmt_);
+  throw error;
 }
 
 void Statement::Run() {
@@ -80,12 +105,15 @@ Db::Db(const std::filesystem::path& file) : file_(file) {
   if (rc != SQLITE_OK) {
     std::string why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     sqlite3_close(db_);
-    throw DbError("cannot open " + file.string() + ": " + why);
+    throw DbError("cannot open " + file.string() + ": " + why, rc);
   }
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, 5000);
   // WAL keeps readers and the writer apart; FULL syncs the log on every commit, so an answered change is on disk.
   Script("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON; PRAGMA trusted_schema=OFF;");
+  // A commit that takes the log past 1,000 pages (4 MB) moves its frames into the database, and a log that a
+  // large transaction made longer is cut back to that size when it starts over.
+  Script("PRAGMA wal_autocheckpoint=1000; PRAGMA journal_size_limit=4194304;");
 }
 
 Db::~Db() {
@@ -94,7 +122,7 @@ Db::~Db() {
 }
 
 void Db::Fail(int rc, std::string_view what) const {
-  throw DbError(std::string(what) + ": " + sqlite3_errstr(rc) + " (" + sqlite3_errmsg(db_) + ")");
+  throw DbError(std::string(what) + ": " + sqlite3_errstr(rc) + " (" + sqlite3_errmsg(db_) + ")", rc);
 }
 
 Statement& Db::Prepare(Sql sql) {
@@ -118,7 +146,7 @@ void Db::Script(Sql sql) {
   if (rc != SQLITE_OK) {
     std::string why = error ? error : sqlite3_errstr(rc);
     sqlite3_free(error);
-    throw DbError("script " + Head(sql.text) + ": " + why);
+    throw DbError("script " + Head(sql.text) + ": " + why, rc);
   }
 }
 
@@ -126,17 +154,27 @@ int64_t Db::LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
 int Db::Changes() const { return sqlite3_changes(db_); }
 bool Db::InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
+void Db::ResetStepped() {
+  for (Statement* s : stepped_) {
+    sqlite3_reset(s->stmt_);
+    s->stepped_ = false;
+  }
+  stepped_.clear();
+}
+
 // ---- Transaction --------------------------------------------------------------------------------------------------
 
 Transaction::Transaction(Db& db) : db_(db) { db_.Prepare("BEGIN IMMEDIATE").Run(); }
 
 Transaction::~Transaction() {
+  db_.ResetStepped();
   // A failed statement may already have ended the transaction.
   if (!open_ || !db_.InTransaction()) return;
   Guarded("rollback", [&] { db_.Prepare("ROLLBACK").Run(); });
 }
 
 void Transaction::Commit() {
+  db_.ResetStepped();
   db_.Prepare("COMMIT").Run();
   open_ = false;
 }

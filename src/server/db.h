@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -17,7 +18,12 @@ namespace tolva::server {
 /// A database call failed; the text names the statement's first words and SQLite's reason.
 class DbError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit DbError(const std::string& what, int code = 0) : std::runtime_error(what), code(code) {}
+  /// SQLite's extended result code; 0 when the fault is the program's (a row where none was expected).
+  int code;
+  /// The storage, not the request, failed and may recover by itself: a full disk, an I/O error, a lock held
+  /// past the busy timeout, a read-only or vanished file.
+  bool Passing() const;
 };
 
 /// SQL text that the compiler has seen: only a literal or another constant expression converts to it, so a
@@ -48,7 +54,8 @@ class Statement {
     (BindOne(++i, values), ...);
     return *this;
   }
-  /// Runs to the next row: true while there is one. Errors throw DbError.
+  /// Runs to the next row: true while there is one. After the last row, or an error (which throws DbError), the
+  /// statement is reset, so that it holds no read transaction open.
   bool Step();
   /// Steps once and expects no row (an insert, update or delete).
   void Run();
@@ -83,10 +90,13 @@ class Statement {
 
   Db& db_;
   sqlite3_stmt* stmt_;
+  bool stepped_ = false;  // in the Db's list of statements to reset when the transaction ends
 };
 
 /// One connection to one database file, used by one thread at a time. Opens in WAL mode with full syncs, so a
-/// commit that returned survives a crash of the process or the machine.
+/// commit that returned survives a crash of the process or the machine. Every statement stepped in a
+/// transaction is reset when the transaction ends, so no read transaction outlives it and the log's frames can
+/// be checkpointed back into the database (by this connection after commits, or by any other).
 class Db {
  public:
   /// Opens or creates the file (owner-only); throws DbError.
@@ -104,6 +114,9 @@ class Db {
   /// Rows changed by the last statement.
   int Changes() const;
   bool InTransaction() const;
+  /// Resets every statement stepped since the last call: a statement left on a row keeps a read transaction
+  /// open, and with it every frame of the log that a checkpoint would move.
+  void ResetStepped();
   const std::filesystem::path& File() const { return file_; }
 
  private:
@@ -113,6 +126,7 @@ class Db {
   std::filesystem::path file_;
   sqlite3* db_ = nullptr;
   std::map<const char*, std::unique_ptr<Statement>> statements_;
+  std::vector<Statement*> stepped_;
 };
 
 /// BEGIN IMMEDIATE on construction; rolls back on destruction unless committed.

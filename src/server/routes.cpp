@@ -36,10 +36,10 @@ bool Matches(const Route& r, std::string_view name) {
 
 }  // namespace
 
-const Route* Routes::Find(std::string_view name, Method method, Lookup& why) const {
+const Route* Routes::Find(std::string_view name, Method method, Lookup& why, bool developer) const {
   why = Lookup::NoSuchPath;
   for (auto& r : routes_) {
-    if (!Matches(r, name)) continue;
+    if (!Matches(r, name) || (r.options.developer && !developer)) continue;
     if (r.method == method) {
       why = Lookup::Found;
       return &r;

@@ -35,9 +35,9 @@ enum class Access {
 
 struct RouteOptions {
   Access access = Access::Session;
-  /// Pays or collects: a resent copy (same session, path, body and state version as the session's last such
-  /// request) gets the first answer again instead of running twice. Only for routes whose success changes the
-  /// state version, which is what tells a later repeat from a resend.
+  /// Pays or collects: a resent copy (same session, path, body and state version as one of the session's recent
+  /// such requests) gets the first answer again instead of running twice. Only for routes whose success changes
+  /// the state version, which is what tells a later repeat from a resend.
   bool once = false;
   /// Exists only when the server runs with --developer; otherwise the path is unknown.
   bool developer = false;
@@ -61,8 +61,9 @@ class Routes {
   void Part(std::string name, PartWriter writer);
 
   enum class Lookup { Found, NoSuchPath, WrongMethod };
-  /// The route for a name and method; null with the reason otherwise.
-  const Route* Find(std::string_view name, Method method, Lookup& why) const;
+  /// The route for a name and method; null with the reason otherwise. Without `developer`, developer routes
+  /// do not exist, whatever the method.
+  const Route* Find(std::string_view name, Method method, Lookup& why, bool developer = true) const;
   const std::vector<std::pair<std::string, PartWriter>>& Parts() const { return parts_; }
 
  private:

@@ -127,6 +127,19 @@ CREATE TABLE email_tokens (
 );
 CREATE INDEX email_tokens_by_uid ON email_tokens(uid, purpose);
 )sql"},
+      {4, R"sql(
+-- The answers of each session's recent paying requests, for resent copies: `request_hash` is the keyed hash of
+-- route, state version and body. Answers are kept without the session id. Replaces the one answer per session.
+DROP TABLE replays;
+CREATE TABLE replays (
+  session_hash BLOB NOT NULL,
+  request_hash BLOB NOT NULL,
+  created_ms INTEGER NOT NULL,
+  status INTEGER NOT NULL,
+  answer BLOB NOT NULL,
+  UNIQUE (session_hash, request_hash)
+);
+)sql"},
   };
   return steps;
 }

@@ -10,6 +10,7 @@
 #include "server/db.h"
 #include "server/schema.h"
 #include "server/secrets.h"
+#include "server/text.h"
 
 #ifndef TOLVA_SOURCE_DIR
 #define TOLVA_SOURCE_DIR "."
@@ -59,7 +60,7 @@ bool Call::TakeNewAccount() {
   int64_t now = NowMs();
   while (!recent.empty() && (recent.front() <= now - 60'000 || recent.front() > now)) recent.pop_front();
   if (static_cast<int>(recent.size()) >= server_.config_.limits.newAccountsPerMinute) return false;
-  recent.push_back(now);
+  AfterCommit([&recent, now] { recent.push_back(now); });
   return true;
 }
 
@@ -93,13 +94,37 @@ std::string StateVersionText(const SessionInfo& s, int64_t version) {
 
 /// A route name fit for a log line: short, without control characters.
 std::string Printable(const std::string& route) {
-  std::string out = route.substr(0, 80);
+  std::string out(CutText(route, 80));
   for (char& c : out)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
   return out;
 }
 
 const char* MethodName(Method m) { return m == Method::Get ? "GET" : m == Method::Post ? "POST" : "other"; }
+
+/// A storage failure that may pass (a full disk, an I/O error, a lock held too long): 503, which the client
+/// shows with its texts and a Try again button, instead of 500, which makes it restart.
+Answer StorageAnswer() {
+  bj::object o;
+  o["error"] = "storage unavailable";
+  o["title"] = {{"text", "Maintenance"}, {"textType", "Raw"}};
+  o["content"] = {{"text", "The server cannot save progress right now. Please try again in a few minutes."},
+                  {"textType", "Raw"}};
+  return Answer{.status = 503, .body = bj::serialize(o)};
+}
+
+/// A state answer's "session" part starts with the session id; the saved copy of an answer has it empty.
+void ReplaceSessionId(std::string& body, std::string_view from, std::string_view to) {
+  const std::string head = "\"session\":{\"id\":\"";
+  const std::string before = head + std::string(from) + "\"";
+  if (size_t at = body.find(before); at != std::string::npos)
+    body.replace(at, before.size(), head + std::string(to) + "\"");
+}
+
+/// How long, and how many per session, the answers of paying requests are kept for resent copies. A session's
+/// newest answer is kept beyond the window: the game's client resends its one open request after any wait.
+constexpr int64_t kReplayWindowMs = 15 * 60'000;
+constexpr int kReplaysPerSession = 16;
 
 }  // namespace
 
@@ -150,6 +175,14 @@ Answer Server::Handle(const Incoming& in) {
   Answer a;
   try {
     a = Dispatch(in, route);
+  } catch (const DbError& e) {
+    if (e.Passing()) {
+      log::Error("server " + Printable(route) + ": storage unavailable: " + e.what());
+      a = StorageAnswer();
+    } else {
+      log::Exception(e, "server " + Printable(route));
+      a = ErrorAnswer(500, "internal error");
+    }
   } catch (const std::exception& e) {
     log::Exception(e, "server " + Printable(route));
     a = ErrorAnswer(500, "internal error");
@@ -167,8 +200,7 @@ Answer Server::Handle(const Incoming& in) {
 Answer Server::Dispatch(const Incoming& in, const std::string& name) {
   if (in.body.size() > options_.maxBodyBytes) return ErrorAnswer(413, "body too large");
   Routes::Lookup why;
-  const Route* route = routes_.Find(name, in.method, why);
-  if (route && route->options.developer && !options_.developer) return ErrorAnswer(404, "no such path");
+  const Route* route = routes_.Find(name, in.method, why, options_.developer);
   if (why == Routes::Lookup::WrongMethod) return ErrorAnswer(405, "wrong method");
   if (!route) return ErrorAnswer(404, "no such path");
   if (in.method == Method::Post && !BodyIsObject(in.body)) return ErrorAnswer(400, "malformed body");
@@ -191,26 +223,42 @@ Answer Server::Run(const Route& route, Call& call) {
   if (a.status != 200) return a;
   if (once) Remember(call, route, a);
   t.Commit();
+  for (auto& action : call.afterCommit_) action();
   return a;
+}
+
+std::string Server::RequestHash(const Call& call, const Route& route) const {
+  const auto& v = call.in.stateVersion;
+  return KeyedHash(hashKey_, route.name + "\n" + (v ? "v" + *v : "-") + "\n" + call.in.body);
 }
 
 std::optional<Answer> Server::Replayed(Call& call, const Route& route) {
   auto& q = db_->Prepare(
-      "SELECT status, answer FROM replays WHERE session_hash = ?1 AND route = ?2 AND body_hash = ?3 AND "
-      "state_version IS ?4");
-  if (!q.Bind(Blob{call.session.hash}, route.name, Blob{KeyedHash(hashKey_, call.in.body)}, call.in.stateVersion)
-           .Step())
+      "SELECT status, answer FROM replays WHERE session_hash = ?1 AND request_hash = ?2 AND (created_ms >= ?3 OR "
+      "rowid = (SELECT max(rowid) FROM replays WHERE session_hash = ?1))");
+  if (!q.Bind(Blob{call.session.hash}, Blob{RequestHash(call, route)}, call.NowMs() - kReplayWindowMs).Step())
     return std::nullopt;
-  return Answer{.status = static_cast<int>(q.Int(0)), .body = q.Bytes(1)};
+  Answer a{.status = static_cast<int>(q.Int(0)), .body = q.Bytes(1)};
+  ReplaceSessionId(a.body, "", call.session.id);
+  return a;
 }
 
 void Server::Remember(Call& call, const Route& route, const Answer& a) {
-  // In the request's own transaction: the change and its answer are kept together or not at all.
+  // In the request's own transaction: the change and its answer are kept together or not at all. The session
+  // id leaves the answer: the database keeps sessions only as hashes.
+  std::string body = a.body;
+  ReplaceSessionId(body, call.session.id, "");
+  const int64_t now = call.NowMs();
   db_->Prepare(
-         "INSERT OR REPLACE INTO replays (session_hash, route, body_hash, state_version, status, answer) "
-         "VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
-      .Bind(Blob{call.session.hash}, route.name, Blob{KeyedHash(hashKey_, call.in.body)}, call.in.stateVersion,
-            a.status, Blob{a.body})
+         "INSERT OR REPLACE INTO replays (session_hash, request_hash, created_ms, status, answer) "
+         "VALUES (?1, ?2, ?3, ?4, ?5)")
+      .Bind(Blob{call.session.hash}, Blob{RequestHash(call, route)}, now, a.status, Blob{body})
+      .Run();
+  db_->Prepare(
+         "DELETE FROM replays WHERE session_hash = ?1 AND rowid < (SELECT max(rowid) FROM replays WHERE "
+         "session_hash = ?1) AND (created_ms < ?2 OR rowid NOT IN (SELECT rowid FROM replays WHERE session_hash = "
+         "?1 ORDER BY rowid DESC LIMIT ?3))")
+      .Bind(Blob{call.session.hash}, now - kReplayWindowMs, kReplaysPerSession)
       .Run();
 }
 

@@ -73,8 +73,10 @@ class Server {
   Answer Dispatch(const Incoming& in, const std::string& route);
   Answer Run(const Route& route, Call& call);
   bool Authenticate(Call& call);
-  /// The stored first answer when the call resends the session's last once-only request.
+  /// The stored first answer when the call resends one of the session's recent once-only requests.
   std::optional<Answer> Replayed(Call& call, const Route& route);
+  /// What tells a resend from another request: the keyed hash of the route, state version and body.
+  std::string RequestHash(const Call& call, const Route& route) const;
   void Remember(Call& call, const Route& route, const Answer& answer);
   Answer Finish(Call& call, Reply reply);
 

@@ -1,3 +1,4 @@
+#include "server/db.h"
 #include "server_fixture.h"
 
 using namespace tolva::server;
@@ -22,7 +23,7 @@ TEST_F(ServerTest, AResentRequestGetsItsFirstAnswerAndAppliesOnce) {
   EXPECT_EQ(Post("/1-0/debug/ping", R"({"n":1})", me.session, v0).body, first.body) << "another version prefix";
   const std::string v1(boost::json::parse(first.body).as_object()["stateVersion"].as_string());
 
-  // Anything that differs is a new request. Only the session's last one is kept: the client sends one at a time.
+  // Anything that differs is a new request; a copy of any recent one is a resend, whatever came between.
   struct Case {
     const char* what;
     std::string session, body;
@@ -30,11 +31,11 @@ TEST_F(ServerTest, AResentRequestGetsItsFirstAnswerAndAppliesOnce) {
     int64_t count;
   } cases[] = {
       {"another body", me.session, R"({"n":2})", v0, 2},
-      {"the first again, no longer the last", me.session, R"({"n":1})", v0, 3},
-      {"the version of an applied answer", me.session, R"({"n":1})", v1, 4},
-      {"no version", me.session, R"({"n":1})", std::nullopt, 5},
-      {"the same, resent", me.session, R"({"n":1})", std::nullopt, 5},
-      {"another session of the account", otherSession.session, R"({"n":1})", std::nullopt, 6},
+      {"the first again, after another", me.session, R"({"n":1})", v0, 1},
+      {"the version of an applied answer", me.session, R"({"n":1})", v1, 3},
+      {"no version", me.session, R"({"n":1})", std::nullopt, 4},
+      {"the same, resent", me.session, R"({"n":1})", std::nullopt, 4},
+      {"another session of the account", otherSession.session, R"({"n":1})", std::nullopt, 5},
   };
   for (auto& c : cases) EXPECT_EQ(Count(Post("/debug/ping", c.body, c.session, c.version)), c.count) << c.what;
 }
@@ -66,4 +67,31 @@ TEST_F(ServerTest, RefusedRequestsAreNotReplayed) {
   EXPECT_EQ(Post("/test/flaky", "{}", me).status, 200);
   EXPECT_EQ(Post("/test/flaky", "{}", me).status, 200);
   EXPECT_EQ(calls, 2) << "the third is the second's answer again";
+}
+
+TEST_F(ServerTest, ResendsAreKnownForAWhileAndUpToACountPerSession) {
+  Signed me = Login("device-a");
+  auto ping = [&](int n) {
+    return Count(Post("/debug/ping", "{\"n\":" + std::to_string(n) + "}", me.session, me.version));
+  };
+  for (int n = 1; n <= 17; ++n) ASSERT_EQ(ping(n), n);
+  EXPECT_EQ(ping(2), 2) << "among the newest 16: its first answer";
+  EXPECT_EQ(ping(1), 18) << "the 17th newest is forgotten";
+  clock->Advance(16 * 60'000);
+  EXPECT_EQ(ping(1), 18) << "the newest outlives the window";
+  EXPECT_EQ(ping(3), 19) << "the others do not";
+}
+
+TEST_F(ServerTest, SavedAnswersHoldNoSessionId) {
+  Signed me = Login("device-a");
+  // Without a state version the answer is the full state, the session part included.
+  Answer first = Post("/debug/ping", R"({"n":1})", me.session);
+  ASSERT_EQ(Json(first)["session"].as_object()["id"].as_string(), me.session);
+  {
+    Db reader(dir.path / "data" / "server.db");
+    auto& q = reader.Prepare("SELECT answer FROM replays");
+    ASSERT_TRUE(q.Step());
+    EXPECT_EQ(q.Bytes(0).find(me.session), std::string::npos);
+  }
+  EXPECT_EQ(Post("/debug/ping", R"({"n":1})", me.session).body, first.body) << "a resend gets it whole";
 }

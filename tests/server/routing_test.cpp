@@ -68,6 +68,7 @@ TEST_F(ServerTest, StatusOfBadRequests) {
       {"no session", {.path = "/state/get"}, 401},
       {"wrong session", {.path = "/state/get", .session = me.session + "0"}, 401},
       {"developer path without --developer", {.path = "/debug/ping", .session = me.session}, 404},
+      {"developer path by GET", {.method = Method::Get, .path = "/debug/ping"}, 404},
       {"good session", {.path = "/state/get", .session = me.session}, 200},
   };
   for (auto& c : cases) EXPECT_EQ(server->Handle(c.in).status, c.status) << c.what;

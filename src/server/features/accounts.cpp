@@ -7,6 +7,7 @@
 #include "server/db.h"
 #include "server/game/store.h"
 #include "server/secrets.h"
+#include "server/text.h"
 
 namespace tolva::server::accounts {
 
@@ -26,7 +27,7 @@ int64_t Create(Call& call, const LoginBody& body) {
   db.Prepare(
         "INSERT INTO accounts (uuid, username, auth_type, created_ms, gmt_offset, state_tag) "
         "VALUES (?1, ?2, 'GUEST', ?3, ?4, ?5)")
-      .Bind(ids::NewGuid(), body.username.substr(0, 64), call.NowMs(), body.gmtOffset, Hex(RandomBytes(4)))
+      .Bind(ids::NewGuid(), CutText(body.username, 64), call.NowMs(), body.gmtOffset, Hex(RandomBytes(4)))
       .Run();
   return db.LastInsertId();
 }
@@ -72,7 +73,7 @@ void OpenSession(Call& call, int64_t accountId, const std::string& loginHash, co
   db.Prepare(
         "INSERT INTO sessions (hash, account_id, login_hash, created_ms, last_used_ms, tracking_session_id, "
         "device_info) VALUES (?1, ?2, ?3, ?4, ?4, ?5, ?6)")
-      .Bind(Blob{s.hash}, accountId, Blob{loginHash}, call.NowMs(), body.trackingSessionId.substr(0, 128),
+      .Bind(Blob{s.hash}, accountId, Blob{loginHash}, call.NowMs(), CutText(body.trackingSessionId, 128),
             ToJson(body.deviceInfo, {.compact = true}))
       .Run();
   PruneSessions(call, accountId);

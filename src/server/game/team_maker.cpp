@@ -7,6 +7,7 @@
 
 #include "engine/services/files.h"
 #include "engine/services/json.h"
+#include "server/text.h"
 
 namespace tolva::server {
 
@@ -221,7 +222,7 @@ model::Ptr<model::Team> TeamMaker::Make(const TeamSpec& spec) {
   if (!spec.botId.empty()) t->botId = spec.botId;
   std::string second = Pick(data_.words.teamSecondWords);
   t->name = Pick(data_.words.teamFirstWords) + " " + second;
-  t->tag = (t->name->substr(0, 1) + second.substr(0, 2));
+  t->tag = std::string(CutText(*t->name, 1)) + std::string(CutText(second, 2));
   for (auto& c : *t->tag) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   t->nationalityId = data_.words.nationalities.empty() ? std::string("DE") : Pick(data_.words.nationalities);
   t->coachName = data_.words.coachNames.empty() ? std::string("Coach") : Pick(data_.words.coachNames);

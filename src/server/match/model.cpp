@@ -538,76 +538,108 @@ pm::DiceRollOutcome MatchModel::Roll(int phase, const Planned& p, const std::vec
   return outcome;
 }
 
-float MatchModel::Resolve(int phase, const Planned& p, bool final, bool& highlightLeft, pm::PlayLog& log) {
-  auto& data = *log.mutable_success_data();
-  Snapshot(data);
+void MatchModel::DiceParticipants(const Planned& p, std::vector<int>& att, std::vector<int>& def) const {
   const int opp = 1 - p.s;
-  std::vector<int> att{p.r}, def;
+  att = {p.r};
+  def.clear();
   for (int r = 0; r < 5; ++r) {
     const bool* a = Lookup(p.play->isDiceRollParticipant, SideOf(p.s), RoleOf(r));
     if (a && *a && r != p.r && players[p.s][r].Alive()) att.push_back(r);
     const bool* d = Lookup(p.play->isDiceRollParticipant, SideOf(opp), RoleOf(r));
     if (d && *d && players[opp][r].Alive()) def.push_back(r);
   }
-  // The target: a monster, the front tower of the playmaker's lane, or the core behind a fallen lane.
-  int monster = MonsterOf(*p.play);
-  int lane = LaneOfRole(p.r, priorityLane_[p.s]);
-  pm::Location where = players[p.s][p.r].location;
-  if (monster >= 0) where = monster == 0 ? pm::LOCATION_O2 : pm::LOCATION_O1;
-  int towerTier = 0;
-  if (monster < 0 && IsPush(p.play->name)) {
-    for (int tier = 1; tier <= 3 && towerTier == 0; ++tier)
-      if (structures_[TowerEntity(opp, tier, lane)] > 0) towerTier = tier;
-    where = towerTier ? TowerLocation(opp, towerTier, lane) : BaseLocation(opp);
-    if (!towerTier && phase >= 2) final = true;
+}
+
+MatchModel::Aim MatchModel::AimOf(int phase, const Planned& p, bool& final) const {
+  const int opp = 1 - p.s;
+  Aim aim;
+  aim.monster = MonsterOf(*p.play);
+  aim.lane = LaneOfRole(p.r, priorityLane_[p.s]);
+  aim.where = players[p.s][p.r].location;
+  if (aim.monster >= 0) aim.where = aim.monster == 0 ? pm::LOCATION_O2 : pm::LOCATION_O1;
+  if (aim.monster < 0 && IsPush(p.play->name)) {
+    for (int tier = 1; tier <= 3 && aim.towerTier == 0; ++tier)
+      if (structures_[TowerEntity(opp, tier, aim.lane)] > 0) aim.towerTier = tier;
+    aim.where = aim.towerTier ? TowerLocation(opp, aim.towerTier, aim.lane) : BaseLocation(opp);
+    if (!aim.towerTier && phase >= 2) final = true;
   }
   if (final) {
-    where = BaseLocation(opp);
-    monster = -1;
-    towerTier = 0;
+    aim.where = BaseLocation(opp);
+    aim.monster = -1;
+    aim.towerTier = 0;
   }
-  log.set_location(where);
+  return aim;
+}
+
+float MatchModel::Resolve(int phase, const Planned& p, bool final, bool& highlightLeft, pm::PlayLog& log) {
+  auto& data = *log.mutable_success_data();
+  Snapshot(data);
+  const int opp = 1 - p.s;
+  std::vector<int> att, def;
+  DiceParticipants(p, att, def);
+  const Aim aim = AimOf(phase, p, final);
+  log.set_location(aim.where);
   auto outcome = Roll(phase, p, att, def, final, *data.mutable_dice_roll());
   if (final && outcome != pm::DICE_ROLL_OUTCOME_GOOD) final = false;
   if (final) def.clear();
 
-  pm::EntityId target = final          ? CoreEntity(opp)
-                        : monster >= 0 ? (monster == 0 ? pm::ENTITY_ID_DRAGON : pm::ENTITY_ID_HYDRA)
-                        : towerTier    ? TowerEntity(opp, towerTier, lane)
-                                       : pm::ENTITY_ID_UNSPECIFIED;
+  pm::EntityId target = final              ? CoreEntity(opp)
+                        : aim.monster >= 0 ? (aim.monster == 0 ? pm::ENTITY_ID_DRAGON : pm::ENTITY_ID_HYDRA)
+                        : aim.towerTier    ? TowerEntity(opp, aim.towerTier, aim.lane)
+                                           : pm::ENTITY_ID_UNSPECIFIED;
   bool hasTarget = target != pm::ENTITY_ID_UNSPECIFIED && outcome != pm::DICE_ROLL_OUTCOME_BAD;
-  int deaths = 0;
   int rounds = 0;
   float highlight = 0;
-  int killsBefore = teams_[0].championKills + teams_[1].championKills;
-  int towersBefore = teams_[p.s].towerKills;
-  if (!def.empty() || hasTarget) {
-    pm::CombatLog& combat = *data.mutable_combat();
-    // Room for the highlight's intro comes before the fight.
-    bool wantHighlight = highlightLeft || final;
-    highlight = wantHighlight ? kHighlightIntro + kHighlightOutro : 0;
-    combat.set_start_time(log.start_time() + kCombatLead + (wantHighlight ? kHighlightIntro : 0));
-    deaths = Combat(phase, p, outcome, att, def, final, combat);
-    rounds = combat.rounds_size();
-    combat.set_duration((rounds + 1) * kRound);
-    bool notable = final || teams_[0].championKills + teams_[1].championKills > killsBefore ||
-                   teams_[p.s].towerKills > towersBefore;
-    if (wantHighlight && notable) {
-      data.set_show_highlight(true);
-      auto* card = data.mutable_interstitial();
-      card->set_loca_key(final ? "MATCH_HIGHLIGHT_CORE" : deaths ? "MATCH_HIGHLIGHT_KILL" : "MATCH_HIGHLIGHT_TOWER");
-      card->set_panel_color(SideOf(p.s));
-      card->set_player(PlayerEntity(p.s, p.r));
-      for (int s = 0; s < 2; ++s) {
-        auto* image = card->add_images();
-        image->set_side(SideOf(s));
-        image->set_image(s == p.s ? pm::INTERSTITIAL_IMAGE_CROWD_1 : pm::INTERSTITIAL_IMAGE_CROWD_2);
-      }
-      if (!final) highlightLeft = false;
-    } else if (!wantHighlight || !notable) {
-      highlight = wantHighlight ? kHighlightIntro + kHighlightOutro : 0;
-    }
+  if (!def.empty() || hasTarget)
+    highlight = PlayOutFight(phase, p, outcome, att, def, final, highlightLeft, log, rounds);
+  Reward(p, outcome, att, def, data);
+  WriteTeamOutcomes(data);
+  Regroup(p, att, def, aim.where);
+  if (final) winner_ = p.s;
+  ++teams_[p.s].triggeredPlays;
+  if (rounds == 0) return kQuietPlay;
+  return kCombatLead + (rounds + 1) * kRound + kCombatTail + highlight;
+}
+
+float MatchModel::PlayOutFight(int phase, const Planned& p, pm::DiceRollOutcome outcome, const std::vector<int>& att,
+                               const std::vector<int>& def, bool final, bool& highlightLeft, pm::PlayLog& log,
+                               int& rounds) {
+  auto& data = *log.mutable_success_data();
+  const int killsBefore = teams_[0].championKills + teams_[1].championKills;
+  const int towersBefore = teams_[p.s].towerKills;
+  pm::CombatLog& combat = *data.mutable_combat();
+  // Room for the highlight's intro comes before the fight.
+  const bool wantHighlight = highlightLeft || final;
+  const float highlight = wantHighlight ? kHighlightIntro + kHighlightOutro : 0;
+  combat.set_start_time(log.start_time() + kCombatLead + (wantHighlight ? kHighlightIntro : 0));
+  const int deaths = Combat(phase, p, outcome, att, def, final, combat);
+  rounds = combat.rounds_size();
+  combat.set_duration((rounds + 1) * kRound);
+  const bool notable =
+      final || teams_[0].championKills + teams_[1].championKills > killsBefore || teams_[p.s].towerKills > towersBefore;
+  if (wantHighlight && notable) {
+    ShowHighlight(p, final, deaths, data);
+    if (!final) highlightLeft = false;
   }
+  return highlight;
+}
+
+void MatchModel::ShowHighlight(const Planned& p, bool final, int deaths, pm::SuccessfulPlayLog& data) const {
+  data.set_show_highlight(true);
+  auto* card = data.mutable_interstitial();
+  card->set_loca_key(final ? "MATCH_HIGHLIGHT_CORE" : deaths ? "MATCH_HIGHLIGHT_KILL" : "MATCH_HIGHLIGHT_TOWER");
+  card->set_panel_color(SideOf(p.s));
+  card->set_player(PlayerEntity(p.s, p.r));
+  for (int s = 0; s < 2; ++s) {
+    auto* image = card->add_images();
+    image->set_side(SideOf(s));
+    image->set_image(s == p.s ? pm::INTERSTITIAL_IMAGE_CROWD_1 : pm::INTERSTITIAL_IMAGE_CROWD_2);
+  }
+}
+
+void MatchModel::Reward(const Planned& p, pm::DiceRollOutcome outcome, const std::vector<int>& att,
+                        const std::vector<int>& def, pm::SuccessfulPlayLog& data) {
+  const int opp = 1 - p.s;
   // Gold from the rules table for the outcome, shared by each side's players.
   for (int s = 0; s < 2; ++s)
     for (int r = 0; r < 5; ++r) {
@@ -632,6 +664,9 @@ float MatchModel::Resolve(int phase, const Planned& p, bool final, bool& highlig
     c->set_consequence(pm::PLAY_CONSEQUENCE_GOLD_BONUS);
     c->set_int_value(120);
   }
+}
+
+void MatchModel::WriteTeamOutcomes(pm::SuccessfulPlayLog& data) const {
   for (int s = 0; s < 2; ++s) {
     auto* t = data.add_team_outcome();
     t->set_side(SideOf(s));
@@ -641,6 +676,11 @@ float MatchModel::Resolve(int phase, const Planned& p, bool final, bool& highlig
     t->set_tower_kills_value(teams_[s].towerKills);
     t->set_initiative_value(teams_[s].initiative);
   }
+}
+
+void MatchModel::Regroup(const Planned& p, const std::vector<int>& att, const std::vector<int>& def,
+                         pm::Location where) {
+  const int opp = 1 - p.s;
   // Survivors move to the play's place; the fallen wait at their base.
   for (int r : att)
     if (players[p.s][r].Alive()) players[p.s][r].location = where;
@@ -648,55 +688,40 @@ float MatchModel::Resolve(int phase, const Planned& p, bool final, bool& highlig
     if (players[opp][r].Alive()) players[opp][r].location = where;
   for (int i = 0; i < 10; ++i)
     if (!At(i).Alive()) At(i).location = BaseLocation(i / 5);
-  if (final) winner_ = p.s;
-  ++teams_[p.s].triggeredPlays;
-  if (rounds == 0) return kQuietPlay;
-  return kCombatLead + (rounds + 1) * kRound + kCombatTail + highlight;
 }
 
-struct MatchModel::Fight {
-  struct Unit {
-    pm::EntityId id;
-    int side;        // 0, 1, or 2 for a monster
-    int index = -1;  // player index 0 to 9
-    float hp = 1;
-    pm::CombatStats stats;
-  };
-  std::vector<Unit> units;
-  Unit* Find(pm::EntityId id) {
-    for (auto& u : units)
-      if (u.id == id) return &u;
-    return nullptr;
-  }
-};
-
-int MatchModel::Combat(int phase, const Planned& p, pm::DiceRollOutcome outcome, std::vector<int> att,
-                       std::vector<int> def, bool final, pm::CombatLog& log) {
+pm::EntityId MatchModel::CombatTarget(const Planned& p, pm::DiceRollOutcome outcome, bool final) const {
   const int opp = 1 - p.s;
-  Fight fight;
+  if (final) return CoreEntity(opp);
+  if (outcome == pm::DICE_ROLL_OUTCOME_BAD) return pm::ENTITY_ID_UNSPECIFIED;
+  const int monster = MonsterOf(*p.play);
+  if (monster >= 0) return monster == 0 ? pm::ENTITY_ID_DRAGON : pm::ENTITY_ID_HYDRA;
+  pm::EntityId target = pm::ENTITY_ID_UNSPECIFIED;
+  if (IsPush(p.play->name)) {
+    const int lane = LaneOfRole(p.r, priorityLane_[p.s]);
+    for (int tier = 3; tier >= 1; --tier)
+      if (structures_[TowerEntity(opp, tier, lane)] > 0) target = TowerEntity(opp, tier, lane);
+  }
+  return target;
+}
+
+void MatchModel::Enlist(Fight& fight, const Planned& p, const std::vector<int>& att, const std::vector<int>& def,
+                        pm::EntityId target) const {
+  const int opp = 1 - p.s;
   auto addPlayer = [&](int s, int r) {
     fight.units.push_back({PlayerEntity(s, r), s, s * 5 + r, players[s][r].hp, {}});
   };
   for (int r : att) addPlayer(p.s, r);
   for (int r : def) addPlayer(opp, r);
-  pm::EntityId target = pm::ENTITY_ID_UNSPECIFIED;
-  int monster = MonsterOf(*p.play);
-  int lane = LaneOfRole(p.r, priorityLane_[p.s]);
-  if (final) {
-    target = CoreEntity(opp);
-    att = {p.r};
-  } else if (outcome != pm::DICE_ROLL_OUTCOME_BAD && monster >= 0) {
-    target = monster == 0 ? pm::ENTITY_ID_DRAGON : pm::ENTITY_ID_HYDRA;
-  } else if (outcome != pm::DICE_ROLL_OUTCOME_BAD && IsPush(p.play->name)) {
-    for (int tier = 3; tier >= 1; --tier)
-      if (structures_[TowerEntity(opp, tier, lane)] > 0) target = TowerEntity(opp, tier, lane);
-  }
   if (target != pm::ENTITY_ID_UNSPECIFIED) {
     float hp = target == pm::ENTITY_ID_DRAGON  ? monsters_[0]
                : target == pm::ENTITY_ID_HYDRA ? monsters_[1]
                                                : structures_[target];
     fight.units.push_back({target, target >= pm::ENTITY_ID_DRAGON ? 2 : opp, -1, hp, {}});
   }
+}
+
+void MatchModel::WriteParticipants(Fight& fight, pm::CombatLog& log) {
   for (auto& u : fight.units) {
     u.stats.set_entity(u.id);
     u.stats.set_join_round(1);
@@ -710,93 +735,135 @@ int MatchModel::Combat(int phase, const Planned& p, pm::DiceRollOutcome outcome,
                    : u.side == 2                                                       ? pm::ENTITY_TYPE_MONSTER
                                                                                        : pm::ENTITY_TYPE_TOWER);
   }
-  int winnerSide = outcome == pm::DICE_ROLL_OUTCOME_GOOD ? p.s : outcome == pm::DICE_ROLL_OUTCOME_BAD ? opp : -1;
-  const int rounds = final ? 3 : 2 + static_cast<int>(rng_->Below(3));
+}
+
+int MatchModel::Combat(int phase, const Planned& p, pm::DiceRollOutcome outcome, const std::vector<int>& att,
+                       const std::vector<int>& def, bool final, pm::CombatLog& log) {
+  const int opp = 1 - p.s;
+  const pm::EntityId target = CombatTarget(p, outcome, final);
+  Fight fight;
+  Enlist(fight, p, att, def, target);
+  WriteParticipants(fight, log);
+  const Strife strife{
+      .p = p,
+      .target = target,
+      .winnerSide = outcome == pm::DICE_ROLL_OUTCOME_GOOD  ? p.s
+                    : outcome == pm::DICE_ROLL_OUTCOME_BAD ? opp
+                                                           : -1,
+      .final = final,
+      .rounds = final ? 3 : 2 + static_cast<int>(rng_->Below(3)),
+  };
   int deaths = 0;
-  for (int round = 1; round <= rounds; ++round) {
-    auto* events = log.add_rounds();
-    for (size_t a = 0; a < fight.units.size(); ++a) {
-      auto& actor = fight.units[a];
-      if (actor.index < 0 || actor.hp <= 0) continue;
-      if (final && actor.id != PlayerEntity(p.s, p.r)) continue;
-      // Enemy players first; the playing side turns on its target once the way is clear.
-      Fight::Unit* victim = nullptr;
-      for (auto& u : fight.units)
-        if (u.index >= 0 && u.side != actor.side && u.hp > 0 && (!victim || u.hp < victim->hp)) victim = &u;
-      if (!victim && actor.side == p.s && target != pm::ENTITY_ID_UNSPECIFIED) victim = fight.Find(target);
-      if (!victim || victim->hp <= 0) continue;
-      const Player& me = At(actor.index);
-      auto* e = events->add_events();
-      e->set_actor(actor.id);
-      e->set_target(victim->id);
-      double chance = me.champion->hitChance * (actor.side == winnerSide ? 1.1 : winnerSide < 0 ? 1.0 : 0.75);
-      bool core = victim->id == CoreEntity(opp) && final;
-      if (!core && rng_->Unit() >= std::min(chance, 0.97)) {
-        e->set_event_type(pm::COMBAT_EVENT_TYPE_ATTACK_MISS);
-        actor.stats.set_num_misses(actor.stats.num_misses() + 1);
-        continue;
-      }
-      e->set_event_type(pm::COMBAT_EVENT_TYPE_ATTACK_HIT);
-      float damage;
-      if (core)
-        damage = round == rounds ? victim->hp : 1.0f / rounds;
-      else if (victim->index >= 0)
-        damage = static_cast<float>((0.2 + 0.15 * rng_->Unit()) * me.champion->playerDamageFactor *
-                                    (1 + 0.05 * me.GoldLevel()) / (1 + 0.03 * At(victim->index).XpLevel()));
-      else
-        damage = static_cast<float>(0.2 + 0.15 * rng_->Unit());
-      victim->hp = std::max(0.f, victim->hp - damage);
-      int dealt = static_cast<int>(damage * 100);
-      actor.stats.set_damage_dealt(actor.stats.damage_dealt() + dealt);
-      victim->stats.set_damage_taken(victim->stats.damage_taken() + dealt);
-      auto* hit = e->add_player_outcome();
-      hit->set_entity_id(victim->id);
-      hit->set_hp_value(victim->hp);
-      if (victim->hp > 0) continue;
-      // A death: once per entity and fight, with the killer's credit.
-      victim->stats.set_killed_by(actor.id);
-      victim->stats.set_death_round(round);
-      actor.stats.add_kills(victim->id);
-      Player& killer = At(actor.index);
-      killer.damage += dealt;
-      if (victim->index >= 0) {
-        Player& dead = At(victim->index);
-        dead.hp = 0;
-        ++dead.deaths;
-        ++killer.kills;
-        killer.gold += 300;
-        teams_[actor.side].gold += 300;
-        ++teams_[actor.side].championKills;
-        ++deaths;
-        hit->set_state_value(pm::ENTITY_STATE_DEAD);
-        hit->set_deaths_value(dead.deaths);
-        auto* k = e->add_player_outcome();
-        k->set_entity_id(actor.id);
-        k->set_kills_value(killer.kills);
-      } else if (victim->side == 2) {
-        int m = victim->id == pm::ENTITY_ID_DRAGON ? 0 : 1;
-        monsters_[m] = 0;
-        ++teams_[actor.side].monsterKills;
-        auto* t = e->add_team_outcome();
-        t->set_side(SideOf(actor.side));
-        if (m == 0) {
-          t->set_dragons_value(++teams_[actor.side].dragons);
-        } else {
-          teams_[actor.side].hasHydra = true;
-          teams_[1 - actor.side].hasHydra = false;
-          t->set_has_hydra_value(true);
-        }
-      } else if (!core) {
-        structures_[victim->id] = 0;
-        teams_[actor.side].gold += 250;
-        auto* t = e->add_team_outcome();
-        t->set_side(SideOf(actor.side));
-        t->set_tower_kills_value(++teams_[actor.side].towerKills);
-      } else {
-        structures_[victim->id] = 0;
-      }
-    }
+  for (int round = 1; round <= strife.rounds; ++round) deaths += FightRound(strife, fight, round, *log.add_rounds());
+  KeepDamage(fight, log);
+  (void)phase;
+  return deaths;
+}
+
+int MatchModel::FightRound(const Strife& f, Fight& fight, int round, pm::CombatRound& events) {
+  int deaths = 0;
+  for (size_t a = 0; a < fight.units.size(); ++a) {
+    auto& actor = fight.units[a];
+    if (actor.index < 0 || actor.hp <= 0) continue;
+    if (f.final && actor.id != PlayerEntity(f.p.s, f.p.r)) continue;
+    // Enemy players first; the playing side turns on its target once the way is clear.
+    Fight::Unit* victim = nullptr;
+    for (auto& u : fight.units)
+      if (u.index >= 0 && u.side != actor.side && u.hp > 0 && (!victim || u.hp < victim->hp)) victim = &u;
+    if (!victim && actor.side == f.p.s && f.target != pm::ENTITY_ID_UNSPECIFIED) victim = fight.Find(f.target);
+    if (!victim || victim->hp <= 0) continue;
+    deaths += Strike(f, actor, *victim, round, *events.add_events());
   }
+  return deaths;
+}
+
+int MatchModel::Strike(const Strife& f, Fight::Unit& actor, Fight::Unit& victim, int round, pm::CombatEvent& e) {
+  const Player& me = At(actor.index);
+  e.set_actor(actor.id);
+  e.set_target(victim.id);
+  double chance = me.champion->hitChance * (actor.side == f.winnerSide ? 1.1 : f.winnerSide < 0 ? 1.0 : 0.75);
+  const bool core = victim.id == CoreEntity(1 - f.p.s) && f.final;
+  if (!core && rng_->Unit() >= std::min(chance, 0.97)) {
+    e.set_event_type(pm::COMBAT_EVENT_TYPE_ATTACK_MISS);
+    actor.stats.set_num_misses(actor.stats.num_misses() + 1);
+    return 0;
+  }
+  e.set_event_type(pm::COMBAT_EVENT_TYPE_ATTACK_HIT);
+  float damage;
+  if (core)
+    damage = round == f.rounds ? victim.hp : 1.0f / f.rounds;
+  else if (victim.index >= 0)
+    damage = static_cast<float>((0.2 + 0.15 * rng_->Unit()) * me.champion->playerDamageFactor *
+                                (1 + 0.05 * me.GoldLevel()) / (1 + 0.03 * At(victim.index).XpLevel()));
+  else
+    damage = static_cast<float>(0.2 + 0.15 * rng_->Unit());
+  victim.hp = std::max(0.f, victim.hp - damage);
+  int dealt = static_cast<int>(damage * 100);
+  actor.stats.set_damage_dealt(actor.stats.damage_dealt() + dealt);
+  victim.stats.set_damage_taken(victim.stats.damage_taken() + dealt);
+  auto& hit = *e.add_player_outcome();
+  hit.set_entity_id(victim.id);
+  hit.set_hp_value(victim.hp);
+  if (victim.hp > 0) return 0;
+  // A death: once per entity and fight, with the killer's credit.
+  victim.stats.set_killed_by(actor.id);
+  victim.stats.set_death_round(round);
+  actor.stats.add_kills(victim.id);
+  At(actor.index).damage += dealt;
+  if (victim.index >= 0) {
+    KillChampion(actor, victim, e, hit);
+    return 1;
+  }
+  if (victim.side == 2)
+    KillMonster(actor, victim, e);
+  else if (!core)
+    KillTower(actor, victim, e);
+  else
+    structures_[victim.id] = 0;
+  return 0;
+}
+
+void MatchModel::KillChampion(const Fight::Unit& actor, const Fight::Unit& victim, pm::CombatEvent& e,
+                              pm::PlayerStateDelta& hit) {
+  Player& killer = At(actor.index);
+  Player& dead = At(victim.index);
+  dead.hp = 0;
+  ++dead.deaths;
+  ++killer.kills;
+  killer.gold += 300;
+  teams_[actor.side].gold += 300;
+  ++teams_[actor.side].championKills;
+  hit.set_state_value(pm::ENTITY_STATE_DEAD);
+  hit.set_deaths_value(dead.deaths);
+  auto* k = e.add_player_outcome();
+  k->set_entity_id(actor.id);
+  k->set_kills_value(killer.kills);
+}
+
+void MatchModel::KillMonster(const Fight::Unit& actor, const Fight::Unit& victim, pm::CombatEvent& e) {
+  int m = victim.id == pm::ENTITY_ID_DRAGON ? 0 : 1;
+  monsters_[m] = 0;
+  ++teams_[actor.side].monsterKills;
+  auto* t = e.add_team_outcome();
+  t->set_side(SideOf(actor.side));
+  if (m == 0) {
+    t->set_dragons_value(++teams_[actor.side].dragons);
+  } else {
+    teams_[actor.side].hasHydra = true;
+    teams_[1 - actor.side].hasHydra = false;
+    t->set_has_hydra_value(true);
+  }
+}
+
+void MatchModel::KillTower(const Fight::Unit& actor, const Fight::Unit& victim, pm::CombatEvent& e) {
+  structures_[victim.id] = 0;
+  teams_[actor.side].gold += 250;
+  auto* t = e.add_team_outcome();
+  t->set_side(SideOf(actor.side));
+  t->set_tower_kills_value(++teams_[actor.side].towerKills);
+}
+
+void MatchModel::KeepDamage(Fight& fight, pm::CombatLog& log) {
   // Damage that did not kill stays with the structure, the monster and the players for the rest of the phase.
   for (auto& u : fight.units) {
     if (u.index >= 0) {
@@ -813,8 +880,6 @@ int MatchModel::Combat(int phase, const Planned& p, pm::DiceRollOutcome outcome,
     }
     *log.add_combat_stats() = u.stats;
   }
-  (void)phase;
-  return deaths;
 }
 
 // ---- Tips and the end ------------------------------------------------------------------------------------

@@ -116,16 +116,76 @@ class MatchModel {
 
  private:
   struct Planned;
-  struct Fight;
+  /// The units of one fight: the players in it, and the structure or monster it goes for.
+  struct Fight {
+    struct Unit {
+      pm::EntityId id;
+      int side;        // 0, 1, or 2 for a monster
+      int index = -1;  // player index 0 to 9
+      float hp = 1;
+      pm::CombatStats stats;
+    };
+    std::vector<Unit> units;
+    Unit* Find(pm::EntityId id) {
+      for (auto& u : units)
+        if (u.id == id) return &u;
+      return nullptr;
+    }
+  };
+  /// Where a play happens and what it goes for.
+  struct Aim {
+    pm::Location where = {};
+    int monster = -1, towerTier = 0, lane = 0;
+  };
+  /// What holds for every round of one fight.
+  struct Strife {
+    const Planned& p;
+    pm::EntityId target;
+    int winnerSide;  // the side the dice favoured, -1 for neither
+    bool final;
+    int rounds;
+  };
   std::vector<Planned> Plan(int phase);
   const rules::PowerPlay* OfferedPowerPlay(int s, int r, int phase, pm::PowerPlayUnavailableReason* why) const;
   void StartPhase(int phase, pm::PhaseLog& log);
   void Cancel(const Planned& p, pm::PlayerLocation* unused, pm::PlayLog& log, pm::PlayCancelReason reason);
   float Resolve(int phase, const Planned& p, bool final, bool& highlightLeft, pm::PlayLog& log);
+  /// Who rolls the dice: the playmaker with the living participants of its side, and the opponents' living ones.
+  void DiceParticipants(const Planned& p, std::vector<int>& att, std::vector<int>& def) const;
+  /// A monster, the front tower of the playmaker's lane, or the core behind a fallen lane (which makes the play
+  /// final from the third phase on); a final play goes for the core.
+  Aim AimOf(int phase, const Planned& p, bool& final) const;
   pm::DiceRollOutcome Roll(int phase, const Planned& p, const std::vector<int>& att, const std::vector<int>& def,
                            bool forced, pm::DiceRoll& roll);
-  int Combat(int phase, const Planned& p, pm::DiceRollOutcome outcome, std::vector<int> att, std::vector<int> def,
-             bool final, pm::CombatLog& log);
+  /// The play's fight, with room for a highlight before it when one is left (or the play is final), and the
+  /// highlight's card when the fight was notable. Returns the highlight's time and sets the fight's rounds.
+  float PlayOutFight(int phase, const Planned& p, pm::DiceRollOutcome outcome, const std::vector<int>& att,
+                     const std::vector<int>& def, bool final, bool& highlightLeft, pm::PlayLog& log, int& rounds);
+  void ShowHighlight(const Planned& p, bool final, int deaths, pm::SuccessfulPlayLog& data) const;
+  /// Gold for everyone by the outcome, experience for the dice's participants, and the playing team's initiative.
+  void Reward(const Planned& p, pm::DiceRollOutcome outcome, const std::vector<int>& att, const std::vector<int>& def,
+              pm::SuccessfulPlayLog& data);
+  void WriteTeamOutcomes(pm::SuccessfulPlayLog& data) const;
+  /// Survivors move to the play's place; the fallen wait at their base.
+  void Regroup(const Planned& p, const std::vector<int>& att, const std::vector<int>& def, pm::Location where);
+  /// Returns the champions killed.
+  int Combat(int phase, const Planned& p, pm::DiceRollOutcome outcome, const std::vector<int>& att,
+             const std::vector<int>& def, bool final, pm::CombatLog& log);
+  /// The core in a final play; else, unless the dice went against the playing side, its monster or the
+  /// front standing tower of the playmaker's lane.
+  pm::EntityId CombatTarget(const Planned& p, pm::DiceRollOutcome outcome, bool final) const;
+  void Enlist(Fight& fight, const Planned& p, const std::vector<int>& att, const std::vector<int>& def,
+              pm::EntityId target) const;
+  static void WriteParticipants(Fight& fight, pm::CombatLog& log);
+  /// Each living player strikes once (in a final play only the playmaker); returns the champions killed.
+  int FightRound(const Strife& f, Fight& fight, int round, pm::CombatRound& events);
+  /// A miss, or a hit whose damage may kill; returns 1 for a champion killed.
+  int Strike(const Strife& f, Fight::Unit& actor, Fight::Unit& victim, int round, pm::CombatEvent& e);
+  void KillChampion(const Fight::Unit& actor, const Fight::Unit& victim, pm::CombatEvent& e, pm::PlayerStateDelta& hit);
+  void KillMonster(const Fight::Unit& actor, const Fight::Unit& victim, pm::CombatEvent& e);
+  void KillTower(const Fight::Unit& actor, const Fight::Unit& victim, pm::CombatEvent& e);
+  /// Damage that did not kill stays with the players, the monster and the structure; assists are counted.
+  void KeepDamage(Fight& fight, pm::CombatLog& log);
   void Snapshot(pm::SuccessfulPlayLog& s) const;
   void WriteTeams(google::protobuf::RepeatedPtrField<pm::TeamState>* out) const;
   void WritePlayers(google::protobuf::RepeatedPtrField<pm::PlayerState>* out, int phase) const;
