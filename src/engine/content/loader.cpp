@@ -375,15 +375,22 @@ namespace {
 /// The object a "@" link names, seen from `self`, where the link is written, and `root`, the template or scene it
 /// is written in: "@." is self, "@./A/B" lies below self, "@^Name" is the nearest of self and its ancestors so
 /// named ("@^Name/A" below it), and "@A/B" lies below the root (which "@Root" names itself).
-Object* FindLinked(std::string_view path, Object* self, Object* root) {
+Object* FindLinked(std::string_view path, Object* self, Object* root,
+                   const std::unordered_multimap<const Object*, std::string>* aliases) {
   if (path.empty() || path == ".") return self;
   if (path.starts_with("./")) return self ? self->Find(path.substr(2)) : nullptr;
   if (path.starts_with("^")) {
     path.remove_prefix(1);
     size_t slash = path.find('/');
     std::string_view name = path.substr(0, slash);
+    auto named = [&](const Object* o) {
+      if (o->name == name) return true;
+      if (!aliases) return false;
+      auto [from, to] = aliases->equal_range(o);
+      return std::any_of(from, to, [&](auto& a) { return a.second == name; });
+    };
     for (Object* o = self; o; o = o->Parent())
-      if (o->name == name) return slash == std::string_view::npos ? o : o->Find(path.substr(slash + 1));
+      if (named(o)) return slash == std::string_view::npos ? o : o->Find(path.substr(slash + 1));
     return nullptr;
   }
   if (!root) return nullptr;
@@ -405,9 +412,10 @@ void LoadContext::ResolveLink(const Node& raw, std::function<void(Entity*)> done
   Object* root = root_;
   Object* self = object_;
   auto* lib = &lib_;
+  auto* names = aliases;
   Defer([=, node = node] {
     std::string path = node.text.substr(1);
-    Object* target = FindLinked(path, self, root);
+    Object* target = FindLinked(path, self, root, names);
     if (!target) {
       if (!lib->Collecting()) throw ContentError(node, "no object at " + path);
       lib->AddError(ContentError(node, "no object at " + path).what());
@@ -828,6 +836,8 @@ void LinkAsset(ContentLibrary& lib, Asset& asset, const Node* fields, const Node
 }
 
 struct Builder {
+  explicit Builder(ContentLibrary& l) : lib(l) {}
+
   ContentLibrary& lib;
   std::vector<std::function<void()>> deferred;
   std::vector<Object*> built;
@@ -837,6 +847,7 @@ struct Builder {
   std::unordered_map<Component*, std::set<std::string, std::less<>>> written;
   /// Where each component was written.
   std::unordered_map<Component*, Node> declared;
+  std::unordered_multimap<const Object*, std::string> aliases;
 
   void Fail(const Node& at, const std::string& msg) {
     if (!lib.Collecting()) throw ContentError(at, msg);
@@ -966,6 +977,7 @@ struct Builder {
     if (!node.IsMapping()) return Fail(node, "an object is a mapping");
     LoadContext ctx(lib, &o, root, &params);
     ctx.deferred = &deferred;
+    ctx.aliases = &aliases;
     if (built.empty() || built.back() != &o) built.push_back(&o);
 
     std::set<std::string, std::less<>> consumed;
@@ -1004,6 +1016,7 @@ struct Builder {
     }
     consumed = DeclaredParams(*tpl);
     if (o.name == "Object") o.name = tplName;
+    aliases.emplace(&o, tplName);
     Build(o, *tpl, tplParams, &o, depth + 1);
     const Node* slot = tpl->Get("slot");
     if (!slot) return &o;
@@ -1014,7 +1027,10 @@ struct Builder {
 
   /// `name`, `active` (held back while the object is built) and `tags`.
   void ApplyFlags(Object& o, const Node& node, LoadContext& ctx) {
-    if (const Node* n = node.Get("name")) o.name = ctx.Resolve(*n).text;
+    if (const Node* n = node.Get("name")) {
+      o.name = ctx.Resolve(*n).text;
+      aliases.emplace(&o, o.name);
+    }
     if (const Node* a = node.Get("active")) {
       bool active = true;
       ctx.Read({&TypeOf<bool>(), &active}, *a);
@@ -1240,7 +1256,7 @@ Object& ContentLibrary::Build(const Node& node, Object& parent, int index, const
   Object& o = parent.AddChild("Object", index);
   // Held inactive while it is built, so that nothing runs before its fields are in.
   bool active = true;
-  Builder b{*this, {}, {}, {}};
+  Builder b(*this);
   b.held[&o] = true;
   try {
     o.SetActive(false);
@@ -1271,7 +1287,7 @@ void ContentLibrary::Populate(Scene& scene, std::string_view name) {
   const Node& doc = SceneNode(name);
   const Node* objects = doc.IsMapping() ? doc.Get("objects") : &doc;
   if (!objects || !objects->IsSequence()) throw ContentError(doc, "a scene file is a list of objects");
-  Builder b{*this, {}, {}, {}};
+  Builder b(*this);
   std::vector<std::pair<Object*, bool>> tops;
   for (auto& child : objects->items) {
     Object& o = scene.Root().AddChild("Object");
