@@ -239,9 +239,6 @@ TEST_F(LoaderTest, CallbacksCanShowAndHideObjects) {
 }
 
 TEST_F(LoaderTest, RelativeLinksResolveFromWhereTheyAreWritten) {
-  Runtime rt(std::make_unique<ManualClock>());
-  ContentLibrary lib(dir.string());
-  lib.LoadAll();
   Write("templates/cards.yaml", R"(
 Card:
   gauge: {level: 9}
@@ -258,6 +255,9 @@ Card:
       children:
         - {name: Inner, gauge: {partner: "@^Card"}}
 )");
+  Runtime rt(std::make_unique<ManualClock>());
+  ContentLibrary lib(dir.string());
+  lib.LoadAll();
   Write("scenes/Test.yaml", "- {name: Deck, children: [{use: Card, name: First}, {use: Card, name: Second}]}\n");
   Scene& s = rt.AddScene("Test");
   lib.Populate(s, "Test");
@@ -271,9 +271,6 @@ Card:
 }
 
 TEST_F(LoaderTest, AWidgetsUnwrittenLinksFindChildrenOfTheirName) {
-  Runtime rt(std::make_unique<ManualClock>());
-  ContentLibrary lib(dir.string());
-  lib.LoadAll();
   Write("templates/dials.yaml", R"(
 Dial:
   DialWI: {_spare: ~}
@@ -290,6 +287,9 @@ Twins:
     - {name: A, children: [{name: Needle, gauge: {}}]}
     - {name: B, children: [{name: Needle, gauge: {}}]}
 )");
+  Runtime rt(std::make_unique<ManualClock>());
+  ContentLibrary lib(dir.string());
+  lib.LoadAll();
   Write("scenes/Test.yaml", "- {use: Dial}\n");
   Scene& s = rt.AddScene("Test");
   lib.Populate(s, "Test");
