@@ -51,6 +51,29 @@ struct Gauge : Component {
 };
 TOLVA_COMPONENT(Gauge, "gauge");
 
+/// A widget whose links to its children default to the children of the same name.
+struct DialWI : Component {
+  Handle<Gauge> _needle;
+  Handle<Object> _face;
+  Handle<Gauge> _spare;
+  Handle<Counter> _counter;
+  void Describe(Fields& f) override { f("_needle", _needle)("_face", _face)("_spare", _spare)("_counter", _counter); }
+};
+TOLVA_COMPONENT(DialWI);
+
+struct NeedsCounter : Component {
+  Handle<Counter> counter;
+  void Describe(Fields& f) override { f.Required("counter", counter); }
+};
+TOLVA_COMPONENT(NeedsCounter);
+
+struct Board : Asset {
+  Handle<Counter> _score;
+  Handle<Board> _next;
+  void Describe(Fields& f) override { f("_score", _score)("_next", _next); }
+};
+TOLVA_ASSET(Board);
+
 }  // namespace
 
 TOLVA_ENUM(Mood, {{"Calm", Mood::Calm}, {"Angry", Mood::Angry}});
@@ -213,4 +236,94 @@ TEST_F(LoaderTest, CallbacksCanShowAndHideObjects) {
   EXPECT_FALSE(panel->ActiveSelf());
   s.Root().Find("Opener")->Get<Gauge>()->Fill();
   EXPECT_TRUE(panel->ActiveSelf());
+}
+
+TEST_F(LoaderTest, RelativeLinksResolveFromWhereTheyAreWritten) {
+  Write("templates/cards.yaml", R"(
+Card:
+  gauge: {level: 9}
+  children:
+    - name: Top
+      gauge: {level: 1}
+      children:
+        - name: Info
+          gauge: {partner: "@^Card/Top"}
+          children:
+            - {name: Name, gauge: {partner: "@^Info"}}
+    - name: Bottom
+      gauge: {partner: "@./Inner"}
+      children:
+        - {name: Inner, gauge: {partner: "@^Card"}}
+)");
+  Runtime rt(std::make_unique<ManualClock>());
+  ContentLibrary lib(dir.string());
+  lib.LoadAll();
+  Write("scenes/Test.yaml", "- {name: Deck, children: [{use: Card, name: First}, {use: Card, name: Second}]}\n");
+  Scene& s = rt.AddScene("Test");
+  lib.Populate(s, "Test");
+  Object* second = s.Root().Find("Deck/Second");
+  ASSERT_TRUE(second);
+  auto gauge = [&](const char* path) { return path[0] ? second->Find(path)->Get<Gauge>() : second->Get<Gauge>(); };
+  EXPECT_EQ(gauge("Top/Info")->partner.get(), gauge("Top"));
+  EXPECT_EQ(gauge("Top/Info/Name")->partner.get(), gauge("Top/Info")) << "the nearest ancestor of that name";
+  EXPECT_EQ(gauge("Bottom")->partner.get(), gauge("Bottom/Inner"));
+  EXPECT_EQ(gauge("Bottom/Inner")->partner.get(), gauge("")) << "the template's root, renamed where it is used";
+}
+
+TEST_F(LoaderTest, AWidgetsUnwrittenLinksFindChildrenOfTheirName) {
+  Write("templates/dials.yaml", R"(
+Dial:
+  DialWI: {_spare: ~}
+  children:
+    - name: Body
+      children:
+        - {name: Needle, gauge: {level: 2}}
+        - {name: Spare, gauge: {level: 3}}
+    - {name: Needle, gauge: {level: 1}}
+    - name: Face
+Twins:
+  DialWI: {}
+  children:
+    - {name: A, children: [{name: Needle, gauge: {}}]}
+    - {name: B, children: [{name: Needle, gauge: {}}]}
+)");
+  Runtime rt(std::make_unique<ManualClock>());
+  ContentLibrary lib(dir.string());
+  lib.LoadAll();
+  Write("scenes/Test.yaml", "- {use: Dial}\n");
+  Scene& s = rt.AddScene("Test");
+  lib.Populate(s, "Test");
+  Object* dial = s.Root().Find("Dial");
+  ASSERT_TRUE(dial);
+  auto* wi = dial->Get<DialWI>();
+  EXPECT_EQ(wi->_needle->level, 1) << "the nearest child of that name wins";
+  EXPECT_EQ(wi->_face.get(), dial->Find("Face"));
+  EXPECT_FALSE(wi->_spare) << "a link written as null stays unset";
+  EXPECT_EQ(wi->_counter.get(), rt.assets().Find("Score")) << "other links still find the lone asset";
+  lib.SetCollectErrors(true);
+  lib.Instantiate("Twins", s.Root());
+  ASSERT_EQ(lib.Errors().size(), 1u);
+  EXPECT_NE(lib.Errors()[0].find("dials.yaml:12"), std::string::npos) << lib.Errors()[0];
+  EXPECT_NE(lib.Errors()[0].find("several children named Needle"), std::string::npos) << lib.Errors()[0];
+}
+
+TEST_F(LoaderTest, RequiredLinksAndAssetLinks) {
+  Write("assets/counters.yaml", "Score: {Counter: {}}\nBonus: {Counter: {}}\nMain: {Board: {_score: $Bonus}}\n");
+  Write("assets/boards.yaml", "Side: {Board: {}}\n");
+  Runtime rt(std::make_unique<ManualClock>());
+  ContentLibrary lib(dir.string());
+  lib.LoadAll();
+  auto* main = rt.assets().Find<Board>("Main");
+  auto* side = rt.assets().Find<Board>("Side");
+  EXPECT_EQ(main->_score.get(), rt.assets().Find("Bonus"));
+  EXPECT_FALSE(side->_score) << "two counters: no guess";
+  EXPECT_FALSE(side->_next) << "two boards: no guess";
+  Write("scenes/Test.yaml", "- {name: A, NeedsCounter: {counter: $Score}}\n- {name: B, NeedsCounter: {}}\n");
+  Scene& s = rt.AddScene("Test");
+  lib.SetCollectErrors(true);
+  lib.Populate(s, "Test");
+  ASSERT_EQ(lib.Errors().size(), 1u);
+  EXPECT_NE(lib.Errors()[0].find("Test.yaml:2: NeedsCounter needs counter"), std::string::npos) << lib.Errors()[0];
+  lib.SetCollectErrors(false);
+  EXPECT_THROW(lib.Build(ParseYaml("{NeedsCounter: {}}", "inline.yaml"), s.Root()), ContentError);
 }

@@ -111,6 +111,9 @@ class LoadContext {
   void Defer(std::function<void()> fn);
 
   std::vector<std::function<void()>>* deferred = nullptr;
+  /// Names an object answered to while it was built (its templates' names, then a use site's `name:`), so that
+  /// "@^Template" finds a template's root even where its use renamed it.
+  const std::unordered_multimap<const Object*, std::string>* aliases = nullptr;
 
  private:
   ContentLibrary& lib_;

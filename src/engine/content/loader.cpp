@@ -97,6 +97,9 @@ const std::set<std::string, std::less<>> kReserved = {
     "name", "use",   "params", "children", "active", "tags",  "slot",  "repeat",   "each", "as",
     "size", "width", "height", "pos",      "anchor", "pivot", "scale", "rotation", "inset"};
 
+/// Auto-links an asset's unwritten links and reports its unset required ones.
+void LinkAsset(ContentLibrary& lib, Asset& asset, const Node* fields, const Node& at);
+
 }  // namespace
 
 // ---- library --------------------------------------------------------------------------------------------------------
@@ -208,6 +211,7 @@ void ContentLibrary::LoadAssets() {
   struct Pending {
     Asset* asset;
     const Node* fields;
+    const Node* at;
   };
   std::vector<Node> docs;
   for (auto& file : YamlFiles(PathOf("assets"))) {
@@ -250,7 +254,7 @@ void ContentLibrary::LoadAssets() {
         fail(node, "asset " + name + " is defined twice");
         continue;
       }
-      pending.push_back({&store.Create(*info, name), fields});
+      pending.push_back({&store.Create(*info, name), fields, &node});
     }
   }
   std::vector<std::function<void()>> deferred;
@@ -266,6 +270,7 @@ void ContentLibrary::LoadAssets() {
     }
   }
   for (auto& fn : deferred) fn();
+  for (auto& p : pending) LinkAsset(*this, *p.asset, p.fields, *p.at);
   for (auto& p : pending) Guarded(p.asset->ClassName() + ".OnAfterLoad", [&] { p.asset->OnAfterLoad(); });
   store.EnableAll();
 }
@@ -366,6 +371,33 @@ void LoadContext::Defer(std::function<void()> fn) {
     fn();
 }
 
+namespace {
+/// The object a "@" link names, seen from `self`, where the link is written, and `root`, the template or scene it
+/// is written in: "@." is self, "@./A/B" lies below self, "@^Name" is the nearest of self and its ancestors so
+/// named ("@^Name/A" below it), and "@A/B" lies below the root (which "@Root" names itself).
+Object* FindLinked(std::string_view path, Object* self, Object* root,
+                   const std::unordered_multimap<const Object*, std::string>* aliases) {
+  if (path.empty() || path == ".") return self;
+  if (path.starts_with("./")) return self ? self->Find(path.substr(2)) : nullptr;
+  if (path.starts_with("^")) {
+    path.remove_prefix(1);
+    size_t slash = path.find('/');
+    std::string_view name = path.substr(0, slash);
+    auto named = [&](const Object* o) {
+      if (o->name == name) return true;
+      if (!aliases) return false;
+      auto [from, to] = aliases->equal_range(o);
+      return std::any_of(from, to, [&](auto& a) { return a.second == name; });
+    };
+    for (Object* o = self; o; o = o->Parent())
+      if (named(o)) return slash == std::string_view::npos ? o : o->Find(path.substr(slash + 1));
+    return nullptr;
+  }
+  if (!root) return nullptr;
+  return root->name == path ? root : root->Find(path);
+}
+}  // namespace
+
 void LoadContext::ResolveLink(const Node& raw, std::function<void(Entity*)> done) {
   Node node = Resolve(raw);
   if (node.IsNull()) return done(nullptr);
@@ -376,27 +408,21 @@ void LoadContext::ResolveLink(const Node& raw, std::function<void(Entity*)> done
     if (!a) return Error(node, "unknown asset " + t.substr(1));
     return done(a);
   }
-  if (!t.empty() && t[0] == '@') {
-    Object* root = root_;
-    Object* self = object_;
-    auto* lib = &lib_;
-    Defer([=, node = node] {
-      std::string path = node.text.substr(1);
-      Object* target = nullptr;
-      if (path.empty() || path == ".")
-        target = self;
-      else if (root)
-        target = root->name == path ? root : root->Find(path);
-      if (!target) {
-        if (!lib->Collecting()) throw ContentError(node, "no object at " + path);
-        lib->AddError(ContentError(node, "no object at " + path).what());
-        return;
-      }
-      done(target);
-    });
-    return;
-  }
-  Error(node, "a link is \"$Asset\" or \"@Path\", not \"" + t + "\"");
+  if (t.empty() || t[0] != '@') return Error(node, "a link is \"$Asset\" or \"@Path\", not \"" + t + "\"");
+  Object* root = root_;
+  Object* self = object_;
+  auto* lib = &lib_;
+  auto* names = aliases;
+  Defer([=, node = node] {
+    std::string path = node.text.substr(1);
+    Object* target = FindLinked(path, self, root, names);
+    if (!target) {
+      if (!lib->Collecting()) throw ContentError(node, "no object at " + path);
+      lib->AddError(ContentError(node, "no object at " + path).what());
+      return;
+    }
+    done(target);
+  });
 }
 
 void LoadContext::ReadFields(const std::function<void(Fields&)>& describe, const Node& node, const std::string& what) {
@@ -419,148 +445,164 @@ void LoadContext::ReadFields(const std::function<void(Fields&)>& describe, const
   }
 }
 
-void LoadContext::Read(Slot slot, const Node& raw) {
-  const TypeInfo& type = *slot.type;
-  if (type.load) {
-    Node node = Resolve(raw);
-    return type.load(slot.ptr, node, *this);
-  }
-  if (type.kind == Kind::Link) {
-    Node node = Resolve(raw);
-    if (node.IsMapping() && node.entries.size() == 1 && Registry::Get().Find(node.entries[0].first)) {
-      // An inline value: a component of its own, on this object, that the link points at.
-      auto& [cls, fields] = node.entries[0];
-      const ClassInfo* info = Registry::Get().Find(cls);
-      if (info->isAsset || !object_) return Error(node, cls + " cannot be written inline here");
-      Component& c = object_->Add(*info);
-      ReadFields([&](Fields& f) { c.Describe(f); }, fields, cls);
-      for (auto& entry : fields.entries)
-        if (!Resolve(entry.second).IsNull()) c.OnFieldLoaded(entry.first);
-      if (!type.link(slot.ptr, &c)) Error(node, cls + " does not fit this link");
-      return;
+namespace {
+
+/// An inline value: a component of its own, on this object, that the link points at.
+void ReadInlineComponent(Slot slot, const Node& node, LoadContext& ctx) {
+  auto& [cls, fields] = node.entries[0];
+  const ClassInfo* info = Registry::Get().Find(cls);
+  if (info->isAsset || !ctx.object()) return ctx.Error(node, cls + " cannot be written inline here");
+  Component& c = ctx.object()->Add(*info);
+  ctx.ReadFields([&](Fields& f) { c.Describe(f); }, fields, cls);
+  for (auto& entry : fields.entries)
+    if (!ctx.Resolve(entry.second).IsNull()) c.OnFieldLoaded(entry.first);
+  if (!slot.type->link(slot.ptr, &c)) ctx.Error(node, cls + " does not fit this link");
+}
+
+/// "$Asset" or "@Path": the entity itself, or the first of an object's components that fits.
+void ReadLink(Slot slot, const Node& node, LoadContext& ctx) {
+  if (node.IsMapping() && node.entries.size() == 1 && Registry::Get().Find(node.entries[0].first))
+    return ReadInlineComponent(slot, node, ctx);
+  auto* lib = &ctx.lib();
+  ctx.ResolveLink(node, [=](Entity* e) {
+    if (!e) return;
+    bool ok = slot.type->link(slot.ptr, e);
+    if (!ok)
+      if (auto* o = dynamic_cast<Object*>(e))
+        for (auto& c : o->Components())
+          if ((ok = slot.type->link(slot.ptr, c.get()))) break;
+    if (ok) return;
+    std::string msg = "\"" + node.text + "\" is not of the kind this link wants";
+    if (!lib->Collecting()) throw ContentError(node, msg);
+    lib->AddError(ContentError(node, msg).what());
+  });
+}
+
+/// A null value (an absent parameter member, `~`) leaves numbers, colours and vectors at their defaults.
+bool KeepsDefaultWhenNull(Kind k) {
+  return k == Kind::Int || k == Kind::Int64 || k == Kind::Float || k == Kind::Double || k == Kind::Color ||
+         k == Kind::Vec2 || k == Kind::Vec3 || k == Kind::Vec4 || k == Kind::Enum;
+}
+
+void BadValue(const Node& node, const TypeInfo& type, LoadContext& ctx) {
+  ctx.Error(node, std::string("expected ") + KindName(type.kind) + ", got \"" + node.text + "\"");
+}
+
+void ReadNumber(Slot slot, const Node& node, LoadContext& ctx) {
+  bool ok = node.IsScalar();
+  switch (slot.type->kind) {
+    case Kind::Bool:
+      ok = node.IsNull() || node.text == "true" || node.text == "false";
+      if (ok) *static_cast<bool*>(slot.ptr) = node.text == "true";
+      break;
+    case Kind::Int: {
+      int64_t v = 0;
+      ok = ok && ParseNumber(node.text, v) && v >= INT32_MIN && v <= UINT32_MAX;
+      if (ok) slot.type->setInt(slot.ptr, v);
+      break;
     }
-    void* ptr = slot.ptr;
-    const TypeInfo* tp = &type;
-    auto* lib = &lib_;
-    ResolveLink(node, [=](Entity* e) {
-      if (!e) return;
-      bool ok = tp->link(ptr, e);
-      if (!ok)
-        if (auto* o = dynamic_cast<Object*>(e))
-          for (auto& c : o->Components())
-            if ((ok = tp->link(ptr, c.get()))) break;
-      if (!ok) {
-        std::string msg = "\"" + node.text + "\" is not of the kind this link wants";
-        if (!lib->Collecting()) throw ContentError(node, msg);
-        lib->AddError(ContentError(node, msg).what());
-      }
-    });
+    case Kind::Int64: ok = ok && ParseNumber(node.text, *static_cast<int64_t*>(slot.ptr)); break;
+    case Kind::Float: ok = ok && ParseNumber(node.text, *static_cast<float*>(slot.ptr)); break;
+    default: ok = ok && ParseNumber(node.text, *static_cast<double*>(slot.ptr)); break;
+  }
+  if (!ok) BadValue(node, *slot.type, ctx);
+}
+
+void ReadEnum(Slot slot, const Node& node, LoadContext& ctx) {
+  auto v = node.IsScalar() ? slot.type->enumInfo->Parse(node.text) : std::nullopt;
+  if (v)
+    slot.type->setInt(slot.ptr, *v);
+  else
+    ctx.Error(node, "\"" + node.text + "\" is not a member of " + slot.type->enumInfo->name);
+}
+
+/// "#rrggbb", "#rrggbbaa" or a theme colour's name, with an optional opacity: "panel 80%".
+void ReadColor(Slot slot, const Node& node, LoadContext& ctx) {
+  std::string text = node.text;
+  float alpha = 1;
+  if (auto sp = text.find(' '); sp != std::string::npos && text.back() == '%') {
+    float pct;
+    if (!ParseNumber(text.substr(sp + 1, text.size() - sp - 2), pct)) return BadValue(node, *slot.type, ctx);
+    alpha = pct / 100;
+    text = text.substr(0, sp);
+  }
+  auto c = ParseHex(text);
+  if (!c) c = ctx.lib().ThemeColor(text);
+  if (!c) return ctx.Error(node, "\"" + text + "\" is neither #rrggbb nor a theme colour");
+  c->a *= alpha;
+  *static_cast<Color*>(slot.ptr) = *c;
+}
+
+/// One number for every component, or a list of exactly as many numbers as the vector has.
+void ReadVector(Slot slot, const Node& node, LoadContext& ctx) {
+  int n = slot.type->kind == Kind::Vec2 ? 2 : slot.type->kind == Kind::Vec3 ? 3 : 4;
+  auto* f = static_cast<float*>(slot.ptr);
+  if (node.IsScalar()) {
+    float v;
+    if (!ParseNumber(node.text, v)) return BadValue(node, *slot.type, ctx);
+    for (int i = 0; i < n; ++i) f[i] = v;
     return;
   }
+  if (!node.IsSequence() || static_cast<int>(node.items.size()) != n)
+    return ctx.Error(node, "expected " + std::to_string(n) + " numbers");
+  for (int i = 0; i < n; ++i) {
+    Node item = ctx.Resolve(node.items[i]);
+    if (!ParseNumber(item.text, f[i])) return ctx.Error(item, "expected a number, got \"" + item.text + "\"");
+  }
+}
+
+/// Lists, string maps and optionals: null empties them.
+void ReadContainer(Slot slot, const Node& node, LoadContext& ctx) {
+  const TypeInfo& type = *slot.type;
+  if (type.kind == Kind::List) {
+    if (node.IsNull()) return type.resize(slot.ptr, 0);
+    if (!node.IsSequence()) return ctx.Error(node, "expected a list");
+    type.resize(slot.ptr, node.items.size());
+    for (size_t i = 0; i < node.items.size(); ++i) ctx.Read({type.element, type.at(slot.ptr, i)}, node.items[i]);
+  } else if (type.kind == Kind::Map) {
+    if (node.IsNull()) return type.clear(slot.ptr);
+    if (!node.IsMapping()) return ctx.Error(node, "expected a mapping");
+    for (auto& [k, v] : node.entries) ctx.Read({type.element, type.mapSlot(slot.ptr, k)}, v);
+  } else {
+    if (node.IsNull()) return type.clear(slot.ptr);
+    ctx.Read({type.element, type.emplace(slot.ptr)}, node);
+  }
+}
+
+void ReadCustom(Slot slot, const Node& node, LoadContext& ctx) {
+  if (!slot.type->parse) return ctx.Error(node, "this field cannot be written in content");
+  std::string error;
+  if (!slot.type->parse(slot.ptr, node.text, error)) ctx.Error(node, error);
+}
+
+}  // namespace
+
+void LoadContext::Read(Slot slot, const Node& raw) {
+  const TypeInfo& type = *slot.type;
   Node node = Resolve(raw);
-  // A null value (an absent parameter member, `~`) leaves numbers, colours and vectors at their defaults.
-  bool keepsDefault = type.kind == Kind::Int || type.kind == Kind::Int64 || type.kind == Kind::Float ||
-                      type.kind == Kind::Double || type.kind == Kind::Color || type.kind == Kind::Vec2 ||
-                      type.kind == Kind::Vec3 || type.kind == Kind::Vec4 || type.kind == Kind::Enum;
-  if (node.IsNull() && keepsDefault) return;
-  auto bad = [&] { Error(node, std::string("expected ") + KindName(type.kind) + ", got \"" + node.text + "\""); };
+  if (type.load) return type.load(slot.ptr, node, *this);
+  if (type.kind == Kind::Link) return ReadLink(slot, node, *this);
+  if (node.IsNull() && KeepsDefaultWhenNull(type.kind)) return;
   switch (type.kind) {
     case Kind::Bool:
-      if (node.IsNull())
-        *static_cast<bool*>(slot.ptr) = false;
-      else if (node.text == "true" || node.text == "false")
-        *static_cast<bool*>(slot.ptr) = node.text == "true";
-      else
-        bad();
-      return;
-    case Kind::Int: {
-      int64_t v;
-      if (node.IsScalar() && ParseNumber(node.text, v) && v >= INT32_MIN && v <= UINT32_MAX)
-        type.setInt(slot.ptr, v);
-      else
-        bad();
-      return;
-    }
+    case Kind::Int:
     case Kind::Int64:
-      if (!node.IsScalar() || !ParseNumber(node.text, *static_cast<int64_t*>(slot.ptr))) bad();
-      return;
     case Kind::Float:
-      if (!node.IsScalar() || !ParseNumber(node.text, *static_cast<float*>(slot.ptr))) bad();
-      return;
-    case Kind::Double:
-      if (!node.IsScalar() || !ParseNumber(node.text, *static_cast<double*>(slot.ptr))) bad();
-      return;
+    case Kind::Double: return ReadNumber(slot, node, *this);
     case Kind::String:
-      if (node.IsMapping() || node.IsSequence()) return bad();
+      if (node.IsMapping() || node.IsSequence()) return BadValue(node, type, *this);
       *static_cast<std::string*>(slot.ptr) = node.text;
       return;
-    case Kind::Enum: {
-      auto v = node.IsScalar() ? type.enumInfo->Parse(node.text) : std::nullopt;
-      if (v)
-        type.setInt(slot.ptr, *v);
-      else
-        Error(node, "\"" + node.text + "\" is not a member of " + type.enumInfo->name);
-      return;
-    }
-    case Kind::Color: {
-      std::string text = node.text;
-      float alpha = 1;
-      if (auto sp = text.find(' '); sp != std::string::npos && text.back() == '%') {
-        float pct;
-        if (!ParseNumber(text.substr(sp + 1, text.size() - sp - 2), pct)) return bad();
-        alpha = pct / 100;
-        text = text.substr(0, sp);
-      }
-      auto c = ParseHex(text);
-      if (!c) c = lib_.ThemeColor(text);
-      if (!c) return Error(node, "\"" + text + "\" is neither #rrggbb nor a theme colour");
-      c->a *= alpha;
-      *static_cast<Color*>(slot.ptr) = *c;
-      return;
-    }
+    case Kind::Enum: return ReadEnum(slot, node, *this);
+    case Kind::Color: return ReadColor(slot, node, *this);
     case Kind::Vec2:
     case Kind::Vec3:
-    case Kind::Vec4: {
-      int n = type.kind == Kind::Vec2 ? 2 : type.kind == Kind::Vec3 ? 3 : 4;
-      auto* f = static_cast<float*>(slot.ptr);
-      if (node.IsScalar()) {
-        float v;
-        if (!ParseNumber(node.text, v)) return bad();
-        for (int i = 0; i < n; ++i) f[i] = v;
-        return;
-      }
-      if (!node.IsSequence() || static_cast<int>(node.items.size()) != n)
-        return Error(node, "expected " + std::to_string(n) + " numbers");
-      for (int i = 0; i < n; ++i) {
-        Node item = Resolve(node.items[i]);
-        if (!ParseNumber(item.text, f[i])) return Error(item, "expected a number, got \"" + item.text + "\"");
-      }
-      return;
-    }
-    case Kind::List: {
-      if (node.IsNull()) return type.resize(slot.ptr, 0);
-      if (!node.IsSequence()) return Error(node, "expected a list");
-      type.resize(slot.ptr, node.items.size());
-      for (size_t i = 0; i < node.items.size(); ++i) Read({type.element, type.at(slot.ptr, i)}, node.items[i]);
-      return;
-    }
-    case Kind::Map: {
-      if (node.IsNull()) return type.clear(slot.ptr);
-      if (!node.IsMapping()) return Error(node, "expected a mapping");
-      for (auto& [k, v] : node.entries) Read({type.element, type.mapSlot(slot.ptr, k)}, v);
-      return;
-    }
-    case Kind::Optional:
-      if (node.IsNull()) return type.clear(slot.ptr);
-      Read({type.element, type.emplace(slot.ptr)}, node);
-      return;
-    case Kind::Record: ReadFields([&](Fields& f) { type.describe(slot.ptr, f); }, node, type.name); return;
-    case Kind::Custom: {
-      if (!type.parse) return Error(node, "this field cannot be written in content");
-      std::string error;
-      if (!type.parse(slot.ptr, node.text, error)) Error(node, error);
-      return;
-    }
+    case Kind::Vec4: return ReadVector(slot, node, *this);
+    case Kind::List:
+    case Kind::Map:
+    case Kind::Optional: return ReadContainer(slot, node, *this);
+    case Kind::Record: return ReadFields([&](Fields& f) { type.describe(slot.ptr, f); }, node, type.name);
+    case Kind::Custom: return ReadCustom(slot, node, *this);
     case Kind::Link: return;
   }
 }
@@ -569,6 +611,88 @@ void LoadContext::Read(Slot slot, const Node& raw) {
 // -------------------------------------------------------------------------------------------------------
 
 namespace {
+
+/// A constant `with:` parsed as the operation's own parameter type, handed over in the widest form; an error
+/// text when it does not fit.
+std::string ParseConstant(const tolva::Operation& op, const std::string& opName, const Node& with, Arg& out) {
+  const std::string& t = with.text;
+  if (!op.argType || op.argType->kind == Kind::Record) {
+    out = t;
+    return "";
+  }
+  const TypeInfo& at = *op.argType;
+  switch (at.kind) {
+    case Kind::Bool: out = t == "true"; return "";
+    case Kind::Int:
+    case Kind::Int64: {
+      int64_t v;
+      if (!ParseNumber(t, v)) return "expected a whole number for " + opName;
+      out = v;
+      return "";
+    }
+    case Kind::Enum: {
+      auto v = at.enumInfo->Parse(t);
+      if (!v) return "\"" + t + "\" is not a member of " + at.enumInfo->name;
+      out = *v;
+      return "";
+    }
+    case Kind::Float:
+    case Kind::Double: {
+      double v;
+      if (!ParseNumber(t, v)) return "expected a number for " + opName;
+      out = v;
+      return "";
+    }
+    default: out = t; return "";
+  }
+}
+
+/// One `{call: Target.Operation, with: ...}` of a list, once its target is found.
+struct PendingCall {
+  Callbacks* list;
+  std::string opName, where;
+  bool hasWith = false;
+  Node with;
+  LoadContext ctx;
+  std::function<void(const std::string&)> fail;
+
+  /// An object target offers the operations of its components, then its own; the first match wins.
+  void Bind(Entity* e) {
+    if (!e) return fail("the target of " + opName + " is not set");
+    std::vector<Entity*> candidates;
+    if (auto* o = dynamic_cast<Object*>(e)) {
+      for (auto& c : o->Components()) candidates.push_back(c.get());
+    }
+    candidates.push_back(e);
+    for (Entity* cand : candidates) {
+      OpList ops;
+      DescribeEntity(cand, ops);
+      if (const tolva::Operation* op = ops.Find(opName)) return Add(cand, *op);
+    }
+    fail("no operation " + opName + " on that target");
+  }
+
+  void Add(Entity* target, const tolva::Operation& op) {
+    Callbacks::Call c;
+    c.target = Handle<Entity>(target);
+    c.op = op;
+    c.where = where;
+    if (!hasWith) return list->Add(std::move(c));
+    c.hasConstant = true;
+    if (op.arity == 0) return fail(opName + " takes no argument");
+    const std::string& t = with.text;
+    if (with.IsScalar() && !t.empty() && (t[0] == '$' || t[0] == '@')) {
+      Callbacks* l = list;
+      return ctx.ResolveLink(with, [l, c](Entity* arg) mutable {
+        c.constant = Handle<Entity>(arg);
+        l->Add(std::move(c));
+      });
+    }
+    if (std::string error = ParseConstant(op, opName, with, c.constant); !error.empty()) return fail(error);
+    list->Add(std::move(c));
+  }
+};
+
 void LoadCallbacks(void* ptr, const Node& node, LoadContext& ctx) {
   auto& list = *static_cast<Callbacks*>(ptr);
   list.Clear();
@@ -589,85 +713,19 @@ void LoadCallbacks(void* ptr, const Node& node, LoadContext& ctx) {
       ctx.Error(*call, "expected Target.Operation, got \"" + text + "\"");
       continue;
     }
-    std::string target = text.substr(0, dot), opName = text.substr(dot + 1);
     const Node* with = item.Get("with");
-    Node targetNode = *call;
-    targetNode.text = target;
-    Node withNode = with ? ctx.Resolve(*with) : Node{};
-    std::string where = call->Where();
     auto* lib = &ctx.lib();
-    auto fail = [lib, call = *call](const std::string& m) {
-      if (!lib->Collecting()) throw ContentError(call, m);
-      lib->AddError(ContentError(call, m).what());
-    };
-    ctx.ResolveLink(targetNode, [&list, opName, withNode, where, fail, with, ctx](Entity* e) mutable {
-      if (!e) return fail("the target of " + opName + " is not set");
-      // An object target offers the operations of its components, first match wins.
-      std::vector<Entity*> candidates;
-      if (auto* o = dynamic_cast<Object*>(e)) {
-        for (auto& c : o->Components()) candidates.push_back(c.get());
-        candidates.push_back(o);
-      } else {
-        candidates.push_back(e);
-      }
-      for (Entity* cand : candidates) {
-        OpList ops;
-        DescribeEntity(cand, ops);
-        const tolva::Operation* op = ops.Find(opName);
-        if (!op) continue;
-        Callbacks::Call c;
-        c.target = Handle<Entity>(cand);
-        c.op = *op;
-        c.where = where;
-        if (with) {
-          c.hasConstant = true;
-          if (op->arity == 0) return fail(opName + " takes no argument");
-          const std::string& t = withNode.text;
-          if (withNode.IsScalar() && !t.empty() && (t[0] == '$' || t[0] == '@')) {
-            ctx.ResolveLink(withNode, [&list, c](Entity* arg) mutable {
-              c.constant = Handle<Entity>(arg);
-              list.Add(std::move(c));
-            });
-            return;
-          }
-          if (op->argType && op->argType->kind != Kind::Record) {
-            // Parse the constant as the parameter's own type, then hand it over in the widest form.
-            const TypeInfo& at = *op->argType;
-            switch (at.kind) {
-              case Kind::Bool: c.constant = t == "true"; break;
-              case Kind::Int:
-              case Kind::Int64: {
-                int64_t v;
-                if (!ParseNumber(t, v)) return fail("expected a whole number for " + opName);
-                c.constant = v;
-                break;
-              }
-              case Kind::Enum: {
-                auto v = at.enumInfo->Parse(t);
-                if (!v) return fail("\"" + t + "\" is not a member of " + at.enumInfo->name);
-                c.constant = *v;
-                break;
-              }
-              case Kind::Float:
-              case Kind::Double: {
-                double v;
-                if (!ParseNumber(t, v)) return fail("expected a number for " + opName);
-                c.constant = v;
-                break;
-              }
-              default: c.constant = t;
-            }
-          } else {
-            c.constant = t;
-          }
-        }
-        list.Add(std::move(c));
-        return;
-      }
-      fail("no operation " + opName + " on that target");
-    });
+    PendingCall pending{&list, text.substr(dot + 1), call->Where(), with != nullptr, with ? ctx.Resolve(*with) : Node{},
+                        ctx, [lib, at = *call](const std::string& m) {
+                          if (!lib->Collecting()) throw ContentError(at, m);
+                          lib->AddError(ContentError(at, m).what());
+                        }};
+    Node target = *call;
+    target.text = text.substr(0, dot);
+    ctx.ResolveLink(target, [pending = std::move(pending)](Entity* e) mutable { pending.Bind(e); });
   }
 }
+
 }  // namespace
 
 const TypeInfo& TypeOfCustom<Callbacks>::Get() {
@@ -721,12 +779,75 @@ const TypeInfo& TypeOfCustom<Insets>::Get() {
 
 namespace {
 
+/// Links an unset slot to the one asset of its class, if there is exactly one (and it is not `self`).
+void LinkUniqueAsset(ContentLibrary& lib, Slot s, const Entity* self) {
+  auto& cache = lib.UniqueAssetCache();
+  auto it = cache.find(s.type);
+  Entity* found = nullptr;
+  if (it != cache.end()) {
+    found = it->second;
+  } else {
+    for (Asset* a : Runtime::Current().assets().All()) {
+      if (!s.type->link(s.ptr, a)) continue;
+      s.type->link(s.ptr, nullptr);
+      if (found) {
+        found = nullptr;
+        break;
+      }
+      found = a;
+    }
+    cache[s.type] = found;
+  }
+  if (found && found != self) s.type->link(s.ptr, found);
+}
+
+/// The names of required links that are unset.
+std::vector<std::string> MissingRequired(const std::function<void(Fields&)>& describe) {
+  struct Checker : Fields {
+    std::vector<std::string> missing;
+    void Field(const char*, Slot) override {}
+    void RequiredField(const char* name, Slot s) override {
+      if (!s.type->linked(s.ptr)) missing.emplace_back(name);
+    }
+  } c;
+  describe(c);
+  return c.missing;
+}
+
+void LinkAsset(ContentLibrary& lib, Asset& asset, const Node* fields, const Node& at) {
+  struct Linker : Fields {
+    ContentLibrary* lib;
+    Asset* self;
+    const Node* fields;
+    void Field(const char* name, Slot s) override {
+      if (s.type->kind != Kind::Link || s.type->linked(s.ptr) || (fields && fields->Get(name))) return;
+      LinkUniqueAsset(*lib, s, self);
+    }
+  } l;
+  l.lib = &lib;
+  l.self = &asset;
+  l.fields = fields && fields->IsMapping() ? fields : nullptr;
+  asset.Describe(l);
+  for (const std::string& field : MissingRequired([&](Fields& f) { asset.Describe(f); })) {
+    std::string msg = asset.ClassName() + " needs " + field + ": write the link (nothing found it)";
+    if (!lib.Collecting()) throw ContentError(at, msg);
+    lib.AddError(ContentError(at, msg).what());
+  }
+}
+
 struct Builder {
+  explicit Builder(ContentLibrary& l) : lib(l) {}
+
   ContentLibrary& lib;
   std::vector<std::function<void()>> deferred;
   std::vector<Object*> built;
   /// Objects whose activity waits until they are finished: their active flag is recorded here instead.
   std::unordered_map<Object*, bool> held;
+  /// The fields content wrote on each component, even as null: auto-linking leaves those alone.
+  std::unordered_map<Component*, std::set<std::string, std::less<>>> written;
+  /// Where each component was written.
+  std::unordered_map<Component*, Node> declared;
+  std::unordered_multimap<const Object*, std::string> aliases;
 
   void Fail(const Node& at, const std::string& msg) {
     if (!lib.Collecting()) throw ContentError(at, msg);
@@ -856,34 +977,60 @@ struct Builder {
     if (!node.IsMapping()) return Fail(node, "an object is a mapping");
     LoadContext ctx(lib, &o, root, &params);
     ctx.deferred = &deferred;
+    ctx.aliases = &aliases;
     if (built.empty() || built.back() != &o) built.push_back(&o);
 
-    Object* childHost = &o;
     std::set<std::string, std::less<>> consumed;
-    Params tplParams;
-    if (const Node* use = node.Get("use")) {
-      std::string tplName = ctx.Resolve(*use).text;
-      const Node* tpl = lib.Template(tplName);
-      if (!tpl) {
-        Fail(*use, "unknown template " + tplName);
-      } else {
-        try {
-          tplParams = BindParams(ctx, *tpl, node, tplName);
-        } catch (const ContentError& e) {
-          if (!lib.Collecting()) throw;
-          lib.AddError(e.what());
-        }
-        consumed = DeclaredParams(*tpl);
-        if (o.name == "Object") o.name = tplName;
-        Build(o, *tpl, tplParams, &o, depth + 1);
-        if (const Node* slot = tpl->Get("slot")) {
-          Object* s = o.Find(slot->text);
-          if (!s) Fail(*slot, "template " + tplName + " has no object " + slot->text + " for its slot");
-          childHost = s ? s : &o;
-        }
-      }
+    Object* childHost = ApplyTemplate(o, node, ctx, depth, consumed);
+    ApplyFlags(o, node, ctx);
+    // Transform first (anchor before inset), then components, then shorthand fields of those components.
+    for (const char* key : {"anchor", "size", "width", "height", "pos", "pivot", "inset", "scale", "rotation"})
+      if (const Node* v = node.Get(key)) ApplyTransform(o, key, *v, ctx);
+    AddComponents(o, node, ctx, consumed);
+    ApplyShorthands(o, node, ctx, consumed);
+
+    if (const Node* children = node.Get("children")) {
+      if (!children->IsSequence()) return Fail(*children, "children is a list of objects");
+      for (auto& child : children->items) BuildChild(*childHost, child, params, root ? root : &o, depth, ctx);
     }
-    if (const Node* n = node.Get("name")) o.name = ctx.Resolve(*n).text;
+  }
+
+  /// `use: Template`: builds the template into `o` first, with its parameters bound. Returns the object that
+  /// takes the use site's children: the template's slot, or `o`.
+  Object* ApplyTemplate(Object& o, const Node& node, LoadContext& ctx, int depth,
+                        std::set<std::string, std::less<>>& consumed) {
+    const Node* use = node.Get("use");
+    if (!use) return &o;
+    std::string tplName = ctx.Resolve(*use).text;
+    const Node* tpl = lib.Template(tplName);
+    if (!tpl) {
+      Fail(*use, "unknown template " + tplName);
+      return &o;
+    }
+    Params tplParams;
+    try {
+      tplParams = BindParams(ctx, *tpl, node, tplName);
+    } catch (const ContentError& e) {
+      if (!lib.Collecting()) throw;
+      lib.AddError(e.what());
+    }
+    consumed = DeclaredParams(*tpl);
+    if (o.name == "Object") o.name = tplName;
+    aliases.emplace(&o, tplName);
+    Build(o, *tpl, tplParams, &o, depth + 1);
+    const Node* slot = tpl->Get("slot");
+    if (!slot) return &o;
+    Object* s = o.Find(slot->text);
+    if (!s) Fail(*slot, "template " + tplName + " has no object " + slot->text + " for its slot");
+    return s ? s : &o;
+  }
+
+  /// `name`, `active` (held back while the object is built) and `tags`.
+  void ApplyFlags(Object& o, const Node& node, LoadContext& ctx) {
+    if (const Node* n = node.Get("name")) {
+      o.name = ctx.Resolve(*n).text;
+      aliases.emplace(&o, o.name);
+    }
     if (const Node* a = node.Get("active")) {
       bool active = true;
       ctx.Read({&TypeOf<bool>(), &active}, *a);
@@ -893,10 +1040,10 @@ struct Builder {
         o.SetActive(active);
     }
     if (const Node* tags = node.Get("tags")) ctx.Read({&TypeOf<std::vector<std::string>>(), &o.tags}, *tags);
+  }
 
-    // Transform first (anchor before inset), then components, then shorthand fields of those components.
-    for (const char* key : {"anchor", "size", "width", "height", "pos", "pivot", "inset", "scale", "rotation"})
-      if (const Node* v = node.Get(key)) ApplyTransform(o, key, *v, ctx);
+  /// Keys that name a component class: the component (added once, a template's one reused) and its fields.
+  void AddComponents(Object& o, const Node& node, LoadContext& ctx, const std::set<std::string, std::less<>>& consumed) {
     for (auto& [key, value] : node.entries) {
       if (kReserved.count(key) || consumed.count(key)) continue;
       const ClassInfo* info = Registry::Get().Find(key);
@@ -909,41 +1056,53 @@ struct Builder {
       for (auto& existing : o.Components())
         if (existing->ClassName() == info->name) c = existing.get();
       if (!c) c = &o.Add(*info);
+      Declared(*c, value);
       try {
         Node fields = ctx.Resolve(value);
         ctx.ReadFields([&](Fields& f) { c->Describe(f); }, fields, info->name);
-        for (auto& entry : fields.entries)
+        for (auto& entry : fields.entries) {
+          written[c].insert(entry.first);
           if (!ctx.Resolve(entry.second).IsNull()) c->OnFieldLoaded(entry.first);
+        }
       } catch (const ContentError& e) {
         if (!lib.Collecting()) throw;
         lib.AddError(e.what());
       }
     }
+  }
+
+  /// Other keys are fields of the object's components (`onClick:` of its button), first match wins.
+  void ApplyShorthands(Object& o, const Node& node, LoadContext& ctx,
+                       const std::set<std::string, std::less<>>& consumed) {
     for (auto& [key, value] : node.entries) {
       if (kReserved.count(key) || consumed.count(key) || Registry::Get().Find(key)) continue;
       bool found = false;
       for (auto& c : o.Components()) {
         SlotList list;
         c->Describe(list);
-        if (const Slot* s = list.Find(key)) {
-          found = true;
-          try {
-            ctx.Read(*s, value);
-            if (!ctx.Resolve(value).IsNull()) c->OnFieldLoaded(key);
-          } catch (const ContentError& e) {
-            if (!lib.Collecting()) throw;
-            lib.AddError(e.what());
-          }
-          break;
+        const Slot* s = list.Find(key);
+        if (!s) continue;
+        found = true;
+        written[c.get()].insert(key);
+        try {
+          ctx.Read(*s, value);
+          if (!ctx.Resolve(value).IsNull()) c->OnFieldLoaded(key);
+        } catch (const ContentError& e) {
+          if (!lib.Collecting()) throw;
+          lib.AddError(e.what());
         }
+        break;
       }
       if (!found) Fail(value, "unknown type or field \"" + key + "\"");
     }
+  }
 
-    if (const Node* children = node.Get("children")) {
-      if (!children->IsSequence()) return Fail(*children, "children is a list of objects");
-      for (auto& child : children->items) BuildChild(*childHost, child, params, root ? root : &o, depth, ctx);
-    }
+  /// Where a component was written, for messages about it after the build.
+  void Declared(Component& c, const Node& at) {
+    Node& where = declared[&c];
+    if (where.file) return;
+    where.file = at.file;
+    where.line = at.line;
   }
 
   void BuildChild(Object& parent, const Node& child, const Params& params, Object* root, int depth, LoadContext& ctx) {
@@ -981,36 +1140,90 @@ struct Builder {
     }
   }
 
-  /// Links that nothing set and whose class has exactly one asset take that asset.
+  /// Links that content left unwritten: a widget's (a class named "…WI") link to a component or object finds
+  /// the nearest descendant named as the field without its underscore, `_teamName` the child `TeamName`; any
+  /// other finds the one asset of its class, if there is exactly one.
   void AutoLink() {
-    struct Linker : Fields {
-      ContentLibrary* lib;
-      void Field(const char*, Slot s) override {
-        if (s.type->kind != Kind::Link || s.type->linked(s.ptr)) return;
-        auto& cache = lib->UniqueAssetCache();
-        auto it = cache.find(s.type);
-        Entity* found = nullptr;
-        if (it != cache.end()) {
-          found = it->second;
-        } else {
-          for (Asset* a : Runtime::Current().assets().All()) {
-            if (!s.type->link(s.ptr, a)) continue;
-            s.type->link(s.ptr, nullptr);
-            if (found) {
-              found = nullptr;
-              break;
-            }
-            found = a;
-          }
-          cache[s.type] = found;
-        }
-        if (found) s.type->link(s.ptr, found);
-      }
-    };
-    Linker l;
-    l.lib = &lib;
     for (Object* o : built)
-      for (auto& c : o->Components()) c->Describe(l);
+      for (auto& c : o->Components()) {
+        auto w = written.find(c.get());
+        AutoLinkFields(*c, w == written.end() ? nullptr : &w->second);
+      }
+  }
+
+  void AutoLinkFields(Component& c, const std::set<std::string, std::less<>>* skip) {
+    bool widget = c.ClassName().ends_with("WI");
+    struct Linker : Fields {
+      Builder* b;
+      Component* c;
+      bool widget;
+      const std::set<std::string, std::less<>>* skip;
+      void Field(const char* name, Slot s) override {
+        if (s.type->kind != Kind::Link || s.type->linked(s.ptr) || (skip && skip->count(name))) return;
+        if (widget && b->LinkChildByName(*c, name, s)) return;
+        LinkUniqueAsset(b->lib, s, nullptr);
+      }
+    } l;
+    l.b = this;
+    l.c = &c;
+    l.widget = widget;
+    l.skip = skip;
+    c.Describe(l);
+  }
+
+  /// The nearest descendant named after the field that fits the link; two that fit at the same depth are an
+  /// error, since the choice would be a guess.
+  bool LinkChildByName(Component& c, std::string_view field, Slot s) {
+    std::string name(field.starts_with('_') ? field.substr(1) : field);
+    if (name.empty()) return false;
+    name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    std::vector<Object*> level{&c.object()};
+    while (!level.empty()) {
+      std::vector<Object*> next;
+      Entity* found = nullptr;
+      int fits = 0;
+      for (Object* o : level)
+        for (auto& child : o->Children()) {
+          next.push_back(child.get());
+          if (child->name != name || child->PendingDestroy()) continue;
+          if (Entity* e = Fitting(*child, s)) {
+            found = found ? found : e;
+            ++fits;
+          }
+        }
+      if (fits > 1) {
+        Fail(declared[&c], c.ClassName() + "." + std::string(field) + ": several children named " + name +
+                               " fit; write the link");
+        return true;
+      }
+      if (found) return s.type->link(s.ptr, found);
+      level = std::move(next);
+    }
+    return false;
+  }
+
+  /// The object itself or its first component that the link takes.
+  static Entity* Fitting(Object& o, Slot s) {
+    Entity* result = nullptr;
+    if (s.type->link(s.ptr, &o)) {
+      result = &o;
+    } else {
+      for (auto& comp : o.Components())
+        if (s.type->link(s.ptr, comp.get())) {
+          result = comp.get();
+          break;
+        }
+    }
+    s.type->link(s.ptr, nullptr);
+    return result;
+  }
+
+  /// Required links that are still unset after linking and auto-linking.
+  void CheckRequired() {
+    for (Object* o : built)
+      for (auto& c : o->Components())
+        for (const std::string& field : MissingRequired([&](Fields& f) { c->Describe(f); }))
+          Fail(declared[c.get()], c->ClassName() + " needs " + field + ": write the link (nothing found it)");
   }
 
   void Finish() {
@@ -1028,6 +1241,7 @@ struct Builder {
       }
     }
     AutoLink();
+    CheckRequired();
     for (Object* o : built)
       for (size_t i = 0; i < o->Components().size(); ++i) {
         Component* c = o->Components()[i].get();
@@ -1042,7 +1256,7 @@ Object& ContentLibrary::Build(const Node& node, Object& parent, int index, const
   Object& o = parent.AddChild("Object", index);
   // Held inactive while it is built, so that nothing runs before its fields are in.
   bool active = true;
-  Builder b{*this, {}, {}, {}};
+  Builder b(*this);
   b.held[&o] = true;
   try {
     o.SetActive(false);
@@ -1073,7 +1287,7 @@ void ContentLibrary::Populate(Scene& scene, std::string_view name) {
   const Node& doc = SceneNode(name);
   const Node* objects = doc.IsMapping() ? doc.Get("objects") : &doc;
   if (!objects || !objects->IsSequence()) throw ContentError(doc, "a scene file is a list of objects");
-  Builder b{*this, {}, {}, {}};
+  Builder b(*this);
   std::vector<std::pair<Object*, bool>> tops;
   for (auto& child : objects->items) {
     Object& o = scene.Root().AddChild("Object");

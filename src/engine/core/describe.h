@@ -135,6 +135,14 @@ class Fields {
     return *this;
   }
 
+  /// A link that must be set, in content or by auto-linking: loading fails without it, so code may follow it
+  /// unguarded.
+  template <class T>
+  Fields& Required(const char* name, Handle<T>& value) {
+    RequiredField(name, Slot{&TypeOf<Handle<T>>(), &value});
+    return *this;
+  }
+
   /// Lists an operation that scenes may call, such as `onClick: [{call: Shop.Buy}]`.
   template <class C, class R, class... A>
   Fields& Op(const char* name, R (C::*method)(A...)) {
@@ -145,6 +153,7 @@ class Fields {
 
   virtual void Field(const char* name, Slot slot) = 0;
   virtual void FieldWithDefault(const char* name, Slot slot, Slot missing) { Field(name, slot); }
+  virtual void RequiredField(const char* name, Slot slot) { Field(name, slot); }
   virtual bool WantsOperations() const { return false; }
   virtual void Operation(const char* name, tolva::Operation op) {}
 
@@ -292,114 +301,165 @@ struct TypeOfCustom<Insets> {
   static const TypeInfo& Get();
 };
 
-/// Specialise for custom leaves (give parse and print); the shapes below cover everything else.
+namespace detail {
+template <class T>
+struct IsList : std::bool_constant<requires(T v) {
+  v.resize(1);
+  v[0];
+  v.size();
+  typename T::value_type;
+}> {};
+template <class T>
+struct IsStringMap : std::bool_constant<requires(T v) {
+  typename T::mapped_type;
+  v.emplace(std::string(), typename T::mapped_type());
+}> {};
+template <class T>
+struct IsOptional : std::bool_constant<requires(T v) {
+  v.has_value();
+  v.emplace();
+  v.reset();
+}> {};
+
+/// Integers and enumerations read and write as 64-bit numbers.
+template <class T>
+TypeInfo Numbered(Kind kind, const char* name) {
+  TypeInfo t = Leaf<T>(kind, name);
+  t.getInt = [](const void* p) { return static_cast<int64_t>(*static_cast<const T*>(p)); };
+  t.setInt = [](void* p, int64_t v) { *static_cast<T*>(p) = static_cast<T>(v); };
+  return t;
+}
+
+template <class T>
+TypeInfo EnumType() {
+  TypeInfo t = Numbered<T>(Kind::Enum, "enum");
+  t.enumInfo = &MakeEnumInfo<T>();
+  t.name = t.enumInfo->name;
+  return t;
+}
+
+template <class T>
+TypeInfo LinkType() {
+  using Target = typename IsHandle<T>::Target;
+  TypeInfo t = Leaf<T>(Kind::Link, "link");
+  t.name = typeid(Target).name();
+  t.link = [](void* p, Entity* e) {
+    auto* target = dynamic_cast<Target*>(e);
+    if (!target && e) return false;
+    *static_cast<T*>(p) = T(target, e);
+    return true;
+  };
+  t.linked = [](const void* p) -> Entity* { return dynamic_cast<Entity*>(static_cast<const T*>(p)->get()); };
+  return t;
+}
+
+template <class T>
+TypeInfo ListType();
+template <class T>
+TypeInfo MapType();
+template <class T>
+TypeInfo OptionalType();
+template <class T>
+TypeInfo RecordType();
+
+/// The description of a type of one of the common shapes.
+template <class T>
+TypeInfo MakeTypeInfo() {
+  if constexpr (std::is_same_v<T, bool>)
+    return Leaf<T>(Kind::Bool, "bool");
+  else if constexpr (std::is_enum_v<T>)
+    return EnumType<T>();
+  else if constexpr (std::is_same_v<T, int64_t>)
+    return Leaf<T>(Kind::Int64, "int64");
+  else if constexpr (std::is_integral_v<T>) {
+    static_assert(sizeof(T) <= 4, "use int64_t for 64-bit integers");
+    return Numbered<T>(Kind::Int, "int");
+  } else if constexpr (std::is_same_v<T, float>)
+    return Leaf<T>(Kind::Float, "float");
+  else if constexpr (std::is_same_v<T, double>)
+    return Leaf<T>(Kind::Double, "double");
+  else if constexpr (std::is_same_v<T, std::string>)
+    return Leaf<T>(Kind::String, "string");
+  else if constexpr (std::is_same_v<T, Color>)
+    return Leaf<T>(Kind::Color, "color");
+  else if constexpr (std::is_same_v<T, Vec2>)
+    return Leaf<T>(Kind::Vec2, "vec2");
+  else if constexpr (std::is_same_v<T, Vec3>)
+    return Leaf<T>(Kind::Vec3, "vec3");
+  else if constexpr (std::is_same_v<T, Vec4>)
+    return Leaf<T>(Kind::Vec4, "vec4");
+  else if constexpr (IsHandle<T>::value)
+    return LinkType<T>();
+  else if constexpr (IsList<T>::value)
+    return ListType<T>();
+  else if constexpr (IsStringMap<T>::value)
+    return MapType<T>();
+  else if constexpr (IsOptional<T>::value)
+    return OptionalType<T>();
+  else if constexpr (Describable<T>)
+    return RecordType<T>();
+  else
+    static_assert(sizeof(T) == 0, "this type has no description: give it Describe(Fields&) or a TypeOfCustom");
+}
+}  // namespace detail
+
+/// Specialise TypeOfCustom for custom leaves (give parse and print); the shapes above cover everything else.
 template <class T>
 const TypeInfo& TypeOf() {
-  using namespace detail;
   if constexpr (requires { TypeOfCustom<T>::Get(); }) {
     return TypeOfCustom<T>::Get();
   } else {
-    static const TypeInfo info = [] {
-      if constexpr (std::is_same_v<T, bool>)
-        return Leaf<T>(Kind::Bool, "bool");
-      else if constexpr (std::is_enum_v<T>) {
-        TypeInfo t = Leaf<T>(Kind::Enum, "enum");
-        t.enumInfo = &MakeEnumInfo<T>();
-        t.name = t.enumInfo->name;
-        t.getInt = [](const void* p) { return static_cast<int64_t>(*static_cast<const T*>(p)); };
-        t.setInt = [](void* p, int64_t v) { *static_cast<T*>(p) = static_cast<T>(v); };
-        return t;
-      } else if constexpr (std::is_same_v<T, int64_t>)
-        return Leaf<T>(Kind::Int64, "int64");
-      else if constexpr (std::is_integral_v<T>) {
-        static_assert(sizeof(T) <= 4, "use int64_t for 64-bit integers");
-        TypeInfo t = Leaf<T>(Kind::Int, "int");
-        t.getInt = [](const void* p) { return static_cast<int64_t>(*static_cast<const T*>(p)); };
-        t.setInt = [](void* p, int64_t v) { *static_cast<T*>(p) = static_cast<T>(v); };
-        return t;
-      } else if constexpr (std::is_same_v<T, float>)
-        return Leaf<T>(Kind::Float, "float");
-      else if constexpr (std::is_same_v<T, double>)
-        return Leaf<T>(Kind::Double, "double");
-      else if constexpr (std::is_same_v<T, std::string>)
-        return Leaf<T>(Kind::String, "string");
-      else if constexpr (std::is_same_v<T, Color>)
-        return Leaf<T>(Kind::Color, "color");
-      else if constexpr (std::is_same_v<T, Vec2>)
-        return Leaf<T>(Kind::Vec2, "vec2");
-      else if constexpr (std::is_same_v<T, Vec3>)
-        return Leaf<T>(Kind::Vec3, "vec3");
-      else if constexpr (std::is_same_v<T, Vec4>)
-        return Leaf<T>(Kind::Vec4, "vec4");
-      else if constexpr (IsHandle<T>::value) {
-        using Target = typename IsHandle<T>::Target;
-        TypeInfo t = Leaf<T>(Kind::Link, "link");
-        t.name = typeid(Target).name();
-        t.link = [](void* p, Entity* e) {
-          auto* target = dynamic_cast<Target*>(e);
-          if (!target && e) return false;
-          *static_cast<T*>(p) = T(target, e);
-          return true;
-        };
-        t.linked = [](const void* p) -> Entity* { return dynamic_cast<Entity*>(static_cast<const T*>(p)->get()); };
-        return t;
-      } else if constexpr (requires(T v) {
-                             v.resize(1);
-                             v[0];
-                             v.size();
-                             typename T::value_type;
-                           }) {
-        using E = typename T::value_type;
-        TypeInfo t{Kind::List, "list"};
-        t.element = &TypeOf<E>();
-        t.size = [](const void* p) { return static_cast<const T*>(p)->size(); };
-        t.resize = [](void* p, size_t n) { static_cast<T*>(p)->resize(n); };
-        t.at = [](void* p, size_t i) -> void* { return &(*static_cast<T*>(p))[i]; };
-        return t;
-      } else if constexpr (requires(T v) {
-                             typename T::mapped_type;
-                             v.emplace(std::string(), typename T::mapped_type());
-                           }) {
-        TypeInfo t{Kind::Map, "map"};
-        t.element = &TypeOf<typename T::mapped_type>();
-        t.mapSlot = [](void* p, const std::string& k) -> void* { return &(*static_cast<T*>(p))[k]; };
-        t.mapEach = [](void* p, const std::function<void(const std::string&, void*)>& fn) {
-          for (auto& [k, v] : *static_cast<T*>(p)) fn(k, &v);
-        };
-        t.clear = [](void* p) { static_cast<T*>(p)->clear(); };
-        return t;
-      } else if constexpr (requires(T v) {
-                             v.has_value();
-                             v.emplace();
-                             v.reset();
-                           }) {
-        TypeInfo t{Kind::Optional, "optional"};
-        t.element = &TypeOf<typename T::value_type>();
-        t.has = [](const void* p) { return static_cast<const T*>(p)->has_value(); };
-        t.value = [](void* p) -> void* {
-          auto* o = static_cast<T*>(p);
-          return o->has_value() ? &**o : nullptr;
-        };
-        t.emplace = [](void* p) -> void* { return &static_cast<T*>(p)->emplace(); };
-        t.held = [](void* p) -> void* {
-          auto* o = static_cast<T*>(p);
-          return o->has_value() ? &**o : nullptr;
-        };
-        t.clear = [](void* p) { static_cast<T*>(p)->reset(); };
-        return t;
-      } else if constexpr (Describable<T>) {
-        TypeInfo t{Kind::Record, typeid(T).name()};
-        t.describe = [](void* p, Fields& f) { static_cast<T*>(p)->Describe(f); };
-        if constexpr (requires(T& v) { v.OnAfterRead(); })
-          t.afterRead = [](void* p) { static_cast<T*>(p)->OnAfterRead(); };
-        if constexpr (std::is_copy_assignable_v<T>) t.assign = &AssignAs<T>;
-        return t;
-      } else {
-        static_assert(sizeof(T) == 0, "this type has no description: give it Describe(Fields&) or a TypeOfCustom");
-      }
-    }();
+    static const TypeInfo info = detail::MakeTypeInfo<T>();
     return info;
   }
 }
+
+namespace detail {
+template <class T>
+TypeInfo ListType() {
+  TypeInfo t{Kind::List, "list"};
+  t.element = &TypeOf<typename T::value_type>();
+  t.size = [](const void* p) { return static_cast<const T*>(p)->size(); };
+  t.resize = [](void* p, size_t n) { static_cast<T*>(p)->resize(n); };
+  t.at = [](void* p, size_t i) -> void* { return &(*static_cast<T*>(p))[i]; };
+  return t;
+}
+
+template <class T>
+TypeInfo MapType() {
+  TypeInfo t{Kind::Map, "map"};
+  t.element = &TypeOf<typename T::mapped_type>();
+  t.mapSlot = [](void* p, const std::string& k) -> void* { return &(*static_cast<T*>(p))[k]; };
+  t.mapEach = [](void* p, const std::function<void(const std::string&, void*)>& fn) {
+    for (auto& [k, v] : *static_cast<T*>(p)) fn(k, &v);
+  };
+  t.clear = [](void* p) { static_cast<T*>(p)->clear(); };
+  return t;
+}
+
+template <class T>
+TypeInfo OptionalType() {
+  TypeInfo t{Kind::Optional, "optional"};
+  t.element = &TypeOf<typename T::value_type>();
+  t.has = [](const void* p) { return static_cast<const T*>(p)->has_value(); };
+  t.value = [](void* p) -> void* {
+    auto* o = static_cast<T*>(p);
+    return o->has_value() ? &**o : nullptr;
+  };
+  t.emplace = [](void* p) -> void* { return &static_cast<T*>(p)->emplace(); };
+  t.held = t.value;
+  t.clear = [](void* p) { static_cast<T*>(p)->reset(); };
+  return t;
+}
+
+template <class T>
+TypeInfo RecordType() {
+  TypeInfo t{Kind::Record, typeid(T).name()};
+  t.describe = [](void* p, Fields& f) { static_cast<T*>(p)->Describe(f); };
+  if constexpr (requires(T& v) { v.OnAfterRead(); }) t.afterRead = [](void* p) { static_cast<T*>(p)->OnAfterRead(); };
+  if constexpr (std::is_copy_assignable_v<T>) t.assign = &AssignAs<T>;
+  return t;
+}
+}  // namespace detail
 
 }  // namespace tolva

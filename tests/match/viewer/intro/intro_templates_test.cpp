@@ -143,9 +143,9 @@ TEST_F(IntroTemplatesTest, PicksAndBansFillTheCardsHeaderAndCountdown) {
   Frames(2);
   EXPECT_EQ(TextAt("Screens/SafeArea/Header/Blue/Tag"), "NFX");
   EXPECT_EQ(TextAt("Screens/SafeArea/Header/Red/Tag"), "IRB");
-  EXPECT_EQ(Find("Screens/SafeArea/Bans/RowsArea/Rows/Top/Blue/Pick/Picture").Get<CanvasGroup>()->alpha, 1)
+  EXPECT_EQ(Find("Screens/SafeArea/Bans/RowsArea/Rows/Top/BlueTop/Pick/Picture").Get<CanvasGroup>()->alpha, 1)
       << "the slot's pick track reaches its picture";
-  EXPECT_EQ(TextAt("Screens/SafeArea/Bans/RowsArea/Rows/Mid/Red/Name"), "Player MID");
+  EXPECT_EQ(TextAt("Screens/SafeArea/Bans/RowsArea/Rows/Mid/RedMid/Name"), "Player MID");
   EXPECT_EQ(Find("Screens/SafeArea/Header/Middle/Type").Get<Localize>()->GetTerm(), "Object/MatchType/Scrim");
   EXPECT_EQ(Find("Screens/SafeArea/Header/Middle/Countdown").Get<LocalizationParams>()->GetParameterValue("TIME"),
             "<mspace=0.5em>1</mspace>:<mspace=0.5em>15</mspace>");
@@ -160,7 +160,7 @@ TEST_F(IntroTemplatesTest, APlayersPictureIsDrawnOverItsRarityCardBeforeAndAfter
   FillMatch(proto::SIDE_BLUE);
   Asset<FloatGlobalVariable>("BlueTopPickPlayer").Set(1.f);
   Find("Screens/SafeArea/Bans").SetActive(true);
-  const std::string card = "Screens/SafeArea/Bans/RowsArea/Rows/Top/Blue/";
+  const std::string card = "Screens/SafeArea/Bans/RowsArea/Rows/Top/BlueTop/";
   for (int place : {0, 3}) {
     SCOPED_TRACE(place);
     Asset<IntGlobalVariable>("BlueTopPickPlayerSiblingIndex").Set(place);
@@ -174,7 +174,7 @@ TEST_F(IntroTemplatesTest, APlayersPictureIsDrawnOverItsRarityCardBeforeAndAfter
       ++i;
       for (auto& child : o.Children()) walk(*child);
     };
-    walk(Find("Screens/SafeArea/Bans/RowsArea/Rows/Top/Blue"));
+    walk(Find("Screens/SafeArea/Bans/RowsArea/Rows/Top/BlueTop"));
     ASSERT_GE(rarity, 0);
     ASSERT_GE(picture, 0);
     EXPECT_GT(picture, rarity) << "the picture is drawn after (over) its rarity's card";
@@ -189,14 +189,15 @@ TEST_F(IntroTemplatesTest, TheSummaryShowsBothTeamsFigures) {
   Find("Screens/SafeArea/Summary").SetActive(true);
   Asset<FloatGlobalVariable>("TestFill").Set(1.f);
   Frames(2);
-  EXPECT_EQ(TextAt("Screens/SafeArea/Summary/Stats/Teamplay/Values/Blue"), "12%");
+  EXPECT_EQ(TextAt("Screens/SafeArea/Summary/Stats/Teamplay/Values/BlueTeamplayBonus"), "12%");
   EXPECT_EQ(TextAt("Screens/SafeArea/Summary/Stats/Odds/Blue"), "62%");
   EXPECT_EQ(TextAt("Screens/SafeArea/Summary/Stats/Odds/Red"), "38%");
   EXPECT_EQ(TextAt("Screens/SafeArea/Summary/Stats/Power/Blue"), "500");
   // At rest (where the replay's fly-ins end) each composition line and row of champions is centred on the screen.
   const float centre =
       Find("Screens/SafeArea/Summary").WorldRect().x + Find("Screens/SafeArea/Summary").WorldRect().w / 2;
-  for (const char* part : {"Blue/Label/Text", "Red/Label/Text", "Blue/Champions/Row/Mid", "Red/Champions/Row/Mid"}) {
+  for (const char* part :
+       {"Blue/Label/BlueLoca", "Red/Label/RedLoca", "Blue/Champions/Row/Mid", "Red/Champions/Row/Mid"}) {
     const Rect& r = Find(std::string("Screens/SafeArea/Summary/Composition/") + part).WorldRect();
     EXPECT_GT(r.w, 100) << part;
     EXPECT_NEAR(r.x + r.w / 2, centre, 1) << part;
