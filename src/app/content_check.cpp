@@ -6,6 +6,7 @@
 #include <map>
 #include <ostream>
 
+#include "app/content_report.h"
 #include "engine/content/library.h"
 #include "engine/core/describe.h"
 #include "engine/core/log.h"
@@ -185,10 +186,28 @@ int CheckObjectValues(const Object& object, const std::string& where, std::vecto
   return n;
 }
 
-int RunContentCheck(const std::string& root, std::ostream& out, std::ostream& err) {
+int RunContentCheck(const std::string& root, std::ostream& out, std::ostream& err, const std::string& report) {
   ContentReport r = CheckContent(root);
   for (auto& e : r.errors) err << e << '\n';
-  out << r.Summary() << std::endl;
+  for (auto* warnings : {&r.restatedDefaults, &r.handWiredLinks})
+    for (auto& w : *warnings) err << w << '\n';
+  out << r.Summary() << '\n';
+  if (!r.unnamed.empty()) {
+    out << fmt::format("{} registered classes that no content, script or test names:", r.unnamed.size());
+    size_t column = 80;
+    for (size_t i = 0; i < r.unnamed.size(); ++i) {
+      std::string word = r.unnamed[i] + (i + 1 < r.unnamed.size() ? "," : "");
+      if (column + 1 + word.size() > 118) out << "\n ", column = 1;
+      out << ' ' << word;
+      column += 1 + word.size();
+    }
+    out << '\n';
+  }
+  if (report == "uniformity") {
+    out << "content fields that restate a default: " << r.restatedDefaults.size() << '\n';
+    out << "hand-wired links that auto-linking finds: " << r.handWiredLinks.size() << '\n';
+  }
+  out << std::flush;
   return r.errors.empty() ? 0 : 1;
 }
 
@@ -204,6 +223,12 @@ ContentReport CheckContent(const std::string& root) {
   CheckTemplates(lib, rt, r);
   CheckScenes(lib, rt, r);
   CheckRules(root, r);
+  Attempt(where, r.errors, [&] {
+    ContentFindings found = FindRestatements(lib);
+    r.restatedDefaults = std::move(found.restatedDefaults);
+    r.handWiredLinks = std::move(found.handWiredLinks);
+  });
+  r.unnamed = UnnamedClasses(root);
   r.errors.insert(r.errors.begin(), lib.Errors().begin(), lib.Errors().end());
   return r;
 }
