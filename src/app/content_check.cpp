@@ -192,16 +192,34 @@ int RunContentCheck(const std::string& root, std::ostream& out, std::ostream& er
   for (auto* warnings : {&r.restatedDefaults, &r.handWiredLinks})
     for (auto& w : *warnings) err << w << '\n';
   out << r.Summary() << '\n';
-  if (!r.unnamed.empty()) {
+  if (report == "unnamed") {
+    for (auto& name : r.unnamed) out << name << '\n';
+  } else if (!r.unnamed.empty()) {
+    // The typed variable family has a variable, an event, a listener and a trigger for every payload; those
+    // nothing uses yet are counted, the rest named.
+    std::vector<std::string> named;
+    size_t family = 0;
+    for (auto& name : r.unnamed) {
+      bool generated = false;
+      for (std::string_view suffix : {"GlobalVariable", "SceneVariable", "Event", "EventListener", "EventTrigger"})
+        generated = generated || std::string_view(name).ends_with(suffix);
+      if (generated)
+        ++family;
+      else
+        named.push_back(name);
+    }
     out << fmt::format("{} registered classes that no content, script or test names:", r.unnamed.size());
     size_t column = 80;
-    for (size_t i = 0; i < r.unnamed.size(); ++i) {
-      std::string word = r.unnamed[i] + (i + 1 < r.unnamed.size() ? "," : "");
+    for (size_t i = 0; i < named.size(); ++i) {
+      std::string word = named[i] + (i + 1 < named.size() ? "," : "");
       if (column + 1 + word.size() > 118) out << "\n ", column = 1;
       out << ' ' << word;
       column += 1 + word.size();
     }
-    out << '\n';
+    out << fmt::format(
+        "\n  and {} of the variable family (...GlobalVariable, ...SceneVariable, ...Event, "
+        "...EventListener, ...EventTrigger); --report unnamed lists every class\n",
+        family);
   }
   if (report == "uniformity") {
     out << "content fields that restate a default: " << r.restatedDefaults.size() << '\n';

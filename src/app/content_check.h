@@ -31,7 +31,8 @@ struct ContentReport {
 ContentReport CheckContent(const std::string& root);
 
 /// The --check-content command: errors and warnings to `err`, the summary and the classes nothing names to `out`;
-/// 0 when there are no errors. `report` "uniformity" also prints the counts of the warnings, one a line.
+/// 0 when there are no errors. `report` "uniformity" also prints the counts of the warnings, one a line;
+/// "unnamed" prints every class nothing names, one a line, in place of the short list.
 int RunContentCheck(const std::string& root, std::ostream& out, std::ostream& err, const std::string& report = "");
 
 /// Runs the type checks of every value in a description, through lists, maps, optionals and records. Each

@@ -261,6 +261,6 @@ TEST_F(ContentCheckTest, ListsTheRegisteredClassesThatNothingNames) {
   EXPECT_FALSE(std::find(r.unnamed.begin(), r.unnamed.end(), "Label") != r.unnamed.end());
   std::ostringstream out, err;
   RunContentCheck(dir.string(), out, err);
-  EXPECT_NE(out.str().find("registered classes that no content, script or test names: "), std::string::npos)
+  EXPECT_NE(out.str().find("registered classes that no content, script or test names:"), std::string::npos)
       << out.str();
 }
