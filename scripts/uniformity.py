@@ -172,7 +172,7 @@ def game_state_places(tree):
         text = side.read_text()
         m = re.search(r"class GameStateReceivers\b[^{]*\{", text)
         if m:
-            for decl in re.findall(r"^\s*Handle<[^>]*>\s*([^;]*);", block(text, m.end() - 1), re.M):
+            for decl in re.findall(r"^\s*Handle<.*>\s*([^;<>]*);", block(text, m.end() - 1), re.M):
                 n += sum(not v.strip().startswith("_") for v in decl.split(","))
     side = backend / "scene_side.cpp"
     if side.exists():

@@ -198,7 +198,7 @@ TEST(Layers, CheckerCatchesCyclesAmongSubFoldersOfALayer) {
       {"shell/c/z.h", "#include \"shell/a/x.h\"\n"},
       // Not cycles: one way only, across layers, into a layer's own folder, or a generated header.
       {"engine/core/log.h", "#include \"engine/ui/label.h\"\n"},
-      {"engine/ui/label.h", "#include \"engine/core/math.h\"\n"},
+      {"engine/ui/label.h", "#include \"engine/gfx/text.h\"\n"},
       {"model/team.h", "#include \"shell/a/x.h\"\n#include \"model/records.h\"\n"},
       {"shell/d/w.h", "#include \"shell/e/match.pb.h\"\n"},
       {"shell/e/v.h", "#include \"shell/d/w.h\"\n"},
