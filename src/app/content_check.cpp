@@ -217,8 +217,8 @@ int RunContentCheck(const std::string& root, std::ostream& out, std::ostream& er
       column += 1 + word.size();
     }
     out << fmt::format(
-        "\n  and {} of the variable family (...GlobalVariable, ...SceneVariable, ...Event, "
-        "...EventListener, ...EventTrigger); --report unnamed lists every class\n",
+        "\n  and {} of the variable family (...GlobalVariable, ...SceneVariable, ...Event and its\n"
+        "  listeners and triggers); --report unnamed lists every class\n",
         family);
   }
   if (report == "uniformity") {
