@@ -8,6 +8,7 @@ for its content, from which the two counts the loader knows are taken. Each coun
 label first.
 """
 import re
+import subprocess
 import sys
 from pathlib import Path
 
@@ -157,41 +158,12 @@ def event_sources(tree):
 
 
 def game_state_places(tree):
-    """Places a game-state part's receiver is named outside its feature: the pointers of GameStateTargets, the
-    fields of GameStateReceivers, their description and copies in scene_side.cpp, and the wiring in boot.yaml."""
-    n = 0
-    backend = tree / "src" / "backend"
-    header = backend / "game_state.h"
-    if header.exists():
-        text = header.read_text()
-        m = re.search(r"struct GameStateTargets\s*\{", text)
-        if m:
-            n += len(re.findall(r"\*\s*\w+\s*=\s*nullptr;", block(text, m.end() - 1)))
-    side = backend / "scene_side.h"
-    if side.exists():
-        text = side.read_text()
-        m = re.search(r"class GameStateReceivers\b[^{]*\{", text)
-        if m:
-            for decl in re.findall(r"^\s*Handle<.*>\s*([^;<>]*);", block(text, m.end() - 1), re.M):
-                n += sum(not v.strip().startswith("_") for v in decl.split(","))
-    side = backend / "scene_side.cpp"
-    if side.exists():
-        text = side.read_text()
-        m = re.search(r"void GameStateReceivers::Describe\(Fields& f\)\s*\{", text)
-        if m:
-            n += len(re.findall(r"\(\"[a-zA-Z]\w*\",", block(text, m.end() - 1)))
-        m = re.search(r"void GameStateReceivers::OnEnable\(\)\s*\{", text)
-        if m:
-            n += len(re.findall(r"^\s*t\.\w+\s*=", block(text, m.end() - 1), re.M))
-    boot = tree / "content" / "assets" / "boot.yaml"
-    if boot.exists():
-        inside = False
-        for line in boot.read_text().splitlines():
-            if re.match(r"^\S", line):
-                inside = line.startswith("GameStateReceivers:")
-            elif inside and re.match(r"^\s{4}[a-zA-Z]\w*:\s*\$", line):
-                n += 1
-    return n
+    """Places that name a game-state part outside its feature, as scripts/state_part_places.py counts them (the
+    shared files every part used to pass through, plus each part's own declaration), against one a part."""
+    script = Path(__file__).resolve().parent / "state_part_places.py"
+    out = subprocess.run([sys.executable, str(script), str(tree)], capture_output=True, text=True).stdout
+    m = re.search(r"parts: (\d+); places naming a part: (\d+)", out)
+    return f"{m.group(2)} for {m.group(1)} parts" if m else "?"
 
 
 NAME_TWICE = [
@@ -228,7 +200,7 @@ def main():
     print(f"hand-wired links that auto-linking finds: {from_check(output, 'hand-wired links that auto-linking finds')}")
     print(f"hex colours outside art that equal a theme colour: {theme_hex(tree)}")
     print(f"content fields that restate a default: {from_check(output, 'content fields that restate a default')}")
-    print(f"places a game-state part is named outside its feature: {game_state_places(tree)}")
+    print(f"places a game-state part is named (the aim is one a part): {game_state_places(tree)}")
     print(f"enumeration names written twice: {enum_names_twice(tree)}")
 
 
