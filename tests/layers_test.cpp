@@ -1,10 +1,13 @@
 // Each folder of src/ may include only folders listed before it in the top-level CMakeLists.txt. The server
-// stands apart: it uses only the engine and the shared game folders, and only the app may include it.
+// stands apart: it uses only the engine and the shared game folders, and only the app may include it. Inside a
+// layer, its sub-folders (`engine/content`, `shell/modals`) include each other without cycles.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -63,6 +66,91 @@ std::vector<std::string> CheckLayers(const std::vector<std::string>& order, cons
   return bad;
 }
 
+/// The sub-folder of a layer a path lies in ("engine/content" for "engine/content/node.h"), or "" for a file
+/// directly in a layer's folder.
+std::string SubFolder(const std::string& path) {
+  size_t a = path.find('/'), b = a == std::string::npos ? a : path.find('/', a + 1);
+  return b == std::string::npos ? "" : path.substr(0, b);
+}
+
+/// Every include cycle among the sub-folders of one layer, as "a -> b -> a: a/x.h:3 includes "b/y.h"; ...",
+/// naming one include for each step. Each cycle is a strongly connected group of sub-folders, told once.
+std::vector<std::string> CheckSubFolderCycles(const std::vector<SourceFile>& files) {
+  static const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
+  // from -> to -> the first include that makes the step, "file:line"
+  std::map<std::string, std::map<std::string, std::string>> steps;
+  for (auto& f : files) {
+    std::string from = SubFolder(f.path);
+    if (from.empty()) continue;
+    std::istringstream in(f.text);
+    int n = 0;
+    for (std::string l; std::getline(in, l);) {
+      ++n;
+      std::smatch m;
+      if (!std::regex_search(l, m, include)) continue;
+      std::string target = m[1], to = SubFolder(target);
+      if (to.empty() || to == from || TopFolder(to) != TopFolder(from) || target.ends_with(".pb.h")) continue;
+      steps[from].try_emplace(to, f.path + ":" + std::to_string(n) + " includes \"" + target + "\"");
+    }
+  }
+  // Tarjan's strongly connected components, over sorted names so the report is stable.
+  std::map<std::string, int> index, low;
+  std::vector<std::string> stack;
+  std::set<std::string> onStack;
+  std::vector<std::vector<std::string>> groups;
+  int next = 0;
+  std::function<void(const std::string&)> visit = [&](const std::string& v) {
+    index[v] = low[v] = next++;
+    stack.push_back(v), onStack.insert(v);
+    for (auto& [w, why] : steps[v]) {
+      if (!index.count(w)) {
+        visit(w);
+        low[v] = std::min(low[v], low[w]);
+      } else if (onStack.count(w)) {
+        low[v] = std::min(low[v], index[w]);
+      }
+    }
+    if (low[v] != index[v]) return;
+    std::vector<std::string> group;
+    for (std::string w; w != v;) {
+      w = stack.back(), stack.pop_back(), onStack.erase(w);
+      group.push_back(w);
+    }
+    if (group.size() > 1) groups.push_back(group);
+  };
+  for (auto& [v, out] : std::map(steps))
+    if (!index.count(v)) visit(v);
+  // One cycle through each group: from its first name, follow steps inside the group back to it.
+  std::vector<std::string> bad;
+  for (auto& g : groups) {
+    std::set<std::string> members(g.begin(), g.end());
+    std::string start = *members.begin(), text = start, why;
+    // Breadth-first from start to any member that steps back to start gives the shortest cycle.
+    std::map<std::string, std::string> cameFrom;
+    std::vector<std::string> queue = {start};
+    std::string last;
+    for (size_t i = 0; i < queue.size() && last.empty(); ++i)
+      for (auto& [w, s] : steps[queue[i]]) {
+        if (!members.count(w)) continue;
+        if (w == start) {
+          last = queue[i];
+          break;
+        }
+        if (cameFrom.try_emplace(w, queue[i]).second) queue.push_back(w);
+      }
+    std::vector<std::string> path = {start};
+    for (std::string v = last; v != start; v = cameFrom[v]) path.insert(path.begin() + 1, v);
+    path.push_back(start);
+    for (size_t i = 1; i < path.size(); ++i) {
+      text += " -> " + path[i];
+      why += (why.empty() ? "" : "; ") + steps[path[i - 1]][path[i]];
+    }
+    bad.push_back(text + ": " + why);
+  }
+  std::sort(bad.begin(), bad.end());
+  return bad;
+}
+
 std::string ReadFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::ostringstream s;
@@ -99,6 +187,31 @@ TEST(Layers, CheckerCatchesIncludesThatPointTheWrongWay) {
             }));
 }
 
+TEST(Layers, CheckerCatchesCyclesAmongSubFoldersOfALayer) {
+  const std::vector<SourceFile> tree = {
+      // engine/content -> engine/gfx -> engine/content, and a longer ring shell/a -> shell/b -> shell/c -> shell/a.
+      {"engine/content/loader.cpp", "#include \"engine/gfx/sprites.h\"\n#include \"engine/core/log.h\"\n"},
+      {"engine/gfx/sprites.cpp", "#include \"engine/core/log.h\"\n#include \"engine/content/node.h\"\n"},
+      {"engine/gfx/more.cpp", "#include \"engine/content/node.h\"\n"},
+      {"shell/a/x.h", "#include \"shell/b/y.h\"\n"},
+      {"shell/b/y.h", "#include \"shell/c/z.h\"\n#include \"shell/b/own.h\"\n"},
+      {"shell/c/z.h", "#include \"shell/a/x.h\"\n"},
+      // Not cycles: one way only, across layers, into a layer's own folder, or a generated header.
+      {"engine/core/log.h", "#include \"engine/ui/label.h\"\n"},
+      {"engine/ui/label.h", "#include \"engine/gfx/text.h\"\n"},
+      {"model/team.h", "#include \"shell/a/x.h\"\n#include \"model/records.h\"\n"},
+      {"shell/d/w.h", "#include \"shell/e/match.pb.h\"\n"},
+      {"shell/e/v.h", "#include \"shell/d/w.h\"\n"},
+  };
+  EXPECT_EQ(CheckSubFolderCycles(tree),
+            (std::vector<std::string>{
+                "engine/content -> engine/gfx -> engine/content: engine/content/loader.cpp:1 includes "
+                "\"engine/gfx/sprites.h\"; engine/gfx/sprites.cpp:2 includes \"engine/content/node.h\"",
+                "shell/a -> shell/b -> shell/c -> shell/a: shell/a/x.h:1 includes \"shell/b/y.h\"; shell/b/y.h:1 "
+                "includes \"shell/c/z.h\"; shell/c/z.h:1 includes \"shell/a/x.h\"",
+            }));
+}
+
 TEST(Layers, SourceTreeFollowsTheOrder) {
   const fs::path root = TOLVA_SOURCE_DIR;
   auto order = LayerOrder(ReadFile(root / "CMakeLists.txt"));
@@ -112,7 +225,11 @@ TEST(Layers, SourceTreeFollowsTheOrder) {
       files.push_back({fs::relative(e.path(), root / "src").generic_string(), ReadFile(e.path())});
   }
   ASSERT_FALSE(files.empty());
+  std::sort(files.begin(), files.end(), [](auto& a, auto& b) { return a.path < b.path; });
   std::string all;
   for (auto& b : CheckLayers(order, files)) all += b + "\n";
   EXPECT_EQ(all, "");
+  std::string cycles;
+  for (auto& c : CheckSubFolderCycles(files)) cycles += c + "\n";
+  EXPECT_EQ(cycles, "") << "move the class a lower sub-folder needs into it, or let it declare a small interface";
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <ostream>
 
+#include "app/content_report.h"
 #include "engine/content/library.h"
 #include "engine/core/describe.h"
 #include "engine/core/log.h"
@@ -185,10 +186,46 @@ int CheckObjectValues(const Object& object, const std::string& where, std::vecto
   return n;
 }
 
-int RunContentCheck(const std::string& root, std::ostream& out, std::ostream& err) {
+int RunContentCheck(const std::string& root, std::ostream& out, std::ostream& err, const std::string& report) {
   ContentReport r = CheckContent(root);
   for (auto& e : r.errors) err << e << '\n';
-  out << r.Summary() << std::endl;
+  for (auto* warnings : {&r.restatedDefaults, &r.handWiredLinks})
+    for (auto& w : *warnings) err << w << '\n';
+  out << r.Summary() << '\n';
+  if (report == "unnamed") {
+    for (auto& name : r.unnamed) out << name << '\n';
+  } else if (!r.unnamed.empty()) {
+    // The typed variable family has a variable, an event, a listener and a trigger for every payload; those
+    // nothing uses yet are counted, the rest named.
+    std::vector<std::string> named;
+    size_t family = 0;
+    for (auto& name : r.unnamed) {
+      bool generated = false;
+      for (std::string_view suffix : {"GlobalVariable", "SceneVariable", "Event", "EventListener", "EventTrigger"})
+        generated = generated || std::string_view(name).ends_with(suffix);
+      if (generated)
+        ++family;
+      else
+        named.push_back(name);
+    }
+    out << fmt::format("{} registered classes that no content, script or test names:", r.unnamed.size());
+    size_t column = 80;
+    for (size_t i = 0; i < named.size(); ++i) {
+      std::string word = named[i] + (i + 1 < named.size() ? "," : "");
+      if (column + 1 + word.size() > 118) out << "\n ", column = 1;
+      out << ' ' << word;
+      column += 1 + word.size();
+    }
+    out << fmt::format(
+        "\n  and {} of the variable family (...GlobalVariable, ...SceneVariable, ...Event and its\n"
+        "  listeners and triggers); --report unnamed lists every class\n",
+        family);
+  }
+  if (report == "uniformity") {
+    out << "content fields that restate a default: " << r.restatedDefaults.size() << '\n';
+    out << "hand-wired links that auto-linking finds: " << r.handWiredLinks.size() << '\n';
+  }
+  out << std::flush;
   return r.errors.empty() ? 0 : 1;
 }
 
@@ -204,6 +241,12 @@ ContentReport CheckContent(const std::string& root) {
   CheckTemplates(lib, rt, r);
   CheckScenes(lib, rt, r);
   CheckRules(root, r);
+  Attempt(where, r.errors, [&] {
+    ContentFindings found = FindRestatements(lib);
+    r.restatedDefaults = std::move(found.restatedDefaults);
+    r.handWiredLinks = std::move(found.handWiredLinks);
+  });
+  r.unnamed = UnnamedClasses(root);
   r.errors.insert(r.errors.begin(), lib.Errors().begin(), lib.Errors().end());
   return r;
 }

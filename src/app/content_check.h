@@ -18,6 +18,10 @@ struct ContentReport {
   int scenes = 0;
   int assets = 0;
   int values = 0;  // fields visited by the value checks
+  /// Content that says what the game knows already (each "file:line: warning: ..."); not errors.
+  std::vector<std::string> restatedDefaults, handWiredLinks;
+  /// Registered classes that no content, script or test names: the screens later work mounts.
+  std::vector<std::string> unnamed;
   /// "content: 12 templates, 3 scenes, 5 assets, 840 values, no errors"
   std::string Summary() const;
 };
@@ -26,8 +30,10 @@ struct ContentReport {
 /// under a scratch scene, populates every scene, and runs each loaded value's check.
 ContentReport CheckContent(const std::string& root);
 
-/// The --check-content command: errors to `err`, the summary to `out`; 0 when there are none.
-int RunContentCheck(const std::string& root, std::ostream& out, std::ostream& err);
+/// The --check-content command: errors and warnings to `err`, the summary and the classes nothing names to `out`;
+/// 0 when there are no errors. `report` "uniformity" also prints the counts of the warnings, one a line;
+/// "unnamed" prints every class nothing names, one a line, in place of the short list.
+int RunContentCheck(const std::string& root, std::ostream& out, std::ostream& err, const std::string& report = "");
 
 /// Runs the type checks of every value in a description, through lists, maps, optionals and records. Each
 /// failure is added to `errors` as "`where`: `owner` field: message". Returns the number of values visited.

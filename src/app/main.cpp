@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     (*status == 0 ? std::cout : std::cerr) << message;
     return *status;
   }
-  if (options.checkContent) return tolva::RunContentCheck(options.contentDir, std::cout, std::cerr);
+  if (options.checkContent) return tolva::RunContentCheck(options.contentDir, std::cout, std::cerr, options.report);
   bool restart = false;
   int status = tolva::RunGame(options, &restart);
   if (!restart) return status;

@@ -56,6 +56,11 @@ void AddOptions(CLI::App& app, Options& o, std::string& size) {
       ->type_name("N")
       ->check(CLI::Range(1, 60));
   app.add_flag("--check-content", o.checkContent, "Load and build all content, report every error, and exit");
+  app.add_option("--report", o.report,
+                 "With --check-content: uniformity adds the counts of its warnings, unnamed lists every class "
+                 "nothing names")
+      ->type_name("uniformity|unnamed")
+      ->check(CLI::IsMember({"uniformity", "unnamed"}));
 }
 
 }  // namespace

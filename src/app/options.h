@@ -21,6 +21,7 @@ struct Options {
   std::string script;   // a file, "-" for standard input, empty for none
   std::string scene;    // opened in place of the start scene (developing a screen on its own); empty for none
   bool checkContent = false;
+  std::string report;  // with checkContent: "uniformity" adds the counts of its warnings, "unnamed" the full list
 };
 
 /// Parses the command line. On --help or a mistake, returns the exit status and leaves the text to show

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <regex>
+#include <sstream>
 
 #include "engine/content/node.h"
 #include "engine/scene/asset.h"
@@ -203,4 +205,62 @@ TEST_F(ContentCheckTest, RuleTableProblemsArePlacedAtTheirFileAndLine) {
   fs::remove(dir / "rules/Plays.tsv");
   EXPECT_EQ(CheckContent(dir.string()).errors,
             std::vector<std::string>{folder + "/Plays.tsv:0: cannot open " + folder + "/Plays.tsv"});
+}
+
+TEST_F(ContentCheckTest, WarnsWhereContentRestatesADefaultOrWiresALinkAutoLinkingFinds) {
+  Write("templates/captions.yaml", R"(Restating:
+  label: {text: "", wrap: true, size: 30}
+  CheckCaption: {title: "", glossary: $Words}
+Saying:
+  label: {text: hi, wrap: false, color: "#ffffff"}
+  CheckCaption: {title: fine}
+WithParams:
+  params: [label]
+  CheckCaption: {title: =label}
+)");
+  Write("scenes/Main.yaml", "- use: WithParams\n  label: \"\"\n");
+  Write("assets/words.yaml", "Words: {CheckGlossary: {term: \"\"}}\n");
+  ContentReport r = CheckContent(dir.string());
+  EXPECT_TRUE(r.errors.empty()) << All(r);
+  std::string at = (dir / "templates/captions.yaml").string() + ":", asset = (dir / "assets/words.yaml").string();
+  // A label's colour equal to the fresh one is no restatement: given in content, it wins over the style.
+  EXPECT_EQ(r.restatedDefaults, (std::vector<std::string>{
+                                    at + "2: warning: Label.text restates its default",
+                                    at + "2: warning: Label.wrap restates its default",
+                                    at + "3: warning: CheckCaption.title restates its default",
+                                    asset + ":1: warning: CheckGlossary.term restates its default",
+                                }));
+  EXPECT_EQ(r.handWiredLinks,
+            (std::vector<std::string>{at + "3: warning: CheckCaption.glossary: $Words is the only asset this link "
+                                           "takes; auto-linking finds it"}));
+
+  // With a second asset of the class the link says which one it means; warnings leave the exit status alone.
+  Write("assets/words.yaml", "Words: {CheckGlossary: {term: a}}\nMoreWords: {CheckGlossary: {term: b}}\n");
+  std::ostringstream out, err;
+  EXPECT_EQ(RunContentCheck(dir.string(), out, err, "uniformity"), 0) << err.str();
+  EXPECT_NE(err.str().find("Label.text restates its default"), std::string::npos) << err.str();
+  EXPECT_EQ(err.str().find("auto-linking"), std::string::npos) << err.str();
+  EXPECT_NE(out.str().find("content fields that restate a default: 3\n"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("hand-wired links that auto-linking finds: 0\n"), std::string::npos) << out.str();
+}
+
+TEST_F(ContentCheckTest, ListsTheRegisteredClassesThatNothingNames) {
+  Write("templates/captions.yaml", "Good:\n  CheckCaption: {title: fine}\n");
+  Write("scenes/Boot.yaml", "- use: Good\n");
+  ContentReport r = CheckContent(dir.string());
+  EXPECT_TRUE(std::is_sorted(r.unnamed.begin(), r.unnamed.end()));
+  auto listed = [&](const std::string& name) {
+    return std::find(r.unnamed.begin(), r.unnamed.end(), name) != r.unnamed.end();
+  };
+  EXPECT_FALSE(listed("CheckCaption"));
+  EXPECT_TRUE(listed("CheckGlossary")) << "no asset file names it";
+  // A class named by its alias (`label`) counts as named.
+  EXPECT_TRUE(listed("Label"));
+  Write("scenes/Boot.yaml", "- use: Good\n- label: {text: hi}\n");
+  r = CheckContent(dir.string());
+  EXPECT_FALSE(std::find(r.unnamed.begin(), r.unnamed.end(), "Label") != r.unnamed.end());
+  std::ostringstream out, err;
+  RunContentCheck(dir.string(), out, err);
+  EXPECT_NE(out.str().find("registered classes that no content, script or test names:"), std::string::npos)
+      << out.str();
 }

@@ -28,10 +28,10 @@ TEST(Options, DefaultsFindTheSourceContentAndAUserDataFolder) {
 TEST(Options, ReadsEveryOption) {
   Options o;
   std::string message;
-  ASSERT_FALSE(Parse(
-      {"--data-dir", "/tmp/d", "--backend", "http://localhost:8080", "--size", "720x1280", "--seed", "42",
-       "--developer", "--headless", "--script", "-", "--content", "/tmp/c", "--check-content", "--script-rate", "10"},
-      o, message))
+  ASSERT_FALSE(Parse({"--data-dir", "/tmp/d", "--backend", "http://localhost:8080", "--size", "720x1280", "--seed",
+                      "42", "--developer", "--headless", "--script", "-", "--content", "/tmp/c", "--check-content",
+                      "--report", "uniformity", "--script-rate", "10"},
+                     o, message))
       << message;
   EXPECT_EQ(o.dataDir, "/tmp/d");
   EXPECT_EQ(o.backend, "http://localhost:8080");
@@ -41,6 +41,7 @@ TEST(Options, ReadsEveryOption) {
   EXPECT_EQ(o.script, "-");
   EXPECT_EQ(o.contentDir, "/tmp/c");
   EXPECT_EQ(o.scriptRate, 10);
+  EXPECT_EQ(o.report, "uniformity");
 }
 
 TEST(Options, MistakesAndHelpReturnAStatus) {
@@ -54,6 +55,7 @@ TEST(Options, MistakesAndHelpReturnAStatus) {
       {{"--script"}, 2},
       {{"--script-rate", "0"}, 2},
       {{"--script-rate", "61"}, 2},
+      {{"--report", "everything"}, 2},
   };
   for (auto& [args, status] : cases) {
     Options o;

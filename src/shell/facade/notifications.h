@@ -11,7 +11,7 @@
 
 #include "model/inbox.h"
 #include "shell/facade/facade.h"
-#include "shell/modals/modal_records.h"
+#include "shell/facade/legacy_requests.h"
 #include "variables/alert_modal.h"
 
 namespace tolva {

@@ -1,21 +1,6 @@
 #include "shell/modals/modal_records.h"
 
-#include "framework/log_utils.h"
-
 namespace tolva {
-
-void ModalButtonDefinition::LegacyAlertModalResponse::OnButtonPressed() {
-  if (!legacyCallback) return LogUtils::LogWarning("Legacy Modal button does not have callback");
-  legacyCallback();
-}
-
-AlertModalButton ModalButtonDefinition::ConvertToAlertModalButton() const {
-  AlertModalButton b;
-  b.buttonStyle = AlertModalButton::ModalButtonStyle::Normal;
-  b.buttonText = model::MessageText::FromRawString(buttonText);
-  b.modalResponse = std::make_shared<LegacyAlertModalResponse>(callback);
-  return b;
-}
 
 std::string InfoboxId(const model::InfoboxConfig& config) {
   if (config.titleLoca) return *config.titleLoca;

@@ -1,5 +1,6 @@
 // The sprite catalogue: YAML entries to SVG recipes or files, rasterised at the drawn size, recoloured by
-// palettes, kept in a byte-bounded LRU cache of textures.
+// palettes, kept in a byte-bounded LRU cache of textures. It reads content files, so it lives beside the loader;
+// drawing knows only the SpriteCatalogue interface.
 #include <boost/json.hpp>
 #include <cmath>
 #include <filesystem>
@@ -13,6 +14,7 @@
 
 #include "engine/content/node.h"
 #include "engine/core/log.h"
+#include "engine/gfx/palette.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/sprites.h"
 
@@ -21,21 +23,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kIconSet = "vendor/node_modules/@iconify-json/game-icons/icons.json";
-
-std::optional<uint32_t> ParseHex(std::string_view v) {
-  if (v.empty() || v[0] != '#') return std::nullopt;
-  std::string digits(v.substr(1));
-  if (digits.size() == 3) digits = {digits[0], digits[0], digits[1], digits[1], digits[2], digits[2]};
-  if (digits.size() == 6) digits += "ff";
-  if (digits.size() != 8 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-    return std::nullopt;
-  return uint32_t(std::stoul(digits, nullptr, 16));
-}
-
-uint8_t Channel(uint32_t c, int i) { return uint8_t(c >> (24 - 8 * i)); }
-uint32_t Pack(int r, int g, int b, int a) {
-  return uint32_t(r) << 24 | uint32_t(g) << 16 | uint32_t(b) << 8 | uint32_t(a);
-}
 
 std::optional<std::string> ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -192,8 +179,7 @@ class YamlCatalogue : public SpriteCatalogue {
           k != "slice" && k != "names")
         throw ContentError(v, address + ": unknown key " + k);
     if (e.file.empty() == e.icon.empty()) throw ContentError(node, address + ": give either file or icon");
-    if (!ParseHex(e.color) || !ParseHex(e.backdropColor))
-      throw ContentError(node, address + ": colours are \"#rrggbb\"");
+    if (!HexRgba(e.color) || !HexRgba(e.backdropColor)) throw ContentError(node, address + ": colours are \"#rrggbb\"");
     if (e.backdrop != "none" && !BackdropShape(e.backdrop))
       throw ContentError(*node.Get("backdrop"), address + ": backdrop is circle, rounded, shield or none");
     if (auto* pad = node.Get("pad")) e.pad = std::clamp(std::stof(pad->text), 0.f, 0.45f);
@@ -270,7 +256,7 @@ class YamlCatalogue : public SpriteCatalogue {
 
   std::string IconSvg(const Entry& e) const {
     float pad = e.pad >= 0 ? e.pad : (e.backdrop == "none" ? 0.f : 0.15f);
-    uint32_t color = *ParseHex(e.color), back = *ParseHex(e.backdropColor);
+    uint32_t color = *HexRgba(e.color), back = *HexRgba(e.backdropColor);
     std::string fill = fmt::format("#{:06x}", color >> 8), body = icons_.at(e.icon);
     for (size_t at; (at = body.find("currentColor")) != std::string::npos;) body.replace(at, 12, fill);
     std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="512" height="512" viewBox="0 0 512 512">)";
@@ -349,58 +335,5 @@ SpriteCatalogue& SpriteCatalogue::Get() {
 }
 
 void SpriteCatalogue::Install(SpriteCatalogue* catalogue) { g_installedSprites = catalogue; }
-
-std::optional<PaletteRow> PaletteFromStops(const std::vector<std::string>& stops) {
-  std::vector<std::tuple<int, size_t, uint32_t>> points;  // level, order written, colour
-  for (size_t i = 0; i < stops.size(); ++i) {
-    std::string_view s = stops[i];
-    size_t at = s.find('@');
-    auto color = ParseHex(s.substr(0, at));
-    if (!color) return std::nullopt;
-    int level = stops.size() == 1 ? 0 : int(std::lround(255.0 * i / (stops.size() - 1)));
-    if (at != std::string_view::npos) {
-      std::string n(s.substr(at + 1));
-      if (n.empty() || n.find_first_not_of("0123456789") != std::string::npos || std::stoi(n) > 255)
-        return std::nullopt;
-      level = std::stoi(n);
-    }
-    points.emplace_back(level, i, *color);
-  }
-  if (points.empty()) return std::nullopt;
-  std::sort(points.begin(), points.end());
-  PaletteRow row;
-  size_t k = 0;
-  for (int g = 0; g < 256; ++g) {
-    while (k + 1 < points.size() && std::get<0>(points[k + 1]) <= g) ++k;
-    auto [l0, i0, c0] = points[k];
-    auto [l1, i1, c1] = k + 1 < points.size() ? points[k + 1] : points[k];
-    float t = l1 > l0 ? std::clamp(float(g - l0) / float(l1 - l0), 0.f, 1.f) : 0.f;
-    int ch[4];
-    for (int i = 0; i < 4; ++i) ch[i] = int(std::lround(Lerp(Channel(c0, i), Channel(c1, i), t)));
-    row[g] = Pack(ch[0], ch[1], ch[2], ch[3]);
-  }
-  return row;
-}
-
-Bitmap Recolour(const Bitmap& art, const PaletteRow* rows[3], bool greyed) {
-  Bitmap out = art;
-  // A missing first row is the grey ramp; a missing second or third row repeats the one before, so its weight
-  // changes nothing and plain grey art takes the first row as it is.
-  auto pick = [&](int r, int g) {
-    while (r > 0 && !rows[r]) --r;
-    return rows[r] ? (*rows[r])[g] : Pack(g, g, g, 255);
-  };
-  for (size_t i = 0; i + 3 < out.rgba.size(); i += 4) {
-    uint8_t* p = &out.rgba[i];
-    int level = p[0];
-    float w1 = p[1] / 255.f, w2 = p[2] / 255.f;
-    uint32_t c0 = pick(0, level), c1 = pick(1, level), c2 = pick(2, level);
-    float rgb[3];
-    for (int c = 0; c < 3; ++c) rgb[c] = Lerp(Lerp(Channel(c0, c), Channel(c1, c), w1), Channel(c2, c), w2);
-    if (greyed) rgb[0] = rgb[1] = rgb[2] = 0.299f * rgb[0] + 0.587f * rgb[1] + 0.114f * rgb[2];
-    for (int c = 0; c < 3; ++c) p[c] = uint8_t(std::clamp(std::lround(rgb[c]), 0L, 255L));
-  }
-  return out;
-}
 
 }  // namespace tolva

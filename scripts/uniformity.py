@@ -1,0 +1,208 @@
+#!/usr/bin/env python3
+"""The counts that say the base does each thing one way; called by scripts/uniformity.sh.
+
+    uniformity.py TREE CHECK_OUTPUT
+
+TREE is a source tree (src/, content/); CHECK_OUTPUT is what `tolva --check-content --report uniformity` printed
+for its content, from which the two counts the loader knows are taken. Each count is printed on a line of its own,
+label first.
+"""
+import re
+import subprocess
+import sys
+from pathlib import Path
+
+
+def content_files(tree):
+    """The YAML of templates, scenes and assets: the content that screens are made of (not art, not vendor)."""
+    for folder in ("templates", "scenes", "assets"):
+        yield from sorted((tree / "content" / folder).rglob("*.yaml"))
+
+
+def without_comments(line):
+    """A YAML line without its comment; a '#' inside quotes or right before a colour's digits stays."""
+    out, quote = [], None
+    for i, c in enumerate(line):
+        if quote:
+            quote = None if c == quote else quote
+        elif c in "\"'":
+            quote = c
+        elif c == "#" and (i == 0 or line[i - 1].isspace()):
+            break
+        out.append(c)
+    return "".join(out)
+
+
+LINK = re.compile(r"@([A-Za-z_^.][^\s\"',}\]]*)")
+
+
+def long_links(tree):
+    """`@` links with more than three path segments; a leading `.` (relative to here) is no segment."""
+    n = 0
+    for f in content_files(tree):
+        for line in f.read_text().splitlines():
+            for m in LINK.finditer(without_comments(line)):
+                parts = [p for p in m.group(1).split("/") if p]
+                if parts and parts[0] == ".":
+                    parts = parts[1:]
+                n += len(parts) > 3
+    return n
+
+
+HEX = re.compile(r"#(?:[0-9a-fA-F]{8}|[0-9a-fA-F]{6}|[0-9a-fA-F]{3})\b")
+
+
+def normal_hex(h):
+    d = h[1:].lower()
+    if len(d) == 3:
+        d = "".join(c * 2 for c in d)
+    if len(d) == 8 and d.endswith("ff"):
+        d = d[:6]
+    return d
+
+
+def theme_hex(tree):
+    """Hex colours outside content/art (and the theme itself) that equal a colour of the theme."""
+    theme = tree / "content" / "theme.yaml"
+    colours = {normal_hex(h) for h in HEX.findall(theme.read_text())} if theme.exists() else set()
+    n = 0
+    for f in content_files(tree):
+        for line in f.read_text().splitlines():
+            n += sum(normal_hex(h) in colours for h in HEX.findall(line))
+    return n
+
+
+def sources(tree):
+    return sorted(p for p in (tree / "src").rglob("*") if p.suffix in (".h", ".cpp"))
+
+
+def block(text, start):
+    """The text inside the braces that open at or after `start`."""
+    i = text.find("{", start)
+    depth = 0
+    for j in range(i, len(text)):
+        depth += {"{": 1, "}": -1}.get(text[j], 0)
+        if depth == 0:
+            return text[i + 1 : j]
+    return text[i + 1 :]
+
+
+CLASS = re.compile(r"^(template\s*<[^>]*>\s*)?(?:class|struct)\s+(\w+)\s*(?:final\s*)?(?::\s*([^{;]*))?\{", re.M)
+OVERRIDE = re.compile(r"Sources\s+EventSources\(\)\s*override\s*\{")
+MEMBER_OF = r"^\s*(?:mutable\s+)?([\w:<>, *&]+?)\s+(?:[\w\s,{}=]*,\s*)?\bNAME\b\s*(?:[,;={]|$)"
+
+
+def event_sources(tree):
+    """Binding overrides of EventSources that return exactly the value sources their class's Describe lists.
+
+    A source scan: an override counts when its body is `return {a, b};` of plain members, and those members are,
+    as a set, the fields its class (and the bases it describes through `Base::Describe(f)`) describes whose
+    declared type is a reference (a type named ...Reference, or a template parameter standing for one)."""
+    classes = {}  # name -> (body, template?, bases)
+    describes = {}  # name -> out-of-line Describe body
+    texts = [(p, p.read_text()) for p in sources(tree)]
+    for _, text in texts:
+        for m in CLASS.finditer(text):
+            classes.setdefault(m.group(2), (block(text, m.end() - 1), bool(m.group(1)), m.group(3) or ""))
+        for m in re.finditer(r"void\s+(\w+)(?:<[^>]*>)?::Describe\(Fields&\s*\w*\)\s*\{", text):
+            describes.setdefault(m.group(1), block(text, m.end() - 1))
+
+    def describe_body(name):
+        if name in describes:
+            return describes[name]
+        body = classes.get(name, ("", False, ""))[0]
+        m = re.search(r"void\s+Describe\(Fields&\s*\w*\)\s*(?:override\s*)?\{", body)
+        return block(body, m.end() - 1) if m else ""
+
+    def declared_type(name, member):
+        body, is_template, bases = classes.get(name, ("", False, ""))
+        m = re.search(MEMBER_OF.replace("NAME", re.escape(member)), body, re.M)
+        if m:
+            return m.group(1).strip(), is_template
+        for base in re.findall(r"(?:public|protected|private)?\s*(\w+)", bases):
+            if base in classes and base != name:
+                t = declared_type(base, member)
+                if t[0]:
+                    return t
+        return "", False
+
+    def described_sources(name, seen=()):
+        if name in seen:
+            return set()
+        body = describe_body(name)
+        found = set()
+        for member in re.findall(r"\(\s*\"\w+\"\s*,\s*(\w+)\s*[,)]", body):
+            t, is_template = declared_type(name, member)
+            if "Reference" in t or (is_template and re.fullmatch(r"[A-Z]\w?", t)):
+                found.add(member)
+        for base in re.findall(r"(\w+)(?:<[^>]*>)?::Describe\(f\)", body):
+            found |= described_sources(base, seen + (name,))
+        return found
+
+    n = 0
+    for _, text in texts:
+        for m in OVERRIDE.finditer(text):
+            body = block(text, m.end() - 1).strip()
+            ret = re.fullmatch(r"return\s*\{([^{}]*)\};", body)
+            if not ret:
+                continue
+            listed = [x.strip() for x in ret.group(1).split(",") if x.strip()]
+            if not all(re.fullmatch(r"\w+", x) for x in listed):
+                continue
+            owner = None
+            for c in CLASS.finditer(text, 0, m.start()):
+                owner = c.group(2)
+            if owner and set(listed) == described_sources(owner):
+                n += 1
+    return n
+
+
+def game_state_places(tree):
+    """Places that name a game-state part outside its feature, as scripts/state_part_places.py counts them (the
+    shared files every part used to pass through, plus each part's own declaration), against one a part."""
+    script = Path(__file__).resolve().parent / "state_part_places.py"
+    out = subprocess.run([sys.executable, str(script), str(tree)], capture_output=True, text=True).stdout
+    m = re.search(r"parts: (\d+); places naming a part: (\d+)", out)
+    return f"{m.group(2)} for {m.group(1)} parts" if m else "?"
+
+
+NAME_TWICE = [
+    # {"Blue", Side::Blue} in TOLVA_ENUM and other tables, and {Side::Blue, "Blue"}
+    re.compile(r"\{\s*\"(\w+)\"\s*,\s*(?:[\w:]+::)?(\w+)\s*\}"),
+    re.compile(r"\{\s*(?:[\w:]+::)(\w+)\s*,\s*\"(\w+)\"\s*\}"),
+    # parsers and printers: `if (s == "EASY") return DifficultyId::EASY;`, `case Side::Blue: return "Blue";`
+    re.compile(r"==\s*\"(\w+)\"\s*\)\s*return\s+[\w:]+::(\w+)\s*;"),
+    re.compile(r"case\s+[\w:]+::(\w+)\s*:\s*return\s+\"(\w+)\"\s*;"),
+]
+
+
+def enum_names_twice(tree):
+    """Enumeration names written beside the member they name (`{"Blue", Side::Blue}`, `== "EASY") return
+    DifficultyId::EASY;`, `case Side::Blue: return "Blue";`): in TOLVA_ENUM tables and in any other table,
+    parser or printer of src/."""
+    n = 0
+    for p in sources(tree):
+        text = p.read_text()
+        for form in NAME_TWICE:
+            n += sum(m.group(1) == m.group(2) for m in form.finditer(text))
+    return n
+
+
+def from_check(output, label):
+    m = re.search(re.escape(label) + r":\s*(\d+)", output)
+    return m.group(1) if m else "?"
+
+
+def main():
+    tree, output = Path(sys.argv[1]), Path(sys.argv[2]).read_text()
+    print(f"@ links with more than three segments: {long_links(tree)}")
+    print(f"EventSources overrides that repeat the description: {event_sources(tree)}")
+    print(f"hand-wired links that auto-linking finds: {from_check(output, 'hand-wired links that auto-linking finds')}")
+    print(f"hex colours outside art that equal a theme colour: {theme_hex(tree)}")
+    print(f"content fields that restate a default: {from_check(output, 'content fields that restate a default')}")
+    print(f"places a game-state part is named (the aim is one a part): {game_state_places(tree)}")
+    print(f"enumeration names written twice: {enum_names_twice(tree)}")
+
+
+if __name__ == "__main__":
+    main()
