@@ -41,6 +41,8 @@ struct RouteOptions {
   bool once = false;
   /// Exists only when the server runs with --developer; otherwise the path is unknown.
   bool developer = false;
+  /// A guess at a secret (a password): limited per address to `limits.signInsPerMinute`, else 429.
+  bool guess = false;
 };
 
 struct Route {

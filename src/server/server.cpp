@@ -30,7 +30,8 @@ Answer ErrorAnswer(int status, std::string_view reason) {
 
 // ---- Call ---------------------------------------------------------------------------------------------------------
 
-Call::Call(Server& server, const Incoming& in, std::string route) : in(in), route(std::move(route)), server_(server) {}
+Call::Call(Server& server, const Incoming& in, std::string route, std::map<std::string, std::any>* unlocked)
+    : in(in), route(std::move(route)), server_(server), unlocked_(unlocked) {}
 
 Db& Call::Database() { return *server_.db_; }
 int64_t Call::NowMs() const { return server_.options_.clock->NowMs(); }
@@ -56,12 +57,53 @@ void Call::ReadBody(Slot slot) const {
 void Call::ReloadConfig() { server_.LoadConfig(); }
 
 bool Call::TakeNewAccount() {
-  auto& recent = server_.newAccounts_;
+  auto& quota = server_.newAccounts_;
   int64_t now = NowMs();
-  while (!recent.empty() && (recent.front() <= now - 60'000 || recent.front() > now)) recent.pop_front();
-  if (static_cast<int>(recent.size()) >= server_.config_.limits.newAccountsPerMinute) return false;
-  AfterCommit([&recent, now] { recent.push_back(now); });
+  if (!quota.HasRoom(in.address, server_.config_.limits.newAccountsPerMinute, now)) return false;
+  AfterCommit([&quota, address = in.address, now] { quota.Add(address, now); });
   return true;
+}
+
+std::string Call::HashPassword(const std::string& password) {
+  Server* s = &server_;
+  return Unlocked<std::string>("hash\n" + password, [s, password] { return s->options_.passwords->Hash(password); });
+}
+
+bool Call::PasswordMatches(const std::optional<std::string>& stored, const std::string& password) {
+  Server* s = &server_;
+  return Unlocked<bool>("match\n" + stored.value_or("") + "\n" + password, [s, stored, password] {
+    bool same = s->options_.passwords->Matches(stored ? *stored : s->DummyPasswordHash(), password);
+    return same && stored.has_value();
+  });
+}
+
+// ---- AddressQuota -------------------------------------------------------------------------------------------------
+
+bool AddressQuota::Take(const std::string& address, int perMinute, int64_t now) {
+  if (!HasRoom(address, perMinute, now)) return false;
+  Add(address, now);
+  return true;
+}
+
+void AddressQuota::Add(const std::string& address, int64_t now) {
+  std::lock_guard lock(mutex_);
+  recent_[address].push_back(now);
+}
+
+bool AddressQuota::HasRoom(const std::string& address, int perMinute, int64_t now) {
+  std::lock_guard lock(mutex_);
+  auto expired = [now](const std::deque<int64_t>& d) {
+    return !d.empty() && (d.front() <= now - 60'000 || d.front() > now);
+  };
+  // Forget the addresses whose minute is over, so that the table stays as small as the last minute's callers.
+  if (recent_.size() > 4096)
+    for (auto it = recent_.begin(); it != recent_.end();) {
+      while (expired(it->second)) it->second.pop_front();
+      it = it->second.empty() ? recent_.erase(it) : std::next(it);
+    }
+  auto& recent = recent_[address];
+  while (expired(recent)) recent.pop_front();
+  return static_cast<int>(recent.size()) < perMinute;
 }
 
 // ---- Server -------------------------------------------------------------------------------------------------------
@@ -131,6 +173,7 @@ constexpr int kReplaysPerSession = 16;
 Server::Server(ServerOptions options) : options_(std::move(options)) {
   if (options_.contentDir.empty()) options_.contentDir = DefaultContentDir();
   if (!options_.clock) options_.clock = std::make_shared<SystemServerClock>();
+  if (!options_.passwords) options_.passwords = std::make_shared<PasswordHasher>();
   if (!options_.identities) {
     if (options_.developer)
       options_.identities = std::make_shared<TrustedIdentities>();
@@ -168,8 +211,12 @@ void Server::SetContentBaseUrl(std::string url) {
   options_.contentBaseUrl = std::move(url);
 }
 
+const std::string& Server::DummyPasswordHash() {
+  std::call_once(dummyOnce_, [this] { dummyPassword_ = options_.passwords->Hash(Hex(RandomBytes(16))); });
+  return dummyPassword_;
+}
+
 Answer Server::Handle(const Incoming& in) {
-  std::lock_guard lock(mutex_);
   auto start = std::chrono::steady_clock::now();
   std::string route = RouteName(in.path);
   Answer a;
@@ -204,8 +251,53 @@ Answer Server::Dispatch(const Incoming& in, const std::string& name) {
   if (why == Routes::Lookup::WrongMethod) return ErrorAnswer(405, "wrong method");
   if (!route) return ErrorAnswer(404, "no such path");
   if (in.method == Method::Post && !BodyIsObject(in.body)) return ErrorAnswer(400, "malformed body");
-  Call call(*this, in, name);
-  return Run(*route, call);
+  if (route->options.guess) {
+    int perMinute = 0;
+    {
+      std::lock_guard lock(mutex_);
+      perMinute = config_.limits.signInsPerMinute;
+    }
+    if (!guesses_.Take(in.address, perMinute, options_.clock->NowMs()))
+      return ErrorAnswer(429, "too many attempts, try again in a minute");
+  }
+  // The handler runs in one turn of the lock. Work it asks to run unlocked, and a long catch-up, happen
+  // between turns; the handler then runs again from the start with the results.
+  std::map<std::string, std::any> unlocked;
+  for (;;) {
+    std::optional<UnlockedWork> work;
+    std::optional<SettleFirst> settle;
+    {
+      std::lock_guard lock(mutex_);
+      Call call(*this, in, name, &unlocked);
+      try {
+        return Run(*route, call);
+      } catch (UnlockedWork& w) {
+        work = std::move(w);
+      } catch (SettleFirst& s) {
+        settle = std::move(s);
+      }
+    }
+    if (work) unlocked[work->key] = work->work();
+    if (settle) {
+      Settle(*settle);
+      unlocked["settled"] = true;
+    }
+  }
+}
+
+void Server::Settle(const SettleFirst& settle) {
+  const Incoming none;
+  for (bool more = true; more;) {
+    std::lock_guard lock(mutex_);
+    Transaction t(*db_);
+    Call call(*this, none, "settle");
+    call.session.accountId = settle.accountId;
+    more = settle.step(call);
+    // Clients learn of what was settled from the new version.
+    if (call.HasChanged())
+      db_->Prepare("UPDATE accounts SET state_version = state_version + 1 WHERE id = ?1").Bind(settle.accountId).Run();
+    t.Commit();
+  }
 }
 
 Answer Server::Run(const Route& route, Call& call) {

@@ -330,25 +330,55 @@ bool Ensure(Call& call) {
   return true;
 }
 
+namespace {
+
+/// Settles the next thing due: a match, a season's reward or the start of the next season. False when
+/// nothing is due.
+bool Advance(Call& call, const Economy& e, GameAccount& a, model::Team& own, int64_t now) {
+  if (auto m = store::NextDue(call.Database(), a.accountId, now - e.MatchDurationMs())) {
+    Settle(call, e, a, own, *m);
+    ResolveBracket(call, m->season);
+  } else if (RewardSeason(call, e, a, own)) {
+  } else if (a.rewarded && now >= NextSeasonMs(e, a.seasonStartMs)) {
+    a.seasonStartMs = NextSeasonMs(e, a.seasonStartMs);
+    ++a.season;
+    own.primaryLeagueLevel = a.leagueLevel;
+    StartSeason(call, e, a);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+/// What one turn of the server's lock settles of a long absence.
+constexpr int kStepsPerTurn = 8;
+
+/// One turn of a long catch-up, run by the server in a transaction of its own; true while more is due.
+bool CatchUpTurn(Call& call) {
+  const Economy e = EconomyOf(call);
+  GameAccount a = Account(call);
+  auto own = OwnTeam(call);
+  int steps = 0;
+  while (steps < kStepsPerTurn && Advance(call, e, a, *own, call.NowMs())) ++steps;
+  if (steps == 0) return false;
+  SaveOwnTeam(call, *own);
+  store::SaveAccount(call.Database(), a);
+  call.Changed();
+  return steps == kStepsPerTurn;
+}
+
+}  // namespace
+
 bool CatchUp(Call& call) {
   bool changed = Ensure(call);
   const Economy e = EconomyOf(call);
   GameAccount a = Account(call);
   auto own = OwnTeam(call);
   const int64_t now = call.NowMs();
-  for (;;) {
-    if (auto m = store::NextDue(call.Database(), a.accountId, now - e.MatchDurationMs())) {
-      Settle(call, e, a, *own, *m);
-      ResolveBracket(call, m->season);
-    } else if (RewardSeason(call, e, a, *own)) {
-    } else if (a.rewarded && now >= NextSeasonMs(e, a.seasonStartMs)) {
-      a.seasonStartMs = NextSeasonMs(e, a.seasonStartMs);
-      ++a.season;
-      own->primaryLeagueLevel = a.leagueLevel;
-      StartSeason(call, e, a);
-    } else {
-      break;
-    }
+  for (int steps = 0; Advance(call, e, a, *own, now); ++steps) {
+    // A long absence is settled in turns of its own, so that other players are not kept waiting; the request
+    // then runs again with little left to do.
+    if (steps == kStepsPerTurn && call.MaySettleFirst()) throw SettleFirst{call.session.accountId, CatchUpTurn};
     changed = true;
   }
   int before = 0;
