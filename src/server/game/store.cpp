@@ -118,6 +118,15 @@ std::vector<model::Ptr<model::Team>> TeamsOf(Db& db, int64_t accountId, const ch
   return out;
 }
 
+std::vector<int32_t> TeamIdsOf(Db& db, int64_t accountId, const char* kind, int season) {
+  auto& q = db.Prepare(
+      "SELECT team_id FROM game_teams WHERE account_id = ?1 AND kind = ?2 AND (?3 = 0 OR season = ?3) "
+      "ORDER BY team_id DESC");
+  std::vector<int32_t> out;
+  for (q.Bind(accountId, kind, season); q.Step();) out.push_back(static_cast<int32_t>(q.Int(0)));
+  return out;
+}
+
 int64_t InsertMatch(Db& db, const MatchRow& m) {
   db.Prepare(
         "INSERT INTO game_matches (account_id, kind, season, match_day, encounter_id, tournament_type, blue, red, "

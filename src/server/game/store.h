@@ -42,6 +42,8 @@ void SetTeamKind(Db& db, int64_t accountId, int32_t teamId, const char* kind);
 void DeleteTeams(Db& db, int64_t accountId, const char* kind);
 /// The teams of one kind (and season, for league teams), by id descending.
 std::vector<model::Ptr<model::Team>> TeamsOf(Db& db, int64_t accountId, const char* kind, int season);
+/// Their ids only, in the same order, without reading the teams.
+std::vector<int32_t> TeamIdsOf(Db& db, int64_t accountId, const char* kind, int season);
 
 int64_t InsertMatch(Db& db, const MatchRow& m);
 void UpdateMatch(Db& db, const MatchRow& m);
