@@ -123,7 +123,9 @@ class Call {
  private:
   friend class Server;
   void ReadBody(Slot slot) const;
+  friend class Server;
   Server& server_;
+  Db* db_ = nullptr;  // the reading connection of a call on the read path; else the server's
   std::map<std::string, std::any>* unlocked_;
   bool changed_ = false;
   std::vector<std::function<void()>> afterCommit_;

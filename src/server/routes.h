@@ -43,6 +43,9 @@ struct RouteOptions {
   bool developer = false;
   /// A guess at a secret (a password): limited per address to `limits.signInsPerMinute`, else 429.
   bool guess = false;
+  /// Mostly reads: runs first on a reading connection beside the writers, without the server's lock, and
+  /// again on the writing connection, in turn, only when it wants to write.
+  bool reads = false;
 };
 
 struct Route {

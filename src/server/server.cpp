@@ -33,7 +33,7 @@ Answer ErrorAnswer(int status, std::string_view reason) {
 Call::Call(Server& server, const Incoming& in, std::string route, std::map<std::string, std::any>* unlocked)
     : in(in), route(std::move(route)), server_(server), unlocked_(unlocked) {}
 
-Db& Call::Database() { return *server_.db_; }
+Db& Call::Database() { return db_ ? *db_ : *server_.db_; }
 int64_t Call::NowMs() const { return server_.options_.clock->NowMs(); }
 const ServerConfig& Call::Config() const { return server_.config_; }
 MatchRunner* Call::Runner() const {
@@ -195,6 +195,7 @@ Server::~Server() = default;
 
 void Server::ReloadConfig() {
   std::lock_guard lock(mutex_);
+  std::unique_lock readers(settings_);
   LoadConfig();
 }
 
@@ -208,6 +209,7 @@ void Server::LoadConfig() {
 
 void Server::SetContentBaseUrl(std::string url) {
   std::lock_guard lock(mutex_);
+  std::unique_lock readers(settings_);
   options_.contentBaseUrl = std::move(url);
 }
 
@@ -260,6 +262,8 @@ Answer Server::Dispatch(const Incoming& in, const std::string& name) {
     if (!guesses_.Take(in.address, perMinute, options_.clock->NowMs()))
       return ErrorAnswer(429, "too many attempts, try again in a minute");
   }
+  if (route->options.reads)
+    if (auto a = TryReading(*route, in, name)) return *a;
   // The handler runs in one turn of the lock. Work it asks to run unlocked, and a long catch-up, happen
   // between turns; the handler then runs again from the start with the results.
   std::map<std::string, std::any> unlocked;
@@ -277,6 +281,7 @@ Answer Server::Dispatch(const Incoming& in, const std::string& name) {
         settle = std::move(s);
       }
     }
+    if (options_.betweenTurns) options_.betweenTurns();
     if (work) unlocked[work->key] = work->work();
     if (settle) {
       Settle(*settle);
@@ -285,9 +290,41 @@ Answer Server::Dispatch(const Incoming& in, const std::string& name) {
   }
 }
 
+std::optional<Answer> Server::TryReading(const Route& route, const Incoming& in, const std::string& name) {
+  std::unique_ptr<Db> db;
+  {
+    std::lock_guard lock(readersMutex_);
+    if (!readers_.empty()) {
+      db = std::move(readers_.back());
+      readers_.pop_back();
+    }
+  }
+  if (!db) db = std::make_unique<Db>(options_.dataDir / "server.db", Db::Access::ReadOnly);
+  std::optional<Answer> a;
+  {
+    std::shared_lock settings(settings_);
+    std::map<std::string, std::any> none;
+    Call call(*this, in, name, &none);
+    call.db_ = db.get();
+    try {
+      a = Run(route, call);
+    } catch (const WriteWanted&) {
+    } catch (const UnlockedWork&) {
+    } catch (const SettleFirst&) {
+    }
+  }
+  // A connection goes back to the pool only when it is idle (its transaction reset its statements).
+  if (!db->InTransaction()) {
+    std::lock_guard lock(readersMutex_);
+    readers_.push_back(std::move(db));
+  }
+  return a;
+}
+
 void Server::Settle(const SettleFirst& settle) {
   const Incoming none;
   for (bool more = true; more;) {
+    if (options_.betweenTurns) options_.betweenTurns();
     std::lock_guard lock(mutex_);
     Transaction t(*db_);
     Call call(*this, none, "settle");
@@ -301,7 +338,7 @@ void Server::Settle(const SettleFirst& settle) {
 }
 
 Answer Server::Run(const Route& route, Call& call) {
-  Transaction t(*db_);
+  Transaction t(call.Database());
   if (route.options.access == Access::Session && !Authenticate(call)) return ErrorAnswer(401, "no valid session");
   const bool once = route.options.once;
   if (once)
@@ -325,7 +362,7 @@ std::string Server::RequestHash(const Call& call, const Route& route) const {
 }
 
 std::optional<Answer> Server::Replayed(Call& call, const Route& route) {
-  auto& q = db_->Prepare(
+  auto& q = call.Database().Prepare(
       "SELECT status, answer FROM replays WHERE session_hash = ?1 AND request_hash = ?2 AND (created_ms >= ?3 OR "
       "rowid = (SELECT max(rowid) FROM replays WHERE session_hash = ?1))");
   if (!q.Bind(Blob{call.session.hash}, Blob{RequestHash(call, route)}, call.NowMs() - kReplayWindowMs).Step())
@@ -341,12 +378,12 @@ void Server::Remember(Call& call, const Route& route, const Answer& a) {
   std::string body = a.body;
   ReplaceSessionId(body, call.session.id, "");
   const int64_t now = call.NowMs();
-  db_->Prepare(
+  call.Database().Prepare(
          "INSERT OR REPLACE INTO replays (session_hash, request_hash, created_ms, status, answer) "
          "VALUES (?1, ?2, ?3, ?4, ?5)")
       .Bind(Blob{call.session.hash}, Blob{RequestHash(call, route)}, now, a.status, Blob{body})
       .Run();
-  db_->Prepare(
+  call.Database().Prepare(
          "DELETE FROM replays WHERE session_hash = ?1 AND rowid < (SELECT max(rowid) FROM replays WHERE "
          "session_hash = ?1) AND (created_ms < ?2 OR rowid NOT IN (SELECT rowid FROM replays WHERE session_hash = "
          "?1 ORDER BY rowid DESC LIMIT ?3))")
@@ -359,7 +396,7 @@ bool Server::Authenticate(Call& call) {
   SessionInfo s;
   s.id = call.in.session;
   s.hash = KeyedHash(hashKey_, s.id);
-  auto& q = db_->Prepare(
+  auto& q = call.Database().Prepare(
       "SELECT s.account_id, s.login_hash, s.last_used_ms, a.state_tag, a.state_version FROM sessions s "
       "JOIN accounts a ON a.id = s.account_id WHERE s.hash = ?1");
   if (!q.Bind(Blob{s.hash}).Step()) return false;
@@ -373,7 +410,7 @@ bool Server::Authenticate(Call& call) {
   if (now - lastUsed > int64_t{config_.limits.sessionIdleDays} * 86'400'000) return false;
   // Touch the session at most hourly, so that reads stay reads.
   if (now - lastUsed > 3'600'000)
-    db_->Prepare("UPDATE sessions SET last_used_ms = ?2 WHERE hash = ?1").Bind(Blob{s.hash}, now).Run();
+    call.Database().Prepare("UPDATE sessions SET last_used_ms = ?2 WHERE hash = ?1").Bind(Blob{s.hash}, now).Run();
   call.session = std::move(s);
   return true;
 }
@@ -385,7 +422,10 @@ Answer Server::Finish(Call& call, Reply reply) {
   const std::string before = StateVersionText(s, s.stateVersion);
   if (call.HasChanged()) {
     ++s.stateVersion;
-    db_->Prepare("UPDATE accounts SET state_version = ?2 WHERE id = ?1").Bind(s.accountId, s.stateVersion).Run();
+    call.Database()
+        .Prepare("UPDATE accounts SET state_version = ?2 WHERE id = ?1")
+        .Bind(s.accountId, s.stateVersion)
+        .Run();
   }
   // A client that holds another state than the one before this request gets everything, not a delta.
   bool full = call.fullState || call.in.stateVersion != before;

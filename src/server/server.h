@@ -9,7 +9,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
+#include <vector>
 
 #include "server/clock.h"
 #include "server/config.h"
@@ -64,6 +66,8 @@ struct ServerOptions {
   std::function<void(Routes&)> extraRoutes = {};
   /// Null: the standard slow hash.
   std::shared_ptr<const PasswordHasher> passwords = {};
+  /// Called outside the lock between two turns of one request (tests watch the turns with it).
+  std::function<void()> betweenTurns = {};
 };
 
 /// The content folder of the source tree this program was built from.
@@ -96,6 +100,8 @@ class Server {
   const std::string& DummyPasswordHash();
   Answer Dispatch(const Incoming& in, const std::string& route);
   Answer Run(const Route& route, Call& call);
+  /// Runs a reading route on a reading connection; none when it wants to write.
+  std::optional<Answer> TryReading(const Route& route, const Incoming& in, const std::string& name);
   /// Runs a long catch-up in short transactions, each in its own turn of the lock.
   void Settle(const SettleFirst& settle);
   bool Authenticate(Call& call);
@@ -114,6 +120,10 @@ class Server {
   Routes routes_;
   AddressQuota newAccounts_, guesses_;
   std::once_flag dummyOnce_;
+  // Reading connections not in use; readers hold `settings_` shared, so that a reload waits for them.
+  std::mutex readersMutex_;
+  std::vector<std::unique_ptr<Db>> readers_;
+  std::shared_mutex settings_;
   std::string dummyPassword_;
   std::mutex mutex_;
 };
