@@ -152,7 +152,7 @@ class HeldHasher : public PasswordHasher {
   mutable bool entered = false;
 };
 
-class LockTest : public tolva::server::test::ServerTest {
+class ServerUnderLoad : public tolva::server::test::ServerTest {
  protected:
   std::shared_ptr<HeldHasher> hasher = std::make_shared<HeldHasher>();
   int turns = 0;
@@ -170,7 +170,7 @@ class LockTest : public tolva::server::test::ServerTest {
   }
 };
 
-TEST_F(LockTest, OtherRequestsAreAnsweredWhileAPasswordIsChecked) {
+TEST_F(ServerUnderLoad, OtherRequestsAreAnsweredWhileAPasswordIsChecked) {
   hasher->hold = true;
   auto signIn = std::async(std::launch::async, [&] { return Post("/auth/signIn", Credentials("a@b.org", "guess-1")); });
   ASSERT_TRUE(hasher->WaitEntered());
@@ -182,7 +182,7 @@ TEST_F(LockTest, OtherRequestsAreAnsweredWhileAPasswordIsChecked) {
   EXPECT_EQ(signIn.get().status, 400);
 }
 
-TEST_F(LockTest, AnUnknownAddressCostsTheCheckThatAWrongPasswordDoes) {
+TEST_F(ServerUnderLoad, AnUnknownAddressCostsTheCheckThatAWrongPasswordDoes) {
   ASSERT_EQ(Post("/auth/signUp", Credentials("known@b.org", "right-password")).status, 200);
   EXPECT_EQ(hasher->hashes, 1);
   for (auto [email, password, status] :
@@ -194,7 +194,7 @@ TEST_F(LockTest, AnUnknownAddressCostsTheCheckThatAWrongPasswordDoes) {
   }
 }
 
-TEST_F(LockTest, GuessesAndNewAccountsAreLimitedPerAddress) {
+TEST_F(ServerUnderLoad, GuessesAndNewAccountsAreLimitedPerAddress) {
   for (int i = 0; i < 10; ++i) ASSERT_EQ(From("1.2.3.4", "/auth/signIn", Credentials("a@b.org", "guess")).status, 400);
   EXPECT_EQ(From("1.2.3.4", "/auth/signIn", Credentials("a@b.org", "guess")).status, 429);
   EXPECT_EQ(hasher->checks, 10) << "a refused guess costs no hash";
@@ -209,7 +209,7 @@ TEST_F(LockTest, GuessesAndNewAccountsAreLimitedPerAddress) {
   EXPECT_EQ(From("unix", "/user/login", R"({"authId":"one-too-many"})").status, 200);
 }
 
-TEST_F(LockTest, ALongAbsenceIsSettledInTurnsOfTheLock) {
+TEST_F(ServerUnderLoad, ALongAbsenceIsSettledInTurnsOfTheLock) {
   Login("away");
   clock->Advance(180LL * 86'400'000);
   turns = 0;

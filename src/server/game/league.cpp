@@ -356,6 +356,8 @@ namespace {
 /// nothing is due.
 bool Advance(Call& call, const Economy& e, GameAccount& a, OwnTeamOnce& own, int64_t now) {
   if (auto m = store::NextDue(call.Database(), a.accountId, now - e.MatchDurationMs())) {
+    // Settling writes: a reading connection hands over before it plays a match for nothing.
+    if (call.Database().ReadOnly()) throw WriteWanted{};
     Settle(call, e, a, own.Get(), *m);
     ResolveBracket(call, m->season);
   } else if (RewardSeason(call, e, a, own)) {
@@ -429,14 +431,13 @@ class Teams {
   explicit Teams(Call& call) : call_(call) {}
   const model::Team* Get(int32_t id) {
     auto [it, fresh] = teams_.try_emplace(id);
-    if (fresh)
-      it->second = id == OwnId(call_) ? OwnTeam(call_) : store::LoadTeam(call_.Database(), call_.session.accountId, id);
+    if (fresh) it->second = store::ViewTeam(call_.Database(), call_.session.accountId, id);
     return it->second.get();
   }
 
  private:
   Call& call_;
-  std::map<int32_t, model::Ptr<model::Team>> teams_;
+  std::map<int32_t, std::shared_ptr<const model::Team>> teams_;
 };
 
 model::Ptr<model::TeamPreview> Preview(Teams& teams, int32_t teamId, const std::map<int32_t, Standing>& standings) {
@@ -533,15 +534,16 @@ model::Ptr<model::League> League(Call& call) {
 }
 
 std::vector<model::Ptr<model::MatchPreview>> Fixtures(Call& call) {
-  auto own = OwnTeam(call);
+  Teams teams(call);
+  const model::Team* own = teams.Get(OwnId(call));
+  if (!own) throw std::logic_error("the account has no team");
   const int ownPower = TeamStrength(*own);
   std::vector<model::Ptr<model::MatchPreview>> out;
-  Teams teams(call);
   for (auto& m : store::Matches(call.Database(), call.session.accountId, 0, std::nullopt)) {
     if (m.blueTeamId != own->teamId && m.redTeamId != own->teamId) continue;
     auto line = Line(teams, m, {});
     int32_t other = m.blueTeamId == own->teamId ? m.redTeamId : m.blueTeamId;
-    if (auto t = MatchTeam(call.Database(), m, other)) line->opponentPower = TeamStrength(*t) - ownPower;
+    if (const model::Team* t = other ? teams.Get(other) : nullptr) line->opponentPower = TeamStrength(*t) - ownPower;
     out.push_back(line);
   }
   // Latest first: a screen that stacks the list downwards then reads as a timeline, from the furthest match to
