@@ -430,14 +430,16 @@ struct HttpFront::Impl {
     std::vector<pollfd> polled;
     std::vector<Connection*> polledConnections;
     for (;;) {
+      std::vector<Connection*> answered;
       {
         std::lock_guard lock(mutex);
         if (stopping) return;
         for (auto& l : pendingListeners) listeners.push_back(std::move(l));
         pendingListeners.clear();
-        for (Connection* c : done) Answered(*c);
-        done.clear();
+        answered.swap(done);
       }
+      // Outside the lock: writing an answer may hand the connection's next request to the workers at once.
+      for (Connection* c : answered) Answered(*c);
       Sweep();
       polled.clear();
       polledConnections.clear();
