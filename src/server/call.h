@@ -1,9 +1,12 @@
 #pragma once
 // What a handler sees of one request: the request, the database inside the request's transaction, the clock,
 // the signed-in account and the game state it answers with.
+#include <any>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,9 +20,24 @@ namespace tolva::server {
 
 class Db;
 class Server;
+class Call;
 class ContentHost;
 class IdentityVerifier;
 struct ServerConfig;
+
+/// Thrown by Call::Unlocked: slow work for the server to run outside its lock before it runs the handler again.
+struct UnlockedWork {
+  std::string key;
+  std::function<std::any()> work;
+};
+
+/// Thrown by a handler that finds too much to settle for one turn of the lock: the server runs `step` in
+/// transactions of its own, releasing the lock between them, while it answers true ("more to do"), and then
+/// runs the handler again.
+struct SettleFirst {
+  int64_t accountId = 0;
+  std::function<bool(Call&)> step;
+};
 
 /// The signed-in account of a call.
 struct SessionInfo {
@@ -33,7 +51,8 @@ struct SessionInfo {
 
 class Call {
  public:
-  Call(Server& server, const Incoming& in, std::string route);
+  /// `unlocked` holds the results of work that ran outside the lock on an earlier run of the same request.
+  Call(Server& server, const Incoming& in, std::string route, std::map<std::string, std::any>* unlocked = nullptr);
 
   const Incoming& in;
   /// The route name, without version prefix ("state/get").
@@ -72,18 +91,42 @@ class Call {
   }
   /// The keyed hash the database keeps of a secret (auth ids, session ids).
   std::string HashOf(std::string_view secret) const;
-  /// Takes one new account from the rate limit; false when too many were made in the last minute. The account
-  /// counts only once the request is committed: a failed one uses up nothing.
+  /// A new hash of the password, made outside the lock (see Unlocked).
+  std::string HashPassword(const std::string& password);
+  /// Whether the password matches the stored hash, checked outside the lock (see Unlocked). Without a stored
+  /// hash (an unknown account) it does the same work against a hash of nothing anybody knows, and answers
+  /// false: an unknown account costs what a wrong password does.
+  bool PasswordMatches(const std::optional<std::string>& stored, const std::string& password);
+  /// Takes one new account from the rate limit of the request's address; false when too many were made from
+  /// there in the last minute. The account counts only once the request is committed: a failed one uses up
+  /// nothing.
   bool TakeNewAccount();
   /// Runs `action` once the request's changes are committed; never when the request fails.
   void AfterCommit(std::function<void()> action) { afterCommit_.push_back(std::move(action)); }
   /// Reads the server's configuration file again.
   void ReloadConfig();
 
+  /// Slow work that needs no database (hashing a password), run outside the server's lock. The first time, the
+  /// request stops here: its transaction is rolled back, `work` runs unlocked, and the handler runs again from
+  /// the start, when this returns the result. `key` names the work and every input it reads. A handler may
+  /// reach this only with nothing done but changes to the database.
+  template <class T>
+  T Unlocked(const std::string& key, std::function<T()> work) {
+    if (unlocked_)
+      if (auto it = unlocked_->find(key); it != unlocked_->end()) return std::any_cast<T>(it->second);
+    if (!unlocked_) return work();
+    throw UnlockedWork{key, [w = std::move(work)] { return std::any(w()); }};
+  }
+  /// Whether a long catch-up may stop the request with SettleFirst; false when it ran once already.
+  bool MaySettleFirst() const { return unlocked_ && !unlocked_->contains("settled"); }
+
  private:
   friend class Server;
   void ReadBody(Slot slot) const;
+  friend class Server;
   Server& server_;
+  Db* db_ = nullptr;  // the reading connection of a call on the read path; else the server's
+  std::map<std::string, std::any>* unlocked_;
   bool changed_ = false;
   std::vector<std::function<void()>> afterCommit_;
 };

@@ -11,11 +11,14 @@ namespace tolva::server {
 struct ServerLimits {
   int sessionIdleDays = 30;
   int sessionsPerAccount = 8;
+  /// New accounts, and password sign-in attempts, from one address (the Unix socket is one address).
   int newAccountsPerMinute = 30;
+  int signInsPerMinute = 10;
   int maxAuthIdLength = 256;
   void Describe(Fields& f) {
     f("sessionIdleDays", sessionIdleDays)("sessionsPerAccount", sessionsPerAccount)(
-        "newAccountsPerMinute", newAccountsPerMinute)("maxAuthIdLength", maxAuthIdLength);
+        "newAccountsPerMinute", newAccountsPerMinute)("signInsPerMinute", signInsPerMinute)("maxAuthIdLength",
+                                                                                            maxAuthIdLength);
   }
 };
 

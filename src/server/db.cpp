@@ -98,10 +98,10 @@ std::string Statement::Bytes(int c) const {
 
 // ---- Db -----------------------------------------------------------------------------------------------------------
 
-Db::Db(const std::filesystem::path& file) : file_(file) {
+Db::Db(const std::filesystem::path& file, Access access) : file_(file), access_(access) {
   CreatePrivate(file);
-  int rc =
-      sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  int flags = access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  int rc = sqlite3_open_v2(file.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     std::string why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     sqlite3_close(db_);
@@ -136,6 +136,7 @@ Statement& Db::Prepare(Sql sql) {
     }
     slot.reset(new Statement(*this, stmt));
   }
+  if (ReadOnly() && !sqlite3_stmt_readonly(slot->stmt_)) throw WriteWanted{};
   slot->Reset();
   return *slot;
 }
@@ -164,7 +165,10 @@ void Db::ResetStepped() {
 
 // ---- Transaction --------------------------------------------------------------------------------------------------
 
-Transaction::Transaction(Db& db) : db_(db) { db_.Prepare("BEGIN IMMEDIATE").Run(); }
+// A reader's transaction is a snapshot taken at its first read; a writer's takes the write lock at once.
+Transaction::Transaction(Db& db) : db_(db) {
+  (db.ReadOnly() ? db_.Prepare("BEGIN") : db_.Prepare("BEGIN IMMEDIATE")).Run();
+}
 
 Transaction::~Transaction() {
   db_.ResetStepped();

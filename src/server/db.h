@@ -93,14 +93,20 @@ class Statement {
   bool stepped_ = false;  // in the Db's list of statements to reset when the transaction ends
 };
 
+/// Thrown by a reading connection asked to prepare a statement that writes: the caller runs the work again on
+/// the writing connection.
+struct WriteWanted {};
+
 /// One connection to one database file, used by one thread at a time. Opens in WAL mode with full syncs, so a
 /// commit that returned survives a crash of the process or the machine. Every statement stepped in a
 /// transaction is reset when the transaction ends, so no read transaction outlives it and the log's frames can
 /// be checkpointed back into the database (by this connection after commits, or by any other).
 class Db {
  public:
-  /// Opens or creates the file (owner-only); throws DbError.
-  explicit Db(const std::filesystem::path& file);
+  enum class Access { ReadWrite, ReadOnly };
+  /// Opens or creates the file (owner-only); throws DbError. A read-only connection reads the last commit
+  /// while a writer works, and throws WriteWanted for any statement that would write.
+  explicit Db(const std::filesystem::path& file, Access access = Access::ReadWrite);
   Db(const Db&) = delete;
   Db& operator=(const Db&) = delete;
   ~Db();
@@ -117,6 +123,7 @@ class Db {
   /// Resets every statement stepped since the last call: a statement left on a row keeps a read transaction
   /// open, and with it every frame of the log that a checkpoint would move.
   void ResetStepped();
+  bool ReadOnly() const { return access_ == Access::ReadOnly; }
   const std::filesystem::path& File() const { return file_; }
 
  private:
@@ -124,6 +131,7 @@ class Db {
   [[noreturn]] void Fail(int rc, std::string_view what) const;
 
   std::filesystem::path file_;
+  Access access_;
   sqlite3* db_ = nullptr;
   std::map<const char*, std::unique_ptr<Statement>> statements_;
   std::vector<Statement*> stepped_;

@@ -41,6 +41,11 @@ struct RouteOptions {
   bool once = false;
   /// Exists only when the server runs with --developer; otherwise the path is unknown.
   bool developer = false;
+  /// A guess at a secret (a password): limited per address to `limits.signInsPerMinute`, else 429.
+  bool guess = false;
+  /// Mostly reads: runs first on a reading connection beside the writers, without the server's lock, and
+  /// again on the writing connection, in turn, only when it wants to write.
+  bool reads = false;
 };
 
 struct Route {

@@ -46,6 +46,20 @@ std::string KeyedHash(std::string_view key, std::string_view text) {
   return out;
 }
 
+std::string PasswordHasher::Hash(std::string_view password) const {
+  Init();
+  char out[crypto_pwhash_STRBYTES];
+  if (crypto_pwhash_str(out, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    throw std::runtime_error("password hashing ran out of memory");
+  return out;
+}
+
+bool PasswordHasher::Matches(const std::string& stored, std::string_view password) const {
+  Init();
+  return crypto_pwhash_str_verify(stored.c_str(), password.data(), password.size()) == 0;
+}
+
 std::string Sha256Hex(std::string_view bytes) {
   Init();
   unsigned char out[crypto_hash_sha256_BYTES];

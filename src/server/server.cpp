@@ -30,9 +30,10 @@ Answer ErrorAnswer(int status, std::string_view reason) {
 
 // ---- Call ---------------------------------------------------------------------------------------------------------
 
-Call::Call(Server& server, const Incoming& in, std::string route) : in(in), route(std::move(route)), server_(server) {}
+Call::Call(Server& server, const Incoming& in, std::string route, std::map<std::string, std::any>* unlocked)
+    : in(in), route(std::move(route)), server_(server), unlocked_(unlocked) {}
 
-Db& Call::Database() { return *server_.db_; }
+Db& Call::Database() { return db_ ? *db_ : *server_.db_; }
 int64_t Call::NowMs() const { return server_.options_.clock->NowMs(); }
 const ServerConfig& Call::Config() const { return server_.config_; }
 MatchRunner* Call::Runner() const {
@@ -56,12 +57,53 @@ void Call::ReadBody(Slot slot) const {
 void Call::ReloadConfig() { server_.LoadConfig(); }
 
 bool Call::TakeNewAccount() {
-  auto& recent = server_.newAccounts_;
+  auto& quota = server_.newAccounts_;
   int64_t now = NowMs();
-  while (!recent.empty() && (recent.front() <= now - 60'000 || recent.front() > now)) recent.pop_front();
-  if (static_cast<int>(recent.size()) >= server_.config_.limits.newAccountsPerMinute) return false;
-  AfterCommit([&recent, now] { recent.push_back(now); });
+  if (!quota.HasRoom(in.address, server_.config_.limits.newAccountsPerMinute, now)) return false;
+  AfterCommit([&quota, address = in.address, now] { quota.Add(address, now); });
   return true;
+}
+
+std::string Call::HashPassword(const std::string& password) {
+  Server* s = &server_;
+  return Unlocked<std::string>("hash\n" + password, [s, password] { return s->options_.passwords->Hash(password); });
+}
+
+bool Call::PasswordMatches(const std::optional<std::string>& stored, const std::string& password) {
+  Server* s = &server_;
+  return Unlocked<bool>("match\n" + stored.value_or("") + "\n" + password, [s, stored, password] {
+    bool same = s->options_.passwords->Matches(stored ? *stored : s->DummyPasswordHash(), password);
+    return same && stored.has_value();
+  });
+}
+
+// ---- AddressQuota -------------------------------------------------------------------------------------------------
+
+bool AddressQuota::Take(const std::string& address, int perMinute, int64_t now) {
+  if (!HasRoom(address, perMinute, now)) return false;
+  Add(address, now);
+  return true;
+}
+
+void AddressQuota::Add(const std::string& address, int64_t now) {
+  std::lock_guard lock(mutex_);
+  recent_[address].push_back(now);
+}
+
+bool AddressQuota::HasRoom(const std::string& address, int perMinute, int64_t now) {
+  std::lock_guard lock(mutex_);
+  auto expired = [now](const std::deque<int64_t>& d) {
+    return !d.empty() && (d.front() <= now - 60'000 || d.front() > now);
+  };
+  // Forget the addresses whose minute is over, so that the table stays as small as the last minute's callers.
+  if (recent_.size() > 4096)
+    for (auto it = recent_.begin(); it != recent_.end();) {
+      while (expired(it->second)) it->second.pop_front();
+      it = it->second.empty() ? recent_.erase(it) : std::next(it);
+    }
+  auto& recent = recent_[address];
+  while (expired(recent)) recent.pop_front();
+  return static_cast<int>(recent.size()) < perMinute;
 }
 
 // ---- Server -------------------------------------------------------------------------------------------------------
@@ -131,6 +173,7 @@ constexpr int kReplaysPerSession = 16;
 Server::Server(ServerOptions options) : options_(std::move(options)) {
   if (options_.contentDir.empty()) options_.contentDir = DefaultContentDir();
   if (!options_.clock) options_.clock = std::make_shared<SystemServerClock>();
+  if (!options_.passwords) options_.passwords = std::make_shared<PasswordHasher>();
   if (!options_.identities) {
     if (options_.developer)
       options_.identities = std::make_shared<TrustedIdentities>();
@@ -152,6 +195,7 @@ Server::~Server() = default;
 
 void Server::ReloadConfig() {
   std::lock_guard lock(mutex_);
+  std::unique_lock readers(settings_);
   LoadConfig();
 }
 
@@ -165,11 +209,16 @@ void Server::LoadConfig() {
 
 void Server::SetContentBaseUrl(std::string url) {
   std::lock_guard lock(mutex_);
+  std::unique_lock readers(settings_);
   options_.contentBaseUrl = std::move(url);
 }
 
+const std::string& Server::DummyPasswordHash() {
+  std::call_once(dummyOnce_, [this] { dummyPassword_ = options_.passwords->Hash(Hex(RandomBytes(16))); });
+  return dummyPassword_;
+}
+
 Answer Server::Handle(const Incoming& in) {
-  std::lock_guard lock(mutex_);
   auto start = std::chrono::steady_clock::now();
   std::string route = RouteName(in.path);
   Answer a;
@@ -204,12 +253,92 @@ Answer Server::Dispatch(const Incoming& in, const std::string& name) {
   if (why == Routes::Lookup::WrongMethod) return ErrorAnswer(405, "wrong method");
   if (!route) return ErrorAnswer(404, "no such path");
   if (in.method == Method::Post && !BodyIsObject(in.body)) return ErrorAnswer(400, "malformed body");
-  Call call(*this, in, name);
-  return Run(*route, call);
+  if (route->options.guess) {
+    int perMinute = 0;
+    {
+      std::lock_guard lock(mutex_);
+      perMinute = config_.limits.signInsPerMinute;
+    }
+    if (!guesses_.Take(in.address, perMinute, options_.clock->NowMs()))
+      return ErrorAnswer(429, "too many attempts, try again in a minute");
+  }
+  if (route->options.reads)
+    if (auto a = TryReading(*route, in, name)) return *a;
+  // The handler runs in one turn of the lock. Work it asks to run unlocked, and a long catch-up, happen
+  // between turns; the handler then runs again from the start with the results.
+  std::map<std::string, std::any> unlocked;
+  for (;;) {
+    std::optional<UnlockedWork> work;
+    std::optional<SettleFirst> settle;
+    {
+      std::lock_guard lock(mutex_);
+      Call call(*this, in, name, &unlocked);
+      try {
+        return Run(*route, call);
+      } catch (UnlockedWork& w) {
+        work = std::move(w);
+      } catch (SettleFirst& s) {
+        settle = std::move(s);
+      }
+    }
+    if (options_.betweenTurns) options_.betweenTurns();
+    if (work) unlocked[work->key] = work->work();
+    if (settle) {
+      Settle(*settle);
+      unlocked["settled"] = true;
+    }
+  }
+}
+
+std::optional<Answer> Server::TryReading(const Route& route, const Incoming& in, const std::string& name) {
+  std::unique_ptr<Db> db;
+  {
+    std::lock_guard lock(readersMutex_);
+    if (!readers_.empty()) {
+      db = std::move(readers_.back());
+      readers_.pop_back();
+    }
+  }
+  if (!db) db = std::make_unique<Db>(options_.dataDir / "server.db", Db::Access::ReadOnly);
+  std::optional<Answer> a;
+  {
+    std::shared_lock settings(settings_);
+    std::map<std::string, std::any> none;
+    Call call(*this, in, name, &none);
+    call.db_ = db.get();
+    try {
+      a = Run(route, call);
+    } catch (const WriteWanted&) {
+    } catch (const UnlockedWork&) {
+    } catch (const SettleFirst&) {
+    }
+  }
+  // A connection goes back to the pool only when it is idle (its transaction reset its statements).
+  if (!db->InTransaction()) {
+    std::lock_guard lock(readersMutex_);
+    readers_.push_back(std::move(db));
+  }
+  return a;
+}
+
+void Server::Settle(const SettleFirst& settle) {
+  const Incoming none;
+  for (bool more = true; more;) {
+    if (options_.betweenTurns) options_.betweenTurns();
+    std::lock_guard lock(mutex_);
+    Transaction t(*db_);
+    Call call(*this, none, "settle");
+    call.session.accountId = settle.accountId;
+    more = settle.step(call);
+    // Clients learn of what was settled from the new version.
+    if (call.HasChanged())
+      db_->Prepare("UPDATE accounts SET state_version = state_version + 1 WHERE id = ?1").Bind(settle.accountId).Run();
+    t.Commit();
+  }
 }
 
 Answer Server::Run(const Route& route, Call& call) {
-  Transaction t(*db_);
+  Transaction t(call.Database());
   if (route.options.access == Access::Session && !Authenticate(call)) return ErrorAnswer(401, "no valid session");
   const bool once = route.options.once;
   if (once)
@@ -233,7 +362,7 @@ std::string Server::RequestHash(const Call& call, const Route& route) const {
 }
 
 std::optional<Answer> Server::Replayed(Call& call, const Route& route) {
-  auto& q = db_->Prepare(
+  auto& q = call.Database().Prepare(
       "SELECT status, answer FROM replays WHERE session_hash = ?1 AND request_hash = ?2 AND (created_ms >= ?3 OR "
       "rowid = (SELECT max(rowid) FROM replays WHERE session_hash = ?1))");
   if (!q.Bind(Blob{call.session.hash}, Blob{RequestHash(call, route)}, call.NowMs() - kReplayWindowMs).Step())
@@ -249,12 +378,12 @@ void Server::Remember(Call& call, const Route& route, const Answer& a) {
   std::string body = a.body;
   ReplaceSessionId(body, call.session.id, "");
   const int64_t now = call.NowMs();
-  db_->Prepare(
+  call.Database().Prepare(
          "INSERT OR REPLACE INTO replays (session_hash, request_hash, created_ms, status, answer) "
          "VALUES (?1, ?2, ?3, ?4, ?5)")
       .Bind(Blob{call.session.hash}, Blob{RequestHash(call, route)}, now, a.status, Blob{body})
       .Run();
-  db_->Prepare(
+  call.Database().Prepare(
          "DELETE FROM replays WHERE session_hash = ?1 AND rowid < (SELECT max(rowid) FROM replays WHERE "
          "session_hash = ?1) AND (created_ms < ?2 OR rowid NOT IN (SELECT rowid FROM replays WHERE session_hash = "
          "?1 ORDER BY rowid DESC LIMIT ?3))")
@@ -267,7 +396,7 @@ bool Server::Authenticate(Call& call) {
   SessionInfo s;
   s.id = call.in.session;
   s.hash = KeyedHash(hashKey_, s.id);
-  auto& q = db_->Prepare(
+  auto& q = call.Database().Prepare(
       "SELECT s.account_id, s.login_hash, s.last_used_ms, a.state_tag, a.state_version FROM sessions s "
       "JOIN accounts a ON a.id = s.account_id WHERE s.hash = ?1");
   if (!q.Bind(Blob{s.hash}).Step()) return false;
@@ -281,7 +410,7 @@ bool Server::Authenticate(Call& call) {
   if (now - lastUsed > int64_t{config_.limits.sessionIdleDays} * 86'400'000) return false;
   // Touch the session at most hourly, so that reads stay reads.
   if (now - lastUsed > 3'600'000)
-    db_->Prepare("UPDATE sessions SET last_used_ms = ?2 WHERE hash = ?1").Bind(Blob{s.hash}, now).Run();
+    call.Database().Prepare("UPDATE sessions SET last_used_ms = ?2 WHERE hash = ?1").Bind(Blob{s.hash}, now).Run();
   call.session = std::move(s);
   return true;
 }
@@ -293,7 +422,10 @@ Answer Server::Finish(Call& call, Reply reply) {
   const std::string before = StateVersionText(s, s.stateVersion);
   if (call.HasChanged()) {
     ++s.stateVersion;
-    db_->Prepare("UPDATE accounts SET state_version = ?2 WHERE id = ?1").Bind(s.accountId, s.stateVersion).Run();
+    call.Database()
+        .Prepare("UPDATE accounts SET state_version = ?2 WHERE id = ?1")
+        .Bind(s.accountId, s.stateVersion)
+        .Run();
   }
   // A client that holds another state than the one before this request gets everything, not a delta.
   bool full = call.fullState || call.in.stateVersion != before;

@@ -1,13 +1,17 @@
 #pragma once
 // The game's backend: one routing table over one database, whatever carries the requests.
+#include <any>
 #include <cstddef>
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
+#include <vector>
 
 #include "server/clock.h"
 #include "server/config.h"
@@ -21,6 +25,22 @@ namespace tolva::server {
 
 class Db;
 class Call;
+class PasswordHasher;
+struct SettleFirst;
+
+/// Counts events per address over the last minute (new accounts, sign-in attempts). Safe from any thread.
+class AddressQuota {
+ public:
+  /// Takes one from the address's quota of `perMinute`; false when it is used up.
+  bool Take(const std::string& address, int perMinute, int64_t nowMs);
+  /// Whether the address has one left; Add then takes it.
+  bool HasRoom(const std::string& address, int perMinute, int64_t nowMs);
+  void Add(const std::string& address, int64_t nowMs);
+
+ private:
+  std::mutex mutex_;
+  std::map<std::string, std::deque<int64_t>> recent_;
+};
 
 struct ServerOptions {
   /// Holds the database; created owner-only when missing.
@@ -44,6 +64,10 @@ struct ServerOptions {
   std::shared_ptr<MatchRunner> matchRunner = {};
   /// Further routes of the embedder, added after the features'.
   std::function<void(Routes&)> extraRoutes = {};
+  /// Null: the standard slow hash.
+  std::shared_ptr<const PasswordHasher> passwords = {};
+  /// Called outside the lock between two turns of one request (tests watch the turns with it).
+  std::function<void()> betweenTurns = {};
 };
 
 /// The content folder of the source tree this program was built from.
@@ -58,7 +82,9 @@ class Server {
   Server& operator=(const Server&) = delete;
 
   /// Answers one request. Safe from any thread: requests run one at a time, each in its own transaction that
-  /// is committed only when the answer is 200. Never throws: a failure is logged and answered 500.
+  /// is committed only when the answer is 200. Slow work that needs no database (password hashes) runs
+  /// outside that turn, and so does a long catch-up, settled in short turns of its own. Never throws: a
+  /// failure is logged and answered 500.
   Answer Handle(const Incoming& in);
 
   const ServerOptions& Options() const { return options_; }
@@ -70,8 +96,14 @@ class Server {
  private:
   friend class Call;
   void LoadConfig();
+  /// The hash an unknown account is checked against, made on first use.
+  const std::string& DummyPasswordHash();
   Answer Dispatch(const Incoming& in, const std::string& route);
   Answer Run(const Route& route, Call& call);
+  /// Runs a reading route on a reading connection; none when it wants to write.
+  std::optional<Answer> TryReading(const Route& route, const Incoming& in, const std::string& name);
+  /// Runs a long catch-up in short transactions, each in its own turn of the lock.
+  void Settle(const SettleFirst& settle);
   bool Authenticate(Call& call);
   /// The stored first answer when the call resends one of the session's recent once-only requests.
   std::optional<Answer> Replayed(Call& call, const Route& route);
@@ -86,7 +118,13 @@ class Server {
   ServerConfig config_;
   ContentHost content_;
   Routes routes_;
-  std::deque<int64_t> newAccounts_;
+  AddressQuota newAccounts_, guesses_;
+  std::once_flag dummyOnce_;
+  // Reading connections not in use; readers hold `settings_` shared, so that a reload waits for them.
+  std::mutex readersMutex_;
+  std::vector<std::unique_ptr<Db>> readers_;
+  std::shared_mutex settings_;
+  std::string dummyPassword_;
   std::mutex mutex_;
 };
 

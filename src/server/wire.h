@@ -19,6 +19,9 @@ struct Incoming {
   std::string session = {};
   /// The "TQ-State-Version" header, when sent.
   std::optional<std::string> stateVersion = {};
+  /// Where the request came from, as per-address limits key it: the peer's IP on TCP, "unix" for every client
+  /// of the Unix socket; empty for calls made in the process.
+  std::string address = {};
 };
 
 struct Answer {

@@ -5,8 +5,6 @@
 // A refusal answers 400 with {"code": n, "message": "..."}; the codes are the service's own:
 // 1 invalid address, 2 weak password, 3 address in use, 4 wrong address or password, 5 unknown or expired
 // code, 6 the user must sign in again.
-#include <sodium.h>
-
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
@@ -98,20 +96,6 @@ std::optional<std::string> NormalEmail(std::string_view raw) {
   return s;
 }
 
-std::string HashPassword(const std::string& password) {
-  if (sodium_init() < 0) throw std::runtime_error("libsodium did not start");
-  char out[crypto_pwhash_STRBYTES];
-  if (crypto_pwhash_str(out, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-    throw std::runtime_error("password hashing ran out of memory");
-  return out;
-}
-
-bool PasswordMatches(const std::string& stored, const std::string& password) {
-  if (sodium_init() < 0) throw std::runtime_error("libsodium did not start");
-  return crypto_pwhash_str_verify(stored.c_str(), password.data(), password.size()) == 0;
-}
-
 std::string TokenHash(const Call& call, std::string_view token) {
   return call.HashOf("email token\n" + std::string(token));
 }
@@ -172,10 +156,11 @@ Reply SignUp(Call& call) {
   if (body.password.size() < kMinPassword || body.password.size() > kMaxPassword)
     return Refuse({EmailError::WeakPassword, "the password needs 8 to 128 characters"});
   if (UserBy(call, "email", *email)) return Refuse({EmailError::EmailInUse, "the e-mail address is already in use"});
+  std::string hash = call.HashPassword(body.password);
   UserRecord user{NewToken().substr(0, 28), *email, false};
   call.Database()
       .Prepare("INSERT INTO email_accounts (uid, email, password_hash, created_ms) VALUES (?1, ?2, ?3, ?4)")
-      .Bind(user.uid, user.email, HashPassword(body.password), call.NowMs())
+      .Bind(user.uid, user.email, hash, call.NowMs())
       .Run();
   return SignedIn(call, user);
 }
@@ -186,8 +171,11 @@ Reply SignIn(Call& call) {
   const ServiceError wrong{EmailError::WrongCredentials, "wrong e-mail address or password"};
   if (!email || body.password.size() > kMaxPassword) return Refuse(wrong);
   auto& q = call.Database().Prepare("SELECT password_hash FROM email_accounts WHERE email = ?1");
-  // An unknown address answers as a wrong password does, so that nobody learns which addresses exist.
-  if (!q.Bind(*email).Step() || !PasswordMatches(q.Text(0), body.password)) return Refuse(wrong);
+  // An unknown address answers as a wrong password does, and takes as long, so that nobody learns which
+  // addresses exist.
+  std::optional<std::string> stored;
+  if (q.Bind(*email).Step()) stored = q.Text(0);
+  if (!call.PasswordMatches(stored, body.password)) return Refuse(wrong);
   return SignedIn(call, *UserBy(call, "email", *email));
 }
 
@@ -246,10 +234,8 @@ Reply Reset(Call& call) {
   if (!uid) return Refuse({EmailError::BadCode, "the code is unknown or has expired"});
   if (body.password.size() < kMinPassword || body.password.size() > kMaxPassword)
     return Refuse({EmailError::WeakPassword, "the password needs 8 to 128 characters"});
-  call.Database()
-      .Prepare("UPDATE email_accounts SET password_hash = ?2 WHERE uid = ?1")
-      .Bind(*uid, HashPassword(body.password))
-      .Run();
+  std::string hash = call.HashPassword(body.password);
+  call.Database().Prepare("UPDATE email_accounts SET password_hash = ?2 WHERE uid = ?1").Bind(*uid, hash).Run();
   call.Database().Prepare("DELETE FROM email_tokens WHERE uid = ?1").Bind(*uid).Run();
   return Reply::Json(R"({"success":true})");
 }
@@ -270,7 +256,7 @@ namespace features {
 void RegisterEmailAccounts(Routes& routes) {
   const RouteOptions open{.access = Access::Open};
   routes.Post("auth/signUp", SignUp, open);
-  routes.Post("auth/signIn", SignIn, open);
+  routes.Post("auth/signIn", SignIn, {.access = Access::Open, .guess = true});
   routes.Post("auth/user", User, open);
   routes.Post("auth/token", IdToken, open);
   routes.Post("auth/verify/send", SendVerification, open);

@@ -18,7 +18,7 @@ Reply Reload(Call& call) {
 }  // namespace
 
 void RegisterConfig(Routes& routes) {
-  routes.Post("config/get", Get, {.access = Access::Open});
+  routes.Post("config/get", Get, {.access = Access::Open, .reads = true});
   routes.Post("config/reload", Reload, {.developer = true});
 }
 

@@ -67,9 +67,9 @@ void PartCurrentMatch(Call& call, GameState& s) {
 }  // namespace
 
 void RegisterLeague(Routes& routes) {
-  routes.Post("league/get", LeagueGet);
-  routes.Post("fixtures/get", FixturesGet);
-  routes.Post("fixtures/getLatest", FixturesLatest);
+  routes.Post("league/get", LeagueGet, {.reads = true});
+  routes.Post("fixtures/get", FixturesGet, {.reads = true});
+  routes.Post("fixtures/getLatest", FixturesLatest, {.reads = true});
   routes.Part("league", PartLeague);
   routes.Part("conditionGain", PartCondition);
   routes.Part("currentMatchId", PartCurrentMatch);

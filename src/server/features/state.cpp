@@ -51,7 +51,7 @@ void Cdn(Call& call, GameState& state) { state.SetJson("cdn", call.Content().Cdn
 }  // namespace
 
 void RegisterState(Routes& routes) {
-  routes.Post("state/get", Get);
+  routes.Post("state/get", Get, {.reads = true});
   routes.Part("user", User);
   routes.Part("session", Session);
   routes.Part("tutorialCheckpoints", TutorialCheckpoints);

@@ -275,7 +275,7 @@ void RegisterTeam(Routes& routes) {
   routes.Post("setup/swap", SetupSwap);
   routes.Post("setup/tactic", SetupTactic);
   routes.Post("player/seen", PlayerSeen);
-  routes.Post("team/get", TeamGet);
+  routes.Post("team/get", TeamGet, {.reads = true});
   routes.Post("unlocks/confirm", UnlocksConfirm);
   routes.Part("team", PartTeam);
   routes.Part("players", PartPlayers);

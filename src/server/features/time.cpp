@@ -16,6 +16,6 @@ Reply Time(Call& call) { return Reply::Json(ToJson(TimeAnswer{call.NowMs()}, {.c
 
 }  // namespace
 
-void RegisterTime(Routes& routes) { routes.Post("time", Time, {.access = Access::Open}); }
+void RegisterTime(Routes& routes) { routes.Post("time", Time, {.access = Access::Open, .reads = true}); }
 
 }  // namespace tolva::server::features

@@ -140,8 +140,8 @@ std::vector<Standing> Table(Call& call, int season, const std::vector<MatchRow>&
   std::map<int32_t, Standing> by;
   int seed = 0;
   by[OwnId(call)] = {OwnId(call), 0, 0, 0, ++seed};
-  for (auto& t : store::TeamsOf(call.Database(), call.session.accountId, store::kLeague, season))
-    by[t->teamId] = {t->teamId, 0, 0, 0, 0};
+  for (int32_t id : store::TeamIdsOf(call.Database(), call.session.accountId, store::kLeague, season))
+    by[id] = {id, 0, 0, 0, 0};
   for (auto& [id, s] : by)
     if (s.seed == 0) s.seed = ++seed;
   for (auto& m : matches) {
@@ -228,14 +228,22 @@ int32_t SimpleWinner(const MatchRow& m, const model::Team& blue, const model::Te
   return std::uniform_real_distribution<double>(0, 1)(rng) < pBlue ? m.blueTeamId : m.redTeamId;
 }
 
+/// How recent a match must be for the match runner to play it.
+constexpr int64_t kCalculatedWithinMs = 86'400'000;
+
 /// Decides one due match; the own team pays condition for a league match and collects its rewards.
 void Settle(Call& call, const Economy& e, GameAccount& a, model::Team& own, MatchRow m) {
   Db& db = call.Database();
   const bool mine = m.blueTeamId == own.teamId || m.redTeamId == own.teamId;
   if (mine) Regain(e, own, a, m.startMs);
-  auto load = [&](int32_t id) { return id == own.teamId ? std::make_shared<model::Team>(own) : MatchTeam(db, m, id); };
+  auto load = [&](int32_t id) -> std::shared_ptr<const model::Team> {
+    return id == own.teamId ? std::make_shared<model::Team>(own) : store::ViewTeam(db, m.accountId, id);
+  };
   auto blue = load(m.blueTeamId), red = load(m.redTeamId);
-  MatchRunner* r = mine ? call.Runner() : nullptr;
+  // A match that ended over a day before the player came back is decided by the strength rule, as the bots'
+  // matches are: nobody watches it any more, and a long absence is then settled in a moment, not in seconds.
+  const bool recent = m.startMs + e.MatchDurationMs() > call.NowMs() - kCalculatedWithinMs;
+  MatchRunner* r = mine && recent ? call.Runner() : nullptr;
   MatchResult result = r ? r->Run(db, m.matchId, *blue, *red, m.seed) : MatchResult{SimpleWinner(m, *blue, *red), ""};
   if (result.winnerTeamId != m.blueTeamId && result.winnerTeamId != m.redTeamId)
     throw std::logic_error("the match runner named no team of the match as winner");
@@ -258,10 +266,25 @@ void Settle(Call& call, const Economy& e, GameAccount& a, model::Team& own, Matc
   }
 }
 
+/// The account's own team, read only when a step needs it: most requests find nothing due, and reading the
+/// team is most of what a request costs.
+class OwnTeamOnce {
+ public:
+  explicit OwnTeamOnce(Call& call) : call_(call) {}
+  model::Team& Get();
+  bool Loaded() const { return team_ != nullptr; }
+
+ private:
+  Call& call_;
+  model::Ptr<model::Team> team_;
+};
+
 /// Pays the season's place and fixes the next season's level, once the final is decided.
-bool RewardSeason(Call& call, const Economy& e, GameAccount& a, model::Team& own) {
+bool RewardSeason(Call& call, const Economy& e, GameAccount& a, OwnTeamOnce& ownOnce) {
+  if (a.rewarded) return false;
   auto ms = store::Matches(call.Database(), a.accountId, a.season, MatchKind::League);
-  if (a.rewarded || !std::all_of(ms.begin(), ms.end(), [](auto& m) { return m.state == "RANKED"; })) return false;
+  if (!std::all_of(ms.begin(), ms.end(), [](auto& m) { return m.state == "RANKED"; })) return false;
+  model::Team& own = ownOnce.Get();
   auto order = FinalOrder(Table(call, a.season, ms));
   int place = 1;
   while (place <= kLeagueTeams && order[static_cast<size_t>(place - 1)].teamId != own.teamId) ++place;
@@ -291,6 +314,11 @@ model::Ptr<model::Team> OwnTeam(Call& call) {
   auto t = store::LoadTeam(call.Database(), call.session.accountId, OwnId(call));
   if (!t) throw std::logic_error("the account has no team");
   return t;
+}
+
+model::Team& OwnTeamOnce::Get() {
+  if (!team_) team_ = OwnTeam(call_);
+  return *team_;
 }
 
 void SaveOwnTeam(Call& call, const model::Team& team) {
@@ -330,45 +358,101 @@ bool Ensure(Call& call) {
   return true;
 }
 
+namespace {
+
+/// Settles the next thing due: a match, a season's reward or the start of the next season. False when
+/// nothing is due.
+bool Advance(Call& call, const Economy& e, GameAccount& a, OwnTeamOnce& own, int64_t now) {
+  if (auto m = store::NextDue(call.Database(), a.accountId, now - e.MatchDurationMs())) {
+    // Settling writes: a reading connection hands over before it plays a match for nothing.
+    if (call.Database().ReadOnly()) throw WriteWanted{};
+    Settle(call, e, a, own.Get(), *m);
+    ResolveBracket(call, m->season);
+  } else if (RewardSeason(call, e, a, own)) {
+  } else if (a.rewarded && now >= NextSeasonMs(e, a.seasonStartMs)) {
+    a.seasonStartMs = NextSeasonMs(e, a.seasonStartMs);
+    ++a.season;
+    own.Get().primaryLeagueLevel = a.leagueLevel;
+    StartSeason(call, e, a);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+/// What one turn of the server's lock settles of a long absence.
+constexpr int kStepsPerTurn = 8;
+
+/// One turn of a long catch-up, run by the server in a transaction of its own; true while more is due.
+bool CatchUpTurn(Call& call) {
+  const Economy e = EconomyOf(call);
+  GameAccount a = Account(call);
+  OwnTeamOnce own(call);
+  int steps = 0;
+  while (steps < kStepsPerTurn && Advance(call, e, a, own, call.NowMs())) ++steps;
+  if (steps == 0) return false;
+  if (own.Loaded()) SaveOwnTeam(call, own.Get());
+  store::SaveAccount(call.Database(), a);
+  call.Changed();
+  return steps == kStepsPerTurn;
+}
+
+}  // namespace
+
 bool CatchUp(Call& call) {
   bool changed = Ensure(call);
   const Economy e = EconomyOf(call);
   GameAccount a = Account(call);
-  auto own = OwnTeam(call);
+  OwnTeamOnce own(call);
   const int64_t now = call.NowMs();
-  for (;;) {
-    if (auto m = store::NextDue(call.Database(), a.accountId, now - e.MatchDurationMs())) {
-      Settle(call, e, a, *own, *m);
-      ResolveBracket(call, m->season);
-    } else if (RewardSeason(call, e, a, *own)) {
-    } else if (a.rewarded && now >= NextSeasonMs(e, a.seasonStartMs)) {
-      a.seasonStartMs = NextSeasonMs(e, a.seasonStartMs);
-      ++a.season;
-      own->primaryLeagueLevel = a.leagueLevel;
-      StartSeason(call, e, a);
-    } else {
-      break;
-    }
+  for (int steps = 0; Advance(call, e, a, own, now); ++steps) {
+    // A long absence is settled in turns of its own, so that other players are not kept waiting; the request
+    // then runs again with little left to do.
+    if (steps == kStepsPerTurn && call.MaySettleFirst()) throw SettleFirst{call.session.accountId, CatchUpTurn};
     changed = true;
   }
+  const int64_t regainedUntil = a.conditionMs;
   int before = 0;
-  for (auto& p : *own->players) before += p->condition;
-  Regain(e, *own, a, now);
-  for (auto& p : *own->players) before -= p->condition;
+  if (now - a.conditionMs >= 3'600'000) {
+    auto& players = *own.Get().players;
+    for (auto& p : players) before += p->condition;
+    Regain(e, own.Get(), a, now);
+    for (auto& p : players) before -= p->condition;
+  }
   changed = RefreshRerolls(call, a) || changed || before != 0;
-  if (!changed) return false;
-  SaveOwnTeam(call, *own);
+  if (!changed) {
+    // The hours of a rested team count as regained, so that the next request need not read the team again.
+    if (a.conditionMs != regainedUntil) store::SaveAccount(call.Database(), a);
+    return false;
+  }
+  if (own.Loaded()) SaveOwnTeam(call, own.Get());
   store::SaveAccount(call.Database(), a);
   return true;
 }
 
 namespace {
 
-model::Ptr<model::TeamPreview> Preview(Call& call, int32_t teamId, const std::map<int32_t, Standing>& standings) {
+/// The teams a listing names, each read from the database once: a season's schedule names each team a dozen
+/// times, and reading a team is most of the cost of answering.
+class Teams {
+ public:
+  explicit Teams(Call& call) : call_(call) {}
+  const model::Team* Get(int32_t id) {
+    auto [it, fresh] = teams_.try_emplace(id);
+    if (fresh) it->second = store::ViewTeam(call_.Database(), call_.session.accountId, id);
+    return it->second.get();
+  }
+
+ private:
+  Call& call_;
+  std::map<int32_t, std::shared_ptr<const model::Team>> teams_;
+};
+
+model::Ptr<model::TeamPreview> Preview(Teams& teams, int32_t teamId, const std::map<int32_t, Standing>& standings) {
   auto p = std::make_shared<model::TeamPreview>();
   p->teamId = teamId;
   if (teamId == 0) return p;
-  auto team = teamId == OwnId(call) ? OwnTeam(call) : store::LoadTeam(call.Database(), call.session.accountId, teamId);
+  const model::Team* team = teams.Get(teamId);
   if (!team) return p;
   p->botId = team->botId;
   p->name = team->name;
@@ -384,7 +468,7 @@ model::Ptr<model::TeamPreview> Preview(Call& call, int32_t teamId, const std::ma
   return p;
 }
 
-model::Ptr<model::MatchPreview> Line(Call& call, const MatchRow& m, const std::map<int32_t, Standing>& standings) {
+model::Ptr<model::MatchPreview> Line(Teams& teams, const MatchRow& m, const std::map<int32_t, Standing>& standings) {
   auto p = std::make_shared<model::MatchPreview>();
   p->matchId = m.matchId;
   p->startTime = m.startMs;
@@ -393,8 +477,8 @@ model::Ptr<model::MatchPreview> Line(Call& call, const MatchRow& m, const std::m
   p->tournamentType = m.tournamentType;
   p->teamIdBlue = m.blueTeamId;
   p->teamIdRed = m.redTeamId;
-  p->teamBlue = Preview(call, m.blueTeamId, standings);
-  p->teamRed = Preview(call, m.redTeamId, standings);
+  p->teamBlue = Preview(teams, m.blueTeamId, standings);
+  p->teamRed = Preview(teams, m.redTeamId, standings);
   p->teamIdWinner = m.winnerTeamId;
   p->matchDay = m.matchDay;
   p->encounterId = m.encounterId;
@@ -424,14 +508,16 @@ model::Ptr<model::LeagueRankRange> Range(int min, int max, const char* promotion
 model::Ptr<model::League> League(Call& call) {
   const Economy e = EconomyOf(call);
   GameAccount a = Account(call);
-  auto own = OwnTeam(call);
+  Teams teams(call);
+  const model::Team* own = teams.Get(OwnId(call));
+  if (!own) throw std::logic_error("the account has no team");
   auto ms = store::Matches(call.Database(), a.accountId, a.season, MatchKind::League);
   auto table = Table(call, a.season, ms);
   std::map<int32_t, Standing> by;
   for (auto& s : table) by[s.teamId] = s;
   auto l = std::make_shared<model::League>();
   l->schedule = std::make_shared<std::vector<model::Ptr<model::MatchPreview>>>();
-  for (auto& m : ms) l->schedule->push_back(Line(call, m, by));
+  for (auto& m : ms) l->schedule->push_back(Line(teams, m, by));
   l->playOffs = std::make_shared<std::vector<model::Ptr<model::MatchPreview>>>();
   bool qualified = false;
   for (auto& m : ms)
@@ -441,7 +527,7 @@ model::Ptr<model::League> League(Call& call) {
   l->nextLeagueAt = NextSeasonMs(e, a.seasonStartMs);
   l->rewarded = a.rewarded;
   l->rankings = std::make_shared<std::vector<model::Ptr<model::TeamPreview>>>();
-  for (auto& s : table) l->rankings->push_back(Preview(call, s.teamId, by));
+  for (auto& s : table) l->rankings->push_back(Preview(teams, s.teamId, by));
   int level = own->primaryLeagueLevel;
   int top = e.promotedPlaces, bottom = kLeagueTeams - e.relegatedPlaces;
   l->rankRanges = std::make_shared<std::vector<model::Ptr<model::LeagueRankRange>>>();
@@ -456,14 +542,16 @@ model::Ptr<model::League> League(Call& call) {
 }
 
 std::vector<model::Ptr<model::MatchPreview>> Fixtures(Call& call) {
-  auto own = OwnTeam(call);
+  Teams teams(call);
+  const model::Team* own = teams.Get(OwnId(call));
+  if (!own) throw std::logic_error("the account has no team");
   const int ownPower = TeamStrength(*own);
   std::vector<model::Ptr<model::MatchPreview>> out;
   for (auto& m : store::Matches(call.Database(), call.session.accountId, 0, std::nullopt)) {
     if (m.blueTeamId != own->teamId && m.redTeamId != own->teamId) continue;
-    auto line = Line(call, m, {});
+    auto line = Line(teams, m, {});
     int32_t other = m.blueTeamId == own->teamId ? m.redTeamId : m.blueTeamId;
-    if (auto t = MatchTeam(call.Database(), m, other)) line->opponentPower = TeamStrength(*t) - ownPower;
+    if (const model::Team* t = other ? teams.Get(other) : nullptr) line->opponentPower = TeamStrength(*t) - ownPower;
     out.push_back(line);
   }
   // Latest first: a screen that stacks the list downwards then reads as a timeline, from the furthest match to

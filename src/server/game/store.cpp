@@ -1,5 +1,8 @@
 #include "server/game/store.h"
 
+#include <map>
+#include <mutex>
+
 #include "server/db.h"
 
 namespace tolva::server {
@@ -93,6 +96,36 @@ model::Ptr<model::Team> LoadTeam(Db& db, int64_t accountId, int32_t teamId) {
   return model::ReadRecord<model::Team>(q.Text(0));
 }
 
+namespace {
+
+/// Teams read lately, with the document each was read from: a cached team is used only while the stored
+/// document is the same, so that no write has to tell the cache.
+struct Viewed {
+  std::string body;
+  std::shared_ptr<const model::Team> team;
+};
+std::mutex viewedMutex;
+std::map<std::pair<int64_t, int32_t>, Viewed> viewed;
+constexpr size_t kMaxViewed = 8192;
+
+}  // namespace
+
+std::shared_ptr<const model::Team> ViewTeam(Db& db, int64_t accountId, int32_t teamId) {
+  auto& q = db.Prepare("SELECT body FROM game_teams WHERE account_id = ?1 AND team_id = ?2");
+  if (!q.Bind(accountId, teamId).Step()) return nullptr;
+  std::string body = q.Text(0);
+  {
+    std::lock_guard lock(viewedMutex);
+    auto it = viewed.find({accountId, teamId});
+    if (it != viewed.end() && it->second.body == body) return it->second.team;
+  }
+  std::shared_ptr<const model::Team> team = model::ReadRecord<model::Team>(body);
+  std::lock_guard lock(viewedMutex);
+  if (viewed.size() >= kMaxViewed) viewed.clear();
+  viewed[{accountId, teamId}] = {std::move(body), team};
+  return team;
+}
+
 void SaveTeam(Db& db, int64_t accountId, const model::Team& team, const char* kind, int season) {
   db.Prepare("INSERT OR REPLACE INTO game_teams (account_id, team_id, kind, season, body) VALUES (?1, ?2, ?3, ?4, ?5)")
       .Bind(accountId, team.teamId, kind, season, ToJson(team, {.compact = true}))
@@ -115,6 +148,15 @@ std::vector<model::Ptr<model::Team>> TeamsOf(Db& db, int64_t accountId, const ch
       "ORDER BY team_id DESC");
   std::vector<model::Ptr<model::Team>> out;
   for (q.Bind(accountId, kind, season); q.Step();) out.push_back(model::ReadRecord<model::Team>(q.Text(0)));
+  return out;
+}
+
+std::vector<int32_t> TeamIdsOf(Db& db, int64_t accountId, const char* kind, int season) {
+  auto& q = db.Prepare(
+      "SELECT team_id FROM game_teams WHERE account_id = ?1 AND kind = ?2 AND (?3 = 0 OR season = ?3) "
+      "ORDER BY team_id DESC");
+  std::vector<int32_t> out;
+  for (q.Bind(accountId, kind, season); q.Step();) out.push_back(static_cast<int32_t>(q.Int(0)));
   return out;
 }
 

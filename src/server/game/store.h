@@ -37,11 +37,16 @@ inline constexpr const char* kScrimOffer = "SCRIM_OFFER";
 inline constexpr const char* kScrim = "SCRIM";
 
 model::Ptr<model::Team> LoadTeam(Db& db, int64_t accountId, int32_t teamId);
+/// The team as stored, for reading only. Requests that read the same stored document share one reading of
+/// it, which is most of what a listing of teams would otherwise cost.
+std::shared_ptr<const model::Team> ViewTeam(Db& db, int64_t accountId, int32_t teamId);
 void SaveTeam(Db& db, int64_t accountId, const model::Team& team, const char* kind, int season);
 void SetTeamKind(Db& db, int64_t accountId, int32_t teamId, const char* kind);
 void DeleteTeams(Db& db, int64_t accountId, const char* kind);
 /// The teams of one kind (and season, for league teams), by id descending.
 std::vector<model::Ptr<model::Team>> TeamsOf(Db& db, int64_t accountId, const char* kind, int season);
+/// Their ids only, in the same order, without reading the teams.
+std::vector<int32_t> TeamIdsOf(Db& db, int64_t accountId, const char* kind, int season);
 
 int64_t InsertMatch(Db& db, const MatchRow& m);
 void UpdateMatch(Db& db, const MatchRow& m);

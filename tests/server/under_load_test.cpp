@@ -1,0 +1,227 @@
+// The server under load and attack: slow clients hold only their own connection, slow work runs outside the
+// server's lock, guesses and new accounts are limited per address, and a long absence is settled in turns.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <thread>
+
+#include "../engine/services/temp_dir.h"
+#include "server/http_front.h"
+#include "server/secrets.h"
+#include "server/server.h"
+#include "server_fixture.h"
+
+using namespace tolva::server;
+using namespace std::chrono_literals;
+namespace bj = boost::json;
+using TempDir = tolva::test::TempDir;
+
+namespace {
+
+// ---- The front ------------------------------------------------------------------------------------------------------
+
+int Connect(int port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  return fd;
+}
+
+/// Whether the server closes the connection within `bound`, while the client keeps sending one byte of a
+/// request head every 50 ms (so that no single read ever waits long).
+bool ClosedWhileDribbling(int fd, std::chrono::milliseconds bound) {
+  const std::string head = "POST /time HTTP/1.1\r\nHost: x\r\nX-Slow: " + std::string(400, 'a');
+  auto giveUp = std::chrono::steady_clock::now() + bound;
+  for (size_t i = 0; std::chrono::steady_clock::now() < giveUp; ++i) {
+    if (::send(fd, &head[i % head.size()], 1, MSG_NOSIGNAL) < 0) return true;
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 50) > 0) {
+      char c;
+      if (::recv(fd, &c, 1, 0) <= 0) return true;
+    }
+  }
+  return false;
+}
+
+struct Front {
+  TempDir dir;
+  Server server{ServerOptions{.dataDir = dir.path / "data"}};
+  HttpFront front;
+  int port;
+  explicit Front(FrontLimits limits) : front(server, limits), port(front.ListenTcp("127.0.0.1", 0)) {}
+  int TimeStatus() {
+    httplib::Client c("127.0.0.1", port);
+    c.set_read_timeout(5);  // an honest request is answered at once; a busy front would take ten seconds
+    auto r = c.Post("/time", "", "application/json");
+    return r ? r->status : -1;
+  }
+};
+
+TEST(FrontUnderLoad, ASlowSenderIsCutAtTheRequestDeadline) {
+  Front f({.requestDeadline = 300ms});
+  int fd = Connect(f.port);
+  EXPECT_TRUE(ClosedWhileDribbling(fd, 8s)) << "a request whose head never ends holds its connection";
+  ::close(fd);
+  EXPECT_EQ(f.TimeStatus(), 200);
+}
+
+TEST(FrontUnderLoad, HeldConnectionsDoNotKeepAnotherWaiting) {
+  Front f({.workers = 2});
+  // Far more clients than workers, each with half a request head sent and nothing more.
+  std::vector<int> held;
+  for (int i = 0; i < 64; ++i) {
+    held.push_back(Connect(f.port));
+    ::send(held.back(), "POST /time HTTP/1.1\r\nHo", 23, MSG_NOSIGNAL);
+  }
+  std::this_thread::sleep_for(100ms);  // let the front take them all in first
+  EXPECT_EQ(f.TimeStatus(), 200);
+  // So do clients that send a request and never read the answer.
+  for (int i = 0; i < 8; ++i) {
+    int fd = Connect(f.port);
+    for (int n = 0; n < 50; ++n) ::send(fd, "POST /time HTTP/1.1\r\nHost: x\r\n\r\n", 33, MSG_NOSIGNAL);
+    held.push_back(fd);
+  }
+  EXPECT_EQ(f.TimeStatus(), 200);
+  for (int fd : held) ::close(fd);
+}
+
+TEST(FrontUnderLoad, ConnectionsAreLimitedPerAddress) {
+  Front f({.connectionsPerAddress = 3});
+  std::vector<int> open;
+  for (int i = 0; i < 3; ++i) open.push_back(Connect(f.port));
+  int extra = Connect(f.port);
+  pollfd p{extra, POLLIN, 0};
+  ASSERT_EQ(::poll(&p, 1, 5000), 1) << "the fourth connection is closed at once";
+  char c;
+  EXPECT_EQ(::recv(extra, &c, 1, 0), 0);
+  ::close(extra);
+  ::close(open.back());
+  open.pop_back();
+  // The front notices the closed one when it next looks; give it a moment, then a new client is served.
+  int status = -1;
+  for (int i = 0; i < 50 && status != 200; ++i, std::this_thread::sleep_for(20ms)) status = f.TimeStatus();
+  EXPECT_EQ(status, 200);
+  for (int fd : open) ::close(fd);
+}
+
+// ---- The lock -------------------------------------------------------------------------------------------------------
+
+/// A password hash that waits, in its check, until the test lets it go; and counts its calls.
+class HeldHasher : public PasswordHasher {
+ public:
+  std::string Hash(std::string_view password) const override {
+    ++hashes;
+    return "held:" + std::string(password);
+  }
+  bool Matches(const std::string& stored, std::string_view password) const override {
+    ++checks;
+    std::unique_lock lock(mutex);
+    entered = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return !hold; });
+    return stored == "held:" + std::string(password);
+  }
+  bool WaitEntered() const {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, 10s, [&] { return entered; });
+  }
+  void Release() const {
+    std::lock_guard lock(mutex);
+    hold = false;
+    changed.notify_all();
+  }
+  mutable std::atomic<int> hashes = 0, checks = 0;
+  mutable bool hold = false;
+
+ private:
+  mutable std::mutex mutex;
+  mutable std::condition_variable changed;
+  mutable bool entered = false;
+};
+
+class ServerUnderLoad : public tolva::server::test::ServerTest {
+ protected:
+  std::shared_ptr<HeldHasher> hasher = std::make_shared<HeldHasher>();
+  int turns = 0;
+  void SetUp() override {
+    auto o = Options();
+    o.passwords = hasher;
+    o.betweenTurns = [this] { ++turns; };
+    server = std::make_unique<Server>(o);
+  }
+  Answer From(const std::string& address, std::string path, std::string body) {
+    return server->Handle({.path = std::move(path), .body = std::move(body), .address = address});
+  }
+  static std::string Credentials(const std::string& email, const std::string& password) {
+    return R"({"email":")" + email + R"(","password":")" + password + "\"}";
+  }
+};
+
+TEST_F(ServerUnderLoad, OtherRequestsAreAnsweredWhileAPasswordIsChecked) {
+  hasher->hold = true;
+  auto signIn = std::async(std::launch::async, [&] { return Post("/auth/signIn", Credentials("a@b.org", "guess-1")); });
+  ASSERT_TRUE(hasher->WaitEntered());
+  auto other = std::async(std::launch::async, [&] { return Post("/time"); });
+  bool answered = other.wait_for(10s) == std::future_status::ready;
+  hasher->Release();
+  EXPECT_TRUE(answered) << "a request waited for another's password check";
+  EXPECT_EQ(other.get().status, 200);
+  EXPECT_EQ(signIn.get().status, 400);
+}
+
+TEST_F(ServerUnderLoad, AnUnknownAddressCostsTheCheckThatAWrongPasswordDoes) {
+  ASSERT_EQ(Post("/auth/signUp", Credentials("known@b.org", "right-password")).status, 200);
+  EXPECT_EQ(hasher->hashes, 1);
+  for (auto [email, password, status] :
+       {std::tuple{"known@b.org", "wrong-password", 400}, std::tuple{"nobody@b.org", "wrong-password", 400},
+        std::tuple{"known@b.org", "right-password", 200}}) {
+    int checks = hasher->checks;
+    EXPECT_EQ(Post("/auth/signIn", Credentials(email, password)).status, status) << email << " " << password;
+    EXPECT_EQ(hasher->checks, checks + 1) << email << " " << password;
+  }
+}
+
+TEST_F(ServerUnderLoad, GuessesAndNewAccountsAreLimitedPerAddress) {
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(From("1.2.3.4", "/auth/signIn", Credentials("a@b.org", "guess")).status, 400);
+  EXPECT_EQ(From("1.2.3.4", "/auth/signIn", Credentials("a@b.org", "guess")).status, 429);
+  EXPECT_EQ(hasher->checks, 10) << "a refused guess costs no hash";
+  EXPECT_EQ(From("5.6.7.8", "/auth/signIn", Credentials("a@b.org", "guess")).status, 400) << "another address";
+
+  for (int i = 0; i < 30; ++i)
+    ASSERT_EQ(From("unix", "/user/login", R"({"authId":"d)" + std::to_string(i) + "\"}").status, 200);
+  EXPECT_EQ(From("unix", "/user/login", R"({"authId":"one-too-many"})").status, 429);
+  EXPECT_EQ(From("5.6.7.8", "/user/login", R"({"authId":"elsewhere"})").status, 200) << "another address";
+  clock->Advance(60'001);
+  EXPECT_EQ(From("1.2.3.4", "/auth/signIn", Credentials("a@b.org", "guess")).status, 400);
+  EXPECT_EQ(From("unix", "/user/login", R"({"authId":"one-too-many"})").status, 200);
+}
+
+TEST_F(ServerUnderLoad, ALongAbsenceIsSettledInTurnsOfTheLock) {
+  Login("away");
+  clock->Advance(180LL * 86'400'000);
+  turns = 0;
+  auto back = Login("away");
+  EXPECT_GT(turns, 2) << "the catch-up ran in one turn of the lock";
+  // All of it was settled: nothing more changes on the next look.
+  auto league = Json(Post("/league/get", "", back.session))["league"].as_object();
+  EXPECT_EQ(bj::serialize(league), bj::serialize(Json(Post("/league/get", "", back.session))["league"]));
+  EXPECT_GT(league["endAt"].as_int64(), clock->NowMs() - 30LL * 86'400'000);
+  auto same = Json(Post("/state/get", "", back.session, back.version));
+  EXPECT_EQ(std::string(same["stateVersion"].as_string()), back.version);
+  EXPECT_FALSE(same.contains("league")) << "the login's answer was already up to date";
+}
+
+}  // namespace
