@@ -228,22 +228,14 @@ int32_t SimpleWinner(const MatchRow& m, const model::Team& blue, const model::Te
   return std::uniform_real_distribution<double>(0, 1)(rng) < pBlue ? m.blueTeamId : m.redTeamId;
 }
 
-/// How recent a match must be for the match runner to play it.
-constexpr int64_t kCalculatedWithinMs = 86'400'000;
-
 /// Decides one due match; the own team pays condition for a league match and collects its rewards.
 void Settle(Call& call, const Economy& e, GameAccount& a, model::Team& own, MatchRow m) {
   Db& db = call.Database();
   const bool mine = m.blueTeamId == own.teamId || m.redTeamId == own.teamId;
   if (mine) Regain(e, own, a, m.startMs);
-  auto load = [&](int32_t id) -> std::shared_ptr<const model::Team> {
-    return id == own.teamId ? std::make_shared<model::Team>(own) : store::ViewTeam(db, m.accountId, id);
-  };
+  auto load = [&](int32_t id) { return id == own.teamId ? std::make_shared<model::Team>(own) : MatchTeam(db, m, id); };
   auto blue = load(m.blueTeamId), red = load(m.redTeamId);
-  // A match that ended over a day before the player came back is decided by the strength rule, as the bots'
-  // matches are: nobody watches it any more, and a long absence is then settled in a moment, not in seconds.
-  const bool recent = m.startMs + e.MatchDurationMs() > call.NowMs() - kCalculatedWithinMs;
-  MatchRunner* r = mine && recent ? call.Runner() : nullptr;
+  MatchRunner* r = mine ? call.Runner() : nullptr;
   MatchResult result = r ? r->Run(db, m.matchId, *blue, *red, m.seed) : MatchResult{SimpleWinner(m, *blue, *red), ""};
   if (result.winnerTeamId != m.blueTeamId && result.winnerTeamId != m.redTeamId)
     throw std::logic_error("the match runner named no team of the match as winner");
