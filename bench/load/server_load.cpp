@@ -4,6 +4,11 @@
 // write-ahead log at the end.
 //
 //   build/tolva-load [--server build/tolva-server] [--players 200] [--seconds 60] [--think-ms 0]
+//   build/tolva-load --absence-days 180
+//
+// The second form runs in the process on a clock it moves: one player comes back after that many days while
+// another, already caught up, asks for its state over and over; it prints how long the login took and the
+// longest the other player waited.
 //
 // Every player signs in once, then repeats a mix close to the game's own: its state when up to date and in
 // full, the league, the fixtures, the time, and a few paying and saving requests. `--think-ms` is each
@@ -28,6 +33,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/match/league_runner.h"
 #include "server/server.h"
 
 namespace fs = std::filesystem;
@@ -147,6 +153,44 @@ void Play(int port, int index, Clock::time_point until, int thinkMs, PlayerResul
   }
 }
 
+/// One player back after `days` while another asks for its state in a loop.
+void Absence(int days) {
+  fs::path dir = fs::temp_directory_path() / ("tolva-absence-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  auto clock = std::make_shared<ManualServerClock>();
+  {
+    Server server({.dataDir = dir, .clock = clock, .matchRunner = match::CalculatedMatches(DefaultContentDir())});
+    auto login = [&](const char* id) {
+      Answer a = server.Handle({.path = "/1-0/user/login", .body = std::string(R"({"authId":")") + id + "\"}"});
+      return std::string(boost::json::parse(a.body).at("session").at("id").as_string());
+    };
+    login("away");
+    std::string other = login("other");
+    clock->Advance(int64_t{days} * 86'400'000);
+    server.Handle({.path = "/1-0/state/get", .session = other});  // the other player catches up first
+    std::atomic<bool> done = false;
+    double worst = 0;
+    int asked = 0;
+    std::thread poll([&] {
+      while (!done) {
+        auto start = Clock::now();
+        server.Handle({.path = "/1-0/state/get", .session = other});
+        worst = std::max(worst, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        ++asked;
+      }
+    });
+    auto start = Clock::now();
+    Answer back = server.Handle({.path = "/1-0/user/login", .body = R"({"authId":"away"})"});
+    double loginMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    done = true;
+    poll.join();
+    std::printf(
+        "back after %d days: login %d in %.0f ms; meanwhile %d state/get of another player, the longest %.1f ms\n",
+        days, back.status, loginMs, asked, worst);
+  }
+  fs::remove_all(dir);
+}
+
 double Quantile(std::vector<double>& v, double q) {
   if (v.empty()) return 0;
   size_t at = std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())));
@@ -159,12 +203,18 @@ double Quantile(std::vector<double>& v, double q) {
 int main(int argc, char** argv) {
   CLI::App app("Many players against tolva-server on loopback, for a bounded time", "tolva-load");
   std::string binary = "build/tolva-server";
-  int players = 200, seconds = 60, thinkMs = 0;
+  int players = 200, seconds = 60, thinkMs = 0, absenceDays = 0;
   app.add_option("--server", binary, "the server program");
   app.add_option("--players", players, "players at once")->check(CLI::Range(1, kMaxPlayers));
   app.add_option("--seconds", seconds, "how long they play")->check(CLI::Range(1, kMaxSeconds));
   app.add_option("--think-ms", thinkMs, "each player's pause between requests")->check(CLI::Range(0, 10'000));
+  app.add_option("--absence-days", absenceDays, "measure one player back after this many days instead")
+      ->check(CLI::Range(1, 3650));
   CLI11_PARSE(app, argc, argv);
+  if (absenceDays > 0) {
+    Absence(absenceDays);
+    return 0;
+  }
   ::signal(SIGPIPE, SIG_IGN);
   fs::path dir = fs::temp_directory_path() / ("tolva-load-" + std::to_string(::getpid()));
   fs::remove_all(dir);
