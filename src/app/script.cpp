@@ -169,7 +169,23 @@ std::string ReadArguments(ScriptCommand& c, Cursor& in) {
   }
   if (n == "advance") return number(c.number) && c.number >= 0 && in.End() ? "" : error + " usage: advance SECONDS";
   if (n == "jump") return number(c.number) && c.number >= 0 && in.End() ? "" : error + " usage: jump SECONDS";
-  if (n == "expect") return target() && rest() ? "" : error + " usage: expect TARGET TEXT";
+  if (n == "expect") {
+    // A quoted text followed by a number gives the wait's limit; any other rest of the line is the text.
+    c.number = -1;
+    const char* usage = " usage: expect TARGET TEXT, or expect TARGET \"TEXT\" SECONDS";
+    if (!target()) return error + usage;
+    Cursor start = in;
+    auto text = in.Next(error);
+    double limit;
+    if (text && text->quoted && number(limit) && limit >= 0 && in.End()) {
+      c.text = text->text;
+      c.number = limit;
+      return "";
+    }
+    in = start;
+    error.clear();
+    return rest() ? "" : error + usage;
+  }
   if (n == "shot") return rest() ? "" : error + " usage: shot FILE";
   if (n == "dump") return in.End() ? "" : "usage: dump";
   if (n == "idle") return in.End() ? "" : "usage: idle";
@@ -336,7 +352,7 @@ std::string ScriptRunner::Execute(const ScriptCommand& c) {
   if (n == "tap") return Tap(c.target);
   if (n == "drag") return Drag(c.target, c.delta);
   if (n == "wait") return Wait(c.target, c.number < 0 ? kDefaultWait : c.number);
-  if (n == "expect") return Expect(c.target, c.text);
+  if (n == "expect") return Expect(c.target, c.text, c.number < 0 ? kDefaultWait : c.number);
   if (n == "type") {
     InputEvent e = Pointer(InputEvent::Type::Text, {});
     e.text = c.text;
@@ -450,12 +466,20 @@ bool ScriptRunner::UnderOverlay(const VisibleItem& item) {
   return !hit.empty() && layer(hit) != layer(item.path);
 }
 
-std::string ScriptRunner::Expect(const ScriptTarget& t, const std::string& text) {
-  auto items = world_.Visible();
-  const VisibleItem* item = FindTarget(items, t, false);
-  if (!item) return t.Describe() + " is not visible";
-  if (Trim(item->text) == Trim(text)) return "";
-  return fmt::format("{} shows \"{}\", not \"{}\"", item->path, Trim(item->text), Trim(text));
+std::string ScriptRunner::Expect(const ScriptTarget& t, const std::string& text, double seconds) {
+  // Counted in frames as `wait` is; a text already shown passes without a frame.
+  const long limit = std::lround(seconds * kWaitFramesPerSecond);
+  const std::string_view want = Trim(text);
+  for (long frame = 0;; ++frame) {
+    auto items = world_.Visible();
+    const VisibleItem* item = FindTarget(items, t, false);
+    if (item && Trim(item->text) == want) return "";
+    if (frame >= limit) {
+      if (!item) return fmt::format("{} is not visible after {} s", t.Describe(), seconds);
+      return fmt::format("{} shows \"{}\", not \"{}\", after {} s", item->path, Trim(item->text), want, seconds);
+    }
+    world_.Frame();
+  }
 }
 
 // ---- the game's world -----------------------------------------------------------------------------------------------

@@ -7,7 +7,8 @@
 //   wait T [S]       frames until the target is visible and no other layer covers it (30 s unless S is given)
 //   advance S        frames of 1/60 s for S seconds
 //   jump S           moves the clock S seconds ahead without frames (the player comes back later), then a frame
-//   expect T TEXT    the target shows TEXT
+//   expect T TEXT    frames until the target shows TEXT (30 s; `expect T "TEXT" S` gives the limit S); fails
+//                    naming what the target showed
 //   shot FILE        draws and writes a PNG
 //   dump             one line of JSON on standard output: every visible object
 //   idle             frames until only timers are left (fails naming what keeps the game busy)
@@ -44,7 +45,7 @@ struct ScriptCommand {
   std::string name;    // "tap", ..., or "##" for a heading
   ScriptTarget target;
   std::string text;   // type, expect, shot, heading
-  double number = 0;  // wait (negative: default), advance, jump, pause, latency, monkey seed
+  double number = 0;  // wait and expect (negative: default), advance, jump, pause, latency, monkey seed
   int count = 0;      // monkey actions
   Vec2 delta;         // drag
 };
@@ -108,7 +109,7 @@ class ScriptRunner {
   std::string Wait(const ScriptTarget& t, double seconds);
   /// Whether a tap at the item's centre would land on another layer of the screen, which then hides it.
   bool UnderOverlay(const VisibleItem& item);
-  std::string Expect(const ScriptTarget& t, const std::string& text);
+  std::string Expect(const ScriptTarget& t, const std::string& text, double seconds);
   /// The centre of the target in window pixels, or a reason it has none.
   std::optional<Vec2> Locate(const ScriptTarget& t, bool preferTappable, std::string& error);
   void Frames(int n);

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/scene/registry.h"
+#include "engine/scene/runtime.h"
 
 namespace tolva {
 
@@ -22,7 +23,15 @@ class MemorySettings : public ISettingsStore {
   std::map<std::string, std::string> values_;
 };
 
-ISettingsStore* installed = nullptr;
+/// The runtime's settings store: the one the platform installed, else one in memory that lives with the runtime.
+struct SettingsOwner : RuntimeService {
+  MemorySettings memory;
+  ISettingsStore* installed = nullptr;
+};
+SettingsOwner& Owner() {
+  static SettingsOwner outside;  // for code that runs without a runtime
+  return Runtime::HasCurrent() ? Runtime::Current().Service<SettingsOwner>() : outside;
+}
 
 const char* FlagName(FeatureToggleBase id) {
   return id == FeatureToggleBase::FullHttpRequestLogs ? "FullHttpRequestLogs" : "MockHttpServer";
@@ -38,11 +47,11 @@ std::optional<int64_t> ISettingsStore::GetInt(const std::string& key) const {
 }
 
 ISettingsStore& SettingsStore() {
-  static MemorySettings memory;
-  return installed ? *installed : memory;
+  SettingsOwner& owner = Owner();
+  return owner.installed ? *owner.installed : owner.memory;
 }
 
-void SetSettingsStore(ISettingsStore* store) { installed = store; }
+void SetSettingsStore(ISettingsStore* store) { Owner().installed = store; }
 
 std::vector<std::string> FeatureToggleSystemBase::StoredFeatures() {
   std::string text = SettingsStore().GetString(kStoreKey);

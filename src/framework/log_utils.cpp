@@ -1,17 +1,19 @@
 #include "framework/log_utils.h"
 
 #include "engine/core/log.h"
+#include "engine/scene/runtime.h"
 
 namespace tolva::LogUtils {
 
 namespace {
-struct State {
+/// The crash-report trail of the running game: each runtime starts with the gate closed and no reporter.
+struct State : RuntimeService {
   ICrashReporter* reporter = nullptr;
   bool ready = false;
 };
 State& state() {
-  static State s;
-  return s;
+  static State outside;  // for code that runs without a runtime
+  return Runtime::HasCurrent() ? Runtime::Current().Service<State>() : outside;
 }
 
 template <class Fn>

@@ -119,9 +119,16 @@ std::string DateTime::ToString() const {
 
 std::string DateTime::ShortTimeText() const { return fmt::format("{:02}:{:02}", Hour(), Minute()); }
 
+namespace {
+/// The runtime's time zone: the system's until something (a test) puts another in its place.
+struct ZoneSource : RuntimeService {
+  std::function<Ticks(Ticks)> offset = &SystemLocalOffset;
+};
+}  // namespace
+
 std::function<Ticks(Ticks)>& LocalOffsetSource() {
-  static std::function<Ticks(Ticks)> source = &SystemLocalOffset;
-  return source;
+  static std::function<Ticks(Ticks)> outside = &SystemLocalOffset;  // for code that runs without a runtime
+  return Runtime::HasCurrent() ? Runtime::Current().Service<ZoneSource>().offset : outside;
 }
 
 namespace DateUtil {

@@ -108,7 +108,6 @@ class HeldFixtures : public IFixturesRefresh {
 class BootTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetSettingsStore(&store);
     for (auto sub : {"templates", "assets", "scenes"}) fs::create_directories(dir.path / "content" / sub);
     Write("theme.yaml", "colors: {panel: \"#151c33\"}\n");
     Write("assets/boot.yaml", kAssets);
@@ -121,14 +120,18 @@ class BootTest : public ::testing::Test {
     lib.reset();
     rt.reset();
     bundled.Stop();
-    SetSettingsStore(nullptr);
     log::ResetErrorCount();
   }
   void Write(const std::string& rel, const std::string& text) { std::ofstream(dir.path / "content" / rel) << text; }
 
+  /// A runtime on the manual clock whose settings store is the test's, as the platform installs the game's.
+  void NewRuntime() {
+    rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
+    SetSettingsStore(&store);
+  }
   /// Loads the content and the boot scene; the sequence begins with the next frame.
   void Boot() {
-    rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
+    NewRuntime();
     lib = std::make_unique<ContentLibrary>((dir.path / "content").string());
     lib->LoadAll();
     auto& env = Asset<backend::TolvaAPI>("TolvaAPI").Environment();
@@ -413,7 +416,7 @@ TEST_F(BootTest, FocusReportsOnlyAfterTheFirstNoticeAndRefreshesAfterTwoMinutesA
 TEST_F(BootTest, ASceneOpenedOnItsOwnSendsTheAppToTheBootScene) {
   store.SetInt(GdprSystem::GDPR_KEY, 1);
   Write("scenes/Loose.yaml", "- name: Guard\n  CheckForLoadingScene: {}\n");
-  rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
+  NewRuntime();
   lib = std::make_unique<ContentLibrary>((dir.path / "content").string());
   lib->LoadAll();
   auto& scenes = rt->Service<SceneManager>();

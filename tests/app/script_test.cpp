@@ -145,6 +145,16 @@ TEST(ScriptParse, HashInsideQuotesIsText) {
   EXPECT_EQ(c->at(0).text, "#1");
 }
 
+TEST(ScriptParse, ExpectTakesALimitOnlyAfterAQuotedText) {
+  std::string error;
+  auto c = ParseScript("expect Rank \"#1\" 5\nexpect Rank 12 pts\nexpect Rank \"a\" b 5\nexpect Rank 5\n", error);
+  ASSERT_TRUE(c) << error;
+  std::vector<std::pair<std::string, double>> got;
+  for (auto& command : *c) got.emplace_back(command.text, command.number);
+  EXPECT_EQ(got,
+            (std::vector<std::pair<std::string, double>>{{"#1", 5}, {"12 pts", -1}, {"\"a\" b 5", -1}, {"5", -1}}));
+}
+
 TEST(ScriptFind, PathSuffixTextAndPointRules) {
   std::vector<VisibleItem> items = {
       Item("S/Row3/Challenge", {0, 0, 10, 10}, "Go", true), Item("S/Row3/ChallengeX", {0, 20, 10, 10}, "Go"),
@@ -244,11 +254,22 @@ TEST_F(ScriptTest, WaitGivesUpAfterThirtySecondsByDefault) {
   EXPECT_EQ(world.frames, 30 * 60);
 }
 
-TEST_F(ScriptTest, ExpectComparesTrimmedText) {
-  EXPECT_TRUE(runner.Run("expect Title \"Season 1\"\nexpect Row3/Challenge/Label Challenge\n")) << runner.Failure();
-  EXPECT_FALSE(runner.Run("expect Title Season 2\n"));
-  EXPECT_NE(runner.Failure().find("Home/Title shows \"Season 1\", not \"Season 2\""), std::string::npos)
+TEST_F(ScriptTest, ExpectWaitsForTheTrimmedTextAndNamesWhatTheTargetShowed) {
+  world.onFrame = [](FakeWorld& w) {
+    if (w.frames == 120) w.items[3].text = " Season 2 ";  // two seconds in
+  };
+  ASSERT_TRUE(runner.Run("expect Title \"Season 1\"\nexpect Row3/Challenge/Label Challenge\n")) << runner.Failure();
+  EXPECT_EQ(world.frames, 0) << "a text already shown takes no frame";
+  ASSERT_TRUE(runner.Run("expect Title Season 2\n")) << runner.Failure();
+  EXPECT_EQ(world.frames, 120);
+
+  EXPECT_FALSE(runner.Run("expect Title Season 3\n"));
+  EXPECT_EQ(world.frames, 120 + 30 * 60) << "the limit of wait";
+  EXPECT_NE(runner.Failure().find("Home/Title shows \"Season 2\", not \"Season 3\", after 30 s"), std::string::npos)
       << runner.Failure();
+  EXPECT_FALSE(runner.Run("expect Missing \"Season 2\" 2\n"));
+  EXPECT_EQ(world.frames, 120 + 32 * 60);
+  EXPECT_NE(runner.Failure().find("Missing is not visible after 2 s"), std::string::npos) << runner.Failure();
 }
 
 TEST_F(ScriptTest, AdvanceTypeAndShot) {

@@ -21,11 +21,16 @@ class BundledBackendTest : public ::testing::Test {
     environment.hostUrl = "http://localhost/";
     environment.unixSocket = bundled.Start(dir.path / folder, options).string();
   }
-  /// `n` frames of `dt` seconds, each after a millisecond in which the server's thread can answer.
+  /// `n` frames of `dt` seconds. After each, frames that take no time run while a request is in flight: on the
+  /// manual clock the server answers at once, however busy the machine is.
   void Frames(int n, float dt) {
     for (int i = 0; i < n; ++i) {
       runtime.Frame(dt);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);  // only against a broken build
+      while (http.InFlight() > 0 && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        runtime.Frame(0);
+      }
     }
   }
   /// Frames of `dt` seconds until the condition holds; the wall clock bounds it only against a broken build.

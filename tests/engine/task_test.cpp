@@ -193,3 +193,15 @@ TEST(Task, ACompletionDroppedWhileRunningResumesItsWaiterWithACancellation) {
   quiet = {};
   EXPECT_EQ(log::ErrorCount(), before);  // a cancellation passing through is no failure to report
 }
+
+TEST(ManualClockTest, ManySmallStepsAddUpExactlyInRealTimeAndUtc) {
+  ManualClock clock;
+  const Ticks start = clock.UtcNow();
+  // An hour of frames of 1/60 s: a frame is 166,666.67 ticks, so cutting each to whole ticks loses 14 ms an hour.
+  for (int i = 0; i < 60 * 3600; ++i) clock.Step(1.0 / 60);
+  EXPECT_NEAR(clock.RealTime(), 3600, 1e-6);
+  EXPECT_EQ(clock.UtcNow() - start, 3600 * kTicksPerSecond);
+  // Advances of a quarter of a tick count too.
+  for (int i = 0; i < 1000; ++i) clock.Advance(0.25e-7);
+  EXPECT_EQ(clock.UtcNow() - start, 3600 * kTicksPerSecond + 250);
+}

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "engine/scene/runtime.h"
 #include "framework/text_format.h"
 
 using namespace tolva;
@@ -9,11 +10,9 @@ using namespace tolva;
 namespace {
 struct Utc : ::testing::Test {
   void SetUp() override {
-    saved = LocalOffsetSource();
     LocalOffsetSource() = [](Ticks) { return Ticks{0}; };
   }
-  void TearDown() override { LocalOffsetSource() = saved; }
-  std::function<Ticks(Ticks)> saved;
+  Runtime rt{std::make_unique<ManualClock>()};
 };
 }  // namespace
 

@@ -34,8 +34,6 @@ class KitTest : public ::testing::Test {
     log::Unsubscribe(token);
     rt.reset();
     unsetenv("SDL_AUDIODRIVER");
-    SettingsStore().SetString("Music", "");
-    SettingsStore().SetString("SFX", "");
   }
   /// An inactive object: add components and set fields, then activate it.
   Object& Make(const char* name, Object* parent = nullptr) {

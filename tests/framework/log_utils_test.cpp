@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/scene/runtime.h"
 #include "framework/log_utils.h"
 
 using namespace tolva;
@@ -24,7 +25,6 @@ struct FakeReporter : ICrashReporter {
 class LogUtilsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    LogUtils::ResetForTests();
     LogUtils::SetCrashReporter(&reporter);
     token = log::Subscribe([this](const LogEntry& e) { engine.push_back(e); });
     log::SetConsoleLevel(LogLevel::Exception);
@@ -33,8 +33,8 @@ class LogUtilsTest : public ::testing::Test {
     log::Unsubscribe(token);
     log::SetConsoleLevel(LogLevel::Info);
     log::ResetErrorCount();
-    LogUtils::ResetForTests();
   }
+  Runtime rt{std::make_unique<ManualClock>()};
   FakeReporter reporter;
   std::vector<LogEntry> engine;
   int token = 0;

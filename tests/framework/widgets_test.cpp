@@ -121,6 +121,7 @@ class Flags : public FeatureToggleSystemBase {
 }  // namespace
 
 TEST(FeatureFlags, StoredListAndSessionChanges) {
+  Runtime rt(std::make_unique<ManualClock>());  // whose settings store starts empty
   SettingsStore().SetString(FeatureToggleSystemBase::kStoreKey, ",alpha,,beta,");
   EXPECT_EQ(FeatureToggleSystemBase::StoredFeatures(), (std::vector<std::string>{"alpha", "beta"}));
   Flags flags;
@@ -138,7 +139,6 @@ TEST(FeatureFlags, StoredListAndSessionChanges) {
   EXPECT_TRUE(flags.HasFeature("delta"));
   EXPECT_EQ(FeatureToggleSystemBase::StoredFeatures().size(), 2u) << "session ids are not stored";
   EXPECT_EQ(flags.hooks, (std::vector<std::string>{"-gamma", "+delta"}));
-  SettingsStore().SetString(FeatureToggleSystemBase::kStoreKey, "");
 }
 
 TEST(ConditionalEventListener, ComparesItsOperandsAtTheRaise) {

@@ -54,10 +54,7 @@ class AnalyticsTest : public ::testing::Test {
     system._team.UseGlobal(&team);
     system._user.UseGlobal(&user);
   }
-  void TearDown() override {
-    SettingsStore().SetString(AnalyticsSystem::kConsentKey, "");
-    files::SetDataDirOverride("");
-  }
+  void TearDown() override { files::SetDataDirOverride(""); }
   void Start() {
     Task<void> t = system.Initialize();
     for (int i = 0; i < 400 && !t.IsDone(); ++i) runtime.Frame(1.f / 60);
@@ -153,7 +150,6 @@ TEST_F(AnalyticsTest, SecretsOfTheAccountNeverReachTheFile) {
   EXPECT_EQ(text.find("SECRET"), std::string::npos);
   EXPECT_NE(text.find("\"device_ip\":\"192.168.0.2\""), std::string::npos);
   EXPECT_EQ(model::WriteRecord(*info).find("SECRET"), std::string::npos);
-  SettingsStore().SetString("prod_authId", "");
 }
 
 TEST_F(AnalyticsTest, TeamDataOfAnEmptyLineupSendsZero) {
@@ -248,7 +244,6 @@ TEST_F(AnalyticsTest, ThresholdsCooldownsAndCodes) {
 }
 
 TEST_F(AnalyticsTest, CrashReportsGoToTheirFilesOnlyAfterConsent) {
-  LogUtils::ResetForTests();
   LogUtils::SetCrashReportReady();
   CrashReportSystem off;
   SettingsStore().SetString(AnalyticsSystem::kConsentKey, "");
@@ -264,8 +259,6 @@ TEST_F(AnalyticsTest, CrashReportsGoToTheirFilesOnlyAfterConsent) {
   EXPECT_EQ(trail.find("before consent"), std::string::npos);
   EXPECT_NE(trail.find("after consent"), std::string::npos);
   EXPECT_NE(ReadAll(dir.path / "crash" / "reports.jsonl").find("boom"), std::string::npos);
-  on.OnDisable();
-  LogUtils::ResetForTests();
 }
 
 }  // namespace

@@ -25,7 +25,12 @@ std::string Address(const EffectType& type, const char* subType, int amount, boo
   return d ? d->sprite.value_or("<no sprite>") : "<none>";
 }
 
-TEST(RewardIcons, EveryCurrencyTicketAndFixedPattern) {
+/// The reward tables belong to the runtime: each test starts without any.
+struct RewardIcons : ::testing::Test {
+  Runtime rt{std::make_unique<ManualClock>()};
+};
+
+TEST_F(RewardIcons, EveryCurrencyTicketAndFixedPattern) {
   struct Case {
     const EffectType& type;
     const char* sub;
@@ -52,8 +57,7 @@ TEST(RewardIcons, EveryCurrencyTicketAndFixedPattern) {
   for (auto& c : cases) EXPECT_EQ(Address(c.type, c.sub, c.amount, c.large), c.address) << c.sub << " " << c.amount;
 }
 
-TEST(RewardIcons, LootBoxesBeforeTheirTableDrawNothingAndBrandingLeavesTheClubAlone) {
-  RewardIconAddressUtil::SetGearLootboxes(nullptr);
+TEST_F(RewardIcons, LootBoxesBeforeTheirTableDrawNothingAndBrandingLeavesTheClubAlone) {
   EXPECT_EQ(Address(EffectType::RANDOM_GEAR, "GEAR_PRO", 1, false), "<no sprite>") << "no failure in a binding";
   auto table = std::make_shared<LootboxConfig>();
   table->lootboxes = std::make_shared<std::map<std::string, std::string>>(
@@ -74,7 +78,7 @@ TEST(RewardIcons, LootBoxesBeforeTheirTableDrawNothingAndBrandingLeavesTheClubAl
   EXPECT_THROW(RewardIconAddressUtil::GetSpriteDefinition(colours, false, nullptr), std::logic_error);
 }
 
-TEST(RewardIcons, TrainingPlansAndTheirFailures) {
+TEST_F(RewardIcons, TrainingPlansAndTheirFailures) {
   auto table = std::make_shared<TrainingConstants>();
   table->_entries.push_back({2, "T", proto::RARITY_BASIC, "RECREATION", 2});
   table->_entries.push_back({3, "T", proto::RARITY_BASIC, "MECHANICS", 4});
@@ -92,10 +96,9 @@ TEST(RewardIcons, TrainingPlansAndTheirFailures) {
   EXPECT_THROW(RewardIconAddressUtil::GetSpriteDefinition(bad, false, nullptr), std::invalid_argument);
   bad.subType = "77";
   EXPECT_THROW(RewardIconAddressUtil::GetSpriteDefinition(bad, false, nullptr), std::logic_error);
-  RewardIconAddressUtil::SetConfigs(nullptr);
 }
 
-TEST(RewardIcons, VanityIconsUseTheItemsOwnAddress) {
+TEST_F(RewardIcons, VanityIconsUseTheItemsOwnAddress) {
   auto item = std::make_shared<model::VanityItem>();
   item->templateId = "Cap";
   item->icon = model::SpriteDefinition::Make("Crown", "Gold", std::nullopt, std::nullopt, model::ImageType::PORTRAIT);
@@ -107,7 +110,6 @@ TEST(RewardIcons, VanityIconsUseTheItemsOwnAddress) {
   ASSERT_TRUE(d);
   EXPECT_EQ(d->sprite, "VanityIcons/Atlas[Crown]");
   EXPECT_EQ(d->palette, "Gold");
-  RewardIconAddressUtil::SetVanityCatalog(nullptr);
 }
 
 /// Answers each locate and load when the test says so.

@@ -178,7 +178,12 @@ std::map<std::string, std::string> CdnSystem::LoadUrlToFilenameMapping() {
     return {};
   }
   // A damaged or edited store must not point outside the cache folder: only names this cache gives are kept.
-  std::erase_if(map, [](auto& entry) { return entry.second.size() != 36 || !ids::IsGuid(entry.second); });
+  std::erase_if(map, [](auto& entry) {
+    if (entry.second.size() == 36 && ids::IsGuid(entry.second)) return false;
+    log::Warn("The content cache forgets its entry for the file \"" + entry.second +
+              "\": the cache does not give such names");
+    return true;
+  });
   return map;
 }
 

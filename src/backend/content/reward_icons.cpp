@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/registry.h"
+#include "engine/scene/runtime.h"
 #include "engine/services/format.h"
 #include "model/attributes.h"
 #include "model/training_attributes.h"
@@ -18,7 +19,8 @@ using model::TrainingSessionType;
 
 namespace {
 
-struct Tables {
+/// The tables of the running game: each runtime starts without any and fills them as its content arrives.
+struct Tables : RuntimeService {
   std::shared_ptr<const TrainingConstants> training;
   model::RefArray<model::VanityItem> vanity;
   model::RefArray<model::ShowcaseItem> showcase;
@@ -27,8 +29,8 @@ struct Tables {
   std::shared_ptr<const rules::IAlgorithmSettings> rules;
 };
 Tables& T() {
-  static Tables t;
-  return t;
+  static Tables outside;  // for code that runs without a runtime
+  return Runtime::HasCurrent() ? Runtime::Current().Service<Tables>() : outside;
 }
 
 const char* CurrencyName(model::CurrencyEffectSubtype c) {

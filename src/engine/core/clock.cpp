@@ -1,6 +1,7 @@
 #include "engine/core/clock.h"
 
 #include <chrono>
+#include <cmath>
 
 namespace tolva {
 
@@ -29,8 +30,12 @@ void ManualClock::Step(double dt) {
 }
 
 void ManualClock::Advance(double seconds) {
+  // UTC moves by whole ticks, as far as the real time has gone in all: the fraction of a tick that one step leaves
+  // over counts with the next, so that real time and UTC never drift apart however short the steps.
+  const auto ticks = [](double real) { return static_cast<Ticks>(std::llround(real * kTicksPerSecond)); };
+  const Ticks before = ticks(real_);
   real_ += seconds;
-  utc_ += static_cast<Ticks>(seconds * kTicksPerSecond);
+  utc_ += ticks(real_) - before;
 }
 
 int Random::Range(int lo, int hi) {

@@ -27,6 +27,7 @@ class LocalCrashReporter : public ICrashReporter {
 /// sign-in service's start-up) still decides when lines flow.
 class CrashReportSystem : public InitializableSystem {
  public:
+  ~CrashReportSystem() override { OnDisable(); }
   void Describe(Fields& f) override { f("_maxFileBytes", _maxFileBytes); }
   void OnDisable() override;
   Task<void> Initialize() override;

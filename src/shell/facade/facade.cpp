@@ -3,14 +3,23 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/scene/runtime.h"
 
 namespace tolva {
 
 // ---- the facade -----------------------------------------------------------------------------------------------------
 
+namespace {
+/// The facade of the running game: each runtime makes its own on first use and drops it after its scenes.
+struct FacadeOwner : RuntimeService {
+  struct Made : AppFacade {};
+  Made facade;
+};
+}  // namespace
+
 AppFacade& AppFacade::Instance() {
-  static AppFacade* instance = new AppFacade();  // lives for the run; a static local is created once, thread-safe
-  return *instance;
+  static AppFacade* outside = new FacadeOwner::Made();  // for code that runs without a runtime; never freed
+  return Runtime::HasCurrent() ? Runtime::Current().Service<FacadeOwner>().facade : *outside;
 }
 
 AppFacade::AppFacade() { InitializeController(); }
@@ -104,19 +113,6 @@ std::shared_ptr<IProxy> AppFacade::RemoveProxy(const std::string& name) {
   }
   p->OnRemove();
   return p;
-}
-
-void AppFacade::Reset() {
-  {
-    std::lock_guard lock(viewLock_);
-    observers_.clear();
-    mediators_.clear();
-  }
-  {
-    std::lock_guard lock(modelLock_);
-    proxies_.clear();
-  }
-  controller_ = std::make_unique<AppController>(*this);
 }
 
 // ---- commands -------------------------------------------------------------------------------------------------------

@@ -104,7 +104,8 @@ class AppController : public ListenerLife {
   std::map<std::string, std::shared_ptr<List>> mappedCommands;
 };
 
-/// The single facade, created on first use.
+/// The facade of the running game: the runtime makes it on first use and drops it after its scenes, so that each
+/// runtime (each test's) starts with empty registries.
 class AppFacade {
  public:
   static AppFacade& Instance();
@@ -155,8 +156,6 @@ class AppFacade {
   void AddObserver(const std::string& name, Observer observer);
   /// Removes the first observer of `target` under the name; drops a list that becomes empty.
   void RemoveObserver(const std::string& name, const void* target);
-  /// Empties every registry (between test cases).
-  void Reset();
 
  protected:
   AppFacade();

@@ -277,6 +277,8 @@ TEST_F(CdnTest, ACorruptMapStartsEmptyAndForeignNamesAreDropped) {
   Client fresh(transport, store, dir.path);
   EXPECT_FALSE(fresh.cdn.HasFile("https://cdn.test/a"));
   EXPECT_TRUE(fresh.cdn.HasFile("https://cdn.test/b"));
+  EXPECT_EQ(log.Count(LogLevel::Warning, "forgets its entry for the file \"../../secret\""), 1);
+  EXPECT_EQ(log.Count(guid), 0);
   Task<std::string> kept = fresh.cdn.GetText("https://cdn.test/b");
   ASSERT_TRUE(kept.IsDone());
   EXPECT_EQ(kept.Result(), "kept");

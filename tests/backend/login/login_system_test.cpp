@@ -111,10 +111,7 @@ struct Game {
 
 class LoginTest : public tolva::testing::BundledBackendTest {
  protected:
-  void SetUp() override {
-    for (const char* key : {"prod_authId", "veskar_email", "gmtOffset"}) SettingsStore().SetString(key, "");
-    StartServer("s", {.developer = true});
-  }
+  void SetUp() override { StartServer("s", {.developer = true}); }
   std::unique_ptr<Game> NewGame() { return std::make_unique<Game>(runtime, transport, environment); }
 
   template <class T>

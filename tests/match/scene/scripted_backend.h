@@ -78,23 +78,27 @@ struct ScriptedClient {
   ScriptedBackend server;
 
   ScriptedClient() { environment.hostUrl = server.Url(); }
+  /// One frame of `dt`, then frames that take no time while a request is in flight: on the manual clock the
+  /// backend answers at once, however busy the machine is.
+  void Step(float dt) {
+    using namespace std::chrono_literals;
+    runtime.Frame(dt);
+    auto giveUp = std::chrono::steady_clock::now() + 30s;  // only keeps a broken build from hanging
+    while (http.InFlight() > 0 && std::chrono::steady_clock::now() < giveUp) {
+      std::this_thread::sleep_for(100us);
+      runtime.Frame(0);
+    }
+  }
   /// Frames of `dt` seconds until `done`; false when it never came.
   bool RunUntil(const std::function<bool()>& done, float dt = 0.05f) {
     using namespace std::chrono_literals;
-    auto giveUp = std::chrono::steady_clock::now() + 15s;  // only keeps a broken build from hanging
-    while (!done() && std::chrono::steady_clock::now() < giveUp) {
-      runtime.Frame(dt);
-      std::this_thread::sleep_for(1ms);
-    }
+    auto giveUp = std::chrono::steady_clock::now() + 60s;  // only keeps a broken build from hanging
+    while (!done() && std::chrono::steady_clock::now() < giveUp) Step(dt);
     return done();
   }
   /// `seconds` of the manual clock in frames of `dt`.
   void Run(float seconds, float dt = 0.05f) {
-    using namespace std::chrono_literals;
-    for (float t = 0; t < seconds; t += dt) {
-      runtime.Frame(dt);
-      std::this_thread::sleep_for(200us);
-    }
+    for (float t = 0; t < seconds; t += dt) Step(dt);
   }
 };
 

@@ -51,7 +51,6 @@ class AppSystemsTest : public ::testing::Test {
     settings.push = Handle<PushNotifications>(&push);
     settings.analytics = Handle<AppAnalytics>(&analytics);
   }
-  void TearDown() override { SetSettingsStore(nullptr); }
 
   Runtime rt{std::make_unique<ManualClock>()};
   MemoryStore store;

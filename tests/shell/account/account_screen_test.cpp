@@ -260,7 +260,6 @@ class AccountServer : public AccountScreenTest {
   server::BundledServer bundled;
 
   void SetUp() override {
-    for (const char* key : {"prod_authId", "veskar_email", "gmtOffset"}) SettingsStore().SetString(key, "");
     AccountScreenTest::SetUp();
     auto& api = Asset<backend::TolvaAPI>("TolvaAPI");
     api.Environment().hostUrl = "http://localhost/";

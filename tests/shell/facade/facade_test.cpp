@@ -44,8 +44,7 @@ struct Legacy : ComponentMediator<Legacy> {
 
 class FacadeTest : public ::testing::Test {
  protected:
-  void SetUp() override { AppFacade::Instance().Reset(); }
-  void TearDown() override { AppFacade::Instance().Reset(); }
+  Runtime rt{std::make_unique<ManualClock>()};
   AppFacade& facade = AppFacade::Instance();
 };
 
@@ -76,7 +75,6 @@ TEST_F(FacadeTest, AMediatorHandlesOnlyTheExactClassItMappedFirst) {
 }
 
 TEST_F(FacadeTest, ASecondMediatorOfAClassIsRefusedAndItsDestructionLeavesTheFirst) {
-  Runtime rt{std::make_unique<ManualClock>()};
   Scene& scene = rt.AddScene("S");
   scene.Activate();
   Object& a = scene.Create("A");

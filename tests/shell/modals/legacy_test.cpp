@@ -12,7 +12,6 @@ namespace {
 class LegacyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    AppFacade::Instance().Reset();
     scene.Activate();
     auto& m = scene.Create("Bridge").Add<LegacyAlertModalMediator>();
     m._openAlertModal = Handle<AlertModalDataEvent>(&open);
@@ -25,7 +24,6 @@ class LegacyTest : public ::testing::Test {
     closeWarning.Subscribe(&onCloseWarning);
     infobox.Subscribe(&onInfobox);
   }
-  void TearDown() override { AppFacade::Instance().Reset(); }
   void Send(AppNotification& n) { AppFacade::Instance().SendNotification(n); }
 
   Runtime rt{std::make_unique<ManualClock>()};
