@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build"}
 # The listing test fails while any link is left; its list is what counts here.
 { "$build/tolva_tests" --gtest_also_run_disabled_tests --gtest_filter='AssetLinks.DISABLED_*' 2>/dev/null || true; } |
-  sed -n 's/^LINK //p' | python3 -c '
+  sed -n 's/^LINK //p; s/^LINKS /= /p' | python3 -c '
 import re, sys, glob, os
 root = sys.argv[1]
 # Where each asset and each of its fields stands: an asset starts at a line "Name:" without indentation.
@@ -23,10 +23,16 @@ for path in sorted(glob.glob(os.path.join(root, "content/assets/*.yaml"))):
             for f in re.findall(r"(?:^|[\s{,])([\w.]+): *\$", line):
                 where.setdefault((asset, f), (path, n))
 count = 0
+complete = False
 for entry in sys.stdin:
+    if entry.startswith("= "):
+        complete = True
+        continue
     asset, field, target = entry.split()
     path, n = where.get((asset, field), where.get((asset, None), ("?", 0)))
     print(f"{os.path.relpath(path, root)}:{n}: {asset}.{field}: {target}")
     count += 1
+if not complete:
+    sys.exit("the listing did not finish: run the AssetLinks test to see why")
 print(f"{count} hand-wired links that auto-linking finds")
 ' "$root"

@@ -44,5 +44,6 @@ TEST(AssetLinks, DISABLED_HandWiredLinksThatAutoLinkingFinds) {
     a->Describe(finder);
   }
   for (auto& l : links) std::cout << "LINK " << l << "\n";
+  std::cout << "LINKS " << links.size() << "\n";  // the listing is complete
   EXPECT_TRUE(links.empty()) << links.size() << " links could go";
 }
