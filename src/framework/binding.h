@@ -81,7 +81,11 @@ class Binding : public Component, public IValueChangedListener, protected Visibi
   void OnValueChanged() override = 0;
 
  protected:
-  virtual Sources EventSources() = 0;
+  /// What to follow: every described reference to a variable or a value, as for a derived value. A binding that
+  /// follows something else (an asset, the language) or not all of its references says so here. Read at subscribe.
+  virtual Sources EventSources() {
+    return DescribedSources([this](Fields& f) { Describe(f); });
+  }
   /// Follow the screen's visibility: hidden screens hold no subscriptions.
   virtual bool ReactToVisibility() const { return false; }
   virtual void OnVisibilityChanged(bool visible) { FollowVisibility(visible); }

@@ -22,9 +22,6 @@ class TextFromBool : public Binding {
   BoolReference source;
   StringReference trueText, falseText, defaultText;
   Handle<Label> textField;
-
- protected:
-  Sources EventSources() override { return {source, trueText, falseText, defaultText}; }
 };
 
 class TextFromInt : public Binding {
@@ -38,9 +35,6 @@ class TextFromInt : public Binding {
   std::string format = "{0}";
   bool abbreviate = false;
   Handle<Label> textField;
-
- protected:
-  Sources EventSources() override { return {source, defaultText}; }
 };
 
 class TextFromFloat : public Binding {
@@ -53,9 +47,6 @@ class TextFromFloat : public Binding {
   StringReference defaultText;
   bool subtractBy1 = false, multiplyBy100 = false;
   Handle<Label> textField;
-
- protected:
-  Sources EventSources() override { return {source, defaultText}; }
 };
 
 class TextFromString : public Binding {
@@ -67,9 +58,6 @@ class TextFromString : public Binding {
   std::string format = "{0}";
   std::string defaultString;
   Handle<Label> textField;
-
- protected:
-  Sources EventSources() override { return {source}; }
 };
 
 /// Magenta when the colour is absent, so that a missing wire shows.
@@ -79,9 +67,6 @@ class TextColorFromColor : public Binding {
   void OnValueChanged() override;
   ColorReference source;
   Handle<Label> textField;
-
- protected:
-  Sources EventSources() override { return {source}; }
 };
 
 /// An absent colour leaves the image as it is.
@@ -91,9 +76,6 @@ class ImageColorFromColor : public Binding {
   void OnValueChanged() override;
   ColorReference source;
   Handle<Image> image;
-
- protected:
-  Sources EventSources() override { return {source}; }
 };
 
 /// (source - min) / (max - min), not clamped; nothing is written while any of the three is absent.
@@ -104,9 +86,6 @@ class ImageFillFromFloat : public Binding {
   static std::optional<double> Fill(std::optional<float> v, std::optional<float> min, std::optional<float> max);
   FloatReference source, min, max;
   Handle<Image> image;
-
- protected:
-  Sources EventSources() override { return {source, min, max}; }
 };
 
 /// The value's position between min and max, clamped to 0..1; 0 when any is absent or min equals max.
@@ -117,9 +96,6 @@ class ImageFillFromInt : public Binding {
   static float Fill(std::optional<int32_t> v, std::optional<int32_t> min, std::optional<int32_t> max);
   IntReference value, min, max;
   Handle<Image> image;
-
- protected:
-  Sources EventSources() override { return {value, min, max}; }
 };
 
 class BlocksRaycastFromBool : public Binding {
@@ -131,9 +107,6 @@ class BlocksRaycastFromBool : public Binding {
   BoolReference value;
   bool blocksByDefault = false;
   Handle<CanvasGroup> canvasGroup;
-
- protected:
-  Sources EventSources() override { return {value}; }
 };
 
 /// (x, y, z, w) = horizontal min, horizontal max, vertical min, vertical max, as anchors in the parent.
@@ -143,9 +116,6 @@ class RectTransformFromVector4 : public Binding {
   void OnValueChanged() override;
   Vector4Reference source;
   Handle<Object> rect;  // empty: its own object
-
- protected:
-  Sources EventSources() override { return {source}; }
 };
 
 // ---- derived values -------------------------------------------------------------------------------------------------

@@ -36,7 +36,6 @@ class ImageFillAnimatedFromFloats : public ImageFillAnimatedBase {
   FloatReference _endValue, _startValue;
 
  protected:
-  Sources EventSources() override { return {_startValue, _endValue}; }
   std::optional<float> StartLevel() override { return _startValue.Value(); }
   std::optional<float> EndLevel() override { return _endValue.Value(); }
 };
@@ -48,7 +47,6 @@ class ImageFillAnimatedFromInt : public ImageFillAnimatedBase {
   IntReference _startValue, _endValue, _maxValue;
 
  protected:
-  Sources EventSources() override { return {_startValue, _endValue, _maxValue}; }
   std::optional<float> StartLevel() override { return Level(_startValue.Value()); }
   std::optional<float> EndLevel() override { return Level(_endValue.Value()); }
 
@@ -131,7 +129,6 @@ class PlayAnimIf : public PlayAnimBase {
   BoolReference _playBool;
 
  protected:
-  Sources EventSources() override { return {_playBool}; }
   bool GetValue() override { return BoolTrigger<kWhen>::Acts(_playBool); }
 };
 using PlayAnimIfTrue = PlayAnimIf<true>;
@@ -147,7 +144,6 @@ class StopAnimIf : public StopAnimBase {
   BoolReference _playBool;
 
  protected:
-  Sources EventSources() override { return {_playBool}; }
   bool GetValue() override { return BoolTrigger<kWhen>::Acts(_playBool); }
 };
 using StopAnimIfTrue = StopAnimIf<true>;
@@ -182,7 +178,6 @@ class StopAnimatorIf : public StopAnimatorBase {
   BoolReference _stopBool;
 
  protected:
-  Sources EventSources() override { return {_stopBool}; }
   bool GetValue() override { return BoolTrigger<kWhen>::Acts(_stopBool); }
 };
 using StopAnimatorIfTrue = StopAnimatorIf<true>;

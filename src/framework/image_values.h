@@ -61,9 +61,6 @@ class ImageFromSprite : public Binding {
   SpriteReference _sprite;
   bool _disableIfEmpty = true;
   Handle<Image> _image;
-
- protected:
-  Sources EventSources() override { return {_sprite}; }
 };
 
 /// Gives the image (its own object's when not set) the material's look. With `_disableIfEmpty` the image is
@@ -75,9 +72,6 @@ class ImageFromMaterial : public Binding {
   MaterialReference _material;
   bool _disableIfEmpty = true;
   Handle<Image> _image;
-
- protected:
-  Sources EventSources() override { return {_material}; }
 };
 
 }  // namespace tolva

@@ -39,9 +39,6 @@ class ImageColorFromBool : public TargetedBinding<Image> {
   BoolReference _bool;
   Color _falseColor, _trueColor;
   Handle<Image> _image;
-
- protected:
-  Sources EventSources() override { return {_bool}; }
 };
 /// The same for an image drawn straight from a picture; the kit draws both with one image class.
 class RawImageColorFromBool : public ImageColorFromBool {};
@@ -57,9 +54,6 @@ class TextColorFromBool : public TargetedBinding<Label> {
   BoolReference _bool;
   Color _trueColor, _falseColor;
   Handle<Label> _textField;
-
- protected:
-  Sources EventSources() override { return {_bool}; }
 };
 
 /// A line's colour (any graphic drawn as a line) by a boolean: the chosen colour reference's value, or
@@ -74,9 +68,6 @@ class LineColorFromBool : public TargetedBinding<Graphic> {
   Color _fallbackColor{1, 1, 1, 1};
   bool _nullIsTrue = false;
   Handle<Graphic> _lineRenderer;
-
- protected:
-  Sources EventSources() override { return {_bool, _falseColor, _trueColor}; }
 };
 
 /// Styles a label with `_trueStyle` or `_falseStyle` by a boolean. Both are removed before the chosen one is
@@ -90,9 +81,6 @@ class TextStylesheetFromBool : public TargetedBinding<TextWithStylesheet> {
   BoolReference _bool;
   Handle<Stylesheet> _trueStyle, _falseStyle;
   Handle<TextWithStylesheet> _textField;
-
- protected:
-  Sources EventSources() override { return {_bool}; }
 };
 
 /// Finds the button of a layout rectangle (on its object, else the first below it) at every change; `Click`
@@ -107,9 +95,6 @@ class ButtonFromRectTransform : public Binding {
   void Click();
   RectTransformReference _rectTransform;
   Handle<Button> _button;
-
- protected:
-  Sources EventSources() override { return {_rectTransform}; }
 
  private:
   void FindButton();
@@ -126,9 +111,6 @@ class CanvasGroupAlphaFromBool : public TargetedBinding<CanvasGroup> {
   BoolReference _bool;
   float _trueAlpha = 1, _falseAlpha = 0;
   Handle<CanvasGroup> _canvasGroup;
-
- protected:
-  Sources EventSources() override { return {_bool}; }
 };
 
 /// A canvas group's alpha from a float: 0 without a value; a non-finite value draws as 0, others clamp to 0..1.
@@ -139,9 +121,6 @@ class CanvasGroupAlphaFromFloat : public TargetedBinding<CanvasGroup> {
   float CurrentAlpha() const;
   FloatReference _float;
   Handle<CanvasGroup> _canvasGroup;
-
- protected:
-  Sources EventSources() override { return {_float}; }
 };
 
 /// Enables an effect component by a boolean (a palette or gradient effect drops what it put on the image).
@@ -152,9 +131,6 @@ class GraphicEffectFromBool : public Binding {
   BoolReference _bool;
   Handle<Component> _imageEffect;
   Handle<Image> _image;
-
- protected:
-  Sources EventSources() override { return {_bool}; }
 };
 
 /// Loads a sprite by address into an image (its own object's when not set) while shown; hiding or disabling
@@ -174,7 +150,6 @@ class SpriteFromAddressable : public TargetedBinding<Image> {
   Handle<Image> _spriteRenderer;
 
  protected:
-  Sources EventSources() override { return {_address}; }
   bool ReactToVisibility() const override { return true; }
   void OnVisibilityChanged(bool visible) override;
 
@@ -190,9 +165,6 @@ class PalettedImageFromSprite : public TargetedBinding<PalettedImage> {
   void OnValueChanged() override;
   StringReference _palette;
   Handle<PalettedImage> _palettedImage;
-
- protected:
-  Sources EventSources() override { return {_palette}; }
 };
 
 /// Whether a string is set (at least one character); always has a value.
@@ -264,7 +236,6 @@ class AnimatorClipLengthFromClip : public SceneFloatViewBase {
   std::string clip;
 
  protected:
-  Sources EventSources() override { return {}; }
   std::optional<float> Compute() override;
 };
 

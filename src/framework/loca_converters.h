@@ -17,9 +17,6 @@ class LocaFromBool : public Binding {
   BoolReference source;
   StringReference trueLoca, falseLoca, notSetLoca;
   Handle<Localize> localize;
-
- protected:
-  Sources EventSources() override { return {source, trueLoca, falseLoca, notSetLoca}; }
 };
 
 /// The term is the format filled with the number; with `useFallback`, a term the tables lack becomes the
@@ -33,9 +30,6 @@ class LocaFromInt : public Binding {
   bool useFallback = false;
   std::string fallbackLocaKey;
   Handle<Localize> localize;
-
- protected:
-  Sources EventSources() override { return {source}; }
 };
 
 /// Decodes with the first scheme and encodes with the second, when both are set and conversion is on.
@@ -53,7 +47,6 @@ class LocaFromString : public Binding {
   Handle<Localize> localize;
 
  protected:
-  Sources EventSources() override { return {source}; }
   bool ReactToVisibility() const override { return true; }
 };
 
@@ -84,7 +77,6 @@ class LocaParamFromDateTimeDelta : public Binding {
   Handle<Localize> localize;
 
  protected:
-  Sources EventSources() override { return {time, includeSeconds, now}; }
   bool ReactToVisibility() const override { return true; }
 };
 
@@ -100,9 +92,6 @@ class LocaParamFromFloat : public Binding {
   float addFloat = 0;
   Handle<Localize> localize;
   Handle<LocalizationParams> locaParamsManager;
-
- protected:
-  Sources EventSources() override { return {value}; }
 };
 
 class LocaParamFromInteger : public Binding {
@@ -119,9 +108,6 @@ class LocaParamFromInteger : public Binding {
   int32_t addInt = 0;
   Handle<Localize> localize;
   Handle<LocalizationParams> locaParamsManager;
-
- protected:
-  Sources EventSources() override { return {value}; }
 };
 
 class LocaParamFromString : public Binding {
@@ -136,7 +122,6 @@ class LocaParamFromString : public Binding {
   Handle<LocalizationParams> params;
 
  protected:
-  Sources EventSources() override { return {source}; }
   bool ReactToVisibility() const override { return true; }
 };
 

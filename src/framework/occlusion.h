@@ -91,9 +91,6 @@ class GridLayoutConstraintFromInt : public Binding {
   IntReference _input;
   Handle<Grid> _gridLayout;
   Handle<AdjustGridLayoutCellSize> _adjustGridLayoutCellSize;
-
- protected:
-  Sources EventSources() override { return {_input}; }
 };
 
 /// A scroll view with a vertical scroll bar whose handle is always a tenth of its track, whatever the content's

@@ -68,9 +68,6 @@ class ImageColorFromColorCoded : public Binding {
   R source;
   Handle<NamedColorCodedValues> colorCode;
   Handle<Image> image;
-
- protected:
-  Sources EventSources() override { return {source}; }
 };
 class ImageColorFromColorCodedFloat : public ImageColorFromColorCoded<FloatReference> {};
 class ImageColorFromColorCodedInt : public ImageColorFromColorCoded<IntReference> {};
@@ -85,9 +82,6 @@ class TextColorFromColorCodedFloat : public Binding {
   Handle<Stylesheet> defaultStylesheet;
   Handle<TextWithStylesheet> textField;
   Handle<Stylesheet> existingStylesheet;
-
- protected:
-  Sources EventSources() override { return {source}; }
 };
 
 class TextFromNamedFloat : public Binding {
@@ -98,9 +92,6 @@ class TextFromNamedFloat : public Binding {
   Handle<NamedColorCodedValues> tiers;
   StringReference defaultText;
   Handle<Label> textField;
-
- protected:
-  Sources EventSources() override { return {source, defaultText}; }
 };
 
 class LocaFromNamedFloat : public Binding {
@@ -111,9 +102,6 @@ class LocaFromNamedFloat : public Binding {
   Handle<NamedColorCodedValues> tiers;
   StringReference defaultLoca;
   Handle<Localize> localize;
-
- protected:
-  Sources EventSources() override { return {source, defaultLoca}; }
 };
 
 class ImageColorFromTeamPreparation : public Binding {
@@ -124,9 +112,6 @@ class ImageColorFromTeamPreparation : public Binding {
   FloatReference condition;
   Handle<TeamStatsColorValues> colorCode;
   Handle<Image> image;
-
- protected:
-  Sources EventSources() override { return {teamPlayBonus, condition}; }
 };
 
 /// (B + C - min) / (max - min), whatever B and C are, while all four are present.
@@ -137,9 +122,6 @@ class ImageFillFromTeamPreparation : public Binding {
   IntReference teamPlayBonus;
   FloatReference condition, min, max;
   Handle<Image> image;
-
- protected:
-  Sources EventSources() override { return {teamPlayBonus, condition, min, max}; }
 };
 
 class LocaFromTeamPreparation : public Binding {
@@ -151,9 +133,6 @@ class LocaFromTeamPreparation : public Binding {
   Handle<TeamStatsColorValues> tiers;
   StringReference defaultLoca;
   Handle<Localize> localize;
-
- protected:
-  Sources EventSources() override { return {teamPlayBonus, condition, defaultLoca}; }
 };
 
 /// Like TextColorFromColorCodedFloat on the preparation sum; the same sheet twice in a row is applied once.
@@ -168,9 +147,6 @@ class TextColorFromTeamPreparation : public Binding {
   Handle<TextWithStylesheet> textField;
   Handle<Stylesheet> currentStylesheet;
   std::optional<float> currentValue;
-
- protected:
-  Sources EventSources() override { return {teamPlayBonus, condition}; }
 };
 
 }  // namespace tolva

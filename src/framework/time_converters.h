@@ -35,9 +35,6 @@ class TextFromDateTimeRaw : public Binding {
   bool showLocalTime = false;
   DateTimeReference now;
   Handle<Label> textField;
-
- protected:
-  Sources EventSources() override { return {time, now}; }
 };
 
 class TextFromTimeSpan : public Binding {
@@ -65,9 +62,6 @@ class TextFromTimeSpanRaw : public Binding {
   void OnValueChanged() override;
   TimeSpanReference timeSpan;
   Handle<Label> textField;
-
- protected:
-  Sources EventSources() override { return {timeSpan}; }
 };
 
 /// A human-readable date; the default text while the date or the current time is absent. Only the date is a

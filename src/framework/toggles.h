@@ -67,7 +67,6 @@ class ToggleFromOneBool : public ToggleBase {
   bool nullIsTrue = false;
 
  protected:
-  Sources EventSources() override { return {source}; }
   bool GetValue() override { return Cond(source.Value(), nullIsTrue); }
 };
 
@@ -83,7 +82,6 @@ class ToggleFromTwoBools : public ToggleBase {
   bool nullIsTrue = false;
 
  protected:
-  Sources EventSources() override { return {source, source2}; }
   bool GetValue() override { return Cond(source.Value(), source2.Value(), nullIsTrue); }
 };
 
@@ -98,7 +96,6 @@ class ToggleIfInts : public ToggleBase {
   IntReference A, B;
 
  protected:
-  Sources EventSources() override { return {A, B}; }
   bool GetValue() override { return Cond(A.Value(), B.Value()); }
 };
 
@@ -121,7 +118,6 @@ class ToggleIfIntGreaterBoth : public ToggleBase {
   IntReference Source, A, B;
 
  protected:
-  Sources EventSources() override { return {Source, A, B}; }
   bool GetValue() override;
 };
 
@@ -132,7 +128,6 @@ class ToggleIfStringEqual : public ToggleBase {
   StringReference a, b;
 
  protected:
-  Sources EventSources() override { return {a, b}; }
   bool GetValue() override { return a.Value() == b.Value(); }
 };
 
@@ -144,7 +139,6 @@ class InteractableFromBool : public InteractableBase {
   bool invert = false;
 
  protected:
-  Sources EventSources() override { return {source}; }
   bool GetValue() override;
 };
 
@@ -154,7 +148,6 @@ class InteractableFromIntGreaterOrEqualThan : public InteractableBase {
   IntReference A, B;
 
  protected:
-  Sources EventSources() override { return {A, B}; }
   bool GetValue() override { return cond::IntGreaterOrEqual(A.Value(), B.Value()); }
 };
 

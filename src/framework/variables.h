@@ -593,9 +593,6 @@ class VariableBinding : public Binding {
 
   NamedReference<P> source;
   Handle<Target> target;
-
- protected:
-  Sources EventSources() override { return {source}; }
 };
 
 }  // namespace tolva

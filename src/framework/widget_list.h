@@ -156,7 +156,6 @@ class WidgetsGridFrom : public Binding, public LayoutEvent {
     Shrink(0, 0);
     RaiseLayoutChange(true);
   }
-  Sources GridSources() { return {maxItemsPerRow}; }
 
  private:
   struct Cell {
@@ -210,7 +209,6 @@ class WidgetsFromList : public WidgetsFrom<typename ListP::Element, StoredVariab
   NamedReference<ListP> list;
 
  protected:
-  Sources EventSources() override { return {list}; }
   typename Base::Items GetItems() override { return list.Value(); }
   void SetWidget(StoredVariable<ElementP, Component>& row, const Item& item, int) override {
     row.Set(typename ElementP::Val(item));
@@ -229,7 +227,6 @@ class WidgetsGridFromList : public WidgetsGridFrom<typename ListP::Element, Stor
   NamedReference<ListP> list;
 
  protected:
-  Sources EventSources() override { return {list, this->maxItemsPerRow}; }
   typename Base::Items GetItems() override { return list.Value(); }
   void SetWidget(StoredVariable<ElementP, Component>& row, const typename ListP::Element& item, int) override {
     row.Set(typename ElementP::Val(item));

@@ -39,9 +39,6 @@ class ParticleMaterialFromSpriteDefinition : public Binding {
   Handle<ParticleGraphic> _particleSystemRenderer;
   SpriteDefinitionReference _spriteDefinition;
 
- protected:
-  Sources EventSources() override { return {_spriteDefinition}; }
-
  private:
   void ApplyParticleMaterial(const std::string& address);
   void Free();

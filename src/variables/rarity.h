@@ -19,9 +19,6 @@ class WidthFromRarity : public Binding {
   RarityReference rarity, targetRarity;
   int32_t widthNoMatch = 0, widthMatch = 0;
   Handle<Object> rectTransform;
-
- protected:
-  Sources EventSources() override { return {rarity, targetRarity}; }
 };
 
 /// The header sprite of a rarity, "Miscs/Atlas[Img_Header_<member name>]"; basic rarity shares the rookie's.

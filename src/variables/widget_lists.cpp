@@ -12,12 +12,6 @@ void WidgetsFromOfferList::Describe(Fields& f) {
   f("_list", list);
 }
 
-Sources WidgetsFromOfferList::EventSources() {
-  Sources out{list};
-  for (auto* p : UnlockableWidgetsFrom::EventSources()) out.push_back(p);
-  return out;
-}
-
 void WidgetsFromTacticConfigList::Describe(Fields& f) {
   WidgetsFromList::Describe(f);
   f("_limitToOne", limitToOne);

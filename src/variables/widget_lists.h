@@ -44,10 +44,6 @@ class UnlockableWidgetsFrom : public WidgetsFrom<TItem, TRowVar> {
   Handle<IUnlockRules> unlockStates;
   IntReference ownTeamFameLevel;
 
- protected:
-  /// Subclasses put their own list source in front of these two.
-  Sources EventSources() override { return {unlockId, ownTeamFameLevel}; }
-
  private:
   bool IsLocked() {
     const IUnlockRules* rules = unlockStates.get();
@@ -64,7 +60,6 @@ class WidgetsFromOfferList : public UnlockableWidgetsFrom<model::Ptr<model::Offe
 
  protected:
   bool InstantiateAsChildren() const override { return true; }
-  Sources EventSources() override;
   Items GetItems() override { return list.Value(); }
   void SetWidget(OfferSceneVariable& row, const model::Ptr<model::Offer>& item, int) override { row.Set(item); }
 };

@@ -36,11 +36,19 @@ class IntProbe : public Binding {
   IntReference value;
   std::string shown;
   int writes = 0;
-
- protected:
-  Sources EventSources() override { return {value}; }
 };
 TOLVA_COMPONENT(IntProbe);
+
+/// Counts refreshes; follows what its description lists: the references in `_values`, not the handle `_asset`.
+class ListProbe : public Binding {
+ public:
+  void Describe(Fields& f) override { f("_values", values)("_asset", asset); }
+  void OnValueChanged() override { ++writes; }
+  std::vector<IntReference> values;
+  Handle<IntGlobalVariable> asset;
+  int writes = 0;
+};
+TOLVA_COMPONENT(ListProbe);
 
 }  // namespace
 
@@ -60,6 +68,8 @@ class VariablesTest : public tolva::testing::SceneFixture {
 - name: Hidden
   active: false
   IntProbe: {_value: $Seats}
+- name: List
+  ListProbe: {_values: [$Seats, "@Row", 2], _asset: $Empty}
 )",
          "Seats: {IntGlobalVariable: {_initialValue: 3}}\n"
          "Empty: {IntGlobalVariable: {_hasInitialValue: false}}\n");
@@ -78,6 +88,16 @@ TEST_F(VariablesTest, ValuesReachBindingsThroughEveryKindOfReference) {
   EXPECT_EQ(Probe("Direct").shown, "5");
   EXPECT_EQ(Probe("Derived").shown, "10");
   EXPECT_EQ(Probe("Hidden").writes, 0) << "a disabled binding holds no subscription";
+}
+
+TEST_F(VariablesTest, ABindingFollowsTheReferencesItDescribesAndNotItsHandles) {
+  auto& list = Get<ListProbe>("List");
+  int writes = list.writes;
+  Named<IntGlobalVariable>("Seats").Set(5);
+  Get<IntSceneVariable>("Row").Set(6);
+  EXPECT_EQ(list.writes, writes + 2);
+  Named<IntGlobalVariable>("Empty").Set(7);
+  EXPECT_EQ(list.writes, writes + 2) << "a handle is not a source";
 }
 
 TEST_F(VariablesTest, SetAlwaysNotifiesButACachedViewOnlyOnChange) {

@@ -88,9 +88,6 @@ class EmblemAndPointsFromTeamPreview : public Binding {
   TeamPreviewReference teamPreview;
   Handle<EmblemFromBrandingWI> emblem;
   Handle<Label> points;
-
- protected:
-  Sources EventSources() override { return {teamPreview}; }
 };
 
 // ---- rank bands -------------------------------------------------------------------------------------------------
@@ -199,9 +196,6 @@ class LeagueMatchFromMatchPreview : public Binding {
   Handle<Object> resultBadge;
   Color wonColor{1, 1, 1, 1}, lostColor{1, 1, 1, 1}, decidedColor{1, 1, 1, 1};
   Handle<DateTimeSceneVariable> startTime;
-
- protected:
-  Sources EventSources() override { return {match, ownTeamId}; }
 };
 
 /// A match that has begun and is not ranked yet, by the clock in `_now`; false without a match, none without a time.
@@ -260,7 +254,6 @@ class ToggleIfLeagueStateEquals : public ToggleBase {
   LeagueStateReference a, b;
 
  protected:
-  Sources EventSources() override { return {a, b}; }
   bool GetValue() override { return a.Value() == b.Value(); }
 };
 
@@ -279,9 +272,6 @@ class TextFromLeagueLevel : public TargetedBinding<Label> {
   static std::string Text(const model::Team* team);
   TeamReference team;
   Handle<Label> textField;
-
- protected:
-  Sources EventSources() override { return {team}; }
 };
 
 /// "Object/LeagueLevel/{level}/Name".
@@ -324,9 +314,6 @@ class ImageFromLeagueAddress : public TargetedBinding<Image> {
   void OnValueChanged() override;
   StringReference address;
   Handle<Image> image;
-
- protected:
-  Sources EventSources() override { return {address}; }
 };
 
 }  // namespace tolva

@@ -69,7 +69,6 @@ class WidgetsFromScrimRewards : public WidgetsFrom<model::Ptr<model::Reward>, Re
 
  protected:
   bool InstantiateAsChildren() const override { return true; }
-  Sources EventSources() override { return {_ownTeamBranding}; }
   Items GetItems() override;
   void SetWidget(RewardWI& widget, const model::Ptr<model::Reward>& item, int index) override;
 
@@ -117,7 +116,6 @@ class WidgetsFromScrim : public WidgetsFrom<model::Ptr<model::Opponent>, Opponen
 
  protected:
   bool InstantiateAsChildren() const override { return true; }
-  Sources EventSources() override { return {_list}; }
   Items GetItems() override { return Sorted(_list.Value()); }
   void SetWidget(OpponentSceneVariable& row, const model::Ptr<model::Opponent>& item, int index) override;
 };
@@ -193,9 +191,6 @@ class TextStylesheetFromTeamDifficulty : public Binding {
   Handle<DifficultyConfig> config;
   bool _useLightStyle = false;
   Handle<Stylesheet> _defaultStylesheet;
-
- protected:
-  Sources EventSources() override { return {opponent}; }
 
  private:
   Handle<TextWithStylesheet> _textField;

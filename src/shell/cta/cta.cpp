@@ -143,9 +143,6 @@ class AddCTACountFromBool : public Binding {
   }
   Handle<CTAItem> cta;
   BoolReference condition;
-
- protected:
-  Sources EventSources() override { return {condition}; }
 };
 
 /// Adds its name to a runtime badge while the condition holds.
@@ -163,9 +160,6 @@ class AddCTARuntimeCountFromBool : public Binding {
   Handle<RuntimeCTA> cta;
   StringReference name;
   BoolReference condition;
-
- protected:
-  Sources EventSources() override { return {name, condition}; }
 };
 
 /// The call-to-action label key of a shop item, with slashes for backslashes.

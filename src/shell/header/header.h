@@ -48,11 +48,6 @@ class HeaderStateMediator : public Binding {
   std::vector<Handle<Object>> TutorialMatchUpcoming, TutorialMatchActive, ScrimPreview, MatchUpcoming,
       MatchUpcomingInSetup, MatchActive, NoMatch;
 
- protected:
-  Sources EventSources() override {
-    return {CurrentMatch, currentOponent, HasScrimMatch, HasTutorialMatch, IsTutorialMatchActive, ownTeam};
-  }
-
  private:
   void BuildStateObjects();
   std::vector<Handle<Object>> _everything;

@@ -80,7 +80,6 @@ class WidgetsFromAlertModalButtons : public WidgetsFrom<AlertModalButton, AlertM
 
  protected:
   bool InstantiateAsChildren() const override { return true; }
-  Sources EventSources() override { return {_alertModalButtonList}; }
   Items GetItems() override;
   void SetWidget(AlertModalButtonSceneVariable& row, const AlertModalButton& item, int index) override;
 
@@ -111,9 +110,6 @@ class ToggleByAlertModalButtonStyle : public Binding {
 
   AlertModalButtonReference _alertModalButton;
   std::vector<Entry> TargetObjects;
-
- protected:
-  Sources EventSources() override { return {_alertModalButton}; }
 };
 
 }  // namespace tolva

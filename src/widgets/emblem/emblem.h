@@ -26,9 +26,6 @@ class EmblemFromBranding : public Binding {
 
   BrandingReference branding;
   BoolReference isGreyedOut;
-
- protected:
-  Sources EventSources() override { return {branding, isGreyedOut}; }
 };
 
 }  // namespace tolva

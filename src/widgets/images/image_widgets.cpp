@@ -134,7 +134,6 @@ class ImageFromAddressable : public Binding, public LayoutEvent {
   }
 
  protected:
-  Sources EventSources() override { return {_address}; }
   bool ReactToVisibility() const override { return true; }
   void OnVisibilityChanged(bool visible) override {
     if (!visible) {
@@ -271,9 +270,6 @@ class RemoteImageFromPath : public Binding, public LayoutEvent {
   Handle<backend::CdnSystem> _cdn;
   /// The content host's folder for relative paths, ending in "/".
   std::string baseUrl;
-
- protected:
-  Sources EventSources() override { return {_imageUrl}; }
 
  private:
   void FillComponents() {

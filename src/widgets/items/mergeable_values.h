@@ -180,9 +180,6 @@ class ImageColorFromRarity : public TargetedBinding<Image> {
   Color _defaultColor{1, 1, 1, 1};
   bool _useSecondaryColor = false;
   Handle<Image> _image;
-
- protected:
-  Sources EventSources() override { return {_rarity}; }
 };
 
 /// Styles a label by rarity: the configuration's sheet, or `_defaultStylesheet` without a rarity. The sheet it
@@ -198,9 +195,6 @@ class TextStylesheetFromRarity : public TargetedBinding<TextWithStylesheet> {
   Handle<Stylesheet> _defaultStylesheet;
   Handle<TextWithStylesheet> _textField;
   Handle<Stylesheet> _currentStylesheet;
-
- protected:
-  Sources EventSources() override { return {_rarity}; }
 };
 
 /// The material of the first mapping entry for the rarity; none without a rarity or a matching entry.

@@ -87,9 +87,6 @@ class DynamicImageFromSpriteDefinition : public Binding {
   BoolReference isGreyedOut;
   Handle<Image> image;
   Handle<PaletteTable> emblemColorConfig, jerseyColorConfig;
-
- protected:
-  Sources EventSources() override { return {spriteDefinition, isGreyedOut}; }
 };
 
 }  // namespace tolva

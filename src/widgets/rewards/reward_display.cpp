@@ -144,9 +144,6 @@ class WidgetsFromRewardList : public Binding {
   }
   size_t RowCount() const { return _widgets.size(); }
 
- protected:
-  Sources EventSources() override { return {_list}; }
-
  private:
   RewardListReference _list;
   std::string _rowTemplate;
@@ -189,7 +186,6 @@ class RowWidgetsFromRewardList
 
  protected:
   bool InstantiateAsChildren() const override { return true; }
-  Sources EventSources() override { return {_list}; }
   Items GetItems() override {
     auto rewards = _list.Value();
     return rewards ? Group(rewards, _maxItemsPerRow) : nullptr;
@@ -226,9 +222,6 @@ class LocaFromReward : public Binding {
     return text::Format(_format, {key});
   }
 
- protected:
-  Sources EventSources() override { return {_reward}; }
-
  private:
   RewardReference _reward;
   Handle<Localize> _localize;
@@ -255,9 +248,6 @@ class LocaParamsFromRewardDescription : public Binding {
     p->SetParameterValue("TRAINING_NAME", name);
     p->OnLocalize();
   }
-
- protected:
-  Sources EventSources() override { return {_reward}; }
 
  private:
   RewardReference _reward;
@@ -400,9 +390,6 @@ class ShortLocaFromEffect : public Binding {
       return std::string("Object/Effect/Unsupported/Short");
     return std::nullopt;
   }
-
- protected:
-  Sources EventSources() override { return {_effect}; }
 
  private:
   EffectReference _effect;

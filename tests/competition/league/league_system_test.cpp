@@ -4,6 +4,7 @@
 
 #include "competition/league/league_system.h"
 #include "engine/scene/runtime.h"
+#include "tests/game_assets.h"
 
 using namespace tolva;
 using model::Ptr;
@@ -149,22 +150,21 @@ class LeagueSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
     rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
-    sys = &rt->assets().Create<LeagueSystem>("LeagueSystem");
-    sys->_league = Make<LeagueGlobalVariable>("League");
-    sys->_disableMatchReason = Make<DisableMatchReasonGlobalVariable>("Reason");
-    sys->_disableMatchTime = Make<DateTimeGlobalVariable>("ReasonTime");
-    sys->_lastLeagueMatch = Make<MatchPreviewGlobalVariable>("LastMatch");
+    game = std::make_unique<tolva::testing::GameAssets>();
+    sys = &game->Get<LeagueSystem>("LeagueSystem");
+    // Two reasons of the test's own: which one is picked is the subject here, not content's list.
     sys->_availableDisableMatchReasons = {Reason("WillStart", true, false), Reason("Fallback", false, false)};
     auto own = std::make_shared<model::Team>();
     own->teamId = kOwn;
-    sys->_ownTeam.UseConstant(own);
+    game->Get<TeamGlobalVariable>("OwnTeam").Set(own);
     sys->fetch = [this]() { return answers.at(asked++).task(); };
   }
-  template <class V>
-  Handle<V> Make(const char* name) {
-    return Handle<V>(&rt->assets().Create<V>(name));
+  void TearDown() override {
+    game.reset();
+    rt.reset();
   }
   std::unique_ptr<Runtime> rt;
+  std::unique_ptr<tolva::testing::GameAssets> game;
   LeagueSystem* sys = nullptr;
   std::vector<Completion<Ptr<model::League>>> answers{5};
   size_t asked = 0;

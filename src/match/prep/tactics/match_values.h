@@ -279,9 +279,6 @@ class ImageColorFromMatchTeam : public TargetedBinding<Image> {
   BoolReference isOwnTeam;
   Handle<Image> image;
   Handle<MatchvisColorConfig> matchvisColorConfig;
-
- protected:
-  Sources EventSources() override { return {isOwnTeam}; }
 };
 
 class TextColorFromMatchTeam : public TargetedBinding<Label> {
@@ -293,9 +290,6 @@ class TextColorFromMatchTeam : public TargetedBinding<Label> {
   BoolReference isOwnTeam;
   Handle<Label> textField;
   Handle<MatchvisColorConfig> matchvisColorConfig;
-
- protected:
-  Sources EventSources() override { return {isOwnTeam}; }
 };
 
 /// On without a reason; else on exactly when the reason shows the league's end time, unless inverted.
@@ -309,7 +303,6 @@ class ToggleIfDisableMatchReasonHasTime : public ToggleBase {
   bool invert = false;
 
  protected:
-  Sources EventSources() override { return {reason}; }
   bool GetValue() override;
 };
 

@@ -5,6 +5,7 @@
 #include "engine/scene/runtime.h"
 #include "match/prep/tactics/tactic_system.h"
 #include "match/prep/tactics/tactic_widgets.h"
+#include "tests/game_assets.h"
 #include "tests/match/prep/tactics/tactic_setup.h"
 #include "tests/rules/shipped_rules.h"
 
@@ -19,23 +20,15 @@ class TacticSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
     rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
-    sys = &rt->assets().Create<TacticSystem>("TacticSystem");
-    sys->_tacticSetup = Make<TacticSetupGlobalVariable>("TacticSetup");
-    sys->_tempTacticSetup = Make<TacticSetupGlobalVariable>("TempTacticSetup");
-    sys->_selectedMenuTactic = Make<IntGlobalVariable>("MenuTactic");
-    sys->_selectedChosenTactic = Make<IntGlobalVariable>("ChosenTactic");
-    sys->_selectedMenuSlot = Make<IntGlobalVariable>("MenuSlot");
-    sys->_lane = Make<LaneGlobalVariable>("Lane");
-    sys->_tempLane = Make<LaneGlobalVariable>("TempLane");
-    sys->_selectedMenuLane = Make<LaneGlobalVariable>("MenuLane");
-    sys->_selectedChosenLane = Make<LaneGlobalVariable>("ChosenLane");
+    game = std::make_unique<tolva::testing::GameAssets>();
+    sys = &game->Get<TacticSystem>("TacticSystem");
     sys->send = [this](std::shared_ptr<backend::TolvaHttpRequest> r) { return Record(std::move(r)); };
     sys->_tacticSetup->Set(TacticSetupOf(1, 6, 11));
     sys->_lane->Set(LANE_TOP);
   }
-  template <class V>
-  Handle<V> Make(const char* name) {
-    return Handle<V>(&rt->assets().Create<V>(name));
+  void TearDown() override {
+    game.reset();
+    rt.reset();
   }
   /// Answers at once, or fails once `failAt` requests were sent.
   Task<void> Record(std::shared_ptr<backend::TolvaHttpRequest> r) {
@@ -61,6 +54,7 @@ class TacticSystemTest : public ::testing::Test {
   }
 
   std::unique_ptr<Runtime> rt;
+  std::unique_ptr<tolva::testing::GameAssets> game;
   TacticSystem* sys = nullptr;
   std::vector<std::string> sent;
   int failAt = -1;
