@@ -312,7 +312,7 @@ def write_sheet(champions):
         out.append(f"      children:")
         for name, address, cx, cy, w, h in cell:
             out.append(f"        - {{name: {name}, anchor: top-left, pos: [{cx}, {-cy}], size: [{w}, {h}], "
-                       f'image: {{sprite: "{address}", preserveAspect: true}}}}')
+                       f'image: {{sprite: "{address}"}}}}')
         out.append(f"        - {{name: Name, anchor: top-left, pos: [118, -248], size: [90, 40], "
                    f"label: {{term: Object/Champion/{n}/Name, style: quiet, wrap: false, minSize: 14}}}}")
     # Inline sprites in a rich text.
@@ -326,8 +326,9 @@ def write_sheet(champions):
         for size, y in ((40, 2010), (64, 2070)):
             x = 12 + i * 76
             out.append(f"    - {{name: Marker{i}_{size}, anchor: top-left, pos: [{x}, {-y}], size: [{size}, {size}], "
-                       f'image: {{sprite: "Match/MatchWorld/Atlas[Map_Champ_{n}]"}}, children: [{{anchor: fill, '
-                       f'image: {{sprite: "Match/MatchWorld/Atlas[Img_MatchVis_Border_{side}]"}}}}]}}')
+                       f'image: {{preserveAspect: false, sprite: "Match/MatchWorld/Atlas[Map_Champ_{n}]"}}, children: '
+                       f'[{{anchor: fill, image: {{preserveAspect: false, '
+                       f'sprite: "Match/MatchWorld/Atlas[Img_MatchVis_Border_{side}]"}}}}]}}')
     with open(SHEET, "w") as f:
         f.write("\n".join(out) + "\n")
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/enum_members.h"
 #include "engine/core/handle.h"
 #include "engine/scene/asset.h"
 #include "engine/scene/component.h"
@@ -213,8 +214,4 @@ class LocalizationParams : public Component {
 
 }  // namespace tolva
 
-TOLVA_ENUM(tolva::NamingScheme::Capitalization,
-           {{"Any", tolva::NamingScheme::Capitalization::Any},
-            {"CapitalizeWords", tolva::NamingScheme::Capitalization::CapitalizeWords},
-            {"AllLowerCase", tolva::NamingScheme::Capitalization::AllLowerCase},
-            {"AllUpperCase", tolva::NamingScheme::Capitalization::AllUpperCase}});
+TOLVA_ENUM_MEMBERS(tolva::NamingScheme::Capitalization, Any, CapitalizeWords, AllLowerCase, AllUpperCase);

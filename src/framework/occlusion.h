@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/enum_members.h"
 #include "engine/core/task.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -142,7 +143,4 @@ class SiblingIndexMaintainer : public Component {
 
 }  // namespace tolva
 
-TOLVA_ENUM(tolva::AdjustGridLayoutCellSize::ExpandSetting,
-           {{"X", tolva::AdjustGridLayoutCellSize::ExpandSetting::X},
-            {"Y", tolva::AdjustGridLayoutCellSize::ExpandSetting::Y},
-            {"XY", tolva::AdjustGridLayoutCellSize::ExpandSetting::XY}});
+TOLVA_ENUM_MEMBERS(tolva::AdjustGridLayoutCellSize::ExpandSetting, X, Y, XY);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/enum_members.h"
 #include "engine/ui/label.h"
 #include "framework/basic_payloads.h"
 #include "framework/binding.h"
@@ -137,5 +138,4 @@ class TextFromDateTimeBase : public Component {
 
 }  // namespace tolva
 
-TOLVA_ENUM(tolva::TextFromTimeSpan::Mode, {{"Monospace", tolva::TextFromTimeSpan::Mode::Monospace},
-                                           {"FormatString", tolva::TextFromTimeSpan::Mode::FormatString}});
+TOLVA_ENUM_MEMBERS(tolva::TextFromTimeSpan::Mode, Monospace, FormatString);

@@ -1,4 +1,5 @@
 #include "framework/timed.h"
+#include "engine/core/enum_members.h"
 
 #include <string>
 
@@ -6,22 +7,10 @@
 #include "engine/scene/registry.h"
 
 using CEL = tolva::ConditionalEventListener;
-TOLVA_ENUM(CEL::ConditionType, {{"None", CEL::ConditionType::None},
-                                {"Bool", CEL::ConditionType::Bool},
-                                {"Int", CEL::ConditionType::Int},
-                                {"Float", CEL::ConditionType::Float},
-                                {"String", CEL::ConditionType::String}});
-TOLVA_ENUM(CEL::BoolOperator, {{"Equal", CEL::BoolOperator::Equal}, {"NotEqual", CEL::BoolOperator::NotEqual}});
-TOLVA_ENUM(CEL::NumberOperator, {{"Equal", CEL::NumberOperator::Equal},
-                                 {"NotEqual", CEL::NumberOperator::NotEqual},
-                                 {"Greater", CEL::NumberOperator::Greater},
-                                 {"Less", CEL::NumberOperator::Less},
-                                 {"GreaterOrEqual", CEL::NumberOperator::GreaterOrEqual},
-                                 {"LessOrEqual", CEL::NumberOperator::LessOrEqual}});
-TOLVA_ENUM(CEL::StringOperator, {{"Equal", CEL::StringOperator::Equal},
-                                 {"NotEqual", CEL::StringOperator::NotEqual},
-                                 {"Contains", CEL::StringOperator::Contains},
-                                 {"IsContainedIn", CEL::StringOperator::IsContainedIn}});
+TOLVA_ENUM_MEMBERS(CEL::ConditionType, None, Bool, Int, Float, String);
+TOLVA_ENUM_MEMBERS(CEL::BoolOperator, Equal, NotEqual);
+TOLVA_ENUM_MEMBERS(CEL::NumberOperator, Equal, NotEqual, Greater, Less, GreaterOrEqual, LessOrEqual);
+TOLVA_ENUM_MEMBERS(CEL::StringOperator, Equal, NotEqual, Contains, IsContainedIn);
 
 namespace tolva {
 

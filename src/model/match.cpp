@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/services/format.h"
+#include "model/difficulty.h"
 
 namespace tolva::model {
 
@@ -68,10 +69,8 @@ void MatchMetadata::SetTeamSwapped(bool swapped) {
 }
 
 int32_t Opponent::DifficultyLevel() const {
-  if (difficulty == "EASY") return 1;
-  if (difficulty == "MEDIUM") return 2;
-  if (difficulty == "HARD") return 3;
-  return 0;
+  auto d = DifficultyOf(difficulty);
+  return d ? static_cast<int32_t>(*d) : 0;
 }
 
 }  // namespace tolva::model

@@ -1,15 +1,18 @@
 #include "model/message_text.h"
 
+#include "engine/core/enum_members.h"
 #include "engine/services/loca.h"
+
+TOLVA_ENUM_MEMBERS(tolva::model::MessageText::MessageTextType, Raw, Loca, InlineLoca);
 
 namespace tolva::model {
 
 namespace {
 
+/// The type of that name; Raw for no text or any other.
 MessageText::MessageTextType ParseType(const Str& type) {
-  if (type == "Loca") return MessageText::MessageTextType::Loca;
-  if (type == "InlineLoca") return MessageText::MessageTextType::InlineLoca;
-  return MessageText::MessageTextType::Raw;
+  auto t = type ? EnumFromName<MessageText::MessageTextType>(*type) : std::nullopt;
+  return t.value_or(MessageText::MessageTextType::Raw);
 }
 
 std::string CurrentLanguage() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/enum_members.h"
 #include "framework/basic_payloads.h"
 #include "model/model_vars.h"
 
@@ -27,19 +28,10 @@ enum class PlayerScoutedSource : int32_t {
 enum class OfferScoutedSource : int32_t { Unknown = 0, TransferMarket = 1 };
 
 }  // namespace tolva
-TOLVA_ENUM(tolva::PlayerScoutedSource,
-           {{"Unknown", tolva::PlayerScoutedSource::Unknown},
-            {"LeagueSetup", tolva::PlayerScoutedSource::LeagueSetup},
-            {"ScrimSetup", tolva::PlayerScoutedSource::ScrimSetup},
-            {"TeamScouting", tolva::PlayerScoutedSource::TeamScouting},
-            {"MatchEndSummaryMVP", tolva::PlayerScoutedSource::MatchEndSummaryMVP},
-            {"MatchEndSummaryPlayerComparison", tolva::PlayerScoutedSource::MatchEndSummaryPlayerComparison},
-            {"TransferMarket", tolva::PlayerScoutedSource::TransferMarket},
-            {"MatchSetup", tolva::PlayerScoutedSource::MatchSetup},
-            {"MatchVisPlayerList", tolva::PlayerScoutedSource::MatchVisPlayerList},
-            {"TrainingRecreationSummary", tolva::PlayerScoutedSource::TrainingRecreationSummary}});
-TOLVA_ENUM(tolva::OfferScoutedSource, {{"Unknown", tolva::OfferScoutedSource::Unknown},
-                                       {"TransferMarket", tolva::OfferScoutedSource::TransferMarket}});
+TOLVA_ENUM_MEMBERS(tolva::PlayerScoutedSource, Unknown, LeagueSetup, ScrimSetup, TeamScouting, MatchEndSummaryMVP,
+                   MatchEndSummaryPlayerComparison, TransferMarket, MatchSetup, MatchVisPlayerList,
+                   TrainingRecreationSummary);
+TOLVA_ENUM_MEMBERS(tolva::OfferScoutedSource, Unknown, TransferMarket);
 
 namespace tolva {
 

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/content/library.h"
+#include "engine/core/enum_members.h"
 #include "engine/scene/asset.h"
 #include "engine/scene/callbacks.h"
 #include "engine/scene/runtime.h"
@@ -76,7 +77,7 @@ TOLVA_ASSET(Board);
 
 }  // namespace
 
-TOLVA_ENUM(Mood, {{"Calm", Mood::Calm}, {"Angry", Mood::Angry}});
+TOLVA_ENUM_MEMBERS(Mood, Calm, Angry);
 
 class LoaderTest : public ::testing::Test {
  protected:

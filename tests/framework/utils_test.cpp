@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "engine/core/enum_members.h"
 #include "engine/core/log.h"
 #include "engine/scene/object.h"
 #include "framework/converters.h"
@@ -16,10 +17,10 @@ enum class Lane { Top = 1, Mid = 2, Bot = 3 };
 enum class Tier { Rookie = 0, Pro = 1, Star = 2 };  // no given names, like the protocol's enumerations
 enum class Clash { A = 0, B = 1 };
 }  // namespace
-TOLVA_ENUM(Lane, {{"Top", Lane::Top}, {"Mid", Lane::Mid}, {"Bot", Lane::Bot}});
+TOLVA_ENUM_MEMBERS(Lane, Top, Mid, Bot);
 TOLVA_ENUM_NAMES(Lane, {{Lane::Top, {"TOP", "top_lane"}}, {Lane::Bot, {"BOT"}}});
-TOLVA_ENUM(Tier, {{"Rookie", Tier::Rookie}, {"Pro", Tier::Pro}, {"Star", Tier::Star}});
-TOLVA_ENUM(Clash, {{"A", Clash::A}, {"B", Clash::B}});
+TOLVA_ENUM_MEMBERS(Tier, Rookie, Pro, Star);
+TOLVA_ENUM_MEMBERS(Clash, A, B);
 TOLVA_ENUM_NAMES(Clash, {{Clash::A, {"x"}}, {Clash::B, {"x"}}});
 
 TEST(EnumUtilTest, GivenNamesDeclaredNamesAndNumbers) {
@@ -46,6 +47,16 @@ TEST(EnumUtilTest, GivenNamesDeclaredNamesAndNumbers) {
   EXPECT_THROW(EnumUtil<Clash>::CanonicalName(Clash::A), std::logic_error) << "a name given twice breaks the type";
   Clash c{};
   EXPECT_THROW(EnumUtil<Clash>::TryParse("x", c), std::logic_error) << "every time";
+}
+
+TEST(EnumMembers, EachMemberIsNamedOnceAndKeepsItsNumber) {
+  EXPECT_EQ(EnumNames<Lane>::Get(),
+            (std::vector<std::pair<std::string, Lane>>{{"Top", Lane::Top}, {"Mid", Lane::Mid}, {"Bot", Lane::Bot}}));
+  EXPECT_EQ(static_cast<int>(*EnumFromName<Lane>("Bot")), 3);
+  EXPECT_EQ(EnumFromName<Lane>("bot"), std::nullopt) << "exact case";
+  EXPECT_EQ(EnumFromName<Lane>(""), std::nullopt);
+  EXPECT_EQ(EnumName(Lane::Mid), "Mid");
+  EXPECT_EQ(EnumName(static_cast<Lane>(9)), "") << "no member";
 }
 
 TEST(EnumUtilTest, RandomDrawsNamedMembersOrElseAllValues) {

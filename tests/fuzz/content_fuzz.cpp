@@ -18,6 +18,7 @@
 #include "engine/anim/curve.h"
 #include "engine/content/library.h"
 #include "engine/core/clock.h"
+#include "engine/core/enum_members.h"
 #include "engine/core/log.h"
 #include "engine/scene/asset.h"
 #include "engine/scene/callbacks.h"
@@ -79,7 +80,7 @@ TOLVA_COMPONENT(Gauge, "gauge");
 
 }  // namespace
 
-TOLVA_ENUM(Mood, {{"Calm", Mood::Calm}, {"Angry", Mood::Angry}});
+TOLVA_ENUM_MEMBERS(Mood, Calm, Angry);
 
 namespace {
 

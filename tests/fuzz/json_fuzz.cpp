@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/enum_members.h"
 #include "engine/services/json.h"
 
 using namespace tolva;
@@ -87,7 +88,7 @@ void CheckMask(std::string_view text) {
 
 }  // namespace
 
-TOLVA_ENUM(Tier, {{"Low", Tier::Low}, {"Mid", Tier::Mid}, {"High", Tier::High}});
+TOLVA_ENUM_MEMBERS(Tier, Low, Mid, High);
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "model/attributes.h"
+#include "model/difficulty.h"
+#include "model/match.h"
 #include "model/string_enums.h"
 
 using namespace tolva;
@@ -134,4 +136,17 @@ TEST(StringEnums, MatchVocabulariesShowAsTheirWireStringThroughTheInterface) {
                                                                      {&MatchOutcome::LOSS, "LOSS"},
                                                                      {&MatchType::LIVEOPS_PVP, "LIVEOPS_PVP"}};
   for (auto [value, wire] : cases) EXPECT_EQ(value->ToString(), wire);
+}
+
+TEST(Difficulty, OneEnumerationGivesTheWireNameAndTheEncounterNumber) {
+  struct Case {
+    std::optional<std::string> wire;
+    int32_t level;
+  } cases[] = {{"EASY", 1}, {"MEDIUM", 2}, {"HARD", 3}, {"easy", 0}, {"LEGENDARY", 0}, {"", 0}, {std::nullopt, 0}};
+  for (auto& c : cases) {
+    Opponent o;
+    o.difficulty = c.wire;
+    EXPECT_EQ(o.DifficultyLevel(), c.level) << c.wire.value_or("(none)");
+  }
+  EXPECT_EQ(EnumName(Difficulty::MEDIUM), "MEDIUM");
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/scene/registry.h"
 #include "engine/scene/runtime.h"
 #include "widgets/team/team_values.h"
 
@@ -82,6 +83,24 @@ TEST_F(TeamValuesTest, TeamFiguresAreNoneWithoutATeam) {
   EXPECT_EQ(View<StatModsFromTeam>(nullptr).Value(), nullptr);
   team->fame = nullptr;
   EXPECT_EQ(View<FameLevelFromTeam>(team).Value(), std::nullopt) << "a team without fame has no fame level";
+}
+
+TEST_F(TeamValuesTest, OneLineValuesRegisterByTheirBaseAndDescribeTheirReference) {
+  const ClassInfo* scene = Registry::Get().Find("NameFromTeam");
+  const ClassInfo* global = Registry::Get().Find("TeamIdFromTeamGlobal");
+  ASSERT_TRUE(scene && global);
+  EXPECT_FALSE(scene->isAsset);
+  EXPECT_TRUE(global->isAsset);
+  auto& name = dynamic_cast<NameFromTeam&>(Make().Add(*scene));
+  struct Names : Fields {
+    std::vector<std::string> names;
+    void Field(const char* n, Slot) override { names.push_back(n); }
+  } described;
+  name.Describe(described);
+  EXPECT_EQ(described.names, std::vector<std::string>{"_team"});
+  name.source.UseConstant(MakeTeam());
+  name.OnValueChanged();
+  EXPECT_EQ(name.Value(), "Ravens");
 }
 
 TEST_F(TeamValuesTest, PlayBonusIsAFactorAFractionAndAPercentage) {

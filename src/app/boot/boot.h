@@ -12,6 +12,7 @@
 #include "backend/time/server_time.h"
 #include "backend/time/timer_system.h"
 #include "engine/content/scene_manager.h"
+#include "engine/core/enum_members.h"
 #include "engine/scene/component.h"
 #include "framework/initializable.h"
 #include "services/app/app_systems.h"
@@ -237,8 +238,4 @@ class SceneLoader : public Component {
 
 }  // namespace tolva
 
-TOLVA_ENUM(tolva::SceneLoader::LoadID, {{"Modals", tolva::SceneLoader::LoadID::Modals},
-                                        {"Main", tolva::SceneLoader::LoadID::Main},
-                                        {"Tutorial_Main", tolva::SceneLoader::LoadID::Tutorial_Main},
-                                        {"MatchvisV3", tolva::SceneLoader::LoadID::MatchvisV3},
-                                        {"Tutorial_MatchV3", tolva::SceneLoader::LoadID::Tutorial_MatchV3}});
+TOLVA_ENUM_MEMBERS(tolva::SceneLoader::LoadID, Modals, Main, Tutorial_Main, MatchvisV3, Tutorial_MatchV3);

@@ -7,13 +7,6 @@
 
 namespace tolva {
 
-std::optional<DifficultyId> DifficultyFromString(const std::string& difficulty) {
-  if (difficulty == "EASY") return DifficultyId::EASY;
-  if (difficulty == "MEDIUM") return DifficultyId::MEDIUM;
-  if (difficulty == "HARD") return DifficultyId::HARD;
-  return std::nullopt;
-}
-
 // ---- the difficulty configuration -----------------------------------------------------------------------------
 
 void DifficultyConfig::OnAfterLoad() {
@@ -23,45 +16,45 @@ void DifficultyConfig::OnAfterLoad() {
       throw std::invalid_argument("DifficultyConfig: a difficulty has two entries");
 }
 
-const DifficultyConfig::Entry* DifficultyConfig::DataForDifficulty(DifficultyId dif) const {
+const DifficultyConfig::Entry* DifficultyConfig::DataForDifficulty(model::Difficulty dif) const {
   auto it = index_.find(dif);
   return it == index_.end() ? nullptr : &_entries[it->second];
 }
 
-std::optional<Color> DifficultyConfig::GetDarkColorForDifficulty(DifficultyId dif) const {
+std::optional<Color> DifficultyConfig::GetDarkColorForDifficulty(model::Difficulty dif) const {
   const Entry* e = DataForDifficulty(dif);
   return e ? std::optional(e->colorDark) : std::nullopt;
 }
 
-std::optional<Color> DifficultyConfig::GetLightColorForDifficulty(DifficultyId dif) const {
+std::optional<Color> DifficultyConfig::GetLightColorForDifficulty(model::Difficulty dif) const {
   const Entry* e = DataForDifficulty(dif);
   return e ? std::optional(e->colorLight) : std::nullopt;
 }
 
-Stylesheet* DifficultyConfig::GetDarkStylesheetForDifficulty(DifficultyId dif) const {
+Stylesheet* DifficultyConfig::GetDarkStylesheetForDifficulty(model::Difficulty dif) const {
   const Entry* e = DataForDifficulty(dif);
   return e ? e->colorDarkStylesheet.get() : nullptr;
 }
 
-Stylesheet* DifficultyConfig::GetLightStylesheetForDifficulty(DifficultyId dif) const {
+Stylesheet* DifficultyConfig::GetLightStylesheetForDifficulty(model::Difficulty dif) const {
   const Entry* e = DataForDifficulty(dif);
   return e ? e->colorLightStylesheet.get() : nullptr;
 }
 
-const std::string* DifficultyConfig::GetLocaKeyForDifficulty(DifficultyId dif) const {
+const std::string* DifficultyConfig::GetLocaKeyForDifficulty(model::Difficulty dif) const {
   const Entry* e = DataForDifficulty(dif);
   return e ? &e->locaKey : nullptr;
 }
 
 namespace getters {
-std::optional<std::string> DifficultyLoca(const DifficultyConfig& c, DifficultyId d) {
+std::optional<std::string> DifficultyLoca(const DifficultyConfig& c, model::Difficulty d) {
   const std::string* key = c.GetLocaKeyForDifficulty(d);
   return key ? std::optional(*key) : std::nullopt;
 }
-std::optional<Color> DifficultyDarkColor(const DifficultyConfig& c, DifficultyId d) {
+std::optional<Color> DifficultyDarkColor(const DifficultyConfig& c, model::Difficulty d) {
   return c.GetDarkColorForDifficulty(d);
 }
-std::optional<Color> DifficultyLightColor(const DifficultyConfig& c, DifficultyId d) {
+std::optional<Color> DifficultyLightColor(const DifficultyConfig& c, model::Difficulty d) {
   return c.GetLightColorForDifficulty(d);
 }
 }  // namespace getters
@@ -104,7 +97,7 @@ void ScrimOpponentWI::Set(model::Ptr<model::Opponent> opponent) {
   if (!opponent) return;
   _opponent = std::move(opponent);
   const model::Opponent& o = *_opponent;
-  auto difficulty = DifficultyFromString(o.difficulty.value_or(""));
+  auto difficulty = model::DifficultyOf(o.difficulty);
   const DifficultyConfig* config = _difficultyConfig.get();
   const model::Team* team = o.scrimTeam.get();
   if (auto* emblem = _emblem.get()) emblem->Set(team ? team->branding : nullptr, false);
@@ -170,7 +163,7 @@ void TextStylesheetFromTeamDifficulty::OnValueChanged() {
   if (!_textField) _textField = Handle<TextWithStylesheet>(object().Get<TextWithStylesheet>());
   TextWithStylesheet* text = _textField.get();
   if (!text) return;
-  auto dif = DifficultyFromString(*o->difficulty);
+  auto dif = model::DifficultyOf(o->difficulty);
   Stylesheet* chosen = nullptr;
   if (config && dif)
     chosen =
@@ -189,11 +182,6 @@ TOLVA_ASSET(DifficultyConfig);
 TOLVA_COMPONENT(WidgetsFromScrimRewards);
 TOLVA_COMPONENT(ScrimOpponentWI);
 TOLVA_COMPONENT(WidgetsFromScrim);
-TOLVA_COMPONENT(BrandingFromOpponentData);
-TOLVA_COMPONENT(TeamNameFromOpponentData);
-TOLVA_COMPONENT(TeamPowerFromOpponentData);
-TOLVA_COMPONENT(ConditionCostFromOpponentData);
-TOLVA_COMPONENT(TeamDifficultyFromOpponentData);
 TOLVA_COMPONENT(TeamDifficultyLocaFromOpponentData);
 TOLVA_COMPONENT(TeamDifficultyDarkColorFromOpponentData);
 TOLVA_COMPONENT(TeamDifficultyLightColorFromOpponentData);

@@ -13,6 +13,7 @@
 #include "framework/stylesheet.h"
 #include "framework/widget_list.h"
 #include "match/prep/team_composition.h"
+#include "model/difficulty.h"
 #include "model/model_vars.h"
 #include "widgets/emblem/emblem.h"
 #include "widgets/rewards/reward_display.h"
@@ -20,16 +21,11 @@
 
 namespace tolva {
 
-/// The difficulty as a number.
-enum class DifficultyId : int32_t { EASY = 0, MEDIUM = 1, HARD = 2 };
-/// The member of exactly that name; none for anything else.
-std::optional<DifficultyId> DifficultyFromString(const std::string& difficulty);
-
 /// Names and colours of the difficulties, one entry each.
 class DifficultyConfig : public Asset {
  public:
   struct Entry {
-    DifficultyId difficulty = DifficultyId::EASY;
+    model::Difficulty difficulty = model::Difficulty::EASY;
     Color colorDark{1, 1, 1, 1};
     Handle<Stylesheet> colorDarkStylesheet;
     Color colorLight{1, 1, 1, 1};
@@ -44,18 +40,18 @@ class DifficultyConfig : public Asset {
   /// Indexes the entries by difficulty; a second entry of one difficulty fails the load.
   void OnAfterLoad() override;
 
-  const Entry* DataForDifficulty(DifficultyId dif) const;
-  std::optional<Color> GetDarkColorForDifficulty(DifficultyId dif) const;
-  std::optional<Color> GetLightColorForDifficulty(DifficultyId dif) const;
-  Stylesheet* GetDarkStylesheetForDifficulty(DifficultyId dif) const;
-  Stylesheet* GetLightStylesheetForDifficulty(DifficultyId dif) const;
+  const Entry* DataForDifficulty(model::Difficulty dif) const;
+  std::optional<Color> GetDarkColorForDifficulty(model::Difficulty dif) const;
+  std::optional<Color> GetLightColorForDifficulty(model::Difficulty dif) const;
+  Stylesheet* GetDarkStylesheetForDifficulty(model::Difficulty dif) const;
+  Stylesheet* GetLightStylesheetForDifficulty(model::Difficulty dif) const;
   /// Null without an entry.
-  const std::string* GetLocaKeyForDifficulty(DifficultyId dif) const;
+  const std::string* GetLocaKeyForDifficulty(model::Difficulty dif) const;
 
   std::vector<Entry> _entries;
 
  private:
-  std::map<DifficultyId, size_t> index_;
+  std::map<model::Difficulty, size_t> index_;
 };
 
 /// The rewards of a win over one opponent, one reward widget each, in the own club's colours.
@@ -122,45 +118,25 @@ class WidgetsFromScrim : public WidgetsFrom<model::Ptr<model::Opponent>, Opponen
 
 // ---- single facts of one opponent -----------------------------------------------------------------------------
 
-namespace getters {
-inline model::Ptr<model::Branding> BrandingFromOpponentData(const model::Opponent& o) {
-  return o.scrimTeam ? o.scrimTeam->branding : nullptr;
-}
-inline model::Str TeamNameFromOpponentData(const model::Opponent& o) {
-  return o.scrimTeam ? o.scrimTeam->name : std::nullopt;
-}
-inline std::optional<int32_t> TeamPowerFromOpponentData(const model::Opponent& o) {
-  if (!o.scrimTeam) return std::nullopt;
-  return o.scrimTeam->TeamPower();
-}
-inline std::optional<int32_t> ConditionCostFromOpponentData(const model::Opponent& o) { return o.conditionCost; }
-inline model::Str TeamDifficultyFromOpponentData(const model::Opponent& o) { return o.difficulty; }
-}  // namespace getters
-
-/// A value of the opponent in `opponent`.
-template <class Base, auto Get>
-class FromOpponent : public FieldOf<Base, OpponentReference, Get> {
- public:
-  void Describe(Fields& f) override { f("opponent", this->source); }
-};
-
-class BrandingFromOpponentData : public FromOpponent<SceneBrandingViewBase, &getters::BrandingFromOpponentData> {};
-class TeamNameFromOpponentData : public FromOpponent<SceneStringViewBase, &getters::TeamNameFromOpponentData> {};
-class TeamPowerFromOpponentData : public FromOpponent<SceneIntViewBase, &getters::TeamPowerFromOpponentData> {};
-class ConditionCostFromOpponentData : public FromOpponent<SceneIntViewBase, &getters::ConditionCostFromOpponentData> {};
-class TeamDifficultyFromOpponentData
-    : public FromOpponent<SceneStringViewBase, &getters::TeamDifficultyFromOpponentData> {};
+TOLVA_VIEW(BrandingFromOpponentData, SceneBrandingViewBase, OpponentReference, "opponent",
+           r.scrimTeam ? r.scrimTeam->branding : nullptr);
+TOLVA_VIEW(TeamNameFromOpponentData, SceneStringViewBase, OpponentReference, "opponent",
+           r.scrimTeam ? r.scrimTeam->name : std::nullopt);
+TOLVA_VIEW(TeamPowerFromOpponentData, SceneIntViewBase, OpponentReference, "opponent",
+           r.scrimTeam ? std::optional(r.scrimTeam->TeamPower()) : std::nullopt);
+TOLVA_VIEW(ConditionCostFromOpponentData, SceneIntViewBase, OpponentReference, "opponent", r.conditionCost);
+TOLVA_VIEW(TeamDifficultyFromOpponentData, SceneStringViewBase, OpponentReference, "opponent", r.difficulty);
 
 /// A fact of the opponent's difficulty from the configuration; none without an opponent, a difficulty or an
 /// entry.
-template <class Base, class T, std::optional<T> (*Look)(const DifficultyConfig&, DifficultyId)>
+template <class Base, class T, std::optional<T> (*Look)(const DifficultyConfig&, model::Difficulty)>
 class FromOpponentDifficulty : public Base {
  public:
   void Describe(Fields& f) override { f("opponent", opponent)("config", config); }
   typename Base::Val Compute() override {
     auto o = opponent.Value();
-    if (!o || !o->difficulty || o->difficulty->empty() || !config) return {};
-    auto dif = DifficultyFromString(*o->difficulty);
+    if (!o || !config) return {};
+    auto dif = model::DifficultyOf(o->difficulty);
     if (!dif) return {};
     return Look(*config, *dif);
   }
@@ -169,9 +145,9 @@ class FromOpponentDifficulty : public Base {
 };
 
 namespace getters {
-std::optional<std::string> DifficultyLoca(const DifficultyConfig& c, DifficultyId d);
-std::optional<Color> DifficultyDarkColor(const DifficultyConfig& c, DifficultyId d);
-std::optional<Color> DifficultyLightColor(const DifficultyConfig& c, DifficultyId d);
+std::optional<std::string> DifficultyLoca(const DifficultyConfig& c, model::Difficulty d);
+std::optional<Color> DifficultyDarkColor(const DifficultyConfig& c, model::Difficulty d);
+std::optional<Color> DifficultyLightColor(const DifficultyConfig& c, model::Difficulty d);
 }  // namespace getters
 
 class TeamDifficultyLocaFromOpponentData
@@ -198,7 +174,3 @@ class TextStylesheetFromTeamDifficulty : public Binding {
 };
 
 }  // namespace tolva
-
-TOLVA_ENUM(tolva::DifficultyId, ({{"EASY", tolva::DifficultyId::EASY},
-                                  {"MEDIUM", tolva::DifficultyId::MEDIUM},
-                                  {"HARD", tolva::DifficultyId::HARD}}));

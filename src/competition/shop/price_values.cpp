@@ -1,7 +1,11 @@
-#include "competition/shop/price_values.h"
+// What buttons that show a cost read of a price.
+#include "framework/basic_payloads.h"
+#include "framework/one_field_view.h"
+#include "model/model_vars.h"
 
 namespace tolva {
 
-TOLVA_COMPONENT(HCFromPrice);
+/// The price's hard currency; none without a price.
+TOLVA_VIEW(HCFromPrice, SceneIntViewBase, PriceReference, "_price", r.hc);
 
 }  // namespace tolva

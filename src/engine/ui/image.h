@@ -31,9 +31,9 @@ class Image : public Graphic {
   FillMethod fill = FillMethod::None;
   float fillAmount = 1;
   bool fillReverse = false;
-  bool preserveAspect = false;
-  float radius = 0;  // reference units
-  float border = 0;  // > 0: an outline of this width
+  bool preserveAspect = true;  // a sprite keeps its proportions, centred
+  float radius = 0;            // reference units
+  float border = 0;            // > 0: an outline of this width
   GradientDir gradient = GradientDir::None;
   Color to{1, 1, 1, 1};  // gradient end colour
   bool greyed = false;

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <random>
 
+#include "model/difficulty.h"
 #include "server/call.h"
 #include "server/config.h"
 #include "server/db.h"
@@ -573,7 +574,8 @@ void NewScrimOffers(Call& call, GameAccount& a) {
   const int base = own ? std::max(10, TeamStrength(*own)) : LevelMean(e, a.leagueLevel);
   model::ScrimOpponentList list;
   list.opponents = std::make_shared<std::vector<model::Ptr<model::Opponent>>>();
-  static const char* kDifficulty[] = {"EASY", "MEDIUM", "HARD"};
+  static const model::Difficulty kDifficulty[] = {model::Difficulty::EASY, model::Difficulty::MEDIUM,
+                                                  model::Difficulty::HARD};
   for (size_t i = 0; i < 3; ++i) {
     int32_t id = NextScrimTeamId(db);
     ++a.nextScrimTeam;
@@ -587,7 +589,7 @@ void NewScrimOffers(Call& call, GameAccount& a) {
                             .reserves = 0});
     store::SaveTeam(db, a.accountId, *team, store::kScrimOffer, a.season);
     auto o = std::make_shared<model::Opponent>();
-    o->difficulty = std::string(kDifficulty[i]);
+    o->difficulty = std::string(EnumName(kDifficulty[i]));
     o->scrimTeam = team;
     o->scrimTeamStats = std::make_shared<std::vector<model::Ptr<model::StatMod>>>();
     o->conditionCost = i < e.scrimConditionCost.size() ? e.scrimConditionCost[i] : 10;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/describe.h"
+#include "engine/core/enum_members.h"
 // The scouting sources that records of the lower layers carry are declared there, once.
 #include "variables/events.h"
 
@@ -80,39 +81,13 @@ int32_t GetAnalyticsErrorCode(AnalyticsError error);
 
 }  // namespace tolva
 
-TOLVA_ENUM(tolva::AnalyticsError,
-           {{"NoError", tolva::AnalyticsError::NoError},
-            {"UnknownError", tolva::AnalyticsError::UnknownError},
-            {"InternetConnectivity", tolva::AnalyticsError::InternetConnectivity},
-            {"NotEnoughVC", tolva::AnalyticsError::NotEnoughVC},
-            {"NotEnoughHC", tolva::AnalyticsError::NotEnoughHC},
-            {"NotEnoughFC", tolva::AnalyticsError::NotEnoughFC},
-            {"PlayerMaxPotentialReached", tolva::AnalyticsError::PlayerMaxPotentialReached},
-            {"TacticMaxValueReached", tolva::AnalyticsError::TacticMaxValueReached},
-            {"GamingHouseAlreadyUpgrading", tolva::AnalyticsError::GamingHouseAlreadyUpgrading},
-            {"GamingHouseRoomLevelMismatch", tolva::AnalyticsError::GamingHouseRoomLevelMismatch},
-            {"StaffMaxSlotsReached", tolva::AnalyticsError::StaffMaxSlotsReached},
-            {"PlayersMaxSlotsReached", tolva::AnalyticsError::PlayersMaxSlotsReached},
-            {"SalaryLimitReached", tolva::AnalyticsError::SalaryLimitReached},
-            {"RVViewInterrupted", tolva::AnalyticsError::RVViewInterrupted},
-            {"RVOverallDailyCapReached", tolva::AnalyticsError::RVOverallDailyCapReached},
-            {"RVFeatureDailyCapReached", tolva::AnalyticsError::RVFeatureDailyCapReached},
-            {"RVNoAdNetworkReceipt", tolva::AnalyticsError::RVNoAdNetworkReceipt},
-            {"RVClickthrough", tolva::AnalyticsError::RVClickthrough},
-            {"RVNoAdAvailable", tolva::AnalyticsError::RVNoAdAvailable},
-            {"RVAdLoadFailed", tolva::AnalyticsError::RVAdLoadFailed},
-            {"LoginUnknown", tolva::AnalyticsError::LoginUnknown},
-            {"LoginMaintenance", tolva::AnalyticsError::LoginMaintenance},
-            {"LoginClientVersion", tolva::AnalyticsError::LoginClientVersion},
-            {"LoginBanned", tolva::AnalyticsError::LoginBanned},
-            {"NotEnoughTickets", tolva::AnalyticsError::NotEnoughTickets},
-            {"BetaStoreDisabled", tolva::AnalyticsError::BetaStoreDisabled},
-            {"GearInventoryFull", tolva::AnalyticsError::GearInventoryFull},
-            {"GamingHouseOtherRoomUpgrading", tolva::AnalyticsError::GamingHouseOtherRoomUpgrading},
-            {"NoStoreOfferAvailable", tolva::AnalyticsError::NoStoreOfferAvailable},
-            {"FeatureLocked", tolva::AnalyticsError::FeatureLocked},
-            {"GearLevelRequirementNotMet", tolva::AnalyticsError::GearLevelRequirementNotMet},
-            {"PlatformLoginFailed", tolva::AnalyticsError::PlatformLoginFailed}});
+TOLVA_ENUM_MEMBERS(tolva::AnalyticsError, NoError, UnknownError, InternetConnectivity, NotEnoughVC, NotEnoughHC,
+                   NotEnoughFC, PlayerMaxPotentialReached, TacticMaxValueReached, GamingHouseAlreadyUpgrading,
+                   GamingHouseRoomLevelMismatch, StaffMaxSlotsReached, PlayersMaxSlotsReached, SalaryLimitReached,
+                   RVViewInterrupted, RVOverallDailyCapReached, RVFeatureDailyCapReached, RVNoAdNetworkReceipt,
+                   RVClickthrough, RVNoAdAvailable, RVAdLoadFailed, LoginUnknown, LoginMaintenance, LoginClientVersion,
+                   LoginBanned, NotEnoughTickets, BetaStoreDisabled, GearInventoryFull, GamingHouseOtherRoomUpgrading,
+                   NoStoreOfferAvailable, FeatureLocked, GearLevelRequirementNotMet, PlatformLoginFailed);
 
 TOLVA_LISTED_ENUM_(SourceScreen, Unknown, TopBar, MatchHeader, Shop, Fixtures, GlobalRanking, Events, Home, Tournaments,
                    MatchSetup, ScrimSelection, League, GamingHouse, Branding, Gear, Settings, Tasks, Corporate,

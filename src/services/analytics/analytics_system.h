@@ -9,6 +9,7 @@
 #include <string>
 
 #include "backend/api.h"
+#include "engine/core/enum_members.h"
 #include "framework/feature_flags.h"
 #include "framework/initializable.h"
 #include "model/model_vars.h"
@@ -301,6 +302,4 @@ std::string GetGoogleAdIdentifier();
 
 }  // namespace tolva
 
-TOLVA_ENUM(tolva::AnalyticsLogLevel, {{"Quiet", tolva::AnalyticsLogLevel::Quiet},
-                                      {"Info", tolva::AnalyticsLogLevel::Info},
-                                      {"Debug", tolva::AnalyticsLogLevel::Debug}});
+TOLVA_ENUM_MEMBERS(tolva::AnalyticsLogLevel, Quiet, Info, Debug);

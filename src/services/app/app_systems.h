@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "engine/core/enum_members.h"
 #include "engine/core/task.h"
 #include "framework/basic_payloads.h"
 #include "framework/build_manifest.h"
@@ -194,10 +195,5 @@ void StoreInt(const std::string& key, int64_t value);
 
 }  // namespace tolva
 
-TOLVA_ENUM(tolva::AppAnalytics::Setting, {{"Language", tolva::AppAnalytics::Setting::Language},
-                                          {"Music", tolva::AppAnalytics::Setting::Music},
-                                          {"Sfx", tolva::AppAnalytics::Setting::Sfx},
-                                          {"MatchNotifications", tolva::AppAnalytics::Setting::MatchNotifications},
-                                          {"OtherNotifications", tolva::AppAnalytics::Setting::OtherNotifications},
-                                          {"Vibrate", tolva::AppAnalytics::Setting::Vibrate},
-                                          {"MaxFPS", tolva::AppAnalytics::Setting::MaxFPS}});
+TOLVA_ENUM_MEMBERS(tolva::AppAnalytics::Setting, Language, Music, Sfx, MatchNotifications, OtherNotifications, Vibrate,
+                   MaxFPS);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "backend/api.h"
+#include "engine/core/enum_members.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/text_field.h"
@@ -136,5 +137,4 @@ class ConfigData : public Asset {
 
 }  // namespace tolva
 
-TOLVA_ENUM(tolva::Environment,
-           {{"dev", tolva::Environment::dev}, {"qa", tolva::Environment::qa}, {"prod", tolva::Environment::prod}});
+TOLVA_ENUM_MEMBERS(tolva::Environment, dev, qa, prod);

@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/core/enum_members.h"
 #include "framework/basic_payloads.h"
 #include "model/model_vars.h"
 
@@ -57,11 +58,5 @@ class HeaderStateMediator : public Binding {
 
 }  // namespace tolva
 
-TOLVA_ENUM(tolva::HeaderState, {{"None", tolva::HeaderState::None},
-                                {"NoMatch", tolva::HeaderState::NoMatch},
-                                {"MatchUpcoming", tolva::HeaderState::MatchUpcoming},
-                                {"MatchUpcomingInSetup", tolva::HeaderState::MatchUpcomingInSetup},
-                                {"MatchActive", tolva::HeaderState::MatchActive},
-                                {"TutorialUpcoming", tolva::HeaderState::TutorialUpcoming},
-                                {"TutorialActive", tolva::HeaderState::TutorialActive},
-                                {"ScrimPreview", tolva::HeaderState::ScrimPreview}});
+TOLVA_ENUM_MEMBERS(tolva::HeaderState, None, NoMatch, MatchUpcoming, MatchUpcomingInSetup, MatchActive,
+                   TutorialUpcoming, TutorialActive, ScrimPreview);

@@ -8,6 +8,7 @@
 #include "engine/anim/curve.h"
 #include "engine/anim/ease.h"
 #include "engine/anim/tween.h"
+#include "engine/core/enum_members.h"
 #include "engine/core/task.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -108,6 +109,4 @@ class ScrollToRect : public Component {
 
 }  // namespace tolva
 
-TOLVA_ENUM(tolva::ScrollToRect::Alignment, {{"Center", tolva::ScrollToRect::Alignment::Center},
-                                            {"Top", tolva::ScrollToRect::Alignment::Top},
-                                            {"Bottom", tolva::ScrollToRect::Alignment::Bottom}});
+TOLVA_ENUM_MEMBERS(tolva::ScrollToRect::Alignment, Center, Top, Bottom);

@@ -8,6 +8,7 @@
 
 #include "backend/content/addressable.h"
 #include "backend/content/cdn_system.h"
+#include "engine/core/enum_members.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
 #include "engine/world/world_objects.h"
@@ -126,5 +127,4 @@ class SpriteConfig : public SpriteTable {
 
 }  // namespace tolva
 
-TOLVA_ENUM(tolva::UnloadMode,
-           {{"WhenDisabled", tolva::UnloadMode::WhenDisabled}, {"WhenDestroyed", tolva::UnloadMode::WhenDestroyed}});
+TOLVA_ENUM_MEMBERS(tolva::UnloadMode, WhenDisabled, WhenDestroyed);

@@ -110,16 +110,10 @@ Handle<Material> MaterialFromRarity::Compute() {
   return {};
 }
 
-TOLVA_COMPONENT(IconFromMergeableItem);
 TOLVA_COMPONENT(BackgroundFromMergeableItem);
 TOLVA_COMPONENT(PaletteFromMergeableItem);
-TOLVA_COMPONENT(RarityFromMergeableItem);
-TOLVA_COMPONENT(LevelFromMergeableItem);
 TOLVA_COMPONENT(HasLevelFromMergeableItem);
 TOLVA_COMPONENT(LocaNameFromMergeableItem);
-TOLVA_COMPONENT(TemplateIdFromMergeableItem);
-TOLVA_COMPONENT(EquippedFromMergeableItem);
-TOLVA_COMPONENT(SeenFromMergeableItem);
 TOLVA_COMPONENT(IsNullOrNotEquippedFromMergeableItem);
 TOLVA_COMPONENT(IsMergeableItemSelected);
 TOLVA_COMPONENT(MergeableItemFromGear);

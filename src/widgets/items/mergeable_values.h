@@ -16,32 +16,13 @@
 
 namespace tolva {
 
-/// A value of the item in `_mergeableItem`; none without an item.
-template <class Base, auto Get>
-class FromMergeableItem : public FieldOf<Base, MergeableItemReference, Get> {
- public:
-  void Describe(Fields& f) override { f("_mergeableItem", this->source); }
-};
-
-// What each value reads of its record, one named function apiece: lambdas in class templates of a header are
-// distinct types in every file that includes it.
-namespace getters {
-inline auto IconFromMergeableItem(const model::MergeableItem& i) { return i.Icon(); }
-inline auto RarityFromMergeableItem(const model::MergeableItem& i) { return i.rarity; }
-inline auto LevelFromMergeableItem(const model::MergeableItem& i) { return i.Level(); }
-inline auto TemplateIdFromMergeableItem(const model::MergeableItem& i) { return i.templateId; }
-inline auto EquippedFromMergeableItem(const model::MergeableItem& i) { return i.equipped; }
-inline auto SeenFromMergeableItem(const model::MergeableItem& i) { return i.seen; }
-}  // namespace getters
-
-class IconFromMergeableItem : public FromMergeableItem<SceneSpriteDefinitionViewBase, &getters::IconFromMergeableItem> {
-};
-class RarityFromMergeableItem : public FromMergeableItem<SceneRarityViewBase, &getters::RarityFromMergeableItem> {};
-class LevelFromMergeableItem : public FromMergeableItem<SceneIntViewBase, &getters::LevelFromMergeableItem> {};
-class TemplateIdFromMergeableItem
-    : public FromMergeableItem<SceneStringViewBase, &getters::TemplateIdFromMergeableItem> {};
-class EquippedFromMergeableItem : public FromMergeableItem<SceneBoolViewBase, &getters::EquippedFromMergeableItem> {};
-class SeenFromMergeableItem : public FromMergeableItem<SceneBoolViewBase, &getters::SeenFromMergeableItem> {};
+// One line per value of the item in `_mergeableItem`; none without an item.
+TOLVA_VIEW(IconFromMergeableItem, SceneSpriteDefinitionViewBase, MergeableItemReference, "_mergeableItem", r.Icon());
+TOLVA_VIEW(RarityFromMergeableItem, SceneRarityViewBase, MergeableItemReference, "_mergeableItem", r.rarity);
+TOLVA_VIEW(LevelFromMergeableItem, SceneIntViewBase, MergeableItemReference, "_mergeableItem", r.Level());
+TOLVA_VIEW(TemplateIdFromMergeableItem, SceneStringViewBase, MergeableItemReference, "_mergeableItem", r.templateId);
+TOLVA_VIEW(EquippedFromMergeableItem, SceneBoolViewBase, MergeableItemReference, "_mergeableItem", r.equipped);
+TOLVA_VIEW(SeenFromMergeableItem, SceneBoolViewBase, MergeableItemReference, "_mergeableItem", r.seen);
 
 /// The rounded background when `_rounded` holds true, else the plain one.
 class BackgroundFromMergeableItem : public SceneSpriteDefinitionViewBase {

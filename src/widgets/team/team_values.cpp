@@ -79,47 +79,15 @@ std::optional<SpriteAddress> TacticConstants::IconForTactic(int32_t tacticId) co
   return e ? std::optional(e->icon) : std::nullopt;
 }
 
-TOLVA_COMPONENT(NameFromTeam);
-TOLVA_COMPONENT(StringFromTeamTag);
-TOLVA_COMPONENT(UsernameFromTeam);
-TOLVA_COMPONENT(VCFromTeam);
-TOLVA_COMPONENT(HCFromTeam);
-TOLVA_COMPONENT(RankingPointsFromTeam);
-TOLVA_COMPONENT(NextLeaguePointsFromTeam);
-TOLVA_COMPONENT(LeagueLevelFromTeam);
-TOLVA_COMPONENT(MaxTacticsLevelFromTeam);
-TOLVA_COMPONENT(BTPFromTeam);
-TOLVA_COMPONENT(FameFromTeam);
-TOLVA_COMPONENT(FameLevelFromTeam);
-TOLVA_COMPONENT(FameMaxCurrentLevelFromTeam);
-TOLVA_COMPONENT(FameProgressFromTeam);
-TOLVA_COMPONENT(IsAtMaxFameLevelFromTeam);
 TOLVA_COMPONENT(FameInfoContentFromTeam);
-TOLVA_COMPONENT(TeamConditionFromTeam);
-TOLVA_COMPONENT(TeamplayBonusFromTeam);
-TOLVA_COMPONENT(TeamplayBonusExtraFromTeam);
-TOLVA_COMPONENT(IsTutorialFromTeam);
 TOLVA_COMPONENT(IsBotFromTeam);
 TOLVA_COMPONENT(IsTeamNull);
 TOLVA_COMPONENT(IsTeamOwnTeam);
-TOLVA_COMPONENT(StatModsFromTeam);
 TOLVA_COMPONENT(PlayerFromTeam);
-TOLVA_ASSET(TeamIdFromTeamGlobal);
-TOLVA_ASSET(TeamFameLevelFromTeamGlobal);
-TOLVA_ASSET(TeamplayBonusFromTeamGlobal);
-TOLVA_ASSET(ConditionFromTeamGlobal);
-TOLVA_ASSET(MatchPreparationFromTeamGlobal);
-TOLVA_COMPONENT(TeamIdFromTeamPreview);
-TOLVA_COMPONENT(NameFromTeamPreview);
-TOLVA_COMPONENT(TagFromTeamPreview);
-TOLVA_COMPONENT(WinsFromTeamPreview);
-TOLVA_COMPONENT(LossesFromTeamPreview);
 TOLVA_COMPONENT(IsTeamPreviewEmpty);
 TOLVA_COMPONENT(IsTeamPreviewSpecifiedTeam);
 TOLVA_ASSET(TeamFromContext);
 TOLVA_ASSET(PlayerWithTeamFromContext);
-TOLVA_ASSET(PlayerFromContext);
-TOLVA_ASSET(UserIdFromUser);
 TOLVA_COMPONENT(OwnTeamFameInfoboxWI);
 TOLVA_ASSET(TacticConstants);
 

@@ -9,35 +9,10 @@
 #include "framework/basic_payloads.h"
 #include "framework/binding.h"
 #include "framework/infobox_content.h"
+#include "framework/one_field_view.h"
 #include "model/model_vars.h"
 
 namespace tolva {
-
-/// A value read from one record: none without the record, else `Get` of it. `Get` may itself give none.
-template <class Base, class R, auto Get>
-class FieldOf : public Base {
- public:
-  typename Base::Val Compute() override {
-    auto record = source.Value();
-    if (!record) return {};
-    return Get(*record);
-  }
-  R source;
-};
-
-/// A value of a team in `_team`.
-template <class Base, auto Get>
-class FromTeam : public FieldOf<Base, TeamReference, Get> {
- public:
-  void Describe(Fields& f) override { f("_team", this->source); }
-};
-
-/// A value of a team preview in `_teamPreview`.
-template <class Base, auto Get>
-class FromTeamPreview : public FieldOf<Base, TeamPreviewReference, Get> {
- public:
-  void Describe(Fields& f) override { f("_teamPreview", this->source); }
-};
 
 namespace team_values {
 /// A member of the team's fame; none without fame.
@@ -52,59 +27,34 @@ inline float PlayBonusFactor(const model::Team& t) { return static_cast<float>(t
 
 // ---- own or any team --------------------------------------------------------------------------------------------
 
-// What each value reads of its record, one named function apiece: lambdas in class templates of a header are
-// distinct types in every file that includes it.
-namespace getters {
-inline auto NameFromTeam(const model::Team& t) { return t.name; }
-inline auto StringFromTeamTag(const model::Team& t) { return t.tag; }
-inline auto UsernameFromTeam(const model::Team& t) { return t.coachName; }
-inline auto VCFromTeam(const model::Team& t) { return t.vc; }
-inline auto HCFromTeam(const model::Team& t) { return t.hc; }
-inline auto RankingPointsFromTeam(const model::Team& t) { return t.rankingPoints; }
-inline auto NextLeaguePointsFromTeam(const model::Team& t) { return t.nextLeagueAt; }
-inline auto LeagueLevelFromTeam(const model::Team& t) { return t.primaryLeagueLevel; }
-inline auto MaxTacticsLevelFromTeam(const model::Team& t) { return t.tacticMaxLevel; }
-inline auto BTPFromTeam(const model::Team& t) { return t.TeamPower(); }
-inline auto TeamConditionFromTeam(const model::Team& t) { return t.GetAverageCondition(); }
-inline auto TeamplayBonusExtraFromTeam(const model::Team& t) { return team_values::PlayBonusFactor(t) - 1.f; }
-inline auto IsTutorialFromTeam(const model::Team& t) { return t.IsInTutorial(); }
-inline auto StatModsFromTeam(const model::Team& t) { return t.StatMods(); }
-inline auto TeamIdFromTeamGlobal(const model::Team& t) { return t.teamId; }
-inline auto TeamplayBonusFromTeamGlobal(const model::Team& t) { return t.GetPlayBonus(); }
-inline auto MatchPreparationFromTeamGlobal(const model::Team& t) { return t.GetMatchPreparation(); }
-inline auto TeamIdFromTeamPreview(const model::TeamPreview& p) { return p.teamId; }
-inline auto NameFromTeamPreview(const model::TeamPreview& p) { return p.name; }
-inline auto TagFromTeamPreview(const model::TeamPreview& p) { return p.tag; }
-inline auto WinsFromTeamPreview(const model::TeamPreview& p) { return p.wins; }
-inline auto LossesFromTeamPreview(const model::TeamPreview& p) { return p.losses; }
-inline auto PlayerFromContext(const model::PlayerWithTeam& p) { return p.player; }
-inline auto UserIdFromUser(const model::User& u) { return u.userId; }
-}  // namespace getters
-
-class NameFromTeam : public FromTeam<SceneStringViewBase, &getters::NameFromTeam> {};
-class StringFromTeamTag : public FromTeam<SceneStringViewBase, &getters::StringFromTeamTag> {};
-class UsernameFromTeam : public FromTeam<SceneStringViewBase, &getters::UsernameFromTeam> {};
-class VCFromTeam : public FromTeam<SceneIntViewBase, &getters::VCFromTeam> {};
-class HCFromTeam : public FromTeam<SceneIntViewBase, &getters::HCFromTeam> {};
-class RankingPointsFromTeam : public FromTeam<SceneIntViewBase, &getters::RankingPointsFromTeam> {};
-class NextLeaguePointsFromTeam : public FromTeam<SceneIntViewBase, &getters::NextLeaguePointsFromTeam> {};
-class LeagueLevelFromTeam : public FromTeam<SceneIntViewBase, &getters::LeagueLevelFromTeam> {};
-class MaxTacticsLevelFromTeam : public FromTeam<SceneIntViewBase, &getters::MaxTacticsLevelFromTeam> {};
-class BTPFromTeam : public FromTeam<SceneIntViewBase, &getters::BTPFromTeam> {};
-class FameFromTeam : public FromTeam<SceneIntViewBase, team_values::FameMember<&model::Fame::fame>> {};
-class FameLevelFromTeam : public FromTeam<SceneIntViewBase, team_values::FameMember<&model::Fame::level>> {};
-class FameMaxCurrentLevelFromTeam
-    : public FromTeam<SceneIntViewBase, team_values::FameMember<&model::Fame::nextLevelAt>> {};
-class FameProgressFromTeam : public FromTeam<SceneFloatViewBase, team_values::FameMember<&model::Fame::progress>> {};
-class IsAtMaxFameLevelFromTeam
-    : public FromTeam<SceneBoolViewBase, team_values::FameMember<&model::Fame::isAtMaxLevel>> {};
-class TeamConditionFromTeam : public FromTeam<SceneFloatViewBase, &getters::TeamConditionFromTeam> {};
+// One line per value of one record (TOLVA_VIEW): the class, what it reads of the record `r`, and its registration.
+TOLVA_VIEW(NameFromTeam, SceneStringViewBase, TeamReference, "_team", r.name);
+TOLVA_VIEW(StringFromTeamTag, SceneStringViewBase, TeamReference, "_team", r.tag);
+TOLVA_VIEW(UsernameFromTeam, SceneStringViewBase, TeamReference, "_team", r.coachName);
+TOLVA_VIEW(VCFromTeam, SceneIntViewBase, TeamReference, "_team", r.vc);
+TOLVA_VIEW(HCFromTeam, SceneIntViewBase, TeamReference, "_team", r.hc);
+TOLVA_VIEW(RankingPointsFromTeam, SceneIntViewBase, TeamReference, "_team", r.rankingPoints);
+TOLVA_VIEW(NextLeaguePointsFromTeam, SceneIntViewBase, TeamReference, "_team", r.nextLeagueAt);
+TOLVA_VIEW(LeagueLevelFromTeam, SceneIntViewBase, TeamReference, "_team", r.primaryLeagueLevel);
+TOLVA_VIEW(MaxTacticsLevelFromTeam, SceneIntViewBase, TeamReference, "_team", r.tacticMaxLevel);
+TOLVA_VIEW(BTPFromTeam, SceneIntViewBase, TeamReference, "_team", r.TeamPower());
+TOLVA_VIEW(FameFromTeam, SceneIntViewBase, TeamReference, "_team", team_values::FameMember<&model::Fame::fame>(r));
+TOLVA_VIEW(FameLevelFromTeam, SceneIntViewBase, TeamReference, "_team",
+           team_values::FameMember<&model::Fame::level>(r));
+TOLVA_VIEW(FameMaxCurrentLevelFromTeam, SceneIntViewBase, TeamReference, "_team",
+           team_values::FameMember<&model::Fame::nextLevelAt>(r));
+TOLVA_VIEW(FameProgressFromTeam, SceneFloatViewBase, TeamReference, "_team",
+           team_values::FameMember<&model::Fame::progress>(r));
+TOLVA_VIEW(IsAtMaxFameLevelFromTeam, SceneBoolViewBase, TeamReference, "_team",
+           team_values::FameMember<&model::Fame::isAtMaxLevel>(r));
+TOLVA_VIEW(TeamConditionFromTeam, SceneFloatViewBase, TeamReference, "_team", r.GetAverageCondition());
 /// The play bonus as a factor: 5 % gives 1.05.
-class TeamplayBonusFromTeam : public FromTeam<SceneFloatViewBase, team_values::PlayBonusFactor> {};
+TOLVA_VIEW(TeamplayBonusFromTeam, SceneFloatViewBase, TeamReference, "_team", team_values::PlayBonusFactor(r));
 /// The play bonus as a fraction, taken from the factor: 5 % gives 1.05f - 1.
-class TeamplayBonusExtraFromTeam : public FromTeam<SceneFloatViewBase, &getters::TeamplayBonusExtraFromTeam> {};
-class IsTutorialFromTeam : public FromTeam<SceneBoolViewBase, &getters::IsTutorialFromTeam> {};
-class StatModsFromTeam : public FromTeam<SceneStatModMapViewBase, &getters::StatModsFromTeam> {};
+TOLVA_VIEW(TeamplayBonusExtraFromTeam, SceneFloatViewBase, TeamReference, "_team",
+           team_values::PlayBonusFactor(r) - 1.f);
+TOLVA_VIEW(IsTutorialFromTeam, SceneBoolViewBase, TeamReference, "_team", r.IsInTutorial());
+TOLVA_VIEW(StatModsFromTeam, SceneStatModMapViewBase, TeamReference, "_team", r.StatMods());
 
 /// The term of the fame infobox: at the highest level, or below it. None without a value.
 class FameInfoContentFromTeam : public SceneStringViewBase {
@@ -152,25 +102,22 @@ class PlayerFromTeam : public ScenePlayerViewBase {
 
 // ---- global values of a team ------------------------------------------------------------------------------------
 
-class TeamIdFromTeamGlobal : public FromTeam<GlobalIntViewBase, &getters::TeamIdFromTeamGlobal> {};
-class TeamFameLevelFromTeamGlobal : public FromTeam<GlobalIntViewBase, team_values::FameMember<&model::Fame::level>> {};
+TOLVA_VIEW(TeamIdFromTeamGlobal, GlobalIntViewBase, TeamReference, "_team", r.teamId);
+TOLVA_VIEW(TeamFameLevelFromTeamGlobal, GlobalIntViewBase, TeamReference, "_team",
+           team_values::FameMember<&model::Fame::level>(r));
 /// The play bonus in percent.
-class TeamplayBonusFromTeamGlobal : public FromTeam<GlobalIntViewBase, &getters::TeamplayBonusFromTeamGlobal> {};
-class ConditionFromTeamGlobal : public FromTeam<GlobalFloatViewBase, &getters::TeamConditionFromTeam> {};
-class MatchPreparationFromTeamGlobal : public FromTeam<GlobalFloatViewBase, &getters::MatchPreparationFromTeamGlobal> {
-};
+TOLVA_VIEW(TeamplayBonusFromTeamGlobal, GlobalIntViewBase, TeamReference, "_team", r.GetPlayBonus());
+TOLVA_VIEW(ConditionFromTeamGlobal, GlobalFloatViewBase, TeamReference, "_team", r.GetAverageCondition());
+TOLVA_VIEW(MatchPreparationFromTeamGlobal, GlobalFloatViewBase, TeamReference, "_team", r.GetMatchPreparation());
 
 // ---- team previews ----------------------------------------------------------------------------------------------
 
 /// Its source field is `_team`.
-class TeamIdFromTeamPreview : public FieldOf<SceneIntViewBase, TeamPreviewReference, &getters::TeamIdFromTeamPreview> {
- public:
-  void Describe(Fields& f) override { f("_team", source); }
-};
-class NameFromTeamPreview : public FromTeamPreview<SceneStringViewBase, &getters::NameFromTeamPreview> {};
-class TagFromTeamPreview : public FromTeamPreview<SceneStringViewBase, &getters::TagFromTeamPreview> {};
-class WinsFromTeamPreview : public FromTeamPreview<SceneIntViewBase, &getters::WinsFromTeamPreview> {};
-class LossesFromTeamPreview : public FromTeamPreview<SceneIntViewBase, &getters::LossesFromTeamPreview> {};
+TOLVA_VIEW(TeamIdFromTeamPreview, SceneIntViewBase, TeamPreviewReference, "_team", r.teamId);
+TOLVA_VIEW(NameFromTeamPreview, SceneStringViewBase, TeamPreviewReference, "_teamPreview", r.name);
+TOLVA_VIEW(TagFromTeamPreview, SceneStringViewBase, TeamPreviewReference, "_teamPreview", r.tag);
+TOLVA_VIEW(WinsFromTeamPreview, SceneIntViewBase, TeamPreviewReference, "_teamPreview", r.wins);
+TOLVA_VIEW(LossesFromTeamPreview, SceneIntViewBase, TeamPreviewReference, "_teamPreview", r.losses);
 
 /// True without a preview, never none.
 class IsTeamPreviewEmpty : public SceneBoolViewBase {
@@ -208,15 +155,8 @@ class PlayerWithTeamFromContext : public GlobalPlayerWithTeamViewBase {
   PlayerWithTeamListReference playerTeamContextStack;
 };
 
-class PlayerFromContext : public FieldOf<GlobalPlayerViewBase, PlayerWithTeamReference, &getters::PlayerFromContext> {
- public:
-  void Describe(Fields& f) override { f("_playerTeamContext", source); }
-};
-
-class UserIdFromUser : public FieldOf<GlobalIntViewBase, UserReference, &getters::UserIdFromUser> {
- public:
-  void Describe(Fields& f) override { f("_user", source); }
-};
+TOLVA_VIEW(PlayerFromContext, GlobalPlayerViewBase, PlayerWithTeamReference, "_playerTeamContext", r.player);
+TOLVA_VIEW(UserIdFromUser, GlobalIntViewBase, UserReference, "_user", r.userId);
 
 // ---- widget and asset -------------------------------------------------------------------------------------------
 

@@ -61,8 +61,8 @@ TEST_F(ScrimSceneTest, ACardFilledAgainKeepsOnlyTheNewDifficultysStyleAndAnUnkno
   auto& easy = Make<Stylesheet>("Easy");
   auto& hard = Make<Stylesheet>("Hard");
   auto& config = Make<DifficultyConfig>("Difficulties");
-  config._entries = {{DifficultyId::EASY, {}, Handle<Stylesheet>(&easy), {}, Handle<Stylesheet>(&easy), "D/EASY"},
-                     {DifficultyId::HARD, {}, Handle<Stylesheet>(&hard), {}, Handle<Stylesheet>(&hard), "D/HARD"}};
+  config._entries = {{model::Difficulty::EASY, {}, Handle<Stylesheet>(&easy), {}, Handle<Stylesheet>(&easy), "D/EASY"},
+                     {model::Difficulty::HARD, {}, Handle<Stylesheet>(&hard), {}, Handle<Stylesheet>(&hard), "D/HARD"}};
   config.OnAfterLoad();
   Object& card = root->AddChild("Card");
   auto& wi = card.Add<ScrimOpponentWI>();
@@ -94,7 +94,7 @@ TEST_F(ScrimSceneTest, TheDifficultyStyleAndValuesFollowTheOpponentAndFallBackWi
   auto& easyLight = Make<Stylesheet>("EasyLight");
   auto& fallback = Make<Stylesheet>("Default");
   auto& config = Make<DifficultyConfig>("Difficulties");
-  config._entries = {{DifficultyId::EASY, Color{0, 1, 0, 1}, Handle<Stylesheet>(&easyDark), Color{0, 0, 1, 1},
+  config._entries = {{model::Difficulty::EASY, Color{0, 1, 0, 1}, Handle<Stylesheet>(&easyDark), Color{0, 0, 1, 1},
                       Handle<Stylesheet>(&easyLight), "D/EASY"}};
   config.OnAfterLoad();
   auto& opponent = Make<OpponentGlobalVariable>("Opponent");

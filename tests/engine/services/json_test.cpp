@@ -1,4 +1,5 @@
 #include "engine/services/json.h"
+#include "engine/core/enum_members.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ struct Team {
 
 }  // namespace
 
-TOLVA_ENUM(Role, {{"Bench", Role::Bench}, {"Carry", Role::Carry}, {"Support", Role::Support}});
+TOLVA_ENUM_MEMBERS(Role, Bench, Carry, Support);
 
 TEST(Json, WritesInDeclarationOrderWithOptions) {
   Team t;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/enum_members.h"
 #include "framework/binding.h"
 #include "framework/stylesheet.h"
 #include "match/prep/selection/play_selection_system.h"
@@ -349,7 +350,4 @@ class PlaySelectionAspectsPowerPlayListWI : public WidgetInterface {
 
 }  // namespace tolva
 
-TOLVA_ENUM(tolva::PlaySelectionAspectsTimelinePlayerWI::ChampionState,
-           {{"Normal", tolva::PlaySelectionAspectsTimelinePlayerWI::ChampionState::Normal},
-            {"Inactive", tolva::PlaySelectionAspectsTimelinePlayerWI::ChampionState::Inactive},
-            {"Disabled", tolva::PlaySelectionAspectsTimelinePlayerWI::ChampionState::Disabled}});
+TOLVA_ENUM_MEMBERS(tolva::PlaySelectionAspectsTimelinePlayerWI::ChampionState, Normal, Inactive, Disabled);

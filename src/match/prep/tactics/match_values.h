@@ -11,6 +11,7 @@
 #include "framework/basic_payloads.h"
 #include "framework/image_values.h"
 #include "framework/kit_converters.h"
+#include "framework/one_field_view.h"
 #include "framework/time_converters.h"
 #include "framework/time_payloads.h"
 #include "framework/toggles.h"
@@ -98,26 +99,7 @@ class NameFromMatchPhase : public SceneStringViewBase {
   IntReference phase;
 };
 
-/// A value of the match in `_match`; none without a match.
-template <class Base, auto Get>
-class FromMatch : public Base {
- public:
-  void Describe(Fields& f) override { f("_match", match); }
-  typename Base::Val Compute() override {
-    auto m = match.Value();
-    if (!m) return {};
-    return Get(*m);
-  }
-  MatchMetadataReference match;
-};
-
 namespace match_getters {
-inline std::optional<int32_t> CurrentPhase(const model::MatchMetadata& m) {
-  return static_cast<int32_t>(m.CurrentPhase());
-}
-inline std::optional<bool> HasEnded(const model::MatchMetadata& m) { return m.HasEnded(); }
-inline std::optional<bool> InProgress(const model::MatchMetadata& m) { return m.IsInProgress(); }
-inline std::optional<bool> HasStarted(const model::MatchMetadata& m) { return m.HasStarted(); }
 /// None for a match without a start time (0 or less).
 inline std::optional<DateTime> StartTime(const model::MatchMetadata& m) {
   if (m.startTime <= 0) return std::nullopt;
@@ -126,13 +108,15 @@ inline std::optional<DateTime> StartTime(const model::MatchMetadata& m) {
 std::optional<std::string> MatchType(const model::MatchMetadata& m);
 }  // namespace match_getters
 
-class CurrentPhaseFromMatch : public FromMatch<SceneIntViewBase, &match_getters::CurrentPhase> {};
-class IsMatchEnded : public FromMatch<SceneBoolViewBase, &match_getters::HasEnded> {};
-class IsMatchInProgress : public FromMatch<SceneBoolViewBase, &match_getters::InProgress> {};
-class IsMatchStarted : public FromMatch<SceneBoolViewBase, &match_getters::HasStarted> {};
-class StartTimeFromMatch : public FromMatch<SceneDateTimeViewBase, &match_getters::StartTime> {};
+// One line per value of the match in `_match`; none without a match.
+TOLVA_VIEW(CurrentPhaseFromMatch, SceneIntViewBase, MatchMetadataReference, "_match",
+           static_cast<int32_t>(r.CurrentPhase()));
+TOLVA_VIEW(IsMatchEnded, SceneBoolViewBase, MatchMetadataReference, "_match", r.HasEnded());
+TOLVA_VIEW(IsMatchInProgress, SceneBoolViewBase, MatchMetadataReference, "_match", r.IsInProgress());
+TOLVA_VIEW(IsMatchStarted, SceneBoolViewBase, MatchMetadataReference, "_match", r.HasStarted());
+TOLVA_VIEW(StartTimeFromMatch, SceneDateTimeViewBase, MatchMetadataReference, "_match", match_getters::StartTime(r));
 /// "SCRIM", "TUTORIAL", ...; none without a type.
-class MatchTypeFromMatch : public FromMatch<SceneStringViewBase, &match_getters::MatchType> {};
+TOLVA_VIEW(MatchTypeFromMatch, SceneStringViewBase, MatchMetadataReference, "_match", match_getters::MatchType(r));
 
 /// True exactly when a match is there and announced; never none.
 class IsMatchUpcoming : public SceneBoolViewBase {

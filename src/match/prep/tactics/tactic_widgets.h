@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "backend/content/cdn_system.h"
+#include "engine/core/enum_members.h"
 #include "engine/scene/callbacks.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -304,6 +305,4 @@ class TacticsSelectionWI : public WidgetInterface {
 
 }  // namespace tolva
 
-TOLVA_ENUM(tolva::TacticCardMode, {{"Menu", tolva::TacticCardMode::Menu},
-                                   {"Selection", tolva::TacticCardMode::Selection},
-                                   {"Info", tolva::TacticCardMode::Info}});
+TOLVA_ENUM_MEMBERS(tolva::TacticCardMode, Menu, Selection, Info);

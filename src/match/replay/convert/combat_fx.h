@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/anim/particles.h"
+#include "engine/core/enum_members.h"
 #include "engine/core/handle.h"
 #include "engine/scene/component.h"
 #include "match/replay/core/entity_utils.h"
@@ -42,9 +43,5 @@ class AllyFX : public TargetedFX {
 
 }  // namespace tolva::match
 
-TOLVA_ENUM(tolva::match::AllyFX::AllyFXType,
-           {{"None", tolva::match::AllyFX::AllyFXType::None}, {"Healer", tolva::match::AllyFX::AllyFXType::Healer}});
-TOLVA_ENUM(tolva::match::CombatFXType, {{"Bullet", tolva::match::CombatFXType::Bullet},
-                                        {"Missile", tolva::match::CombatFXType::Missile},
-                                        {"Punch", tolva::match::CombatFXType::Punch},
-                                        {"Sword", tolva::match::CombatFXType::Sword}});
+TOLVA_ENUM_MEMBERS(tolva::match::AllyFX::AllyFXType, None, Healer);
+TOLVA_ENUM_MEMBERS(tolva::match::CombatFXType, Bullet, Missile, Punch, Sword);

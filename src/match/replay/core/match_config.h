@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/enum_members.h"
 #include "engine/scene/asset.h"
 #include "engine/scene/component.h"
 #include "engine/world/camera.h"
@@ -162,25 +163,8 @@ class TutorialSignalsConfig : public Asset {
 
 }  // namespace tolva::match
 
-TOLVA_ENUM(tolva::match::TutorialSignalsConfig::TutorialSignal,
-           {{"BANS_STARTING", tolva::match::TutorialSignalsConfig::TutorialSignal::BANS_STARTING},
-            {"BANS_ENDING", tolva::match::TutorialSignalsConfig::TutorialSignal::BANS_ENDING},
-            {"CHAMPION_BANNED", tolva::match::TutorialSignalsConfig::TutorialSignal::CHAMPION_BANNED},
-            {"PICKS_STARTING", tolva::match::TutorialSignalsConfig::TutorialSignal::PICKS_STARTING},
-            {"PICKS_ENDING", tolva::match::TutorialSignalsConfig::TutorialSignal::PICKS_ENDING},
-            {"CHAMPION_PICKED", tolva::match::TutorialSignalsConfig::TutorialSignal::CHAMPION_PICKED},
-            {"PLAYSELECT_STARTING", tolva::match::TutorialSignalsConfig::TutorialSignal::PLAYSELECT_STARTING},
-            {"PHASE_STARTING", tolva::match::TutorialSignalsConfig::TutorialSignal::PHASE_STARTING},
-            {"PHASE_ENDING", tolva::match::TutorialSignalsConfig::TutorialSignal::PHASE_ENDING},
-            {"HEARTBEAT_STARTING", tolva::match::TutorialSignalsConfig::TutorialSignal::HEARTBEAT_STARTING},
-            {"HIGHLIGHT_STARTING", tolva::match::TutorialSignalsConfig::TutorialSignal::HIGHLIGHT_STARTING},
-            {"VICTORY_SCREEN", tolva::match::TutorialSignalsConfig::TutorialSignal::VICTORY_SCREEN},
-            {"MATCH_END_SUMMARY", tolva::match::TutorialSignalsConfig::TutorialSignal::MATCH_END_SUMMARY},
-            {"BEFORE_PLAY_CANCELED", tolva::match::TutorialSignalsConfig::TutorialSignal::BEFORE_PLAY_CANCELED},
-            {"AFTER_POWER_PLAY_BLUE", tolva::match::TutorialSignalsConfig::TutorialSignal::AFTER_POWER_PLAY_BLUE},
-            {"AFTER_POWER_PLAY_RED", tolva::match::TutorialSignalsConfig::TutorialSignal::AFTER_POWER_PLAY_RED},
-            {"AFTER_HYDRA_KILL", tolva::match::TutorialSignalsConfig::TutorialSignal::AFTER_HYDRA_KILL},
-            {"AFTER_PLAY_CANCELED", tolva::match::TutorialSignalsConfig::TutorialSignal::AFTER_PLAY_CANCELED},
-            {"AFTER_MATCH_INTRO", tolva::match::TutorialSignalsConfig::TutorialSignal::AFTER_MATCH_INTRO},
-            {"AFTER_FIRST_PICK", tolva::match::TutorialSignalsConfig::TutorialSignal::AFTER_FIRST_PICK},
-            {"CONTEXT_SCREEN", tolva::match::TutorialSignalsConfig::TutorialSignal::CONTEXT_SCREEN}});
+TOLVA_ENUM_MEMBERS(tolva::match::TutorialSignalsConfig::TutorialSignal, BANS_STARTING, BANS_ENDING, CHAMPION_BANNED,
+                   PICKS_STARTING, PICKS_ENDING, CHAMPION_PICKED, PLAYSELECT_STARTING, PHASE_STARTING, PHASE_ENDING,
+                   HEARTBEAT_STARTING, HIGHLIGHT_STARTING, VICTORY_SCREEN, MATCH_END_SUMMARY, BEFORE_PLAY_CANCELED,
+                   AFTER_POWER_PLAY_BLUE, AFTER_POWER_PLAY_RED, AFTER_HYDRA_KILL, AFTER_PLAY_CANCELED,
+                   AFTER_MATCH_INTRO, AFTER_FIRST_PICK, CONTEXT_SCREEN);

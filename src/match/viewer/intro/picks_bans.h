@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/enum_members.h"
 #include "engine/ui/canvas.h"
 #include "framework/basic_payloads.h"
 #include "framework/gradients.h"
@@ -134,9 +135,4 @@ class PicksBansWI : public WidgetInterface {
 
 }  // namespace tolva
 
-TOLVA_ENUM(tolva::PicksBansPreferenceWI::PickPreferenceResult,
-           {{"None", tolva::PicksBansPreferenceWI::PickPreferenceResult::None},
-            {"Champion", tolva::PicksBansPreferenceWI::PickPreferenceResult::Champion},
-            {"Class", tolva::PicksBansPreferenceWI::PickPreferenceResult::Class},
-            {"Banned", tolva::PicksBansPreferenceWI::PickPreferenceResult::Banned},
-            {"Picked", tolva::PicksBansPreferenceWI::PickPreferenceResult::Picked}});
+TOLVA_ENUM_MEMBERS(tolva::PicksBansPreferenceWI::PickPreferenceResult, None, Champion, Class, Banned, Picked);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/anim/curve.h"
+#include "engine/core/enum_members.h"
 #include "engine/world/world_objects.h"
 #include "framework/basic_payloads.h"
 #include "match/replay/convert/combat_fx.h"
@@ -276,20 +277,8 @@ class MapWI : public WidgetInterface {
 
 }  // namespace tolva::match
 
-TOLVA_ENUM(tolva::match::AliveAlpha, {{"Both", tolva::match::AliveAlpha::Both},
-                                      {"AliveOnly", tolva::match::AliveAlpha::AliveOnly},
-                                      {"DeadOnly", tolva::match::AliveAlpha::DeadOnly}});
-TOLVA_ENUM(tolva::match::HighlightAlpha, {{"Both", tolva::match::HighlightAlpha::Both},
-                                          {"MapOnly", tolva::match::HighlightAlpha::MapOnly},
-                                          {"HighlightOnly", tolva::match::HighlightAlpha::HighlightOnly}});
-TOLVA_ENUM(tolva::match::ParticpatingAlpha,
-           {{"Both", tolva::match::ParticpatingAlpha::Both},
-            {"ParticipatingOnly", tolva::match::ParticpatingAlpha::ParticipatingOnly},
-            {"NotParticpatingOnly", tolva::match::ParticpatingAlpha::NotParticpatingOnly}});
-TOLVA_ENUM(tolva::match::ActiveChampionAlpha,
-           {{"Both", tolva::match::ActiveChampionAlpha::Both},
-            {"ActiveChampionOnly", tolva::match::ActiveChampionAlpha::ActiveChampionOnly},
-            {"NotActiveChampionOnly", tolva::match::ActiveChampionAlpha::NotActiveChampionOnly}});
-TOLVA_ENUM(tolva::match::DamagedAlpha, {{"Both", tolva::match::DamagedAlpha::Both},
-                                        {"DamagedOnly", tolva::match::DamagedAlpha::DamagedOnly},
-                                        {"UndamagedChampionOnly", tolva::match::DamagedAlpha::UndamagedChampionOnly}});
+TOLVA_ENUM_MEMBERS(tolva::match::AliveAlpha, Both, AliveOnly, DeadOnly);
+TOLVA_ENUM_MEMBERS(tolva::match::HighlightAlpha, Both, MapOnly, HighlightOnly);
+TOLVA_ENUM_MEMBERS(tolva::match::ParticpatingAlpha, Both, ParticipatingOnly, NotParticpatingOnly);
+TOLVA_ENUM_MEMBERS(tolva::match::ActiveChampionAlpha, Both, ActiveChampionOnly, NotActiveChampionOnly);
+TOLVA_ENUM_MEMBERS(tolva::match::DamagedAlpha, Both, DamagedOnly, UndamagedChampionOnly);

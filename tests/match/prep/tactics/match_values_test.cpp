@@ -50,12 +50,12 @@ TEST_F(MatchValuesTest, MatchStatesWithoutAMatch) {
   EXPECT_EQ(upcoming.Compute(), false);  // false, not none
   EXPECT_EQ(started.Compute(), std::nullopt);
   Use(upcoming.matchData, Match(model::MatchPhaseId::Announced));
-  Use(started.match, Match(model::MatchPhaseId::Early1));
+  Use(started.source, Match(model::MatchPhaseId::Early1));
   EXPECT_EQ(upcoming.Compute(), true);
   EXPECT_EQ(started.Compute(), true);
 
   auto& ended = Make<IsMatchEnded>();
-  Use(ended.match, Match(model::MatchPhaseId::Ended));
+  Use(ended.source, Match(model::MatchPhaseId::Ended));
   EXPECT_EQ(ended.Compute(), false);  // ended without a winner
 }
 
