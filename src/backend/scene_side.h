@@ -89,9 +89,6 @@ class NetworkLoadingOverlay : public Binding {
   BoolReference _isLoading;
   Handle<ModalTransition> _modalTransition;
   bool _isLoadingAlready = false;
-
- protected:
-  Sources EventSources() override { return {_isLoading}; }
 };
 
 /// Tells the player that the connection dropped, and that it came back.
