@@ -378,15 +378,17 @@ void Server::Remember(Call& call, const Route& route, const Answer& a) {
   std::string body = a.body;
   ReplaceSessionId(body, call.session.id, "");
   const int64_t now = call.NowMs();
-  call.Database().Prepare(
-         "INSERT OR REPLACE INTO replays (session_hash, request_hash, created_ms, status, answer) "
-         "VALUES (?1, ?2, ?3, ?4, ?5)")
+  call.Database()
+      .Prepare(
+          "INSERT OR REPLACE INTO replays (session_hash, request_hash, created_ms, status, answer) "
+          "VALUES (?1, ?2, ?3, ?4, ?5)")
       .Bind(Blob{call.session.hash}, Blob{RequestHash(call, route)}, now, a.status, Blob{body})
       .Run();
-  call.Database().Prepare(
-         "DELETE FROM replays WHERE session_hash = ?1 AND rowid < (SELECT max(rowid) FROM replays WHERE "
-         "session_hash = ?1) AND (created_ms < ?2 OR rowid NOT IN (SELECT rowid FROM replays WHERE session_hash = "
-         "?1 ORDER BY rowid DESC LIMIT ?3))")
+  call.Database()
+      .Prepare(
+          "DELETE FROM replays WHERE session_hash = ?1 AND rowid < (SELECT max(rowid) FROM replays WHERE "
+          "session_hash = ?1) AND (created_ms < ?2 OR rowid NOT IN (SELECT rowid FROM replays WHERE session_hash = "
+          "?1 ORDER BY rowid DESC LIMIT ?3))")
       .Bind(Blob{call.session.hash}, now - kReplayWindowMs, kReplaysPerSession)
       .Run();
 }

@@ -715,8 +715,13 @@ void LoadCallbacks(void* ptr, const Node& node, LoadContext& ctx) {
     }
     const Node* with = item.Get("with");
     auto* lib = &ctx.lib();
-    PendingCall pending{&list, text.substr(dot + 1), call->Where(), with != nullptr, with ? ctx.Resolve(*with) : Node{},
-                        ctx, [lib, at = *call](const std::string& m) {
+    PendingCall pending{&list,
+                        text.substr(dot + 1),
+                        call->Where(),
+                        with != nullptr,
+                        with ? ctx.Resolve(*with) : Node{},
+                        ctx,
+                        [lib, at = *call](const std::string& m) {
                           if (!lib->Collecting()) throw ContentError(at, m);
                           lib->AddError(ContentError(at, m).what());
                         }};
@@ -1043,7 +1048,8 @@ struct Builder {
   }
 
   /// Keys that name a component class: the component (added once, a template's one reused) and its fields.
-  void AddComponents(Object& o, const Node& node, LoadContext& ctx, const std::set<std::string, std::less<>>& consumed) {
+  void AddComponents(Object& o, const Node& node, LoadContext& ctx,
+                     const std::set<std::string, std::less<>>& consumed) {
     for (auto& [key, value] : node.entries) {
       if (kReserved.count(key) || consumed.count(key)) continue;
       const ClassInfo* info = Registry::Get().Find(key);
@@ -1192,8 +1198,8 @@ struct Builder {
           }
         }
       if (fits > 1) {
-        Fail(declared[&c], c.ClassName() + "." + std::string(field) + ": several children named " + name +
-                               " fit; write the link");
+        Fail(declared[&c],
+             c.ClassName() + "." + std::string(field) + ": several children named " + name + " fit; write the link");
         return true;
       }
       if (found) return s.type->link(s.ptr, found);
