@@ -11,6 +11,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include "engine/services/files.h"
 
 namespace fs = std::filesystem;
 
@@ -151,13 +152,6 @@ std::vector<std::string> CheckSubFolderCycles(const std::vector<SourceFile>& fil
   return bad;
 }
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 }  // namespace
 
 TEST(Layers, OrderComesFromTheLayerLines) {
@@ -214,7 +208,7 @@ TEST(Layers, CheckerCatchesCyclesAmongSubFoldersOfALayer) {
 
 TEST(Layers, SourceTreeFollowsTheOrder) {
   const fs::path root = TOLVA_SOURCE_DIR;
-  auto order = LayerOrder(ReadFile(root / "CMakeLists.txt"));
+  auto order = LayerOrder(tolva::files::ReadBytes(root / "CMakeLists.txt"));
   ASSERT_GE(order.size(), 2u);
   EXPECT_EQ(order.front(), "engine");
   EXPECT_EQ(order.back(), "app");
@@ -222,7 +216,7 @@ TEST(Layers, SourceTreeFollowsTheOrder) {
   for (auto& e : fs::recursive_directory_iterator(root / "src")) {
     static const std::set<std::string> sources = {".h", ".hpp", ".cpp", ".cc", ".inl"};
     if (e.is_regular_file() && sources.count(e.path().extension().string()))
-      files.push_back({fs::relative(e.path(), root / "src").generic_string(), ReadFile(e.path())});
+      files.push_back({fs::relative(e.path(), root / "src").generic_string(), tolva::files::ReadBytes(e.path())});
   }
   ASSERT_FALSE(files.empty());
   std::sort(files.begin(), files.end(), [](auto& a, auto& b) { return a.path < b.path; });

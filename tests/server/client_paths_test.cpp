@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/services/files.h"
 #include "server/routes.h"
 
 namespace fs = std::filesystem;
@@ -98,13 +99,6 @@ std::map<std::string, std::string> ClientPaths(const std::vector<SourceFile>& fi
   return paths;
 }
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 }  // namespace
 
 TEST(ClientPaths, FoundInEachFormThatSendsARequest) {
@@ -133,7 +127,7 @@ TEST(ClientPaths, EachIsServedOrListedAsNotYetServed) {
   std::vector<SourceFile> files;
   for (auto& e : fs::recursive_directory_iterator(src))
     if (e.is_regular_file() && (e.path().extension() == ".h" || e.path().extension() == ".cpp"))
-      files.push_back({fs::relative(e.path(), src).generic_string(), ReadFile(e.path())});
+      files.push_back({fs::relative(e.path(), src).generic_string(), tolva::files::ReadBytes(e.path())});
   std::sort(files.begin(), files.end(), [](auto& a, auto& b) { return a.path < b.path; });
   auto paths = ClientPaths(files);
   ASSERT_GT(paths.size(), 20u) << "the scan found too few request paths: have the request forms changed?";
