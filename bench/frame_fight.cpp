@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/content/library.h"
+#include "engine/core/build_paths.h"
 #include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
 #include "engine/ui/ui_system.h"
@@ -32,9 +33,9 @@ float BusiestFight(const pm::MatchOutput& out) {
 
 struct FightScene {
   FightScene() {
-    match_resources::SetGeneratedFolder(TOLVA_RESOURCE_DIR);
+    match_resources::SetGeneratedFolder(tolva::build_paths::ResourceDir().string());
     rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
-    lib = std::make_unique<ContentLibrary>(std::string(TOLVA_SOURCE_DIR) + "/content");
+    lib = std::make_unique<ContentLibrary>((tolva::build_paths::SourceDir() / "content").string());
     lib->LoadAll();
     UiSystem::Get().SetViewport({1080, 2160});
     lib->Populate(rt->AddScene("MatchvisV3"), "MatchvisV3");

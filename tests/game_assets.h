@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/content/library.h"
+#include "engine/core/build_paths.h"
 #include "engine/scene/runtime.h"
 
 namespace tolva::testing {
@@ -13,7 +14,7 @@ namespace tolva::testing {
 class GameAssets {
  public:
   /// Loads every asset file of content/assets into the current runtime: created, linked and enabled.
-  GameAssets() : lib_(std::string(TOLVA_SOURCE_DIR) + "/content") { lib_.LoadAll(); }
+  GameAssets() : lib_((tolva::build_paths::SourceDir() / "content").string()) { lib_.LoadAll(); }
 
   /// The asset of that name and class; throws when content has none.
   template <class T>

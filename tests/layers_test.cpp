@@ -11,6 +11,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include "engine/core/build_paths.h"
 #include "engine/services/files.h"
 
 namespace fs = std::filesystem;
@@ -207,7 +208,7 @@ TEST(Layers, CheckerCatchesCyclesAmongSubFoldersOfALayer) {
 }
 
 TEST(Layers, SourceTreeFollowsTheOrder) {
-  const fs::path root = TOLVA_SOURCE_DIR;
+  const fs::path root = tolva::build_paths::SourceDir();
   auto order = LayerOrder(tolva::files::ReadBytes(root / "CMakeLists.txt"));
   ASSERT_GE(order.size(), 2u);
   EXPECT_EQ(order.front(), "engine");

@@ -1,4 +1,5 @@
 #include "app/game.h"
+#include "engine/core/build_paths.h"
 
 #include "app/platform.h"
 
@@ -81,9 +82,7 @@ Game::Game(const Options& options, std::optional<Ticks> clockStart) : options_(o
     clock = std::make_unique<SystemClock>();
   runtime_ = std::make_unique<Runtime>(std::move(clock), options.seed);
   content_ = std::make_unique<ContentLibrary>(options.contentDir);
-#ifdef TOLVA_RESOURCE_DIR
-  match_resources::SetGeneratedFolder(TOLVA_RESOURCE_DIR);
-#endif
+  match_resources::SetGeneratedFolder(tolva::build_paths::ResourceDir().string());
 }
 
 Game::~Game() {

@@ -1,4 +1,5 @@
 #include "app/options.h"
+#include "engine/core/build_paths.h"
 
 #include "engine/services/files.h"
 
@@ -29,10 +30,8 @@ bool ParseSize(const std::string& text, Vec2& out) {
 }
 
 std::string DefaultContentDir(const std::string& exePath) {
-#ifdef TOLVA_SOURCE_DIR
-  fs::path source = fs::path(TOLVA_SOURCE_DIR) / "content";
+  fs::path source = tolva::build_paths::SourceDir() / "content";
   if (fs::is_directory(source)) return source.string();
-#endif
   std::error_code ec;
   fs::path exe = fs::weakly_canonical(exePath, ec);
   return (exe.parent_path().parent_path() / "content").lexically_normal().string();

@@ -1,4 +1,5 @@
 #include "server/server.h"
+#include "engine/core/build_paths.h"
 
 #include <boost/json.hpp>
 #include <chrono>
@@ -12,15 +13,11 @@
 #include "server/secrets.h"
 #include "server/text.h"
 
-#ifndef TOLVA_SOURCE_DIR
-#define TOLVA_SOURCE_DIR "."
-#endif
-
 namespace tolva::server {
 
 namespace bj = boost::json;
 
-std::filesystem::path DefaultContentDir() { return std::filesystem::path(TOLVA_SOURCE_DIR) / "content"; }
+std::filesystem::path DefaultContentDir() { return tolva::build_paths::SourceDir() / "content"; }
 
 Answer ErrorAnswer(int status, std::string_view reason) {
   bj::object o;

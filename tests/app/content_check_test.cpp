@@ -1,4 +1,5 @@
 #include "app/content_check.h"
+#include "engine/core/build_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -187,7 +188,7 @@ TEST_F(ContentCheckTest, AMissingFolderIsAnError) {
 }
 
 TEST_F(ContentCheckTest, RuleTableProblemsArePlacedAtTheirFileAndLine) {
-  fs::copy(fs::path(TOLVA_SOURCE_DIR) / "content/rules", dir / "rules");
+  fs::copy(tolva::build_paths::SourceDir() / "content/rules", dir / "rules");
   EXPECT_TRUE(CheckContent(dir.string()).errors.empty()) << All(CheckContent(dir.string()));
 
   std::ifstream in(dir / "rules/Champions.tsv");

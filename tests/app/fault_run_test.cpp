@@ -18,6 +18,7 @@
 #include "backend/api.h"
 #include "backend/content/cdn_system.h"
 #include "engine/content/library.h"
+#include "engine/core/build_paths.h"
 #include "engine/core/scheduler.h"
 #include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
@@ -109,7 +110,7 @@ class GameRun {
     Options o;
     o.headless = true;
     o.dataDir = dataDir.string();
-    o.contentDir = std::string(TOLVA_SOURCE_DIR) + "/content";
+    o.contentDir = (tolva::build_paths::SourceDir() / "content").string();
     game_ = std::make_unique<Game>(o);
     started_ = game_->Start();
     UiSystem::Get().SetViewport({540, 1080});

@@ -1,4 +1,5 @@
 #include "app/options.h"
+#include "engine/core/build_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ TEST(Options, DefaultsFindTheSourceContentAndAUserDataFolder) {
   ASSERT_FALSE(Parse({}, o, message)) << message;
   EXPECT_EQ(o.size, (Vec2{540, 1080}));
   EXPECT_FALSE(o.headless || o.developer || o.checkContent || o.seedGiven);
-  EXPECT_EQ(std::filesystem::path(o.contentDir), std::filesystem::path(TOLVA_SOURCE_DIR) / "content");
+  EXPECT_EQ(std::filesystem::path(o.contentDir), tolva::build_paths::SourceDir() / "content");
   EXPECT_FALSE(o.dataDir.empty());
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "engine/content/library.h"
+#include "engine/core/build_paths.h"
 #include "engine/scene/runtime.h"
 #include "engine/ui/ui_system.h"
 #include "framework/kit_buttons.h"
@@ -55,7 +56,7 @@ class KitSceneTest : public ::testing::Test {
     dir = fs::temp_directory_path() / ("tolva-kit-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "scenes");
-    fs::path content = TOLVA_SOURCE_DIR "/content";
+    fs::path content = tolva::build_paths::SourceDir() / "content";
     for (const char* part : {"theme.yaml", "templates", "assets", "art", "vendor"})
       fs::create_symlink(content / part, dir / part);
     std::ofstream(dir / "scenes/Kit.yaml") << kScene;

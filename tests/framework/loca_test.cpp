@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/build_paths.h"
 #include "framework/loca.h"
 
 using namespace tolva;
@@ -11,7 +12,7 @@ class LocaTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Loca::BuiltIn().Clear();
-    Loca::BuiltIn().LoadCsvFile(TOLVA_SOURCE_DIR "/content/loca/framework.csv");
+    Loca::BuiltIn().LoadCsvFile((tolva::build_paths::SourceDir() / "content/loca/framework.csv").string());
     Loca::BuiltIn().SetLanguage("en");
   }
   void TearDown() override { Loca::BuiltIn().Clear(); }

@@ -3,14 +3,14 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/core/build_paths.h"
 #include "rules/catalogue.h"
 
 namespace tolva::testing {
 
 inline std::shared_ptr<const rules::IAlgorithmSettings> ShippedCatalogue() {
   static auto catalogue =
-      rules::StringSettingsLoader::FromFolder(std::filesystem::path(TOLVA_SOURCE_DIR) / "content/rules", nullptr)
-          .Load();
+      rules::StringSettingsLoader::FromFolder(tolva::build_paths::SourceDir() / "content/rules", nullptr).Load();
   return catalogue;
 }
 

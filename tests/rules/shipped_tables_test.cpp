@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "engine/core/build_paths.h"
 #include "engine/services/loca.h"
 #include "recording_logger.h"
 #include "rules/catalogue.h"
@@ -15,7 +16,7 @@ using namespace tolva::rules;
 namespace {
 
 std::shared_ptr<const AlgorithmSettings> Shipped(test::RecordingLogger& logger) {
-  auto loader = StringSettingsLoader::FromFolder(std::filesystem::path(TOLVA_SOURCE_DIR) / "content/rules", &logger);
+  auto loader = StringSettingsLoader::FromFolder(tolva::build_paths::SourceDir() / "content/rules", &logger);
   return std::dynamic_pointer_cast<const AlgorithmSettings>(loader.Load());
 }
 
@@ -94,7 +95,7 @@ TEST(ShippedRules, EveryNameAndDescriptionIsATerm) {
   test::RecordingLogger logger;
   auto catalogue = Shipped(logger);
   Localization loca;
-  loca.ImportFile(std::filesystem::path(TOLVA_SOURCE_DIR) / "content/loca/rules.csv");
+  loca.ImportFile(tolva::build_paths::SourceDir() / "content/loca/rules.csv");
   std::vector<std::string> terms;
   for (const Champion& c : catalogue->AllChampions()) {
     for (const char* part : {"/Name", "/Subtitle", "/Flavor"})

@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/core/build_paths.h"
 #include "engine/services/files.h"
 #include "server/routes.h"
 
@@ -123,7 +124,7 @@ TEST(ClientPaths, FoundInEachFormThatSendsARequest) {
 }
 
 TEST(ClientPaths, EachIsServedOrListedAsNotYetServed) {
-  const fs::path src = fs::path(TOLVA_SOURCE_DIR) / "src";
+  const fs::path src = tolva::build_paths::SourceDir() / "src";
   std::vector<SourceFile> files;
   for (auto& e : fs::recursive_directory_iterator(src))
     if (e.is_regular_file() && (e.path().extension() == ".h" || e.path().extension() == ".cpp"))

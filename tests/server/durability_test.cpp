@@ -1,7 +1,6 @@
 // The server program killed with SIGKILL at random moments while clients ping it: no answered request may be
 // lost and none applied twice. Each client's pings are counted by the server; the answer to ping i must say
 // i, whether it was applied at the first try or resent after a crash. 20 kills here; durability.sh runs 200.
-#include <atomic>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -9,6 +8,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <atomic>
 
 #include <boost/json.hpp>
 #include <condition_variable>
@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "../engine/services/temp_dir.h"
+#include "engine/core/build_paths.h"
 
 namespace {
 
@@ -33,13 +34,13 @@ class ServerProcess {
   int Start() {
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0) return 0;
-    std::vector<std::string> args = {TOLVA_SERVER_EXE,
+    std::vector<std::string> args = {tolva::build_paths::ServerExe().string(),
                                      "--listen",
                                      "127.0.0.1:0",
                                      "--data-dir",
                                      dataDir_.string(),
                                      "--content-dir",
-                                     std::string(TOLVA_SOURCE_DIR) + "/content",
+                                     (tolva::build_paths::SourceDir() / "content").string(),
                                      "--developer"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -184,8 +185,7 @@ TEST(Durability, NoAnsweredRequestIsLostAndNoneAppliesTwiceAcrossKills) {
     // Each server generation first answers something (however slow this build is), then dies at a random moment.
     int before = answeredSoFar();
     auto giveUp = std::chrono::steady_clock::now() + 20s;
-    while (answeredSoFar() == before && std::chrono::steady_clock::now() < giveUp)
-      std::this_thread::sleep_for(1ms);
+    while (answeredSoFar() == before && std::chrono::steady_clock::now() < giveUp) std::this_thread::sleep_for(1ms);
     std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs(random)));
     process.Kill();
     int port = process.Start();

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "../engine/services/temp_dir.h"
+#include "engine/core/build_paths.h"
 #include "engine/services/http.h"
 #include "server/bundled.h"
 #include "server/http_front.h"
@@ -91,7 +92,8 @@ TEST_F(BundledTest, TheGameTalksToItsServerOverTheSocket) {
   ASSERT_TRUE(url.starts_with("http://localhost/content/"));
   HttpResponse banners = Send(socket, HttpMethod::Get, url.substr(std::string("http://localhost").size()));
   EXPECT_EQ(banners.status, 200);
-  std::ifstream hosted(std::string(TOLVA_SOURCE_DIR) + "/content/server/cdn/banners.json", std::ios::binary);
+  std::ifstream hosted((tolva::build_paths::SourceDir() / "content/server/cdn/banners.json").string(),
+                       std::ios::binary);
   EXPECT_EQ(banners.body, std::string(std::istreambuf_iterator<char>(hosted), {})) << "served byte for byte";
   EXPECT_EQ(Send(socket, HttpMethod::Post, "/1-0/time", std::string(100'000, ' ')).status, 413);
 

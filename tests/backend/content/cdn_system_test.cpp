@@ -1,5 +1,6 @@
 // The content cache against a small content host on loopback, on a manual clock.
 #include "backend/content/cdn_system.h"
+#include "engine/core/build_paths.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -101,7 +102,7 @@ class ContentHostStub {
 using tolva::testing::MemoryStore;
 
 std::string RulesFile(const char* name) {
-  return files::ReadBytes(std::string(TOLVA_SOURCE_DIR "/content/rules/") + name);
+  return files::ReadBytes((tolva::build_paths::SourceDir() / "content/rules" / name).string());
 }
 
 /// What one cache sees and hands on; a new one over the same store and folder is a restart of the app.

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/core/build_paths.h"
 #include "engine/gfx/sdl_renderer.h"
 #include "engine/gfx/sprites.h"
 #include "engine/gfx/text.h"
@@ -31,7 +32,7 @@ TEST(Card, DrawsRoundedGradientTextAndIcons) {
   ASSERT_TRUE(renderer);
   Renderer::SetCurrent(renderer.get());
   auto& cat = SpriteCatalogue::Get();
-  cat.Load(std::string(TOLVA_SOURCE_DIR) + "/content");
+  cat.Load((tolva::build_paths::SourceDir() / "content").string());
 
   DrawList list;
   QuadCmd card;

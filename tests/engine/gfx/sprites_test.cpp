@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/build_paths.h"
 #include "engine/core/log.h"
 #include "engine/gfx/sdl_renderer.h"
 #include "engine/gfx/sprites.h"
@@ -13,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kContent = std::string(TOLVA_SOURCE_DIR) + "/content";
+const std::string kContent = (tolva::build_paths::SourceDir() / "content").string();
 
 class SpritesTest : public ::testing::Test {
  protected:

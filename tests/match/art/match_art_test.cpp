@@ -6,6 +6,7 @@
 
 #include <cctype>
 
+#include "engine/core/build_paths.h"
 #include "engine/core/log.h"
 #include "engine/gfx/sdl_renderer.h"
 #include "engine/gfx/sprites.h"
@@ -39,7 +40,7 @@ class MatchArt : public ::testing::Test {
     token = log::Subscribe([this](const LogEntry& e) {
       if (e.level == LogLevel::Error) errors.push_back(e.text);
     });
-    SpriteCatalogue::Get().Load(std::string(TOLVA_SOURCE_DIR) + "/content");
+    SpriteCatalogue::Get().Load((tolva::build_paths::SourceDir() / "content").string());
   }
   void TearDown() override {
     SpriteCatalogue::Get().Flush();

@@ -1,4 +1,5 @@
 #include "match/replay/map/map_locations.h"
+#include "engine/core/build_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,9 @@ std::string ReadFile(const std::string& path) {
 
 class MatchMapContentTest : public tolva::testing::SceneFixture {
  protected:
-  void SetUp() override { Load("[]", ReadFile(std::string(TOLVA_SOURCE_DIR) + "/content/assets/match_map.yaml")); }
+  void SetUp() override {
+    Load("[]", ReadFile((tolva::build_paths::SourceDir() / "content/assets/match_map.yaml").string()));
+  }
   void TearDown() override {
     MapMovementUtils::UseNavMesh(nullptr);
     SceneFixture::TearDown();

@@ -11,6 +11,7 @@
 
 #include "engine/content/library.h"
 #include "engine/content/scene_manager.h"
+#include "engine/core/build_paths.h"
 #include "engine/core/scheduler.h"
 #include "engine/scene/asset.h"
 #include "engine/scene/object.h"
@@ -82,9 +83,9 @@ inline std::shared_ptr<proto::matchcalc::MatchOutput> CycleMatch(uint64_t seed) 
 class MatchCycles {
  public:
   MatchCycles() {
-    match_resources::SetGeneratedFolder(TOLVA_RESOURCE_DIR);
+    match_resources::SetGeneratedFolder(tolva::build_paths::ResourceDir().string());
     rt_ = std::make_unique<Runtime>(std::make_unique<ManualClock>());
-    lib_ = std::make_unique<ContentLibrary>(std::string(TOLVA_SOURCE_DIR) + "/content");
+    lib_ = std::make_unique<ContentLibrary>((tolva::build_paths::SourceDir() / "content").string());
     lib_->LoadAll();
     UiSystem::Get().SetViewport({1080, 2160});
   }

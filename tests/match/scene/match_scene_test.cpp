@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/content/library.h"
+#include "engine/core/build_paths.h"
 #include "engine/core/log.h"
 #include "match/replay/scene/match_scene.h"
 #include "scripted_backend.h"
@@ -56,7 +57,7 @@ std::shared_ptr<pm::MatchOutput> Output(float preLoad, std::vector<std::pair<flo
 class MatchSceneTest : public ::testing::Test {
  protected:
   test::ScriptedClient client;
-  ContentLibrary content{std::string(TOLVA_SOURCE_DIR) + "/content"};
+  ContentLibrary content{(tolva::build_paths::SourceDir() / "content").string()};
   MatchOutputGlobalVariable output;
   IntGlobalVariable phase;
   IAlgorithmSettingsGlobalVariable rules;
@@ -72,7 +73,7 @@ class MatchSceneTest : public ::testing::Test {
   MatchV3* scene = nullptr;
 
   void SetUp() override {
-    match_resources::SetGeneratedFolder(TOLVA_RESOURCE_DIR);
+    match_resources::SetGeneratedFolder(tolva::build_paths::ResourceDir().string());
     MatchTimelineConverterFactory() = [this] { return std::make_unique<RecordingConverter>(&builds); };
     onHideLoading.handler = [this] { ++loadingHidden; };
     hideLoading.Subscribe(&onHideLoading);

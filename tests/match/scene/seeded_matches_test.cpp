@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "engine/content/library.h"
+#include "engine/core/build_paths.h"
 #include "engine/core/log.h"
 #include "match/replay/scene/match_scene.h"
 #include "tests/match/replay/convert/convert_fixture.h"
@@ -24,7 +25,7 @@ struct SceneContent {
   std::unique_ptr<ContentLibrary> lib;
 
   SceneContent() {
-    const auto content = std::filesystem::path(TOLVA_SOURCE_DIR) / "content";
+    const auto content = tolva::build_paths::SourceDir() / "content";
     dir = std::filesystem::temp_directory_path() / ("tolva-scene-content-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "assets");

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <set>
 
+#include "engine/core/build_paths.h"
 #include "server/config.h"
 #include "server/game/team_maker.h"
 
@@ -11,7 +12,7 @@ namespace tolva::server {
 namespace {
 
 struct TeamMakerPortraitTest : ::testing::Test {
-  std::filesystem::path content = std::filesystem::path(TOLVA_SOURCE_DIR) / "content";
+  std::filesystem::path content = tolva::build_paths::SourceDir() / "content";
   ServerConfig config = ServerConfig::Load(content / "server/config.json");
   const MakerData& data = MakerData::For(config.folder, config.clientDocument);
 };

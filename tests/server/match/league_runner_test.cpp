@@ -1,4 +1,5 @@
 #include "server/match/league_runner.h"
+#include "engine/core/build_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ namespace tolva::server::match {
 namespace {
 
 struct LeagueRunnerTest : ::testing::Test {
-  std::filesystem::path content = std::filesystem::path(TOLVA_SOURCE_DIR) / "content";
+  std::filesystem::path content = tolva::build_paths::SourceDir() / "content";
   ServerConfig config = ServerConfig::Load(content / "server/config.json");
   const MakerData& data = MakerData::For(config.folder, config.clientDocument);
   std::shared_ptr<MatchRunner> runner = CalculatedMatches(content);

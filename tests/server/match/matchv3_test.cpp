@@ -1,6 +1,7 @@
 // The matchv3 paths on an in-process server whose clock the test moves.
 #include <gtest/gtest.h>
 
+#include "engine/core/build_paths.h"
 #include "server/match/calculator.h"
 #include "server/match/invariants.h"
 #include "server/match/league_runner.h"
@@ -103,7 +104,7 @@ class LeagueMatchViewTest : public ServerTest {
  protected:
   void SetUp() override {
     ServerOptions o = Options();
-    o.matchRunner = CalculatedMatches(std::filesystem::path(TOLVA_SOURCE_DIR) / "content");
+    o.matchRunner = CalculatedMatches(tolva::build_paths::SourceDir() / "content");
     server = std::make_unique<Server>(o);
     who = Login("league-watcher");
   }

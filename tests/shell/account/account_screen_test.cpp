@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "backend/login/login_system.h"
+#include "engine/core/build_paths.h"
 #include "engine/ui/text_field.h"
 #include "framework/feature_flags.h"
 #include "server/bundled.h"
@@ -30,7 +31,7 @@ class AccountScreenTest : public modal_test::ModalScene {
  protected:
   void SetUp() override {
     Load(kScene);
-    Loca::BuiltIn().LoadCsvFile(TOLVA_SOURCE_DIR "/content/loca/account.csv");
+    Loca::BuiltIn().LoadCsvFile((tolva::build_paths::SourceDir() / "content/loca/account.csv").string());
     Loca::BuiltIn().SetLanguage("en");
   }
   void Raise(const char* event) {

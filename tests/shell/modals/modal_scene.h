@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/content/library.h"
+#include "engine/core/build_paths.h"
 #include "engine/scene/runtime.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_system.h"
@@ -26,13 +27,13 @@ class ModalScene : public ::testing::Test {
     dir = fs::temp_directory_path() / ("tolva-modals-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "scenes");
-    fs::path content = TOLVA_SOURCE_DIR "/content";
+    fs::path content = tolva::build_paths::SourceDir() / "content";
     for (const char* part : {"theme.yaml", "templates", "assets", "art", "vendor", "loca"})
       fs::create_symlink(content / part, dir / part);
     std::ofstream(dir / "scenes/Test.yaml") << sceneYaml;
     CanvasUpdater::Clear();
     Loca::BuiltIn().Clear();
-    Loca::BuiltIn().LoadCsvFile(TOLVA_SOURCE_DIR "/content/loca/modals.csv");
+    Loca::BuiltIn().LoadCsvFile((tolva::build_paths::SourceDir() / "content/loca/modals.csv").string());
     Loca::BuiltIn().SetLanguage("en");
     rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
     lib = std::make_unique<ContentLibrary>(dir.string());

@@ -11,6 +11,7 @@
 
 #include "engine/content/library.h"
 #include "engine/content/node.h"
+#include "engine/core/build_paths.h"
 #include "engine/timeline/player.h"
 #include "engine/timeline/timeline.h"
 #include "proto/match.h"
@@ -37,7 +38,7 @@ struct DeclaredTimelines {
 
  private:
   static std::map<std::string, std::shared_ptr<TimelineAsset>> Load() {
-    const std::filesystem::path root = std::filesystem::path(TOLVA_SOURCE_DIR) / "content";
+    const std::filesystem::path root = tolva::build_paths::SourceDir() / "content";
     ContentLibrary lib(root.string());
     Node doc = ParseYamlFile((root / "assets/match_timeline.yaml").string());
     std::map<std::string, std::shared_ptr<TimelineAsset>> out;

@@ -1,6 +1,7 @@
 // The per-log converters on small hand-made logs: the cases where the timing or an index could go wrong.
 #include <gtest/gtest.h>
 
+#include "engine/core/build_paths.h"
 #include "engine/core/log.h"
 #include "engine/ui/ui_system.h"
 #include "engine/world/camera.h"
@@ -90,7 +91,7 @@ pm::PlayLog Play(float start, float duration, pm::EntityId playmaker, int playNr
 // window's shape (a tall phone, a shorter one, a landscape window whose UI column is narrower than the window) and
 // whether the map had drawn before the conversion or not. The tile is the game's, at a location on the map's edge.
 TEST(HighlightConversion, TheHighlightViewStaysInsideItsTileAtEveryWindowShape) {
-  testing::MatchContent content(std::filesystem::path(TOLVA_SOURCE_DIR) / "content");
+  testing::MatchContent content(tolva::build_paths::SourceDir() / "content");
   const MapLocationConfig& map = *content.scene.context.mapLocationConfig;
   const Vec3 tileSize = map._highlightTileSize;
   const Vec3 tile = *map.GetHighlightTilePosition(pm::LOCATION_B11);

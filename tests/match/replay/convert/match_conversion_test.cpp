@@ -1,4 +1,5 @@
 // Whole calculated matches through the conversion, and the frame it writes around each phase.
+#include "engine/core/build_paths.h"
 #include "match/replay/convert/match_log.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ using testing::TimesAre;
 using testing::ValueAt;
 
 struct Conversion {
-  testing::MatchContent timelines{std::filesystem::path(TOLVA_SOURCE_DIR) / "content"};
+  testing::MatchContent timelines{tolva::build_paths::SourceDir() / "content"};
   MatchLogToTimelineConverter converter;
   MatchTimelineScene& scene = timelines.scene;
   AlgorithmSettingsPtr catalogue = server::match::testing::ShippedCatalogue();
@@ -177,7 +178,7 @@ TEST(PlaySelectionTimeline, LatencyShortensTheSelectionOnlyOnTheServersClock) {
   const float D = out->timing_data().play_select_duration();
   for (bool localClock : {true, false}) {
     SCOPED_TRACE(localClock);
-    testing::MatchContent content(std::filesystem::path(TOLVA_SOURCE_DIR) / "content");
+    testing::MatchContent content(tolva::build_paths::SourceDir() / "content");
     MatchLogToTimelineConverter c;
     c.CreateTimeline(out, content.scene, -1, localClock, 1200ms, server::match::testing::ShippedCatalogue());
     const float e = localClock ? 0 : 1.2f;
@@ -200,7 +201,7 @@ TEST(PlaySelectionTimeline, TheInitiativeMarkerFliesOnlyToASideHoldingTheAdvanta
     SCOPED_TRACE(k.advantage);
     auto edited = std::make_shared<pm::MatchOutput>(*CalculatedMatch(8, 0));
     edited->mutable_match()->set_team_scaling_advantage_for_first_phase(k.advantage);
-    testing::MatchContent content(std::filesystem::path(TOLVA_SOURCE_DIR) / "content");
+    testing::MatchContent content(tolva::build_paths::SourceDir() / "content");
     MatchLogToTimelineConverter c;
     c.CreateTimeline(edited, content.scene, -1, true, 0ms, server::match::testing::ShippedCatalogue());
     const auto times = KeyTimes(content.playSelection, "PositionInitiative");

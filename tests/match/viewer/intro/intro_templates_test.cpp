@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "engine/content/library.h"
+#include "engine/core/build_paths.h"
 #include "engine/gfx/image.h"
 #include "engine/gfx/sdl_renderer.h"
 #include "engine/scene/runtime.h"
@@ -59,7 +60,7 @@ class IntroTemplatesTest : public ::testing::Test {
     fs::remove_all(dir);
     fs::create_directories(dir / "scenes");
     fs::create_directories(dir / "assets");
-    fs::path content = TOLVA_SOURCE_DIR "/content";
+    fs::path content = tolva::build_paths::SourceDir() / "content";
     for (const char* part : {"theme.yaml", "templates", "art", "vendor", "loca"})
       fs::create_symlink(content / part, dir / part);
     for (auto& f : fs::directory_iterator(content / "assets"))
