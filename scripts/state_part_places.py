@@ -3,8 +3,8 @@
 
 The parts are the members the bundled server writes (`routes.Part`, `s.Set`) and those the client declares
 (`StatePart<...> k{"name", ...}`). A place is a line of the shared files that every part used to pass through
-(the document, the apply code, the receivers asset and its wiring) that names the part as a word, plus the
-part's own declaration. The aim is one place per part. Run: scripts/state_part_places.py [--each] [checkout]
+(the document, the apply code, the receivers asset and its wiring) whose code (not its comments) names the part as
+a word, plus the part's own declaration. The aim is one place per part. Run: scripts/state_part_places.py [--each] [checkout]
 """
 import pathlib
 import re
@@ -33,7 +33,16 @@ for p in (root / "src").rglob("*.cpp"):
     for n in declared.findall(read(p)):
         names.add(n)
         declarations[n] = declarations.get(n, 0) + 1
-hub_lines = [line for h in hubs for line in read(root / h).splitlines()]
+
+
+def code(line, path):
+    """A line without its comment: prose that happens to use a part's name as a word is no place."""
+    marker = "#" if path.endswith(".yaml") else "//"
+    i = line.find(marker)
+    return line if i < 0 else line[:i]
+
+
+hub_lines = [code(line, h) for h in hubs for line in read(root / h).splitlines()]
 
 total = 0
 for n in sorted(names):
