@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <random>
 
 #include "../engine/services/temp_dir.h"
@@ -10,6 +11,7 @@
 #include "engine/services/ids.h"
 #include "services/analytics/analytics_system.h"
 #include "services/analytics/crash_reports.h"
+#include "services/app/app_systems.h"
 
 using namespace tolva;
 
@@ -259,6 +261,40 @@ TEST_F(AnalyticsTest, CrashReportsGoToTheirFilesOnlyAfterConsent) {
   EXPECT_EQ(trail.find("before consent"), std::string::npos);
   EXPECT_NE(trail.find("after consent"), std::string::npos);
   EXPECT_NE(ReadAll(dir.path / "crash" / "reports.jsonl").find("boom"), std::string::npos);
+}
+
+/// Keeps integers and texts apart, as the store on disk does: an integer is no text.
+class TypedStore : public ISettingsStore {
+ public:
+  std::string GetString(const std::string& key) const override {
+    auto it = texts.find(key);
+    return it == texts.end() ? "" : it->second;
+  }
+  void SetString(const std::string& key, const std::string& value) override { texts[key] = value; }
+  std::optional<int64_t> GetInt(const std::string& key) const override {
+    auto it = ints.find(key);
+    return it == ints.end() ? std::nullopt : std::optional<int64_t>(it->second);
+  }
+  void SetInt(const std::string& key, int64_t value) override { ints[key] = value; }
+  void Save() override {}
+  std::map<std::string, std::string> texts;
+  std::map<std::string, int64_t> ints;
+};
+
+TEST_F(AnalyticsTest, TheConsentModalsAnswerStartsAnalyticsAndCrashReports) {
+  TypedStore store;
+  SetSettingsStore(&store);
+  GdprSystem().ConfirmGdpr();  // what the consent modal's accept button calls
+  AnalyticsSystem fresh;
+  fresh.SetService(std::make_unique<ScriptedService>(At(file)));
+  Task<void> t = fresh.Initialize();
+  for (int i = 0; i < 400 && !t.IsDone(); ++i) runtime.Frame(1.f / 60);
+  CrashReportSystem crash;
+  Task<void> t2 = crash.Initialize();
+  EXPECT_TRUE(fresh.Active());
+  EXPECT_TRUE(crash.Installed());
+  crash.OnDisable();
+  SetSettingsStore(nullptr);
 }
 
 }  // namespace

@@ -34,7 +34,8 @@ class AnalyticsEvent {
   AnalyticsEvent& AddNull(std::string name) { return Put(std::move(name), AnalyticsNull{}); }
   /// An enumeration member travels as its name.
   template <class E>
-  requires std::is_enum_v<E> AnalyticsEvent& Add(std::string name, E value) {
+    requires std::is_enum_v<E>
+  AnalyticsEvent& Add(std::string name, E value) {
     return Put(std::move(name), TypeOf<E>().enumInfo->Name(static_cast<int64_t>(value)));
   }
 

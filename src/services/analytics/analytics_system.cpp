@@ -29,8 +29,13 @@ double RealNow() { return Runtime::HasCurrent() ? Runtime::Current().clock().Rea
 std::string OrElse(std::string value, std::string_view fallback) {
   return value.empty() ? std::string(fallback) : value;
 }
-bool ConsentGiven() { return SettingsStore().GetString(AnalyticsSystem::kConsentKey) == "1"; }
 }  // namespace
+
+// The settings the boot's interface names are the analytics settings, member for member.
+static_assert(static_cast<int>(AnalyticsSetting::Language) == static_cast<int>(AppAnalytics::Setting::Language) &&
+              static_cast<int>(AnalyticsSetting::MaxFPS) == static_cast<int>(AppAnalytics::Setting::MaxFPS));
+
+bool AnalyticsSystem::ConsentGiven() { return SettingsStore().GetInt(kConsentKey) == 1; }
 
 void AnalyticsSystem::Describe(Fields& f) {
   f("_collectUrl", _collectUrl)("_engageUrl", _engageUrl)("_envKeyLive", _envKeyLive)("_envKeyDev", _envKeyDev);
@@ -355,7 +360,7 @@ bool AnalyticsSystem::Cooldown(std::optional<Ticks>& last, float cooldown) {
 
 void AnalyticsSystem::OnAppStart() { Report("app_start", false, nullptr); }
 
-void AnalyticsSystem::OnAppStartFromNotification(std::string id) {
+void AnalyticsSystem::OnAppStartFromNotification(const std::string& id) {
   Report("app_start_notification", true, [&](AnalyticsEvent& e) { e.Add("notification_uid", id); });
 }
 
@@ -374,11 +379,11 @@ void AnalyticsSystem::OnAppSuspended() {
 
 void AnalyticsSystem::OnAppClose() { Report("app_close", true, nullptr, true); }
 
-void AnalyticsSystem::OnSceneLoadBegin(std::string sceneName) {
+void AnalyticsSystem::OnSceneLoadBegin(const std::string& sceneName) {
   if (Active()) _sceneLoadStartTimes[sceneName] = UtcNow();
 }
 
-void AnalyticsSystem::OnSceneLoadEnd(std::string sceneName) {
+void AnalyticsSystem::OnSceneLoadEnd(const std::string& sceneName) {
   if (!Active()) return;
   auto it = _sceneLoadStartTimes.find(sceneName);
   if (it == _sceneLoadStartTimes.end()) return log::Warn("Scene load end without a begin: " + sceneName);

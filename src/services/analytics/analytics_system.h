@@ -18,6 +18,7 @@
 #include "services/analytics/analytics_enums.h"
 #include "services/analytics/analytics_payloads.h"
 #include "services/analytics/analytics_service.h"
+#include "services/app/app_systems.h"
 #include "variables/navigation_ids.h"
 
 namespace tolva {
@@ -38,11 +39,13 @@ class IAttributionChannel {
   virtual void SendEvent(const std::string& name, const std::map<std::string, std::string>& values) = 0;
 };
 
-class AnalyticsSystem : public InitializableSystem {
+/// What the boot, the initializer and the settings call (`AppAnalytics`), and every event of the game.
+class AnalyticsSystem : public AppAnalytics {
  public:
   using TicketsList = Readable<ListPayload<model::Ptr<model::TournamentTickets>>, Asset>;
-  /// The settings-store key and value of the player's data consent.
+  /// The settings-store key of the player's data consent: the integer 1 once given (the consent modal stores it).
   static constexpr const char* kConsentKey = "Tolva/GDPR/Accepted";
+  static bool ConsentGiven();
   /// The device's address is never read: every event carries this constant.
   static constexpr const char* kDeviceIp = "192.168.0.2";
 
@@ -61,8 +64,8 @@ class AnalyticsSystem : public InitializableSystem {
   /// The channel of install-attribution events; without one they are not sent.
   IAttributionChannel* attribution = nullptr;
 
-  void Flush();
-  void OnAppErrorQuit() {}
+  void Flush() override;
+  void OnAppErrorQuit() override {}
 
   // Event building.
   AnalyticsEvent& AddStandardData(AnalyticsEvent& e);
@@ -70,15 +73,15 @@ class AnalyticsSystem : public InitializableSystem {
   std::map<std::string, std::string> AddAttributionStandardData(std::map<std::string, std::string> values);
 
   // App lifecycle and health.
-  void OnAppStart();
-  void OnAppStartFromNotification(std::string notificationOpenUID);
-  void OnAppResume();
-  void OnAppSuspended();
-  void OnAppClose();
-  void OnSceneLoadBegin(std::string sceneName);
-  void OnSceneLoadEnd(std::string sceneName);
+  void OnAppStart() override;
+  void OnAppStartFromNotification(const std::string& notificationOpenUID) override;
+  void OnAppResume() override;
+  void OnAppSuspended() override;
+  void OnAppClose() override;
+  void OnSceneLoadBegin(const std::string& sceneName) override;
+  void OnSceneLoadEnd(const std::string& sceneName) override;
   void OnSendServerResponseTime(const std::string& endpoint, float responseTimeMs);
-  void OnUserShownErrorMessage(const std::string& errorMessage, const std::string& stackTrace);
+  void OnUserShownErrorMessage(const std::string& errorMessage, const std::string& stackTrace) override;
 
   // Login and account.
   void OnLoginStart();
@@ -94,6 +97,9 @@ class AnalyticsSystem : public InitializableSystem {
                                       const std::string& error);
   // Settings, tutorial, rewarded videos, infoboxes.
   void OnSettingsChange(AnalyticsSetting setting, const std::string& oldValue, const std::string& newValue);
+  void OnSettingsChange(Setting setting, const std::string& oldValue, const std::string& newValue) override {
+    OnSettingsChange(static_cast<AnalyticsSetting>(setting), oldValue, newValue);
+  }
   void OnTutorialStart();
   void OnTutorialResume(int32_t sequenceId, int32_t stepId);
   void OnTutorialStepComplete(int32_t sequenceId, int32_t stepId);

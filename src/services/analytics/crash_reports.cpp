@@ -23,7 +23,7 @@ void LocalCrashReporter::RecordException(const std::exception& e) {
 
 Task<void> CrashReportSystem::Initialize() {
   if (reporter_) co_return;
-  if (SettingsStore().GetString(AnalyticsSystem::kConsentKey) != "1") {
+  if (!AnalyticsSystem::ConsentGiven()) {
     log::Info("Crash reports stay off: no data consent");
     co_return;
   }
