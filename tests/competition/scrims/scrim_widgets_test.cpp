@@ -125,6 +125,27 @@ TEST_F(ScrimSceneTest, TheDifficultyStyleAndValuesFollowTheOpponentAndFallBackWi
   EXPECT_EQ(loca.Value(), std::nullopt);
 }
 
+TEST_F(ScrimSceneTest, TheOneFieldValuesOfAnOpponentReadItAndHaveNoneWithoutIt) {
+  auto& opponent = rt->assets().Create<OpponentGlobalVariable>("Shown");
+  Object& o = Build(R"({name: Values, children: [
+      {name: Name, TeamNameFromOpponentData: {opponent: $Shown}},
+      {name: Difficulty, TeamDifficultyFromOpponentData: {opponent: $Shown}},
+      {name: Cost, ConditionCostFromOpponentData: {opponent: $Shown}}]})");
+  auto& name = *o.Find("Name")->Get<SceneStringViewBase>();
+  auto& difficulty = *o.Find("Difficulty")->Get<SceneStringViewBase>();
+  auto& cost = *o.Find("Cost")->Get<SceneIntViewBase>();
+  auto easy = MakeOpponent(4, "EASY");
+  easy->conditionCost = 12;
+  opponent.Set(easy);
+  EXPECT_EQ(name.Value(), "Team 4");
+  EXPECT_EQ(difficulty.Value(), "EASY");
+  EXPECT_EQ(cost.Value(), 12);
+  opponent.Set(nullptr);
+  EXPECT_EQ(name.Value(), std::nullopt);
+  EXPECT_EQ(difficulty.Value(), std::nullopt);
+  EXPECT_EQ(cost.Value(), std::nullopt);
+}
+
 /// The set-up's button as content builds it, its presses heard instead of acted on.
 class JoinMatchButtonTest : public ScrimSceneTest {
  protected:
