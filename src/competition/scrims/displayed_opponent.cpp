@@ -4,12 +4,34 @@
 
 namespace tolva {
 
+/// The scrim opponent while one is set, else the league (current match's) opponent.
+class CurrentlyDisplayedOpponentGlobal : public GlobalTeamViewBase {
+ public:
+  void Describe(Fields& f) override {
+    f("_currentLeagueOpponent", _currentLeagueOpponent)("_currentScrimOpponent", _currentScrimOpponent);
+  }
+  model::Ptr<model::Team> Compute() override {
+    auto scrim = _currentScrimOpponent.Value();
+    return scrim ? scrim : _currentLeagueOpponent.Value();
+  }
+  TeamReference _currentLeagueOpponent, _currentScrimOpponent;
+};
+
+/// True while a scrim opponent is selected.
+class IsOnScrimSetupScreen : public GlobalBoolViewBase {
+ public:
+  void Describe(Fields& f) override { f("_selectedScrimOpponent", _selectedScrimOpponent); }
+  std::optional<bool> Compute() override { return _selectedScrimOpponent.Value() != nullptr; }
+  TeamReference _selectedScrimOpponent;
+};
+
 void JoinMatchButtonWI::Describe(Fields& f) {
   f("_currentlyDisplayedOpponent", _currentlyDisplayedOpponent)("_selectedScrimOpponent", _selectedScrimOpponent);
   f("_match", _match)("_hasTutorialMatch", _hasTutorialMatch)("_isTutorialMatchActive", _isTutorialMatchActive);
-  f("earlyJoinTime", earlyJoinTime)("_serverTimeOffset", _serverTimeOffset)("_joinMatchEvent", _joinMatchEvent);
-  f("_startScrimEvent", _startScrimEvent)("_disabledJoinButtonEvent", _disabledJoinButtonEvent);
-  f("_joinButton", _joinButton)("_startButton", _startButton)("_playButton", _playButton);
+  f("earlyJoinTime", earlyJoinTime)("_serverTimeOffset", _serverTimeOffset);
+  f.Required("_joinMatchEvent", _joinMatchEvent).Required("_startScrimEvent", _startScrimEvent);
+  f.Required("_disabledJoinButtonEvent", _disabledJoinButtonEvent);
+  f.Required("_joinButton", _joinButton).Required("_startButton", _startButton).Required("_playButton", _playButton);
   f.Op("OnClick", &JoinMatchButtonWI::OnClick);
 }
 
@@ -36,20 +58,20 @@ bool JoinMatchButtonWI::IsMatchJoinable() const {
 void JoinMatchButtonWI::MatchConditionsUpdated() {
   const bool joinable = IsMatchJoinable();
   const bool scrim = !joinable && IsScrimMatch();
-  if (Object* o = _joinButton.get()) o->SetActive(joinable);
-  if (Object* o = _startButton.get()) o->SetActive(scrim);
-  if (Object* o = _playButton.get()) o->SetActive(!joinable && !scrim);
+  _joinButton->SetActive(joinable);
+  _startButton->SetActive(scrim);
+  _playButton->SetActive(!joinable && !scrim);
 }
 
 void JoinMatchButtonWI::OnClick() {
-  // The same order as the faces: with a scrim selected while a match runs, the join face shows and joins.
-  if (IsMatchJoinable()) {
-    if (_joinMatchEvent) _joinMatchEvent->Invoke();
-  } else if (IsScrimMatch()) {
-    if (_startScrimEvent) _startScrimEvent->Invoke(_selectedScrimOpponent.Value());
-  } else if (_disabledJoinButtonEvent) {
+  // The scrim first: with a scrim set up while a match runs, the join face shows, and the press starts the scrim,
+  // whose own checks then tell that a match is running.
+  if (IsScrimMatch())
+    _startScrimEvent->Invoke(_selectedScrimOpponent.Value());
+  else if (IsMatchJoinable())
+    _joinMatchEvent->Invoke();
+  else
     _disabledJoinButtonEvent->Invoke();
-  }
 }
 
 TOLVA_ASSET(CurrentlyDisplayedOpponentGlobal);

@@ -1,6 +1,7 @@
 #pragma once
-// The opponent a match set-up screen shows (the challenged scrim opponent, else the current match's), whether a
-// scrim is being set up, and the set-up's button with its three faces: join, start the scrim, or not yet.
+// The set-up screen's button with its three faces: join the running match, start the challenged scrim, or not
+// yet. The opponent it shows (`CurrentlyDisplayedOpponentGlobal`) and whether a scrim is being set up
+// (`IsOnScrimSetupScreen`) are values of displayed_opponent.cpp.
 #include "engine/ui/button.h"
 #include "framework/basic_payloads.h"
 #include "framework/binding.h"
@@ -9,28 +10,7 @@
 
 namespace tolva {
 
-/// The scrim opponent while one is set, else the league (current match's) opponent.
-class CurrentlyDisplayedOpponentGlobal : public GlobalTeamViewBase {
- public:
-  void Describe(Fields& f) override {
-    f("_currentLeagueOpponent", _currentLeagueOpponent)("_currentScrimOpponent", _currentScrimOpponent);
-  }
-  model::Ptr<model::Team> Compute() override {
-    auto scrim = _currentScrimOpponent.Value();
-    return scrim ? scrim : _currentLeagueOpponent.Value();
-  }
-  TeamReference _currentLeagueOpponent, _currentScrimOpponent;
-};
-
-/// True while a scrim opponent is selected.
-class IsOnScrimSetupScreen : public GlobalBoolViewBase {
- public:
-  void Describe(Fields& f) override { f("_selectedScrimOpponent", _selectedScrimOpponent); }
-  std::optional<bool> Compute() override { return _selectedScrimOpponent.Value() != nullptr; }
-  TeamReference _selectedScrimOpponent;
-};
-
-/// The set-up screen's button: joins the running match, starts the challenged scrim, or says why not yet.
+/// The set-up screen's button: starts the challenged scrim, joins the running match, or says why not yet.
 class JoinMatchButtonWI : public WidgetInterface {
  public:
   void Describe(Fields& f) override;
@@ -39,8 +19,8 @@ class JoinMatchButtonWI : public WidgetInterface {
   bool IsMatchJoinable() const;
   /// The displayed opponent is the selected scrim opponent.
   bool IsScrimMatch() const;
-  /// A press of any face: joins when the match can be joined (as the faces show), else starts the scrim, else
-  /// asks for the reason.
+  /// A press of any face: starts the scrim when one is set up, else joins when the match can be joined, else asks
+  /// for the reason.
   void OnClick();
 
   TeamReference _currentlyDisplayedOpponent;

@@ -4,8 +4,20 @@
 
 #include "engine/core/log.h"
 #include "engine/core/sort.h"
+#include "framework/one_field_view.h"
 
 namespace tolva {
+
+// ---- single facts of one opponent -----------------------------------------------------------------------------
+
+TOLVA_VIEW(BrandingFromOpponentData, SceneBrandingViewBase, OpponentReference, "opponent",
+           r.scrimTeam ? r.scrimTeam->branding : nullptr);
+TOLVA_VIEW(TeamNameFromOpponentData, SceneStringViewBase, OpponentReference, "opponent",
+           r.scrimTeam ? r.scrimTeam->name : std::nullopt);
+TOLVA_VIEW(TeamPowerFromOpponentData, SceneIntViewBase, OpponentReference, "opponent",
+           r.scrimTeam ? std::optional(r.scrimTeam->TeamPower()) : std::nullopt);
+TOLVA_VIEW(ConditionCostFromOpponentData, SceneIntViewBase, OpponentReference, "opponent", r.conditionCost);
+TOLVA_VIEW(TeamDifficultyFromOpponentData, SceneStringViewBase, OpponentReference, "opponent", r.difficulty);
 
 // ---- the difficulty configuration -----------------------------------------------------------------------------
 
@@ -21,43 +33,10 @@ const DifficultyConfig::Entry* DifficultyConfig::DataForDifficulty(model::Diffic
   return it == index_.end() ? nullptr : &_entries[it->second];
 }
 
-std::optional<Color> DifficultyConfig::GetDarkColorForDifficulty(model::Difficulty dif) const {
-  const Entry* e = DataForDifficulty(dif);
-  return e ? std::optional(e->colorDark) : std::nullopt;
+const DifficultyConfig::Entry* DifficultyConfig::DataForName(const std::optional<std::string>& name) const {
+  auto dif = model::DifficultyOf(name);
+  return dif ? DataForDifficulty(*dif) : nullptr;
 }
-
-std::optional<Color> DifficultyConfig::GetLightColorForDifficulty(model::Difficulty dif) const {
-  const Entry* e = DataForDifficulty(dif);
-  return e ? std::optional(e->colorLight) : std::nullopt;
-}
-
-Stylesheet* DifficultyConfig::GetDarkStylesheetForDifficulty(model::Difficulty dif) const {
-  const Entry* e = DataForDifficulty(dif);
-  return e ? e->colorDarkStylesheet.get() : nullptr;
-}
-
-Stylesheet* DifficultyConfig::GetLightStylesheetForDifficulty(model::Difficulty dif) const {
-  const Entry* e = DataForDifficulty(dif);
-  return e ? e->colorLightStylesheet.get() : nullptr;
-}
-
-const std::string* DifficultyConfig::GetLocaKeyForDifficulty(model::Difficulty dif) const {
-  const Entry* e = DataForDifficulty(dif);
-  return e ? &e->locaKey : nullptr;
-}
-
-namespace getters {
-std::optional<std::string> DifficultyLoca(const DifficultyConfig& c, model::Difficulty d) {
-  const std::string* key = c.GetLocaKeyForDifficulty(d);
-  return key ? std::optional(*key) : std::nullopt;
-}
-std::optional<Color> DifficultyDarkColor(const DifficultyConfig& c, model::Difficulty d) {
-  return c.GetDarkColorForDifficulty(d);
-}
-std::optional<Color> DifficultyLightColor(const DifficultyConfig& c, model::Difficulty d) {
-  return c.GetLightColorForDifficulty(d);
-}
-}  // namespace getters
 
 // ---- reward list ----------------------------------------------------------------------------------------------
 
@@ -86,45 +65,44 @@ void WidgetsFromScrimRewards::SetWidget(RewardWI& widget, const model::Ptr<model
 // ---- opponent card --------------------------------------------------------------------------------------------
 
 void ScrimOpponentWI::Describe(Fields& f) {
-  f("_emblem", _emblem)("_teamName", _teamName)("_teamPower", _teamPower)("_difficultyLoca", _difficultyLoca);
-  f("_difficultyText", _difficultyText)("_conditionCostText", _conditionCostText);
-  f("_teamCompositionWI", _teamCompositionWI)("_rewards", _rewards)("_scrimSystem", _scrimSystem);
-  f("_difficultyConfig", _difficultyConfig)("_difficultyChip", _difficultyChip);
+  f.Required("_emblem", _emblem).Required("_teamName", _teamName).Required("_teamPower", _teamPower);
+  f.Required("_difficultyLoca", _difficultyLoca).Required("_difficultyText", _difficultyText);
+  f.Required("_conditionCostText", _conditionCostText).Required("_teamCompositionWI", _teamCompositionWI);
+  f.Required("_rewards", _rewards).Required("_scrimSystem", _scrimSystem);
+  f.Required("_difficultyConfig", _difficultyConfig).Required("_difficultyChip", _difficultyChip);
   f.Op("OnChallengeClicked", &ScrimOpponentWI::OnChallengeClicked);
 }
 
 void ScrimOpponentWI::Set(model::Ptr<model::Opponent> opponent) {
   if (!opponent) return;
   _opponent = std::move(opponent);
-  const model::Opponent& o = *_opponent;
-  auto difficulty = model::DifficultyOf(o.difficulty);
-  const DifficultyConfig* config = _difficultyConfig.get();
+  ShowTeam(*_opponent);
+  ShowDifficulty(_difficultyConfig->DataForName(_opponent->difficulty));
+  _teamCompositionWI->Set(_opponent->scrimTeam, std::nullopt);
+  _rewards->Set(_opponent);
+}
+
+void ScrimOpponentWI::ShowTeam(const model::Opponent& o) {
   const model::Team* team = o.scrimTeam.get();
-  if (auto* emblem = _emblem.get()) emblem->Set(team ? team->branding : nullptr, false);
-  if (auto* name = _teamName.get()) name->SetText(team ? team->name.value_or("") : "");
-  if (auto* power = _teamPower.get())
-    power->SetText("<sprite name=AttackPower> " + std::to_string(team ? team->TeamPower() : 0));
-  if (auto* cost = _conditionCostText.get())
-    cost->SetText("<sprite name=Condition> " + std::to_string(o.conditionCost));
-  const std::string* key = config && difficulty ? config->GetLocaKeyForDifficulty(*difficulty) : nullptr;
-  if (auto* loca = _difficultyLoca.get()) loca->SetTerm(key ? *key : "");
-  if (auto* text = _difficultyText.get()) {
-    if (_currentStylesheet) text->RemoveStyle(_currentStylesheet);
-    _currentStylesheet = config && difficulty ? config->GetLightStylesheetForDifficulty(*difficulty) : nullptr;
-    if (_currentStylesheet) text->AddStyle(_currentStylesheet);
-    text->ApplyStyles();
-  }
-  if (auto* chip = _difficultyChip.get()) {
-    auto colour = config && difficulty ? config->GetDarkColorForDifficulty(*difficulty) : std::nullopt;
-    chip->object().SetActive(colour.has_value());
-    if (colour) chip->SetColor(*colour);
-  }
-  if (auto* composition = _teamCompositionWI.get()) composition->Set(o.scrimTeam, std::nullopt);
-  if (auto* rewards = _rewards.get()) rewards->Set(_opponent);
+  _emblem->Set(team ? team->branding : nullptr, false);
+  _teamName->SetText(team ? team->name.value_or("") : "");
+  _teamPower->SetText("<sprite name=AttackPower> " + std::to_string(team ? team->TeamPower() : 0));
+  _conditionCostText->SetText("<sprite name=Condition> " + std::to_string(o.conditionCost));
+}
+
+void ScrimOpponentWI::ShowDifficulty(const DifficultyConfig::Entry* entry) {
+  // A difficulty without an entry has no name, no style and no chip.
+  _difficultyLoca->SetTerm(entry ? entry->locaKey : "");
+  if (_currentStylesheet) _difficultyText->RemoveStyle(_currentStylesheet);
+  _currentStylesheet = entry ? entry->colorLightStylesheet.get() : nullptr;
+  if (_currentStylesheet) _difficultyText->AddStyle(_currentStylesheet);
+  _difficultyText->ApplyStyles();
+  _difficultyChip->object().SetActive(entry != nullptr);
+  if (entry) _difficultyChip->SetColor(entry->colorDark);
 }
 
 void ScrimOpponentWI::OnChallengeClicked() {
-  if (_scrimSystem && _opponent) _scrimSystem->SetCurrentOpponent(_opponent);
+  if (_opponent) _scrimSystem->SetCurrentOpponent(_opponent);
 }
 
 // ---- opponent list --------------------------------------------------------------------------------------------
@@ -143,18 +121,25 @@ WidgetsFromScrim::Items WidgetsFromScrim::Sorted(const Items& list) {
   return sorted;
 }
 
-void WidgetsFromScrim::SetWidget(OpponentSceneVariable& row, const model::Ptr<model::Opponent>& item, int index) {
+void WidgetsFromScrim::SetWidget(ScrimOpponentWI& card, const model::Ptr<model::Opponent>& item, int index) {
   // Cards are named by place, easiest first: "Opponent1".
-  row.object().name = "Opponent" + std::to_string(index);
-  row.Set(item);
-  if (auto* card = row.object().Get<ScrimOpponentWI>()) card->Set(item);
+  card.object().name = "Opponent" + std::to_string(index);
+  card.Set(item);
 }
 
 // ---- difficulty text style ------------------------------------------------------------------------------------
 
 void TextStylesheetFromTeamDifficulty::Describe(Fields& f) {
-  f("opponent", opponent)("config", config)("_useLightStyle", _useLightStyle);
+  f("opponent", opponent).Required("config", config)("_useLightStyle", _useLightStyle);
   f("_defaultStylesheet", _defaultStylesheet);
+}
+
+Stylesheet* TextStylesheetFromTeamDifficulty::Chosen(const DifficultyConfig::Entry* entry) const {
+  Stylesheet* sheet = nullptr;
+  if (entry) sheet = (_useLightStyle ? entry->colorLightStylesheet : entry->colorDarkStylesheet).get();
+  if (sheet) return sheet;
+  log::Warn("No (colour) stylesheet found. Using default stylesheet");
+  return _defaultStylesheet.get();
 }
 
 void TextStylesheetFromTeamDifficulty::OnValueChanged() {
@@ -163,15 +148,7 @@ void TextStylesheetFromTeamDifficulty::OnValueChanged() {
   if (!_textField) _textField = Handle<TextWithStylesheet>(object().Get<TextWithStylesheet>());
   TextWithStylesheet* text = _textField.get();
   if (!text) return;
-  auto dif = model::DifficultyOf(o->difficulty);
-  Stylesheet* chosen = nullptr;
-  if (config && dif)
-    chosen =
-        _useLightStyle ? config->GetLightStylesheetForDifficulty(*dif) : config->GetDarkStylesheetForDifficulty(*dif);
-  if (!chosen) {
-    chosen = _defaultStylesheet.get();
-    log::Warn("No (colour) stylesheet found. Using default stylesheet");
-  }
+  Stylesheet* chosen = Chosen(config->DataForName(o->difficulty));
   if (Stylesheet* old = _existingStylesheet.get()) text->RemoveStyle(old);
   if (chosen) text->AddStyle(chosen);
   text->ApplyStyles();

@@ -1,10 +1,10 @@
 #pragma once
 // The scrim opponents on screen: the cards ordered by difficulty, the difficulty configuration that names and
-// colours each difficulty, the values that show one fact of an opponent, and the reward list of a card.
+// colours each difficulty, and the values and binding that show an opponent's difficulty. The one-field values
+// of an opponent (`TeamNameFromOpponentData` and its kin) stand in scrim_opponents.cpp.
 #include <map>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "competition/scrims/scrim_system.h"
 #include "engine/ui/label.h"
@@ -17,7 +17,6 @@
 #include "model/model_vars.h"
 #include "widgets/emblem/emblem.h"
 #include "widgets/rewards/reward_display.h"
-#include "widgets/team/team_values.h"
 
 namespace tolva {
 
@@ -40,17 +39,32 @@ class DifficultyConfig : public Asset {
   /// Indexes the entries by difficulty; a second entry of one difficulty fails the load.
   void OnAfterLoad() override;
 
-  const Entry* DataForDifficulty(model::Difficulty dif) const;
-  std::optional<Color> GetDarkColorForDifficulty(model::Difficulty dif) const;
-  std::optional<Color> GetLightColorForDifficulty(model::Difficulty dif) const;
-  Stylesheet* GetDarkStylesheetForDifficulty(model::Difficulty dif) const;
-  Stylesheet* GetLightStylesheetForDifficulty(model::Difficulty dif) const;
   /// Null without an entry.
-  const std::string* GetLocaKeyForDifficulty(model::Difficulty dif) const;
+  const Entry* DataForDifficulty(model::Difficulty dif) const;
+  /// The entry of the difficulty of that name (an opponent's `difficulty`); null for none or any other name.
+  const Entry* DataForName(const std::optional<std::string>& name) const;
+  std::optional<Color> GetDarkColorForDifficulty(model::Difficulty dif) const { return Look(dif, &Entry::colorDark); }
+  std::optional<Color> GetLightColorForDifficulty(model::Difficulty dif) const { return Look(dif, &Entry::colorLight); }
+  Stylesheet* GetDarkStylesheetForDifficulty(model::Difficulty dif) const {
+    return Look(dif, &Entry::colorDarkStylesheet).value_or(nullptr).get();
+  }
+  Stylesheet* GetLightStylesheetForDifficulty(model::Difficulty dif) const {
+    return Look(dif, &Entry::colorLightStylesheet).value_or(nullptr).get();
+  }
+  /// Null without an entry.
+  const std::string* GetLocaKeyForDifficulty(model::Difficulty dif) const {
+    const Entry* e = DataForDifficulty(dif);
+    return e ? &e->locaKey : nullptr;
+  }
 
   std::vector<Entry> _entries;
 
  private:
+  template <class T>
+  std::optional<T> Look(model::Difficulty dif, T Entry::* field) const {
+    const Entry* e = DataForDifficulty(dif);
+    return e ? std::optional<T>(e->*field) : std::nullopt;
+  }
   std::map<model::Difficulty, size_t> index_;
 };
 
@@ -73,6 +87,7 @@ class WidgetsFromScrimRewards : public WidgetsFrom<model::Ptr<model::Reward>, Re
 };
 
 /// One opponent card: emblem, name, power, condition cost, difficulty, composition, rewards and the challenge.
+/// Its parts are the card's children named after its fields.
 class ScrimOpponentWI : public WidgetInterface {
  public:
   void Describe(Fields& f) override;
@@ -90,19 +105,21 @@ class ScrimOpponentWI : public WidgetInterface {
   Handle<WidgetsFromScrimRewards> _rewards;
   Handle<ScrimSystem> _scrimSystem;
   Handle<DifficultyConfig> _difficultyConfig;
-  /// Optional: the card's chip, tinted with the difficulty's dark colour.
+  /// The chip behind the difficulty's name, in the difficulty's dark colour; hidden without an entry.
   Handle<Image> _difficultyChip;
 
  protected:
   void Setup() override {}
 
  private:
+  void ShowTeam(const model::Opponent& o);
+  void ShowDifficulty(const DifficultyConfig::Entry* entry);
   Stylesheet* _currentStylesheet = nullptr;
   model::Ptr<model::Opponent> _opponent;
 };
 
 /// The opponent cards, as children, easiest first; opponents of one difficulty keep the backend's order.
-class WidgetsFromScrim : public WidgetsFrom<model::Ptr<model::Opponent>, OpponentSceneVariable> {
+class WidgetsFromScrim : public WidgetsFrom<model::Ptr<model::Opponent>, ScrimOpponentWI> {
  public:
   void Describe(Fields& f) override;
   /// The list sorted by difficulty level; null for none.
@@ -113,49 +130,30 @@ class WidgetsFromScrim : public WidgetsFrom<model::Ptr<model::Opponent>, Opponen
  protected:
   bool InstantiateAsChildren() const override { return true; }
   Items GetItems() override { return Sorted(_list.Value()); }
-  void SetWidget(OpponentSceneVariable& row, const model::Ptr<model::Opponent>& item, int index) override;
+  void SetWidget(ScrimOpponentWI& card, const model::Ptr<model::Opponent>& item, int index) override;
 };
 
-// ---- single facts of one opponent -----------------------------------------------------------------------------
-
-TOLVA_VIEW(BrandingFromOpponentData, SceneBrandingViewBase, OpponentReference, "opponent",
-           r.scrimTeam ? r.scrimTeam->branding : nullptr);
-TOLVA_VIEW(TeamNameFromOpponentData, SceneStringViewBase, OpponentReference, "opponent",
-           r.scrimTeam ? r.scrimTeam->name : std::nullopt);
-TOLVA_VIEW(TeamPowerFromOpponentData, SceneIntViewBase, OpponentReference, "opponent",
-           r.scrimTeam ? std::optional(r.scrimTeam->TeamPower()) : std::nullopt);
-TOLVA_VIEW(ConditionCostFromOpponentData, SceneIntViewBase, OpponentReference, "opponent", r.conditionCost);
-TOLVA_VIEW(TeamDifficultyFromOpponentData, SceneStringViewBase, OpponentReference, "opponent", r.difficulty);
-
-/// A fact of the opponent's difficulty from the configuration; none without an opponent, a difficulty or an
-/// entry.
-template <class Base, class T, std::optional<T> (*Look)(const DifficultyConfig&, model::Difficulty)>
+/// A fact of the opponent's difficulty entry; none without an opponent, a known difficulty or an entry.
+template <class Base, auto Field>
 class FromOpponentDifficulty : public Base {
  public:
-  void Describe(Fields& f) override { f("opponent", opponent)("config", config); }
+  void Describe(Fields& f) override { f("opponent", opponent).Required("config", config); }
   typename Base::Val Compute() override {
     auto o = opponent.Value();
-    if (!o || !config) return {};
-    auto dif = model::DifficultyOf(o->difficulty);
-    if (!dif) return {};
-    return Look(*config, *dif);
+    const DifficultyConfig::Entry* e = o ? config->DataForName(o->difficulty) : nullptr;
+    if (!e) return {};
+    return e->*Field;
   }
   OpponentReference opponent;
   Handle<DifficultyConfig> config;
 };
 
-namespace getters {
-std::optional<std::string> DifficultyLoca(const DifficultyConfig& c, model::Difficulty d);
-std::optional<Color> DifficultyDarkColor(const DifficultyConfig& c, model::Difficulty d);
-std::optional<Color> DifficultyLightColor(const DifficultyConfig& c, model::Difficulty d);
-}  // namespace getters
-
 class TeamDifficultyLocaFromOpponentData
-    : public FromOpponentDifficulty<SceneStringViewBase, std::string, &getters::DifficultyLoca> {};
+    : public FromOpponentDifficulty<SceneStringViewBase, &DifficultyConfig::Entry::locaKey> {};
 class TeamDifficultyDarkColorFromOpponentData
-    : public FromOpponentDifficulty<SceneColorViewBase, Color, &getters::DifficultyDarkColor> {};
+    : public FromOpponentDifficulty<SceneColorViewBase, &DifficultyConfig::Entry::colorDark> {};
 class TeamDifficultyLightColorFromOpponentData
-    : public FromOpponentDifficulty<SceneColorViewBase, Color, &getters::DifficultyLightColor> {};
+    : public FromOpponentDifficulty<SceneColorViewBase, &DifficultyConfig::Entry::colorLight> {};
 
 /// Styles the text on its object by the opponent's difficulty: the light or dark sheet, else the default one.
 class TextStylesheetFromTeamDifficulty : public Binding {
@@ -169,6 +167,7 @@ class TextStylesheetFromTeamDifficulty : public Binding {
   Handle<Stylesheet> _defaultStylesheet;
 
  private:
+  Stylesheet* Chosen(const DifficultyConfig::Entry* entry) const;
   Handle<TextWithStylesheet> _textField;
   Handle<Stylesheet> _existingStylesheet;
 };

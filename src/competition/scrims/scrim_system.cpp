@@ -42,37 +42,39 @@ class DroppableLowConditionResponse final : public ScrimSystem::ConfirmLowCondit
 
 // ---- nested answers -------------------------------------------------------------------------------------------
 
+// The shop may answer after the system went with its scene: then nobody is left to close or reroll.
 void ScrimSystem::ScrimRerollPurchaseHandler::OnPurchaseSuccess() {
-  ScrimSystem* s = scrimSystem.get();
-  if (!s) return;
-  if (s->_closeOnDemandShopEvent) s->_closeOnDemandShopEvent->Invoke();
-  s->RerollScrimOpponents();
+  if (ScrimSystem* s = scrimSystem.get()) {
+    s->_closeOnDemandShopEvent->Invoke();
+    s->RerollScrimOpponents();
+  }
 }
 
 void ScrimSystem::ScrimRerollPurchaseHandler::OnPurchaseFailed(FailureReason) {
-  ScrimSystem* s = scrimSystem.get();
-  if (s && s->_closeOnDemandShopEvent) s->_closeOnDemandShopEvent->Invoke();
+  if (ScrimSystem* s = scrimSystem.get()) s->_closeOnDemandShopEvent->Invoke();
 }
 
 void ScrimSystem::ConfirmLowConditionStartResponse::OnButtonPressed() {
-  if (_closeAlertModalEvent) _closeAlertModalEvent->Invoke();
+  _closeAlertModalEvent->Invoke();
   _tcs.SetResult(_response);
 }
 
 // ---- the system -----------------------------------------------------------------------------------------------
 
 void ScrimSystem::Describe(Fields& f) {
-  f("_conditionWarningThreshold", _conditionWarningThreshold)("_api", _api)("_opponent", _opponent);
-  f("_selectedScrimOpponent", _selectedScrimOpponent)("_ownTeam", _ownTeam)("_rerollCost", _rerollCost);
-  f("_isAutoPopupSuppressed", _isAutoPopupSuppressed)("_selectScrimOpponentEvent", _selectScrimOpponentEvent);
-  f("_joinMatchEvent", _joinMatchEvent)("watchVideo", watchVideo)("_videoWatchEvent", _videoWatchEvent);
-  f("rerollsLeft", rerollsLeft)("_serverTime", _serverTime)("_currentMatch", _currentMatch);
-  f("_scrimStartBufferTime", _scrimStartBufferTime)("_user", _user)("_openScreenEvent", _openScreenEvent);
-  f("_scrimSetupScreen", _scrimSetupScreen)("_trainingScreen", _trainingScreen);
-  f("_openRecreationEvent", _openRecreationEvent)("_openJoinMatchModal", _openJoinMatchModal);
-  f("_analyticsSystem", _analyticsSystem)("_currencyNeeded", _currencyNeeded);
-  f("_closeOnDemandShopEvent", _closeOnDemandShopEvent)("_openAlertModalEvent", _openAlertModalEvent);
-  f("_openCTAModalEvent", _openCTAModalEvent)("_closeAlertModalEvent", _closeAlertModalEvent);
+  f("_conditionWarningThreshold", _conditionWarningThreshold).Required("_api", _api).Required("_opponent", _opponent);
+  f.Required("_selectedScrimOpponent", _selectedScrimOpponent).Required("_ownTeam", _ownTeam);
+  f.Required("_rerollCost", _rerollCost)("_isAutoPopupSuppressed", _isAutoPopupSuppressed);
+  f.Required("_selectScrimOpponentEvent", _selectScrimOpponentEvent).Required("_joinMatchEvent", _joinMatchEvent);
+  f("watchVideo", watchVideo)("_videoWatchEvent", _videoWatchEvent);
+  f.Required("rerollsLeft", rerollsLeft)("_serverTime", _serverTime)("_currentMatch", _currentMatch);
+  f("_scrimStartBufferTime", _scrimStartBufferTime).Required("_user", _user);
+  f.Required("_openScreenEvent", _openScreenEvent).Required("_scrimSetupScreen", _scrimSetupScreen);
+  f("_trainingScreen", _trainingScreen)("_openRecreationEvent", _openRecreationEvent);
+  f("_openJoinMatchModal", _openJoinMatchModal).Required("_analyticsSystem", _analyticsSystem);
+  f.Required("_currencyNeeded", _currencyNeeded).Required("_closeOnDemandShopEvent", _closeOnDemandShopEvent);
+  f.Required("_openAlertModalEvent", _openAlertModalEvent).Required("_openCTAModalEvent", _openCTAModalEvent);
+  f.Required("_closeAlertModalEvent", _closeAlertModalEvent);
   f.Op("SetCurrentOpponent", &ScrimSystem::SetCurrentOpponent);
   f.Op("SelectScrimOpponent", &ScrimSystem::SelectScrimOpponent);
   f.Op("CancelScrimSelection", &ScrimSystem::CancelScrimSelection);
@@ -89,21 +91,18 @@ void ScrimSystem::Describe(Fields& f) {
 }
 
 Task<void> ScrimSystem::Send(std::shared_ptr<backend::TolvaHttpRequest> request) {
-  if (send) {
+  if (send)
     co_await send(std::move(request));
-  } else {
-    if (!_api) throw std::logic_error("ScrimSystem: no API client to send with");
+  else
     co_await _api->Execute(std::move(request));
-  }
 }
 
 void ScrimSystem::ShowErrorPopup(const std::string& titleLoca, const std::string& contentLoca) {
-  if (!_openAlertModalEvent) return log::Warn("ScrimSystem: no alert event for " + titleLoca);
   AlertModalUtils::SendStandardAlert(titleLoca, contentLoca, _openAlertModalEvent.get(), _closeAlertModalEvent.get());
 }
 
 model::Ptr<model::Opponent> ScrimSystem::FindOpponent(int32_t teamId) const {
-  auto list = _opponent ? _opponent->Value() : nullptr;
+  auto list = _opponent->Value();
   if (!list) return nullptr;
   for (const auto& o : *list)
     if (o && o->scrimTeam && o->scrimTeam->teamId == teamId) return o;
@@ -113,16 +112,15 @@ model::Ptr<model::Opponent> ScrimSystem::FindOpponent(int32_t teamId) const {
 // ---- analytics ------------------------------------------------------------------------------------------------
 
 void ScrimSystem::ReportOpponentSelected(const model::Opponent& o) {
-  if (_analyticsSystem)
-    _analyticsSystem->OnScrimOpponentSelected(o.difficulty.value_or(""), o.rewards, o.conditionCost, o.scrimTeam.get());
+  _analyticsSystem->OnScrimOpponentSelected(o.difficulty.value_or(""), o.rewards, o.conditionCost, o.scrimTeam.get());
 }
 
 void ScrimSystem::ReportStart(const model::Opponent& o) {
-  if (_analyticsSystem) _analyticsSystem->OnScrimStart(o.difficulty.value_or(""), o.rewards, o.conditionCost);
+  _analyticsSystem->OnScrimStart(o.difficulty.value_or(""), o.rewards, o.conditionCost);
 }
 
 void ScrimSystem::ReportRerollAttempt(const model::Price& price, AnalyticsError error) {
-  if (_analyticsSystem) _analyticsSystem->OnScrimRerollAttempt(&price, 0, error);
+  _analyticsSystem->OnScrimRerollAttempt(&price, 0, error);
 }
 
 // ---- checks ---------------------------------------------------------------------------------------------------
@@ -155,18 +153,18 @@ void ScrimSystem::SetCurrentOpponent(model::Ptr<model::Opponent> opponentData) {
   if (!opponentData) return;
   if (!CheckNextMatch()) return;
   if (!CheckCondition(*opponentData)) return;
-  if (_selectScrimOpponentEvent) _selectScrimOpponentEvent->Invoke(opponentData->scrimTeam);
+  _selectScrimOpponentEvent->Invoke(opponentData->scrimTeam);
   ReportOpponentSelected(*opponentData);
 }
 
 void ScrimSystem::SelectScrimOpponent(model::Ptr<model::Team> team) {
-  if (_selectedScrimOpponent) _selectedScrimOpponent->Set(std::move(team));
-  if (_openScreenEvent && _scrimSetupScreen) _openScreenEvent->Invoke(_scrimSetupScreen);
+  _selectedScrimOpponent->Set(std::move(team));
+  _openScreenEvent->Invoke(_scrimSetupScreen);
 }
 
 void ScrimSystem::CancelScrimSelection() {
   // Every screen change cancels: without a selection, the displayed opponent's followers need not hear of it.
-  if (_selectedScrimOpponent && _selectedScrimOpponent->Value()) _selectedScrimOpponent->Set(nullptr);
+  if (_selectedScrimOpponent->Value()) _selectedScrimOpponent->Set(nullptr);
 }
 
 void ScrimSystem::NavigateFromScrim(Handle<NavigationScreen> navigationScreen) {
@@ -175,21 +173,17 @@ void ScrimSystem::NavigateFromScrim(Handle<NavigationScreen> navigationScreen) {
 }
 
 void ScrimSystem::SetOpponents(std::shared_ptr<std::vector<model::Ptr<model::Opponent>>> scrimOpponents) {
-  if (_opponent) _opponent->Set(std::move(scrimOpponents));
+  _opponent->Set(std::move(scrimOpponents));
 }
 
-void ScrimSystem::SetRerollCost(model::Ptr<model::Price> rerollCost) {
-  if (_rerollCost) _rerollCost->Set(std::move(rerollCost));
-}
+void ScrimSystem::SetRerollCost(model::Ptr<model::Price> rerollCost) { _rerollCost->Set(std::move(rerollCost)); }
 
 void ScrimSystem::ShowJoinDialog() {
   auto suppressed = _isAutoPopupSuppressed ? _isAutoPopupSuppressed->Value() : std::nullopt;
   if (suppressed == false && _openJoinMatchModal) _openJoinMatchModal->Invoke();
 }
 
-void ScrimSystem::JoinScrim() {
-  if (_joinMatchEvent) _joinMatchEvent->Invoke();
-}
+void ScrimSystem::JoinScrim() { _joinMatchEvent->Invoke(); }
 
 void ScrimSystem::ToggleLoadingOverlay(bool open) {
   OpenPreloaderNotification n;
@@ -214,23 +208,25 @@ Task<void> ScrimSystem::StartScrimAsync(model::Ptr<model::Team> team) {
   }
   if (!CheckCondition(*opponent) || !CheckNextMatch()) co_return;
   auto own = OwnTeam();
-  float average = own ? own->GetAverageCondition() : 0.f;
-  if (average < static_cast<float>(_conditionWarningThreshold)) {
+  if ((own ? own->GetAverageCondition() : 0.f) < static_cast<float>(_conditionWarningThreshold)) {
     asking_ = ShowLowConditionConfirmDialog();
     if (!co_await asking_) co_return;
   }
-  auto request = std::make_shared<backend::MatchScrimCreateRequest>(backend::ScrimCreateBody{team->teamId, -1});
+  if (co_await CreateScrim(team->teamId)) co_await ScrimCreated(opponent, start);
+}
+
+Task<bool> ScrimSystem::CreateScrim(int32_t teamId) {
   try {
-    co_await Send(request);
+    co_await Send(std::make_shared<backend::MatchScrimCreateRequest>(backend::ScrimCreateBody{teamId, -1}));
   } catch (const backend::MatchInProgressException&) {
     ShowErrorPopup("Modal/Error/ScrimAlreadyRunning/Title", "Modal/Error/ScrimAlreadyRunning/Content");
-    co_return;
+    co_return false;
   } catch (const std::exception& e) {
     // The API client has shown the failure.
     log::Warn(std::string("ScrimSystem: the scrim was not created: ") + e.what());
-    co_return;
+    co_return false;
   }
-  co_await ScrimCreated(opponent, start);
+  co_return true;
 }
 
 Task<void> ScrimSystem::ScrimCreated(model::Ptr<model::Opponent> opponent, uint64_t start) {
@@ -240,37 +236,41 @@ Task<void> ScrimSystem::ScrimCreated(model::Ptr<model::Opponent> opponent, uint6
     return m && m->GetMatchType() == &model::MatchType::SCRIM;
   }};
   if (start != startGeneration_) co_return;
-  if (_selectedScrimOpponent) _selectedScrimOpponent->Set(nullptr);
+  _selectedScrimOpponent->Set(nullptr);
   ReportStart(*opponent);
 }
 
 Task<bool> ScrimSystem::ShowLowConditionConfirmDialog() {
   Completion<bool> answer;
+  // Without a training screen there is no recreation to offer: the second button only declines.
+  const bool recreation = _trainingScreen.get() != nullptr;
+  _openCTAModalEvent->Invoke(LowConditionQuestion(answer, recreation));
+  // The modal holds the record; once it lets go unanswered, the answer is "no".
+  bool start = co_await answer.task();
+  CloseModalNotification close;
+  AppFacade::Instance().SendNotification(close);
+  if (!start && recreation) co_await OpenRecreation();
+  co_return start;
+}
+
+std::shared_ptr<AlertModalData> ScrimSystem::LowConditionQuestion(const Completion<bool>& answer, bool recreation) {
   auto data = std::make_shared<AlertModalData>();
   data->title = model::MessageText::FromLocaKey("Modal/Confirm/LowConditionScrim/Title");
   data->content = model::MessageText::FromLocaKey("Modal/Confirm/LowConditionScrim/Content");
   auto button = [&](AlertModalButton::ModalButtonStyle style, const char* key, bool response) {
     return AlertModalUtils::Button(
-        style, key, std::make_shared<DroppableLowConditionResponse>(response, answer, _closeAlertModalEvent.get()));
+        style, key, std::make_shared<DroppableLowConditionResponse>(response, answer, _closeAlertModalEvent));
   };
-  // Without a training screen there is no recreation to offer: the second button only declines.
-  const bool recreation = _trainingScreen.get() != nullptr;
   data->buttons = {button(AlertModalButton::ModalButtonStyle::Normal, "Nav/Button/Start", true),
                    button(AlertModalButton::ModalButtonStyle::CTA,
                           recreation ? "Nav/Button/Recreation" : "Nav/Button/Cancel", false)};
-  if (!_openCTAModalEvent) co_return false;
-  _openCTAModalEvent->Invoke(data);
-  data.reset();  // the modal holds the record; once it lets go unanswered, the answer is "no"
-  bool start = co_await answer.task();
-  CloseModalNotification close;
-  AppFacade::Instance().SendNotification(close);
-  if (start) co_return true;
-  if (recreation && _openScreenEvent) {
-    _openScreenEvent->Invoke(_trainingScreen);
-    co_await wait::NextFrame{};
-    if (_openRecreationEvent) _openRecreationEvent->Invoke();
-  }
-  co_return false;
+  return data;
+}
+
+Task<void> ScrimSystem::OpenRecreation() {
+  _openScreenEvent->Invoke(_trainingScreen);
+  co_await wait::NextFrame{};
+  if (_openRecreationEvent) _openRecreationEvent->Invoke();
 }
 
 // ---- rerolls --------------------------------------------------------------------------------------------------
@@ -279,18 +279,10 @@ void ScrimSystem::RerollScrimOpponents() { rerolling_ = RerollScrimOpponentsAsyn
 
 Task<void> ScrimSystem::RerollScrimOpponentsAsync() {
   auto own = OwnTeam();
-  auto price = _rerollCost ? _rerollCost->Value() : nullptr;
+  auto price = _rerollCost->Value();
   if (!own || !price) co_return;
   if (own->hc < price->hc || own->vc < price->vc) {
-    model::Price missing;
-    missing.hc = std::max(0, price->hc - own->hc);
-    missing.vc = std::max(0, price->vc - own->vc);
-    auto need = std::make_shared<model::PriceNeed>();
-    need->price = std::make_shared<model::Price>(missing);
-    need->source = static_cast<int32_t>(OnDemandShopSource::ScrimReroll);
-    need->purchaseResponseHandler = std::make_shared<ScrimRerollPurchaseHandler>(Handle<ScrimSystem>(this), missing);
-    ReportRerollAttempt(*price, AnalyticsError::NotEnoughHC);
-    if (_currencyNeeded) _currencyNeeded->Invoke(need);
+    RaiseShortfall(*own, *price);
     co_return;
   }
   ReportRerollAttempt(*price, AnalyticsError::NoError);
@@ -301,22 +293,35 @@ Task<void> ScrimSystem::RerollScrimOpponentsAsync() {
   }
 }
 
+void ScrimSystem::RaiseShortfall(const model::Team& own, const model::Price& price) {
+  model::Price missing;
+  missing.hc = std::max(0, price.hc - own.hc);
+  missing.vc = std::max(0, price.vc - own.vc);
+  auto need = std::make_shared<model::PriceNeed>();
+  need->price = std::make_shared<model::Price>(missing);
+  need->source = static_cast<int32_t>(OnDemandShopSource::ScrimReroll);
+  need->purchaseResponseHandler = std::make_shared<ScrimRerollPurchaseHandler>(Handle<ScrimSystem>(this), missing);
+  ReportRerollAttempt(price, AnalyticsError::NotEnoughHC);
+  _currencyNeeded->Invoke(need);
+}
+
 void ScrimSystem::WatchVideo() {
-  auto user = _user ? _user->Value() : nullptr;
+  auto user = _user->Value();
   std::string transactionId = VideoRequestEvent::GenerateTransactionId(user ? user->userId : 0);
-  if (_analyticsSystem) _analyticsSystem->OnRewardedVideoAttempt(transactionId, ScrimVideoType(), 0);
-  auto left = rerollsLeft ? rerollsLeft->Value() : std::nullopt;
-  if (left && *left > 0) {
-    if (watchVideo) watchVideo->Invoke(VideoRequestArgs{ScrimVideoType(), 0, transactionId});
-    return;
-  }
-  if (_videoWatchEvent) {
-    VideoWatchArgs result;
-    result.transactionId = transactionId;
-    result.videoType = ScrimVideoType();
-    result.errorType = AnalyticsError::RVFeatureDailyCapReached;
-    _videoWatchEvent->Invoke(result);
-  }
+  _analyticsSystem->OnRewardedVideoAttempt(transactionId, ScrimVideoType(), 0);
+  auto left = rerollsLeft->Value();
+  if (!left || *left <= 0)
+    ReportVideoLimit(transactionId);
+  else if (watchVideo)
+    watchVideo->Invoke(VideoRequestArgs{ScrimVideoType(), 0, transactionId});
+}
+
+void ScrimSystem::ReportVideoLimit(const std::string& transactionId) {
+  VideoWatchArgs result;
+  result.transactionId = transactionId;
+  result.videoType = ScrimVideoType();
+  result.errorType = AnalyticsError::RVFeatureDailyCapReached;
+  if (_videoWatchEvent) _videoWatchEvent->Invoke(result);
   ShowErrorPopup("Modal/Error/VideoLimitReached/Title", "Modal/Error/VideoLimitReached/Content");
 }
 
@@ -332,21 +337,19 @@ Task<void> ScrimSystem::VideoWatchedAsync(VideoWatchCompletedArgs args) {
     co_return;
   }
   // An answer without the offer leaves the count as the game state left it.
-  if (request->response && rerollsLeft) rerollsLeft->Set(request->response->freeRerollsLeft);
+  if (request->response) rerollsLeft->Set(request->response->freeRerollsLeft);
 }
 
 // ---- the shortfall alert --------------------------------------------------------------------------------------
 
 void NotEnoughResourcesAlert::Describe(Fields& f) {
-  f("_openAlertModalEvent", _openAlertModalEvent)("_closeAlertModalEvent", _closeAlertModalEvent);
+  f.Required("_openAlertModalEvent", _openAlertModalEvent).Required("_closeAlertModalEvent", _closeAlertModalEvent);
   f("_titleLoca", _titleLoca)("_contentLoca", _contentLoca);
   f.Op("Show", &NotEnoughResourcesAlert::Show);
 }
 
 void NotEnoughResourcesAlert::Show(model::Ptr<model::PriceNeed> need) {
-  if (_openAlertModalEvent)
-    AlertModalUtils::SendStandardAlert(_titleLoca, _contentLoca, _openAlertModalEvent.get(),
-                                       _closeAlertModalEvent.get());
+  AlertModalUtils::SendStandardAlert(_titleLoca, _contentLoca, _openAlertModalEvent.get(), _closeAlertModalEvent.get());
   if (need && need->purchaseResponseHandler)
     need->purchaseResponseHandler->OnPurchaseFailed(model::PurchaseResponseHandler::FailureReason::NoOptions);
 }

@@ -37,12 +37,12 @@ class ScrimSystem : public Asset {
   /// One button of the low-condition question: closes the alert, then gives its answer (the first one stays).
   class ConfirmLowConditionStartResponse : public AlertModalButton::AlertModalResponseHandler {
    public:
-    ConfirmLowConditionStartResponse(bool response, Completion<bool> tcs, GlobalGameEvent* closeAlertModalEvent)
+    ConfirmLowConditionStartResponse(bool response, Completion<bool> tcs, Handle<GlobalGameEvent> closeAlertModalEvent)
         : _response(response), _tcs(std::move(tcs)), _closeAlertModalEvent(closeAlertModalEvent) {}
     void OnButtonPressed() override;
     bool _response;
     Completion<bool> _tcs;
-    GlobalGameEvent* _closeAlertModalEvent;
+    Handle<GlobalGameEvent> _closeAlertModalEvent;
   };
 
   void Describe(Fields& f) override;
@@ -88,6 +88,8 @@ class ScrimSystem : public Asset {
   Handle<TeamGlobalVariable> _selectedScrimOpponent;
   Handle<TeamGlobalVariable> _ownTeam;
   Handle<PriceGlobalVariable> _rerollCost;
+  /// Optional until the inbox holds automatic popups back, as the join-match modal and the two video events are
+  /// until the game shows rewarded videos.
   Handle<BoolGlobalVariable> _isAutoPopupSuppressed;
   Handle<TeamEvent> _selectScrimOpponentEvent;
   Handle<GlobalGameEvent> _joinMatchEvent;
@@ -100,7 +102,8 @@ class ScrimSystem : public Asset {
   Handle<UserGlobalVariable> _user;
   Handle<NavigationScreenEvent> _openScreenEvent;
   Handle<NavigationScreen> _scrimSetupScreen;
-  /// Optional: without a training screen the second button of the low-condition question only cancels.
+  /// Optional, as the recreation event: without a training screen the second button of the low-condition
+  /// question only cancels.
   Handle<NavigationScreen> _trainingScreen;
   Handle<GlobalGameEvent> _openRecreationEvent;
   Handle<GlobalGameEvent> _openJoinMatchModal;
@@ -117,11 +120,17 @@ class ScrimSystem : public Asset {
  private:
   Task<void> Send(std::shared_ptr<backend::TolvaHttpRequest> request);
   Task<void> ScrimCreated(model::Ptr<model::Opponent> opponent, uint64_t start);
+  /// Sends the create request; false when it failed (and whoever had to has told the player).
+  Task<bool> CreateScrim(int32_t teamId);
+  std::shared_ptr<AlertModalData> LowConditionQuestion(const Completion<bool>& answer, bool recreation);
+  Task<void> OpenRecreation();
+  void RaiseShortfall(const model::Team& own, const model::Price& price);
+  void ReportVideoLimit(const std::string& transactionId);
   model::Ptr<model::Opponent> FindOpponent(int32_t teamId) const;
   void ReportOpponentSelected(const model::Opponent& o);
   void ReportStart(const model::Opponent& o);
   void ReportRerollAttempt(const model::Price& price, AnalyticsError error);
-  model::Ptr<model::Team> OwnTeam() const { return _ownTeam ? _ownTeam->Value() : nullptr; }
+  model::Ptr<model::Team> OwnTeam() const { return _ownTeam->Value(); }
   uint64_t startGeneration_ = 0;
   Task<void> starting_, rerolling_, videoReroll_;
   Task<bool> asking_;

@@ -49,36 +49,49 @@ void PartScrims(Call& call, GameState& s) {
   SetScrimParts(call, game::Account(call), s);
 }
 
+/// A match in progress refuses a scrim: a scrim, or a league match that starts within a match's length.
+void RefuseWhileAMatchRuns(Call& call, const GameAccount& a, const Economy& e) {
+  const int64_t id = CurrentMatchId(call.Database(), a.accountId, call.NowMs(), e.MatchDurationMs());
+  if (id == 0) return;
+  auto current = FindMatch(call.Database(), id);
+  if (current->kind == MatchKind::Scrim || current->startMs <= call.NowMs() + e.MatchDurationMs())
+    throw Refusal(409, "a match is in progress");
+}
+
+/// Every fielded player pays the opponent's condition cost, and needs it.
+void SpendCondition(model::Team& own, const model::Opponent& opponent) {
+  for (auto& p : own.ActivePlayers())
+    if (p->condition < opponent.conditionCost) throw Refusal(400, "a fielded player lacks the condition");
+  for (auto& p : own.ActivePlayers()) p->condition -= opponent.conditionCost;
+}
+
+int64_t InsertScrim(Call& call, const GameAccount& a, const Economy& e, const model::Team& own,
+                    const model::Opponent& opponent) {
+  MatchRow m;
+  m.accountId = a.accountId;
+  m.kind = MatchKind::Scrim;
+  m.season = a.season;
+  m.encounterId = opponent.DifficultyLevel();  // a scrim's encounter number is its difficulty level
+  m.blueTeamId = own.teamId;
+  m.redTeamId = opponent.scrimTeam->teamId;
+  m.startMs = call.NowMs() + int64_t{e.scrimStartAfterSeconds} * 1000;
+  m.seed = static_cast<uint64_t>(call.NowMs()) ^ static_cast<uint64_t>(m.redTeamId);
+  return store::InsertMatch(call.Database(), m);
+}
+
 Reply Create(Call& call) {
   auto body = call.Body<CreateBody>();
   game::Sync(call, true);
   const Economy e = EconomyOf(call);
   GameAccount a = game::Account(call);
   // A match in progress first: a repeated start names an opponent that the first one has replaced already.
-  if (CurrentMatchId(call.Database(), a.accountId, call.NowMs(), e.MatchDurationMs()) != 0) {
-    auto current =
-        FindMatch(call.Database(), CurrentMatchId(call.Database(), a.accountId, call.NowMs(), e.MatchDurationMs()));
-    if (current->kind == MatchKind::Scrim || current->startMs <= call.NowMs() + e.MatchDurationMs())
-      throw Refusal(409, "a match is in progress");
-  }
-  auto offers = game::ScrimOffers(a);
-  auto opponent = OfferOf(*offers, body.teamId, body.slotIndex);
+  RefuseWhileAMatchRuns(call, a, e);
+  auto opponent = OfferOf(*game::ScrimOffers(a), body.teamId, body.slotIndex);
   auto own = game::OwnTeam(call);
-  for (auto& p : own->ActivePlayers())
-    if (p->condition < opponent->conditionCost) throw Refusal(400, "a fielded player lacks the condition");
-  for (auto& p : own->ActivePlayers()) p->condition -= opponent->conditionCost;
+  SpendCondition(*own, *opponent);
   game::SaveOwnTeam(call, *own);
   store::SetTeamKind(call.Database(), a.accountId, body.teamId, store::kScrim);
-  MatchRow m;
-  m.accountId = a.accountId;
-  m.kind = MatchKind::Scrim;
-  m.season = a.season;
-  m.encounterId = opponent->DifficultyLevel();  // a scrim's encounter number is its difficulty level
-  m.blueTeamId = own->teamId;
-  m.redTeamId = body.teamId;
-  m.startMs = call.NowMs() + int64_t{e.scrimStartAfterSeconds} * 1000;
-  m.seed = static_cast<uint64_t>(call.NowMs()) ^ static_cast<uint64_t>(body.teamId);
-  int64_t id = store::InsertMatch(call.Database(), m);
+  int64_t id = InsertScrim(call, a, e, *own, *opponent);
   game::NewScrimOffers(call, a);
   store::SaveAccount(call.Database(), a);
   call.state.Set("currentMatchId", id);

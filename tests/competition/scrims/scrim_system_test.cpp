@@ -5,6 +5,7 @@
 #include "competition/scrims/scrim_state.h"
 #include "competition/scrims/scrim_system.h"
 #include "engine/scene/runtime.h"
+#include "tests/game_assets.h"
 
 using namespace tolva;
 using model::Ptr;
@@ -51,34 +52,20 @@ Ptr<model::MatchMetadata> MatchIn(int64_t seconds, const model::MatchType& type)
 
 }  // namespace
 
+/// The scrim system and its variables as content wires them; the test fakes the sender, and the two video events
+/// that no content gives yet.
 class ScrimSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
     rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
-    sys = &rt->assets().Create<ScrimSystem>("ScrimSystem");
-    sys->_opponent = Make<OpponentListGlobalVariable>("Opponents");
-    sys->_selectedScrimOpponent = Make<TeamGlobalVariable>("Selected");
-    sys->_ownTeam = Make<TeamGlobalVariable>("OwnTeam");
-    sys->_rerollCost = Make<PriceGlobalVariable>("RerollCost");
-    sys->_selectScrimOpponentEvent = Make<TeamEvent>("Select");
+    game = std::make_unique<tolva::testing::GameAssets>();
+    sys = &game->Get<ScrimSystem>("ScrimSystem");
     sys->watchVideo = Make<VideoRequestEvent>("WatchVideo");
     sys->_videoWatchEvent = Make<VideoWatchEvent>("VideoResult");
-    sys->rerollsLeft = Make<IntGlobalVariable>("RerollsLeft");
-    sys->_openScreenEvent = Make<NavigationScreenEvent>("OpenScreen");
-    sys->_scrimSetupScreen = Make<NavigationScreen>("SetupScreen");
-    sys->_currencyNeeded = Make<PriceNeedEvent>("CurrencyNeeded");
-    sys->_closeOnDemandShopEvent = Make<GlobalGameEvent>("CloseShop");
-    sys->_openAlertModalEvent = Make<AlertModalDataEvent>("OpenAlert");
-    sys->_openCTAModalEvent = Make<AlertModalDataEvent>("OpenCTA");
-    sys->_closeAlertModalEvent = Make<GlobalGameEvent>("CloseAlert");
-    now = Make<DateTimeGlobalVariable>("Now");
+    now = &game->Get<DateTimeGlobalVariable>("ServerTime");
     now->Set(DateTime{kUnixEpochTicks + kNowMs * kTicksPerMillisecond, DateKind::Utc});
-    buffer = Make<FloatGlobalVariable>("Buffer");
-    buffer->Set(900.f);
-    match = Make<MatchMetadataGlobalVariable>("Match");
-    sys->_serverTime.UseGlobal(now.get());
-    sys->_scrimStartBufferTime.UseGlobal(buffer.get());
-    sys->_currentMatch.UseGlobal(match.get());
+    buffer = &game->Get<FloatGlobalVariable>("ScrimStartBufferTime");
+    match = &game->Get<MatchMetadataGlobalVariable>("CurrentMatch");
     sys->send = [this](std::shared_ptr<backend::TolvaHttpRequest> r) { return Record(std::move(r)); };
 
     alerts.handler = [this](const std::shared_ptr<AlertModalData>& a) { alert = a; };
@@ -93,6 +80,14 @@ class ScrimSystemTest : public ::testing::Test {
     sys->_opponent->Set(std::make_shared<std::vector<Ptr<model::Opponent>>>(std::vector<Ptr<model::Opponent>>{
         MakeOpponent(101, "EASY", 5), MakeOpponent(102, "MEDIUM", 10), MakeOpponent(103, "HARD", 15)}));
     sys->_ownTeam->Set(MakeTeam(1, {90, 90, 90, 90, 90}));
+  }
+  void TearDown() override {
+    sys->_openAlertModalEvent->Unsubscribe(&alerts);
+    sys->_openCTAModalEvent->Unsubscribe(&ctaAlerts);
+    sys->_selectScrimOpponentEvent->Unsubscribe(&selected);
+    sys->_currencyNeeded->Unsubscribe(&needs);
+    game.reset();
+    rt.reset();
   }
   template <class V>
   Handle<V> Make(const char* name) {
@@ -123,10 +118,11 @@ class ScrimSystemTest : public ::testing::Test {
   }
 
   std::unique_ptr<Runtime> rt;
+  std::unique_ptr<tolva::testing::GameAssets> game;
   ScrimSystem* sys = nullptr;
-  Handle<DateTimeGlobalVariable> now;
-  Handle<FloatGlobalVariable> buffer;
-  Handle<MatchMetadataGlobalVariable> match;
+  DateTimeGlobalVariable* now = nullptr;
+  FloatGlobalVariable* buffer = nullptr;
+  MatchMetadataGlobalVariable* match = nullptr;
   std::vector<std::string> sent;
   bool refuseWith409 = false;
   std::optional<MatchScrimRerollRequest::Response> rerollAnswer;
@@ -167,9 +163,9 @@ TEST_F(ScrimSystemTest, AChallengeNeedsAWholeBufferBeforeTheNextMatchAndTheCondi
 }
 
 TEST_F(ScrimSystemTest, WithoutAClockOrBufferTheChallengeFailsBeforeAnything) {
-  sys->_scrimStartBufferTime.UseGlobal(Make<FloatGlobalVariable>("NoBuffer").get());
+  buffer->Set(std::nullopt);
   EXPECT_THROW(sys->SetCurrentOpponent(Offer(0)), std::runtime_error);
-  sys->_serverTime.UseGlobal(Make<DateTimeGlobalVariable>("NoClock").get());
+  now->Set(std::nullopt);
   EXPECT_THROW(sys->CheckNextMatch(), std::runtime_error);
   EXPECT_EQ(selectedTeam, nullptr);
 }
@@ -359,9 +355,7 @@ TEST_F(ScrimSystemTest, AWatchedScrimVideoRerollsForFreeAndOtherVideosDoNothing)
 }
 
 TEST_F(ScrimSystemTest, TheShortfallAlertTellsAndAnswersAtOnce) {
-  auto& shortfall = rt->assets().Create<NotEnoughResourcesAlert>("Shortfall");
-  shortfall._openAlertModalEvent = sys->_openAlertModalEvent;
-  shortfall._closeAlertModalEvent = sys->_closeAlertModalEvent;
+  auto& shortfall = game->Get<NotEnoughResourcesAlert>("NotEnoughResourcesAlert");
   struct Handler : model::PurchaseResponseHandler {
     std::optional<FailureReason> failed;
     void OnPurchaseSuccess() override {}

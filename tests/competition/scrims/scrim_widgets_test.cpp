@@ -1,10 +1,13 @@
-// What the scrim screens show: the order of the opponent cards, one card's difficulty style, the displayed
-// opponent, and the set-up button's faces and presses.
+// What the scrim screens show, built from the game's own templates and assets: the order of the opponent cards,
+// one card's difficulty, the difficulty values and style, the displayed opponent, and the set-up button's faces
+// and presses.
 #include <gtest/gtest.h>
 
 #include "competition/scrims/displayed_opponent.h"
 #include "competition/scrims/scrim_opponents.h"
+#include "engine/content/node.h"
 #include "engine/scene/runtime.h"
+#include "tests/game_assets.h"
 
 using namespace tolva;
 using model::Ptr;
@@ -43,143 +46,140 @@ class ScrimSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
-    root = &rt->AddScene("S").Root();
+    game = std::make_unique<tolva::testing::GameAssets>();
+    Scene& s = rt->AddScene("S");
+    s.Activate();
+    root = &s.Root();
   }
-  template <class V>
-  V& Make(const char* name) {
-    return rt->assets().Create<V>(name);
+  void TearDown() override {
+    game.reset();
+    rt.reset();
   }
-  static void Enable(WidgetInterface& w) {
-    w.OnDisable();
-    w.OnEnable();
+  Object& Build(const char* yaml) { return game->Library().Build(ParseYaml(yaml, "test.yaml"), *root); }
+  template <class T>
+  T& Asset(const char* name) {
+    return game->Get<T>(name);
   }
   std::unique_ptr<Runtime> rt;
+  std::unique_ptr<tolva::testing::GameAssets> game;
   Object* root = nullptr;
 };
 
 TEST_F(ScrimSceneTest, ACardFilledAgainKeepsOnlyTheNewDifficultysStyleAndAnUnknownOneHasNone) {
-  auto& easy = Make<Stylesheet>("Easy");
-  auto& hard = Make<Stylesheet>("Hard");
-  auto& config = Make<DifficultyConfig>("Difficulties");
-  config._entries = {{model::Difficulty::EASY, {}, Handle<Stylesheet>(&easy), {}, Handle<Stylesheet>(&easy), "D/EASY"},
-                     {model::Difficulty::HARD, {}, Handle<Stylesheet>(&hard), {}, Handle<Stylesheet>(&hard), "D/HARD"}};
-  config.OnAfterLoad();
-  Object& card = root->AddChild("Card");
-  auto& wi = card.Add<ScrimOpponentWI>();
-  auto& text = card.AddChild("Difficulty").Add<TextWithStylesheet>();
-  auto& loca = text.object().Add<Localize>();
-  wi._difficultyText = Handle<TextWithStylesheet>(&text);
-  wi._difficultyLoca = Handle<Localize>(&loca);
-  wi._difficultyConfig = Handle<DifficultyConfig>(&config);
+  Object& card = game->Library().Instantiate("ScrimOpponentCard", *root);
+  rt->Frame(1 / 60.f);
+  auto& wi = *card.Get<ScrimOpponentWI>();
+  Object& difficulty = *card.Find("Top/Info/Facts/DifficultyChip/DifficultyText");
+  auto& text = *difficulty.Get<TextWithStylesheet>();
+  Object& chip = *difficulty.Parent();
 
   wi.Set(MakeOpponent(1, "EASY"));
   wi.Set(MakeOpponent(2, "HARD"));
   ASSERT_EQ(text.Styles().size(), 1u);
-  EXPECT_EQ(text.Styles()[0].get(), &hard);
-  EXPECT_EQ(loca.GetTerm(), "D/HARD");
+  EXPECT_EQ(text.Styles()[0].get(), &Asset<Stylesheet>("ScrimHardText"));
+  EXPECT_EQ(wi._difficultyLoca->GetTerm(), "Scrims/Difficulty/HARD");
+  EXPECT_TRUE(chip.ActiveSelf());
+  EXPECT_EQ(card.Find("Top/Info/TeamName")->Get<Label>()->Shown(), "Team 2");
 
   wi.Set(MakeOpponent(3, "LEGENDARY"));
   EXPECT_TRUE(text.Styles().empty());
-  EXPECT_EQ(loca.GetTerm(), "");
+  EXPECT_FALSE(chip.ActiveSelf());
   wi.Set(nullptr);  // a null opponent leaves the card as it is
   EXPECT_EQ(wi.Shown()->scrimTeam->teamId, 3);
 
   // A second entry of one difficulty is a content error.
+  auto& config = Asset<DifficultyConfig>("ScrimDifficulties");
   config._entries.push_back(config._entries[0]);
   EXPECT_THROW(config.OnAfterLoad(), std::invalid_argument);
 }
 
 TEST_F(ScrimSceneTest, TheDifficultyStyleAndValuesFollowTheOpponentAndFallBackWithoutAnEntry) {
-  auto& easyDark = Make<Stylesheet>("EasyDark");
-  auto& easyLight = Make<Stylesheet>("EasyLight");
-  auto& fallback = Make<Stylesheet>("Default");
-  auto& config = Make<DifficultyConfig>("Difficulties");
-  config._entries = {{model::Difficulty::EASY, Color{0, 1, 0, 1}, Handle<Stylesheet>(&easyDark), Color{0, 0, 1, 1},
-                      Handle<Stylesheet>(&easyLight), "D/EASY"}};
-  config.OnAfterLoad();
-  auto& opponent = Make<OpponentGlobalVariable>("Opponent");
-  Object& o = root->AddChild("Label");
-  auto& text = o.Add<TextWithStylesheet>();
-  auto& style = o.Add<TextStylesheetFromTeamDifficulty>();
-  style.opponent.UseGlobal(&opponent);
-  style.config = Handle<DifficultyConfig>(&config);
-  style._defaultStylesheet = Handle<Stylesheet>(&fallback);
-  auto& loca = o.Add<TeamDifficultyLocaFromOpponentData>();
-  loca.opponent.UseGlobal(&opponent);
-  loca.config = Handle<DifficultyConfig>(&config);
-  auto& dark = o.Add<TeamDifficultyDarkColorFromOpponentData>();
-  dark.opponent.UseGlobal(&opponent);
-  dark.config = Handle<DifficultyConfig>(&config);
+  auto& opponent = rt->assets().Create<OpponentGlobalVariable>("Shown");
+  Object& o = Build(R"({name: Label, TextWithStylesheet: {},
+      TextStylesheetFromTeamDifficulty: {opponent: $Shown, _defaultStylesheet: $ScrimDifficultyDefaultText},
+      TeamDifficultyLocaFromOpponentData: {opponent: $Shown},
+      TeamDifficultyDarkColorFromOpponentData: {opponent: $Shown}})");
+  auto& text = *o.Get<TextWithStylesheet>();
+  auto& style = *o.Get<TextStylesheetFromTeamDifficulty>();
+  auto& loca = *o.Get<TeamDifficultyLocaFromOpponentData>();
+  auto& dark = *o.Get<TeamDifficultyDarkColorFromOpponentData>();
+  const auto& easy = *Asset<DifficultyConfig>("ScrimDifficulties").DataForDifficulty(model::Difficulty::EASY);
 
   opponent.Set(MakeOpponent(1, "EASY"));
   style.OnValueChanged();
   ASSERT_EQ(text.Styles().size(), 1u);
-  EXPECT_EQ(text.Styles()[0].get(), &easyDark);
-  EXPECT_EQ(loca.Value(), "D/EASY");
-  EXPECT_EQ(dark.Value(), (Color{0, 1, 0, 1}));
+  EXPECT_EQ(text.Styles()[0].get(), easy.colorDarkStylesheet.get());
+  EXPECT_EQ(loca.Value(), "Scrims/Difficulty/EASY");
+  EXPECT_EQ(dark.Value(), easy.colorDark);
 
-  opponent.Set(MakeOpponent(2, "HARD"));  // no entry: the default sheet replaces the old one, no key, no colour
+  opponent.Set(MakeOpponent(2, "LEGENDARY"));  // no entry: the default sheet replaces the old one, no key, no colour
   style.OnValueChanged();
   ASSERT_EQ(text.Styles().size(), 1u);
-  EXPECT_EQ(text.Styles()[0].get(), &fallback);
+  EXPECT_EQ(text.Styles()[0].get(), &Asset<Stylesheet>("ScrimDifficultyDefaultText"));
   EXPECT_EQ(loca.Value(), std::nullopt);
   EXPECT_EQ(dark.Value(), std::nullopt);
 
   opponent.Set(nullptr);  // nothing to show: the text keeps its style
   style.OnValueChanged();
-  EXPECT_EQ(text.Styles()[0].get(), &fallback);
+  EXPECT_EQ(text.Styles()[0].get(), &Asset<Stylesheet>("ScrimDifficultyDefaultText"));
   EXPECT_EQ(loca.Value(), std::nullopt);
 }
 
+TEST_F(ScrimSceneTest, TheOneFieldValuesOfAnOpponentReadItAndHaveNoneWithoutIt) {
+  auto& opponent = rt->assets().Create<OpponentGlobalVariable>("Shown");
+  Object& o = Build(R"({name: Values, children: [
+      {name: Name, TeamNameFromOpponentData: {opponent: $Shown}},
+      {name: Difficulty, TeamDifficultyFromOpponentData: {opponent: $Shown}},
+      {name: Cost, ConditionCostFromOpponentData: {opponent: $Shown}}]})");
+  auto& name = *o.Find("Name")->Get<SceneStringViewBase>();
+  auto& difficulty = *o.Find("Difficulty")->Get<SceneStringViewBase>();
+  auto& cost = *o.Find("Cost")->Get<SceneIntViewBase>();
+  auto easy = MakeOpponent(4, "EASY");
+  easy->conditionCost = 12;
+  opponent.Set(easy);
+  EXPECT_EQ(name.Value(), "Team 4");
+  EXPECT_EQ(difficulty.Value(), "EASY");
+  EXPECT_EQ(cost.Value(), 12);
+  opponent.Set(nullptr);
+  EXPECT_EQ(name.Value(), std::nullopt);
+  EXPECT_EQ(difficulty.Value(), std::nullopt);
+  EXPECT_EQ(cost.Value(), std::nullopt);
+}
+
+/// The set-up's button as content builds it, its presses heard instead of acted on.
 class JoinMatchButtonTest : public ScrimSceneTest {
  protected:
   void SetUp() override {
     ScrimSceneTest::SetUp();
-    matchVar = &Make<MatchMetadataGlobalVariable>("Match");
-    selected = &Make<TeamGlobalVariable>("Selected");
-    league = &Make<TeamGlobalVariable>("League");
-    offset = &Make<TimeSpanGlobalVariable>("Offset");
-    hasTutorial = &Make<BoolGlobalVariable>("HasTutorial");
-    tutorialActive = &Make<BoolGlobalVariable>("TutorialActive");
-    displayed = &Make<CurrentlyDisplayedOpponentGlobal>("Displayed");
-    displayed->_currentLeagueOpponent.UseGlobal(league);
-    displayed->_currentScrimOpponent.UseGlobal(selected);
-    join = &Make<GlobalGameEvent>("Join");
-    disabled = &Make<GlobalGameEvent>("Disabled");
-    start = &Make<TeamEvent>("Start");
+    Object& o = game->Library().Instantiate("MatchJoinButton", *root);
+    o.Find("Logic/Join")->SetActive(false);
+    o.Find("Logic/WhyNot")->SetActive(false);
+    button = o.Find("Logic")->Get<JoinMatchButtonWI>();
     joins.handler = [this] { pressed = "join"; };
     disables.handler = [this] { pressed = "disabled"; };
     starts.handler = [this](const Ptr<model::Team>& t) { pressed = "start " + std::to_string(t->teamId); };
-    join->Subscribe(&joins);
-    disabled->Subscribe(&disables);
-    start->Subscribe(&starts);
-
-    Object& o = root->AddChild("Join");
-    button = &o.Add<JoinMatchButtonWI>();
-    button->_currentlyDisplayedOpponent.UseGlobal(displayed);
-    button->_selectedScrimOpponent.UseGlobal(selected);
-    button->_match.UseGlobal(matchVar);
-    button->_hasTutorialMatch.UseGlobal(hasTutorial);
-    button->_isTutorialMatchActive.UseGlobal(tutorialActive);
-    button->_serverTimeOffset.UseGlobal(offset);
-    button->_joinMatchEvent = Handle<GlobalGameEvent>(join);
-    button->_disabledJoinButtonEvent = Handle<GlobalGameEvent>(disabled);
-    button->_startScrimEvent = Handle<TeamEvent>(start);
-    button->_joinButton = Handle<Object>(&o.AddChild("Enter"));
-    button->_startButton = Handle<Object>(&o.AddChild("Start"));
-    button->_playButton = Handle<Object>(&o.AddChild("NotYet"));
-    hasTutorial->Set(false);
-    tutorialActive->Set(false);
-    offset->Set(TimeSpan{0});
-    league->Set(TeamWithId(50));
-    Enable(*button);
+    Asset<GlobalGameEvent>("JoinCurrentMatch").Subscribe(&joins);
+    Asset<GlobalGameEvent>("JoinButtonDisabled").Subscribe(&disables);
+    Asset<TeamEvent>("StartScrim").Subscribe(&starts);
+    Asset<BoolGlobalVariable>("HasTutorialMatch").Set(false);
+    Asset<BoolGlobalVariable>("IsTutorialMatchActive").Set(false);
+    Asset<TimeSpanGlobalVariable>("ServerTimeOffset").Set(TimeSpan{0});
+    Asset<TeamGlobalVariable>("CurrentOpponent").Set(TeamWithId(50));
+  }
+  void TearDown() override {
+    Asset<GlobalGameEvent>("JoinCurrentMatch").Unsubscribe(&joins);
+    Asset<GlobalGameEvent>("JoinButtonDisabled").Unsubscribe(&disables);
+    Asset<TeamEvent>("StartScrim").Unsubscribe(&starts);
+    ScrimSceneTest::TearDown();
   }
   void SetMatch(model::MatchPhaseId phase) {
     auto m = std::make_shared<model::MatchMetadata>();
     m->matchId = 1;
     m->currentPhase = phase;
-    matchVar->Set(m);
+    Asset<MatchMetadataGlobalVariable>("CurrentMatch").Set(m);
   }
+  void Select(Ptr<model::Team> team) { Asset<TeamGlobalVariable>("SelectedScrimOpponent").Set(std::move(team)); }
+  Ptr<model::Team> Displayed() { return Asset<GlobalTeamViewBase>("CurrentlyDisplayedOpponent").Value(); }
   std::string Face() const {
     std::string f;
     for (auto& h : {button->_joinButton, button->_startButton, button->_playButton})
@@ -192,20 +192,13 @@ class JoinMatchButtonTest : public ScrimSceneTest {
     return pressed;
   }
 
-  MatchMetadataGlobalVariable* matchVar = nullptr;
-  TeamGlobalVariable *selected = nullptr, *league = nullptr;
-  TimeSpanGlobalVariable* offset = nullptr;
-  BoolGlobalVariable *hasTutorial = nullptr, *tutorialActive = nullptr;
-  CurrentlyDisplayedOpponentGlobal* displayed = nullptr;
-  GlobalGameEvent *join = nullptr, *disabled = nullptr;
-  TeamEvent* start = nullptr;
   InternalGameEventListener joins, disables;
   InternalGameEventListenerOf<Ptr<model::Team>> starts;
   JoinMatchButtonWI* button = nullptr;
   std::string pressed;
 };
 
-TEST_F(JoinMatchButtonTest, OneFaceShowsAndEveryPressDoesWhatItShows) {
+TEST_F(JoinMatchButtonTest, OneFaceShowsAndAPressStartsTheScrimFirst) {
   SetMatch(model::MatchPhaseId::Announced);
   EXPECT_EQ(Face(), "NotYet");
   EXPECT_EQ(Press(), "disabled");
@@ -216,36 +209,36 @@ TEST_F(JoinMatchButtonTest, OneFaceShowsAndEveryPressDoesWhatItShows) {
 
   // A scrim challenged while no match runs: the displayed opponent is the scrim opponent.
   SetMatch(model::MatchPhaseId::Announced);
-  selected->Set(TeamWithId(7));
-  EXPECT_EQ(displayed->Value()->teamId, 7);
+  Select(TeamWithId(7));
+  EXPECT_EQ(Displayed()->teamId, 7);
   EXPECT_EQ(Face(), "Start");
   EXPECT_EQ(Press(), "start 7");
 
-  // Challenged while the match runs: the join face shows, and the press joins rather than starting a scrim
-  // that the running match refuses.
+  // Challenged while the match runs: the join face shows, but the press still starts the scrim, whose own
+  // checks refuse it.
   SetMatch(model::MatchPhaseId::Early2);
   EXPECT_EQ(Face(), "Enter");
-  EXPECT_EQ(Press(), "join");
+  EXPECT_EQ(Press(), "start 7");
 
-  selected->Set(nullptr);
-  EXPECT_EQ(displayed->Value()->teamId, 50);
+  Select(nullptr);
+  EXPECT_EQ(Displayed()->teamId, 50);
   SetMatch(model::MatchPhaseId::Ended);
   EXPECT_EQ(Face(), "NotYet");
 }
 
 TEST_F(JoinMatchButtonTest, AnUnknownClockJoinsNothingAndTheTutorialMatchAlwaysJoins) {
-  offset = &Make<TimeSpanGlobalVariable>("Unknown");
-  button->_serverTimeOffset.UseGlobal(offset);
+  auto& offset = Asset<TimeSpanGlobalVariable>("ServerTimeOffset");
+  offset.Set(std::nullopt);
   SetMatch(model::MatchPhaseId::Mid1);
   EXPECT_EQ(Face(), "NotYet");
   EXPECT_EQ(Press(), "disabled");
 
-  offset->Set(TimeSpan{0});
+  offset.Set(TimeSpan{0});
   SetMatch(model::MatchPhaseId::Announced);
-  hasTutorial->Set(true);
-  tutorialActive->Set(true);
+  Asset<BoolGlobalVariable>("HasTutorialMatch").Set(true);
+  Asset<BoolGlobalVariable>("IsTutorialMatchActive").Set(true);
   EXPECT_EQ(Face(), "Enter");
   EXPECT_EQ(Press(), "join");
-  matchVar->Set(nullptr);  // but never without a match
+  Asset<MatchMetadataGlobalVariable>("CurrentMatch").Set(nullptr);  // but never without a match
   EXPECT_EQ(Face(), "NotYet");
 }
