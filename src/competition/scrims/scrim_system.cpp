@@ -125,19 +125,42 @@ void ScrimSystem::ReportRerollAttempt(const model::Price& price, AnalyticsError 
 
 // ---- checks ---------------------------------------------------------------------------------------------------
 
+namespace {
+/// The next-match rule: the current match has begun or begins within the buffer.
+bool ScrimsRefused(const model::MatchMetadata* match, DateTime now, float buffer) {
+  if (!match) return false;
+  double secondsToStart =
+      static_cast<double>((UtcFromTimestamp(match->startTime) - Utc(now)).ticks) / static_cast<double>(kTicksPerSecond);
+  return secondsToStart <= buffer;
+}
+}  // namespace
+
 bool ScrimSystem::CheckNextMatch() {
   auto now = _serverTime.Value();
   if (!now) throw std::runtime_error("Unable to get server time");
   auto buffer = _scrimStartBufferTime.Value();
   if (!buffer) throw std::runtime_error("Unable to get scrim buffer time");
-  auto match = _currentMatch.Value();
-  if (!match) return true;
-  double secondsToStart = static_cast<double>((UtcFromTimestamp(match->startTime) - Utc(*now)).ticks) /
-                          static_cast<double>(kTicksPerSecond);
-  if (secondsToStart > *buffer) return true;
+  if (!ScrimsRefused(_currentMatch.Value().get(), *now, *buffer)) return true;
   ShowErrorPopup("Modal/Error/ScrimAlreadyRunning/Title", "Modal/Error/ScrimAlreadyRunning/Content");
   return false;
 }
+
+/// Whether a challenge would be refused now, for the screen to show it before the tap: the current match has
+/// begun or begins within the buffer. False without a match; none while the clock or the buffer is unknown.
+class AreScrimsRefused : public SceneBoolViewBase {
+ public:
+  void Describe(Fields& f) override { f("_match", match)("_now", now)("_buffer", buffer); }
+  std::optional<bool> Compute() override {
+    auto n = now.Value();
+    auto b = buffer.Value();
+    if (!n || !b) return std::nullopt;
+    return ScrimsRefused(match.Value().get(), *n, *b);
+  }
+  MatchMetadataReference match;
+  DateTimeReference now;
+  FloatReference buffer;
+};
+TOLVA_COMPONENT(AreScrimsRefused);
 
 bool ScrimSystem::CheckCondition(const model::Opponent& opponent) {
   auto team = OwnTeam();

@@ -242,3 +242,25 @@ TEST_F(JoinMatchButtonTest, AnUnknownClockJoinsNothingAndTheTutorialMatchAlwaysJ
   Asset<MatchMetadataGlobalVariable>("CurrentMatch").Set(nullptr);  // but never without a match
   EXPECT_EQ(Face(), "NotYet");
 }
+
+TEST_F(ScrimSceneTest, TheChallengeIsGreyedFromAQuarterOfAnHourBeforeTheMatch) {
+  Object& card = game->Library().Instantiate("ScrimOpponentCard", *root);
+  auto& challenge = *card.Find("Bottom/Challenge")->Get<Button>();
+  auto& now = Asset<DateTimeGlobalVariable>("ServerTime");
+  auto& current = Asset<MatchMetadataGlobalVariable>("CurrentMatch");
+  const DateTime t0 = DateTime::Make(2026, 1, 1, 0, 0, 0, 0, DateKind::Utc);  // 1767225600000 ms
+  auto match = std::make_shared<model::MatchMetadata>();
+  match->startTime = 1767225600000 + 20 * 60 * 1000;
+  struct Step {
+    int minutes;  // from t0
+    bool withMatch, interactable;
+  };
+  for (auto s :
+       {Step{0, false, true}, Step{0, true, true}, Step{4, true, true}, Step{5, true, false}, Step{25, true, false}}) {
+    SCOPED_TRACE(std::to_string(s.minutes) + (s.withMatch ? " with a match" : ""));
+    current.Set(s.withMatch ? match : nullptr);
+    now.Set(DateTime{t0.ticks + s.minutes * kTicksPerMinute, DateKind::Utc});
+    rt->Frame(1 / 60.f);
+    EXPECT_EQ(challenge.Interactable(), s.interactable);
+  }
+}
