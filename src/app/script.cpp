@@ -161,10 +161,11 @@ std::string ReadArguments(ScriptCommand& c, Cursor& in) {
     return "";
   }
   if (n == "type") return rest() ? "" : error + " usage: type TEXT";
-  if (n == "wait") {
+  if (n == "wait" || n == "gone") {
     c.number = -1;
-    if (!target()) return error + " usage: wait TARGET [SECONDS]";
-    if (!in.End() && (!number(c.number) || c.number < 0 || !in.End())) return "usage: wait TARGET [SECONDS]";
+    const std::string usage = " usage: " + n + " TARGET [SECONDS]";
+    if (!target()) return error + usage;
+    if (!in.End() && (!number(c.number) || c.number < 0 || !in.End())) return usage.substr(1);
     return "";
   }
   if (n == "advance") return number(c.number) && c.number >= 0 && in.End() ? "" : error + " usage: advance SECONDS";
@@ -352,6 +353,7 @@ std::string ScriptRunner::Execute(const ScriptCommand& c) {
   if (n == "tap") return Tap(c.target);
   if (n == "drag") return Drag(c.target, c.delta);
   if (n == "wait") return Wait(c.target, c.number < 0 ? kDefaultWait : c.number);
+  if (n == "gone") return Gone(c.target, c.number < 0 ? kDefaultWait : c.number);
   if (n == "expect") return Expect(c.target, c.text, c.number < 0 ? kDefaultWait : c.number);
   if (n == "type") {
     InputEvent e = Pointer(InputEvent::Type::Text, {});
@@ -454,6 +456,18 @@ std::string ScriptRunner::Wait(const ScriptTarget& t, double seconds) {
     for (auto& item : world_.Visible())
       if (Matches(item, t) && !UnderOverlay(item)) return "";
     if (frame >= limit) return fmt::format("{} did not appear within {} s", t.Describe(), seconds);
+    world_.Frame();
+  }
+}
+
+std::string ScriptRunner::Gone(const ScriptTarget& t, double seconds) {
+  // The opposite of `wait`: a target that lingers under another layer still counts as shown.
+  const long limit = std::lround(seconds * kWaitFramesPerSecond);
+  for (long frame = 0;; ++frame) {
+    auto items = world_.Visible();
+    const VisibleItem* item = FindTarget(items, t, false);
+    if (!item) return "";
+    if (frame >= limit) return fmt::format("{} still shows after {} s", item->path, seconds);
     world_.Frame();
   }
 }

@@ -107,6 +107,8 @@ class ScriptRunner {
   std::string Tap(const ScriptTarget& t);
   std::string Drag(const ScriptTarget& t, Vec2 delta);
   std::string Wait(const ScriptTarget& t, double seconds);
+  /// Runs until nothing visible matches the target; fails naming what still shows.
+  std::string Gone(const ScriptTarget& t, double seconds);
   /// Whether a tap at the item's centre would land on another layer of the screen, which then hides it.
   bool UnderOverlay(const VisibleItem& item);
   std::string Expect(const ScriptTarget& t, const std::string& text, double seconds);

@@ -249,6 +249,19 @@ TEST_F(ScriptTest, WaitHoldsWhileAnotherLayerCoversTheTarget) {
   EXPECT_EQ(world.frames, before);
 }
 
+TEST_F(ScriptTest, GoneRunsFramesUntilNothingShowsTheTargetAndNamesWhatStillShows) {
+  ASSERT_TRUE(runner.Run("gone Missing\n")) << runner.Failure();
+  EXPECT_EQ(world.frames, 0) << "what is not there passes without a frame";
+  world.onFrame = [](FakeWorld& w) {
+    if (w.frames == 45) w.items.erase(w.items.begin() + 3);
+  };
+  ASSERT_TRUE(runner.Run("gone Title\n")) << runner.Failure();
+  EXPECT_EQ(world.frames, 45);
+  EXPECT_FALSE(runner.Run("gone \"Challenge\" 0.5\n"));
+  EXPECT_NE(runner.Failure().find("Challenge still shows after 0.5 s"), std::string::npos)
+      << runner.Failure();
+}
+
 TEST_F(ScriptTest, WaitGivesUpAfterThirtySecondsByDefault) {
   EXPECT_FALSE(runner.Run("wait Missing\n"));
   EXPECT_EQ(world.frames, 30 * 60);

@@ -175,6 +175,7 @@ model::RefArray<model::MatchPreview> PlayOffsFromLeague::Compute() {
 }
 
 std::string LeagueMatchFromMatchPreview::RoundText(const model::MatchPreview& match) {
+  if (match.GetMatchType() == &model::MatchType::SCRIM) return model::Translate("League/Round/Scrim");
   const char* term = match.IsPlayoff() ? "League/Round/Playoffs" : "League/Round/Group";
   return model::Translate(term, {{"DAY", std::to_string(match.matchDay)}});
 }

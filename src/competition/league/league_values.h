@@ -179,7 +179,8 @@ class LeagueMatchFromMatchPreview : public Binding {
     f("_decidedColor", decidedColor);
   }
   void OnValueChanged() override;
-  /// "League/Round/Group" with the match day, or "League/Round/Playoffs" for a bracket match.
+  /// "League/Round/Group" with the match day, "League/Round/Playoffs" for a bracket match, "League/Round/Scrim"
+  /// for a scrim.
   static std::string RoundText(const model::MatchPreview& match);
   /// "League/Result/Won" or "League/Result/Lost" for a decided match of the team; none otherwise.
   static std::optional<std::string> ResultTerm(const model::MatchPreview& match, std::optional<int32_t> teamId);
