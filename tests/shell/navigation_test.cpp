@@ -194,6 +194,36 @@ TEST_F(NavFixture, BarChoosesTheTaskScreenAfterScrimsTutorialsAndInTheTutorial) 
   }
 }
 
+TEST_F(NavFixture, BarLightsTheLastScreenButtonAgainOnceNoOverlayIsUp) {
+  Object& bar = rt.AddScene("Main").Create("Bar");
+  auto& m = bar.Add<NavigationMediator>();
+  m.currentOverlay = nav._currentOverlay;
+  auto button = [&](const char* name) -> Image& {
+    return bar.AddChild(name).AddChild("Face").AddChild("Icon").Add<Image>();
+  };
+  Image& league = button("League");
+  Image& match = button("Match");
+  Image& club = button("Club");
+  m.HighlightButtonByIndexScreen(&league);
+  m.HighlightButtonByIndexOverlay(&match);
+  nav.ToggleOverlay(&x);
+  m.OverlayClosed();
+  EXPECT_EQ(m.currentTab.get(), &match) << "the overlay is still up";
+
+  // Another overlay's button was pressed while the first one closed: that one stays lit.
+  m.HighlightButtonByIndexOverlay(&club);
+  nav.ToggleOverlay(&y);
+  nav.OverlayClosed(&x);
+  m.OverlayClosed();
+  EXPECT_EQ(m.currentTab.get(), &club);
+
+  nav.ToggleOverlay(&y);
+  nav.OverlayClosed(&y);
+  m.OverlayClosed();
+  EXPECT_EQ(m.currentTab.get(), &league) << "closed: back to the screen's button";
+  EXPECT_EQ(m.lastOverlay.get(), nullptr);
+}
+
 TEST_F(NavFixture, TabRowsStayInsideTheirListAndNavigateToSetsEveryRowHoldingTheView) {
   auto& tabs = assets.Create<TabViewSystem>("Tabs");
   tabs._showTabView = nav._showScreen;

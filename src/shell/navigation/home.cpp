@@ -26,6 +26,8 @@ Task<void> HomeSystem::RefreshFixturesBlocking() {
 void NavigationMediator::Describe(Fields& f) {
   f("_openScreenEvent", _openScreenEvent)("homeScreen", homeScreen)("taskScreen", taskScreen);
   f("lastMatch", lastMatch)("ownTeam", ownTeam)("startTab", startTab)("pointer", pointer);
+  f("currentOverlay", currentOverlay);
+  f.Op("OverlayClosed", &NavigationMediator::OverlayClosed);
   f.Op("HighlightButtonByIndexScreen", &NavigationMediator::HighlightScreenObject);
   f.Op("HighlightButtonByIndexOverlay", &NavigationMediator::HighlightOverlayObject);
 }
@@ -99,6 +101,12 @@ void NavigationMediator::HighlightButtonByIndexOverlay(Image* image) {
   Highlight(*chosen);
   lastOverlay = Handle<Image>(chosen);
   currentTab = lastOverlay;
+}
+
+void NavigationMediator::OverlayClosed() {
+  if (currentOverlay && currentOverlay->Value()) return;  // the next overlay opens; its button is lit
+  if (!lastOverlay || !lastScreen || currentTab.get() == lastScreen.get()) return;
+  HighlightButtonByIndexScreen(lastScreen.get());
 }
 
 TOLVA_ASSET(HomeSystem);

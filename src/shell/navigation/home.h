@@ -43,6 +43,8 @@ class NavigationMediator : public Component {
   void HighlightButtonByIndexScreen(Image* image);
   /// The same for an overlay button; the second press in a row goes back to the last screen button.
   void HighlightButtonByIndexOverlay(Image* image);
+  /// After an overlay's close: while no other overlay is up, the highlight goes back to the last screen button.
+  void OverlayClosed();
   /// Scene calls name the image's object.
   void HighlightScreenObject(Object* o) { HighlightButtonByIndexScreen(o ? o->Get<Image>() : nullptr); }
   void HighlightOverlayObject(Object* o) { HighlightButtonByIndexOverlay(o ? o->Get<Image>() : nullptr); }
@@ -55,6 +57,8 @@ class NavigationMediator : public Component {
   TeamReference ownTeam;
   Handle<Image> startTab;
   Handle<Object> pointer;
+  /// The navigation's current overlay, which says whether an overlay is still up.
+  Handle<NavigationOverlayGlobalVariable> currentOverlay;
   Handle<Image> currentTab;
   Color deselectedColor{1, 1, 1, 1};
   Handle<Image> lastScreen, lastOverlay;
