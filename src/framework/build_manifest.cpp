@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/content/library.h"
+#include "engine/services/format.h"
 #include "framework/converter_util.h"
 #include "framework/text_format.h"
 
@@ -69,7 +70,7 @@ std::shared_ptr<BuildManifest> BuildManifestFromDisk::LoadFromDisk() {
 
 std::shared_ptr<BuildManifest> BuildManifestFromDisk::CreateLocalManifest() {
   auto m = std::make_shared<BuildManifest>();
-  m->buildStartTime = DateTime::Now().ToString();
+  m->buildStartTime = text::FormatDate(DateTime::Now().ticks, "dd/MM/yyyy HH:mm");  // the game's day-first order
   m->cloudBuildTargetName = "Custom";
   m->projectId = "tolva-client";
   m->scmBranch = "develop";
