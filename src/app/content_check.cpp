@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <ostream>
 
 #include "app/content_report.h"
@@ -164,6 +165,44 @@ void CheckRules(const std::string& root, ContentReport& r) {
   }
 }
 
+/// The number a scalar spells, or none (a parameter, a word).
+std::optional<double> NumberOf(const Node* n) {
+  if (!n || !n->IsScalar() || n->text.empty()) return std::nullopt;
+  char* end = nullptr;
+  double v = std::strtod(n->text.c_str(), &end);
+  return end && *end == '\0' ? std::optional(v) : std::nullopt;
+}
+
+/// Walks a content document for text below `kMinTextSize` (a label's size, or the size it may shrink to) and for
+/// tappable objects (with a button) below `kMinTouchTarget` on either side.
+void FindTooSmall(const Node& n, std::vector<std::string>& out) {
+  if (n.IsMapping()) {
+    for (const char* text : {"label", "TextWithStylesheet"}) {
+      const Node* t = n.Get(text);
+      if (!t || !t->IsMapping()) continue;
+      for (const char* key : {"size", "minSize"})
+        if (auto v = NumberOf(t->Get(key)); v && *v < kMinTextSize)
+          out.push_back(fmt::format("{}: warning: text of {} {} units is under the {} a player reads",
+                                    t->Get(key)->Where(), key, *v, kMinTextSize));
+    }
+    if (n.Get("button") || n.Get("Button")) {
+      std::vector<std::pair<const Node*, double>> sides;
+      for (const char* key : {"width", "height"})
+        if (auto v = NumberOf(n.Get(key))) sides.emplace_back(n.Get(key), *v);
+      if (const Node* size = n.Get("size"); size && size->IsSequence())
+        for (const Node& item : size->items)
+          if (auto v = NumberOf(&item)) sides.emplace_back(&item, *v);
+      for (auto [at, v] : sides)
+        if (v < kMinTouchTarget)
+          out.push_back(fmt::format("{}: warning: a tappable object {} units across is under the {} of a touch target",
+                                    at->Where(), v, kMinTouchTarget));
+    }
+    for (const auto& e : n.entries) FindTooSmall(e.second, out);
+  } else if (n.IsSequence()) {
+    for (const Node& item : n.items) FindTooSmall(item, out);
+  }
+}
+
 }  // namespace
 
 std::string ContentReport::Summary() const {
@@ -189,7 +228,7 @@ int CheckObjectValues(const Object& object, const std::string& where, std::vecto
 int RunContentCheck(const std::string& root, std::ostream& out, std::ostream& err, const std::string& report) {
   ContentReport r = CheckContent(root);
   for (auto& e : r.errors) err << e << '\n';
-  for (auto* warnings : {&r.restatedDefaults, &r.handWiredLinks})
+  for (auto* warnings : {&r.restatedDefaults, &r.handWiredLinks, &r.tooSmall})
     for (auto& w : *warnings) err << w << '\n';
   out << r.Summary() << '\n';
   if (report == "unnamed") {
@@ -224,6 +263,7 @@ int RunContentCheck(const std::string& root, std::ostream& out, std::ostream& er
   if (report == "uniformity") {
     out << "content fields that restate a default: " << r.restatedDefaults.size() << '\n';
     out << "hand-wired links that auto-linking finds: " << r.handWiredLinks.size() << '\n';
+    out << "text or touch targets under their smallest size: " << r.tooSmall.size() << '\n';
   }
   out << std::flush;
   return r.errors.empty() ? 0 : 1;
@@ -245,6 +285,10 @@ ContentReport CheckContent(const std::string& root) {
     ContentFindings found = FindRestatements(lib);
     r.restatedDefaults = std::move(found.restatedDefaults);
     r.handWiredLinks = std::move(found.handWiredLinks);
+  });
+  Attempt(where, r.errors, [&] {
+    for (auto& name : lib.TemplateNames()) FindTooSmall(*lib.Template(name), r.tooSmall);
+    for (auto& name : lib.SceneNames()) FindTooSmall(lib.SceneNode(name), r.tooSmall);
   });
   r.unnamed = UnnamedClasses(root);
   r.errors.insert(r.errors.begin(), lib.Errors().begin(), lib.Errors().end());

@@ -20,11 +20,17 @@ struct ContentReport {
   int values = 0;  // fields visited by the value checks
   /// Content that says what the game knows already (each "file:line: warning: ..."); not errors.
   std::vector<std::string> restatedDefaults, handWiredLinks;
+  /// Text under the smallest size a player reads, or a tappable object under the size of a fingertip (each
+  /// "file:line: warning: ..."); not errors.
+  std::vector<std::string> tooSmall;
   /// Registered classes that no content, script or test names: the screens later work mounts.
   std::vector<std::string> unnamed;
   /// "content: 12 templates, 3 scenes, 5 assets, 840 values, no errors"
   std::string Summary() const;
 };
+
+/// The smallest text size and touch target, in reference units, that content may give.
+inline constexpr double kMinTextSize = 26, kMinTouchTarget = 88;
 
 /// Loads `root` in a runtime of its own, collecting errors; builds every template that needs no parameters
 /// under a scratch scene, populates every scene, and runs each loaded value's check.

@@ -208,6 +208,31 @@ TEST_F(ContentCheckTest, RuleTableProblemsArePlacedAtTheirFileAndLine) {
             std::vector<std::string>{folder + "/Plays.tsv:0: cannot open " + folder + "/Plays.tsv"});
 }
 
+TEST_F(ContentCheckTest, WarnsOfTextAndTouchTargetsUnderTheirSmallestSize) {
+  Write("templates/small.yaml", R"(Small:
+  children:
+    - {name: Fine, label: {text: a, size: 26, minSize: 26}}
+    - {name: Tiny, label: {text: b, size: 22}}
+    - {name: Shrinks, TextWithStylesheet: {text: c, minSize: 16}}
+    - {name: Param, label: {text: d, size: =size}}
+    - name: Tap
+      button: {}
+      height: 80
+      width: 240
+    - {name: Chip, size: [120, 64], button: {}}
+    - {name: Plain, height: 40}
+)");
+  Write("scenes/Main.yaml", "- {name: Go, size: [96, 96], button: {}}\n");
+  ContentReport r = CheckContent(dir.string());
+  std::string at = (dir / "templates/small.yaml").string() + ":";
+  EXPECT_EQ(r.tooSmall, (std::vector<std::string>{
+                            at + "4: warning: text of size 22 units is under the 26 a player reads",
+                            at + "5: warning: text of minSize 16 units is under the 26 a player reads",
+                            at + "9: warning: a tappable object 80 units across is under the 88 of a touch target",
+                            at + "11: warning: a tappable object 64 units across is under the 88 of a touch target",
+                        }));
+}
+
 TEST_F(ContentCheckTest, WarnsWhereContentRestatesADefaultOrWiresALinkAutoLinkingFinds) {
   Write("templates/captions.yaml", R"(Restating:
   label: {text: "", wrap: true, size: 30}
