@@ -275,10 +275,9 @@ class GameRun {
 };
 
 /// The requests of a clean boot from consent to home: the configuration, the server time, the guest login, the
-/// current match, the fourteen hosted files of the content cache, the latest fixtures that home shows and, once
-/// home is up, the league of its table.
-constexpr int kBootRequests = 20;
-constexpr int kLatestFixtures = kBootRequests - 1;
+/// current match, the fourteen hosted files of the content cache and, last, the latest fixtures that home shows.
+constexpr int kBootRequests = 19;
+constexpr int kLatestFixtures = kBootRequests;
 
 TEST(FaultRun, ACleanBootSendsItsRequestsReachesHomeAndAComebackKeepsTheTeam) {
   DataDir dir;
@@ -290,8 +289,7 @@ TEST(FaultRun, ACleanBootSendsItsRequestsReachesHomeAndAComebackKeepsTheTeam) {
     ASSERT_TRUE(run.AtHome()) << run.Describe();
     EXPECT_EQ(run.sent, kBootRequests) << "the fault runs below spoil each of these in turn";
     EXPECT_NE(run.urls.at(kLatestFixtures - 1).find("/fixtures/getLatest"), std::string::npos)
-        << "home's latest fixtures come before it shows: " << run.urls.at(kLatestFixtures - 1);
-    EXPECT_NE(run.urls.at(kBootRequests - 1).find("/league/get"), std::string::npos) << run.urls.back();
+        << "home's latest fixtures come last: " << run.urls.at(kLatestFixtures - 1);
     EXPECT_TRUE(run.LatestFixturesStored());
     team = run.TeamId();
     EXPECT_NE(team, 0);
@@ -438,7 +436,7 @@ INSTANTIATE_TEST_SUITE_P(EveryRequestEveryWay, FaultRunTest,
                          ::testing::Combine(::testing::Values(Fault::Refused, Fault::CutShort, Fault::Garbage,
                                                               Fault::Status401, Fault::Status418, Fault::Status500,
                                                               Fault::Status503),
-                                            ::testing::Range(1, kLatestFixtures + 1)),
+                                            ::testing::Range(1, kBootRequests + 1)),
                          [](const auto& info) {
                            return std::string(FaultName(std::get<0>(info.param))) + "_" +
                                   std::to_string(std::get<1>(info.param));
