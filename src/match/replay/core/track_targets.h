@@ -25,7 +25,7 @@ struct NameFamily {
 };
 NamingRule Expand(const std::vector<NameFamily>& families);
 
-/// Objects found by a naming rule below one root. Content writes only the root's link (`map: "@Sections/Map"`);
+/// Objects found by a naming rule below one root. Content writes only the root's link, `map: "@Sections/Map"`;
 /// every name of the rule takes the object at its path below the root, and a path that finds nothing is a content
 /// error at that link. Left out (or `~`), the field finds nothing.
 struct RuleTargets {
