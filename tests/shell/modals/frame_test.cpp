@@ -4,6 +4,7 @@
 #include "shell/modals/legacy_mediators.h"
 #include "shell/modals/modal_frame.h"
 #include "tests/shell/modals/modal_scene.h"
+#include "widgets/rewards/reward_display.h"
 
 using namespace tolva;
 
@@ -208,7 +209,7 @@ class RewardsModalTest : public modal_test::ModalScene {
   RewardsModalMediator& modal() { return *Find("Rewards/Mediator")->Get<RewardsModalMediator>(); }
   Animator& anim() { return *Find("Rewards/Screen")->Get<Animator>(); }
   model::Ptr<model::Reward> OnDisplay() {
-    return Find("Rewards/Screen/Card/Item/Reward")->Get<RewardSceneVariable>()->Value();
+    return Find("Rewards/Screen/Card/Item/Reward")->Get<RewardWI>()->_source.Value();
   }
   static model::Array<model::Ptr<model::Reward>> Rewards(std::initializer_list<int> amounts) {
     auto list = std::make_shared<std::vector<model::Ptr<model::Reward>>>();

@@ -14,9 +14,18 @@ namespace tolva::match {
 // ---- camera -------------------------------------------------------------------------------------------------------
 
 void MatchCameraConfig::Describe(Fields& f) {
-  f("metadata", metadata)("UIcam", UIcam)("Worldcam", Worldcam)("canvasScaler", canvasScaler);
+  f("metadata", metadata)("map", map)("UIcam", UIcam)("Worldcam", Worldcam)("canvasScaler", canvasScaler);
   f("topUI", topUI)("topUIOnTop", topUIOnTop)("bottomUI", bottomUI);
   f.Op("CalculateLayout", &MatchCameraConfig::CalculateLayout);
+}
+
+void MatchCameraConfig::OnAfterLoad() {
+  auto camera = [&](Handle<Camera>& cam, const char* name) {
+    if (auto it = map.found.find(name); !cam && it != map.found.end() && it->second)
+      cam = Handle<Camera>(it->second->Get<Camera>());
+  };
+  camera(UIcam, "UIcam");
+  camera(Worldcam, "Worldcam");
 }
 
 Vec2 MatchCameraConfig::Screen() const {

@@ -13,6 +13,7 @@
 #include "framework/basic_payloads.h"
 #include "match/replay/core/entity_utils.h"
 #include "match/replay/core/timeline_builder.h"
+#include "match/replay/core/track_targets.h"
 #include "model/model_vars.h"
 
 namespace tolva::match {
@@ -25,9 +26,12 @@ namespace tolva::match {
 /// size it shows, the answers are the same and the camera is left as it is. A camera position it answers puts the
 /// given map point at the centre of the part of the view between header and footer (with the header), or of the
 /// whole view (without it: a highlight hides header and footer).
+///
+/// `map` links the scene's section that holds the match map; unwritten, `UIcam` and `Worldcam` are its camera.
 class MatchCameraConfig : public Component {
  public:
   void Describe(Fields& f) override;
+  void OnAfterLoad() override;
   void Start() override { CalculateLayout(); }
 
   /// Also sets the camera to the whole-map size.
@@ -51,6 +55,7 @@ class MatchCameraConfig : public Component {
   float BottomUIPosition() const { return _botUIPosition; }
 
   MatchMetadataReference metadata;
+  RuleTargets map{MatchMapCameraRule()};
   Handle<Camera> UIcam, Worldcam;
   /// The width of the UI's reference column.
   float canvasScaler = 1080;
