@@ -229,6 +229,45 @@ TEST_F(MatchSceneTest, ALiveMatchWithoutDataAsksAfterAPauseAndStopsWithTheScene)
   EXPECT_LE(client.server.Count("/matchv3/getDetails"), asked + 1);  // at most the one in flight
 }
 
+// The backend reveals a phase a few seconds before it starts, and the match's last phase with its winner. That
+// build holds the end screen: a refresh must neither fetch nor cut it again, or the end screen shows before the
+// phase has begun and the phase plays once more behind it. A winner that comes only after the build rebuilds
+// the phase once, cutting nothing the clock has not reached.
+TEST_F(MatchSceneTest, TheLastPhaseIsBuiltOnceWithItsWinnerAndRefreshesLeaveIt) {
+  const std::vector<std::pair<float, float>> phases = {{79, 100}, {205, 100}, {331, 100}};
+  for (bool winnerLater : {false, true}) {
+    SCOPED_TRACE(winnerLater ? "winner after the build" : "winner with the phase");
+    builds = {};
+    auto m = std::make_shared<model::MatchMetadata>();
+    m->matchId = 5;
+    m->startTime = (client.runtime.clock().UtcNow() - kUnixEpochTicks) / kTicksPerMillisecond - 329'000;
+    meta.Set(m);
+    offset.Set(TimeSpan{});
+    phase.Set(-2);
+    std::string decided = Output(60, phases, proto::SIDE_RED)->SerializeAsString();
+    std::string open = Output(60, phases)->SerializeAsString();
+    int answered = 0;
+    client.server.SetScript([&](const std::string&) {
+      bool withWinner = !winnerLater || answered++ > 0;
+      return test::ScriptedBackend::Answer{200, withWinner ? decided : open, "application/x-protobuf"};
+    });
+    auto& s = Make();
+    for (int refresh = 0; refresh < 3; ++refresh) {
+      s.UpdateMatch();
+      ASSERT_TRUE(client.RunUntil([&] { return s.Updating().IsDone(); }));
+    }
+    const size_t expected = winnerLater ? 2 : 1;
+    ASSERT_EQ(builds.builds.size(), expected);
+    EXPECT_EQ(builds.builds.back().second, 2);
+    ASSERT_TRUE(builds.lastOutput);
+    EXPECT_EQ(builds.lastOutput->winner(), proto::SIDE_RED);
+    EXPECT_EQ(s.fetches, static_cast<int>(expected));
+    for (float cut : builds.cuts) EXPECT_LT(cut, 330.f);  // the clock stands at 329, before the phase
+    object->Destroy();
+    client.Run(0.1f);
+  }
+}
+
 TEST_F(MatchSceneTest, EveryActivePlayerHasAClassAndOneWithoutProficiencyIsUnspecified) {
   auto player = [](int32_t id, const char* role, const char* cls) {
     auto p = std::make_shared<model::Player>();

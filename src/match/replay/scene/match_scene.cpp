@@ -327,16 +327,17 @@ Task<bool> MatchV3::TryBuild(bool createTimeline) {
   bool finished =
       output->winner() != proto::SIDE_UNSPECIFIED && !phases.empty() && built >= phases[phases.size() - 1].phase_nr();
   if (!hasNewData && finished) {
-    // The match ended in the phase already built. A live match learnt its winner after that build: the phase is
-    // built once more, now as the last one, so that the end is written; after that, and in replays, nothing is
-    // left to fetch.
-    if (!live || _finalPhaseRebuilt) {
+    // The match ended in the phase already built. When that build had the winner, the end is on the timeline
+    // and nothing is left to fetch (nor in replays). A live match that learnt its winner only after the build
+    // builds the phase once more, now as the last one, so that the end is written. Only what lies behind both
+    // the phase's start and the clock goes: the clock may still stand before the phase.
+    if (!live || _finalPhaseBuilt) {
       ShowLoadingIndicator(false);
       co_return true;
     }
-    _finalPhaseRebuilt = true;
     if (_matchLogToTimelineConverter)
-      _matchLogToTimelineConverter->ClearTimelineBeforeTime(phases[phases.size() - 1].start_time());
+      _matchLogToTimelineConverter->ClearTimelineBeforeTime(
+          std::min(phases[phases.size() - 1].start_time(), static_cast<float>(t)));
     phaseNr = built;
     hasNewData = true;
   }
@@ -358,6 +359,8 @@ Task<bool> MatchV3::TryBuild(bool createTimeline) {
   log::Warn("Build Timeline for Phase " + std::to_string(phaseNr));
   auto began = std::chrono::steady_clock::now();
   Build(createTimeline, phaseNr);
+  _finalPhaseBuilt =
+      output->winner() != proto::SIDE_UNSPECIFIED && !phases.empty() && phaseNr >= phases[phases.size() - 1].phase_nr();
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
   log::Warn("Time spent to build Timeline in milliseconds: " + std::to_string(ms));
   co_await wait::EndOfFrame{};
@@ -460,13 +463,17 @@ void MatchV3::UpdateMatch() {
 }
 
 Task<void> MatchV3::UpdateMatchAsync() {
+  // The last phase of a decided match is on the timeline with the end screen: a refresh would only cut it.
+  if (_finalPhaseBuilt) co_return;
   if (!_isReplay && _matchLogToTimelineConverter) {
-    float cut = _matchDirector ? static_cast<float>(_matchDirector->timeline().Time()) : 0;
+    const float now = _matchDirector ? static_cast<float>(_matchDirector->timeline().Time()) : 0;
+    float cut = now;
     auto output = _matchOutput ? _matchOutput->Value() : nullptr;
     int current = _currentPhase && _currentPhase->Value() ? *_currentPhase->Value() : -1;
     if (output && current >= 0 && current < output->match().phases_size()) {
       const auto& p = output->match().phases(current);
-      cut = p.start_time() + p.duration();
+      // What the clock has not reached yet stays, also when the refresh comes before the phase is over.
+      cut = std::min(now, p.start_time() + p.duration());
     }
     _matchLogToTimelineConverter->ClearTimelineBeforeTime(cut);
   }

@@ -234,7 +234,7 @@ class MatchV3 : public WidgetInterface, public TimelineReceiver {
   bool _appResumed = false, _ownTeamIsRed = false, _isTutorial = false, _isReplay = false,
        _loadingIndicatorShown = false;
   bool _endSummaryReported = false, _storedOutputReported = false, _loadingScreenHidden = false,
-       _finalPhaseRebuilt = false;
+       _finalPhaseBuilt = false;
   Task<void> starting_, updating_;
 };
 
