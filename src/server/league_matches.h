@@ -41,12 +41,20 @@ struct MatchResult {
 };
 
 /// Implemented by the match calculator. Called inside the request's transaction, once per match, when the
-/// match falls due (its start plus the match duration has passed); the same seed must give the same result.
+/// match falls due (once it is decided, or at the latest when its start plus the match duration has passed);
+/// the same seed must give the same result.
 /// `db` holds what the player chose while watching.
 class MatchRunner {
  public:
   virtual ~MatchRunner() = default;
   virtual MatchResult Run(Db& db, int64_t matchId, const model::Team& blue, const model::Team& red, uint64_t seed) = 0;
+  /// How long after its start the match is over, once the part of it played by `elapsedMs` has decided it;
+  /// none while it is open. A runner that cannot tell leaves the match its scheduled duration.
+  virtual std::optional<int64_t> DecidedAfterMs(Db& db, int64_t matchId, const model::Team& blue,
+                                                const model::Team& red, int64_t elapsedMs) {
+    (void)db, (void)matchId, (void)blue, (void)red, (void)elapsedMs;
+    return std::nullopt;
+  }
 };
 
 /// Installs the runner for every server of the process; null restores the simple rule.
@@ -59,7 +67,7 @@ std::optional<MatchRow> FindMatch(Db& db, int64_t matchId);
 /// or an unknown id.
 model::Ptr<model::Team> MatchTeam(Db& db, const MatchRow& match, int32_t teamId);
 /// The signed-in player's current match: the earliest unsettled match of the account whose end has not
-/// passed; 0 when there is none.
+/// passed; 0 when there is none. A decided match is settled before this is asked, so it is never current.
 int64_t CurrentMatchId(Db& db, int64_t accountId, int64_t nowMs, int64_t matchDurationMs);
 
 }  // namespace tolva::server

@@ -353,10 +353,31 @@ bool Ensure(Call& call) {
 
 namespace {
 
+/// The own team's running match once what has been played of it decides it: a match is over when its last
+/// phase has been played, however long the schedule leaves it. None without a runner that can tell.
+std::optional<MatchRow> DecidedMatch(Call& call, OwnTeamOnce& own, int64_t accountId, int64_t now) {
+  MatchRunner* runner = call.Runner();
+  if (!runner) return std::nullopt;
+  Db& db = call.Database();
+  auto m = store::StartedMatchOf(db, accountId, OwnId(call), now);
+  if (!m || m->blueTeamId == 0 || m->redTeamId == 0) return std::nullopt;
+  const model::Team& team = own.Get();
+  auto load = [&](int32_t id) {
+    return id == team.teamId ? std::make_shared<model::Team>(team) : MatchTeam(db, *m, id);
+  };
+  auto blue = load(m->blueTeamId), red = load(m->redTeamId);
+  if (!blue || !red) return std::nullopt;
+  auto after = runner->DecidedAfterMs(db, m->matchId, *blue, *red, now - m->startMs);
+  if (!after || m->startMs + *after > now) return std::nullopt;
+  return m;
+}
+
 /// Settles the next thing due: a match, a season's reward or the start of the next season. False when
 /// nothing is due.
 bool Advance(Call& call, const Economy& e, GameAccount& a, OwnTeamOnce& own, int64_t now) {
-  if (auto m = store::NextDue(call.Database(), a.accountId, now - e.MatchDurationMs())) {
+  auto due = store::NextDue(call.Database(), a.accountId, now - e.MatchDurationMs());
+  if (!due) due = DecidedMatch(call, own, a.accountId, now);
+  if (auto m = due) {
     // Settling writes: a reading connection hands over before it plays a match for nothing.
     if (call.Database().ReadOnly()) throw WriteWanted{};
     Settle(call, e, a, own.Get(), *m);

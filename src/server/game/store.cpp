@@ -193,5 +193,13 @@ std::optional<MatchRow> NextDue(Db& db, int64_t accountId, int64_t endBeforeMs) 
   return ReadMatch(q);
 }
 
+std::optional<MatchRow> StartedMatchOf(Db& db, int64_t accountId, int32_t teamId, int64_t nowMs) {
+  auto& q = db.Prepare("SELECT " MATCH_COLUMNS
+                       " FROM game_matches WHERE account_id = ?1 AND state <> 'RANKED' AND start_ms <= ?2 "
+                       "AND (blue = ?3 OR red = ?3) ORDER BY start_ms, id LIMIT 1");
+  if (!q.Bind(accountId, nowMs, teamId).Step()) return std::nullopt;
+  return ReadMatch(q);
+}
+
 }  // namespace store
 }  // namespace tolva::server

@@ -54,6 +54,8 @@ void UpdateMatch(Db& db, const MatchRow& m);
 std::vector<MatchRow> Matches(Db& db, int64_t accountId, int season, std::optional<MatchKind> kind);
 /// The earliest unsettled match whose end has passed.
 std::optional<MatchRow> NextDue(Db& db, int64_t accountId, int64_t endBeforeMs);
+/// The earliest unsettled match of the team that has begun by `nowMs`.
+std::optional<MatchRow> StartedMatchOf(Db& db, int64_t accountId, int32_t teamId, int64_t nowMs);
 
 }  // namespace store
 }  // namespace tolva::server

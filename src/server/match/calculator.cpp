@@ -241,6 +241,24 @@ pm::MatchOutput CalculateMatch(const rules::IAlgorithmSettings& catalogue, const
   return out;
 }
 
+std::optional<float> DecidedAt(const pm::MatchOutput& output) {
+  const auto& phases = output.match().phases();
+  if (output.winner() == proto::SIDE_UNSPECIFIED || phases.empty()) return std::nullopt;
+  const float round = output.timing_data().combat_round_duration();
+  const auto& plays = phases[phases.size() - 1].plays();
+  for (const auto& play : plays) {
+    const pm::CombatLog& combat = play.success_data().combat();
+    for (int r = 0; r < combat.rounds_size(); ++r)
+      for (const auto& event : combat.rounds(r).events())
+        for (const auto& hit : event.player_outcome())
+          if ((hit.entity_id() == pm::ENTITY_ID_BLUE_CORE || hit.entity_id() == pm::ENTITY_ID_RED_CORE) &&
+              hit.has_hp_value() && hit.hp_value() <= 0)
+            return combat.start_time() + round * static_cast<float>(r + 1);
+  }
+  if (plays.empty()) return phases[phases.size() - 1].start_time();
+  return plays[plays.size() - 1].start_time() + plays[plays.size() - 1].duration();
+}
+
 Task<pm::MatchOutput> BundledCalculator::Calculate(const pm::MatchInput& input) {
   co_return CalculateMatch(*catalogue_, input, input.match_id());
 }

@@ -4,6 +4,7 @@
 // one more phase never changes what was already sent.
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "proto/match.h"
 #include "rules/calculator.h"
@@ -47,6 +48,11 @@ struct Schedule {
 proto::matchcalc::MatchOutput CalculateMatch(const rules::IAlgorithmSettings& catalogue,
                                              const proto::matchcalc::MatchInput& input, uint64_t seed,
                                              int phases = kMaxPhases);
+
+/// When a decided match is over, in seconds from its start: the end of the combat round in which its core
+/// falls (the replay's end screen follows a moment later), or the end of its last play when no fight took the
+/// core. None while the output has no winner.
+std::optional<float> DecidedAt(const proto::matchcalc::MatchOutput& output);
 
 /// The calculator behind the bundled server, seeded by the match id.
 class BundledCalculator final : public rules::IMatchAlgorithm {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <set>
 
 #include "engine/core/clock.h"
@@ -42,17 +43,42 @@ pm::MatchInput LeagueMatchInput(std::shared_ptr<const rules::IAlgorithmSettings>
   return builder.Input();
 }
 
+pm::MatchInput CalculatorMatchRunner::InputOf(Db& db, int64_t matchId, const model::Team& blue,
+                                              const model::Team& red) {
+  if (std::optional<pm::MatchInput> watched = WatchedInput(db, matchId)) return *watched;
+  pm::MatchInput input = LeagueMatchInput(catalogue_, matchId, blue, red);
+  AddChoices(db, matchId, input);
+  return input;
+}
+
 MatchResult CalculatorMatchRunner::Run(Db& db, int64_t matchId, const model::Team& blue, const model::Team& red,
                                        uint64_t) {
-  std::optional<pm::MatchInput> input = WatchedInput(db, matchId);
-  if (!input) {
+  if (!WatchedInput(db, matchId)) {
     bool blueCan = CanPlay(blue), redCan = CanPlay(red);
     if (!blueCan || !redCan) return {redCan && !blueCan ? red.teamId : blue.teamId, R"({"forfeit":true})"};
-    input = LeagueMatchInput(catalogue_, matchId, blue, red);
-    AddChoices(db, matchId, *input);
   }
-  pm::MatchOutput out = CalculateMatch(*catalogue_, *input, static_cast<uint64_t>(matchId));
+  pm::MatchOutput out = CalculateMatch(*catalogue_, InputOf(db, matchId, blue, red), static_cast<uint64_t>(matchId));
   return {out.winner() == proto::SIDE_RED ? red.teamId : blue.teamId, Stats(out)};
+}
+
+std::optional<int64_t> CalculatorMatchRunner::DecidedAfterMs(Db& db, int64_t matchId, const model::Team& blue,
+                                                             const model::Team& red, int64_t elapsedMs) {
+  if (!WatchedInput(db, matchId) && (!CanPlay(blue) || !CanPlay(red))) return 0;
+  const int phases = RevealedPhases(elapsedMs);
+  if (phases == 0) return std::nullopt;
+  const pm::MatchInput input = InputOf(db, matchId, blue, red);
+  const auto key = std::tuple(matchId, phases, std::hash<std::string>{}(input.SerializeAsString()));
+  {
+    std::lock_guard lock(decidedMutex_);
+    if (auto it = decided_.find(key); it != decided_.end()) return it->second;
+  }
+  std::optional<int64_t> at;
+  if (auto seconds = DecidedAt(CalculateMatch(*catalogue_, input, static_cast<uint64_t>(matchId), phases)))
+    at = static_cast<int64_t>(std::ceil(*seconds * 1000));
+  std::lock_guard lock(decidedMutex_);
+  if (decided_.size() >= 4096) decided_.clear();
+  decided_[key] = at;
+  return at;
 }
 
 std::shared_ptr<MatchRunner> CalculatedMatches(const std::filesystem::path& contentDir) {

@@ -2,7 +2,11 @@
 // The match calculator as the league's match runner: a due match of the player is played out in full from the
 // two teams' rosters, so the league table follows the same rules as the matches the player watches.
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <tuple>
 
 #include "rules/catalogue.h"
 #include "server/league_matches.h"
@@ -17,9 +21,17 @@ class CalculatorMatchRunner final : public MatchRunner {
   /// plays chosen, or else one played from the rosters now. Seeded by the match id, as the watched match is. A
   /// side without five players in a role forfeits; when both do, Blue wins.
   MatchResult Run(Db& db, int64_t matchId, const model::Team& blue, const model::Team& red, uint64_t seed) override;
+  /// The moment the core falls, once the phases revealed by `elapsedMs` hold it; a forfeit is decided at the
+  /// start. Each revealed state of a match is calculated once.
+  std::optional<int64_t> DecidedAfterMs(Db& db, int64_t matchId, const model::Team& blue, const model::Team& red,
+                                        int64_t elapsedMs) override;
 
  private:
+  proto::matchcalc::MatchInput InputOf(Db& db, int64_t matchId, const model::Team& blue, const model::Team& red);
   std::shared_ptr<const rules::IAlgorithmSettings> catalogue_;
+  /// Decisions by match id, revealed phases and input: the phases out so far are fixed, so their answer is.
+  std::mutex decidedMutex_;
+  std::map<std::tuple<int64_t, int, size_t>, std::optional<int64_t>> decided_;
 };
 
 /// The input of a league or scrim match between two stored teams: both rosters, no plays chosen yet.

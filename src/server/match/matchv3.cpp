@@ -1,6 +1,7 @@
 #include "server/match/matchv3.h"
 
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -89,7 +90,11 @@ std::shared_ptr<const rules::IAlgorithmSettings> CataloguePtr(const Call& call) 
 }
 const rules::IAlgorithmSettings& Catalogue(const Call& call) { return *CataloguePtr(call); }
 
-void EnsureTables(Db& db) {
+/// Makes the match tables where they are missing; false on a reading connection that finds none (nothing was
+/// stored there yet, and it may not make them).
+bool EnsureTables(Db& db) {
+  if (db.ReadOnly())
+    return db.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'matchv3_choices'").Step();
   db.Script(R"sql(
 CREATE TABLE IF NOT EXISTS matchv3_matches (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -108,6 +113,7 @@ CREATE TABLE IF NOT EXISTS matchv3_choices (
   PRIMARY KEY (match_id, phase, side)
 );
 )sql");
+  return true;
 }
 
 // Matches made here take ids far above the league's, so that one id never names two matches.
@@ -126,7 +132,7 @@ void Store(Db& db, int64_t id, int64_t accountId, proto::Side ownSide, int64_t s
 }
 
 std::optional<StoredMatch> LoadStored(Db& db, int64_t matchId, int64_t accountId) {
-  EnsureTables(db);
+  if (!EnsureTables(db)) return std::nullopt;
   auto& q = db.Prepare("SELECT own_side, start_ms, input FROM matchv3_matches WHERE id = ?1 AND account_id = ?2");
   if (matchId <= 0 || !q.Bind(matchId, accountId).Step()) return std::nullopt;
   StoredMatch m{matchId, q.Int(1), static_cast<proto::Side>(q.Int(0)), {}};
@@ -189,14 +195,18 @@ Metadata MetadataOf(Call& call, const StoredMatch& m) {
   md.teamBlueOnline = m.ownSide == proto::SIDE_BLUE;
   md.teamRedOnline = m.ownSide == proto::SIDE_RED;
   int shown = out.match().phases_size();
-  if (out.winner() != proto::SIDE_UNSPECIFIED) {
+  // The last phase comes out with the winner before it is played: the match is over, and says who won, only
+  // once the core has fallen. Until then it asks to be looked at again at that moment.
+  std::optional<int64_t> decidedAt;
+  if (auto seconds = DecidedAt(out)) decidedAt = m.startMs + static_cast<int64_t>(std::ceil(*seconds * 1000));
+  if (decidedAt && now >= *decidedAt) {
     md.currentPhase = "Ended";
     md.teamIdWinner = out.winner() == proto::SIDE_BLUE ? md.teamIdBlue : md.teamIdRed;
   } else if (now >= m.startMs)
     md.currentPhase = kPhaseNames[shown];
   int64_t next = shown < kMaxPhases ? AtMs(m, Schedule::Deadline(shown)) : AtMs(m, Schedule::PhaseEnd(shown - 1));
   if (now < m.startMs) next = m.startMs;
-  md.nextUpdateTime = std::max(next, now + 1000);
+  md.nextUpdateTime = decidedAt && *decidedAt > now ? *decidedAt : std::max(next, now + 1000);
   return md;
 }
 
@@ -278,7 +288,7 @@ int64_t CreateMatch(Call& call, const pm::MatchInput& input, proto::Side ownSide
 }
 
 std::optional<pm::MatchInput> WatchedInput(Db& db, int64_t matchId) {
-  EnsureTables(db);
+  if (!EnsureTables(db)) return std::nullopt;
   auto& q = db.Prepare("SELECT account_id FROM matchv3_matches WHERE id = ?1");
   if (!q.Bind(matchId).Step()) return std::nullopt;
   auto m = LoadStored(db, matchId, q.Int(0));
@@ -286,7 +296,7 @@ std::optional<pm::MatchInput> WatchedInput(Db& db, int64_t matchId) {
 }
 
 void AddChoices(Db& db, int64_t matchId, pm::MatchInput& input) {
-  EnsureTables(db);
+  if (!EnsureTables(db)) return;
   auto& c = db.Prepare(
       "SELECT phase, side, role, variant, lane FROM matchv3_choices WHERE match_id = ?1 ORDER BY phase, side");
   c.Bind(matchId);

@@ -149,5 +149,63 @@ TEST_F(LeagueMatchViewTest, TheLeagueRecordsTheMatchThePlayerWatched) {
   EXPECT_TRUE(found);
 }
 
+// A match is over the moment its core falls, not when the schedule's fifteen minutes run out: from then on the
+// match record, the fixtures, the league table, the current match and the team's coins agree, and until then
+// none of them tells the result, though the last phase is out already.
+TEST_F(LeagueMatchViewTest, AMatchIsOverWhenItsLastPhaseHasBeenPlayed) {
+  int64_t id = Json(Post("/state/get", "", who.session))["currentMatchId"].to_number<int64_t>();
+  int64_t start = Metadata(id)["startTime"].to_number<int64_t>();
+  const int64_t ownId = Json(Post("/state/get", "", who.session))["team"].at("teamId").to_number<int64_t>();
+  const std::string body = R"({"matchId":)" + std::to_string(id) + "}";
+  clock->Set(start + static_cast<int64_t>(Schedule::PhaseEnd(kMaxPhases - 1) * 1000));
+  pm::MatchOutput out;
+  ASSERT_TRUE(out.ParseFromString(Post("/1-0/matchv3/getDetails", body, who).body));
+  auto seconds = DecidedAt(out);
+  ASSERT_TRUE(seconds);
+  const int64_t over = start + static_cast<int64_t>(std::ceil(*seconds * 1000));
+  ASSERT_LT(over, start + 15 * 60'000);
+
+  auto fixture = [&]() -> boost::json::object {
+    auto answer = Json(Post("/fixtures/get", "", who));
+    for (auto& f : answer["fixtures"].as_array())
+      if (f.at("matchId").to_number<int64_t>() == id) return f.as_object();
+    ADD_FAILURE() << "no fixture of the match";
+    return {};
+  };
+  auto ownPoints = [&] {
+    int points = -1;
+    auto league = Json(Post("/league/get", "", who));
+    for (auto& row : league["league"].at("rankings").as_array())
+      if (row.at("teamId").to_number<int64_t>() == ownId) points = row.at("seasonPoints").to_number<int>();
+    return points;
+  };
+  auto coins = [&] { return Json(Post("/state/get", "", who.session))["team"].at("vc").to_number<int64_t>(); };
+
+  clock->Set(over - 1000);
+  const int64_t coinsBefore = coins();
+  auto open = Metadata(id);
+  EXPECT_NE(open["currentPhase"], "Ended");
+  EXPECT_EQ(open["teamIdWinner"], 0);
+  EXPECT_EQ(open["nextUpdateTime"].to_number<int64_t>(), over) << "the client looks again the moment it is over";
+  EXPECT_EQ(fixture()["state"], "SCHEDULED");
+  EXPECT_EQ(ownPoints(), 0);
+  EXPECT_EQ(Json(Post("/state/get", "", who.session))["currentMatchId"].to_number<int64_t>(), id);
+
+  clock->Set(over);
+  auto current = Json(Post("/1-0/matchv3/currentMetadata/get", "", who));
+  EXPECT_NE(current["matchId"].to_number<int64_t>(), id) << "the next match is current";
+  auto ended = Metadata(id);
+  EXPECT_EQ(ended["currentPhase"], "Ended");
+  EXPECT_EQ(ended["state"], "RANKED");
+  auto f = fixture();
+  EXPECT_EQ(f["state"], "RANKED");
+  EXPECT_EQ(f["teamIdWinner"], ended["teamIdWinner"]);
+  EXPECT_EQ(Json(Post("/state/get", "", who.session))["currentMatchId"].to_number<int64_t>(),
+            current["matchId"].to_number<int64_t>());
+  const bool won = ended["teamIdWinner"].to_number<int64_t>() == ownId;
+  EXPECT_EQ(ownPoints(), won ? 3 : 0);
+  EXPECT_GT(coins(), coinsBefore) << "the match's coins are paid as it ends";
+}
+
 }  // namespace
 }  // namespace tolva::server::match
