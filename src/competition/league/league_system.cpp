@@ -103,6 +103,7 @@ void LeagueSystem::Describe(Fields& f) {
       "_availableDisableMatchReasons", _availableDisableMatchReasons)("_disableMatchTime", _disableMatchTime)(
       "_lastLeagueMatch", _lastLeagueMatch)("_league", _league)("_ownTeam", _ownTeam);
   f.Op("RefreshLeagueInBackground", &LeagueSystem::RefreshLeagueInBackground);
+  f.Op("OnMatchIdChanged", &LeagueSystem::OnMatchIdChanged);
 }
 
 std::optional<int32_t> LeagueSystem::OwnTeamId() {
@@ -112,6 +113,12 @@ std::optional<int32_t> LeagueSystem::OwnTeamId() {
 }
 
 void LeagueSystem::RefreshLeagueInBackground() { refreshing_ = RefreshAndReport(); }
+
+void LeagueSystem::OnMatchIdChanged(std::optional<int64_t> matchId) {
+  const bool moved = lastMatchId_ && *lastMatchId_ != matchId;
+  lastMatchId_ = matchId;
+  if (moved) RefreshLeagueInBackground();
+}
 
 Task<void> LeagueSystem::RefreshAndReport() {
   try {

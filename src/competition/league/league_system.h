@@ -59,6 +59,10 @@ class LeagueSystem : public Asset {
 
   /// Starts a refresh and returns at once; each answer replaces the variables when it arrives.
   void RefreshLeagueInBackground();
+  /// A game state named the current match (0: none). When it moves on from the one named before, a match was
+  /// decided or made, and the table, schedule and next match follow in the background. The first one names
+  /// only what is current and fetches nothing.
+  void OnMatchIdChanged(std::optional<int64_t> matchId);
   /// Sends the request and, on success, prepares and publishes the answer. A failure leaves every variable.
   Task<void> RefreshLeague();
   void ModifyAndSetLeagueData(const model::Ptr<model::League>& league);
@@ -81,6 +85,7 @@ class LeagueSystem : public Asset {
   Task<model::Ptr<model::League>> Fetch();
   Task<void> RefreshAndReport();
   Task<void> refreshing_;
+  std::optional<std::optional<int64_t>> lastMatchId_;
 };
 
 }  // namespace tolva

@@ -202,3 +202,18 @@ TEST_F(LeagueSystemTest, AFailedRefreshKeepsTheLeagueAndTheLaterAnswerWins) {
   answers[4].SetResult(later);
   EXPECT_EQ(sys->_league->Value(), later);
 }
+
+// The league follows the match of the game state: a state naming the same match (or the first one) fetches
+// nothing, one naming another, or none after the last, fetches the league once.
+TEST_F(LeagueSystemTest, ADecidedMatchRefreshesTheLeague) {
+  sys->OnMatchIdChanged(5);
+  sys->OnMatchIdChanged(5);
+  EXPECT_EQ(asked, 0u);
+  auto after = League({Match(kOwn, 2, 100, "NONE", "RANKED")});
+  sys->OnMatchIdChanged(6);
+  ASSERT_EQ(asked, 1u);
+  answers[0].SetResult(after);
+  EXPECT_EQ(sys->_league->Value(), after);
+  sys->OnMatchIdChanged(0);
+  EXPECT_EQ(asked, 2u);
+}
