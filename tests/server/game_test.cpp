@@ -5,6 +5,7 @@
 #include <set>
 
 #include "server/db.h"
+#include "server/game/store.h"
 #include "server/league_matches.h"
 #include "server_fixture.h"
 
@@ -184,6 +185,55 @@ TEST_F(GameTest, ScrimCreateAndRerollLimits) {
   auto paid = Ok("/match/scrim/reroll", "{}", me);
   EXPECT_TRUE(paid.contains("scrimOpponents"));
   EXPECT_EQ(paid["team"].at("hc").as_int64(), hc - paid["scrimOpponents"].at("hcCost").as_int64());
+}
+
+// Two players of one league, or of one match, never share a nickname; and a paid reroll brings three new
+// teams, not the offers made again under the ids just freed.
+TEST_F(GameTest, NicknamesAreDistinctAndARerollBringsNewTeams) {
+  Signed me = Login("dev-names");
+  auto state = Full(me);
+  const int64_t own = state["team"].at("teamId").as_int64();
+  Db db(dir.path / "data" / "server.db");
+  std::vector<std::string> league;
+  auto namesOf = [](const model::Team& t) {
+    std::vector<std::string> out;
+    for (auto& p : *t.players) out.push_back(p->name.value_or(""));
+    return out;
+  };
+  const auto ownNames = namesOf(*store::LoadTeam(db, own, static_cast<int32_t>(own)));
+  league = ownNames;
+  for (auto& t : store::TeamsOf(db, own, store::kLeague, 1))
+    for (auto& n : namesOf(*t)) league.push_back(n);
+  EXPECT_EQ(league.size(), 7u + 7 * 6) << "the own team and seven teams of five players and a reserve";
+  EXPECT_EQ(std::set(league.begin(), league.end()).size(), league.size());
+
+  struct Offer {
+    int64_t id;
+    std::string name;
+    std::set<std::string> players;
+  };
+  auto offers = [](const bj::object& s) {
+    std::vector<Offer> out;
+    for (auto& o : s.at("scrimOpponents").at("opponents").as_array()) {
+      auto& team = o.at("scrimTeam").as_object();
+      Offer offer{team.at("teamId").as_int64(), std::string(team.at("name").as_string()), {}};
+      for (auto& p : team.at("players").as_array()) offer.players.insert(std::string(p.at("name").as_string()));
+      out.push_back(offer);
+    }
+    return out;
+  };
+  auto before = offers(state);
+  auto after = offers(Ok("/match/scrim/reroll", "{}", me));
+  ASSERT_EQ(before.size(), 3u);
+  ASSERT_EQ(after.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    for (auto& old : before) {
+      EXPECT_NE(after[i].id, old.id);
+      EXPECT_NE(after[i].players, old.players);
+    }
+    EXPECT_NE(after[i].name, before[i].name);
+    for (auto& n : ownNames) EXPECT_FALSE(after[i].players.count(n)) << n << " plays on both sides";
+  }
 }
 
 TEST_F(GameTest, OneAccountCannotReachAnothersTeam) {

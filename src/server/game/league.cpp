@@ -109,6 +109,8 @@ void SchedulePlayoffs(Call& call, const Economy& e, const GameAccount& a) {
 
 void StartSeason(Call& call, const Economy& e, GameAccount& a) {
   TeamMaker maker(Maker(call), Mix(static_cast<uint64_t>(a.accountId), static_cast<uint64_t>(a.season)));
+  // Every player of the league is named apart from the others, the coach's own ones included.
+  if (auto own = store::LoadTeam(call.Database(), a.accountId, OwnId(call))) maker.Avoid(*own);
   std::vector<int32_t> ids = {OwnId(call)};
   for (int n = 1; n < kLeagueTeams; ++n) {
     TeamSpec spec{.teamId = BotId(a.season, n),
@@ -590,6 +592,7 @@ int32_t NextScrimTeamId(Db& db) {
 void NewScrimOffers(Call& call, GameAccount& a) {
   const Economy e = EconomyOf(call);
   Db& db = call.Database();
+  const int32_t firstId = NextScrimTeamId(db);
   store::DeleteTeams(db, a.accountId, store::kScrimOffer);
   auto own = store::LoadTeam(db, a.accountId, OwnId(call));
   const int base = own ? std::max(10, TeamStrength(*own)) : LevelMean(e, a.leagueLevel);
@@ -597,10 +600,15 @@ void NewScrimOffers(Call& call, GameAccount& a) {
   list.opponents = std::make_shared<std::vector<model::Ptr<model::Opponent>>>();
   static const model::Difficulty kDifficulty[] = {model::Difficulty::EASY, model::Difficulty::MEDIUM,
                                                   model::Difficulty::HARD};
+  std::vector<model::Ptr<model::Team>> named;
+  if (own) named.push_back(own);
   for (size_t i = 0; i < 3; ++i) {
-    int32_t id = NextScrimTeamId(db);
+    // Ids above every team made so far, the offers being replaced too: a reroll brings new teams, not the
+    // same ones made again from the ids and seeds they had.
+    int32_t id = firstId + static_cast<int32_t>(i);
     ++a.nextScrimTeam;
     TeamMaker maker(Maker(call), Mix(static_cast<uint64_t>(a.accountId), static_cast<uint64_t>(id)));
+    for (auto& t : named) maker.Avoid(*t);
     int percent = i < e.scrimPowerPercent.size() ? e.scrimPowerPercent[i] : 100;
     auto team = maker.Make({.teamId = id,
                             .botId = "S" + std::to_string(a.accountId) + "-" + std::to_string(a.nextScrimTeam),
@@ -609,6 +617,7 @@ void NewScrimOffers(Call& call, GameAccount& a) {
                             .spread = e.attributeSpread,
                             .reserves = 0});
     store::SaveTeam(db, a.accountId, *team, store::kScrimOffer, a.season);
+    named.push_back(team);
     auto o = std::make_shared<model::Opponent>();
     o->difficulty = std::string(EnumName(kDifficulty[i]));
     o->scrimTeam = team;

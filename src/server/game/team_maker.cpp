@@ -134,6 +134,22 @@ const std::string& TeamMaker::Pick(const std::vector<std::string>& list) {
   return list[static_cast<size_t>(Uniform(0, static_cast<int>(list.size()) - 1))];
 }
 
+std::string TeamMaker::FreshName() {
+  const auto& names = data_.words.playerNames;
+  const size_t drawn = static_cast<size_t>(Uniform(0, static_cast<int>(names.size()) - 1));
+  std::string name = names[drawn];
+  for (size_t i = 0; i < names.size() && takenNames_.count(name); ++i) name = names[(drawn + i) % names.size()];
+  for (int n = 2; takenNames_.count(name); ++n) name = names[drawn] + " " + std::to_string(n);
+  takenNames_.insert(name);
+  return name;
+}
+
+void TeamMaker::Avoid(const model::Team& team) {
+  if (team.players)
+    for (const auto& p : *team.players)
+      if (p && p->name) takenNames_.insert(*p->name);
+}
+
 model::Ptr<model::Branding> TeamMaker::MakeBranding() {
   auto b = std::make_shared<model::Branding>();
   b->emblem = Pick(data_.emblems);
@@ -191,7 +207,7 @@ model::Ptr<model::Player> TeamMaker::MakePlayer(int32_t playerId, const std::str
                                       "DISCIPLINE", "KNOWLEDGE",   "LEADERSHIP", "TIMING",   "CREATIVITY"};
   auto p = std::make_shared<model::Player>();
   p->playerId = playerId;
-  p->name = Pick(data_.words.playerNames);
+  p->name = FreshName();
   p->nationalityId = data_.words.nationalities.empty() ? std::string("DE") : Pick(data_.words.nationalities);
   p->currentRole = fielded ? role : std::string("");
   p->profilePicture = MakePortrait();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,16 +77,23 @@ class TeamMaker {
   /// A complete team: branding, five fielded players (one per role) and the reserves, known tactics, the
   /// EARLY1/MID1/LATE1 set-up, five empty ban slots and a pick preset.
   model::Ptr<model::Team> Make(const TeamSpec& spec);
+  /// Keeps the team's player names from every later player of this maker, as it keeps those it made: the
+  /// names of a league, or of a match's two sides, are all different while the word list has enough.
+  void Avoid(const model::Team& team);
   model::Ptr<model::Player> MakePlayer(int32_t playerId, const std::string& role, bool fielded, int mean, int spread);
   model::Ptr<model::Branding> MakeBranding();
 
  private:
   const std::string& Pick(const std::vector<std::string>& list);
+  /// A player name no player of this maker (or of a team it avoids) has: the drawn one, else the next free one
+  /// in the list, else the drawn one with a number.
+  std::string FreshName();
   int Uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
   model::Ptr<model::ProfilePictureSetup> MakePortrait();
   const ChampionEntry& ChampionFor(const std::string& role);
   const MakerData& data_;
   std::mt19937_64 rng_;
+  std::set<std::string> takenNames_;
 };
 
 /// The mean of the fielded players' attributes, scaled by their condition; 0 without fielded players.
