@@ -173,16 +173,51 @@ NAME_TWICE = [
     # parsers and printers: `if (s == "EASY") return DifficultyId::EASY;`, `case Side::Blue: return "Blue";`
     re.compile(r"==\s*\"(\w+)\"\s*\)\s*return\s+[\w:]+::(\w+)\s*;"),
     re.compile(r"case\s+[\w:]+::(\w+)\s*:\s*return\s+\"(\w+)\"\s*;"),
+    # a string-valued enumeration's instance defined with its own name: `AuthType::GUEST{"GUEST"}`
+    re.compile(r"\b\w+::(\w+)\s*\{\s*\"(\w+)\"\s*\}"),
 ]
+
+
+def code_only(text):
+    """C++ source with its comments blanked (line breaks kept); string and character literals stay, so a `//`
+    inside one is no comment."""
+    out, i, n = [], 0, len(text)
+    while i < n:
+        c = text[i]
+        if text.startswith("//", i):
+            j = text.find("\n", i)
+            i = n if j < 0 else j
+        elif text.startswith("/*", i):
+            j = text.find("*/", i + 2)
+            j = n if j < 0 else j + 2
+            out.append("\n" * text.count("\n", i, j))
+            i = j
+        elif c == "R" and text.startswith('R"', i) and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == "_")):
+            k = text.find("(", i)
+            end = ")" + text[i + 2 : k] + '"'
+            j = text.find(end, k)
+            j = n if j < 0 else j + len(end)
+            out.append(text[i:j])
+            i = j
+        elif c in "\"'" and not (c == "'" and i > 0 and text[i - 1].isalnum()):
+            j = i + 1
+            while j < n and text[j] != c and text[j] != "\n":
+                j += 2 if text[j] == "\\" else 1
+            out.append(text[i : j + 1])
+            i = j + 1
+        else:
+            out.append(c)
+            i += 1
+    return "".join(out)
 
 
 def enum_names_twice(tree):
     """Enumeration names written beside the member they name (`{"Blue", Side::Blue}`, `== "EASY") return
-    DifficultyId::EASY;`, `case Side::Blue: return "Blue";`): in TOLVA_ENUM tables and in any other table,
-    parser or printer of src/."""
+    DifficultyId::EASY;`, `case Side::Blue: return "Blue";`, `AuthType::GUEST{"GUEST"}`): in TOLVA_ENUM tables,
+    string-valued enumerations and any other table, parser or printer of src/; comments do not count."""
     n = 0
     for p in sources(tree):
-        text = p.read_text()
+        text = code_only(p.read_text())
         for form in NAME_TWICE:
             n += sum(m.group(1) == m.group(2) for m in form.finditer(text))
     return n

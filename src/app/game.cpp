@@ -16,6 +16,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scheduler.h"
 #include "engine/scene/runtime.h"
+#include "engine/services/files.h"
 #include "engine/services/settings.h"
 #include "framework/app_focus.h"
 #include "match/replay/scene/match_scene.h"
@@ -81,6 +82,7 @@ Game::Game(const Options& options, std::optional<Ticks> clockStart) : options_(o
   else
     clock = std::make_unique<SystemClock>();
   runtime_ = std::make_unique<Runtime>(std::move(clock), options.seed);
+  files::SetDataDirOverride(options.dataDir);
   content_ = std::make_unique<ContentLibrary>(options.contentDir);
   match_resources::SetGeneratedFolder(tolva::build_paths::ResourceDir().string());
 }
@@ -180,6 +182,6 @@ double Game::Timeout() const {
   return IdleTimeout(rt.Busy(), rt.LayoutPending() || rt.drawDirty, rt.tasks().NextDue());
 }
 
-int Game::ExitStatus(bool scriptOk) { return scriptOk && log::ErrorCount() == 0 ? 0 : 1; }
+int Game::ExitStatus(bool scriptOk) { return scriptOk && log::ProgramErrorCount() == 0 ? 0 : 1; }
 
 }  // namespace tolva

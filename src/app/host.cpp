@@ -11,7 +11,6 @@
 #include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene.h"
-#include "engine/services/files.h"
 #include "engine/services/instance_lock.h"
 
 namespace tolva {
@@ -282,7 +281,6 @@ bool RunScript(Host& host, const std::vector<ScriptCommand>& commands, std::opti
 
 int RunGame(const Options& options, bool* restart) {
   std::string error;
-  files::SetDataDirOverride(options.dataDir);
   InstanceLock lock;
   switch (lock.Acquire(options.dataDir)) {
     case InstanceLock::Result::Acquired: break;

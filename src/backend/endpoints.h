@@ -5,6 +5,7 @@
 #include <string>
 
 #include "backend/request.h"
+#include "engine/core/enum_members.h"
 #include "model/account.h"
 #include "model/config.h"
 #include "model/team.h"
@@ -143,10 +144,4 @@ class MatchScrimCreateRequest
 
 }  // namespace tolva::backend
 
-TOLVA_ENUM(tolva::backend::LoginRequest::AuthType,
-           {{"GUEST", tolva::backend::LoginRequest::AuthType::GUEST},
-            {"FACEBOOK", tolva::backend::LoginRequest::AuthType::FACEBOOK},
-            {"GOOGLE", tolva::backend::LoginRequest::AuthType::GOOGLE},
-            {"EMAIL", tolva::backend::LoginRequest::AuthType::EMAIL},
-            {"APPLE", tolva::backend::LoginRequest::AuthType::APPLE},
-            {"GOOGLEPLAY", tolva::backend::LoginRequest::AuthType::GOOGLEPLAY}});
+TOLVA_ENUM_MEMBERS(tolva::backend::LoginRequest::AuthType, GUEST, FACEBOOK, GOOGLE, EMAIL, APPLE, GOOGLEPLAY);

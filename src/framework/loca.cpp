@@ -6,6 +6,7 @@
 
 #include "engine/core/text_refs.h"
 #include "engine/scene/object.h"
+#include "engine/scene/runtime.h"
 #include "engine/services/loca.h"
 #include "engine/ui/label.h"
 #include "framework/text_format.h"
@@ -145,25 +146,32 @@ void LocaTables::RemoveLanguageListener(int token) {
   std::erase_if(listeners_, [&](auto& l) { return l.first == token; });
 }
 
-namespace Loca {
 namespace {
-ILocalization*& Installed() {
-  static ILocalization* tables = nullptr;
-  return tables;
+/// The running game's terms: the built-in tables, the installed ones and the language-change source. Each runtime
+/// starts with empty tables and none installed.
+struct LocaState : RuntimeService {
+  LocaTables builtIn;
+  ILocalization* installed = nullptr;
+  LocaChangedVariable changed;
+};
+LocaState& State() {
+  static LocaState outside;  // for code that runs without a runtime
+  return Runtime::HasCurrent() ? Runtime::Current().Service<LocaState>() : outside;
 }
 }  // namespace
 
-ILocalization& Current() { return Installed() ? *Installed() : BuiltIn(); }
+namespace Loca {
+ILocalization& Current() {
+  LocaState& s = State();
+  return s.installed ? *s.installed : s.builtIn;
+}
 void Install(ILocalization* tables) {
   // The language listener moves with the tables: the old ones may be about to go.
   LocaChangedVariable::Instance().Detach();
-  Installed() = tables;
+  State().installed = tables;
   LocaChangedVariable::Instance().Attach();
 }
-LocaTables& BuiltIn() {
-  static LocaTables tables;
-  return tables;
-}
+LocaTables& BuiltIn() { return State().builtIn; }
 void ConnectLabels() {
   Term::Resolver() = [](const std::string& term) { return Current().Translate(term); };
   Term::Checker() = [](const std::string& term) { return Current().HasTerm(term); };
@@ -353,10 +361,7 @@ std::string ToUpperInvariant(std::string_view str) { return Mapped(str, &Upper, 
 
 // ---- LocaChangedVariable --------------------------------------------------------------------------------------------
 
-LocaChangedVariable& LocaChangedVariable::Instance() {
-  static LocaChangedVariable instance;
-  return instance;
-}
+LocaChangedVariable& LocaChangedVariable::Instance() { return State().changed; }
 
 void LocaChangedVariable::Subscribe(IValueChangedListener* listener) {
   OnChange.Subscribe(listener);

@@ -88,11 +88,11 @@ class LocaTables : public ILocalization {
 std::vector<std::vector<std::string>> ParseCsv(std::string_view text);
 
 namespace Loca {
-/// The tables in use: the installed ones, else a process-wide in-memory table.
+/// The tables in use: the installed ones, else the built-in ones. Both belong to the current runtime.
 ILocalization& Current();
-/// Installs other tables (not owned); null returns to the built-in ones.
+/// Installs other tables (not owned) for the current runtime; null returns to the built-in ones.
 void Install(ILocalization* tables);
-/// The built-in tables.
+/// The built-in in-memory tables of the current runtime, empty in a new one.
 LocaTables& BuiltIn();
 /// Makes labels show translations of their terms through the current tables.
 void ConnectLabels();

@@ -33,7 +33,6 @@ void ToReporter(Fn&& fn) {
 void SetCrashReporter(ICrashReporter* reporter) { state().reporter = reporter; }
 void SetCrashReportReady() { state().ready = true; }
 bool CrashReportReady() { return state().ready; }
-void ResetForTests() { state() = State{}; }
 
 void Log(std::string_view) {}
 void LogFormat(std::string_view, std::initializer_list<FormatArg>) {}

@@ -24,8 +24,6 @@ void SetCrashReporter(ICrashReporter* reporter);
 /// Opens the gate; the reporter's start-up check calls it once it has succeeded. Nothing closes it.
 void SetCrashReportReady();
 bool CrashReportReady();
-/// Closes the gate and drops the reporter, so that each test starts as the program does.
-void ResetForTests();
 
 /// The debug level: writes nothing anywhere.
 void Log(std::string_view s);

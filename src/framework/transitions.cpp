@@ -201,24 +201,36 @@ void BlurBackdrop::Draw(DrawContext& ctx) {
 
 // ---- modal stack ----------------------------------------------------------------------------------------------------
 
-std::vector<Handle<Canvas>> CanvasUpdater::canvases_;
-Handle<CanvasGroup> CanvasUpdater::mainCanvas_;
-
-void CanvasUpdater::Prune() {
-  std::erase_if(canvases_, [](auto& h) { return !h; });
+namespace {
+/// The modal stack and the main canvas of the running game; a new runtime starts with neither.
+struct ModalStack : RuntimeService {
+  std::vector<Handle<Canvas>> canvases;
+  Handle<CanvasGroup> mainCanvas;
+};
+ModalStack& Modals() {
+  static ModalStack outside;  // for code that runs without a runtime
+  return Runtime::HasCurrent() ? Runtime::Current().Service<ModalStack>() : outside;
 }
+/// The stack without the canvases destroyed meanwhile.
+std::vector<Handle<Canvas>>& Pruned() {
+  auto& canvases = Modals().canvases;
+  std::erase_if(canvases, [](auto& h) { return !h; });
+  return canvases;
+}
+}  // namespace
 
 bool CanvasUpdater::Contains(Canvas* c) {
-  Prune();
-  return c && std::any_of(canvases_.begin(), canvases_.end(), [&](auto& h) { return h.get() == c; });
+  auto& canvases = Pruned();
+  return c && std::any_of(canvases.begin(), canvases.end(), [&](auto& h) { return h.get() == c; });
 }
 
 std::vector<Canvas*> CanvasUpdater::Stack() {
-  Prune();
   std::vector<Canvas*> out;
-  for (auto& h : canvases_) out.push_back(h.get());
+  for (auto& h : Pruned()) out.push_back(h.get());
   return out;
 }
+
+CanvasGroup* CanvasUpdater::CurrentMainCanvas() { return Modals().mainCanvas.get(); }
 
 void CanvasUpdater::MakeCanvasVisible(Canvas* c, bool visible) {
   if (c) c->SetEnabled(visible);
@@ -226,7 +238,7 @@ void CanvasUpdater::MakeCanvasVisible(Canvas* c, bool visible) {
 
 void CanvasUpdater::PushCanvas(Canvas* c) {
   if (!c || Contains(c)) return;
-  canvases_.emplace_back(c);
+  Modals().canvases.emplace_back(c);
   MakeCanvasVisible(c, true);
 }
 
@@ -237,22 +249,24 @@ bool ShowsWhatIsBelow(const Canvas& c) { return c.object().GetInChildren<BlurBac
 
 void CanvasUpdater::CanvasTransitionInDone(Canvas* c) {
   if (!Contains(c)) return;
-  if (canvases_.size() >= 2) MakeCanvasVisible(canvases_[canvases_.size() - 2].get(), false);
+  auto& canvases = Modals().canvases;
+  if (canvases.size() >= 2) MakeCanvasVisible(canvases[canvases.size() - 2].get(), false);
   // A blurred backdrop blurs the main UI below it (with the main UI switched off, that would be the bare window);
   // an opaque modal hides it.
   if (ShowsWhatIsBelow(*c))
     CheckMainCanvas(1);
-  else if (canvases_.size() < 2)
+  else if (canvases.size() < 2)
     CheckMainCanvas(0);
 }
 
 void CanvasUpdater::ReleaseLastCanvas(Canvas* c) {
   if (!Contains(c)) return;
-  if (canvases_.size() > 1)
-    MakeCanvasVisible(canvases_[canvases_.size() - 2].get(), true);
+  auto& canvases = Modals().canvases;
+  if (canvases.size() > 1)
+    MakeCanvasVisible(canvases[canvases.size() - 2].get(), true);
   else
     CheckMainCanvas(1);
-  std::erase_if(canvases_, [&](auto& h) { return h.get() == c; });
+  std::erase_if(canvases, [&](auto& h) { return h.get() == c; });
 }
 
 namespace {
@@ -269,15 +283,16 @@ void CanvasUpdater::CheckMainCanvas(float alpha) {
   for (auto& scene : Runtime::Current().Scenes()) {
     Object* o = FindTagged(scene->Root(), "UIMainCanvas");
     if (!o) continue;
-    mainCanvas_ = Handle<CanvasGroup>(o->Get<CanvasGroup>());
-    if (CanvasGroup* g = mainCanvas_.get()) g->SetAlpha(alpha);
+    Handle<CanvasGroup>& main = Modals().mainCanvas;
+    main = Handle<CanvasGroup>(o->Get<CanvasGroup>());
+    if (CanvasGroup* g = main.get()) g->SetAlpha(alpha);
     return;
   }
 }
 
 void CanvasUpdater::CloseAllModals() {
   // Each hide takes its canvas off the stack at once; walking a copy from the top reaches every one.
-  std::vector<Handle<Canvas>> copy = canvases_;
+  std::vector<Handle<Canvas>> copy = Modals().canvases;
   for (auto it = copy.rbegin(); it != copy.rend(); ++it) {
     Canvas* c = it->get();
     if (!c) continue;
@@ -286,11 +301,6 @@ void CanvasUpdater::CloseAllModals() {
     else
       ReleaseLastCanvas(c);
   }
-}
-
-void CanvasUpdater::Clear() {
-  mainCanvas_.reset();
-  canvases_.clear();
 }
 
 // ---- modals ---------------------------------------------------------------------------------------------------------

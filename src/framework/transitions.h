@@ -145,18 +145,13 @@ class CanvasUpdater {
   static void CheckMainCanvas(float alpha);
   /// Starts the hide of every stacked modal, top first; the stack is empty afterwards.
   static void CloseAllModals();
-  /// Forgets the main canvas and empties the stack without touching any canvas.
-  static void Clear();
-  /// The stack, bottom first, without canvases destroyed meanwhile.
+  /// The stack, bottom first, without canvases destroyed meanwhile. Each runtime has a stack of its own.
   static std::vector<Canvas*> Stack();
-  static CanvasGroup* CurrentMainCanvas() { return mainCanvas_.get(); }
+  static CanvasGroup* CurrentMainCanvas();
 
  private:
-  static void Prune();
   static void MakeCanvasVisible(Canvas* c, bool visible);
   static bool Contains(Canvas* c);
-  static std::vector<Handle<Canvas>> canvases_;
-  static Handle<CanvasGroup> mainCanvas_;
 };
 
 /// Shows and hides a modal by adding and removing its shown look, through the modal stack.

@@ -17,6 +17,7 @@
 #include "engine/content/library.h"
 #include "engine/content/node.h"
 #include "engine/core/clock.h"
+#include "engine/core/enum_members.h"
 #include "engine/core/log.h"
 #include "engine/scene/asset.h"
 #include "engine/scene/object.h"
@@ -42,10 +43,8 @@ struct TypeOfCustom<DateTime> {
 namespace detail {
 /// Whether TypeOf<T> exists, so that a shared handle can offer its element to JSON.
 template <class T>
-constexpr bool kHasTypeInfo =
-    Describable<T> || std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_same_v<T, std::string> || requires {
-  TypeOfCustom<T>::Get();
-};
+constexpr bool kHasTypeInfo = Describable<T> || std::is_arithmetic_v<T> || std::is_enum_v<T> ||
+                              std::is_same_v<T, std::string> || requires { TypeOfCustom<T>::Get(); };
 template <class E>
 constexpr bool kHasTypeInfo<std::vector<E>> = kHasTypeInfo<E>;
 template <class E>
@@ -215,7 +214,8 @@ class Readable : public Host, public IValueChangedEventProvider {
   virtual Val Value() = 0;
 
   /// Callback payloads: reads Value once and calls the callback when there is one.
-  void Invoke() requires requires { P::kCallable; }
+  void Invoke()
+    requires requires { P::kCallable; }
   {
     if (Val f = Value()) f();
   }
@@ -248,8 +248,16 @@ class StoredVariable : public Readable<P, Host> {
     value_ = std::move(v);
     OnChange.Invoke();
   }
-  void SetValue(Static v) requires(P::kSettable) { Set(P::FromStatic(v)); }
-  void SetToNull() requires(P::kSettable&& std::is_base_of_v<Component, Host>) { Set(Val{}); }
+  void SetValue(Static v)
+    requires(P::kSettable)
+  {
+    Set(P::FromStatic(v));
+  }
+  void SetToNull()
+    requires(P::kSettable && std::is_base_of_v<Component, Host>)
+  {
+    Set(Val{});
+  }
   void Subscribe(IValueChangedListener* l) override { OnChange.Subscribe(l); }
   void Unsubscribe(IValueChangedListener* l) override { OnChange.Unsubscribe(l); }
 
@@ -268,13 +276,8 @@ enum class ReferenceMode : int32_t { None = 0, StaticValue = 1, GlobalVariable =
 /// The modes of references without a constant, numbered apart: the match metadata reference.
 enum class SourceReferenceMode : int32_t { None = 0, GlobalVariable = 1, SceneVariable = 2 };
 }  // namespace tolva
-TOLVA_ENUM(tolva::ReferenceMode, {{"None", tolva::ReferenceMode::None},
-                                  {"StaticValue", tolva::ReferenceMode::StaticValue},
-                                  {"GlobalVariable", tolva::ReferenceMode::GlobalVariable},
-                                  {"SceneVariable", tolva::ReferenceMode::SceneVariable}});
-TOLVA_ENUM(tolva::SourceReferenceMode, {{"None", tolva::SourceReferenceMode::None},
-                                        {"GlobalVariable", tolva::SourceReferenceMode::GlobalVariable},
-                                        {"SceneVariable", tolva::SourceReferenceMode::SceneVariable}});
+TOLVA_ENUM_MEMBERS(tolva::ReferenceMode, None, StaticValue, GlobalVariable, SceneVariable);
+TOLVA_ENUM_MEMBERS(tolva::SourceReferenceMode, None, GlobalVariable, SceneVariable);
 namespace tolva {
 
 /// The modes a payload's references save: the usual four, or those its payload names (`ReferenceModes`).
@@ -283,7 +286,7 @@ struct ModesOf {
   using type = ReferenceMode;
 };
 template <class P>
-requires requires { typename P::ReferenceModes; }
+  requires requires { typename P::ReferenceModes; }
 struct ModesOf<P> {
   using type = typename P::ReferenceModes;
 };
@@ -337,7 +340,9 @@ class Reference : public IValueChangedEventProvider {
   bool MissingSceneVariable() const { return UseSceneVariable() && !scene_; }
 
   // Set up from code (tests, tools); content sets these through Describe.
-  void UseConstant(Static v) requires(kHasStatic) {
+  void UseConstant(Static v)
+    requires(kHasStatic)
+  {
     mode_ = Mode::StaticValue;
     static_ = std::move(v);
   }
@@ -473,7 +478,11 @@ class View : public detail::ReleaseHook<Readable<P, Host>>, public IValueChanged
     onChange_.Invoke();
   }
   /// Drops a kept result without telling anyone; the next read computes.
-  void InvalidateCache() requires(kLazy) { cached_ = Val{}; }
+  void InvalidateCache()
+    requires(kLazy)
+  {
+    cached_ = Val{};
+  }
   bool SubscribedToSources() const { return subscribed_; }
 
  protected:

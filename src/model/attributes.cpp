@@ -1,5 +1,6 @@
 #include "model/attributes.h"
 
+#include <cctype>
 #include <stdexcept>
 
 #include "engine/core/log.h"
@@ -23,6 +24,19 @@ constexpr AttributeRow kRows[] = {
     {"KNW", proto::ATTRIBUTE_KNW, proto::ASPECT_PER_KNW}, {"LDS", proto::ATTRIBUTE_LDS, proto::ASPECT_POS_LDS},
     {"TME", proto::ATTRIBUTE_TME, proto::ASPECT_TME_CRE}, {"CRE", proto::ATTRIBUTE_CRE, proto::ASPECT_TME_CRE},
 };
+
+// A member's name as the backend spells it: upper case, with an underscore where a word begins after a lower-case
+// letter (BasicTicket is BASIC_TICKET, VC stays VC).
+std::string WireName(std::string_view name) {
+  std::string out;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (i > 0 && std::isupper(static_cast<unsigned char>(name[i])) &&
+        std::islower(static_cast<unsigned char>(name[i - 1])))
+      out += '_';
+    out += static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+  }
+  return out;
+}
 
 const AttributeRow* Row(PlayerAttributeType type) {
   auto i = static_cast<int32_t>(type);
@@ -79,15 +93,9 @@ std::optional<PlayerAttributeType> PlayerAttributeExtensions::Parse(std::string_
 }
 
 CurrencyEffectSubtype CurrencyEffectSubtypeExtensions::ToCurrencyEffectSubtype(const Str& subType) {
-  static const std::pair<std::string_view, CurrencyEffectSubtype> names[] = {
-      {"VC", CurrencyEffectSubtype::VC},
-      {"HC", CurrencyEffectSubtype::HC},
-      {"FANS", CurrencyEffectSubtype::Fans},
-      {"FAME", CurrencyEffectSubtype::FAME},
-      {"BASIC_TICKET", CurrencyEffectSubtype::BasicTicket}};
   if (subType)
-    for (auto& [n, v] : names)
-      if (n == *subType) return v;
+    for (auto& [name, v] : EnumNames<CurrencyEffectSubtype>::Get())
+      if (v != CurrencyEffectSubtype::None && WireName(name) == *subType) return v;
   return CurrencyEffectSubtype::None;
 }
 

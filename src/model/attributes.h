@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/enum_members.h"
 #include "model/string_enums.h"
 #include "proto/match.h"
 
@@ -62,32 +63,12 @@ struct EnumStringConvertUtil {
 }  // namespace tolva::model
 
 // JSON also reads the short codes of the eight trained attributes (PER ... LDS).
-TOLVA_ENUM(tolva::model::PlayerAttributeType, ({{"PERCEPTION", tolva::model::PlayerAttributeType::PERCEPTION},
-                                                {"POSITIONING", tolva::model::PlayerAttributeType::POSITIONING},
-                                                {"PRECISION", tolva::model::PlayerAttributeType::PRECISION},
-                                                {"SURVIVAL", tolva::model::PlayerAttributeType::SURVIVAL},
-                                                {"AGGRESSION", tolva::model::PlayerAttributeType::AGGRESSION},
-                                                {"DISCIPLINE", tolva::model::PlayerAttributeType::DISCIPLINE},
-                                                {"KNOWLEDGE", tolva::model::PlayerAttributeType::KNOWLEDGE},
-                                                {"LEADERSHIP", tolva::model::PlayerAttributeType::LEADERSHIP},
-                                                {"TIMING", tolva::model::PlayerAttributeType::TIMING},
-                                                {"CREATIVITY", tolva::model::PlayerAttributeType::CREATIVITY},
-                                                {"PER", tolva::model::PlayerAttributeType::PERCEPTION},
-                                                {"POS", tolva::model::PlayerAttributeType::POSITIONING},
-                                                {"PRE", tolva::model::PlayerAttributeType::PRECISION},
-                                                {"SRV", tolva::model::PlayerAttributeType::SURVIVAL},
-                                                {"AGR", tolva::model::PlayerAttributeType::AGGRESSION},
-                                                {"DIS", tolva::model::PlayerAttributeType::DISCIPLINE},
-                                                {"KNW", tolva::model::PlayerAttributeType::KNOWLEDGE},
-                                                {"LDS", tolva::model::PlayerAttributeType::LEADERSHIP}}));
-TOLVA_ENUM(tolva::model::CurrencyEffectSubtype, ({{"None", tolva::model::CurrencyEffectSubtype::None},
-                                                  {"VC", tolva::model::CurrencyEffectSubtype::VC},
-                                                  {"HC", tolva::model::CurrencyEffectSubtype::HC},
-                                                  {"Fans", tolva::model::CurrencyEffectSubtype::Fans},
-                                                  {"FAME", tolva::model::CurrencyEffectSubtype::FAME},
-                                                  {"BasicTicket", tolva::model::CurrencyEffectSubtype::BasicTicket}}));
-TOLVA_ENUM(tolva::model::BrandingTypeId, ({{"None", tolva::model::BrandingTypeId::None},
-                                           {"ColorAB", tolva::model::BrandingTypeId::ColorAB},
-                                           {"Emblem", tolva::model::BrandingTypeId::Emblem},
-                                           {"JerseyBaseColor", tolva::model::BrandingTypeId::JerseyBaseColor},
-                                           {"JerseyPattern", tolva::model::BrandingTypeId::JerseyPattern}}));
+TOLVA_ENUM_MEMBERS_AND(
+    tolva::model::PlayerAttributeType,
+    ({"PER", tolva::model::PlayerAttributeType::PERCEPTION}, {"POS", tolva::model::PlayerAttributeType::POSITIONING},
+     {"PRE", tolva::model::PlayerAttributeType::PRECISION}, {"SRV", tolva::model::PlayerAttributeType::SURVIVAL},
+     {"AGR", tolva::model::PlayerAttributeType::AGGRESSION}, {"DIS", tolva::model::PlayerAttributeType::DISCIPLINE},
+     {"KNW", tolva::model::PlayerAttributeType::KNOWLEDGE}, {"LDS", tolva::model::PlayerAttributeType::LEADERSHIP}),
+    PERCEPTION, POSITIONING, PRECISION, SURVIVAL, AGGRESSION, DISCIPLINE, KNOWLEDGE, LEADERSHIP, TIMING, CREATIVITY);
+TOLVA_ENUM_MEMBERS(tolva::model::CurrencyEffectSubtype, None, VC, HC, Fans, FAME, BasicTicket);
+TOLVA_ENUM_MEMBERS(tolva::model::BrandingTypeId, None, ColorAB, Emblem, JerseyBaseColor, JerseyPattern);

@@ -1,5 +1,6 @@
 #pragma once
 // Sprite definitions, the club's branding and the emblem inventory.
+#include "engine/core/enum_members.h"
 #include "model/record.h"
 
 namespace tolva::model {
@@ -93,8 +94,5 @@ struct EmblemBuy {
 };
 }  // namespace tolva::model
 
-TOLVA_ENUM(tolva::model::ImageType, ({{"RAW_IMAGE", tolva::model::ImageType::RAW_IMAGE},
-                                      {"EMBLEM_BRANDED", tolva::model::ImageType::EMBLEM_BRANDED},
-                                      {"PORTRAIT", tolva::model::ImageType::PORTRAIT},
-                                      {"PORTRAIT_BRANDED", tolva::model::ImageType::PORTRAIT_BRANDED},
-                                      {"PORTRAIT_BICHROMATIC", tolva::model::ImageType::PORTRAIT_BICHROMATIC}}));
+TOLVA_ENUM_MEMBERS(tolva::model::ImageType, RAW_IMAGE, EMBLEM_BRANDED, PORTRAIT, PORTRAIT_BRANDED,
+                   PORTRAIT_BICHROMATIC);

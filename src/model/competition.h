@@ -2,6 +2,7 @@
 // Competitions and live-operations content: the league season, league tables, the global ranking, tournaments,
 // live-operations tournaments, ranking events and their banners. The local-time companions of backend times are
 // filled by the owning features and are not part of the documents.
+#include "engine/core/enum_members.h"
 #include "model/match.h"
 
 namespace tolva::model {
@@ -216,19 +217,7 @@ struct LiveOpsBanners {
 };
 }  // namespace tolva::model
 
-TOLVA_ENUM(tolva::model::LiveOpsTournamentStatus,
-           ({{"OPEN", tolva::model::LiveOpsTournamentStatus::OPEN},
-             {"SIGNED_UP", tolva::model::LiveOpsTournamentStatus::SIGNED_UP},
-             {"ACTIVE", tolva::model::LiveOpsTournamentStatus::ACTIVE},
-             {"DROPPED_OUT", tolva::model::LiveOpsTournamentStatus::DROPPED_OUT},
-             {"ENDED", tolva::model::LiveOpsTournamentStatus::ENDED},
-             {"SIGNUP_NOT_ALLOWED", tolva::model::LiveOpsTournamentStatus::SIGNUP_NOT_ALLOWED}}));
-TOLVA_ENUM(tolva::model::LiveOpsBannerActionType,
-           ({{"None", tolva::model::LiveOpsBannerActionType::None},
-             {"ScreenNavigation", tolva::model::LiveOpsBannerActionType::ScreenNavigation},
-             {"ExternalLink", tolva::model::LiveOpsBannerActionType::ExternalLink},
-             {"RankingEvent", tolva::model::LiveOpsBannerActionType::RankingEvent}}));
-TOLVA_ENUM(tolva::model::LeagueState, ({{"None", tolva::model::LeagueState::None},
-                                        {"GroupPhase", tolva::model::LeagueState::GroupPhase},
-                                        {"WinnerPlayoffs", tolva::model::LeagueState::WinnerPlayoffs},
-                                        {"LoserPlayoffs", tolva::model::LeagueState::LoserPlayoffs}}));
+TOLVA_ENUM_MEMBERS(tolva::model::LiveOpsTournamentStatus, OPEN, SIGNED_UP, ACTIVE, DROPPED_OUT, ENDED,
+                   SIGNUP_NOT_ALLOWED);
+TOLVA_ENUM_MEMBERS(tolva::model::LiveOpsBannerActionType, None, ScreenNavigation, ExternalLink, RankingEvent);
+TOLVA_ENUM_MEMBERS(tolva::model::LeagueState, None, GroupPhase, WinnerPlayoffs, LoserPlayoffs);

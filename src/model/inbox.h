@@ -1,5 +1,6 @@
 #pragma once
 // Inbox messages, the records their `data` documents hold, purchase needs of messages and information boxes.
+#include "engine/core/enum_members.h"
 #include "model/items.h"
 #include "model/team.h"
 
@@ -231,6 +232,4 @@ struct MessagePurchaseNeed : PurchaseNeed {
 };
 }  // namespace tolva::model
 
-TOLVA_ENUM(tolva::model::IconType, ({{"None", tolva::model::IconType::None},
-                                     {"STATIC", tolva::model::IconType::STATIC},
-                                     {"PORTRAIT", tolva::model::IconType::PORTRAIT}}));
+TOLVA_ENUM_MEMBERS(tolva::model::IconType, None, STATIC, PORTRAIT);

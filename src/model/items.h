@@ -1,5 +1,6 @@
 #pragma once
 // Staff, gear, vanity and showcase items, portraits, and the merge thresholds.
+#include "engine/core/enum_members.h"
 #include "model/branding.h"
 #include "model/effects.h"
 #include "model/message_text.h"
@@ -305,24 +306,8 @@ struct ProgressMergeData {
 };
 }  // namespace tolva::model
 
-TOLVA_ENUM(tolva::model::GearSlot, ({{"Unknown", tolva::model::GearSlot::Unknown},
-                                     {"PC", tolva::model::GearSlot::PC},
-                                     {"MOUSE", tolva::model::GearSlot::MOUSE},
-                                     {"KEYBOARD", tolva::model::GearSlot::KEYBOARD},
-                                     {"HEADSET", tolva::model::GearSlot::HEADSET},
-                                     {"DESK_TOY", tolva::model::GearSlot::DESK_TOY}}));
-TOLVA_ENUM(tolva::model::VanitySlot, ({{"HEAD", tolva::model::VanitySlot::HEAD},
-                                       {"EYE", tolva::model::VanitySlot::EYE},
-                                       {"NECK", tolva::model::VanitySlot::NECK},
-                                       {"BEARD", tolva::model::VanitySlot::BEARD}}));
-TOLVA_ENUM(tolva::model::ShowcaseSlotId, ({{"BACKGROUND", tolva::model::ShowcaseSlotId::BACKGROUND},
-                                           {"TROPHY_1", tolva::model::ShowcaseSlotId::TROPHY_1},
-                                           {"TROPHY_2", tolva::model::ShowcaseSlotId::TROPHY_2},
-                                           {"TROPHY_3", tolva::model::ShowcaseSlotId::TROPHY_3},
-                                           {"TROPHY_4", tolva::model::ShowcaseSlotId::TROPHY_4},
-                                           {"TROPHY_5", tolva::model::ShowcaseSlotId::TROPHY_5},
-                                           {"DECORATION_LEFT", tolva::model::ShowcaseSlotId::DECORATION_LEFT},
-                                           {"DECORATION_RIGHT", tolva::model::ShowcaseSlotId::DECORATION_RIGHT}}));
-TOLVA_ENUM(tolva::model::ShowcaseSlotType, ({{"BACKGROUND", tolva::model::ShowcaseSlotType::BACKGROUND},
-                                             {"TROPHY", tolva::model::ShowcaseSlotType::TROPHY},
-                                             {"DECORATION", tolva::model::ShowcaseSlotType::DECORATION}}));
+TOLVA_ENUM_MEMBERS(tolva::model::GearSlot, Unknown, PC, MOUSE, KEYBOARD, HEADSET, DESK_TOY);
+TOLVA_ENUM_MEMBERS(tolva::model::VanitySlot, HEAD, EYE, NECK, BEARD);
+TOLVA_ENUM_MEMBERS(tolva::model::ShowcaseSlotId, BACKGROUND, TROPHY_1, TROPHY_2, TROPHY_3, TROPHY_4, TROPHY_5,
+                   DECORATION_LEFT, DECORATION_RIGHT);
+TOLVA_ENUM_MEMBERS(tolva::model::ShowcaseSlotType, BACKGROUND, TROPHY, DECORATION);

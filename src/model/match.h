@@ -1,6 +1,7 @@
 #pragma once
 // Matches outside the replay: identity and state, fixture lines, the full description with both teams, and
 // scrim opponents.
+#include "engine/core/enum_members.h"
 #include "model/message_text.h"
 #include "model/team.h"
 
@@ -152,13 +153,5 @@ struct FixturesFilters {
 };
 }  // namespace tolva::model
 
-TOLVA_ENUM(tolva::model::MatchPhaseId, ({{"Announced", tolva::model::MatchPhaseId::Announced},
-                                         {"Starting", tolva::model::MatchPhaseId::Starting},
-                                         {"PicksAndBans", tolva::model::MatchPhaseId::PicksAndBans},
-                                         {"Early1", tolva::model::MatchPhaseId::Early1},
-                                         {"Early2", tolva::model::MatchPhaseId::Early2},
-                                         {"Mid1", tolva::model::MatchPhaseId::Mid1},
-                                         {"Mid2", tolva::model::MatchPhaseId::Mid2},
-                                         {"Late1", tolva::model::MatchPhaseId::Late1},
-                                         {"Late2", tolva::model::MatchPhaseId::Late2},
-                                         {"Ended", tolva::model::MatchPhaseId::Ended}}));
+TOLVA_ENUM_MEMBERS(tolva::model::MatchPhaseId, Announced, Starting, PicksAndBans, Early1, Early2, Mid1, Mid2, Late1,
+                   Late2, Ended);

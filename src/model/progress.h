@@ -1,5 +1,6 @@
 #pragma once
 // Daily income, the daily login reward, daily and weekly tasks, feature unlocks and achievements.
+#include "engine/core/enum_members.h"
 #include "model/effects.h"
 
 namespace tolva::model {
@@ -101,7 +102,4 @@ struct AchievementProgress {
 };
 }  // namespace tolva::model
 
-TOLVA_ENUM(tolva::model::DailyLoginRewardState,
-           ({{"DID_COLLECT", tolva::model::DailyLoginRewardState::DID_COLLECT},
-             {"CAN_COLLECT", tolva::model::DailyLoginRewardState::CAN_COLLECT},
-             {"NOT_READY_TO_COLLECT", tolva::model::DailyLoginRewardState::NOT_READY_TO_COLLECT}}));
+TOLVA_ENUM_MEMBERS(tolva::model::DailyLoginRewardState, DID_COLLECT, CAN_COLLECT, NOT_READY_TO_COLLECT);

@@ -1,5 +1,6 @@
 #include "model/record.h"
 
+#include "engine/scene/runtime.h"
 #include "engine/services/format.h"
 #include "engine/services/loca.h"
 
@@ -44,21 +45,29 @@ Ticks TimestampToLocal(int64_t timestampMs) {
 }
 
 namespace {
-Localization* current = nullptr;
+/// The tables the running game set for the records' texts; a new runtime has none.
+struct RecordTexts : RuntimeService {
+  Localization* loca = nullptr;
+};
+Localization*& Current() {
+  static RecordTexts outside;  // for code that runs without a runtime
+  return (Runtime::HasCurrent() ? Runtime::Current().Service<RecordTexts>() : outside).loca;
 }
+}  // namespace
 
-Localization* CurrentLocalization() { return current; }
-void SetLocalization(Localization* loca) { current = loca; }
+Localization* CurrentLocalization() { return Current(); }
+void SetLocalization(Localization* loca) { Current() = loca; }
 
 std::string Translate(std::string_view term, const std::map<std::string, std::string, std::less<>>& params) {
-  if (current)
-    if (auto text = current->Translate(term, params)) return *text;
+  if (Localization* loca = Current())
+    if (auto text = loca->Translate(term, params)) return *text;
   return std::string(term);
 }
 
 std::string TranslateOrEmpty(std::string_view term) {
-  if (!current) return "";
-  return current->Translate(term).value_or("");
+  Localization* loca = Current();
+  if (!loca) return "";
+  return loca->Translate(term).value_or("");
 }
 
 }  // namespace model

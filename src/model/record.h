@@ -71,7 +71,7 @@ std::string WriteRecord(const T& value) {
 /// Milliseconds since 1970-01-01 UTC as local 100 ns ticks; the milliseconds below a second are dropped.
 Ticks TimestampToLocal(int64_t timestampMs);
 
-/// The current language's tables for the records' texts; none until the app sets them.
+/// The current language's tables for the records' texts; none until the app sets them for its runtime.
 class Localization* CurrentLocalization();
 void SetLocalization(class Localization* loca);
 /// The term in the current language with `{NAME}` parameters filled; the term itself when no table has it.

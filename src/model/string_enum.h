@@ -2,6 +2,7 @@
 // Closed vocabularies of the backend: each is a class with one shared instance per value, named by its wire
 // string. Records keep the strings and convert them on demand; two converted values are the same object exactly
 // when their wire strings are equal.
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/describe.h"
+#include "engine/core/enum_members.h"
 
 namespace tolva::model {
 
@@ -87,7 +89,35 @@ class StringEnum : public Interfaces... {
 template <class D>
 concept StringEnumType = std::is_same_v<typename D::Vocabulary, D>;
 
+namespace detail {
+/// The members under their wire strings in this order, then the names `D::AddOtherNames(table)` adds, where the
+/// vocabulary declares it (public) for wire strings that are not a member's own.
+template <class D>
+StringEnumTable TableOf(std::initializer_list<const D*> members) {
+  StringEnumTable t;
+  for (const D* v : members) t.Add(v->Name(), v);
+  if constexpr (requires { D::AddOtherNames(t); }) D::AddOtherNames(t);
+  return t;
+}
+}  // namespace detail
+
 }  // namespace tolva::model
+
+/// In a source file: defines instances of a vocabulary whose wire strings are their names as spelled,
+/// TOLVA_STRING_ENUM_INSTANCES(PlayerMood, HAPPY, SAD) gives PlayerMood::HAPPY the wire string "HAPPY".
+#define TOLVA_STRING_ENUM_INSTANCES(D, ...) \
+  TOLVA_FOR_EACH(TOLVA_STRING_ENUM_INSTANCE, D, __VA_ARGS__) static_assert(true)
+#define TOLVA_STRING_ENUM_INSTANCE(D, m) constexpr D D::m{#m};
+/// The instances, as TOLVA_STRING_ENUM_INSTANCES, and `D::Table()` holding them in this order.
+#define TOLVA_STRING_ENUM_VALUES(D, ...)                                                                 \
+  TOLVA_STRING_ENUM_INSTANCES(D, __VA_ARGS__);                                                           \
+  const ::tolva::model::StringEnumTable& D::Table() {                                                    \
+    static const ::tolva::model::StringEnumTable table =                                                 \
+        ::tolva::model::detail::TableOf<D>({TOLVA_FOR_EACH(TOLVA_STRING_ENUM_ADDRESS, D, __VA_ARGS__)}); \
+    return table;                                                                                        \
+  }                                                                                                      \
+  static_assert(true)
+#define TOLVA_STRING_ENUM_ADDRESS(D, m) &D::m,
 
 namespace tolva {
 /// A field typed with a vocabulary: JSON text converted on reading, its wire string on writing, null for none.

@@ -270,6 +270,8 @@ class TrainingSessionType : public StringEnum<TrainingSessionType> {
   static constexpr bool kNullSafe = false;
   static const TrainingSessionType MECHANICS, PERSONALITY, RECREATION, TACTICS;
   static const StringEnumTable& Table();
+  /// Older names of the sessions that still arrive from the backend.
+  static void AddOtherNames(StringEnumTable& t);
   /// MECHANICS and PERSONALITY train one player; throws std::logic_error for an instance of no value.
   bool IsSoloTraining() const;
 };
@@ -299,6 +301,8 @@ class VideoType : public StringEnum<VideoType> {
   static constexpr bool kNullSafe = true;
   static const VideoType TRAINING_BOOST, RECREATION_COST, MATCH_REWARD, SCRIM_REROLL, HC_GAIN, TRANSFER_REROLL;
   static const StringEnumTable& Table();
+  /// SCRIM_REROLL, whose wire string is not its name.
+  static void AddOtherNames(StringEnumTable& t);
 };
 
 /// Tickets: "BASIC_TICKET" gives BASIC and every other non-empty string OTHER; never fails.

@@ -10,13 +10,9 @@ using proto::matchcalc::MatchOutput;
 
 namespace {
 
-const char* FormatName(RemoteMatchAlgorithm::InputFormat format) {
-  switch (format) {
-    case RemoteMatchAlgorithm::InputFormat::None: return "None";
-    case RemoteMatchAlgorithm::InputFormat::Json: return "Json";
-    case RemoteMatchAlgorithm::InputFormat::Protobuf: return "Protobuf";
-  }
-  return "unknown";
+std::string FormatName(RemoteMatchAlgorithm::InputFormat format) {
+  std::string_view name = EnumName(format);
+  return name.empty() ? "unknown" : std::string(name);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/enum_members.h"
 #include "engine/core/task.h"
 #include "engine/services/http.h"
 #include "rules/match_input_builder.h"
@@ -104,3 +105,5 @@ class StaticInputMatchMEC {
 };
 
 }  // namespace tolva::rules
+
+TOLVA_ENUM_MEMBERS(tolva::rules::RemoteMatchAlgorithm::InputFormat, None, Json, Protobuf);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/enum_members.h"
 #include "engine/core/task.h"
 #include "framework/basic_payloads.h"
 #include "framework/game_event.h"
@@ -60,10 +61,7 @@ struct AlertModalData {
 
 }  // namespace tolva
 
-TOLVA_ENUM(tolva::AlertModalButton::ModalButtonStyle,
-           ({{"Normal", tolva::AlertModalButton::ModalButtonStyle::Normal},
-             {"CTA", tolva::AlertModalButton::ModalButtonStyle::CTA},
-             {"Warning", tolva::AlertModalButton::ModalButtonStyle::Warning}}));
+TOLVA_ENUM_MEMBERS(tolva::AlertModalButton::ModalButtonStyle, Normal, CTA, Warning);
 
 TOLVA_PAYLOAD_ALIASES(AlertModalData, ::tolva::RecordPayload<::tolva::AlertModalData>, ::tolva::policy::Pass,
                       ::tolva::policy::Pass)

@@ -120,7 +120,6 @@ class BootTest : public ::testing::Test {
     lib.reset();
     rt.reset();
     bundled.Stop();
-    log::ResetErrorCount();
   }
   void Write(const std::string& rel, const std::string& text) { std::ofstream(dir.path / "content" / rel) << text; }
 
@@ -427,7 +426,6 @@ TEST_F(BootTest, ASceneOpenedOnItsOwnSendsTheAppToTheBootScene) {
   scenes.Load("Loose", LoadSceneMode::Additive);  // the initializer is there now
   Frames(3);
   EXPECT_TRUE(scenes.IsLoaded("Loose"));
-  log::ResetErrorCount();
 }
 
 }  // namespace

@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "backend/content/reward_icons.h"
+#include "engine/core/log.h"
 #include "engine/scene/runtime.h"
+#include "engine/services/files.h"
+#include "engine/services/loca.h"
 #include "framework/feature_flags.h"
+#include "framework/loca.h"
 #include "framework/log_utils.h"
 #include "framework/time_types.h"
+#include "match/replay/scene/match_scene.h"
+#include "model/record.h"
 #include "model/string_enums.h"
 #include "shell/facade/facade.h"
 
@@ -36,8 +42,19 @@ std::optional<std::string> GearIcon() {
 TEST(RuntimeState, ANewRuntimeStartsWithNothingTheLastOneSet) {
   Reporter reporter;
   const Ticks systemZone = LocalOffsetSource()(0);
+  LocaTables installedTerms;
+  Localization recordTexts;
+  files::Path dataDir;
   {
     Runtime first(std::make_unique<ManualClock>());
+    dataDir = files::DataDir();
+    files::SetDataDirOverride(dataDir / "elsewhere");
+    log::SetConsoleLevel(LogLevel::Exception);
+    log::Error("a failure of the first run");
+    Loca::BuiltIn().SetTerm("en", "Probe/Term", "probe");
+    Loca::Install(&installedTerms);
+    model::SetLocalization(&recordTexts);
+    MatchTimelineConverterFactory() = [] { return std::unique_ptr<IMatchTimelineConverter>(); };
     SettingsStore().SetString("Music", "0");
     LocalOffsetSource() = [systemZone](Ticks) { return systemZone + 3 * kTicksPerHour; };
     LogUtils::SetCrashReporter(&reporter);
@@ -55,4 +72,11 @@ TEST(RuntimeState, ANewRuntimeStartsWithNothingTheLastOneSet) {
   EXPECT_FALSE(LogUtils::CrashReportReady()) << "the crash-report trail";
   EXPECT_FALSE(AppFacade::Instance().HasProxy<Probe>()) << "the facade";
   EXPECT_EQ(GearIcon(), std::nullopt) << "the reward-icon tables";
+  EXPECT_EQ(files::DataDir(), dataDir) << "the data folder";
+  EXPECT_EQ(log::ErrorCount(), 0) << "the log's error count";
+  EXPECT_GT(log::ProgramErrorCount(), 0) << "the program's count, which the exit status reads, keeps it";
+  EXPECT_EQ(&Loca::Current(), &Loca::BuiltIn()) << "the installed terms";
+  EXPECT_FALSE(Loca::BuiltIn().HasTerm("Probe/Term")) << "the built-in terms";
+  EXPECT_EQ(model::CurrentLocalization(), nullptr) << "the records' texts";
+  EXPECT_FALSE(MatchTimelineConverterFactory()) << "the match's conversion";
 }

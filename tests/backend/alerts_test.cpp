@@ -137,7 +137,6 @@ TEST_F(AlertsTest, TheRestartAlertIgnoresOrRestarts) {
   Press(*shown[0], 1);
   EXPECT_EQ(restarts, 1);
   EXPECT_EQ(closes, 2);
-  log::ResetErrorCount();
 }
 
 TEST(LoadingOverlay, BlockingRequestsSetTheFlagOnceEachAndOthersNever) {

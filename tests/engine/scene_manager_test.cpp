@@ -76,5 +76,4 @@ TEST_F(SceneManagerTest, FailedLoadsEndWithAnErrorAndLeaveNoScene) {
   EXPECT_FALSE(broken->error.empty());
   EXPECT_EQ(log::ErrorCount() - before, 2);
   EXPECT_FALSE(scenes.IsLoaded("Broken"));
-  log::ResetErrorCount();
 }

@@ -72,16 +72,12 @@ Tiers:
   Label: {}
   TextFromTimeSpanRaw: {_timeSpan: {TimeSpanFromSeconds: {_seconds: $Cooldown}}}
 )";
-    Loca::BuiltIn().Clear();
+    Prepare(scene, assets);
     Loca::BuiltIn().SetTerm("en", "Reward/Fans", "+{AMOUNT} fans");
     Loca::BuiltIn().SetTerm("en", "Time/Future/Minutes", "in {MINUTES} minutes");
     Loca::BuiltIn().SetTerm("en", "Fans/Many", "a crowd");
     Loca::BuiltIn().SetTerm("en", "Fans/3/Title", "three fans");
-    Load(scene, assets);
-  }
-  void TearDown() override {
-    Loca::BuiltIn().Clear();
-    SceneFixture::TearDown();
+    Build();
   }
   std::string Text(const char* name) { return Find(name)->Get<Label>()->Shown(); }
 };
@@ -129,15 +125,12 @@ TEST_F(ConverterScene, TierStylesAreSwappedNotStacked) {
 
 TEST_F(ConverterScene, AFailingConverterIsLoggedAndTheOthersGoOn) {
   log::SetConsoleLevel(LogLevel::Exception);
-  int errors = log::ErrorCount();
   Object& lone = Find("Ready")->AddChild("NoLabel");
   auto& conv = lone.Add<TextFromInt>();  // writes at enable and finds no label
   conv.source.UseGlobal(&Named<IntGlobalVariable>("Fans"));
   Named<IntGlobalVariable>("Fans").Set(7);
-  log::SetConsoleLevel(LogLevel::Info);
-  EXPECT_GT(log::ErrorCount(), errors) << "no label to write: logged";
+  EXPECT_GT(log::ErrorCount(), 0) << "no label to write: logged";
   EXPECT_EQ(Text("Fans"), "x7");
-  log::ResetErrorCount();
 }
 
 TEST_F(ConverterScene, ParametersAndDatesBeforeTheFirstClockTick) {

@@ -33,6 +33,7 @@ TEST(SafeAreaTest, InsetsAndBlurStretchFromTheSafeArea) {
 TEST(SafeAreaTest, AnEmptySafeAreaIsLoggedAndChangesNothing) {
   auto saved = SafeAreaSource();
   SafeAreaSource() = [] { return ScreenSafeArea{{1125, 2436}, {0, 102, 0, 2202}}; };
+  log::Session quiet;
   log::SetConsoleLevel(LogLevel::Exception);
   std::vector<std::string> errors;
   int token = log::Subscribe([&](const LogEntry& e) {
@@ -50,8 +51,6 @@ TEST(SafeAreaTest, AnEmptySafeAreaIsLoggedAndChangesNothing) {
   setter.Start();
   EXPECT_EQ(root.transform().sizeDelta, (Vec2{0, -234}));
   log::Unsubscribe(token);
-  log::SetConsoleLevel(LogLevel::Info);
-  log::ResetErrorCount();
   SafeAreaSource() = saved;
 }
 

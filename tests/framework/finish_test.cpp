@@ -127,7 +127,6 @@ TEST_F(FinishTest, ButtonFromRectTransformClicksTheButtonBelowIt) {
 }
 
 TEST_F(FinishTest, LevelStringNeedsKeyNameAndNumber) {
-  Loca::BuiltIn().Clear();
   Loca::BuiltIn().SetTerm("en", "Level/Text", "Level {LEVEL}");
   Loca::BuiltIn().SetLanguage("en");
   Object& o = Make("Level");
@@ -139,7 +138,6 @@ TEST_F(FinishTest, LevelStringNeedsKeyNameAndNumber) {
   level._int.UseConstant(7);
   level.OnValueChanged();
   EXPECT_EQ(level.Value(), "Level 7");
-  Loca::BuiltIn().Clear();
 }
 
 TEST_F(FinishTest, FeatureToggleShowsOneSideAndFollowsTheFlag) {
@@ -330,4 +328,3 @@ TEST(BuildDetails, NamesTheBuildAndTheIds) {
   EXPECT_EQ(details.BuildFormattedString(),
             "Custom build #0\ndevelop ()\nBuilt on now\nKilnar 1.0\nUserId ? / TeamId ?");
 }
-

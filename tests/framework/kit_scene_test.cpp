@@ -60,7 +60,6 @@ class KitSceneTest : public ::testing::Test {
     for (const char* part : {"theme.yaml", "templates", "assets", "art", "vendor"})
       fs::create_symlink(content / part, dir / part);
     std::ofstream(dir / "scenes/Kit.yaml") << kScene;
-    CanvasUpdater::Clear();
     rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
     lib = std::make_unique<ContentLibrary>(dir.string());
     lib->LoadAll();
@@ -71,7 +70,6 @@ class KitSceneTest : public ::testing::Test {
   void TearDown() override {
     lib.reset();
     rt.reset();
-    CanvasUpdater::Clear();
     unsetenv("SDL_AUDIODRIVER");
     fs::remove_all(dir);
   }

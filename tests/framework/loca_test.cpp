@@ -1,21 +1,21 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/build_paths.h"
+#include "engine/scene/runtime.h"
 #include "framework/loca.h"
 
 using namespace tolva;
 
 namespace {
 
-/// The built-in tables with the shipped English terms, emptied again afterwards.
+/// The built-in tables of a fresh runtime with the shipped English terms.
 class LocaTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Loca::BuiltIn().Clear();
-    Loca::BuiltIn().LoadCsvFile((tolva::build_paths::SourceDir() / "content/loca/framework.csv").string());
-    Loca::BuiltIn().SetLanguage("en");
+    tables.LoadCsvFile((tolva::build_paths::SourceDir() / "content/loca/framework.csv").string());
+    tables.SetLanguage("en");
   }
-  void TearDown() override { Loca::BuiltIn().Clear(); }
+  Runtime rt{std::make_unique<ManualClock>()};
   LocaTables& tables = Loca::BuiltIn();
 };
 

@@ -29,11 +29,7 @@ class LogUtilsTest : public ::testing::Test {
     token = log::Subscribe([this](const LogEntry& e) { engine.push_back(e); });
     log::SetConsoleLevel(LogLevel::Exception);
   }
-  void TearDown() override {
-    log::Unsubscribe(token);
-    log::SetConsoleLevel(LogLevel::Info);
-    log::ResetErrorCount();
-  }
+  void TearDown() override { log::Unsubscribe(token); }
   Runtime rt{std::make_unique<ManualClock>()};
   FakeReporter reporter;
   std::vector<LogEntry> engine;

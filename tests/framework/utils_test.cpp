@@ -161,6 +161,7 @@ TEST(TierScales, ExclusiveBoundsAndInclusiveThresholds) {
   for (float b : {30.f, 70.f, 101.f}) named.entries.push_back({"", {}, {}, b});
   TeamStatsColorValues stats;
   for (float t : {30.f, 70.f, 100.f}) stats.entries.push_back({"", {}, {}, {}, {}, t});
+  log::Session quiet;
   log::SetConsoleLevel(LogLevel::Exception);
   std::vector<std::string> warnings;
   int token = log::Subscribe([&](const LogEntry& e) {
@@ -176,7 +177,6 @@ TEST(TierScales, ExclusiveBoundsAndInclusiveThresholds) {
   EXPECT_EQ(stats.EntryFor(150).threshold, 100);
   EXPECT_EQ(warnings.size(), 1u);
   log::Unsubscribe(token);
-  log::SetConsoleLevel(LogLevel::Info);
   EXPECT_THROW(NamedColorCodedValues().EntryFor(1), std::out_of_range);
   using namespace TeamPreparation;
   EXPECT_EQ(Average(50, 60.f), 55);

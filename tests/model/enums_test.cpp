@@ -117,8 +117,18 @@ TEST(AttributeHelpers, ProtocolOrderAndShortNames) {
   EXPECT_THROW(PlayerAttributeExtensions::FromShortString("per"), std::out_of_range);
   EXPECT_EQ(PlayerAttributeExtensions::ToCapitalizedLongString(A::PERCEPTION), "Perception");
 
-  EXPECT_EQ(CurrencyEffectSubtypeExtensions::ToCurrencyEffectSubtype("FANS"), CurrencyEffectSubtype::Fans);
-  EXPECT_EQ(CurrencyEffectSubtypeExtensions::ToCurrencyEffectSubtype("fans"), CurrencyEffectSubtype::None);
+  using C = CurrencyEffectSubtype;
+  const std::pair<const char*, C> wire[] = {{"VC", C::VC},
+                                            {"HC", C::HC},
+                                            {"FANS", C::Fans},
+                                            {"FAME", C::FAME},
+                                            {"BASIC_TICKET", C::BasicTicket},
+                                            {"fans", C::None},
+                                            {"Fans", C::None},
+                                            {"BASICTICKET", C::None},
+                                            {"NONE", C::None}};
+  for (auto [text, member] : wire)
+    EXPECT_EQ(CurrencyEffectSubtypeExtensions::ToCurrencyEffectSubtype(text), member) << text;
   EXPECT_EQ(CurrencyEffectSubtypeExtensions::ToCurrencyEffectSubtype(std::nullopt), CurrencyEffectSubtype::None);
   EXPECT_EQ(CurrencyEffectSubtypeExtensions::GetName(CurrencyEffectSubtype::BasicTicket), "BASICTICKET");
   EXPECT_EQ(EnumStringConvertUtil::RoleFromString("JUNGLER"), proto::ROLE_JNG);

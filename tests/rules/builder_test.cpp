@@ -195,12 +195,12 @@ TEST(MatchInputBuilder, MetadataAppendsForTheSameMatchAndStartsOverForAnother) {
   EXPECT_EQ(in.teamplay_bonus(in.teamplay_bonus_size() - 1).bonus(), 112);
   EXPECT_EQ(in.players_size(), 15);
 
+  log::Session quiet;
   log::SetConsoleLevel(LogLevel::Exception);
   MatchRecord invalid = match;
   invalid.matchId = -1;
   EXPECT_EQ(b.WithMetadata(invalid), nullptr);
   EXPECT_EQ(b.Input().match_id(), 5000000000123u);
-  log::SetConsoleLevel(LogLevel::Info);
 
   match.matchId = 77;
   b.WithMetadata(match);

@@ -132,7 +132,6 @@ TEST_F(CalculatorTest, FailuresArriveAsTheirErrors) {
                                rules);
   auto task = failing.Calculate(Input());
   Await(task);
-  log::SetConsoleLevel(LogLevel::Info);
   log::Unsubscribe(token);
   try {
     task.Result();

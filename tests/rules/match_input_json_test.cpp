@@ -95,9 +95,9 @@ TEST(MatchInputJsonConverter, WritesTheInputGroupedByTeam) {
   int token = log::Subscribe([&](const LogEntry& e) {
     if (e.level == LogLevel::Warning) warnings.push_back(e.text);
   });
+  log::Session quiet;
   log::SetConsoleLevel(LogLevel::Error);
   std::string json = MatchInputJsonConverter(ShippedCatalogue()).ToJson(SmallInput(), false);
-  log::SetConsoleLevel(LogLevel::Info);
   log::Unsubscribe(token);
   EXPECT_EQ(json, R"({"matchId":9007199254740993,"bans":[{"side":"BLUE","bans":[2,3]}],)"
                   R"("picks":[{"side":"BLUE","role":"JNG","pick":12}],)"
@@ -116,13 +116,13 @@ TEST(MatchInputJsonConverter, WritesTheInputGroupedByTeam) {
 }
 
 TEST(MatchInputJsonConverter, IndentsOnRequestAndWritesEmptyListsForAnEmptyInput) {
+  log::Session quiet;
   log::SetConsoleLevel(LogLevel::Error);
   auto pretty = MatchInputJsonConverter(ShippedCatalogue()).ToJson(SmallInput(), true);
   std::string start = "{\n  \"matchId\": 9007199254740993,\n  \"bans\": [\n    {\n      \"side\": \"BLUE\",";
   EXPECT_EQ(pretty.substr(0, start.size()), start);
   EXPECT_EQ(pretty.substr(pretty.size() - 3), "]\n}");
   EXPECT_EQ(Squeezed(pretty), MatchInputJsonConverter(ShippedCatalogue()).ToJson(SmallInput(), false));
-  log::SetConsoleLevel(LogLevel::Info);
   EXPECT_EQ(MatchInputJsonConverter(ShippedCatalogue()).ToJson(MatchInput(), false),
             R"({"matchId":0,"bans":[],"picks":[],"activePlays":[],"tactics":{"blue":{},"red":{}},)"
             R"("lineupBlue":[],"lineupRed":[],"teamBlueTeamPlayBonus":0,"teamRedTeamPlayBonus":0,)"

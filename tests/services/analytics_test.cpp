@@ -56,7 +56,6 @@ class AnalyticsTest : public ::testing::Test {
     system._team.UseGlobal(&team);
     system._user.UseGlobal(&user);
   }
-  void TearDown() override { files::SetDataDirOverride(""); }
   void Start() {
     Task<void> t = system.Initialize();
     for (int i = 0; i < 400 && !t.IsDone(); ++i) runtime.Frame(1.f / 60);

@@ -7,13 +7,9 @@
 
 namespace tolva::backend {
 
-const char* DependencyStatusName(DependencyStatus status) {
-  switch (status) {
-    case DependencyStatus::Available: return "Available";
-    case DependencyStatus::UnavailableDisabled: return "UnavailableDisabled";
-    case DependencyStatus::UnavailableOther: return "UnavailableOther";
-  }
-  return "UnavailableOther";
+std::string DependencyStatusName(DependencyStatus status) {
+  std::string_view name = EnumName(status);
+  return std::string(name.empty() ? EnumName(DependencyStatus::UnavailableOther) : name);
 }
 
 void SignInService::RequireStarted() const {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "backend/api.h"
+#include "engine/core/enum_members.h"
 #include "engine/core/task.h"
 #include "engine/scene/asset.h"
 
@@ -43,7 +44,8 @@ struct AuthUser {
 using AuthUserPtr = std::shared_ptr<AuthUser>;
 
 enum class DependencyStatus { Available, UnavailableDisabled, UnavailableOther };
-const char* DependencyStatusName(DependencyStatus status);
+/// The member's name; a value that is no member reads as UnavailableOther.
+std::string DependencyStatusName(DependencyStatus status);
 
 /// What the client needs of the sign-in service. Every operation fails with AuthServiceError.
 class SignInService : public Asset {
@@ -93,3 +95,5 @@ class BackendSignInService : public SignInService {
 };
 
 }  // namespace tolva::backend
+
+TOLVA_ENUM_MEMBERS(tolva::backend::DependencyStatus, Available, UnavailableDisabled, UnavailableOther);

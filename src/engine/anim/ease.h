@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/core/describe.h"
+#include "engine/core/enum_members.h"
 
 namespace tolva {
 
@@ -59,18 +60,5 @@ class Easing {
 
 }  // namespace tolva
 
-TOLVA_ENUM(tolva::Ease, {{"Linear", tolva::Ease::Linear},
-                         {"InQuad", tolva::Ease::InQuad},
-                         {"OutQuad", tolva::Ease::OutQuad},
-                         {"InOutQuad", tolva::Ease::InOutQuad},
-                         {"InCubic", tolva::Ease::InCubic},
-                         {"OutCubic", tolva::Ease::OutCubic},
-                         {"InOutCubic", tolva::Ease::InOutCubic},
-                         {"InSine", tolva::Ease::InSine},
-                         {"OutSine", tolva::Ease::OutSine},
-                         {"InOutSine", tolva::Ease::InOutSine},
-                         {"InBack", tolva::Ease::InBack},
-                         {"OutBack", tolva::Ease::OutBack},
-                         {"InOutBack", tolva::Ease::InOutBack},
-                         {"OutElastic", tolva::Ease::OutElastic},
-                         {"OutBounce", tolva::Ease::OutBounce}});
+TOLVA_ENUM_MEMBERS(tolva::Ease, Linear, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic, InSine, OutSine,
+                   InOutSine, InBack, OutBack, InOutBack, OutElastic, OutBounce);

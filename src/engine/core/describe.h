@@ -303,23 +303,23 @@ struct TypeOfCustom<Insets> {
 
 namespace detail {
 template <class T>
-struct IsList : std::bool_constant<requires(T v) {
+concept IsList = requires(T v) {
   v.resize(1);
   v[0];
   v.size();
   typename T::value_type;
-}> {};
+};
 template <class T>
-struct IsStringMap : std::bool_constant<requires(T v) {
+concept IsStringMap = requires(T v) {
   typename T::mapped_type;
   v.emplace(std::string(), typename T::mapped_type());
-}> {};
+};
 template <class T>
-struct IsOptional : std::bool_constant<requires(T v) {
+concept IsOptional = requires(T v) {
   v.has_value();
   v.emplace();
   v.reset();
-}> {};
+};
 
 /// Integers and enumerations read and write as 64-bit numbers.
 template <class T>
@@ -390,11 +390,11 @@ TypeInfo MakeTypeInfo() {
     return Leaf<T>(Kind::Vec4, "vec4");
   else if constexpr (IsHandle<T>::value)
     return LinkType<T>();
-  else if constexpr (IsList<T>::value)
+  else if constexpr (IsList<T>)
     return ListType<T>();
-  else if constexpr (IsStringMap<T>::value)
+  else if constexpr (IsStringMap<T>)
     return MapType<T>();
-  else if constexpr (IsOptional<T>::value)
+  else if constexpr (IsOptional<T>)
     return OptionalType<T>();
   else if constexpr (Describable<T>)
     return RecordType<T>();

@@ -20,6 +20,13 @@
 #define TOLVA_ENUM_MEMBERS(E, ...) TOLVA_ENUM(E, {TOLVA_FOR_EACH(TOLVA_ENUM_MEMBER_PAIR, E, __VA_ARGS__)})
 #define TOLVA_ENUM_MEMBER_PAIR(E, m) {#m, E::m},
 
+/// As TOLVA_ENUM_MEMBERS, followed by further names for members, a parenthesised list of pairs that the members'
+/// own names precede: TOLVA_ENUM_MEMBERS_AND(Side, ({"B", Side::Blue}, {"R", Side::Red}), Blue, Red). EnumName
+/// gives a member's own name; EnumFromName and content read every name.
+#define TOLVA_ENUM_MEMBERS_AND(E, more, ...) \
+  TOLVA_ENUM(E, {TOLVA_FOR_EACH(TOLVA_ENUM_MEMBER_PAIR, E, __VA_ARGS__) TOLVA_UNPARENTHESISED more})
+#define TOLVA_UNPARENTHESISED(...) __VA_ARGS__
+
 namespace tolva {
 
 /// The member of exactly that name; none for any other text.

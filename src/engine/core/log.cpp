@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <atomic>
 #include <cstdio>
 #include <typeinfo>
 #include <vector>
@@ -12,14 +13,22 @@ namespace {
 struct State {
   std::vector<std::pair<int, Sink>> sinks;
   int nextToken = 1;
-  int errors = 0;
-  LogLevel consoleLevel = LogLevel::Info;
   bool dispatching = false;
 };
 
 State& state() {
   static State s;
   return s;
+}
+
+// The bundled server logs from its own threads while the game makes and ends runtimes.
+std::atomic<Session*> g_session{nullptr};
+std::atomic<int> g_programErrors{0};
+
+Tally& session() {
+  static Tally program;
+  Session* s = g_session.load();
+  return s ? *s : program;
 }
 
 const char* LevelName(LogLevel level) {
@@ -42,8 +51,12 @@ std::string Demangle(const char* name) {
 
 void Write(LogLevel level, std::string text) {
   auto& s = state();
-  if (level >= LogLevel::Error) ++s.errors;
-  if (level >= s.consoleLevel) std::fprintf(stderr, "[%s] %s\n", LevelName(level), text.c_str());
+  Tally& current = session();
+  if (level >= LogLevel::Error) {
+    ++current.errors;
+    ++g_programErrors;
+  }
+  if (level >= current.consoleLevel) std::fprintf(stderr, "[%s] %s\n", LevelName(level), text.c_str());
   if (s.dispatching) return;  // a sink that logs must not recurse
   s.dispatching = true;
   LogEntry entry{level, std::move(text), {}};
@@ -91,8 +104,14 @@ void Unsubscribe(int token) {
   std::erase_if(sinks, [&](auto& p) { return p.first == token; });
 }
 
-int ErrorCount() { return state().errors; }
-void ResetErrorCount() { state().errors = 0; }
-void SetConsoleLevel(LogLevel level) { state().consoleLevel = level; }
+Session::Session() : previous_(g_session.exchange(this)) {}
+Session::~Session() {
+  Session* self = this;
+  g_session.compare_exchange_strong(self, previous_);
+}
+
+int ErrorCount() { return session().errors; }
+int ProgramErrorCount() { return g_programErrors.load(); }
+void SetConsoleLevel(LogLevel level) { session().consoleLevel = level; }
 
 }  // namespace tolva::log

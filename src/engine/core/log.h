@@ -28,10 +28,31 @@ using Sink = std::function<void(const LogEntry&)>;
 int Subscribe(Sink sink);
 void Unsubscribe(int token);
 
-/// Errors and exceptions logged since the start or the last reset; scripts fail when it is not zero.
+/// What the log counts and shows for one run of the game: the errors logged and the console's level.
+struct Tally {
+  int errors = 0;
+  LogLevel consoleLevel = LogLevel::Info;
+};
+
+/// The tally of a run: the runtime holds one, so each runtime (a restarted game, the next test) starts with no
+/// errors and the console at Info; code that runs with no session shares the program's tally. A session is
+/// current from its making to its end, when the one made before it is current again.
+class Session : public Tally {
+ public:
+  Session();
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+ private:
+  Session* previous_;
+};
+
+/// Errors and exceptions logged in the current session.
 int ErrorCount();
-void ResetErrorCount();
-/// Keeps lines below this level off standard error (tests keep the noise down).
+/// Errors and exceptions logged since the program started, in every session: a game's exit status fails on one.
+int ProgramErrorCount();
+/// Keeps lines below this level off standard error for the current session (tests keep the noise down).
 void SetConsoleLevel(LogLevel level);
 }  // namespace log
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/clock.h"
+#include "engine/core/log.h"
 #include "engine/scene/scene.h"
 
 namespace tolva {
@@ -104,6 +105,7 @@ class Runtime {
  private:
   void RunStages(int from, int to, float dt);
 
+  log::Session log_;  // first made and last gone, so that the whole run logs into it
   std::unique_ptr<Clock> clock_;
   Random random_;
   std::unique_ptr<Scheduler> tasks_;

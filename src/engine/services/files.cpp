@@ -12,12 +12,22 @@
 #include <cstring>
 #include <mutex>
 
+#include "engine/scene/runtime.h"
+
 namespace tolva::files {
 
 namespace {
 
-std::mutex g_overrideMutex;
-Path g_override;
+/// The data folder the game was told to use: each runtime keeps its own, so that the next one (a restarted game,
+/// the next test) starts with the default; code that runs with no runtime shares one.
+struct DataDirOverride : RuntimeService {
+  std::mutex mutex;
+  Path dir;
+};
+DataDirOverride& Override() {
+  static DataDirOverride outside;
+  return Runtime::HasCurrent() ? Runtime::Current().Service<DataDirOverride>() : outside;
+}
 
 [[noreturn]] void Fail(std::string_view what, const Path& path) {
   throw FileError(std::string(what) + " " + path.string() + ": " + std::strerror(errno));
@@ -103,14 +113,16 @@ void RemoveEntry(int parentFd, const char* name, const Path& shown) {
 }  // namespace
 
 void SetDataDirOverride(const Path& dir) {
-  std::lock_guard lock(g_overrideMutex);
-  g_override = dir.empty() ? Path() : std::filesystem::absolute(dir).lexically_normal();
+  DataDirOverride& o = Override();
+  std::lock_guard lock(o.mutex);
+  o.dir = dir.empty() ? Path() : std::filesystem::absolute(dir).lexically_normal();
 }
 
 Path DataDir() {
   {
-    std::lock_guard lock(g_overrideMutex);
-    if (!g_override.empty()) return g_override;
+    DataDirOverride& o = Override();
+    std::lock_guard lock(o.mutex);
+    if (!o.dir.empty()) return o.dir;
   }
   return XdgDir("XDG_DATA_HOME", ".local/share");
 }

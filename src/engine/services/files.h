@@ -18,8 +18,8 @@ namespace files {
 
 using Path = std::filesystem::path;
 
-/// Uses `dir` (made absolute) as the data folder from now on, as the host's `--data-dir` asks; empty restores
-/// the default.
+/// Uses `dir` (made absolute) as the running game's data folder from now on, as the host's `--data-dir` asks;
+/// empty restores the default. The choice belongs to the current runtime: the next one starts with the default.
 void SetDataDirOverride(const Path& dir);
 /// The per-user data folder: the override, else `$XDG_DATA_HOME/tolva`, else `~/.local/share/tolva`.
 /// Always absolute and never empty; not created here.

@@ -292,6 +292,7 @@ TEST_F(LeagueValuesTest, TheNextMatchIsTheFirstUnrankedOneAndLiveOnceBegun) {
 }
 
 TEST(LeagueBracket, AnotherPairingsDecidedMatchNamesItsWinner) {
+  Runtime game(std::make_unique<ManualClock>());
   Localization loca;
   loca.Import("key,en\nLeague/Result/Winner,{TEAM} won\n");
   model::SetLocalization(&loca);
@@ -321,5 +322,4 @@ TEST(LeagueBracket, AnotherPairingsDecidedMatchNamesItsWinner) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(LeagueMatchFromMatchPreview::WinnerText(*c.match, c.own), c.text) << (&c - cases);
-  model::SetLocalization(nullptr);
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "engine/scene/runtime.h"
 #include "engine/services/instance_lock.h"
 #include "temp_dir.h"
 
@@ -47,9 +48,15 @@ TEST(Files, DataFolderFollowsXdgHomeAndOverride) {
     EnvGuard cache("XDG_CACHE_HOME", nullptr);
     EXPECT_EQ(files::CacheDir(), fs::path("/home/player/.cache/tolva"));
   }
-  files::SetDataDirOverride("some/dir");
-  EXPECT_EQ(files::DataDir(), fs::current_path() / "some/dir");
-  files::SetDataDirOverride("");
+  {
+    EnvGuard xdg("XDG_DATA_HOME", nullptr);
+    {
+      Runtime game(std::make_unique<ManualClock>());
+      files::SetDataDirOverride("some/dir");
+      EXPECT_EQ(files::DataDir(), fs::current_path() / "some/dir");
+    }
+    EXPECT_EQ(files::DataDir(), fs::path("/home/player/.local/share/tolva")) << "the override went with its game";
+  }
   EnvGuard noHome("HOME", nullptr);
   EXPECT_TRUE(files::DataDir().is_absolute());
 }

@@ -16,18 +16,15 @@ namespace {
 
 /// Collects log lines for one test.
 struct LogCapture {
+  log::Session session;  // the test's own error count and console level, gone with it
   std::vector<LogEntry> lines;
   int token;
-  int base = log::ErrorCount();
-  int Errors() const { return log::ErrorCount() - base; }
+  int Errors() const { return session.errors; }
   LogCapture() {
     log::SetConsoleLevel(LogLevel::Exception);
     token = log::Subscribe([this](const LogEntry& e) { lines.push_back(e); });
   }
-  ~LogCapture() {
-    log::Unsubscribe(token);
-    log::SetConsoleLevel(LogLevel::Info);
-  }
+  ~LogCapture() { log::Unsubscribe(token); }
   std::string All() const {
     std::string s;
     for (auto& l : lines) s += l.text + "\n";

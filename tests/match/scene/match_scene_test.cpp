@@ -80,8 +80,6 @@ class MatchSceneTest : public ::testing::Test {
     onShowWaiting.handler = [this] { ++waitingShown; };
     showWaiting.Subscribe(&onShowWaiting);
   }
-  void TearDown() override { MatchTimelineConverterFactory() = nullptr; }
-
   /// The controller on a fresh object with its four players; `start` runs its start sequence.
   MatchV3& Make(bool start = true) {
     Scene& sceneOfMatch = client.runtime.AddScene("MatchvisV3");

@@ -32,7 +32,6 @@ class AnalyticsFixture : public ::testing::Test {
     Task<void> t = system.Initialize();
     for (int i = 0; i < 400 && !t.IsDone(); ++i) runtime.Frame(1.f / 60);
   }
-  void TearDown() override { files::SetDataDirOverride(""); }
   /// Every event the service has written out, in order, without asking for an upload.
   std::vector<boost::json::object> Uploaded() {
     std::vector<boost::json::object> out;

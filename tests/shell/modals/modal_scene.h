@@ -31,11 +31,9 @@ class ModalScene : public ::testing::Test {
     for (const char* part : {"theme.yaml", "templates", "assets", "art", "vendor", "loca"})
       fs::create_symlink(content / part, dir / part);
     std::ofstream(dir / "scenes/Test.yaml") << sceneYaml;
-    CanvasUpdater::Clear();
-    Loca::BuiltIn().Clear();
+    rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
     Loca::BuiltIn().LoadCsvFile((tolva::build_paths::SourceDir() / "content/loca/modals.csv").string());
     Loca::BuiltIn().SetLanguage("en");
-    rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
     lib = std::make_unique<ContentLibrary>(dir.string());
     lib->LoadAll();
     model::SetLocalization(&lib->Loca());
@@ -44,11 +42,8 @@ class ModalScene : public ::testing::Test {
     Frames(2);
   }
   void TearDown() override {
-    model::SetLocalization(nullptr);
     lib.reset();
     rt.reset();
-    CanvasUpdater::Clear();
-    Loca::BuiltIn().Clear();
     unsetenv("SDL_AUDIODRIVER");
     std::filesystem::remove_all(dir);
   }

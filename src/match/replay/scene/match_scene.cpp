@@ -40,9 +40,16 @@ std::string& GeneratedFolder() {
 }
 }  // namespace
 
+namespace {
+/// The running game's way to make a conversion; a new runtime has none of its own.
+struct ConverterFactory : RuntimeService {
+  std::function<std::unique_ptr<IMatchTimelineConverter>()> make;
+};
+}  // namespace
+
 std::function<std::unique_ptr<IMatchTimelineConverter>()>& MatchTimelineConverterFactory() {
-  static std::function<std::unique_ptr<IMatchTimelineConverter>()> factory;
-  return factory;
+  static ConverterFactory outside;  // for code that runs without a runtime
+  return (Runtime::HasCurrent() ? Runtime::Current().Service<ConverterFactory>() : outside).make;
 }
 
 // ---- resources ----------------------------------------------------------------------------------------------------

@@ -72,7 +72,8 @@ class MatchLogConversion : public IMatchTimelineConverter {
   match::MatchLogToTimelineConverter converter_;
 };
 
-/// Makes the conversion the controller uses; unset: `MatchLogConversion`. Tests install their own.
+/// Makes the conversion the controller uses; unset: `MatchLogConversion`. Tests install their own; each runtime
+/// starts unset.
 std::function<std::unique_ptr<IMatchTimelineConverter>()>& MatchTimelineConverterFactory();
 
 /// Told when the match scene shows its end summary.

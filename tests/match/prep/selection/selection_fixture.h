@@ -16,6 +16,7 @@ namespace mc = proto::matchcalc;
 
 /// Collects log lines for one test.
 struct LogCapture {
+  log::Session session;  // the test's own console level, gone with it
   std::vector<std::string> errors;
   int token;
   LogCapture() {
@@ -24,10 +25,7 @@ struct LogCapture {
       if (e.level != LogLevel::Info) errors.push_back(e.text);
     });
   }
-  ~LogCapture() {
-    log::Unsubscribe(token);
-    log::SetConsoleLevel(LogLevel::Info);
-  }
+  ~LogCapture() { log::Unsubscribe(token); }
 };
 
 using tolva::testing::ShippedCatalogue;
