@@ -271,7 +271,7 @@ void TolvaAPI::ShowRestartAppErrorPopup(const std::optional<ApiResponse>& respon
   if (reportErrorShown)
     reportErrorShown(response ? fmt::format("{} returned {}", response->url, response->responseCode) : "no response");
   if (auto* own = receivers.Find<TeamGlobalVariable>("OwnTeam"))
-    if (auto team = own->Value()) content += fmt::format("\n\nTeam Id: {}", team->teamId);
+    if (auto ownTeam = own->Value()) content += fmt::format("\n\nTeam Id: {}", ownTeam->teamId);
   auto a = std::make_shared<AlertModalData>();
   a->title = model::MessageText::FromLocaKey("Modal/Error/CriticalError/Title");
   a->content = model::MessageText::FromRawString(content);
