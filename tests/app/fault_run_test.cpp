@@ -198,6 +198,11 @@ class GameRun {
     auto* latest = runtime().assets().Find<MatchPreviewListGlobalVariable>("LatestFixturesList");
     return latest && latest->Value();
   }
+  /// The league of home's table has been fetched and stored.
+  bool LeagueStored() {
+    auto* league = runtime().assets().Find<LeagueGlobalVariable>("League");
+    return league && league->Value();
+  }
   int64_t TeamId() {
     auto* team = runtime().assets().Find<TeamGlobalVariable>("OwnTeam");
     return team && team->Value() ? team->Value()->teamId : 0;
@@ -275,9 +280,11 @@ class GameRun {
 };
 
 /// The requests of a clean boot from consent to home: the configuration, the server time, the guest login, the
-/// current match, the fourteen hosted files of the content cache and, last, the latest fixtures that home shows.
-constexpr int kBootRequests = 19;
-constexpr int kLatestFixtures = kBootRequests;
+/// current match, the fourteen hosted files of the content cache and, last, the latest fixtures and the league that
+/// home shows.
+constexpr int kBootRequests = 20;
+constexpr int kLatestFixtures = kBootRequests - 1;
+constexpr int kLeague = kBootRequests;
 
 TEST(FaultRun, ACleanBootSendsItsRequestsReachesHomeAndAComebackKeepsTheTeam) {
   DataDir dir;
@@ -289,8 +296,11 @@ TEST(FaultRun, ACleanBootSendsItsRequestsReachesHomeAndAComebackKeepsTheTeam) {
     ASSERT_TRUE(run.AtHome()) << run.Describe();
     EXPECT_EQ(run.sent, kBootRequests) << "the fault runs below spoil each of these in turn";
     EXPECT_NE(run.urls.at(kLatestFixtures - 1).find("/fixtures/getLatest"), std::string::npos)
-        << "home's latest fixtures come last: " << run.urls.at(kLatestFixtures - 1);
+        << "home's latest fixtures come before it shows: " << run.urls.at(kLatestFixtures - 1);
+    EXPECT_NE(run.urls.at(kLeague - 1).find("/league/get"), std::string::npos)
+        << "and the league of its table: " << run.urls.back();
     EXPECT_TRUE(run.LatestFixturesStored());
+    EXPECT_TRUE(run.LeagueStored());
     team = run.TeamId();
     EXPECT_NE(team, 0);
   }
@@ -341,14 +351,14 @@ constexpr const char* kBootFailedAlert = "Modal/Error/BootFailed/Title";
 constexpr const char* kHome = "";
 
 /// The alert a run settles at when the `n`-th boot request (1 configuration, 2 time, 3 login, 4 the current match,
-/// then the content cache's downloads, last the latest fixtures) is spoiled, or home. A content file that fails keeps
-/// what the game had and never stops the boot. The current match and the latest fixtures are requests of a signed-in
-/// game: a 401 renews the session, and a failure the API client cannot mend ends the boot after its alert. A 401 on
-/// the configuration renews nothing (no session yet) and repeats the request; a 401 on the time or the login, which may
-/// not renew the session, asks for a restart. The guest login answers with a state only, and an unreadable state is
-/// success without a state: the boot then has no team and ends with its restart choice.
+/// then the content cache's downloads, last the latest fixtures and the league) is spoiled, or home. A content file
+/// that fails keeps what the game had and never stops the boot. The current match, the latest fixtures and the league
+/// are requests of a signed-in game: a 401 renews the session, and a failure the API client cannot mend ends the boot
+/// after its alert. A 401 on the configuration renews nothing (no session yet) and repeats the request; a 401 on the
+/// time or the login, which may not renew the session, asks for a restart. The guest login answers with a state only,
+/// and an unreadable state is success without a state: the boot then has no team and ends with its restart choice.
 const char* ExpectedAlert(Fault fault, int n) {
-  bool signedIn = n == 4 || n == kLatestFixtures;
+  bool signedIn = n == 4 || n == kLatestFixtures || n == kLeague;
   if (n > 4 && !signedIn) return kHome;
   if (signedIn) switch (fault) {
       case Fault::Refused:
@@ -390,13 +400,14 @@ TEST_P(FaultRunTest, EndsAtHomeOrAtTheFittingAlertWithoutSpinningAndKeepsTheAcco
     if (expected.empty()) {
       EXPECT_TRUE(run.AtHome());
       EXPECT_TRUE(run.LatestFixturesStored()) << "home opens with its past matches";
+      EXPECT_TRUE(run.LeagueStored()) << "and its league table";
     } else {
       EXPECT_EQ(run.OpenAlertTitle(), expected);
     }
     EXPECT_EQ(run.runtime().BusyReason(), "") << "nothing polls while the player reads";
     // A refused or cut request is sent again, once; a 401 after the login renews the session, sends the request
     // again and fetches the match that the new login names; nothing else is resent on its own.
-    bool renews = fault == Fault::Status401 && (n == 4 || n == kLatestFixtures);
+    bool renews = fault == Fault::Status401 && (n == 4 || n >= kLatestFixtures);
     EXPECT_LE(run.sent, kBootRequests + (renews ? 3 : 1));
     int settled = run.sent;
     run.Advance(20);

@@ -11,6 +11,7 @@
 #include "backend/login/login_system.h"
 #include "backend/time/server_time.h"
 #include "backend/time/timer_system.h"
+#include "competition/league/league_system.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/enum_members.h"
 #include "engine/scene/component.h"
@@ -192,8 +193,8 @@ class SceneLoader : public Component {
   /// Starts a tracked load; a scene the content does not have counts as loaded.
   Task<void> StartAndTrackSceneLoad(LoadID scene, LoadSceneMode mode);
   Task<void> StartInitialLoad();
-  /// Home's latest fixtures, fetched once no alert waits for the player.
-  Task<void> RefreshHomeFixtures();
+  /// Home's latest fixtures, then the league of its table, fetched once no alert waits for the player.
+  Task<void> RefreshHomeData();
   static float Remap(float value, float from1, float to1, float from2, float to2);
   /// `count` distinct integers from [min, max) in random order; throws std::out_of_range when impossible.
   static std::vector<int32_t> GenerateRandom(int32_t count, int32_t min, int32_t max);
@@ -211,6 +212,8 @@ class SceneLoader : public Component {
   Handle<FeatureToggleSystem> _features;
   /// Fetches the latest fixtures that home shows, while the main scene loads behind the loading screen.
   Handle<HomeSystem> _home;
+  /// Fetches the league that home's table shows, after the fixtures.
+  Handle<LeagueSystem> _league;
   Handle<AppAnalytics> _analyticsSystem;
   Handle<GdprSystem> _gdprSystem;
   Handle<ContentDownloadStatus> _cdnSystem;

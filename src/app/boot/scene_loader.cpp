@@ -33,7 +33,7 @@ std::string SceneLoader::SceneName(LoadID id) {
 
 void SceneLoader::Describe(Fields& f) {
   f("_progressText", _progressText)("initializer", initializer)("_canvas", _canvas)("_progressBar", _progressBar);
-  f("_backgroundImage", _backgroundImage)("_features", _features)("_home", _home);
+  f("_backgroundImage", _backgroundImage)("_features", _features)("_home", _home)("_league", _league);
   f("_analyticsSystem", _analyticsSystem)("_gdprSystem", _gdprSystem)("_cdnSystem", _cdnSystem);
   f("_checkpointsCompleted", _checkpointsCompleted)("_currentMatch", _currentMatch)("_matchVisMatch", _matchVisMatch);
   f("_ownTeam", _ownTeam)("_suppressAutopopupMessageEvent", _suppressAutopopupMessageEvent);
@@ -323,8 +323,8 @@ Task<void> SceneLoader::StartInitialLoad() {
 
 Task<void> SceneLoader::MainPath() {
   auto team = _ownTeam ? _ownTeam->Value() : nullptr;
-  Task<void> fixtures;
-  if (team && !team->IsInTutorial() && _home) fixtures = RefreshHomeFixtures();
+  Task<void> homeData;
+  if (team && !team->IsInTutorial() && _home) homeData = RefreshHomeData();
   SetLoadingHint("MainScene", false);
   StartAndTrackSceneLoad(LoadID::Main, LoadSceneMode::Additive);
   while (LoadProgress(LoadID::Main) + LoadProgress(LoadID::Modals) < 2) {
@@ -337,17 +337,19 @@ Task<void> SceneLoader::MainPath() {
     co_await wait::NextFrame{};
     ShowProgress(Remap(LoadProgress(LoadID::Tutorial_Main), 0, 1, 0.9f, 1));
   }
-  if (fixtures.Valid()) {
+  if (homeData.Valid()) {
     SetLoadingHint("Fixtures", false);
-    co_await fixtures;
+    co_await homeData;
   }
 }
 
-Task<void> SceneLoader::RefreshHomeFixtures() {
+Task<void> SceneLoader::RefreshHomeData() {
   // A failure that does not end the boot (the server time, the current match) may have put an alert before the
   // player while the boot goes on behind it; nothing more is sent until the player has answered it.
   if (_restartPrompt) co_await _restartPrompt->AlertsClear();
   co_await _home->RefreshFixturesBlocking();
+  // Home's league table is full from its first frame, before the league screen has ever been opened.
+  if (_league) co_await _league->RefreshLeague();
 }
 
 Task<void> SceneLoader::TutorialMatchPath() {

@@ -347,6 +347,7 @@ TOLVA_COMPONENT(PlayOffsFromLeague);
 TOLVA_COMPONENT(WidgetsFromLeagueMatches);
 TOLVA_COMPONENT(LeagueMatchFromMatchPreview);
 TOLVA_COMPONENT(IsLeagueMatchPresent);
+TOLVA_COMPONENT(IsLeaguePresent);
 TOLVA_COMPONENT(IsLeagueMatchLive);
 TOLVA_COMPONENT(LocaKeyFromDisableMatchReason);
 TOLVA_COMPONENT(HasEndedFromLeague);

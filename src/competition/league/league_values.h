@@ -216,6 +216,14 @@ class IsLeagueMatchPresent : public SceneBoolViewBase {
   MatchPreviewReference match;
 };
 
+/// Whether the league has arrived; never none.
+class IsLeaguePresent : public SceneBoolViewBase {
+ public:
+  void Describe(Fields& f) override { f("_league", league); }
+  std::optional<bool> Compute() override { return league.Value() != nullptr; }
+  LeagueReference league;
+};
+
 /// The term of the reason why the league's next match cannot be played, for a localised label that, unlike the
 /// match-join text, does not look at it every frame; null without a reason.
 class LocaKeyFromDisableMatchReason : public SceneStringViewBase {
