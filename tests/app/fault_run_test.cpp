@@ -8,6 +8,7 @@
 #include <iterator>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include <unistd.h>
@@ -214,8 +215,11 @@ class GameRun {
       bool shown = AtHome() || OpenAlert();
       if (shown && runtime().BusyReason().empty()) return;
       game_->Frame(kStep);
+      if (onFrame) onFrame();
     }
   }
+  /// Called after each frame of `Settle`.
+  std::function<void()> onFrame;
   /// Frames for `seconds` of game time, whatever the game does.
   void Advance(double seconds) {
     for (int i = 0; i < seconds / kStep; ++i) game_->Frame(kStep);
@@ -308,6 +312,42 @@ TEST(FaultRun, ACleanBootSendsItsRequestsReachesHomeAndAComebackKeepsTheTeam) {
   again.Settle();
   EXPECT_TRUE(again.AtHome()) << again.Describe();
   EXPECT_EQ(again.TeamId(), team);
+}
+
+TEST(FaultRun, TheLoadingBarFillsSteadilyAndItsHintsNameOnlyWhatTheGameHas) {
+  DataDir dir;
+  GameRun run(dir.path);
+  std::vector<float> fills;
+  std::set<std::string> hints;
+  run.onFrame = [&] {
+    Object* loader = run.Find("Loader");
+    if (!loader || !loader->ActiveInHierarchy()) return;
+    if (Object* fill = loader->Find("Progress/Track/Fill"))
+      if (fills.empty() || fill->Get<Image>()->fillAmount != fills.back())
+        fills.push_back(fill->Get<Image>()->fillAmount);
+    if (Object* hint = loader->Find("Progress/Hint")) hints.insert(hint->Get<Label>()->Shown());
+    // The content cache's step, which the loading screen names while it waits for the downloads.
+    if (auto* cdn = run.runtime().assets().Find<backend::CdnSystem>("CdnSystem"))
+      if (!cdn->DownloadLoadingHint().empty())
+        hints.insert(Loca::Current().Translate("LoadingHint/" + cdn->DownloadLoadingHint()).value_or(""));
+  };
+  run.Settle();
+  ASSERT_TRUE(run.AtHome()) << run.Describe();
+  std::string trace;
+  for (float f : fills) trace += " " + std::to_string(f);
+  SCOPED_TRACE("the bar's fills:" + trace);
+  ASSERT_GE(fills.size(), 3u);
+  for (size_t i = 1; i < fills.size(); ++i) {
+    EXPECT_GE(fills[i], fills[i - 1]) << "the bar never runs back, step " << i;
+    EXPECT_LE(fills[i] - fills[i - 1], 0.3f) << "nor leaps, step " << i << " to " << fills[i];
+  }
+  EXPECT_GE(fills.back(), 0.9f) << "it is nearly full when home shows";
+  // The game has no shop, outfits, trophies or crates yet; its loading screen does not promise them.
+  EXPECT_TRUE(hints.count("Fetching the game rules")) << "the hints are read";
+  EXPECT_TRUE(hints.count("Loading texts")) << "and the content cache's";
+  for (const std::string& hint : hints)
+    for (const char* absent : {"shop", "outfit", "wardrobe", "troph", "crate", "box"})
+      EXPECT_EQ(hint.find(absent), std::string::npos) << hint;
 }
 
 TEST(FaultRun, ACachedFileThatIsCutOrCorruptHealsItself) {

@@ -230,12 +230,17 @@ class SceneLoader : public Component {
   Task<void> MainPath();
   Task<void> TutorialMatchPath();
   Task<void> Fade(float to, bool deactivateAfter);
+  /// Raises the bar to full at its speed.
+  Task<void> FillProgress();
   void ShowBootFailure();
   static bool Contains(const model::Array<int32_t>& list, int32_t id);
 
   float progress_[5] = {0, 0, 0, 0, 0};
   std::string failure_[5];
   uint64_t fade_ = 0;
+  /// The bar's fill and when it last moved.
+  float shownProgress_ = 0;
+  double progressTime_ = 0;
   bool finished_ = false;
 };
 

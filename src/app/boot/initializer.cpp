@@ -125,8 +125,10 @@ Task<void> Initializer::Initialize() {
   InitPushNotifications();
   numStepsCompleted = 3;
   if (appSettings) appSettings->Initialize();
-  for (auto& system : systems)
-    if (system) co_await system->Initialize();
+  for (size_t i = 0; i < systems.size(); ++i) {
+    if (systems[i]) co_await systems[i]->Initialize();
+    numStepsCompleted = 3 + static_cast<int>(12 * (i + 1) / systems.size());
+  }
   for (InitializableSystem* timed : {static_cast<InitializableSystem*>(serverTimeSystem.get()),
                                      static_cast<InitializableSystem*>(timerSystem.get())}) {
     bool listed = std::any_of(systems.begin(), systems.end(), [&](auto& s) { return s.get() == timed; });
@@ -134,6 +136,7 @@ Task<void> Initializer::Initialize() {
   }
   if (analyticsSystem) analyticsSystem->OnAppStart();
   CurrentLoadingHint = "Login";
+  numStepsCompleted = 16;
   if (loginSystem) {
     co_await loginSystem->Initialize();
     if (!_ownTeam || !_ownTeam->Value()) throw std::runtime_error("the login left no own team");

@@ -67,6 +67,8 @@ void SceneLoader::ShowLoadingScreen() {
   if (_canvas) _canvas->object().SetActive(true);
   // The hint of an earlier load ("Ready") no longer holds.
   SetLoadingText("");
+  shownProgress_ = 0;
+  progressTime_ = CurrentRealTime();
   ShowProgress(0);
   Fade(1, false);
 }
@@ -93,7 +95,22 @@ Task<void> SceneLoader::Fade(float to, bool deactivateAfter) {
 }
 
 void SceneLoader::ShowProgress(std::optional<float> progress) {
-  if (_progressBar) _progressBar->SetFillAmount(std::clamp(progress.value_or(0.f), 0.f, 1.f));
+  // The bar only rises, and at a bounded speed: a step that ends at once, or a wait with no call, moves it no
+  // more than a tenth of a second's rise.
+  constexpr float kRisePerSecond = 1.5f;
+  const double now = CurrentRealTime();
+  const float rise = static_cast<float>(std::clamp(now - progressTime_, 0.0, 0.1)) * kRisePerSecond;
+  progressTime_ = now;
+  const float target = std::clamp(progress.value_or(0.f), 0.f, 1.f);
+  shownProgress_ = std::max(shownProgress_, std::min(target, shownProgress_ + rise));
+  if (_progressBar) _progressBar->SetFillAmount(shownProgress_);
+}
+
+Task<void> SceneLoader::FillProgress() {
+  while (shownProgress_ < 1) {
+    ShowProgress(1);
+    co_await wait::NextFrame{};
+  }
 }
 
 void SceneLoader::SetLoadingText(const std::string& text) {
@@ -279,7 +296,7 @@ Task<void> SceneLoader::StartInitialLoad() {
   StartAndTrackSceneLoad(LoadID::Modals, LoadSceneMode::Single);
   while (!init.IsDone()) {
     SetLoadingHint(initializer ? initializer->CurrentLoadingHint : "", true);
-    ShowProgress(Remap(LoadProgress(LoadID::Modals) + initializer->Progress(), 0, 3, 0, 0.9f));
+    ShowProgress(Remap(LoadProgress(LoadID::Modals) + initializer->Progress(), 0, 2, 0, 0.6f));
     co_await wait::RealSeconds{0.1};
   }
   init.Result();
@@ -296,7 +313,7 @@ Task<void> SceneLoader::StartInitialLoad() {
         SetLoadingHint(hint, false);
       else
         SetLoadingText(hint);
-      ShowProgress(_cdnSystem->DownloadProgress());
+      ShowProgress(Remap(_cdnSystem->DownloadProgress(), 0, 1, 0.6f, 0.7f));
       co_await wait::NextFrame{};
     }
   }
@@ -315,6 +332,7 @@ Task<void> SceneLoader::StartInitialLoad() {
   if (initializer) initializer->UpdatePushNotifications();
   if (!matchWillLoad) {
     SetLoadingHint("Ready", false);
+    co_await FillProgress();
     HideLoadingScreen();
   }
   log::Info("Initial Loading - Main Scene Shown");
@@ -329,13 +347,13 @@ Task<void> SceneLoader::MainPath() {
   StartAndTrackSceneLoad(LoadID::Main, LoadSceneMode::Additive);
   while (LoadProgress(LoadID::Main) + LoadProgress(LoadID::Modals) < 2) {
     co_await wait::NextFrame{};
-    ShowProgress(Remap(LoadProgress(LoadID::Main) + LoadProgress(LoadID::Modals) + 1, 0, 3, 0, 0.9f));
+    ShowProgress(Remap(LoadProgress(LoadID::Main), 0, 1, 0.7f, 0.9f));
   }
   SetLoadingHint("Tutorial", false);
   StartAndTrackSceneLoad(LoadID::Tutorial_Main, LoadSceneMode::Additive);
   while (LoadProgress(LoadID::Tutorial_Main) < 1) {
     co_await wait::NextFrame{};
-    ShowProgress(Remap(LoadProgress(LoadID::Tutorial_Main), 0, 1, 0.9f, 1));
+    ShowProgress(Remap(LoadProgress(LoadID::Tutorial_Main), 0, 1, 0.9f, 0.95f));
   }
   if (homeData.Valid()) {
     SetLoadingHint("Fixtures", false);
