@@ -43,7 +43,8 @@ const char* BackdropShape(std::string_view kind) {
 struct Entry {
   std::string file, icon;
   std::string color = "#ffffff", backdrop = "none", backdropColor = "#000000";
-  float pad = -1;  // < 0: 0.15 with a backdrop, 0 without
+  std::string outline;  // the backdrop's rim colour; none when empty
+  float pad = -1;       // < 0: 0.15 with a backdrop, 0 without
   Vec4 slice;
   std::map<std::string, std::string> names;
   std::string prefix, suffix;  // families: the parts around '*'
@@ -174,12 +175,14 @@ class YamlCatalogue : public SpriteCatalogue {
     e.color = Scalar(node, "color", e.color);
     e.backdrop = Scalar(node, "backdrop", e.backdrop);
     e.backdropColor = Scalar(node, "backdropColor", e.backdropColor);
+    e.outline = Scalar(node, "outline");
     for (auto& [k, v] : node.entries)
-      if (k != "file" && k != "icon" && k != "color" && k != "backdrop" && k != "backdropColor" && k != "pad" &&
-          k != "slice" && k != "names")
+      if (k != "file" && k != "icon" && k != "color" && k != "backdrop" && k != "backdropColor" && k != "outline" &&
+          k != "pad" && k != "slice" && k != "names")
         throw ContentError(v, address + ": unknown key " + k);
     if (e.file.empty() == e.icon.empty()) throw ContentError(node, address + ": give either file or icon");
-    if (!HexRgba(e.color) || !HexRgba(e.backdropColor)) throw ContentError(node, address + ": colours are \"#rrggbb\"");
+    if (!HexRgba(e.color) || !HexRgba(e.backdropColor) || (!e.outline.empty() && !HexRgba(e.outline)))
+      throw ContentError(node, address + ": colours are \"#rrggbb\"");
     if (e.backdrop != "none" && !BackdropShape(e.backdrop))
       throw ContentError(*node.Get("backdrop"), address + ": backdrop is circle, rounded, shield or none");
     if (auto* pad = node.Get("pad")) e.pad = std::clamp(std::stof(pad->text), 0.f, 0.45f);
@@ -260,9 +263,16 @@ class YamlCatalogue : public SpriteCatalogue {
     std::string fill = fmt::format("#{:06x}", color >> 8), body = icons_.at(e.icon);
     for (size_t at; (at = body.find("currentColor")) != std::string::npos;) body.replace(at, 12, fill);
     std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="512" height="512" viewBox="0 0 512 512">)";
+    // The rim is drawn inside the shape's edge, a sixteenth of the side wide.
+    std::string rim;
+    if (!e.outline.empty())
+      rim = fmt::format(
+          "\" stroke=\"#{:06x}\" stroke-width=\"32\" stroke-linejoin=\"round\" "
+          "transform=\"translate(16 16) scale(0.9375)",
+          *HexRgba(e.outline) >> 8);
     if (const char* shape = BackdropShape(e.backdrop))
       svg += fmt::format(fmt::runtime(shape),
-                         fmt::format("#{:06x}\" fill-opacity=\"{:.3f}", back >> 8, (back & 255) / 255.f));
+                         fmt::format("#{:06x}\" fill-opacity=\"{:.3f}{}", back >> 8, (back & 255) / 255.f, rim));
     svg += fmt::format(R"svg(<g transform="translate({0} {0}) scale({1})" fill-opacity="{2:.3f}">)svg", 512 * pad,
                        1 - 2 * pad, (color & 255) / 255.f);
     return svg + body + "</g></svg>";
