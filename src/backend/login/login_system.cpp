@@ -1,5 +1,6 @@
 #include "backend/login/login_system.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "backend/login/login_requests.h"
@@ -14,10 +15,13 @@ namespace {
 
 constexpr const char* kGmtOffsetKey = "gmtOffset";
 
-/// The device's time zone in whole hours from UTC, folded into -11..12.
+/// The device's time zone in whole hours from UTC, without summer time, folded into -11..12. Summer time raises
+/// the offset in January or in July, depending on the hemisphere, so the lower of the two is the zone's own.
 int32_t GmtOffsetHours() {
-  Ticks utc = DateTime::UtcNow().ticks;
-  return DateUtil::SanitizeGmtOffset(static_cast<int>(LocalOffsetSource()(utc) / kTicksPerHour));
+  int year = DateTime::UtcNow().Year();
+  auto offsetOn = [year](int month) { return LocalOffsetSource()(DateTime::Make(year, month, 1, 12).ticks); };
+  Ticks base = std::min(offsetOn(1), offsetOn(7));
+  return DateUtil::SanitizeGmtOffset(static_cast<int>(base / kTicksPerHour));
 }
 
 void Store(const char* key, const std::string& value) {

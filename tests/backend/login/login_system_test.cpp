@@ -187,6 +187,26 @@ TEST_F(LoginTest, FirstStartMakesARandomIdAndTheSecondReturns) {
   EXPECT_EQ(second->TeamId(), team);
 }
 
+TEST_F(LoginTest, TheGuestLoginSendsTheZonesOffsetWithoutSummerTime) {
+  // The test's clock stands in January: summer in the south, winter in the north.
+  struct Zone {
+    const char* name;
+    int januaryHours, julyHours, expected;
+  };
+  const Zone zones[] = {{"south, in summer", 11, 10, 10}, {"north, in winter", 1, 2, 1}, {"west", -3, -2, -3}};
+  for (const Zone& z : zones) {
+    LocalOffsetSource() = [z](Ticks utc) {
+      int month = DateTime{utc}.Month();
+      return (month <= 3 || month >= 10 ? z.januaryHours : z.julyHours) * kTicksPerHour;
+    };
+    auto g = NewGame();
+    auto login = g->login.LoginByAuthId();
+    Await(login);
+    EXPECT_EQ(login.Result()->body.gmtOffset, z.expected) << z.name;
+    EXPECT_EQ(SettingsStore().GetString("gmtOffset"), std::to_string(z.expected)) << z.name;
+  }
+}
+
 TEST_F(LoginTest, EmptyAuthIdsAreNeverStored) {
   auto g = NewGame();
   g->login.SaveNewAuthId("kept-id");
