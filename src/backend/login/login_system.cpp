@@ -225,14 +225,14 @@ Task<void> LoginSystem::EmailSignUpAsync(std::shared_ptr<model::LoginCredentials
   // Copied: the screen may replace its record while this waits.
   model::LoginCredentials c = credentials ? *credentials : model::LoginCredentials{};
   if (c.password.value_or("") != c.passwordConfirmation.value_or("")) {
-    LogUtils::LogWarning("Passwords do not match, can't sign up like that");
+    LogUtils::LogInfo("Passwords do not match, can't sign up like that");  // the alert tells the player
     if (_openAlertModalEvent)
       AlertModalUtils::SendStandardAlert("Modal/Error/Login/Email/PasswordMatch/Title",
                                          "Modal/Error/Login/Email/PasswordMatch/Content", _openAlertModalEvent.get(),
                                          _closeAlertModalEvent.get());
     co_return;
   }
-  LogUtils::LogInfoFormat("Signing up as {0}...", {c.email.value_or("")});
+  LogUtils::LogInfo("Signing up with an e-mail address...");  // never the address: the log holds no personal data
   Handle<SignInService> service = _signInService;
   std::exception_ptr failure;
   bool verified = false;
@@ -357,7 +357,8 @@ Task<void> LoginSystem::SendResetPasswordEmailAsync(std::string email) {
 }
 
 void LoginSystem::ShowError(const AuthServiceError& error) {
-  LogUtils::LogWarningFormat("Veskar error: {0}, code {1}", {error.what(), error.ErrorCode()});
+  // A wrong password or a taken address: the account screens show the code, and the log says it only when verbose.
+  LogUtils::LogInfoFormat("Veskar error: {0}, code {1}", {error.what(), error.ErrorCode()});
   RaiseError(error.ErrorCode());
 }
 
