@@ -241,7 +241,7 @@ void Http::Run(float) {
   }
   double now = runtime_.clock().RealTime();
   for (auto& t : transfers_)
-    if (!t->finished && t->easy && now - t->startedAt >= t->request.timeoutSeconds) {
+    if (!t->finished && t->easy && t->request.unixSocket.empty() && now - t->startedAt >= t->request.timeoutSeconds) {
       t->Fail(HttpOutcome::ConnectionError, fmt::format("no whole answer within {} s", t->request.timeoutSeconds));
       t->Release(multi_);
     }
