@@ -77,7 +77,7 @@ bool AcceptableBackendUrl(const std::string& url, std::string& error) {
 
 Game::Game(const Options& options, std::optional<Ticks> clockStart) : options_(options) {
   std::unique_ptr<Clock> clock;
-  if (options.headless)
+  if (options.ManualClock())
     clock = clockStart ? std::make_unique<ManualClock>(*clockStart) : std::make_unique<ManualClock>();
   else
     clock = std::make_unique<SystemClock>();
@@ -121,7 +121,7 @@ bool Game::ConnectBackend() {
   server::BundledOptions bundled;
   bundled.developer = options_.developer;
   bundled.contentDir = options_.contentDir;
-  if (options_.headless) bundled.clock = serverClock_ = std::make_shared<server::ManualServerClock>();
+  if (options_.ManualClock()) bundled.clock = serverClock_ = std::make_shared<server::ManualServerClock>();
   server_ = std::make_unique<server::BundledServer>();
   env.unixSocket = server_->Start(fs::path(options_.dataDir) / "server", bundled).string();
   env.hostUrl = "http://localhost/";

@@ -35,7 +35,7 @@ std::optional<std::string> ReadScriptText(const std::string& source, std::string
 
 class Game {
  public:
-  /// `clockStart`: where a headless run's manual clock starts (a script's restart continues the time).
+  /// `clockStart`: where a manual clock starts (a script's restart continues the time).
   explicit Game(const Options& options, std::optional<Ticks> clockStart = std::nullopt);
   ~Game();
 

@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
     return *status;
   }
   if (options.checkContent) return tolva::RunContentCheck(options.contentDir, std::cout, std::cerr, options.report);
+  tolva::log::SetConsoleLevel(options.ConsoleLevel());
   bool restart = false;
   int status = tolva::RunGame(options, &restart);
   if (!restart) return status;

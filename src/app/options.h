@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/log.h"
 #include "engine/core/math.h"
 
 namespace tolva {
@@ -21,6 +22,11 @@ struct Options {
   std::string script;   // a file, "-" for standard input, empty for none
   std::string scene;    // opened in place of the start scene (developing a screen on its own); empty for none
   bool checkContent = false;
+  bool verbose = false;  // the log also says what the game does (requests and their bodies, timings)
+  /// Headless runs and scripts, also in a window, run on a manual clock: a script plays the same either way.
+  bool ManualClock() const { return headless || !script.empty(); }
+  /// Errors and real warnings by default; with `verbose`, every line.
+  LogLevel ConsoleLevel() const { return verbose ? LogLevel::Info : LogLevel::Warning; }
   std::string report;  // with checkContent: "uniformity" adds the counts of its warnings, "unnamed" the full list
 };
 

@@ -87,7 +87,8 @@ Task<void> TolvaAPI::ExecuteAfter(std::shared_ptr<TolvaHttpRequest> request, Tas
   queued_.push_back(name);
   if (previous.Valid() && !previous.IsDone()) {
     if (onRequestStarted) onRequestStarted(request);
-    log::Warn("There is still a request in progress, waiting for it to complete first");
+    // The player taps faster than the backend answers: the queue is there for it.
+    log::Info("There is still a request in progress, waiting for it to complete first");
     std::string failed = co_await previous;
     if (!failed.empty()) log::Warn(fmt::format("Previous request failed with {}, executing next now", failed));
   }
@@ -111,7 +112,24 @@ Task<void> TolvaAPI::Run(std::shared_ptr<TolvaHttpRequest> request, bool allowRe
     request->UnixSocket = environment_->unixSocket;
     request->SessionId = sessionId ? sessionId->Value() : std::nullopt;
     request->StateVersion = stateVersion_;
-    ApiResponse response = co_await Transport().Send(request);
+    ApiResponse response;
+    std::exception_ptr noAnswer;
+    bool unreadable = false;
+    try {
+      response = co_await Transport().Send(request);
+    } catch (const NoAnswerException& e) {
+      noAnswer = std::current_exception();
+      unreadable = e.unreadable;
+    }
+    if (noAnswer && unreadable) {  // what comes back cannot be read, and asking again will not change that
+      ShowRestartAppErrorPopup(std::nullopt, noAnswer);
+      throw RestartAppException(std::nullopt, "Couldn't read the response", noAnswer);
+    }
+    if (noAnswer) {  // the server cannot be reached: as when it is down, the player sends the request again
+      co_await ShowBackendDownPopup(nullptr);
+      allowRelogin = true;
+      continue;
+    }
     enum class Next { Relogin, BackendDown } next;
     Ptr<MaintenanceExplanation> explanation;
     try {

@@ -10,6 +10,11 @@ namespace {
 /// Header values come from JSON: a line break or NUL would forge further headers.
 bool SafeHeaderValue(std::string_view v) { return v.find_first_of(std::string_view("\r\n\0", 3)) == v.npos; }
 
+/// Bounds of one attempt at a backend request: the largest game state is a small fraction of the size, and the
+/// bundled or a hosted server answers within a second or two.
+constexpr size_t kMaxAnswerBytes = 16u << 20;
+constexpr double kAnswerSeconds = 20;
+
 std::optional<std::string> TextOf(const Ptr<model::MessageText>& m) {
   if (!m || !m->text) return std::nullopt;
   return *m->text;
@@ -69,6 +74,8 @@ HttpRequest TolvaHttpRequest::GetRawPostRequest(const std::string& endpoint, std
                                                 std::string contentType) {
   Endpoint = endpoint;
   HttpRequest r{.method = HttpMethod::Post, .url = BaseUrl + endpoint};
+  r.timeoutSeconds = kAnswerSeconds;
+  r.maxBodyBytes = kMaxAnswerBytes;
   r.body = std::move(bytes);
   r.contentType = std::move(contentType);
   r.unixSocket = UnixSocket;

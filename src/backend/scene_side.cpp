@@ -15,12 +15,14 @@ void TransportEvents::Describe(Fields& f) {
   f("_api", _api)("_featureToggleSystem", _featureToggleSystem);
   f("_requestStartedEvent", _requestStartedEvent)("_requestFinishedEvent", _requestFinishedEvent);
   f("_connectionLostEvent", _connectionLostEvent)("_connectionRestoredEvent", _connectionRestoredEvent);
+  f("_connectionGivenUpEvent", _connectionGivenUpEvent);
 }
 
 void TransportEvents::OnEnable() {
   auto& t = Runtime::Current().Service<BackendTransport>().requests;
   Handle<HttpRequestEvent> started = _requestStartedEvent, finished = _requestFinishedEvent;
-  Handle<GlobalGameEvent> lost = _connectionLostEvent, restored = _connectionRestoredEvent;
+  Handle<GlobalGameEvent> lost = _connectionLostEvent, restored = _connectionRestoredEvent,
+                          givenUp = _connectionGivenUpEvent;
   auto raise = [](Handle<HttpRequestEvent> e) {
     return [e](const RequestPtr& r) {
       if (e) e->Invoke(r);
@@ -34,6 +36,9 @@ void TransportEvents::OnEnable() {
   t.onConnectionRestored = [restored] {
     if (restored) restored->Invoke();
   };
+  t.onConnectionGivenUp = [givenUp] {
+    if (givenUp) givenUp->Invoke();
+  };
   if (_featureToggleSystem) t.fullBodyLogs = _featureToggleSystem->HasFeature(FeatureToggleBase::FullHttpRequestLogs);
   if (_api) _api->onRequestStarted = raise(started);
   hooked_ = true;
@@ -43,7 +48,7 @@ void TransportEvents::OnDisable() {
   if (!hooked_ || !Runtime::HasCurrent()) return;
   auto& t = Runtime::Current().Service<BackendTransport>().requests;
   t.onRequestStarted = t.onRequestFinished = nullptr;
-  t.onConnectionLost = t.onConnectionRestored = nullptr;
+  t.onConnectionLost = t.onConnectionRestored = t.onConnectionGivenUp = nullptr;
   if (_api) _api->onRequestStarted = nullptr;
   hooked_ = false;
 }
@@ -159,6 +164,7 @@ TOLVA_COMPONENT(NetworkLoadingOverlay);
 
 void ConnectionNotice::Describe(Fields& f) {
   f("_connectionLostEvent", _connectionLostEvent)("_connectionRestoredEvent", _connectionRestoredEvent);
+  f("_connectionGivenUpEvent", _connectionGivenUpEvent);
   f("_text", _text)("_transition", _transition)("_restoredSeconds", _restoredSeconds);
 }
 
@@ -173,13 +179,21 @@ void ConnectionNotice::OnEnable() {
     if (_text) _text->SetTerm("Notice/ConnectionRestored");
     Restored();
   };
+  // Given up: the alert that follows says what happened, and nothing is tried until the player answers it.
+  onGivenUp_.handler = [this] {
+    ++generation_;
+    if (shown_ && _transition) _transition->PlayOut();
+    shown_ = false;
+  };
   if (_connectionLostEvent) _connectionLostEvent->Subscribe(&onLost_);
   if (_connectionRestoredEvent) _connectionRestoredEvent->Subscribe(&onRestored_);
+  if (_connectionGivenUpEvent) _connectionGivenUpEvent->Subscribe(&onGivenUp_);
 }
 
 void ConnectionNotice::OnDisable() {
   if (_connectionLostEvent) _connectionLostEvent->Unsubscribe(&onLost_);
   if (_connectionRestoredEvent) _connectionRestoredEvent->Unsubscribe(&onRestored_);
+  if (_connectionGivenUpEvent) _connectionGivenUpEvent->Unsubscribe(&onGivenUp_);
 }
 
 Task<void> ConnectionNotice::Restored() {

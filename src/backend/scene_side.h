@@ -30,7 +30,7 @@ class TransportEvents : public Asset {
   Handle<TolvaAPI> _api;
   Handle<FeatureToggleSystemBase> _featureToggleSystem;
   Handle<HttpRequestEvent> _requestStartedEvent, _requestFinishedEvent;
-  Handle<GlobalGameEvent> _connectionLostEvent, _connectionRestoredEvent;
+  Handle<GlobalGameEvent> _connectionLostEvent, _connectionRestoredEvent, _connectionGivenUpEvent;
 
  private:
   bool hooked_ = false;
@@ -98,14 +98,14 @@ class ConnectionNotice : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
-  Handle<GlobalGameEvent> _connectionLostEvent, _connectionRestoredEvent;
+  Handle<GlobalGameEvent> _connectionLostEvent, _connectionRestoredEvent, _connectionGivenUpEvent;
   Handle<Label> _text;
   Handle<ToastTransition> _transition;
   float _restoredSeconds = 2;
 
  private:
   Task<void> Restored();
-  InternalGameEventListener onLost_, onRestored_;
+  InternalGameEventListener onLost_, onRestored_, onGivenUp_;
   uint64_t generation_ = 0;
   bool shown_ = false;
 };

@@ -17,8 +17,9 @@ bool IsJson(std::string_view contentType) { return contentType.starts_with("appl
 }  // namespace
 
 const std::vector<std::string>& DefaultSecretMembers() {
-  static const std::vector<std::string> names = {"authId", "token",   "idToken",  "signature",
-                                                 "salt",   "session", "password", "passwordConfirmation"};
+  static const std::vector<std::string> names = {
+      "authId", "token", "idToken", "userToken", "signature", "salt", "session", "password", "passwordConfirmation",
+      "email",  "uid",   "code"};
   return names;
 }
 
@@ -49,34 +50,41 @@ Task<ApiResponse> HttpRequestSystem::Send(RequestPtr request) {
 }
 
 Task<ApiResponse> HttpRequestSystem::SendUntilAnswered(RequestPtr request) {
-  request->Timings().sendTime = CurrentRealTime();
+  const double first = CurrentRealTime();
+  request->Timings().sendTime = first;
+  Attempt attempt;
   for (int64_t retry = -1;; ++retry) {
     if (retry >= 0) {
       if (isQuitting && isQuitting()) throw std::runtime_error("Stop sending request because Application Quit");
       // A refused connection answers at once: pause so that an offline device does not spin.
-      co_await wait::RealSeconds{RetryPause(retry)};
-      log::Warn(fmt::format("Connection error, trying again...{}", retry));
+      double pause = RetryPause(retry);
+      if (CurrentRealTime() + pause - first > giveUpSeconds) {
+        log::Warn(fmt::format("No answer from the server for {} after {} attempts: {}", request->Name(), retry + 1,
+                              attempt.error));
+        lost_ = false;  // the next try, at the player's word, starts afresh
+        if (onConnectionGivenUp) onConnectionGivenUp();
+        throw NoAnswerException(attempt.error, attempt.unreadable);
+      }
+      co_await wait::RealSeconds{pause};
+      log::Info(fmt::format("Connection error, trying again...{}", retry));
     }
-    bool noAnswer = false;
-    ApiResponse response;
-    try {
-      response = co_await SendOnce(request);
-    } catch (const NetworkException&) {
-      noAnswer = true;
-    }
-    if (noAnswer) {
-      if (retry < 0 && onConnectionLost) onConnectionLost();
+    attempt = co_await SendOnce(request);
+    if (!attempt.answer) {
+      if (!lost_) log::Warn("Connection to the server lost, trying again: " + attempt.error);
+      if (!lost_ && onConnectionLost) onConnectionLost();
+      lost_ = true;
       continue;
     }
-    if (retry >= 0) {
-      log::Warn("Connection success! Sending connection restored event");
+    if (lost_) {
+      log::Info("Connection success! Sending connection restored event");
+      lost_ = false;
       if (onConnectionRestored) onConnectionRestored();
     }
-    co_return response;
+    co_return std::move(*attempt.answer);
   }
 }
 
-Task<ApiResponse> HttpRequestSystem::SendOnce(RequestPtr request) {
+Task<HttpRequestSystem::Attempt> HttpRequestSystem::SendOnce(RequestPtr request) {
   HttpRequest platform = request->GetWebRequest();
   const auto& secrets = request->SecretMembers();
   std::string url = platform.url;
@@ -95,9 +103,10 @@ Task<ApiResponse> HttpRequestSystem::SendOnce(RequestPtr request) {
   bool answered =
       (answer.outcome == HttpOutcome::Success || answer.outcome == HttpOutcome::HttpError) && answer.status != 0;
   if (!answered) {
-    log::Warn(fmt::format("Error connecting to {}: {}", url, answer.error));
+    log::Info(fmt::format("Error connecting to {}: {}", url, answer.error));
     request->WebRequestHasBeenDisposed();
-    throw NetworkException();
+    co_return Attempt{
+        .answer = std::nullopt, .error = answer.error, .unreadable = answer.outcome == HttpOutcome::DataError};
   }
   double end = CurrentRealTime();
   std::string type = answer.Header("Content-Type");
@@ -110,11 +119,13 @@ Task<ApiResponse> HttpRequestSystem::SendOnce(RequestPtr request) {
       fmt::format("RECV {} {} after {}ms: {}", url, answer.status, static_cast<int64_t>((end - start) * 1000), shown));
   request->Timings().receiveTime = end;
   request->WebRequestHasBeenDisposed();
-  co_return ApiResponse{.url = url,
-                        .responseCode = answer.status,
-                        .data = std::move(answer.body),
-                        .error = std::move(answer.error),
-                        .method = "POST"};
+  co_return Attempt{.answer = ApiResponse{.url = url,
+                                          .responseCode = answer.status,
+                                          .data = std::move(answer.body),
+                                          .error = std::move(answer.error),
+                                          .method = "POST"},
+                    .error = "",
+                    .unreadable = false};
 }
 
 }  // namespace tolva::backend

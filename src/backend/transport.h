@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -32,10 +33,12 @@ struct ApiResponse {
   bool IsSuccessful() const { return responseCode == 200; }
 };
 
-/// No HTTP answer arrived.
-class NetworkException : public std::runtime_error {
+/// No readable HTTP answer arrived within the transport's bounds; the text is the last attempt's error.
+class NoAnswerException : public std::runtime_error {
  public:
-  NetworkException() : std::runtime_error("no HTTP answer") {}
+  NoAnswerException(const std::string& error, bool unreadable) : std::runtime_error(error), unreadable(unreadable) {}
+  /// Bytes came back on the last attempt, but no answer could be read from them: not HTTP, cut short, too large.
+  bool unreadable;
 };
 
 /// What the transport needs of a request object.
@@ -65,16 +68,22 @@ std::string LoggableBody(std::string_view body, std::string_view contentType, co
 /// Pause before the n-th retry (0-based) of a request that got no answer: growing, capped.
 double RetryPause(int64_t attempt);
 
-/// Sends requests until an answer arrives. Raises the app-wide request and connection signals.
+/// Sends a request until an answer arrives, for a bounded time. Raises the app-wide request and connection signals.
 class HttpRequestSystem {
  public:
   explicit HttpRequestSystem(Http& http) : http_(http) {}
 
-  /// Any HTTP status is an answer. Fails only when building the request fails or the app quits.
+  /// Any HTTP status is an answer. An attempt without one is repeated after a pause (`RetryPause`) until
+  /// `giveUpSeconds` have passed since the first began; then it fails with `NoAnswerException`. It also fails
+  /// when building the request fails or the app quits.
   Task<ApiResponse> Send(RequestPtr request);
 
   std::function<void(const RequestPtr&)> onRequestStarted, onRequestFinished;
-  std::function<void()> onConnectionLost, onConnectionRestored;
+  /// Lost: an attempt got no answer while the connection was fine. Restored: an answer came after that. Given up:
+  /// a request stopped trying; the caller tells the player.
+  std::function<void()> onConnectionLost, onConnectionRestored, onConnectionGivenUp;
+  /// Real seconds after a request's first attempt began past which no further attempt starts.
+  double giveUpSeconds = 30;
   /// True once the app is quitting: retries then stop.
   std::function<bool()> isQuitting;
   /// Logs answers above 30,000 bytes in full (still masked).
@@ -83,12 +92,19 @@ class HttpRequestSystem {
   std::function<Task<HttpResponse>(HttpRequest)> sender;
 
  private:
+  /// One attempt: the answer, or no status and the reason.
+  struct Attempt {
+    std::optional<ApiResponse> answer;
+    std::string error;
+    bool unreadable = false;
+  };
   Task<ApiResponse> SendUntilAnswered(RequestPtr request);
-  Task<ApiResponse> SendOnce(RequestPtr request);
+  Task<Attempt> SendOnce(RequestPtr request);
   static void Raise(const std::function<void(const RequestPtr&)>& f, const RequestPtr& r) {
     if (f) f(r);
   }
   Http& http_;
+  bool lost_ = false;
 };
 
 }  // namespace tolva::backend

@@ -195,8 +195,7 @@ Ptr<TacticTrainingLevel> Team::GetTacticLevel(int32_t tacticId) const {
   if (knownBaseTactics)
     for (auto& t : *knownBaseTactics)
       if (t && t->tacticId == tacticId) return t;
-  log::Warn("Team.TacticTrainingLevel: unknown tactic id " + std::to_string(tacticId));
-  return nullptr;
+  return nullptr;  // a tactic the team has not learnt yet: the tactic cards ask for every one
 }
 
 float Team::GetTacticValue(const TacticConfig& tacticConfig) const {

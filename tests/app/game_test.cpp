@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
+#include "backend/api.h"
 #include "engine/content/library.h"
+#include "engine/core/build_paths.h"
+#include "engine/scene/runtime.h"
+#include "services/app/app_systems.h"
 
 using namespace tolva;
 namespace fs = std::filesystem;
@@ -48,4 +54,37 @@ TEST(Game, IdleLoopSleepsUntilTheNextTimer) {
   };
   for (auto& c : cases)
     EXPECT_EQ(IdleTimeout(c.busy, c.dirty, c.nextDue), c.want) << c.busy << c.dirty << " " << c.nextDue;
+}
+
+// A script in a window runs on the clock a headless one does: it stands while the bundled server answers, so a
+// `wait` of the script counts game time, not the server's speed.
+TEST(Game, AScriptInAWindowWaitsForTheBundledServerAsAHeadlessOneDoes) {
+  for (bool headless : {true, false}) {
+    SCOPED_TRACE(headless ? "headless" : "in a window");
+    fs::path data = fs::temp_directory_path() / ("gc" + std::to_string(::getpid()));  // short, for the socket
+    fs::remove_all(data);
+    {
+      Options o;
+      o.headless = headless;
+      o.script = "-";
+      o.dataDir = data.string();
+      o.contentDir = (build_paths::SourceDir() / "content").string();
+      Game game(o);
+      ASSERT_TRUE(game.Start());
+      game.runtime().assets().Find<GdprSystem>("Gdpr")->ConfirmGdpr();
+      auto& http = game.runtime().Service<backend::BackendTransport>().http;
+      int heldFrames = 0;
+      auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);  // only against a broken build
+      while (heldFrames < 20 && std::chrono::steady_clock::now() < giveUp) {
+        bool inFlight = http.InFlight() > 0;
+        double before = game.runtime().clock().GameTime();
+        game.Frame(1.f / 60);
+        if (!inFlight) continue;
+        ++heldFrames;
+        EXPECT_EQ(game.runtime().clock().GameTime(), before) << "a frame while a request was in flight";
+      }
+      EXPECT_EQ(heldFrames, 20);
+    }
+    fs::remove_all(data);
+  }
 }

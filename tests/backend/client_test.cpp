@@ -91,7 +91,7 @@ TEST_F(ClientTest, QueuedRequestsRunInIssueOrderAndAFailureDoesNotStopTheNext) {
   EXPECT_TRUE(first.IsDone() && !first.Failed());
   EXPECT_THROW(second.Result(), RestartAppException);
   EXPECT_TRUE(third.Result()->response);
-  EXPECT_EQ(log.Count("There is still a request in progress"), 2);
+  EXPECT_EQ(log.Count(LogLevel::Info, "There is still a request in progress"), 2) << "a busy player is no fault";
   EXPECT_EQ(log.Count("Previous request failed with RestartAppException, executing next now"), 1);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0]->title->text, "Modal/Error/CriticalError/Title");

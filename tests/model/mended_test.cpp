@@ -2,6 +2,7 @@
 // attribute, and a scouted team with an unknown pick strategy or no set-up no longer fail.
 #include <gtest/gtest.h>
 
+#include "tests/engine/log_lines.h"
 #include "tests/model/fixtures.h"
 
 using namespace tolva;
@@ -57,4 +58,17 @@ TEST(MendedFaults, ScoutedTeamsWithoutAKnownStrategyOrSetUp) {
   EXPECT_EQ(team->GetCurrentPickStrategyMetaphase(config), proto::META_PHASE_UNSPECIFIED);
   EXPECT_TRUE(team->GetTacticBoostedAspects(catalogue).empty()) << "no set-up: nothing boosted";
   EXPECT_EQ(team->GetStrongestMetaPhase(catalogue, config), proto::META_PHASE_UNSPECIFIED) << "2, 2, 2 tie";
+}
+
+TEST(MendedFaults, ATacticTheTeamHasNotLearntHasNoLevelAndIsNoWarning) {
+  tolva::testing::LogLines log;
+  Team team;
+  team.knownBaseTactics = std::make_shared<std::vector<Ptr<TacticTrainingLevel>>>();
+  auto learnt = std::make_shared<TacticTrainingLevel>();
+  learnt->tacticId = 4;
+  learnt->trainingLevel = 2;
+  team.knownBaseTactics->push_back(learnt);
+  EXPECT_EQ(team.GetTacticLevel(4), learnt);
+  EXPECT_EQ(team.GetTacticLevel(5), nullptr) << "the tactic cards ask for every tactic, learnt or not";
+  EXPECT_EQ(log.lines.size(), 0u);
 }

@@ -1,5 +1,6 @@
 #include "backend/login/login_system.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "backend/login/login_requests.h"
@@ -14,10 +15,13 @@ namespace {
 
 constexpr const char* kGmtOffsetKey = "gmtOffset";
 
-/// The device's time zone in whole hours from UTC, folded into -11..12.
+/// The device's time zone in whole hours from UTC, without summer time, folded into -11..12. Summer time raises
+/// the offset in January or in July, depending on the hemisphere, so the lower of the two is the zone's own.
 int32_t GmtOffsetHours() {
-  Ticks utc = DateTime::UtcNow().ticks;
-  return DateUtil::SanitizeGmtOffset(static_cast<int>(LocalOffsetSource()(utc) / kTicksPerHour));
+  int year = DateTime::UtcNow().Year();
+  auto offsetOn = [year](int month) { return LocalOffsetSource()(DateTime::Make(year, month, 1, 12).ticks); };
+  Ticks base = std::min(offsetOn(1), offsetOn(7));
+  return DateUtil::SanitizeGmtOffset(static_cast<int>(base / kTicksPerHour));
 }
 
 void Store(const char* key, const std::string& value) {
@@ -221,14 +225,14 @@ Task<void> LoginSystem::EmailSignUpAsync(std::shared_ptr<model::LoginCredentials
   // Copied: the screen may replace its record while this waits.
   model::LoginCredentials c = credentials ? *credentials : model::LoginCredentials{};
   if (c.password.value_or("") != c.passwordConfirmation.value_or("")) {
-    LogUtils::LogWarning("Passwords do not match, can't sign up like that");
+    LogUtils::LogInfo("Passwords do not match, can't sign up like that");  // the alert tells the player
     if (_openAlertModalEvent)
       AlertModalUtils::SendStandardAlert("Modal/Error/Login/Email/PasswordMatch/Title",
                                          "Modal/Error/Login/Email/PasswordMatch/Content", _openAlertModalEvent.get(),
                                          _closeAlertModalEvent.get());
     co_return;
   }
-  LogUtils::LogInfoFormat("Signing up as {0}...", {c.email.value_or("")});
+  LogUtils::LogInfo("Signing up with an e-mail address...");  // never the address: the log holds no personal data
   Handle<SignInService> service = _signInService;
   std::exception_ptr failure;
   bool verified = false;
@@ -353,7 +357,8 @@ Task<void> LoginSystem::SendResetPasswordEmailAsync(std::string email) {
 }
 
 void LoginSystem::ShowError(const AuthServiceError& error) {
-  LogUtils::LogWarningFormat("Veskar error: {0}, code {1}", {error.what(), error.ErrorCode()});
+  // A wrong password or a taken address: the account screens show the code, and the log says it only when verbose.
+  LogUtils::LogInfoFormat("Veskar error: {0}, code {1}", {error.what(), error.ErrorCode()});
   RaiseError(error.ErrorCode());
 }
 

@@ -1,6 +1,7 @@
 #include "engine/services/http.h"
 
 #include <curl/curl.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
@@ -63,6 +64,7 @@ struct Http::Transfer {
   curl_slist* headers = nullptr;
   bool overLimit = false;
   bool finished = false;
+  double startedAt = 0;
   int redirects = 0;
   char errorText[CURL_ERROR_SIZE] = {};
 
@@ -135,6 +137,7 @@ Http::~Http() {
 HttpCall Http::Start(HttpRequest request) {
   auto t = std::make_unique<Transfer>();
   t->request = std::move(request);
+  t->startedAt = runtime_.clock().RealTime();
   Launch(*t);
   HttpCall call{t->done.task(), t->progress};
   transfers_.push_back(std::move(t));
@@ -236,6 +239,12 @@ void Http::Run(float) {
     curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &t);
     if (t) Finish(*t, m->data.result);
   }
+  double now = runtime_.clock().RealTime();
+  for (auto& t : transfers_)
+    if (!t->finished && t->easy && t->request.unixSocket.empty() && now - t->startedAt >= t->request.timeoutSeconds) {
+      t->Fail(HttpOutcome::ConnectionError, fmt::format("no whole answer within {} s", t->request.timeoutSeconds));
+      t->Release(multi_);
+    }
   // Completing may resume code that sends again, so finished transfers leave the list first.
   std::vector<std::unique_ptr<Transfer>> done;
   for (auto& t : transfers_)

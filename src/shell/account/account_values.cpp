@@ -59,8 +59,8 @@ Task<void> EmailSignInHelper::EmailSignInAsync() {
   try {
     if (!service) throw backend::AuthServiceError(backend::AuthErrorCode::NotStarted, "no sign-in service");
     auto user = co_await service->SignIn(_signInEmail.Value().value_or(""), _signInPassword.Value().value_or(""));
-    LogUtils::LogInfoFormat("Logged in as {0} ({1})", {user->email, user->uid});
-    co_await service->GetIdToken(user, false);  // the token itself is never logged
+    LogUtils::LogInfo("Logged in to the e-mail account");  // neither address nor id: no personal data in the log
+    co_await service->GetIdToken(user, false);             // the token itself is never logged
   } catch (const std::exception& e) {
     LogUtils::LogException(e);
   }
@@ -79,7 +79,7 @@ Task<void> EmailSignInHelper::EmailSignUpAsync() {
   try {
     if (!service) throw backend::AuthServiceError(backend::AuthErrorCode::NotStarted, "no sign-in service");
     auto user = co_await service->CreateUser(email, password);
-    LogUtils::LogInfoFormat("User created: {0} ({1})", {user->email, user->uid});
+    LogUtils::LogInfo("E-mail account created");
   } catch (const std::exception& e) {
     LogUtils::LogException(e);
   }

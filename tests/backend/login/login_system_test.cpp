@@ -6,6 +6,8 @@
 #include <fstream>
 #include <thread>
 
+#include "app/options.h"
+#include "backend/endpoints.h"
 #include "backend/login/login_system.h"
 #include "engine/core/log.h"
 #include "engine/services/ids.h"
@@ -187,6 +189,26 @@ TEST_F(LoginTest, FirstStartMakesARandomIdAndTheSecondReturns) {
   EXPECT_EQ(second->TeamId(), team);
 }
 
+TEST_F(LoginTest, TheGuestLoginSendsTheZonesOffsetWithoutSummerTime) {
+  // The test's clock stands in January: summer in the south, winter in the north.
+  struct Zone {
+    const char* name;
+    int januaryHours, julyHours, expected;
+  };
+  const Zone zones[] = {{"south, in summer", 11, 10, 10}, {"north, in winter", 1, 2, 1}, {"west", -3, -2, -3}};
+  for (const Zone& z : zones) {
+    LocalOffsetSource() = [z](Ticks utc) {
+      int month = DateTime{utc}.Month();
+      return (month <= 3 || month >= 10 ? z.januaryHours : z.julyHours) * kTicksPerHour;
+    };
+    auto g = NewGame();
+    auto login = g->login.LoginByAuthId();
+    Await(login);
+    EXPECT_EQ(login.Result()->body.gmtOffset, z.expected) << z.name;
+    EXPECT_EQ(SettingsStore().GetString("gmtOffset"), std::to_string(z.expected)) << z.name;
+  }
+}
+
 TEST_F(LoginTest, EmptyAuthIdsAreNeverStored) {
   auto g = NewGame();
   g->login.SaveNewAuthId("kept-id");
@@ -295,6 +317,34 @@ TEST_F(LoginTest, EmailSignUpWaitsForConfirmation) {
   auto keep = other->login.ResolveConflict(other->conflictsShown[0], true);
   Await(keep);
   EXPECT_EQ(other->managementOpened, 1);
+}
+
+TEST_F(LoginTest, TheLogOfASignUpHoldsNoAddressAndByDefaultNoRequests) {
+  tolva::testing::LogLines all;  // every level: what a verbose run prints
+  struct DefaultConsole {
+    DefaultConsole() {
+      log::SetConsoleLevel(Options{}.ConsoleLevel());
+      ::testing::internal::CaptureStderr();
+    }
+    std::string Take() {
+      log::SetConsoleLevel(LogLevel::Info);
+      return taken ? "" : (taken = true, ::testing::internal::GetCapturedStderr());
+    }
+    ~DefaultConsole() { Take(); }
+    bool taken = false;
+  } console;
+  auto g = SignedInGame();
+  auto signUp = g->login.EmailSignUpAsync(Credentials("ada@example.org", "long-secret-1", "long-secret-1"));
+  Until([&] { return !MailedCode("verify").empty(); });
+  EXPECT_EQ(Post(*g, "/auth/verify", R"({"code":")" + MailedCode("verify") + R"("})"), 200);
+  Await(signUp);
+  signUp.Result();
+  auto state = g->api.Execute(std::make_shared<StateGetRequest>());
+  Await(state);
+  EXPECT_EQ(console.Take(), "") << "nothing went wrong: the default log is silent";
+  EXPECT_GE(all.Count("SEND "), 5) << "the verbose log has every request";
+  EXPECT_EQ(all.Count("ada@example.org"), 0) << "no personal data, at any level";
+  EXPECT_EQ(all.Count("long-secret-1"), 0);
 }
 
 TEST_F(LoginTest, WrongPasswordThenMailedReset) {

@@ -352,8 +352,8 @@ Task<bool> MatchV3::TryBuild(bool createTimeline) {
     ShowLoadingIndicator(true);
     int current = _currentPhase && _currentPhase->Value() ? *_currentPhase->Value() : -1;
     // In a live match this is the ordinary case of a refresh that comes a moment before the backend reveals the
-    // phase; it is asked again after a pause, so it is a warning, not an error.
-    log::Warn(
+    // phase; it is asked again after a pause, so the verbose log notes it and nothing more.
+    log::Info(
         fmt::format("Requested data does not contain data within timespan - request again -> currentPhase: {} "
                     "phases in data: {} winner: {} time: {}",
                     current, phases.size(), proto::TextName(output->winner()), live ? GetCurrentTime() : t));
@@ -363,13 +363,13 @@ Task<bool> MatchV3::TryBuild(bool createTimeline) {
   if (_currentPhase) _currentPhase->Set(phaseNr);
   double remembered = _matchDirector ? _matchDirector->timeline().Time() : 0;
   if (TimelinePlayer* p = _matchDirector.get()) p->Stop();
-  log::Warn("Build Timeline for Phase " + std::to_string(phaseNr));
+  log::Info("Build Timeline for Phase " + std::to_string(phaseNr));  // -1 is the picks, 0 to 5 the phases
   auto began = std::chrono::steady_clock::now();
   Build(createTimeline, phaseNr);
   _finalPhaseBuilt =
       output->winner() != proto::SIDE_UNSPECIFIED && !phases.empty() && phaseNr >= phases[phases.size() - 1].phase_nr();
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
-  log::Warn("Time spent to build Timeline in milliseconds: " + std::to_string(ms));
+  log::Info("Time spent to build Timeline in milliseconds: " + std::to_string(ms));
   co_await wait::EndOfFrame{};
   SetMainTime(live ? GetCurrentTime() : remembered);
   if (TimelinePlayer* p = _matchDirector.get()) {

@@ -129,6 +129,8 @@ Object* MonsterEntityDeathParticleWI::_uiEndPosition() {
     warnedSide_.reset();
     return side == 1 ? _blueMonsterUI.get() : _redMonsterUI.get();
   }
+  // The timeline puts the flight at its start before the monster has died, with no side yet: nothing flies then.
+  if (_animPercent.Value().value_or(0) <= 0) return _redMonsterUI.get();
   // Every step of the flight asks: one warning for each invalid side in a row is enough.
   int32_t shown = side.value_or(0);
   if (warnedSide_ != shown)

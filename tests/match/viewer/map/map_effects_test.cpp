@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "match/viewer/map/map_effects.h"
+#include "tests/engine/log_lines.h"
 #include "tests/engine/ui/scene_fixture.h"
 
 using namespace tolva;
@@ -111,8 +112,11 @@ class MapEffectsTest : public SceneFixture {
 };
 
 TEST_F(MapEffectsTest, MonsterIconFliesFromTheMapToTheKillersScore) {
-  Named<IntGlobalVariable>("Side").Set(1);
+  tolva::testing::LogLines log;
   auto& progress = Named<FloatGlobalVariable>("Progress");
+  progress.Set(0);  // the timeline's start, before the monster has died: no side yet, and nothing wrong
+  EXPECT_EQ(log.Count("Monster death side invalid"), 0);
+  Named<IntGlobalVariable>("Side").Set(1);
   progress.Set(0);
   Vec2 start = IconCentre();
   EXPECT_NEAR(start.x, 270, 0.01) << "starts on the dragon's spot of the map";
@@ -132,6 +136,7 @@ TEST_F(MapEffectsTest, MonsterIconFliesFromTheMapToTheKillersScore) {
   Named<IntGlobalVariable>("Side").Set(3);
   progress.Set(1);
   EXPECT_NEAR(IconCentre().x, Centre("Canvas/RedScore").x, 0.01) << "an invalid side flies to the opponent";
+  EXPECT_EQ(log.Count(LogLevel::Warning, "Monster death side invalid"), 1) << "a flight without a side is a fault";
 }
 
 TEST_F(MapEffectsTest, IconKeepsItsSizeRelativeToTheMapAcrossEnables) {

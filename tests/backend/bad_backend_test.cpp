@@ -1,0 +1,189 @@
+// The API client against a backend that misbehaves on every connection, on a manual clock: each retry waits, the
+// tries end after a bounded time with the alert that fits, and nothing is sent while the alert waits for the player.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "backend/api.h"
+#include "backend/endpoints.h"
+#include "engine/core/clock.h"
+#include "tests/engine/log_lines.h"
+
+using namespace tolva;
+using namespace tolva::backend;
+using namespace std::chrono_literals;
+
+namespace {
+
+enum class Misdeed { CutBody, Close, NotHttp, Huge, Silent, Trickle };
+constexpr const char* kMisdeedNames[] = {"CutBody", "Close", "NotHttp", "Huge", "Silent", "Trickle"};
+
+/// A loopback server that treats every connection the same bad way, each on a thread of its own.
+class BadServer {
+ public:
+  explicit BadServer(Misdeed misdeed) : misdeed_(misdeed) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    ::listen(fd_, 16);
+    acceptor_ = std::thread([this] { Accept(); });
+  }
+  ~BadServer() {
+    stop_ = true;
+    acceptor_.join();
+    for (auto& t : connections_) t.join();
+    ::close(fd_);
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+  int Connections() const { return connections.load(); }
+  std::atomic<int> connections{0};
+
+ private:
+  bool Readable(int fd, int ms) {
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, ms) > 0;
+  }
+  void Accept() {
+    while (!stop_)
+      if (Readable(fd_, 10)) {
+        int c = ::accept(fd_, nullptr, nullptr);
+        ++connections;
+        connections_.emplace_back([this, c] { Serve(c); });
+      }
+  }
+  void Send(int c, std::string_view bytes) { ::send(c, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+  void Serve(int c) {
+    std::string request;
+    char buf[4096];
+    while (request.find("\r\n\r\n") == std::string::npos && !stop_)
+      if (Readable(c, 10)) {
+        ssize_t n = ::read(c, buf, sizeof buf);
+        if (n <= 0) break;
+        request.append(buf, static_cast<size_t>(n));
+      }
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+    switch (misdeed_) {
+      case Misdeed::CutBody: Send(c, head + "Content-Length: 900\r\n\r\n{\"stateVersion\":"); break;
+      case Misdeed::Close: break;
+      case Misdeed::NotHttp: Send(c, "SSH-2.0-nothing to see\r\n\r\n"); break;
+      case Misdeed::Huge: {
+        Send(c, head + "Content-Length: 41943040\r\n\r\n");
+        std::string chunk(1 << 16, ' ');
+        for (int i = 0; i < 640 && !stop_; ++i)
+          if (::send(c, chunk.data(), chunk.size(), MSG_NOSIGNAL) < 0) break;
+        break;
+      }
+      case Misdeed::Silent:
+        while (!stop_) std::this_thread::sleep_for(5ms);
+        break;
+      case Misdeed::Trickle:  // a body that never ends, a byte at a time
+        Send(c, head + "Content-Length: 1000000\r\n\r\n");
+        while (!stop_ && ::send(c, " ", 1, MSG_NOSIGNAL) == 1) std::this_thread::sleep_for(5ms);
+        break;
+    }
+    ::close(c);
+  }
+  Misdeed misdeed_;
+  int fd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread acceptor_;
+  std::vector<std::thread> connections_;
+};
+
+class BadBackendTest : public ::testing::TestWithParam<Misdeed> {
+ protected:
+  Runtime runtime{std::make_unique<ManualClock>()};
+  Http http{runtime};
+  HttpRequestSystem transport{http};
+  TolvaAPIEnvironment environment;
+  TolvaAPI api{transport, environment};
+  AlertModalDataEvent alerts;
+  InternalGameEventListenerOf<std::shared_ptr<AlertModalData>> onAlert{
+      [this](const std::shared_ptr<AlertModalData>& a) { shown.push_back(a); }};
+  std::vector<std::shared_ptr<AlertModalData>> shown;
+  int lost = 0, givenUp = 0;
+  tolva::testing::LogLines log;
+
+  void SetUp() override {
+    api.openAlertModalEvent = &alerts;
+    alerts.Subscribe(&onAlert);
+    transport.onConnectionLost = [this] { ++lost; };
+    transport.onConnectionGivenUp = [this] { ++givenUp; };
+  }
+  /// A misdeed that ends an attempt at once takes no time on the clock, however slow the machine: the clock stands
+  /// while a transfer is in flight. One that stalls lets the clock run, once the server has the attempt's
+  /// connection, so that the attempt's time limit ends it.
+  void Frames(double seconds, bool stalls, const BadServer& server) {
+    for (double t = 0; t < seconds; t += 0.25) {
+      runtime.Frame(0.25f);
+      auto giveUp = std::chrono::steady_clock::now() + 30s;  // only against a broken build
+      auto waiting = [&] {
+        if (http.InFlight() == 0 || std::chrono::steady_clock::now() > giveUp) return false;
+        return !stalls || server.Connections() < log.Count("SEND ");
+      };
+      while (waiting()) {
+        std::this_thread::sleep_for(200us);
+        runtime.Frame(0);
+      }
+    }
+  }
+};
+
+TEST_P(BadBackendTest, TriesEndWithTheFittingAlertAfterABoundedTimeAndWaitForThePlayer) {
+  Misdeed misdeed = GetParam();
+  BadServer server(misdeed);
+  environment.hostUrl = server.Url();
+  bool stalls = misdeed == Misdeed::Silent || misdeed == Misdeed::Trickle;
+  bool unreadable = misdeed == Misdeed::CutBody || misdeed == Misdeed::NotHttp || misdeed == Misdeed::Huge;
+
+  auto config = api.Execute(std::make_shared<ConfigGetRequest>());
+  Frames(60, stalls, server);  // beyond the 30 s of tries and the 20 s the last one may take
+  // Attempts start at 0, 0.25, 0.75, 1.75, 3.75 and then every 4 s while under 30 s: 11 of them. An attempt that
+  // stalls ends after its 20 s, so a second one is the last.
+  EXPECT_EQ(server.Connections(), stalls ? 2 : 11);
+  EXPECT_EQ(lost, 1);
+  EXPECT_EQ(givenUp, 1);
+  ASSERT_EQ(shown.size(), 1u) << "one alert, once the tries are over";
+  ASSERT_FALSE(shown[0]->buttons.empty());
+  if (unreadable) {
+    // What comes back cannot be read: the request fails with the restart alert.
+    EXPECT_EQ(shown[0]->title->text, "Modal/Error/CriticalError/Title");
+    ASSERT_TRUE(config.IsDone());
+    EXPECT_THROW(config.Result(), RestartAppException);
+  } else {
+    // Unreachable: the backend-down alert, and the request waits for its button.
+    EXPECT_EQ(shown[0]->buttons[0].buttonText->text, "Nav/Button/Retry");
+    EXPECT_FALSE(config.IsDone());
+  }
+
+  int settled = server.Connections();
+  Frames(120, stalls, server);
+  EXPECT_EQ(server.Connections(), settled) << "nothing is sent while the alert waits";
+  if (!unreadable) {
+    shown[0]->buttons[0].modalResponse->OnButtonPressed();
+    Frames(60, stalls, server);
+    EXPECT_EQ(server.Connections(), 2 * settled) << "the button starts one more bounded round";
+    EXPECT_EQ(shown.size(), 2u);
+    EXPECT_EQ(lost, 2);
+  }
+  EXPECT_EQ(log.Count(LogLevel::Warning, "Connection to the server lost"), unreadable ? 1 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMisdeed, BadBackendTest,
+                         ::testing::Values(Misdeed::CutBody, Misdeed::Close, Misdeed::NotHttp, Misdeed::Huge,
+                                           Misdeed::Silent, Misdeed::Trickle),
+                         [](const auto& info) { return std::string(kMisdeedNames[static_cast<int>(info.param)]); });
+
+}  // namespace
