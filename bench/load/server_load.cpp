@@ -26,6 +26,7 @@
 #include <boost/json.hpp>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -153,6 +154,13 @@ void Play(int port, int index, Clock::time_point until, int thinkMs, PlayerResul
   }
 }
 
+/// The processor time the calling thread has used.
+double ThreadCpuMs() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 /// One player back after `days` while another asks for its state in a loop.
 void Absence(int days) {
   fs::path dir = fs::temp_directory_path() / ("tolva-absence-" + std::to_string(::getpid()));
@@ -180,13 +188,17 @@ void Absence(int days) {
       }
     });
     auto start = Clock::now();
+    double cpuStart = ThreadCpuMs();
     Answer back = server.Handle({.path = "/1-0/user/login", .body = R"({"authId":"away"})"});
     double loginMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    double loginCpuMs = ThreadCpuMs() - cpuStart;
     done = true;
     poll.join();
+    // The processor time tells the work apart from the wait for a processor on a busy machine.
     std::printf(
-        "back after %d days: login %d in %.0f ms; meanwhile %d state/get of another player, the longest %.1f ms\n",
-        days, back.status, loginMs, asked, worst);
+        "back after %d days: login %d in %.0f ms (%.0f ms of processor time); meanwhile %d state/get of another "
+        "player, the longest %.1f ms\n",
+        days, back.status, loginMs, loginCpuMs, asked, worst);
   }
   fs::remove_all(dir);
 }

@@ -140,6 +140,11 @@ CREATE TABLE replays (
   UNIQUE (session_hash, request_hash)
 );
 )sql"},
+      {5, R"sql(
+-- A season's matches and the next one due are found without reading every match the account ever played.
+CREATE INDEX game_matches_by_season ON game_matches(account_id, season, start_ms);
+CREATE INDEX game_matches_open ON game_matches(account_id, start_ms) WHERE state <> 'RANKED';
+)sql"},
   };
   return steps;
 }

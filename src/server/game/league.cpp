@@ -236,10 +236,18 @@ void Settle(Call& call, const Economy& e, GameAccount& a, model::Team& own, Matc
   Db& db = call.Database();
   const bool mine = m.blueTeamId == own.teamId || m.redTeamId == own.teamId;
   if (mine) Regain(e, own, a, m.startMs);
-  auto load = [&](int32_t id) { return id == own.teamId ? std::make_shared<model::Team>(own) : MatchTeam(db, m, id); };
-  auto blue = load(m.blueTeamId), red = load(m.redTeamId);
+  // The other teams are only read: a season's eight teams are parsed once and shared by its matches.
+  std::shared_ptr<const model::Team> views[2];
+  auto team = [&](int32_t id, std::shared_ptr<const model::Team>& view) -> const model::Team& {
+    if (id == own.teamId) return own;
+    view = store::ViewTeam(db, m.accountId, id);
+    if (!view) throw std::logic_error("a match names a team that is not stored");
+    return *view;
+  };
+  const model::Team& blue = team(m.blueTeamId, views[0]);
+  const model::Team& red = team(m.redTeamId, views[1]);
   MatchRunner* r = mine ? call.Runner() : nullptr;
-  MatchResult result = r ? r->Run(db, m.matchId, *blue, *red, m.seed) : MatchResult{SimpleWinner(m, *blue, *red), ""};
+  MatchResult result = r ? r->Run(db, m.matchId, blue, red, m.seed) : MatchResult{SimpleWinner(m, blue, red), ""};
   if (result.winnerTeamId != m.blueTeamId && result.winnerTeamId != m.redTeamId)
     throw std::logic_error("the match runner named no team of the match as winner");
   m.winnerTeamId = result.winnerTeamId;

@@ -177,9 +177,13 @@ void UpdateMatch(Db& db, const MatchRow& m) {
 }
 
 std::vector<MatchRow> Matches(Db& db, int64_t accountId, int season, std::optional<MatchKind> kind) {
-  auto& q = db.Prepare("SELECT " MATCH_COLUMNS
-                       " FROM game_matches WHERE account_id = ?1 AND (?2 = 0 OR season = ?2) AND "
-                       "(?3 = '' OR kind = ?3) ORDER BY start_ms, id");
+  // Two statements, so that a season's matches are read through the season index.
+  auto& q = season == 0 ? db.Prepare("SELECT " MATCH_COLUMNS
+                                     " FROM game_matches WHERE account_id = ?1 AND "
+                                     "(?3 = '' OR kind = ?3) ORDER BY start_ms, id")
+                        : db.Prepare("SELECT " MATCH_COLUMNS
+                                     " FROM game_matches WHERE account_id = ?1 AND season = ?2 AND "
+                                     "(?3 = '' OR kind = ?3) ORDER BY start_ms, id");
   std::vector<MatchRow> out;
   for (q.Bind(accountId, season, kind ? KindName(*kind) : ""); q.Step();) out.push_back(ReadMatch(q));
   return out;
