@@ -173,18 +173,21 @@ void Absence(int days) {
       return std::string(boost::json::parse(a.body).at("session").at("id").as_string());
     };
     login("away");
-    std::string other = login("other");
+    login("other");
     clock->Advance(int64_t{days} * 86'400'000);
-    server.Handle({.path = "/1-0/state/get", .session = other});  // the other player catches up first
+    // The other player's session of before has expired over the absence: it signs in again, and catches up
+    // first.
+    std::string other = login("other");
     std::atomic<bool> done = false;
     double worst = 0;
-    int asked = 0;
+    int asked = 0, refused = 0;
     std::thread poll([&] {
       while (!done) {
         auto start = Clock::now();
-        server.Handle({.path = "/1-0/state/get", .session = other});
+        Answer a = server.Handle({.path = "/1-0/state/get", .session = other});
         worst = std::max(worst, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         ++asked;
+        refused += a.status != 200;
       }
     });
     auto start = Clock::now();
@@ -197,8 +200,8 @@ void Absence(int days) {
     // The processor time tells the work apart from the wait for a processor on a busy machine.
     std::printf(
         "back after %d days: login %d in %.0f ms (%.0f ms of processor time); meanwhile %d state/get of another "
-        "player, the longest %.1f ms\n",
-        days, back.status, loginMs, loginCpuMs, asked, worst);
+        "player (%d not answered 200), the longest %.1f ms\n",
+        days, back.status, loginMs, loginCpuMs, asked, refused, worst);
   }
   fs::remove_all(dir);
 }

@@ -195,10 +195,8 @@ void Fill(Call& call, MatchRow* m, int32_t blue, int32_t red) {
 /// Fills the bracket as its inputs are decided: day 1 places 1 v 2 (winner to the final) and 3 v 4 (loser
 /// out); day 2 the loser of the first against the winner of the second; day 3 the final.
 void ResolveBracket(Call& call, int season) {
+  if (store::SeasonOpen(call.Database(), call.session.accountId, season, true)) return;
   auto ms = store::Matches(call.Database(), call.session.accountId, season, MatchKind::League);
-  bool groupDone =
-      std::all_of(ms.begin(), ms.end(), [](auto& m) { return m.tournamentType != "NONE" || m.state == "RANKED"; });
-  if (!groupDone) return;
   auto table = Table(call, season, ms);
   Fill(call, Find(ms, 1, 1), table[0].teamId, table[1].teamId);
   Fill(call, Find(ms, 1, 2), table[2].teamId, table[3].teamId);
@@ -284,9 +282,8 @@ class OwnTeamOnce {
 
 /// Pays the season's place and fixes the next season's level, once the final is decided.
 bool RewardSeason(Call& call, const Economy& e, GameAccount& a, OwnTeamOnce& ownOnce) {
-  if (a.rewarded) return false;
+  if (a.rewarded || store::SeasonOpen(call.Database(), a.accountId, a.season, false)) return false;
   auto ms = store::Matches(call.Database(), a.accountId, a.season, MatchKind::League);
-  if (!std::all_of(ms.begin(), ms.end(), [](auto& m) { return m.state == "RANKED"; })) return false;
   model::Team& own = ownOnce.Get();
   auto order = FinalOrder(Table(call, a.season, ms));
   int place = 1;

@@ -189,6 +189,13 @@ std::vector<MatchRow> Matches(Db& db, int64_t accountId, int season, std::option
   return out;
 }
 
+bool SeasonOpen(Db& db, int64_t accountId, int season, bool groupOnly) {
+  auto& q = db.Prepare(
+      "SELECT 1 FROM game_matches WHERE account_id = ?1 AND season = ?2 AND kind = 'LEAGUE' AND state <> 'RANKED' "
+      "AND (?3 = 0 OR tournament_type = 'NONE') LIMIT 1");
+  return q.Bind(accountId, season, groupOnly).Step();
+}
+
 std::optional<MatchRow> NextDue(Db& db, int64_t accountId, int64_t endBeforeMs) {
   auto& q = db.Prepare("SELECT " MATCH_COLUMNS
                        " FROM game_matches WHERE account_id = ?1 AND state <> 'RANKED' AND start_ms <= ?2 "

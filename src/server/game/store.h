@@ -52,6 +52,9 @@ int64_t InsertMatch(Db& db, const MatchRow& m);
 void UpdateMatch(Db& db, const MatchRow& m);
 /// The account's matches of a season (league), or every match of the account when `season` is 0, by start.
 std::vector<MatchRow> Matches(Db& db, int64_t accountId, int season, std::optional<MatchKind> kind);
+/// Whether a league season still has an unsettled match (of its group stage only, with `groupOnly`), found
+/// without reading the season's matches.
+bool SeasonOpen(Db& db, int64_t accountId, int season, bool groupOnly);
 /// The earliest unsettled match whose end has passed.
 std::optional<MatchRow> NextDue(Db& db, int64_t accountId, int64_t endBeforeMs);
 /// The earliest unsettled match of the team that has begun by `nowMs`.
