@@ -144,6 +144,8 @@ CREATE TABLE replays (
 -- A season's matches and the next one due are found without reading every match the account ever played.
 CREATE INDEX game_matches_by_season ON game_matches(account_id, season, start_ms);
 CREATE INDEX game_matches_open ON game_matches(account_id, start_ms) WHERE state <> 'RANKED';
+-- The next scrim opponent's id, above every account's teams, without reading every team.
+CREATE INDEX game_teams_by_id ON game_teams(team_id);
 )sql"},
   };
   return steps;

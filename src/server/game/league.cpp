@@ -229,16 +229,33 @@ int32_t SimpleWinner(const MatchRow& m, const model::Team& blue, const model::Te
   return std::uniform_real_distribution<double>(0, 1)(rng) < pBlue ? m.blueTeamId : m.redTeamId;
 }
 
+/// The other teams of a catch-up's matches, each read once. A league's bot teams are stored when their season
+/// starts and never written again, so they are kept for the whole catch-up, which plays each of them seven to
+/// ten times; other teams (scrim opponents) are read for each match, through the store's cache.
+class OtherTeams {
+ public:
+  std::shared_ptr<const model::Team> Get(Db& db, int64_t accountId, int32_t teamId) {
+    if (teamId >= 0) return store::ViewTeam(db, accountId, teamId);
+    auto& slot = bots_[teamId];
+    if (!slot) slot = store::ViewTeam(db, accountId, teamId);
+    return slot;
+  }
+  /// Forgets the bots of the seasons before `season`, which play no more.
+  void SeasonStarted(int season) { bots_.erase(bots_.upper_bound(BotId(season, 0)), bots_.end()); }
+
+ private:
+  std::map<int32_t, std::shared_ptr<const model::Team>> bots_;  // by id: the newest season's bots come first
+};
+
 /// Decides one due match; the own team pays condition for a league match and collects its rewards.
-void Settle(Call& call, const Economy& e, GameAccount& a, model::Team& own, MatchRow m) {
+void Settle(Call& call, const Economy& e, GameAccount& a, model::Team& own, OtherTeams& others, MatchRow m) {
   Db& db = call.Database();
   const bool mine = m.blueTeamId == own.teamId || m.redTeamId == own.teamId;
   if (mine) Regain(e, own, a, m.startMs);
-  // The other teams are only read: a season's eight teams are parsed once and shared by its matches.
   std::shared_ptr<const model::Team> views[2];
   auto team = [&](int32_t id, std::shared_ptr<const model::Team>& view) -> const model::Team& {
     if (id == own.teamId) return own;
-    view = store::ViewTeam(db, m.accountId, id);
+    view = others.Get(db, m.accountId, id);
     if (!view) throw std::logic_error("a match names a team that is not stored");
     return *view;
   };
@@ -381,13 +398,13 @@ std::optional<MatchRow> DecidedMatch(Call& call, OwnTeamOnce& own, int64_t accou
 
 /// Settles the next thing due: a match, a season's reward or the start of the next season. False when
 /// nothing is due.
-bool Advance(Call& call, const Economy& e, GameAccount& a, OwnTeamOnce& own, int64_t now) {
+bool Advance(Call& call, const Economy& e, GameAccount& a, OwnTeamOnce& own, OtherTeams& others, int64_t now) {
   auto due = store::NextDue(call.Database(), a.accountId, now - e.MatchDurationMs());
   if (!due) due = DecidedMatch(call, own, a.accountId, now);
   if (auto m = due) {
     // Settling writes: a reading connection hands over before it plays a match for nothing.
     if (call.Database().ReadOnly()) throw WriteWanted{};
-    Settle(call, e, a, own.Get(), *m);
+    Settle(call, e, a, own.Get(), others, *m);
     ResolveBracket(call, m->season);
   } else if (RewardSeason(call, e, a, own)) {
   } else if (a.rewarded && now >= NextSeasonMs(e, a.seasonStartMs)) {
@@ -395,22 +412,26 @@ bool Advance(Call& call, const Economy& e, GameAccount& a, OwnTeamOnce& own, int
     ++a.season;
     own.Get().primaryLeagueLevel = a.leagueLevel;
     StartSeason(call, e, a);
+    others.SeasonStarted(a.season);
   } else {
     return false;
   }
   return true;
 }
 
-/// What one turn of the server's lock settles of a long absence.
-constexpr int kStepsPerTurn = 8;
+/// What a request settles by itself; more is left to turns of its own.
+constexpr int kStepsInRequest = 8;
+/// What one turn of the server's lock settles of a long absence: a turn reads and writes the own team and
+/// commits once, so fewer, longer turns cost less in all, while a turn still holds the lock for milliseconds.
+constexpr int kStepsPerTurn = 32;
 
 /// One turn of a long catch-up, run by the server in a transaction of its own; true while more is due.
-bool CatchUpTurn(Call& call) {
+bool CatchUpTurn(Call& call, OtherTeams& others) {
   const Economy e = EconomyOf(call);
   GameAccount a = Account(call);
   OwnTeamOnce own(call);
   int steps = 0;
-  while (steps < kStepsPerTurn && Advance(call, e, a, own, call.NowMs())) ++steps;
+  while (steps < kStepsPerTurn && Advance(call, e, a, own, others, call.NowMs())) ++steps;
   if (steps == 0) return false;
   if (own.Loaded()) SaveOwnTeam(call, own.Get());
   store::SaveAccount(call.Database(), a);
@@ -425,11 +446,14 @@ bool CatchUp(Call& call) {
   const Economy e = EconomyOf(call);
   GameAccount a = Account(call);
   OwnTeamOnce own(call);
+  OtherTeams others;
   const int64_t now = call.NowMs();
-  for (int steps = 0; Advance(call, e, a, own, now); ++steps) {
+  for (int steps = 0; Advance(call, e, a, own, others, now); ++steps) {
     // A long absence is settled in turns of its own, so that other players are not kept waiting; the request
     // then runs again with little left to do.
-    if (steps == kStepsPerTurn && call.MaySettleFirst()) throw SettleFirst{call.session.accountId, CatchUpTurn};
+    if (steps == kStepsInRequest && call.MaySettleFirst())
+      throw SettleFirst{call.session.accountId,
+                        [others = std::make_shared<OtherTeams>()](Call& c) { return CatchUpTurn(c, *others); }};
     changed = true;
   }
   const int64_t regainedUntil = a.conditionMs;
