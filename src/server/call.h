@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/describe.h"
@@ -119,6 +120,9 @@ class Call {
   }
   /// Whether a long catch-up may stop the request with SettleFirst; false when it ran once already.
   bool MaySettleFirst() const { return unlocked_ && !unlocked_->contains("settled"); }
+  /// While the answer's parts are written, the game needs catching up once: each part writer asks for it, and
+  /// after the first nothing is left to settle. True when this call is the first.
+  bool CatchUpOnce() { return !writingParts_ || !std::exchange(caughtUpInParts_, true); }
 
  private:
   friend class Server;
@@ -128,6 +132,7 @@ class Call {
   Db* db_ = nullptr;  // the reading connection of a call on the read path; else the server's
   std::map<std::string, std::any>* unlocked_;
   bool changed_ = false;
+  bool writingParts_ = false, caughtUpInParts_ = false;
   std::vector<std::function<void()>> afterCommit_;
 };
 

@@ -428,9 +428,12 @@ Answer Server::Finish(Call& call, Reply reply) {
   }
   // A client that holds another state than the one before this request gets everything, not a delta.
   bool full = call.fullState || call.in.stateVersion != before;
-  if (full)
+  if (full) {
+    call.writingParts_ = true;
     for (auto& [name, write] : routes_.Parts())
       if (!call.state.Has(name)) write(call, call.state);
+    call.writingParts_ = false;
+  }
   return Answer{.body = call.state.Write(StateVersionText(s, s.stateVersion))};
 }
 

@@ -64,19 +64,19 @@ std::string Json(const model::Team& t) { return ToJson(t, {.compact = true}); }
 
 void PartTeam(Call& call, GameState& s) {
   game::CatchUp(call);
-  s.Set("team", *game::OwnTeam(call));
+  s.Set("team", *game::ViewOwnTeam(call));
 }
 void PartPlayers(Call& call, GameState& s) {
   game::CatchUp(call);
-  s.Set("players", game::OwnTeam(call)->players);
+  s.Set("players", game::ViewOwnTeam(call)->players);
 }
 void PartTactics(Call& call, GameState& s) {
   game::CatchUp(call);
-  s.Set("tactics", game::OwnTeam(call)->knownBaseTactics);
+  s.Set("tactics", game::ViewOwnTeam(call)->knownBaseTactics);
 }
 void PartSetups(Call& call, GameState& s) {
   game::CatchUp(call);
-  auto setup = game::OwnTeam(call)->activeMatchSetup;
+  auto setup = game::ViewOwnTeam(call)->activeMatchSetup;
   s.Set("banSetup", setup->pickAndBanSetup);
   s.Set("tacticSetup", setup->tacticSetup);
 }

@@ -333,6 +333,12 @@ model::Ptr<model::Team> OwnTeam(Call& call) {
   return t;
 }
 
+std::shared_ptr<const model::Team> ViewOwnTeam(Call& call) {
+  auto t = store::ViewTeam(call.Database(), call.session.accountId, OwnId(call));
+  if (!t) throw std::logic_error("the account has no team");
+  return t;
+}
+
 model::Team& OwnTeamOnce::Get() {
   if (!team_) team_ = OwnTeam(call_);
   return *team_;
@@ -442,6 +448,7 @@ bool CatchUpTurn(Call& call, OtherTeams& others) {
 }  // namespace
 
 bool CatchUp(Call& call) {
+  if (!call.CatchUpOnce()) return false;
   bool changed = Ensure(call);
   const Economy e = EconomyOf(call);
   GameAccount a = Account(call);
@@ -659,8 +666,33 @@ void NewScrimOffers(Call& call, GameAccount& a) {
   a.scrims = ToJson(list, {.compact = true});
 }
 
+namespace {
+
+/// Offer lists read lately, by account, with the document each was read from (as the store keeps teams).
+struct ReadOffers {
+  std::string document;
+  model::Ptr<model::ScrimOpponentList> list;
+};
+std::mutex readOffersMutex;
+std::map<int64_t, ReadOffers> readOffers;
+constexpr size_t kMaxReadOffers = 4096;
+
+}  // namespace
+
 model::Ptr<model::ScrimOpponentList> ScrimOffers(const GameAccount& a) {
-  return model::ReadRecord<model::ScrimOpponentList>(a.scrims);
+  model::Ptr<model::ScrimOpponentList> list;
+  {
+    std::lock_guard lock(readOffersMutex);
+    if (auto it = readOffers.find(a.accountId); it != readOffers.end() && it->second.document == a.scrims)
+      list = it->second.list;
+  }
+  if (!list) {
+    list = model::ReadRecord<model::ScrimOpponentList>(a.scrims);
+    std::lock_guard lock(readOffersMutex);
+    if (readOffers.size() >= kMaxReadOffers) readOffers.clear();
+    readOffers[a.accountId] = {a.scrims, list};
+  }
+  return std::make_shared<model::ScrimOpponentList>(*list);
 }
 
 bool RefreshRerolls(Call& call, GameAccount& a) {

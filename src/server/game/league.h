@@ -25,6 +25,8 @@ bool CatchUp(Call& call);
 
 GameAccount Account(Call& call);
 model::Ptr<model::Team> OwnTeam(Call& call);
+/// The own team for reading only, shared with other requests while the stored team is the same (part writers).
+std::shared_ptr<const model::Team> ViewOwnTeam(Call& call);
 void SaveOwnTeam(Call& call, const model::Team& team);
 
 /// The league record of the account's current season, as "/league/get" answers it.
@@ -35,6 +37,8 @@ std::vector<model::Ptr<model::MatchPreview>> Fixtures(Call& call);
 
 /// A new list of three scrim opponents (easy, medium, hard) with fresh positive team ids.
 void NewScrimOffers(Call& call, GameAccount& account);
+/// The account's offers. The list is the caller's; the opponents in it are shared with other requests and are
+/// only read.
 model::Ptr<model::ScrimOpponentList> ScrimOffers(const GameAccount& account);
 /// Refills the daily free rerolls on a new day.
 bool RefreshRerolls(Call& call, GameAccount& account);
