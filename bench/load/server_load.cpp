@@ -122,15 +122,21 @@ void Play(int port, int index, Clock::time_point until, int thinkMs, PlayerResul
     out.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     std::string key = r ? std::to_string(r->status) : "no answer";
     ++out.statuses[key];
-    if (r && r->status == 200 && r->body.find("\"stateVersion\"") != std::string::npos) {
-      boost::system::error_code ec;
-      auto v = boost::json::parse(r->body, ec);
-      if (!ec && v.is_object()) {
-        auto& o = v.as_object();
-        if (auto* s = o.if_contains("stateVersion")) version = std::string(s->as_string());
-        if (auto* s = o.if_contains("session")) session = std::string(s->as_object().at("id").as_string());
-        if (auto* u = o.if_contains("user")) userId = u->as_object().at("userId").as_int64();
-      }
+    if (!r || r->status != 200) return;
+    // A state answer starts with its version; only the login's answer is read whole (for the session), so that
+    // the clients spend little of the machine that the server runs on.
+    const std::string head = "{\"stateVersion\":\"";
+    if (r->body.starts_with(head)) {
+      size_t end = r->body.find('"', head.size());
+      if (end != std::string::npos) version = r->body.substr(head.size(), end - head.size());
+    }
+    if (path != "user/login") return;
+    boost::system::error_code ec;
+    auto v = boost::json::parse(r->body, ec);
+    if (!ec && v.is_object()) {
+      auto& o = v.as_object();
+      if (auto* s = o.if_contains("session")) session = std::string(s->as_object().at("id").as_string());
+      if (auto* u = o.if_contains("user")) userId = u->as_object().at("userId").as_int64();
     }
   };
   send("user/login", R"({"authId":"load-)" + std::to_string(index) + R"(","username":"load"})", false);

@@ -114,6 +114,9 @@ Db::Db(const std::filesystem::path& file, Access access) : file_(file), access_(
   // A commit that takes the log past 1,000 pages (4 MB) moves its frames into the database, and a log that a
   // large transaction made longer is cut back to that size when it starts over.
   Script("PRAGMA wal_autocheckpoint=1000; PRAGMA journal_size_limit=4194304;");
+  // Pages are read through a mapping of the file, shared by every connection, instead of a read call for each
+  // page that is not in the connection's own cache: stored team documents span several pages each.
+  Script("PRAGMA mmap_size=268435456;");
 }
 
 Db::~Db() {

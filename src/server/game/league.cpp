@@ -350,7 +350,7 @@ void SaveOwnTeam(Call& call, const model::Team& team) {
 
 bool Ensure(Call& call) {
   Db& db = call.Database();
-  if (store::LoadAccount(db, call.session.accountId)) return false;
+  if (store::HasAccount(db, call.session.accountId)) return false;
   const Economy e = EconomyOf(call);
   GameAccount a;
   a.accountId = call.session.accountId;
@@ -630,7 +630,7 @@ void NewScrimOffers(Call& call, GameAccount& a) {
   Db& db = call.Database();
   const int32_t firstId = NextScrimTeamId(db);
   store::DeleteTeams(db, a.accountId, store::kScrimOffer);
-  auto own = store::LoadTeam(db, a.accountId, OwnId(call));
+  auto own = store::ViewTeam(db, a.accountId, OwnId(call));
   const int base = own ? std::max(10, TeamStrength(*own)) : LevelMean(e, a.leagueLevel);
   model::ScrimOpponentList list;
   list.opponents = std::make_shared<std::vector<model::Ptr<model::Opponent>>>();

@@ -80,6 +80,10 @@ std::optional<GameAccount> LoadAccount(Db& db, int64_t accountId) {
   return a;
 }
 
+bool HasAccount(Db& db, int64_t accountId) {
+  return db.Prepare("SELECT 1 FROM game_accounts WHERE account_id = ?1").Bind(accountId).Step();
+}
+
 void SaveAccount(Db& db, const GameAccount& a) {
   db.Prepare(
         "INSERT OR REPLACE INTO game_accounts (account_id, season, league_level, season_start_ms, condition_ms, "

@@ -28,6 +28,8 @@ struct GameAccount {
 namespace store {
 
 std::optional<GameAccount> LoadAccount(Db& db, int64_t accountId);
+/// Whether the account has its game yet, without reading it.
+bool HasAccount(Db& db, int64_t accountId);
 void SaveAccount(Db& db, const GameAccount& a);
 
 /// Kinds of stored teams.
