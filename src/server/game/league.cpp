@@ -636,7 +636,7 @@ void NewScrimOffers(Call& call, GameAccount& a) {
   list.opponents = std::make_shared<std::vector<model::Ptr<model::Opponent>>>();
   static const model::Difficulty kDifficulty[] = {model::Difficulty::EASY, model::Difficulty::MEDIUM,
                                                   model::Difficulty::HARD};
-  std::vector<model::Ptr<model::Team>> named;
+  std::vector<std::shared_ptr<const model::Team>> named;
   if (own) named.push_back(own);
   for (size_t i = 0; i < 3; ++i) {
     // Ids above every team made so far, the offers being replaced too: a reroll brings new teams, not the
