@@ -25,8 +25,7 @@ struct FrontLimits {
   int connectionsPerAddress = 256;
   /// Open connections in all.
   int connections = 4096;
-  /// Threads that answer requests; 0: four per processor, at least sixteen. A writing request waiting for its
-  /// turn holds a worker, so there are more workers than processors for reads to go on beside waiting writes.
+  /// Threads that answer requests; 0: one per processor, at least four.
   int workers = 0;
 };
 
