@@ -1,6 +1,7 @@
 #include "rules/catalogue.h"
 
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 namespace tolva::rules {
@@ -59,15 +60,55 @@ StringSettingsLoader::StringSettingsLoader(ILogger* logger, std::string tacticsC
       championsCsv_(std::move(championsCsv)),
       xpFromKillsCsv_(std::move(xpFromKillsCsv)) {}
 
+namespace {
+
+/// Passes every problem on to the caller's logger (if any) and counts them.
+class CountingLogger final : public ILogger {
+ public:
+  explicit CountingLogger(ILogger* next) : next_(next) {}
+  void Error(const TablePlace& place, std::string_view message) override {
+    ++count;
+    if (next_) next_->Error(place, message);
+  }
+  int count = 0;
+
+ private:
+  ILogger* next_;
+};
+
+/// A catalogue in use and the texts it was read from. The client, the bundled server and a match scene each ask
+/// for the catalogue; they share the one that is alive instead of holding a copy each.
+struct SharedCatalogue {
+  std::vector<std::string> texts;
+  std::weak_ptr<const IAlgorithmSettings> catalogue;
+};
+
+}  // namespace
+
 std::shared_ptr<const IAlgorithmSettings> StringSettingsLoader::Load() const {
-  auto tactics = ReadTactics(tacticsCsv_, logger_);
-  auto plays = ReadPlays(playsCsv_, logger_);
-  auto powerPlays = ReadPowerPlays(powerPlaysCsv_, logger_);
-  auto standardPlays = StandardPlayVariant::ParseFromCsv(standardPlaysCsv_, logger_);
-  auto champions = ReadChampions(championsCsv_, logger_);
-  auto xp = ReadXpFromKills(xpFromKillsCsv_, logger_);
-  return std::make_shared<const AlgorithmSettings>(std::move(tactics), std::move(plays), std::move(powerPlays),
-                                                   std::move(standardPlays), std::move(champions), std::move(xp));
+  static std::mutex mutex;
+  static std::vector<SharedCatalogue> shared;
+  std::vector<std::string> texts = {tacticsCsv_,       playsCsv_,     powerPlaysCsv_,
+                                    standardPlaysCsv_, championsCsv_, xpFromKillsCsv_};
+  std::lock_guard lock(mutex);
+  std::erase_if(shared, [](const SharedCatalogue& s) { return s.catalogue.expired(); });
+  for (const SharedCatalogue& s : shared)
+    if (s.texts == texts)
+      if (auto catalogue = s.catalogue.lock()) return catalogue;
+
+  CountingLogger logger(logger_);
+  auto tactics = ReadTactics(tacticsCsv_, &logger);
+  auto plays = ReadPlays(playsCsv_, &logger);
+  auto powerPlays = ReadPowerPlays(powerPlaysCsv_, &logger);
+  auto standardPlays = StandardPlayVariant::ParseFromCsv(standardPlaysCsv_, &logger);
+  auto champions = ReadChampions(championsCsv_, &logger);
+  auto xp = ReadXpFromKills(xpFromKillsCsv_, &logger);
+  std::shared_ptr<const IAlgorithmSettings> catalogue =
+      std::make_shared<const AlgorithmSettings>(std::move(tactics), std::move(plays), std::move(powerPlays),
+                                                std::move(standardPlays), std::move(champions), std::move(xp));
+  // A reading that reported problems is not shared: each caller hears of them.
+  if (logger.count == 0) shared.push_back({std::move(texts), catalogue});
+  return catalogue;
 }
 
 namespace {

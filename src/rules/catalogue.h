@@ -92,7 +92,8 @@ class StringSettingsLoader {
 
   /// Reads tactics, plays, power plays, standard-play variants, champions and experience, in this order, and
   /// builds the catalogue; the result is complete when this returns. Throws the TableLoadError of the first
-  /// table that fails; no catalogue is built then, and the cell problems reported before stay reported.
+  /// table that fails; no catalogue is built then, and the cell problems reported before stay reported. While a
+  /// catalogue read from the same texts without problems is still held, that one is returned instead.
   virtual std::shared_ptr<const IAlgorithmSettings> Load() const;
 
  private:

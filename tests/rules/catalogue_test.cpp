@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "engine/core/build_paths.h"
 #include "recording_logger.h"
 #include "rules/constants.h"
 
@@ -350,6 +351,51 @@ TEST(IAlgorithmSettings, ABrokenTableBuildsNoCatalogueAndSaysWhere) {
   }
   StringSettingsLoader empty(nullptr, "", "", "", "", "", "");  // reads nothing yet
   EXPECT_THROW(empty.Load(), TableLoadError);
+}
+
+TEST(IAlgorithmSettings, LoadsOfTheSameTextsShareOneCatalogueUnlessTheyReportProblems) {
+  const auto folder = build_paths::SourceDir() / "content/rules";
+  test::RecordingLogger quiet;
+  auto first = StringSettingsLoader::FromFolder(folder, &quiet).Load();
+  ASSERT_EQ(quiet.lines, std::vector<std::string>{});
+  EXPECT_EQ(StringSettingsLoader::FromFolder(folder, nullptr).Load(), first);
+
+  // The small tables leave columns out, which is reported: each load hears of it, so none is shared.
+  TableTexts t = SmallTables();
+  test::RecordingLogger a, b;
+  auto load = [&](ILogger* logger) {
+    return StringSettingsLoader(logger, t.tactics, t.plays, t.powerPlays, t.standardPlays, t.champions, t.xpFromKills)
+        .Load();
+  };
+  auto flawed = load(&a);
+  EXPECT_NE(load(&b), flawed);
+  EXPECT_NE(flawed, first);
+  EXPECT_FALSE(a.lines.empty());
+  EXPECT_EQ(b.lines, a.lines);
+}
+
+TEST(OrderedMap, KeepsFirstInsertionOrderAndFindsKeysInSmallAndLargeMaps) {
+  for (int n : {3, 8, 9, 40}) {
+    OrderedMap<int, std::string> map;
+    for (int k = n; k > 0; --k) map.Insert(k * 10, std::to_string(k));
+    map.Insert(n * 10, "again");  // replaced in place
+    map.Insert(5, "last");
+    ASSERT_EQ(map.Size(), static_cast<size_t>(n + 1)) << n;
+    EXPECT_EQ(map.Keys().front(), n * 10) << n;
+    EXPECT_EQ(map.Values().front(), "again") << n;
+    EXPECT_EQ(map.Keys().back(), 5) << n;
+    for (int k = 1; k < n; ++k) EXPECT_EQ(map.At(k * 10), std::to_string(k)) << n << " " << k;
+    EXPECT_EQ(map.At(5), "last");
+    for (int absent : {0, 15, n * 10 + 1}) EXPECT_EQ(map.Find(absent), nullptr) << n << " " << absent;
+    EXPECT_THROW(map.At(7), std::out_of_range);
+  }
+  OrderedMap<int, bool> flags;
+  for (int k = 0; k < 12; ++k) flags.Insert(k, k % 3 == 0);
+  flags.Insert(4, true);
+  EXPECT_TRUE(flags.At(4));
+  EXPECT_TRUE(flags.At(9));
+  EXPECT_FALSE(flags.At(10));
+  EXPECT_FALSE(flags.Contains(12));
 }
 
 TEST(IAlgorithmSettings, PlaylistEntryCopiesThePlayLog) {

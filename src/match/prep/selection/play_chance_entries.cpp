@@ -44,8 +44,8 @@ void PlayChanceAspectEntryWI::Set(const ChampionRef& champion, const PlayDataRef
   _description.Set("Popup/PlayDetails/Info/Aspects/Desc");
   std::vector<proto::Role> rolling;
   if (const auto* blue = play->isDiceRollParticipant.Find(proto::SIDE_BLUE))
-    for (size_t i = 0; i < blue->Size(); ++i)
-      if (blue->Values()[i]) rolling.push_back(blue->Keys()[i]);
+    for (proto::Role role : blue->Keys())
+      if (blue->At(role)) rolling.push_back(role);
   for (size_t k = 0; k < _roles.size(); ++k)
     if (auto* image = _roles[k].get())
       image->Set(k < rolling.size() ? "Champions/Role/Atlas[Ico_Position_" + proto::TextName(rolling[k]) + "]" : "");
