@@ -136,6 +136,38 @@ TEST_F(AccountScreenTest, ServiceErrorsShowTheirMessageAndTheConfirmationWaitRep
   EXPECT_FALSE(Shown(message)) << "a service error goes once the player moves on";
 }
 
+TEST_F(AccountScreenTest, TheCaretStaysInItsFieldAndAMessageMovesNoField) {
+  Raise("OpenAccountScreen");
+  Raise("OpenAccountCreation");
+  auto rect = [&](const std::string& path) {
+    UiSystem::Get().LayoutNow();
+    return Find(kPages + path)->WorldRect();
+  };
+  auto inside = [](Rect in, Rect out) { return in.y >= out.y && in.Top() <= out.Top(); };
+  const std::vector<std::string> rows = {"Create/Email", "Create/Password", "Create/Confirm", "Create/Submit"};
+  std::vector<Rect> before;
+  for (auto& row : rows) before.push_back(rect(row));
+  for (size_t i = 0; i + 1 < rows.size(); ++i) {
+    Tap(kPages + rows[i]);
+    ASSERT_TRUE(Shown(kPages + rows[i] + "/Caret")) << rows[i];
+    Rect caret = rect(rows[i] + "/Caret");
+    EXPECT_TRUE(inside(caret, before[i])) << rows[i] << ": the caret spans " << caret.y << " to " << caret.Top()
+                                          << ", the field " << before[i].y << " to " << before[i].Top();
+    EXPECT_GT(caret.h, 0) << rows[i];
+  }
+
+  ShowError(4);
+  ASSERT_TRUE(Shown("Account/Frame/Panel/Message"));
+  UiSystem::Get().LayoutNow();
+  Rect message = Find("Account/Frame/Panel/Message")->WorldRect();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rect(rows[i]), before[i]) << rows[i] << " moved when the message showed";
+    EXPECT_FALSE(message.y < before[i].Top() && before[i].y < message.Top()) << "the message covers " << rows[i];
+  }
+  Tap(kPages + "Create/Password");
+  EXPECT_TRUE(Find(kPages + "Create/Password")->Get<TextField>()->Focused()) << "a tap finds the field it aims at";
+}
+
 TEST_F(AccountScreenTest, TypedCredentialsReachTheLoginSystem) {
   std::vector<model::LoginCredentials> asked;
   InternalGameEventListenerOf<std::shared_ptr<model::LoginCredentials>> onSignIn{
