@@ -167,6 +167,11 @@ class Host {
 
   bool Quit() const { return quit_; }
   int ScriptRate() const { return game_.options().scriptRate; }
+  /// Where the bundled server writes its mail; empty when the game plays against another backend.
+  std::filesystem::path Outbox() const {
+    const auto& o = game_.options();
+    return o.backend.empty() ? std::filesystem::path(o.dataDir) / "server" / "outbox" : std::filesystem::path();
+  }
   void Jump(double seconds) { game_.Jump(seconds); }
 
   /// The game goes to the background (`true`) or comes back. The same for a minimised window and for a script's
@@ -271,6 +276,7 @@ bool RunScript(Host& host, const std::vector<ScriptCommand>& commands, std::opti
       [&](double seconds) { host.Jump(seconds); });
   world.background = [&](double seconds) { host.Background(seconds); };
   world.latency = [&](double seconds) { host.SetLatency(seconds); };
+  world.outbox = host.Outbox();
   ScriptRunner runner(world, std::cout, host.ScriptRate());
   bool ok = runner.Run(commands);
   restartFrom = runner.RestartFrom();

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <ostream>
 
 #include "engine/core/log.h"
@@ -200,6 +201,7 @@ std::string ReadArguments(ScriptCommand& c, Cursor& in) {
   }
   if (n == "pause") return number(c.number) && c.number >= 0 && in.End() ? "" : error + " usage: pause SECONDS";
   if (n == "latency") return number(c.number) && c.number >= 0 && in.End() ? "" : error + " usage: latency SECONDS";
+  if (n == "mailcode") return in.End() ? "" : "usage: mailcode";
   return "unknown command \"" + n + "\"";
 }
 
@@ -397,6 +399,16 @@ std::string ScriptRunner::Execute(const ScriptCommand& c) {
     return "";
   }
   if (n == "latency") return world_.Latency(c.number);
+  if (n == "mailcode") {
+    std::string error;
+    std::string code = world_.MailedCode(error);
+    if (code.empty()) return error;
+    InputEvent e = Pointer(InputEvent::Type::Text, {});
+    e.text = code;
+    world_.Post(e);
+    Frames(1);
+    return "";
+  }
   return "unknown command";
 }
 
@@ -513,6 +525,26 @@ void UiScriptWorld::Post(const InputEvent& e) { ui_.Post(e); }
 std::string UiScriptWorld::Background(double seconds) {
   if (!background) return ScriptWorld::Background(seconds);
   background(seconds);
+  return "";
+}
+
+std::string UiScriptWorld::MailedCode(std::string& error) {
+  std::error_code ec;
+  std::filesystem::path newest;
+  // Finished mails only (the server writes each through a temporary file); names start with the time sent.
+  if (!outbox.empty())
+    for (auto& e : std::filesystem::directory_iterator(outbox, ec))
+      if (e.path().extension() == ".txt" && (newest.empty() || e.path().filename() > newest.filename()))
+        newest = e.path();
+  if (newest.empty()) {
+    error = outbox.empty() ? "the game plays against another backend, whose mail it cannot read"
+                           : "the bundled server has written no mail";
+    return "";
+  }
+  std::ifstream in(newest);
+  for (std::string line; std::getline(in, line);)
+    if (line.starts_with("Code: ")) return line.substr(6);
+  error = "the newest mail has no code";
   return "";
 }
 

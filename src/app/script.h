@@ -16,9 +16,11 @@
 //   restart          quits the game and starts it again on the same data folder and clock; the script goes on
 //   pause S          sends the game to the background for S seconds and brings it back, as a minimised window
 //   latency S        every later answer of the bundled server arrives S seconds late (0: on time again)
+//   mailcode         types the code of the newest mail of the bundled server, as the player who read it does
 //
 // A target is a name or the end of a path (Row3/Challenge), a visible text in double quotes ("Challenge"), or
 // x,y in window pixels. "#" starts a comment; a line that starts with "##" is a heading, shown as progress.
+#include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -74,6 +76,11 @@ class ScriptWorld {
   virtual std::string Background(double seconds) { return "this game cannot be sent to the background"; }
   /// Delays every later answer of the backend by `seconds`; "" or why not.
   virtual std::string Latency(double seconds) { return "this game cannot slow its backend down"; }
+  /// The code in the newest mail that the backend wrote for the player; "" with `error` set when there is none.
+  virtual std::string MailedCode(std::string& error) {
+    error = "this game cannot read its backend's mail";
+    return "";
+  }
 };
 
 /// The visible item a target names, or null. Tap targets prefer items that take taps; among several
@@ -142,9 +149,12 @@ class UiScriptWorld : public ScriptWorld {
   }
   std::string Background(double seconds) override;
   std::string Latency(double seconds) override;
+  std::string MailedCode(std::string& error) override;
 
   /// What the host does for `pause` and `latency`; a world without them refuses those commands.
   std::function<void(double)> background, latency;
+  /// The folder the bundled server writes its mail to; empty when the game plays against another backend.
+  std::filesystem::path outbox;
 
  private:
   UiSystem& ui_;

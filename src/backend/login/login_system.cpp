@@ -6,8 +6,10 @@
 #include "backend/login/login_requests.h"
 #include "engine/core/scheduler.h"
 #include "engine/services/ids.h"
+#include "engine/services/json.h"
 #include "framework/feature_flags.h"
 #include "framework/log_utils.h"
+#include "model/record.h"
 
 namespace tolva::backend {
 
@@ -29,6 +31,12 @@ void Store(const char* key, const std::string& value) {
   SettingsStore().Save();
 }
 
+/// What the settings keep of a sign-up that waits for its code.
+struct PendingSignUp {
+  std::string uid, email, userToken;
+  void Describe(Fields& f) { f("uid", uid)("email", email)("userToken", userToken); }
+};
+
 }  // namespace
 
 Task<PlatformGameService::SignInResult> UnavailablePlatformGameService::SignIn() {
@@ -46,10 +54,14 @@ void LoginSystem::Describe(Fields& f) {
       "_closeAccountCreationModalEvent", _closeAccountCreationModalEvent)("_showAccountManagementErrorEvent",
                                                                           _showAccountManagementErrorEvent)(
       "_resetPasswordEmailSentEvent", _resetPasswordEmailSentEvent)("_openAlertModalEvent", _openAlertModalEvent)(
-      "_closeAlertModalEvent", _closeAlertModalEvent)("_guestUserName", _guestUserName);
+      "_closeAlertModalEvent", _closeAlertModalEvent)("_guestUserName", _guestUserName)(
+      "_emailConfirmationPending", _emailConfirmationPending)("_confirmationMailSentEvent", _confirmationMailSentEvent);
   f.Op("EmailSignUp", &LoginSystem::EmailSignUp);
   f.Op("EmailSignIn", &LoginSystem::EmailSignIn);
   f.Op("SendResetPasswordEmail", &LoginSystem::SendResetPasswordEmail);
+  f.Op("ConfirmEmail", &LoginSystem::ConfirmEmail);
+  f.Op("ResendConfirmationMail", &LoginSystem::ResendConfirmationMail);
+  f.Op("CancelEmailConfirmation", &LoginSystem::CancelEmailConfirmation);
   f.Op("SendResolveConflictWithKeep", &LoginSystem::SendResolveConflictWithKeep);
   f.Op("SendResolveConflictWithSwitch", &LoginSystem::SendResolveConflictWithSwitch);
 }
@@ -59,6 +71,7 @@ void LoginSystem::Describe(Fields& f) {
 Task<void> LoginSystem::Initialize() {
   if (auto* a = _authId.get()) a->Set(SettingsStore().GetString(GetAuthIdKeyFromPrefs()));
   if (auto* e = _userEmail.get()) e->Set(SettingsStore().GetString(kEmailKey));
+  RestorePending();
   if (auto* api = _tolvaAPI.get())
     api->loginByAuthId = [self = Handle<LoginSystem>(this)]() -> Task<void> { return self->Relogin(); };
   LoginWithPlatform();
@@ -221,7 +234,7 @@ void LoginSystem::SendResolveConflictWithKeep(std::shared_ptr<model::LoginAddRes
 void LoginSystem::SendResolveConflictWithSwitch(std::shared_ptr<model::LoginAddResult> r) { ResolveConflict(r, false); }
 
 Task<void> LoginSystem::EmailSignUpAsync(std::shared_ptr<model::LoginCredentials> credentials) {
-  if (isWaitingForEmailConfirmation_) co_return;
+  if (IsWaitingForEmailConfirmation()) co_return;
   // Copied: the screen may replace its record while this waits.
   model::LoginCredentials c = credentials ? *credentials : model::LoginCredentials{};
   if (c.password.value_or("") != c.passwordConfirmation.value_or("")) {
@@ -235,54 +248,159 @@ Task<void> LoginSystem::EmailSignUpAsync(std::shared_ptr<model::LoginCredentials
   LogUtils::LogInfo("Signing up with an e-mail address...");  // never the address: the log holds no personal data
   Handle<SignInService> service = _signInService;
   std::exception_ptr failure;
-  bool verified = false;
   try {
     if (!service) throw AuthServiceError(AuthErrorCode::NotStarted, "no sign-in service");
     auto user = co_await service->CreateUser(c.email.value_or(""), c.password.value_or(""));
-    verified = co_await SendConfirmationMail(user);
+    // The address as typed is the one the team shows once confirmed.
+    user->email = c.email.value_or(user->email);
+    co_await SendConfirmationMail(user);
   } catch (...) {
     failure = std::current_exception();
   }
-  if (failure) co_return ShowOrRethrow(failure);
-  if (verified) co_await EmailSignInAsync(std::make_shared<model::LoginCredentials>(c));
+  if (failure) ShowOrRethrow(failure);
 }
 
 Task<bool> LoginSystem::SendConfirmationMail(AuthUserPtr user) {
-  isWaitingForEmailConfirmation_ = true;
+  SetPending(user);
   RaiseError(static_cast<int>(AuthErrorCode::WaitingForConfirmation));
   Handle<SignInService> service = _signInService;
   std::exception_ptr failure;
   try {
     co_await service->SendEmailVerification(user);
-    while (!user->isEmailVerified) {
-      co_await wait::Seconds{5};
-      co_await service->Reload(user);
-    }
   } catch (...) {
     failure = std::current_exception();
   }
-  // Cleared however this ends, or every later sign-up would silently do nothing.
-  isWaitingForEmailConfirmation_ = false;
+  if (!failure) co_return true;
+  try {
+    std::rethrow_exception(failure);
+  } catch (const AuthServiceError& e) {
+    // A code sent a moment ago (or earlier today) is still good: the wait goes on and says so.
+    bool earlierCode = e.code == AuthErrorCode::CodeTooSoon || e.code == AuthErrorCode::NoCodesLeft;
+    if (!earlierCode) SetPending(nullptr);
+    ShowError(e);
+    co_return earlierCode;
+  } catch (...) {
+    SetPending(nullptr);
+    RaiseError(std::nullopt);
+    throw;
+  }
+}
+
+void LoginSystem::ConfirmEmail(std::string code) { ConfirmEmailAsync(std::move(code)); }
+void LoginSystem::ResendConfirmationMail() { ResendConfirmationMailAsync(); }
+void LoginSystem::CancelEmailConfirmation() { CancelEmailConfirmationAsync(); }
+
+Task<void> LoginSystem::ConfirmEmailAsync(std::string code) {
+  AuthUserPtr user = pendingUser_;
+  if (!user) co_return;
+  Handle<SignInService> service = _signInService;
+  std::exception_ptr failure;
+  try {
+    if (!service) throw AuthServiceError(AuthErrorCode::NotStarted, "no sign-in service");
+    co_await service->VerifyEmail(user, code);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) {
+    try {
+      std::rethrow_exception(failure);
+    } catch (const AuthServiceError& e) {
+      // The account is gone or its token expired: this sign-up cannot finish, the player starts again.
+      if (e.code == AuthErrorCode::SignInAgain) SetPending(nullptr);
+      ShowError(e);
+    }
+    co_return;
+  }
+  if (pendingUser_ != user) co_return;  // cancelled meanwhile
+  SetPending(nullptr);
   RaiseError(std::nullopt);
-  if (failure) ShowOrRethrow(failure);
-  co_return !failure;
+  co_await LinkConfirmedUser(user, user->email);
+}
+
+Task<void> LoginSystem::ResendConfirmationMailAsync() {
+  AuthUserPtr user = pendingUser_;
+  if (!user) co_return;
+  Handle<SignInService> service = _signInService;
+  std::exception_ptr failure;
+  try {
+    if (!service) throw AuthServiceError(AuthErrorCode::NotStarted, "no sign-in service");
+    co_await service->SendEmailVerification(user);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) co_return ShowOrRethrow(failure);
+  RaiseError(static_cast<int>(AuthErrorCode::WaitingForConfirmation));
+  Raise(_confirmationMailSentEvent);
+}
+
+Task<void> LoginSystem::CancelEmailConfirmationAsync() {
+  AuthUserPtr user = pendingUser_;
+  if (!user) co_return;
+  // The wait ends at once; the service forgets the account when it can be reached, and an account left there
+  // unconfirmed can still be confirmed by signing in with it.
+  SetPending(nullptr);
+  RaiseError(std::nullopt);
+  Handle<SignInService> service = _signInService;
+  try {
+    if (service) co_await service->CancelSignUp(user);
+  } catch (const AuthServiceError& e) {
+    LogUtils::LogWarningFormat("Veskar error: {0}, code {1}", {e.what(), e.ErrorCode()});
+  }
+}
+
+void LoginSystem::SetPending(AuthUserPtr user) {
+  pendingUser_ = std::move(user);
+  if (auto* v = _emailConfirmationPending.get()) v->Set(pendingUser_ != nullptr);
+  Store(kPendingKey,
+        pendingUser_
+            ? ToJson(PendingSignUp{pendingUser_->uid, pendingUser_->email, pendingUser_->userToken}, {.compact = true})
+            : "");
+}
+
+void LoginSystem::RestorePending() {
+  pendingUser_.reset();
+  std::string stored = SettingsStore().GetString(kPendingKey);
+  if (!stored.empty()) {
+    try {
+      auto p = model::ReadRecord<PendingSignUp>(stored);
+      if (p && !p->userToken.empty())
+        pendingUser_ = std::make_shared<AuthUser>(
+            AuthUser{.uid = p->uid, .email = p->email, .isEmailVerified = false, .userToken = p->userToken});
+    } catch (const JsonError&) {
+      LogUtils::LogWarning("The stored sign-up that waits for its code is unreadable; it is dropped");
+    }
+  }
+  if (auto* v = _emailConfirmationPending.get()) v->Set(pendingUser_ != nullptr);
 }
 
 Task<void> LoginSystem::EmailSignInAsync(std::shared_ptr<model::LoginCredentials> credentials) {
   model::LoginCredentials c = credentials ? *credentials : model::LoginCredentials{};
+  Handle<SignInService> service = _signInService;
+  std::exception_ptr failure;
+  try {
+    if (!service) throw AuthServiceError(AuthErrorCode::NotStarted, "no sign-in service");
+    auto user = co_await service->SignIn(c.email.value_or(""), c.password.value_or(""));
+    if (!user->isEmailVerified) {
+      user->email = c.email.value_or(user->email);
+      co_await SendConfirmationMail(user);
+      co_return;
+    }
+    co_await LinkConfirmedUser(user, c.email.value_or(""));
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) ShowOrRethrow(failure);
+}
+
+Task<void> LoginSystem::LinkConfirmedUser(AuthUserPtr user, std::string email) {
   Handle<SignInService> service = _signInService;
   std::optional<std::string> previousEmail = _userEmail ? _userEmail->Value() : std::nullopt;
   bool emailSet = false;
   std::exception_ptr failure;
   try {
     if (!service) throw AuthServiceError(AuthErrorCode::NotStarted, "no sign-in service");
-    auto user = co_await service->SignIn(c.email.value_or(""), c.password.value_or(""));
-    if (!user->isEmailVerified) {
-      co_await SendConfirmationMail(user);
-      co_return;
-    }
     std::string token = co_await service->GetIdToken(user, false);
-    if (_userEmail) _userEmail->Set(c.email.value_or(""));
+    if (_userEmail) _userEmail->Set(email);
     emailSet = true;
     Raise(_closeAccountSignInModalEvent);
     Raise(_closeAccountCreationModalEvent);

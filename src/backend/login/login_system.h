@@ -51,6 +51,8 @@ class UnavailablePlatformGameService : public PlatformGameService {
 class LoginSystem : public InitializableSystem {
  public:
   static constexpr const char* kEmailKey = "veskar_email";
+  /// The sign-up that waits for its code, kept across restarts: the user's id, address and user token.
+  static constexpr const char* kPendingKey = "email_pending";
   static constexpr const char* GOOGLE = "GooglePlay";
   static constexpr const char* GAMECENTER = "GameCenter";
   using LoginPtr = std::shared_ptr<LoginRequest>;
@@ -90,13 +92,23 @@ class LoginSystem : public InitializableSystem {
   Task<void> EmailSignInAsync(std::shared_ptr<model::LoginCredentials> credentials);
   Task<void> SendResetPasswordEmailAsync(std::string email);
   Task<void> ResolveConflict(std::shared_ptr<model::LoginAddResult> result, bool keep);
-  /// Mails the confirmation and waits until the address is confirmed: true then, false when sending failed.
+  /// Mails a confirmation code and waits for the player to type it: the sign-up is pending (and kept across
+  /// restarts) until `ConfirmEmail` or `CancelEmailConfirmation`. False when no code could be sent.
   Task<bool> SendConfirmationMail(AuthUserPtr user);
+  /// Confirms the pending sign-up with the typed code, then adds the e-mail login to the team.
+  void ConfirmEmail(std::string code);
+  Task<void> ConfirmEmailAsync(std::string code);
+  /// A new code for the pending sign-up.
+  void ResendConfirmationMail();
+  Task<void> ResendConfirmationMailAsync();
+  /// Withdraws the pending sign-up; its account goes from the sign-in service.
+  void CancelEmailConfirmation();
+  Task<void> CancelEmailConfirmationAsync();
   Task<void> AddLoginAuthToTolvaServers(std::string authId, LoginRequest::AuthType authType);
   void ShowError(const AuthServiceError& error);
   void OnSuccessfulLogin();
 
-  bool IsWaitingForEmailConfirmation() const { return isWaitingForEmailConfirmation_; }
+  bool IsWaitingForEmailConfirmation() const { return pendingUser_ != nullptr; }
 
   Handle<StringGlobalVariable> _userEmail;
   Handle<UserGlobalVariable> _user;
@@ -112,6 +124,10 @@ class LoginSystem : public InitializableSystem {
   Handle<GlobalGameEvent> _closeAccountCreationModalEvent;
   Handle<IntEvent> _showAccountManagementErrorEvent;
   Handle<GlobalGameEvent> _resetPasswordEmailSentEvent;
+  /// True while a sign-up waits for its code.
+  Handle<BoolGlobalVariable> _emailConfirmationPending;
+  /// A new confirmation code was mailed on the player's request.
+  Handle<GlobalGameEvent> _confirmationMailSentEvent;
   Handle<AlertModalDataEvent> _openAlertModalEvent;
   Handle<GlobalGameEvent> _closeAlertModalEvent;
   /// The fixed user name every login body carries.
@@ -135,7 +151,12 @@ class LoginSystem : public InitializableSystem {
     if (auto* a = _analyticsSystem.get()) f(*a);
   }
 
-  bool isWaitingForEmailConfirmation_ = false;
+  /// Signs the confirmed user in at the backend: the identity token, the address, the e-mail login.
+  Task<void> LinkConfirmedUser(AuthUserPtr user, std::string email);
+  void SetPending(AuthUserPtr user);
+  void RestorePending();
+
+  AuthUserPtr pendingUser_;
   Completion<LoginPtr> platformLoginWaitTask_;
 };
 

@@ -31,6 +31,16 @@ struct UserTokenBody {
   std::string userToken;
   void Describe(Fields& f) { f("userToken", userToken); }
 };
+struct ConfirmBody {
+  std::string userToken, code;
+  void Describe(Fields& f) { f("userToken", userToken)("code", code); }
+};
+struct VerifyAnswer {
+  bool success = false;
+  int32_t code = 0;
+  std::string message;
+  void Describe(Fields& f) { f("success", success)("code", code)("message", message); }
+};
 struct UserRecord {
   std::string uid, email;
   bool emailVerified = false;
@@ -136,6 +146,20 @@ Task<AuthUserPtr> BackendSignInService::SignIn(std::string email, std::string pa
 
 Task<void> BackendSignInService::SendEmailVerification(AuthUserPtr user) {
   co_await Call("/auth/verify/send", ToJson(UserTokenBody{user->userToken}, {.compact = true}));
+}
+
+Task<void> BackendSignInService::VerifyEmail(AuthUserPtr user, std::string code) {
+  std::string text = co_await Call("/auth/verify", ToJson(ConfirmBody{user->userToken, code}, {.compact = true}));
+  // A wrong code is an answer, not a refusal: the service keeps count of the tries.
+  auto answer = ReadAnswer<VerifyAnswer>(text);
+  if (!answer->success)
+    throw AuthServiceError(answer->code > 0 ? static_cast<AuthErrorCode>(answer->code) : AuthErrorCode::InvalidCode,
+                           answer->message.empty() ? "the code is wrong" : answer->message);
+  user->isEmailVerified = true;
+}
+
+Task<void> BackendSignInService::CancelSignUp(AuthUserPtr user) {
+  co_await Call("/auth/verify/cancel", ToJson(UserTokenBody{user->userToken}, {.compact = true}));
 }
 
 Task<void> BackendSignInService::Reload(AuthUserPtr user) {

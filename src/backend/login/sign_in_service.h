@@ -22,6 +22,9 @@ enum class AuthErrorCode : int32_t {
   SignInAgain = 6,
   ServiceUnavailable = 7,
   NotStarted = 8,
+  CodeTooSoon = 9,
+  NoCodesLeft = 10,
+  TooManyTries = 11,
   /// Not the service's: the login system's "waiting for the confirmation mail".
   WaitingForConfirmation = 69,
 };
@@ -57,7 +60,12 @@ class SignInService : public Asset {
 
   virtual Task<AuthUserPtr> CreateUser(std::string email, std::string password) = 0;
   virtual Task<AuthUserPtr> SignIn(std::string email, std::string password) = 0;
+  /// Mails a new confirmation code to the user's address, in place of any earlier one.
   virtual Task<void> SendEmailVerification(AuthUserPtr user) = 0;
+  /// Confirms the user's address with the mailed code as typed; the user is verified afterwards.
+  virtual Task<void> VerifyEmail(AuthUserPtr user, std::string code) = 0;
+  /// Withdraws the sign-up of a user whose address is not confirmed: the account goes, the address is free.
+  virtual Task<void> CancelSignUp(AuthUserPtr user) = 0;
   /// Reads the user again (its verified flag).
   virtual Task<void> Reload(AuthUserPtr user) = 0;
   /// A short-lived identity token the backend accepts as proof of the e-mail account.
@@ -79,6 +87,8 @@ class BackendSignInService : public SignInService {
   Task<AuthUserPtr> CreateUser(std::string email, std::string password) override;
   Task<AuthUserPtr> SignIn(std::string email, std::string password) override;
   Task<void> SendEmailVerification(AuthUserPtr user) override;
+  Task<void> VerifyEmail(AuthUserPtr user, std::string code) override;
+  Task<void> CancelSignUp(AuthUserPtr user) override;
   Task<void> Reload(AuthUserPtr user) override;
   Task<std::string> GetIdToken(AuthUserPtr user, bool forceRefresh) override;
   Task<void> SendPasswordResetEmail(std::string email) override;

@@ -281,7 +281,7 @@ TEST_F(LoginTest, RefusedPlatformAnswerKeepsTheId) {
   }
 }
 
-TEST_F(LoginTest, EmailSignUpWaitsForConfirmation) {
+TEST_F(LoginTest, EmailSignUpWaitsForTheMailedCodeAcrossARestart) {
   auto g = SignedInGame();
   // Different confirmation: the alert, and no account.
   auto refused = g->login.EmailSignUpAsync(Credentials("ana@example.org", "long-secret-1", "long-secret-2"));
@@ -290,22 +290,39 @@ TEST_F(LoginTest, EmailSignUpWaitsForConfirmation) {
   EXPECT_EQ(*g->alerts[0]->title->text, "Modal/Error/Login/Email/PasswordMatch/Title");
 
   auto signUp = g->login.EmailSignUpAsync(Credentials("Ana@Example.org", "long-secret-1", "long-secret-1"));
-  Until([&] { return !g->shownErrors.empty(); });
+  Await(signUp);
+  signUp.Result();
   EXPECT_TRUE(g->login.IsWaitingForEmailConfirmation());
   ASSERT_FALSE(g->shownErrors.empty());
   EXPECT_EQ(g->shownErrors.back(), 69);
-  Until([&] { return !MailedCode("verify").empty(); });
-  Frames(12);  // a few reloads of the user: still waiting
-  EXPECT_FALSE(signUp.IsDone());
-  EXPECT_EQ(Post(*g, "/auth/verify", R"({"code":")" + MailedCode("verify") + R"("})"), 200);
-  Await(signUp);
-  signUp.Result();
-  EXPECT_FALSE(g->login.IsWaitingForEmailConfirmation());
-  EXPECT_EQ(g->shownErrors.back(), std::nullopt);
-  EXPECT_EQ(g->userEmail.Value(), "Ana@Example.org");
-  EXPECT_EQ(g->managementOpened, 1);
+  const std::string code = MailedCode("verify");
+  ASSERT_EQ(code.size(), 6u);
+  EXPECT_EQ(code.find_first_not_of("0123456789"), std::string::npos) << "a code a person can type";
+  const std::string pending = SettingsStore().GetString(LoginSystem::kPendingKey);
+  EXPECT_NE(pending, "");
+  EXPECT_EQ(pending.find("long-secret-1"), std::string::npos) << "the password is never kept";
+
+  auto wrong = g->login.ConfirmEmailAsync(code == "000000" ? "111111" : "000000");
+  Await(wrong);
+  EXPECT_EQ(g->shownErrors.back(), static_cast<int>(AuthErrorCode::InvalidCode));
+  EXPECT_TRUE(g->login.IsWaitingForEmailConfirmation());
+
+  // A restart: the next run waits for the same mail.
+  g.reset();
+  auto again = SignedInGame();
+  EXPECT_TRUE(again->login.IsWaitingForEmailConfirmation());
+  auto repeated = again->login.EmailSignUpAsync(Credentials("zoe@example.org", "long-secret-1", "long-secret-1"));
+  Await(repeated);
+  EXPECT_EQ(MailedCode("verify"), code) << "no second sign-up while one waits";
+  auto confirm = again->login.ConfirmEmailAsync(code);
+  Await(confirm);
+  Until([&] { return again->managementOpened == 1; });
+  EXPECT_FALSE(again->login.IsWaitingForEmailConfirmation());
+  EXPECT_EQ(SettingsStore().GetString(LoginSystem::kPendingKey), "");
+  EXPECT_EQ(again->shownErrors.back(), std::nullopt);
+  EXPECT_EQ(again->userEmail.Value(), "Ana@Example.org");
   EXPECT_EQ(SettingsStore().GetString("veskar_email"), "Ana@Example.org");
-  EXPECT_TRUE(g->login.IsLoggedIn());
+  EXPECT_TRUE(again->login.IsLoggedIn());
 
   // The same address from another team is a conflict showing both teams.
   SettingsStore().SetString("prod_authId", "");
@@ -313,7 +330,7 @@ TEST_F(LoginTest, EmailSignUpWaitsForConfirmation) {
   auto signIn = other->login.EmailSignInAsync(Credentials("ana@example.org", "long-secret-1", ""));
   Await(signIn);
   ASSERT_EQ(other->conflictsShown.size(), 1u);
-  EXPECT_EQ(other->conflictsShown[0]->other->teamId, g->TeamId());
+  EXPECT_EQ(other->conflictsShown[0]->other->teamId, again->TeamId());
   auto keep = other->login.ResolveConflict(other->conflictsShown[0], true);
   Await(keep);
   EXPECT_EQ(other->managementOpened, 1);
@@ -354,7 +371,9 @@ TEST_F(LoginTest, WrongPasswordThenMailedReset) {
   auto user = made.Result();
   auto send = g->service.SendEmailVerification(user);
   Await(send);
-  EXPECT_EQ(Post(*g, "/auth/verify", R"({"code":")" + MailedCode("verify") + R"("})"), 200);
+  auto verify = g->service.VerifyEmail(user, MailedCode("verify"));
+  Await(verify);
+  verify.Result();
 
   auto wrong = g->login.EmailSignInAsync(Credentials("bo@example.org", "not-the-password", ""));
   Await(wrong);

@@ -120,20 +120,61 @@ TEST_F(AccountScreenTest, ServiceErrorsShowTheirMessageAndTheConfirmationWaitRep
   ShowError(0);
   EXPECT_TRUE(Shown(message)) << "code 0 is a code";
 
+  // A pending sign-up shows its wait in place of the pages; 69 is the wait itself, not a message.
+  auto& pending = Asset<BoolGlobalVariable>("EmailConfirmationPending");
+  pending.Set(true);
   ShowError(69);
   EXPECT_FALSE(Shown(message));
   EXPECT_TRUE(Shown("Account/Frame/Panel/Waiting"));
   EXPECT_FALSE(Shown("Account/Frame/Panel/Pages"));
   Raise("OpenAccountCreation");
   EXPECT_TRUE(Shown("Account/Frame/Panel/Waiting")) << "moving on keeps the wait for the mail";
+  Raise("OpenAccountScreen");
+  EXPECT_TRUE(Shown("Account/Frame/Panel/Waiting")) << "opening the screen again keeps it too";
+  ShowError(5);
+  EXPECT_TRUE(Shown(message) && Shown("Account/Frame/Panel/Waiting")) << "a wrong code shows under the wait";
+  EXPECT_EQ(Visible(message + "/Text"), "That code is wrong or has expired.");
 
+  pending.Set(false);
   ShowError(std::nullopt);
   EXPECT_FALSE(Shown("Account/Frame/Panel/Waiting") || Shown(message));
-  EXPECT_EQ(Page(), "Create");
+  EXPECT_EQ(Page(), "Overview");
 
   ShowError(3);
   Raise("OpenAccountSignIn");
   EXPECT_FALSE(Shown(message)) << "a service error goes once the player moves on";
+}
+
+TEST_F(AccountScreenTest, TheCaretStaysInItsFieldAndAMessageMovesNoField) {
+  Raise("OpenAccountScreen");
+  Raise("OpenAccountCreation");
+  auto rect = [&](const std::string& path) {
+    UiSystem::Get().LayoutNow();
+    return Find(kPages + path)->WorldRect();
+  };
+  auto inside = [](Rect in, Rect out) { return in.y >= out.y && in.Top() <= out.Top(); };
+  const std::vector<std::string> rows = {"Create/Email", "Create/Password", "Create/Confirm", "Create/Submit"};
+  std::vector<Rect> before;
+  for (auto& row : rows) before.push_back(rect(row));
+  for (size_t i = 0; i + 1 < rows.size(); ++i) {
+    Tap(kPages + rows[i]);
+    ASSERT_TRUE(Shown(kPages + rows[i] + "/Caret")) << rows[i];
+    Rect caret = rect(rows[i] + "/Caret");
+    EXPECT_TRUE(inside(caret, before[i])) << rows[i] << ": the caret spans " << caret.y << " to " << caret.Top()
+                                          << ", the field " << before[i].y << " to " << before[i].Top();
+    EXPECT_GT(caret.h, 0) << rows[i];
+  }
+
+  ShowError(4);
+  ASSERT_TRUE(Shown("Account/Frame/Panel/Message"));
+  UiSystem::Get().LayoutNow();
+  Rect message = Find("Account/Frame/Panel/Message")->WorldRect();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rect(rows[i]), before[i]) << rows[i] << " moved when the message showed";
+    EXPECT_FALSE(message.y < before[i].Top() && before[i].y < message.Top()) << "the message covers " << rows[i];
+  }
+  Tap(kPages + "Create/Password");
+  EXPECT_TRUE(Find(kPages + "Create/Password")->Get<TextField>()->Focused()) << "a tap finds the field it aims at";
 }
 
 TEST_F(AccountScreenTest, TypedCredentialsReachTheLoginSystem) {
@@ -243,18 +284,6 @@ TEST_F(AccountScreenTest, AConflictShowsBothTeamsAndTheChoiceCarriesTheResult) {
 
 namespace {
 
-/// What the link in the confirmation mail does: a POST the screens never send.
-struct MailLink : backend::TolvaHttpRequest {
-  std::string path, json;
-  int64_t status = 0;
-  std::string Name() const override { return "MailLink"; }
-  bool IsBlockingInput() const override { return false; }
-  bool ReturnsGameState() const override { return false; }
-  bool IgnoreUnknownErrors() const override { return true; }
-  void ProcessResponse(const backend::ApiResponse& r) override { status = r.responseCode; }
-  HttpRequest CreateWebRequest() override { return GetRawPostRequest(path, json, "application/json"); }
-};
-
 class AccountServer : public AccountScreenTest {
  protected:
   test::TempDir data;
@@ -297,14 +326,6 @@ class AccountServer : public AccountScreenTest {
       if (line.starts_with("Code: ")) return line.substr(6);
     return "";
   }
-  int64_t Follow(const std::string& path, const std::string& json) {
-    auto r = std::make_shared<MailLink>();
-    r->path = path;
-    r->json = json;
-    auto t = Asset<backend::TolvaAPI>("TolvaAPI").ExecuteIgnoreQueue(r, false);
-    Until([&] { return t.IsDone(); });
-    return r->status;
-  }
 };
 
 }  // namespace
@@ -318,10 +339,8 @@ TEST_F(AccountServer, NewAccountWaitsForItsMail) {
   Tap(kPages + "Create/Submit");
   Until([&] { return Shown("Account/Frame/Panel/Waiting"); });
   Until([&] { return !MailedCode().empty(); });
-  for (int i = 0; i < 12; ++i) rt->Frame(0.5f);  // a few looks at the account: still unconfirmed
-  EXPECT_TRUE(Shown("Account/Frame/Panel/Waiting"));
-
-  EXPECT_EQ(Follow("/auth/verify", R"({"code":")" + MailedCode() + R"("})"), 200);
+  Find("Account/Frame/Panel/Waiting/Code")->Get<TextField>()->SetText(MailedCode());
+  Tap("Account/Frame/Panel/Waiting/Confirm");
   // The backend took the login once the address is stored.
   Until([&] { return SettingsStore().GetString("veskar_email") == "coach@example.org"; });
   Frames(2);
@@ -356,9 +375,9 @@ TEST_F(AccountServer, AnotherTeamsAddressOffersBoth) {
   credentials->email = "coach@example.org", credentials->password = "long-secret-1";
   credentials->passwordConfirmation = "long-secret-1";
   auto signUp = login.EmailSignUpAsync(credentials);
-  Until([&] { return !MailedCode().empty(); });
-  EXPECT_EQ(Follow("/auth/verify", R"({"code":")" + MailedCode() + R"("})"), 200);
-  Until([&] { return signUp.IsDone(); });
+  Until([&] { return signUp.IsDone() && !MailedCode().empty(); });
+  auto confirm = login.ConfirmEmailAsync(MailedCode());
+  Until([&] { return confirm.IsDone() && SettingsStore().GetString("veskar_email") != ""; });
   const int32_t first = team.Value()->teamId;
   const std::string firstName = team.Value()->name.value_or("");
 
