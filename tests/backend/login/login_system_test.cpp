@@ -352,10 +352,11 @@ TEST_F(LoginTest, TheLogOfASignUpHoldsNoAddressAndByDefaultNoRequests) {
   } console;
   auto g = SignedInGame();
   auto signUp = g->login.EmailSignUpAsync(Credentials("ada@example.org", "long-secret-1", "long-secret-1"));
-  Until([&] { return !MailedCode("verify").empty(); });
-  EXPECT_EQ(Post(*g, "/auth/verify", R"({"code":")" + MailedCode("verify") + R"("})"), 200);
   Await(signUp);
   signUp.Result();
+  auto confirm = g->login.ConfirmEmailAsync(MailedCode("verify"));
+  Await(confirm);
+  Until([&] { return !g->login.IsWaitingForEmailConfirmation(); });
   auto state = g->api.Execute(std::make_shared<StateGetRequest>());
   Await(state);
   EXPECT_EQ(console.Take(), "") << "nothing went wrong: the default log is silent";
