@@ -95,6 +95,25 @@ TEST(MatchScreenLayout, ThePlayChoiceStacksWithoutOverlapInTallAndShortWindows) 
   // Top to bottom; the map's piece holds its two tactics and the emblem between them.
   ExpectStacked(rt, "Sections/SafeArea/PlaySelect/Selection/",
                 {"Prompt", "Advantage", "Timeline", "Map", "Cards", "Transmission"});
+
+  // The variant cards of every kind of play stand on the map apart from each other, so that no card (nor the ring
+  // on its champion) covers another's words.
+  Object* map = select->Find("Selection/Map");
+  const Vec2 mapSize = map->transform().sizeDelta;
+  for (const char* mode : {"OwnChampionCards", "EnemyChampionCards", "LaneCards", "MonsterCards"}) {
+    SCOPED_TRACE(mode);
+    Object* cards = map->Find(mode);
+    ASSERT_TRUE(cards && cards->ChildCount() > 1);
+    std::vector<std::pair<std::string, Rect>> placed;
+    for (auto& card : cards->Children()) {
+      const Rect r = card->transform().InParent(mapSize);
+      EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.Right() <= mapSize.x && r.Top() <= mapSize.y) << card->name;
+      for (auto& [other, o] : placed)
+        EXPECT_FALSE(r.x < o.Right() && o.x < r.Right() && r.y < o.Top() && o.y < r.Top())
+            << card->name << " overlaps " << other;
+      placed.emplace_back(card->name, r);
+    }
+  }
 }
 
 /// The window pixels of a UI object's last layout.
