@@ -54,9 +54,9 @@ void ExpectStacked(Runtime& rt, const std::string& at, const std::vector<std::st
 }
 
 TEST(MatchScreenLayout, ThePicksStackWithoutOverlapInTallAndShortWindows) {
+  MatchCycles cycles;
   // The countdown's words, so that it is as wide as the player sees it.
   Loca::BuiltIn().LoadCsvFile((tolva::build_paths::SourceDir() / "content/loca/match_intro.csv").string());
-  MatchCycles cycles;
   Runtime& rt = cycles.runtime();
   auto* shown = rt.assets().Find<BoolGlobalVariable>("ShowPicksAndBans");
   ASSERT_TRUE(cycles.PlayUntil(CycleMatch(3), 3, [&] { return shown->Value().value_or(false); }));
