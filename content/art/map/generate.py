@@ -324,11 +324,11 @@ def write_svg():
     for lane in (TOP, BOT, MID):
         s.append(f'    <path d="{path_d(lane)}"/>')
     s.append("  </g>")
-    # Bases.
+    # Bases, whole inside the picture (their plates stop short of its edges).
     for c, tint in ((BLUE_BASE, "#38a3ff"), (RED_BASE, "#ff5468")):
         x, y = px(c)
-        s.append(f'  <circle cx="{x:g}" cy="{y:g}" r="120" fill="#1b2548"/>')
-        s.append(f'  <circle cx="{x:g}" cy="{y:g}" r="120" fill="{tint}" fill-opacity="0.22"/>')
+        s.append(f'  <circle cx="{x:g}" cy="{y:g}" r="88" fill="#1b2548"/>')
+        s.append(f'  <circle cx="{x:g}" cy="{y:g}" r="88" fill="{tint}" fill-opacity="0.22"/>')
         s.append(f'  <circle cx="{x:g}" cy="{y:g}" r="48" fill="{tint}" fill-opacity="0.55"/>')
     # Tower pads.
     for name, p in entities().items():

@@ -25,7 +25,7 @@ constexpr const char* kScene = R"(
     - {name: Bottom, anchor: bottom, size: [1080, 300]}
 - name: Config
   MatchCameraConfig: {metadata: $Match, UIcam: "@Eye", topUI: "@Canvas/Top", topUIOnTop: "@Canvas/TopOnTop",
-                      bottomUI: "@Canvas/Bottom"}
+                      bottomUI: "@Canvas/Bottom", mapGap: 50, mapMargin: 0}
 )";
 
 class MatchCameraConfigTest : public tolva::testing::SceneFixture {
@@ -104,13 +104,13 @@ TEST_F(MatchCameraConfigTest, ACameraPositionShowsItsMapPointBetweenHeaderAndFoo
       EXPECT_NEAR(shown.y, k.pixelY, 0.01f);
     }
 
-  // The whole map sits between header and footer.
+  // The whole map fills the square at the top of the room between header and footer.
   float size = 0;
   Vec3 at;
   c.GetDefaultCameraCenterAndZoom(size, at);
   eye.object().EditTransform().position = at;
   eye.size = size;
-  EXPECT_NEAR(eye.WorldToScreen({0, 0, 0}).y, (175 + 930) / 2.f, 0.01f);
-  EXPECT_GE(eye.WorldToScreen({0, 0, 512}).y, 175);
-  EXPECT_LE(eye.WorldToScreen({0, 0, -512}).y, 930);
+  EXPECT_NEAR(eye.WorldToScreen({0, 0, 512}).y, 175, 0.01f);
+  EXPECT_NEAR(eye.WorldToScreen({0, 0, -512}).y, 715, 0.01f);
+  EXPECT_NEAR(eye.WorldToScreen({-512, 0, 0}).x, 0, 0.01f);
 }

@@ -1,10 +1,13 @@
-// The picks and the play choice of the shipped match scene in windows of every shape: their parts stand one below
-// the other and above the way home.
+// The picks, the play choice and the map of the shipped match scene in windows of every shape: their parts stand
+// one below the other and above the way home, and the map shows whole between header and footer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <optional>
 
+#include "engine/world/camera.h"
+#include "engine/world/transform_math.h"
+#include "framework/loca.h"
 #include "tests/match/scene/match_cycles.h"
 
 using namespace tolva;
@@ -52,12 +55,31 @@ void ExpectStacked(Runtime& rt, const std::string& at, const std::vector<std::st
 
 TEST(MatchScreenLayout, ThePicksStackWithoutOverlapInTallAndShortWindows) {
   MatchCycles cycles;
+  // The countdown's words, so that it is as wide as the player sees it.
+  Loca::BuiltIn().LoadCsvFile((tolva::build_paths::SourceDir() / "content/loca/match_intro.csv").string());
   Runtime& rt = cycles.runtime();
   auto* shown = rt.assets().Find<BoolGlobalVariable>("ShowPicksAndBans");
   ASSERT_TRUE(cycles.PlayUntil(CycleMatch(3), 3, [&] { return shown->Value().value_or(false); }));
   rt.Frame(0.05f);
   ExpectStacked(rt, "Sections/SafeArea/",
                 {"PicksAndBansHeader", "PicksAndBans/Titles", "PicksAndBans/Rows", "PicksAndBans/Bans"});
+  // The countdown between the two teams' halves (their tinted panels) keeps clear of both.
+  for (Vec2 window : {Vec2{540, 1080}, Vec2{360, 640}, Vec2{1920, 1080}}) {
+    SCOPED_TRACE(::testing::Message() << window.x << " x " << window.y);
+    UiSystem::Get().SetViewport(window);
+    rt.Frame(0.05f);
+    auto items = UiSystem::Get().Visible();
+    const std::string at = "Sections/SafeArea/PicksAndBansHeader/";
+    auto countdown = Covered(items, at + "Middle/Countdown"), blue = Covered(items, at + "BlueGlow"),
+         red = Covered(items, at + "RedGlow");
+    ASSERT_TRUE(countdown) << "no countdown";
+    auto shown = std::find_if(items.begin(), items.end(), [&](auto& i) { return i.path == at + "Middle/Countdown"; });
+    EXPECT_NE(shown->text.find("Match starts in"), std::string::npos) << shown->text;
+    ASSERT_TRUE(blue && red);
+    const float gap = 8 * UiSystem::Get().Scale();
+    EXPECT_GE(countdown->x, blue->Right() + gap) << "the countdown runs into the own team's half";
+    EXPECT_LE(countdown->Right(), red->x - gap) << "the countdown runs into the opponent's half";
+  }
 }
 
 TEST(MatchScreenLayout, ThePlayChoiceStacksWithoutOverlapInTallAndShortWindows) {
@@ -73,6 +95,100 @@ TEST(MatchScreenLayout, ThePlayChoiceStacksWithoutOverlapInTallAndShortWindows) 
   // Top to bottom; the map's piece holds its two tactics and the emblem between them.
   ExpectStacked(rt, "Sections/SafeArea/PlaySelect/Selection/",
                 {"Prompt", "Advantage", "Timeline", "Map", "Cards", "Transmission"});
+
+  // The variant cards of every kind of play stand on the map apart from each other, so that no card (nor the ring
+  // on its champion) covers another's words.
+  Object* map = select->Find("Selection/Map");
+  const Vec2 mapSize = map->transform().sizeDelta;
+  for (const char* mode : {"OwnChampionCards", "EnemyChampionCards", "LaneCards", "MonsterCards"}) {
+    SCOPED_TRACE(mode);
+    Object* cards = map->Find(mode);
+    ASSERT_TRUE(cards && cards->ChildCount() > 1);
+    std::vector<std::pair<std::string, Rect>> placed;
+    for (auto& card : cards->Children()) {
+      const Rect r = card->transform().InParent(mapSize);
+      EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.Right() <= mapSize.x && r.Top() <= mapSize.y) << card->name;
+      for (auto& [other, o] : placed)
+        EXPECT_FALSE(r.x < o.Right() && o.x < r.Right() && r.y < o.Top() && o.y < r.Top())
+            << card->name << " overlaps " << other;
+      placed.emplace_back(card->name, r);
+    }
+  }
+}
+
+/// The window pixels of a UI object's last layout.
+Rect Pixels(const Object& o) {
+  const Rect& r = o.WorldRect();
+  Vec2 a = UiSystem::Get().ToPixels({r.x, r.y + r.h}), b = UiSystem::Get().ToPixels({r.x + r.w, r.y});
+  return {a.x, a.y, b.x - a.x, b.y - a.y};
+}
+
+// The plain map and a fight's close-up, each in windows of four shapes, the match started in that window: the
+// whole map, and every champion's token on it, stand inside the column between the header and the footer (the
+// fight panel over the champion strip), with no wide empty band under the header; in the close-up the header with
+// the score stays.
+TEST(MatchScreenLayout, TheMapShowsWholeBetweenHeaderAndFooterAndCloseUpsKeepTheScore) {
+  const char* const kChampions[] = {"BlueTop", "BlueJng", "BlueMid", "BlueBot", "BlueSup",
+                                    "RedTop",  "RedJng",  "RedMid",  "RedBot",  "RedSup"};
+  for (Vec2 window : {Vec2{540, 1080}, Vec2{360, 640}, Vec2{1920, 1080}, Vec2{1080, 1920}}) {
+    SCOPED_TRACE(::testing::Message() << window.x << " x " << window.y);
+    MatchCycles cycles;
+    Runtime& rt = cycles.runtime();
+    UiSystem::Get().SetViewport(window);
+    auto* map = rt.assets().Find<BoolGlobalVariable>("ShowMap");
+    auto* highlight = rt.assets().Find<FloatGlobalVariable>("HighlightWorldAlpha");
+    ASSERT_TRUE(cycles.PlayUntil(CycleMatch(3), 3, [&] { return map->Value().value_or(false); }));
+    Object& root = rt.FindScene("MatchvisV3")->Root();
+    Object* header = root.Find("Sections/SafeArea/MatchHeader");
+    Object* footer = root.Find("Sections/SafeArea/MatchTimeline");
+    Object* world = root.Find("Sections/SafeArea/Map/MatchMap/World");
+    Camera* eye = world->Find("Camera")->Get<Camera>();
+    const float unit = UiSystem::Get().Scale();
+    const float left = (window.x - 1080 * unit) / 2, right = window.x - left;
+
+    auto expectInside = [&](const char* look) {
+      SCOPED_TRACE(look);
+      rt.Frame(0.05f);
+      EXPECT_TRUE(header->ActiveInHierarchy()) << "the header with the score shows";
+      EXPECT_TRUE(footer->ActiveInHierarchy());
+      const Rect top = Pixels(*header), bottom = Pixels(*footer);
+      EXPECT_LE(top.y + top.h, bottom.y) << "header and footer stand apart";
+      const float below = top.y + top.h, above = bottom.y;
+      auto within = [=](Vec3 at, float radius, const std::string& what) {
+        Vec2 p = eye->WorldToScreen(at);
+        float r = radius * eye->PixelsPerUnit(eye->Target());
+        EXPECT_GE(p.x - r, left - 0.5f) << what << " is cut at the left";
+        EXPECT_LE(p.x + r, right + 0.5f) << what << " is cut at the right";
+        EXPECT_GE(p.y - r, below - 0.5f) << what << " runs under the header";
+        EXPECT_LE(p.y + r, above + 0.5f) << what << " runs under the footer";
+      };
+      return within;
+    };
+
+    // The plain map: run on until no close-up shows.
+    auto* plain = rt.assets().Find<FloatGlobalVariable>("MapWorldAlpha");
+    for (int frame = 0; frame < 6000 && (highlight->Value().value_or(0) > 0 || plain->Value().value_or(0) < 1); ++frame)
+      rt.Frame(0.05f);
+    {
+      auto within = expectInside("the plain map");
+      for (Vec3 corner : {Vec3{-512, 0, -512}, Vec3{512, 0, -512}, Vec3{-512, 0, 512}, Vec3{512, 0, 512}})
+        within(corner, 0, "a corner of the map");
+      const Rect top = Pixels(*header);
+      EXPECT_LT(eye->WorldToScreen({0, 0, 512}).y - (top.y + top.h), 100 * unit) << "an empty band under the header";
+      for (const char* name : kChampions) {
+        Object* token = world->Find(std::string("Entities/") + name + "/Scale");
+        within(LocalToAncestor(*token, world, {}), 31 * ScaleToAncestor(*token, world).x, name);
+      }
+    }
+    // A fight's close-up: run on until one shows.
+    bool closeUp = false;
+    for (int frame = 0; frame < 6000 && !closeUp; ++frame) {
+      rt.Frame(0.05f);
+      closeUp = highlight->Value().value_or(0) >= 1;
+    }
+    ASSERT_TRUE(closeUp) << "no close-up came";
+    expectInside("a close-up");
+  }
 }
 
 }  // namespace

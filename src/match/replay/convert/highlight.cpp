@@ -57,32 +57,21 @@ void HighlightToTimelineConverter::WriteToTimeline(const pm::PlayLog& play, cons
   Vec3 p0;
   camera->GetDefaultCameraCenterAndZoom(z0, p0);
   const Vec3 tile = WorldPositionOf(map->GetHighlightTilePosition(play.location()));
-  float z1 = 0;
-  Vec3 p1;
-  camera->CalculateCameraCenterAndZoom(tile * minimapPanPercent, minimapZoomScale, z1, p1, true);
+  // The plain map stays whole through the play: a zoom towards its place would cut off the lanes away from it.
   b.SetPositionTrackData("MapCameraPosition", start + delay, p0, Tween::STEPPED);
   b.SetTrackData("MapCameraOrthoSize", start + delay, z0, Tween::STEPPED);
-  b.SetPositionTrackData("MapCameraPosition", start + delay + minimapZoomDuration, p1, Tween::LINEAR);
-  b.SetTrackData("MapCameraOrthoSize", start + delay + minimapZoomDuration, z1, Tween::LINEAR);
   if (highlight) {
+    // The close-up fills the map's square: the header with the score stays above it, the fight panel below.
     float z2 = 0;
     Vec3 p2;
     const Vec3 size = map->_highlightTileSize;
-    camera->CalculateCameraCenterAndZoom(tile, size.x, size.z, highlightZoomScale, z2, p2, false);
+    camera->CalculateCameraCenterAndZoom(tile, size.x, size.z, highlightZoomScale, z2, p2, true);
     b.SetPositionTrackData("MapCameraPosition", hi, p2, Tween::STEPPED);
     b.SetTrackData("MapCameraOrthoSize", hi, z2, Tween::STEPPED);
-    b.SetTrackData("ShowMatchHeader", hi, false, Tween::STEPPED);
-    b.SetTrackData("ShowMatchTimeline", hi, false, Tween::STEPPED);
     CameraFollowPlayers(fightCentre, hi, ho, p2, z2, ctx, b, play.location());
-    b.SetPositionTrackData("MapCameraPosition", ho, p1, Tween::STEPPED);
-    b.SetTrackData("MapCameraOrthoSize", ho, z1, Tween::STEPPED);
-    b.SetTrackData("ShowMatchHeader", ho, true, Tween::STEPPED);
-    b.SetTrackData("ShowMatchTimeline", ho, true, Tween::STEPPED);
+    b.SetPositionTrackData("MapCameraPosition", ho, p0, Tween::STEPPED);
+    b.SetTrackData("MapCameraOrthoSize", ho, z0, Tween::STEPPED);
   }
-  b.SetPositionTrackData("MapCameraPosition", end - 1, p1, Tween::STEPPED);
-  b.SetTrackData("MapCameraOrthoSize", end - 1, z1, Tween::STEPPED);
-  b.SetPositionTrackData("MapCameraPosition", end, p0, Tween::LINEAR);
-  b.SetTrackData("MapCameraOrthoSize", end, z0, Tween::LINEAR);
 }
 
 void HighlightToTimelineConverter::CameraFollowPlayers(const std::vector<TimedPosition>& fightCentre,
@@ -94,7 +83,7 @@ void HighlightToTimelineConverter::CameraFollowPlayers(const std::vector<TimedPo
   const Vec3 tile = WorldPositionOf(ctx.mapLocationConfig->GetHighlightTilePosition(location));
   Vec3 lo, hi;
   const Vec3 size = ctx.mapLocationConfig->_highlightTileSize;
-  ctx.matchCameraConfig->CalculateCameraBounds(tile, size.x, size.z, orthoSize, lo, hi, false);
+  ctx.matchCameraConfig->CalculateCameraBounds(tile, size.x, size.z, orthoSize, lo, hi, true);
   const float offX = tile.x - cameraStartPosition.x, offZ = tile.z - cameraStartPosition.z;
   Vec3 cam = cameraStartPosition;
   float previous = fadeInHalfWay;

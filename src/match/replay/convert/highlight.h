@@ -9,7 +9,6 @@ namespace tolva::match {
 
 class HighlightToTimelineConverter {
  public:
-  static constexpr float minimapZoomScale = 0.75f, minimapZoomDuration = 1, minimapPanPercent = 0.35f;
   static constexpr float highlightPanVelocity = 60, highlightZoomScale = 0.6f;
   static constexpr float highlightIntroFadeDuration = 0.5f, highlightOutroFadeDuration = 0.5f;
   static constexpr float highlighInterstitialFadeDuration = 1.2f;

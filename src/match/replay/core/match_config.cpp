@@ -16,6 +16,7 @@ namespace tolva::match {
 void MatchCameraConfig::Describe(Fields& f) {
   f("metadata", metadata)("map", map)("UIcam", UIcam)("Worldcam", Worldcam)("canvasScaler", canvasScaler);
   f("topUI", topUI)("topUIOnTop", topUIOnTop)("bottomUI", bottomUI);
+  f("mapGap", mapGap)("mapMargin", mapMargin);
   f.Op("CalculateLayout", &MatchCameraConfig::CalculateLayout);
 }
 
@@ -60,14 +61,18 @@ void MatchCameraConfig::CalculateLayout() {
   if (auto m = metadata.Value()) tutorial = m->matchId == -1 && !m->isReplay;
   float extra = tutorial ? 0 : height(topUIOnTop);
   _scaleModifier = screen.x / (canvasScaler > 0 ? canvasScaler : 1080);
-  _topUIPosition = _scaleModifier * (extra + height(topUI) + 50);
-  _botUIPosition = screen.y - height(bottomUI) * _scaleModifier;
+  const float footer = screen.y - height(bottomUI) * _scaleModifier;
+  _topUIPosition = _scaleModifier * (extra + height(topUI) + mapGap);
+  _botUIPosition = footer;
   float between = std::max(_botUIPosition - _topUIPosition, 1.f);
   _mapScaleMultiplier = screen.x / std::min(between, screen.x);
   _mapScaleMultiplierNoHeader = screen.x / std::min(screen.y, screen.x);
-  _worldCamOrthoSize = _mapScaleMultiplier * 1024 * screen.y / screen.x * 0.5f;
+  // The whole map in the square at the top of the room between header and footer.
+  const float side = std::min(between, screen.x);
+  const float span = 1024 + 2 * std::max(mapMargin, 0.f);
+  _worldCamOrthoSize = span * screen.y / side * 0.5f;
   if (Camera* cam = UIcam.get()) cam->size = _worldCamOrthoSize;
-  Vec3 centre = ViewAt(_worldCamOrthoSize, true).centre;
+  Vec3 centre = WorldAt({screen.x / 2, _topUIPosition + side / 2}, _worldCamOrthoSize);
   _worldCamOffset = {-centre.x, 10, -centre.z};
 }
 

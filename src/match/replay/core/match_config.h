@@ -21,11 +21,15 @@ namespace tolva::match {
 /// Where the map camera looks and how far it may zoom, from the screen's header and footer. The layout is
 /// computed when the component starts; CalculateLayout recomputes it after the screen changed.
 ///
+/// The map is a square right under the header, `mapGap` units below it, as large as the column's width and the
+/// room above the footer allow, and it shows the whole map with `mapMargin` world units around it (the tokens of
+/// champions at its edges). What stands between map and footer (the fight panel) belongs to the footer.
+///
 /// The calculations measure the view of `UIcam` (the map's camera): the pixel rectangle it draws into at a given
 /// size, with every point taken from the view's centre, so wherever the replay has moved the camera, and whatever
 /// size it shows, the answers are the same and the camera is left as it is. A camera position it answers puts the
 /// given map point at the centre of the part of the view between header and footer (with the header), or of the
-/// whole view (without it: a highlight hides header and footer).
+/// whole view (without it).
 ///
 /// `map` links the scene's section that holds the match map; unwritten, `UIcam` and `Worldcam` are its camera.
 class MatchCameraConfig : public Component {
@@ -51,6 +55,7 @@ class MatchCameraConfig : public Component {
   }
   float GetUIScaleMultiplier() const { return _scaleModifier; }
   float GetDefaultOrthSize() const { return _worldCamOrthoSize; }
+  /// The top and bottom of the room between header and footer, in pixels from the view's top.
   float TopUIPosition() const { return _topUIPosition; }
   float BottomUIPosition() const { return _botUIPosition; }
 
@@ -60,6 +65,10 @@ class MatchCameraConfig : public Component {
   /// The width of the UI's reference column.
   float canvasScaler = 1080;
   Handle<Object> topUI, topUIOnTop, bottomUI;
+  /// Reference units between the header and the map.
+  float mapGap = 16;
+  /// World units of ground shown around the 1024 of the map on every side.
+  float mapMargin = 64;
 
  private:
   /// Width and height in pixels of the view the calculations measure (1080 x 2160 without a camera).

@@ -144,7 +144,8 @@ void MatchHeaderWI::OnMatchOutputChanged() {
 // ---- the gold lead ------------------------------------------------------------------------------------------------
 
 void MatchLeadWI::Describe(Fields& f) {
-  f("_goldOwn", _goldOwn)("_goldOpponent", _goldOpponent)("_ownShare", _ownShare)("_leadText", _leadText);
+  f("_goldOwn", _goldOwn)("_goldOpponent", _goldOpponent)("_match", _match)("_ownShare", _ownShare);
+  f("_leadText", _leadText);
   f("_leadParams", _leadParams)("_leadLabel", _leadLabel)("_ownColor", _ownColor);
   f("_opponentColor", _opponentColor)("_evenColor", _evenColor);
 }
@@ -152,6 +153,7 @@ void MatchLeadWI::Describe(Fields& f) {
 void MatchLeadWI::Setup() {
   Subscribe(_goldOwn, &MatchLeadWI::Refresh);
   Subscribe(_goldOpponent, &MatchLeadWI::Refresh);
+  Subscribe(_match, &MatchLeadWI::Refresh);
 }
 
 float MatchLeadWI::OwnShare(std::optional<int32_t> own, std::optional<int32_t> opponent) {
@@ -165,8 +167,13 @@ void MatchLeadWI::Refresh() {
   int64_t lead = own - opponent;
   Color tone = lead > 0 ? _ownColor : lead < 0 ? _opponentColor : _evenColor;
   if (_leadLabel && !(_leadLabel->color == tone)) _leadLabel->SetColor(tone);
-  if (_leadParams)
+  if (_leadParams) {
     _leadParams->SetParameterValue("AMOUNT", NumericExtensions::ToAbbreviatedString(lead < 0 ? -lead : lead));
+    // Who leads, by the tag the header shows for them.
+    auto match = _match.Value();
+    auto leader = match ? (lead < 0 ? match->teamRed : match->teamBlue) : nullptr;
+    _leadParams->SetParameterValue("TEAM", leader ? leader->tag.value_or("") : "");
+  }
   if (_leadText) _leadText->SetTerm(lead == 0 ? "Match/Header/GoldEven" : "Match/Header/GoldLead");
   if (_leadParams) _leadParams->OnLocalize();
 }

@@ -82,6 +82,8 @@ class MatchLeadWI : public WidgetInterface {
   static float OwnShare(std::optional<int32_t> own, std::optional<int32_t> opponent);
 
   IntReference _goldOwn, _goldOpponent;
+  /// The teams whose tag names the leader (parameter TEAM).
+  MatchMetadataReference _match;
   Handle<Image> _ownShare;
   Handle<Localize> _leadText;
   Handle<LocalizationParams> _leadParams;

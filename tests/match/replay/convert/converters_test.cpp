@@ -86,10 +86,11 @@ pm::PlayLog Play(float start, float duration, pm::EntityId playmaker, int playNr
   return p;
 }
 
-// A highlight hides the map, the header and the footer: from the cut in to the cut out the map camera must see
-// its tile and nothing beyond its edge, while it follows (at its pace) a fight that runs off the tile, whatever the
-// window's shape (a tall phone, a shorter one, a landscape window whose UI column is narrower than the window) and
-// whether the map had drawn before the conversion or not. The tile is the game's, at a location on the map's edge.
+// A highlight hides the map between the header and the footer: from the cut in to the cut out the map camera must
+// see its tile there and nothing beyond its edge, while it follows (at its pace) a fight that runs off the tile,
+// whatever the window's shape (a tall phone, a shorter one, a landscape window whose UI column is narrower than the
+// window) and whether the map had drawn before the conversion or not. The tile is the game's, at a location on the
+// map's edge.
 TEST(HighlightConversion, TheHighlightViewStaysInsideItsTileAtEveryWindowShape) {
   testing::MatchContent content(tolva::build_paths::SourceDir() / "content");
   const MapLocationConfig& map = *content.scene.context.mapLocationConfig;
@@ -140,7 +141,10 @@ TEST(HighlightConversion, TheHighlightViewStaysInsideItsTileAtEveryWindowShape) 
         eye.EditTransform().position = {ValueAt(tl.main, "MapCameraPosition", t, 0), 10,
                                         ValueAt(tl.main, "MapCameraPosition", t, 2)};
         cam.size = ValueAt(tl.main, "MapCameraOrthoSize", t);
-        const Rect seen = cam.VisibleWorld(column);
+        // The part of the view between header and footer, in world units from its lower-left corner.
+        const Vec3 a = cam.ScreenToWorld({column.x, camera.TopUIPosition()}, column);
+        const Vec3 c = cam.ScreenToWorld({column.Right(), camera.BottomUIPosition()}, column);
+        const Rect seen{a.x, c.z, c.x - a.x, a.z - c.z};
         EXPECT_GE(seen.x, tile.x - tileSize.x / 2 - 0.01f) << t;
         EXPECT_LE(seen.Right(), tile.x + tileSize.x / 2 + 0.01f) << t;
         EXPECT_GE(seen.y, tile.z - tileSize.z / 2 - 0.01f) << t;

@@ -19,6 +19,7 @@ Towers: {IntGlobalVariable: {}}
 Phase: {IntGlobalVariable: {}}
 Ortho: {FloatGlobalVariable: {}}
 Output: {MatchOutputGlobalVariable: {}}
+Match: {MatchMetadataGlobalVariable: {}}
 )";
 
 const char* kScene = R"(
@@ -55,7 +56,7 @@ const char* kScene = R"(
         - {name: RedDot, image: {color: "#ffffff"}}
         - {name: RedState, label: {}, Localize: {}}
     - name: Lead
-      MatchLeadWI: {_goldOwn: $GoldOwn, _goldOpponent: $GoldTheirs, _ownShare: "@Canvas/Lead/Bar", _leadText: "@Canvas/Lead/Text", _leadParams: "@Canvas/Lead/Text", _leadLabel: "@Canvas/Lead/Text", _ownColor: "#0000ff", _opponentColor: "#ff0000", _evenColor: "#808080"}
+      MatchLeadWI: {_goldOwn: $GoldOwn, _goldOpponent: $GoldTheirs, _match: $Match, _ownShare: "@Canvas/Lead/Bar", _leadText: "@Canvas/Lead/Text", _leadParams: "@Canvas/Lead/Text", _leadLabel: "@Canvas/Lead/Text", _ownColor: "#0000ff", _opponentColor: "#ff0000", _evenColor: "#808080"}
       children:
         - {name: Bar, image: {type: filled, fill: horizontal}}
         - {name: Text, label: {colorSet: true}, Localize: {}, LocalizationParams: {}}
@@ -107,6 +108,13 @@ TEST_F(MatchHudTest, GoldIsAbbreviatedAndTowersDefaultToZero) {
 TEST_F(MatchHudTest, GoldLeadNamesTheLeaderInItsColour) {
   auto& lead = Get<MatchLeadWI>("Canvas/Lead");
   auto amount = [&] { return Get<LocalizationParams>("Canvas/Lead/Text").GetParameterValue("AMOUNT"); };
+  auto leader = [&] { return Get<LocalizationParams>("Canvas/Lead/Text").GetParameterValue("TEAM"); };
+  auto match = std::make_shared<model::MatchMetadata>();
+  for (auto [team, tag] : {std::pair{&match->teamBlue, "OWN"}, std::pair{&match->teamRed, "OPP"}}) {
+    *team = std::make_shared<model::Team>();
+    (*team)->tag = tag;
+  }
+  rt->assets().Find<MatchMetadataGlobalVariable>("Match")->Set(match);
   EXPECT_EQ(Get<Localize>("Canvas/Lead/Text").GetTerm(), "Match/Header/GoldEven");
   EXPECT_FLOAT_EQ(Get<Image>("Canvas/Lead/Bar").fillAmount, 0.5f) << "no gold yet: an even split, not 0/0";
   Int("GoldOwn").Set(15000);
@@ -114,9 +122,11 @@ TEST_F(MatchHudTest, GoldLeadNamesTheLeaderInItsColour) {
   EXPECT_FLOAT_EQ(Get<Image>("Canvas/Lead/Bar").fillAmount, 0.75f);
   EXPECT_EQ(Get<Localize>("Canvas/Lead/Text").GetTerm(), "Match/Header/GoldLead");
   EXPECT_EQ(amount(), "10k");
+  EXPECT_EQ(leader(), "OWN");
   EXPECT_EQ(Get<Label>("Canvas/Lead/Text").color, lead._ownColor);
   Int("GoldTheirs").Set(27345);
   EXPECT_EQ(amount(), "12k") << "the lead's size, whoever holds it";
+  EXPECT_EQ(leader(), "OPP");
   EXPECT_EQ(Get<Label>("Canvas/Lead/Text").color, lead._opponentColor);
 }
 
