@@ -12,10 +12,11 @@ PlaySelectionAnalyticsHooks& PlaySelectionAnalytics() {
 }
 
 void PlaySelectionAspectsSystem::Describe(Fields& f) {
-  f("_selectedPriorityLane", _selectedPriorityLane)("_selectedRole", _selectedRole);
-  f("_selectedVariant", _selectedVariant)("_playSelectionFocusLostCount", _playSelectionFocusLostCount);
+  f.Required("_selectedPriorityLane", _selectedPriorityLane).Required("_selectedRole", _selectedRole);
+  f.Required("_selectedVariant", _selectedVariant)
+      .Required("_playSelectionFocusLostCount", _playSelectionFocusLostCount);
   f("_currentPhaseNr", _currentPhaseNr)("_matchOutput", _matchOutput)("_matchMetadata", _matchMetadata);
-  f("_api", _api)("_analyticsSystem", _analyticsSystem)("_requestFailedToast", _requestFailedToast);
+  f("_api", _api)("_analyticsSystem", _analyticsSystem).Required("_requestFailedToast", _requestFailedToast);
   f.Op("Reset", &PlaySelectionAspectsSystem::Reset);
   f.Op("SendPlaySelection", &PlaySelectionAspectsSystem::SendPlaySelection);
   f.Op("OnPlaySelectionCommitSignal", &PlaySelectionAspectsSystem::OnPlaySelectionCommitSignal);
@@ -36,21 +37,21 @@ bool PlaySelectionAspectsSystem::IsLiveMatch() {
 }
 
 std::optional<mc::Lane> PlaySelectionAspectsSystem::LaneToSend() {
-  std::optional<mc::Lane> lane = _selectedPriorityLane ? _selectedPriorityLane->Value() : std::nullopt;
+  std::optional<mc::Lane> lane = _selectedPriorityLane->Value();
   if (!lane || *lane == mc::LANE_UNSPECIFIED) return OwnDefaultLane();
   return lane;
 }
 
 void PlaySelectionAspectsSystem::Reset() {
-  if (_selectedPriorityLane) _selectedPriorityLane->Set(OwnDefaultLane());
-  if (_selectedRole) _selectedRole->Set(std::nullopt);
-  if (_selectedVariant) _selectedVariant->Set(std::nullopt);
-  if (_playSelectionFocusLostCount) _playSelectionFocusLostCount->Set(0);
+  _selectedPriorityLane->Set(OwnDefaultLane());
+  _selectedRole->Set(std::nullopt);
+  _selectedVariant->Set(std::nullopt);
+  _playSelectionFocusLostCount->Set(0);
 }
 
 void PlaySelectionAspectsSystem::SetRole(std::optional<proto::Role> role) {
-  if (_selectedRole) _selectedRole->Set(role);
-  if (_selectedVariant) _selectedVariant->Set(std::nullopt);
+  _selectedRole->Set(role);
+  _selectedVariant->Set(std::nullopt);
   if (!role) return;
   if (*role == proto::ROLE_UNSPECIFIED) {
     if (std::optional<mc::Lane> lane = LaneToSend()) SendLaneSelectionAttemptAnalytics(*lane);
@@ -60,8 +61,8 @@ void PlaySelectionAspectsSystem::SetRole(std::optional<proto::Role> role) {
 }
 
 void PlaySelectionAspectsSystem::SetVariant(std::optional<mc::Lane> lane, std::optional<int32_t> variant) {
-  if (_selectedVariant) _selectedVariant->Set(variant);
-  if (_selectedPriorityLane) _selectedPriorityLane->Set(lane ? lane : OwnDefaultLane());
+  _selectedVariant->Set(variant);
+  _selectedPriorityLane->Set(lane ? lane : OwnDefaultLane());
   if (lane) SendLaneSelectionAttemptAnalytics(*lane);
   if (variant) SendVariantSelectionAttemptAnalytics(*variant);
 }
@@ -106,8 +107,8 @@ void PlaySelectionAspectsSystem::SendPowerPlaySelectionAttemptAnalytics(proto::R
 void PlaySelectionAspectsSystem::SendPlaySelection() {
   if (!IsLiveMatch()) return;
   int64_t matchId = _matchMetadata.Value()->matchId;
-  std::optional<proto::Role> role = _selectedRole ? _selectedRole->Value() : std::nullopt;
-  std::optional<int32_t> variant = _selectedVariant ? _selectedVariant->Value() : std::nullopt;
+  std::optional<proto::Role> role = _selectedRole->Value();
+  std::optional<int32_t> variant = _selectedVariant->Value();
   if (!role || !variant) {
     return ReportResult(NextPhaseNumber(), matchId, PlaySelectionResult::NO_INPUT, std::nullopt, std::nullopt,
                         std::nullopt);
@@ -125,15 +126,14 @@ Task<void> PlaySelectionAspectsSystem::Send(backend::Matchv3SetupPlayRequest::Ar
   // time the answer comes.
   if (!_api) throw std::logic_error("the play selection has no API client");
   auto request = co_await _api->Execute(std::make_shared<backend::Matchv3SetupPlayRequest>(args));
-  if (request->WasTooLate && _requestFailedToast) _requestFailedToast->Invoke(std::string(kTooLateToast));
+  if (request->WasTooLate) _requestFailedToast->Invoke(std::string(kTooLateToast));
   ReportResult(args.phase, args.matchId,
                request->WasTooLate ? PlaySelectionResult::TOO_LATE : PlaySelectionResult::SUCCESS, args.variant,
                args.role, args.lane);
 }
 
 void PlaySelectionAspectsSystem::PlaySelectionFocusLost() {
-  if (_playSelectionFocusLostCount)
-    _playSelectionFocusLostCount->Set(_playSelectionFocusLostCount->Value().value_or(0) + 1);
+  _playSelectionFocusLostCount->Set(_playSelectionFocusLostCount->Value().value_or(0) + 1);
   SendPlaySelection();
 }
 
