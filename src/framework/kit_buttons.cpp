@@ -12,10 +12,8 @@ namespace tolva {
 
 void ArboButton::Describe(Fields& f) {
   f("interactable", interactable)("onClick", onClick)("_onDisabledClick", onDisabledClick)("selected", selected);
-  f.Required("_pressedStyle", _pressedStyle)
-      .Required("_disabledStyle", _disabledStyle)
-      .Required("_selectedStyle", _selectedStyle);
-  f.Required("_pressedStyleDisabled", _pressedStyleDisabled)("_uiTransitionController", _uiTransitionController);
+  f("_pressedStyle", _pressedStyle)("_disabledStyle", _disabledStyle)("_selectedStyle", _selectedStyle);
+  f("_pressedStyleDisabled", _pressedStyleDisabled)("_uiTransitionController", _uiTransitionController);
   f.Op("Click", &ArboButton::Click).Op("SetInteractable", &ArboButton::SetInteractable);
   f.Op("SetSelected_BypassGroup", &ArboButton::SetSelected_BypassGroup);
   f.Op("SetDeselected_BypassGroup", &ArboButton::SetDeselected_BypassGroup);

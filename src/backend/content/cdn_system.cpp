@@ -127,7 +127,7 @@ void CdnSystem::Describe(Fields& f) {
   f("_showcaseItemsListChangedEvent", _showcaseItemsListChangedEvent);
   f("_vanityItemsListChangedEvent", _vanityItemsListChangedEvent);
   f("_remoteShopItemsChangedEvent", _remoteShopItemsChangedEvent)("_remoteLocaChangedEvent", _remoteLocaChangedEvent);
-  f("_algorithmSettings", _algorithmSettings).Required("_tolvaAPI", _tolvaAPI);
+  f("_algorithmSettings", _algorithmSettings)("_tolvaAPI", _tolvaAPI);
   f.Op("ClearCache", &CdnSystem::ClearCache);
 }
 
@@ -145,7 +145,7 @@ std::filesystem::path CdnSystem::FilesDir() const {
 std::string CdnSystem::SocketFor(const std::string& url) {
   if (!IsLoopbackUrl(url)) return "";
   if (!unixSocket.empty()) return unixSocket;
-  return _tolvaAPI->Environment().unixSocket;
+  return _tolvaAPI ? _tolvaAPI->Environment().unixSocket : "";
 }
 
 void CdnSystem::Init() {
@@ -311,9 +311,13 @@ void CdnSystem::ConnectTo(TolvaAPI& api) {
                      }));
 }
 
-void CdnSystem::OnEnable() { ConnectTo(*_tolvaAPI); }
+void CdnSystem::OnEnable() {
+  if (_tolvaAPI) ConnectTo(*_tolvaAPI);
+}
 
-void CdnSystem::OnDisable() { _tolvaAPI->receivers.Hook(kCdnUrlsHook, {}); }
+void CdnSystem::OnDisable() {
+  if (_tolvaAPI) _tolvaAPI->receivers.Hook(kCdnUrlsHook, {});
+}
 
 Task<void> CdnSystem::DownloadStatus() { co_await downloadStatus.task(); }
 

@@ -117,7 +117,7 @@ std::shared_ptr<SimpleMockEndpointCollection> MockApiRequests::ToCollection() co
 // ---- the server -----------------------------------------------------------------------------------------------------
 
 void MockServerObject::Install() {
-  if (!_features->HasFeature(FeatureToggleBase::MockHttpServer)) return;
+  if (!_features || !_features->HasFeature(FeatureToggleBase::MockHttpServer)) return;
   auto& transport = Runtime::Current().Service<backend::BackendTransport>();
   InstallOn(transport.requests, transport.http);
 }
@@ -125,7 +125,7 @@ void MockServerObject::Install() {
 void MockServerObject::InstallOn(backend::HttpRequestSystem& transport, Http& real) {
   if (transport_) Uninstall();
   localServerPath_ = kLocalServerBase + std::to_string(_port);
-  if (!requestsAdded_) {
+  if (!requestsAdded_ && _requests) {
     _requests->LoadJsonFilesAsByteArrays();
     collections_.AddMockEndpointCollection(_requests->ToCollection());
     requestsAdded_ = true;
@@ -145,10 +145,12 @@ void MockServerObject::Uninstall() {
 // The request as sent to the mock server: the API's base address becomes the mock server's address.
 HttpRequestData MockServerObject::Received(const HttpRequest& request) const {
   std::string url = request.url;
-  const std::string& base = _tolvaAPI->Environment().GetEnvironmentBaseUrl();
-  if (url.starts_with(base)) {
-    std::string rest = url.substr(base.size());
-    url = localServerPath_ + (rest.starts_with("/") ? "" : "/") + rest;
+  if (_tolvaAPI) {
+    const std::string& base = _tolvaAPI->Environment().GetEnvironmentBaseUrl();
+    if (url.starts_with(base)) {
+      std::string rest = url.substr(base.size());
+      url = localServerPath_ + (rest.starts_with("/") ? "" : "/") + rest;
+    }
   }
   return {.uriToSend = url,
           .method = request.method == HttpMethod::Post ? "POST" : "GET",

@@ -114,9 +114,7 @@ class MockServerObject : public Asset {
   static constexpr const char* kLocalServerBase = "http://127.0.0.1:";
 
   void Describe(Fields& f) override {
-    f.Required("_tolvaAPI", _tolvaAPI)
-        .Required("_requests", _requests)
-        .Required("_features", _features)("_port", _port)("baseUrl", baseUrl);
+    f("_tolvaAPI", _tolvaAPI)("_requests", _requests)("_features", _features)("_port", _port)("baseUrl", baseUrl);
     f.Op("Install", &MockServerObject::Install).Op("Uninstall", &MockServerObject::Uninstall);
   }
   void OnDisable() override { Uninstall(); }

@@ -27,14 +27,13 @@ bool IsScrim(const model::Ptr<model::MatchMetadata>& match) {
 }  // namespace
 
 void SceneTransitionSystem::Describe(Fields& f) {
-  f.Required("_home", _home).Required("_currentMatch", _currentMatch)("_isInMatchVis", _isInMatchVis);
-  f("_checkpointsCompleted", _checkpointsCompleted)
-      .Required("_playMenuMusic", _playMenuMusic)
-      .Required("_playMatchMusic", _playMatchMusic);
-  f.Required("_showLoadingScreen", _showLoadingScreen).Required("_hideLoadingScreen", _hideLoadingScreen);
-  f.Required("_updateProgressLoadingScreen", _updateProgressLoadingScreen);
-  f.Required("_suppressAutopopupMessageEvent", _suppressAutopopupMessageEvent);
-  f.Required("_allowAutopopupMessageEvent", _allowAutopopupMessageEvent)("_ownTeam", _ownTeam);
+  f("_home", _home)("_currentMatch", _currentMatch)("_isInMatchVis", _isInMatchVis);
+  f("_checkpointsCompleted", _checkpointsCompleted)("_playMenuMusic", _playMenuMusic)("_playMatchMusic",
+                                                                                      _playMatchMusic);
+  f("_showLoadingScreen", _showLoadingScreen)("_hideLoadingScreen", _hideLoadingScreen);
+  f("_updateProgressLoadingScreen", _updateProgressLoadingScreen);
+  f("_suppressAutopopupMessageEvent", _suppressAutopopupMessageEvent);
+  f("_allowAutopopupMessageEvent", _allowAutopopupMessageEvent)("_ownTeam", _ownTeam);
   f.Op("LoadScene", &SceneTransitionSystem::LoadScene);
 }
 
@@ -48,7 +47,9 @@ Task<void> SceneTransitionSystem::LoadSceneTask(std::string name) {
     co_await MatchPath(name);
 }
 
-void SceneTransitionSystem::Progress(float value) { _updateProgressLoadingScreen->Invoke(value); }
+void SceneTransitionSystem::Progress(float value) {
+  if (_updateProgressLoadingScreen) _updateProgressLoadingScreen->Invoke(value);
+}
 
 Task<void> SceneTransitionSystem::LoadWithProgress(std::string name, LoadSceneMode mode, float base, float share) {
   auto op = Runtime::Current().Service<SceneManager>().LoadAsync(name, mode);
@@ -61,12 +62,12 @@ Task<void> SceneTransitionSystem::LoadWithProgress(std::string name, LoadSceneMo
 
 Task<void> SceneTransitionSystem::MainPath(std::string name) {
   _isInMatchVis->Set(false);
-  _showLoadingScreen->Invoke(std::string("Misc/Img_Loadingscreen_2"));
+  if (_showLoadingScreen) _showLoadingScreen->Invoke(std::string("Misc/Img_Loadingscreen_2"));
   co_await wait::Seconds{0.5f};
   auto team = _ownTeam->Value();
   if (!team) throw std::logic_error("the way to the main scene needs the own team");
   Task<void> refresh;
-  if (!team->IsInTutorial()) refresh = _home->RefreshFixturesBlocking();
+  if (!team->IsInTutorial() && _home) refresh = _home->RefreshFixturesBlocking();
   co_await LoadWithProgress(name, LoadSceneMode::Single, 0, 0.8f);
   if (HasScene("Tutorial_Main")) co_await LoadWithProgress("Tutorial_Main", LoadSceneMode::Additive, 0.8f, 0.2f);
   if (refresh.Valid()) {
@@ -78,17 +79,17 @@ Task<void> SceneTransitionSystem::MainPath(std::string name) {
       LogUtils::LogWarning(std::string("Fixtures refresh failed on the way to the main scene: ") + e.what());
     }
   }
-  _playMenuMusic->Invoke();
-  _allowAutopopupMessageEvent->Invoke();
+  if (_playMenuMusic) _playMenuMusic->Invoke();
+  if (_allowAutopopupMessageEvent) _allowAutopopupMessageEvent->Invoke();
   co_await wait::EndOfFrame{};
   co_await wait::NextFrame{};
   co_await wait::EndOfFrame{};
-  _hideLoadingScreen->Invoke();
+  if (_hideLoadingScreen) _hideLoadingScreen->Invoke();
 }
 
 int SceneTransitionSystem::ChooseMatchPicture() {
   auto& random = Runtime::Current().random();
-  auto match = _currentMatch->Value();
+  auto match = _currentMatch ? _currentMatch->Value() : nullptr;
   return IsScrim(match) ? random.Range(3, 6) : random.Range(1, 3);
 }
 
@@ -97,9 +98,9 @@ Task<void> SceneTransitionSystem::MatchPath(std::string name) {
   bool wasInMatch = _isInMatchVis->Value().value_or(false);
   _isInMatchVis->Set(true);
   int picture = ChooseMatchPicture();
-  _showLoadingScreen->Invoke("Misc/Img_Loadingscreen_" + std::to_string(picture));
+  if (_showLoadingScreen) _showLoadingScreen->Invoke("Misc/Img_Loadingscreen_" + std::to_string(picture));
   co_await wait::Seconds{0.5f};
-  if (!wasInMatch) _suppressAutopopupMessageEvent->Invoke();
+  if (!wasInMatch && _suppressAutopopupMessageEvent) _suppressAutopopupMessageEvent->Invoke();
   bool hasTutorial = false;
   if (HasScene("Tutorial_MatchV3")) {
     auto done = _checkpointsCompleted->Value();
@@ -112,7 +113,7 @@ Task<void> SceneTransitionSystem::MatchPath(std::string name) {
   } else {
     co_await LoadWithProgress(name, LoadSceneMode::Single, 0, 1);
   }
-  _playMatchMusic->Invoke();
+  if (_playMatchMusic) _playMatchMusic->Invoke();
 }
 
 // ---- the match loading picture
@@ -168,13 +169,12 @@ namespace {
 class LoadBgImage : public Component {
  public:
   void Describe(Fields& f) override {
-    f.Required("_matchLoadingImageIndex", _matchLoadingImageIndex)
-        .Required("_matchLoadingSpriteOptions", _matchLoadingSpriteOptions);
+    f("_matchLoadingImageIndex", _matchLoadingImageIndex)("_matchLoadingSpriteOptions", _matchLoadingSpriteOptions);
     f("_backgroundImage", _backgroundImage);
   }
   void OnCreate() override {
-    auto index = _matchLoadingImageIndex->Value();
-    auto pictures = _matchLoadingSpriteOptions->Value;
+    auto index = _matchLoadingImageIndex ? _matchLoadingImageIndex->Value() : std::nullopt;
+    auto pictures = _matchLoadingSpriteOptions ? _matchLoadingSpriteOptions->Value : nullptr;
     if (!index || *index < 0 || !pictures || static_cast<size_t>(*index) >= pictures->size()) return;
     if (Image* img = _backgroundImage.get()) img->SetSprite((*pictures)[static_cast<size_t>(*index)].address);
   }

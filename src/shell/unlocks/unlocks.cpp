@@ -120,7 +120,7 @@ Handle<NavigationScreen> UnlockableStates::GetNavigationScreenByName(const std::
 }
 
 std::vector<std::string> UnlockableStates::ByLevel(int32_t level,
-                                                   int32_t model::UnlockableFeatureConditions::* member) const {
+                                                   int32_t model::UnlockableFeatureConditions::*member) const {
   std::vector<std::string> out;
   Features list = List();
   if (!list) return out;
@@ -143,10 +143,9 @@ std::vector<std::string> UnlockableStates::GetUnlockableFeatureByGamingHouseLeve
 
 void UnlockSystem::Describe(Fields& f) {
   f("_api", _api)("_unlockableFeatures", _unlockableFeatures)("_unlockableStates", _unlockableStates);
-  f.Required("_unlockPassedEvent", _unlockPassedEvent).Required("_openUnlocksRewardModal", _openUnlocksRewardModal);
-  f.Required("_openInfoboxEvent", _openInfoboxEvent)
-      .Required("_suppressAutoPopup", _suppressAutoPopup)
-      .Required("_allowAutoPopup", _allowAutoPopup);
+  f("_unlockPassedEvent", _unlockPassedEvent)("_openUnlocksRewardModal", _openUnlocksRewardModal);
+  f("_openInfoboxEvent", _openInfoboxEvent)("_suppressAutoPopup", _suppressAutoPopup)("_allowAutoPopup",
+                                                                                      _allowAutoPopup);
   f.Op("SetUnlockables", &UnlockSystem::SetUnlockables);
   f.Op("CheckForLocked", &UnlockSystem::CheckForLockedOp);
   f.Op("CheckForNewUnlocks", &UnlockSystem::NewUnlocksOp);
@@ -187,11 +186,11 @@ bool UnlockSystem::CheckForLockedOverlay(const NavigationOverlay* overlay) {
 void UnlockSystem::CheckForLocked(std::string id) {
   auto& rules = Rules();
   if (rules.IsUnlocked(id)) {
-    _unlockPassedEvent->Invoke(id);
+    if (_unlockPassedEvent) _unlockPassedEvent->Invoke(id);
   } else if (rules.IsLockedAndNotUnlockable(id)) {
     ShowLockedMessage(id);
   } else if (rules.IsUnlockable(id)) {
-    _unlockPassedEvent->Invoke(id);
+    if (_unlockPassedEvent) _unlockPassedEvent->Invoke(id);
     UnlockFeature(id);
   }
   running_.push_back(CheckSubAutoUnlockables(id));
@@ -229,21 +228,21 @@ void UnlockSystem::ShowLockedMessage(const std::string& id) {
   config->contentLoca = "Popup/Locked/Content/" + condition;
   config->titleParams = params;
   config->contentParams = params;
-  _openInfoboxEvent->Invoke(config);
+  if (_openInfoboxEvent) _openInfoboxEvent->Invoke(config);
 }
 
 Task<void> UnlockSystem::CheckForNewUnlocks(std::optional<int32_t> fameLevel) {
   if (!fameLevel || _unlocksModalopen || Rules().GetUnlockableFeatureByFameLevel(*fameLevel).empty()) co_return;
   _unlocksModalopen = true;
-  _suppressAutoPopup->Invoke();
+  if (_suppressAutoPopup) _suppressAutoPopup->Invoke();
   co_await wait::Seconds{0.45f};
-  _openUnlocksRewardModal->Invoke(fameLevel);
+  if (_openUnlocksRewardModal) _openUnlocksRewardModal->Invoke(fameLevel);
 }
 
 void UnlockSystem::UnlocksModalClosed() {
   if (!_unlocksModalopen) return;
   _unlocksModalopen = false;
-  _allowAutoPopup->Invoke();
+  if (_allowAutoPopup) _allowAutoPopup->Invoke();
 }
 
 TOLVA_ASSET(UnlockableStates);

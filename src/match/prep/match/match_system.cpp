@@ -17,9 +17,8 @@ DateTime Utc(DateTime d) { return d.kind == DateKind::Utc ? d : d.ToUniversalTim
 // ---- the current match -----------------------------------------------------------------------------------------
 
 void MatchSystem::Describe(Fields& f) {
-  f.Required("_currentMatch", _currentMatch).Required("_CurrentOpponent", _CurrentOpponent);
-  f.Required("_scrimMatchStartedEvent", _scrimMatchStartedEvent)("_api", _api)
-      .Required("_matchIdChanged", _matchIdChanged);
+  f("_currentMatch", _currentMatch)("_CurrentOpponent", _CurrentOpponent);
+  f("_scrimMatchStartedEvent", _scrimMatchStartedEvent)("_api", _api)("_matchIdChanged", _matchIdChanged);
   f("_ownTeamId", _ownTeamId)("_now", _now)("_announcedRefetchSeconds", _announcedRefetchSeconds);
   f.Op("OnMatchIdChanged", &MatchSystem::OnMatchIdChanged).Op("ResetMatchData", &MatchSystem::ResetMatchData);
 }
@@ -27,7 +26,7 @@ void MatchSystem::Describe(Fields& f) {
 Task<void> MatchSystem::Initialize() {
   _now.Subscribe(this);
   onMatchId_.handler = [this](const std::optional<int64_t>& id) { OnMatchIdChanged(id); };
-  _matchIdChanged->Subscribe(&onMatchId_);
+  if (_matchIdChanged) _matchIdChanged->Subscribe(&onMatchId_);
   co_return;
 }
 
@@ -42,15 +41,15 @@ void MatchSystem::OnMatchIdChanged(std::optional<int64_t> matchId) {
 }
 
 void MatchSystem::ResetMatchData() {
-  _currentMatch->Set(nullptr);
-  _CurrentOpponent->Set(nullptr);
+  if (_currentMatch) _currentMatch->Set(nullptr);
+  if (_CurrentOpponent) _CurrentOpponent->Set(nullptr);
   _lastKnownMatchId = 0;
 }
 
 void MatchSystem::StartFetch() { fetching_ = FetchCurrentMatch(); }
 
 void MatchSystem::ScheduleAnnouncedRetry() {
-  auto match = _currentMatch->Value();
+  auto match = _currentMatch ? _currentMatch->Value() : nullptr;
   auto now = _now.Value();
   if (!match || match->currentPhase != model::MatchPhaseId::Announced || !now || _nextUpdateTime) return;
   _nextUpdateTime = Utc(*now) + TimeSpan{static_cast<Ticks>(_announcedRefetchSeconds * kTicksPerSecond)};
@@ -82,14 +81,14 @@ Task<void> MatchSystem::FetchCurrentMatch() {
   auto previous = _currentMatch->Value();
   const bool decided = previous && previous->matchId != meta->matchId && previous->HasStarted();
   _currentMatch->Set(meta);
-  _CurrentOpponent->Set(meta->GetOpponentTeamById(*ownTeamId));
+  if (_CurrentOpponent) _CurrentOpponent->Set(meta->GetOpponentTeamById(*ownTeamId));
   DateTime next = UtcFromTimestamp(meta->nextUpdateTime);
   auto now = _now.Value();
   if (!now || (next - Utc(*now)).ticks > 0) _nextUpdateTime = next;
   ScheduleAnnouncedRetry();
   if (!_lastKnownMatchId || *_lastKnownMatchId != meta->matchId) {
     _lastKnownMatchId = meta->matchId;
-    if (meta->IsStartingScrim()) _scrimMatchStartedEvent->Invoke();
+    if (meta->IsStartingScrim() && _scrimMatchStartedEvent) _scrimMatchStartedEvent->Invoke();
   }
   if (decided) co_await api->Execute(std::make_shared<backend::StateGetRequest>());
 }
@@ -103,14 +102,14 @@ void JoinButtonSystem::MatchLeaveConfirmHandler::OnButtonPressed() {
 }
 
 void JoinButtonSystem::Describe(Fields& f) {
-  f("_currentMatch", _currentMatch).Required("_matchVisMatch", _matchVisMatch)("_unlocks", _unlocks);
+  f("_currentMatch", _currentMatch)("_matchVisMatch", _matchVisMatch)("_unlocks", _unlocks);
   f("_scrimUnlockId", _scrimUnlockId)("_now", _now)("_sceneTransitionSystem", _sceneTransitionSystem);
-  f.Required("_analyticsSystem", _analyticsSystem)("_cantJoinScrimsLocked", _cantJoinScrimsLocked);
+  f("_analyticsSystem", _analyticsSystem)("_cantJoinScrimsLocked", _cantJoinScrimsLocked);
   f("_cantJoinMatchStartingSoon", _cantJoinMatchStartingSoon)("_cantJoinScrimAvailable", _cantJoinScrimAvailable);
-  f.Required("_showInfoboxEvent", _showInfoboxEvent).Required("_openAlertModalEvent", _openAlertModalEvent);
+  f("_showInfoboxEvent", _showInfoboxEvent)("_openAlertModalEvent", _openAlertModalEvent);
   f("_closeAlertModalEvent", _closeAlertModalEvent);
-  f.Required("_showMatchdataLoadingIndicator", _showMatchdataLoadingIndicator);
-  f.Required("_hideMatchdataLoadingIndicator", _hideMatchdataLoadingIndicator);
+  f("_showMatchdataLoadingIndicator", _showMatchdataLoadingIndicator);
+  f("_hideMatchdataLoadingIndicator", _hideMatchdataLoadingIndicator);
   f.Op("GoToMatchVis", &JoinButtonSystem::GoToMatchVis).Op("LeaveMatchVis", &JoinButtonSystem::LeaveMatchVis);
   f.Op("ReplayMatchFromSummary", &JoinButtonSystem::ReplayMatchFromSummary);
   f.Op("ShowJoinUnavailableReason", &JoinButtonSystem::ShowJoinUnavailableReason);
@@ -143,7 +142,7 @@ void JoinButtonSystem::GoToMatchVis() {
 }
 
 Task<void> JoinButtonSystem::JoinMatch() {
-  _showMatchdataLoadingIndicator->Invoke();
+  if (_showMatchdataLoadingIndicator) _showMatchdataLoadingIndicator->Invoke();
   _isWaitingForMatchJoin = true;
   struct Clear {
     bool& flag;
@@ -154,11 +153,11 @@ Task<void> JoinButtonSystem::JoinMatch() {
     return !m || m->currentPhase != model::MatchPhaseId::Announced || m->GetMatchType() == &model::MatchType::TUTORIAL;
   }};
   auto match = _currentMatch.Value();
-  _hideMatchdataLoadingIndicator->Invoke();
+  if (_hideMatchdataLoadingIndicator) _hideMatchdataLoadingIndicator->Invoke();
   // The match went while we waited: nothing to show, so the player stays where they are.
   if (!match) co_return;
   // The scene gets its own record: a replay flag set there must not reach the current match.
-  _matchVisMatch->Set(std::make_shared<model::MatchMetadata>(*match));
+  if (_matchVisMatch) _matchVisMatch->Set(std::make_shared<model::MatchMetadata>(*match));
   co_await _sceneTransitionSystem->LoadSceneTask("MatchvisV3");
 }
 
@@ -183,16 +182,20 @@ Task<void> JoinButtonSystem::ConfirmLeave() {
   };
   a->buttons = {button(AlertModalButton::ModalButtonStyle::Normal, "Nav/Button/Cancel", false),
                 button(AlertModalButton::ModalButtonStyle::CTA, "Nav/Button/Home", true)};
+  if (!_openAlertModalEvent) {
+    pendingLeave_.reset();
+    co_return;
+  }
   _openAlertModalEvent->Invoke(a);
   bool leave = co_await answer.task();
   if (pendingLeave_ && pendingLeave_->IsDone()) pendingLeave_.reset();
   if (!leave) co_return;
-  _analyticsSystem->OnExitMatch();
+  if (_analyticsSystem) _analyticsSystem->OnExitMatch();
   _sceneTransitionSystem->LoadScene("Main");
 }
 
 void JoinButtonSystem::ReplayMatchFromSummary() {
-  auto match = _matchVisMatch->Value();
+  auto match = _matchVisMatch ? _matchVisMatch->Value() : nullptr;
   if (!match) return;
   // A new record: whoever still holds the old one (the current match, a summary) keeps seeing it live.
   auto replay = std::make_shared<model::MatchMetadata>(*match);
@@ -202,6 +205,7 @@ void JoinButtonSystem::ReplayMatchFromSummary() {
 }
 
 void JoinButtonSystem::ShowJoinUnavailableReason() {
+  if (!_showInfoboxEvent) return;
   const model::InfoboxConfig& config = IsScrimLocked()       ? _cantJoinScrimsLocked
                                        : MatchStartingSoon() ? _cantJoinMatchStartingSoon
                                                              : _cantJoinScrimAvailable;

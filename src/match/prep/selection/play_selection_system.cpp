@@ -12,11 +12,10 @@ PlaySelectionAnalyticsHooks& PlaySelectionAnalytics() {
 }
 
 void PlaySelectionAspectsSystem::Describe(Fields& f) {
-  f.Required("_selectedPriorityLane", _selectedPriorityLane).Required("_selectedRole", _selectedRole);
-  f.Required("_selectedVariant", _selectedVariant)
-      .Required("_playSelectionFocusLostCount", _playSelectionFocusLostCount);
+  f("_selectedPriorityLane", _selectedPriorityLane)("_selectedRole", _selectedRole);
+  f("_selectedVariant", _selectedVariant)("_playSelectionFocusLostCount", _playSelectionFocusLostCount);
   f("_currentPhaseNr", _currentPhaseNr)("_matchOutput", _matchOutput)("_matchMetadata", _matchMetadata);
-  f("_api", _api)("_analyticsSystem", _analyticsSystem).Required("_requestFailedToast", _requestFailedToast);
+  f("_api", _api)("_analyticsSystem", _analyticsSystem)("_requestFailedToast", _requestFailedToast);
   f.Op("Reset", &PlaySelectionAspectsSystem::Reset);
   f.Op("SendPlaySelection", &PlaySelectionAspectsSystem::SendPlaySelection);
   f.Op("OnPlaySelectionCommitSignal", &PlaySelectionAspectsSystem::OnPlaySelectionCommitSignal);
@@ -37,21 +36,21 @@ bool PlaySelectionAspectsSystem::IsLiveMatch() {
 }
 
 std::optional<mc::Lane> PlaySelectionAspectsSystem::LaneToSend() {
-  std::optional<mc::Lane> lane = _selectedPriorityLane->Value();
+  std::optional<mc::Lane> lane = _selectedPriorityLane ? _selectedPriorityLane->Value() : std::nullopt;
   if (!lane || *lane == mc::LANE_UNSPECIFIED) return OwnDefaultLane();
   return lane;
 }
 
 void PlaySelectionAspectsSystem::Reset() {
-  _selectedPriorityLane->Set(OwnDefaultLane());
-  _selectedRole->Set(std::nullopt);
-  _selectedVariant->Set(std::nullopt);
-  _playSelectionFocusLostCount->Set(0);
+  if (_selectedPriorityLane) _selectedPriorityLane->Set(OwnDefaultLane());
+  if (_selectedRole) _selectedRole->Set(std::nullopt);
+  if (_selectedVariant) _selectedVariant->Set(std::nullopt);
+  if (_playSelectionFocusLostCount) _playSelectionFocusLostCount->Set(0);
 }
 
 void PlaySelectionAspectsSystem::SetRole(std::optional<proto::Role> role) {
-  _selectedRole->Set(role);
-  _selectedVariant->Set(std::nullopt);
+  if (_selectedRole) _selectedRole->Set(role);
+  if (_selectedVariant) _selectedVariant->Set(std::nullopt);
   if (!role) return;
   if (*role == proto::ROLE_UNSPECIFIED) {
     if (std::optional<mc::Lane> lane = LaneToSend()) SendLaneSelectionAttemptAnalytics(*lane);
@@ -61,8 +60,8 @@ void PlaySelectionAspectsSystem::SetRole(std::optional<proto::Role> role) {
 }
 
 void PlaySelectionAspectsSystem::SetVariant(std::optional<mc::Lane> lane, std::optional<int32_t> variant) {
-  _selectedVariant->Set(variant);
-  _selectedPriorityLane->Set(lane ? lane : OwnDefaultLane());
+  if (_selectedVariant) _selectedVariant->Set(variant);
+  if (_selectedPriorityLane) _selectedPriorityLane->Set(lane ? lane : OwnDefaultLane());
   if (lane) SendLaneSelectionAttemptAnalytics(*lane);
   if (variant) SendVariantSelectionAttemptAnalytics(*variant);
 }
@@ -107,8 +106,8 @@ void PlaySelectionAspectsSystem::SendPowerPlaySelectionAttemptAnalytics(proto::R
 void PlaySelectionAspectsSystem::SendPlaySelection() {
   if (!IsLiveMatch()) return;
   int64_t matchId = _matchMetadata.Value()->matchId;
-  std::optional<proto::Role> role = _selectedRole->Value();
-  std::optional<int32_t> variant = _selectedVariant->Value();
+  std::optional<proto::Role> role = _selectedRole ? _selectedRole->Value() : std::nullopt;
+  std::optional<int32_t> variant = _selectedVariant ? _selectedVariant->Value() : std::nullopt;
   if (!role || !variant) {
     return ReportResult(NextPhaseNumber(), matchId, PlaySelectionResult::NO_INPUT, std::nullopt, std::nullopt,
                         std::nullopt);
@@ -126,14 +125,15 @@ Task<void> PlaySelectionAspectsSystem::Send(backend::Matchv3SetupPlayRequest::Ar
   // time the answer comes.
   if (!_api) throw std::logic_error("the play selection has no API client");
   auto request = co_await _api->Execute(std::make_shared<backend::Matchv3SetupPlayRequest>(args));
-  if (request->WasTooLate) _requestFailedToast->Invoke(std::string(kTooLateToast));
+  if (request->WasTooLate && _requestFailedToast) _requestFailedToast->Invoke(std::string(kTooLateToast));
   ReportResult(args.phase, args.matchId,
                request->WasTooLate ? PlaySelectionResult::TOO_LATE : PlaySelectionResult::SUCCESS, args.variant,
                args.role, args.lane);
 }
 
 void PlaySelectionAspectsSystem::PlaySelectionFocusLost() {
-  _playSelectionFocusLostCount->Set(_playSelectionFocusLostCount->Value().value_or(0) + 1);
+  if (_playSelectionFocusLostCount)
+    _playSelectionFocusLostCount->Set(_playSelectionFocusLostCount->Value().value_or(0) + 1);
   SendPlaySelection();
 }
 

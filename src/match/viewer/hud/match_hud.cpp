@@ -33,12 +33,9 @@ void MatchHeaderWI::Describe(Fields& f) {
   f("_towersOpponentText", _towersOpponentText)("_dragonsOwnText", _dragonsOwnText);
   f("_dragonsOpponentText", _dragonsOpponentText)("_numKillsOwnText", _numKillsOwnText);
   f("_numKillsOpponentText", _numKillsOpponentText)("_matchTypeLocalize", _matchTypeLocalize);
-  f.Required("_phaseNameLocalize", _phaseNameLocalize)("_onlineStatusBlue", _onlineStatusBlue);
-  f("_onlineStatusRed", _onlineStatusRed)
-      .Required("_onlineStatusRedText", _onlineStatusRedText)
-      .Required("_phaseIcon", _phaseIcon);
-  f.Required("_matchTypeOriginalNaming", _matchTypeOriginalNaming)
-      .Required("_matchTypeTargetNaming", _matchTypeTargetNaming);
+  f("_phaseNameLocalize", _phaseNameLocalize)("_onlineStatusBlue", _onlineStatusBlue);
+  f("_onlineStatusRed", _onlineStatusRed)("_onlineStatusRedText", _onlineStatusRedText)("_phaseIcon", _phaseIcon);
+  f("_matchTypeOriginalNaming", _matchTypeOriginalNaming)("_matchTypeTargetNaming", _matchTypeTargetNaming);
   f("_onlineColor", _onlineColor)("_offlineColor", _offlineColor);
 }
 
@@ -112,7 +109,8 @@ void MatchHeaderWI::MatchChanged() {
     std::string converted;
     if (wire) {
       converted = *wire;
-      converted = NamingSchemeUtils::Convert(*wire, *_matchTypeOriginalNaming, *_matchTypeTargetNaming);
+      if (_matchTypeOriginalNaming && _matchTypeTargetNaming)
+        converted = NamingSchemeUtils::Convert(*wire, *_matchTypeOriginalNaming, *_matchTypeTargetNaming);
     }
     _matchTypeLocalize->SetTerm("Object/MatchType/" + converted);
   }
@@ -123,7 +121,8 @@ void MatchHeaderWI::MatchChanged() {
 void MatchHeaderWI::PhaseChanged() {
   auto n = _currentDisplayedPhaseNumber.Value();
   if (!n || *n < 0 || *n > 5) return;
-  _phaseNameLocalize->SetTerm("Object/Phase/" + proto::TextName(PhaseNameFromPhaseNr(*n)));
+  if (_phaseNameLocalize) _phaseNameLocalize->SetTerm("Object/Phase/" + proto::TextName(PhaseNameFromPhaseNr(*n)));
+  if (!_phaseIcon) return;
   proto::MetaPhase meta = MetaPhaseFromPhaseNr(*n);
   if (meta == proto::META_PHASE_UNSPECIFIED) return _phaseIcon->Set("");
   _phaseIcon->Set("ChampionSpikes/Img_Gen_Powerspike_" + StringExtensions::ToUpperInvariant(proto::TextName(meta)));
@@ -139,16 +138,14 @@ void MatchHeaderWI::OnMatchOutputChanged() {
   };
   paint(_onlineStatusBlue, _onlineColor);
   paint(_onlineStatusRed, redOnline ? _onlineColor : _offlineColor);
-  _onlineStatusRedText->SetTerm(redOnline ? "Match/User/Online" : "Match/User/Offline");
+  if (_onlineStatusRedText) _onlineStatusRedText->SetTerm(redOnline ? "Match/User/Online" : "Match/User/Offline");
 }
 
 // ---- the gold lead ------------------------------------------------------------------------------------------------
 
 void MatchLeadWI::Describe(Fields& f) {
-  f("_goldOwn", _goldOwn)("_goldOpponent", _goldOpponent)
-      .Required("_ownShare", _ownShare)
-      .Required("_leadText", _leadText);
-  f.Required("_leadParams", _leadParams).Required("_leadLabel", _leadLabel)("_ownColor", _ownColor);
+  f("_goldOwn", _goldOwn)("_goldOpponent", _goldOpponent)("_ownShare", _ownShare)("_leadText", _leadText);
+  f("_leadParams", _leadParams)("_leadLabel", _leadLabel)("_ownColor", _ownColor);
   f("_opponentColor", _opponentColor)("_evenColor", _evenColor);
 }
 
@@ -164,20 +161,21 @@ float MatchLeadWI::OwnShare(std::optional<int32_t> own, std::optional<int32_t> o
 
 void MatchLeadWI::Refresh() {
   int64_t own = _goldOwn.Value().value_or(0), opponent = _goldOpponent.Value().value_or(0);
-  _ownShare->SetFillAmount(OwnShare(_goldOwn.Value(), _goldOpponent.Value()));
+  if (_ownShare) _ownShare->SetFillAmount(OwnShare(_goldOwn.Value(), _goldOpponent.Value()));
   int64_t lead = own - opponent;
   Color tone = lead > 0 ? _ownColor : lead < 0 ? _opponentColor : _evenColor;
-  if (!(_leadLabel->color == tone)) _leadLabel->SetColor(tone);
-  _leadParams->SetParameterValue("AMOUNT", NumericExtensions::ToAbbreviatedString(lead < 0 ? -lead : lead));
-  _leadText->SetTerm(lead == 0 ? "Match/Header/GoldEven" : "Match/Header/GoldLead");
-  _leadParams->OnLocalize();
+  if (_leadLabel && !(_leadLabel->color == tone)) _leadLabel->SetColor(tone);
+  if (_leadParams)
+    _leadParams->SetParameterValue("AMOUNT", NumericExtensions::ToAbbreviatedString(lead < 0 ? -lead : lead));
+  if (_leadText) _leadText->SetTerm(lead == 0 ? "Match/Header/GoldEven" : "Match/Header/GoldLead");
+  if (_leadParams) _leadParams->OnLocalize();
 }
 
 // ---- camera and debug line ------------------------------------------------------------------------------------------
 
 void MatchCameraWI::OnOrthoSizeChanged() {
   auto size = _orthoSize.Value();
-  if (!size || !(*size > 5)) return;
+  if (!size || !(*size > 5) || !Worldcam) return;
   if (Worldcam->size == *size) return;
   Worldcam->size = *size;
   Worldcam->object().MarkDrawDirty();
@@ -201,23 +199,22 @@ double ModalLoadingScreenWI::Stopwatch::ElapsedMilliseconds() const { return (Re
 ModalLoadingScreenWI::ModalLoadingScreenWI() { stopWatch.Restart(); }
 
 void ModalLoadingScreenWI::Describe(Fields& f) {
-  f.Required("_progress", _progress)("_modalTransition", _modalTransition)("_modalCanvas", _modalCanvas)("_blur",
-                                                                                                         _blur);
-  f.Required("_loadingText", _loadingText);
+  f("_progress", _progress)("_modalTransition", _modalTransition)("_modalCanvas", _modalCanvas)("_blur", _blur);
+  f("_loadingText", _loadingText);
   f.Op("Set", &ModalLoadingScreenWI::Set);
 }
 
 void ModalLoadingScreenWI::Setup() {
   _loadingDone = false;
   currentLoadingText = 0;
-  _progress->SetFillAmount(0);
+  if (_progress) _progress->SetFillAmount(0);
   if (_modalCanvas) _modalCanvas->SetEnabled(true);
   SetRandomText();
 }
 
 void ModalLoadingScreenWI::Set(float progress) {
   object().SetActive(progress > 0 && progress < 1);
-  _progress->SetFillAmount(progress);
+  if (_progress) _progress->SetFillAmount(progress);
   SetRandomText();
   if (progress >= 1 && !_loadingDone) {
     _loadingDone = true;
@@ -229,7 +226,8 @@ void ModalLoadingScreenWI::Set(float progress) {
 
 void ModalLoadingScreenWI::SetRandomText() {
   if (stopWatch.running && stopWatch.ElapsedMilliseconds() <= 1000) return;
-  _loadingText->SetTerm("Match/Report/Phases/Details/LoadingText/" + std::to_string(currentLoadingText));
+  if (_loadingText)
+    _loadingText->SetTerm("Match/Report/Phases/Details/LoadingText/" + std::to_string(currentLoadingText));
   if (currentLoadingText <= 4) ++currentLoadingText;
   stopWatch.Restart();
 }

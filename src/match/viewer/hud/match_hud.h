@@ -98,7 +98,7 @@ class MatchLeadWI : public WidgetInterface {
 /// Gives the map's camera the orthographic size the replay asks for; sizes of 5 or less are ignored.
 class MatchCameraWI : public WidgetInterface {
  public:
-  void Describe(Fields& f) override { f("_orthoSize", _orthoSize).Required("Worldcam", Worldcam); }
+  void Describe(Fields& f) override { f("_orthoSize", _orthoSize)("Worldcam", Worldcam); }
   FloatReference _orthoSize;
   Handle<Camera> Worldcam;
 

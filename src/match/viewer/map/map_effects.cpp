@@ -35,7 +35,7 @@ const model::Team* TeamOf(const model::MatchMetadata* match, bool blue) {
 // ---- flying icons ---------------------------------------------------------------------------------------------------
 
 void MapUIParticleWI::Describe(Fields& f) {
-  f.Required("_mapCamera", _mapCamera)("_animPercent", _animPercent)("_animCurve", _animCurve);
+  f("_mapCamera", _mapCamera)("_animPercent", _animPercent)("_animCurve", _animCurve);
   f("_reverseDirection", _reverseDirection)("_mapCameraOrthoSize", _mapCameraOrthoSize);
   f("_matchCameraConfig", _matchCameraConfig)("_defaultOrthoSize", _defaultOrthoSize)("_alpha", _alpha);
   f("_alphaCanvasGroup", _alphaCanvasGroup);
@@ -57,7 +57,7 @@ void MapUIParticleWI::Setup() {
   if (MatchCameraConfig* config = _matchCameraConfig.get())
     defaultOrthoSize = config->GetDefaultOrthSize();
   else
-    defaultOrthoSize = _defaultOrthoSize.Value().value_or(_mapCamera->size);
+    defaultOrthoSize = _defaultOrthoSize.Value().value_or(_mapCamera ? _mapCamera->size : 0);
   Subscribe(_mapCameraOrthoSize, &MapUIParticleWI::MapCamOrthoSizeChanged);
 }
 
@@ -67,7 +67,7 @@ void MapUIParticleWI::AnimPercentChanged() {
   Object* from = _mapStartPosition();
   Object* to = _uiEndPosition();
   Object* moving = _objectToMove();
-  if (!from || !to || !moving || !moving->Parent()) return;
+  if (!from || !to || !moving || !_mapCamera || !moving->Parent()) return;
   Vec2 start = UiSystem::Get().ToUnits(_mapCamera->WorldToScreen(MapPosition(*from)));
   Vec2 end = Centre(to->WorldRect());
   Vec2 goal = start + (end - start) * f;
@@ -97,10 +97,10 @@ void MapUIParticleWI::AlphaChanged() {
 
 void MonsterEntityDeathParticleWI::Describe(Fields& f) {
   MapUIParticleWI::Describe(f);
-  f("_entityId", _entityId).Required("_icon", _icon)("_mapWorldAlpha", _mapWorldAlpha);
+  f("_entityId", _entityId)("_icon", _icon)("_mapWorldAlpha", _mapWorldAlpha);
   f("_highlightWorldAlpha", _highlightWorldAlpha)("_deathBorderSide", _deathBorderSide);
-  f.Required("_deathBorderWI", _deathBorderWI)("_deathBorderHighlightWI", _deathBorderHighlightWI);
-  f.Required("_deathBorderImg", _deathBorderImg)("_deathBorderHighlightImg", _deathBorderHighlightImg);
+  f("_deathBorderWI", _deathBorderWI)("_deathBorderHighlightWI", _deathBorderHighlightWI);
+  f("_deathBorderImg", _deathBorderImg)("_deathBorderHighlightImg", _deathBorderHighlightImg);
   f("_blueMonsterUI", _blueMonsterUI)("_redMonsterUI", _redMonsterUI);
   f("_monsterMapWorldPosition", _monsterMapWorldPosition);
 }
@@ -119,7 +119,9 @@ std::string MonsterEntityDeathParticleWI::IconAddress(EntityId monster) {
   return "";
 }
 
-void MonsterEntityDeathParticleWI::SetIcon() { _icon->Set(IconAddress(_entityId)); }
+void MonsterEntityDeathParticleWI::SetIcon() {
+  if (_icon) _icon->Set(IconAddress(_entityId));
+}
 
 Object* MonsterEntityDeathParticleWI::_uiEndPosition() {
   auto side = _deathBorderSide.Value();
@@ -145,11 +147,12 @@ std::string MonsterEntityDeathParticleWI::BorderAddress(std::optional<int32_t> s
 
 void MonsterEntityDeathParticleWI::DeathBorderSideChanged() {
   std::string address = BorderAddress(_deathBorderSide.Value());
-  _deathBorderWI->Set(address);
+  if (_deathBorderWI) _deathBorderWI->Set(address);
   if (_deathBorderHighlightWI) _deathBorderHighlightWI->Set(address);
 }
 
 void MonsterEntityDeathParticleWI::MapAlphaChanged() {
+  if (!_deathBorderImg) return;
   Color c = _deathBorderImg->color;
   c.a = _mapWorldAlpha.Value().value_or(0);
   if (!(c == _deathBorderImg->color)) _deathBorderImg->SetColor(c);
@@ -218,13 +221,11 @@ void FloatingTextsWI::OnPlayChanged() {
 void FightUIWI::Describe(Fields& f) {
   f("_match", _match)("_currentPlay", _currentPlay)("_currentHeartbeatNumber", _currentHeartbeatNumber);
   f("_blueSliderProgress", _blueSliderProgress)("_redSliderProgress", _redSliderProgress);
-  f.Required("_blueAspect", _blueAspect)
-      .Required("_redAspect", _redAspect)
-      .Required("_playSetupLocalize", _playSetupLocalize);
-  f.Required("_blueSlider", _blueSlider).Required("_redSlider", _redSlider).Required("_statsElements", _statsElements);
-  f.Required("_bypassBackgroundImage", _bypassBackgroundImage).Required("_bypassLocalize", _bypassLocalize);
-  f.Required("_bypassLocalizeParamsManager", _bypassLocalizeParamsManager)("_bypassObjects", _bypassObjects);
-  f.Required("_line", _line)("_blueSideColor", _blueSideColor)("_redSideColor", _redSideColor);
+  f("_blueAspect", _blueAspect)("_redAspect", _redAspect)("_playSetupLocalize", _playSetupLocalize);
+  f("_blueSlider", _blueSlider)("_redSlider", _redSlider)("_statsElements", _statsElements);
+  f("_bypassBackgroundImage", _bypassBackgroundImage)("_bypassLocalize", _bypassLocalize);
+  f("_bypassLocalizeParamsManager", _bypassLocalizeParamsManager)("_bypassObjects", _bypassObjects);
+  f("_line", _line)("_blueSideColor", _blueSideColor)("_redSideColor", _redSideColor);
 }
 
 void FightUIWI::Setup() {
@@ -248,32 +249,35 @@ void FightUIWI::PlayChanged() {
   auto play = _currentPlay.Value();
   if (!play || !play->has_success_data()) return;
   const auto& roll = play->success_data().dice_roll();
-  _blueAspect->Set("Match/MatchUI/Atlas[Ico_Aspect_" + proto::TextName(roll.blue_aspect()) + "]");
-  _redAspect->Set("Match/MatchUI/Atlas[Ico_Aspect_" + proto::TextName(roll.red_aspect()) + "]");
-  _playSetupLocalize->SetTerm("Match/Play/" + proto::TextName(play->name()) + "/Name");
+  if (_blueAspect) _blueAspect->Set("Match/MatchUI/Atlas[Ico_Aspect_" + proto::TextName(roll.blue_aspect()) + "]");
+  if (_redAspect) _redAspect->Set("Match/MatchUI/Atlas[Ico_Aspect_" + proto::TextName(roll.red_aspect()) + "]");
+  if (_playSetupLocalize) _playSetupLocalize->SetTerm("Match/Play/" + proto::TextName(play->name()) + "/Name");
   bool bypass = roll.bypass() != proto::matchcalc::DICE_ROLL_BYPASS_UNSPECIFIED;
   SetBypassVisibility(bypass);
-  _statsElements->SetActive(!bypass);
+  if (_statsElements) _statsElements->SetActive(!bypass);
   Color line = play->side() == proto::SIDE_BLUE ? _blueSideColor : _redSideColor;
   if (bypass) {
-    auto match = _match.Value();
-    const model::Team* red = TeamOf(match.get(), false);
-    _bypassLocalizeParamsManager->SetParameterValue("OPPONENT_TAG", red ? red->tag.value_or("") : "");
-    _bypassLocalize->SetTerm("Match/FightUI/Outcome/" + proto::TextName(roll.bypass()) + "/" +
-                             proto::TextName(roll.outcome()) + "/" + proto::TextName(play->side()));
-    _bypassLocalizeParamsManager->OnLocalize();
+    if (_bypassLocalizeParamsManager) {
+      auto match = _match.Value();
+      const model::Team* red = TeamOf(match.get(), false);
+      _bypassLocalizeParamsManager->SetParameterValue("OPPONENT_TAG", red ? red->tag.value_or("") : "");
+    }
+    if (_bypassLocalize)
+      _bypassLocalize->SetTerm("Match/FightUI/Outcome/" + proto::TextName(roll.bypass()) + "/" +
+                               proto::TextName(roll.outcome()) + "/" + proto::TextName(play->side()));
+    if (_bypassLocalizeParamsManager) _bypassLocalizeParamsManager->OnLocalize();
     line = IsBypassGood(*play) ? _blueSideColor : _redSideColor;
-    _bypassBackgroundImage->SetColor(line);
+    if (_bypassBackgroundImage) _bypassBackgroundImage->SetColor(line);
   }
-  _line->SetColor(line);
+  if (_line) _line->SetColor(line);
 }
 
 void FightUIWI::BlueSliderProgressChanged() {
-  if (auto v = _blueSliderProgress.Value(); v) _blueSlider->SetValueSilently(*v);
+  if (auto v = _blueSliderProgress.Value(); v && _blueSlider) _blueSlider->SetValueSilently(*v);
 }
 
 void FightUIWI::RedSliderProgressChanged() {
-  if (auto v = _redSliderProgress.Value(); v) _redSlider->SetValueSilently(*v);
+  if (auto v = _redSliderProgress.Value(); v && _redSlider) _redSlider->SetValueSilently(*v);
 }
 
 std::vector<Vec2> FightUIWI::LinePoints(int h) {
@@ -289,22 +293,17 @@ std::vector<Vec2> FightUIWI::LinePoints(int h) {
 
 void FightUIWI::HeartbeatNumberChanged() {
   auto h = _currentHeartbeatNumber.Value();
-  if (h) _line->SetPoints(LinePoints(*h));
+  if (h && _line) _line->SetPoints(LinePoints(*h));
 }
 
 // ---- highlights -----------------------------------------------------------------------------------------------------
 
 void HighlightInterstitialWI::Describe(Fields& f) {
   f("_matchMetaData", _matchMetaData)("_currentPlay", _currentPlay);
-  f("_highlightInterstitialAnimPercent", _highlightInterstitialAnimPercent)
-      .Required("_loca", _loca)
-      .Required("_locaParams", _locaParams);
-  f.Required("_textBg", _textBg)
-      .Required("_mainImage", _mainImage)
-      .Required("_playerWI", _playerWI)("_backgroundParent", _backgroundParent);
-  f("_mainImageParent", _mainImageParent)("_textBgParent", _textBgParent).Required("_extraBanner1", _extraBanner1);
-  f.Required("_extraBanner2", _extraBanner2)("_extraBanner1Rect", _extraBanner1Rect)("_extraBanner2Rect",
-                                                                                     _extraBanner2Rect);
+  f("_highlightInterstitialAnimPercent", _highlightInterstitialAnimPercent)("_loca", _loca)("_locaParams", _locaParams);
+  f("_textBg", _textBg)("_mainImage", _mainImage)("_playerWI", _playerWI)("_backgroundParent", _backgroundParent);
+  f("_mainImageParent", _mainImageParent)("_textBgParent", _textBgParent)("_extraBanner1", _extraBanner1);
+  f("_extraBanner2", _extraBanner2)("_extraBanner1Rect", _extraBanner1Rect)("_extraBanner2Rect", _extraBanner2Rect);
   f("_backgroundAlphaCurve", _backgroundAlphaCurve)("_mainImageAlphaCurve", _mainImageAlphaCurve);
   f("_textBgParentAlphaCurve", _textBgParentAlphaCurve)("_extraBanner1Curve", _extraBanner1Curve);
   f("_extraBanner2Curve", _extraBanner2Curve)("_extraBanner1Offset", _extraBanner1Offset);
@@ -332,33 +331,38 @@ void HighlightInterstitialWI::CurrentPlayChanged() {
   auto play = _currentPlay.Value();
   if (!play || !play->has_success_data() || !play->success_data().show_highlight()) return;
   const auto& card = play->success_data().interstitial();
-  _playerWI->SetPlayer(card.player());
-  auto match = _matchMetaData.Value();
-  bool blue = play->side() == proto::SIDE_BLUE;
-  const model::Team* att = TeamOf(match.get(), blue);
-  const model::Team* def = TeamOf(match.get(), !blue);
-  _locaParams->SetParameterValue("TEAM_ATT", StringExtensions::ToCapitalized(att ? att->tag.value_or("") : ""));
-  _locaParams->SetParameterValue("TEAM_DEF", StringExtensions::ToCapitalized(def ? def->tag.value_or("") : ""));
-  if (play->location() == proto::matchcalc::LOCATION_O2)
-    _locaParams->SetParameterValue("MONSTER", "Match/MapLocation/O2", true);
-  else if (play->location() == proto::matchcalc::LOCATION_O1)
-    _locaParams->SetParameterValue("MONSTER", "Match/MapLocation/O1", true);
-  _loca->SetTerm(card.loca_key());
-  _locaParams->OnLocalize();
-  _textBg->Set(TextBackgroundAddress(card.panel_color()), false, std::nullopt, ImageType::Sliced,
-               UnloadMode::WhenDisabled);
-  std::string image;
-  for (const auto& entry : card.images())
-    if (entry.side() == proto::SIDE_BLUE) {
-      if (!entry.image_name().empty())
-        image = "Match/MatchVisReactions/Img_MatchVis_Interstitial_" + entry.image_name();
-      break;
-    }
-  _mainImage->Set(image);
+  if (_playerWI) _playerWI->SetPlayer(card.player());
+  if (_locaParams) {
+    auto match = _matchMetaData.Value();
+    bool blue = play->side() == proto::SIDE_BLUE;
+    const model::Team* att = TeamOf(match.get(), blue);
+    const model::Team* def = TeamOf(match.get(), !blue);
+    _locaParams->SetParameterValue("TEAM_ATT", StringExtensions::ToCapitalized(att ? att->tag.value_or("") : ""));
+    _locaParams->SetParameterValue("TEAM_DEF", StringExtensions::ToCapitalized(def ? def->tag.value_or("") : ""));
+    if (play->location() == proto::matchcalc::LOCATION_O2)
+      _locaParams->SetParameterValue("MONSTER", "Match/MapLocation/O2", true);
+    else if (play->location() == proto::matchcalc::LOCATION_O1)
+      _locaParams->SetParameterValue("MONSTER", "Match/MapLocation/O1", true);
+  }
+  if (_loca) _loca->SetTerm(card.loca_key());
+  if (_locaParams) _locaParams->OnLocalize();
+  if (_textBg)
+    _textBg->Set(TextBackgroundAddress(card.panel_color()), false, std::nullopt, ImageType::Sliced,
+                 UnloadMode::WhenDisabled);
+  if (_mainImage) {
+    std::string image;
+    for (const auto& entry : card.images())
+      if (entry.side() == proto::SIDE_BLUE) {
+        if (!entry.image_name().empty())
+          image = "Match/MatchVisReactions/Img_MatchVis_Interstitial_" + entry.image_name();
+        break;
+      }
+    _mainImage->Set(image);
+  }
   auto match = _matchMetaData.Value();
   bool scrim = match && match->GetMatchType() == &model::MatchType::SCRIM;
-  _extraBanner1->Set(BannerAddress(scrim, card.panel_color(), true));
-  _extraBanner2->Set(BannerAddress(scrim, card.panel_color(), false));
+  if (_extraBanner1) _extraBanner1->Set(BannerAddress(scrim, card.panel_color(), true));
+  if (_extraBanner2) _extraBanner2->Set(BannerAddress(scrim, card.panel_color(), false));
 }
 
 void HighlightInterstitialWI::HighlightInterstitialAnimChanged() {
@@ -378,7 +382,7 @@ void HighlightInterstitialWI::HighlightInterstitialAnimChanged() {
 
 void HighlightInterstitialPlayerWI::Describe(Fields& f) {
   f("_matchOutput", _matchOutput)("_highlightInterstitialAnimPercent", _highlightInterstitialAnimPercent);
-  f.Required("_championImage", _championImage).Required("_borderImage", _borderImage)("_canvasGroup", _canvasGroup);
+  f("_championImage", _championImage)("_borderImage", _borderImage)("_canvasGroup", _canvasGroup);
   f("_alphaCurve", _alphaCurve);
 }
 
@@ -394,10 +398,12 @@ void HighlightInterstitialPlayerWI::SetPlayer(EntityId entityId) {
         break;
       }
   // An output without this entity's pick shows no portrait rather than failing the card.
-  _championImage->Set(champion ? "Match/MatchWorld/Atlas[Map_Champ_" + std::to_string(*champion) + "]" : "");
-  _borderImage->Set(EntityUtils::GetSideFromEntityId(entityId) == proto::SIDE_BLUE
-                        ? "Match/MatchWorld/Atlas[Img_MatchVis_Border_Player]"
-                        : "Match/MatchWorld/Atlas[Img_MatchVis_Border_Opponent]");
+  if (_championImage)
+    _championImage->Set(champion ? "Match/MatchWorld/Atlas[Map_Champ_" + std::to_string(*champion) + "]" : "");
+  if (_borderImage)
+    _borderImage->Set(EntityUtils::GetSideFromEntityId(entityId) == proto::SIDE_BLUE
+                          ? "Match/MatchWorld/Atlas[Img_MatchVis_Border_Player]"
+                          : "Match/MatchWorld/Atlas[Img_MatchVis_Border_Opponent]");
 }
 
 void HighlightInterstitialPlayerWI::HighlightInterstitialAnimChanged() {

@@ -24,7 +24,7 @@ int RoleNumber(EntityId id) { return static_cast<int>(EntityUtils::GetRoleFromEn
 // ---- death cross ----------------------------------------------------------------------------------------------------
 
 void MapEntityDeathWI::Describe(Fields& f) {
-  f.Required("_deathXASprite", _deathXASprite)("_deathXFinalSprite", _deathXFinalSprite);
+  f("_deathXASprite", _deathXASprite)("_deathXFinalSprite", _deathXFinalSprite);
   f("_deathXPositionParent", _deathXPositionParent)("_startLocalPosition", _startLocalPosition);
   f("_endLocalPosition", _endLocalPosition)("_positionCurve", _positionCurve)("_startLocalScale", _startLocalScale);
   f("_endLocalScale", _endLocalScale)("_scaleCurve", _scaleCurve)("_startLocalRotation", _startLocalRotation);
@@ -45,7 +45,7 @@ void MapEntityDeathWI::DeathAnimChanged(float p, float alpha) {
       t.rotation = rotation;
     }
   }
-  _deathXASprite->SetAlpha(_alphaCurve(p) * alpha);
+  if (_deathXASprite) _deathXASprite->SetAlpha(_alphaCurve(p) * alpha);
   if (_deathXFinalSprite) _deathXFinalSprite->SetAlpha(p >= 1 ? alpha : 0);
 }
 
@@ -168,12 +168,12 @@ void PlayerEntityWI::Describe(Fields& f) {
   MapEntityWI::Describe(f);
   f("_matchMetaData", _matchMetaData)("_matchOutput", _matchOutput)("_xp", _xp)("_currentPlay", _currentPlay);
   f("_championSprite", _championSprite)("_championScaleParent", _championScaleParent);
-  f.Required("_playerLevelText", _playerLevelText).Required("_playerNameText", _playerNameText);
+  f("_playerLevelText", _playerLevelText)("_playerNameText", _playerNameText);
   f("_championMinimapScale", _championMinimapScale)("_championHighlightScale", _championHighlightScale);
   f("_allyFXAnimPercent", _allyFXAnimPercent)("_allyFXType", _allyFXType)("_allyFXList", _allyFXList);
   f("_allyFXParent", _allyFXParent)("_teleportFXAnimPercent", _teleportFXAnimPercent);
-  f.Required("_teleportFXWhiteFlash", _teleportFXWhiteFlash).Required("_teleportFXBlackFlash", _teleportFXBlackFlash);
-  f.Required("_teleportFXPing", _teleportFXPing)("_teleportFXScaleCurve", _teleportFXScaleCurve);
+  f("_teleportFXWhiteFlash", _teleportFXWhiteFlash)("_teleportFXBlackFlash", _teleportFXBlackFlash);
+  f("_teleportFXPing", _teleportFXPing)("_teleportFXScaleCurve", _teleportFXScaleCurve);
   f("_teleportFXWhiteFlashAlphaCurve", _teleportFXWhiteFlashAlphaCurve);
   f("_teleportFXBlackFlashAlphaCurve", _teleportFXBlackFlashAlphaCurve);
   f("_teleportFXBlackFlashScaleCurve", _teleportFXBlackFlashScaleCurve);
@@ -218,7 +218,8 @@ void PlayerEntityWI::SetPlayerUI() {
   if (_championSprite)
     _championSprite->Set(
         champion ? "Match/MatchWorld/Atlas[Map_Champ_" + std::to_string(static_cast<int>(*champion)) + "]" : "");
-  if (auto p = GetPlayer()) _playerNameText->SetText(p->name.value_or(""));
+  if (_playerNameText)
+    if (auto p = GetPlayer()) _playerNameText->SetText(p->name.value_or(""));
 }
 
 void PlayerEntityWI::CombatFXTypeChanged() {
@@ -229,7 +230,7 @@ void PlayerEntityWI::CombatFXTypeChanged() {
 }
 
 void PlayerEntityWI::XPChanged() {
-  if (auto xp = _xp.Value(); xp) _playerLevelText->SetText(std::to_string(*xp));
+  if (auto xp = _xp.Value(); xp && _playerLevelText) _playerLevelText->SetText(std::to_string(*xp));
 }
 
 bool PlayerEntityWI::IsParticipating() {
@@ -291,13 +292,13 @@ void PlayerEntityWI::DeathAnimChanged() {
 void PlayerEntityWI::TeleportFXChanged() {
   auto q = _teleportFXAnimPercent.Value();
   if (!q) return;
-  _teleportFXWhiteFlash->SetAlpha(_teleportFXWhiteFlashAlphaCurve(*q));
-  _teleportFXBlackFlash->SetAlpha(_teleportFXBlackFlashAlphaCurve(*q));
-  _teleportFXPing->SetAlpha(_teleportFXPingAlphaCurve(*q));
+  if (_teleportFXWhiteFlash) _teleportFXWhiteFlash->SetAlpha(_teleportFXWhiteFlashAlphaCurve(*q));
+  if (_teleportFXBlackFlash) _teleportFXBlackFlash->SetAlpha(_teleportFXBlackFlashAlphaCurve(*q));
+  if (_teleportFXPing) _teleportFXPing->SetAlpha(_teleportFXPingAlphaCurve(*q));
   float s = GetScale(true, false);
-  SetUniformScale(_teleportFXWhiteFlash->object(), s);
-  SetUniformScale(_teleportFXBlackFlash->object(), s * _teleportFXBlackFlashScaleCurve(*q));
-  SetUniformScale(_teleportFXPing->object(), s * _teleportFXPingScaleCurve(*q));
+  if (_teleportFXWhiteFlash) SetUniformScale(_teleportFXWhiteFlash->object(), s);
+  if (_teleportFXBlackFlash) SetUniformScale(_teleportFXBlackFlash->object(), s * _teleportFXBlackFlashScaleCurve(*q));
+  if (_teleportFXPing) SetUniformScale(_teleportFXPing->object(), s * _teleportFXPingScaleCurve(*q));
   if (_championScaleParent) SetUniformScale(*_championScaleParent, GetScale(true, true));
 }
 
@@ -340,7 +341,7 @@ void MonsterEntityWI::Describe(Fields& f) {
   MapEntityWI::Describe(f);
   f("_combatFXType", _combatFXType)("minimapDeathAnim", minimapDeathAnim);
   f("_minimapDeathAnimSpritesConfig", _minimapDeathAnimSpritesConfig)("_deathBorderSide", _deathBorderSide);
-  f.Required("_deathBorderWI", _deathBorderWI).Required("_deathBorderHighlightWI", _deathBorderHighlightWI);
+  f("_deathBorderWI", _deathBorderWI)("_deathBorderHighlightWI", _deathBorderHighlightWI);
   f("_extraCombatFX", _extraCombatFX);
 }
 
@@ -378,8 +379,8 @@ std::string MonsterEntityWI::DeathBorderAddress(std::optional<int32_t> side) {
 
 void MonsterEntityWI::DeathBorderSideChanged() {
   std::string address = DeathBorderAddress(_deathBorderSide.Value());
-  _deathBorderWI->Set(address);
-  _deathBorderHighlightWI->Set(address);
+  if (_deathBorderWI) _deathBorderWI->Set(address);
+  if (_deathBorderHighlightWI) _deathBorderHighlightWI->Set(address);
 }
 
 // ---- minion waves, towers, cores, the map ---------------------------------------------------------------------------
@@ -387,13 +388,13 @@ void MonsterEntityWI::DeathBorderSideChanged() {
 void MinionWaveEntityWI::Describe(Fields& f) {
   MapEntityWI::Describe(f);
   f("_combatFXType", _combatFXType)("_minimapScale", _minimapScale)("_highlightScale", _highlightScale);
-  f.Required("_scaleParent", _scaleParent);
+  f("_scaleParent", _scaleParent);
 }
 
 void MinionWaveEntityWI::HighlightAlphaChanged() {
   MapEntityWI::HighlightAlphaChanged();
   auto h = _highlightWorldAlpha.Value();
-  if (h) SetUniformScale(*_scaleParent, *h >= 0.5f ? _highlightScale : _minimapScale);
+  if (h && _scaleParent) SetUniformScale(*_scaleParent, *h >= 0.5f ? _highlightScale : _minimapScale);
 }
 
 void TowerEntityWI::Describe(Fields& f) {
@@ -415,7 +416,7 @@ void CoreEntityWI::Describe(Fields& f) {
 }
 
 void MapWI::MapAlphaChanged() {
-  if (auto a = _mapWorldAlpha.Value(); a) _map->SetAlpha(*a);
+  if (auto a = _mapWorldAlpha.Value(); a && _map) _map->SetAlpha(*a);
 }
 
 // ---- spacing --------------------------------------------------------------------------------------------------------

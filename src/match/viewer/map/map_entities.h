@@ -264,7 +264,7 @@ class MapChampionSpacing : public Component {
 /// The map picture, faded by the map world alpha.
 class MapWI : public WidgetInterface {
  public:
-  void Describe(Fields& f) override { f("_mapWorldAlpha", _mapWorldAlpha).Required("_map", _map); }
+  void Describe(Fields& f) override { f("_mapWorldAlpha", _mapWorldAlpha)("_map", _map); }
   FloatReference _mapWorldAlpha;
   Handle<WorldSprite> _map;
 
