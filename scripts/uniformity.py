@@ -223,6 +223,45 @@ def enum_names_twice(tree):
     return n
 
 
+METHOD = re.compile(
+    r"\b(\w+)(?:<[^>]*>)?::(~?\w+)\s*\([^;{]*?\)\s*(?:const\s*)?(?:noexcept\s*)?(?:override\s*)?(?:->\s*[\w:<>]+\s*)?\{"
+)
+DESCRIBE = re.compile(r"void\s+Describe\(Fields&\s*\w*\)\s*(?:override\s*)?\{")
+REQUIRED = re.compile(r"\bRequired\(\s*\"\w+\"\s*,\s*(\w+)\s*\)")
+
+
+def guards_on(member, text):
+    """Places where code tests a link before following it: `if (_x)`, `if (!_x) return;`, `_x ? a : b`,
+    `_x && ...`, `!_x || ...` and comparisons with nullptr (`_x.get()` counts as `_x`). A link handed to a
+    function (`Raise(_x)`) is not a test."""
+    m = re.escape(member)
+    forms = [
+        rf"(?:(?<![\w>])\(|!|&&|\|\|)\s*{m}(?:\.get\(\))?\s*(?:\)|&&|\|\||\?)",
+        rf"(?<![\w.>]){m}(?:\.get\(\))?\s*\?",
+        rf"(?<![\w.>]){m}(?:\.get\(\))?\s*[!=]=\s*nullptr",
+    ]
+    return len({g.start() for form in forms for g in re.finditer(form, text)})
+
+
+def required_guards(tree):
+    """Guards on links that their class's Describe marks Required: the loader refuses content without them, so
+    a test of such a link in the class's own code (its body and its out-of-line members) cannot fail."""
+    bodies, required = {}, {}  # class -> texts of its body and out-of-line members; class -> required members
+    for p in sources(tree):
+        text = p.read_text()
+        for m in CLASS.finditer(text):
+            body = block(text, m.end() - 1)
+            bodies.setdefault(m.group(2), []).append(body)
+            d = DESCRIBE.search(body)
+            if d:
+                required.setdefault(m.group(2), set()).update(REQUIRED.findall(block(body, d.end() - 1)))
+        for m in METHOD.finditer(text):
+            body = block(text, m.end() - 1)
+            bodies.setdefault(m.group(1), []).append(body)
+            if m.group(2) == "Describe":
+                required.setdefault(m.group(1), set()).update(REQUIRED.findall(body))
+    return sum(guards_on(member, part) for name, members in required.items() for member in members for part in bodies[name])
+
 def from_check(output, label):
     m = re.search(re.escape(label) + r":\s*(\d+)", output)
     return m.group(1) if m else "?"
@@ -237,6 +276,7 @@ def main():
     print(f"content fields that restate a default: {from_check(output, 'content fields that restate a default')}")
     print(f"places a game-state part is named (the aim is one a part): {game_state_places(tree)}")
     print(f"enumeration names written twice: {enum_names_twice(tree)}")
+    print(f"guards on required links: {required_guards(tree)}")
 
 
 if __name__ == "__main__":

@@ -147,7 +147,7 @@ std::function<void(Vec3)> ScaleSetter(Handle<Object> o) {
 
 void FadeAnimationOnce::Describe(Fields& f) {
   TweenAnimationOnce::Describe(f);
-  f("StartAlpha", StartAlpha)("EndAlpha", EndAlpha)("Duration", Duration)("Target", Target);
+  f("StartAlpha", StartAlpha)("EndAlpha", EndAlpha)("Duration", Duration).Required("Target", Target);
 }
 
 Tween FadeAnimationOnce::StartTween() {
@@ -172,7 +172,7 @@ Tween FillAnimationOnce::StartTween() {
 
 void MoveAnimationOnce::Describe(Fields& f) {
   TweenAnimationOnce::Describe(f);
-  f("StartPosition", StartPosition)("EndPosition", EndPosition)("Duration", Duration)("Target", Target);
+  f("StartPosition", StartPosition)("EndPosition", EndPosition)("Duration", Duration).Required("Target", Target);
 }
 
 Tween MoveAnimationOnce::StartTween() {
@@ -182,7 +182,7 @@ Tween MoveAnimationOnce::StartTween() {
 
 void ScaleAnimationOnce::Describe(Fields& f) {
   TweenAnimationOnce::Describe(f);
-  f("StartScale", StartScale)("EndScale", EndScale)("Duration", Duration)("Target", Target);
+  f("StartScale", StartScale)("EndScale", EndScale)("Duration", Duration).Required("Target", Target);
 }
 
 Tween ScaleAnimationOnce::StartTween() {
@@ -193,7 +193,7 @@ Tween ScaleAnimationOnce::StartTween() {
 
 void FadeAnimationLoop::Describe(Fields& f) {
   TweenAnimationLoop::Describe(f);
-  f("StartAlpha", StartAlpha)("EndAlpha", EndAlpha)("Duration", Duration)("Target", Target);
+  f("StartAlpha", StartAlpha)("EndAlpha", EndAlpha)("Duration", Duration).Required("Target", Target);
 }
 
 Tween FadeAnimationLoop::StartTween() {
@@ -203,7 +203,7 @@ Tween FadeAnimationLoop::StartTween() {
 
 void MoveAnimationLoop::Describe(Fields& f) {
   TweenAnimationLoop::Describe(f);
-  f("Target", Target)("MinPosition", MinPosition)("MaxPosition", MaxPosition)("Duration", Duration);
+  f.Required("Target", Target)("MinPosition", MinPosition)("MaxPosition", MaxPosition)("Duration", Duration);
 }
 
 Tween MoveAnimationLoop::StartTween() {
@@ -213,7 +213,7 @@ Tween MoveAnimationLoop::StartTween() {
 
 void ScaleAnimationLoop::Describe(Fields& f) {
   TweenAnimationLoop::Describe(f);
-  f("Target", Target)("MinScale", MinScale)("MaxScale", MaxScale)("Duration", Duration);
+  f.Required("Target", Target)("MinScale", MinScale)("MaxScale", MaxScale)("Duration", Duration);
 }
 
 Tween ScaleAnimationLoop::StartTween() {

@@ -84,17 +84,18 @@ std::optional<int32_t> BuildNumberFromBuildManifest::Compute() {
 }
 
 void TextFromVersionNumberAndUserId::Describe(Fields& f) {
-  f("_teamId", teamId)("_buildNumber", buildNumber)("_includeTeamId", includeTeamId)("_textField", textField);
+  f.Required("_teamId", teamId)
+      .Required("_buildNumber", buildNumber)("_includeTeamId", includeTeamId)("_textField", textField);
 }
 
 void TextFromVersionNumberAndUserId::UpdateIfChanged() {
-  std::optional<int32_t> id = teamId ? teamId->Value() : std::nullopt;
+  std::optional<int32_t> id = teamId->Value();
   if (id != currentTeamId) ForceUpdate();
 }
 
 void TextFromVersionNumberAndUserId::ForceUpdate() {
-  currentTeamId = teamId ? teamId->Value() : std::nullopt;
-  std::string build = buildNumber ? buildNumber->Value().value_or(std::string()) : std::string();
+  currentTeamId = teamId->Value();
+  std::string build = buildNumber->Value().value_or(std::string());
   std::string team = currentTeamId ? std::to_string(*currentTeamId) : "(not logged in)";
   std::string text = includeTeamId ? Format("{0}Build {1} {2} -- TeamId: {3}", {"", AppVersionSource()(), build, team})
                                    : Format("{0} {1} {2}", {"", AppVersionSource()(), build});

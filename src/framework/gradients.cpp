@@ -20,9 +20,7 @@ const ColorGradient& GradientConfig::GetComplexGradient(GradientStyles style) co
   return it->second;
 }
 
-void TolvaGradient::OnEnable() {
-  if (m_Config) ChangeGradient(m_Gradient, false);
-}
+void TolvaGradient::OnEnable() { ChangeGradient(m_Gradient, false); }
 
 void TolvaGradient::ChangeGradient(GradientStyles style, bool editorMode) {
   m_Gradient = style;

@@ -109,7 +109,7 @@ class GradientConfig : public Asset {
 class TolvaGradient : public Component {
  public:
   void Describe(Fields& f) override {
-    f("m_Config", m_Config)("m_Gradient", m_Gradient)("direction", direction);
+    f.Required("m_Config", m_Config)("m_Gradient", m_Gradient)("direction", direction);
     f.Op("ChangeGradient", &TolvaGradient::ChangeStyle);
   }
   void OnEnable() override;

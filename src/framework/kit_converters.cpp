@@ -44,7 +44,7 @@ void GraphicEffectFromBool::OnValueChanged() {
 
 void LineColorFromBool::Describe(Fields& f) {
   f("_bool", _bool)("_falseColor", _falseColor)("_trueColor", _trueColor)("_fallbackColor", _fallbackColor);
-  f("_nullIsTrue", _nullIsTrue)("_lineRenderer", _lineRenderer);
+  f("_nullIsTrue", _nullIsTrue).Required("_lineRenderer", _lineRenderer);
 }
 
 Color LineColorFromBool::CurrentColor() const {
@@ -84,7 +84,7 @@ void ButtonFromRectTransform::Click() {
 
 void SpriteFromAddressable::Describe(Fields& f) {
   f("_useReference", _useReference)("_useFormat", _useFormat)("_address", _address);
-  f("_addressReference", _addressReference)("_format", _format)("_spriteRenderer", _spriteRenderer);
+  f("_addressReference", _addressReference)("_format", _format).Required("_spriteRenderer", _spriteRenderer);
 }
 
 void SpriteFromAddressable::OnEnable() {

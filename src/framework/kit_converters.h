@@ -47,7 +47,7 @@ class RawImageColorFromBool : public ImageColorFromBool {};
 class TextColorFromBool : public TargetedBinding<Label> {
  public:
   void Describe(Fields& f) override {
-    f("_bool", _bool)("_trueColor", _trueColor)("_falseColor", _falseColor)("_textField", _textField);
+    f("_bool", _bool)("_trueColor", _trueColor)("_falseColor", _falseColor).Required("_textField", _textField);
   }
   void OnValueChanged() override;
   Color CurrentColor() const { return IsTrue(_bool) ? _trueColor : _falseColor; }
@@ -75,7 +75,10 @@ class LineColorFromBool : public TargetedBinding<Graphic> {
 class TextStylesheetFromBool : public TargetedBinding<TextWithStylesheet> {
  public:
   void Describe(Fields& f) override {
-    f("_bool", _bool)("_trueStyle", _trueStyle)("_falseStyle", _falseStyle)("_textField", _textField);
+    f("_bool", _bool)
+        .Required("_trueStyle", _trueStyle)
+        .Required("_falseStyle", _falseStyle)
+        .Required("_textField", _textField);
   }
   void OnValueChanged() override;
   BoolReference _bool;
@@ -104,7 +107,7 @@ class ButtonFromRectTransform : public Binding {
 class CanvasGroupAlphaFromBool : public TargetedBinding<CanvasGroup> {
  public:
   void Describe(Fields& f) override {
-    f("_bool", _bool)("_trueAlpha", _trueAlpha)("_falseAlpha", _falseAlpha)("_canvasGroup", _canvasGroup);
+    f("_bool", _bool)("_trueAlpha", _trueAlpha)("_falseAlpha", _falseAlpha).Required("_canvasGroup", _canvasGroup);
   }
   void OnValueChanged() override;
   float CurrentAlpha() const { return IsTrue(_bool) ? _trueAlpha : _falseAlpha; }
@@ -161,7 +164,7 @@ class SpriteFromAddressable : public TargetedBinding<Image> {
 /// Sets a paletted image's palette (a palette row name) and redraws it.
 class PalettedImageFromSprite : public TargetedBinding<PalettedImage> {
  public:
-  void Describe(Fields& f) override { f("_palette", _palette)("_palettedImage", _palettedImage); }
+  void Describe(Fields& f) override { f("_palette", _palette).Required("_palettedImage", _palettedImage); }
   void OnValueChanged() override;
   StringReference _palette;
   Handle<PalettedImage> _palettedImage;

@@ -137,14 +137,15 @@ void ScrollViewOcclusion::OnScroll() {
 // ---- grids ----------------------------------------------------------------------------------------------------------
 
 void AdjustGridLayoutCellSize::Describe(Fields& f) {
-  f("layoutRect", layoutRect)("expandingSetting", expandingSetting)("squared", squared)("gridlayout", gridlayout);
+  f.Required("layoutRect", layoutRect)("expandingSetting", expandingSetting)("squared", squared)("gridlayout",
+                                                                                                 gridlayout);
   f.Op("UpdateCellSize", &AdjustGridLayoutCellSize::UpdateCellSize);
 }
 
 void AdjustGridLayoutCellSize::UpdateCellSize() {
   if (!gridlayout) gridlayout = Handle<Grid>(object().Get<Grid>());
   Grid* g = gridlayout.get();
-  if (!g || g->columns <= 0 || !layoutRect) return;
+  if (!g || g->columns <= 0) return;
   if (expandingSetting == ExpandSetting::Y)
     ChangeYCellSize(g->columns);
   else

@@ -185,14 +185,14 @@ using IntLessEqual = ComparisonOf<IntComparison, int32_t, std::less_equal<int32_
 template <class Ref, class Comparison>
 class BoolFromCompare : public SceneBoolViewBase {
  public:
-  void Describe(Fields& f) override { f("_a", a)("_b", b)("_comparison", comparison); }
+  void Describe(Fields& f) override { f("_a", a)("_b", b).Required("_comparison", comparison); }
   Ref a, b;
   Handle<Comparison> comparison;
 
  protected:
   std::optional<bool> Compute() override {
     auto x = a.Value(), y = b.Value();
-    if (!x || !y || !comparison) return std::nullopt;
+    if (!x || !y) return std::nullopt;
     return comparison->Compare(*x, *y);
   }
 };

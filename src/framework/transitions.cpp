@@ -65,7 +65,7 @@ Color UITransitionState::AlphaBlend(Color b, Color c) {
 // ---- controller -----------------------------------------------------------------------------------------------------
 
 void UITransitionController::Describe(Fields& f) {
-  f("_defaultModifier", _defaultModifier)("_gradientTarget", _gradientTarget)("_scaleTarget", _scaleTarget);
+  f.Required("_defaultModifier", _defaultModifier)("_gradientTarget", _gradientTarget)("_scaleTarget", _scaleTarget);
   f("_alphaTarget", _alphaTarget)("_positionTarget", _positionTarget)("_tintTargets", _tintTargets);
   f.Op("AddMod", &UITransitionController::AddModOp).Op("RemoveMod", &UITransitionController::RemoveModOp);
   f.Op("ApplyModsNow", &UITransitionController::ApplyModsNow);
@@ -100,7 +100,7 @@ void UITransitionController::RemoveMod(UITransitionModifier* m, std::function<vo
 
 void UITransitionController::RecalculateTargetState() {
   std::erase_if(active_, [](auto& h) { return !h; });
-  if (_defaultModifier) target_.SetTo(_defaultModifier.get());
+  target_.SetTo(_defaultModifier.get());
   for (auto& m : active_) target_.ApplyModifier(m.get());
 }
 
@@ -409,7 +409,7 @@ void ModalTransition::PlayOutIgnoreCanvasOptimization() {
 // ---- toasts ---------------------------------------------------------------------------------------------------------
 
 void ToastTransition::Describe(Fields& f) {
-  f("_overlay", _overlay)("_toast", _toast)("_toastCanvasGroup", _toastCanvasGroup);
+  f.Required("_overlay", _overlay).Required("_toast", _toast).Required("_toastCanvasGroup", _toastCanvasGroup);
   f("_animationCurve", _animationCurve)("_positionX", _positionX)("_overlayOpacity", _overlayOpacity);
   f("_overlayFadeTime", _overlayFadeTime)("_toastMoveTime", _toastMoveTime)("_toastFadeTime", _toastFadeTime);
   f("_animationDelayTime", _animationDelayTime)("_onTransitionOut", _onTransitionOut);
@@ -433,32 +433,23 @@ void ToastTransition::PlayIn() {
   auto& tw = TweenSystem::Get();
   SetToastX(-_positionX);
   if (Object* o = _toast.get()) o->EditTransform().position.y = 0;
-  auto overlayAlpha = [this] { return _overlay ? _overlay->color.a : 0.f; };
-  auto toastX = [this] { return _toast ? _toast->transform().position.x : 0.f; };
-  auto toastAlpha = [this] { return _toastCanvasGroup ? _toastCanvasGroup->alpha : 0.f; };
+  auto overlayAlpha = [this] { return _overlay->color.a; };
+  auto toastX = [this] { return _toast->transform().position.x; };
+  auto toastAlpha = [this] { return _toastCanvasGroup->alpha; };
   Eased(tw.To<float>(this, overlayAlpha, [this](float a) { SetOverlayAlpha(a); }, _overlayOpacity, _overlayFadeTime));
   Eased(tw.To<float>(this, toastX, [this](float x) { SetToastX(x); }, 0.f, _toastMoveTime)).Delay(_animationDelayTime);
   Eased(tw.To<float>(
-            this, toastAlpha,
-            [this](float a) {
-              if (_toastCanvasGroup) _toastCanvasGroup->SetAlpha(a);
-            },
-            1.f, _toastFadeTime))
+            this, toastAlpha, [this](float a) { _toastCanvasGroup->SetAlpha(a); }, 1.f, _toastFadeTime))
       .Delay(_animationDelayTime);
 }
 
 void ToastTransition::PlayOut() {
   auto& tw = TweenSystem::Get();
-  auto overlayAlpha = [this] { return _overlay ? _overlay->color.a : 0.f; };
-  auto toastX = [this] { return _toast ? _toast->transform().position.x : 0.f; };
-  auto toastAlpha = [this] { return _toastCanvasGroup ? _toastCanvasGroup->alpha : 0.f; };
+  auto overlayAlpha = [this] { return _overlay->color.a; };
+  auto toastX = [this] { return _toast->transform().position.x; };
+  auto toastAlpha = [this] { return _toastCanvasGroup->alpha; };
   Eased(tw.To<float>(this, toastX, [this](float x) { SetToastX(x); }, _positionX, _toastMoveTime));
-  Eased(tw.To<float>(
-      this, toastAlpha,
-      [this](float a) {
-        if (_toastCanvasGroup) _toastCanvasGroup->SetAlpha(a);
-      },
-      0.f, _toastFadeTime));
+  Eased(tw.To<float>(this, toastAlpha, [this](float a) { _toastCanvasGroup->SetAlpha(a); }, 0.f, _toastFadeTime));
   Eased(tw.To<float>(
             this, overlayAlpha, [this](float a) { SetOverlayAlpha(a); }, 0.f, _overlayFadeTime))
       .Delay(_animationDelayTime)

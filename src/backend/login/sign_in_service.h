@@ -82,7 +82,7 @@ class SignInService : public Asset {
 /// The stand-in service: e-mail accounts on the game's backend ("/auth/..."), or on `_serviceUrl` when set.
 class BackendSignInService : public SignInService {
  public:
-  void Describe(Fields& f) override { f("_api", api)("_serviceUrl", serviceUrl)("_apiKey", apiKey); }
+  void Describe(Fields& f) override { f.Required("_api", api)("_serviceUrl", serviceUrl)("_apiKey", apiKey); }
   Task<DependencyStatus> CheckAndFixDependencies() override;
   Task<AuthUserPtr> CreateUser(std::string email, std::string password) override;
   Task<AuthUserPtr> SignIn(std::string email, std::string password) override;

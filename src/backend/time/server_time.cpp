@@ -11,9 +11,11 @@
 namespace tolva::backend {
 
 void ServerTimeSystem::Describe(Fields& f) {
-  f("_api", _api)("_serverTime", _serverTime)("_serverTimeOffset", _serverTimeOffset)(
-      "_maxRecordedLatency", _maxRecordedLatency)("_maxRequests", _maxRequests)("_acceptableUncertainty",
-                                                                                _acceptableUncertainty);
+  f("_api", _api)
+      .Required("_serverTime", _serverTime)
+      .Required("_serverTimeOffset", _serverTimeOffset)
+      .Required("_maxRecordedLatency", _maxRecordedLatency)("_maxRequests", _maxRequests)("_acceptableUncertainty",
+                                                                                          _acceptableUncertainty);
   f.Op("Sync", &ServerTimeSystem::Sync);
 }
 
@@ -46,12 +48,10 @@ Task<void> ServerTimeSystem::SyncAsync() {
     LogUtils::LogInfoFormat("ServerTime uncertainty after {0} attempts is still {1}, won't get better",
                             {_maxRequests, ms});
   TimeSpan delta = estimate.EstimateServerDelta();
-  if (_serverTimeOffset) _serverTimeOffset->Set(delta);
-  if (_serverTime) _serverTime->Set(DateTime::UtcNow() + delta);
-  if (_maxRecordedLatency) {
-    auto held = _maxRecordedLatency->Value();
-    if (!held || *held < estimate.maxRoundTrip) _maxRecordedLatency->Set(estimate.maxRoundTrip);
-  }
+  _serverTimeOffset->Set(delta);
+  _serverTime->Set(DateTime::UtcNow() + delta);
+  auto held = _maxRecordedLatency->Value();
+  if (!held || *held < estimate.maxRoundTrip) _maxRecordedLatency->Set(estimate.maxRoundTrip);
 }
 
 Task<ServerTimeSystem::Sample> ServerTimeSystem::SendSyncRequest() {
@@ -118,16 +118,16 @@ DateTime ServerTimeSystem::Lerp(DateTime a, DateTime b, double t) {
 }
 
 DateTime ServerTimeSystem::EstimatedNow() const {
-  auto offset = _serverTimeOffset ? _serverTimeOffset->Value() : std::nullopt;
+  auto offset = _serverTimeOffset->Value();
   return DateTime::UtcNow() + offset.value_or(TimeSpan{});
 }
 
 Task<void> ServerTimeSystem::Advance() {
   for (;;) {
     DateTime now = EstimatedNow();
-    auto held = _serverTime ? _serverTime->Value() : std::nullopt;
+    auto held = _serverTime->Value();
     DateTime last = held.value_or(DateTime{0, DateKind::Utc});
-    if (_serverTime && now >= NextSecond(last)) _serverTime->Set(now);
+    if (now >= NextSecond(last)) _serverTime->Set(now);
     // Real seconds: the tick follows the monotonic clock, whatever the wall clock does.
     co_await wait::RealSeconds{0.1};
   }

@@ -99,9 +99,12 @@ model::Ptr<model::MatchPreview> LastRankedMatch(const model::League& league, std
 }  // namespace league
 
 void LeagueSystem::Describe(Fields& f) {
-  f("_api", _api)("_disableMatchReason", _disableMatchReason)(
-      "_availableDisableMatchReasons", _availableDisableMatchReasons)("_disableMatchTime", _disableMatchTime)(
-      "_lastLeagueMatch", _lastLeagueMatch)("_league", _league)("_ownTeam", _ownTeam);
+  f.Required("_api", _api)
+      .Required("_disableMatchReason", _disableMatchReason)("_availableDisableMatchReasons",
+                                                            _availableDisableMatchReasons)
+      .Required("_disableMatchTime", _disableMatchTime)
+      .Required("_lastLeagueMatch", _lastLeagueMatch)
+      .Required("_league", _league)("_ownTeam", _ownTeam);
   f.Op("RefreshLeagueInBackground", &LeagueSystem::RefreshLeagueInBackground);
   f.Op("OnMatchIdChanged", &LeagueSystem::OnMatchIdChanged);
 }
@@ -133,7 +136,6 @@ Task<void> LeagueSystem::RefreshAndReport() {
 
 Task<model::Ptr<model::League>> LeagueSystem::Fetch() {
   if (fetch) co_return co_await fetch();
-  if (!_api) throw std::logic_error("LeagueSystem: no API client to fetch the league with");
   auto request = co_await _api->Execute(std::make_shared<backend::LeagueGetRequest>());
   co_return request ? request->league : nullptr;
 }
@@ -146,20 +148,20 @@ Task<void> LeagueSystem::RefreshLeague() {
   }
   ModifyAndSetLeagueData(league);
   SetDisableMatchReason(*league);
-  if (_disableMatchTime) _disableMatchTime->Set(DateTime{league->endAtDateTime, DateKind::Local});
-  if (_lastLeagueMatch) _lastLeagueMatch->Set(league::LastRankedMatch(*league, OwnTeamId()));
+  _disableMatchTime->Set(DateTime{league->endAtDateTime, DateKind::Local});
+  _lastLeagueMatch->Set(league::LastRankedMatch(*league, OwnTeamId()));
 }
 
 void LeagueSystem::ModifyAndSetLeagueData(const model::Ptr<model::League>& league) {
   if (!league) return;
   league::Prepare(*league, OwnTeamId());
-  if (_league) _league->Set(league);
+  _league->Set(league);
 }
 
 void LeagueSystem::SetDisableMatchReason(const model::League& league) {
   auto reason = league::ChooseDisableMatchReason(_availableDisableMatchReasons, league, OwnTeamId());
   if (!reason) log::Error("LeagueSystem: no disabled-match reasons to choose from");
-  if (_disableMatchReason) _disableMatchReason->Set(reason);
+  _disableMatchReason->Set(reason);
 }
 
 TOLVA_ASSET(LeagueColorConfig);

@@ -276,7 +276,7 @@ std::string LevelColor(int32_t level);
 /// `<sprite name="LeagueLevel" color=...> N` for the team's league level; empty without a team.
 class TextFromLeagueLevel : public TargetedBinding<Label> {
  public:
-  void Describe(Fields& f) override { f("_team", team)("_textField", textField); }
+  void Describe(Fields& f) override { f("_team", team).Required("_textField", textField); }
   void OnValueChanged() override;
   static std::string Text(const model::Team* team);
   TeamReference team;
@@ -294,7 +294,7 @@ class LeagueNameFromLeagueLevel : public SceneStringViewBase {
 /// The league emblem's address, small or large, in the co-branded set while the KVR feature is on.
 class LeagueIconFromLeagueLevel : public SceneStringViewBase {
  public:
-  void Describe(Fields& f) override { f("_level", level)("_small", small)("_featureToggleSystem", features); }
+  void Describe(Fields& f) override { f("_level", level)("_small", small).Required("_featureToggleSystem", features); }
   std::optional<std::string> Compute() override;
   static std::string Address(int32_t level, bool small, bool kvr);
   IntReference level;
@@ -307,7 +307,7 @@ class LeagueIconFromLeagueLevel : public SceneStringViewBase {
 
 class LeagueHeaderImageFromLeagueLevel : public SceneStringViewBase {
  public:
-  void Describe(Fields& f) override { f("_level", level)("_featureToggleSystem", features); }
+  void Describe(Fields& f) override { f("_level", level).Required("_featureToggleSystem", features); }
   std::optional<std::string> Compute() override;
   IntReference level;
   Handle<FeatureToggleSystem> features;

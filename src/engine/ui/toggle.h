@@ -14,7 +14,7 @@ class ToggleGroup;
 class Toggle : public Component, public PointerHandler, public AlphaSource {
  public:
   void Describe(Fields& f) override {
-    f("on", on)("checkmark", checkmark)("group", group)("interactable", interactable)("onChanged", onChanged);
+    f("on", on)("checkmark", checkmark).Required("group", group)("interactable", interactable)("onChanged", onChanged);
     f.Op("SetOn", &Toggle::SetOn).Op("Flip", &Toggle::Flip).Op("SetInteractable", &Toggle::SetInteractable);
   }
   void OnEnable() override;

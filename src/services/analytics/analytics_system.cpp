@@ -39,7 +39,7 @@ bool AnalyticsSystem::ConsentGiven() { return SettingsStore().GetInt(kConsentKey
 
 void AnalyticsSystem::Describe(Fields& f) {
   f("_collectUrl", _collectUrl)("_engageUrl", _engageUrl)("_envKeyLive", _envKeyLive)("_envKeyDev", _envKeyDev);
-  f("_buildNumber", _buildNumber)("_featureToggleSystem", _featureToggleSystem)("_api", _api);
+  f("_buildNumber", _buildNumber).Required("_featureToggleSystem", _featureToggleSystem)("_api", _api);
   f("_authIdKey", _authIdKey)("_user", _user)("_team", _team)("_currentMatch", _currentMatch);
   f("_currentVisMatch", _currentVisMatch)("_tickets", _tickets)("appResumeCooldown", appResumeCooldown);
   f("appSuspendCooldown", appSuspendCooldown)("_logLevel", _logLevel)("_initializeTimeout", _initializeTimeout);
@@ -118,7 +118,7 @@ Task<void> AnalyticsSystem::Initialize() {
 }
 
 Task<void> AnalyticsSystem::ReloginWithNewSessionId() {
-  if (!_featureToggleSystem || !_featureToggleSystem->HasFeature("ReloginOnAnalyticsSessionChange")) co_return;
+  if (!_featureToggleSystem->HasFeature("ReloginOnAnalyticsSessionChange")) co_return;
   backend::TolvaAPI* api = _api.get();
   std::string session = SessionId();
   if (!api || _currentSessionID == session || !api->IsLoggedIn()) co_return;

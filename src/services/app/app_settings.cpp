@@ -118,9 +118,14 @@ TOLVA_ASSET(FeatureToggleSystem);
 // App settings.
 
 void AppSettingsSystem::Describe(Fields& f) {
-  f("vibration", vibration)("matchNotifications", matchNotifications)("otherNotifications", otherNotifications);
-  f("maxFPS", maxFPS)("language", language)("supportMessage", supportMessage)("openUrlEvent", openUrlEvent);
-  f("supportUrl", supportUrl)("analytics", analytics)("push", push)("buildManifest", buildManifest);
+  f.Required("vibration", vibration)
+      .Required("matchNotifications", matchNotifications)
+      .Required("otherNotifications", otherNotifications);
+  f("maxFPS", maxFPS)
+      .Required("language", language)
+      .Required("supportMessage", supportMessage)
+      .Required("openUrlEvent", openUrlEvent);
+  f("supportUrl", supportUrl)("analytics", analytics).Required("push", push)("buildManifest", buildManifest);
   f("_user", _user)("_team", _team);
   f.Op("ToggleMatchNotifications", &AppSettingsSystem::ToggleMatchNotifications);
   f.Op("ToggleOtherNotifications", &AppSettingsSystem::ToggleOtherNotifications);
@@ -140,15 +145,14 @@ void AppSettingsSystem::Initialize() {
   set(matchNotifications, StoredInt("MatchNotes", 1) == 1);
   set(otherNotifications, StoredInt("OtherNotes", 1) == 1);
   set(maxFPS, StoredInt("MaxFPS", 0) == 1);
-  if (language) language->Set(Loca::Current().CurrentLanguage());
-  if (push) push->SetVibration(vibration && vibration->Value().value_or(false));
+  language->Set(Loca::Current().CurrentLanguage());
+  push->SetVibration(vibration && vibration->Value().value_or(false));
   SetFPS();
 }
 
 void AppSettingsSystem::SetFPS() { targetFrameRate_ = maxFPS && maxFPS->Value().value_or(false) ? 60 : 30; }
 
 void AppSettingsSystem::UpdatePushTags() {
-  if (!push) return;
   auto tag = [](Handle<BoolGlobalVariable>& v) { return v && v->Value().value_or(false) ? "1" : "0"; };
   push->SendTag("MatchNotes", tag(matchNotifications));
   push->SendTag("OtherNotes", tag(otherNotifications));
@@ -166,17 +170,17 @@ std::optional<bool> AppSettingsSystem::Toggle(BoolGlobalVariable* var, const cha
 
 void AppSettingsSystem::ToggleMatchNotifications() {
   auto now = Toggle(matchNotifications.get(), "MatchNotes", AppAnalytics::Setting::MatchNotifications);
-  if (push && now) push->SendTag("MatchNotes", *now ? "1" : "0");
+  if (now) push->SendTag("MatchNotes", *now ? "1" : "0");
 }
 
 void AppSettingsSystem::ToggleOtherNotifications() {
   auto now = Toggle(otherNotifications.get(), "OtherNotes", AppAnalytics::Setting::OtherNotifications);
-  if (push && now) push->SendTag("OtherNotes", *now ? "1" : "0");
+  if (now) push->SendTag("OtherNotes", *now ? "1" : "0");
 }
 
 void AppSettingsSystem::ToggleVibration() {
   auto now = Toggle(vibration.get(), "Vibration", AppAnalytics::Setting::Vibrate);
-  if (push && now) push->SetVibration(*now);
+  if (now) push->SetVibration(*now);
 }
 
 void AppSettingsSystem::ToggleMaxFPS() {
@@ -187,18 +191,16 @@ void AppSettingsSystem::ToggleMaxFPS() {
 void AppSettingsSystem::SetLanguage(std::string code) {
   if (code == "KR") code = "KO";
   if (code == "UK") code = "EN";
-  std::string old = language ? language->Value().value_or("") : "";
+  std::string old = language->Value().value_or("");
   if (analytics) analytics->OnSettingsChange(AppAnalytics::Setting::Language, old, code);
   if (Localization* loca = Tables()) loca->SetLanguage(code);
-  if (language) language->Set(code);
+  language->Set(code);
 }
 
-void AppSettingsSystem::OpenSupportScreen(std::string category) {
-  if (supportMessage) supportMessage->Invoke(category);
-}
+void AppSettingsSystem::OpenSupportScreen(std::string category) { supportMessage->Invoke(category); }
 
 void AppSettingsSystem::OpenSupportPage() {
-  if (openUrlEvent && !supportUrl.empty()) openUrlEvent->Invoke(supportUrl);
+  if (!supportUrl.empty()) openUrlEvent->Invoke(supportUrl);
 }
 
 std::string AppSettingsSystem::GetShortTargetName(const std::string& name) {
@@ -224,19 +226,19 @@ std::string AppSettingsSystem::GetBuildInfo() {
 TOLVA_ASSET(AppSettingsSystem);
 
 void BuildInfoText::OnEnable() {
-  if (auto* label = object().Get<Label>(); label && _settings) label->SetText(_settings->GetBuildInfo());
+  if (auto* label = object().Get<Label>(); label) label->SetText(_settings->GetBuildInfo());
 }
 TOLVA_COMPONENT(BuildInfoText);
 
 void ShowWhenSupportPage::OnCreate() {
-  if (!_settings || _settings->supportUrl.empty()) object().SetActive(false);
+  if (_settings->supportUrl.empty()) object().SetActive(false);
 }
 TOLVA_COMPONENT(ShowWhenSupportPage);
 
 // Data consent.
 
 void GdprSystem::Describe(Fields& f) {
-  f("_showGdprModalEvent", _showGdprModalEvent)("_gdprConfirmedEvent", _gdprConfirmedEvent);
+  f.Required("_showGdprModalEvent", _showGdprModalEvent)("_gdprConfirmedEvent", _gdprConfirmedEvent);
   f.Op("ConfirmGdpr", &GdprSystem::ConfirmGdpr);
   f.Op("ShowModal", &GdprSystem::ShowModal);
 }
@@ -249,9 +251,7 @@ void GdprSystem::ConfirmGdpr() {
   if (_gdprConfirmedEvent) _gdprConfirmedEvent->Invoke();
 }
 
-void GdprSystem::ShowModal() {
-  if (_showGdprModalEvent) _showGdprModalEvent->Invoke();
-}
+void GdprSystem::ShowModal() { _showGdprModalEvent->Invoke(); }
 TOLVA_ASSET(GdprSystem);
 
 }  // namespace tolva

@@ -151,7 +151,7 @@ class AppSettingsSystem : public Asset {
 /// Writes the build information into the label on its object when enabled.
 class BuildInfoText : public Component {
  public:
-  void Describe(Fields& f) override { f("_settings", _settings); }
+  void Describe(Fields& f) override { f.Required("_settings", _settings); }
   void OnEnable() override;
   Handle<AppSettingsSystem> _settings;
 };
@@ -159,7 +159,7 @@ class BuildInfoText : public Component {
 /// Switches its object off when no support page is configured, so that no link leads nowhere.
 class ShowWhenSupportPage : public Component {
  public:
-  void Describe(Fields& f) override { f("_settings", _settings); }
+  void Describe(Fields& f) override { f.Required("_settings", _settings); }
   void OnCreate() override;
   Handle<AppSettingsSystem> _settings;
 };

@@ -76,18 +76,16 @@ std::function<void(const std::string&)>& ExternalNavigationSystem::Opener() {
 }
 
 void ExternalNavigationSystem::Describe(Fields& f) {
-  f("_openUrlEvent", _openUrlEvent);
+  f.Required("_openUrlEvent", _openUrlEvent);
   f.Op("OpenWebpageURL", &ExternalNavigationSystem::OpenWebpageURL);
 }
 
 void ExternalNavigationSystem::OnEnable() {
   onOpenUrl_.handler = [this](const std::optional<std::string>& url) { OpenWebpageURL(url.value_or("")); };
-  if (_openUrlEvent) _openUrlEvent->Subscribe(&onOpenUrl_);
+  _openUrlEvent->Subscribe(&onOpenUrl_);
 }
 
-void ExternalNavigationSystem::OnDisable() {
-  if (_openUrlEvent) _openUrlEvent->Unsubscribe(&onOpenUrl_);
-}
+void ExternalNavigationSystem::OnDisable() { _openUrlEvent->Unsubscribe(&onOpenUrl_); }
 
 void ExternalNavigationSystem::OpenWebpageURL(std::string url) {
   if (Trim(url).empty()) return;
@@ -102,7 +100,9 @@ TOLVA_ASSET(ExternalNavigationSystem);
 
 std::string AndroidToastMessage::contentToDisplay;
 
-void AndroidToastMessage::Describe(Fields& f) { f("_text", _text)("_transition", _transition)("_seconds", _seconds); }
+void AndroidToastMessage::Describe(Fields& f) {
+  f.Required("_text", _text).Required("_transition", _transition)("_seconds", _seconds);
+}
 
 void AndroidToastMessage::OnCreate() { liveToast = this; }
 
@@ -118,10 +118,10 @@ void AndroidToastMessage::ShowToast(const std::string& content) {
 
 Task<void> AndroidToastMessage::Show(std::string content) {
   uint64_t mine = ++shown_;
-  if (_text) _text->SetText(content);
-  if (_transition) _transition->PlayIn();
+  _text->SetText(content);
+  _transition->PlayIn();
   co_await wait::RealSeconds{_seconds};
-  if (mine == shown_ && _transition) _transition->PlayOut();  // a newer toast keeps the stage
+  if (mine == shown_) _transition->PlayOut();  // a newer toast keeps the stage
 }
 TOLVA_COMPONENT(AndroidToastMessage);
 

@@ -16,10 +16,7 @@ std::shared_ptr<model::LoginCredentials> LoginCredentialsFromInput::Compute() {
   return c;
 }
 
-std::optional<bool> IsUserLoggedInFromUserEmail::Compute() {
-  if (!_userEmail || !_authId || !_loginSystem) return std::nullopt;
-  return _loginSystem->IsLoggedIn();
-}
+std::optional<bool> IsUserLoggedInFromUserEmail::Compute() { return _loginSystem->IsLoggedIn(); }
 
 std::optional<std::string> ErrorMessageKeyFromAuthErrorCode::Compute() {
   auto code = _errorCode.Value();
@@ -47,9 +44,9 @@ void AccountErrorCode::Dismiss() {
 
 void EmailSignInHelper::Describe(Fields& f) {
   f("_signInEmail", _signInEmail)("_signInPassword", _signInPassword)("_registerEmail", _registerEmail)(
-      "_registerPassword", _registerPassword)("_registerPasswordConfirm", _registerPasswordConfirm)(
-      "_openAlertModalEvent", _openAlertModalEvent)("_closeAlertModalEvent", _closeAlertModalEvent)("_signInService",
-                                                                                                    _signInService);
+      "_registerPassword", _registerPassword)("_registerPasswordConfirm", _registerPasswordConfirm)
+      .Required("_openAlertModalEvent", _openAlertModalEvent)("_closeAlertModalEvent", _closeAlertModalEvent)(
+          "_signInService", _signInService);
   f.Op("EmailSignIn", &EmailSignInHelper::EmailSignIn);
   f.Op("EmailSignUp", &EmailSignInHelper::EmailSignUp);
 }
@@ -69,10 +66,9 @@ Task<void> EmailSignInHelper::EmailSignInAsync() {
 Task<void> EmailSignInHelper::EmailSignUpAsync() {
   std::string email = _registerEmail.Value().value_or(""), password = _registerPassword.Value().value_or("");
   if (password != _registerPasswordConfirm.Value().value_or("")) {
-    if (_openAlertModalEvent)
-      AlertModalUtils::SendStandardAlert("Modal/Error/Login/Email/PasswordMatch/Title",
-                                         "Modal/Error/Login/Email/PasswordMatch/Content", _openAlertModalEvent.get(),
-                                         _closeAlertModalEvent.get());
+    AlertModalUtils::SendStandardAlert("Modal/Error/Login/Email/PasswordMatch/Title",
+                                       "Modal/Error/Login/Email/PasswordMatch/Content", _openAlertModalEvent.get(),
+                                       _closeAlertModalEvent.get());
     co_return;
   }
   Handle<backend::SignInService> service = _signInService;

@@ -63,7 +63,9 @@ class LoginCredentialsFromInput : public SceneLoginCredentialsViewBase {
 /// Whether the player is signed in with the platform or an e-mail account.
 class IsUserLoggedInFromUserEmail : public SceneBoolViewBase {
  public:
-  void Describe(Fields& f) override { f("_userEmail", _userEmail)("_authId", _authId)("_loginSystem", _loginSystem); }
+  void Describe(Fields& f) override {
+    f.Required("_userEmail", _userEmail).Required("_authId", _authId).Required("_loginSystem", _loginSystem);
+  }
   Handle<StringGlobalVariable> _userEmail, _authId;
   Handle<backend::LoginSystem> _loginSystem;
 

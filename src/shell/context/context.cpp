@@ -26,14 +26,14 @@ ContextSystem::PlayerTeam ContextSystem::Make(model::Ptr<model::Player> p, model
 }
 
 void ContextSwitchSystem::Describe(Fields& f) {
-  f("_hidePerspectivesUI", _hidePerspectivesUI)("_contextSystem", _contextSystem);
+  f.Required("_hidePerspectivesUI", _hidePerspectivesUI)("_contextSystem", _contextSystem);
   f("_championDetailsContextMode", _championDetailsContextMode);
   f.Op("SetChampionDetailsContextMode", &ContextSwitchSystem::SetChampionDetailsContextMode);
 }
 
 void ContextSwitchSystem::SwitchContext(model::Ptr<model::PlayerWithTeam> playerWithTeam) {
   _contextSystem->ReplacePlayerTeam(std::move(playerWithTeam));
-  if (_hidePerspectivesUI) _hidePerspectivesUI->Invoke();
+  _hidePerspectivesUI->Invoke();
 }
 
 void ContextSwitchSystem::SetChampionDetailsContextMode(int32_t mode) { _championDetailsContextMode->Set(mode); }

@@ -43,7 +43,7 @@ void RuntimeCTA::Clear() {
 }
 
 void CTAGroup::Describe(Fields& f) {
-  f("checkUnlock", checkUnlock)("unlockableStates", unlockableStates)("unlockID", unlockID)("items", items);
+  f("checkUnlock", checkUnlock).Required("unlockableStates", unlockableStates)("unlockID", unlockID)("items", items);
 }
 
 int32_t CTAGroup::Count() {
@@ -52,7 +52,7 @@ int32_t CTAGroup::Count() {
 }
 
 int32_t CTAGroup::CountVisiting(std::vector<const CTA*>& path) {
-  if (checkUnlock && unlockableStates && !unlockableStates->IsUnlockedOrUnlockable(unlockID)) return 0;
+  if (checkUnlock && !unlockableStates->IsUnlockedOrUnlockable(unlockID)) return 0;
   path.push_back(this);
   int32_t sum = 0;
   for (auto& item : items) {
@@ -122,24 +122,21 @@ class ToggleIfIntCTA : public ToggleBase {
 
 class CountFromCTA : public SceneIntViewBase {
  public:
-  void Describe(Fields& f) override { f("cta", cta); }
+  void Describe(Fields& f) override { f.Required("cta", cta); }
   Handle<CTA> cta;
 
  protected:
   Sources EventSources() override { return {cta.get()}; }
-  std::optional<int32_t> Compute() override {
-    if (!cta) return std::nullopt;
-    return cta->Count();
-  }
+  std::optional<int32_t> Compute() override { return cta->Count(); }
 };
 
 /// Sets its badge from a condition that has a value.
 class AddCTACountFromBool : public Binding {
  public:
-  void Describe(Fields& f) override { f("cta", cta)("condition", condition); }
+  void Describe(Fields& f) override { f.Required("cta", cta)("condition", condition); }
   void OnValueChanged() override {
     auto on = condition.Value();
-    if (on && cta) cta->SetActive(*on);
+    if (on) cta->SetActive(*on);
   }
   Handle<CTAItem> cta;
   BoolReference condition;
@@ -148,10 +145,10 @@ class AddCTACountFromBool : public Binding {
 /// Adds its name to a runtime badge while the condition holds.
 class AddCTARuntimeCountFromBool : public Binding {
  public:
-  void Describe(Fields& f) override { f("cta", cta)("name", name)("condition", condition); }
+  void Describe(Fields& f) override { f.Required("cta", cta)("name", name)("condition", condition); }
   void OnValueChanged() override {
     auto id = name.Value();
-    if (!id || !cta) return;
+    if (!id) return;
     if (condition.Value().value_or(false))
       cta->Add(*id);
     else

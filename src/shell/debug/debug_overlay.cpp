@@ -37,13 +37,18 @@ const std::vector<std::string>& DebugOverlayMediator::FreshLoginKeys() {
 }
 
 void DebugOverlayMediator::Describe(Fields& f) {
-  f("_dailyLoginReward", _dailyLoginReward)("_ownTeam", _ownTeam)("_matchOutput", _matchOutput);
-  f("_CurrentMatch", _CurrentMatch)("_matchClone", _matchClone)("_CurrentOpponent", _CurrentOpponent);
-  f("_tutorialCompleteEvent", _tutorialCompleteEvent)("_loadSceneEvent", _loadSceneEvent)("debugView", debugView);
+  f.Required("_dailyLoginReward", _dailyLoginReward)
+      .Required("_ownTeam", _ownTeam)
+      .Required("_matchOutput", _matchOutput);
+  f.Required("_CurrentMatch", _CurrentMatch).Required("_matchClone", _matchClone)("_CurrentOpponent", _CurrentOpponent);
+  f("_tutorialCompleteEvent", _tutorialCompleteEvent)
+      .Required("_loadSceneEvent", _loadSceneEvent)("debugView", debugView);
   f("userInfoLabel", userInfoLabel)("buttonStartMatchNow", buttonStartMatchNow);
   f("buttonStartMatchPast", buttonStartMatchPast)("buttonRelogin", buttonRelogin);
   f("_serverTimeOffset", _serverTimeOffset)("dailyTaskDayInput", dailyTaskDayInput)("timeZoneOffset", timeZoneOffset);
-  f("matchId", matchId)("debugMessages", debugMessages)("_api", _api)("_user", _user)("_authId", _authId);
+  f("matchId", matchId)("debugMessages", debugMessages)
+      .Required("_api", _api)
+      .Required("_user", _user)("_authId", _authId);
   f("fadeTime", fadeTime)("_developerMode", _developerMode);
   f.Op("Open", &DebugOverlayMediator::Open).Op("Show", &DebugOverlayMediator::Show);
   f.Op("Close", &DebugOverlayMediator::Close);
@@ -75,10 +80,7 @@ void DebugOverlayMediator::OnCreate() {
   if (!_developerMode.Value().value_or(false)) object().SetActive(false);
 }
 
-backend::TolvaAPI& DebugOverlayMediator::Api() const {
-  if (!_api) throw NullAccess("the debug overlay has no API client");
-  return *_api;
-}
+backend::TolvaAPI& DebugOverlayMediator::Api() const { return *_api; }
 
 // ---- panel ----------------------------------------------------------------------------------------------------------
 
@@ -108,8 +110,8 @@ void DebugOverlayMediator::Show() {
 void DebugOverlayMediator::Close() { Fade(0); }
 
 std::string DebugOverlayMediator::UserInfo() const {
-  auto team = _ownTeam ? _ownTeam->Value() : nullptr;
-  auto user = _user ? _user->Value() : nullptr;
+  auto team = _ownTeam->Value();
+  auto user = _user->Value();
   std::string teamId = team ? std::to_string(team->teamId) : "";
   std::string league = team ? std::to_string(team->primaryLeagueId) : "";
   std::string state = team ? team->state.value_or("") : "";
@@ -172,9 +174,9 @@ void DebugOverlayMediator::ClearCache() {
 // ---- login and configuration ----------------------------------------------------------------------------------------
 
 void DebugOverlayMediator::ClearPlayerVariables() {
-  if (_dailyLoginReward) _dailyLoginReward->Set(nullptr);
-  if (_ownTeam) _ownTeam->Set(nullptr);
-  if (_CurrentMatch) _CurrentMatch->Set(nullptr);
+  _dailyLoginReward->Set(nullptr);
+  _ownTeam->Set(nullptr);
+  _CurrentMatch->Set(nullptr);
   if (_CurrentOpponent) _CurrentOpponent->Set(nullptr);
 }
 
@@ -233,15 +235,15 @@ Task<void> DebugOverlayMediator::ReplayMatch(int64_t id) {
   auto meta = co_await Api().Execute(std::make_shared<backend::MetadataGetRequest>(id));
   model::Ptr<model::MatchMetadata> m = meta->matchMetadata;
   if (!m) throw std::runtime_error("Match not available");
-  auto own = _ownTeam ? _ownTeam->Value() : nullptr;
+  auto own = _ownTeam->Value();
   bool swapped = own && m->teamRed && own->teamId == m->teamRed->teamId;
   m->SetTeamSwapped(swapped);
   m->AddStatModsToTeams();
   m->isReplay = true;
-  if (_matchClone) _matchClone->Set(m);
+  _matchClone->Set(m);
   auto details = co_await Api().Execute(
       std::make_shared<backend::Matchv3GetDetailsRequest>(id, nullptr, m->teamsHaveBeenSwapped, false));
-  if (_matchOutput) _matchOutput->Set(details->matchOutcome);
+  _matchOutput->Set(details->matchOutcome);
   LoadScene("MatchvisV3");
 }
 
@@ -260,12 +262,12 @@ Task<void> DebugOverlayMediator::ReplayFile() {
   log::Info("Selected: " + *picked);
   auto output = std::make_shared<proto::matchcalc::MatchOutput>();
   if (!output->ParseFromString(files::ReadBytes(*picked))) throw std::runtime_error("not a match file: " + *picked);
-  if (_matchOutput) _matchOutput->Set(output);
+  _matchOutput->Set(output);
   auto path = files::Confine(ContentLibrary::Current().Root(), "MatchV3/CaptureData_MatchData.json");
   if (!path) co_return;
   auto meta = model::ReadRecord<model::MatchMetadata>(files::ReadText(*path));
   meta->isReplay = true;
-  if (_matchClone) _matchClone->Set(meta);
+  _matchClone->Set(meta);
   LoadScene("MatchvisV3");
 }
 
@@ -279,13 +281,12 @@ void DebugOverlayMediator::OnButtonStartPresetMatch() {
 }
 
 void DebugOverlayMediator::LoadScene(std::string name) {
-  if (_loadSceneEvent && _loadSceneEvent->NumListeners() > 0) return _loadSceneEvent->Invoke(name);
+  if (_loadSceneEvent->NumListeners() > 0) return _loadSceneEvent->Invoke(name);
   Runtime::Current().Service<SceneManager>().LoadAsync(std::move(name), LoadSceneMode::Single);
 }
 
 void DevUI_ChangeBackendWI::Change() {
-  if (!_baseUrlOverride) return;
-  std::string text = _backendUrlText ? _backendUrlText->text : "";
+  std::string text = _backendUrlText->text;
   bool blank = text.find_first_not_of(" \t\r\n") == std::string::npos;
   if (blank) return _baseUrlOverride->Set(std::nullopt);
   _baseUrlOverride->Set(text);

@@ -115,7 +115,7 @@ class DebugOverlayMediator : public Component {
 class DevUI_ChangeBackendWI : public Component {
  public:
   void Describe(Fields& f) override {
-    f("_backendUrlText", _backendUrlText)("_baseUrlOverride", _baseUrlOverride);
+    f.Required("_backendUrlText", _backendUrlText).Required("_baseUrlOverride", _baseUrlOverride);
     f.Op("Change", &DevUI_ChangeBackendWI::Change);
   }
   void Change();

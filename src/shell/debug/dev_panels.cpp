@@ -66,8 +66,7 @@ void RequestQueueOverlay::Update(float) {
 
 void RequestQueueOverlay::Refresh() {
   std::string text;
-  if (_tolvaAPI)
-    for (auto& name : _tolvaAPI->QueuedRequests()) text += (text.empty() ? "" : "\n") + name;
+  for (auto& name : _tolvaAPI->QueuedRequests()) text += (text.empty() ? "" : "\n") + name;
   if (Label* l = _text.get()) l->SetText(text);
 }
 

@@ -64,7 +64,7 @@ class WidgetsFromFeatureFlags : public WidgetsFrom<std::string, FeatureToggleWI>
 /// It switches its object off when made; the developer panel switches it on.
 class RequestQueueOverlay : public Component {
  public:
-  void Describe(Fields& f) override { f("_text", _text)("_tolvaAPI", _tolvaAPI); }
+  void Describe(Fields& f) override { f("_text", _text).Required("_tolvaAPI", _tolvaAPI); }
   void OnCreate() override;
   void OnEnable() override { WantUpdates(true); }
   void Update(float dt) override;

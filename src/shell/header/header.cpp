@@ -13,7 +13,7 @@ TOLVA_PAYLOAD_REGISTER_EVENTS(TeamDescriptor);
 void HeaderStateMediator::Describe(Fields& f) {
   f("_isInMatchSetup", _isInMatchSetup)("CurrentMatch", CurrentMatch)("currentOponent", currentOponent);
   f("HasScrimMatch", HasScrimMatch)("HasTutorialMatch", HasTutorialMatch);
-  f("IsTutorialMatchActive", IsTutorialMatchActive)("ownTeam", ownTeam)("scoutTeamEvent", scoutTeamEvent);
+  f("IsTutorialMatchActive", IsTutorialMatchActive)("ownTeam", ownTeam).Required("scoutTeamEvent", scoutTeamEvent);
   f("TutorialMatchUpcoming", TutorialMatchUpcoming)("TutorialMatchActive", TutorialMatchActive);
   f("ScrimPreview", ScrimPreview)("MatchUpcoming", MatchUpcoming)("MatchUpcomingInSetup", MatchUpcomingInSetup);
   f("MatchActive", MatchActive)("NoMatch", NoMatch);
@@ -70,7 +70,7 @@ void HeaderStateMediator::ShowRedTeamScreen() {
   model::Ptr<model::Team> opponent;
   if (match) opponent = (match->teamRed && own->teamId == match->teamRed->teamId) ? match->teamBlue : match->teamRed;
   if (!match || !opponent) return LogUtils::LogWarning("Can't scout because there is no opponent");
-  if (scoutTeamEvent) scoutTeamEvent->Invoke(opponent);
+  scoutTeamEvent->Invoke(opponent);
 }
 
 namespace {

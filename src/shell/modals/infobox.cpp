@@ -37,7 +37,7 @@ void InfoboxClickArea::Describe(Fields& f) {
   f("LinkLocaKey", LinkLocaKey)("LinkLocaKeyRef", LinkLocaKeyRef)("openScreenEvent", openScreenEvent);
   f("useTargetScreenReference", useTargetScreenReference)("TargetScreen", TargetScreen);
   f("TargetScreenRef", TargetScreenRef)("openModalEvent", openModalEvent)("sourceScreen", sourceScreen);
-  f("Animated", Animated)("_showInfoboxEvent", _showInfoboxEvent);
+  f("Animated", Animated).Required("_showInfoboxEvent", _showInfoboxEvent);
   f.Op("OnPointerClick", &InfoboxClickArea::OnPointerClick);
 }
 
@@ -85,7 +85,7 @@ void InfoboxClickArea::OnPointerClick() {
   if (Blocked()) return;
   if (SoundController* s = SoundController::Instance()) s->PlaySFX("Click");
   model::Dict<model::AnyValue> params = BuildParams();
-  if (_showInfoboxEvent) return ShowThroughEvent(params);
+  return ShowThroughEvent(params);
   ShowThroughFacade(params);
 }
 

@@ -9,7 +9,7 @@ TOLVA_COMPONENT(CommonModalScreen);
 TOLVA_COMPONENT(MsgAlertContent);
 
 void LegacyAlertModalMediator::Describe(Fields& f) {
-  f("_openAlertModal", _openAlertModal)("_closeAlertModal", _closeAlertModal)("_openCTAModal", _openCTAModal);
+  f("_openAlertModal", _openAlertModal).Required("_closeAlertModal", _closeAlertModal)("_openCTAModal", _openCTAModal);
   f("_closeCTAModal", _closeCTAModal)("_openWarningModal", _openWarningModal);
   f("_closeWarningModal", _closeWarningModal)("_openInfobox", _openInfobox)("_closeInfobox", _closeInfobox);
 }

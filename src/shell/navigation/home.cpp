@@ -6,7 +6,7 @@
 namespace tolva {
 
 void HomeSystem::Describe(Fields& f) {
-  f("_unlockSystem", _unlockSystem)("_fixturesSystem", _fixturesSystem)("_homeScreen", _homeScreen);
+  f.Required("_unlockSystem", _unlockSystem)("_fixturesSystem", _fixturesSystem).Required("_homeScreen", _homeScreen);
   f("_requestNavigationScreen", _requestNavigationScreen);
   f.Op("OpenHomeScreen", &HomeSystem::OpenHomeScreen);
 }
@@ -14,7 +14,7 @@ void HomeSystem::Describe(Fields& f) {
 void HomeSystem::OpenHomeScreen() { opening_ = OpenHome(); }
 
 Task<void> HomeSystem::OpenHome() {
-  if (_unlockSystem && _unlockSystem->CheckForLockedScreen(_homeScreen.get())) co_return;
+  if (_unlockSystem->CheckForLockedScreen(_homeScreen.get())) co_return;
   co_await RefreshFixturesBlocking();
   _requestNavigationScreen->Invoke(_homeScreen);
 }

@@ -22,7 +22,7 @@ class IsCurrentScreen : public SceneBoolViewBase {
 class ColorFromSelectedScreen : public SceneColorViewBase {
  public:
   void Describe(Fields& f) override {
-    f("_currentScreen", _currentScreen)("_targetScreen", _targetScreen);
+    f.Required("_currentScreen", _currentScreen)("_targetScreen", _targetScreen);
     f("_selectedColor", _selectedColor)("_deselectedColor", _deselectedColor);
   }
   Handle<NavigationScreenGlobalVariable> _currentScreen;
@@ -32,7 +32,7 @@ class ColorFromSelectedScreen : public SceneColorViewBase {
  protected:
   Sources EventSources() override { return {_currentScreen.get()}; }
   std::optional<Color> Compute() override {
-    Handle<NavigationScreen> current = _currentScreen ? _currentScreen->Value() : Handle<NavigationScreen>{};
+    Handle<NavigationScreen> current = _currentScreen->Value();
     if (!current) return std::nullopt;
     return current.get() == _targetScreen.get() ? _selectedColor : _deselectedColor;
   }

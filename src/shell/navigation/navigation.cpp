@@ -112,7 +112,7 @@ void ScreenMediator::Describe(Fields& f) {
 // ---- overlays -------------------------------------------------------------------------------------------------------
 
 void OverlayBase::Describe(Fields& f) {
-  f("overlay", overlay)("hidden", hidden)("content", content)("blur", blur)("time", time);
+  f.Required("overlay", overlay)("hidden", hidden)("content", content)("blur", blur)("time", time);
   f.Op("Open", &OverlayBase::Open);
   f.Op("Close", &OverlayBase::Close);
 }

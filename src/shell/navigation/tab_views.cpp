@@ -71,14 +71,12 @@ void TabViewWI::EnableTabView() {
 }
 
 void TabViewManagement::Describe(Fields& f) {
-  f("_currentIndex", _currentIndex)("_tabViews", _tabViews);
+  f.Required("_currentIndex", _currentIndex)("_tabViews", _tabViews);
   f.Op("NextTabView", &TabViewManagement::NextTabView);
   f.Op("PreviousTabView", &TabViewManagement::PreviousTabView);
 }
 
-void TabViewManagement::Setup() {
-  if (_currentIndex) Subscribe(*_currentIndex, &TabViewManagement::CurrentIndexChanged);
-}
+void TabViewManagement::Setup() { Subscribe(*_currentIndex, &TabViewManagement::CurrentIndexChanged); }
 
 void TabViewManagement::NextTabView() {
   auto index = _currentIndex->Value();
@@ -93,7 +91,7 @@ void TabViewManagement::PreviousTabView() {
 }
 
 void TabViewManagement::CurrentIndexChanged() {
-  auto index = _currentIndex ? _currentIndex->Value() : std::nullopt;
+  auto index = _currentIndex->Value();
   if (!index) return;
   for (auto& t : _tabViews)
     if (TabViewWI* w = t.get()) w->DisableTabView();

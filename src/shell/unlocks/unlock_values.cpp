@@ -9,8 +9,8 @@ template <class Base>
 class OverUnlockList : public Base {
  public:
   void Describe(Fields& f) override {
-    f("_ownTeam", _ownTeam)("_unlockID", _unlockID)("_unlocksGlobal", _unlocksGlobal);
-    f("_unlockableStates", _unlockableStates);
+    f("_ownTeam", _ownTeam)("_unlockID", _unlockID).Required("_unlocksGlobal", _unlocksGlobal);
+    f.Required("_unlockableStates", _unlockableStates);
   }
   TeamReference _ownTeam;  // only makes the value recompute
   StringReference _unlockID;
@@ -21,7 +21,7 @@ class OverUnlockList : public Base {
   Sources EventSources() override { return {_ownTeam, _unlockID, _unlocksGlobal.get()}; }
   /// The rules when the list holds a value and the rules asset is there.
   UnlockableStates* Ready() {
-    if (!_unlockableStates || !_unlocksGlobal || !_unlocksGlobal->Value()) return nullptr;
+    if (!_unlocksGlobal->Value()) return nullptr;
     return _unlockableStates.get();
   }
   std::string Id() { return _unlockID.Value().value_or(""); }
@@ -83,14 +83,14 @@ class LevelRequiredFromUnlockable : public OverUnlockList<SceneIntViewBase> {
 template <const char* kPrefix>
 class InfoboxLocaFromUnlockable : public SceneStringViewBase {
  public:
-  void Describe(Fields& f) override { f("_unlockable", _unlockable)("_unlockableStates", _unlockableStates); }
+  void Describe(Fields& f) override { f("_unlockable", _unlockable).Required("_unlockableStates", _unlockableStates); }
   StringReference _unlockable;
   Handle<UnlockableStates> _unlockableStates;
 
  protected:
   std::optional<std::string> Compute() override {
     auto id = _unlockable.Value();
-    if (!id || !_unlockableStates) return std::nullopt;
+    if (!id) return std::nullopt;
     return std::string(kPrefix) + _unlockableStates->GetConditionName(*id);
   }
 };
@@ -101,14 +101,14 @@ class InfoboxContentLocaFromUnlockable : public InfoboxLocaFromUnlockable<kConte
 
 class FeatureListByFameLevelFromUnlockable : public SceneStringListViewBase {
  public:
-  void Describe(Fields& f) override { f("_fameLevel", _fameLevel)("_unlockStates", _unlockStates); }
+  void Describe(Fields& f) override { f("_fameLevel", _fameLevel).Required("_unlockStates", _unlockStates); }
   IntReference _fameLevel;
   Handle<UnlockableStates> _unlockStates;
 
  protected:
   std::shared_ptr<std::vector<std::string>> Compute() override {
     auto level = _fameLevel.Value();
-    if (!level || !_unlockStates) return nullptr;
+    if (!level) return nullptr;
     return std::make_shared<std::vector<std::string>>(_unlockStates->GetUnlockableFeatureByFameLevel(*level));
   }
 };

@@ -10,8 +10,8 @@ bool HasText(const model::Str& s) { return s && !s->empty(); }
 
 void EmblemFromBrandingWI::Set(const model::Ptr<model::Branding>& branding, bool isGreyedOut) {
   if (!branding) return;
-  if (HasText(branding->emblem) && emblem) emblem->Set(branding->EmblemSpriteDefinition(), isGreyedOut);
-  if (HasText(branding->badge) && badge) {
+  if (HasText(branding->emblem)) emblem->Set(branding->EmblemSpriteDefinition(), isGreyedOut);
+  if (HasText(branding->badge)) {
     badge->SetSprite("Emblem/Badges/Atlas[" + *branding->badge + "]");
     badge->SetEnabled(true);
     badge->object().SetActive(true);

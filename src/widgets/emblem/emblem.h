@@ -7,7 +7,7 @@ namespace tolva {
 /// Draws a branding's emblem and badge; owners call `Set`.
 class EmblemFromBrandingWI : public WidgetInterface {
  public:
-  void Describe(Fields& f) override { f("_emblem", emblem)("_badge", badge); }
+  void Describe(Fields& f) override { f.Required("_emblem", emblem).Required("_badge", badge); }
   /// An empty emblem or badge leaves that picture as it was, so reused rows must set both.
   void Set(const model::Ptr<model::Branding>& branding, bool isGreyedOut = false);
 

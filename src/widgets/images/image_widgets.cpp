@@ -199,7 +199,8 @@ class TextureImage : public Graphic {
 class RemoteImageFromPath : public Binding, public LayoutEvent {
  public:
   void Describe(Fields& f) override {
-    f("raw", raw)("aspect", aspect)("layout", layout)("_imageUrl", _imageUrl)("_cdn", _cdn)("baseUrl", baseUrl);
+    f("raw", raw)("aspect", aspect)("layout", layout)("_imageUrl", _imageUrl)
+        .Required("_cdn", _cdn)("baseUrl", baseUrl);
   }
   void OnValueChanged() override {
     FillComponents();
@@ -231,7 +232,6 @@ class RemoteImageFromPath : public Binding, public LayoutEvent {
     std::exception_ptr failure;
     backend::Texture texture;
     try {
-      if (!_cdn) throw NullAccess("RemoteImageFromPath on " + object().Path() + " has no content cache");
       texture = co_await _cdn->GetTexture(url);
     } catch (...) {
       failure = std::current_exception();

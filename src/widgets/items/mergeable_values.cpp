@@ -66,7 +66,7 @@ std::optional<std::string> RarityConfig::GetBackgroundImgAddress(proto::Rarity r
 
 void ImageColorFromRarity::Describe(Fields& f) {
   f("_rarity", _rarity)("_config", _config)("_defaultColor", _defaultColor)("_useSecondaryColor", _useSecondaryColor);
-  f("_image", _image);
+  f.Required("_image", _image);
 }
 
 Color ImageColorFromRarity::CurrentColor() const {
@@ -82,7 +82,8 @@ void ImageColorFromRarity::OnValueChanged() {
 }
 
 void TextStylesheetFromRarity::Describe(Fields& f) {
-  f("_rarity", _rarity)("_config", _config)("_defaultStylesheet", _defaultStylesheet)("_textField", _textField);
+  f("_rarity", _rarity)("_config", _config)("_defaultStylesheet", _defaultStylesheet)
+      .Required("_textField", _textField);
 }
 
 Stylesheet* TextStylesheetFromRarity::WantedStylesheet() const {

@@ -47,7 +47,8 @@ void RewardWI::Describe(Fields& f) {
   f("_useLargeIcon", _useLargeIcon)("_ownTeam", _ownTeam)("_gameConfigData", _gameConfigData)("_icon", _icon);
   f("_iconWithBg", _iconWithBg)("_iconParent", _iconParent)("_iconBgParent", _iconBgParent);
   f("_amountLoca", _amountLoca)("_amountLocaParams", _amountLocaParams)("_showRewardInfoEvent", _showRewardInfoEvent);
-  f("_trainingConstants", _trainingConstants)("_originalNaming", _originalNaming)("_targetNaming", _targetNaming);
+  f.Required("_trainingConstants", _trainingConstants)("_originalNaming", _originalNaming)("_targetNaming",
+                                                                                           _targetNaming);
   f.Op("OnClickShowReward", &RewardWI::OnClickShowReward);
 }
 
@@ -74,7 +75,7 @@ void RewardWI::Set(const Ptr<Reward>& reward, const Ptr<model::Branding>& brandi
   if (Object* o = _iconBgParent.get()) o->SetActive(withBg);
   if (auto* view = withBg ? ViewIn(_iconWithBg, _iconBgParent) : ViewIn(_icon, _iconParent)) view->ShowDefinition(icon);
   std::string trainingName;
-  if (reward->rewardItem == &EffectType::CREATE_TRAINING && _trainingConstants)
+  if (reward->rewardItem == &EffectType::CREATE_TRAINING)
     if (auto id = ParseId(reward->subType))
       if (auto term = _trainingConstants->NameLocaForTraining(*id))
         trainingName = Loca::Current().Translate(*term).value_or(*term);
@@ -234,14 +235,14 @@ class LocaFromReward : public Binding {
 class LocaParamsFromRewardDescription : public Binding {
  public:
   void Describe(Fields& f) override {
-    f("_reward", _reward)("_locaParams", _locaParams)("_trainingConstants", _trainingConstants);
+    f("_reward", _reward)("_locaParams", _locaParams).Required("_trainingConstants", _trainingConstants);
   }
   void OnValueChanged() override {
     LocalizationParams* p = _locaParams ? _locaParams.get() : object().Get<LocalizationParams>();
     if (!p) return;
     std::string name;
     auto reward = _reward.Value();
-    if (reward && reward->rewardItem == &EffectType::CREATE_TRAINING && _trainingConstants)
+    if (reward && reward->rewardItem == &EffectType::CREATE_TRAINING)
       if (auto id = ParseId(reward->subType))
         if (auto term = _trainingConstants->NameLocaForTraining(*id))
           name = Loca::Current().Translate(*term).value_or("");
@@ -354,7 +355,7 @@ class ShortLocaFromEffect : public Binding {
  public:
   void Describe(Fields& f) override {
     f("_effect", _effect)("_localize", _localize)("_locaParams", _locaParams);
-    f("_trainingPlanConstants", _trainingPlanConstants);
+    f.Required("_trainingPlanConstants", _trainingPlanConstants);
   }
   void OnValueChanged() override {
     Localize* l = _localize ? _localize.get() : object().Get<Localize>();
@@ -376,7 +377,7 @@ class ShortLocaFromEffect : public Binding {
              std::string(
                  names[static_cast<int>(model::CurrencyEffectSubtypeExtensions::ToCurrencyEffectSubtype(e.subType))]) +
              "/Short";
-    if (t == &EffectType::CREATE_TRAINING && e.GetValue() == 1 && _trainingPlanConstants)
+    if (t == &EffectType::CREATE_TRAINING && e.GetValue() == 1)
       if (auto id = ParseId(e.subType))
         if (auto term = _trainingPlanConstants->NameLocaForTraining(*id)) {
           std::string out = *term;

@@ -5,7 +5,7 @@
 namespace tolva {
 
 void MatchToastWI::Describe(Fields& f) {
-  f("_showToastEvent", _showToastEvent)("_transition", _transition)("_text", _text)("_seconds", _seconds);
+  f.Required("_showToastEvent", _showToastEvent)("_transition", _transition)("_text", _text)("_seconds", _seconds);
   f.Op("Show", &MatchToastWI::Show);
 }
 
@@ -13,11 +13,11 @@ void MatchToastWI::OnEnable() {
   listener_.handler = [this](const std::optional<std::string>& term) {
     if (term) Show(*term);
   };
-  if (_showToastEvent) _showToastEvent->Subscribe(&listener_);
+  _showToastEvent->Subscribe(&listener_);
 }
 
 void MatchToastWI::OnDisable() {
-  if (_showToastEvent) _showToastEvent->Unsubscribe(&listener_);
+  _showToastEvent->Unsubscribe(&listener_);
   TweenSystem::Get().StopOwner(this);
 }
 

@@ -10,8 +10,10 @@ namespace mc = proto::matchcalc;
 using Utils = PlaySelectionAspectsUtils;
 
 void PlaySelectionSample::Describe(Fields& f) {
-  f("_matchOutput", _matchOutput)("_matchMetadata", _matchMetadata)("_currentPhaseNr", _currentPhaseNr);
-  f("_algorithmSettings", _algorithmSettings)("_advantage", _advantage);
+  f.Required("_matchOutput", _matchOutput)
+      .Required("_matchMetadata", _matchMetadata)
+      .Required("_currentPhaseNr", _currentPhaseNr);
+  f.Required("_algorithmSettings", _algorithmSettings)("_advantage", _advantage);
   f.Op("Fill", &PlaySelectionSample::Fill);
 }
 
@@ -106,7 +108,6 @@ model::Ptr<model::Team> SampleTeam(int32_t id, const char* name, const char* tag
 }  // namespace
 
 void PlaySelectionSample::Fill() {
-  if (!_algorithmSettings) return log::Warn("the play selection sample needs the rules catalogue");
   auto rules = _algorithmSettings->Value();
   if (!rules) {
     rules::EngineLogger logger;
@@ -122,9 +123,9 @@ void PlaySelectionSample::Fill() {
   match->isReplay = true;  // a sample: nothing is ever sent
   match->teamBlue = SampleTeam(1, "Northern Lights", "NRL", 30);
   match->teamRed = SampleTeam(2, "Crimson Tide", "CRT", 28);
-  if (_matchOutput) _matchOutput->Set(out);
-  if (_matchMetadata) _matchMetadata->Set(match);
-  if (_currentPhaseNr) _currentPhaseNr->Set(-1);
+  _matchOutput->Set(out);
+  _matchMetadata->Set(match);
+  _currentPhaseNr->Set(-1);
 }
 
 TOLVA_COMPONENT(PlaySelectionSample);

@@ -29,7 +29,7 @@ float Clamp01(float v) {
 // ---- root ----------------------------------------------------------------------------------------------------------
 
 void PlaySelectionAspectsWI::Describe(Fields& f) {
-  f("_playSelectionSystem", _playSelectionSystem)("_powerPlayEnabled", _powerPlayEnabled);
+  f.Required("_playSelectionSystem", _playSelectionSystem)("_powerPlayEnabled", _powerPlayEnabled);
   f("_matchOutput", _matchOutput)("_matchMetadata", _matchMetadata)("_currentPhaseNr", _currentPhaseNr);
   f("_selectedRole", _selectedRole)("_selectedVariant", _selectedVariant)("_championTimeline", _championTimeline);
   f("_map", _map)("_powerPlayList", _powerPlayList)("_selectBar", _selectBar);
@@ -38,7 +38,7 @@ void PlaySelectionAspectsWI::Describe(Fields& f) {
 }
 
 void PlaySelectionAspectsWI::Setup() {
-  if (_playSelectionSystem) _playSelectionSystem->Reset();
+  _playSelectionSystem->Reset();
   Subscribe(_currentPhaseNr, &PlaySelectionAspectsWI::OnPhaseChanged);
   Subscribe(_selectedRole, &PlaySelectionAspectsWI::OnSelectedRoleChanged);
   Subscribe(_selectedVariant, &PlaySelectionAspectsWI::OnSelectedVariantChanged);
@@ -93,7 +93,7 @@ void PlaySelectionAspectsWI::OnPowerPlayEnabledChanged() {
 }
 
 void PlaySelectionAspectsWI::OnApplicationFocus(bool focused) {
-  if (!focused && object().ActiveInHierarchy() && _playSelectionSystem) _playSelectionSystem->PlaySelectionFocusLost();
+  if (!focused && object().ActiveInHierarchy()) _playSelectionSystem->PlaySelectionFocusLost();
 }
 
 std::optional<std::string> PlaySelectionAspectsWI::InitiativeTeamTag() const {
@@ -583,7 +583,8 @@ void PowerSpikeStripWI::ShowPhases(const std::vector<proto::MetaPhase>& phases) 
 }
 
 void PlaySelectionAspectsPowerPlayWI::Describe(Fields& f) {
-  f("_playSelectionSystem", _playSelectionSystem)("_currentPhaseNr", _currentPhaseNr)("_matchMetadata", _matchMetadata);
+  f.Required("_playSelectionSystem", _playSelectionSystem)("_currentPhaseNr", _currentPhaseNr)("_matchMetadata",
+                                                                                               _matchMetadata);
   f("_matchOutput", _matchOutput)("_gameConfigData", _gameConfigData)("_selectedRole", _selectedRole);
   f("_selectedLane", _selectedLane)("_algorithmSettings", _algorithmSettings)("_championImg", _championImg);
   f("_phase", _phase)("_successWI", _successWI)("_initiativeText", _initiativeText)("_preselected", _preselected);
@@ -692,7 +693,7 @@ void PlaySelectionAspectsPowerPlayWI::OnSelectedRoleUpdated() {
 }
 
 void PlaySelectionAspectsPowerPlayWI::OnClick() {
-  if (!_isPowerPlay || !_playSelectionSystem) return;
+  if (!_isPowerPlay) return;
   std::optional<proto::Role> selected = _selectedRole.Value();
   if (selected && *selected == _role)
     _playSelectionSystem->SetRole(std::nullopt);
@@ -701,7 +702,8 @@ void PlaySelectionAspectsPowerPlayWI::OnClick() {
 }
 
 void PlaySelectionAspectsNoPowerPlayWI::Describe(Fields& f) {
-  f("_playSelectionSystem", _playSelectionSystem)("_selectedRole", _selectedRole)("_priorityLane", _priorityLane);
+  f.Required("_playSelectionSystem", _playSelectionSystem)("_selectedRole", _selectedRole)("_priorityLane",
+                                                                                           _priorityLane);
   f("_currentVariant", _currentVariant)("_backgroundGradient", _backgroundGradient)("_highlight", _highlight);
   f("_lane", _lane)("_role", _role);
   f.Op("OnClick", &PlaySelectionAspectsNoPowerPlayWI::OnClick);
@@ -728,7 +730,6 @@ void PlaySelectionAspectsNoPowerPlayWI::OnVariantChanged() {
 }
 
 void PlaySelectionAspectsNoPowerPlayWI::OnClick() {
-  if (!_playSelectionSystem) return;
   std::optional<proto::Role> selected = _selectedRole.Value();
   if (selected && *selected == _role)
     _playSelectionSystem->SetRole(std::nullopt);

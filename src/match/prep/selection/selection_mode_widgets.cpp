@@ -70,7 +70,8 @@ void TriggeredPlayMapIcon::SetComboIcon(bool shown) {
 // ---- variant button ------------------------------------------------------------------------------------------------
 
 void PlaySelectionVariantButton::Describe(Fields& f) {
-  f("_icon", _icon)("_activeBackground", _activeBackground)("_additionalActiveBackground", _additionalActiveBackground);
+  f("_icon", _icon)("_activeBackground", _activeBackground)
+      .Required("_additionalActiveBackground", _additionalActiveBackground);
   f("_inactiveBackground", _inactiveBackground)("_triggeredPlayIcons", _triggeredPlayIcons);
 }
 
@@ -78,7 +79,7 @@ void PlaySelectionVariantButton::Initialize(const std::string& active, const std
                                             const std::string& additional) {
   Load(_activeBackground, active);
   Load(_inactiveBackground, inactive);
-  if (_additionalActiveBackground && !additional.empty()) Load(_additionalActiveBackground, additional);
+  if (!additional.empty()) Load(_additionalActiveBackground, additional);
   for (auto& icon : _triggeredPlayIcons)
     if (icon) icon->Hide();
 }

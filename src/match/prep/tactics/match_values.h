@@ -257,7 +257,7 @@ Color TeamColor(const MatchvisColorConfig* config, std::optional<bool> isOwnTeam
 class ImageColorFromMatchTeam : public TargetedBinding<Image> {
  public:
   void Describe(Fields& f) override {
-    f("_IsOwnTeam", isOwnTeam)("_image", image)("_matchvisColorConfig", matchvisColorConfig);
+    f("_IsOwnTeam", isOwnTeam).Required("_image", image)("_matchvisColorConfig", matchvisColorConfig);
   }
   void OnValueChanged() override;
   BoolReference isOwnTeam;
@@ -268,7 +268,7 @@ class ImageColorFromMatchTeam : public TargetedBinding<Image> {
 class TextColorFromMatchTeam : public TargetedBinding<Label> {
  public:
   void Describe(Fields& f) override {
-    f("_IsOwnTeam", isOwnTeam)("_textField", textField)("_matchvisColorConfig", matchvisColorConfig);
+    f("_IsOwnTeam", isOwnTeam).Required("_textField", textField)("_matchvisColorConfig", matchvisColorConfig);
   }
   void OnValueChanged() override;
   BoolReference isOwnTeam;

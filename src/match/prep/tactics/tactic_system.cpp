@@ -44,11 +44,17 @@ std::string LaneName(std::optional<Lane> lane) {
 }  // namespace tactics
 
 void TacticSystem::Describe(Fields& f) {
-  f("_api", _api)("_analyticsSystem", _analyticsSystem)("_tacticSetup", _tacticSetup)(
-      "_tempTacticSetup", _tempTacticSetup)("_selectedMenuTactic", _selectedMenuTactic)(
-      "_selectedChosenTactic", _selectedChosenTactic)("_selectedMenuSlot", _selectedMenuSlot)("_lane", _lane)(
-      "_tempLane", _tempLane)("_selectedMenuLane", _selectedMenuLane)("_selectedChosenLane", _selectedChosenLane)(
-      "_opponentContext", _opponentContext)("_currentMatch", _currentMatch)("_openTacticsModal", _openTacticsModal);
+  f.Required("_api", _api)
+      .Required("_analyticsSystem", _analyticsSystem)
+      .Required("_tacticSetup", _tacticSetup)
+      .Required("_tempTacticSetup", _tempTacticSetup)("_selectedMenuTactic", _selectedMenuTactic)
+      .Required("_selectedChosenTactic", _selectedChosenTactic)
+      .Required("_selectedMenuSlot", _selectedMenuSlot)
+      .Required("_lane", _lane)
+      .Required("_tempLane", _tempLane)("_selectedMenuLane", _selectedMenuLane)
+      .Required("_selectedChosenLane", _selectedChosenLane)("_opponentContext", _opponentContext)("_currentMatch",
+                                                                                                  _currentMatch)
+      .Required("_openTacticsModal", _openTacticsModal);
   f.Op("OpenTacticSetupModal", &TacticSystem::OpenTacticSetupModal);
   f.Op("SelectChosenTactic", &TacticSystem::SelectChosenTactic);
   f.Op("ChooseTactic", &TacticSystem::ChooseTactic);
@@ -78,7 +84,7 @@ void TacticSystem::OpenTacticSetupModal() {
   SetIf(_selectedMenuSlot, std::optional<int32_t>{});
   SetIf(_selectedChosenTactic, std::optional<int32_t>{});
   SetIf(_selectedMenuTactic, std::optional<int32_t>{});
-  if (_openTacticsModal) _openTacticsModal->Invoke();
+  _openTacticsModal->Invoke();
 }
 
 void TacticSystem::SelectMenuTactic(int32_t tacticId, int32_t slotId) {
@@ -129,13 +135,11 @@ void TacticSystem::ChooseLane() {
 }
 
 void TacticSystem::ReportTacticChange(const model::MatchPhase* phase, int32_t oldId, int32_t newId) {
-  if (!_analyticsSystem) return;
   _analyticsSystem->OnMatchPrepChangeTactic(DetailCategory::Tactics, phase, oldId, newId,
                                             _opponentContext.Value().get(), _currentMatch.Value().get());
 }
 
 void TacticSystem::ReportLaneChange(const std::string& oldLane, const std::string& newLane) {
-  if (!_analyticsSystem) return;
   _analyticsSystem->OnMatchPrepChangePriorityLane(DetailCategory::Tactics, oldLane, newLane,
                                                   _opponentContext.Value().get(), _currentMatch.Value().get());
 }
@@ -144,7 +148,6 @@ Task<void> TacticSystem::Send(std::shared_ptr<backend::TolvaHttpRequest> request
   if (send) {
     co_await send(std::move(request));
   } else {
-    if (!_api) throw std::logic_error("TacticSystem: no API client to send the set-up with");
     co_await _api->Execute(std::move(request));
   }
 }

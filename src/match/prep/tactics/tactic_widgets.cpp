@@ -199,8 +199,9 @@ void TacticSelectWI::OnMenuSelectionChanged() {
 // ---- tactic list ----------------------------------------------------------------------------------------------------
 
 void TacticSelectorWI::Describe(Fields& f) {
-  f("_selectedChosenTactic", _selectedChosenTactic)("_tacticSystem", _tacticSystem)("_tacticCard", _tacticCard)(
-      "_chooseButton", _chooseButton)("_untrainedHint", _untrainedHint);
+  f("_selectedChosenTactic", _selectedChosenTactic)
+      .Required("_tacticSystem", _tacticSystem)("_tacticCard", _tacticCard)("_chooseButton", _chooseButton)(
+          "_untrainedHint", _untrainedHint);
   f.Op("OnTacticSelected", &TacticSelectorWI::OnTacticSelected).Op("OnTacticChosen", &TacticSelectorWI::OnTacticChosen);
 }
 
@@ -210,7 +211,7 @@ void TacticSelectorWI::Set(int32_t tacticId) {
 }
 
 void TacticSelectorWI::OnTacticSelected() {
-  if (_tacticSystem && assignedTacticId) _tacticSystem->SelectChosenTactic(*assignedTacticId);
+  if (assignedTacticId) _tacticSystem->SelectChosenTactic(*assignedTacticId);
 }
 
 void TacticSelectorWI::ShowChoice(bool highlighted) {
@@ -220,9 +221,7 @@ void TacticSelectorWI::ShowChoice(bool highlighted) {
   if (Object* hint = _untrainedHint.get()) hint->SetActive(highlighted && !trained);
 }
 
-void TacticSelectorWI::OnTacticChosen() {
-  if (_tacticSystem) _tacticSystem->ChooseTactic();
-}
+void TacticSelectorWI::OnTacticChosen() { _tacticSystem->ChooseTactic(); }
 
 void TacticSelectionWI::Describe(Fields& f) {
   f("_algorithmSettings", _algorithmSettings)("_selectedChosenTactic", _selectedChosenTactic)(
@@ -453,9 +452,9 @@ void TacticsButtonWI::OnClick() {
 }
 
 void TacticsSetupWI::Describe(Fields& f) {
-  f("_tacticSetup", _tacticSetup)("_gameConfigData", _gameConfigData)("_openTacticSelect", _openTacticSelect)(
-      "_earlyTacticsButton", _earlyTacticsButton)("_midTacticsButton", _midTacticsButton)("_lateTacticsButton",
-                                                                                          _lateTacticsButton);
+  f("_tacticSetup", _tacticSetup)("_gameConfigData", _gameConfigData)
+      .Required("_openTacticSelect", _openTacticSelect)("_earlyTacticsButton", _earlyTacticsButton)(
+          "_midTacticsButton", _midTacticsButton)("_lateTacticsButton", _lateTacticsButton);
 }
 
 void TacticsSetupWI::OnCreate() {
@@ -486,15 +485,17 @@ void TacticsSetupWI::OnSetupChanged() {
 }
 
 void TacticsSetupWI::OnButtonSelected(const model::Ptr<model::TacticConfig>& tactic) {
-  if (!tactic || !_openTacticSelect) return;
+  if (!tactic) return;
   for (const model::MatchPhase* p : {&model::MatchPhase::EARLY1, &model::MatchPhase::MID1, &model::MatchPhase::LATE1})
     if (tactic->IsValidPhase(p)) return _openTacticSelect->Invoke(p->OrderIndex());
 }
 
 void TacticsSelectionWI::Describe(Fields& f) {
-  f("_gameConfigData", _gameConfigData)("_ownTeam", _ownTeam)("_api", _api)("_showInfoboxEvent", _showInfoboxEvent)(
-      "_matchPhase", _matchPhase)("_widgets", _widgets)("_headerTitleParams", _headerTitleParams)(
-      "_selectedTitle", _selectedTitle)("_selectedDescription", _selectedDescription);
+  f("_gameConfigData", _gameConfigData)("_ownTeam", _ownTeam)
+      .Required("_api", _api)
+      .Required("_showInfoboxEvent", _showInfoboxEvent)("_matchPhase", _matchPhase)("_widgets", _widgets)(
+          "_headerTitleParams", _headerTitleParams)("_selectedTitle", _selectedTitle)("_selectedDescription",
+                                                                                      _selectedDescription);
   f.Op("ConfirmSelection", &TacticsSelectionWI::ConfirmSelection)
       .Op("ShowSelectedTacticDetails", &TacticsSelectionWI::ShowSelectedTacticDetails);
 }
@@ -577,7 +578,7 @@ Task<void> TacticsSelectionWI::Confirm(model::TacticPhaseSetup entry) {
   try {
     if (send) {
       co_await send(request);
-    } else if (_api) {
+    } else {
       co_await _api->Execute(request);
     }
   } catch (const std::exception& e) {
@@ -586,7 +587,7 @@ Task<void> TacticsSelectionWI::Confirm(model::TacticPhaseSetup entry) {
 }
 
 void TacticsSelectionWI::ShowSelectedTacticDetails() {
-  if (!tacticSelected || !_showInfoboxEvent) return;
+  if (!tacticSelected) return;
   auto config = std::make_shared<model::InfoboxConfig>();
   config->titleLoca = "Modal/Info/Tactic/Title";
   config->contentLoca = "Object/Tactic/" + std::to_string(tacticSelected->tacticId) + "/Info";

@@ -15,7 +15,7 @@ namespace tolva::match {
 
 void MatchCameraConfig::Describe(Fields& f) {
   f("metadata", metadata)("map", map)("UIcam", UIcam)("Worldcam", Worldcam)("canvasScaler", canvasScaler);
-  f("topUI", topUI)("topUIOnTop", topUIOnTop)("bottomUI", bottomUI);
+  f.Required("topUI", topUI)("topUIOnTop", topUIOnTop).Required("bottomUI", bottomUI);
   f("mapGap", mapGap)("mapMargin", mapMargin);
   f.Op("CalculateLayout", &MatchCameraConfig::CalculateLayout);
 }
@@ -54,7 +54,7 @@ MatchCameraConfig::View MatchCameraConfig::ViewAt(float size, bool useHeader) co
 
 void MatchCameraConfig::CalculateLayout() {
   // At the start of the scene its header and footer have not been laid out yet.
-  if (topUI || topUIOnTop || bottomUI) UiSystem::Get().LayoutNow();
+  UiSystem::Get().LayoutNow();
   Vec2 screen = Screen();
   auto height = [](const Handle<Object>& o) { return o ? o->WorldRect().h : 0.f; };
   bool tutorial = false;

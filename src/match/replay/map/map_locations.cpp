@@ -18,7 +18,7 @@ void MapLocationConfig::Describe(Fields& f) {
   f("_dict", _dict)("_blueDeadPosition", _blueDeadPosition)("_redDeadPosition", _redDeadPosition);
   f("_blueRecallPosition", _blueRecallPosition)("_redRecallPosition", _redRecallPosition);
   f("_O1ExtraPositions", _O1ExtraPositions)("_O2ExtraPositions", _O2ExtraPositions);
-  f("_matchEntityConfig", _matchEntityConfig)("_navMesh", _navMesh)("_highlightTileSize", _highlightTileSize);
+  f("_matchEntityConfig", _matchEntityConfig).Required("_navMesh", _navMesh)("_highlightTileSize", _highlightTileSize);
 }
 
 void MapLocationConfig::OnEnable() {
@@ -26,7 +26,7 @@ void MapLocationConfig::OnEnable() {
 }
 
 void MapLocationConfig::OnDisable() {
-  if (_navMesh && MapMovementUtils::CurrentNavMesh() == _navMesh.get()) MapMovementUtils::UseNavMesh(nullptr);
+  if (MapMovementUtils::CurrentNavMesh() == _navMesh.get()) MapMovementUtils::UseNavMesh(nullptr);
 }
 
 const MapLocationEntry* MapLocationConfig::Entry(pm::Location location) const {
