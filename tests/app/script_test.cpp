@@ -258,8 +258,7 @@ TEST_F(ScriptTest, GoneRunsFramesUntilNothingShowsTheTargetAndNamesWhatStillShow
   ASSERT_TRUE(runner.Run("gone Title\n")) << runner.Failure();
   EXPECT_EQ(world.frames, 45);
   EXPECT_FALSE(runner.Run("gone \"Challenge\" 0.5\n"));
-  EXPECT_NE(runner.Failure().find("Challenge still shows after 0.5 s"), std::string::npos)
-      << runner.Failure();
+  EXPECT_NE(runner.Failure().find("Challenge still shows after 0.5 s"), std::string::npos) << runner.Failure();
 }
 
 TEST_F(ScriptTest, WaitGivesUpAfterThirtySecondsByDefault) {
