@@ -27,6 +27,8 @@ constexpr const char* kMisdeedNames[] = {"CutBody", "Close", "NotHttp", "Huge", 
 /// A loopback server that treats every connection the same bad way, each on a thread of its own.
 class BadServer {
  public:
+  /// From the next connection on, misbehaves the other way.
+  void Become(Misdeed misdeed) { misdeed_ = misdeed; }
   explicit BadServer(Misdeed misdeed) : misdeed_(misdeed) {
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
@@ -73,7 +75,7 @@ class BadServer {
         request.append(buf, static_cast<size_t>(n));
       }
     const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
-    switch (misdeed_) {
+    switch (misdeed_.load()) {
       case Misdeed::CutBody: Send(c, head + "Content-Length: 900\r\n\r\n{\"stateVersion\":"); break;
       case Misdeed::Close: break;
       case Misdeed::NotHttp: Send(c, "SSH-2.0-nothing to see\r\n\r\n"); break;
@@ -94,7 +96,7 @@ class BadServer {
     }
     ::close(c);
   }
-  Misdeed misdeed_;
+  std::atomic<Misdeed> misdeed_;
   int fd_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};
@@ -177,8 +179,14 @@ TEST_P(BadBackendTest, TriesEndWithTheFittingAlertAfterABoundedTimeAndWaitForThe
     EXPECT_EQ(server.Connections(), 2 * settled) << "the button starts one more bounded round";
     EXPECT_EQ(shown.size(), 2u);
     EXPECT_EQ(lost, 2);
+    // An answer that cannot be read ends the waiting request with the restart alert.
+    server.Become(Misdeed::CutBody);
+    shown[1]->buttons[0].modalResponse->OnButtonPressed();
+    Frames(60, false, server);
+    ASSERT_TRUE(config.IsDone());
+    EXPECT_THROW(config.Result(), RestartAppException);
   }
-  EXPECT_EQ(log.Count(LogLevel::Warning, "Connection to the server lost"), unreadable ? 1 : 2);
+  EXPECT_EQ(log.Count(LogLevel::Warning, "Connection to the server lost"), unreadable ? 1 : 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMisdeed, BadBackendTest,
