@@ -1,7 +1,6 @@
 // The API client against a backend that misbehaves on every connection, on a manual clock: each retry waits, the
 // tries end after a bounded time with the alert that fits, and nothing is sent while the alert waits for the player.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 #include "backend/endpoints.h"
 #include "engine/core/clock.h"
 #include "tests/engine/log_lines.h"
+#include "tests/engine/services/loopback.h"
 
 using namespace tolva;
 using namespace tolva::backend;
@@ -30,15 +30,7 @@ class BadServer {
   /// From the next connection on, misbehaves the other way.
   void Become(Misdeed misdeed) { misdeed_ = misdeed; }
   explicit BadServer(Misdeed misdeed) : misdeed_(misdeed) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-    ::listen(fd_, 16);
+    fd_ = tolva::testing::ListenOnLoopback(port_);
     acceptor_ = std::thread([this] { Accept(); });
   }
   ~BadServer() {

@@ -5,6 +5,7 @@
 
 #include "backend/login/login_requests.h"
 #include "engine/core/scheduler.h"
+#include "engine/core/task_failure.h"
 #include "engine/services/ids.h"
 #include "engine/services/json.h"
 #include "framework/feature_flags.h"
@@ -16,6 +17,11 @@ namespace tolva::backend {
 namespace {
 
 constexpr const char* kGmtOffsetKey = "gmtOffset";
+
+/// The failure of a call made before the sign-in service has started.
+std::exception_ptr NoService() {
+  return std::make_exception_ptr(AuthServiceError(AuthErrorCode::NotStarted, "no sign-in service"));
+}
 
 /// The device's time zone in whole hours from UTC, without summer time, folded into -11..12. Summer time raises
 /// the offset in January or in July, depending on the hemisphere, so the lower of the two is the zone's own.
@@ -264,12 +270,7 @@ Task<bool> LoginSystem::SendConfirmationMail(AuthUserPtr user) {
   SetPending(user);
   RaiseError(static_cast<int>(AuthErrorCode::WaitingForConfirmation));
   Handle<SignInService> service = _signInService;
-  std::exception_ptr failure;
-  try {
-    co_await service->SendEmailVerification(user);
-  } catch (...) {
-    failure = std::current_exception();
-  }
+  std::exception_ptr failure = co_await FailureOf(service->SendEmailVerification(user));
   if (!failure) co_return true;
   try {
     std::rethrow_exception(failure);
@@ -294,13 +295,7 @@ Task<void> LoginSystem::ConfirmEmailAsync(std::string code) {
   AuthUserPtr user = pendingUser_;
   if (!user) co_return;
   Handle<SignInService> service = _signInService;
-  std::exception_ptr failure;
-  try {
-    if (!service) throw AuthServiceError(AuthErrorCode::NotStarted, "no sign-in service");
-    co_await service->VerifyEmail(user, code);
-  } catch (...) {
-    failure = std::current_exception();
-  }
+  std::exception_ptr failure = service ? co_await FailureOf(service->VerifyEmail(user, code)) : NoService();
   if (failure) {
     try {
       std::rethrow_exception(failure);
@@ -321,13 +316,7 @@ Task<void> LoginSystem::ResendConfirmationMailAsync() {
   AuthUserPtr user = pendingUser_;
   if (!user) co_return;
   Handle<SignInService> service = _signInService;
-  std::exception_ptr failure;
-  try {
-    if (!service) throw AuthServiceError(AuthErrorCode::NotStarted, "no sign-in service");
-    co_await service->SendEmailVerification(user);
-  } catch (...) {
-    failure = std::current_exception();
-  }
+  std::exception_ptr failure = service ? co_await FailureOf(service->SendEmailVerification(user)) : NoService();
   if (failure) co_return ShowOrRethrow(failure);
   RaiseError(static_cast<int>(AuthErrorCode::WaitingForConfirmation));
   Raise(_confirmationMailSentEvent);
@@ -463,13 +452,7 @@ void LoginSystem::OnSuccessfulLogin() {
 
 Task<void> LoginSystem::SendResetPasswordEmailAsync(std::string email) {
   Handle<SignInService> service = _signInService;
-  std::exception_ptr failure;
-  try {
-    if (!service) throw AuthServiceError(AuthErrorCode::NotStarted, "no sign-in service");
-    co_await service->SendPasswordResetEmail(email);
-  } catch (...) {
-    failure = std::current_exception();
-  }
+  std::exception_ptr failure = service ? co_await FailureOf(service->SendPasswordResetEmail(email)) : NoService();
   if (failure) co_return ShowOrRethrow(failure);
   Raise(_resetPasswordEmailSentEvent);
 }

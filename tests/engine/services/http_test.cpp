@@ -10,6 +10,7 @@
 #include <chrono>
 #include <thread>
 
+#include "loopback.h"
 #include "temp_dir.h"
 
 using namespace tolva;
@@ -23,22 +24,15 @@ class RawServer {
  public:
   RawServer(std::string reply, bool hold, std::string unixPath = "") : reply_(std::move(reply)), hold_(hold) {
     if (unixPath.empty()) {
-      fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-      sockaddr_in a{};
-      a.sin_family = AF_INET;
-      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-      socklen_t len = sizeof a;
-      ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-      port_ = ntohs(a.sin_port);
+      fd_ = tolva::testing::ListenOnLoopback(port_, 8);
     } else {
       fd_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
       sockaddr_un a{};
       a.sun_family = AF_UNIX;
       std::snprintf(a.sun_path, sizeof a.sun_path, "%s", unixPath.c_str());
       ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+      ::listen(fd_, 8);
     }
-    ::listen(fd_, 8);
     thread_ = std::thread([this] { Serve(); });
   }
   ~RawServer() {
