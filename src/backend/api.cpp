@@ -186,8 +186,11 @@ Task<void> TolvaAPI::ShowBackendDownPopup(Ptr<MaintenanceExplanation> explanatio
   if (backendDownTitle) backendDownTitle->Set(title);
   if (backendDownExplanation) backendDownExplanation->Set(content);
   if (reportErrorShown) reportErrorShown("Modal/Error/BackendDown/Title");
+  // Not a coroutine: no frame holds the completion, only the waiting list and the alert's button do. When the
+  // client goes with the alert unanswered, the last copy goes and the wait ends as cancelled, not never.
   Completion<void> pressed;
-  backendDownWaits_->push_back(pressed);
+  Task<void> retried = pressed.task();
+  backendDownWaits_->push_back(std::move(pressed));
   auto waits = backendDownWaits_;
   auto retryAll = [waits] {
     auto all = std::move(*waits);
@@ -200,7 +203,7 @@ Task<void> TolvaAPI::ShowBackendDownPopup(Ptr<MaintenanceExplanation> explanatio
   a->buttons.push_back(
       Button("Nav/Button/Retry", std::make_shared<BackendDownRetryClickHandler>(closeAlertModalEvent, retryAll)));
   OpenAlert(a);
-  co_await pressed.task();
+  return retried;
 }
 
 void BasicClientClickHandler::OnButtonPressed() {

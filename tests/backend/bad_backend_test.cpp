@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "backend/api.h"
@@ -96,13 +97,13 @@ class BadServer {
   std::vector<std::thread> connections_;
 };
 
-class BadBackendTest : public ::testing::TestWithParam<Misdeed> {
+class BadBackend : public ::testing::Test {
  protected:
   Runtime runtime{std::make_unique<ManualClock>()};
   Http http{runtime};
   HttpRequestSystem transport{http};
   TolvaAPIEnvironment environment;
-  TolvaAPI api{transport, environment};
+  std::optional<TolvaAPI> api{std::in_place, transport, environment};
   AlertModalDataEvent alerts;
   InternalGameEventListenerOf<std::shared_ptr<AlertModalData>> onAlert{
       [this](const std::shared_ptr<AlertModalData>& a) { shown.push_back(a); }};
@@ -111,7 +112,7 @@ class BadBackendTest : public ::testing::TestWithParam<Misdeed> {
   tolva::testing::LogLines log;
 
   void SetUp() override {
-    api.openAlertModalEvent = &alerts;
+    api->openAlertModalEvent = &alerts;
     alerts.Subscribe(&onAlert);
     transport.onConnectionLost = [this] { ++lost; };
     transport.onConnectionGivenUp = [this] { ++givenUp; };
@@ -135,6 +136,8 @@ class BadBackendTest : public ::testing::TestWithParam<Misdeed> {
   }
 };
 
+class BadBackendTest : public BadBackend, public ::testing::WithParamInterface<Misdeed> {};
+
 TEST_P(BadBackendTest, TriesEndWithTheFittingAlertAfterABoundedTimeAndWaitForThePlayer) {
   Misdeed misdeed = GetParam();
   BadServer server(misdeed);
@@ -142,7 +145,7 @@ TEST_P(BadBackendTest, TriesEndWithTheFittingAlertAfterABoundedTimeAndWaitForThe
   bool stalls = misdeed == Misdeed::Silent || misdeed == Misdeed::Trickle;
   bool unreadable = misdeed == Misdeed::CutBody || misdeed == Misdeed::NotHttp || misdeed == Misdeed::Huge;
 
-  auto config = api.Execute(std::make_shared<ConfigGetRequest>());
+  auto config = api->Execute(std::make_shared<ConfigGetRequest>());
   Frames(60, stalls, server);  // beyond the 30 s of tries and the 20 s the last one may take
   // Attempts start at 0, 0.25, 0.75, 1.75, 3.75 and then every 4 s while under 30 s: 11 of them. An attempt that
   // stalls ends after its 20 s, so a second one is the last.
@@ -179,6 +182,22 @@ TEST_P(BadBackendTest, TriesEndWithTheFittingAlertAfterABoundedTimeAndWaitForThe
     EXPECT_THROW(config.Result(), RestartAppException);
   }
   EXPECT_EQ(log.Count(LogLevel::Warning, "Connection to the server lost"), unreadable ? 1 : 3);
+}
+
+// A request that waits for the backend-down alert's button ends, cancelled, when the client goes away with the alert
+// unanswered: nothing keeps it waiting for ever (and its coroutine's memory is freed).
+TEST_F(BadBackend, ARequestWaitingForTheRetryButtonEndsWithTheClient) {
+  BadServer server(Misdeed::Close);
+  environment.hostUrl = server.Url();
+  auto config = api->Execute(std::make_shared<ConfigGetRequest>());
+  Frames(60, false, server);
+  ASSERT_EQ(shown.size(), 1u);
+  ASSERT_FALSE(config.IsDone());
+  api.reset();
+  shown.clear();
+  runtime.Frame(0);
+  ASSERT_TRUE(config.IsDone());
+  EXPECT_THROW(config.Result(), TaskCancelled);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMisdeed, BadBackendTest,
