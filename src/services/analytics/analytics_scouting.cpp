@@ -1,0 +1,176 @@
+#include "services/analytics/analytics_scouting.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/log.h"
+#include "engine/services/format.h"
+#include "engine/services/json.h"
+
+namespace tolva {
+
+namespace scouting_payloads {
+
+namespace {
+/// The member's name, or "" for the first member (Unspecified), which the payload leaves out.
+template <class E>
+std::string NameUnlessFirst(E value) {
+  return static_cast<int>(value) == 0 ? std::string() : proto::TextName(value);
+}
+
+const char* ClassCode(proto::ChampionClass c) {
+  switch (c) {
+    case proto::CHAMPION_CLASS_ASSASSIN: return "As";
+    case proto::CHAMPION_CLASS_TANK: return "Tk";
+    case proto::CHAMPION_CLASS_MARKSMAN: return "Mm";
+    case proto::CHAMPION_CLASS_MAGE: return "Mg";
+    case proto::CHAMPION_CLASS_SPECIALIST: return "Sp";
+    default: return "Fr";
+  }
+}
+}  // namespace
+
+Proficiency Of(const model::PlayerProficiency& proficiency) {
+  Proficiency out{proficiency.type.value_or(""), proficiency.specifier.value_or("")};
+  const model::PlayerProficiencyType* type = proficiency.GetProficiencyType();
+  if (type == &model::PlayerProficiencyType::CHAMPION) {
+    out.t = "CHAMP";
+  } else if (type == &model::PlayerProficiencyType::ROLE) {
+    out.v = proto::TextName(model::EnumStringConvertUtil::RoleFromString(proficiency.specifier));
+  } else if (type == &model::PlayerProficiencyType::CLASS) {
+    std::string specifier = out.v;
+    if (!specifier.empty()) specifier[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(specifier[0])));
+    out.v = ClassCode(model::EnumStringConvertUtil::ChampionClassFromString(specifier));
+  }
+  return out;
+}
+
+Player Of(const model::Player& p, const model::Team* team) {
+  Player out;
+  out.id = p.playerId;
+  out.tid = p.playerTemplateId;
+  out.name = p.name.value_or("");
+  out.nat = p.nationalityId.value_or("");
+  out.rar = NameUnlessFirst(p.rarity);
+  out.pos = NameUnlessFirst(p.GetProficiencyRole());
+  out.pow = p.GetPowerLevel(team ? team->StatMods().get() : nullptr, true);
+  out.pot = p.powerPotential;
+  out.con = p.condition;
+  out.role = NameUnlessFirst(p.GetCurrentRole());
+  if (p.proficiencies)
+    for (const auto& prof : *p.proficiencies)
+      if (prof) out.prof.push_back(Of(*prof));
+  if (p.attributes)
+    for (const auto& a : *p.attributes)
+      if (a)
+        out.att.push_back({a->currentValue, model::PlayerAttributeExtensions::ToShortString(a->GetAttributeType())});
+  out.vn.pId = p.playerId;
+  if (p.profilePicture && p.profilePicture->vanityitems) {
+    const model::VanityItems& worn = *p.profilePicture->vanityitems;
+    for (const auto& item : {worn.beard, worn.eye, worn.head, worn.neck})
+      if (item) out.vn.items.push_back({item->slot, item->id, ""});
+  }
+  return out;
+}
+
+Team Of(const model::Team& t) {
+  Team out;
+  out.league_level = t.primaryLeagueLevel;
+  out.ranking_points = t.rankingPoints;
+  out.name = t.name.value_or("");
+  out.nationalityId = t.nationalityId.value_or("");
+  out.coachName = t.coachName.value_or("");
+  out.emblem = t.branding ? t.branding->emblem.value_or("") : "";
+  out.power = t.BaseTeamPower();
+  out.power_from_gear = t.TeamPower();
+  if (const model::TeamGearSlots* slots = t._gearSlots.get()) {
+    const std::pair<const char*, model::Ptr<model::Gear>> order[] = {{"deskToy", slots->deskToy},
+                                                                     {"headset", slots->headset},
+                                                                     {"keyboard", slots->keyboard},
+                                                                     {"mouse", slots->mouse},
+                                                                     {"pc", slots->pc}};
+    for (const auto& [slot, gear] : order)
+      if (gear) out.gear.gear.push_back({slot, gear->id});
+  }
+  return out;
+}
+
+template <class R>
+std::string Json(const R& record) {
+  return ToJson(record, JsonWriteOptions{.omitDefaults = true, .compact = true});
+}
+template std::string Json(const Player&);
+template std::string Json(const Team&);
+
+std::string Compressed(const Player& player) { return AnalyticsSystem::ZipAndBase64Encode(Json(player)); }
+std::string Compressed(const Team& team) { return AnalyticsSystem::ZipAndBase64Encode(Json(team)); }
+
+}  // namespace scouting_payloads
+
+namespace ScoutingAnalytics {
+
+namespace {
+/// Builds and records one event with the standard and team parameters; a failure is a warning, never the
+/// caller's.
+void Report(AnalyticsSystem& system, const char* name, const std::function<void(AnalyticsEvent&)>& own) {
+  if (!system.Active()) return;
+  try {
+    AnalyticsEvent e(name);
+    system.AddStandardData(e);
+    system.AddTeamData(e);
+    own(e);
+    system.Service()->RecordEvent(e);
+  } catch (const std::exception& ex) {
+    log::Warn(fmt::format("Analytics event {} not recorded: {}", name, ex.what()));
+  }
+}
+
+std::string StateOf(const model::Team* team) {
+  return team && team->state && !team->state->empty() ? *team->state : std::string("None");
+}
+}  // namespace
+
+ScoutedCategory GetScoutedCategory(const AnalyticsSystem& system, std::optional<int32_t> teamId,
+                                   std::optional<PlayerScoutedSource> source) {
+  if (!teamId) return source == PlayerScoutedSource::TransferMarket ? ScoutedCategory::Offer : ScoutedCategory::Unknown;
+  model::Ptr<model::Team> own = system._team.Value();
+  if (!own) return ScoutedCategory::Opponent;
+  return own->teamId == *teamId ? ScoutedCategory::OwnTeam : ScoutedCategory::Opponent;
+}
+
+void OnPlayerScouted(AnalyticsSystem& system, const model::Player* player, const model::Team* team,
+                     PlayerScoutedSource source) {
+  if (!player) return;
+  std::optional<int32_t> teamId = team ? std::optional(team->teamId) : std::nullopt;
+  Report(system, "player_scouted", [&](AnalyticsEvent& e) {
+    e.Add("player_uid", player->playerId).Add("scouted_user_uid", teamId.value_or(0));
+    e.Add("scouted_user_type", StateOf(team));
+    e.Add("scouted_user_category", GetScoutedCategory(system, teamId, source)).Add("scouting_source", source);
+    e.Add("scouting_data", scouting_payloads::Compressed(scouting_payloads::Of(*player, team)));
+  });
+}
+
+void OnTeamScouted(AnalyticsSystem& system, const model::Team& team, TeamScoutedSource source) {
+  Report(system, "team_scouted_client", [&](AnalyticsEvent& e) {
+    e.Add("scouted_user_uid", team.teamId).Add("scouted_user_type", StateOf(&team));
+    e.Add("scouted_user_category", GetScoutedCategory(system, team.teamId, PlayerScoutedSource::Unknown));
+    e.Add("scouting_source", source);
+    e.Add("scouting_data", scouting_payloads::Compressed(scouting_payloads::Of(team)));
+    // A role nobody holds, or a reserve place past the last reserve, travels as "{}" unencoded.
+    for (proto::Role role : {proto::ROLE_TOP, proto::ROLE_JNG, proto::ROLE_MID, proto::ROLE_BOT, proto::ROLE_SUP}) {
+      model::Ptr<model::Player> p = team.GetPlayerByRole(role);
+      e.Add("scouting_player_data_" + text::AsciiLower(proto::TextName(role)),
+            p ? scouting_payloads::Compressed(scouting_payloads::Of(*p, &team)) : std::string("{}"));
+    }
+    std::vector<model::Ptr<model::Player>> reserves =
+        team.players ? team.GetReservePlayers() : std::vector<model::Ptr<model::Player>>{};
+    for (size_t i = 0; i < 5; ++i)
+      e.Add(fmt::format("scouting_player_data_res{:02}", i + 1),
+            i < reserves.size() && reserves[i]
+                ? scouting_payloads::Compressed(scouting_payloads::Of(*reserves[i], nullptr))
+                : std::string("{}"));
+  });
+}
+
+}  // namespace ScoutingAnalytics
+
+}  // namespace tolva
