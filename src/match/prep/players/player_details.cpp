@@ -156,7 +156,8 @@ void PlayerDetailsWI::Describe(Fields& f) {
   f("_buyOfferEvent", _buyOfferEvent)("_sellPlayerEvent", _sellPlayerEvent);
   f.Required("_rarityConfig", _rarityConfig).Required("_teamStatsColorConfig", _teamStatsColorConfig);
   f("_ownTeam", _ownTeam).Required("_conditionWidget", _conditionWidget).Required("_teamplayWidget", _teamplayWidget);
-  f.Required("_aspectPlotWidget", _aspectPlotWidget).Required("_proficienciesSmallList", _proficienciesSmallList);
+  f.Required("_aspectPlotWidget", _aspectPlotWidget).Required("_proficienciesList", _proficienciesList);
+  f.Required("_proficienciesSmallList", _proficienciesSmallList)("_noProficiencies", _noProficiencies);
   f.Required("_gearWidget", _gearWidget).Required("_potentialWidget", _potentialWidget);
   f("_sellWidget", _sellWidget)("_buyWidget", _buyWidget);
   f.Required("_contextSystem", _contextSystem).Required("_analyticsSystem", _analyticsSystem);
@@ -308,7 +309,11 @@ void PlayerDetailsWI::ShowPlayer(const model::Player& player, const model::Team&
   _gearWidget->Set(player, team);
   _potentialWidget->Set(player, team);
   _aspectPlotWidget->Set(player, team);
-  _proficienciesSmallList->Set(CurrentPlayer());
+  model::Ptr<model::Player> shown = CurrentPlayer();
+  _proficienciesList->Set(shown);
+  _proficienciesSmallList->Set(shown);
+  if (Object* none = _noProficiencies.get())
+    none->SetActive(WidgetsFromPlayerProficiencyList2::Ordered(shown.get()).empty());
 }
 
 void PlayerDetailsWI::ShowBuyAndSell(const model::Ptr<model::Player>& player) {

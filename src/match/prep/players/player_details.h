@@ -11,6 +11,7 @@
 #include "framework/tier_converters.h"
 #include "match/prep/aspects/aspect_radar.h"
 #include "match/prep/players/player_cards.h"
+#include "match/prep/players/proficiency_list.h"
 #include "services/analytics/analytics_system.h"
 #include "shell/context/context.h"
 #include "variables/events.h"
@@ -153,7 +154,10 @@ class PlayerDetailsWI : public WidgetInterface {
   Handle<PlayerConditionWI> _conditionWidget;
   Handle<PlayerTeamplayBonusWI> _teamplayWidget;
   Handle<PlayerAspectsPlotWI> _aspectPlotWidget;
+  Handle<WidgetsFromPlayerProficiencyList2> _proficienciesList;
   Handle<PlayerProficiencyListSmallWI> _proficienciesSmallList;
+  /// Shown in place of the lists for a player without champion or class proficiencies.
+  Handle<Object> _noProficiencies;
   Handle<PlayerGearWI> _gearWidget;
   Handle<PlayerPotentialWI> _potentialWidget;
   // The transfer market does not exist yet: no template gives these, and without them nothing is shown.
