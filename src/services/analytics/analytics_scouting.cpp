@@ -11,11 +11,14 @@ namespace tolva {
 namespace scouting_payloads {
 
 namespace {
-/// The member's name, or "" for the first member (Unspecified), which the payload leaves out.
+/// The member's name; none for the first member (Unspecified), which the payload leaves out.
 template <class E>
-std::string NameUnlessFirst(E value) {
-  return static_cast<int>(value) == 0 ? std::string() : proto::TextName(value);
+Text NameUnlessFirst(E value) {
+  return static_cast<int>(value) == 0 ? Text() : Text(proto::TextName(value));
 }
+
+/// None for an absent or empty text.
+Text TextOf(const model::Str& s) { return s && !s->empty() ? s : Text(); }
 
 const char* ClassCode(proto::ChampionClass c) {
   switch (c) {
@@ -30,14 +33,14 @@ const char* ClassCode(proto::ChampionClass c) {
 }  // namespace
 
 Proficiency Of(const model::PlayerProficiency& proficiency) {
-  Proficiency out{proficiency.type.value_or(""), proficiency.specifier.value_or("")};
+  Proficiency out{TextOf(proficiency.type), TextOf(proficiency.specifier)};
   const model::PlayerProficiencyType* type = proficiency.GetProficiencyType();
   if (type == &model::PlayerProficiencyType::CHAMPION) {
     out.t = "CHAMP";
   } else if (type == &model::PlayerProficiencyType::ROLE) {
     out.v = proto::TextName(model::EnumStringConvertUtil::RoleFromString(proficiency.specifier));
   } else if (type == &model::PlayerProficiencyType::CLASS) {
-    std::string specifier = out.v;
+    std::string specifier = out.v.value_or("");
     if (!specifier.empty()) specifier[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(specifier[0])));
     out.v = ClassCode(model::EnumStringConvertUtil::ChampionClassFromString(specifier));
   }
@@ -48,8 +51,8 @@ Player Of(const model::Player& p, const model::Team* team) {
   Player out;
   out.id = p.playerId;
   out.tid = p.playerTemplateId;
-  out.name = p.name.value_or("");
-  out.nat = p.nationalityId.value_or("");
+  out.name = TextOf(p.name);
+  out.nat = TextOf(p.nationalityId);
   out.rar = NameUnlessFirst(p.rarity);
   out.pos = NameUnlessFirst(p.GetProficiencyRole());
   out.pow = p.GetPowerLevel(team ? team->StatMods().get() : nullptr, true);
@@ -67,7 +70,7 @@ Player Of(const model::Player& p, const model::Team* team) {
   if (p.profilePicture && p.profilePicture->vanityitems) {
     const model::VanityItems& worn = *p.profilePicture->vanityitems;
     for (const auto& item : {worn.beard, worn.eye, worn.head, worn.neck})
-      if (item) out.vn.items.push_back({item->slot, item->id, ""});
+      if (item) out.vn.items.push_back({item->slot, item->id, Text()});
   }
   return out;
 }
@@ -76,10 +79,10 @@ Team Of(const model::Team& t) {
   Team out;
   out.league_level = t.primaryLeagueLevel;
   out.ranking_points = t.rankingPoints;
-  out.name = t.name.value_or("");
-  out.nationalityId = t.nationalityId.value_or("");
-  out.coachName = t.coachName.value_or("");
-  out.emblem = t.branding ? t.branding->emblem.value_or("") : "";
+  out.name = TextOf(t.name);
+  out.nationalityId = TextOf(t.nationalityId);
+  out.coachName = TextOf(t.coachName);
+  out.emblem = t.branding ? TextOf(t.branding->emblem) : Text();
   out.power = t.BaseTeamPower();
   out.power_from_gear = t.TeamPower();
   if (const model::TeamGearSlots* slots = t._gearSlots.get()) {
@@ -89,7 +92,7 @@ Team Of(const model::Team& t) {
                                                                      {"mouse", slots->mouse},
                                                                      {"pc", slots->pc}};
     for (const auto& [slot, gear] : order)
-      if (gear) out.gear.gear.push_back({slot, gear->id});
+      if (gear) out.gear.gear.push_back({Text(slot), gear->id});
   }
   return out;
 }

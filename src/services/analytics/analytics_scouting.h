@@ -11,19 +11,21 @@
 namespace tolva {
 
 namespace scouting_payloads {
+/// Texts are optional: an empty one is left out of the JSON, as a default member is.
+using Text = std::optional<std::string>;
 struct Proficiency {
-  std::string t, v;
+  Text t, v;
   void Describe(Fields& f) { f("t", t)("v", v); }
 };
 struct Attribute {
   int32_t v = 0;
-  std::string t;
+  Text t;
   void Describe(Fields& f) { f("v", v)("t", t); }
 };
 struct VanityItem {
   model::VanitySlot slot = model::VanitySlot::HEAD;
   int64_t id = 0;
-  std::string v;
+  Text v;
   void Describe(Fields& f) { f("slot", slot)("id", id)("v", v); }
 };
 struct VanityPlayer {
@@ -34,9 +36,9 @@ struct VanityPlayer {
 struct Player {
   int64_t id = 0;
   int32_t tid = 0;
-  std::string name, nat, rar, pos;
+  Text name, nat, rar, pos;
   int32_t pow = 0, pot = 0, con = 0;
-  std::string role;
+  Text role;
   std::vector<Proficiency> prof;
   std::vector<Attribute> att;
   VanityPlayer vn;
@@ -46,7 +48,7 @@ struct Player {
   }
 };
 struct GearItem {
-  std::string slot;
+  Text slot;
   int64_t id = 0;
   void Describe(Fields& f) { f("slot", slot)("id", id); }
 };
@@ -56,7 +58,7 @@ struct Gear {
 };
 struct Team {
   int32_t league_level = 0, ranking_points = 0;
-  std::string name, nationalityId, coachName, emblem;
+  Text name, nationalityId, coachName, emblem;
   int32_t power = 0, power_from_gear = 0;
   Gear gear;
   void Describe(Fields& f) {

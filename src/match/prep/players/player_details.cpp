@@ -287,14 +287,17 @@ void PlayerDetailsWI::ShowPlayer(const model::Player& player, const model::Team&
   const std::string power = kPowerSprite + std::to_string(player.GetPowerLevel(Mods(team), true));
   for (auto& h : _powerTexts)
     if (Label* label = h.get()) label->SetText(power);
-  _flagIcon->Set("Flags/Atlas[" + text::AsciiUpper(player.nationalityId.value_or("")) + "]");
+  const std::string nation = text::AsciiUpper(player.nationalityId.value_or(""));
+  _flagIcon->Set(nation.empty() ? "" : "Flags/Atlas[" + nation + "]");
 
   const float ratio = PlayerPotentialWI::Ratio(player, team);
   _potentialFill->SetFillAmount(ratio * 0.5f);
   _potentialFill->SetColor(_teamStatsColorConfig->EntryFor(ratio * 100.f).colorFill);
 
   _rarityLoca->SetTerm("Object/Rarity/" + proto::TextName(player.rarity));
-  if (std::optional<Color> c = _rarityConfig->GetColorForRarity(player.rarity)) _rarityIcon->SetColor(*c);
+  // An unrated player has no entry to colour the icon with.
+  if (player.rarity != proto::RARITY_UNSPECIFIED)
+    if (std::optional<Color> c = _rarityConfig->GetColorForRarity(player.rarity)) _rarityIcon->SetColor(*c);
 
   model::Ptr<model::Team> own = _ownTeam.Value();
   const bool ownSide = own && own->teamId == team.teamId;

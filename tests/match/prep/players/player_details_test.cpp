@@ -1,0 +1,141 @@
+// The player details modal built from the game's template: paging and the player context it keeps, the value
+// widgets, the potential bar and the full proficiency list.
+#include <gtest/gtest.h>
+
+#include "engine/scene/runtime.h"
+#include "match/prep/players/player_details.h"
+#include "tests/game_assets.h"
+#include "tests/match/prep/players/player_fixture.h"
+#include "tests/rules/shipped_rules.h"
+
+using namespace tolva;
+using model::Ptr;
+using tolva::testing::MakePlayer;
+using tolva::testing::MakeTeam;
+
+namespace {
+
+class PlayerDetailsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
+    game = std::make_unique<tolva::testing::GameAssets>();
+    Scene& s = rt->AddScene("S");
+    s.Activate();
+    game->Get<IAlgorithmSettingsGlobalVariable>("AlgorithmSettings").Set(tolva::testing::ShippedCatalogue());
+    own = MakeTeam(7, {MakePlayer(1, "TOP", "TOP"), MakePlayer(2, "MID", "MID"), MakePlayer(3, "", "SUPPORT")});
+    game->Get<TeamGlobalVariable>("OwnTeam").Set(own);
+    modal = &game->Library().Instantiate("PlayerDetailsModal", s.Root());
+    rt->Frame(1 / 60.f);
+    wi = modal->Find("Frame/Panel")->Get<PlayerDetailsWI>();
+  }
+  void TearDown() override {
+    game.reset();
+    rt.reset();
+  }
+  OpenPlayerDetailsArgs Pages(int32_t index) {
+    OpenPlayerDetailsArgs args = player_pages::PagesOfTeam(own, 0, PlayerScoutedSource::MatchSetup);
+    args.currentDataIndex = index;
+    return args;
+  }
+  std::vector<model::Ptr<model::PlayerWithTeam>> Stack() {
+    auto s = game->Get<PlayerWithTeamListGlobalVariable>("PlayerTeamContextStack").Value();
+    return s ? *s : std::vector<model::Ptr<model::PlayerWithTeam>>{};
+  }
+  int32_t TopId() { return Stack().at(0)->player->playerId; }
+
+  std::unique_ptr<Runtime> rt;
+  std::unique_ptr<tolva::testing::GameAssets> game;
+  Ptr<model::Team> own;
+  Object* modal = nullptr;
+  PlayerDetailsWI* wi = nullptr;
+};
+
+TEST_F(PlayerDetailsTest, PagingWrapsBothWaysAndKeepsOnePlayerOnTheContextStack) {
+  wi->Set(Pages(0));  // Top, Mid, then the reserve
+  EXPECT_EQ(wi->_nameText->text, "Player 1");
+  wi->SwitchPlayerLeft();
+  EXPECT_EQ(wi->_nameText->text, "Player 3");
+  EXPECT_EQ(wi->_lineupStatusText->GetTerm(), "Object/Lineup/Reserve");
+  EXPECT_EQ(TopId(), 3);
+  wi->SwitchPlayerRight();
+  wi->SwitchPlayerRight();
+  EXPECT_EQ(wi->_nameText->text, "Player 2");
+  EXPECT_EQ(wi->_roleText->GetTerm(), "Object/PlayerRole/Long/Mid");
+  EXPECT_EQ(Stack().size(), 1u);
+  wi->Set(Pages(1));  // opened again while open
+  EXPECT_EQ(Stack().size(), 1u);
+  wi->Close();
+  EXPECT_TRUE(Stack().empty());
+}
+
+TEST_F(PlayerDetailsTest, ARefusedIndexChangesNothingAndClosingThenPopsNothingOfTheViewBeneath) {
+  auto beneath = std::make_shared<model::PlayerWithTeam>(model::PlayerWithTeam{own->players->at(0), own, false});
+  game->Get<PlayerWithTeamListGlobalVariable>("PlayerTeamContextStack")
+      .Set(std::make_shared<std::vector<model::Ptr<model::PlayerWithTeam>>>(1, beneath));
+  auto& offers = game->Get<PlayerWithTeamListGlobalVariable>("OfferStack");
+  offers.Set(std::make_shared<std::vector<model::Ptr<model::PlayerWithTeam>>>(1, beneath));
+  wi->Set(Pages(3));  // logged, refused
+  wi->Close();
+  ASSERT_EQ(Stack().size(), 1u);
+  EXPECT_EQ(Stack()[0], beneath);
+  // A player of the roster pushes no offer, so closing leaves the offer stack alone.
+  wi->Set(Pages(0));
+  wi->Close();
+  EXPECT_EQ(Stack().size(), 1u);
+  EXPECT_EQ(offers.Value()->size(), 1u);
+}
+
+TEST_F(PlayerDetailsTest, ValuesOfZeroShowTheirDigitAndTheFullPotentialFillsHalfTheBar) {
+  Ptr<model::Player> p = own->players->at(0);
+  p->condition = 0;
+  p->playBonus = 0;
+  p->powerPotential = p->GetPowerLevel(nullptr, true);
+  wi->Set(Pages(0));
+  EXPECT_EQ(wi->_conditionWidget->_percentText->text, "0%");
+  EXPECT_EQ(wi->_teamplayWidget->_percentText->text, "0%");
+  EXPECT_FLOAT_EQ(wi->_potentialFill->fillAmount, 0.5f);
+  // A potential of 0 (0 over 0) leaves the bar empty rather than undefined.
+  p->powerPotential = 0;
+  for (auto& a : *p->attributes) a->currentValue = 0;
+  wi->Set(Pages(0));
+  EXPECT_FLOAT_EQ(wi->_potentialFill->fillAmount, 0.f);
+}
+
+TEST_F(PlayerDetailsTest, TheFullListShowsChampionsByNumberThenClassesAndAPlayerWithoutAnyShowsTheNote) {
+  Ptr<model::Player> p = own->players->at(0);
+  using T = model::PlayerProficiencyType;
+  p->proficiencies->insert(p->proficiencies->begin(), model::PlayerProficiency::Make(T::CLASS, "MAGE"));
+  p->proficiencies->push_back(model::PlayerProficiency::Make(T::CHAMPION, "12"));
+  p->proficiencies->push_back(model::PlayerProficiency::Make(T::CHAMPION, "3"));
+  auto order = WidgetsFromPlayerProficiencyList2::Ordered(p.get());
+  ASSERT_EQ(order.size(), 3u);
+  EXPECT_EQ(*order[0]->specifier, "3");
+  EXPECT_EQ(*order[1]->specifier, "12");
+  EXPECT_EQ(*order[2]->specifier, "MAGE");
+
+  wi->Set(Pages(0));
+  for (int i = 0; i < 5; ++i) rt->Frame(1 / 60.f);
+  Object& list = *modal->Find("Frame/Panel/ProficienciesList");
+  ASSERT_EQ(list.Get<WidgetsFromPlayerProficiencyList2>()->RowCount(), 3u);
+  auto* first = list.Get<WidgetsFromPlayerProficiencyList2>()->Row(0)->Get<PlayerProficiencyWI>();
+  EXPECT_TRUE(first->_championWI->object().ActiveSelf());
+  EXPECT_EQ(static_cast<int>(first->_championWI->Shown()->id), 3);
+  EXPECT_FALSE(modal->Find("Frame/Panel/NoProficiencies")->ActiveSelf());
+
+  wi->SwitchPlayerRight();  // only a role proficiency
+  EXPECT_TRUE(modal->Find("Frame/Panel/NoProficiencies")->ActiveSelf());
+}
+
+TEST(PlayerBuyTest, ThePriceNamesOnlyTheCurrenciesThatCost) {
+  model::Offer offer;
+  offer.costs = std::make_shared<std::vector<Ptr<model::Effect>>>();
+  auto cost = std::make_shared<model::Effect>();
+  cost->effectType = "CURRENCY";
+  cost->subType = "VC";
+  cost->minValue = 500;
+  offer.costs->push_back(cost);
+  EXPECT_EQ(PlayerBuyWI::PriceText(offer), "<sprite name=VC> 500 ");
+}
+
+}  // namespace
