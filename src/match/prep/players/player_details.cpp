@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/services/format.h"
 #include "framework/log_utils.h"
+#include "framework/transitions.h"
 #include "services/analytics/analytics_scouting.h"
 
 namespace tolva {
@@ -142,6 +143,35 @@ void PlayerAspectsPlotWI::Set(const model::Player& player, const model::Team& te
   for (const auto& a : data) amounts.push_back(a.amount);
   aspectsPlot->SetMaterial(ours ? blueTeamMaterial : redTeamMaterial);
   aspectsPlot->UpdateMesh(&data, angle, plotingSize, angleOffset, AspectUtils::GetMaxAspectValue(amounts));
+}
+
+// ---- style button ------------------------------------------------------------------------------------------------
+
+void PlayerDetailsStyleWI::Describe(Fields& f) {
+  f("_styleObjects", _styleObjects)("_playerContext", _playerContext)("_ownTeam", _ownTeam);
+  f.Required("_openVanityModalEvent", _openVanityModalEvent).Required("_selectVanityPlayer", _selectVanityPlayer);
+  f.Required("_unlockSystem", _unlockSystem)("_unlockList", _unlockList);
+  f.Op("OnClickToStyle", &PlayerDetailsStyleWI::OnClickToStyle);
+}
+
+bool PlayerDetailsStyleWI::IsOwnPlayer() const {
+  model::Ptr<model::PlayerWithTeam> context = _playerContext.Value();
+  model::Ptr<model::Team> own = _ownTeam.Value();
+  return context && !context->isOffer && context->team && context->player && own &&
+         own->HasPlayer(context->player->playerId);
+}
+
+void PlayerDetailsStyleWI::Refresh() {
+  const bool shown = IsOwnPlayer() && !_unlockSystem->CheckForLockedID("VANITY", false);
+  ShowAll(_styleObjects, shown);
+}
+
+void PlayerDetailsStyleWI::OnClickToStyle() {
+  if (!IsOwnPlayer()) return LogUtils::LogError("Tried to open vanity editing for an offer or opponent");
+  if (_unlockSystem->CheckForLockedID("VANITY")) return;
+  CanvasUpdater::CloseAllModals();
+  _openVanityModalEvent->Invoke();
+  _selectVanityPlayer->Invoke(_playerContext.Value()->player);
 }
 
 // ---- the modal ---------------------------------------------------------------------------------------------------
@@ -341,5 +371,6 @@ TOLVA_COMPONENT(PlayerBuyWI);
 TOLVA_COMPONENT(PlayerSellWI);
 TOLVA_COMPONENT(PlayerAspectsPlotWI);
 TOLVA_COMPONENT(PlayerDetailsWI);
+TOLVA_COMPONENT(PlayerDetailsStyleWI);
 
 }  // namespace tolva

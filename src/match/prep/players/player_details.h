@@ -14,6 +14,7 @@
 #include "match/prep/players/proficiency_list.h"
 #include "services/analytics/analytics_system.h"
 #include "shell/context/context.h"
+#include "shell/unlocks/unlocks.h"
 #include "variables/events.h"
 #include "widgets/items/mergeable_values.h"
 
@@ -117,6 +118,33 @@ class PlayerAspectsPlotWI : public WidgetInterface {
   void Setup() override {}
   bool ReactToVisibility() const override { return true; }
   void OnVisibilityChanged(bool visible) override;
+};
+
+/// The style button of the player details: shown for an own player while the style feature is open, it opens
+/// the style editor on that player. No template mounts it yet: the editor is not built.
+class PlayerDetailsStyleWI : public WidgetInterface {
+ public:
+  void Describe(Fields& f) override;
+  void OnClickToStyle();
+  /// An own player: a context that is not an offer, with a team, whose player the own team has.
+  bool IsOwnPlayer() const;
+
+  std::vector<Handle<Object>> _styleObjects;
+  PlayerWithTeamReference _playerContext;
+  TeamReference _ownTeam;
+  Handle<GlobalGameEvent> _openVanityModalEvent;
+  Handle<PlayerEvent> _selectVanityPlayer;
+  Handle<UnlockSystem> _unlockSystem;
+  UnlockableFeatureListReference _unlockList;
+
+ protected:
+  void Setup() override {
+    Subscribe(_unlockList, &PlayerDetailsStyleWI::Refresh);
+    Subscribe(_playerContext, &PlayerDetailsStyleWI::Refresh);
+  }
+
+ private:
+  void Refresh();
 };
 
 /// The modal's content, opened on an entry of a list of pages and paged through it.

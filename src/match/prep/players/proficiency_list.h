@@ -26,7 +26,8 @@ class PlayerProficiencyWI : public WidgetInterface {
   void Setup() override {}
 };
 
-/// The rows of a player's proficiencies, built as children; `Set` gives the player and rebuilds.
+/// The rows of a player's proficiencies, built as children; `Set` gives the player and rebuilds (the list
+/// listens to nothing of its own).
 class WidgetsFromPlayerProficiencyList2
     : public WidgetsFrom<model::Ptr<model::PlayerProficiency>, PlayerProficiencyWI> {
  public:
@@ -38,8 +39,6 @@ class WidgetsFromPlayerProficiencyList2
   bool InstantiateAsChildren() const override { return true; }
   Items GetItems() override;
   void SetWidget(PlayerProficiencyWI& widget, const model::Ptr<model::PlayerProficiency>& item, int index) override;
-  // The list follows `Set` alone; it has nothing of its own to listen to.
-  Sources EventSources() override { return {}; }
 
  private:
   model::Ptr<model::Player> _player;

@@ -139,3 +139,37 @@ TEST(PlayerBuyTest, ThePriceNamesOnlyTheCurrenciesThatCost) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayerDetailsTest, TheStyleButtonIsForAnOwnPlayerOnlyAndAnotherTeamsPlayerOpensNothing) {
+  Object& o = game->Library().Build(ParseYaml("{name: Style}", "test.yaml"), *modal);
+  auto& style = o.Add<PlayerDetailsStyleWI>();
+  GlobalGameEvent openEditor;
+  PlayerEvent selected;
+  style._openVanityModalEvent = Handle<GlobalGameEvent>(&openEditor);
+  style._selectVanityPlayer = Handle<PlayerEvent>(&selected);
+  style._unlockSystem = Handle<UnlockSystem>(&game->Get<UnlockSystem>("UnlockSystem"));
+  style._ownTeam.UseGlobal(&game->Get<TeamGlobalVariable>("OwnTeam"));
+  PlayerWithTeamGlobalVariable context;
+  style._playerContext.UseGlobal(&context);
+  int opened = 0;
+  InternalGameEventListener listener{[&] { ++opened; }};
+  openEditor.Subscribe(&listener);
+
+  auto with = [](Ptr<model::Player> p, Ptr<model::Team> t, bool offer) {
+    return std::make_shared<model::PlayerWithTeam>(model::PlayerWithTeam{std::move(p), std::move(t), offer});
+  };
+  context.Set(with(own->players->at(0), own, false));
+  EXPECT_TRUE(style.IsOwnPlayer());
+  context.Set(with(own->players->at(0), own, true));  // an offer
+  EXPECT_FALSE(style.IsOwnPlayer());
+  auto other = MakeTeam(9, {MakePlayer(50, "TOP", "TOP")});
+  context.Set(with(other->players->at(0), other, false));
+  EXPECT_FALSE(style.IsOwnPlayer());
+  style.OnClickToStyle();  // logged, nothing opens
+  EXPECT_EQ(opened, 0);
+  openEditor.Unsubscribe(&listener);
+}
+
+}  // namespace
