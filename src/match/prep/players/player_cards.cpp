@@ -96,7 +96,9 @@ void PlayerCardWI::Set(model::Ptr<model::Player> player, model::Ptr<model::Team>
   const model::Player& p = *_player;
   const model::StatModMap* mods = _team->StatMods().get();
   if (p.profilePicture) _portrait->Set(p.profilePicture, _team->branding, false, greyedOut);
-  _role->Set("Champions/Role/Atlas[Ico_Position_" + proto::TextName(player_cards::ShownRole(p)) + "]");
+  // A player with neither a role nor a role proficiency shows no role icon.
+  const proto::Role role = player_cards::ShownRole(p);
+  _role->Set(role == proto::ROLE_UNSPECIFIED ? "" : "Champions/Role/Atlas[Ico_Position_" + proto::TextName(role) + "]");
   _condition->Set(static_cast<float>(p.condition) / 100.f, "Icons/Atlas[Ico_Condition]");
   _playBonus->Set(static_cast<float>(p.playBonus) / 100.f, "Icons/Atlas[Ico_PlayerBonus]");
   _playerName->SetText(p.name.value_or(""));

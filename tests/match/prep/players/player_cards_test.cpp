@@ -146,6 +146,10 @@ TEST_F(PlayerCardTest, ACardShowsItsPlayerAndWithoutPlayerOrTeamItsEmptyState) {
   EXPECT_EQ(card._role->LastUsedAddress(), "Champions/Role/Atlas[Ico_Position_Sup]");
   EXPECT_FLOAT_EQ(card._condition->_fillImage->fillAmount, 0.8f);
 
+  p->proficiencies->clear();  // neither a role nor a role proficiency: no role icon
+  card.Set(p, team, false);
+  EXPECT_EQ(card._role->LastUsedAddress(), "");
+
   card.Set(nullptr, team, false);
   EXPECT_FALSE(Child(card, "FilledState").ActiveSelf());
   EXPECT_TRUE(Child(card, "EmptyState").ActiveSelf());
