@@ -83,6 +83,7 @@ void ReadClientDocument(const std::string& doc, MakerData& d) {
   if (config->pickPresets)
     for (auto& p : *config->pickPresets)
       if (p && p->picks && !p->picks->empty()) d.pickPresets.push_back(p->presetId);
+  d.pickOrders = match::ReadPickOrders(doc);
 }
 
 void Require(bool ok, const char* what) {

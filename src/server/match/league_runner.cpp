@@ -8,6 +8,7 @@
 #include "engine/core/clock.h"
 #include "rules/catalogue.h"
 #include "rules/match_input_builder.h"
+#include "server/config.h"
 #include "server/match/calculator.h"
 #include "server/match/matchv3.h"
 
@@ -35,18 +36,20 @@ bool CanPlay(const model::Team& team) {
 }
 
 pm::MatchInput LeagueMatchInput(std::shared_ptr<const rules::IAlgorithmSettings> catalogue, int64_t matchId,
-                                const model::Team& blue, const model::Team& red) {
+                                const model::Team& blue, const model::Team& red, const PickOrders& orders) {
   Random random(static_cast<uint64_t>(matchId));
-  rules::MatchInputBuilder builder(std::move(catalogue), &random);
+  rules::MatchInputBuilder builder(catalogue, &random);
   builder.WithMatchId(static_cast<uint64_t>(matchId));
   builder.WithTeam(rules::TeamRecord(blue), proto::SIDE_BLUE).WithTeam(rules::TeamRecord(red), proto::SIDE_RED);
-  return builder.Input();
+  pm::MatchInput input = builder.Input();
+  AddPreparation(*catalogue, input, {&blue, &red}, orders, static_cast<uint64_t>(matchId));
+  return input;
 }
 
 pm::MatchInput CalculatorMatchRunner::InputOf(Db& db, int64_t matchId, const model::Team& blue,
                                               const model::Team& red) {
   if (std::optional<pm::MatchInput> watched = WatchedInput(db, matchId)) return *watched;
-  pm::MatchInput input = LeagueMatchInput(catalogue_, matchId, blue, red);
+  pm::MatchInput input = LeagueMatchInput(catalogue_, matchId, blue, red, orders_);
   AddChoices(db, matchId, input);
   return input;
 }
@@ -83,7 +86,10 @@ std::optional<int64_t> CalculatorMatchRunner::DecidedAfterMs(Db& db, int64_t mat
 
 std::shared_ptr<MatchRunner> CalculatedMatches(const std::filesystem::path& contentDir) {
   auto catalogue = rules::StringSettingsLoader::FromFolder(contentDir / "rules", nullptr).Load();
-  return std::make_shared<CalculatorMatchRunner>(std::move(catalogue));
+  PickOrders orders;
+  if (const auto config = contentDir / "server/config.json"; std::filesystem::exists(config))
+    orders = ReadPickOrders(ServerConfig::Load(config).clientDocument);
+  return std::make_shared<CalculatorMatchRunner>(std::move(catalogue), std::move(orders));
 }
 
 }  // namespace tolva::server::match

@@ -151,7 +151,7 @@ std::optional<StoredMatch> LoadScheduled(Call& call, int64_t matchId) {
   auto blue = MatchTeam(db, *row, row->blueTeamId), red = MatchTeam(db, *row, row->redTeamId);
   if (!blue || !red || !CanPlay(*blue) || !CanPlay(*red)) return std::nullopt;
   StoredMatch m{matchId, row->startMs, row->blueTeamId == me ? proto::SIDE_BLUE : proto::SIDE_RED,
-                LeagueMatchInput(CataloguePtr(call), matchId, *blue, *red)};
+                LeagueMatchInput(CataloguePtr(call), matchId, *blue, *red, game::Maker(call).pickOrders)};
   if (call.NowMs() >= row->startMs) {
     Store(db, matchId, me, m.ownSide, m.startMs, m.input);
     return LoadStored(db, matchId, me);

@@ -1,0 +1,106 @@
+// The match preparation through the server's paths: what the set-up requests accept and answer, and what
+// they saved reaching the match the coach then watches.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "proto/match.h"
+#include "server/db.h"
+#include "server/match/matchv3.h"
+#include "server_fixture.h"
+
+namespace tolva::server::test {
+namespace {
+
+namespace bj = boost::json;
+namespace pm = proto::matchcalc;
+
+class PreparationTest : public ServerTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    me = Login("prep-coach");
+  }
+  bj::object Full() { return Json(Post("/state/get", "", me.session)); }
+  bj::object Ok(const std::string& path, const std::string& body) {
+    Answer a = Post(path, body, me);
+    EXPECT_EQ(a.status, 200) << path << " " << a.body;
+    auto o = Json(a);
+    if (o.contains("stateVersion")) me.version = std::string(o["stateVersion"].as_string());
+    return o;
+  }
+  bj::object Metadata(int64_t id) {
+    return Json(Post("/1-0/matchv3/getMetadata", R"({"matchId":)" + std::to_string(id) + "}", me))["matchMetadata"]
+        .as_object();
+  }
+  /// The match as revealed a moment after its start: its picks and bans, and the input frozen then.
+  std::pair<pm::MatchOutput, pm::MatchInput> Started(int64_t id) {
+    clock->Set(Metadata(id)["startTime"].to_number<int64_t>() + 1000);
+    pm::MatchOutput out;
+    EXPECT_TRUE(
+        out.ParseFromString(Post("/1-0/matchv3/getDetails", R"({"matchId":)" + std::to_string(id) + "}", me).body));
+    Db reader(dir.path / "data" / "server.db");
+    auto input = match::WatchedInput(reader, id);
+    EXPECT_TRUE(input) << "the input is frozen at the start";
+    return {out, input ? *input : pm::MatchInput{}};
+  }
+  /// The first reserve of the own team and the player fielded in the role it moves into.
+  std::pair<int64_t, int64_t> ReserveAndItsRival() {
+    auto players = Full()["team"].at("players").as_array();
+    for (auto& p : players) {
+      if (!p.at("currentRole").as_string().empty()) continue;
+      std::string role;
+      for (auto& prof : p.at("proficiencies").as_array())
+        if (prof.at("type") == "ROLE" && role.empty()) role = prof.at("specifier").as_string();
+      for (auto& q : players)
+        if (q.at("currentRole").as_string() == role) return {p.at("playerId").as_int64(), q.at("playerId").as_int64()};
+    }
+    ADD_FAILURE() << "no reserve";
+    return {0, 0};
+  }
+
+  Signed me;
+};
+
+// The guest's bans, lineup and preset are what the scrim and the league match then play with: exactly the
+// bans saved, no banned champion picked by either side, the benched player absent.
+TEST_F(PreparationTest, TheSavedBansLineupAndPresetReachScrimsAndLeagueMatches) {
+  const std::vector<int> saved = {3, 9, 14, 21, 28};
+  Ok("/setup/bans", R"({"bans":[3,9,14,21,28]})");
+  auto [reserve, benched] = ReserveAndItsRival();
+  Ok("/setup/swap", R"({"playerId1":)" + std::to_string(reserve) + "}");
+  Ok("/setup/picks", R"({"presetId":3})");
+  const int64_t ownId = Full()["team"].at("teamId").as_int64();
+  const int64_t league = Full()["currentMatchId"].to_number<int64_t>();
+
+  auto offer = Full()["scrimOpponents"].at("opponents").as_array()[0].at("scrimTeam").at("teamId").as_int64();
+  const int64_t scrim =
+      Ok("/match/scrim/create", R"({"teamId":)" + std::to_string(offer) + "}")["currentMatchId"].to_number<int64_t>();
+  for (int64_t id : {scrim, league}) {
+    SCOPED_TRACE(id == scrim ? "scrim" : "league match");
+    const bool ownBlue = Metadata(id)["teamIdBlue"].to_number<int64_t>() == ownId;
+    auto [out, input] = Started(id);
+    ASSERT_EQ(out.picks_and_bans_size(), 10);
+    std::vector<int> ownBans;
+    std::set<int> allBans, picks;
+    for (const auto& pb : out.picks_and_bans()) {
+      const bool blue = pb.entity() < pm::ENTITY_ID_RED_TOP;
+      if (blue == ownBlue) ownBans.push_back(pb.banned_champion());
+      allBans.insert(pb.banned_champion());
+      picks.insert(pb.picked_champion());
+    }
+    EXPECT_EQ(ownBans, saved);
+    EXPECT_EQ(allBans.size(), 10u) << "ten distinct bans";
+    for (int c : picks) EXPECT_FALSE(allBans.count(c)) << "banned champion " << c << " picked";
+    EXPECT_EQ(picks.size(), 10u);
+    std::set<uint64_t> fielded;
+    for (const auto& p : input.players())
+      if ((p.side() == proto::SIDE_BLUE) == ownBlue) fielded.insert(p.player_id());
+    EXPECT_TRUE(fielded.count(static_cast<uint64_t>(reserve)));
+    EXPECT_FALSE(fielded.count(static_cast<uint64_t>(benched))) << "the benched player plays";
+  }
+}
+
+}  // namespace
+}  // namespace tolva::server::test
