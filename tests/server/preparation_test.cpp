@@ -102,5 +102,59 @@ TEST_F(PreparationTest, TheSavedBansLineupAndPresetReachScrimsAndLeagueMatches) 
   }
 }
 
+// A set-up body that does not fit the own team is refused with a 4xx and changes nothing; each accepted one
+// answers the parts the client applies.
+TEST_F(PreparationTest, SetupRequestsRefuseWhatDoesNotFitTheTeamAndAnswerTheirParts) {
+  auto [reserve, rival] = ReserveAndItsRival();
+  const std::string fielded = std::to_string(rival);
+  struct Case {
+    const char* path;
+    std::string body;
+  };
+  const Case bad[] = {
+      {"/setup/picks", R"({"presetId":0})"},
+      {"/setup/picks", R"({"presetId":6})"},
+      {"/setup/picks", R"({"presetId":"3"})"},
+      {"/setup/bans", R"({"bans":[3,9,14,21]})"},
+      {"/setup/bans", R"({"bans":[3,9,14,21,28,2]})"},
+      {"/setup/bans", R"({"bans":[3,9,14,21,9]})"},
+      {"/setup/bans", R"({"bans":[3,9,14,21,-4]})"},
+      {"/setup/bans", R"({"bans":[3,9,14,21,31]})"},
+      {"/setup/bans", R"({"bans":[1,2,4,5,4294967299]})"},
+      {"/setup/bans", R"({"bans":[1,2,4,5,2.5]})"},
+      {"/setup/bans", R"({"bans":null})"},
+      {"/setup/swap", R"({"playerId1":999})"},
+      {"/setup/swap", R"({})"},
+      {"/setup/swap", R"({"playerId1":4294967297})"},
+      {"/player/seen", R"({"playerId":999})"},
+      {"/player/seen", R"({"playerId":-1})"},
+  };
+  const std::string before = bj::serialize(Full()["team"]);
+  for (const auto& c : bad) {
+    Answer a = Post(c.path, c.body, me);
+    EXPECT_GE(a.status, 400) << c.path << " " << c.body;
+    EXPECT_LT(a.status, 500) << c.path << " " << c.body;
+  }
+  EXPECT_EQ(bj::serialize(Full()["team"]), before);
+
+  const struct {
+    const char* path;
+    std::string body;
+    std::vector<const char*> parts;
+  } good[] = {
+      {"/setup/picks", R"({"presetId":5})", {"team"}},
+      {"/setup/bans", R"({"bans":[3,0,14,0,28]})", {"banSetup", "team"}},
+      {"/setup/swap", R"({"playerId1":)" + std::to_string(reserve) + "}", {"players", "team"}},
+      {"/player/seen", R"({"playerId":)" + fielded + "}", {"players"}},
+  };
+  for (const auto& c : good) {
+    auto answer = Ok(c.path, c.body);
+    for (const char* part : c.parts) EXPECT_TRUE(answer.contains(part)) << c.path << " answers no " << part;
+  }
+  auto team = Full()["team"].as_object();
+  EXPECT_EQ(team["pickPresetId"], 5);
+  EXPECT_EQ(bj::serialize(team["activeMatchSetup"].at("pickAndBanSetup").at("bans")), "[3,0,14,0,28]");
+}
+
 }  // namespace
 }  // namespace tolva::server::test

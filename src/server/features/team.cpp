@@ -208,8 +208,13 @@ Reply SetupSwap(Call& call) {
   auto player = OwnPlayer(*team, body.playerId1);
   if (player->currentRole && !player->currentRole->empty()) return Reply::State();
   std::string role = kRoles[0];
-  for (auto& p : *player->proficiencies)
-    if (p->type == "ROLE" && p->specifier) role = *p->specifier;
+  if (player->proficiencies)
+    for (auto& p : *player->proficiencies)
+      if (p && p->type == "ROLE" && p->specifier &&
+          std::find(kRoles.begin(), kRoles.end(), *p->specifier) != kRoles.end()) {
+        role = *p->specifier;
+        break;
+      }
   for (auto& p : *team->players)
     if (p->currentRole == role) p->currentRole = std::string("");
   player->currentRole = role;
