@@ -52,7 +52,6 @@ const std::set<std::string> kNotYetServed = {
     "/rankingEvent/ranking",
     "/showcase/combine",
     "/showcase/equip",
-    "/showcase/scout",
     "/showcase/seen",
     "/showcase/unequip",
     "/staff/collect",

@@ -156,5 +156,44 @@ TEST_F(PreparationTest, SetupRequestsRefuseWhatDoesNotFitTheTeamAndAnswerTheirPa
   EXPECT_EQ(bj::serialize(team["activeMatchSetup"].at("pickAndBanSetup").at("bans")), "[3,0,14,0,28]");
 }
 
+// Scouting reaches every team the coach meets, league bots and scrim bots included, by team id or by bot id
+// alone; any other team is unknown.
+TEST_F(PreparationTest, EveryOpponentCanBeScoutedAndNoOtherTeam) {
+  auto state = Full();
+  const int64_t league = state["currentMatchId"].to_number<int64_t>();
+  const auto leagueBot = Metadata(league)["teamIdRed"].to_number<int64_t>() == state["team"].at("teamId").as_int64()
+                             ? Metadata(league)["teamBlue"].as_object()
+                             : Metadata(league)["teamRed"].as_object();
+  const auto scrimBot = state["scrimOpponents"].at("opponents").as_array()[2].at("scrimTeam").as_object();
+  auto ref = [](int64_t id, const bj::value& bot) {
+    return R"({"teamId":)" + std::to_string(id) + R"(,"botId":)" + bj::serialize(bot) + "}";
+  };
+  const std::string met[] = {
+      ref(leagueBot.at("teamId").as_int64(), leagueBot.at("botId")),
+      ref(0, scrimBot.at("botId")),
+      ref(scrimBot.at("teamId").as_int64(), ""),
+      R"({"teamId":)" + std::to_string(state["team"].at("teamId").as_int64()) + "}",
+  };
+  for (const auto& body : met) {
+    Answer showcase = Post("/showcase/scout", body, me);
+    EXPECT_EQ(showcase.status, 200) << body;
+    EXPECT_TRUE(Json(showcase)["slots"].is_array()) << body;
+    Answer team = Post("/team/get", body, me);
+    ASSERT_EQ(team.status, 200) << body;
+    EXPECT_EQ(Json(team)["team"].at("players").as_array().size() >= 5, true) << body;
+  }
+  Signed other = Login("prep-other");
+  const int64_t othersBot = Json(Post("/state/get", "", other.session))["scrimOpponents"]
+                                .at("opponents")
+                                .as_array()[0]
+                                .at("scrimTeam")
+                                .at("teamId")
+                                .as_int64();
+  const std::string unmet[] = {R"({"teamId":987654})", ref(0, "L0-1-1"), ref(0, ""),
+                               ref(scrimBot.at("teamId").as_int64(), leagueBot.at("botId")),
+                               R"({"teamId":)" + std::to_string(othersBot + 1000) + "}"};
+  for (const auto& body : unmet) EXPECT_EQ(Post("/showcase/scout", body, me).status, 404) << body;
+}
+
 }  // namespace
 }  // namespace tolva::server::test

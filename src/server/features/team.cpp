@@ -1,5 +1,5 @@
-// The own team: its parts of the state, the set-up paths ("/setup/..."), "/player/seen", "/team/get" for any
-// team the account can see, and the feature unlocks with "/unlocks/confirm".
+// The own team: its parts of the state, the set-up paths ("/setup/..."), "/player/seen", "/team/get" and
+// "/showcase/scout" for any team the account meets, and the feature unlocks with "/unlocks/confirm".
 #include "server/call.h"
 #include "server/db.h"
 #include "server/features/features.h"
@@ -244,13 +244,43 @@ Reply PlayerSeen(Call& call) {
   return Commit(call, *before, *team);
 }
 
-/// Any team the account can see: its own, its league's, its scrim opponents' and its past opponents'.
+/// A team the account has met or meets: its own, its league's of every season, its scrim offers and scrim
+/// opponents. A bot is named by its id (league bots have ids below 0) and bot id, or by its bot id alone with
+/// an id of 0 or below. None for any other.
+Ptr<model::Team> MetTeam(Call& call, const TeamRefBody& body) {
+  int32_t id = body.teamId;
+  if (id <= 0 && !body.botId.empty()) {
+    auto& q = call.Database().Prepare(
+        "SELECT team_id FROM game_teams WHERE account_id = ?1 AND json_extract(body, '$.botId') = ?2");
+    if (!q.Bind(call.session.accountId, body.botId).Step()) return nullptr;
+    id = static_cast<int32_t>(q.Int(0));
+  }
+  auto team = id != 0 ? store::LoadTeam(call.Database(), call.session.accountId, id) : nullptr;
+  if (!team || (!body.botId.empty() && team->botId != body.botId)) return nullptr;
+  return team;
+}
+
 Reply TeamGet(Call& call) {
   auto body = call.Body<TeamRefBody>();
   game::Sync(call, false);
-  auto team = store::LoadTeam(call.Database(), call.session.accountId, body.teamId);
-  if (!team || (!body.botId.empty() && team->botId != body.botId)) throw Refusal(400, "no such team");
-  return Reply::Json(ToJson(TeamAnswer{team, {}, {}}, {.compact = true}));
+  auto team = MetTeam(call, body);
+  if (!team) throw Refusal(400, "no such team");
+  std::vector<model::StatMod> stats;
+  if (team->statMods)
+    for (const auto& m : *team->statMods)
+      if (m) stats.push_back(*m);
+  return Reply::Json(ToJson(TeamAnswer{team, {}, stats}, {.compact = true}));
+}
+
+/// The trophy showcase of a team the account meets, to scout it. The game hands out no showcase items yet, so
+/// every showcase is empty.
+Reply ShowcaseScout(Call& call) {
+  auto body = call.Body<TeamRefBody>();
+  game::Sync(call, false);
+  if (!MetTeam(call, body)) throw Refusal(404, "no such team");
+  model::Showcase showcase;
+  showcase.slots = std::make_shared<std::vector<Ptr<model::ShowcaseSlot>>>();
+  return Reply::Json(ToJson(showcase, {.compact = true}));
 }
 
 Reply UnlocksConfirm(Call& call) {
@@ -281,6 +311,7 @@ void RegisterTeam(Routes& routes) {
   routes.Post("setup/tactic", SetupTactic);
   routes.Post("player/seen", PlayerSeen);
   routes.Post("team/get", TeamGet, {.reads = true});
+  routes.Post("showcase/scout", ShowcaseScout, {.reads = true});
   routes.Post("unlocks/confirm", UnlocksConfirm);
   routes.Part("team", PartTeam);
   routes.Part("players", PartPlayers);
