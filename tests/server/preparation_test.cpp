@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <set>
 
+#include "model/record.h"
+#include "model/team.h"
 #include "proto/match.h"
+#include "rules/archetype.h"
 #include "server/db.h"
 #include "server/match/matchv3.h"
 #include "server_fixture.h"
@@ -193,6 +196,30 @@ TEST_F(PreparationTest, EveryOpponentCanBeScoutedAndNoOtherTeam) {
                                ref(scrimBot.at("teamId").as_int64(), leagueBot.at("botId")),
                                R"({"teamId":)" + std::to_string(othersBot + 1000) + "}"};
   for (const auto& body : unmet) EXPECT_EQ(Post("/showcase/scout", body, me).status, 404) << body;
+}
+
+// What scouting and the champion details read of an opponent, for the league's and the scrims' bots alike:
+// five fielded players with a role and a class, a reserve, gear that adds power, a potential above the power.
+TEST_F(PreparationTest, OpponentsCarryWhatScoutingShows) {
+  auto state = Full();
+  const auto ownId = state["team"].at("teamId").as_int64();
+  auto md = Metadata(state["currentMatchId"].to_number<int64_t>());
+  const auto& leagueBot = md["teamIdBlue"].to_number<int64_t>() == ownId ? md["teamRed"] : md["teamBlue"];
+  const auto& scrimBot = state["scrimOpponents"].at("opponents").as_array()[0].at("scrimTeam");
+  for (const bj::value* json : {&leagueBot, &scrimBot}) {
+    auto team = model::ReadRecord<model::Team>(bj::serialize(*json));
+    SCOPED_TRACE(*team->name);
+    ASSERT_EQ(team->GetParticipatingPlayers().size(), 5u);
+    EXPECT_GE(team->GetReservePlayers().size(), 1u);
+    for (const auto& p : team->GetParticipatingPlayers()) {
+      EXPECT_EQ(proto::TextName(p->GetProficiencyRole()), proto::TextName(rules::RoleFromGameText(*p->currentRole)));
+      EXPECT_TRUE(p->GetAllProficiencyClasses() && !p->GetAllProficiencyClasses()->empty());
+      EXPECT_GT(p->GetPowerPotential(team->StatMods().get()), p->GetPowerLevel(team->StatMods().get(), true));
+    }
+    EXPECT_GT(team->TeamPower(), team->BaseTeamPower()) << "no gear power";
+    for (auto aspect : {proto::ASPECT_PER_KNW, proto::ASPECT_TME_CRE})
+      EXPECT_GT(team->GetTeamAspect(aspect, team->StatMods().get()), team->GetTeamAspect(aspect, nullptr));
+  }
 }
 
 }  // namespace

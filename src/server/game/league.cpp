@@ -651,7 +651,7 @@ void NewScrimOffers(Call& call, GameAccount& a) {
                             .firstPlayerId = 1,
                             .attributeMean = base * percent / 100,
                             .spread = e.attributeSpread,
-                            .reserves = 0});
+                            .reserves = 1});
     store::SaveTeam(db, a.accountId, *team, store::kScrimOffer, a.season);
     named.push_back(team);
     auto o = std::make_shared<model::Opponent>();

@@ -7,6 +7,8 @@
 
 #include "engine/services/files.h"
 #include "engine/services/json.h"
+#include "proto/enum_text.h"
+#include "rules/archetype.h"
 #include "server/text.h"
 
 namespace tolva::server {
@@ -230,7 +232,27 @@ model::Ptr<model::Player> TeamMaker::MakePlayer(int32_t playerId, const std::str
   p->proficiencies->push_back(
       model::PlayerProficiency::Make(model::PlayerProficiencyType::CHAMPION, std::to_string(champion.id)));
   p->history = NewArray<model::TeamHistory>();
+  p->powerPotential = p->GetPowerLevel(nullptr, true) + Uniform(spread, 3 * spread);
   return p;
+}
+
+void TeamMaker::Equip(model::Team& team, int gear) {
+  if (gear <= 0) return;
+  static const char* kRoleTexts[] = {"TOP", "JUNGLER", "MID", "BOTTOM", "SUPPORT"};
+  for (const char* role : kRoleTexts)
+    for (int type = 0; type <= static_cast<int>(model::PlayerAttributeType::CREATIVITY); ++type) {
+      auto stat = proto::ParseTextName<proto::stats::StatId>(model::StatModMapUtils::GetPlayerAttributeStatMod(
+          rules::RoleFromGameText(role), static_cast<model::PlayerAttributeType>(type)));
+      if (!stat) continue;
+      auto mod = std::make_shared<model::StatMod>();
+      mod->id = *stat;
+      mod->factor = 1;
+      mod->flat = static_cast<float>(gear);
+      team.statMods->push_back(mod);
+    }
+  // The gear lends what the players' own attributes give up, so that a team is as strong as its spec says.
+  for (auto& p : *team.players)
+    for (auto& a : *p->attributes) a->currentValue = std::max(1, a->currentValue - gear);
 }
 
 model::Ptr<model::Team> TeamMaker::Make(const TeamSpec& spec) {
@@ -270,6 +292,7 @@ model::Ptr<model::Team> TeamMaker::Make(const TeamSpec& spec) {
   t->tacticMaxLevel = 5;
   t->primaryLeagueLevel = 1;
   t->statMods = NewArray<model::StatMod>();
+  if (!spec.botId.empty()) Equip(*t, spec.attributeMean / 8);
   return t;
 }
 

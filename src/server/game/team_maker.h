@@ -77,13 +77,16 @@ class TeamMaker {
  public:
   TeamMaker(const MakerData& data, uint64_t seed) : data_(data), rng_(seed) {}
   /// A complete team: branding, five fielded players (one per role) and the reserves, known tactics, the
-  /// EARLY1/MID1/LATE1 set-up, five empty ban slots and a pick preset.
+  /// EARLY1/MID1/LATE1 set-up, five empty ban slots and a pick preset; a bot's also its gear (`Equip`).
   model::Ptr<model::Team> Make(const TeamSpec& spec);
   /// Keeps the team's player names from every later player of this maker, as it keeps those it made: the
   /// names of a league, or of a match's two sides, are all different while the word list has enough.
   void Avoid(const model::Team& team);
   model::Ptr<model::Player> MakePlayer(int32_t playerId, const std::string& role, bool fielded, int mean, int spread);
   model::Ptr<model::Branding> MakeBranding();
+  /// Gives every player of the team `gear` more in each attribute through the team's stat mods, by the role
+  /// it is proficient in, and as much less of its own.
+  static void Equip(model::Team& team, int gear);
 
  private:
   const std::string& Pick(const std::vector<std::string>& list);

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "model/player.h"
 #include "server/match/model.h"
 
 namespace tolva::server::match {
@@ -108,6 +110,37 @@ void WritePicksAndBans(const MatchModel& m, pm::MatchOutput& out) {
 
 // ---- Set-up read from the input --------------------------------------------------------------------------
 
+/// The role index and attribute that a stat id raises; none for a stat id of no player attribute.
+std::optional<std::pair<int, proto::Attribute>> AttributeStat(proto::stats::StatId id) {
+  static const std::map<proto::stats::StatId, std::pair<int, proto::Attribute>> table = [] {
+    std::map<proto::stats::StatId, std::pair<int, proto::Attribute>> t;
+    for (int type = 0; type <= static_cast<int>(model::PlayerAttributeType::CREATIVITY); ++type)
+      for (int r = 0; r < 5; ++r) {
+        auto attribute = static_cast<model::PlayerAttributeType>(type);
+        auto stat = proto::ParseTextName<proto::stats::StatId>(
+            model::StatModMapUtils::GetPlayerAttributeStatMod(RoleOf(r), attribute));
+        if (stat) t[*stat] = {r, model::PlayerAttributeExtensions::ToProto(attribute)};
+      }
+    return t;
+  }();
+  auto it = table.find(id);
+  return it == table.end() ? std::nullopt : std::optional(it->second);
+}
+
+// A side's stat mods (its gear) raise the attributes of its players by role, as the game shows them.
+void ApplyStatMods(MatchModel& m) {
+  for (const auto& side : m.input->statmods()) {
+    const int s = SideIndex(side.side());
+    if (s < 0) continue;
+    for (const auto& mod : side.statmods())
+      if (auto stat = AttributeStat(mod.stat_id())) {
+        int& value = m.players[s][stat->first].attributes[stat->second];
+        value = std::max(
+            0, static_cast<int>(mod.factor() * static_cast<float>(value) * (mod.increased() + 1) + mod.flat()));
+      }
+  }
+}
+
 void ReadPlayers(MatchModel& m) {
   for (const auto& in : m.input->players()) {
     int s = SideIndex(in.side()), r = RoleIndex(in.role());
@@ -130,6 +163,7 @@ void ReadPlayers(MatchModel& m) {
   for (int s = 0; s < 2; ++s)
     for (int r = 0; r < 5; ++r)
       if (!m.players[s][r].present) throw std::invalid_argument("match input lacks a player for every side and role");
+  ApplyStatMods(m);
   for (const auto& t : m.input->teamplay_bonus())
     if (int s = SideIndex(t.side()); s >= 0 && !m.input->has_teamplay_bonus_per_player())
       for (auto& p : m.players[s]) p.teamplay = t.bonus();

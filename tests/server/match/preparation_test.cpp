@@ -5,8 +5,10 @@
 #include "engine/core/build_paths.h"
 #include "server/config.h"
 #include "server/game/team_maker.h"
+#include "server/match/calculator.h"
 #include "server/match/league_runner.h"
 #include "tests/rules/shipped_rules.h"
+#include "tests/server/match/match_fixture.h"
 
 namespace tolva::server::match {
 namespace {
@@ -104,6 +106,24 @@ TEST_F(PreparedInputTest, SavedTacticsAndAClashOfBansReachTheInput) {
   EXPECT_EQ(in.bans(0).bans(4), 9) << "Blue saved 9 in a slot before Red's";
   EXPECT_EQ(in.bans(1).bans(1), 14);
   EXPECT_EQ(in.picks_size(), 10);
+}
+
+// A side's stat mods are its gear: they raise its players' attributes by role, and with them its chances.
+TEST(GearInTheMatch, ASidesStatModsRaiseItsPower) {
+  auto bare = testing::Input(4, {}, {});
+  auto geared = bare;
+  auto* mods = geared.add_statmods();
+  mods->set_side(proto::SIDE_BLUE);
+  for (int id = proto::stats::STATID_PLAYER_TOP_ATTRIBUTE_SRV; id <= proto::stats::STATID_PLAYER_SUP_ATTRIBUTE_TME;
+       ++id) {
+    auto* m = mods->add_statmods();
+    m->set_stat_id(static_cast<proto::stats::StatId>(id));
+    m->set_factor(1);
+    m->set_flat(15);
+  }
+  const auto& cat = *ShippedCatalogue();
+  EXPECT_GT(CalculateMatch(cat, geared, 4, 0).win_chance_blue(),
+            CalculateMatch(cat, bare, 4, 0).win_chance_blue() + 0.1f);
 }
 
 }  // namespace
