@@ -66,14 +66,15 @@ class PreparationTest : public ServerTest {
   Signed me;
 };
 
-// The guest's bans, lineup and preset are what the scrim and the league match then play with: exactly the
-// bans saved, no banned champion picked by either side, the benched player absent.
-TEST_F(PreparationTest, TheSavedBansLineupAndPresetReachScrimsAndLeagueMatches) {
+// The guest's bans, lineup, preset and lane are what the scrim and the league match then play with: exactly
+// the bans saved, no banned champion picked by either side, the benched player absent, the lane chosen.
+TEST_F(PreparationTest, TheSavedBansLineupPresetAndLaneReachScrimsAndLeagueMatches) {
   const std::vector<int> saved = {3, 9, 14, 21, 28};
   Ok("/setup/bans", R"({"bans":[3,9,14,21,28]})");
   auto [reserve, benched] = ReserveAndItsRival();
   Ok("/setup/swap", R"({"playerId1":)" + std::to_string(reserve) + "}");
   Ok("/setup/picks", R"({"presetId":3})");
+  Ok("/setup/priorityLane", R"({"priorityLane":"TOP"})");
   const int64_t ownId = Full()["team"].at("teamId").as_int64();
   const int64_t league = Full()["currentMatchId"].to_number<int64_t>();
 
@@ -102,6 +103,8 @@ TEST_F(PreparationTest, TheSavedBansLineupAndPresetReachScrimsAndLeagueMatches) 
       if ((p.side() == proto::SIDE_BLUE) == ownBlue) fielded.insert(p.player_id());
     EXPECT_TRUE(fielded.count(static_cast<uint64_t>(reserve)));
     EXPECT_FALSE(fielded.count(static_cast<uint64_t>(benched))) << "the benched player plays";
+    for (const auto& lane : out.default_priority_lane())
+      EXPECT_EQ(lane.prioritylane(), (lane.side() == proto::SIDE_BLUE) == ownBlue ? pm::LANE_TOP : pm::LANE_MID);
   }
 }
 

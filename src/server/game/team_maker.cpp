@@ -85,7 +85,6 @@ void ReadClientDocument(const std::string& doc, MakerData& d) {
   if (config->pickPresets)
     for (auto& p : *config->pickPresets)
       if (p && p->picks && !p->picks->empty()) d.pickPresets.push_back(p->presetId);
-  d.pickOrders = match::ReadPickOrders(doc);
 }
 
 void Require(bool ok, const char* what) {
@@ -232,7 +231,7 @@ model::Ptr<model::Player> TeamMaker::MakePlayer(int32_t playerId, const std::str
   p->proficiencies->push_back(
       model::PlayerProficiency::Make(model::PlayerProficiencyType::CHAMPION, std::to_string(champion.id)));
   p->history = NewArray<model::TeamHistory>();
-  p->powerPotential = p->GetPowerLevel(nullptr, true) + Uniform(spread, 3 * spread);
+  p->powerPotential = p->GetPowerLevel(nullptr, true) + 2 * spread;
   return p;
 }
 

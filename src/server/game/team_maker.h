@@ -10,7 +10,6 @@
 
 #include "model/config.h"
 #include "model/team.h"
-#include "server/match/preparation.h"
 
 namespace tolva::server {
 
@@ -53,7 +52,6 @@ struct MakerData {
   std::vector<int> earlyTactics, midTactics, lateTactics;
   std::vector<std::string> emblems, colors, jerseyBaseColors, jerseyPatterns;
   std::vector<int> pickPresets;
-  match::PickOrders pickOrders;
   /// Reads "names.json" beside the configuration, the rules tables of "../rules" and the client document's
   /// branding ids and pick presets. Throws when a list is empty.
   static const MakerData& For(const std::filesystem::path& serverFolder, const std::string& clientDocument);

@@ -9,6 +9,8 @@
 #include "rules/catalogue.h"
 #include "rules/match_input_builder.h"
 #include "server/config.h"
+#include "server/db.h"
+#include "server/game/store.h"
 #include "server/match/calculator.h"
 #include "server/match/matchv3.h"
 
@@ -46,10 +48,28 @@ pm::MatchInput LeagueMatchInput(std::shared_ptr<const rules::IAlgorithmSettings>
   return input;
 }
 
+void AddPriorityLane(Db& db, int64_t matchId, const model::Team& blue, const model::Team& red, pm::MatchInput& input) {
+  // A runner on a bare database (tests of the calculator alone) has no accounts to read a lane from.
+  if (!db.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'game_matches'").Step()) return;
+  auto row = FindMatch(db, matchId);
+  if (!row) return;
+  const proto::Side side = blue.teamId == row->accountId  ? proto::SIDE_BLUE
+                           : red.teamId == row->accountId ? proto::SIDE_RED
+                                                          : proto::SIDE_UNSPECIFIED;
+  auto account = store::LoadAccount(db, row->accountId);
+  if (side == proto::SIDE_UNSPECIFIED || !account) return;
+  const std::string& text = account->priorityLane;
+  const pm::Lane lane = text == "TOP" ? pm::LANE_TOP : text == "BOT" ? pm::LANE_BOT : pm::LANE_MID;
+  auto* entry = input.add_default_priority_lanes();
+  entry->set_side(side);
+  entry->set_lane(lane);
+}
+
 pm::MatchInput CalculatorMatchRunner::InputOf(Db& db, int64_t matchId, const model::Team& blue,
                                               const model::Team& red) {
   if (std::optional<pm::MatchInput> watched = WatchedInput(db, matchId)) return *watched;
   pm::MatchInput input = LeagueMatchInput(catalogue_, matchId, blue, red, orders_);
+  AddPriorityLane(db, matchId, blue, red, input);
   AddChoices(db, matchId, input);
   return input;
 }

@@ -41,6 +41,9 @@ class CalculatorMatchRunner final : public MatchRunner {
 proto::matchcalc::MatchInput LeagueMatchInput(std::shared_ptr<const rules::IAlgorithmSettings> catalogue,
                                               int64_t matchId, const model::Team& blue, const model::Team& red,
                                               const PickOrders& orders);
+/// Adds the coach's saved priority lane for the side its own team plays in the match; the bot keeps the default.
+void AddPriorityLane(Db& db, int64_t matchId, const model::Team& blue, const model::Team& red,
+                     proto::matchcalc::MatchInput& input);
 /// A side of the two can field five players in five roles.
 bool CanPlay(const model::Team& team);
 

@@ -17,6 +17,7 @@
 #include "server/match/calculator.h"
 #include "server/match/league_runner.h"
 #include "server/match/model.h"
+#include "server/match/preparation.h"
 #include "server/routes.h"
 
 namespace tolva::server::match {
@@ -90,6 +91,13 @@ std::shared_ptr<const rules::IAlgorithmSettings> CataloguePtr(const Call& call) 
 }
 const rules::IAlgorithmSettings& Catalogue(const Call& call) { return *CataloguePtr(call); }
 
+const PickOrders& PickOrdersOf(const Call& call) {
+  static std::once_flag once;
+  static PickOrders orders;
+  std::call_once(once, [&] { orders = ReadPickOrders(call.Config().clientDocument); });
+  return orders;
+}
+
 /// Makes the match tables where they are missing; false on a reading connection that finds none (nothing was
 /// stored there yet, and it may not make them).
 bool EnsureTables(Db& db) {
@@ -151,7 +159,8 @@ std::optional<StoredMatch> LoadScheduled(Call& call, int64_t matchId) {
   auto blue = MatchTeam(db, *row, row->blueTeamId), red = MatchTeam(db, *row, row->redTeamId);
   if (!blue || !red || !CanPlay(*blue) || !CanPlay(*red)) return std::nullopt;
   StoredMatch m{matchId, row->startMs, row->blueTeamId == me ? proto::SIDE_BLUE : proto::SIDE_RED,
-                LeagueMatchInput(CataloguePtr(call), matchId, *blue, *red, game::Maker(call).pickOrders)};
+                LeagueMatchInput(CataloguePtr(call), matchId, *blue, *red, PickOrdersOf(call))};
+  AddPriorityLane(db, matchId, *blue, *red, m.input);
   if (call.NowMs() >= row->startMs) {
     Store(db, matchId, me, m.ownSide, m.startMs, m.input);
     return LoadStored(db, matchId, me);

@@ -49,6 +49,7 @@ struct PreparedInputTest : ::testing::Test {
   std::filesystem::path content = tolva::build_paths::SourceDir() / "content";
   ServerConfig config = ServerConfig::Load(content / "server/config.json");
   const MakerData& data = MakerData::For(config.folder, config.clientDocument);
+  const PickOrders orders = ReadPickOrders(config.clientDocument);
 
   model::Ptr<model::Team> Team(int32_t id, uint64_t seed, int32_t preset) {
     auto team = TeamMaker(data, seed).Make({.teamId = id, .botId = "", .firstPlayerId = id * 10});
@@ -60,7 +61,7 @@ struct PreparedInputTest : ::testing::Test {
     int n = 0;
     for (uint64_t seed = 1; seed <= 6; ++seed) {
       auto in = LeagueMatchInput(ShippedCatalogue(), static_cast<int64_t>(seed), *Team(1, seed, preset),
-                                 *Team(2, seed + 50, 4), data.pickOrders);
+                                 *Team(2, seed + 50, 4), orders);
       for (const auto& pick : in.picks())
         n += pick.side() == proto::SIDE_BLUE &&
              ShippedCatalogue()->GetChampion(static_cast<proto::ChampionId>(pick.champion_id())).powerSpike == phase;
@@ -87,7 +88,7 @@ TEST_F(PreparedInputTest, SavedTacticsAndAClashOfBansReachTheInput) {
   *blue->activeMatchSetup->pickAndBanSetup->bans = {3, 0, 999, 3, 9};
   *red->activeMatchSetup->pickAndBanSetup->bans = {9, 14, 0, 0, 0};
 
-  auto in = LeagueMatchInput(ShippedCatalogue(), 5, *blue, *red, data.pickOrders);
+  auto in = LeagueMatchInput(ShippedCatalogue(), 5, *blue, *red, orders);
   bool found = false;
   for (const auto& t : in.tactics())
     if (t.side() == proto::SIDE_BLUE && t.metaphase() == proto::META_PHASE_LATE) {
