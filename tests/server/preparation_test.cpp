@@ -10,6 +10,7 @@
 #include "proto/match.h"
 #include "rules/archetype.h"
 #include "server/db.h"
+#include "server/game/store.h"
 #include "server/match/matchv3.h"
 #include "server_fixture.h"
 
@@ -222,6 +223,32 @@ TEST_F(PreparationTest, OpponentsCarryWhatScoutingShows) {
     EXPECT_GT(team->TeamPower(), team->BaseTeamPower()) << "no gear power";
     for (auto aspect : {proto::ASPECT_PER_KNW, proto::ASPECT_TME_CRE})
       EXPECT_GT(team->GetTeamAspect(aspect, team->StatMods().get()), team->GetTeamAspect(aspect, nullptr));
+  }
+}
+
+// A reserve with two lineup roles moves into its first one; the player there goes to the bench.
+TEST_F(PreparationTest, ASwapMovesTheReserveIntoItsFirstRole) {
+  const int32_t ownId = static_cast<int32_t>(Full()["team"].at("teamId").as_int64());
+  auto [reserve, rival] = ReserveAndItsRival();
+  int64_t displaced = 0;
+  std::string first;
+  {
+    Db db(dir.path / "data" / "server.db");
+    auto team = store::LoadTeam(db, ownId, ownId);
+    auto player = team->GetPlayerByPlayerId(reserve);
+    const bool support = player->GetProficiencyRole() == proto::ROLE_SUP;
+    first = support ? "TOP" : "SUPPORT";
+    player->proficiencies->insert(player->proficiencies->begin(),
+                                  model::PlayerProficiency::Make(model::PlayerProficiencyType::ROLE, first));
+    displaced = team->GetPlayerByRole(support ? proto::ROLE_TOP : proto::ROLE_SUP)->playerId;
+    store::SaveTeam(db, ownId, *team, store::kOwn, 1);
+  }
+  auto players = Ok("/setup/swap", R"({"playerId1":)" + std::to_string(reserve) + "}")["players"].as_array();
+  for (auto& p : players) {
+    const int64_t id = p.at("playerId").as_int64();
+    if (id == reserve) EXPECT_EQ(p.at("currentRole").as_string(), first);
+    if (id == displaced) EXPECT_EQ(p.at("currentRole").as_string(), "");
+    if (id == rival) EXPECT_NE(p.at("currentRole").as_string(), "") << "the player of its second role stays";
   }
 }
 
