@@ -114,7 +114,7 @@ struct SdlRenderer::Impl {
   std::unordered_map<std::string, TextEntry> textCache;
   std::list<std::string> textLru;
   // Past the bound, the texts the current draw has not used go: a screen left behind gives its texts back.
-  size_t textBytes = 0, textLimit = 4u << 20;
+  size_t textBytes = 0, textLimit = 2u << 20;
   uint64_t draws = 0;
 
   // Per frame state.
