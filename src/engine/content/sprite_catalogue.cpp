@@ -364,7 +364,7 @@ class YamlCatalogue : public SpriteCatalogue {
   std::unordered_map<std::string, Cached> cache_;
   std::list<std::string> lru_;
   std::unordered_map<std::string, SpriteInfo> kept_;
-  size_t bytes_ = 0, limit_ = 8u << 20;
+  size_t bytes_ = 0, limit_ = 4u << 20;
 };
 
 }  // namespace

@@ -34,7 +34,7 @@ class SpritesTest : public ::testing::Test {
   }
   void TearDown() override {
     SpriteCatalogue::Get().Flush();
-    SpriteCatalogue::Get().SetCacheLimit(8u << 20);
+    SpriteCatalogue::Get().SetCacheLimit(4u << 20);
     log::Unsubscribe(token);
     Renderer::SetCurrent(nullptr);
     fs::remove_all(dir);
