@@ -1,29 +1,46 @@
 #!/usr/bin/env bash
 # Resident memory of the game on home and after a walk through every screen and a played scrim:
-#   bench/resident/measure.sh [BUILD_DIR]
-# Runs the game headless on a fresh data folder and prints the resident set at each mark and the peak.
+#   bench/resident/measure.sh [BUILD_DIR] [--window]
+# Runs the game on a fresh data folder, headless or with --window in a window on a virtual display with the
+# software renderer (the script runs on its own clock either way), and prints the resident set at each mark, the
+# share of it that is anonymous memory (heap, textures, fonts) and the peak.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=${1:-$here/../../build}
+build=$(cd "${1:-$here/../../build}" && pwd)
+window=${2:-}
 work=$(mktemp -d "${TMPDIR:-/tmp}/tolva-resident.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+display=
+cleanup() {
+  [[ -n $display ]] && kill "$display" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
 mkdir "$work/data"
 cd "$work"
-"$build/tolva" --headless --content "$here/../../content" --data-dir "$work/data" --script "$here/tour.script" \
+mode=(--headless)
+if [[ $window == --window ]]; then
+  Xvfb -displayfd 3 -screen 0 1080x1920x24 3>"$work/display" 2>/dev/null &
+  display=$!
+  for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
+  [[ -s $work/display ]] || { echo "the virtual display did not start" >&2; exit 1; }
+  export DISPLAY=:$(head -1 "$work/display") SDL_RENDER_DRIVER=software
+  mode=()
+fi
+"$build/tolva" "${mode[@]}" --content "$here/../../content" --data-dir "$work/data" --script "$here/tour.script" \
   >/dev/null 2>"$work/log" &
-runner=$!
-pid=$runner
+pid=$!
 status() { grep "^$1:" "/proc/$pid/status" 2>/dev/null | awk '{printf "%.0f MB", $2 / 1024}'; }
+anonymous() { awk '/^Anonymous:/ {printf "%.0f MB", $2 / 1024}' "/proc/$pid/smaps_rollup" 2>/dev/null; }
 seen=()
-while kill -0 "$runner" 2>/dev/null; do
+while kill -0 "$pid" 2>/dev/null; do
   for mark in home after; do
     if [[ -e mark_$mark.png && ! " ${seen[*]} " =~ " $mark " ]]; then
       seen+=("$mark")
-      echo "$mark: $(status VmRSS)"
+      echo "$mark: $(status VmRSS) (anonymous $(anonymous))"
     fi
   done
   v=$(status VmHWM) && [[ -n $v ]] && peak=$v
   sleep 0.05
 done
-wait "$runner" || { echo "the walk failed:" >&2; grep -E "^\[(error|exception)\]" "$work/log" | tail -5 >&2; exit 1; }
+wait "$pid" || { echo "the walk failed:" >&2; grep -E "^\[(error|exception)\]" "$work/log" | tail -5 >&2; exit 1; }
 echo "peak: ${peak:-unknown}"

@@ -4,6 +4,9 @@
 #include "app/platform.h"
 
 #include <filesystem>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -27,6 +30,11 @@
 namespace fs = std::filesystem;
 
 namespace tolva {
+
+namespace {
+// Seconds after a change of scene: the new one has drawn and the loading screen has gone.
+constexpr double kReturnFreedDelay = 3;
+}  // namespace
 
 std::string StartScene(const ContentLibrary& lib) {
   auto names = lib.SceneNames();
@@ -159,6 +167,10 @@ bool Game::Start() {
       log::Warn("the content in " + options_.contentDir + " has no scenes");
       return;
     }
+    // A change of scene frees the last one's objects at once and its art and texts over the next draws.
+    runtime_->Service<SceneManager>().OnSceneLoaded([this](const std::string&, LoadSceneMode) {
+      returnFreedAt_ = runtime_->clock().RealTime() + kReturnFreedDelay;
+    });
     runtime_->Service<SceneManager>().Load(first, LoadSceneMode::Single);
   });
 }
@@ -174,6 +186,14 @@ void Game::Frame(float dt) {
   }
   runtime_->Frame(dt);
   FollowClock();
+  if (returnFreedAt_ && runtime_->clock().RealTime() >= *returnFreedAt_) {
+    returnFreedAt_.reset();
+#ifdef __GLIBC__
+    // The allocator keeps freed pages inside its heaps; after a screen's worth of objects, textures and text
+    // went, give them back, or the resident memory stays where the last scene left it.
+    malloc_trim(0);
+#endif
+  }
   if (platform_) platform_->Tick(runtime_->clock().RealTime());
 }
 

@@ -73,6 +73,8 @@ class Game {
   std::unique_ptr<Runtime> runtime_;
   std::unique_ptr<ContentLibrary> content_;
   std::unique_ptr<Platform> platform_;
+  /// When the memory the last change of scene freed goes back to the system (real time of the runtime's clock).
+  std::optional<double> returnFreedAt_;
 };
 
 }  // namespace tolva

@@ -1,4 +1,7 @@
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <iostream>
 
@@ -15,6 +18,12 @@ int main(int argc, char** argv) {
   }
   if (options.checkContent) return tolva::RunContentCheck(options.contentDir, std::cout, std::cerr, options.report);
   tolva::log::SetConsoleLevel(options.ConsoleLevel());
+#ifdef __GLIBC__
+  // Rasterised art and text come and go in blocks of tens of kilobytes and more. A fixed bound keeps every such
+  // block in a mapping of its own that goes back to the system when freed; by default the bound climbs with the
+  // first large block freed and later ones stay in the heap, where what they leave is seldom returned.
+  mallopt(M_MMAP_THRESHOLD, 64 << 10);
+#endif
   bool restart = false;
   int status = tolva::RunGame(options, &restart);
   if (!restart) return status;

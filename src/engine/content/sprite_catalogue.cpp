@@ -1,6 +1,11 @@
 // The sprite catalogue: YAML entries to SVG recipes or files, rasterised at the drawn size, recoloured by
 // palettes, kept in a byte-bounded LRU cache of textures. It reads content files, so it lives beside the loader;
 // drawing knows only the SpriteCatalogue interface.
+//
+// The bound is small: past it, the sprites no draw of the current frame asked for are released, so a screen left
+// behind gives its art back while the one on show keeps all of its own whatever it needs. Vector art is rasterised
+// at sixteen heights an octave, so a sprite that grows or shrinks on screen rasterises a few sizes, not one a
+// pixel. Inline text sprites are kept for good: a laid-out label holds their textures until it is laid out again.
 #include <boost/json.hpp>
 #include <cmath>
 #include <filesystem>
@@ -17,6 +22,7 @@
 #include "engine/gfx/palette.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/sprites.h"
+#include "engine/scene/runtime.h"
 
 namespace tolva {
 namespace fs = std::filesystem;
@@ -54,8 +60,25 @@ struct Entry {
 struct Cached {
   SpriteInfo info;
   size_t bytes = 0;
+  uint64_t frame = 0;  // the last frame that asked for it
   std::list<std::string>::iterator lru;
 };
+
+constexpr std::string_view kKeptPrefix = "TextSprites/";
+
+// Sixteen heights an octave: from 32 pixels up, a step of a sixteenth of the octave's floor, rounded up.
+int RasterHeight(float pixelHeight) {
+  int px = std::clamp(int(std::lround(pixelHeight)), 1, 4096);
+  int step = 1;
+  while (step * 32 <= px) step *= 2;
+  return std::min((px + step - 1) / step * step, 4096);
+}
+
+// The frame a draw runs in; without a running game every call is a frame of its own.
+uint64_t CurrentFrame() {
+  static uint64_t calls = 0;
+  return Runtime::HasCurrent() ? Runtime::Current().FrameCount() : ++calls;
+}
 
 class YamlCatalogue : public SpriteCatalogue {
  public:
@@ -79,11 +102,14 @@ class YamlCatalogue : public SpriteCatalogue {
     auto entry = Find(address);
     if (!entry) return Fail(address, "no sprite at this address");
     bool vector = entry->file.empty() || fs::path(entry->file).extension() == ".svg";
-    int px = vector ? std::clamp(int(std::lround(pixelHeight)), 1, 4096) : 0;
+    int px = vector ? RasterHeight(pixelHeight) : 0;
     std::string key = fmt::format("{}|{}|{}|{}|{}|{}", address, px, palette.rows[0], palette.rows[1], palette.rows[2],
                                   palette.greyed);
+    if (auto it = kept_.find(key); it != kept_.end()) return it->second;
     if (auto it = cache_.find(key); it != cache_.end()) {
       lru_.splice(lru_.begin(), lru_, it->second.lru);
+      it->second.frame = CurrentFrame();
+      if (bytes_ > limit_) Trim();
       return it->second.info;
     }
     Renderer* renderer = Renderer::Current();
@@ -92,13 +118,15 @@ class YamlCatalogue : public SpriteCatalogue {
     auto image = Rasterize(*entry, px, &error);
     if (!image) return Fail(address, error);
     if (!palette.Empty()) *image = Recolour(*image, Rows(palette).data(), palette.greyed);
-    return Insert(key, *entry, *image, *renderer, px);
+    return Insert(key, address.starts_with(kKeptPrefix), *entry, *image, *renderer, px);
   }
 
   void Flush() override {
-    if (Renderer* r = Renderer::Current())
+    if (Renderer* r = Renderer::Current()) {
       for (auto& [k, c] : cache_) r->Release(c.info.texture);
-    cache_.clear(), lru_.clear();
+      for (auto& [k, info] : kept_) r->Release(info.texture);
+    }
+    cache_.clear(), lru_.clear(), kept_.clear();
     bytes_ = 0;
   }
 
@@ -293,8 +321,8 @@ class YamlCatalogue : public SpriteCatalogue {
     return rows;
   }
 
-  std::optional<SpriteInfo> Insert(const std::string& key, const Entry& e, const Bitmap& image, Renderer& renderer,
-                                   int px) {
+  std::optional<SpriteInfo> Insert(const std::string& key, bool keep, const Entry& e, const Bitmap& image,
+                                   Renderer& renderer, int px) {
     TextureId id = renderer.Upload(image);
     if (!id) return std::nullopt;
     SpriteInfo info{id, {float(image.width), float(image.height)}, float(image.width) / float(image.height), e.slice};
@@ -303,8 +331,9 @@ class YamlCatalogue : public SpriteCatalogue {
       float k = float(image.height) / 512.f;
       info.slice = {e.slice.x * k, e.slice.y * k, e.slice.z * k, e.slice.w * k};
     }
+    if (keep) return kept_[key] = info;
     lru_.push_front(key);
-    cache_[key] = {info, image.rgba.size(), lru_.begin()};
+    cache_[key] = {info, image.rgba.size(), CurrentFrame(), lru_.begin()};
     bytes_ += image.rgba.size();
     Trim();
     return info;
@@ -312,8 +341,11 @@ class YamlCatalogue : public SpriteCatalogue {
 
   void Trim() {
     Renderer* r = Renderer::Current();
+    uint64_t now = CurrentFrame();
     while (bytes_ > limit_ && lru_.size() > 1) {
       auto it = cache_.find(lru_.back());
+      // The least recent was asked for in this frame, so is every other: the frame's draw keeps them all.
+      if (it->second.frame == now) break;
       if (r) r->Release(it->second.info.texture);
       bytes_ -= it->second.bytes;
       cache_.erase(it);
@@ -331,7 +363,8 @@ class YamlCatalogue : public SpriteCatalogue {
   std::mutex mutex_;
   std::unordered_map<std::string, Cached> cache_;
   std::list<std::string> lru_;
-  size_t bytes_ = 0, limit_ = 128u << 20;
+  std::unordered_map<std::string, SpriteInfo> kept_;
+  size_t bytes_ = 0, limit_ = 4u << 20;
 };
 
 }  // namespace

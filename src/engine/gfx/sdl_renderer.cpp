@@ -91,6 +91,7 @@ struct Tex {
 struct TextEntry {
   Tex tex;
   size_t bytes = 0;
+  uint64_t draw = 0;  // the last draw that used it
   std::list<std::string>::iterator lru;
 };
 
@@ -112,7 +113,9 @@ struct SdlRenderer::Impl {
 
   std::unordered_map<std::string, TextEntry> textCache;
   std::list<std::string> textLru;
-  size_t textBytes = 0, textLimit = 64u << 20;
+  // Past the bound, the texts the current draw has not used go: a screen left behind gives its texts back.
+  size_t textBytes = 0, textLimit = 2u << 20;
+  uint64_t draws = 0;
 
   // Per frame state.
   SDL_Texture* batchTexture = nullptr;
@@ -394,6 +397,8 @@ struct SdlRenderer::Impl {
     std::string key = TextKey(run);
     if (auto it = textCache.find(key); it != textCache.end()) {
       textLru.splice(textLru.begin(), textLru, it->second.lru);
+      it->second.draw = draws;
+      if (textBytes > textLimit) TrimText();
       return &it->second.tex;
     }
     Bitmap img = TextEngine::Get().Rasterize(run);
@@ -403,15 +408,16 @@ struct SdlRenderer::Impl {
     textLru.push_front(key);
     size_t bytes = img.rgba.size();
     textBytes += bytes;
-    auto& entry = textCache[key] = {t, bytes, textLru.begin()};
+    auto& entry = textCache[key] = {t, bytes, draws, textLru.begin()};
     TrimText();
     return &entry.tex;
   }
 
   void TrimText() {
-    // The newest entry always stays, so a frame never loses the texture it is about to draw.
+    // What the current draw used stays, so a frame never loses a texture it draws.
     while (textBytes > textLimit && textLru.size() > 1) {
       auto it = textCache.find(textLru.back());
+      if (it->second.draw == draws) break;  // so is everything more recent
       if (it->second.tex.texture == batchTexture) Flush();
       SDL_DestroyTexture(it->second.tex.texture);
       textBytes -= it->second.bytes;
@@ -648,6 +654,7 @@ struct SdlRenderer::Impl {
     SDL_SetRenderDrawColor(renderer, Byte(clear.r), Byte(clear.g), Byte(clear.b), Byte(clear.a));
     SDL_RenderClear(renderer);
     batchTexture = nullptr;
+    ++draws;
     for (const DrawCmd& c : list.Commands()) Command(c);
     while (!layerStack.empty()) EndLayer(1);
     Flush();

@@ -24,7 +24,7 @@ class SdlRenderer : public Renderer {
   void Release(TextureId id) override;
   Vec2 TextureSize(TextureId id) const override;
 
-  /// Bytes of text textures kept for reuse, and their bound (64 MB unless set).
+  /// Bytes of text textures kept for reuse, and their bound (2 MB unless set; what the last draw used stays).
   size_t TextCacheBytes() const;
   void SetTextCacheLimit(size_t bytes);
 

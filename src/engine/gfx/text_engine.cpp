@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -335,15 +336,17 @@ class Fonts {
     auto key = std::tuple{int(s.face), s.bold, s.italic, px};
     auto it = fonts_.find(key);
     if (it == fonts_.end()) {
-      if (fonts_.size() >= kMaxOpen) CloseAll();
-      it = fonts_.emplace(key, Open(s, px)).first;
+      if (fonts_.size() >= kMaxOpen) CloseLeastRecent();
+      it = fonts_.emplace(key, OpenFont{Open(s, px)}).first;
     }
-    if (it->second) {
+    it->second.used = ++uses_;
+    TTF_Font* font = it->second.font;
+    if (font) {
       int flags = (s.underline ? TTF_STYLE_UNDERLINE : 0) | (s.strike ? TTF_STYLE_STRIKETHROUGH : 0) |
                   (s.face == FontFace::Display && s.italic ? TTF_STYLE_ITALIC : 0);
-      if (TTF_GetFontStyle(it->second) != flags) TTF_SetFontStyle(it->second, flags);
+      if (TTF_GetFontStyle(font) != flags) TTF_SetFontStyle(font, flags);
     }
-    return it->second;
+    return font;
   }
 
  private:
@@ -368,17 +371,30 @@ class Fonts {
     return f;
   }
 
-  // Every pixel size is its own font, and markup and auto-sizing can ask for many; past this many open fonts
-  // the cache starts over. Callers use a font only until their next Get.
-  static constexpr size_t kMaxOpen = 96;
+  // Every pixel size is its own font with its own copy of the shaping tables, and auto-sizing tries many sizes;
+  // past this many open fonts the one used least recently closes. Callers use a font only until their next Get.
+  static constexpr size_t kMaxOpen = 40;
+
+  struct OpenFont {
+    TTF_Font* font = nullptr;
+    uint64_t used = 0;
+  };
+
+  void CloseLeastRecent() {
+    auto oldest = std::min_element(fonts_.begin(), fonts_.end(),
+                                   [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
+    if (oldest->second.font) TTF_CloseFont(oldest->second.font);
+    fonts_.erase(oldest);
+  }
 
   void CloseAll() {
     for (auto& [k, f] : fonts_)
-      if (f) TTF_CloseFont(f);
+      if (f.font) TTF_CloseFont(f.font);
     fonts_.clear();
   }
 
-  std::map<std::tuple<int, bool, bool, int>, TTF_Font*> fonts_;
+  std::map<std::tuple<int, bool, bool, int>, OpenFont> fonts_;
+  uint64_t uses_ = 0;
 };
 
 // ---- layout

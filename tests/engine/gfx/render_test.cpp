@@ -224,3 +224,26 @@ TEST_F(RenderTest, TextRunsDrawTintedGlyphsFromACache) {
   renderer->SetTextCacheLimit(0);
   EXPECT_LE(renderer->TextCacheBytes(), bytes);
 }
+
+// Past the bound, a text the last draw did not use goes; every text of the draw under way stays, however many.
+TEST_F(RenderTest, TextsNoLongerDrawnLeaveTheCachePastItsBound) {
+  renderer->SetTextCacheLimit(1);
+  TextStyle style;
+  style.size = 24;
+  auto list = [&](std::initializer_list<const char*> texts) {
+    DrawList l;
+    for (const char* t : texts) {
+      auto layout = TextEngine::Get().Layout(t, style, {}, false);
+      for (const auto& p : layout->runs) l.Text({p.origin, p.run});
+    }
+    return l;
+  };
+  Draw(list({"kept"}));
+  size_t kept = renderer->TextCacheBytes();
+  Draw(list({"kept", "left behind"}));
+  auto other = SdlRenderer::Headless(64, 64);
+  other->Draw(list({"left behind"}), {});
+  EXPECT_EQ(renderer->TextCacheBytes(), kept + other->TextCacheBytes());  // the draw that shows both keeps both
+  Draw(list({"kept"}));
+  EXPECT_EQ(renderer->TextCacheBytes(), kept);
+}

@@ -3,11 +3,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "engine/core/build_paths.h"
+#include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/gfx/sdl_renderer.h"
 #include "engine/gfx/sprites.h"
+#include "engine/scene/runtime.h"
 
 using namespace tolva;
 namespace fs = std::filesystem;
@@ -31,6 +34,7 @@ class SpritesTest : public ::testing::Test {
   }
   void TearDown() override {
     SpriteCatalogue::Get().Flush();
+    SpriteCatalogue::Get().SetCacheLimit(4u << 20);
     log::Unsubscribe(token);
     Renderer::SetCurrent(nullptr);
     fs::remove_all(dir);
@@ -150,4 +154,48 @@ TEST_F(SpritesTest, ResolveRecoloursGreyArtWithNamedPalettes) {
   Bitmap px = renderer->ReadPixels();
   EXPECT_EQ(px.Pixel(10, 10), 0x00c8c8ffu);
   EXPECT_EQ(px.Pixel(50, 10), 0xc8c8c8ffu);  // without a palette the art stays grey
+}
+
+// A screen left behind gives its sprites back once the cache is past its bound, while every sprite the current
+// frame draws stays, however much the frame needs.
+TEST_F(SpritesTest, SpritesNoLongerDrawnAreReleasedPastTheBound) {
+  Runtime rt(std::make_unique<ManualClock>());
+  auto& cat = SpriteCatalogue::Get();
+  cat.Load(kContent);
+  cat.SetCacheLimit(1);
+  auto coin = cat.Resolve("Icons/Atlas[Coin]", 100);
+  size_t coinBytes = cat.CacheBytes();
+  auto trophy = cat.Resolve("Icons/Atlas[Trophy]", 100);
+  ASSERT_TRUE(coin && trophy);
+  EXPECT_EQ(renderer->TextureSize(coin->texture).y, 100);  // the frame drawing both keeps both
+  size_t trophyBytes = cat.CacheBytes() - coinBytes;
+  EXPECT_GT(trophyBytes, 0u);
+
+  rt.Frame(1 / 60.f);  // the next screen draws only the trophy
+  EXPECT_EQ(cat.Resolve("Icons/Atlas[Trophy]", 100)->texture, trophy->texture);
+  EXPECT_EQ(renderer->TextureSize(coin->texture).y, 0);
+  EXPECT_EQ(cat.CacheBytes(), trophyBytes);
+
+  rt.Frame(1 / 60.f);  // inline text sprites stay: a laid-out label keeps their texture
+  auto inlined = cat.Resolve("TextSprites/AttackPower", 96);
+  ASSERT_TRUE(inlined);
+  rt.Frame(1 / 60.f);
+  cat.Resolve("Icons/Atlas[Coin]", 100);
+  EXPECT_EQ(renderer->TextureSize(inlined->texture).y, 96);
+  EXPECT_TRUE(errors.empty());
+}
+
+// A sprite that grows on screen is rasterised at a few heights, each at least as high as drawn and near it.
+TEST_F(SpritesTest, AGrowingSpriteRasterisesAFewHeights) {
+  auto& cat = SpriteCatalogue::Get();
+  cat.Load(kContent);
+  std::set<TextureId> textures;
+  for (int px = 100; px <= 200; ++px) {
+    auto info = cat.Resolve("Icons/Atlas[Coin]", float(px));
+    ASSERT_TRUE(info);
+    textures.insert(info->texture);
+    EXPECT_GE(info->pixelSize.y, px);
+    EXPECT_LE(info->pixelSize.y, px * 17 / 16 + 1) << px;
+  }
+  EXPECT_LE(textures.size(), 18u);
 }
