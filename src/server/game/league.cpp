@@ -247,6 +247,22 @@ class OtherTeams {
   std::map<int32_t, std::shared_ptr<const model::Team>> bots_;  // by id: the newest season's bots come first
 };
 
+}  // namespace
+
+MatchPay PayOf(const Economy& e, MatchKind kind, int encounterId, bool won) {
+  if (kind == MatchKind::League)
+    return {.vc = won ? e.leagueWinVc : e.leagueLossVc,
+            .fame = won ? e.leagueWinFame : 0,
+            .condition = e.conditionPerMatch};
+  // A scrim pays its offer's coins for a win and a share of them for a loss: practice always earns a little.
+  size_t level = static_cast<size_t>(std::clamp(encounterId, 1, 3)) - 1;
+  int vc = level < e.scrimWinVc.size() ? e.scrimWinVc[level] : 0;
+  return {.vc = won ? vc : vc * e.scrimLossVcPercent / 100,
+          .condition = level < e.scrimConditionCost.size() ? e.scrimConditionCost[level] : 10};
+}
+
+namespace {
+
 /// Decides one due match; the own team pays condition for a league match and collects its rewards.
 void Settle(Call& call, const Economy& e, GameAccount& a, model::Team& own, OtherTeams& others, MatchRow m) {
   Db& db = call.Database();
@@ -270,18 +286,13 @@ void Settle(Call& call, const Economy& e, GameAccount& a, model::Team& own, Othe
   m.state = "RANKED";
   store::UpdateMatch(db, m);
   if (!mine) return;
-  bool won = m.winnerTeamId == own.teamId;
-  if (m.kind == MatchKind::League) {
+  const MatchPay pay = PayOf(e, m.kind, m.encounterId, m.winnerTeamId == own.teamId);
+  // A scrim's condition was spent when it was challenged.
+  if (m.kind == MatchKind::League)
     for (auto& p : *own.players)
-      if (p->currentRole && !p->currentRole->empty()) p->condition = std::max(0, p->condition - e.conditionPerMatch);
-    Pay(own, won ? e.leagueWinVc : e.leagueLossVc);
-    if (won) AddFame(own, e.leagueWinFame);
-  } else {
-    // A scrim pays its offer's coins for a win and a share of them for a loss: practice always earns a little.
-    size_t level = static_cast<size_t>(std::clamp(m.encounterId, 1, 3)) - 1;
-    int vc = level < e.scrimWinVc.size() ? e.scrimWinVc[level] : 0;
-    Pay(own, won ? vc : vc * e.scrimLossVcPercent / 100);
-  }
+      if (p->currentRole && !p->currentRole->empty()) p->condition = std::max(0, p->condition - pay.condition);
+  Pay(own, pay.vc);
+  if (pay.fame) AddFame(own, pay.fame);
 }
 
 /// The account's own team, read only when a step needs it: most requests find nothing due, and reading the
@@ -658,9 +669,9 @@ void NewScrimOffers(Call& call, GameAccount& a) {
     o->difficulty = std::string(EnumName(kDifficulty[i]));
     o->scrimTeam = team;
     o->scrimTeamStats = std::make_shared<std::vector<model::Ptr<model::StatMod>>>();
-    o->conditionCost = i < e.scrimConditionCost.size() ? e.scrimConditionCost[i] : 10;
+    o->conditionCost = PayOf(e, MatchKind::Scrim, static_cast<int>(i) + 1, false).condition;
     o->rewards = std::make_shared<std::vector<model::Ptr<model::EffectResult>>>();
-    o->rewards->push_back(Currency("VC", i < e.scrimWinVc.size() ? e.scrimWinVc[i] : 0));
+    o->rewards->push_back(Currency("VC", PayOf(e, MatchKind::Scrim, static_cast<int>(i) + 1, true).vc));
     list.opponents->push_back(o);
   }
   a.scrims = ToJson(list, {.compact = true});

@@ -35,6 +35,13 @@ model::Ptr<model::League> League(Call& call);
 /// own team's.
 std::vector<model::Ptr<model::MatchPreview>> Fixtures(Call& call);
 
+/// What a decided match gives the own team and takes from it: the soft currency it pays, the fame of a win, and
+/// the condition each fielded player spends on it (a scrim's at its start, a league match's once decided).
+struct MatchPay {
+  int vc = 0, fame = 0, condition = 0;
+};
+MatchPay PayOf(const Economy& e, MatchKind kind, int encounterId, bool won);
+
 /// A new list of three scrim opponents (easy, medium, hard) with fresh positive team ids.
 void NewScrimOffers(Call& call, GameAccount& account);
 /// The account's offers. The list is the caller's; the opponents in it are shared with other requests and are

@@ -60,11 +60,15 @@ struct Metadata {
   int32_t teamIdBlue = 0, teamIdRed = 0, teamIdWinner = 0;
   bool teamBlueOnline = false, teamRedOnline = false;
   model::Ptr<model::Team> teamBlue, teamRed;
+  /// Once the output has its winner: what the match pays the own team, and the condition each of its fielded
+  /// players spends on it.
+  std::vector<model::Ptr<model::EffectResult>> rewards;
+  int32_t conditionCost = 0;
   void Describe(Fields& f) {
     f("matchId", matchId)("startTime", startTime)("nextUpdateTime", nextUpdateTime)("currentPhase", currentPhase)(
         "matchType", matchType)("type", matchType)("state", state)("teamIdBlue", teamIdBlue)("teamIdRed", teamIdRed);
     f("teamIdWinner", teamIdWinner)("teamBlueOnline", teamBlueOnline)("teamRedOnline", teamRedOnline);
-    f("teamBlue", teamBlue)("teamRed", teamRed);
+    f("teamBlue", teamBlue)("teamRed", teamRed)("rewards", rewards)("conditionCost", conditionCost);
   }
 };
 
@@ -200,6 +204,15 @@ Metadata MetadataOf(Call& call, const StoredMatch& m) {
     md.teamIdRed = row->redTeamId;
     md.teamBlue = MatchTeam(call.Database(), *row, row->blueTeamId);
     md.teamRed = MatchTeam(call.Database(), *row, row->redTeamId);
+    if (out.winner() != proto::SIDE_UNSPECIFIED) {
+      auto pay = game::PayOf(EconomyOf(call), row->kind, row->encounterId, out.winner() == m.ownSide);
+      auto coins = std::make_shared<model::EffectResult>();
+      coins->effectType = std::string("CURRENCY");
+      coins->subType = std::string("VC");
+      coins->value = pay.vc;
+      if (pay.vc > 0) md.rewards.push_back(coins);
+      md.conditionCost = pay.condition;
+    }
   }
   md.teamBlueOnline = m.ownSide == proto::SIDE_BLUE;
   md.teamRedOnline = m.ownSide == proto::SIDE_RED;

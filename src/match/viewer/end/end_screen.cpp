@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/log.h"
 #include "engine/scene/registry.h"
 #include "match/prep/selection/play_selection_utils.h"
 
@@ -43,6 +44,8 @@ void MatchEndScreenWI::Describe(Fields& f) {
   f("_killsOwnText", _killsOwnText)("_killsOpponentText", _killsOpponentText);
   f("_towersOwnText", _towersOwnText)("_towersOpponentText", _towersOpponentText);
   f("_onHome", _onHome);
+  f.Required("_api", _api).Required("_settlement", _settlement).Required("_rewards", _rewards);
+  f.Required("_conditionCostText", _conditionCostText);
   f.Op("GoHome", &MatchEndScreenWI::GoHome);
 }
 
@@ -59,6 +62,7 @@ void MatchEndScreenWI::MatchOutputChanged() {
   std::string result = victory ? "Victory" : "Defeat";
   std::string matchType = metadata->GetMatchType() == &model::MatchType::SCRIM ? "Scrim" : "Tournament";
   SetImages(matchType, result);
+  FetchSettlement(metadata->matchId);
   if (auto score = MatchFinalScore::Of(*output)) {
     auto set = [](const Handle<Label>& label, int value) {
       if (Label* l = label.get()) l->SetText(std::to_string(value));
@@ -88,6 +92,45 @@ void MatchEndScreenWI::SetImages(const std::string& matchType, const std::string
   set(_bannerBottomImage, folder + "Img_" + matchType + "_" + result);
   set(_bannerTopImage, folder + "Img_" + result + "_Top");
   set(_bannerBackgroundImage, folder + "Img_Glow_" + matchType + "_" + result);
+}
+
+void MatchSettlementGetRequest::ProcessResponse(const backend::ApiResponse& r) {
+  HandleCommonErrorsAndResponses(r);
+  if (!r.IsSuccessful()) return;
+  struct Answer {
+    std::optional<MatchSettlement> matchMetadata;
+    void Describe(Fields& f) { f("matchMetadata", matchMetadata); }
+  };
+  if (auto answer = Read<Answer>(r)) settlement = answer->matchMetadata;
+}
+
+void MatchEndScreenWI::FetchSettlement(int64_t matchId) {
+  // Once a match: the output changes again when a replay of the same match starts over.
+  if (matchId <= 0 || matchId == _settledMatchId) return;
+  _settledMatchId = matchId;
+  _settlement->SetActive(false);
+  _loading = LoadSettlement(matchId);
+}
+
+Task<void> MatchEndScreenWI::LoadSettlement(int64_t matchId) {
+  auto request = std::make_shared<MatchSettlementGetRequest>(matchId);
+  if (send)
+    co_await send(request);
+  else
+    co_await _api->Execute(request);
+  if (request->settlement) ShowSettlement(*request->settlement);
+}
+
+void MatchEndScreenWI::ShowSettlement(const MatchSettlement& settlement) {
+  auto rewards = std::make_shared<std::vector<model::Ptr<model::Reward>>>();
+  if (settlement.rewards)
+    for (const auto& effect : *settlement.rewards)
+      if (effect) rewards->push_back(model::Reward::FromEffectResult(effect));
+  _rewards->Set(rewards);
+  _conditionCostText->SetText("<sprite name=Condition> " + (settlement.conditionCost > 0
+                                                                ? "\u2212" + std::to_string(settlement.conditionCost)
+                                                                : "0"));
+  _settlement->SetActive(true);
 }
 
 void MatchEndScreenWI::OnDissolve() {

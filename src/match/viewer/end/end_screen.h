@@ -1,10 +1,14 @@
 #pragma once
 // The end of a match: the victory or defeat screen over art of the match's kind, and a banner elsewhere that
 // switches sets of objects by the winner. The own team is always Blue on screen, so a Blue win is a victory.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "backend/api.h"
+#include "backend/endpoints.h"
+#include "engine/core/task.h"
 #include "engine/scene/callbacks.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
@@ -40,8 +44,28 @@ struct MatchFinalScore {
   static std::optional<MatchFinalScore> Of(const proto::matchcalc::MatchOutput& output);
 };
 
+/// What a match with a winner gives the own team and takes from it: its rewards, and the condition each fielded
+/// player spends on it. The match's description carries both once its output has the winner.
+struct MatchSettlement {
+  model::RefArray<model::EffectResult> rewards{};
+  int32_t conditionCost = 0;
+  void Describe(Fields& f) { f("rewards", rewards)("conditionCost", conditionCost); }
+};
+
+/// The rewards and condition of one match, read from its description.
+class MatchSettlementGetRequest
+    : public backend::BodyRequest<backend::Single<int64_t, "matchId">, "MatchSettlementGetRequest",
+                                  "/matchv3/getMetadata", false, false> {
+ public:
+  explicit MatchSettlementGetRequest(int64_t matchId) : BodyRequest(matchId) {}
+  void ProcessResponse(const backend::ApiResponse& r) override;
+  /// None when the answer has no description.
+  std::optional<MatchSettlement> settlement;
+};
+
 /// The victory or defeat screen: title, art by match kind and result, the final kills and towers of both sides,
-/// and the way home. The result's sound is the replay's: its timeline plays it as the screen comes up.
+/// what the match paid and the condition it cost, and the way home. The result's sound is the replay's: its timeline
+/// plays it as the screen comes up.
 class MatchEndScreenWI : public WidgetInterface {
  public:
   void Describe(Fields& f) override;
@@ -65,12 +89,25 @@ class MatchEndScreenWI : public WidgetInterface {
   Handle<Label> _killsOwnText, _killsOpponentText, _towersOwnText, _towersOpponentText;
   /// What the home button does; the match scene leaves the match here.
   Callbacks _onHome;
+  /// The rewards and the condition cost, shown together once the backend has stated them (`_settlement`); the
+  /// tutorial match, played on this device, pays nothing and shows none.
+  Handle<backend::TolvaAPI> _api;
+  Handle<Object> _settlement;
+  Handle<RewardListSceneVariable> _rewards;
+  Handle<Label> _conditionCostText;
+  /// Replaces `_api` in tests.
+  std::function<Task<void>(std::shared_ptr<MatchSettlementGetRequest>)> send;
 
  protected:
   void Setup() override;
 
  private:
+  void FetchSettlement(int64_t matchId);
+  Task<void> LoadSettlement(int64_t matchId);
+  void ShowSettlement(const MatchSettlement& settlement);
   Handle<Stylesheet> _currentStyle;
+  int64_t _settledMatchId = 0;
+  Task<void> _loading;
 };
 
 /// Shows exactly the objects of the winner (or of an undecided result).

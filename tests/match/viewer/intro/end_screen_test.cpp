@@ -30,6 +30,18 @@ class EndScreenTest : public SceneFixture {
     screen->_matchResultLocalize = Handle<Localize>(&title.Add<Localize>());
     screen->_victoryTextStyle = Handle<Stylesheet>(victory);
     screen->_defeatTextStyle = Handle<Stylesheet>(defeat);
+    Object& pay = Child("Pay", &o);
+    screen->_settlement = Handle<Object>(&pay);
+    screen->_rewards = Handle<RewardListSceneVariable>(&pay.Add<RewardListSceneVariable>());
+    screen->_conditionCostText = Handle<Label>(&Child("Condition", &pay).Add<Label>());
+    screen->send = [this](std::shared_ptr<MatchSettlementGetRequest> request) -> Task<void> {
+      asked.push_back(request->body.value);
+      backend::ApiResponse response;
+      response.responseCode = 200;
+      response.data = answer ? answer : "";
+      request->ProcessResponse(response);
+      co_return;
+    };
     o.SetActive(true);
   }
   void Result(proto::Side winner, const model::MatchType& type) {
@@ -45,6 +57,8 @@ class EndScreenTest : public SceneFixture {
             Address(screen->_bannerBackgroundImage)};
   }
 
+  std::vector<int64_t> asked;
+  const char* answer = "null";
   MatchOutputGlobalVariable* outputVar = nullptr;
   MatchMetadataGlobalVariable* metaVar = nullptr;
   Stylesheet *victory = nullptr, *defeat = nullptr;
@@ -70,6 +84,45 @@ TEST_F(EndScreenTest, AWonLeagueMatchUsesTournamentArtAndNeverStacksStyles) {
   Result(proto::SIDE_RED, model::MatchType::SEASON_GROUP);
   ASSERT_EQ(screen->_matchResultText->Styles().size(), 1u) << "the victory style went";
   EXPECT_EQ(screen->_matchResultText->Styles()[0].get(), defeat);
+}
+
+TEST_F(EndScreenTest, TheMatchsRewardsAndConditionCostShowOnceTheBackendStatesThem) {
+  // The description of a decided league match, as the bundled server writes it.
+  answer = R"({"matchMetadata":{"matchId":42,"teamIdWinner":3,
+      "rewards":[{"effectType":"CURRENCY","subType":"VC","value":100}],"conditionCost":10}})";
+  auto metadata = std::make_shared<model::MatchMetadata>();
+  metadata->SetMatchType(&model::MatchType::SEASON_GROUP);
+  metadata->matchId = 42;
+  metaVar->Set(metadata);
+  auto output = std::make_shared<pm::MatchOutput>();
+  outputVar->Set(output);
+  EXPECT_TRUE(asked.empty()) << "nothing is asked before the output has a winner";
+  output->set_winner(proto::SIDE_RED);
+  outputVar->Set(output);
+  outputVar->Set(output);
+  EXPECT_EQ(asked, (std::vector<int64_t>{42})) << "asked once a match";
+  ASSERT_TRUE(screen->_settlement->ActiveSelf());
+  auto rewards = screen->_rewards->Value();
+  ASSERT_TRUE(rewards && rewards->size() == 1);
+  EXPECT_EQ((*rewards)[0]->rewardItem, &model::EffectType::CURRENCY);
+  EXPECT_EQ((*rewards)[0]->subType, "VC");
+  EXPECT_EQ((*rewards)[0]->amount, 100);
+  EXPECT_EQ(screen->_conditionCostText->text,
+            "<sprite name=Condition> \u2212"
+            "10");
+
+  // A description without the match (it was not found) and the tutorial's local match show nothing.
+  answer = "null";
+  metadata = std::make_shared<model::MatchMetadata>(*metadata);
+  metadata->matchId = 43;
+  metaVar->Set(metadata);
+  outputVar->Set(output);
+  EXPECT_FALSE(screen->_settlement->ActiveSelf());
+  metadata = std::make_shared<model::MatchMetadata>(*metadata);
+  metadata->matchId = -1;
+  metaVar->Set(metadata);
+  outputVar->Set(output);
+  EXPECT_EQ(asked, (std::vector<int64_t>{42, 43}));
 }
 
 TEST_F(EndScreenTest, AnUndecidedResultLeavesTheScreenAsItWas) {
