@@ -107,6 +107,16 @@ void AspectsPlotMesh::RecalculateMesh() {
   g->SetMesh(std::move(v), std::move(idx));
 }
 
+float AspectsPlotMesh::Area() const {
+  float twice = 0;
+  for (size_t i = 0; i < corners_.size(); ++i) {
+    const Vec2& a = corners_[i];
+    const Vec2& b = corners_[(i + 1) % corners_.size()];
+    twice += a.x * b.y - b.x * a.y;
+  }
+  return std::abs(twice) / 2;
+}
+
 void AspectsPlotMesh::SetMaterial(Color tint) {
   material = tint;
   if (MeshGraphic* g = Mesh()) g->SetColor(tint);
@@ -175,6 +185,16 @@ void AspectWI::PhaseAspectsCalculation(proto::Aspect aspect, bool ownTeam) {
 void AspectsPlotWI::UpdateTeams() {
   UpdateRedTeam();
   UpdateBlueTeam();
+  StackShapes();
+}
+
+void AspectsPlotWI::StackShapes() {
+  AspectsPlotMesh *red = teamAspectsRed.get(), *blue = teamAspectsBlue.get();
+  if (!red || !blue || red->object().Parent() != blue->object().Parent()) return;
+  const bool redOnTop = red->Area() < blue->Area();
+  Object& top = redOnTop ? red->object() : blue->object();
+  Object& under = redOnTop ? blue->object() : red->object();
+  if (top.SiblingIndex() < under.SiblingIndex()) top.SetSiblingIndex(under.SiblingIndex());
 }
 
 void AspectsPlotWI::UpdateRedTeam() {

@@ -70,6 +70,8 @@ class AspectsPlotMesh : public Component {
   void HideAspect();
   /// The outer vertices of the last mesh, in units from the centre.
   const std::vector<Vec2>& Corners() const { return corners_; }
+  /// The area the last mesh covers, in square units.
+  float Area() const;
 
   Handle<MeshGraphic> mesh;            // found on the object when not set
   Handle<CanvasGroup> canvasRenderer;  // its alpha shows and hides the polygon; optional
@@ -150,6 +152,7 @@ class AspectsPlotWI : public WidgetInterface {
         "maxCalculatedValue", maxCalculatedValue);
     f.Op("UpdateTeams", &AspectsPlotWI::UpdateTeams);
   }
+  /// Both shapes on the scale of both, the smaller drawn over the larger.
   void UpdateTeams();
   /// Only once red axes exist: recompute, redraw red.
   void UpdateRedTeam();
@@ -169,6 +172,9 @@ class AspectsPlotWI : public WidgetInterface {
   int32_t maxCalculatedValue = -1;
 
  protected:
+  /// The fills are opaque at their edges: a team weaker on every axis lies wholly inside the other's shape and
+  /// would be hidden under it. The smaller shape moves after the larger among their siblings.
+  void StackShapes();
   void Setup() override {
     Subscribe(blueTeam, &AspectsPlotWI::UpdateTeams);
     Subscribe(redTeam, &AspectsPlotWI::UpdateTeams);

@@ -6,6 +6,7 @@
 #include "engine/scene/runtime.h"
 #include "match/prep/aspects/aspect_infobox.h"
 #include "match/prep/aspects/aspect_radar.h"
+#include "tests/match/prep/selection/selection_fixture.h"
 #include "tests/match/prep/tactics/tactic_setup.h"
 #include "tests/rules/shipped_rules.h"
 
@@ -109,6 +110,38 @@ struct Strip {
 };
 
 }  // namespace
+
+// A team weaker on every axis lies wholly inside the other's shape: the smaller is drawn last, whichever side it
+// is on, so the scrim's easy opponent shows over the own team and a strong own team over a weak opponent.
+TEST(AspectRadarShapes, TheSmallerShapeIsDrawnOverTheLarger) {
+  Runtime rt(std::make_unique<ManualClock>());
+  Object& radar = rt.AddScene("S").Root().AddChild("Radar");
+  radar.SetActive(false);
+  auto shape = [&](const char* name) {
+    Object& o = radar.AddChild(name);
+    o.Add<MeshGraphic>();
+    return Handle<AspectsPlotMesh>(&o.Add<AspectsPlotMesh>());
+  };
+  auto& plot = radar.Add<AspectsPlotWI>();  // updated by hand, once a change as it follows them
+  plot.teamAspectsRed = shape("Red");
+  plot.teamAspectsBlue = shape("Blue");
+  auto& own = rt.assets().Create<TeamGlobalVariable>("Own");
+  auto& opponent = rt.assets().Create<TeamGlobalVariable>("Opponent");
+  plot.blueTeam.UseGlobal(&own);
+  plot.redTeam.UseGlobal(&opponent);
+  radar.SetActive(true);
+  auto last = [&] { return radar.Children().back()->name; };
+  own.Set(tolva::selection_test::MakeTeam(1, "OWN", 30));
+  plot.UpdateTeams();
+  opponent.Set(tolva::selection_test::MakeTeam(2, "OPP", 24));
+  plot.UpdateTeams();
+  EXPECT_EQ(last(), "Red");
+  EXPECT_LT(plot.teamAspectsRed->Area(), plot.teamAspectsBlue->Area());
+  EXPECT_GT(plot.teamAspectsRed->Area(), 0);
+  opponent.Set(tolva::selection_test::MakeTeam(2, "OPP", 36));
+  plot.UpdateTeams();
+  EXPECT_EQ(last(), "Blue");
+}
 
 TEST(AspectPhaseStrip, MarksTheListedPhases) {
   Runtime rt(std::make_unique<ManualClock>());
