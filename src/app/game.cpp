@@ -90,6 +90,8 @@ Game::Game(const Options& options, std::optional<Ticks> clockStart) : options_(o
   else
     clock = std::make_unique<SystemClock>();
   runtime_ = std::make_unique<Runtime>(std::move(clock), options.seed);
+  // The runtime's log session is current from here on and starts at Info: it shows what the options allow.
+  log::SetConsoleLevel(options.ConsoleLevel());
   files::SetDataDirOverride(options.dataDir);
   content_ = std::make_unique<ContentLibrary>(options.contentDir);
   match_resources::SetGeneratedFolder(tolva::build_paths::ResourceDir().string());

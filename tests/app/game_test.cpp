@@ -56,6 +56,24 @@ TEST(Game, IdleLoopSleepsUntilTheNextTimer) {
     EXPECT_EQ(IdleTimeout(c.busy, c.dirty, c.nextDue), c.want) << c.busy << c.dirty << " " << c.nextDue;
 }
 
+// The game's runtime logs into a session of its own: the console level of the options holds there, so a game
+// started from a terminal shows no requests unless it is verbose.
+TEST(Game, TheConsoleShowsWhatTheOptionsAllow) {
+  for (bool verbose : {false, true}) {
+    Options o;
+    o.headless = true;
+    o.verbose = verbose;
+    o.contentDir = (build_paths::SourceDir() / "content").string();
+    Game game(o);
+    ::testing::internal::CaptureStderr();
+    log::Info("SEND a request");
+    log::Warn("a real warning");
+    std::string shown = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(shown.find("SEND") != std::string::npos, verbose) << shown;
+    EXPECT_NE(shown.find("a real warning"), std::string::npos);
+  }
+}
+
 // A script in a window runs on the clock a headless one does: it stands while the bundled server answers, so a
 // `wait` of the script counts game time, not the server's speed.
 TEST(Game, AScriptInAWindowWaitsForTheBundledServerAsAHeadlessOneDoes) {
