@@ -205,6 +205,22 @@ TEST_F(LeagueMatchViewTest, AMatchIsOverWhenItsLastPhaseHasBeenPlayed) {
   const bool won = ended["teamIdWinner"].to_number<int64_t>() == ownId;
   EXPECT_EQ(ownPoints(), won ? 3 : 0);
   EXPECT_GT(coins(), coinsBefore) << "the match's coins are paid as it ends";
+  // The record says what was paid and what each fielded player spent: the coins gained, and the condition lost.
+  auto rewards = ended["rewards"].as_array();
+  ASSERT_EQ(rewards.size(), 1u);
+  EXPECT_EQ(rewards[0].at("effectType"), "CURRENCY");
+  EXPECT_EQ(rewards[0].at("subType"), "VC");
+  EXPECT_EQ(rewards[0].at("value").to_number<int64_t>(), coins() - coinsBefore);
+  auto team = Json(Post("/state/get", "", who.session))["team"];
+  int fielded = 0;
+  for (auto& p : team.at("players").as_array())
+    if (p.as_object().contains("currentRole") && p.at("currentRole").is_string() &&
+        !p.at("currentRole").as_string().empty()) {
+      ++fielded;
+      EXPECT_EQ(p.at("condition").to_number<int>(), 100 - ended["conditionCost"].to_number<int>());
+    }
+  EXPECT_EQ(fielded, 5);
+  EXPECT_GT(ended["conditionCost"].to_number<int>(), 0);
 }
 
 }  // namespace
