@@ -62,7 +62,7 @@ void MatchEndScreenWI::MatchOutputChanged() {
   std::string result = victory ? "Victory" : "Defeat";
   std::string matchType = metadata->GetMatchType() == &model::MatchType::SCRIM ? "Scrim" : "Tournament";
   SetImages(matchType, result);
-  FetchSettlement(metadata->matchId);
+  if (!metadata->isReplay) FetchSettlement(metadata->matchId);
   if (auto score = MatchFinalScore::Of(*output)) {
     auto set = [](const Handle<Label>& label, int value) {
       if (Label* l = label.get()) l->SetText(std::to_string(value));

@@ -89,8 +89,8 @@ class MatchEndScreenWI : public WidgetInterface {
   Handle<Label> _killsOwnText, _killsOpponentText, _towersOwnText, _towersOpponentText;
   /// What the home button does; the match scene leaves the match here.
   Callbacks _onHome;
-  /// The rewards and the condition cost, shown together once the backend has stated them (`_settlement`); the
-  /// tutorial match, played on this device, pays nothing and shows none.
+  /// The rewards and the condition cost, shown together once the backend has stated them (`_settlement`). A
+  /// replay pays nothing again, and the tutorial match, played on this device, pays nothing: neither shows them.
   Handle<backend::TolvaAPI> _api;
   Handle<Object> _settlement;
   Handle<RewardListSceneVariable> _rewards;

@@ -111,17 +111,20 @@ TEST_F(EndScreenTest, TheMatchsRewardsAndConditionCostShowOnceTheBackendStatesTh
             "<sprite name=Condition> \u2212"
             "10");
 
-  // A description without the match (it was not found) and the tutorial's local match show nothing.
+  // A description without the match (it was not found), the tutorial's local match and a replay show nothing.
   answer = "null";
   metadata = std::make_shared<model::MatchMetadata>(*metadata);
   metadata->matchId = 43;
   metaVar->Set(metadata);
   outputVar->Set(output);
   EXPECT_FALSE(screen->_settlement->ActiveSelf());
-  metadata = std::make_shared<model::MatchMetadata>(*metadata);
-  metadata->matchId = -1;
-  metaVar->Set(metadata);
-  outputVar->Set(output);
+  for (auto [id, replay] : {std::pair{-1, false}, std::pair{44, true}}) {
+    metadata = std::make_shared<model::MatchMetadata>(*metadata);
+    metadata->matchId = id;
+    metadata->isReplay = replay;
+    metaVar->Set(metadata);
+    outputVar->Set(output);
+  }
   EXPECT_EQ(asked, (std::vector<int64_t>{42, 43}));
 }
 
