@@ -60,9 +60,9 @@ struct Metadata {
   int32_t teamIdBlue = 0, teamIdRed = 0, teamIdWinner = 0;
   bool teamBlueOnline = false, teamRedOnline = false;
   model::Ptr<model::Team> teamBlue, teamRed;
-  /// Once the output has its winner: what the match pays the own team, and the condition each of its fielded
-  /// players spends on it.
-  std::vector<model::Ptr<model::EffectResult>> rewards;
+  /// Once the output has its winner (none before): what the match pays the own team, and the condition each of
+  /// its fielded players spends on it.
+  model::RefArray<model::EffectResult> rewards;
   int32_t conditionCost = 0;
   void Describe(Fields& f) {
     f("matchId", matchId)("startTime", startTime)("nextUpdateTime", nextUpdateTime)("currentPhase", currentPhase)(
@@ -210,7 +210,8 @@ Metadata MetadataOf(Call& call, const StoredMatch& m) {
       coins->effectType = std::string("CURRENCY");
       coins->subType = std::string("VC");
       coins->value = pay.vc;
-      if (pay.vc > 0) md.rewards.push_back(coins);
+      md.rewards = std::make_shared<std::vector<model::Ptr<model::EffectResult>>>();
+      if (pay.vc > 0) md.rewards->push_back(coins);
       md.conditionCost = pay.condition;
     }
   }

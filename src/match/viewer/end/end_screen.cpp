@@ -62,7 +62,8 @@ void MatchEndScreenWI::MatchOutputChanged() {
   std::string result = victory ? "Victory" : "Defeat";
   std::string matchType = metadata->GetMatchType() == &model::MatchType::SCRIM ? "Scrim" : "Tournament";
   SetImages(matchType, result);
-  if (!metadata->isReplay) FetchSettlement(metadata->matchId);
+  // A replay pays nothing again.
+  FetchSettlement(metadata->isReplay ? 0 : metadata->matchId);
   if (auto score = MatchFinalScore::Of(*output)) {
     auto set = [](const Handle<Label>& label, int value) {
       if (Label* l = label.get()) l->SetText(std::to_string(value));
@@ -101,14 +102,17 @@ void MatchSettlementGetRequest::ProcessResponse(const backend::ApiResponse& r) {
     std::optional<MatchSettlement> matchMetadata;
     void Describe(Fields& f) { f("matchMetadata", matchMetadata); }
   };
-  if (auto answer = Read<Answer>(r)) settlement = answer->matchMetadata;
+  auto answer = Read<Answer>(r);
+  if (answer && answer->matchMetadata && answer->matchMetadata->rewards) settlement = answer->matchMetadata;
 }
 
 void MatchEndScreenWI::FetchSettlement(int64_t matchId) {
-  // Once a match: the output changes again when a replay of the same match starts over.
+  if (matchId != _settledMatchId) _settlement->SetActive(false);
+  // Once a match, and one request at a time. The scene may start on the output of the match played before, with
+  // its winner: the backend then answers that this match is undecided, and its own output's winner asks again.
   if (matchId <= 0 || matchId == _settledMatchId) return;
-  _settledMatchId = matchId;
-  _settlement->SetActive(false);
+  if (matchId == _askedMatchId && _loading.Valid() && !_loading.IsDone()) return;
+  _askedMatchId = matchId;
   _loading = LoadSettlement(matchId);
 }
 
@@ -118,7 +122,9 @@ Task<void> MatchEndScreenWI::LoadSettlement(int64_t matchId) {
     co_await send(request);
   else
     co_await _api->Execute(request);
-  if (request->settlement) ShowSettlement(*request->settlement);
+  if (!request->settlement) co_return;
+  _settledMatchId = matchId;
+  ShowSettlement(*request->settlement);
 }
 
 void MatchEndScreenWI::ShowSettlement(const MatchSettlement& settlement) {

@@ -45,7 +45,8 @@ struct MatchFinalScore {
 };
 
 /// What a match with a winner gives the own team and takes from it: its rewards, and the condition each fielded
-/// player spends on it. The match's description carries both once its output has the winner.
+/// player spends on it. The match's description carries both once its output has the winner; until then its
+/// rewards are none (an empty list is a match that pays nothing).
 struct MatchSettlement {
   model::RefArray<model::EffectResult> rewards{};
   int32_t conditionCost = 0;
@@ -59,7 +60,7 @@ class MatchSettlementGetRequest
  public:
   explicit MatchSettlementGetRequest(int64_t matchId) : BodyRequest(matchId) {}
   void ProcessResponse(const backend::ApiResponse& r) override;
-  /// None when the answer has no description.
+  /// None when the answer has no description, or the match is not decided yet.
   std::optional<MatchSettlement> settlement;
 };
 
@@ -106,7 +107,8 @@ class MatchEndScreenWI : public WidgetInterface {
   Task<void> LoadSettlement(int64_t matchId);
   void ShowSettlement(const MatchSettlement& settlement);
   Handle<Stylesheet> _currentStyle;
-  int64_t _settledMatchId = 0;
+  /// The match whose settlement shows, and the one last asked for.
+  int64_t _settledMatchId = 0, _askedMatchId = 0;
   Task<void> _loading;
 };
 

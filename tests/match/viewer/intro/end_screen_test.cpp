@@ -88,7 +88,7 @@ TEST_F(EndScreenTest, AWonLeagueMatchUsesTournamentArtAndNeverStacksStyles) {
 
 TEST_F(EndScreenTest, TheMatchsRewardsAndConditionCostShowOnceTheBackendStatesThem) {
   // The description of a decided league match, as the bundled server writes it.
-  answer = R"({"matchMetadata":{"matchId":42,"teamIdWinner":3,
+  const char* decided = R"({"matchMetadata":{"matchId":42,"teamIdWinner":3,
       "rewards":[{"effectType":"CURRENCY","subType":"VC","value":100}],"conditionCost":10}})";
   auto metadata = std::make_shared<model::MatchMetadata>();
   metadata->SetMatchType(&model::MatchType::SEASON_GROUP);
@@ -98,9 +98,15 @@ TEST_F(EndScreenTest, TheMatchsRewardsAndConditionCostShowOnceTheBackendStatesTh
   outputVar->Set(output);
   EXPECT_TRUE(asked.empty()) << "nothing is asked before the output has a winner";
   output->set_winner(proto::SIDE_RED);
+  // The scene starts on the output of the match before, with its winner: this match is undecided yet, and its
+  // own output asks again.
+  answer = R"({"matchMetadata":{"matchId":42,"conditionCost":0}})";
+  outputVar->Set(output);
+  EXPECT_FALSE(screen->_settlement->ActiveSelf());
+  answer = decided;
   outputVar->Set(output);
   outputVar->Set(output);
-  EXPECT_EQ(asked, (std::vector<int64_t>{42})) << "asked once a match";
+  EXPECT_EQ(asked, (std::vector<int64_t>{42, 42})) << "asked until it is decided, then no more";
   ASSERT_TRUE(screen->_settlement->ActiveSelf());
   auto rewards = screen->_rewards->Value();
   ASSERT_TRUE(rewards && rewards->size() == 1);
@@ -113,19 +119,15 @@ TEST_F(EndScreenTest, TheMatchsRewardsAndConditionCostShowOnceTheBackendStatesTh
 
   // A description without the match (it was not found), the tutorial's local match and a replay show nothing.
   answer = "null";
-  metadata = std::make_shared<model::MatchMetadata>(*metadata);
-  metadata->matchId = 43;
-  metaVar->Set(metadata);
-  outputVar->Set(output);
-  EXPECT_FALSE(screen->_settlement->ActiveSelf());
-  for (auto [id, replay] : {std::pair{-1, false}, std::pair{44, true}}) {
+  for (auto [id, replay] : {std::pair{43, false}, std::pair{-1, false}, std::pair{44, true}}) {
     metadata = std::make_shared<model::MatchMetadata>(*metadata);
     metadata->matchId = id;
     metadata->isReplay = replay;
     metaVar->Set(metadata);
     outputVar->Set(output);
+    EXPECT_FALSE(screen->_settlement->ActiveSelf()) << id;
   }
-  EXPECT_EQ(asked, (std::vector<int64_t>{42, 43}));
+  EXPECT_EQ(asked, (std::vector<int64_t>{42, 42, 43}));
 }
 
 TEST_F(EndScreenTest, AnUndecidedResultLeavesTheScreenAsItWas) {
