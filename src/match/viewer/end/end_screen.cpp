@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/log.h"
 #include "engine/scene/registry.h"
 #include "match/prep/selection/play_selection_utils.h"
 
