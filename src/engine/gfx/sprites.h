@@ -62,8 +62,9 @@ class SpriteCatalogue {
   virtual void Flush() = 0;
   /// The problems the last Load found, each starting with file and line (they are logged as well).
   virtual const std::vector<std::string>& Errors() const = 0;
-  /// Bytes of rasterised sprites kept, and their bound (128 MB unless set). Textures of evicted sprites are
-  /// released, so callers resolve each time they draw instead of keeping a texture id.
+  /// Bytes of rasterised sprites kept, and their bound (4 MB unless set) beyond what the current frame draws.
+  /// Textures of evicted sprites are released, so callers resolve each time they draw instead of keeping a
+  /// texture id.
   virtual size_t CacheBytes() const = 0;
   virtual void SetCacheLimit(size_t bytes) = 0;
 };
