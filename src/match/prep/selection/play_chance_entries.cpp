@@ -39,8 +39,9 @@ void PlayChanceAspectEntryWI::Set(const ChampionRef& champion, const PlayDataRef
   if (auto* i = _redAspect.get()) i->Set(AspectSprite(play->defenseAspect));
   if (auto* l = _blueAspectValue.get()) l->SetText(fmt::format("{}", offense_));
   if (auto* l = _redAspectValue.get()) l->SetText(fmt::format("{}", defense_));
-  _description.params = {{"ASPECT_BLUE", AspectTerm(champion->aspect), false},
-                         {"ASPECT_RED", AspectTerm(play->defenseAspect), false}};
+  // The aspects are terms: the description shows their names.
+  _description.params = {{"ASPECT_BLUE", AspectTerm(champion->aspect), true},
+                         {"ASPECT_RED", AspectTerm(play->defenseAspect), true}};
   _description.Set("Popup/PlayDetails/Info/Aspects/Desc");
   std::vector<proto::Role> rolling;
   if (const auto* blue = play->isDiceRollParticipant.Find(proto::SIDE_BLUE))
