@@ -9,6 +9,8 @@
 
 namespace tolva {
 
+namespace mc = proto::matchcalc;
+
 namespace {
 
 std::string Tr(const std::string& term) { return Loca::Current().Translate(term).value_or(""); }
@@ -489,6 +491,49 @@ void ChampionDetailsWI::OnDisable() {
   WidgetInterface::OnDisable();
 }
 
+// ---- opening from the play choice --------------------------------------------------------------------------------
+
+void TimelineChampionDetailsOpener::Describe(Fields& f) {
+  f.Required("_timelinePlayer", _timelinePlayer)("_matchOutput", _matchOutput)("_algorithmSettings",
+                                                                               _algorithmSettings);
+  f("_ownTeam", _ownTeam)("_opponentTeam", _opponentTeam).Required("_contextSystem", _contextSystem);
+  f.Required("_openChampionDetailsEvent", _openChampionDetailsEvent)
+      .Required("_closeChampionDetailsEvent", _closeChampionDetailsEvent);
+  f.Op("OpenChampionDetails", &TimelineChampionDetailsOpener::OpenChampionDetails);
+}
+
+void TimelineChampionDetailsOpener::OnEnable() { _closeChampionDetailsEvent->Subscribe(this); }
+
+void TimelineChampionDetailsOpener::OnDisable() {
+  _closeChampionDetailsEvent->Unsubscribe(this);
+  Invoke();
+}
+
+void TimelineChampionDetailsOpener::OpenChampionDetails() {
+  auto output = _matchOutput.Value();
+  auto settings = _algorithmSettings.Value();
+  mc::EntityId entity = _timelinePlayer->entityId;
+  if (!output || !settings || entity == mc::ENTITY_ID_UNSPECIFIED) return;
+  auto champion = ChampionExtensions::Find(settings.get(),
+                                           PlaySelectionAspectsUtils::GetChampionId(entity, output->picks_and_bans()));
+  if (!champion) return;
+  // The own team plays Blue in the match view.
+  bool own = PlaySelectionAspectsUtils::SideOf(entity) == proto::SIDE_BLUE;
+  auto team = own ? _ownTeam.Value() : _opponentTeam.Value();
+  auto player = team && team->players ? team->GetPlayerByRole(PlaySelectionAspectsUtils::RoleOf(entity)) : nullptr;
+  if (player && !pushed_) {
+    _contextSystem->PushPlayerTeam(player, team, false);
+    pushed_ = true;
+  }
+  _openChampionDetailsEvent->Invoke(champion);
+}
+
+void TimelineChampionDetailsOpener::Invoke() {
+  if (pushed_) _contextSystem->PopPlayerTeam();
+  pushed_ = false;
+}
+
+TOLVA_COMPONENT(TimelineChampionDetailsOpener);
 TOLVA_COMPONENT(ChampionDetailsPlayCardWI);
 TOLVA_COMPONENT(ChampionDetailsPlaysWI);
 TOLVA_COMPONENT(ChampionDetailsAspectsWI);

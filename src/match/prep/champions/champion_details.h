@@ -228,4 +228,27 @@ class ChampionDetailsWI : public WidgetInterface {
   bool pushedPlayer_ = false;  // the player context it pushed for want of one
 };
 
+/// Opens the champion details of a champion of the play choice's timeline for the player who plays it: it pushes
+/// that player on the player context while the details are open.
+class TimelineChampionDetailsOpener : public Component, public IGameEventListener {
+ public:
+  void Describe(Fields& f) override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OpenChampionDetails();
+  /// The details closed: gives back the player context pushed for them.
+  void Invoke() override;
+
+  Handle<PlaySelectionAspectsTimelinePlayerWI> _timelinePlayer;
+  MatchOutputReference _matchOutput;
+  IAlgorithmSettingsReference _algorithmSettings;
+  TeamReference _ownTeam, _opponentTeam;
+  Handle<ContextSystem> _contextSystem;
+  Handle<ChampionEvent> _openChampionDetailsEvent;
+  Handle<GlobalGameEvent> _closeChampionDetailsEvent;
+
+ private:
+  bool pushed_ = false;
+};
+
 }  // namespace tolva
