@@ -415,6 +415,7 @@ void ChampionDetailsWI::Describe(Fields& f) {
   f.Required("_championShortDescriptionLoca", _championShortDescriptionLoca)
       .Required("_championLongDescriptionLoca", _championLongDescriptionLoca);
   f("_blueUIElements", _blueUIElements)("_redUIElements", _redUIElements).Required("_contextSystem", _contextSystem);
+  f.Required("_contextSwitchWI", _contextSwitchWI);
   f.Op("Set", &ChampionDetailsWI::Set).Op("Closed", &ChampionDetailsWI::Closed);
   f.Op("SwitchChampionLeft", &ChampionDetailsWI::SwitchChampionLeft);
   f.Op("SwitchChampionRight", &ChampionDetailsWI::SwitchChampionRight);
@@ -428,18 +429,24 @@ void ChampionDetailsWI::Set(model::Ptr<rules::Champion> champion) {
     _contextSystem->PushChampion(champion);
     pushed_ = true;
   }
-  // The details judge the champion for a player: with none chosen, the own player of the champion's first role.
-  if (!_playerTeamContext.Value() && !pushedPlayer_) {
-    auto own = _ownTeam.Value();
-    model::Ptr<model::Player> player;
-    if (own && own->players) {
-      player = own->GetPlayerByRole(champion->preferredRoles[0]);
-      if (!player && !own->ActivePlayers().empty()) player = own->ActivePlayers().front();
+  // The details judge the champion for a player: a copy of the chosen one, which the context switch may replace,
+  // else the own player of the champion's first role.
+  if (!pushedPlayer_) {
+    model::Ptr<model::PlayerWithTeam> context = _playerTeamContext.Value();
+    if (!context) {
+      auto own = _ownTeam.Value();
+      model::Ptr<model::Player> player;
+      if (own && own->players) {
+        player = own->GetPlayerByRole(champion->preferredRoles[0]);
+        if (!player && !own->ActivePlayers().empty()) player = own->ActivePlayers().front();
+      }
+      if (player) context = std::make_shared<model::PlayerWithTeam>(model::PlayerWithTeam{player, own, false});
     }
-    if (player) {
-      _contextSystem->PushPlayerTeam(player, own, false);
+    if (context) {
+      _contextSystem->PushPlayerTeam(std::make_shared<model::PlayerWithTeam>(*context));
       pushedPlayer_ = true;
     }
+    _contextSwitchWI->Initialize();
   }
   UpdateChampion(std::move(champion));
 }

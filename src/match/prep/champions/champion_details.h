@@ -14,6 +14,7 @@
 #include "framework/loca.h"
 #include "match/prep/aspects/aspect_radar.h"
 #include "match/prep/champions/champion_rules.h"
+#include "match/prep/champions/context_switch.h"
 #include "match/prep/selection/play_chance_entries.h"
 #include "match/prep/selection/play_selection_utils.h"
 #include "shell/context/context.h"
@@ -191,8 +192,9 @@ class ChampionDetailsRolesWI : public ChampionDetailsTopicWI {
 class ChampionDetailsWI : public WidgetInterface {
  public:
   void Describe(Fields& f) override;
-  /// Pushes the champion on the champion context (and, without a player context, the own player of the
-  /// champion's first role) and shows it; none (an empty slot) changes nothing.
+  /// Pushes the champion on the champion context and a copy of the player context (without one, the own player
+  /// of the champion's first role) for the context switch to replace, and shows the champion; none (an empty
+  /// slot) changes nothing.
   void Set(model::Ptr<rules::Champion> champion);
   void SwitchChampionLeft();
   void SwitchChampionRight();
@@ -216,6 +218,7 @@ class ChampionDetailsWI : public WidgetInterface {
   Handle<Localize> _championNameLoca, _championShortDescriptionLoca, _championLongDescriptionLoca;
   std::vector<Handle<Object>> _blueUIElements, _redUIElements;
   Handle<ContextSystem> _contextSystem;
+  Handle<ContextSwitchWI> _contextSwitchWI;
 
  protected:
   void Setup() override;
@@ -225,7 +228,7 @@ class ChampionDetailsWI : public WidgetInterface {
   void Page(int step);
   model::Ptr<rules::Champion> _champion;
   bool pushed_ = false;        // the champion context this modal pushed
-  bool pushedPlayer_ = false;  // the player context it pushed for want of one
+  bool pushedPlayer_ = false;  // the player context it pushed
 };
 
 /// Opens the champion details of a champion of the play choice's timeline for the player who plays it: it pushes

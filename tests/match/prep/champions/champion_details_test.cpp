@@ -182,4 +182,54 @@ TEST_F(ChampionDetailsModalTest, AnOpponentsPlayerSeesTheVerdictAsAThreatAndKeep
   EXPECT_EQ(PlayerContext()->player, player) << "the details pop only what they pushed";
 }
 
+TEST_F(ChampionDetailsModalTest, TheContextSwitchShowsEachSideAndMakesAPressedPlayerTheContext) {
+  auto theirs = MakeTeam(2, {}, 15, 15);
+  game->Get<TeamGlobalVariable>("CurrentOpponent").Set(theirs);
+  Open(1);
+  auto* context = modal->Find("Frame/Panel/Context")->Get<ContextSwitchWI>();
+  auto button = [&](const char* name) {
+    return modal->Find(std::string("Frame/Panel/Context/Players/") + name)->Get<ContextSwitchButtonWI>();
+  };
+  EXPECT_EQ(context->_tabSelectionGroup->Current(), context->_ownTeamTab.get());
+  EXPECT_EQ(button("Jng")->Shown()->player, (*own->players)[1]);
+  // A reserve slot without a reserve stays with an empty card, and pressing it changes nothing.
+  ASSERT_TRUE(button("Reserve1")->object().ActiveSelf());
+  EXPECT_EQ(button("Reserve1")->Shown()->player, nullptr);
+  auto before = PlayerContext()->player;
+  button("Reserve1")->OnClickRole();
+  EXPECT_EQ(PlayerContext()->player, before);
+
+  context->OnClickOpponentTeamTab();
+  EXPECT_EQ(context->_tabSelectionGroup->Current(), context->_opponentTeamTab.get());
+  EXPECT_EQ(button("Mid")->Shown()->player, (*theirs->players)[2]);
+  button("Mid")->OnClickRole();
+  EXPECT_EQ(PlayerContext()->player, (*theirs->players)[2]);
+  EXPECT_TRUE(button("Mid")->_selected->ActiveSelf());
+  EXPECT_FALSE(modal->Find("Frame/Panel/Accent/Own")->ActiveSelf()) << "the details follow the switched context";
+  auto* word = modal->Find("Frame/Panel/Verdict/Word")->Get<Localize>();
+  EXPECT_EQ(word->GetTerm().rfind("Popup/ChampionDetails/Indicator/Opponent/", 0), 0u) << word->GetTerm();
+
+  context->OnClickOwnTeamTab();
+  EXPECT_EQ(button("Mid")->Shown()->player, (*own->players)[2]);
+  EXPECT_FALSE(button("Mid")->_selected->ActiveSelf());
+  Close();
+  EXPECT_EQ(PlayerContext(), nullptr);
+}
+
+TEST_F(ChampionDetailsModalTest, AnOfferIsAloneOnItsTab) {
+  auto offer = MakePlayer(77, "", {}, 15, 15);
+  offer->name = std::string("Nova");
+  game->Get<ContextSystem>("ContextSystem").PushPlayerTeam(offer, nullptr, true);
+  Open(1);
+  auto* context = modal->Find("Frame/Panel/Context")->Get<ContextSwitchWI>();
+  EXPECT_TRUE(context->_offerTab->object().ActiveSelf());
+  EXPECT_EQ(context->_offerTabText->Shown(), "\"Nova\"");
+  EXPECT_EQ(context->_tabSelectionGroup->Current(), context->_offerTab.get());
+  int shown = 0;
+  for (const char* name : {"Top", "Jng", "Mid", "Bot", "Sup", "Reserve1", "Reserve2"})
+    shown += modal->Find(std::string("Frame/Panel/Context/Players/") + name)->ActiveSelf();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(modal->Find("Frame/Panel/Context/Players/Top")->Get<ContextSwitchButtonWI>()->Shown()->player, offer);
+}
+
 }  // namespace
