@@ -81,6 +81,22 @@ TEST(ChampionVerdictTest, WordsByTheCountsOfPositivesAndNegatives) {
         << c.positive << " positive, " << c.negative << " negative";
 }
 
+TEST(ChampionVerdictTest, BarsShowAnOpponentsStrengthAsAThreatAndAWeaknessPlainlyOnEitherSide) {
+  ContextualColorConfig config;
+  config.Positive = Color{0, 1, 0, 1};
+  config.Negative = Color{1, 0, 0, 1};
+  config.Neutral = Color{1, 1, 0, 1};
+  config.Default = Color{1, 1, 1, 1};
+  using I = ChampionDetailsIndicator;
+  auto colour = ChampionDetailsPlayerAnalysisWI::GetColourFromIndicator;
+  EXPECT_EQ(colour(config, I::Positive, false), config.Positive);
+  EXPECT_EQ(colour(config, I::Positive, true), config.Negative);
+  EXPECT_EQ(colour(config, I::Negative, false), config.Default);
+  EXPECT_EQ(colour(config, I::Negative, true), config.Default);
+  EXPECT_EQ(colour(config, I::Neutral, true), config.Neutral);
+  EXPECT_EQ(colour(config, std::nullopt, false), config.Neutral);
+}
+
 class ChampionDetailsModalTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -180,6 +196,11 @@ TEST_F(ChampionDetailsModalTest, AnOpponentsPlayerSeesTheVerdictAsAThreatAndKeep
             ChampionDetailsIndicator::Positive);
   Close();
   EXPECT_EQ(PlayerContext()->player, player) << "the details pop only what they pushed";
+
+  // With no champion shown, another player changes nothing of the last verdict.
+  auto& classIndicator = game->Get<ChampionDetailsIndicatorGlobalVariable>("ChampionClassIndicator");
+  contexts.ReplacePlayerTeam(own->players->front(), own, false);
+  EXPECT_EQ(classIndicator.Value(), ChampionDetailsIndicator::Positive);
 }
 
 TEST_F(ChampionDetailsModalTest, TheContextSwitchShowsEachSideAndMakesAPressedPlayerTheContext) {
