@@ -415,7 +415,7 @@ void ChampionDetailsWI::Describe(Fields& f) {
   f.Required("_championShortDescriptionLoca", _championShortDescriptionLoca)
       .Required("_championLongDescriptionLoca", _championLongDescriptionLoca);
   f("_blueUIElements", _blueUIElements)("_redUIElements", _redUIElements).Required("_contextSystem", _contextSystem);
-  f.Required("_contextSwitchWI", _contextSwitchWI);
+  f.Required("_contextSwitchWI", _contextSwitchWI)("_requestedPlayer", _requestedPlayer);
   f.Op("Set", &ChampionDetailsWI::Set).Op("Closed", &ChampionDetailsWI::Closed);
   f.Op("SwitchChampionLeft", &ChampionDetailsWI::SwitchChampionLeft);
   f.Op("SwitchChampionRight", &ChampionDetailsWI::SwitchChampionRight);
@@ -432,7 +432,9 @@ void ChampionDetailsWI::Set(model::Ptr<rules::Champion> champion) {
   // The details judge the champion for a player: a copy of the chosen one, which the context switch may replace,
   // else the own player of the champion's first role.
   if (!pushedPlayer_) {
-    model::Ptr<model::PlayerWithTeam> context = _playerTeamContext.Value();
+    model::Ptr<model::PlayerWithTeam> context = _requestedPlayer ? _requestedPlayer->Value() : nullptr;
+    if (_requestedPlayer) _requestedPlayer->Set(nullptr);
+    if (!context) context = _playerTeamContext.Value();
     if (!context) {
       auto own = _ownTeam.Value();
       model::Ptr<model::Player> player;
@@ -503,17 +505,9 @@ void ChampionDetailsWI::OnDisable() {
 void TimelineChampionDetailsOpener::Describe(Fields& f) {
   f.Required("_timelinePlayer", _timelinePlayer)("_matchOutput", _matchOutput)("_algorithmSettings",
                                                                                _algorithmSettings);
-  f("_ownTeam", _ownTeam)("_opponentTeam", _opponentTeam).Required("_contextSystem", _contextSystem);
-  f.Required("_openChampionDetailsEvent", _openChampionDetailsEvent)
-      .Required("_closeChampionDetailsEvent", _closeChampionDetailsEvent);
+  f("_ownTeam", _ownTeam)("_opponentTeam", _opponentTeam).Required("_requestedPlayer", _requestedPlayer);
+  f.Required("_openChampionDetailsEvent", _openChampionDetailsEvent);
   f.Op("OpenChampionDetails", &TimelineChampionDetailsOpener::OpenChampionDetails);
-}
-
-void TimelineChampionDetailsOpener::OnEnable() { _closeChampionDetailsEvent->Subscribe(this); }
-
-void TimelineChampionDetailsOpener::OnDisable() {
-  _closeChampionDetailsEvent->Unsubscribe(this);
-  Invoke();
 }
 
 void TimelineChampionDetailsOpener::OpenChampionDetails() {
@@ -528,16 +522,9 @@ void TimelineChampionDetailsOpener::OpenChampionDetails() {
   bool own = PlaySelectionAspectsUtils::SideOf(entity) == proto::SIDE_BLUE;
   auto team = own ? _ownTeam.Value() : _opponentTeam.Value();
   auto player = team && team->players ? team->GetPlayerByRole(PlaySelectionAspectsUtils::RoleOf(entity)) : nullptr;
-  if (player && !pushed_) {
-    _contextSystem->PushPlayerTeam(player, team, false);
-    pushed_ = true;
-  }
+  _requestedPlayer->Set(player ? std::make_shared<model::PlayerWithTeam>(model::PlayerWithTeam{player, team, false})
+                               : nullptr);
   _openChampionDetailsEvent->Invoke(champion);
-}
-
-void TimelineChampionDetailsOpener::Invoke() {
-  if (pushed_) _contextSystem->PopPlayerTeam();
-  pushed_ = false;
 }
 
 TOLVA_COMPONENT(TimelineChampionDetailsOpener);

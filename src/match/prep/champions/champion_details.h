@@ -192,9 +192,9 @@ class ChampionDetailsRolesWI : public ChampionDetailsTopicWI {
 class ChampionDetailsWI : public WidgetInterface {
  public:
   void Describe(Fields& f) override;
-  /// Pushes the champion on the champion context and a copy of the player context (without one, the own player
-  /// of the champion's first role) for the context switch to replace, and shows the champion; none (an empty
-  /// slot) changes nothing.
+  /// Pushes the champion on the champion context and a copy of the player context (the requested player, else the
+  /// context's, else the own player of the champion's first role) for the context switch to replace, and shows the
+  /// champion; none (an empty slot) changes nothing.
   void Set(model::Ptr<rules::Champion> champion);
   void SwitchChampionLeft();
   void SwitchChampionRight();
@@ -219,6 +219,8 @@ class ChampionDetailsWI : public WidgetInterface {
   std::vector<Handle<Object>> _blueUIElements, _redUIElements;
   Handle<ContextSystem> _contextSystem;
   Handle<ContextSwitchWI> _contextSwitchWI;
+  /// The player an opener asks the details to judge the champion for, in place of the context's; taken once.
+  Handle<PlayerWithTeamGlobalVariable> _requestedPlayer;
 
  protected:
   void Setup() override;
@@ -231,27 +233,18 @@ class ChampionDetailsWI : public WidgetInterface {
   bool pushedPlayer_ = false;  // the player context it pushed
 };
 
-/// Opens the champion details of a champion of the play choice's timeline for the player who plays it: it pushes
-/// that player on the player context while the details are open.
-class TimelineChampionDetailsOpener : public Component, public IGameEventListener {
+/// Opens the champion details of a champion of the play choice's timeline for the player who plays it.
+class TimelineChampionDetailsOpener : public Component {
  public:
   void Describe(Fields& f) override;
-  void OnEnable() override;
-  void OnDisable() override;
   void OpenChampionDetails();
-  /// The details closed: gives back the player context pushed for them.
-  void Invoke() override;
 
   Handle<PlaySelectionAspectsTimelinePlayerWI> _timelinePlayer;
   MatchOutputReference _matchOutput;
   IAlgorithmSettingsReference _algorithmSettings;
   TeamReference _ownTeam, _opponentTeam;
-  Handle<ContextSystem> _contextSystem;
+  Handle<PlayerWithTeamGlobalVariable> _requestedPlayer;
   Handle<ChampionEvent> _openChampionDetailsEvent;
-  Handle<GlobalGameEvent> _closeChampionDetailsEvent;
-
- private:
-  bool pushed_ = false;
 };
 
 }  // namespace tolva
