@@ -3,6 +3,7 @@
 
 #include "engine/scene/runtime.h"
 #include "match/prep/match/match_hub.h"
+#include "match/prep/match/preparation_panel.h"
 #include "model/competition.h"
 #include "tests/game_assets.h"
 #include "tests/model/fixtures.h"
@@ -17,7 +18,7 @@ namespace {
 /// Five fielded players of equal strength with the given play bonus and condition.
 Ptr<model::Team> Team(int32_t id, int32_t playBonus, int32_t condition) {
   std::vector<Ptr<model::Player>> players;
-  for (const char* role : {"TOP", "JNG", "MID", "BOT", "SUP"})
+  for (const char* role : {"TOP", "JUNGLER", "MID", "BOTTOM", "SUPPORT"})
     players.push_back(PlayerBuilder()
                           .Id(id * 10 + static_cast<int32_t>(players.size()))
                           .Role(role)
@@ -89,6 +90,27 @@ TEST_F(MatchHubTest, TheHeaderShowsBothChancesAsTextsAndBarsOnceBothTeamsAreTher
   rt->Frame(1 / 60.f);
   EXPECT_EQ(wi._blueChance->Shown(), "50%");
   EXPECT_EQ(wi._redChance->Shown(), "50%");
+}
+
+TEST_F(MatchHubTest, TheMeterShowsTheLowerOfPlayBonusAndConditionInItsBandsStyle) {
+  Object& meter = game->Library().Instantiate("MatchSetupPreparation", *root);
+  auto& own = game->Get<TeamGlobalVariable>("OwnTeam");
+  auto& bands = game->Get<TeamStatsColorValues>("PreparationColours");
+  auto& wi = *meter.Get<PreparationPanelWI>();
+  auto* fill = meter.Find("Head/TeamStatDisplay/BackgroundImage/FillImage")->Get<Image>();
+  struct Case {
+    int32_t bonus, condition;
+    float shown;
+  };
+  for (Case c : {Case{80, 35, 35}, Case{50, 90, 50}, Case{100, 100, 100}}) {
+    own.Set(Team(1, c.bonus, c.condition));
+    rt->Frame(1 / 60.f);
+    const auto& band = bands.EntryFor(c.shown);
+    ASSERT_EQ(wi._valueText->Styles().size(), 1u) << "only the band's own style, the last one taken off";
+    EXPECT_EQ(wi._valueText->Styles()[0].get(), band.colorFillStylesheet.get());
+    EXPECT_EQ(wi._valueTextLocalize->GetTerm(), band.loca);
+    EXPECT_FLOAT_EQ(fill->fillAmount, c.shown / 100);
+  }
 }
 
 TEST_F(MatchHubTest, TheRewardsListTheLeaguesWinOrLossEffects) {
