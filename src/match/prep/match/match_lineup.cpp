@@ -27,15 +27,25 @@ void MatchLineupWI::Describe(Fields& f) {
 void MatchLineupWI::Setup() {
   Subscribe(_ownTeam, &MatchLineupWI::Show);
   // The cards colour their borders against the opponent of this set-up while the lineup shows.
-  _contextSystem->PushOpponentTeam(_opponentTeam.Value());
+  if (!pushedOpponent_) _contextSystem->PushOpponentTeam(_opponentTeam.Value());
   pushedOpponent_ = true;
+}
+
+void MatchLineupWI::OnVisibilityChanged(bool visible) {
+  if (!visible) PopOpponent();
+  WidgetInterface::OnVisibilityChanged(visible);
 }
 
 void MatchLineupWI::OnDisable() {
   TweenSystem::Get().StopOwner(this);
+  PopOpponent();
+  WidgetInterface::OnDisable();
+}
+
+void MatchLineupWI::PopOpponent() {
+  // Only what this lineup pushed: a second pop would take the context of the view beneath.
   if (pushedOpponent_) _contextSystem->PopOpponentTeam();
   pushedOpponent_ = false;
-  WidgetInterface::OnDisable();
 }
 
 void MatchLineupWI::Show() {

@@ -41,8 +41,13 @@ class MatchLineupWI : public WidgetInterface {
 
  protected:
   void Setup() override;
+  /// Follows the screen: the opponent context is this set-up's while the lineup shows, not while another screen
+  /// does.
+  bool ReactToVisibility() const override { return true; }
+  void OnVisibilityChanged(bool visible) override;
 
  private:
+  void PopOpponent();
   /// Where a flying card came from, to put it back.
   struct Lifted {
     Handle<Object> card;

@@ -77,6 +77,10 @@ class MatchLineupTest : public ::testing::Test {
   void Frames(float seconds) {
     for (float t = 0; t < seconds; t += 1 / 60.f) rt->Frame(1 / 60.f);
   }
+  size_t OpponentContexts() {
+    auto stack = game->Get<TeamListGlobalVariable>("OpponentTeamContextStack").Value();
+    return stack ? stack->size() : 0;
+  }
   int32_t CardPlayer(const char* name) {
     auto& p = lineup->Find(name)->Get<PlayerCardWI>()->Player();
     return p ? p->playerId : 0;
@@ -156,23 +160,27 @@ TEST_F(MatchLineupTest, ASlotWithoutAReserveOrPastTheCardsSwapsNothing) {
   EXPECT_TRUE(sent.empty());
 }
 
-TEST_F(MatchLineupTest, LeavingOrDestroyingTheLineupInFlightSendsNothing) {
+TEST_F(MatchLineupTest, LeavingOrDestroyingTheLineupInFlightSendsNothingAndTakesItsContextAlong) {
   auto places = Places();
   wi->SwapPlayer(0);
   Frames(0.2f);
+  EXPECT_EQ(OpponentContexts(), 1u);
   lineup->SetActive(false);  // the screen left
   Frames(1);
+  EXPECT_EQ(OpponentContexts(), 0u);
   EXPECT_TRUE(sent.empty());
   EXPECT_FALSE(wi->IsSwapping());
   EXPECT_EQ(Places(), places);
 
   lineup->SetActive(true);
   Frames(0.1f);
+  EXPECT_EQ(OpponentContexts(), 1u) << "pushed once again, not twice";
   wi->SwapPlayer(0);
   Frames(0.2f);
   lineup->Destroy();
   Frames(1);
   EXPECT_TRUE(sent.empty());
+  EXPECT_EQ(OpponentContexts(), 0u);
 }
 
 }  // namespace
