@@ -20,7 +20,7 @@ void MatchLineupWI::Describe(Fields& f) {
   f.Required("_setupSystem", _setupSystem).Required("_contextSystem", _contextSystem);
   f("_activePlayers", _activePlayers)("_reservePlayers", _reservePlayers)("_swapButtons", _swapButtons);
   f("_swapButtonTexts", _swapButtonTexts)("_growSeconds", _growSeconds)("_moveSeconds", _moveSeconds);
-  f("_shrinkSeconds", _shrinkSeconds);
+  f("_shrinkSeconds", _shrinkSeconds)("_roleIcons", _roleIcons)("_roleColor", _roleColor);
   f.Op("SwapPlayer", &MatchLineupWI::SwapPlayer);
 }
 
@@ -57,6 +57,11 @@ void MatchLineupWI::Show() {
   }
   for (size_t i = 0; i < _activePlayers.size(); ++i)
     if (PlayerCardWI* card = _activePlayers[i].get()) card->Set(i < active.size() ? active[i] : nullptr, team, false);
+  for (size_t i = 0; i < _roleIcons.size(); ++i) {
+    if (!_roleIcons[i]) continue;
+    _roleIcons[i]->object().SetActive(i < active.size());
+    if (i < active.size()) _roleIcons[i]->Set(active[i]->GetCurrentRole(), _roleColor);
+  }
   for (size_t i = 0; i < _reservePlayers.size(); ++i) {
     bool filled = i < reserves.size();
     if (PlayerCardWI* card = _reservePlayers[i].get()) card->Set(filled ? reserves[i] : nullptr, team, false);

@@ -7,6 +7,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "framework/binding.h"
+#include "match/prep/match/match_hub.h"
 #include "match/prep/players/player_cards.h"
 #include "match/prep/players/setup_system.h"
 #include "model/model_vars.h"
@@ -36,6 +37,9 @@ class MatchLineupWI : public WidgetInterface {
   std::vector<Handle<PlayerCardWI>> _activePlayers, _reservePlayers;
   std::vector<Handle<Button>> _swapButtons;
   std::vector<Handle<Label>> _swapButtonTexts;
+  /// Over each active card, the role its player holds, in `_roleColor`.
+  std::vector<Handle<RoleWI>> _roleIcons;
+  Color _roleColor{1, 1, 1, 1};
   /// Seconds of each part of the flight: growing, crossing, shrinking.
   float _growSeconds = 0.1f, _moveSeconds = 0.5f, _shrinkSeconds = 0.1f;
 
