@@ -111,6 +111,7 @@ TEST_F(MatchLineupTest, CardsShowTheLineupByRoleAndOnlyFilledReserveSlotsOfferAS
   EXPECT_EQ(CardPlayer("Reserve0"), 6);
   EXPECT_EQ(CardPlayer("Reserve1"), 7);
   EXPECT_EQ(CardPlayer("Reserve2"), 0);
+  EXPECT_EQ(wi->_roleIcons[1]->_roleImage->LastUsedAddress(), "Champions/Role/Atlas[Ico_Role_Jng]");
   for (int i = 0; i < 3; ++i) {
     bool filled = i < 2;
     EXPECT_EQ(wi->_swapButtons[i]->interactable, filled) << i;
