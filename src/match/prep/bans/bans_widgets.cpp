@@ -374,16 +374,26 @@ void ChampionBansModalWI::FilterButtonBGChanged() {
 
 // ---- side tab -------------------------------------------------------------------------------------------------
 
+void ClassBansFilterButtonWI::Describe(Fields& f) {
+  f("_option", _option)("_filteredOptions", _filteredOptions)
+      .Required("_bansSystem", _bansSystem)("_toggleButton", _toggleButton)
+      .Required("_selectedOverlay", _selectedOverlay);
+  f.Op("Toggle", &ClassBansFilterButtonWI::Toggle);
+}
+
 void PlayerRoleBansFilterSideTabButtonWI::Describe(Fields& f) {
   f("_side", _side)("_selectedSide", _selectedSide)
-      .Required("_bansSystem", _bansSystem)("_tabButton", _tabButton)("_selectedOverlay", _selectedOverlay);
+      .Required("_bansSystem", _bansSystem)
+      .Required("_tabButton", _tabButton);
   f.Op("SelectSide", &PlayerRoleBansFilterSideTabButtonWI::SelectSide);
 }
 
 void PlayerRoleBansFilterSideTabButtonWI::SelectedSideChanged() {
-  bool on = _selectedSide.Value() == _side;
-  if (Button* b = _tabButton.get()) b->selected = on;
-  if (Object* o = _selectedOverlay.get()) o->SetActive(on);
+  // The tab's look only: its selection group is not told.
+  if (_selectedSide.Value() == _side)
+    _tabButton->SetSelected_BypassGroup();
+  else
+    _tabButton->SetDeselected_BypassGroup();
 }
 
 TOLVA_COMPONENT(ChampionSlotButtonWI);

@@ -11,6 +11,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
 #include "framework/binding.h"
+#include "framework/kit_buttons.h"
 #include "framework/loca.h"
 #include "framework/occlusion.h"
 #include "framework/widget_list.h"
@@ -189,54 +190,85 @@ class ChampionBansModalWI : public WidgetInterface {
   bool _pushedContext = false;
 };
 
-/// A filter button: toggles its option in one filter list and shows whether it is on.
+/// A filter button: toggles its option in one filter list and shows whether the option is on by its toggle
+/// button's selected look, without telling the button's selection group.
 template <class TOption, class TList>
-class BansFilterButtonWI : public WidgetInterface {
+class BansFilterButtonWIBase : public WidgetInterface {
  public:
   void Describe(Fields& f) override {
     f("_option", _option)("_filteredOptions", _filteredOptions).Required("_bansSystem", _bansSystem);
-    f("_toggleButton", _toggleButton)("_selectedOverlay", _selectedOverlay);
-    f.Op("Toggle", &BansFilterButtonWI::Toggle);
+    f("_toggleButton", _toggleButton);
+    f.Op("Toggle", &BansFilterButtonWIBase::Toggle);
   }
   bool IsFiltered() { return bans::IsOptionFiltered(_filteredOptions.Value(), _option); }
   virtual void Toggle() = 0;
-  /// The overlay shows the option is on; a button without one shows it as its selected state, without telling
-  /// its selection group.
-  void FilteredOptionsChanged() {
-    bool on = IsFiltered();
-    if (Object* o = _selectedOverlay.get()) o->SetActive(on);
-    if (Button* b = _toggleButton.get()) b->selected = on;
+  virtual void FilteredOptionsChanged() {
+    if (ArboButton* b = _toggleButton.get())
+      IsFiltered() ? b->SetSelected_BypassGroup() : b->SetDeselected_BypassGroup();
   }
+  const typename TList::Val FilteredOptions() { return _filteredOptions.Value(); }
 
   TOption _option{};
   TList _filteredOptions;
+  Handle<BansSystem> _bansSystem;
+  Handle<ArboButton> _toggleButton;
+
+ protected:
+  void Setup() override { this->Subscribe(_filteredOptions, &BansFilterButtonWIBase::CallChanged); }
+
+ private:
+  void CallChanged() { FilteredOptionsChanged(); }
+};
+
+/// A filter button that shows its option is on by an overlay.
+template <class TOption, class TList>
+class BansFilterButtonWIWithOverlayBase : public BansFilterButtonWIBase<TOption, TList> {
+ public:
+  void Describe(Fields& f) override {
+    BansFilterButtonWIBase<TOption, TList>::Describe(f);
+    f.Required("_selectedOverlay", _selectedOverlay);
+  }
+  void FilteredOptionsChanged() override { _selectedOverlay->SetActive(this->IsFiltered()); }
+
+  Handle<Object> _selectedOverlay;
+};
+
+class StrengthBansFilterButtonWI : public BansFilterButtonWIBase<proto::Side, SideListReference> {
+ public:
+  void Toggle() override { _bansSystem->ToggleStrengthFilter(_option); }
+};
+class PlayerRoleBansFilterButtonWI : public BansFilterButtonWIWithOverlayBase<proto::Role, RoleListReference> {
+ public:
+  void Toggle() override { _bansSystem->TogglePlayerRoleFilter(_option); }
+};
+class AspectBansFilterButtonWI : public BansFilterButtonWIWithOverlayBase<proto::Aspect, AspectListReference> {
+ public:
+  void Toggle() override { _bansSystem->ToggleAspectFilter(_option); }
+};
+class PowerSpikeBansFilterButtonWI
+    : public BansFilterButtonWIWithOverlayBase<proto::MetaPhase, MetaPhaseListReference> {
+ public:
+  void Toggle() override { _bansSystem->TogglePowerSpikeFilter(_option); }
+};
+
+/// The class filter's button, on the widget base itself: toggles its class and shows it is on by an overlay.
+class ClassBansFilterButtonWI : public WidgetInterface {
+ public:
+  void Describe(Fields& f) override;
+  void Toggle() { _bansSystem->ToggleChampionClassFilter(_option); }
+  bool IsFiltered() { return bans::IsOptionFiltered(_filteredOptions.Value(), _option); }
+
+  proto::ChampionClass _option = proto::CHAMPION_CLASS_UNSPECIFIED;
+  ChampionClassListReference _filteredOptions;
   Handle<BansSystem> _bansSystem;
   Handle<Button> _toggleButton;
   Handle<Object> _selectedOverlay;
 
  protected:
-  void Setup() override { this->Subscribe(_filteredOptions, &BansFilterButtonWI::FilteredOptionsChanged); }
-};
+  void Setup() override { Subscribe(_filteredOptions, &ClassBansFilterButtonWI::FilteredOptionsChanged); }
 
-class StrengthBansFilterButtonWI : public BansFilterButtonWI<proto::Side, SideListReference> {
- public:
-  void Toggle() override { _bansSystem->ToggleStrengthFilter(_option); }
-};
-class PlayerRoleBansFilterButtonWI : public BansFilterButtonWI<proto::Role, RoleListReference> {
- public:
-  void Toggle() override { _bansSystem->TogglePlayerRoleFilter(_option); }
-};
-class ClassBansFilterButtonWI : public BansFilterButtonWI<proto::ChampionClass, ChampionClassListReference> {
- public:
-  void Toggle() override { _bansSystem->ToggleChampionClassFilter(_option); }
-};
-class AspectBansFilterButtonWI : public BansFilterButtonWI<proto::Aspect, AspectListReference> {
- public:
-  void Toggle() override { _bansSystem->ToggleAspectFilter(_option); }
-};
-class PowerSpikeBansFilterButtonWI : public BansFilterButtonWI<proto::MetaPhase, MetaPhaseListReference> {
- public:
-  void Toggle() override { _bansSystem->TogglePowerSpikeFilter(_option); }
+ private:
+  void FilteredOptionsChanged() { _selectedOverlay->SetActive(IsFiltered()); }
 };
 
 /// Whose players the role filter looks at: selected while the filter's side is its own.
@@ -248,8 +280,7 @@ class PlayerRoleBansFilterSideTabButtonWI : public WidgetInterface {
   proto::Side _side = proto::SIDE_UNSPECIFIED;
   SideReference _selectedSide;
   Handle<BansSystem> _bansSystem;
-  Handle<Button> _tabButton;
-  Handle<Object> _selectedOverlay;
+  Handle<ArboButton> _tabButton;
 
  protected:
   void Setup() override { Subscribe(_selectedSide, &PlayerRoleBansFilterSideTabButtonWI::SelectedSideChanged); }
