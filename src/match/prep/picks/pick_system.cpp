@@ -5,6 +5,8 @@
 
 namespace tolva {
 
+TOLVA_PAYLOAD_REGISTER_VARIABLES(PickRoleSlot);
+
 void PicksSystem::Describe(Fields& f) {
   f.Required("_api", _api)
       .Required("_analyticsSystem", _analyticsSystem)("_gameConfigData", _gameConfigData)

@@ -17,6 +17,14 @@
 #include "variables/match_enums.h"
 
 namespace tolva {
+/// The player slot selected in the picks modal: a role, of a payload of its own so that the links that find the
+/// play choice's one role variable by its class keep finding it.
+struct PickRoleSlotPayload : ValuePayload<proto::Role> {};
+}  // namespace tolva
+
+TOLVA_PAYLOAD_ALIASES(PickRoleSlot, ::tolva::PickRoleSlotPayload, ::tolva::policy::Pass, ::tolva::policy::Compare)
+
+namespace tolva {
 
 /// Holds the picks modal's edit and selection in global variables and offers what its widgets call.
 class PicksSystem : public Asset {
@@ -41,7 +49,7 @@ class PicksSystem : public Asset {
   Handle<AnalyticsSystem> _analyticsSystem;
   GameConfigDataReference _gameConfigData;  // for the modal's widgets; the system's operations do not read it
   Handle<IntGlobalVariable> _pickStrategy, _tempPickStrategy, _selectedPickStrategySlot;
-  Handle<RoleGlobalVariable> _selectedPickRoleSlot;
+  Handle<PickRoleSlotGlobalVariable> _selectedPickRoleSlot;
   Handle<IntGlobalVariable> _highlightedPickStrategyIdInPicksModal;
   TeamReference _opponentContext;
   MatchMetadataReference _currentMatch;

@@ -32,7 +32,7 @@ std::vector<proto::Role> PickOrder(const model::PickPresetConfig& preset) {
 std::string RoleName(proto::Role role) { return proto::TextName(role); }
 
 /// A role that names a player slot: any but Unspecified.
-std::optional<proto::Role> SelectedRole(RoleReference& ref) {
+std::optional<proto::Role> SelectedRole(PickRoleSlotReference& ref) {
   auto role = ref.Value();
   if (!role || *role == proto::ROLE_UNSPECIFIED) return std::nullopt;
   return role;

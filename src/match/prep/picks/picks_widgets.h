@@ -121,7 +121,7 @@ class PickPlayerSlotButtonWI : public WidgetInterface {
   std::optional<proto::Role> Role() const { return _role; }
 
   TeamReference _ownTeam;
-  RoleReference _selectedPlayerSlot;
+  PickRoleSlotReference _selectedPlayerSlot;
   Handle<PlayerCardWI> _playerCardWI;
   Handle<PicksSystem> _picksSystem;
   Handle<Object> _selectionOverlay;
@@ -158,7 +158,7 @@ class PickPlayerDetailsWI : public WidgetInterface {
   bool IsShowing() const { return isShowing; }
 
   TeamReference _ownTeam;
-  RoleReference _selectedPlayerSlot;
+  PickRoleSlotReference _selectedPlayerSlot;
   Handle<LocalizationParams> _titleParams;
   Handle<PlayerCardWI> _playerCardWI;
   Handle<ContextSystem> _contextSystem;
@@ -228,7 +228,7 @@ class WidgetsFromPickPredictionTierList : public WidgetsFrom<PickPredictionTier,
   void Describe(Fields& f) override;
 
   TeamReference _ownTeam;
-  RoleReference _selectedPlayerSlot;
+  PickRoleSlotReference _selectedPlayerSlot;
   IntReference _tempPickPresetId;
   IAlgorithmSettingsReference _algorithmSettings;
 
@@ -246,7 +246,7 @@ class PicksModalWI : public WidgetInterface {
   void OnDisable() override;
 
   IntReference _selectedPickStrategySlot;
-  RoleReference _selectedPickPlayerSlot;
+  PickRoleSlotReference _selectedPickPlayerSlot;
   GameConfigDataReference _gameConfigData;
   TeamReference _ownTeam, _opponentTeam;
   std::vector<Handle<PickStrategySelectionButtonWI>> _pickStrategySelectionButtonWIs;

@@ -4,6 +4,7 @@
 #include "backend/endpoints.h"
 #include "engine/scene/runtime.h"
 #include "match/prep/picks/pick_system.h"
+#include "match/prep/selection/play_selection_system.h"
 #include "tests/game_assets.h"
 
 using namespace tolva;
@@ -80,4 +81,12 @@ TEST_F(PicksSystemTest, SlotsPlayersAndHighlightDeselectEachOther) {
   sys->SelectPickStrategy(5);
   EXPECT_EQ(sys->_tempPickStrategy->Value(), 5);
   EXPECT_FALSE(sys->_highlightedPickStrategyIdInPicksModal->Value());  // choosing clears the highlight
+}
+
+TEST_F(PicksSystemTest, ThePlayerSlotLeavesThePlayChoiceItsOwnRoleVariable) {
+  // The play choice finds its selected role as the one role variable of the game: the picks' slot is of another
+  // payload, so that the lane play and power-play cards still react to a choice.
+  auto& play = game->Get<PlaySelectionAspectsSystem>("PlaySelectionAspectsSystem");
+  EXPECT_EQ(play._selectedRole.get(), &game->Get<RoleGlobalVariable>("SelectedRole"));
+  EXPECT_NE(static_cast<void*>(sys->_selectedPickRoleSlot.get()), static_cast<void*>(play._selectedRole.get()));
 }
