@@ -353,8 +353,7 @@ struct HttpFront::Impl {
 
   void Start() {
     started = true;
-    int n =
-        limits.workers > 0 ? limits.workers : std::max(16, 4 * static_cast<int>(std::thread::hardware_concurrency()));
+    int n = limits.workers > 0 ? limits.workers : std::max(4, static_cast<int>(std::thread::hardware_concurrency()));
     for (int i = 0; i < n; ++i) workers.emplace_back([this] { Work(); });
     loop = std::thread([this] { Loop(); });
   }

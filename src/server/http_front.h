@@ -25,9 +25,7 @@ struct FrontLimits {
   int connectionsPerAddress = 256;
   /// Open connections in all.
   int connections = 4096;
-  /// Threads that answer requests; 0: four per processor, at least sixteen. Most of a worker's time under load
-  /// is spent waiting for the writer's turn or for the sync of its batch, not on a processor, and the more
-  /// writes wait together, the more share one sync.
+  /// Threads that answer requests; 0: one per processor, at least four.
   int workers = 0;
 };
 

@@ -192,9 +192,45 @@ Server::Server(ServerOptions options) : options_(std::move(options)) {
   LoadConfig();
   RegisterFeatures(routes_);
   if (options_.extraRoutes) options_.extraRoutes(routes_);
+  // A log past kCheckpointBeside pages is moved into the database beside the writer; should that fall behind
+  // (readers holding old pages while the writer never rests), the writer itself checkpoints past kCheckpointSelf.
+  constexpr int kCheckpointBeside = 500, kCheckpointSelf = 1500;
+  db_->OnCommit([this](int pages) {
+    if (pages >= kCheckpointSelf) {
+      Guarded("checkpoint", [&] { db_->Checkpoint(); });
+    } else if (pages >= kCheckpointBeside) {
+      std::lock_guard lock(checkpointMutex_);
+      checkpointDue_ = true;
+      checkpointWanted_.notify_one();
+    }
+  });
+  checkpointer_ = std::thread([this] { Checkpoints(); });
 }
 
-Server::~Server() = default;
+Server::~Server() {
+  {
+    std::lock_guard lock(checkpointMutex_);
+    stopping_ = true;
+    checkpointWanted_.notify_one();
+  }
+  checkpointer_.join();
+}
+
+void Server::Checkpoints() {
+  std::unique_ptr<Db> db;
+  for (;;) {
+    {
+      std::unique_lock lock(checkpointMutex_);
+      checkpointWanted_.wait(lock, [&] { return checkpointDue_ || stopping_; });
+      if (stopping_) return;
+      checkpointDue_ = false;
+    }
+    Guarded("checkpoint", [&] {
+      if (!db) db = std::make_unique<Db>(options_.dataDir / "server.db");
+      db->Checkpoint();
+    });
+  }
+}
 
 void Server::ReloadConfig() {
   std::lock_guard lock(mutex_);

@@ -14,6 +14,7 @@
 #include <optional>
 #include <shared_mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "server/clock.h"
@@ -160,6 +161,12 @@ class Server {
   // Requests waiting for their batch's sync.
   std::mutex syncMutex_;
   std::condition_variable synced_;
+  // Checkpoints run beside the writer, on a connection of their own, so that no turn waits for one.
+  void Checkpoints();
+  std::mutex checkpointMutex_;
+  std::condition_variable checkpointWanted_;
+  bool checkpointDue_ = false, stopping_ = false;
+  std::thread checkpointer_;
 };
 
 }  // namespace tolva::server
