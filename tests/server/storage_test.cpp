@@ -89,7 +89,7 @@ TEST_F(ServerTest, TheLogStaysBoundedAndACheckpointFromOutsideMovesItBetweenRequ
 namespace {
 
 /// The system's files for SQLite, with a switch that makes every write fail as on a full disk, and a gate on
-/// the syncs of the write-ahead log: while `holdSyncs`, each waits until the test lets it through. Installed as
+/// a server's syncs of its write-ahead log: while `holdSyncs`, each waits until the test lets it through. Installed as
 /// the default while it lives, so that a server opened meanwhile writes through it.
 class FullDisk {
  public:
@@ -108,6 +108,9 @@ class FullDisk {
   }
   std::atomic<bool> full{false};
   std::atomic<bool> holdSyncs{false};
+  /// Gates the log that is opened next (a new server's writer's); syncs of other connections, such as the
+  /// checkpoints that run beside the writer, pass.
+  void GateNextLog() { gateNext_ = true; }
 
   /// Waits (at most 10 s) until `n` syncs of the log have begun since the gate was shut.
   bool WaitSyncsBegun(int n) {
@@ -129,7 +132,7 @@ class FullDisk {
   struct File {
     sqlite3_file base;
     FullDisk* disk;
-    bool log;
+    bool gated;
     sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
   };
   static sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real(); }
@@ -139,7 +142,8 @@ class FullDisk {
     auto* file = reinterpret_cast<File*>(f);
     std::memset(file, 0, sizeof(File));
     file->disk = disk;
-    file->log = (flags & SQLITE_OPEN_WAL) != 0;
+    // The first log opened after GateNextLog is the writer's: a server's own connection opens it first.
+    file->gated = (flags & SQLITE_OPEN_WAL) != 0 && disk->gateNext_.exchange(false);
     int rc = disk->base_->xOpen(disk->base_, name, file->real(), flags, outFlags);
     if (file->real()->pMethods) f->pMethods = &kMethods;
     return rc;
@@ -150,7 +154,7 @@ class FullDisk {
   }
   static int Sync(sqlite3_file* f, int flags) {
     auto* file = reinterpret_cast<File*>(f);
-    if (file->log && file->disk->holdSyncs) {
+    if (file->gated && file->disk->holdSyncs) {
       FullDisk& d = *file->disk;
       std::unique_lock lock(d.mutex_);
       int mine = d.begun_++;
@@ -197,6 +201,7 @@ class FullDisk {
 
   sqlite3_vfs* base_ = nullptr;
   sqlite3_vfs vfs_{};
+  std::atomic<bool> gateNext_{false};
   std::mutex mutex_;
   std::condition_variable changed_;
   int begun_ = 0, allowed_ = 0;
@@ -241,6 +246,7 @@ TEST_F(FullDiskTest, WritesThatQueueUpShareOneSyncAndAreAnsweredOnlyAfterIt) {
   server.reset();
   auto o = Options();
   o.batchAge = std::chrono::hours(1);
+  disk->GateNextLog();
   server = std::make_unique<Server>(o);
   constexpr int kQueued = 8;
   std::vector<Signed> players;
@@ -286,6 +292,7 @@ TEST_F(FullDiskTest, AFailedWriteInABatchUndoesOnlyItself) {
     routes.Post("test/countThenRefuse", countThen(true));
     routes.Post("test/countThenFail", countThen(false));
   };
+  disk->GateNextLog();
   server = std::make_unique<Server>(o);
   Signed a = Login("device-a"), b = Login("device-b");
   ASSERT_EQ(Ping(a, 1), 1);
