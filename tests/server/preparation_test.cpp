@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/core/build_paths.h"
 #include "model/record.h"
 #include "model/team.h"
 #include "proto/match.h"
 #include "rules/archetype.h"
 #include "server/db.h"
 #include "server/game/store.h"
+#include "server/league_matches.h"
+#include "server/match/league_runner.h"
 #include "server/match/matchv3.h"
 #include "server_fixture.h"
 
@@ -107,6 +110,43 @@ TEST_F(PreparationTest, TheSavedBansLineupPresetAndLaneReachScrimsAndLeagueMatch
     for (const auto& lane : out.default_priority_lane())
       EXPECT_EQ(lane.prioritylane(), (lane.side() == proto::SIDE_BLUE) == ownBlue ? pm::LANE_TOP : pm::LANE_MID);
   }
+}
+
+// A league match that the coach never watched is reported as it was played: the roster of its day and the
+// winner the table counted, even after the lineup changed.
+TEST_F(PreparationTest, AnUnwatchedMatchIsReportedWithTheRosterItWasPlayedWith) {
+  // The same data with the calculator deciding the league.
+  server.reset();
+  ServerOptions options = Options();
+  options.matchRunner = match::CalculatedMatches(tolva::build_paths::SourceDir() / "content");
+  server = std::make_unique<Server>(options);
+  auto [reserve, benched] = ReserveAndItsRival();
+  const int64_t league = Full()["currentMatchId"].to_number<int64_t>();
+  clock->Set(Metadata(league)["startTime"].to_number<int64_t>() + int64_t{3600} * 1000);
+  Full();
+  Ok("/setup/swap", R"({"playerId1":)" + std::to_string(reserve) + "}");
+
+  auto md = Metadata(league);
+  EXPECT_EQ(md["currentPhase"].as_string(), "Ended");
+  pm::MatchOutput out;
+  Answer details = Post("/1-0/matchv3/getDetails", R"({"matchId":)" + std::to_string(league) + "}", me);
+  ASSERT_EQ(details.status, 200);
+  ASSERT_TRUE(out.ParseFromString(details.body));
+  Db reader(dir.path / "data" / "server.db");
+  auto row = FindMatch(reader, league);
+  ASSERT_TRUE(row);
+  const int32_t winner = out.winner() == proto::SIDE_BLUE ? row->blueTeamId : row->redTeamId;
+  EXPECT_EQ(winner, row->winnerTeamId) << "the report shows another result than the table";
+  EXPECT_EQ(md["teamIdWinner"].to_number<int32_t>(), row->winnerTeamId);
+  auto input = match::WatchedInput(reader, league);
+  ASSERT_TRUE(input) << "the input was not kept when the match was played";
+  std::set<uint64_t> fielded;
+  for (const auto& p : input->players()) fielded.insert(p.player_id());
+  EXPECT_TRUE(fielded.count(static_cast<uint64_t>(benched))) << "the player of the match day is missing";
+  EXPECT_FALSE(fielded.count(static_cast<uint64_t>(reserve))) << "the later lineup replaced the match's";
+  const Signed other = Login("another-coach");
+  for (const char* path : {"/1-0/matchv3/getMetadata", "/1-0/matchv3/getDetails"})
+    EXPECT_EQ(Post(path, R"({"matchId":)" + std::to_string(league) + "}", other).status, 403) << path;
 }
 
 // A set-up body that does not fit the own team is refused with a 4xx and changes nothing; each accepted one

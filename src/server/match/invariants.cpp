@@ -13,7 +13,6 @@ namespace tolva::server::match {
 namespace {
 
 constexpr float kEps = 1e-3f;
-constexpr int kTipSlots = 3;
 
 bool IsPlayer(pm::EntityId id) { return id >= pm::ENTITY_ID_BLUE_TOP && id <= pm::ENTITY_ID_RED_SUP; }
 bool IsTower(pm::EntityId id) { return id >= 1 && id <= 19 && id != pm::ENTITY_ID_BLUE_CORE; }
@@ -198,6 +197,7 @@ class Checker {
     for (const auto& ps : p.players_at_start())
       if (std::fabs(ps.hp() - 1) > kEps) Fail(8, At(k) + "players must start the phase at health 1");
     // Team snapshot against the last outcome of the phase before.
+    for (const auto& t : p.teams_at_start()) hydra_[t.side()] = t.has_hydra();
     for (const auto& t : p.teams_at_start())
       if (auto it = team_.find(t.side());
           it != team_.end() && (it->second.gold() != t.gold() || it->second.has_hydra() != t.has_hydra()))
@@ -318,7 +318,12 @@ class Checker {
       Fail(13, at + "towers_at_start needs all 18 towers");
     if (OnePerSide(s.team_outcome(), 14, at + "team_outcome"))
       for (const auto& t : s.team_outcome()) {
-        if (!t.has_gold_value() || !t.has_has_hydra_value()) Fail(14, at + "team outcome without gold or hydra");
+        if (!t.has_gold_value()) Fail(14, at + "team outcome without gold");
+        // The hydra buff is written for a team that holds it or has just lost it, and for no other.
+        const bool before = hydra_[t.side()];
+        if (t.has_has_hydra_value() ? !t.has_hydra_value() && !before : before)
+          Fail(14, at + "has_hydra_value set where the hydra buff does not apply, or missing where it does");
+        hydra_[t.side()] = t.has_hydra_value();
         pm::TeamState state;
         state.set_gold(t.gold_value());
         state.set_has_hydra(t.has_hydra_value());
@@ -444,8 +449,13 @@ class Checker {
     if (log_.players_at_end_size() != 10) Fail(19, "players_at_end needs all ten");
     OnePerSide(log_.teams_at_end(), 19, "teams_at_end");
     OnePerSide(log_.team_match_tips(), 19, "team_match_tips");
+    for (const auto& t : log_.team_match_tips())
+      if (t.tips_size() > kTipSlots) Fail(19, "more match tips than slots");
     std::set<std::pair<int, int>> roles;
-    for (const auto& t : log_.player_match_tips()) roles.insert({t.side(), t.role()});
+    for (const auto& t : log_.player_match_tips()) {
+      roles.insert({t.side(), t.role()});
+      if (t.tips_size() > kTipSlots) Fail(19, "more role tips than slots");
+    }
     if (roles.size() != 10) Fail(19, "per-role tips for both sides needed");
     float end = last.empty() ? 0 : last[last.size() - 1].start_time() + last[last.size() - 1].duration();
     if (end + 10 >= 899) Fail(5, "the end screen runs past 899 s");
@@ -462,6 +472,7 @@ class Checker {
   std::map<int, proto::ChampionId> pick_;
   std::set<int> tacticIds_;
   std::map<int, pm::TeamState> team_;
+  std::map<int, bool> hydra_;  // the hydra buff by side, as the outcomes so far leave it
   CoreDeath coreDeath_;
 };
 

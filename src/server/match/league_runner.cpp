@@ -75,6 +75,16 @@ pm::MatchInput CalculatorMatchRunner::InputOf(Db& db, int64_t matchId, const mod
   return input;
 }
 
+pm::MatchInput CalculatorMatchRunner::PlayedInput(Db& db, int64_t matchId, const model::Team& blue,
+                                                  const model::Team& red) {
+  if (!WatchedInput(db, matchId)) {
+    pm::MatchInput input = LeagueMatchInput(catalogue_, matchId, blue, red, orders_);
+    AddPriorityLane(db, matchId, blue, red, input);
+    KeepPlayedInput(db, matchId, input);
+  }
+  return InputOf(db, matchId, blue, red);
+}
+
 MatchResult CalculatorMatchRunner::Run(Db& db, int64_t matchId, const model::Team& blue, const model::Team& red,
                                        uint64_t) {
   if (!WatchedInput(db, matchId)) {
@@ -83,7 +93,7 @@ MatchResult CalculatorMatchRunner::Run(Db& db, int64_t matchId, const model::Tea
   }
   google::protobuf::Arena arena;
   auto& out = *google::protobuf::Arena::Create<pm::MatchOutput>(&arena);
-  CalculateMatch(*catalogue_, InputOf(db, matchId, blue, red), static_cast<uint64_t>(matchId), kMaxPhases, out);
+  CalculateMatch(*catalogue_, PlayedInput(db, matchId, blue, red), static_cast<uint64_t>(matchId), kMaxPhases, out);
   return {out.winner() == proto::SIDE_RED ? red.teamId : blue.teamId, Stats(out)};
 }
 

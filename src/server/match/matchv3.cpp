@@ -319,6 +319,16 @@ std::optional<pm::MatchInput> WatchedInput(Db& db, int64_t matchId) {
   return m ? std::optional(m->input) : std::nullopt;
 }
 
+void KeepPlayedInput(Db& db, int64_t matchId, const pm::MatchInput& input) {
+  if (db.ReadOnly() || WatchedInput(db, matchId)) return;
+  if (!db.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'game_matches'").Step()) return;
+  auto row = FindMatch(db, matchId);
+  if (!row) return;
+  EnsureTables(db);
+  Store(db, matchId, row->accountId, row->blueTeamId == row->accountId ? proto::SIDE_BLUE : proto::SIDE_RED,
+        row->startMs, input);
+}
+
 void AddChoices(Db& db, int64_t matchId, pm::MatchInput& input) {
   if (!EnsureTables(db)) return;
   auto& c = db.Prepare(

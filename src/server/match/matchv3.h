@@ -14,7 +14,8 @@ class Routes;
 
 namespace tolva::server::match {
 
-/// "/matchv3/getMetadata", "/matchv3/currentMetadata/get", "/matchv3/getDetails", "/matchv3/setup/play", and the developer path
+/// "/matchv3/getMetadata", "/matchv3/currentMetadata/get", "/matchv3/getDetails", "/matchv3/setup/play", and the
+/// developer path
 /// "/debug/matchv3/create" ({startAt}: a match against a generated team).
 void RegisterMatchV3(Routes& routes);
 
@@ -24,6 +25,10 @@ int64_t CreateMatch(Call& call, const proto::matchcalc::MatchInput& input, proto
 /// The input of a match that the player has watched, frozen at its start, with the plays chosen; none when the
 /// match was never shown.
 std::optional<proto::matchcalc::MatchInput> WatchedInput(Db& db, int64_t matchId);
+/// Freezes the input that a league or scrim match was played with when the player never watched it, so that its
+/// report shows the match the table counted, whatever the rosters become. Does nothing for a match already
+/// frozen, one without a schedule row, or on a reading connection.
+void KeepPlayedInput(Db& db, int64_t matchId, const proto::matchcalc::MatchInput& input);
 /// Appends the plays chosen for the match so far.
 void AddChoices(Db& db, int64_t matchId, proto::matchcalc::MatchInput& input);
 

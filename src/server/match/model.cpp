@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numeric>
 #include <string>
+#include <vector>
 
 #include "server/match/calculator.h"
 
@@ -62,7 +63,7 @@ const V* Lookup(const rules::PerSideRole<V>& table, proto::Side side, proto::Rol
   return perRole ? perRole->Find(role) : nullptr;
 }
 
-pm::MatchTip Tip(pm::MatchTipIcon icon, const char* key, const char* param = nullptr, int value = 0) {
+pm::MatchTip Tip(pm::MatchTipIcon icon, const std::string& key, const char* param = nullptr, int value = 0) {
   pm::MatchTip tip;
   tip.set_icon(icon);
   tip.set_loca_key(key);
@@ -580,6 +581,10 @@ float MatchModel::Resolve(int phase, const Planned& p, bool final, bool& highlig
   const Aim aim = AimOf(phase, p, final);
   log.set_location(aim.where);
   auto outcome = Roll(phase, p, att, def, final, *data.mutable_dice_roll());
+  const std::array<bool, 2> hydraBefore = {teams_[0].hasHydra, teams_[1].hasHydra};
+  PlayTally& tally = tally_[phase][p.s];
+  ++tally.made;
+  tally.onTacticAspect += players[p.s][p.r].champion->aspect == tactics[p.s][MetaOf(phase) - 1]->boostAspect;
   if (final && outcome != pm::DICE_ROLL_OUTCOME_GOOD) final = false;
   if (final) def.clear();
 
@@ -593,7 +598,7 @@ float MatchModel::Resolve(int phase, const Planned& p, bool final, bool& highlig
   if (!def.empty() || hasTarget)
     highlight = PlayOutFight(phase, p, outcome, att, def, final, highlightLeft, log, rounds);
   Reward(p, outcome, att, def, data);
-  WriteTeamOutcomes(data);
+  WriteTeamOutcomes(data, hydraBefore);
   Regroup(p, att, def, aim.where);
   if (final) winner_ = p.s;
   ++teams_[p.s].triggeredPlays;
@@ -666,12 +671,12 @@ void MatchModel::Reward(const Planned& p, pm::DiceRollOutcome outcome, const std
   }
 }
 
-void MatchModel::WriteTeamOutcomes(pm::SuccessfulPlayLog& data) const {
+void MatchModel::WriteTeamOutcomes(pm::SuccessfulPlayLog& data, const std::array<bool, 2>& hydraBefore) const {
   for (int s = 0; s < 2; ++s) {
     auto* t = data.add_team_outcome();
     t->set_side(SideOf(s));
     t->set_gold_value(teams_[s].gold);
-    t->set_has_hydra_value(teams_[s].hasHydra);
+    if (teams_[s].hasHydra || hydraBefore[s]) t->set_has_hydra_value(teams_[s].hasHydra);
     t->set_dragons_value(teams_[s].dragons);
     t->set_tower_kills_value(teams_[s].towerKills);
     t->set_initiative_value(teams_[s].initiative);
@@ -884,18 +889,117 @@ void MatchModel::KeepDamage(Fight& fight, pm::CombatLog& log) {
 
 // ---- Tips and the end ------------------------------------------------------------------------------------
 
+namespace {
+
+// Parts of the tips' localisation terms: each tip names what it is about in its term, so that every text is
+// written whole in the game's languages; counts travel as parameters.
+const char* AspectTerm(proto::Aspect aspect) {
+  switch (aspect) {
+    case proto::ASPECT_PER_KNW: return "PerKnw";
+    case proto::ASPECT_SRV_AGR: return "SrvAgr";
+    case proto::ASPECT_PRE_DIS: return "PreDis";
+    case proto::ASPECT_POS_LDS: return "PosLds";
+    default: return "TmeCre";
+  }
+}
+constexpr const char* kLaneTerms[] = {"", "Top", "Mid", "Bot"};
+constexpr const char* kMetaTerms[] = {"", "Early", "Mid", "Late"};
+// The laner whose lane it is: top, mid, bottom.
+constexpr int kLaneRole[] = {-1, 0, 2, 3};
+
+/// The most telling tips first: problems, then notes, then praise, each group in the order found; cut to the slots.
+void Keep(const std::vector<pm::MatchTip>& found, google::protobuf::RepeatedPtrField<pm::MatchTip>& out) {
+  for (auto icon : {pm::MATCH_TIP_ICON_BAD, pm::MATCH_TIP_ICON_NEUTRAL, pm::MATCH_TIP_ICON_GOOD})
+    for (const auto& tip : found)
+      if (tip.icon() == icon && out.size() < kTipSlots) *out.Add() = tip;
+}
+
+}  // namespace
+
+int MatchModel::TowersLost(int s, int lane) const {
+  int lost = 0;
+  for (int tier = 1; tier <= 3; ++tier) lost += structures_[TowerEntity(s, tier, lane)] <= 0;
+  return lost;
+}
+
 void MatchModel::WritePhaseTips(int phase, pm::PhaseLog& log) const {
-  (void)phase;
+  using std::string;
   for (int s = 0; s < 2; ++s) {
     auto* tips = log.add_tips();
     tips->set_side(SideOf(s));
-    int towersLost = teams_[1 - s].towerKills - phaseStart_[1 - s].towerKills;
-    int kills = teams_[s].championKills - phaseStart_[s].championKills;
-    int killsLost = teams_[1 - s].championKills - phaseStart_[1 - s].championKills;
-    if (towersLost > 0) *tips->add_tips() = Tip(pm::MATCH_TIP_ICON_BAD, "MATCH_TIP_TOWERS_LOST", "COUNT", towersLost);
-    if (kills > killsLost) *tips->add_tips() = Tip(pm::MATCH_TIP_ICON_GOOD, "MATCH_TIP_FIGHTS_WON", "COUNT", kills);
-    if (tips->tips_size() == 0) *tips->add_tips() = Tip(pm::MATCH_TIP_ICON_NEUTRAL, "MATCH_TIP_EVEN_PHASE");
+    const int o = 1 - s, meta = MetaOf(phase) - 1;
+    const int towersLost = teams_[o].towerKills - phaseStart_[o].towerKills;
+    const int towersTaken = teams_[s].towerKills - phaseStart_[s].towerKills;
+    const int kills = teams_[s].championKills - phaseStart_[s].championKills;
+    const int killsLost = teams_[o].championKills - phaseStart_[o].championKills;
+    const int monsters = teams_[s].monsterKills - phaseStart_[s].monsterKills;
+    const int monstersLost = teams_[o].monsterKills - phaseStart_[o].monsterKills;
+    const PlayTally& tally = tally_[phase][s];
+    std::vector<pm::MatchTip> found;
+    if (towersLost > 0)
+      found.push_back(Tip(pm::MATCH_TIP_ICON_BAD, "Match/Report/Tips/Phase/TowersLost", "COUNT", towersLost));
+    // The tactic boosted an aspect that none of the side's plays rolled in: the boost was wasted.
+    if (tally.made >= 2 && tally.onTacticAspect == 0)
+      found.push_back(Tip(pm::MATCH_TIP_ICON_BAD,
+                          string("Match/Report/Tips/Phase/TacticMisfit/") + AspectTerm(tactics[s][meta]->boostAspect)));
+    if (monstersLost > monsters)
+      found.push_back(Tip(pm::MATCH_TIP_ICON_BAD, "Match/Report/Tips/Phase/MonstersLost", "COUNT", monstersLost));
+    if (kills > killsLost)
+      found.push_back(Tip(pm::MATCH_TIP_ICON_GOOD, "Match/Report/Tips/Phase/FightsWon", "COUNT", kills));
+    if (towersTaken > 0 && towersLost == 0)
+      found.push_back(Tip(pm::MATCH_TIP_ICON_GOOD, "Match/Report/Tips/Phase/TowersTaken", "COUNT", towersTaken));
+    Keep(found, *tips->mutable_tips());
   }
+}
+
+void MatchModel::WriteMatchTips(int s, pm::TeamMatchTips& tips) const {
+  using std::string;
+  const int o = 1 - s;
+  std::vector<pm::MatchTip> found;
+  // A lane that fell, named with the aspect the opposing laner plays in: the lane was lost to it.
+  for (int lane = 1; lane <= 3; ++lane)
+    if (int lost = TowersLost(s, lane); lost > TowersLost(o, lane))
+      found.push_back(Tip(pm::MATCH_TIP_ICON_BAD,
+                          string("Match/Report/Tips/Match/LaneLost/") + kLaneTerms[lane] + "/" +
+                              AspectTerm(players[o][kLaneRole[lane]].champion->aspect),
+                          "COUNT", lost));
+  for (int meta = 0; meta < 3; ++meta) {
+    int made = 0, on = 0;
+    for (int phase = 2 * meta; phase < 2 * meta + 2 && phase < phasesPlayed_; ++phase)
+      made += tally_[phase][s].made, on += tally_[phase][s].onTacticAspect;
+    if (made >= 3 && on == 0)
+      found.push_back(Tip(pm::MATCH_TIP_ICON_BAD, string("Match/Report/Tips/Match/TacticMisfit/") +
+                                                      kMetaTerms[meta + 1] + "/" +
+                                                      AspectTerm(tactics[s][meta]->boostAspect)));
+  }
+  int tired = 0;
+  for (const auto& p : players[s]) tired += p.condition < 50;
+  if (tired) found.push_back(Tip(pm::MATCH_TIP_ICON_BAD, "Match/Report/Tips/Match/Tired", "COUNT", tired));
+  for (int lane = 1; lane <= 3; ++lane)
+    if (int taken = TowersLost(o, lane); taken >= TowersLost(s, lane) + 2)
+      found.push_back(
+          Tip(pm::MATCH_TIP_ICON_GOOD, string("Match/Report/Tips/Match/LaneWon/") + kLaneTerms[lane], "COUNT", taken));
+  Keep(found, *tips.mutable_tips());
+}
+
+void MatchModel::WriteRoleTips(int s, int r, pm::PlayerMatchTips& tips) const {
+  using std::string;
+  const Player& p = players[s][r];
+  const Player& rival = players[1 - s][r];
+  const int last = std::max(phasesPlayed_ - 1, 0);
+  std::vector<pm::MatchTip> found;
+  if (p.condition < 50)
+    found.push_back(Tip(pm::MATCH_TIP_ICON_BAD, "Match/Report/Tips/Role/Tired", "CONDITION", p.condition));
+  // The rival of the same role was clearly stronger in the aspect of the rival's champion.
+  if (Power(1 - s, r, rival.champion->aspect, last) > 1.15 * Power(s, r, p.champion->aspect, last))
+    found.push_back(
+        Tip(pm::MATCH_TIP_ICON_BAD, string("Match/Report/Tips/Role/Outmatched/") + AspectTerm(rival.champion->aspect)));
+  if (p.deaths > p.kills + 1)
+    found.push_back(Tip(pm::MATCH_TIP_ICON_BAD, "Match/Report/Tips/Role/DiedOften", "DEATHS", p.deaths));
+  if (!p.Proficient()) found.push_back(Tip(pm::MATCH_TIP_ICON_NEUTRAL, "Match/Report/Tips/Role/NotProficient"));
+  if (p.kills >= 3 && p.deaths <= p.kills)
+    found.push_back(Tip(pm::MATCH_TIP_ICON_GOOD, "Match/Report/Tips/Role/Carried", "KILLS", p.kills));
+  Keep(found, *tips.mutable_tips());
 }
 
 void MatchModel::WriteEnd(pm::MatchOutput& out) const {
@@ -914,21 +1018,12 @@ void MatchModel::WriteEnd(pm::MatchOutput& out) const {
   for (int s = 0; s < 2; ++s) {
     auto* team = log->add_team_match_tips();
     team->set_side(SideOf(s));
-    *team->add_tips() = s == winner_ ? Tip(pm::MATCH_TIP_ICON_GOOD, "MATCH_TIP_WON", "TOWERS", teams_[s].towerKills)
-                                     : Tip(pm::MATCH_TIP_ICON_BAD, "MATCH_TIP_LOST", "TOWERS", teams_[s].towerKills);
+    WriteMatchTips(s, *team);
     for (int r = 0; r < 5; ++r) {
-      const Player& p = players[s][r];
       auto* role = log->add_player_match_tips();
       role->set_side(SideOf(s));
       role->set_role(RoleOf(r));
-      if (p.deaths > p.kills + 1)
-        *role->add_tips() = Tip(pm::MATCH_TIP_ICON_BAD, "MATCH_TIP_DIED_OFTEN", "DEATHS", p.deaths);
-      else if (p.condition < 50)
-        *role->add_tips() = Tip(pm::MATCH_TIP_ICON_BAD, "MATCH_TIP_LOW_CONDITION", "CONDITION", p.condition);
-      else if (!p.Proficient())
-        *role->add_tips() = Tip(pm::MATCH_TIP_ICON_NEUTRAL, "MATCH_TIP_NOT_PROFICIENT");
-      else
-        *role->add_tips() = Tip(pm::MATCH_TIP_ICON_GOOD, "MATCH_TIP_KILLS", "KILLS", p.kills);
+      WriteRoleTips(s, r, *role);
     }
   }
 }

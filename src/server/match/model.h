@@ -17,6 +17,8 @@ namespace pm = proto::matchcalc;
 inline constexpr float kRound = 1, kHighlightIntro = 1, kHighlightOutro = 1;
 inline constexpr float kCombatLead = 2.5f, kCombatTail = 2, kQuietPlay = 5, kCancelledPlay = 1.5f;
 inline constexpr int kMaxSuccessfulPlays = 8;
+/// The report shows at most this many tips in each list: the match's, a phase's and a role's.
+inline constexpr int kTipSlots = 3;
 
 /// A small deterministic generator (xorshift with a splitmix seed).
 class Rng {
@@ -165,7 +167,8 @@ class MatchModel {
   /// Gold for everyone by the outcome, experience for the dice's participants, and the playing team's initiative.
   void Reward(const Planned& p, pm::DiceRollOutcome outcome, const std::vector<int>& att, const std::vector<int>& def,
               pm::SuccessfulPlayLog& data);
-  void WriteTeamOutcomes(pm::SuccessfulPlayLog& data) const;
+  /// Both teams after the play: gold always, the hydra buff for a team that holds it or lost it in the play.
+  void WriteTeamOutcomes(pm::SuccessfulPlayLog& data, const std::array<bool, 2>& hydraBefore) const;
   /// Survivors move to the play's place; the fallen wait at their base.
   void Regroup(const Planned& p, const std::vector<int>& att, const std::vector<int>& def, pm::Location where);
   /// Returns the champions killed.
@@ -190,6 +193,10 @@ class MatchModel {
   void WriteTeams(google::protobuf::RepeatedPtrField<pm::TeamState>* out) const;
   void WritePlayers(google::protobuf::RepeatedPtrField<pm::PlayerState>* out, int phase) const;
   void WritePhaseTips(int phase, pm::PhaseLog& log) const;
+  void WriteMatchTips(int s, pm::TeamMatchTips& tips) const;
+  void WriteRoleTips(int s, int r, pm::PlayerMatchTips& tips) const;
+  /// Towers of side `s` standing no more in lane 1 (top) to 3 (bottom).
+  int TowersLost(int s, int lane) const;
   int Leader(Rng& rng) const;
   Player& At(int index) { return players[index / 5][index % 5]; }
   const Player& At(int index) const { return players[index / 5][index % 5]; }
@@ -200,6 +207,11 @@ class MatchModel {
   std::array<float, 2> monsters_ = {1, 1};  // dragon, hydra
   std::array<Team, 2> teams_;
   std::array<Team, 2> phaseStart_;
+  /// Per phase and side: successful plays made, and how many of them rolled in the aspect the tactic boosts.
+  struct PlayTally {
+    int made = 0, onTacticAspect = 0;
+  };
+  std::array<std::array<PlayTally, 2>, 6> tally_ = {};
   std::array<pm::Lane, 2> priorityLane_ = {};
   int winner_ = -1;
   int phasesPlayed_ = 0;

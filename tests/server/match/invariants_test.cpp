@@ -80,7 +80,8 @@ TEST(MatchInvariants, CatchBrokenOutputs) {
        }},
       {12, [](auto& o) { FirstSuccess(o).set_name(proto::PLAY_NAME_BACKDOOR); }},
       {13, [](auto& o) { FirstSuccess(o).set_duration(3); }},
-      {14, [](auto& o) { FirstSuccess(o).mutable_success_data()->mutable_team_outcome(0)->clear_has_hydra(); }},
+      {14,
+       [](auto& o) { FirstSuccess(o).mutable_success_data()->mutable_team_outcome(0)->set_has_hydra_value(false); }},
       {15,
        [](auto& o) {
          auto* d = FirstSuccess(o).mutable_success_data()->mutable_dice_roll();
