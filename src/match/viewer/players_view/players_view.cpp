@@ -88,7 +88,8 @@ float TacticLevelFor(const AlgorithmSettingsPtr& settings, const mc::MatchOutput
 
 }  // namespace
 
-// ---- the selection ----------------------------------------------------------------------------------------------------
+// ---- the selection
+// ----------------------------------------------------------------------------------------------------
 
 void MatchPlayersViewSystem::Describe(Fields& f) { f("_currentSelectedEntity", _currentSelectedEntity); }
 
@@ -102,7 +103,8 @@ std::optional<mc::EntityId> MatchPlayersViewSystem::Selected(IntReference& selec
   return static_cast<mc::EntityId>(*v);
 }
 
-// ---- the view -----------------------------------------------------------------------------------------------------------
+// ---- the view
+// -----------------------------------------------------------------------------------------------------------
 
 void PlayersViewWI::Describe(Fields& f) {
   f.Required("_playersViewSystem", _playersViewSystem)("_currentSelectedEntity", _currentSelectedEntity);
@@ -139,7 +141,8 @@ void PlayersViewWI::HidePlayerInfo() {
 void PlayersViewWI::ShowBluePlayerInfo() { Switch(_bluePlayerInfo, _redPlayerInfo); }
 void PlayersViewWI::ShowRedPlayerInfo() { Switch(_redPlayerInfo, _bluePlayerInfo); }
 
-void PlayersViewWI::Switch(const Handle<PlayersViewPlayerInfoWI>& shown, const Handle<PlayersViewPlayerInfoWI>& hidden) {
+void PlayersViewWI::Switch(const Handle<PlayersViewPlayerInfoWI>& shown,
+                           const Handle<PlayersViewPlayerInfoWI>& hidden) {
   // This runs inside the selection's notification. The panels never listen to the selection itself (they read it),
   // so hiding one and re-subscribing the other leave the selection's listener list as it is, and every row and
   // header after this view in that list still hears the change.
@@ -334,9 +337,9 @@ void PlayersViewPlayerInfoWI::Describe(Fields& f) {
   f.Required("_championImgBorder", _championImgBorder).Required("_championPowerplayIcon", _championPowerplayIcon);
   f.Required("_championPlayName", _championPlayName).Required("_championAspectWI", _championAspectWI);
   f.Required("_powerWhiteBar", _powerWhiteBar).Required("_powerColorBar", _powerColorBar);
-#define TOLVA_ROLE_REFS_(prefix, r)                                                                          \
-  f("_" #prefix "Power", r.power)("_" #prefix "Kills", r.kills)("_" #prefix "Deaths", r.deaths);              \
-  f("_" #prefix "Assists", r.assists)("_" #prefix "XP", r.xp)("_" #prefix "Gold", r.gold);                    \
+#define TOLVA_ROLE_REFS_(prefix, r)                                                              \
+  f("_" #prefix "Power", r.power)("_" #prefix "Kills", r.kills)("_" #prefix "Deaths", r.deaths); \
+  f("_" #prefix "Assists", r.assists)("_" #prefix "XP", r.xp)("_" #prefix "Gold", r.gold);       \
   f("_" #prefix "WhitePower", r.whitePower)("_" #prefix "ColorPower", r.colorPower)
   TOLVA_ROLE_REFS_(top, _top);
   TOLVA_ROLE_REFS_(jng, _jng);
@@ -387,7 +390,8 @@ std::optional<mc::PlaylistEntry> PlayersViewPlayerInfoWI::GetPlayListEntryForEnt
       for (const auto& entry : running->remaining_playlist_at_start())
         if (entry.playmaker() == entityId) return entry;
   }
-  log::Error(fmt::format("GetPlayListEntry retuned null for {}", EntityUtils::Name(entityId)));
+  // Before the phase's first play (play number -1) nobody has an entry yet; that is no fault.
+  if (playNr >= 0) log::Error(fmt::format("GetPlayListEntry retuned null for {}", EntityUtils::Name(entityId)));
   return std::nullopt;
 }
 

@@ -6,17 +6,17 @@
 #include <optional>
 #include <string>
 
+#include "backend/content/cdn_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "framework/basic_payloads.h"
 #include "framework/gradients.h"
 #include "match/prep/selection/play_selection_utils.h"
-#include "backend/content/cdn_system.h"
 #include "model/model_vars.h"
-#include "shell/debug/debug_overlay.h"
 #include "proto/match.h"
 #include "services/analytics/analytics_system.h"
+#include "shell/debug/debug_overlay.h"
 #include "widgets/images/image_widgets.h"
 #include "widgets/portrait/portrait.h"
 

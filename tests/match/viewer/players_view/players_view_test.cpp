@@ -20,9 +20,9 @@ namespace {
 
 model::Ptr<model::Team> FiveOf(int32_t id) {
   int32_t p = id * 10;
-  return MakeTeam(id, {MakePlayer(p + 1, "TOP", "TOP"), MakePlayer(p + 2, "JUNGLER", "JUNGLER"),
-                       MakePlayer(p + 3, "MID", "MID"), MakePlayer(p + 4, "BOTTOM", "BOTTOM"),
-                       MakePlayer(p + 5, "SUPPORT", "SUPPORT")});
+  return MakeTeam(
+      id, {MakePlayer(p + 1, "TOP", "TOP"), MakePlayer(p + 2, "JUNGLER", "JUNGLER"), MakePlayer(p + 3, "MID", "MID"),
+           MakePlayer(p + 4, "BOTTOM", "BOTTOM"), MakePlayer(p + 5, "SUPPORT", "SUPPORT")});
 }
 
 /// Ten picks (champions 1 to 10) and one phase: Blue Mid's boosted play, which it failed both checks in (total
