@@ -390,8 +390,10 @@ std::optional<mc::PlaylistEntry> PlayersViewPlayerInfoWI::GetPlayListEntryForEnt
       for (const auto& entry : running->remaining_playlist_at_start())
         if (entry.playmaker() == entityId) return entry;
   }
-  // Before the phase's first play (play number -1) nobody has an entry yet; that is no fault.
-  if (playNr >= 0) log::Error(fmt::format("GetPlayListEntry retuned null for {}", EntityUtils::Name(entityId)));
+  // Before the phase's first play (play number -1), or outside the match's phases, nobody has an entry; that is
+  // no fault.
+  if (phase && playNr >= 0)
+    log::Error(fmt::format("GetPlayListEntry retuned null for {}", EntityUtils::Name(entityId)));
   return std::nullopt;
 }
 

@@ -34,6 +34,11 @@ std::shared_ptr<pm::MatchOutput> Output() {
     e->set_entity(static_cast<pm::EntityId>(pm::ENTITY_ID_BLUE_TOP + i));
     e->set_picked_champion(static_cast<proto::ChampionId>(i + 1));
   }
+  for (proto::Side side : {proto::SIDE_BLUE, proto::SIDE_RED}) {
+    auto* lane = o->add_default_priority_lane();
+    lane->set_side(side);
+    lane->set_prioritylane(pm::LANE_MID);
+  }
   auto* phase = o->mutable_match()->add_phases();
   auto* first = phase->add_plays();
   first->set_playmaker(pm::ENTITY_ID_BLUE_MID);
@@ -50,6 +55,10 @@ std::shared_ptr<pm::MatchOutput> Output() {
   second->set_name(proto::PLAY_NAME_INVADE);
   second->set_is_power_play(true);
   second->mutable_canceled_data();
+  // Whoever has not played yet stands in each play's remaining list, as in a calculated match.
+  for (auto* play : {first, second})
+    for (int i = 0; i < 10; ++i)
+      play->add_remaining_playlist_at_start()->set_playmaker(static_cast<pm::EntityId>(pm::ENTITY_ID_BLUE_TOP + i));
   return o;
 }
 
@@ -178,6 +187,36 @@ TEST_F(PlayersViewTest, APanelShowsTheRunningPlaysInitiativeAndBoost) {
   EXPECT_EQ(Text("Panels/RedInfo/Boost/ChampionBoost"), "0%");
   EXPECT_EQ(Text("Panels/RedInfo/Initiative/ChampionInitiative"), "0 <size=10><color=#999999> 0+0");
   EXPECT_TRUE(Shown("Panels/RedInfo/ChampionPowerplayIcon"));
+}
+
+TEST_F(PlayersViewTest, ATacticsLevelCountsOnlyWhenItBoostsTheSelectedChampionsAspect) {
+  // Both sides' early tactic boosts the aspect of Blue Mid's champion (3): Blue Mid's boost is its side's level and
+  // the 25 of a boosted play. Red Top gets a champion of another aspect, for which neither level counts.
+  auto catalogue = tolva::testing::ShippedCatalogue();
+  proto::Aspect aspect = catalogue->GetChampion(static_cast<proto::ChampionId>(3)).aspect;
+  const rules::TacticConfig* boosting = nullptr;
+  for (const auto& t : catalogue->AllTacticConfigs())
+    if (t.boostAspect == aspect && t.metaPhase == proto::META_PHASE_EARLY) boosting = &t;
+  ASSERT_NE(boosting, nullptr);
+  const rules::Champion* other = nullptr;
+  for (const auto& c : catalogue->AllChampions())
+    if (c.aspect != aspect) other = &c;
+  ASSERT_NE(other, nullptr);
+  auto output = Output();
+  output->mutable_picks_and_bans(5)->set_picked_champion(other->id);
+  for (proto::Side side : {proto::SIDE_BLUE, proto::SIDE_RED}) {
+    auto* tactic = output->mutable_match()->add_tactics();
+    tactic->set_side(side);
+    tactic->set_meta_phase(proto::META_PHASE_EARLY);
+    tactic->set_id(boosting->id);
+    tactic->set_level(side == proto::SIDE_BLUE ? 10 : 30);
+  }
+  game->Get<MatchOutputGlobalVariable>("MatchOutput").Set(output);
+  Row("Blue", "Mid").OnClick();
+  EXPECT_EQ(Text("Panels/BlueInfo/Boost/ChampionBoost"), "+35%");
+  Int("CurrentPlayNumber").Set(1);
+  Row("Red", "Top").OnClick();
+  EXPECT_EQ(Text("Panels/RedInfo/Boost/ChampionBoost"), "0%");
 }
 
 TEST_F(PlayersViewTest, ARowShowsDeathThePlayOfThePhaseAndAFailedCheck) {
