@@ -152,6 +152,18 @@ void OnPlayerScouted(AnalyticsSystem& system, const model::Player* player, const
   });
 }
 
+void OnMatchPlayerListClicked(AnalyticsSystem& system, int32_t matchPhase, std::optional<int64_t> matchId,
+                              const model::Team* team, const model::Player& player) {
+  std::optional<int32_t> teamId = team ? std::optional(team->teamId) : std::nullopt;
+  Report(system, "match_playerlist_click", [&](AnalyticsEvent& e) {
+    e.Add("scouted_user_category", GetScoutedCategory(system, teamId, PlayerScoutedSource::MatchVisPlayerList));
+    e.Add("scouted_user_type", StateOf(team));
+    e.Add("scouting_data", scouting_payloads::Compressed(scouting_payloads::Of(player, team)));
+    e.Add("player_uid", player.playerId).Add("player_position", proto::TextName(player.GetCurrentRole()));
+    e.Add("match_phase", matchPhase).Add("match_uid", AnalyticsSystem::MatchUID(matchId));
+  });
+}
+
 void OnTeamScouted(AnalyticsSystem& system, const model::Team& team, TeamScoutedSource source) {
   Report(system, "team_scouted_client", [&](AnalyticsEvent& e) {
     e.Add("scouted_user_uid", team.teamId).Add("scouted_user_type", StateOf(&team));
