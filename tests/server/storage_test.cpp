@@ -4,10 +4,12 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <future>
 #include <mutex>
+#include <thread>
 
 #include "server/call.h"
 #include "server/config.h"
@@ -44,6 +46,19 @@ Checkpoint CheckpointFromOutside(const fs::path& file) {
 
 fs::path LogOf(const fs::path& file) { return fs::path(file).concat("-wal"); }
 
+/// A checkpoint from outside, tried again while the server's own checkpoint (which runs beside its writer) holds
+/// the log for a moment; a read transaction left open for good keeps it busy to the end (10 s, against a broken
+/// build only).
+Checkpoint CheckpointFromOutsideOnceIdle(const fs::path& file) {
+  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  Checkpoint c = CheckpointFromOutside(file);
+  while (c.busy != 0 && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    c = CheckpointFromOutside(file);
+  }
+  return c;
+}
+
 }  // namespace
 
 TEST(DbLog, StaysBoundedAndACheckpointFromOutsideIsNotHeldBack) {
@@ -78,7 +93,7 @@ TEST_F(ServerTest, TheLogStaysBoundedAndACheckpointFromOutsideMovesItBetweenRequ
   ASSERT_EQ(Post("/state/get", "", me).status, 200);
   const fs::path file = dir.path / "data" / "server.db";
   EXPECT_LT(fs::file_size(LogOf(file)), 8u << 20);
-  Checkpoint c = CheckpointFromOutside(file);
+  Checkpoint c = CheckpointFromOutsideOnceIdle(file);
   EXPECT_EQ(c.busy, 0) << "a read transaction of the server outlived its request";
   EXPECT_EQ(c.moved, c.log);
   EXPECT_EQ(fs::file_size(LogOf(file)), 0u);
