@@ -317,8 +317,8 @@ TEST_F(LoaderTest, RequiredLinksAndAssetLinks) {
   auto* main = rt.assets().Find<Board>("Main");
   auto* side = rt.assets().Find<Board>("Side");
   EXPECT_EQ(main->_score.get(), rt.assets().Find("Bonus"));
-  EXPECT_FALSE(side->_score) << "two counters: no guess";
-  EXPECT_FALSE(side->_next) << "two boards: no guess";
+  EXPECT_EQ(side->_score.get(), rt.assets().Find("Score")) << "two counters: the one named as the field";
+  EXPECT_FALSE(side->_next) << "two boards, neither named as the field: no guess";
   Write("scenes/Test.yaml", "- {name: A, NeedsCounter: {counter: $Score}}\n- {name: B, NeedsCounter: {}}\n");
   Scene& s = rt.AddScene("Test");
   lib.SetCollectErrors(true);

@@ -784,8 +784,9 @@ const TypeInfo& TypeOfCustom<Insets>::Get() {
 
 namespace {
 
-/// Links an unset slot to the one asset of its class, if there is exactly one (and it is not `self`).
-void LinkUniqueAsset(ContentLibrary& lib, Slot s, const Entity* self) {
+/// Links an unset slot to the one asset of its class, if there is exactly one, else to the asset of its class named
+/// as the field (and never to `self`).
+void LinkUniqueAsset(ContentLibrary& lib, Slot s, const Entity* self, std::string_view field) {
   auto& cache = lib.UniqueAssetCache();
   auto it = cache.find(s.type);
   Entity* found = nullptr;
@@ -802,6 +803,18 @@ void LinkUniqueAsset(ContentLibrary& lib, Slot s, const Entity* self) {
       found = a;
     }
     cache[s.type] = found;
+  }
+  if (!found) {
+    // Several assets of the class: the one named after the field (`_matchIdChanged` takes `MatchIdChanged`), so
+    // that a second asset of a class leaves the links that name the first where they were.
+    std::string name(field.starts_with('_') ? field.substr(1) : field);
+    if (!name.empty()) {
+      name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+      if (Asset* a = Runtime::Current().assets().Find(name); a && s.type->link(s.ptr, a)) {
+        s.type->link(s.ptr, nullptr);
+        found = a;
+      }
+    }
   }
   if (found && found != self) s.type->link(s.ptr, found);
 }
@@ -826,7 +839,7 @@ void LinkAsset(ContentLibrary& lib, Asset& asset, const Node* fields, const Node
     const Node* fields;
     void Field(const char* name, Slot s) override {
       if (s.type->kind != Kind::Link || s.type->linked(s.ptr) || (fields && fields->Get(name))) return;
-      LinkUniqueAsset(*lib, s, self);
+      LinkUniqueAsset(*lib, s, self, name);
     }
   } l;
   l.lib = &lib;
@@ -1148,7 +1161,7 @@ struct Builder {
 
   /// Links that content left unwritten: a widget's (a class named "…WI") link to a component or object finds
   /// the nearest descendant named as the field without its underscore, `_teamName` the child `TeamName`; any
-  /// other finds the one asset of its class, if there is exactly one.
+  /// other finds the one asset of its class, if there is exactly one, else the one named as the field.
   void AutoLink() {
     for (Object* o : built)
       for (auto& c : o->Components()) {
@@ -1167,7 +1180,7 @@ struct Builder {
       void Field(const char* name, Slot s) override {
         if (s.type->kind != Kind::Link || s.type->linked(s.ptr) || (skip && skip->count(name))) return;
         if (widget && b->LinkChildByName(*c, name, s)) return;
-        LinkUniqueAsset(b->lib, s, nullptr);
+        LinkUniqueAsset(b->lib, s, nullptr, name);
       }
     } l;
     l.b = this;
