@@ -5,6 +5,7 @@
 #include "backend/request.h"
 #include "engine/core/log.h"
 #include "engine/core/scheduler.h"
+#include "framework/one_field_view.h"
 #include "match/viewer/hud/match_hud.h"
 
 namespace tolva::match {
@@ -86,6 +87,8 @@ Task<void> MatchSummarySystem::UpdateMatchSummaryData(int64_t matchId) {
   co_await Send(metadataRequest);
   model::Ptr<model::MatchMetadata> metadata = metadataRequest->matchMetadata;
   if (!metadata) throw std::runtime_error("the answer carried no match metadata");
+  // A match still to be played or decided has no report yet; the variables keep the report before.
+  if (!metadata->HasEnded()) throw backend::NoMatchException("Match not finished");
   std::optional<int32_t> own = _ownTeamId.Value();
   bool ownTeamIsRed = own && metadata->teamRed && metadata->teamRed->teamId == *own;
   metadata->SetTeamSwapped(ownTeamIsRed);
@@ -263,6 +266,9 @@ void MatchMetadataWI::OnMetaDataChanged() {
   auto m = _matchMetaData.Value();
   if (m) swappedIndicator->SetActive(m->teamsHaveBeenSwapped);
 }
+
+// The id a past match's row opens the report of.
+TOLVA_VIEW(MatchIdFromMatchPreview, SceneLongViewBase, MatchPreviewReference, "_matchPreview", r.matchId);
 
 TOLVA_ASSET(MatchSummarySystem);
 TOLVA_COMPONENT(MatchSummaryContextWI);

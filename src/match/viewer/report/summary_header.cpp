@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
+
 #include "engine/core/log.h"
 #include "framework/text_format.h"
 #include "match/replay/core/entity_utils.h"
@@ -117,18 +119,36 @@ void MatchSummaryBansWI::Describe(Fields& f) {
   f.Required("_blue4", _blue4).Required("_blue5", _blue5);
   f.Required("_red1", _red1).Required("_red2", _red2).Required("_red3", _red3);
   f.Required("_red4", _red4).Required("_red5", _red5);
+  f("_openChampionDetails", _openChampionDetails)("_requestedPlayer", _requestedPlayer);
+  f.Op("OnBanClicked", &MatchSummaryBansWI::OnBanClicked);
 }
+
+namespace {
+/// The player of each ban slot, in the slots' order.
+constexpr mc::EntityId kBanEntities[] = {mc::ENTITY_ID_BLUE_TOP, mc::ENTITY_ID_BLUE_JNG, mc::ENTITY_ID_BLUE_MID,
+                                         mc::ENTITY_ID_BLUE_BOT, mc::ENTITY_ID_BLUE_SUP, mc::ENTITY_ID_RED_TOP,
+                                         mc::ENTITY_ID_RED_JNG,  mc::ENTITY_ID_RED_MID,  mc::ENTITY_ID_RED_BOT,
+                                         mc::ENTITY_ID_RED_SUP};
+}  // namespace
 
 void MatchSummaryBansWI::Setup() { Subscribe(_matchOutput, &MatchSummaryBansWI::OnMatchOutputChanged); }
 
 void MatchSummaryBansWI::OnMatchOutputChanged() {
   if (!_matchOutput.Value()) return;
-  const std::pair<Handle<ImageFromAddressableWI>*, mc::EntityId> slots[] = {
-      {&_blue1, mc::ENTITY_ID_BLUE_TOP}, {&_blue2, mc::ENTITY_ID_BLUE_JNG}, {&_blue3, mc::ENTITY_ID_BLUE_MID},
-      {&_blue4, mc::ENTITY_ID_BLUE_BOT}, {&_blue5, mc::ENTITY_ID_BLUE_SUP}, {&_red1, mc::ENTITY_ID_RED_TOP},
-      {&_red2, mc::ENTITY_ID_RED_JNG},   {&_red3, mc::ENTITY_ID_RED_MID},   {&_red4, mc::ENTITY_ID_RED_BOT},
-      {&_red5, mc::ENTITY_ID_RED_SUP}};
-  for (auto& [slot, entity] : slots) SetBannedChampion(**slot, entity);
+  Handle<ImageFromAddressableWI>* slots[] = {&_blue1, &_blue2, &_blue3, &_blue4, &_blue5,
+                                             &_red1,  &_red2,  &_red3,  &_red4,  &_red5};
+  for (size_t i = 0; i < std::size(slots); ++i) SetBannedChampion(**slots[i], kBanEntities[i]);
+}
+
+void MatchSummaryBansWI::OnBanClicked(int32_t slot) {
+  auto output = _matchOutput.Value();
+  if (!output || slot < 0 || slot >= static_cast<int32_t>(std::size(kBanEntities)) || !_openChampionDetails) return;
+  const mc::PickAndBanResult* entry = PickAndBanOf(*output, kBanEntities[slot]);
+  auto champion =
+      entry ? ChampionExtensions::Find(_algorithmSettings.Value().get(), entry->banned_champion()) : nullptr;
+  if (!champion) return;
+  if (_requestedPlayer) _requestedPlayer->Set(nullptr);
+  _openChampionDetails->Invoke(champion);
 }
 
 void MatchSummaryBansWI::SetBannedChampion(ImageFromAddressableWI& widget, mc::EntityId entity) {

@@ -61,11 +61,17 @@ class MatchSummaryBansWI : public WidgetInterface {
   /// Shows the champion the player banned; a player without a ban entry, or a champion the configuration does
   /// not list, leaves the slot empty.
   void SetBannedChampion(ImageFromAddressableWI& widget, proto::matchcalc::EntityId entity);
+  /// Opens the details of the champion banned in a slot: 0 to 4 the own team's, top to support, 5 to 9 the
+  /// opponent's. An empty slot opens nothing.
+  void OnBanClicked(int32_t slot);
 
   MatchOutputReference _matchOutput;
   /// The champions of the rules catalogue: a ban the catalogue does not list shows none.
   IAlgorithmSettingsReference _algorithmSettings;
   Handle<ImageFromAddressableWI> _blue1, _blue2, _blue3, _blue4, _blue5, _red1, _red2, _red3, _red4, _red5;
+  /// The champion details: a ban is judged for the report's player, so no player is requested.
+  Handle<ChampionEvent> _openChampionDetails;
+  Handle<PlayerWithTeamGlobalVariable> _requestedPlayer;
 
  protected:
   void Setup() override;
