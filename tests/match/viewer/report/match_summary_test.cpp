@@ -7,8 +7,10 @@
 
 #include "backend/request.h"
 #include "engine/core/log.h"
+#include "engine/services/loca.h"
 #include "engine/ui/label.h"
 #include "framework/loca.h"
+#include "framework/text_format.h"
 #include "match/viewer/report/match_summary.h"
 #include "match/viewer/report/summary_header.h"
 #include "tests/game_assets.h"
@@ -214,10 +216,11 @@ TEST_F(MatchSummaryTest, AMatchTheOwnTeamPlayedAsRedOpensOnBlueOneSectionAFrame)
     EXPECT_EQ(shown, frame + 1) << "frame " << frame;
     Frame();
   }
+  // As the metadata and the output land, then as each of the seven sections shows.
   std::vector<float> expected{0.1f, 0.15f};
-  for (int i = 1; i < 7; ++i) expected.push_back(0.15f + 0.85f * i / 7);
+  for (int i = 0; i < 7; ++i) expected.push_back(0.15f + 0.85f * i / 7);
   expected.push_back(1.f);
-  ASSERT_EQ(progress.seen.size(), expected.size());
+  ASSERT_EQ(progress.seen.size(), expected.size()) << ::testing::PrintToString(progress.seen);
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(progress.seen[i], expected[i], 1e-5) << i;
   EXPECT_EQ(Depth("OwnTeamContextStack"), ownDepth + 1);
   EXPECT_EQ(game->Get<TeamListGlobalVariable>("OwnTeamContextStack").Value()->front()->teamId, 1);
@@ -426,14 +429,20 @@ TEST_F(MatchSummaryTest, FiftyCalculatedMatchesOpenWithTheirOwnTotals) {
     EXPECT_EQ(Text("Header/Summary/Dragons/DragonsOwnText"), std::to_string(dragons[0]));
     EXPECT_EQ(Text("Header/Summary/Gold/GoldOpponentText"), NumericExtensions::ToAbbreviatedString(gold[1]));
     EXPECT_EQ(Progress().Value(), 1.f);
-    // Every tip the calculator wrote has its text.
-    for (int i = 1; i <= 3; ++i) {
-      std::string path = "Tips/List/Tip" + std::to_string(i);
-      if (!Shown(path)) continue;
-      std::string term = Term(path + "/Text");
-      EXPECT_NE(Text(path + "/Text"), term) << "no text for " << term;
-      EXPECT_FALSE(Text(path + "/Text").empty()) << term;
-    }
+    // Every tip the calculator wrote, of the match, a role or a phase, has its text, whole with its parameters.
+    auto texts = [&](const google::protobuf::RepeatedPtrField<pm::MatchTip>& tips) {
+      for (const auto& tip : tips) {
+        Localization::Params params;
+        for (const auto& p : tip.params()) params[p.key()] = p.value();
+        auto text = game->Library().Loca().Translate(tip.loca_key(), params);
+        ASSERT_TRUE(text) << "no text for " << tip.loca_key();
+        EXPECT_EQ(text->find('{'), std::string::npos) << *text;
+      }
+    };
+    for (const auto& t : log.team_match_tips()) texts(t.tips());
+    for (const auto& t : log.player_match_tips()) texts(t.tips());
+    for (const auto& phase : log.phases())
+      for (const auto& t : phase.tips()) texts(t.tips());
     Close();
   }
   EXPECT_EQ(log::ErrorCount() - errors, 0);
