@@ -49,7 +49,7 @@ struct TransitionFixture : ::testing::Test {
     fs::remove_all(dir);
     for (auto sub : {"templates", "assets", "scenes"}) fs::create_directories(dir / sub);
     std::ofstream(dir / "theme.yaml") << "colors: {panel: \"#151c33\"}\n";
-    for (auto name : {"Main", "Tutorial_Main", "MatchvisV3", "Tutorial_MatchV3"})
+    for (auto name : {"Main", "Tutorial_Main", "MatchvisV3", "Tutorial_MatchV3", "Modals"})
       std::ofstream(dir / "scenes" / (std::string(name) + ".yaml")) << "- name: Root\n";
     lib = std::make_unique<ContentLibrary>(dir.string());
     lib->LoadAll();
@@ -110,9 +110,11 @@ TEST_F(TransitionFixture, MatchAfterMatchShutsThePopupGateOnlyOnce) {
   Run(replay);
   EXPECT_EQ(std::ranges::count(heard, std::string("suppress")), 1);
   EXPECT_FALSE(rt.FindScene("Tutorial_MatchV3")) << "checkpoint 299 is done";
+  EXPECT_FALSE(rt.FindScene("Modals")) << "the match carries its own modals";
   Task<void> home = system.LoadSceneTask("Main");
   Run(home);
   EXPECT_EQ(std::ranges::count(heard, std::string("allow")), 1) << "one suppression, one release";
+  EXPECT_TRUE(rt.FindScene("Modals") && rt.FindScene("Main")) << "the modals come back with the main scene";
 }
 
 TEST_F(TransitionFixture, PicturesFollowTheMatchKindAndTheTutorialMatchComesFirst) {

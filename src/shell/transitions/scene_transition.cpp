@@ -68,7 +68,13 @@ Task<void> SceneTransitionSystem::MainPath(std::string name) {
   if (!team) throw std::logic_error("the way to the main scene needs the own team");
   Task<void> refresh;
   if (!team->IsInTutorial() && _home) refresh = _home->RefreshFixturesBlocking();
-  co_await LoadWithProgress(name, LoadSceneMode::Single, 0, 0.8f);
+  // The modals come back with the main scene, as at start: the match scene replaced them with its own.
+  if (HasScene("Modals")) {
+    co_await LoadWithProgress("Modals", LoadSceneMode::Single, 0, 0.2f);
+    co_await LoadWithProgress(name, LoadSceneMode::Additive, 0.2f, 0.6f);
+  } else {
+    co_await LoadWithProgress(name, LoadSceneMode::Single, 0, 0.8f);
+  }
   if (HasScene("Tutorial_Main")) co_await LoadWithProgress("Tutorial_Main", LoadSceneMode::Additive, 0.8f, 0.2f);
   if (refresh.Valid()) {
     // A failed refresh must not keep the loading screen up and the pop-up gate shut: the screens show what
