@@ -6,6 +6,7 @@
 #include <map>
 
 #include "backend/request.h"
+#include "engine/content/node.h"
 #include "engine/core/log.h"
 #include "engine/services/loca.h"
 #include "engine/ui/label.h"
@@ -401,6 +402,30 @@ TEST_F(MatchSummaryTest, BansAndTheMostValuablePlayerFollowTheOutput) {
   At("Mvp/Player").Get<MostValuablePlayerWI>()->OnPlayerClicked();
   EXPECT_EQ(log::ErrorCount() - errors, 1);
   EXPECT_EQ(playerArgs.size(), 1u);
+}
+
+TEST_F(MatchSummaryTest, TheContextWidgetTakesTheReportsTeamsWhileEnabledAndGivesThemBack) {
+  Object& o = game->Library().Build(
+      ParseYaml("{name: Context, MatchSummaryContextWI: {_matchMetaData: $MatchSummaryMetadata}}", "test.yaml"),
+      *modal->Parent());
+  Frame();
+  // Before any metadata: one empty entry on each stack.
+  ASSERT_EQ(Depth("OpponentTeamContextStack"), 1u);
+  EXPECT_FALSE(game->Get<TeamListGlobalVariable>("OpponentTeamContextStack").Value()->front());
+  EXPECT_EQ(PlayerDepth(), 1u);
+  Metadata().Set(Finished(5, 1, 2));
+  EXPECT_EQ(Depth("OpponentTeamContextStack"), 1u);
+  EXPECT_EQ(game->Get<TeamListGlobalVariable>("OpponentTeamContextStack").Value()->front()->teamId, 2);
+  auto player = game->Get<PlayerWithTeamListGlobalVariable>("PlayerTeamContextStack").Value()->front();
+  EXPECT_EQ(player->player->playerId, 11);
+  o.SetActive(false);
+  EXPECT_EQ(Depth("OpponentTeamContextStack"), 0u);
+  EXPECT_EQ(PlayerDepth(), 0u);
+  // A second disable on empty stacks takes nothing further.
+  o.SetActive(true);
+  game->Get<ContextSystem>("ContextSystem").PopOwnTeam();
+  o.SetActive(false);
+  EXPECT_EQ(Depth("OwnTeamContextStack"), 0u);
 }
 
 // Fifty seeded matches of the bundled calculator: each report opens without an error logged, and its header has
