@@ -306,7 +306,7 @@ TEST_F(MatchSummaryTest, TheHeaderShowsBothTeamsTotalsAndTheLastPhase) {
   EXPECT_EQ(Text("Header/Summary/Teams/Blue/Names/BlueTeamTagText"), "T1");
   EXPECT_EQ(Text("Header/Summary/Teams/Red/Names/RedTeamTagText"), "T2");
   EXPECT_EQ(Term("Header/Summary/Teams/Kind/MatchTypeLocalize"), "Object/MatchType/SeasonGroup");
-  EXPECT_EQ(Term("Header/Summary/Teams/Kind/PhaseNameLocalize"), "Object/Phase/Late2");
+  EXPECT_EQ(Term("Header/Summary/Teams/Kind/Phase/PhaseNameLocalize"), "Object/Phase/Late2");
   EXPECT_EQ(Text("Header/Summary/Kills/NumKillsOwnText"), "7");
   EXPECT_EQ(Text("Header/Summary/Kills/NumKillsOpponentText"), "5");
   EXPECT_EQ(Text("Header/Summary/Gold/GoldOwnText"), "123k");
@@ -342,7 +342,7 @@ TEST_F(MatchSummaryTest, ASecondReportShowsOnlyTheSecondMatch) {
   EXPECT_EQ(Text("Header/Summary/Gold/GoldOwnText"), "-");
   EXPECT_EQ(Text("Header/Summary/Towers/TowersOpponentText"), "-");
   EXPECT_EQ(Text("Header/Summary/Dragons/DragonsOwnText"), "0");
-  EXPECT_EQ(Term("Header/Summary/Teams/Kind/PhaseNameLocalize"), "Match/Report/Header/NoPhase");
+  EXPECT_EQ(Term("Header/Summary/Teams/Kind/Phase/PhaseNameLocalize"), "Match/Report/Header/NoPhase");
   Close();
 
   // No tips at all: the line that says so.
