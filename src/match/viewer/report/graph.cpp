@@ -59,6 +59,8 @@ void GraphWI::Set(const GraphPoints& points, const pm::MatchLog& matchLog, bool 
   int phases = std::clamp(phasesLimit.value_or(matchLog.phases_size()), 0, matchLog.phases_size());
   int plays = 0;
   for (int k = 0; k < phases; ++k) plays += matchLog.phases(k).plays_size();
+  // Cancelled plays count too, so a match can hold more plays than the grid: its line then ends at the right edge.
+  plays = std::min(plays, kPhases * kPlays);
 
   auto [minX, maxX] = std::minmax_element(points.begin(), points.end(), [](auto& a, auto& b) { return a.x < b.x; });
   auto [minY, maxY] = std::minmax_element(points.begin(), points.end(), [](auto& a, auto& b) { return a.y < b.y; });

@@ -28,8 +28,9 @@ struct GraphUtils {
 };
 
 /// Scales a list of points into a polyline whose width grows with the number of plays (one width stands for
-/// `kPhases` phases of `kPlays` plays), puts a marker on the last point and labels the largest absolute value. The
-/// line's origin is its rectangle's left edge at half height; values span half the height up and down.
+/// `kPhases` phases of `kPlays` plays, and more plays than that still fill one width), puts a marker on the last point
+/// and labels the largest absolute value. The line's origin is its rectangle's left edge at half height; values span
+/// half the height up and down.
 class GraphWI : public WidgetInterface {
  public:
   static constexpr int kPhases = 6, kPlays = 8;

@@ -333,6 +333,8 @@ TEST_F(ReportGraphsTest, OverFiftySeededMatchesTheGoldLineEndsAtTheFinalGoldDiff
       difference += team.side() == kBlue ? team.gold() : -team.gold();
     ASSERT_FALSE(graph.Points().empty());
     EXPECT_EQ(graph.Points().back().y, static_cast<float>(difference));
+    // More plays than the grid holds (cancelled ones count) still end the line inside the graph.
+    EXPECT_LE(graph.Line().back().x, 1000.f + 1e-3f);
     for (const char* role : {"Top", "Jng", "Mid", "Bot", "Sup"})
       EXPECT_FALSE(comparison.Find(std::string(role) + "/PowerGraph")->Get<GraphWI>()->Points().empty()) << role;
   }
