@@ -87,7 +87,7 @@ class ReportGraphsTest : public ::testing::Test {
     metadata->matchId = 9;
     metadata->teamBlue = FiveOf(1);
     metadata->teamRed = FiveOf(2);
-    game->Get<MatchMetadataGlobalVariable>("MatchVisMatch").Set(metadata);
+    game->Get<MatchMetadataGlobalVariable>("MatchSummaryMetadata").Set(metadata);
   }
   void TearDown() override {
     game.reset();
@@ -99,7 +99,7 @@ class ReportGraphsTest : public ::testing::Test {
     return o;
   }
   void Show(std::shared_ptr<pm::MatchOutput> output) {
-    game->Get<MatchOutputGlobalVariable>("MatchOutput").Set(std::move(output));
+    game->Get<MatchOutputGlobalVariable>("MatchSummaryOutput").Set(std::move(output));
     rt->Frame(1 / 60.f);
   }
   static std::string Text(Object& root, const std::string& path) { return root.Find(path)->Get<Label>()->Shown(); }
