@@ -131,8 +131,8 @@ TEST_F(ReportGraphsTest, TheGoldGraphDrawsTheDifferencePlayByPlayScaledByThePlay
   Show(output);
 
   EXPECT_EQ(graph.Points(), (GraphPoints{{30, 1500}, {90, -700}, {150, -1500}}));
-  // Five plays (the cancelled one counts) of the 48 a width stands for; values span half the height of 340.
-  const float w = 1000, end = w * 5 / 48;
+  // Five plays (the cancelled one counts) of the 48 a width of 920 stands for; values span half the height of 340.
+  const float w = 920, end = w * 5 / 48;
   EXPECT_THAT(graph.Line(),
               ::testing::ElementsAre(Near(0, 170), Near(end * 60 / 120, -700.f / 1500 * 170), Near(end, -170)));
   for (const char* label : {"MaxValueText", "MinValueText"}) {
@@ -248,7 +248,7 @@ TEST_F(ReportGraphsTest, AComparisonShowsBothPlayersTheirPicksAndTotalsAndTheirS
   // Blue Mid in both plays, Red Mid only in the second: Red is 0 until it plays.
   GraphWI& graph = *mid.Find("PowerGraph")->Get<GraphWI>();
   EXPECT_EQ(graph.Points(), (GraphPoints{{20, 1.0f}, {80, -0.5f}}));
-  EXPECT_NEAR(graph.Line().back().x, 920.f * 3 / 48, 1e-3) << "the cancelled play counts for the width";
+  EXPECT_NEAR(graph.Line().back().x, 860.f * 3 / 48, 1e-3) << "the cancelled play counts for the width";
   EXPECT_FALSE(mid.Find("PowerGraph/MaxValueText")->ActiveInHierarchy());
   EXPECT_FALSE(mid.Find("PowerGraph/MinValueText")->ActiveInHierarchy());
 }
@@ -334,7 +334,7 @@ TEST_F(ReportGraphsTest, OverFiftySeededMatchesTheGoldLineEndsAtTheFinalGoldDiff
     ASSERT_FALSE(graph.Points().empty());
     EXPECT_EQ(graph.Points().back().y, static_cast<float>(difference));
     // More plays than the grid holds (cancelled ones count) still end the line inside the graph.
-    EXPECT_LE(graph.Line().back().x, 1000.f + 1e-3f);
+    EXPECT_LE(graph.Line().back().x, 920.f + 1e-3f);
     for (const char* role : {"Top", "Jng", "Mid", "Bot", "Sup"})
       EXPECT_FALSE(comparison.Find(std::string(role) + "/PowerGraph")->Get<GraphWI>()->Points().empty()) << role;
   }
