@@ -10,6 +10,7 @@
 #include "engine/ui/label.h"
 #include "match/viewer/report/comparison.h"
 #include "match/viewer/report/graph.h"
+#include "match/viewer/report/match_summary.h"
 #include "server/match/calculator.h"
 #include "tests/game_assets.h"
 #include "tests/match/prep/players/player_fixture.h"
@@ -222,6 +223,7 @@ TEST_F(ReportGraphsTest, LabelsRoundTheLargestDifferenceHalfToEvenBeforeAbbrevia
 // ---- player comparison ------------------------------------------------------------------------------------------
 
 TEST_F(ReportGraphsTest, AComparisonShowsBothPlayersTheirPicksAndTotalsAndTheirScalingDifference) {
+  selection_test::LogCapture logs;  // the roles without scaling say so
   Object& section = Build("ReportComparison");
   auto output = Output();
   pm::PhaseLog& phase = *output->mutable_match()->add_phases();
@@ -254,6 +256,7 @@ TEST_F(ReportGraphsTest, AComparisonShowsBothPlayersTheirPicksAndTotalsAndTheirS
 }
 
 TEST_F(ReportGraphsTest, AComparisonWithoutScalingLogsItAndDropsThePreviousLine) {
+  selection_test::LogCapture logs;
   Object& section = Build("ReportComparison");
   auto first = Output();
   Scaling(Play(*first->mutable_match()->add_phases(), 20), pm::ENTITY_ID_BLUE_TOP, 1);
@@ -261,7 +264,7 @@ TEST_F(ReportGraphsTest, AComparisonWithoutScalingLogsItAndDropsThePreviousLine)
   GraphWI& graph = *section.Find("Top/PowerGraph")->Get<GraphWI>();
   ASSERT_EQ(graph.Points().size(), 1u);
 
-  selection_test::LogCapture logs;
+  logs.errors.clear();
   auto next = Output();
   Scaling(Play(*next->mutable_match()->add_phases(), 20), pm::ENTITY_ID_BLUE_JNG, 1);
   Show(next);
@@ -288,6 +291,7 @@ TEST_F(ReportGraphsTest, ATapOnAPlayerOpensTheDetailsOnItsTeamsPagesAtItsRoleAnd
     EXPECT_EQ(logs.errors, std::vector<std::string>{"Player is null for clicked player"});
     EXPECT_TRUE(opened.empty());
   }
+  selection_test::LogCapture quiet;  // a match without plays has no scaling to draw
   Show(Output());
 
   const char* roles[] = {"Top", "Jng", "Mid", "Bot", "Sup"};
@@ -339,6 +343,38 @@ TEST_F(ReportGraphsTest, OverFiftySeededMatchesTheGoldLineEndsAtTheFinalGoldDiff
       EXPECT_FALSE(comparison.Find(std::string(role) + "/PowerGraph")->Get<GraphWI>()->Points().empty()) << role;
   }
   EXPECT_TRUE(logs.errors.empty()) << logs.errors.front();
+}
+
+TEST_F(ReportGraphsTest, InTheReportModalASecondReportShowsTheSecondMatchInBothSections) {
+  selection_test::LogCapture logs;  // the roles without scaling say so
+  Object& modal = game->Library().Instantiate("MatchSummaryModal", scene->Root());
+  auto& system = game->Get<MatchSummarySystem>("MatchSummarySystem");
+  auto& visOutput = game->Get<MatchOutputGlobalVariable>("MatchOutput");
+  game->Get<MatchMetadataGlobalVariable>("MatchVisMatch").Set(metadata);
+  const std::string content = "Frame/Panel/Scroll/Content/";
+  auto open = [&](std::shared_ptr<pm::MatchOutput> output) {
+    visOutput.Set(std::move(output));
+    system.OpenMatchEndSummary();
+    for (int i = 0; i < 10; ++i) rt->Frame(1 / 60.f);
+  };
+  auto report = [&](int gold, float scaling) {
+    auto o = Output();
+    pm::PlayLog& play = Play(*o->mutable_match()->add_phases(), 30);
+    Gold(play, kBlue, gold);
+    Scaling(play, pm::ENTITY_ID_BLUE_TOP, scaling);
+    return o;
+  };
+  open(report(1200, 2));
+  GraphWI& gold = *modal.Find(content + "GoldGraph/Lead/GoldGraph")->Get<GraphWI>();
+  GraphWI& top = *modal.Find(content + "Comparison/Roles/Top/PowerGraph")->Get<GraphWI>();
+  EXPECT_EQ(gold.Points(), (GraphPoints{{30, 1200}}));
+  EXPECT_EQ(top.Points(), (GraphPoints{{30, 2}}));
+
+  game->Get<GlobalGameEvent>("CloseMatchSummaryModal").Invoke();
+  rt->Frame(1 / 60.f);
+  open(report(700, 3));
+  EXPECT_EQ(gold.Points(), (GraphPoints{{30, 700}}));
+  EXPECT_EQ(top.Points(), (GraphPoints{{30, 3}}));
 }
 
 }  // namespace
