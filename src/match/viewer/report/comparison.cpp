@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/registry.h"
+#include "framework/loca.h"
 #include "match/prep/selection/play_selection_utils.h"
 #include "match/replay/core/entity_utils.h"
 
@@ -39,7 +40,7 @@ void PlayerComparisonWI::Describe(Fields& f) {
   f.Required("_playerBlueKills", _playerBlueKills).Required("_playerBlueDeaths", _playerBlueDeaths);
   f.Required("_playerBlueAssists", _playerBlueAssists).Required("_playerRedKills", _playerRedKills);
   f.Required("_playerRedDeaths", _playerRedDeaths).Required("_playerRedAssists", _playerRedAssists);
-  f.Required("_roleIcon", _roleIcon).Required("_powerGraph", _powerGraph);
+  f.Required("_roleIcon", _roleIcon).Required("_powerGraph", _powerGraph)("_matchTips", _matchTips);
   f.Required("_playerBlue", _playerBlue).Required("_playerRed", _playerRed);
   f.Required("_championBlue", _championBlue).Required("_championRed", _championRed);
   f.Required("_openPlayerModal", _openPlayerModal).Required("_openChampionDetailsEvent", _openChampionDetailsEvent);
@@ -94,6 +95,18 @@ void PlayerComparisonWI::OnMatchOutputChanged() {
   SetNumber(_playerRedKills, redEnd, &pm::PlayerState::kills);
   SetNumber(_playerRedDeaths, redEnd, &pm::PlayerState::deaths);
   SetNumber(_playerRedAssists, redEnd, &pm::PlayerState::assists);
+
+  // Only the own player's tips; slots beyond them are hidden, so no tip of the previous report stays.
+  const google::protobuf::RepeatedPtrField<pm::MatchTip>* tips = nullptr;
+  for (const pm::PlayerMatchTips& t : matchLog.player_match_tips())
+    if (t.role() == _role && t.side() == proto::SIDE_BLUE) {
+      tips = &t.tips();
+      break;
+    }
+  const std::string championTerm =
+      ChampionExtensions::NameTerm(PlaySelectionAspectsUtils::GetChampionId(blueEntity, output->picks_and_bans()));
+  MatchTipListWI::Fill(_matchTips, tips, Loca::Current().Translate(championTerm).value_or(championTerm),
+                       _bluePlayer ? _bluePlayer->name.value_or("") : "");
 
   DrawScaling(*output, blueEnd, redEnd);
 }

@@ -9,6 +9,7 @@
 #include "match/prep/champions/champion_rules.h"
 #include "match/prep/players/player_cards.h"
 #include "match/viewer/report/graph.h"
+#include "match/viewer/report/summary_header.h"
 #include "shell/context/context.h"
 #include "variables/events.h"
 #include "widgets/images/image_widgets.h"
@@ -42,6 +43,8 @@ class PlayerComparisonWI : public WidgetInterface {
   Handle<Label> _playerRedKills, _playerRedDeaths, _playerRedAssists;
   Handle<ImageFromAddressableWI> _roleIcon;
   Handle<GraphWI> _powerGraph;
+  /// The own player's tip slots, in order; those beyond its tips are hidden.
+  std::vector<Handle<MatchTipWI>> _matchTips;
   Handle<PlayerCardWI> _playerBlue, _playerRed;
   Handle<ChampionWI> _championBlue, _championRed;
   Handle<OpenPlayerDetailsEvent> _openPlayerModal;

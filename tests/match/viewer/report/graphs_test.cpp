@@ -8,6 +8,7 @@
 #include "engine/scene/runtime.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
+#include "framework/loca.h"
 #include "match/viewer/report/comparison.h"
 #include "match/viewer/report/graph.h"
 #include "match/viewer/report/match_summary.h"
@@ -59,6 +60,13 @@ void Scaling(pm::PlayLog& play, pm::EntityId entity, float scaling) {
   p.set_scaling(scaling);
 }
 
+void Tips(pm::MatchOutput& output, proto::Side side, proto::Role role, std::initializer_list<const char*> terms) {
+  auto& tips = *output.mutable_match()->add_player_match_tips();
+  tips.set_side(side);
+  tips.set_role(role);
+  for (const char* term : terms) tips.add_tips()->set_loca_key(term);
+}
+
 /// Ten picks (champions 1 to 10 in entity order) and the players at the end with kills = the role's number.
 std::shared_ptr<pm::MatchOutput> Output() {
   auto o = std::make_shared<pm::MatchOutput>();
@@ -104,6 +112,14 @@ class ReportGraphsTest : public ::testing::Test {
     rt->Frame(1 / 60.f);
   }
   static std::string Text(Object& root, const std::string& path) { return root.Find(path)->Get<Label>()->Shown(); }
+  /// The terms of a role's tip slots on show, in order.
+  static std::vector<std::string> TipTerms(Object& section, const std::string& role) {
+    std::vector<std::string> terms;
+    for (const char* slot : {"Tip1", "Tip2", "Tip3"})
+      if (Object* tip = section.Find(role + "/Tips/" + slot); tip->ActiveInHierarchy())
+        terms.push_back(tip->Find("Text")->Get<Localize>()->GetTerm());
+    return terms;
+  }
 
   std::unique_ptr<Runtime> rt;
   std::unique_ptr<tolva::testing::GameAssets> game;
@@ -255,19 +271,29 @@ TEST_F(ReportGraphsTest, AComparisonShowsBothPlayersTheirPicksAndTotalsAndTheirS
   EXPECT_FALSE(mid.Find("PowerGraph/MinValueText")->ActiveInHierarchy());
 }
 
-TEST_F(ReportGraphsTest, AComparisonWithoutScalingLogsItAndDropsThePreviousLine) {
+TEST_F(ReportGraphsTest, ASecondMatchLeavesNoLineAndNoTipOfTheFirstAndAMatchWithoutScalingSaysSo) {
   selection_test::LogCapture logs;
   Object& section = Build("ReportComparison");
   auto first = Output();
   Scaling(Play(*first->mutable_match()->add_phases(), 20), pm::ENTITY_ID_BLUE_TOP, 1);
+  Tips(*first, kBlue, proto::ROLE_TOP, {"Match/Report/Tips/Role/Tired", "Match/Report/Tips/Role/Carried"});
+  Tips(*first, kRed, proto::ROLE_TOP, {"Match/Report/Tips/Role/DiedOften"});
   Show(first);
   GraphWI& graph = *section.Find("Top/PowerGraph")->Get<GraphWI>();
   ASSERT_EQ(graph.Points().size(), 1u);
+  // Only the own player's tips, in order, with its name; the slot beyond them is hidden.
+  EXPECT_EQ(TipTerms(section, "Top"),
+            (std::vector<std::string>{"Match/Report/Tips/Role/Tired", "Match/Report/Tips/Role/Carried"}));
+  EXPECT_EQ(section.Find("Top/Tips/Tip1/Text")->Get<LocalizationParams>()->GetParameterValue("PLAYER").value_or(""),
+            "Player 11");
+  EXPECT_TRUE(TipTerms(section, "Mid").empty());
 
   logs.errors.clear();
   auto next = Output();
   Scaling(Play(*next->mutable_match()->add_phases(), 20), pm::ENTITY_ID_BLUE_JNG, 1);
+  Tips(*next, kBlue, proto::ROLE_TOP, {"Match/Report/Tips/Role/NotProficient"});
   Show(next);
+  EXPECT_EQ(TipTerms(section, "Top"), std::vector<std::string>{"Match/Report/Tips/Role/NotProficient"});
   EXPECT_TRUE(graph.Points().empty());
   EXPECT_TRUE(section.Find("Top/PowerGraph/LineRenderer")->Get<PolylineGraphic>()->points.empty());
   EXPECT_FALSE(section.Find("Top/PowerGraph/LineRenderer/EndOfGraphCircle")->ActiveInHierarchy());
