@@ -25,6 +25,17 @@ class IsOnScrimSetupScreen : public GlobalBoolViewBase {
   TeamReference _selectedScrimOpponent;
 };
 
+/// True while the current match is a scrim that has not ended: the header and the set-up say a scrim is coming.
+class IsScrimComingUp : public GlobalBoolViewBase {
+ public:
+  void Describe(Fields& f) override { f("_match", _match); }
+  std::optional<bool> Compute() override {
+    auto match = _match.Value();
+    return match && match->GetMatchType() == &model::MatchType::SCRIM && !match->HasEnded();
+  }
+  MatchMetadataReference _match;
+};
+
 void JoinMatchButtonWI::Describe(Fields& f) {
   f("_currentlyDisplayedOpponent", _currentlyDisplayedOpponent)("_selectedScrimOpponent", _selectedScrimOpponent);
   f("_match", _match)("_hasTutorialMatch", _hasTutorialMatch)("_isTutorialMatchActive", _isTutorialMatchActive);
@@ -76,6 +87,7 @@ void JoinMatchButtonWI::OnClick() {
 
 TOLVA_ASSET(CurrentlyDisplayedOpponentGlobal);
 TOLVA_ASSET(IsOnScrimSetupScreen);
+TOLVA_ASSET(IsScrimComingUp);
 TOLVA_COMPONENT(JoinMatchButtonWI);
 
 }  // namespace tolva
