@@ -55,7 +55,13 @@ void PhaseLogToTimelineConverter::WriteToTimeline(const pm::PhaseLog& phase, con
     b.SetTrackData(side + "TeamHydra", start, team.has_hydra(), Tween::STEPPED);
     b.SetTrackData(side + "TeamTowerKills", start, team.tower_kills(), Tween::STEPPED);
   }
-  for (auto& play : phase.plays()) _playLogToTimelineConverter->WriteToTimeline(play, timing, ctx, b, winner);
+  // The phase goes on after its last play, through the play choice of the next one: the champions stay where that
+  // play left them until then, rather than fading out with it and leaving the map empty.
+  const pm::PlayLog* last = nullptr;
+  for (auto& play : phase.plays())
+    if (play.has_success_data()) last = &play;
+  for (auto& play : phase.plays())
+    _playLogToTimelineConverter->WriteToTimeline(play, timing, ctx, b, winner, &play == last);
 }
 
 void PhaseLogToTimelineConverter::InitMapEntityTracks(const pm::PlayLog* firstPlay, TimelineBuilder& b) {

@@ -34,7 +34,8 @@ PlayLogToTimelineConverter::PlayLogToTimelineConverter()
     : _combatLogToTimelineConverter(std::make_unique<CombatLogToTimelineConverter>()) {}
 
 void PlayLogToTimelineConverter::WriteToTimeline(const pm::PlayLog& play, const pm::TimingData& timing,
-                                                 const ConvertContext& ctx, TimelineBuilder& b, proto::Side winner) {
+                                                 const ConvertContext& ctx, TimelineBuilder& b, proto::Side winner,
+                                                 bool lastOfPhase) {
   const float start = play.start_time(), end = play.start_time() + play.duration();
   b.SetTrackData("CurrentPlayNumber", start, play.play_nr(), Tween::STEPPED);
   b.SetTrackData("CurrentHeartbeatNumber", start, play.heartbeat_nr(), Tween::STEPPED);
@@ -52,7 +53,7 @@ void PlayLogToTimelineConverter::WriteToTimeline(const pm::PlayLog& play, const 
                         play.side() == proto::SIDE_BLUE ? Signal::AFTER_POWER_PLAY_BLUE : Signal::AFTER_POWER_PLAY_RED,
                         end);
   PlaceTutorialSignal(b, ctx.tutorialSignalConfig, Signal::HEARTBEAT_STARTING, start + 0.2f);
-  InitPlayers(play, b);
+  InitPlayers(play, b, lastOfPhase);
   InitTowers(play, b);
   InitTeam(play, b);
   InitMinions(play, b);
@@ -70,19 +71,19 @@ bool PlayLogToTimelineConverter::IsPlayGood(const pm::PlayLog& play, proto::Side
 }
 
 void PlayLogToTimelineConverter::SetHeartbeatAlpha(const pm::PlayLog& play, pm::EntityId entity, float a,
-                                                   TimelineBuilder& b) {
+                                                   TimelineBuilder& b, bool hold) {
   const float start = play.start_time(), end = play.start_time() + play.duration();
   const std::string track = EntityName(entity) + "Alpha";
   b.SetTrackData(track, start + 0.2f, 0.f, Tween::STEPPED);
   b.SetTrackData(track, start + 0.7f, a, Tween::LINEAR);
   b.SetTrackData(track, end - 0.7f, a, Tween::STEPPED);
-  b.SetTrackData(track, end - 0.2f, 0.f, Tween::LINEAR);
+  if (!hold) b.SetTrackData(track, end - 0.2f, 0.f, Tween::LINEAR);
 }
 
-void PlayLogToTimelineConverter::InitPlayers(const pm::PlayLog& play, TimelineBuilder& b) {
+void PlayLogToTimelineConverter::InitPlayers(const pm::PlayLog& play, TimelineBuilder& b, bool holdAtEnd) {
   const float t = play.start_time();
   for (auto& p : play.success_data().players_at_start()) {
-    SetHeartbeatAlpha(play, p.entity_id(), 1, b);
+    SetHeartbeatAlpha(play, p.entity_id(), 1, b, holdAtEnd);
     const std::string n = EntityName(p.entity_id());
     b.SetTrackData(n + "Gold", t, p.gold_level(), Tween::STEPPED);
     b.SetTrackData(n + "XP", t, p.xp_level(), Tween::STEPPED);

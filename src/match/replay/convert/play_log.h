@@ -16,14 +16,17 @@ class PlayLogToTimelineConverter {
 
   PlayLogToTimelineConverter();
 
+  /// `lastOfPhase` keeps the champions on the map after the play, until the phase ends.
   void WriteToTimeline(const pm::PlayLog& playLog, const pm::TimingData& timingData, const ConvertContext& context,
-                       TimelineBuilder& timelineBuilder, proto::Side winner);
+                       TimelineBuilder& timelineBuilder, proto::Side winner, bool lastOfPhase = false);
 
   /// Good for the playing side on a Good roll, for the other side on a Bad one; a Neutral roll is good for nobody.
   static bool IsPlayGood(const pm::PlayLog& play, proto::Side side);
-  static void SetHeartbeatAlpha(const pm::PlayLog& play, pm::EntityId entity, float targetAlpha, TimelineBuilder& b);
+  /// Fades the entity in after the play's start and out before its end; `hold` leaves it shown after the end.
+  static void SetHeartbeatAlpha(const pm::PlayLog& play, pm::EntityId entity, float targetAlpha, TimelineBuilder& b,
+                                bool hold = false);
 
-  static void InitPlayers(const pm::PlayLog& play, TimelineBuilder& b);
+  static void InitPlayers(const pm::PlayLog& play, TimelineBuilder& b, bool holdAtEnd = false);
   static void InitTowers(const pm::PlayLog& play, TimelineBuilder& b);
   static void InitTeam(const pm::PlayLog& play, TimelineBuilder& b);
   static void InitMinions(const pm::PlayLog& play, TimelineBuilder& b);

@@ -122,6 +122,29 @@ TEST(MatchConversion, NoPlayRunsDuringAChoiceSoEveryPhaseStartsWithANewPlayNumbe
   }
 }
 
+// A phase lasts well beyond its last play. Each play faded the champions out at its end, so for the rest of the
+// phase (up to the next choice) the map showed no champion at all.
+TEST(MatchConversion, TheChampionsStayOnTheMapFromAPhasesLastPlayToItsEnd) {
+  auto out = CalculatedMatch(5, 3);
+  const auto& log = out->match();
+  Conversion c;
+  c.Replay(out, false);
+  for (int phase = 0; phase < log.phases_size(); ++phase) {
+    SCOPED_TRACE(phase);
+    const auto& p = log.phases(phase);
+    const pm::PlayLog* last = nullptr;
+    for (auto& play : p.plays())
+      if (play.has_success_data()) last = &play;
+    ASSERT_NE(last, nullptr);
+    const float lastEnd = last->start_time() + last->duration(), phaseEnd = p.start_time() + p.duration();
+    ASSERT_GT(phaseEnd, lastEnd + 1) << "the phase outlasts its plays";
+    for (auto& player : last->success_data().players_at_start())
+      for (float t : {lastEnd, lastEnd + 1, phaseEnd})
+        EXPECT_EQ(ValueAt(c.timelines.main, EntityName(player.entity_id()) + "Alpha", t), 1)
+            << EntityName(player.entity_id()) << " at " << t;
+  }
+}
+
 TEST(MatchConversion, ALiveUpdateCarryingTheWinnerEndsTheMatchWithoutSelectionOrError) {
   auto out = CalculatedMatch(13);
   ASSERT_NE(out->winner(), proto::SIDE_UNSPECIFIED);
