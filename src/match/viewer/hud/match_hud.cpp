@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <fmt/format.h>
+
 #include "engine/scene/registry.h"
 #include "engine/scene/runtime.h"
 #include "framework/text_format.h"
@@ -68,8 +70,14 @@ proto::MetaPhase MatchHeaderWI::MetaPhaseFromPhaseNr(int phaseNr) {
   return kTable[phaseNr + 1];
 }
 
-std::string MatchHeaderWI::GoldText(std::optional<int32_t> gold) {
-  return gold ? NumericExtensions::ToAbbreviatedString(*gold) : "0";
+std::string MatchHeaderWI::GoldText(std::optional<int64_t> gold) {
+  if (!gold) return "0";
+  const int64_t g = *gold;
+  if (g < 1000) return std::to_string(g);
+  // Rounded to the nearest hundred, so that 9,960 does not read as a 9.9k beside a 10.0k.
+  const int64_t tenths = (g + 50) / 100;
+  if (tenths < 1000) return fmt::format("{}.{}k", tenths / 10, tenths % 10);
+  return g < 100000 ? "100k" : NumericExtensions::ToAbbreviatedString(g);
 }
 
 std::string MatchHeaderWI::KillsText(const std::vector<IntReference>& counters) {
@@ -168,7 +176,7 @@ void MatchLeadWI::Refresh() {
   Color tone = lead > 0 ? _ownColor : lead < 0 ? _opponentColor : _evenColor;
   if (_leadLabel && !(_leadLabel->color == tone)) _leadLabel->SetColor(tone);
   if (_leadParams) {
-    _leadParams->SetParameterValue("AMOUNT", NumericExtensions::ToAbbreviatedString(lead < 0 ? -lead : lead));
+    _leadParams->SetParameterValue("AMOUNT", MatchHeaderWI::GoldText(lead < 0 ? -lead : lead));
     // Who leads, by the tag the header shows for them.
     auto match = _match.Value();
     auto leader = match ? (lead < 0 ? match->teamRed : match->teamBlue) : nullptr;

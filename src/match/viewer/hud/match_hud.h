@@ -31,8 +31,10 @@ class MatchHeaderWI : public WidgetInterface {
   static proto::PhaseName PhaseNameFromPhaseNr(int phaseNr);
   /// -1 `Unspecified`, 0 and 1 `Early`, 2 and 3 `Mid`, 4 and 5 `Late`; throws std::out_of_range otherwise.
   static proto::MetaPhase MetaPhaseFromPhaseNr(int phaseNr);
-  /// Gold as the header writes it ("12k", "1.2m"); none is "0".
-  static std::string GoldText(std::optional<int32_t> gold);
+  /// The match's one format of gold, in the counters and the lead alike: below a thousand as it is, then in
+  /// thousands with one decimal ("9.4k", "14.1k"), and from a hundred thousand in whole thousands, millions
+  /// and billions; none is "0".
+  static std::string GoldText(std::optional<int64_t> gold);
   /// The sum of a team's per-role kill counters; empty while any counter has no value.
   static std::string KillsText(const std::vector<IntReference>& counters);
 

@@ -90,13 +90,16 @@ TEST_F(MatchHudTest, KillsAreTheSumOfEveryRoleOnceAllAreKnown) {
   EXPECT_EQ(MatchHeaderWI::KillsText({}), "0") << "an empty list sums to 0";
 }
 
-TEST_F(MatchHudTest, GoldIsAbbreviatedAndTowersDefaultToZero) {
+// Both sides' gold reads in one format: "9390" beside "14k" made the larger look like the smaller.
+TEST_F(MatchHudTest, GoldReadsInOneFormatAtEverySizeAndTowersDefaultToZero) {
   EXPECT_EQ(Text("Canvas/Header/Gold"), "0");
   EXPECT_EQ(Text("Canvas/Header/Towers"), "0");
   struct Case {
     int gold;
     const char* text;
-  } cases[] = {{9999, "9999"}, {12345, "12k"}, {1234567, "1.2m"}, {98765432, "98m"}, {1234567890, "1.2b"}};
+  } cases[] = {{999, "999"},      {1000, "1.0k"},    {9390, "9.4k"},      {9960, "10.0k"},
+               {14049, "14.0k"},  {99949, "99.9k"},  {99950, "100k"},     {123456, "123k"},
+               {1234567, "1.2m"}, {98765432, "98m"}, {1234567890, "1.2b"}};
   for (auto& c : cases) {
     Int("GoldOwn").Set(c.gold);
     EXPECT_EQ(Text("Canvas/Header/Gold"), c.text);
@@ -121,11 +124,11 @@ TEST_F(MatchHudTest, GoldLeadNamesTheLeaderInItsColour) {
   Int("GoldTheirs").Set(5000);
   EXPECT_FLOAT_EQ(Get<Image>("Canvas/Lead/Bar").fillAmount, 0.75f);
   EXPECT_EQ(Get<Localize>("Canvas/Lead/Text").GetTerm(), "Match/Header/GoldLead");
-  EXPECT_EQ(amount(), "10k");
+  EXPECT_EQ(amount(), "10.0k");
   EXPECT_EQ(leader(), "OWN");
   EXPECT_EQ(Get<Label>("Canvas/Lead/Text").color, lead._ownColor);
   Int("GoldTheirs").Set(27345);
-  EXPECT_EQ(amount(), "12k") << "the lead's size, whoever holds it";
+  EXPECT_EQ(amount(), "12.3k") << "the lead's size, whoever holds it, in the counters' format";
   EXPECT_EQ(leader(), "OPP");
   EXPECT_EQ(Get<Label>("Canvas/Lead/Text").color, lead._opponentColor);
 }
