@@ -5,6 +5,7 @@
 
 #include "engine/scene/registry.h"
 #include "engine/world/transform_math.h"
+#include "framework/loca.h"
 
 namespace tolva::match {
 
@@ -230,7 +231,9 @@ void PlayerEntityWI::CombatFXTypeChanged() {
 }
 
 void PlayerEntityWI::XPChanged() {
-  if (auto xp = _xp.Value(); xp && _playerLevelText) _playerLevelText->SetText(std::to_string(*xp));
+  // A bare number on a token says nothing: the badge names what it counts.
+  if (auto xp = _xp.Value(); xp && _playerLevelText)
+    _playerLevelText->SetText(LocaUtils::GetTranslationWithParam("Match/Map/Level", "LEVEL", std::to_string(*xp)));
 }
 
 bool PlayerEntityWI::IsParticipating() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "framework/loca.h"
 #include "match/viewer/map/map_entities.h"
 #include "tests/engine/ui/scene_fixture.h"
 
@@ -23,6 +24,7 @@ Border: {IntGlobalVariable: {}}
 Play: {PlayLogGlobalVariable: {}}
 Output: {MatchOutputGlobalVariable: {}}
 Meta: {MatchMetadataGlobalVariable: {}}
+XP: {IntGlobalVariable: {}}
 Colours: {ContextualColorConfig: {Positive: "#00ff00", Neutral: "#ffff00", Negative: "#ff0000"}}
 )";
 
@@ -40,6 +42,8 @@ const std::string kScene = kMapScene + R"(
             _matchOutput: $Output
             _matchMetaData: $Meta
             _currentPlay: $Play
+            _xp: $XP
+            _playerLevelText: "@Canvas/Map/Champ/Level"
             _healthbarColours: $Colours
             _championSprite: "@Canvas/Map/Champ/Portrait"
             spriteConfigs:
@@ -57,6 +61,7 @@ const std::string kScene = kMapScene + R"(
             combatFXHitParent: "@Canvas/Map/Champ/Fx/Hit"
           children:
             - {name: Portrait, worldSprite: {}, SpriteFromAddressableWI: {}}
+            - {name: Level, worldText: {}}
             - {name: Ghost, worldSprite: {}}
             - {name: Alive, worldSprite: {}}
             - {name: Dead, worldSprite: {}}
@@ -125,6 +130,12 @@ TEST_F(MapEntitiesTest, AlphaMultipliesTheRulesOfEachSprite) {
     EXPECT_EQ(AlphaOf("Canvas/Map/Champ/Alive"), c.alive) << "hp " << c.hp;
     EXPECT_EQ(AlphaOf("Canvas/Map/Champ/Dead"), c.dead) << "hp " << c.hp;
   }
+}
+
+TEST_F(MapEntitiesTest, TheLevelBadgeSaysWhatItCounts) {
+  Loca::BuiltIn().SetTerm("en", "Match/Map/Level", "Lv {LEVEL}");
+  Named<IntGlobalVariable>("XP").Set(2);
+  EXPECT_EQ(Get<WorldText>("Canvas/Map/Champ/Level").text, "Lv 2");
 }
 
 TEST_F(MapEntitiesTest, ParticipationFollowsThePlayOnScreen) {
