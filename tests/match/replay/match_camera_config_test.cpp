@@ -114,3 +114,24 @@ TEST_F(MatchCameraConfigTest, ACameraPositionShowsItsMapPointBetweenHeaderAndFoo
   EXPECT_NEAR(eye.WorldToScreen({0, 0, -512}).y, 715, 0.01f);
   EXPECT_NEAR(eye.WorldToScreen({-512, 0, 0}).x, 0, 0.01f);
 }
+
+// In this window the map, as wide as the column (540 pixels), ends at 715 while the footer started at 930: the band
+// between them stayed empty. A footer that meets the map takes that room, and gives it back in a shorter window.
+TEST_F(MatchCameraConfigTest, AFooterThatMeetsTheMapGrowsByTheRoomUnderIt) {
+  MatchCameraConfig& c = config();
+  c.footerMeetsMap = true;
+  Object& footer = *Find("Canvas/Bottom");
+  c.CalculateLayout();
+  EXPECT_FLOAT_EQ(c.BottomUIPosition(), 715) << "the footer starts where the map ends";
+  EXPECT_FLOAT_EQ(footer.transform().sizeDelta.y, 730) << "300 units and the 215 pixels under the map";
+  EXPECT_FLOAT_EQ(c.GetDefaultOrthSize(), 1024) << "the map keeps its size";
+  c.CalculateLayout();
+  EXPECT_FLOAT_EQ(footer.transform().sizeDelta.y, 730) << "it grows from its own height once, not again";
+
+  // 720 pixels hold the column's 1600 units at 0.45 a unit.
+  UiSystem::Get().SetViewport({540, 720});
+  Frame();
+  c.CalculateLayout();
+  EXPECT_FLOAT_EQ(footer.transform().sizeDelta.y, 300) << "no room under a map that fills the height";
+  EXPECT_FLOAT_EQ(c.BottomUIPosition(), 720 - 300 * 0.45f);
+}

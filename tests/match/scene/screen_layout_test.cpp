@@ -62,7 +62,19 @@ TEST(MatchScreenLayout, ThePicksStackWithoutOverlapInTallAndShortWindows) {
   ASSERT_TRUE(cycles.PlayUntil(CycleMatch(3), 3, [&] { return shown->Value().value_or(false); }));
   rt.Frame(0.05f);
   ExpectStacked(rt, "Sections/SafeArea/",
-                {"PicksAndBansHeader", "PicksAndBans/Titles", "PicksAndBans/Rows", "PicksAndBans/Bans"});
+                {"PicksAndBansHeader", "PicksAndBans/RowsArea/Rows/Titles", "PicksAndBans/RowsArea/Rows/Top",
+                 "PicksAndBans/Bans"});
+  // The title heads its rows: a tall window's room lies around both, not between them.
+  for (Vec2 window : {Vec2{540, 1080}, Vec2{1080, 1920}}) {
+    SCOPED_TRACE(::testing::Message() << window.x << " x " << window.y);
+    UiSystem::Get().SetViewport(window);
+    rt.Frame(0.05f);
+    auto items = UiSystem::Get().Visible();
+    auto title = Covered(items, "Sections/SafeArea/PicksAndBans/RowsArea/Rows/Titles");
+    auto row = Covered(items, "Sections/SafeArea/PicksAndBans/RowsArea/Rows/Top");
+    ASSERT_TRUE(title && row);
+    EXPECT_LT(row->y - (title->y + title->h), 60 * UiSystem::Get().Scale()) << "an empty band under the title";
+  }
   // The countdown between the two teams' halves (their tinted panels) keeps clear of both.
   for (Vec2 window : {Vec2{540, 1080}, Vec2{360, 640}, Vec2{1920, 1080}}) {
     SCOPED_TRACE(::testing::Message() << window.x << " x " << window.y);
@@ -175,6 +187,7 @@ TEST(MatchScreenLayout, TheMapShowsWholeBetweenHeaderAndFooterAndCloseUpsKeepThe
         within(corner, 0, "a corner of the map");
       const Rect top = Pixels(*header);
       EXPECT_LT(eye->WorldToScreen({0, 0, 512}).y - (top.y + top.h), 100 * unit) << "an empty band under the header";
+      EXPECT_LT(Pixels(*footer).y - eye->WorldToScreen({0, 0, -512}).y, 100 * unit) << "an empty band under the map";
       for (const char* name : kChampions) {
         Object* token = world->Find(std::string("Entities/") + name + "/Scale");
         within(LocalToAncestor(*token, world, {}), 31 * ScaleToAncestor(*token, world).x, name);

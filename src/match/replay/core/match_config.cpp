@@ -16,7 +16,7 @@ namespace tolva::match {
 void MatchCameraConfig::Describe(Fields& f) {
   f("metadata", metadata)("map", map)("UIcam", UIcam)("Worldcam", Worldcam)("canvasScaler", canvasScaler);
   f.Required("topUI", topUI)("topUIOnTop", topUIOnTop).Required("bottomUI", bottomUI);
-  f("mapGap", mapGap)("mapMargin", mapMargin);
+  f("mapGap", mapGap)("mapMargin", mapMargin)("footerMeetsMap", footerMeetsMap);
   f.Op("CalculateLayout", &MatchCameraConfig::CalculateLayout);
 }
 
@@ -61,14 +61,25 @@ void MatchCameraConfig::CalculateLayout() {
   if (auto m = metadata.Value()) tutorial = m->matchId == -1 && !m->isReplay;
   float extra = tutorial ? 0 : height(topUIOnTop);
   _scaleModifier = screen.x / (canvasScaler > 0 ? canvasScaler : 1080);
-  const float footer = screen.y - height(bottomUI) * _scaleModifier;
+  Object* foot = bottomUI.get();
+  if (foot && footerMeetsMap && _footerHeight < 0) _footerHeight = foot->transform().sizeDelta.y;
+  float footerHeight = !foot ? 0 : footerMeetsMap ? _footerHeight : height(bottomUI);
   _topUIPosition = _scaleModifier * (extra + height(topUI) + mapGap);
-  _botUIPosition = footer;
-  float between = std::max(_botUIPosition - _topUIPosition, 1.f);
+  float between = std::max(screen.y - footerHeight * _scaleModifier - _topUIPosition, 1.f);
+  // The whole map in the square at the top of the room between header and footer; the room it leaves under it
+  // goes to the footer.
+  const float side = std::min(between, screen.x);
+  if (foot && footerMeetsMap && _scaleModifier > 0) {
+    footerHeight += (between - side) / _scaleModifier;
+    between = side;
+    if (foot->transform().sizeDelta.y != footerHeight) {
+      foot->EditTransform().sizeDelta.y = footerHeight;
+      UiSystem::Get().LayoutNow();
+    }
+  }
+  _botUIPosition = screen.y - footerHeight * _scaleModifier;
   _mapScaleMultiplier = screen.x / std::min(between, screen.x);
   _mapScaleMultiplierNoHeader = screen.x / std::min(screen.y, screen.x);
-  // The whole map in the square at the top of the room between header and footer.
-  const float side = std::min(between, screen.x);
   const float span = 1024 + 2 * std::max(mapMargin, 0.f);
   _worldCamOrthoSize = span * screen.y / side * 0.5f;
   if (Camera* cam = UIcam.get()) cam->size = _worldCamOrthoSize;

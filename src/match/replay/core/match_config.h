@@ -23,7 +23,9 @@ namespace tolva::match {
 ///
 /// The map is a square right under the header, `mapGap` units below it, as large as the column's width and the
 /// room above the footer allow, and it shows the whole map with `mapMargin` world units around it (the tokens of
-/// champions at its edges). What stands between map and footer (the fight panel) belongs to the footer.
+/// champions at its edges). What stands between map and footer (the fight panel) belongs to the footer. With
+/// `footerMeetsMap`, where the map is as wide as the column and leaves room under it (a tall window), the footer
+/// grows by that room, so that it starts right under the map and no empty band parts the map from the footer.
 ///
 /// The calculations measure the view of `UIcam` (the map's camera): the pixel rectangle it draws into at a given
 /// size, with every point taken from the view's centre, so wherever the replay has moved the camera, and whatever
@@ -69,8 +71,11 @@ class MatchCameraConfig : public Component {
   float mapGap = 16;
   /// World units of ground shown around the 1024 of the map on every side.
   float mapMargin = 64;
+  bool footerMeetsMap = false;
 
  private:
+  /// The footer's height as content gives it, taken once: the height it grows from.
+  float _footerHeight = -1;
   /// Width and height in pixels of the view the calculations measure (1080 x 2160 without a camera).
   Vec2 Screen() const;
   /// The visible part of the view at a camera size: its centre's ground offset from the camera, and its width
