@@ -102,7 +102,7 @@ void TacticCardWI::OnClick() {
 
 void LaneCardWI::Describe(Fields& f) {
   f("_selectedMenuLane", _selectedMenuLane)("_selectedChosenLane", _selectedChosenLane)("_tacticSystem", _tacticSystem)(
-      "_laneDisplay", _laneDisplay)("_highlight", _highlight)("_mode", _mode);
+      "_laneDisplay", _laneDisplay)("_laneName", _laneName)("_highlight", _highlight)("_mode", _mode);
   f.Op("OnClick", &LaneCardWI::OnClick);
 }
 
@@ -115,6 +115,7 @@ void LaneCardWI::Set(Lane lane) {
   _assignedLane = lane;
   if (Image* img = _laneDisplay.get())
     img->SetSprite("Champions/Role/Atlas[Ico_Position_" + tactics::LaneName(lane) + "]");
+  if (Label* name = _laneName.get()) name->SetTerm("Object/PriorityLane/" + tactics::LaneName(lane) + "/Short");
   UpdateHighlight();
 }
 

@@ -68,6 +68,8 @@ class LaneCardWI : public WidgetInterface {
   LaneReference _selectedMenuLane, _selectedChosenLane;
   Handle<TacticSystem> _tacticSystem;
   Handle<Image> _laneDisplay;
+  /// The lane's short name under its icon ("Mid"); the selection's card leaves it out, its page names the lane.
+  Handle<Label> _laneName;
   Handle<Object> _highlight;
   ClickMode _mode = ClickMode::Menu;
   std::optional<Lane> _assignedLane;

@@ -149,6 +149,7 @@ class TacticMenuTest : public TacticSystemTest {
     select->_menuTacticCardMid = Handle<TacticCardWI>(cards[1]);
     select->_menuTacticCardLate = Handle<TacticCardWI>(cards[2]);
     laneCard = &menu.AddChild("Lane").Add<LaneCardWI>();
+    laneCard->_laneName = Handle<Label>(&laneCard->object().AddChild("Name").Add<Label>());
     select->_menuLaneCard = Handle<LaneCardWI>(laneCard);
     menu.SetActive(true);
     for (WidgetInterface* w : {static_cast<WidgetInterface*>(select), static_cast<WidgetInterface*>(laneCard)})
@@ -179,6 +180,7 @@ TEST_F(TacticMenuTest, ASavedStateDuringAnEditKeepsShowingTheEdit) {
   EXPECT_EQ(cards[0]->_assignedTacticId, 1);
   EXPECT_EQ(laneCard->_assignedLane, LANE_BOT);
   EXPECT_EQ(cards[1]->_tacticName->term.key, "Object/Tactic/9/Name");
+  EXPECT_EQ(laneCard->_laneName->term.key, "Object/PriorityLane/Bot/Short") << "the lane's icon has its name";
 }
 
 TEST_F(TacticMenuTest, TheMenuOpensTheListOfWhatIsSelected) {
