@@ -7,6 +7,7 @@
 
 #include "engine/world/camera.h"
 #include "engine/world/transform_math.h"
+#include "engine/world/world_objects.h"
 #include "framework/loca.h"
 #include "tests/match/scene/match_cycles.h"
 
@@ -201,6 +202,10 @@ TEST(MatchScreenLayout, TheMapShowsWholeBetweenHeaderAndFooterAndCloseUpsKeepThe
     }
     ASSERT_TRUE(closeUp) << "no close-up came";
     expectInside("a close-up");
+    // A close-up names each champion under its token, where the map shows the level badge: the badge gives way.
+    for (const char* name : kChampions)
+      EXPECT_EQ(world->Find(std::string("Entities/") + name + "/Scale/Level")->Get<WorldSprite>()->tint.a, 0)
+          << name << "'s level badge covers its name";
   }
 }
 
