@@ -102,6 +102,7 @@ void StopServer(const Child& c) {
 
 struct PlayerResult {
   std::vector<double> ms;
+  std::map<std::string, std::vector<double>> byPath;
   std::map<std::string, int> statuses;
 };
 
@@ -120,6 +121,7 @@ void Play(int port, int index, Clock::time_point until, int thinkMs, PlayerResul
     auto start = Clock::now();
     auto r = client.Post(("/1-0/" + path).c_str(), h, body, "application/json");
     out.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    out.byPath[path].push_back(out.ms.back());
     std::string key = r ? std::to_string(r->status) : "no answer";
     ++out.statuses[key];
     if (!r || r->status != 200) return;
@@ -203,6 +205,15 @@ void Absence(int days) {
     double loginCpuMs = ThreadCpuMs() - cpuStart;
     done = true;
     poll.join();
+    // A digest of what the absence settled, to compare builds: the same code and days give the same digest.
+    std::string awaySession(boost::json::parse(back.body).at("session").at("id").as_string());
+    std::string settled;
+    for (const char* path : {"/1-0/fixtures/get", "/1-0/league/get"}) {
+      auto o = boost::json::parse(server.Handle({.path = path, .session = awaySession}).body).as_object();
+      o.erase("stateVersion");  // a tag drawn for each account
+      settled += boost::json::serialize(o);
+    }
+    std::printf("settled matches and league: digest %016zx\n", std::hash<std::string>{}(settled));
     // The processor time tells the work apart from the wait for a processor on a busy machine.
     std::printf(
         "back after %d days: login %d in %.0f ms (%.0f ms of processor time); meanwhile %d state/get of another "
@@ -256,9 +267,11 @@ int main(int argc, char** argv) {
     auto wal = fs::file_size(dir / "server.db-wal", ec);
     StopServer(server);
     std::vector<double> all;
+    std::map<std::string, std::vector<double>> byPath;
     std::map<std::string, int> statuses;
     for (auto& r : results) {
       all.insert(all.end(), r.ms.begin(), r.ms.end());
+      for (auto& [path, ms] : r.byPath) byPath[path].insert(byPath[path].end(), ms.begin(), ms.end());
       for (auto& [k, n] : r.statuses) statuses[k] += n;
     }
     size_t count = all.size();
@@ -266,6 +279,9 @@ int main(int argc, char** argv) {
     std::printf("requests %zu, %.0f a second\n", count, static_cast<double>(count) / elapsed);
     std::printf("latency p50 %.1f ms, p99 %.1f ms, max %.1f ms\n", Quantile(all, 0.5), Quantile(all, 0.99),
                 Quantile(all, 1.0));
+    for (auto& [path, ms] : byPath)
+      std::printf("  %-20s %7zu   p50 %7.1f ms   p99 %7.1f ms\n", path.c_str(), ms.size(), Quantile(ms, 0.5),
+                  Quantile(ms, 0.99));
     std::printf("answers:");
     for (auto& [k, n] : statuses) std::printf(" %s x%d", k.c_str(), n);
     std::printf("\nwrite-ahead log at the end: %.1f MB\n", ec ? 0.0 : static_cast<double>(wal) / (1 << 20));

@@ -19,7 +19,8 @@ std::filesystem::path BundledServer::Start(const std::filesystem::path& dataDir,
                                                        .contentBaseUrl = "http://localhost",
                                                        .clock = options.clock,
                                                        .matchRunner = match::CalculatedMatches(content)});
-  auto front = std::make_unique<HttpFront>(*server);
+  // One player: a few workers are plenty.
+  auto front = std::make_unique<HttpFront>(*server, FrontLimits{.workers = 4});
   std::filesystem::path socket = std::filesystem::absolute(dataDir) / "server.sock";
   front->ListenUnix(socket);
   server_ = std::move(server);

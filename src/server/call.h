@@ -134,6 +134,7 @@ class Call {
   bool changed_ = false;
   bool writingParts_ = false, caughtUpInParts_ = false;
   std::vector<std::function<void()>> afterCommit_;
+  int newAccounts_ = 0;  // taken from the address's quota by this call
 };
 
 }  // namespace tolva::server

@@ -158,6 +158,24 @@ int64_t Db::LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
 int Db::Changes() const { return sqlite3_changes(db_); }
 bool Db::InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
+void Db::OnCommit(std::function<void(int)> hook) {
+  onCommit_ = std::move(hook);
+  sqlite3_wal_hook(
+      db_,
+      [](void* self, sqlite3*, const char*, int pages) {
+        static_cast<Db*>(self)->onCommit_(pages);
+        return SQLITE_OK;
+      },
+      this);
+}
+
+bool Db::Checkpoint() {
+  int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  if (rc == SQLITE_BUSY) return false;
+  if (rc != SQLITE_OK) Fail(rc, "checkpoint");
+  return true;
+}
+
 void Db::ResetStepped() {
   for (Statement* s : stepped_) {
     sqlite3_reset(s->stmt_);

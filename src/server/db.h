@@ -2,6 +2,7 @@
 // SQLite through prepared statements only: SQL text is always a constant of the program, values are bound.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -124,6 +125,12 @@ class Db {
   /// open, and with it every frame of the log that a checkpoint would move.
   void ResetStepped();
   bool ReadOnly() const { return access_ == Access::ReadOnly; }
+  /// From now on, calls `hook` after each commit with the pages the log then holds, instead of checkpointing
+  /// by itself past 1,000 pages.
+  void OnCommit(std::function<void(int logPages)> hook);
+  /// A passive checkpoint: moves into the database what no reader still needs, waiting for nobody. Throws
+  /// DbError; false when another checkpoint was running.
+  bool Checkpoint();
   const std::filesystem::path& File() const { return file_; }
 
  private:
@@ -135,6 +142,7 @@ class Db {
   sqlite3* db_ = nullptr;
   std::map<const char*, std::unique_ptr<Statement>> statements_;
   std::vector<Statement*> stepped_;
+  std::function<void(int)> onCommit_;
 };
 
 /// BEGIN IMMEDIATE on construction; rolls back on destruction unless committed.

@@ -56,8 +56,14 @@ void Call::ReloadConfig() { server_.LoadConfig(); }
 bool Call::TakeNewAccount() {
   auto& quota = server_.newAccounts_;
   int64_t now = NowMs();
-  if (!quota.HasRoom(in.address, server_.config_.limits.newAccountsPerMinute, now)) return false;
+  // Accounts made by earlier turns of the open batch count too, though they are counted only once committed.
+  int made = 0;
+  if (!db_ && server_.batch_)
+    if (auto it = server_.batch_->newAccounts.find(in.address); it != server_.batch_->newAccounts.end())
+      made = it->second;
+  if (!quota.HasRoom(in.address, server_.config_.limits.newAccountsPerMinute - made, now)) return false;
   AfterCommit([&quota, address = in.address, now] { quota.Add(address, now); });
+  ++newAccounts_;
   return true;
 }
 
@@ -186,9 +192,45 @@ Server::Server(ServerOptions options) : options_(std::move(options)) {
   LoadConfig();
   RegisterFeatures(routes_);
   if (options_.extraRoutes) options_.extraRoutes(routes_);
+  // A log past kCheckpointBeside pages is moved into the database beside the writer; should that fall behind
+  // (readers holding old pages while the writer never rests), the writer itself checkpoints past kCheckpointSelf.
+  constexpr int kCheckpointBeside = 500, kCheckpointSelf = 1500;
+  db_->OnCommit([this](int pages) {
+    if (pages >= kCheckpointSelf) {
+      Guarded("checkpoint", [&] { db_->Checkpoint(); });
+    } else if (pages >= kCheckpointBeside) {
+      std::lock_guard lock(checkpointMutex_);
+      checkpointDue_ = true;
+      checkpointWanted_.notify_one();
+    }
+  });
+  checkpointer_ = std::thread([this] { Checkpoints(); });
 }
 
-Server::~Server() = default;
+Server::~Server() {
+  {
+    std::lock_guard lock(checkpointMutex_);
+    stopping_ = true;
+    checkpointWanted_.notify_one();
+  }
+  checkpointer_.join();
+}
+
+void Server::Checkpoints() {
+  std::unique_ptr<Db> db;
+  for (;;) {
+    {
+      std::unique_lock lock(checkpointMutex_);
+      checkpointWanted_.wait(lock, [&] { return checkpointDue_ || stopping_; });
+      if (stopping_) return;
+      checkpointDue_ = false;
+    }
+    Guarded("checkpoint", [&] {
+      if (!db) db = std::make_unique<Db>(options_.dataDir / "server.db");
+      db->Checkpoint();
+    });
+  }
+}
 
 void Server::ReloadConfig() {
   std::lock_guard lock(mutex_);
@@ -261,22 +303,29 @@ Answer Server::Dispatch(const Incoming& in, const std::string& name) {
   }
   if (route->options.reads)
     if (auto a = TryReading(*route, in, name)) return *a;
-  // The handler runs in one turn of the lock. Work it asks to run unlocked, and a long catch-up, happen
+  // The handler runs in one turn of the writer. Work it asks to run unlocked, and a long catch-up, happen
   // between turns; the handler then runs again from the start with the results.
   std::map<std::string, std::any> unlocked;
   for (;;) {
     std::optional<UnlockedWork> work;
     std::optional<SettleFirst> settle;
-    {
-      std::lock_guard lock(mutex_);
-      Call call(*this, in, name, &unlocked);
+    Answer a;
+    Call call(*this, in, name, &unlocked);
+    std::shared_ptr<Batch> batch = Turn(call, [&] {
       try {
-        return Run(*route, call);
+        a = Run(*route, call);
+        return a.status == 200;
       } catch (UnlockedWork& w) {
         work = std::move(w);
       } catch (SettleFirst& s) {
         settle = std::move(s);
       }
+      return false;
+    });
+    if (!work && !settle) {
+      // Also a refusal waits: it may rest on what earlier turns of its batch changed.
+      if (!Synced(*batch)) return batch->passing ? StorageAnswer() : ErrorAnswer(500, "internal error");
+      return a;
     }
     if (options_.betweenTurns) options_.betweenTurns();
     if (work) unlocked[work->key] = work->work();
@@ -285,6 +334,92 @@ Answer Server::Dispatch(const Incoming& in, const std::string& name) {
       unlocked["settled"] = true;
     }
   }
+}
+
+std::shared_ptr<Server::Batch> Server::Turn(Call& call, const std::function<bool()>& work) {
+  queued_.fetch_add(1);
+  std::unique_lock lock(mutex_);
+  queued_.fetch_sub(1);
+  if (!batch_) {
+    // Should this fail, no batch is open and nothing waits for one.
+    db_->Prepare("BEGIN IMMEDIATE").Run();
+    batch_ = std::make_shared<Batch>();
+    batch_->opened = std::chrono::steady_clock::now();
+  }
+  std::shared_ptr<Batch> batch = batch_;
+  ++batch->turns;
+  // Ends the turn's savepoint, rolling its changes back unless `keep`. A failure there, or a failed statement
+  // that ended the whole transaction, gives the batch up: none of its turns is answered as done.
+  auto end = [&](bool keep, bool passing) {
+    db_->ResetStepped();
+    if (!db_->InTransaction()) return EndBatch(false, passing);
+    try {
+      if (!keep) db_->Prepare("ROLLBACK TO turn").Run();
+      db_->Prepare("RELEASE turn").Run();
+    } catch (const DbError& e) {
+      log::Error(std::string("server: a turn could not be ended: ") + e.what());
+      Guarded("rollback", [&] { db_->Prepare("ROLLBACK").Run(); });
+      return EndBatch(false, e.Passing());
+    }
+  };
+  bool keep = false;
+  try {
+    db_->Prepare("SAVEPOINT turn").Run();
+    keep = work();
+  } catch (const DbError& e) {
+    end(false, e.Passing());
+    MaybeCommit();
+    throw;
+  } catch (...) {
+    end(false, false);
+    MaybeCommit();
+    throw;
+  }
+  end(keep, false);
+  if (keep && batch_ == batch) {
+    for (auto& action : call.afterCommit_) batch->afterCommit.push_back(std::move(action));
+    if (call.newAccounts_ > 0) batch->newAccounts[call.in.address] += call.newAccounts_;
+  }
+  MaybeCommit();
+  return batch;
+}
+
+void Server::MaybeCommit() {
+  if (!batch_) return;
+  // A writer that is never idle still syncs, and answers, every few milliseconds.
+  const bool due = queued_.load() == 0 || batch_->turns >= options_.turnsPerBatch ||
+                   std::chrono::steady_clock::now() - batch_->opened >= options_.batchAge;
+  if (!due) return;
+  try {
+    db_->ResetStepped();
+    db_->Prepare("COMMIT").Run();
+  } catch (const DbError& e) {
+    log::Error(std::string("server: a commit failed: ") + e.what());
+    if (db_->InTransaction()) Guarded("rollback", [&] { db_->Prepare("ROLLBACK").Run(); });
+    return EndBatch(false, e.Passing());
+  }
+  EndBatch(true, false);
+}
+
+void Server::EndBatch(bool committed, bool passing) {
+  std::shared_ptr<Batch> b = std::move(batch_);
+  batch_.reset();
+  if (!b) return;
+  if (committed)
+    for (auto& action : b->afterCommit) action();
+  {
+    std::lock_guard lock(syncMutex_);
+    b->done = true;
+    b->committed = committed;
+    b->passing = passing;
+  }
+  synced_.notify_all();
+}
+
+bool Server::Synced(Batch& batch) {
+  std::unique_lock lock(syncMutex_);
+  synced_.wait(lock, [&] { return batch.done; });
+  return batch.committed;
 }
 
 std::optional<Answer> Server::TryReading(const Route& route, const Incoming& in, const std::string& name) {
@@ -304,7 +439,13 @@ std::optional<Answer> Server::TryReading(const Route& route, const Incoming& in,
     Call call(*this, in, name, &none);
     call.db_ = db.get();
     try {
-      a = Run(route, call);
+      Transaction t(*db);
+      Answer read = Run(route, call);
+      if (read.status == 200) {
+        t.Commit();
+        for (auto& action : call.afterCommit_) action();
+      }
+      a = std::move(read);
     } catch (const WriteWanted&) {
     } catch (const UnlockedWork&) {
     } catch (const SettleFirst&) {
@@ -319,23 +460,26 @@ std::optional<Answer> Server::TryReading(const Route& route, const Incoming& in,
 }
 
 void Server::Settle(const SettleFirst& settle) {
+  // Each step is a turn of the writer, so other requests take theirs in between. The request runs again
+  // afterwards in a later turn, so that its answer waits for a batch that holds all of the settling.
   const Incoming none;
   for (bool more = true; more;) {
     if (options_.betweenTurns) options_.betweenTurns();
-    std::lock_guard lock(mutex_);
-    Transaction t(*db_);
     Call call(*this, none, "settle");
     call.session.accountId = settle.accountId;
-    more = settle.step(call);
-    // Clients learn of what was settled from the new version.
-    if (call.HasChanged())
-      db_->Prepare("UPDATE accounts SET state_version = state_version + 1 WHERE id = ?1").Bind(settle.accountId).Run();
-    t.Commit();
+    Turn(call, [&] {
+      more = settle.step(call);
+      // Clients learn of what was settled from the new version.
+      if (call.HasChanged())
+        db_->Prepare("UPDATE accounts SET state_version = state_version + 1 WHERE id = ?1")
+            .Bind(settle.accountId)
+            .Run();
+      return true;
+    });
   }
 }
 
 Answer Server::Run(const Route& route, Call& call) {
-  Transaction t(call.Database());
   if (route.options.access == Access::Session && !Authenticate(call)) return ErrorAnswer(401, "no valid session");
   const bool once = route.options.once;
   if (once)
@@ -348,8 +492,6 @@ Answer Server::Run(const Route& route, Call& call) {
   }
   if (a.status != 200) return a;
   if (once) Remember(call, route, a);
-  t.Commit();
-  for (auto& action : call.afterCommit_) action();
   return a;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // The game's backend: one routing table over one database, whatever carries the requests.
 #include <any>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <filesystem>
@@ -11,6 +14,7 @@
 #include <optional>
 #include <shared_mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "server/clock.h"
@@ -68,6 +72,10 @@ struct ServerOptions {
   std::shared_ptr<const PasswordHasher> passwords = {};
   /// Called outside the lock between two turns of one request (tests watch the turns with it).
   std::function<void()> betweenTurns = {};
+  /// The writer's turns that queued up share one commit; a batch is committed when nobody waits for a turn,
+  /// and at the latest when it is this old or holds this many turns.
+  std::chrono::milliseconds batchAge{10};
+  int turnsPerBatch = 64;
 };
 
 /// The content folder of the source tree this program was built from.
@@ -81,11 +89,14 @@ class Server {
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;
 
-  /// Answers one request. Safe from any thread: requests run one at a time, each in its own transaction that
-  /// is committed only when the answer is 200. Slow work that needs no database (password hashes) runs
-  /// outside that turn, and so does a long catch-up, settled in short turns of its own. Never throws: a
-  /// failure is logged and answered 500.
+  /// Answers one request. Safe from any thread: writing requests run one at a time, each in a turn of the
+  /// writer under a savepoint of its own that is kept only when the answer is 200. The turns that queued up
+  /// meanwhile share one transaction and its one sync, and none is answered before that sync is done. Slow
+  /// work that needs no database (password hashes) runs outside the turns, and so does a long catch-up,
+  /// settled in short turns of its own. Never throws: a failure is logged and answered 500.
   Answer Handle(const Incoming& in);
+  /// Requests waiting for a turn of the writer right now (tests wait on it).
+  int WritersWaiting() const { return queued_.load(); }
 
   const ServerOptions& Options() const { return options_; }
   /// Reads the configuration file again (developer).
@@ -98,7 +109,25 @@ class Server {
   void LoadConfig();
   /// The hash an unknown account is checked against, made on first use.
   const std::string& DummyPasswordHash();
+  /// The transaction that the writer's turns share until one commits it, and what its requests wait for.
+  struct Batch {
+    std::chrono::steady_clock::time_point opened;
+    int turns = 0;
+    bool done = false, committed = false, passing = false;
+    std::vector<std::function<void()>> afterCommit;
+    std::map<std::string, int> newAccounts;  // by address, made in this batch and not yet counted
+  };
   Answer Dispatch(const Incoming& in, const std::string& route);
+  /// Runs `work` in one turn of the writer, inside the open batch under a savepoint of its own, kept when
+  /// `work` answers true and rolled back when it answers false or throws. Returns the batch to wait for.
+  std::shared_ptr<Batch> Turn(Call& call, const std::function<bool()>& work);
+  /// Commits the open batch when nobody else waits for a turn, or when it is long or old enough. Under the lock.
+  void MaybeCommit();
+  void EndBatch(bool committed, bool passing);
+  /// Waits until the batch is committed or given up; false when given up (its changes are lost).
+  bool Synced(Batch& batch);
+  /// The request's work, in the transaction its caller opened: checks the session, runs the handler, and
+  /// keeps the answer of a paying request. Changes are to be kept only when the answer is 200.
   Answer Run(const Route& route, Call& call);
   /// Runs a reading route on a reading connection; none when it wants to write.
   std::optional<Answer> TryReading(const Route& route, const Incoming& in, const std::string& name);
@@ -125,7 +154,19 @@ class Server {
   std::vector<std::unique_ptr<Db>> readers_;
   std::shared_mutex settings_;
   std::string dummyPassword_;
+  // The writer's turns; `batch_` is the open transaction, null between batches.
   std::mutex mutex_;
+  std::atomic<int> queued_ = 0;
+  std::shared_ptr<Batch> batch_;
+  // Requests waiting for their batch's sync.
+  std::mutex syncMutex_;
+  std::condition_variable synced_;
+  // Checkpoints run beside the writer, on a connection of their own, so that no turn waits for one.
+  void Checkpoints();
+  std::mutex checkpointMutex_;
+  std::condition_variable checkpointWanted_;
+  bool checkpointDue_ = false, stopping_ = false;
+  std::thread checkpointer_;
 };
 
 }  // namespace tolva::server

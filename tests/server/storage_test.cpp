@@ -1,12 +1,20 @@
-// The server's storage: its log is checkpointed while it runs, and a disk that fails for a while is answered
-// as maintenance (503), not as a fault that makes the client restart.
+// The server's storage: its log is checkpointed while it runs, writes that queue up share one sync and are
+// answered only after it, and a disk that fails for a while is answered as maintenance (503), not as a fault
+// that makes the client restart.
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <future>
+#include <mutex>
+#include <thread>
 
+#include "server/call.h"
 #include "server/config.h"
 #include "server/db.h"
+#include "server/routes.h"
 #include "server_fixture.h"
 
 using namespace tolva::server;
@@ -37,6 +45,19 @@ Checkpoint CheckpointFromOutside(const fs::path& file) {
 }
 
 fs::path LogOf(const fs::path& file) { return fs::path(file).concat("-wal"); }
+
+/// A checkpoint from outside, tried again while the server's own checkpoint (which runs beside its writer) holds
+/// the log for a moment; a read transaction left open for good keeps it busy to the end (10 s, against a broken
+/// build only).
+Checkpoint CheckpointFromOutsideOnceIdle(const fs::path& file) {
+  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  Checkpoint c = CheckpointFromOutside(file);
+  while (c.busy != 0 && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    c = CheckpointFromOutside(file);
+  }
+  return c;
+}
 
 }  // namespace
 
@@ -72,7 +93,7 @@ TEST_F(ServerTest, TheLogStaysBoundedAndACheckpointFromOutsideMovesItBetweenRequ
   ASSERT_EQ(Post("/state/get", "", me).status, 200);
   const fs::path file = dir.path / "data" / "server.db";
   EXPECT_LT(fs::file_size(LogOf(file)), 8u << 20);
-  Checkpoint c = CheckpointFromOutside(file);
+  Checkpoint c = CheckpointFromOutsideOnceIdle(file);
   EXPECT_EQ(c.busy, 0) << "a read transaction of the server outlived its request";
   EXPECT_EQ(c.moved, c.log);
   EXPECT_EQ(fs::file_size(LogOf(file)), 0u);
@@ -82,7 +103,8 @@ TEST_F(ServerTest, TheLogStaysBoundedAndACheckpointFromOutsideMovesItBetweenRequ
 
 namespace {
 
-/// The system's files for SQLite, with a switch that makes every write fail as on a full disk. Installed as
+/// The system's files for SQLite, with a switch that makes every write fail as on a full disk, and a gate on
+/// a server's syncs of its write-ahead log: while `holdSyncs`, each waits until the test lets it through. Installed as
 /// the default while it lives, so that a server opened meanwhile writes through it.
 class FullDisk {
  public:
@@ -100,11 +122,32 @@ class FullDisk {
     sqlite3_vfs_register(base_, 1);
   }
   std::atomic<bool> full{false};
+  std::atomic<bool> holdSyncs{false};
+  /// Gates the log that is opened next (a new server's writer's); syncs of other connections, such as the
+  /// checkpoints that run beside the writer, pass.
+  void GateNextLog() { gateNext_ = true; }
+
+  /// Waits (at most 10 s) until `n` syncs of the log have begun since the gate was shut.
+  bool WaitSyncsBegun(int n) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return begun_ >= n; });
+  }
+  /// Lets `n` more held syncs through.
+  void Allow(int n) {
+    std::lock_guard lock(mutex_);
+    allowed_ += n;
+    changed_.notify_all();
+  }
+  int SyncsBegun() {
+    std::lock_guard lock(mutex_);
+    return begun_;
+  }
 
  private:
   struct File {
     sqlite3_file base;
     FullDisk* disk;
+    bool gated;
     sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
   };
   static sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real(); }
@@ -114,6 +157,8 @@ class FullDisk {
     auto* file = reinterpret_cast<File*>(f);
     std::memset(file, 0, sizeof(File));
     file->disk = disk;
+    // The first log opened after GateNextLog is the writer's: a server's own connection opens it first.
+    file->gated = (flags & SQLITE_OPEN_WAL) != 0 && disk->gateNext_.exchange(false);
     int rc = disk->base_->xOpen(disk->base_, name, file->real(), flags, outFlags);
     if (file->real()->pMethods) f->pMethods = &kMethods;
     return rc;
@@ -121,6 +166,17 @@ class FullDisk {
   static int Write(sqlite3_file* f, const void* data, int n, sqlite3_int64 at) {
     if (reinterpret_cast<File*>(f)->disk->full) return SQLITE_FULL;
     return Real(f)->pMethods->xWrite(Real(f), data, n, at);
+  }
+  static int Sync(sqlite3_file* f, int flags) {
+    auto* file = reinterpret_cast<File*>(f);
+    if (file->gated && file->disk->holdSyncs) {
+      FullDisk& d = *file->disk;
+      std::unique_lock lock(d.mutex_);
+      int mine = d.begun_++;
+      d.changed_.notify_all();
+      d.changed_.wait(lock, [&] { return mine < d.allowed_; });
+    }
+    return Real(f)->pMethods->xSync(Real(f), flags);
   }
   static int Truncate(sqlite3_file* f, sqlite3_int64 size) {
     if (reinterpret_cast<File*>(f)->disk->full) return SQLITE_FULL;
@@ -134,7 +190,7 @@ class FullDisk {
                   sqlite3_int64 at) { return Real(f)->pMethods->xRead(Real(f), d, n, at); },
       .xWrite = Write,
       .xTruncate = Truncate,
-      .xSync = [](sqlite3_file* f, int flags) { return Real(f)->pMethods->xSync(Real(f), flags); },
+      .xSync = Sync,
       .xFileSize = [](sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); },
       .xLock = [](sqlite3_file* f, int lock) { return Real(f)->pMethods->xLock(Real(f), lock); },
       .xUnlock = [](sqlite3_file* f, int lock) { return Real(f)->pMethods->xUnlock(Real(f), lock); },
@@ -160,6 +216,10 @@ class FullDisk {
 
   sqlite3_vfs* base_ = nullptr;
   sqlite3_vfs vfs_{};
+  std::atomic<bool> gateNext_{false};
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int begun_ = 0, allowed_ = 0;
 };
 
 class FullDiskTest : public ServerTest {
@@ -194,4 +254,83 @@ TEST_F(FullDiskTest, AFullDiskIsMaintenanceAndUsesUpNoNewAccounts) {
   disk->full = false;
   EXPECT_EQ(Ping(me, 1), 1) << "the refused request changed nothing, and is applied once when resent";
   EXPECT_EQ(Post("/user/login", R"({"authId":"new-0"})").status, 200) << "failed sign-ups made no accounts";
+}
+
+TEST_F(FullDiskTest, WritesThatQueueUpShareOneSyncAndAreAnsweredOnlyAfterIt) {
+  // Batches close only when nobody waits for a turn, however slow this build is.
+  server.reset();
+  auto o = Options();
+  o.batchAge = std::chrono::hours(1);
+  disk->GateNextLog();
+  server = std::make_unique<Server>(o);
+  constexpr int kQueued = 8;
+  std::vector<Signed> players;
+  for (int i = 0; i <= kQueued; ++i) players.push_back(Login("device-" + std::to_string(i)));
+  auto ping = [&](int i) { return std::async(std::launch::async, [&, i] { return Ping(players[i], 1); }); };
+
+  disk->holdSyncs = true;
+  auto first = ping(0);
+  ASSERT_TRUE(disk->WaitSyncsBegun(1)) << "the first write never synced";
+  std::vector<std::future<int64_t>> queued;
+  for (int i = 1; i <= kQueued; ++i) queued.push_back(ping(i));
+  for (int i = 0; i < 1000 && server->WritersWaiting() < kQueued; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(server->WritersWaiting(), kQueued);
+
+  disk->Allow(1);
+  EXPECT_EQ(first.get(), 1);
+  ASSERT_TRUE(disk->WaitSyncsBegun(2));
+  // The queued writes are done and their commit is in its sync: nothing is answered before it ends.
+  EXPECT_EQ(queued[0].wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+  for (auto& q : queued) EXPECT_NE(q.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+  disk->Allow(1000);
+  for (auto& q : queued) EXPECT_EQ(q.get(), 1);
+  EXPECT_EQ(disk->SyncsBegun(), 2) << "the queued writes were synced one by one";
+}
+
+TEST_F(FullDiskTest, AFailedWriteInABatchUndoesOnlyItself) {
+  server.reset();
+  auto o = Options();
+  o.batchAge = std::chrono::hours(1);
+  // Counts a ping as /debug/ping does, then fails: refused, or with a fault.
+  o.extraRoutes = [](Routes& routes) {
+    auto countThen = [](bool refuse) {
+      return [refuse](Call& call) -> Reply {
+        call.Database()
+            .Prepare("UPDATE debug_counters SET pings = pings + 1 WHERE account_id = ?1")
+            .Bind(call.session.accountId)
+            .Run();
+        if (refuse) throw Refusal(409, "refused after a write");
+        throw std::runtime_error("failed after a write");
+      };
+    };
+    routes.Post("test/countThenRefuse", countThen(true));
+    routes.Post("test/countThenFail", countThen(false));
+  };
+  disk->GateNextLog();
+  server = std::make_unique<Server>(o);
+  Signed a = Login("device-a"), b = Login("device-b");
+  ASSERT_EQ(Ping(a, 1), 1);
+  disk->holdSyncs = true;
+  auto held = std::async(std::launch::async, [&] { return Ping(b, 1); });
+  ASSERT_TRUE(disk->WaitSyncsBegun(1));
+  // Queued behind the held sync, so that all of them share the next batch.
+  auto queue = [&](auto&& send) {
+    int before = server->WritersWaiting();
+    auto f = std::async(std::launch::async, send);
+    for (int i = 0; i < 1000 && server->WritersWaiting() == before; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return f;
+  };
+  auto refused = queue([&] { return Post("/test/countThenRefuse", "", a.session).status; });
+  auto failed = queue([&] { return Post("/test/countThenFail", "", a.session).status; });
+  auto kept = queue([&] { return Ping(a, 2); });
+  ASSERT_EQ(server->WritersWaiting(), 3);
+  disk->Allow(1000);
+  EXPECT_EQ(held.get(), 1);
+  EXPECT_EQ(refused.get(), 409);
+  EXPECT_EQ(failed.get(), 500);
+  EXPECT_EQ(kept.get(), 2) << "a failed request's change stayed";
+  EXPECT_EQ(disk->SyncsBegun(), 2);
+  EXPECT_EQ(Ping(a, 3), 3);
 }

@@ -15,8 +15,15 @@ JsonError::JsonError(std::string path, const std::string& reason)
     : std::runtime_error(path.empty() ? reason : path + ": " + reason), path_(std::move(path)) {}
 
 void AppendJsonString(std::string& out, std::string_view s) {
+  out.reserve(out.size() + s.size() + 2);
   out += '"';
-  for (char c : s) {
+  // Runs of characters that need no escape, most of any text, are copied whole.
+  size_t run = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(s.data() + run, i - run);
+    run = i + 1;
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -25,16 +32,14 @@ void AppendJsonString(std::string& out, std::string_view s) {
       case '\t': out += "\\t"; break;
       case '\b': out += "\\b"; break;
       case '\f': out += "\\f"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
-          out += buf;
-        } else {
-          out += c;
-        }
+      default: {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
+        out += buf;
+      }
     }
   }
+  out.append(s.data() + run, s.size() - run);
   out += '"';
 }
 
@@ -73,6 +78,13 @@ void Number(std::string& out, F v) {
   out.append(buf, r.ptr);
 }
 
+template <class I>
+void Integer(std::string& out, I v) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr);
+}
+
 class Writer {
  public:
   explicit Writer(const JsonWriteOptions& o) : o_(o) {}
@@ -82,8 +94,8 @@ class Writer {
     const TypeInfo& t = *s.type;
     switch (t.kind) {
       case Kind::Bool: out += *static_cast<bool*>(s.ptr) ? "true" : "false"; break;
-      case Kind::Int: out += std::to_string(t.getInt(s.ptr)); break;
-      case Kind::Int64: out += std::to_string(*static_cast<int64_t*>(s.ptr)); break;
+      case Kind::Int: Integer(out, t.getInt(s.ptr)); break;
+      case Kind::Int64: Integer(out, *static_cast<int64_t*>(s.ptr)); break;
       case Kind::Float: Number(out, *static_cast<float*>(s.ptr)); break;
       case Kind::Double: Number(out, *static_cast<double*>(s.ptr)); break;
       case Kind::String: AppendJsonString(out, *static_cast<std::string*>(s.ptr)); break;

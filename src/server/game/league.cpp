@@ -636,6 +636,19 @@ int32_t NextScrimTeamId(Db& db) {
 
 }  // namespace
 
+namespace {
+
+/// Offer lists read lately, by account, with the document each was read from (as the store keeps teams).
+struct ReadOffers {
+  std::string document;
+  model::Ptr<model::ScrimOpponentList> list;
+};
+std::mutex readOffersMutex;
+std::map<int64_t, ReadOffers> readOffers;
+constexpr size_t kMaxReadOffers = 4096;
+
+}  // namespace
+
 void NewScrimOffers(Call& call, GameAccount& a) {
   const Economy e = EconomyOf(call);
   Db& db = call.Database();
@@ -675,20 +688,11 @@ void NewScrimOffers(Call& call, GameAccount& a) {
     list.opponents->push_back(o);
   }
   a.scrims = ToJson(list, {.compact = true});
+  // The list just made is what its document reads as: the answer that shows it need not read it again.
+  std::lock_guard lock(readOffersMutex);
+  if (readOffers.size() >= kMaxReadOffers) readOffers.clear();
+  readOffers[a.accountId] = {a.scrims, std::make_shared<model::ScrimOpponentList>(std::move(list))};
 }
-
-namespace {
-
-/// Offer lists read lately, by account, with the document each was read from (as the store keeps teams).
-struct ReadOffers {
-  std::string document;
-  model::Ptr<model::ScrimOpponentList> list;
-};
-std::mutex readOffersMutex;
-std::map<int64_t, ReadOffers> readOffers;
-constexpr size_t kMaxReadOffers = 4096;
-
-}  // namespace
 
 model::Ptr<model::ScrimOpponentList> ScrimOffers(const GameAccount& a) {
   model::Ptr<model::ScrimOpponentList> list;

@@ -1,5 +1,6 @@
 #include "server/game/store.h"
 
+#include <list>
 #include <map>
 #include <mutex>
 
@@ -103,30 +104,64 @@ model::Ptr<model::Team> LoadTeam(Db& db, int64_t accountId, int32_t teamId) {
 namespace {
 
 /// Teams read lately, with the document each was read from: a cached team is used only while the stored
-/// document is the same, so that no write has to tell the cache.
+/// document is the same, so that no write has to tell the cache. Held within a budget of memory, the least
+/// lately viewed dropped first: after a year of seasons a count of entries would allow tens of megabytes.
 struct Viewed {
   std::string body;
   std::shared_ptr<const model::Team> team;
+  size_t bytes = 0;
+  std::list<std::pair<int64_t, int32_t>>::iterator age;
 };
 std::mutex viewedMutex;
 std::map<std::pair<int64_t, int32_t>, Viewed> viewed;
-constexpr size_t kMaxViewed = 8192;
+std::list<std::pair<int64_t, int32_t>> viewedAges;  // the latest viewed first
+size_t viewedBytes = 0;
+size_t viewedLimit = 64u << 20;
+
+/// A parsed team takes about twice its text in strings, records and the handles between them.
+size_t CostOf(const std::string& body) { return 3 * body.size() + 256; }
+
+void DropViewed(std::map<std::pair<int64_t, int32_t>, Viewed>::iterator it) {
+  viewedBytes -= it->second.bytes;
+  viewedAges.erase(it->second.age);
+  viewed.erase(it);
+}
 
 }  // namespace
+
+size_t ViewedTeamBytes() {
+  std::lock_guard lock(viewedMutex);
+  return viewedBytes;
+}
+
+void LimitViewedTeams(size_t bytes) {
+  std::lock_guard lock(viewedMutex);
+  viewedLimit = bytes;
+  while (viewedBytes > viewedLimit && !viewedAges.empty()) DropViewed(viewed.find(viewedAges.back()));
+}
 
 std::shared_ptr<const model::Team> ViewTeam(Db& db, int64_t accountId, int32_t teamId) {
   auto& q = db.Prepare("SELECT body FROM game_teams WHERE account_id = ?1 AND team_id = ?2");
   if (!q.Bind(accountId, teamId).Step()) return nullptr;
   std::string body = q.Text(0);
+  const std::pair key{accountId, teamId};
   {
     std::lock_guard lock(viewedMutex);
-    auto it = viewed.find({accountId, teamId});
-    if (it != viewed.end() && it->second.body == body) return it->second.team;
+    auto it = viewed.find(key);
+    if (it != viewed.end() && it->second.body == body) {
+      viewedAges.splice(viewedAges.begin(), viewedAges, it->second.age);
+      return it->second.team;
+    }
   }
   std::shared_ptr<const model::Team> team = model::ReadRecord<model::Team>(body);
+  const size_t bytes = CostOf(body);
   std::lock_guard lock(viewedMutex);
-  if (viewed.size() >= kMaxViewed) viewed.clear();
-  viewed[{accountId, teamId}] = {std::move(body), team};
+  if (auto it = viewed.find(key); it != viewed.end()) DropViewed(it);
+  if (bytes > viewedLimit) return team;
+  while (viewedBytes + bytes > viewedLimit && !viewedAges.empty()) DropViewed(viewed.find(viewedAges.back()));
+  viewedAges.push_front(key);
+  viewed[key] = {std::move(body), team, bytes, viewedAges.begin()};
+  viewedBytes += bytes;
   return team;
 }
 
@@ -149,16 +184,21 @@ void DeleteTeams(Db& db, int64_t accountId, const char* kind) {
 std::vector<model::Ptr<model::Team>> TeamsOf(Db& db, int64_t accountId, const char* kind, int season) {
   auto& q = db.Prepare(
       "SELECT body FROM game_teams WHERE account_id = ?1 AND kind = ?2 AND (?3 = 0 OR season = ?3) "
-      "ORDER BY team_id DESC");
+      "ORDER BY +team_id DESC");
   std::vector<model::Ptr<model::Team>> out;
   for (q.Bind(accountId, kind, season); q.Step();) out.push_back(model::ReadRecord<model::Team>(q.Text(0)));
   return out;
 }
 
 std::vector<int32_t> TeamIdsOf(Db& db, int64_t accountId, const char* kind, int season) {
-  auto& q = db.Prepare(
-      "SELECT team_id FROM game_teams WHERE account_id = ?1 AND kind = ?2 AND (?3 = 0 OR season = ?3) "
-      "ORDER BY team_id DESC");
+  // Two statements, so that a season's teams are found through the kind index; "+team_id" keeps the planner
+  // from walking every team of the account in id order instead, reading each row to test its kind.
+  auto& q = season == 0 ? db.Prepare(
+                              "SELECT team_id FROM game_teams WHERE account_id = ?1 AND kind = ?2 AND ?3 = 0 "
+                              "ORDER BY +team_id DESC")
+                        : db.Prepare(
+                              "SELECT team_id FROM game_teams WHERE account_id = ?1 AND kind = ?2 AND season = ?3 "
+                              "ORDER BY +team_id DESC");
   std::vector<int32_t> out;
   for (q.Bind(accountId, kind, season); q.Step();) out.push_back(static_cast<int32_t>(q.Int(0)));
   return out;

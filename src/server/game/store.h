@@ -42,6 +42,10 @@ model::Ptr<model::Team> LoadTeam(Db& db, int64_t accountId, int32_t teamId);
 /// The team as stored, for reading only. Requests that read the same stored document share one reading of
 /// it, which is most of what a listing of teams would otherwise cost.
 std::shared_ptr<const model::Team> ViewTeam(Db& db, int64_t accountId, int32_t teamId);
+/// What the shared readings of ViewTeam hold, stored text and parsed team, as an estimate in bytes; the least
+/// lately viewed are dropped beyond the limit (64 MB unless changed).
+size_t ViewedTeamBytes();
+void LimitViewedTeams(size_t bytes);
 void SaveTeam(Db& db, int64_t accountId, const model::Team& team, const char* kind, int season);
 void SetTeamKind(Db& db, int64_t accountId, int32_t teamId, const char* kind);
 void DeleteTeams(Db& db, int64_t accountId, const char* kind);

@@ -252,6 +252,13 @@ void WriteMatchHeader(const MatchModel& m, pm::MatchOutput& out) {
 
 pm::MatchOutput CalculateMatch(const rules::IAlgorithmSettings& catalogue, const pm::MatchInput& input, uint64_t seed,
                                int phases) {
+  pm::MatchOutput out;
+  CalculateMatch(catalogue, input, seed, phases, out);
+  return out;
+}
+
+void CalculateMatch(const rules::IAlgorithmSettings& catalogue, const pm::MatchInput& input, uint64_t seed, int phases,
+                    pm::MatchOutput& out) {
   MatchModel m(catalogue, input, seed);
   Rng setup(seed ^ 0x5bd1e995u);
   ReadPlayers(m);
@@ -261,7 +268,6 @@ pm::MatchOutput CalculateMatch(const rules::IAlgorithmSettings& catalogue, const
   ResolvePicks(m);
   m.ReadChoices();
 
-  pm::MatchOutput out;
   WriteMatchHeader(m, out);
   WritePicksAndBans(m, out);
   m.WriteOptions(0, *out.mutable_match()->mutable_active_play_options_for_first_phase(),
@@ -272,7 +278,6 @@ pm::MatchOutput CalculateMatch(const rules::IAlgorithmSettings& catalogue, const
     m.PlayPhase(phase, *out.mutable_match()->add_phases());
   if (m.Ended()) m.WriteEnd(out);
   m.WriteBackendData(out);
-  return out;
 }
 
 std::optional<float> DecidedAt(const pm::MatchOutput& output) {

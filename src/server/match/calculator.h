@@ -48,6 +48,10 @@ struct Schedule {
 proto::matchcalc::MatchOutput CalculateMatch(const rules::IAlgorithmSettings& catalogue,
                                              const proto::matchcalc::MatchInput& input, uint64_t seed,
                                              int phases = kMaxPhases);
+/// The same into an empty `out`, which may live on an arena: an output is thousands of small messages, and a
+/// caller that needs only its result frees them at once.
+void CalculateMatch(const rules::IAlgorithmSettings& catalogue, const proto::matchcalc::MatchInput& input,
+                    uint64_t seed, int phases, proto::matchcalc::MatchOutput& out);
 
 /// When a decided match is over, in seconds from its start: the end of the combat round in which its core
 /// falls (the replay's end screen follows a moment later), or the end of its last play when no fight took the

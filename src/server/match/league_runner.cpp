@@ -1,6 +1,7 @@
 #include "server/match/league_runner.h"
 
 #include <fmt/format.h>
+#include <google/protobuf/arena.h>
 
 #include <cmath>
 #include <set>
@@ -90,8 +91,9 @@ MatchResult CalculatorMatchRunner::Run(Db& db, int64_t matchId, const model::Tea
     bool blueCan = CanPlay(blue), redCan = CanPlay(red);
     if (!blueCan || !redCan) return {redCan && !blueCan ? red.teamId : blue.teamId, R"({"forfeit":true})"};
   }
-  pm::MatchOutput out =
-      CalculateMatch(*catalogue_, PlayedInput(db, matchId, blue, red), static_cast<uint64_t>(matchId));
+  google::protobuf::Arena arena;
+  auto& out = *google::protobuf::Arena::Create<pm::MatchOutput>(&arena);
+  CalculateMatch(*catalogue_, PlayedInput(db, matchId, blue, red), static_cast<uint64_t>(matchId), kMaxPhases, out);
   return {out.winner() == proto::SIDE_RED ? red.teamId : blue.teamId, Stats(out)};
 }
 

@@ -105,8 +105,9 @@ const PickOrders& PickOrdersOf(const Call& call) {
 /// Makes the match tables where they are missing; false on a reading connection that finds none (nothing was
 /// stored there yet, and it may not make them).
 bool EnsureTables(Db& db) {
-  if (db.ReadOnly())
-    return db.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'matchv3_choices'").Step();
+  // Looked up first: a script is parsed anew each time, and settling a match asks several times.
+  if (db.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'matchv3_choices'").Step()) return true;
+  if (db.ReadOnly()) return false;
   db.Script(R"sql(
 CREATE TABLE IF NOT EXISTS matchv3_matches (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
