@@ -10,6 +10,7 @@
 #include <future>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "server/call.h"
 #include "server/config.h"
@@ -104,7 +105,8 @@ TEST_F(ServerTest, TheLogStaysBoundedAndACheckpointFromOutsideMovesItBetweenRequ
 namespace {
 
 /// The system's files for SQLite, with a switch that makes every write fail as on a full disk, and a gate on
-/// a server's syncs of its write-ahead log: while `holdSyncs`, each waits until the test lets it through. Installed as
+/// a server's commits: while `holdSyncs`, each sync of the log that ends a commit waits until the test lets it
+/// through (the sync of a new log's header, before its first commit, passes). Installed as
 /// the default while it lives, so that a server opened meanwhile writes through it.
 class FullDisk {
  public:
@@ -127,7 +129,7 @@ class FullDisk {
   /// checkpoints that run beside the writer, pass.
   void GateNextLog() { gateNext_ = true; }
 
-  /// Waits (at most 10 s) until `n` syncs of the log have begun since the gate was shut.
+  /// Waits (at most 10 s) until `n` commits have begun their sync since the gate was shut.
   bool WaitSyncsBegun(int n) {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return begun_ >= n; });
@@ -148,6 +150,8 @@ class FullDisk {
     sqlite3_file base;
     FullDisk* disk;
     bool gated;
+    // The last write was the log's header: a log that starts over syncs it before the commit's frames.
+    bool headerLast;
     sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
   };
   static sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real(); }
@@ -164,12 +168,15 @@ class FullDisk {
     return rc;
   }
   static int Write(sqlite3_file* f, const void* data, int n, sqlite3_int64 at) {
-    if (reinterpret_cast<File*>(f)->disk->full) return SQLITE_FULL;
+    auto* file = reinterpret_cast<File*>(f);
+    if (file->disk->full) return SQLITE_FULL;
+    file->headerLast = at == 0;
     return Real(f)->pMethods->xWrite(Real(f), data, n, at);
   }
   static int Sync(sqlite3_file* f, int flags) {
     auto* file = reinterpret_cast<File*>(f);
-    if (file->gated && file->disk->holdSyncs) {
+    const bool header = std::exchange(file->headerLast, false);
+    if (file->gated && !header && file->disk->holdSyncs) {
       FullDisk& d = *file->disk;
       std::unique_lock lock(d.mutex_);
       int mine = d.begun_++;
@@ -222,6 +229,22 @@ class FullDisk {
   int begun_ = 0, allowed_ = 0;
 };
 
+/// Holds the gated log's syncs while it lives, and lets all of them through when it ends, also when an
+/// assertion ends the test early, so that no request is left waiting on the gate.
+class HeldSyncs {
+ public:
+  explicit HeldSyncs(FullDisk& disk) : disk_(disk) { disk_.holdSyncs = true; }
+  ~HeldSyncs() {
+    disk_.holdSyncs = false;
+    disk_.Allow(1 << 20);
+  }
+  HeldSyncs(const HeldSyncs&) = delete;
+  HeldSyncs& operator=(const HeldSyncs&) = delete;
+
+ private:
+  FullDisk& disk_;
+};
+
 class FullDiskTest : public ServerTest {
  protected:
   std::unique_ptr<FullDisk> disk;
@@ -266,18 +289,23 @@ TEST_F(FullDiskTest, WritesThatQueueUpShareOneSyncAndAreAnsweredOnlyAfterIt) {
   constexpr int kQueued = 8;
   std::vector<Signed> players;
   for (int i = 0; i <= kQueued; ++i) players.push_back(Login("device-" + std::to_string(i)));
+  // The log is moved into the database whole, as the checkpoints beside the writer may do at any time: the next
+  // commit starts the log over and syncs its header before its frames.
+  ASSERT_EQ(CheckpointFromOutsideOnceIdle(dir.path / "data" / "server.db").busy, 0);
   auto ping = [&](int i) { return std::async(std::launch::async, [&, i] { return Ping(players[i], 1); }); };
 
-  disk->holdSyncs = true;
-  auto first = ping(0);
-  ASSERT_TRUE(disk->WaitSyncsBegun(1)) << "the first write never synced";
+  std::future<int64_t> first;
   std::vector<std::future<int64_t>> queued;
+  HeldSyncs held(*disk);
+  first = ping(0);
+  ASSERT_TRUE(disk->WaitSyncsBegun(1)) << "the first write never synced";
   for (int i = 1; i <= kQueued; ++i) queued.push_back(ping(i));
   for (int i = 0; i < 1000 && server->WritersWaiting() < kQueued; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_EQ(server->WritersWaiting(), kQueued);
 
   disk->Allow(1);
+  ASSERT_EQ(first.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "one commit, one sync";
   EXPECT_EQ(first.get(), 1);
   ASSERT_TRUE(disk->WaitSyncsBegun(2));
   // The queued writes are done and their commit is in its sync: nothing is answered before it ends.
@@ -311,8 +339,10 @@ TEST_F(FullDiskTest, AFailedWriteInABatchUndoesOnlyItself) {
   server = std::make_unique<Server>(o);
   Signed a = Login("device-a"), b = Login("device-b");
   ASSERT_EQ(Ping(a, 1), 1);
-  disk->holdSyncs = true;
-  auto held = std::async(std::launch::async, [&] { return Ping(b, 1); });
+  std::future<int64_t> held, kept;
+  std::future<int> refused, failed;
+  HeldSyncs hold(*disk);
+  held = std::async(std::launch::async, [&] { return Ping(b, 1); });
   ASSERT_TRUE(disk->WaitSyncsBegun(1));
   // Queued behind the held sync, so that all of them share the next batch.
   auto queue = [&](auto&& send) {
@@ -322,9 +352,9 @@ TEST_F(FullDiskTest, AFailedWriteInABatchUndoesOnlyItself) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return f;
   };
-  auto refused = queue([&] { return Post("/test/countThenRefuse", "", a.session).status; });
-  auto failed = queue([&] { return Post("/test/countThenFail", "", a.session).status; });
-  auto kept = queue([&] { return Ping(a, 2); });
+  refused = queue([&] { return Post("/test/countThenRefuse", "", a.session).status; });
+  failed = queue([&] { return Post("/test/countThenFail", "", a.session).status; });
+  kept = queue([&] { return Ping(a, 2); });
   ASSERT_EQ(server->WritersWaiting(), 3);
   disk->Allow(1000);
   EXPECT_EQ(held.get(), 1);
