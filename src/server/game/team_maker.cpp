@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <vector>
 
 #include "engine/services/files.h"
 #include "engine/services/json.h"
@@ -237,18 +238,23 @@ model::Ptr<model::Player> TeamMaker::MakePlayer(int32_t playerId, const std::str
 
 void TeamMaker::Equip(model::Team& team, int gear) {
   if (gear <= 0) return;
-  static const char* kRoleTexts[] = {"TOP", "JUNGLER", "MID", "BOTTOM", "SUPPORT"};
-  for (const char* role : kRoleTexts)
-    for (int type = 0; type <= static_cast<int>(model::PlayerAttributeType::CREATIVITY); ++type) {
-      auto stat = proto::ParseTextName<proto::stats::StatId>(model::StatModMapUtils::GetPlayerAttributeStatMod(
-          rules::RoleFromGameText(role), static_cast<model::PlayerAttributeType>(type)));
-      if (!stat) continue;
-      auto mod = std::make_shared<model::StatMod>();
-      mod->id = *stat;
-      mod->factor = 1;
-      mod->flat = static_cast<float>(gear);
-      team.statMods->push_back(mod);
-    }
+  // The stat ids of every role's attributes, in the order the gear lists them; looked up by name once.
+  static const std::vector<proto::stats::StatId> kStats = [] {
+    std::vector<proto::stats::StatId> stats;
+    for (const char* role : {"TOP", "JUNGLER", "MID", "BOTTOM", "SUPPORT"})
+      for (int type = 0; type <= static_cast<int>(model::PlayerAttributeType::CREATIVITY); ++type)
+        if (auto stat = proto::ParseTextName<proto::stats::StatId>(model::StatModMapUtils::GetPlayerAttributeStatMod(
+                rules::RoleFromGameText(role), static_cast<model::PlayerAttributeType>(type))))
+          stats.push_back(*stat);
+    return stats;
+  }();
+  for (proto::stats::StatId stat : kStats) {
+    auto mod = std::make_shared<model::StatMod>();
+    mod->id = stat;
+    mod->factor = 1;
+    mod->flat = static_cast<float>(gear);
+    team.statMods->push_back(mod);
+  }
   // The gear lends what the players' own attributes give up, so that a team is as strong as its spec says.
   for (auto& p : *team.players)
     for (auto& a : *p->attributes) a->currentValue = std::max(1, a->currentValue - gear);

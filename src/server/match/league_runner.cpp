@@ -76,24 +76,28 @@ pm::MatchInput CalculatorMatchRunner::InputOf(Db& db, int64_t matchId, const mod
 }
 
 pm::MatchInput CalculatorMatchRunner::PlayedInput(Db& db, int64_t matchId, const model::Team& blue,
-                                                  const model::Team& red) {
-  if (!WatchedInput(db, matchId)) {
-    pm::MatchInput input = LeagueMatchInput(catalogue_, matchId, blue, red, orders_);
-    AddPriorityLane(db, matchId, blue, red, input);
-    KeepPlayedInput(db, matchId, input);
-  }
-  return InputOf(db, matchId, blue, red);
+                                                  const model::Team& red, std::optional<pm::MatchInput> watched) {
+  if (watched) return std::move(*watched);
+  pm::MatchInput input = LeagueMatchInput(catalogue_, matchId, blue, red, orders_);
+  AddPriorityLane(db, matchId, blue, red, input);
+  KeepPlayedInput(db, matchId, input);
+  // As the kept copy reads back: the input with the plays chosen for the match so far.
+  AddChoices(db, matchId, input);
+  return input;
 }
 
 MatchResult CalculatorMatchRunner::Run(Db& db, int64_t matchId, const model::Team& blue, const model::Team& red,
                                        uint64_t) {
-  if (!WatchedInput(db, matchId)) {
+  std::optional<pm::MatchInput> watched = WatchedInput(db, matchId);
+  if (!watched) {
     bool blueCan = CanPlay(blue), redCan = CanPlay(red);
     if (!blueCan || !redCan) return {redCan && !blueCan ? red.teamId : blue.teamId, R"({"forfeit":true})"};
   }
+  // Made as an arena message, so that its thousands of parts live on the arena too and are freed with it at once.
   google::protobuf::Arena arena;
-  auto& out = *google::protobuf::Arena::Create<pm::MatchOutput>(&arena);
-  CalculateMatch(*catalogue_, PlayedInput(db, matchId, blue, red), static_cast<uint64_t>(matchId), kMaxPhases, out);
+  auto& out = *google::protobuf::Arena::CreateMessage<pm::MatchOutput>(&arena);
+  CalculateMatch(*catalogue_, PlayedInput(db, matchId, blue, red, std::move(watched)), static_cast<uint64_t>(matchId),
+                 kMaxPhases, out);
   return {out.winner() == proto::SIDE_RED ? red.teamId : blue.teamId, Stats(out)};
 }
 

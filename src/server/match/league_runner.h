@@ -29,8 +29,10 @@ class CalculatorMatchRunner final : public MatchRunner {
 
  private:
   proto::matchcalc::MatchInput InputOf(Db& db, int64_t matchId, const model::Team& blue, const model::Team& red);
-  /// The input the match is played with, frozen for its report when it was never watched.
-  proto::matchcalc::MatchInput PlayedInput(Db& db, int64_t matchId, const model::Team& blue, const model::Team& red);
+  /// The input the match is played with: the `watched` one, else one from the rosters now, frozen for its
+  /// report.
+  proto::matchcalc::MatchInput PlayedInput(Db& db, int64_t matchId, const model::Team& blue, const model::Team& red,
+                                           std::optional<proto::matchcalc::MatchInput> watched);
   std::shared_ptr<const rules::IAlgorithmSettings> catalogue_;
   PickOrders orders_;
   /// Decisions by match id, revealed phases and input: the phases out so far are fixed, so their answer is.
