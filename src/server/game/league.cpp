@@ -107,11 +107,14 @@ void SchedulePlayoffs(Call& call, const Economy& e, const GameAccount& a) {
     }
 }
 
-void StartSeason(Call& call, const Economy& e, GameAccount& a) {
+/// Makes and stores the season's bot teams and its schedule; returns the bots as made, which play as their stored
+/// copies do.
+std::vector<std::shared_ptr<const model::Team>> StartSeason(Call& call, const Economy& e, GameAccount& a) {
   TeamMaker maker(Maker(call), Mix(static_cast<uint64_t>(a.accountId), static_cast<uint64_t>(a.season)));
   // Every player of the league is named apart from the others, the coach's own ones included.
   if (auto own = store::LoadTeam(call.Database(), a.accountId, OwnId(call))) maker.Avoid(*own);
   std::vector<int32_t> ids = {OwnId(call)};
+  std::vector<std::shared_ptr<const model::Team>> bots;
   for (int n = 1; n < kLeagueTeams; ++n) {
     TeamSpec spec{.teamId = BotId(a.season, n),
                   .botId = "L" + std::to_string(a.accountId) + "-" + std::to_string(a.season) + "-" + std::to_string(n),
@@ -123,10 +126,12 @@ void StartSeason(Call& call, const Economy& e, GameAccount& a) {
     team->primaryLeagueLevel = a.leagueLevel;
     store::SaveTeam(call.Database(), a.accountId, *team, store::kLeague, a.season);
     ids.push_back(team->teamId);
+    bots.push_back(std::move(team));
   }
   ScheduleGroup(call, e, a, ids);
   SchedulePlayoffs(call, e, a);
   a.rewarded = false;
+  return bots;
 }
 
 struct Standing {
@@ -240,8 +245,12 @@ class OtherTeams {
     if (!slot) slot = store::ViewTeam(db, accountId, teamId);
     return slot;
   }
-  /// Forgets the bots of the seasons before `season`, which play no more.
-  void SeasonStarted(int season) { bots_.erase(bots_.upper_bound(BotId(season, 0)), bots_.end()); }
+  /// Forgets the bots of the seasons before `season`, which play no more, and keeps the new season's as they were
+  /// made, so that none is read back from the copy just stored.
+  void SeasonStarted(int season, std::vector<std::shared_ptr<const model::Team>> made) {
+    bots_.erase(bots_.upper_bound(BotId(season, 0)), bots_.end());
+    for (auto& team : made) bots_[team->teamId] = std::move(team);
+  }
 
  private:
   std::map<int32_t, std::shared_ptr<const model::Team>> bots_;  // by id: the newest season's bots come first
@@ -428,8 +437,7 @@ bool Advance(Call& call, const Economy& e, GameAccount& a, OwnTeamOnce& own, Oth
     a.seasonStartMs = NextSeasonMs(e, a.seasonStartMs);
     ++a.season;
     own.Get().primaryLeagueLevel = a.leagueLevel;
-    StartSeason(call, e, a);
-    others.SeasonStarted(a.season);
+    others.SeasonStarted(a.season, StartSeason(call, e, a));
   } else {
     return false;
   }
@@ -439,8 +447,9 @@ bool Advance(Call& call, const Economy& e, GameAccount& a, OwnTeamOnce& own, Oth
 /// What a request settles by itself; more is left to turns of its own.
 constexpr int kStepsInRequest = 8;
 /// What one turn of the server's lock settles of a long absence: a turn reads and writes the own team and
-/// commits once, so fewer, longer turns cost less in all, while a turn still holds the lock for milliseconds.
-constexpr int kStepsPerTurn = 32;
+/// commits once, so fewer, longer turns cost less in all, while a turn still holds the lock for tens of milliseconds
+/// at most.
+constexpr int kStepsPerTurn = 64;
 
 /// One turn of a long catch-up, run by the server in a transaction of its own; true while more is due.
 bool CatchUpTurn(Call& call, OtherTeams& others) {

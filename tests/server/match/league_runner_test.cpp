@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../../engine/services/temp_dir.h"
+#include "model/record.h"
 #include "server/config.h"
 #include "server/db.h"
 #include "server/game/team_maker.h"
@@ -47,6 +48,28 @@ TEST_F(LeagueRunnerTest, ATeamWithoutFiveFieldedPlayersForfeits) {
   MatchResult r = runner->Run(db, 7, *blue, *red, 99);
   EXPECT_EQ(r.winnerTeamId, 2);
   EXPECT_NE(r.stats.find("forfeit"), std::string::npos);
+}
+
+TEST_F(LeagueRunnerTest, ABotTeamAsMadePlaysAsItsStoredCopy) {
+  // A catch-up plays a new season's bots as they were made, not read back from the stored copy.
+  auto rival = Team(2, 22);
+  for (uint64_t seed = 1; seed <= 6; ++seed) {
+    auto made = TeamMaker(data, seed)
+                    .Make({.teamId = -17,
+                           .botId = "L1-1-1",
+                           .firstPlayerId = 1,
+                           .attributeMean = 30 + 5 * static_cast<int>(seed)});
+    auto stored = model::ReadRecord<model::Team>(ToJson(*made, {.compact = true}));
+    SCOPED_TRACE(seed);
+    EXPECT_EQ(TeamStrength(*made), TeamStrength(*stored));
+    const auto id = static_cast<int64_t>(seed);
+    for (bool blue : {true, false}) {
+      MatchResult asMade = blue ? runner->Run(db, id, *made, *rival, 0) : runner->Run(db, id, *rival, *made, 0);
+      MatchResult asStored = blue ? runner->Run(db, id, *stored, *rival, 0) : runner->Run(db, id, *rival, *stored, 0);
+      EXPECT_EQ(asMade.winnerTeamId, asStored.winnerTeamId);
+      EXPECT_EQ(asMade.stats, asStored.stats);
+    }
+  }
 }
 
 }  // namespace
