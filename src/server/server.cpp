@@ -345,6 +345,9 @@ std::shared_ptr<Server::Batch> Server::Turn(Call& call, const std::function<bool
     db_->Prepare("BEGIN IMMEDIATE").Run();
     batch_ = std::make_shared<Batch>();
     batch_->opened = std::chrono::steady_clock::now();
+    // The writers that queued up meanwhile share this batch; later ones take the next, so that a write waits
+    // for the turns queued before it and one sync, not for a batch to grow old.
+    batch_->closeAfter = 1 + queued_.load();
   }
   std::shared_ptr<Batch> batch = batch_;
   ++batch->turns;
@@ -387,7 +390,8 @@ std::shared_ptr<Server::Batch> Server::Turn(Call& call, const std::function<bool
 void Server::MaybeCommit() {
   if (!batch_) return;
   // A writer that is never idle still syncs, and answers, every few milliseconds.
-  const bool due = queued_.load() == 0 || batch_->turns >= options_.turnsPerBatch ||
+  const bool due = queued_.load() == 0 || batch_->turns >= batch_->closeAfter ||
+                   batch_->turns >= options_.turnsPerBatch ||
                    std::chrono::steady_clock::now() - batch_->opened >= options_.batchAge;
   if (!due) return;
   try {

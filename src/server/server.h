@@ -72,7 +72,8 @@ struct ServerOptions {
   std::shared_ptr<const PasswordHasher> passwords = {};
   /// Called outside the lock between two turns of one request (tests watch the turns with it).
   std::function<void()> betweenTurns = {};
-  /// The writer's turns that queued up share one commit; a batch is committed when nobody waits for a turn,
+  /// The writer's turns that queued up share one commit; a batch is committed once it holds the turns that
+  /// were waiting when it opened (those that queued up during the sync before it), when nobody waits for a turn,
   /// and at the latest when it is this old or holds this many turns.
   std::chrono::milliseconds batchAge{10};
   int turnsPerBatch = 64;
@@ -112,7 +113,7 @@ class Server {
   /// The transaction that the writer's turns share until one commits it, and what its requests wait for.
   struct Batch {
     std::chrono::steady_clock::time_point opened;
-    int turns = 0;
+    int turns = 0, closeAfter = 1;
     bool done = false, committed = false, passing = false;
     std::vector<std::function<void()>> afterCommit;
     std::map<std::string, int> newAccounts;  // by address, made in this batch and not yet counted

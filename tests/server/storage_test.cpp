@@ -316,6 +316,61 @@ TEST_F(FullDiskTest, WritesThatQueueUpShareOneSyncAndAreAnsweredOnlyAfterIt) {
   EXPECT_EQ(disk->SyncsBegun(), 2) << "the queued writes were synced one by one";
 }
 
+TEST_F(FullDiskTest, ABatchHoldsTheWritersQueuedWhenItOpenedAndNoLaterOnes) {
+  // A writer that queues up while a batch runs goes into the next one: the batch is committed and answered
+  // once the writers that were waiting when it opened had their turns, however busy the writer stays.
+  std::promise<void> queuedBehind, answered;
+  std::future<int> behind;
+  Signed a, b, c;
+  server.reset();
+  auto o = Options();
+  o.batchAge = std::chrono::hours(1);
+  o.extraRoutes = [&](Routes& routes) {
+    // Counts like a ping, and queues another writer behind its own turn before it ends.
+    routes.Post("test/countAndQueue", [&](Call& call) -> Reply {
+      call.Database()
+          .Prepare("UPDATE debug_counters SET pings = pings + 1 WHERE account_id = ?1")
+          .Bind(call.session.accountId)
+          .Run();
+      int before = server->WritersWaiting();
+      behind = std::async(std::launch::async, [&] { return Post("/test/holdUntilAnswered", "", a.session).status; });
+      for (int i = 0; i < 1000 && server->WritersWaiting() == before; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      queuedBehind.set_value();
+      return Reply::Json(R"({"ok":true})");
+    });
+    // Keeps its turn until the writes before it are answered (a minute at most, should the test end first).
+    routes.Post("test/holdUntilAnswered", [&](Call&) -> Reply {
+      answered.get_future().wait_for(std::chrono::minutes(1));
+      return Reply::Json("{}");
+    });
+  };
+  disk->GateNextLog();
+  server = std::make_unique<Server>(o);
+  a = Login("device-a"), b = Login("device-b"), c = Login("device-c");
+  std::future<int64_t> held, pinged;
+  std::future<int> counted;
+  {
+    HeldSyncs hold(*disk);
+    held = std::async(std::launch::async, [&] { return Ping(a, 1); });
+    ASSERT_TRUE(disk->WaitSyncsBegun(1));
+    pinged = std::async(std::launch::async, [&] { return Ping(b, 1); });
+    counted = std::async(std::launch::async, [&] { return Post("/test/countAndQueue", "", c.session).status; });
+    for (int i = 0; i < 1000 && server->WritersWaiting() < 2; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(server->WritersWaiting(), 2);
+  }
+  ASSERT_EQ(queuedBehind.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  bool bothAnswered = counted.wait_for(std::chrono::seconds(10)) == std::future_status::ready &&
+                      pinged.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  answered.set_value();
+  EXPECT_TRUE(bothAnswered) << "the batch waited for a writer that queued up after it opened";
+  EXPECT_EQ(held.get(), 1);
+  EXPECT_EQ(pinged.get(), 1);
+  EXPECT_EQ(counted.get(), 200);
+  EXPECT_EQ(behind.get(), 200);
+}
+
 TEST_F(FullDiskTest, AFailedWriteInABatchUndoesOnlyItself) {
   server.reset();
   auto o = Options();

@@ -116,7 +116,7 @@ std::mutex viewedMutex;
 std::map<std::pair<int64_t, int32_t>, Viewed> viewed;
 std::list<std::pair<int64_t, int32_t>> viewedAges;  // the latest viewed first
 size_t viewedBytes = 0;
-size_t viewedLimit = 64u << 20;
+size_t viewedLimit = 256u << 20;
 
 /// A parsed team takes about twice its text in strings, records and the handles between them.
 size_t CostOf(const std::string& body) { return 3 * body.size() + 256; }

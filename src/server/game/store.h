@@ -43,7 +43,8 @@ model::Ptr<model::Team> LoadTeam(Db& db, int64_t accountId, int32_t teamId);
 /// it, which is most of what a listing of teams would otherwise cost.
 std::shared_ptr<const model::Team> ViewTeam(Db& db, int64_t accountId, int32_t teamId);
 /// What the shared readings of ViewTeam hold, stored text and parsed team, as an estimate in bytes; the least
-/// lately viewed are dropped beyond the limit (64 MB unless changed).
+/// lately viewed are dropped beyond the limit (256 MB unless changed: a player in the league views about a dozen teams
+/// of some 60 KB each).
 size_t ViewedTeamBytes();
 void LimitViewedTeams(size_t bytes);
 void SaveTeam(Db& db, int64_t accountId, const model::Team& team, const char* kind, int season);

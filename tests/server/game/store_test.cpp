@@ -49,7 +49,7 @@ TEST(ViewedTeams, StayWithinTheirMemoryLimitAndKeepTheLatestViewed) {
   store::SaveTeam(db, 7, team, store::kLeague, 1);
   EXPECT_EQ(store::ViewTeam(db, 7, 2)->name->size(), kLimit);
   EXPECT_LE(store::ViewedTeamBytes(), kLimit);
-  store::LimitViewedTeams(64u << 20);
+  store::LimitViewedTeams(256u << 20);
 }
 
 }  // namespace
