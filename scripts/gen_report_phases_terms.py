@@ -21,6 +21,8 @@ FIXED = [
     ("Match/Report/Phases/Stats/Kills", "Kills"),
     ("Match/Report/Phases/Stats/Towers", "Towers"),
     ("Match/Report/Phases/Stats/Monsters", "Monsters"),
+    ("Match/Report/Phases/Intro/Own", "Our opening play"),
+    ("Match/Report/Phases/Intro/Opponent", "Their opening play"),
     # The phase details: the modal.
     ("Match/Report/Phases/Details/Title", "{PHASE}"),
     ("Match/Report/Phases/Details/Close", "Close"),
