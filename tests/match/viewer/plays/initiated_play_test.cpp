@@ -42,6 +42,7 @@ pm::PlayLog Gank(proto::Side side, proto::Aspect aspect) {
   play.set_side(side);
   play.set_name(proto::PLAY_NAME_GANK);
   play.set_location(pm::LOCATION_B11);
+  play.set_active_champion_id(static_cast<proto::ChampionId>(1));
   play.set_initiative(30);
   play.set_team_initiative(4);
   play.set_player_initiative(5);

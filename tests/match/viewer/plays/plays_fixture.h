@@ -1,7 +1,7 @@
 #pragma once
 // The report's play entries and phases built from the game's own templates and assets, on a runtime with a
 // manual clock: a match's metadata with two tagged teams, the shipped rules, the terms the entries show, and
-// small play records made by hand or a match the bundled backend calculates.
+// small play records made by hand or a match the bundled backend calculates, handed to the report's match.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -53,7 +53,7 @@ class PlaysScene : public ::testing::Test {
     metadata->matchId = 5;
     metadata->teamBlue = TaggedTeam(1, "OWN");
     metadata->teamRed = TaggedTeam(2, "OPP");
-    game->Get<MatchMetadataGlobalVariable>("MatchVisMatch").Set(metadata);
+    game->Get<MatchMetadataGlobalVariable>("MatchSummaryMetadata").Set(metadata);
   }
   void TearDown() override {
     game.reset();
@@ -62,7 +62,7 @@ class PlaysScene : public ::testing::Test {
   Object& Make(const char* templateName) { return game->Library().Instantiate(templateName, scene->Root()); }
   void Frame() { runtime->Frame(1 / 60.f); }
   void SetOutput(std::shared_ptr<pm::MatchOutput> output) {
-    game->Get<MatchOutputGlobalVariable>("MatchOutput").Set(std::move(output));
+    game->Get<MatchOutputGlobalVariable>("MatchSummaryOutput").Set(std::move(output));
   }
   static Object& At(Object& root, const std::string& path) {
     Object* o = root.Find(path);

@@ -121,7 +121,8 @@ TEST_F(PhaseSummaryTest, ThePhaseIntroShowsEachSidesActivePlayOrADash) {
   ASSERT_NE(blue, nullptr);
   Object& intro = Make("PhaseIntroPlays");
   game->Get<IntGlobalVariable>("CurrentDisplayedPhaseNumber").Set(0);
-  SetOutput(output);
+  // The intro belongs to the running match, which reads the match scene's output.
+  game->Get<MatchOutputGlobalVariable>("MatchOutput").Set(output);
   Frame();
   EXPECT_EQ(Text(intro, "Blue/Initiative"), std::to_string(blue->initiative()));
   EXPECT_EQ(Term(intro, "Blue/PlayName"), "Match/Play/" + proto::TextName(blue->name()) + "/Name");
