@@ -16,6 +16,7 @@ void PhaseDetailsModalWI::Describe(Fields& f) {
   f.Required("_loadingScreen", _loadingScreen).Required("_parent", _parent).Required("_titleParams", _titleParams);
   f.Required("_header", _header).Required("_tips", _tips);
   f("_canceledPlayTemplate", _canceledPlayTemplate)("_playInitiatedTemplate", _playInitiatedTemplate);
+  f("_prototypes", _prototypes);
   f.Op("Set", &PhaseDetailsModalWI::SetFromEvent);
 }
 
@@ -64,16 +65,15 @@ Task<void> PhaseDetailsModalWI::Build(MatchOutputPtr output, int phaseNumber, in
   const float reference = ReferenceWeight(phase);
   const proto::MetaPhase meta = model::MatchPhase::ToMetaPhase(model::MatchPhase::FromOrderIndex(phaseNumber));
   currentLoadingProgress = 0;
-  ContentLibrary& library = ContentLibrary::Current();
   for (const auto& play : phase.plays()) {
     float weight = 0;
     if (play.has_canceled_data()) {
       if (play.duration() <= 0) continue;
-      Object& entry = library.Instantiate(_canceledPlayTemplate, object());
+      Object& entry = NewEntry(_canceledPlayTemplate);
       if (auto* failed = entry.Get<FailedPlayWI>()) failed->Set(play);
       weight = kLoadingWeightCanceledPlay;
     } else if (play.has_success_data()) {
-      Object& entry = library.Instantiate(_playInitiatedTemplate, object());
+      Object& entry = NewEntry(_playInitiatedTemplate);
       if (auto* initiated = entry.Get<InitiatedPlayWI>()) initiated->Set(play, phase, meta);
       weight = kLoadingWeightNonCombatPlay + (play.success_data().has_combat() ? kLoadingWeightCombatPlay : 0);
     } else {
@@ -82,6 +82,17 @@ Task<void> PhaseDetailsModalWI::Build(MatchOutputPtr output, int phaseNumber, in
     if (!co_await AddLoadingProgress(weight / reference, generation)) co_return;
   }
   _loadingScreen->Set(1);
+}
+
+Object& PhaseDetailsModalWI::NewEntry(const std::string& templateName) {
+  ContentLibrary& library = ContentLibrary::Current();
+  Object* holder = _prototypes.get();
+  if (!holder) return library.Instantiate(templateName, object());
+  Handle<Object>& prototype = prototypes_[templateName];
+  if (!prototype.get()) prototype = Handle<Object>(&library.Instantiate(templateName, *holder));
+  Object& entry = ContentLibrary::Clone(*prototype, object());
+  entry.SetActive(true);
+  return entry;
 }
 
 Task<bool> PhaseDetailsModalWI::AddLoadingProgress(float value, int generation) {

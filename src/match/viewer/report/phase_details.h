@@ -3,6 +3,7 @@
 // entry a frame behind a loading bar. A newer request cancels a build still running, so one phase's entries never
 // mix with another's; the build holds the match output it reads, since the report may be handed a new one while
 // it waits for the next frame.
+#include <map>
 #include <optional>
 #include <string>
 
@@ -43,6 +44,9 @@ class PhaseDetailsModalWI : public WidgetInterface {
   Handle<LocalizationParams> _titleParams;
   Handle<CanvasGroup> _header, _tips;
   std::string _canceledPlayTemplate, _playInitiatedTemplate;
+  /// An inactive object outside the list where each template is built once; entries are copies of it, which
+  /// is several times cheaper than building a template. Without it each entry is built from its template.
+  Handle<Object> _prototypes;
 
  protected:
   void Setup() override {}
@@ -53,6 +57,9 @@ class PhaseDetailsModalWI : public WidgetInterface {
   Task<void> Build(MatchOutputPtr output, int phaseNumber, int generation);
   /// Adds to the progress, shows it and waits for the end of the frame; false when a newer build took over.
   Task<bool> AddLoadingProgress(float value, int generation);
+  /// A new entry of the template as the list's last child.
+  Object& NewEntry(const std::string& templateName);
+  std::map<std::string, Handle<Object>, std::less<>> prototypes_;
   float currentLoadingProgress = 0;
   int generation_ = 0;
   Task<void> building_;
