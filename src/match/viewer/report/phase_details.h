@@ -53,7 +53,7 @@ class PhaseDetailsModalWI : public WidgetInterface {
 
  private:
   /// Content calls `Set` with the number an event carries.
-  void SetFromEvent(int phaseNumber) { Set(phaseNumber); }
+  void SetFromEvent(std::optional<int32_t> phaseNumber) { Set(phaseNumber); }
   Task<void> Build(MatchOutputPtr output, int phaseNumber, int generation);
   /// Adds to the progress, shows it and waits for the end of the frame; false when a newer build took over.
   Task<bool> AddLoadingProgress(float value, int generation);

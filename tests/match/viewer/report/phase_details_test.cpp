@@ -125,6 +125,14 @@ TEST_F(PhaseDetailsTest, ANewerRequestReplacesABuildStillRunningAndOutlivesANewO
   }
 }
 
+TEST_F(PhaseDetailsTest, TheOpenEventBuildsItsPhase) {
+  const int errors = log::ErrorCount();
+  game->Get<IntEvent>("OpenPhaseDetails").Invoke(std::optional<int32_t>(2));
+  BuildOut();
+  EXPECT_EQ(Entries(), ExpectedEntries(output->match().phases(2)));
+  EXPECT_EQ(log::ErrorCount(), errors);
+}
+
 TEST_F(PhaseDetailsTest, APhaseOutsideTheMatchIsLoggedAndChangesNothing) {
   Details().Set(2);
   BuildOut();
