@@ -88,8 +88,8 @@ class InitiatedPlayTest : public test::PlaysScene {
   InitiatedPlayWI& Entry() { return *entry->Get<InitiatedPlayWI>(); }
   std::string Boosts() {
     std::string shown;
-    for (const char* figure : {"Total", "A", "B", "C"})
-      shown += Text(*entry, std::string("Breakdowns/AspectBoost/Figures/") + figure + "/Value") + ";";
+    for (const char* figure : {"Total/AspectBoostTotal", "A/TacticBoost", "B/PriorityBoost", "C/BuffBoost"})
+      shown += Text(*entry, std::string("Breakdowns/AspectBoost/Figures/") + figure) + ";";
     return shown;
   }
   std::string Outcome() { return Term(*entry, "Diceroll/Outcome/DicerollOutcome"); }
@@ -115,12 +115,12 @@ TEST_F(InitiatedPlayTest, TheAspectBoostIsTwiceTheBoostsOnTopOfAHundred) {
   // The last phase reads the late tactic, whose aspect may differ from the early one's.
   const proto::Aspect late = FirstTactic(proto::META_PHASE_LATE).boostAspect;
   Entry().Set(Gank(proto::SIDE_BLUE, late), Phase(5, 0), proto::META_PHASE_LATE);
-  EXPECT_EQ(Text(*entry, "Breakdowns/AspectBoost/Figures/A/Value"), "10 %");
+  EXPECT_EQ(Text(*entry, "Breakdowns/AspectBoost/Figures/A/TacticBoost"), "10 %");
 
-  EXPECT_EQ(Text(*entry, "Breakdowns/Initiative/Figures/Total/Value"), "42");
-  EXPECT_EQ(Text(*entry, "Breakdowns/Initiative/Figures/A/Value"), "30");
-  EXPECT_EQ(Text(*entry, "Breakdowns/Initiative/Figures/B/Value"), "4");
-  EXPECT_EQ(Text(*entry, "Breakdowns/Initiative/Figures/C/Value"), "8") << "player, postponed and group initiative";
+  EXPECT_EQ(Text(*entry, "Breakdowns/Initiative/Figures/Total/InitiativeTotal"), "42");
+  EXPECT_EQ(Text(*entry, "Breakdowns/Initiative/Figures/A/BaseInitiative"), "30");
+  EXPECT_EQ(Text(*entry, "Breakdowns/Initiative/Figures/B/TeamInitiative"), "4");
+  EXPECT_EQ(Text(*entry, "Breakdowns/Initiative/Figures/C/PlayerInitiative"), "8") << "player, postponed and group initiative";
 }
 
 TEST_F(InitiatedPlayTest, TheDiceRollShowsItsSumsParticipantsAndWinnerOrTheCheckThatBypassedIt) {

@@ -114,6 +114,8 @@ TEST_F(PhaseDetailsTest, ANewerRequestReplacesABuildStillRunningAndOutlivesANewO
   BuildOut();
   EXPECT_EQ(Entries(), ExpectedEntries(output->match().phases(1)));
   EXPECT_EQ(Text(List(), "Parent/Header/Blue/BlueTag"), "OWN");
+  EXPECT_EQ(Text(List(), "Parent/Header/Red/Figures/Level/RedTacticsLevel"),
+            std::to_string(output->match().phases(1).tactics().red().level()));
   EXPECT_EQ(At(*modal, "Frame/Panel/Title").Get<Label>()->Shown(), *Loca::Current().Translate("Object/Phase/1/Name"));
 
   // Every phase builds: no entry is left over from the one before.
