@@ -129,9 +129,13 @@ TEST_F(PhaseDetailsTest, ANewerRequestReplacesABuildStillRunningAndOutlivesANewO
 
 TEST_F(PhaseDetailsTest, TheOpenEventBuildsItsPhase) {
   const int errors = log::ErrorCount();
+  for (int i = 0; i < 30; ++i) Frame();  // the closed modal settles
   game->Get<IntEvent>("OpenPhaseDetails").Invoke(std::optional<int32_t>(2));
   BuildOut();
+  for (int i = 0; i < 30; ++i) Frame();  // the modal comes in
   EXPECT_EQ(Entries(), ExpectedEntries(output->match().phases(2)));
+  EXPECT_TRUE(Shown(List(), "Parent"));
+  EXPECT_TRUE(At(*modal, "Frame").Get<Canvas>()->Enabled());
   EXPECT_EQ(log::ErrorCount(), errors);
 }
 
