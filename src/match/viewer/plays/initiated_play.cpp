@@ -49,13 +49,16 @@ void PlayEntryHeader::DescribeHeader(Fields& f) {
   f.Required("_colors", _colors);
 }
 
-void PlayEntryHeader::TintPlayBG(const pm::PlayLog& playLog) {
-  _playBG->SetColor(playLog.side() == proto::SIDE_BLUE ? _colors->userTeam : _colors->opponentTeam);
+namespace {
+/// The side's colour at the image's own alpha, so a faint background stays faint.
+void TintBySide(Image& image, const MatchvisColorConfig& colors, proto::Side side) {
+  image.SetColor((side == proto::SIDE_BLUE ? colors.userTeam : colors.opponentTeam).WithAlpha(image.color.a));
 }
+}  // namespace
 
-void PlayEntryHeader::TintHeaderBG(const pm::PlayLog& playLog) {
-  _headerBG->SetColor(playLog.side() == proto::SIDE_BLUE ? _colors->userTeam : _colors->opponentTeam);
-}
+void PlayEntryHeader::TintPlayBG(const pm::PlayLog& playLog) { TintBySide(*_playBG, *_colors, playLog.side()); }
+
+void PlayEntryHeader::TintHeaderBG(const pm::PlayLog& playLog) { TintBySide(*_headerBG, *_colors, playLog.side()); }
 
 void PlayEntryHeader::SetGradient(const pm::PlayLog& playLog) {
   _gradientBG->ChangeStyle(playLog.side() == proto::SIDE_BLUE ? GradientStyles::Player : GradientStyles::Opponent);
