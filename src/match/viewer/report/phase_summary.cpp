@@ -28,7 +28,7 @@ void Count(const Handle<Label>& label, const pm::PhaseLog::TeamPhaseStats* stats
 
 void PhaseSummaryWI::Describe(Fields& f) {
   f("_matchOutput", _matchOutput).Required("_blueTactic", _blueTactic).Required("_redTactic", _redTactic);
-  f("_playList", _playList).Required("_phaseName", _phaseName);
+  f("_playList", _playList)("_matchTips", _matchTips).Required("_phaseName", _phaseName);
   f.Required("_blueTacticName", _blueTacticName).Required("_redTacticName", _redTacticName);
   f.Required("_blueKills", _blueKills).Required("_redKills", _redKills).Required("_blueTowers", _blueTowers);
   f.Required("_redTowers", _redTowers).Required("_blueMonsters", _blueMonsters);
@@ -81,6 +81,15 @@ void PhaseSummaryWI::Set(const pm::PhaseLog& phaseLog) {
   Count(_redTowers, red, &Stats::tower_kills);
   Count(_blueMonsters, blue, &Stats::monster_kills);
   Count(_redMonsters, red, &Stats::monster_kills);
+
+  // The own team's tips for the phase; slots past them hide, so no tip of another phase or match stays.
+  const google::protobuf::RepeatedPtrField<pm::MatchTip>* tips = nullptr;
+  for (const auto& t : phaseLog.tips())
+    if (t.side() == proto::SIDE_BLUE) {
+      tips = &t.tips();
+      break;
+    }
+  match::MatchTipListWI::Fill(_matchTips, tips);
 }
 
 // ---- the list ------------------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "match/prep/selection/play_selection_map.h"
 #include "match/prep/selection/play_selection_widgets.h"
 #include "match/viewer/intro/play_list.h"
+#include "match/viewer/report/summary_header.h"
 #include "model/model_vars.h"
 #include "shell/debug/debug_overlay.h"
 
@@ -33,6 +34,7 @@ class PhaseSummaryWI : public WidgetInterface {
   Handle<IntEvent> _openPhaseDetails;
   Handle<PlaySelectionAspectsTacticWI> _blueTactic, _redTactic;
   std::vector<Handle<PlaySelectionAspectsTimelinePlayerWI>> _playList;
+  std::vector<Handle<match::MatchTipWI>> _matchTips;
   Handle<Localize> _phaseName, _blueTacticName, _redTacticName;
   Handle<Label> _blueKills, _redKills, _blueTowers, _redTowers, _blueMonsters, _redMonsters;
 

@@ -26,6 +26,21 @@ class PhaseSummaryTest : public test::PlaysScene {
   }
   bool PhaseShown(int k) { return Shown(*list, "Phase" + std::to_string(k)); }
   std::string Of(int k, const std::string& path) { return Text(*list, "Phase" + std::to_string(k) + "/" + path); }
+  int TipsShown(int k) {
+    int n = 0;
+    for (int i = 0; i < 3; ++i) n += Shown(*list, "Phase" + std::to_string(k) + "/Tips/Tip" + std::to_string(i));
+    return n;
+  }
+  /// The own team's tips of the phase become `count` copies of its first one.
+  static void OwnTips(pm::PhaseLog& phase, int count) {
+    for (auto& t : *phase.mutable_tips()) {
+      if (t.side() != proto::SIDE_BLUE) continue;
+      pm::MatchTip tip = t.tips_size() ? t.tips(0) : pm::MatchTip();
+      if (tip.loca_key().empty()) tip.set_loca_key("Match/Tips/Phase/Any");
+      t.clear_tips();
+      for (int i = 0; i < count; ++i) *t.add_tips() = tip;
+    }
+  }
   int PlaysShown(int k) {
     int n = 0;
     for (int i = 0; i < PhaseSummaryWI::kMaximumPlays; ++i)
@@ -46,6 +61,8 @@ TEST_F(PhaseSummaryTest, EachPhaseShowsItsPlaysTacticsAndNumbers) {
     ASSERT_TRUE(PhaseShown(k));
     EXPECT_EQ(Of(k, "Title/PhaseName"), *Loca::Current().Translate("Object/Phase/" + std::to_string(k) + "/Name"));
     EXPECT_EQ(PlaysShown(k), std::min(Successes(phases[k]), 8));
+    for (const auto& t : phases[k].tips())
+      if (t.side() == proto::SIDE_BLUE) EXPECT_EQ(TipsShown(k), t.tips_size());
     for (const auto& s : phases[k].stats()) {
       const char* side = s.side() == proto::SIDE_BLUE ? "Blue" : "Red";
       EXPECT_EQ(Of(k, std::string("Stats/Kills/") + side), std::to_string(s.champion_kills()));
@@ -70,6 +87,7 @@ TEST_F(PhaseSummaryTest, PhasesAndPlaysBeyondTheSlotsAreLoggedAndFewerHideTheRes
   for (int i = 0; i < 10; ++i) *first->add_plays() = success;
   // A phase number the six summaries do not know: no tactic, nothing else from any phase.
   match->mutable_phases(1)->set_phase_nr(6);
+  OwnTips(*first, 3);
 
   const int errors = log::ErrorCount();
   SetOutput(stretched);
@@ -77,6 +95,7 @@ TEST_F(PhaseSummaryTest, PhasesAndPlaysBeyondTheSlotsAreLoggedAndFewerHideTheRes
   EXPECT_EQ(log::ErrorCount(), errors + 3) << "one phase and two plays too many";
   for (int k = 0; k < 6; ++k) EXPECT_TRUE(PhaseShown(k)) << k;
   EXPECT_EQ(PlaysShown(0), 8);
+  EXPECT_EQ(TipsShown(0), 3);
   EXPECT_FALSE(Shown(*list, "Phase1/Tactics/BlueTactic"));
   EXPECT_TRUE(Term(*list, "Phase1/Tactics/BlueTactic/Name").empty());
 
@@ -86,9 +105,11 @@ TEST_F(PhaseSummaryTest, PhasesAndPlaysBeyondTheSlotsAreLoggedAndFewerHideTheRes
   auto* three = cut->mutable_match()->mutable_phases(0);
   three->clear_plays();
   for (int i = 0; i < 3; ++i) *three->add_plays() = success;
+  OwnTips(*three, 1);
   SetOutput(cut);
   Frame();
   EXPECT_EQ(PlaysShown(0), 3);
+  EXPECT_EQ(TipsShown(0), 1) << "the long match's other two tips are gone";
   EXPECT_TRUE(PhaseShown(3));
   EXPECT_FALSE(PhaseShown(4));
   EXPECT_FALSE(PhaseShown(5));
