@@ -1,0 +1,171 @@
+// The phase details modal built from the game's template, on calculated matches: one entry a frame behind the
+// loading bar, a newer request taking over a build still running, and phase numbers outside the match.
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "match/viewer/plays/initiated_play.h"
+#include "match/viewer/report/phase_details.h"
+#include "tests/match/viewer/plays/plays_fixture.h"
+
+using namespace tolva;
+namespace pm = proto::matchcalc;
+
+namespace {
+
+/// What an entry of the list stands for: its kind and the play it names.
+std::string EntryOf(Object& entry) {
+  auto* title = entry.Find("Header/Title")->Get<LocalizationParams>();
+  return entry.name + ":" + title->GetParameterValue("PLAY").value_or("?");
+}
+
+/// What the entries of a phase must be, in order.
+std::vector<std::string> ExpectedEntries(const pm::PhaseLog& phase) {
+  std::vector<std::string> entries;
+  for (const auto& play : phase.plays()) {
+    if (play.has_canceled_data() && play.duration() <= 0) continue;
+    if (!play.has_canceled_data() && !play.has_success_data()) continue;
+    entries.push_back(std::string(play.has_success_data() ? "InitiatedPlay" : "FailedPlay") + ":" +
+                      Loca::Current().Translate("Match/Play/" + proto::TextName(play.name()) + "/Name").value_or(""));
+  }
+  return entries;
+}
+
+class PhaseDetailsTest : public test::PlaysScene {
+ protected:
+  void SetUp() override {
+    PlaysScene::SetUp();
+    output = test::CalculatedMatch(11);
+    ASSERT_EQ(output->match().phases_size(), 6);
+    SetOutput(output);
+    modal = &Make("PhaseDetailsModal");
+    Frame();
+  }
+  Object& List() { return At(*modal, "Frame/Panel/Scroll/Content"); }
+  PhaseDetailsModalWI& Details() { return *List().Get<PhaseDetailsModalWI>(); }
+  std::vector<std::string> Entries() {
+    std::vector<std::string> entries;
+    for (size_t i = PhaseDetailsModalWI::kFixedChildren; i < List().ChildCount(); ++i)
+      if (!List().Child(i).PendingDestroy()) entries.push_back(EntryOf(List().Child(i)));
+    return entries;
+  }
+  void BuildOut() {
+    for (int i = 0; i < 200 && Details().Building(); ++i) Frame();
+    ASSERT_FALSE(Details().Building());
+    Frame();
+  }
+
+  std::shared_ptr<pm::MatchOutput> output;
+  Object* modal = nullptr;
+};
+
+TEST_F(PhaseDetailsTest, EntriesComeOneAFrameWhileTheBarClimbsByTheirWeights) {
+  // A cancelled play that lasted, one that did not, a play without a fight and one with a fight.
+  auto* phase = output->mutable_match()->mutable_phases(0);
+  pm::PhaseLog kept = *phase;
+  phase->clear_plays();
+  auto add = [&](int from) -> pm::PlayLog& { return *phase->add_plays() = kept.plays(from); };
+  int withFight = -1, quiet = -1;
+  for (int i = 0; i < kept.plays_size(); ++i) {
+    if (!kept.plays(i).has_success_data()) continue;
+    (kept.plays(i).success_data().has_combat() ? withFight : quiet) = i;
+  }
+  ASSERT_GE(withFight, 0);
+  ASSERT_GE(quiet, 0);
+  pm::PlayLog& lasted = *phase->add_plays();
+  lasted.set_side(proto::SIDE_RED);
+  lasted.set_duration(2);
+  lasted.mutable_canceled_data()->set_reason(pm::PLAY_CANCEL_REASON_OUTNUMBERED);
+  phase->add_plays()->mutable_canceled_data();
+  add(quiet);
+  add(withFight);
+  EXPECT_FLOAT_EQ(PhaseDetailsModalWI::ReferenceWeight(*phase), 18);
+
+  Details().Set(0);
+  // The progress and the number of entries at the end of each frame, one record for each new progress.
+  std::vector<std::pair<float, size_t>> steps;
+  while (Details().Building()) {
+    Frame();
+    float p = Details().CurrentLoadingProgress();
+    if (p > 0 && (steps.empty() || steps.back().first != p)) steps.emplace_back(p, Entries().size());
+  }
+  const std::vector<std::pair<float, size_t>> expected = {{0.95f * 1 / 18, 1}, {0.95f * 6 / 18, 2}, {0.95f, 3}};
+  ASSERT_EQ(steps.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_NEAR(steps[i].first, expected[i].first, 1e-5) << "after entry " << i + 1;
+    EXPECT_EQ(steps[i].second, expected[i].second) << "one entry a frame";
+  }
+  EXPECT_FLOAT_EQ(At(*modal, "Frame/Loading/Bar/Fill").Get<Image>()->fillAmount, 1.f);
+  EXPECT_FALSE(Shown(*modal, "Frame/Loading")) << "the bar lifts once the phase is built";
+  EXPECT_EQ(Entries(), ExpectedEntries(*phase));
+  // The fight's entry shows its fight; the quiet one does not.
+  EXPECT_FALSE(Shown(List().Child(3), "PlayerCombat"));
+  EXPECT_TRUE(Shown(List().Child(4), "PlayerCombat"));
+  EXPECT_TRUE(Shown(List(), "Parent"));
+}
+
+TEST_F(PhaseDetailsTest, ANewerRequestReplacesABuildStillRunningAndOutlivesANewOutput) {
+  Details().Set(0);
+  for (int i = 0; i < 4; ++i) Frame();
+  ASSERT_TRUE(Details().Building()) << "phase 0 is half built";
+  ASSERT_FALSE(Entries().empty());
+  Details().Set(1);
+  // The report is handed another match meanwhile; the build reads the match it started on.
+  SetOutput(test::CalculatedMatch(12));
+  BuildOut();
+  EXPECT_EQ(Entries(), ExpectedEntries(output->match().phases(1)));
+  EXPECT_EQ(Text(List(), "Parent/Header/Blue/BlueTag"), "OWN");
+  EXPECT_EQ(Text(List(), "Parent/Header/Red/Figures/Level/RedTacticsLevel"),
+            std::to_string(output->match().phases(1).tactics().red().level()));
+  EXPECT_EQ(At(*modal, "Frame/Panel/Title").Get<Label>()->Shown(), *Loca::Current().Translate("Object/Phase/1/Name"));
+
+  // Every phase builds: no entry is left over from the one before.
+  for (int k = 0; k < output->match().phases_size(); ++k) {
+    SetOutput(output);
+    Details().Set(k);
+    BuildOut();
+    EXPECT_EQ(Entries(), ExpectedEntries(output->match().phases(k))) << "phase " << k;
+  }
+}
+
+TEST_F(PhaseDetailsTest, TheOpenEventBuildsItsPhase) {
+  const int errors = log::ErrorCount();
+  for (int i = 0; i < 30; ++i) Frame();  // the closed modal settles
+  game->Get<IntEvent>("OpenPhaseDetails").Invoke(std::optional<int32_t>(2));
+  BuildOut();
+  for (int i = 0; i < 30; ++i) Frame();  // the modal comes in
+  EXPECT_EQ(Entries(), ExpectedEntries(output->match().phases(2)));
+  EXPECT_TRUE(Shown(List(), "Parent"));
+  EXPECT_TRUE(At(*modal, "Frame").Get<Canvas>()->Enabled());
+  EXPECT_EQ(log::ErrorCount(), errors);
+}
+
+TEST_F(PhaseDetailsTest, APhaseOutsideTheMatchIsLoggedAndChangesNothing) {
+  Details().Set(2);
+  BuildOut();
+  const std::vector<std::string> before = Entries();
+  for (int number : {-1, 6}) {
+    const int errors = log::ErrorCount();
+    Details().Set(number);
+    BuildOut();
+    EXPECT_EQ(log::ErrorCount(), errors + 1) << number;
+    EXPECT_EQ(Entries(), before) << number;
+  }
+  // Nothing at all without a number or an output.
+  Details().Set(std::nullopt);
+  SetOutput(nullptr);
+  Details().Set(0);
+  EXPECT_FALSE(Details().Building());
+}
+
+TEST_F(PhaseDetailsTest, AModalGoneWhileBuildingStopsTheBuild) {
+  const int errors = log::ErrorCount();
+  Details().Set(3);
+  Frame();
+  Frame();
+  Frame();
+  modal->Destroy();
+  for (int i = 0; i < 20; ++i) Frame();
+  EXPECT_EQ(log::ErrorCount(), errors) << "the build did not go on in a modal that is gone";
+}
+
+}  // namespace
