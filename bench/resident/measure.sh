@@ -39,7 +39,7 @@ while kill -0 "$pid" 2>/dev/null; do
     if [[ -e mark_$mark.png && ! " ${seen[*]} " =~ " $mark " ]]; then
       seen+=("$mark")
       kb[$mark]=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null)
-      echo "$mark: $(status VmRSS) (anonymous $(anonymous))"
+      echo "$mark: $(awk -v k="${kb[$mark]}" 'BEGIN {printf "%.0f MB", k / 1024}') (anonymous $(anonymous))"
     fi
   done
   v=$(status VmHWM) && [[ -n $v ]] && peak=$v
