@@ -94,17 +94,18 @@ TEST_F(SceneManagerTest, SingleLoadReleasesWhatDrewTheReplacedScenesBeforeBuildi
   art.Load((build_paths::SourceDir() / "content").string());
   auto& scenes = rt.Service<SceneManager>();
   std::vector<std::array<size_t, 3>> heard;
-  scenes.OnScenesRemoved([&] { heard.push_back({art.CacheBytes(), renderer->TextCacheBytes(), OpenFontCount()}); });
   auto drawOldScene = [&] {
     ASSERT_TRUE(art.Resolve("Icons/Atlas[Coin]", 100));
     DrawList list;
-    for (const auto& p : TextEngine::Get().Layout("Home", TextStyle{}, {}, false)->runs) list.Text({p.origin, p.run});
+    auto layout = TextEngine::Get().Layout("Home", TextStyle{}, {}, false);
+    for (const auto& p : layout->runs) list.Text({p.origin, p.run});
     renderer->Draw(list, {});
     Frames(1);
     renderer->Draw(DrawList{}, {});  // the loading screen's frame, which shows none of it
   };
   scenes.Load("Boot", LoadSceneMode::Single);
   drawOldScene();
+  scenes.OnScenesRemoved([&] { heard.push_back({art.CacheBytes(), renderer->TextCacheBytes(), OpenFontCount()}); });
   scenes.Load("Modals", LoadSceneMode::Additive);
   EXPECT_TRUE(heard.empty());
   EXPECT_GT(art.CacheBytes(), 0u);

@@ -27,10 +27,7 @@ SpriteLookup& Label::Sprites() {
 
 void Label::OnAfterLoad() { object().MarkLayoutDirty(); }
 
-void Label::OnDisable() {
-  ReleaseDrawn();
-  measured_ = {};
-}
+void Label::OnDisable() { ReleaseDrawn(); }
 
 void Label::ReleaseDrawn() { cache_ = {}; }
 

@@ -21,7 +21,7 @@ class Label : public Graphic {
     f("colorSet", colorSet);
   }
   void OnAfterLoad() override;
-  /// An inactive label is neither laid out nor drawn: it keeps no layout until it is active again.
+  /// An inactive label is not drawn: it keeps no layout for drawing until it is active again.
   void OnDisable() override;
   /// Gives up the text laid out for drawing, as a label does that a hidden group keeps from view; the next draw
   /// lays it out again.

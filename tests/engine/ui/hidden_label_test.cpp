@@ -1,6 +1,6 @@
-// A label keeps the text it laid out only while it can be seen: a screen hidden by its group gives up what its
-// labels laid out for drawing, an inactive label gives up all, and each lays its text out again only when it is
-// shown; a label on show lays out nothing while nothing changes.
+// A label keeps the text it laid out for drawing only while it can be seen: a screen hidden by its group and an
+// inactive label give it up, and each lays its text out again only when it is shown; a label on show lays out
+// nothing while nothing changes.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -78,11 +78,11 @@ TEST_F(HiddenLabelTest, AHiddenScreenGivesUpWhatItsLabelsLaidOutForDrawingUntilS
   EXPECT_EQ(counting.made.size(), made + (alive - hiddenAlive)) << "only the drawn layout is made again";
 }
 
-TEST_F(HiddenLabelTest, AnInactiveLabelKeepsNoLayoutAndLaysOutAgainWhenActive) {
+TEST_F(HiddenLabelTest, AnInactiveLabelKeepsNoDrawnLayoutAndLaysOutAgainWhenActive) {
   Draw();
   size_t alive = counting.Alive();
   Find("Screen/Title")->SetActive(false);
-  EXPECT_EQ(counting.Alive(), 0u);
+  EXPECT_EQ(counting.Alive(), alive - 1);
   size_t made = counting.made.size();
   Draw();
   EXPECT_EQ(counting.made.size(), made);
