@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Resident memory of the game on home and after a walk through every screen and a played scrim:
+# Resident memory of the game on home and after a walk through every screen, a played scrim and every screen again:
 #   bench/resident/measure.sh [BUILD_DIR] [--window]
 # Runs the game on a fresh data folder, headless or with --window in a window on a virtual display with the
 # software renderer (the script runs on its own clock either way), and prints the resident set at each mark, the
-# share of it that is anonymous memory (heap, textures, fonts) and the peak.
+# share of it that is anonymous memory (heap, textures, fonts), the peak, and how far home after the walk lies
+# from home before it.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../../build}" && pwd)
@@ -32,11 +33,13 @@ pid=$!
 status() { grep "^$1:" "/proc/$pid/status" 2>/dev/null | awk '{printf "%.0f MB", $2 / 1024}'; }
 anonymous() { awk '/^Anonymous:/ {printf "%.0f MB", $2 / 1024}' "/proc/$pid/smaps_rollup" 2>/dev/null; }
 seen=()
+declare -A kb
 while kill -0 "$pid" 2>/dev/null; do
   for mark in home after; do
     if [[ -e mark_$mark.png && ! " ${seen[*]} " =~ " $mark " ]]; then
       seen+=("$mark")
-      echo "$mark: $(status VmRSS) (anonymous $(anonymous))"
+      kb[$mark]=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null)
+      echo "$mark: $(awk -v k="${kb[$mark]}" 'BEGIN {printf "%.0f MB", k / 1024}') (anonymous $(anonymous))"
     fi
   done
   v=$(status VmHWM) && [[ -n $v ]] && peak=$v
@@ -44,3 +47,6 @@ while kill -0 "$pid" 2>/dev/null; do
 done
 wait "$pid" || { echo "the walk failed:" >&2; grep -E "^\[(error|exception)\]" "$work/log" | tail -5 >&2; exit 1; }
 echo "peak: ${peak:-unknown}"
+if [[ -n ${kb[home]:-} && -n ${kb[after]:-} ]]; then
+  awk -v h="${kb[home]}" -v a="${kb[after]}" 'BEGIN {printf "back home: %+.1f %% of home\n", (a - h) * 100 / h}'
+fi

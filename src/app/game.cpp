@@ -34,6 +34,13 @@ namespace tolva {
 namespace {
 // Seconds after a change of scene: the new one has drawn and the loading screen has gone.
 constexpr double kReturnFreedDelay = 3;
+void ReturnFreedMemory() {
+#ifdef __GLIBC__
+  // The allocator keeps freed pages inside its heaps; after a screen's worth of objects, textures and text
+  // went, give them back, or the resident memory stays where the last scene left it.
+  malloc_trim(0);
+#endif
+}
 }  // namespace
 
 std::string StartScene(const ContentLibrary& lib) {
@@ -169,7 +176,9 @@ bool Game::Start() {
       log::Warn("the content in " + options_.contentDir + " has no scenes");
       return;
     }
-    // A change of scene frees the last one's objects at once and its art and texts over the next draws.
+    // A change of scene frees the last one's objects, art, texts and fonts before it builds the next, and what
+    // the new screens let go of over their first seconds.
+    runtime_->Service<SceneManager>().OnScenesRemoved([] { ReturnFreedMemory(); });
     runtime_->Service<SceneManager>().OnSceneLoaded([this](const std::string&, LoadSceneMode) {
       returnFreedAt_ = runtime_->clock().RealTime() + kReturnFreedDelay;
     });
@@ -190,11 +199,7 @@ void Game::Frame(float dt) {
   FollowClock();
   if (returnFreedAt_ && runtime_->clock().RealTime() >= *returnFreedAt_) {
     returnFreedAt_.reset();
-#ifdef __GLIBC__
-    // The allocator keeps freed pages inside its heaps; after a screen's worth of objects, textures and text
-    // went, give them back, or the resident memory stays where the last scene left it.
-    malloc_trim(0);
-#endif
+    ReturnFreedMemory();
   }
   if (platform_) platform_->Tick(runtime_->clock().RealTime());
 }

@@ -23,6 +23,9 @@ int main(int argc, char** argv) {
   // block in a mapping of its own that goes back to the system when freed; by default the bound climbs with the
   // first large block freed and later ones stay in the heap, where what they leave is seldom returned.
   mallopt(M_MMAP_THRESHOLD, 64 << 10);
+  // The bundled server answers on worker threads, and every thread that allocates would get a heap of its own,
+  // each keeping what it freed. Two heaps serve one player's game; a stand-alone server is another program.
+  mallopt(M_ARENA_MAX, 2);
 #endif
   bool restart = false;
   int status = tolva::RunGame(options, &restart);

@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/content/library.h"
+#include "engine/core/build_paths.h"
 #include "engine/core/log.h"
+#include "engine/gfx/draw_caches.h"
+#include "engine/gfx/sdl_renderer.h"
+#include "engine/gfx/sprites.h"
+#include "engine/gfx/text.h"
 #include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
 
@@ -76,4 +82,37 @@ TEST_F(SceneManagerTest, FailedLoadsEndWithAnErrorAndLeaveNoScene) {
   EXPECT_FALSE(broken->error.empty());
   EXPECT_EQ(log::ErrorCount() - before, 2);
   EXPECT_FALSE(scenes.IsLoaded("Broken"));
+}
+
+// What drew the scenes a single load replaces (rasterised art, text textures, open fonts) is released before the
+// new scene is built; an additive load keeps it.
+TEST_F(SceneManagerTest, SingleLoadReleasesWhatDrewTheReplacedScenesBeforeBuilding) {
+  auto renderer = SdlRenderer::Headless(64, 64);
+  ASSERT_TRUE(renderer);
+  Renderer::SetCurrent(renderer.get());
+  auto& art = SpriteCatalogue::Get();
+  art.Load((build_paths::SourceDir() / "content").string());
+  auto& scenes = rt.Service<SceneManager>();
+  std::vector<std::array<size_t, 3>> heard;
+  auto drawOldScene = [&] {
+    ASSERT_TRUE(art.Resolve("Icons/Atlas[Coin]", 100));
+    DrawList list;
+    auto layout = TextEngine::Get().Layout("Home", TextStyle{}, {}, false);
+    for (const auto& p : layout->runs) list.Text({p.origin, p.run});
+    renderer->Draw(list, {});
+    Frames(1);
+    renderer->Draw(DrawList{}, {});  // the loading screen's frame, which shows none of it
+  };
+  scenes.Load("Boot", LoadSceneMode::Single);
+  drawOldScene();
+  scenes.OnScenesRemoved([&] { heard.push_back({art.CacheBytes(), renderer->TextCacheBytes(), OpenFontCount()}); });
+  scenes.Load("Modals", LoadSceneMode::Additive);
+  EXPECT_TRUE(heard.empty());
+  EXPECT_GT(art.CacheBytes(), 0u);
+  EXPECT_GT(OpenFontCount(), 0u);
+
+  scenes.Load("Main", LoadSceneMode::Single);
+  EXPECT_EQ(heard, (std::vector<std::array<size_t, 3>>{{0, 0, 0}}));
+  art.Flush();
+  Renderer::SetCurrent(nullptr);
 }

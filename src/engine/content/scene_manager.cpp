@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scheduler.h"
 #include "engine/core/task.h"
+#include "engine/gfx/draw_caches.h"
 #include "engine/scene/object.h"
 
 namespace tolva {
@@ -36,8 +37,14 @@ Scene& SceneManager::Load(const std::string& name, LoadSceneMode mode) {
   ContentLibrary& lib = ContentLibrary::Current();
   auto names = lib.SceneNames();
   if (std::find(names.begin(), names.end(), name) == names.end()) throw std::runtime_error("no scene is named " + name);
-  if (mode == LoadSceneMode::Single)
+  if (mode == LoadSceneMode::Single) {
     while (runtime_.Scenes().size() > 1) runtime_.RemoveScene(*runtime_.Scenes().back());
+    // The art, text textures and fonts the old scenes drew go before the new scene is built, so that its objects
+    // take the memory they held instead of growing past it.
+    ReleaseDrawCaches();
+    auto copy = removedListeners_;
+    for (auto& [id, fn] : copy) Guarded("a scenes-removed listener", fn);
+  }
   Scene& scene = runtime_.AddScene(name);
   try {
     lib.Populate(scene, name);
@@ -67,8 +74,14 @@ int SceneManager::OnSceneLoaded(LoadedListener listener) {
   return nextId_++;
 }
 
+int SceneManager::OnScenesRemoved(std::function<void()> listener) {
+  removedListeners_.emplace_back(nextId_, std::move(listener));
+  return nextId_++;
+}
+
 void SceneManager::RemoveListener(int id) {
   std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
+  std::erase_if(removedListeners_, [id](const auto& l) { return l.first == id; });
 }
 
 void SceneManager::Notify(const std::string& name, LoadSceneMode mode) {

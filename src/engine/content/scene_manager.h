@@ -47,6 +47,9 @@ class SceneManager : public RuntimeService {
 
   /// Called after every load, additive ones included; the number given back removes the listener.
   int OnSceneLoaded(LoadedListener listener);
+  /// Called when a Single load has removed the scenes it replaces, before it builds the new one (what drew them
+  /// has been released by then); the number given back removes the listener.
+  int OnScenesRemoved(std::function<void()> listener);
   void RemoveListener(int id);
 
  private:
@@ -55,6 +58,7 @@ class SceneManager : public RuntimeService {
 
   Runtime& runtime_;
   std::vector<std::pair<int, LoadedListener>> listeners_;
+  std::vector<std::pair<int, std::function<void()>>> removedListeners_;
   int nextId_ = 1;
 };
 

@@ -136,6 +136,7 @@ class YamlCatalogue : public SpriteCatalogue {
     limit_ = bytes;
     Trim();
   }
+  void Release() override { Trim(0); }
 
  private:
   // ---- loading
@@ -339,10 +340,11 @@ class YamlCatalogue : public SpriteCatalogue {
     return info;
   }
 
-  void Trim() {
+  void Trim() { Trim(limit_); }
+  void Trim(size_t limit) {
     Renderer* r = Renderer::Current();
     uint64_t now = CurrentFrame();
-    while (bytes_ > limit_ && lru_.size() > 1) {
+    while (bytes_ > limit && !lru_.empty()) {
       auto it = cache_.find(lru_.back());
       // The least recent was asked for in this frame, so is every other: the frame's draw keeps them all.
       if (it->second.frame == now) break;

@@ -29,6 +29,8 @@ class Renderer {
   virtual TextureId Upload(const Bitmap& image) = 0;
   virtual void Release(TextureId id) = 0;
   virtual Vec2 TextureSize(TextureId id) const = 0;
+  /// Gives up what it keeps for reuse that the last draw did not use (a change of scene: the next one draws anew).
+  virtual void ReleaseCaches() {}
 };
 
 }  // namespace tolva

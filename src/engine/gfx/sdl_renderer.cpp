@@ -398,7 +398,7 @@ struct SdlRenderer::Impl {
     if (auto it = textCache.find(key); it != textCache.end()) {
       textLru.splice(textLru.begin(), textLru, it->second.lru);
       it->second.draw = draws;
-      if (textBytes > textLimit) TrimText();
+      if (textBytes > textLimit) TrimText(textLimit);
       return &it->second.tex;
     }
     Bitmap img = TextEngine::Get().Rasterize(run);
@@ -409,13 +409,13 @@ struct SdlRenderer::Impl {
     size_t bytes = img.rgba.size();
     textBytes += bytes;
     auto& entry = textCache[key] = {t, bytes, draws, textLru.begin()};
-    TrimText();
+    TrimText(textLimit);
     return &entry.tex;
   }
 
-  void TrimText() {
+  void TrimText(size_t limit) {
     // What the current draw used stays, so a frame never loses a texture it draws.
-    while (textBytes > textLimit && textLru.size() > 1) {
+    while (textBytes > limit && !textLru.empty()) {
       auto it = textCache.find(textLru.back());
       if (it->second.draw == draws) break;  // so is everything more recent
       if (it->second.tex.texture == batchTexture) Flush();
@@ -778,7 +778,9 @@ Vec2 SdlRenderer::TextureSize(TextureId id) const {
 size_t SdlRenderer::TextCacheBytes() const { return impl_->textBytes; }
 void SdlRenderer::SetTextCacheLimit(size_t bytes) {
   impl_->textLimit = bytes;
-  impl_->TrimText();
+  impl_->TrimText(bytes);
 }
+
+void SdlRenderer::ReleaseCaches() { impl_->TrimText(0); }
 
 }  // namespace tolva

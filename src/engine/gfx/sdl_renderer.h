@@ -23,6 +23,7 @@ class SdlRenderer : public Renderer {
   TextureId Upload(const Bitmap& image) override;
   void Release(TextureId id) override;
   Vec2 TextureSize(TextureId id) const override;
+  void ReleaseCaches() override;
 
   /// Bytes of text textures kept for reuse, and their bound (2 MB unless set; what the last draw used stays).
   size_t TextCacheBytes() const;

@@ -67,6 +67,9 @@ class SpriteCatalogue {
   /// texture id.
   virtual size_t CacheBytes() const = 0;
   virtual void SetCacheLimit(size_t bytes) = 0;
+  /// Releases every cached texture that the current frame has not asked for (kept ones stay): after a change of
+  /// scene the last one's art would otherwise stay within the bound.
+  virtual void Release() = 0;
 };
 
 }  // namespace tolva

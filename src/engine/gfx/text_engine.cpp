@@ -10,6 +10,7 @@
 #include <set>
 
 #include "engine/core/log.h"
+#include "engine/gfx/draw_caches.h"
 #include "engine/gfx/text.h"
 
 namespace tolva {
@@ -349,6 +350,14 @@ class Fonts {
     return font;
   }
 
+  size_t Count() const { return fonts_.size(); }
+
+  void CloseAll() {
+    for (auto& [k, f] : fonts_)
+      if (f.font) TTF_CloseFont(f.font);
+    fonts_.clear();
+  }
+
  private:
   static std::string File(const TextStyle& s) {
     if (s.face == FontFace::Display) return std::string(kBebas) + (s.bold ? "Bold.otf" : "Regular.otf");
@@ -387,12 +396,6 @@ class Fonts {
     fonts_.erase(oldest);
   }
 
-  void CloseAll() {
-    for (auto& [k, f] : fonts_)
-      if (f.font) TTF_CloseFont(f.font);
-    fonts_.clear();
-  }
-
   std::map<std::tuple<int, bool, bool, int>, OpenFont> fonts_;
   uint64_t uses_ = 0;
 };
@@ -414,6 +417,8 @@ struct Line {
 
 class SdlTextEngine : public TextEngine {
  public:
+  class Fonts& Fonts() { return fonts_; }
+
   std::shared_ptr<TextLayout> Layout(std::string_view text, const TextStyle& base, const TextBox& box, bool rich,
                                      const SpriteLookup& sprites, const std::vector<TextStyleSheet>* sheets) override {
     MarkupParser parser(base, sprites, sheets);
@@ -728,7 +733,7 @@ class SdlTextEngine : public TextEngine {
     }
   }
 
-  Fonts fonts_;
+  class Fonts fonts_;
   std::vector<Span> spans_;
   float lineSpacing_ = 1.2f;
 };
@@ -737,11 +742,18 @@ class SdlTextEngine : public TextEngine {
 
 static TextEngine* g_installedText = nullptr;
 
-TextEngine& TextEngine::Get() {
-  if (g_installedText) return *g_installedText;
+static SdlTextEngine& Builtin() {
   static SdlTextEngine engine;
   return engine;
 }
+
+TextEngine& TextEngine::Get() {
+  if (g_installedText) return *g_installedText;
+  return Builtin();
+}
+
+void CloseOpenFonts() { Builtin().Fonts().CloseAll(); }
+size_t OpenFontCount() { return Builtin().Fonts().Count(); }
 
 void TextEngine::Install(TextEngine* engine) { g_installedText = engine; }
 

@@ -3,6 +3,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/runtime.h"
+#include "engine/ui/label.h"
 #include "engine/ui/layout.h"
 
 namespace tolva {
@@ -15,6 +16,12 @@ void LayOutAll() {
   auto& rt = Runtime::Current();
   rt.layoutDirty = rt.drawDirty = true;
 }
+
+void ReleaseDrawnText(Object& o) {
+  for (auto& c : o.Components())
+    if (auto* label = dynamic_cast<Label*>(c.get())) label->ReleaseDrawn();
+  for (size_t i = 0; i < o.ChildCount(); ++i) ReleaseDrawnText(o.Child(i));
+}
 }  // namespace
 
 void Canvas::OnEnable() { LayOutAll(); }
@@ -22,8 +29,12 @@ void Canvas::OnDisable() { LayOutAll(); }
 
 void CanvasGroup::SetAlpha(float a) {
   if (a == alpha) return;
+  bool hides = alpha > 0 && a <= 0;
   alpha = a;
   object().MarkDrawDirty();
+  // Nothing below a group at nought is drawn (a screen the navigation hid): its labels give up the text they laid
+  // out for drawing until they show again. What layout needs stays, as hidden screens are still laid out.
+  if (hides) ReleaseDrawnText(object());
 }
 
 TOLVA_COMPONENT(Canvas, "canvas");

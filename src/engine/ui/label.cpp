@@ -27,6 +27,10 @@ SpriteLookup& Label::Sprites() {
 
 void Label::OnAfterLoad() { object().MarkLayoutDirty(); }
 
+void Label::OnDisable() { ReleaseDrawn(); }
+
+void Label::ReleaseDrawn() { cache_ = {}; }
+
 void Label::SetText(std::string t) {
   if (t == text && term.empty()) return;
   text = std::move(t);
@@ -122,7 +126,7 @@ Vec2 Label::PreferredSize(float availableWidth) {
 }
 
 void Label::Draw(DrawContext& ctx) {
-  if (ctx.alpha <= 0 || color.a <= 0) return;
+  if (ctx.alpha <= 0 || color.a <= 0) return ReleaseDrawn();
   // Lay out in the drawn frame's scale, so a scaled button keeps sharp text.
   float unitsW = ctx.pixels.w / ctx.scale, unitsH = ctx.pixels.h / ctx.scale;
   // Glyphs do not shrink in proportion: a line that fits its box at the window's scale can come out a pixel wider

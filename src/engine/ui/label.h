@@ -21,6 +21,11 @@ class Label : public Graphic {
     f("colorSet", colorSet);
   }
   void OnAfterLoad() override;
+  /// An inactive label is not drawn: it keeps no layout for drawing until it is active again.
+  void OnDisable() override;
+  /// Gives up the text laid out for drawing, as a label does that a hidden group keeps from view; the next draw
+  /// lays it out again.
+  void ReleaseDrawn();
   /// A colour given in content wins over the style's.
   void OnFieldLoaded(std::string_view name) override {
     if (name == "color") colorSet = true;

@@ -185,6 +185,25 @@ TEST_F(SpritesTest, SpritesNoLongerDrawnAreReleasedPastTheBound) {
   EXPECT_TRUE(errors.empty());
 }
 
+// Released at a change of scene: all but what the current frame asked for and the inline text sprites go.
+TEST_F(SpritesTest, ReleaseKeepsOnlyTheCurrentFrameAndInlineTextSprites) {
+  Runtime rt(std::make_unique<ManualClock>());
+  auto& cat = SpriteCatalogue::Get();
+  cat.Load(kContent);
+  auto coin = cat.Resolve("Icons/Atlas[Coin]", 100);
+  auto inlined = cat.Resolve("TextSprites/AttackPower", 96);
+  rt.Frame(1 / 60.f);
+  auto trophy = cat.Resolve("Icons/Atlas[Trophy]", 100);
+  ASSERT_TRUE(coin && inlined && trophy);
+  size_t bytes = cat.CacheBytes();
+  cat.Release();
+  EXPECT_EQ(renderer->TextureSize(coin->texture).y, 0);
+  EXPECT_EQ(renderer->TextureSize(trophy->texture).y, 100);
+  EXPECT_EQ(renderer->TextureSize(inlined->texture).y, 96);
+  EXPECT_LT(cat.CacheBytes(), bytes);
+  EXPECT_EQ(cat.Resolve("Icons/Atlas[Trophy]", 100)->texture, trophy->texture);
+}
+
 // A sprite that grows on screen is rasterised at a few heights, each at least as high as drawn and near it.
 TEST_F(SpritesTest, AGrowingSpriteRasterisesAFewHeights) {
   auto& cat = SpriteCatalogue::Get();
