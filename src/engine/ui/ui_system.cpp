@@ -10,6 +10,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/image.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/layout_offset.h"
 #include "engine/ui/text_input.h"
@@ -917,7 +918,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
         if (s.hasClip && !Intersect(s.clip, px, vis)) return true;
         Rect screen{0, 0, ui->viewport_.x, ui->viewport_.y};
         if (!Intersect(screen, vis, vis)) return true;
-        std::string text;
+        std::string text, picture;
         bool draws = false;
         for (auto& c : o.Components()) {
           auto* g = dynamic_cast<Graphic*>(c.get());
@@ -925,6 +926,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
           draws = true;
           std::string t = g->VisibleText();
           if (!t.empty()) text += (text.empty() ? "" : " ") + t;
+          if (auto* image = dynamic_cast<Image*>(g); image && picture.empty()) picture = image->sprite.address;
         }
         bool handler = false;
         for (auto& c : o.Components())
@@ -937,7 +939,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
           for (Object* p = hit; p; p = p->Parent())
             if (p == &o) tappable = true;
         }
-        items.push_back({o.Path(), vis, text, tappable});
+        items.push_back({o.Path(), vis, text, tappable, picture});
         return true;
       }
       void PushClip(const Rect&) {}
