@@ -519,10 +519,18 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     Rect cr = c.transform().InParent({parent.w, parent.h});
     cr.x += parent.x;
     cr.y += parent.y;
-    // A group that fits its content sets its own length; labels that wrap set their height.
+    // A group that fits its content sets its own length, a grid that fits its content its height where the anchors
+    // leave it unsized (the content of a scroll view); labels that wrap set their height.
     auto* lin = PartsOf(c).lin;
+    auto* grid = PartsOf(c).grid;
     bool fits = lin && lin->fit && lin->on;
-    bool sized = !fits && !PartsOf(c).grid && HasPreferredGraphic(c);
+    bool sized = !fits && !grid && HasPreferredGraphic(c);
+    const Transform& ct = c.transform();
+    if (grid && grid->fit && grid->Enabled() && ct.anchorMin.y == ct.anchorMax.y && ct.sizeDelta.y <= 0) {
+      float py = cr.y + cr.h * ct.pivot.y;
+      cr.h = Preferred(c, cr.w).y;
+      cr.y = py - cr.h * ct.pivot.y;
+    }
     if (fits || sized) {
       Vec2 p = Preferred(c, cr.w);
       const Transform& t = c.transform();

@@ -98,6 +98,8 @@ void ChampionWI::Set(model::Ptr<rules::Champion> champion, const proto::matchcal
     _powerspikeImage->Set(std::vector<proto::MetaPhase>{});
     _championName->SetTerm("");
   }
+  // An image without a sprite draws its colour: the empty card shows its frame alone.
+  _championImage->object().SetActive(_champion != nullptr);
   _aspectImage->object().SetActive(_champion != nullptr);
   _classImage->object().SetActive(_champion != nullptr);
   if (playerState) {

@@ -54,12 +54,14 @@ TEST_F(ChampionCardTest, AChampionFillsTheCardAndNoneLeavesTheEmptyCard) {
   EXPECT_EQ(wi->_championImage->sprite.address, "Champions/Large/Img_Champ_" + Id());
   EXPECT_EQ(wi->_championName->Shown(), *champion->name);
   EXPECT_TRUE(Active("ClassImage"));
+  EXPECT_TRUE(Active("ChampionImage"));
   EXPECT_NE(wi->_classImage->sprite.address.find(
                 "Ico_Class_" + StringExtensions::ToUpperInvariant(proto::TextName(champion->championClass))),
             std::string::npos);
 
   wi->Set(nullptr, nullptr, nullptr, true, true);  // an empty ban slot
   EXPECT_TRUE(wi->_championImage->sprite.empty());
+  EXPECT_FALSE(Active("ChampionImage")) << "an image without a sprite would draw a white box";
   EXPECT_EQ(wi->_championName->Shown(), "");
   EXPECT_FALSE(Active("ClassImage"));
   EXPECT_FALSE(Active("AspectImage"));
