@@ -48,7 +48,7 @@ void ChampionWI::Describe(Fields& f) {
   f.Required("_championImage", _championImage).Required("_bannedBG", _bannedBG);
   f.Required("_aspectImage", _aspectImage).Required("_classImage", _classImage);
   f.Required("_pickIndicatorImage", _pickIndicatorImage).Required("_powerspikeImage", _powerspikeImage);
-  f.Required("_bluePicks", _bluePicks).Required("_redPicks", _redPicks);
+  f.Required("_bluePicks", _bluePicks).Required("_redPicks", _redPicks).Required("_levels", _levels);
   f("_comfortPicksBlue", _comfortPicksBlue)("_comfortPicksRed", _comfortPicksRed);
   f.Required("_goldBorder", _goldBorder).Required("_silverBorder", _silverBorder);
   f("_banSetup", _banSetup)("_ownTeam", _ownTeam)("_opponentTeam", _opponentTeam)("_playerWithTeam", _playerWithTeam);
@@ -128,6 +128,7 @@ void ChampionWI::Set(model::Ptr<rules::Champion> champion, const proto::matchcal
 void ChampionWI::UpdatePlayerState(const proto::matchcalc::PlayerState& playerState) {
   _xpText->SetText(std::to_string(playerState.xp_level()) + " XP");
   _itmText->SetText(std::to_string(playerState.gold_level()) + " ITM");
+  _levels->SetActive(true);
   _bluePicks->SetActive(false);
   _redPicks->SetActive(false);
 }
@@ -142,6 +143,7 @@ void ChampionWI::UpdateComfortPicks() {
   UpdateComfortPicksForTeam(_champion.get(), opponent.get(), _comfortPicksRed, _roleRed);
   _xpText->SetText("");
   _itmText->SetText("");
+  _levels->SetActive(false);
 }
 
 void ChampionWI::UpdateComfortPicksForTeam(const rules::Champion* champion, const model::Team* team,

@@ -91,6 +91,7 @@ class ChampionWI : public WidgetInterface {
   Handle<Image> _aspectImage, _classImage, _pickIndicatorImage;
   Handle<AspectPhaseWI> _powerspikeImage;
   Handle<Object> _bluePicks, _redPicks;
+  Handle<Object> _levels;  // the strip of the match levels, shown only with them
   std::vector<Handle<Image>> _comfortPicksBlue, _comfortPicksRed;
   Handle<Object> _goldBorder, _silverBorder;
   BanSetupReference _banSetup;

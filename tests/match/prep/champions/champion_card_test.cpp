@@ -126,6 +126,7 @@ TEST_F(ChampionCardTest, ComfortPicksTintTheRolesOfEachTeamUntilAMatchStateTakes
   EXPECT_EQ(wi->_comfortPicksRed[4]->color, wi->_roleRed);
   EXPECT_EQ(wi->_comfortPicksRed[1]->color, none);
   EXPECT_TRUE(Active("BluePicks"));
+  EXPECT_FALSE(Active("Levels"));
 
   proto::matchcalc::PlayerState state;
   state.set_xp_level(12);
@@ -133,6 +134,7 @@ TEST_F(ChampionCardTest, ComfortPicksTintTheRolesOfEachTeamUntilAMatchStateTakes
   wi->Set(champion, &state, nullptr, true, true);
   EXPECT_EQ(wi->_xpText->Shown(), "12 XP");
   EXPECT_EQ(wi->_itmText->Shown(), "7 ITM");
+  EXPECT_TRUE(Active("Levels"));
   EXPECT_FALSE(Active("BluePicks"));
   EXPECT_FALSE(Active("RedPicks"));
   game->Get<TeamGlobalVariable>("CurrentOpponent").Set(MakeTeam(3, {}, 15, 15));
