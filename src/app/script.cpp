@@ -194,9 +194,10 @@ std::string ReadArguments(ScriptCommand& c, Cursor& in) {
   if (n == "restart") return in.End() ? "" : "usage: restart";
   if (n == "monkey") {
     double actions;
-    if (!number(c.number) || c.number < 0 || !number(actions) || actions < 1 || !in.End())
-      return error + " usage: monkey SEED ACTIONS";
+    if (!number(c.number) || c.number < 0 || !number(actions) || actions < 1)
+      return error + " usage: monkey SEED ACTIONS [PLACE...]";
     c.count = static_cast<int>(actions);
+    rest();
     return "";
   }
   if (n == "pause") return number(c.number) && c.number >= 0 && in.End() ? "" : error + " usage: pause SECONDS";
@@ -396,6 +397,17 @@ std::string ScriptRunner::Execute(const ScriptCommand& c) {
     o.framesPerSecond = fps_;
     o.jump = [this](double seconds) { world_.Jump(seconds); };
     o.progress = [](int done) { log::Info(fmt::format("monkey: {} actions", done)); };
+    for (size_t start = 0; start < c.text.size();) {
+      size_t end = c.text.find(' ', start);
+      if (end == std::string::npos) end = c.text.size();
+      if (end > start) o.mustReach.push_back(c.text.substr(start, end - start));
+      start = end + 1;
+    }
+    o.reached = [](const std::vector<std::string>& places) {
+      std::string list;
+      for (const auto& p : places) list += (list.empty() ? "" : ", ") + p;
+      log::Info("monkey: reached " + list);
+    };
     return RunMonkey(world_, o);
   }
   if (n == "pause") {

@@ -13,7 +13,8 @@
 //   shot FILE        draws and writes a PNG
 //   dump             one line of JSON on standard output: every visible object
 //   idle             frames until only timers are left (fails naming what keeps the game busy)
-//   monkey SEED N    N random taps, drags, waits and clock jumps from SEED (see monkey.h)
+//   monkey SEED N [PLACE...]  N random taps, drags, waits and clock jumps from SEED (see monkey.h); fails when
+//                    it never tapped in one of the places named (a screen root or a modal); logs those it reached
 //   restart          quits the game and starts it again on the same data folder and clock; the script goes on
 //   pause S          sends the game to the background for S seconds and brings it back, as a minimised window
 //   latency S        every later answer of the bundled server arrives S seconds late (0: on time again)
@@ -47,7 +48,7 @@ struct ScriptCommand {
   std::string source;  // the line as written, for messages
   std::string name;    // "tap", ..., or "##" for a heading
   ScriptTarget target;
-  std::string text;   // type, expect, picture, shot, heading
+  std::string text;   // type, expect, picture, shot, heading, the monkey's places
   double number = 0;  // wait and expect (negative: default), advance, jump, pause, latency, monkey seed
   int count = 0;      // monkey actions
   Vec2 delta;         // drag

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <fmt/format.h>
 
 #include <boost/json.hpp>
@@ -365,6 +367,26 @@ TEST_F(ScriptTest, MonkeyRepeatsItsGameFromTheSameSeedAndJumpsTheClock) {
   EXPECT_NE(first, play(8));
   // Taps land on what takes them.
   for (auto& hit : first) EXPECT_FALSE(hit.empty());
+}
+
+TEST_F(ScriptTest, MonkeyNamesThePlacesItReachedAndFailsOnOneItNeverReached) {
+  EXPECT_EQ(MonkeyPlace("Screens/SafeArea/MatchSetupRoot/Body/Prep/Bans"), "MatchSetupRoot");
+  EXPECT_EQ(MonkeyPlace("BansModal/Frame/Panel/Slots/Slot1/Tap"), "BansModal");
+  EXPECT_EQ(MonkeyPlace("Screens/Loader"), "Screens");
+  world.items.push_back(Item("BansModal/Frame/Panel/Save", {10, 500, 200, 50}, "Save", true));
+  std::vector<std::string> reached;
+  MonkeyOptions o;
+  o.actions = 60;
+  o.reached = [&](const std::vector<std::string>& places) { reached = places; };
+  o.mustReach = {"BansModal", "Home"};
+  EXPECT_EQ(RunMonkey(world, o), "");
+  EXPECT_EQ(std::set<std::string>(reached.begin(), reached.end()), (std::set<std::string>{"BansModal", "Home"}));
+
+  o.mustReach = {"Home", "PicksModal", "ScoutingModal"};
+  std::string why = RunMonkey(world, o);
+  EXPECT_NE(why.find("never reached PicksModal, ScoutingModal; reached "), std::string::npos) << why;
+  EXPECT_TRUE(ParseScript("monkey 3 20 BansModal PicksModal\n", why).has_value()) << why;
+  EXPECT_EQ(ParseScript("monkey 3 20 BansModal PicksModal\n", why)->front().text, "BansModal PicksModal");
 }
 
 TEST_F(ScriptTest, MonkeyStopsAtALoggedErrorAndAtAScreenWithoutAWayOut) {
