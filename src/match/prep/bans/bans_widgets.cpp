@@ -242,6 +242,7 @@ void ChampionBansChampionDetailsWI::UpdateDetails() {
   // With nothing to show (an empty slot, an id the catalogue lacks) the panel keeps its last champion.
   auto champion = ChampionExtensions::Find(catalogue.get(), CurrentChampionId());
   if (!champion) return;
+  _shownChampion = champion;
   _detailsButton->SetActive(true);
   _championWI->Set(champion, nullptr, nullptr, false, true);
   std::string id = std::to_string(static_cast<int>(champion->id));
@@ -272,7 +273,9 @@ void ChampionBansChampionDetailsWI::ShowComfortPicks(const rules::Champion& cham
 }
 
 void ChampionBansChampionDetailsWI::OnClickedDetails() {
+  // With neither a highlight nor a filled slot the panel keeps its last champion: the button opens that one.
   auto champion = ChampionExtensions::Find(_algorithmSettings.Value().get(), CurrentChampionId());
+  if (!champion) champion = _shownChampion;
   if (!champion) return;
   _openChampionDetailsEvent->Invoke(champion);
   _championDetailsSystem->OnChampionDetailsOpened(SourceScreen::Bans, *champion);

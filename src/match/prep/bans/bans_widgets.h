@@ -148,6 +148,7 @@ class ChampionBansChampionDetailsWI : public WidgetInterface {
 
  private:
   void UpdateDetails();
+  model::Ptr<rules::Champion> _shownChampion;  // shared: a new catalogue may replace the one it came from
   void ShowComfortPicks(const rules::Champion& champion, const model::Team* team,
                         const std::vector<Handle<Image>>& images, Color color);
 };

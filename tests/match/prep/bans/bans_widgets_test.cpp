@@ -205,6 +205,12 @@ TEST_F(BansModalTest, TheDetailsButtonShowsOnceAChampionIsShownAndOpensItsDetail
   EXPECT_TRUE(details->_detailsButton->ActiveSelf());
   details->OnClickedDetails();
   EXPECT_EQ(opened, std::vector<ChampionId>{first});
+
+  sys->WriteHighlightedChampion(std::nullopt);  // the panel keeps showing the champion, and its button opens it
+  Frames(2);
+  EXPECT_TRUE(details->_detailsButton->ActiveSelf());
+  details->OnClickedDetails();
+  EXPECT_EQ(opened, (std::vector<ChampionId>{first, first}));
 }
 
 TEST_F(BansModalTest, FiltersOfOneFrameRebuildTheGridOnceAndClearTheHighlight) {
