@@ -203,23 +203,20 @@ model::Ptr<model::ChampionConfig> ChampionConfigFromList::Compute() {
   return nullptr;
 }
 
-std::optional<std::string> NameFromChampionConfig::Compute() {
-  auto config = _championConfig.Value();
-  std::string id = config ? std::to_string(config->championId) : "";
-  std::string term = "Object/Champion/" + id + "/Name";
+namespace {
+std::string ChampionName(int32_t id) {
+  std::string term = "Object/Champion/" + std::to_string(id) + "/Name";
   return Loca::Current().Translate(term).value_or(term);
 }
+}  // namespace
 
-model::Ptr<rules::Champion> ChampionFromContext::Compute() {
-  auto stack = _championContextStack.Value();
-  return stack && !stack->empty() ? stack->front() : nullptr;
-}
+/// "Object/Champion/{id}/Name" translated; none without a configuration.
+TOLVA_VIEW(NameFromChampionConfig, SceneStringViewBase, ChampionConfigReference, "_championConfig",
+           ChampionName(r.championId));
 
 TOLVA_ASSET(ChampionClassConfig);
 TOLVA_COMPONENT(ChampionClassWI);
 TOLVA_COMPONENT(ChampionWI);
 TOLVA_COMPONENT(ChampionConfigFromList);
-TOLVA_COMPONENT(NameFromChampionConfig);
-TOLVA_ASSET(ChampionFromContext);
 
 }  // namespace tolva
