@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <deque>
 #include <random>
 
@@ -38,7 +39,14 @@ class Monkey {
       if (std::string stuck = WayOut(); !stuck.empty()) return Failure(stuck);
       if (o_.progress && (i + 1) % 500 == 0) o_.progress(i + 1);
     }
-    return "";
+    if (o_.reached) o_.reached(places_);
+    std::string missed;
+    for (const auto& place : o_.mustReach)
+      if (std::ranges::find(places_, place) == places_.end()) missed += (missed.empty() ? "" : ", ") + place;
+    if (missed.empty()) return "";
+    std::string reached;
+    for (const auto& place : places_) reached += (reached.empty() ? "" : ", ") + place;
+    return fmt::format("monkey (seed {}): never reached {}; reached {}", o_.seed, missed, reached);
   }
 
  private:
@@ -88,6 +96,8 @@ class Monkey {
     Frames(1);
     world_.Post(Pointer(InputEvent::Type::PointerUp, at));
     Frames(1);
+    if (std::string place = MonkeyPlace(item.path); std::ranges::find(places_, place) == places_.end())
+      places_.push_back(std::move(place));
     return "tap " + item.path;
   }
 
@@ -119,9 +129,24 @@ class Monkey {
   const MonkeyOptions& o_;
   std::mt19937_64 random_;
   std::deque<std::string> recent_;
+  std::vector<std::string> places_;
 };
 
 }  // namespace
+
+std::string MonkeyPlace(const std::string& path) {
+  auto segment = [&](size_t index) {
+    size_t start = 0;
+    for (size_t i = 0; i < index && start != std::string::npos; ++i) {
+      start = path.find('/', start);
+      if (start != std::string::npos) ++start;
+    }
+    if (start == std::string::npos) return std::string();
+    return path.substr(start, path.find('/', start) - start);
+  };
+  if (segment(0) == "Screens" && segment(1) == "SafeArea" && !segment(2).empty()) return segment(2);
+  return segment(0);
+}
 
 std::string RunMonkey(ScriptWorld& world, const MonkeyOptions& options) { return Monkey(world, options).Run(); }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tolva {
 
@@ -20,10 +21,19 @@ struct MonkeyOptions {
   std::function<void(double seconds)> jump;
   /// Called every few hundred actions with the count so far.
   std::function<void(int done)> progress;
+  /// Places the run must reach: a place is the screen or layer a tapped object belongs to (see `MonkeyPlace`).
+  std::vector<std::string> mustReach;
+  /// Told once at the end, with every place reached in the order first reached.
+  std::function<void(const std::vector<std::string>& places)> reached;
 };
 
+/// The place of an object's path: the screen root under "Screens/SafeArea" ("MatchSetupRoot"), else the top-level
+/// object (a modal, "BansModal", or a layer such as "Alerts").
+std::string MonkeyPlace(const std::string& path);
+
 /// Plays `actions` random actions. "" when it ended well; otherwise what went wrong and the action that led
-/// there: a logged error, a screen without a way out, or a failure of the game's frame.
+/// there: a logged error, a screen without a way out, a failure of the game's frame, or a place of `mustReach`
+/// never reached.
 std::string RunMonkey(ScriptWorld& world, const MonkeyOptions& options);
 
 }  // namespace tolva

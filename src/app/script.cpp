@@ -171,10 +171,10 @@ std::string ReadArguments(ScriptCommand& c, Cursor& in) {
   }
   if (n == "advance") return number(c.number) && c.number >= 0 && in.End() ? "" : error + " usage: advance SECONDS";
   if (n == "jump") return number(c.number) && c.number >= 0 && in.End() ? "" : error + " usage: jump SECONDS";
-  if (n == "expect") {
+  if (n == "expect" || n == "picture") {
     // A quoted text followed by a number gives the wait's limit; any other rest of the line is the text.
     c.number = -1;
-    const char* usage = " usage: expect TARGET TEXT, or expect TARGET \"TEXT\" SECONDS";
+    const std::string usage = " usage: " + n + " TARGET TEXT, or " + n + " TARGET \"TEXT\" SECONDS";
     if (!target()) return error + usage;
     Cursor start = in;
     auto text = in.Next(error);
@@ -194,9 +194,10 @@ std::string ReadArguments(ScriptCommand& c, Cursor& in) {
   if (n == "restart") return in.End() ? "" : "usage: restart";
   if (n == "monkey") {
     double actions;
-    if (!number(c.number) || c.number < 0 || !number(actions) || actions < 1 || !in.End())
-      return error + " usage: monkey SEED ACTIONS";
+    if (!number(c.number) || c.number < 0 || !number(actions) || actions < 1)
+      return error + " usage: monkey SEED ACTIONS [PLACE...]";
     c.count = static_cast<int>(actions);
+    rest();
     return "";
   }
   if (n == "pause") return number(c.number) && c.number >= 0 && in.End() ? "" : error + " usage: pause SECONDS";
@@ -297,6 +298,10 @@ std::string DumpJson(const std::vector<VisibleItem>& items) {
     out += fmt::format(",\"rect\":[{},{},{},{}],\"text\":", JsonNumber(r.x), JsonNumber(r.y), JsonNumber(r.w),
                        JsonNumber(r.h));
     AppendJsonString(out, item.text);
+    if (!item.picture.empty()) {
+      out += ",\"picture\":";
+      AppendJsonString(out, item.picture);
+    }
     out += item.tappable ? ",\"tappable\":true}" : ",\"tappable\":false}";
   }
   return out + "]";
@@ -357,6 +362,7 @@ std::string ScriptRunner::Execute(const ScriptCommand& c) {
   if (n == "wait") return Wait(c.target, c.number < 0 ? kDefaultWait : c.number);
   if (n == "gone") return Gone(c.target, c.number < 0 ? kDefaultWait : c.number);
   if (n == "expect") return Expect(c.target, c.text, c.number < 0 ? kDefaultWait : c.number);
+  if (n == "picture") return Expect(c.target, c.text, c.number < 0 ? kDefaultWait : c.number, true);
   if (n == "type") {
     InputEvent e = Pointer(InputEvent::Type::Text, {});
     e.text = c.text;
@@ -391,6 +397,17 @@ std::string ScriptRunner::Execute(const ScriptCommand& c) {
     o.framesPerSecond = fps_;
     o.jump = [this](double seconds) { world_.Jump(seconds); };
     o.progress = [](int done) { log::Info(fmt::format("monkey: {} actions", done)); };
+    for (size_t start = 0; start < c.text.size();) {
+      size_t end = c.text.find(' ', start);
+      if (end == std::string::npos) end = c.text.size();
+      if (end > start) o.mustReach.push_back(c.text.substr(start, end - start));
+      start = end + 1;
+    }
+    o.reached = [](const std::vector<std::string>& places) {
+      std::string list;
+      for (const auto& p : places) list += (list.empty() ? "" : ", ") + p;
+      log::Info("monkey: reached " + list);
+    };
     return RunMonkey(world_, o);
   }
   if (n == "pause") {
@@ -492,17 +509,19 @@ bool ScriptRunner::UnderOverlay(const VisibleItem& item) {
   return !hit.empty() && layer(hit) != layer(item.path);
 }
 
-std::string ScriptRunner::Expect(const ScriptTarget& t, const std::string& text, double seconds) {
+std::string ScriptRunner::Expect(const ScriptTarget& t, const std::string& text, double seconds, bool picture) {
   // Counted in frames as `wait` is; a text already shown passes without a frame.
   const long limit = std::lround(seconds * kWaitFramesPerSecond);
   const std::string_view want = Trim(text);
+  auto shown = [picture](const VisibleItem& item) { return Trim(picture ? item.picture : item.text); };
   for (long frame = 0;; ++frame) {
     auto items = world_.Visible();
     const VisibleItem* item = FindTarget(items, t, false);
-    if (item && Trim(item->text) == want) return "";
+    if (item && shown(*item) == want) return "";
     if (frame >= limit) {
       if (!item) return fmt::format("{} is not visible after {} s", t.Describe(), seconds);
-      return fmt::format("{} shows \"{}\", not \"{}\", after {} s", item->path, Trim(item->text), want, seconds);
+      return fmt::format("{} shows {}\"{}\", not \"{}\", after {} s", item->path, picture ? "the picture " : "",
+                         shown(*item), want, seconds);
     }
     world_.Frame();
   }

@@ -9,10 +9,12 @@
 //   jump S           moves the clock S seconds ahead without frames (the player comes back later), then a frame
 //   expect T TEXT    frames until the target shows TEXT (30 s; `expect T "TEXT" S` gives the limit S); fails
 //                    naming what the target showed
+//   picture T ADDR   as expect, for the sprite address an image of the target draws ("" for none)
 //   shot FILE        draws and writes a PNG
 //   dump             one line of JSON on standard output: every visible object
 //   idle             frames until only timers are left (fails naming what keeps the game busy)
-//   monkey SEED N    N random taps, drags, waits and clock jumps from SEED (see monkey.h)
+//   monkey SEED N [PLACE...]  N random taps, drags, waits and clock jumps from SEED (see monkey.h); fails when
+//                    it never tapped in one of the places named (a screen root or a modal); logs those it reached
 //   restart          quits the game and starts it again on the same data folder and clock; the script goes on
 //   pause S          sends the game to the background for S seconds and brings it back, as a minimised window
 //   latency S        every later answer of the bundled server arrives S seconds late (0: on time again)
@@ -46,7 +48,7 @@ struct ScriptCommand {
   std::string source;  // the line as written, for messages
   std::string name;    // "tap", ..., or "##" for a heading
   ScriptTarget target;
-  std::string text;   // type, expect, shot, heading
+  std::string text;   // type, expect, picture, shot, heading, the monkey's places
   double number = 0;  // wait and expect (negative: default), advance, jump, pause, latency, monkey seed
   int count = 0;      // monkey actions
   Vec2 delta;         // drag
@@ -87,7 +89,8 @@ class ScriptWorld {
 /// matches the topmost (last drawn) wins.
 const VisibleItem* FindTarget(const std::vector<VisibleItem>& items, const ScriptTarget& target, bool preferTappable);
 
-/// One line of JSON: [{"path":..., "rect":[x,y,w,h], "text":..., "tappable":bool}, ...].
+/// One line of JSON: [{"path":..., "rect":[x,y,w,h], "text":..., "picture":..., "tappable":bool}, ...], the
+/// picture only where an image draws one.
 std::string DumpJson(const std::vector<VisibleItem>& items);
 
 /// Runs commands in order and stops at the first that fails.
@@ -118,7 +121,8 @@ class ScriptRunner {
   std::string Gone(const ScriptTarget& t, double seconds);
   /// Whether a tap at the item's centre would land on another layer of the screen, which then hides it.
   bool UnderOverlay(const VisibleItem& item);
-  std::string Expect(const ScriptTarget& t, const std::string& text, double seconds);
+  /// Runs until the target shows `text`, or with `picture` until an image of it draws the sprite `text`.
+  std::string Expect(const ScriptTarget& t, const std::string& text, double seconds, bool picture = false);
   /// The centre of the target in window pixels, or a reason it has none.
   std::optional<Vec2> Locate(const ScriptTarget& t, bool preferTappable, std::string& error);
   void Frames(int n);

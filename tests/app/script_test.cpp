@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <fmt/format.h>
 
 #include <boost/json.hpp>
@@ -53,7 +55,7 @@ struct FakeWorld : ScriptWorld {
 };
 
 VisibleItem Item(std::string path, Rect r, std::string text = "", bool tappable = false) {
-  return {std::move(path), r, std::move(text), tappable};
+  return {std::move(path), r, std::move(text), tappable, ""};
 }
 
 struct ScriptTest : ::testing::Test {
@@ -284,6 +286,21 @@ TEST_F(ScriptTest, ExpectWaitsForTheTrimmedTextAndNamesWhatTheTargetShowed) {
   EXPECT_NE(runner.Failure().find("Missing is not visible after 2 s"), std::string::npos) << runner.Failure();
 }
 
+TEST_F(ScriptTest, PictureWaitsForTheSpriteAnImageDrawsAndNamesTheOneShown) {
+  world.items.push_back(Item("Card/Ban", {0, 400, 50, 50}));
+  world.onFrame = [](FakeWorld& w) {
+    if (w.frames == 60) w.items.back().picture = "Champions/Bans/Img_Bans_Champ_14";  // loaded a second in
+  };
+  ASSERT_TRUE(runner.Run("picture Card/Ban \"\"\npicture Ban Champions/Bans/Img_Bans_Champ_14\n")) << runner.Failure();
+  EXPECT_EQ(world.frames, 60);
+  EXPECT_FALSE(runner.Run("picture Ban \"Champions/Bans/Img_Bans_Champ_3\" 1\n"));
+  EXPECT_NE(runner.Failure().find("Card/Ban shows the picture \"Champions/Bans/Img_Bans_Champ_14\", not "
+                                  "\"Champions/Bans/Img_Bans_Champ_3\", after 1 s"),
+            std::string::npos)
+      << runner.Failure();
+  EXPECT_FALSE(runner.Run("picture Title \"Season 1\" 0\n")) << "a text is no picture";
+}
+
 TEST_F(ScriptTest, AdvanceTypeAndShot) {
   ASSERT_TRUE(runner.Run("advance 1.5\ntype Nova Five\nshot out/home.png\n")) << runner.Failure();
   EXPECT_EQ(world.frames, 91);
@@ -301,6 +318,7 @@ TEST_F(ScriptTest, AParseMistakeRunsNothing) {
 
 TEST_F(ScriptTest, DumpWritesOneLineOfValidJson) {
   world.items = {Item("A/\"Quoted\"\\Name", {1.5f, 2, 3, 4}, "line\nbreak\ttab \x01 é", true), Item("B", {}, "")};
+  world.items[1].picture = "Icons/Atlas[Coin]";
   ASSERT_TRUE(runner.Run("dump\n")) << runner.Failure();
   std::string text = out.str();
   ASSERT_EQ(text.find('\n'), text.size() - 1) << "one line";
@@ -313,6 +331,8 @@ TEST_F(ScriptTest, DumpWritesOneLineOfValidJson) {
   EXPECT_EQ(a.at("rect").as_array()[3].to_number<double>(), 4);
   EXPECT_TRUE(a.at("tappable").as_bool());
   EXPECT_FALSE(items[1].as_object().at("tappable").as_bool());
+  EXPECT_FALSE(a.contains("picture")) << "only an object that draws a sprite names one";
+  EXPECT_EQ(items[1].as_object().at("picture").as_string(), "Icons/Atlas[Coin]");
 }
 
 // ---- the monkey -------------------------------------------------------------------------------------------------
@@ -347,6 +367,26 @@ TEST_F(ScriptTest, MonkeyRepeatsItsGameFromTheSameSeedAndJumpsTheClock) {
   EXPECT_NE(first, play(8));
   // Taps land on what takes them.
   for (auto& hit : first) EXPECT_FALSE(hit.empty());
+}
+
+TEST_F(ScriptTest, MonkeyNamesThePlacesItReachedAndFailsOnOneItNeverReached) {
+  EXPECT_EQ(MonkeyPlace("Screens/SafeArea/MatchSetupRoot/Body/Prep/Bans"), "MatchSetupRoot");
+  EXPECT_EQ(MonkeyPlace("BansModal/Frame/Panel/Slots/Slot1/Tap"), "BansModal");
+  EXPECT_EQ(MonkeyPlace("Screens/Loader"), "Screens");
+  world.items.push_back(Item("BansModal/Frame/Panel/Save", {10, 500, 200, 50}, "Save", true));
+  std::vector<std::string> reached;
+  MonkeyOptions o;
+  o.actions = 60;
+  o.reached = [&](const std::vector<std::string>& places) { reached = places; };
+  o.mustReach = {"BansModal", "Home"};
+  EXPECT_EQ(RunMonkey(world, o), "");
+  EXPECT_EQ(std::set<std::string>(reached.begin(), reached.end()), (std::set<std::string>{"BansModal", "Home"}));
+
+  o.mustReach = {"Home", "PicksModal", "ScoutingModal"};
+  std::string why = RunMonkey(world, o);
+  EXPECT_NE(why.find("never reached PicksModal, ScoutingModal; reached "), std::string::npos) << why;
+  EXPECT_TRUE(ParseScript("monkey 3 20 BansModal PicksModal\n", why).has_value()) << why;
+  EXPECT_EQ(ParseScript("monkey 3 20 BansModal PicksModal\n", why)->front().text, "BansModal PicksModal");
 }
 
 TEST_F(ScriptTest, MonkeyStopsAtALoggedErrorAndAtAScreenWithoutAWayOut) {

@@ -10,6 +10,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/image.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/layout_offset.h"
 #include "engine/ui/text_input.h"
@@ -518,10 +519,18 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     Rect cr = c.transform().InParent({parent.w, parent.h});
     cr.x += parent.x;
     cr.y += parent.y;
-    // A group that fits its content sets its own length; labels that wrap set their height.
+    // A group that fits its content sets its own length, a grid that fits its content its height where the anchors
+    // leave it unsized (the content of a scroll view); labels that wrap set their height.
     auto* lin = PartsOf(c).lin;
+    auto* grid = PartsOf(c).grid;
     bool fits = lin && lin->fit && lin->on;
-    bool sized = !fits && !PartsOf(c).grid && HasPreferredGraphic(c);
+    bool sized = !fits && !grid && HasPreferredGraphic(c);
+    const Transform& ct = c.transform();
+    if (grid && grid->fit && grid->Enabled() && ct.anchorMin.y == ct.anchorMax.y && ct.sizeDelta.y <= 0) {
+      float py = cr.y + cr.h * ct.pivot.y;
+      cr.h = Preferred(c, cr.w).y;
+      cr.y = py - cr.h * ct.pivot.y;
+    }
     if (fits || sized) {
       Vec2 p = Preferred(c, cr.w);
       const Transform& t = c.transform();
@@ -917,7 +926,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
         if (s.hasClip && !Intersect(s.clip, px, vis)) return true;
         Rect screen{0, 0, ui->viewport_.x, ui->viewport_.y};
         if (!Intersect(screen, vis, vis)) return true;
-        std::string text;
+        std::string text, picture;
         bool draws = false;
         for (auto& c : o.Components()) {
           auto* g = dynamic_cast<Graphic*>(c.get());
@@ -925,6 +934,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
           draws = true;
           std::string t = g->VisibleText();
           if (!t.empty()) text += (text.empty() ? "" : " ") + t;
+          if (auto* image = dynamic_cast<Image*>(g); image && picture.empty()) picture = image->sprite.address;
         }
         bool handler = false;
         for (auto& c : o.Components())
@@ -937,7 +947,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
           for (Object* p = hit; p; p = p->Parent())
             if (p == &o) tappable = true;
         }
-        items.push_back({o.Path(), vis, text, tappable});
+        items.push_back({o.Path(), vis, text, tappable, picture});
         return true;
       }
       void PushClip(const Rect&) {}

@@ -19,6 +19,7 @@ struct VisibleItem {
   Rect rect;  // window pixels, top-left origin
   std::string text;
   bool tappable = false;
+  std::string picture;  // the sprite address an image of the object draws, "" for none
 };
 
 class UiSystem {

@@ -174,3 +174,31 @@ TEST_F(ScrollViewTest, ScrollToAndTheWheelMoveTheLeastNeeded) {
   EXPECT_EQ(list().Offset().y, 400 + 2 * list().wheelStep);
   EXPECT_EQ(Find("Canvas/List/Content")->WorldRect().Top(), top) << "scrolling switched off holds the content";
 }
+
+class GridScrollTest : public SceneFixture {};
+
+TEST_F(GridScrollTest, AGridAsContentScrollsItsWholeHeight) {
+  // Eleven cells of 300 in rows of two: six rows and five gaps of 20, 1900 units under a 1000-unit viewport.
+  Load(R"(
+- name: Canvas
+  canvas: {}
+  anchor: fill
+  children:
+    - name: Cards
+      size: [1000, 1000]
+      image: {raycast: true}
+      scroll: {content: "@Canvas/Cards/Cells"}
+      children:
+        - name: Cells
+          anchor: top
+          grid: {columns: 2, cell: [400, 300], gap: [20, 20]}
+          children:
+            - {repeat: 11, name: "Cell{=index}", image: {}}
+)");
+  auto& cards = Get<ScrollView>("Canvas/Cards");
+  EXPECT_FLOAT_EQ(cards.MaxOffset().y, 900);
+  const Rect& view = Find("Canvas/Cards")->WorldRect();
+  EXPECT_FLOAT_EQ(Find("Canvas/Cards/Cells")->WorldRect().Top(), view.Top()) << "the grid grows downwards";
+  cards.SetNormalizedPosition({0, 0});
+  EXPECT_FLOAT_EQ(Find("Canvas/Cards/Cells/Cell10")->WorldRect().y, view.y) << "the last row comes into view";
+}

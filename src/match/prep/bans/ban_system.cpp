@@ -2,6 +2,7 @@
 
 #include "backend/endpoints_match.h"
 #include "engine/core/log.h"
+#include "framework/edit_save.h"
 
 namespace tolva {
 
@@ -88,24 +89,10 @@ Task<void> BansSystem::SaveBannedChampionsAsync() {
   auto saved = _banSetup->Value();
   auto temp = _tempBanSetup->Value();
   if (!saved || !temp || !saved->bans || !temp->bans || *saved->bans == *temp->bans) co_return;
-  auto request = std::make_shared<backend::SetupBansRequest>(*temp->bans);
-  if (send) {
-    co_await send(std::move(request));
-  } else {
-    co_await _api->Execute(std::move(request));
-  }
+  co_await SendEdit<backend::TolvaHttpRequest>(send, *_api, std::make_shared<backend::SetupBansRequest>(*temp->bans));
 }
 
-Task<void> BansSystem::SaveAndReport() {
-  try {
-    co_await SaveBannedChampionsAsync();
-  } catch (const std::exception& e) {
-    // The API client has shown the failure already; the edit stays for the next save.
-    log::Warn(std::string("BansSystem: saving the bans stopped: ") + e.what());
-  }
-}
-
-void BansSystem::SaveBannedChampions() { saving_ = SaveAndReport(); }
+void BansSystem::SaveBannedChampions() { saving_ = SaveEdit(SaveBannedChampionsAsync(), "BansSystem", "the bans"); }
 
 void BansSystem::ToggleStrengthFilter(std::optional<proto::Side> side) {
   if (side) _filteredBanChampionStrengths->Set(bans::ToggleFilter(_filteredBanChampionStrengths->Value(), *side));

@@ -106,7 +106,6 @@ class BansSystem : public Asset {
   std::function<Task<void>(std::shared_ptr<backend::TolvaHttpRequest>)> send;
 
  private:
-  Task<void> SaveAndReport();
   Task<void> saving_;
 };
 

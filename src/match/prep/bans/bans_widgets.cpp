@@ -209,7 +209,8 @@ void WidgetsFromBanChampions::SetWidget(ChampionSelectionButtonWI& cell, const m
 void ChampionBansChampionDetailsWI::Describe(Fields& f) {
   f.Required("_championWI", _championWI)
       .Required("_subtitleText", _subtitleText)
-      .Required("_flavorText", _flavorText)("_preferredRoleImages", _preferredRoleImages)(
+      .Required("_flavorText", _flavorText)
+      .Required("_detailsButton", _detailsButton)("_preferredRoleImages", _preferredRoleImages)(
           "_comfortPicksBlue", _comfortPicksBlue)("_comfortPicksRed", _comfortPicksRed)("_roleBlue", _roleBlue)(
           "_roleRed", _roleRed)("_roleNone", _roleNone)("_banSetup", _banSetup)(
           "_algorithmSettings", _algorithmSettings)("_selectedChampionBanSlot", _selectedChampionBanSlot)(
@@ -241,6 +242,8 @@ void ChampionBansChampionDetailsWI::UpdateDetails() {
   // With nothing to show (an empty slot, an id the catalogue lacks) the panel keeps its last champion.
   auto champion = ChampionExtensions::Find(catalogue.get(), CurrentChampionId());
   if (!champion) return;
+  _shownChampion = champion;
+  _detailsButton->SetActive(true);
   _championWI->Set(champion, nullptr, nullptr, false, true);
   std::string id = std::to_string(static_cast<int>(champion->id));
   _subtitleText->SetTerm("Object/Champion/" + id + "/Subtitle");
@@ -270,7 +273,9 @@ void ChampionBansChampionDetailsWI::ShowComfortPicks(const rules::Champion& cham
 }
 
 void ChampionBansChampionDetailsWI::OnClickedDetails() {
+  // With neither a highlight nor a filled slot the panel keeps its last champion: the button opens that one.
   auto champion = ChampionExtensions::Find(_algorithmSettings.Value().get(), CurrentChampionId());
+  if (!champion) champion = _shownChampion;
   if (!champion) return;
   _openChampionDetailsEvent->Invoke(champion);
   _championDetailsSystem->OnChampionDetailsOpened(SourceScreen::Bans, *champion);

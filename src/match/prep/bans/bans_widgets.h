@@ -130,6 +130,7 @@ class ChampionBansChampionDetailsWI : public WidgetInterface {
 
   Handle<ChampionWI> _championWI;
   Handle<Localize> _subtitleText, _flavorText;
+  Handle<Object> _detailsButton;  // shown once there is a champion whose details it opens
   std::vector<Handle<Image>> _preferredRoleImages;
   std::vector<Handle<Image>> _comfortPicksBlue, _comfortPicksRed;
   Color _roleBlue{0.22f, 0.64f, 1, 1}, _roleRed{1, 0.33f, 0.38f, 1}, _roleNone{1, 1, 1, 0.2f};
@@ -147,6 +148,7 @@ class ChampionBansChampionDetailsWI : public WidgetInterface {
 
  private:
   void UpdateDetails();
+  model::Ptr<rules::Champion> _shownChampion;  // shared: a new catalogue may replace the one it came from
   void ShowComfortPicks(const rules::Champion& champion, const model::Team* team,
                         const std::vector<Handle<Image>>& images, Color color);
 };

@@ -48,7 +48,7 @@ void ChampionWI::Describe(Fields& f) {
   f.Required("_championImage", _championImage).Required("_bannedBG", _bannedBG);
   f.Required("_aspectImage", _aspectImage).Required("_classImage", _classImage);
   f.Required("_pickIndicatorImage", _pickIndicatorImage).Required("_powerspikeImage", _powerspikeImage);
-  f.Required("_bluePicks", _bluePicks).Required("_redPicks", _redPicks);
+  f.Required("_bluePicks", _bluePicks).Required("_redPicks", _redPicks).Required("_levels", _levels);
   f("_comfortPicksBlue", _comfortPicksBlue)("_comfortPicksRed", _comfortPicksRed);
   f.Required("_goldBorder", _goldBorder).Required("_silverBorder", _silverBorder);
   f("_banSetup", _banSetup)("_ownTeam", _ownTeam)("_opponentTeam", _opponentTeam)("_playerWithTeam", _playerWithTeam);
@@ -98,6 +98,8 @@ void ChampionWI::Set(model::Ptr<rules::Champion> champion, const proto::matchcal
     _powerspikeImage->Set(std::vector<proto::MetaPhase>{});
     _championName->SetTerm("");
   }
+  // An image without a sprite draws its colour: the empty card shows its frame alone.
+  _championImage->object().SetActive(_champion != nullptr);
   _aspectImage->object().SetActive(_champion != nullptr);
   _classImage->object().SetActive(_champion != nullptr);
   if (playerState) {
@@ -126,6 +128,7 @@ void ChampionWI::Set(model::Ptr<rules::Champion> champion, const proto::matchcal
 void ChampionWI::UpdatePlayerState(const proto::matchcalc::PlayerState& playerState) {
   _xpText->SetText(std::to_string(playerState.xp_level()) + " XP");
   _itmText->SetText(std::to_string(playerState.gold_level()) + " ITM");
+  _levels->SetActive(true);
   _bluePicks->SetActive(false);
   _redPicks->SetActive(false);
 }
@@ -140,6 +143,7 @@ void ChampionWI::UpdateComfortPicks() {
   UpdateComfortPicksForTeam(_champion.get(), opponent.get(), _comfortPicksRed, _roleRed);
   _xpText->SetText("");
   _itmText->SetText("");
+  _levels->SetActive(false);
 }
 
 void ChampionWI::UpdateComfortPicksForTeam(const rules::Champion* champion, const model::Team* team,
@@ -199,23 +203,20 @@ model::Ptr<model::ChampionConfig> ChampionConfigFromList::Compute() {
   return nullptr;
 }
 
-std::optional<std::string> NameFromChampionConfig::Compute() {
-  auto config = _championConfig.Value();
-  std::string id = config ? std::to_string(config->championId) : "";
-  std::string term = "Object/Champion/" + id + "/Name";
+namespace {
+std::string ChampionName(int32_t id) {
+  std::string term = "Object/Champion/" + std::to_string(id) + "/Name";
   return Loca::Current().Translate(term).value_or(term);
 }
+}  // namespace
 
-model::Ptr<rules::Champion> ChampionFromContext::Compute() {
-  auto stack = _championContextStack.Value();
-  return stack && !stack->empty() ? stack->front() : nullptr;
-}
+/// "Object/Champion/{id}/Name" translated; none without a configuration.
+TOLVA_VIEW(NameFromChampionConfig, SceneStringViewBase, ChampionConfigReference, "_championConfig",
+           ChampionName(r.championId));
 
 TOLVA_ASSET(ChampionClassConfig);
 TOLVA_COMPONENT(ChampionClassWI);
 TOLVA_COMPONENT(ChampionWI);
 TOLVA_COMPONENT(ChampionConfigFromList);
-TOLVA_COMPONENT(NameFromChampionConfig);
-TOLVA_ASSET(ChampionFromContext);
 
 }  // namespace tolva

@@ -12,6 +12,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "framework/binding.h"
+#include "framework/one_field_view.h"
 #include "framework/stylesheet.h"
 #include "match/prep/aspects/aspect_radar.h"
 #include "match/prep/champions/champion_rules.h"
@@ -91,6 +92,7 @@ class ChampionWI : public WidgetInterface {
   Handle<Image> _aspectImage, _classImage, _pickIndicatorImage;
   Handle<AspectPhaseWI> _powerspikeImage;
   Handle<Object> _bluePicks, _redPicks;
+  Handle<Object> _levels;  // the strip of the match levels, shown only with them
   std::vector<Handle<Image>> _comfortPicksBlue, _comfortPicksRed;
   Handle<Object> _goldBorder, _silverBorder;
   BanSetupReference _banSetup;
@@ -127,20 +129,8 @@ class ChampionConfigFromList : public SceneChampionConfigViewBase {
   IntReference _championId;
 };
 
-/// "Object/Champion/{id}/Name" translated; the id stays empty without a configuration.
-class NameFromChampionConfig : public SceneStringViewBase {
- public:
-  void Describe(Fields& f) override { f("_championConfig", _championConfig); }
-  std::optional<std::string> Compute() override;
-  ChampionConfigReference _championConfig;
-};
-
 /// The top of the champion context stack: the champion the details show; none when the stack is missing or empty.
-class ChampionFromContext : public GlobalChampionViewBase {
- public:
-  void Describe(Fields& f) override { f("_championContextStack", _championContextStack); }
-  model::Ptr<rules::Champion> Compute() override;
-  ChampionListReference _championContextStack;
-};
+TOLVA_VIEW(ChampionFromContext, GlobalChampionViewBase, ChampionListReference, "_championContextStack",
+           r.empty() ? nullptr : r.front());
 
 }  // namespace tolva

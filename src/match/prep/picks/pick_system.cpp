@@ -2,6 +2,7 @@
 
 #include "backend/endpoints.h"
 #include "engine/core/log.h"
+#include "framework/edit_save.h"
 
 namespace tolva {
 
@@ -67,24 +68,12 @@ void PicksSystem::SelectPickStrategy(int32_t presetId) {
 Task<void> PicksSystem::SavePickStrategyAsync() {
   auto temp = _tempPickStrategy->Value();
   if (!temp || _pickStrategy->Value() == temp) co_return;
-  auto request = std::make_shared<backend::SetupPicksRequest>(*temp);
-  if (send) {
-    co_await send(std::move(request));
-  } else {
-    co_await _api->Execute(std::move(request));
-  }
+  co_await SendEdit<backend::TolvaHttpRequest>(send, *_api, std::make_shared<backend::SetupPicksRequest>(*temp));
 }
 
-Task<void> PicksSystem::SaveAndReport() {
-  try {
-    co_await SavePickStrategyAsync();
-  } catch (const std::exception& e) {
-    // The API client has shown the failure already; the chosen strategy stays for the next save.
-    log::Warn(std::string("PicksSystem: saving the pick strategy stopped: ") + e.what());
-  }
+void PicksSystem::SavePickStrategy() {
+  saving_ = SaveEdit(SavePickStrategyAsync(), "PicksSystem", "the pick strategy");
 }
-
-void PicksSystem::SavePickStrategy() { saving_ = SaveAndReport(); }
 
 std::string PickPresetsConfig::GetPickPresetLocaById(int32_t id) const {
   for (const auto& e : _entries)

@@ -60,7 +60,6 @@ class PicksSystem : public Asset {
   std::function<Task<void>(std::shared_ptr<backend::TolvaHttpRequest>)> send;
 
  private:
-  Task<void> SaveAndReport();
   Task<void> saving_;
 };
 

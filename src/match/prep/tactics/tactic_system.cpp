@@ -1,6 +1,7 @@
 #include "match/prep/tactics/tactic_system.h"
 
 #include "engine/core/log.h"
+#include "framework/edit_save.h"
 
 namespace tolva {
 
@@ -145,11 +146,7 @@ void TacticSystem::ReportLaneChange(const std::string& oldLane, const std::strin
 }
 
 Task<void> TacticSystem::Send(std::shared_ptr<backend::TolvaHttpRequest> request) {
-  if (send) {
-    co_await send(std::move(request));
-  } else {
-    co_await _api->Execute(std::move(request));
-  }
+  co_await SendEdit(send, *_api, std::move(request));
 }
 
 Task<void> TacticSystem::SaveTacticsAndLaneAsync() {
@@ -170,16 +167,8 @@ Task<void> TacticSystem::SaveTacticsAndLaneAsync() {
   if (laneChanged) co_await Send(std::make_shared<backend::SetupPriorityLaneRequest>(*tempLane));
 }
 
-Task<void> TacticSystem::SaveAndReport() {
-  try {
-    co_await SaveTacticsAndLaneAsync();
-  } catch (const std::exception& e) {
-    // The API client has shown the failure already; the requests after it are not sent.
-    log::Warn(std::string("TacticSystem: saving the set-up stopped: ") + e.what());
-  }
-}
-
-void TacticSystem::SaveTacticsAndLane() { saving_ = SaveAndReport(); }
+// A failed request leaves the requests after it unsent.
+void TacticSystem::SaveTacticsAndLane() { saving_ = SaveEdit(SaveTacticsAndLaneAsync(), "TacticSystem", "the set-up"); }
 
 TOLVA_ASSET(TacticSystem);
 

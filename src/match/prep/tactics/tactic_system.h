@@ -70,7 +70,6 @@ class TacticSystem : public Asset {
   void ReportTacticChange(const model::MatchPhase* phase, int32_t oldId, int32_t newId);
   void ReportLaneChange(const std::string& oldLane, const std::string& newLane);
   Task<void> Send(std::shared_ptr<backend::TolvaHttpRequest> request);
-  Task<void> SaveAndReport();
   Task<void> saving_;
 };
 

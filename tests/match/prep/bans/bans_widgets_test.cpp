@@ -187,6 +187,32 @@ TEST_F(BansModalTest, EmptySlotsShowTheEmptyCardAndABanGreysItsChampionInTheGrid
   EXPECT_FALSE(CellOf(first)->_banButton->interactable);  // already banned: the ban button is greyed
 }
 
+TEST_F(BansModalTest, TheDetailsButtonShowsOnceAChampionIsShownAndOpensItsDetails) {
+  auto* details = modal->Find("Frame/Panel/Picked/Details")->Get<ChampionBansChampionDetailsWI>();
+  std::vector<ChampionId> opened;
+  InternalGameEventListenerOf<model::Ptr<rules::Champion>> listener(
+      [&](const model::Ptr<rules::Champion>& c) { opened.push_back(c->id); });
+  game->Get<ChampionEvent>("OpenChampionDetails").Subscribe(&listener);
+  sys->WriteSelectedBanSlot(0);
+  Frames(20);
+  EXPECT_FALSE(details->_detailsButton->ActiveSelf()) << "an empty slot and no highlight: nothing to open";
+  details->OnClickedDetails();
+  EXPECT_TRUE(opened.empty());
+
+  ChampionId first = tolva::testing::ShippedCatalogue()->AllChampions()[0].id;
+  sys->WriteHighlightedChampion(static_cast<int32_t>(first));
+  Frames(2);
+  EXPECT_TRUE(details->_detailsButton->ActiveSelf());
+  details->OnClickedDetails();
+  EXPECT_EQ(opened, std::vector<ChampionId>{first});
+
+  sys->WriteHighlightedChampion(std::nullopt);  // the panel keeps showing the champion, and its button opens it
+  Frames(2);
+  EXPECT_TRUE(details->_detailsButton->ActiveSelf());
+  details->OnClickedDetails();
+  EXPECT_EQ(opened, (std::vector<ChampionId>{first, first}));
+}
+
 TEST_F(BansModalTest, FiltersOfOneFrameRebuildTheGridOnceAndClearTheHighlight) {
   sys->WriteSelectedBanSlot(0);
   Frames(20);

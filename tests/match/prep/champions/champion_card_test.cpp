@@ -54,12 +54,14 @@ TEST_F(ChampionCardTest, AChampionFillsTheCardAndNoneLeavesTheEmptyCard) {
   EXPECT_EQ(wi->_championImage->sprite.address, "Champions/Large/Img_Champ_" + Id());
   EXPECT_EQ(wi->_championName->Shown(), *champion->name);
   EXPECT_TRUE(Active("ClassImage"));
+  EXPECT_TRUE(Active("ChampionImage"));
   EXPECT_NE(wi->_classImage->sprite.address.find(
                 "Ico_Class_" + StringExtensions::ToUpperInvariant(proto::TextName(champion->championClass))),
             std::string::npos);
 
   wi->Set(nullptr, nullptr, nullptr, true, true);  // an empty ban slot
   EXPECT_TRUE(wi->_championImage->sprite.empty());
+  EXPECT_FALSE(Active("ChampionImage")) << "an image without a sprite would draw a white box";
   EXPECT_EQ(wi->_championName->Shown(), "");
   EXPECT_FALSE(Active("ClassImage"));
   EXPECT_FALSE(Active("AspectImage"));
@@ -124,6 +126,7 @@ TEST_F(ChampionCardTest, ComfortPicksTintTheRolesOfEachTeamUntilAMatchStateTakes
   EXPECT_EQ(wi->_comfortPicksRed[4]->color, wi->_roleRed);
   EXPECT_EQ(wi->_comfortPicksRed[1]->color, none);
   EXPECT_TRUE(Active("BluePicks"));
+  EXPECT_FALSE(Active("Levels"));
 
   proto::matchcalc::PlayerState state;
   state.set_xp_level(12);
@@ -131,6 +134,7 @@ TEST_F(ChampionCardTest, ComfortPicksTintTheRolesOfEachTeamUntilAMatchStateTakes
   wi->Set(champion, &state, nullptr, true, true);
   EXPECT_EQ(wi->_xpText->Shown(), "12 XP");
   EXPECT_EQ(wi->_itmText->Shown(), "7 ITM");
+  EXPECT_TRUE(Active("Levels"));
   EXPECT_FALSE(Active("BluePicks"));
   EXPECT_FALSE(Active("RedPicks"));
   game->Get<TeamGlobalVariable>("CurrentOpponent").Set(MakeTeam(3, {}, 15, 15));
