@@ -25,7 +25,8 @@ namespace pm = proto::matchcalc;
 /// The lines a card shows at most; later messages are dropped.
 inline constexpr int kCombatLines = 4;
 
-/// "<color=#1160D6>" for Blue entities, the dragon's and hydra's own colours, "<color=#BF002C>" for the rest.
+/// The name colours of the fight cards: the theme's own and opponent colours for Blue and the rest, gold for the
+/// dragon and violet for the hydra, bright enough to read on the dark cards.
 std::string EntityColor(pm::EntityId id);
 /// The entity's translated name in its colour, closed by `closing`.
 std::string ColoredName(pm::EntityId id, const std::string& closing = "</color>");

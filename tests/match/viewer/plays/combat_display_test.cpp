@@ -141,13 +141,13 @@ TEST_F(CombatDisplayTest, APlayerCardWritesFourLinesAtMostAndGreysOutWhoDied) {
 
   EXPECT_EQ(Lines("MidPanel/BlueMid"), std::vector<std::string>{"GotKilled"});
   EXPECT_EQ(Param("MidPanel/BlueMid/Content/Lines/L0", "ENTITY"),
-            "<color=#BF002C>" + *Loca::Current().Translate("Match/Entity/RedJng") + "</color>");
+            "<color=#FF5468>" + *Loca::Current().Translate("Match/Entity/RedJng") + "</color>");
   EXPECT_EQ(Param("MidPanel/BlueMid/Content/Lines/L0", "DEATH_ROUND"), "3");
   EXPECT_TRUE(At(*panel, "MidPanel/BlueMid/Content/Champion").Get<ImageFromAddressableWI>()->IsGreyedOut());
   EXPECT_FALSE(At(*panel, "TopPanel/BlueTop/Content/Champion").Get<ImageFromAddressableWI>()->IsGreyedOut());
 
   EXPECT_EQ(Param("TopPanel/RedTop/Content/Lines/L0", "ENTITY"),
-            "<color=#7F6926>" + *Loca::Current().Translate("Match/Entity/Dragon") + "</color>, <color=#1160D6>" +
+            "<color=#FFC53D>" + *Loca::Current().Translate("Match/Entity/Dragon") + "</color>, <color=#38A3FF>" +
                 *Loca::Current().Translate("Match/Entity/BlueTop") + "</color>");
 
   EXPECT_TRUE(CardShown("BotPanel/BlueBot"));
@@ -161,7 +161,7 @@ TEST_F(CombatDisplayTest, AMonsterHandsItsBuffToTheKillersTeamOnlyWhenKilled) {
   Panel().Set(play);
   const std::string card = "HydraDragons/HydraDragon2";
   EXPECT_EQ(Lines(card), (std::vector<std::string>{"GotKilled", "GotDragonBuff"}));
-  EXPECT_EQ(Param(card + "/Content/Lines/L1", "TEAM_TAG"), "<color=#1160D6>OWN</color>");
+  EXPECT_EQ(Param(card + "/Content/Lines/L1", "TEAM_TAG"), "<color=#38A3FF>OWN</color>");
 
   // A dragon that survives the fight credits nobody.
   pm::PlayLog survived = Fight({pm::ENTITY_ID_DRAGON, pm::ENTITY_ID_RED_JNG});
