@@ -215,6 +215,14 @@ void ShowSide(const model::Ptr<model::TeamPreview>& team, Label* name, EmblemFro
 }
 }  // namespace
 
+void ReportFromLeagueMatch::Open() {
+  model::Ptr<model::MatchPreview> m = match.Value();
+  if (!m) return;
+  // A match still to be played has no report: the report's system answers with its alert, and nothing was opened.
+  if (analyticsSystem && m->HasWinner()) analyticsSystem->OnMatchEndSummaryOpened(m->matchId, analyticsSource);
+  openMatchSummaryModal->Invoke(m->matchId);
+}
+
 void LeagueMatchFromMatchPreview::OnValueChanged() {
   auto m = match.Value();
   if (!m) return;
@@ -346,6 +354,7 @@ TOLVA_COMPONENT(NextMatchFromLeagueFixtures);
 TOLVA_COMPONENT(PlayOffsFromLeague);
 TOLVA_COMPONENT(WidgetsFromLeagueMatches);
 TOLVA_COMPONENT(LeagueMatchFromMatchPreview);
+TOLVA_COMPONENT(ReportFromLeagueMatch);
 TOLVA_COMPONENT(IsLeagueMatchPresent);
 TOLVA_COMPONENT(IsLeaguePresent);
 TOLVA_COMPONENT(IsLeagueMatchLive);

@@ -14,6 +14,7 @@
 #include "framework/toggles.h"
 #include "framework/widget_list.h"
 #include "model/model_vars.h"
+#include "services/analytics/analytics_system.h"
 #include "services/app/app_systems.h"
 #include "widgets/emblem/emblem.h"
 
@@ -197,6 +198,24 @@ class LeagueMatchFromMatchPreview : public Binding {
   Handle<Object> resultBadge;
   Color wonColor{1, 1, 1, 1}, lostColor{1, 1, 1, 1}, decidedColor{1, 1, 1, 1};
   Handle<DateTimeSceneVariable> startTime;
+};
+
+/// A tap on a schedule row: opens the report of its match, and tells analytics of a decided one with the row's
+/// source (the league screen is none of the named sources, so `Unknown` unless content says otherwise).
+class ReportFromLeagueMatch : public Component {
+ public:
+  void Describe(Fields& f) override {
+    f("_match", match)
+        .Required("_openMatchSummaryModal", openMatchSummaryModal)("_analyticsSystem", analyticsSystem)(
+            "_analyticsSource", analyticsSource);
+    f.Op("Open", &ReportFromLeagueMatch::Open);
+  }
+  void Open();
+
+  MatchPreviewReference match;
+  Handle<LongEvent> openMatchSummaryModal;
+  Handle<AnalyticsSystem> analyticsSystem;
+  MatchEndSummarySource analyticsSource = MatchEndSummarySource::Unknown;
 };
 
 /// A match that has begun and is not ranked yet, by the clock in `_now`; false without a match, none without a time.

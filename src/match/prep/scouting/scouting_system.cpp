@@ -10,6 +10,15 @@ void ScoutingSystem::Describe(Fields& f) {
   f.Required("_currentScoutingOpponent", _currentScoutingOpponent);
   f.Required("_openScoutingModal", _openScoutingModal)("_source", _source);
   f.Op("ScoutOpponent", &ScoutingSystem::ScoutOpponent);
+  f.Op("ScoutTeam", &ScoutingSystem::ScoutTeam);
+}
+
+Task<void> ScoutingSystem::Send(std::shared_ptr<backend::TolvaHttpRequest> request) {
+  if (send) {
+    co_await send(std::move(request));
+  } else {
+    co_await _api->Execute(std::move(request));
+  }
 }
 
 void ScoutingSystem::ScoutOpponent() {
@@ -29,16 +38,34 @@ Task<void> ScoutingSystem::ScoutAndReport(model::Ptr<model::Team> team) {
   }
 }
 
-Task<void> ScoutingSystem::ScoutAsync(model::Ptr<model::Team> team) {
-  if (!team) co_return;
-  auto request = std::make_shared<backend::ShowcaseScoutRequest>(*team);
-  if (send) {
-    co_await send(request);
-  } else {
-    co_await _api->Execute(request);
+void ScoutingSystem::ScoutTeam(model::Ptr<model::TeamDescriptor> descriptor) {
+  if (!descriptor) return log::Warn("ScoutingSystem: there is no team to scout");
+  scouting_ = ScoutDescriptor(std::move(descriptor));
+}
+
+Task<void> ScoutingSystem::ScoutDescriptor(model::Ptr<model::TeamDescriptor> descriptor) {
+  const auto source = static_cast<TeamScoutedSource>(descriptor->source);
+  try {
+    auto team = std::dynamic_pointer_cast<model::Team>(descriptor);
+    if (!team) {
+      auto request = std::make_shared<backend::TeamGetRequest>(*descriptor);
+      co_await Send(request);
+      team = request->team();
+      if (!team) throw std::runtime_error("the answer carried no team");
+    }
+    co_await ScoutAsync(std::move(team), source);
+  } catch (const TaskCancelled&) {
+    throw;
+  } catch (const std::exception& e) {
+    log::Warn(std::string("ScoutingSystem: the scouting did not open: ") + e.what());
   }
+}
+
+Task<void> ScoutingSystem::ScoutAsync(model::Ptr<model::Team> team, std::optional<TeamScoutedSource> source) {
+  if (!team) co_return;
+  co_await Send(std::make_shared<backend::ShowcaseScoutRequest>(*team));
   _currentScoutingOpponent->Set(team);
-  ScoutingAnalytics::OnTeamScouted(*_analyticsSystem, *team, _source);
+  ScoutingAnalytics::OnTeamScouted(*_analyticsSystem, *team, source.value_or(_source));
   _openScoutingModal->Invoke();
 }
 

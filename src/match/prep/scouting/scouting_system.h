@@ -1,16 +1,18 @@
 #pragma once
-// Opens the scouting of the opponent on display: the opponent's showcase is fetched first (no answer, no
-// scouting), then the team becomes the scouted one, the scouting is reported and the modal opens.
+// Opens the scouting of the opponent on display, or of any team a tap names: the showcase is fetched first (no
+// answer, no scouting), then the team becomes the scouted one, the scouting is reported and the modal opens.
 #include <functional>
 #include <memory>
 
 #include "backend/api.h"
 #include "backend/endpoints_items.h"
+#include "backend/endpoints_match.h"
 #include "engine/core/task.h"
 #include "framework/basic_payloads.h"
 #include "framework/game_event.h"
 #include "model/model_vars.h"
 #include "services/analytics/analytics_system.h"
+#include "shell/header/header.h"
 
 namespace tolva {
 
@@ -19,8 +21,12 @@ class ScoutingSystem : public Asset {
   void Describe(Fields& f) override;
   /// Scouts `_opponent`; not awaited. Without an opponent nothing opens.
   void ScoutOpponent();
-  /// Scouts the team; a refused showcase request ends it before anything changes.
-  Task<void> ScoutAsync(model::Ptr<model::Team> team);
+  /// Scouts the team a tap names, with the descriptor's source; not awaited. A whole team (a match report's) is
+  /// shown as it is, a preview is fetched first. Without a descriptor nothing opens.
+  void ScoutTeam(model::Ptr<model::TeamDescriptor> descriptor);
+  /// Scouts the team, reported with `source` (else `_source`); a refused showcase request ends it before anything
+  /// changes.
+  Task<void> ScoutAsync(model::Ptr<model::Team> team, std::optional<TeamScoutedSource> source = std::nullopt);
 
   Handle<backend::TolvaAPI> _api;
   Handle<AnalyticsSystem> _analyticsSystem;
@@ -34,6 +40,8 @@ class ScoutingSystem : public Asset {
 
  private:
   Task<void> ScoutAndReport(model::Ptr<model::Team> team);
+  Task<void> ScoutDescriptor(model::Ptr<model::TeamDescriptor> descriptor);
+  Task<void> Send(std::shared_ptr<backend::TolvaHttpRequest> request);
   Task<void> scouting_;
 };
 

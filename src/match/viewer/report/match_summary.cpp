@@ -31,6 +31,7 @@ void MatchSummarySystem::Describe(Fields& f) {
       .Required("_openAlertModalEvent", _openAlertModalEvent)
       .Required("_closeAlertModalEvent", _closeAlertModalEvent)
       .Required("_enableElementsInMatchSummaryModalEvent", _enableElementsInMatchSummaryModalEvent)
+      .Required("_loadFailedEvent", _loadFailedEvent)
       .Required("_matchVisMetadata", _matchVisMetadata)
       .Required("_matchVisOutput", _matchVisOutput);
   f.Op("OpenMatchSummaryModal", &MatchSummarySystem::OpenMatchSummaryModal);
@@ -64,12 +65,16 @@ Task<void> MatchSummarySystem::Open(int64_t matchId) {
   } catch (...) {
     failure = std::current_exception();
   }
-  if (noMatch) {
+  if (noMatch || failure) {
     SetProgress(0);
-    co_return ShowNoMatchErrorAlertModal();
+    // The content comes up in the same call that asks for the report, and its parts are called in the order their
+    // links resolve, so a load that failed at once may come before it: the event waits for the end of the frame,
+    // where it finds the content up.
+    co_await wait::EndOfFrame{};
+    _loadFailedEvent->Invoke();
   }
+  if (noMatch) co_return ShowNoMatchErrorAlertModal();
   if (failure) {
-    SetProgress(0);
     try {
       std::rethrow_exception(failure);
     } catch (const std::exception& e) {

@@ -32,7 +32,7 @@ class MatchSummarySystem : public IMatchSummaryOpened {
   void Describe(Fields& f) override;
 
   /// Fire-and-forget: loads the match and raises `_enableElementsInMatchSummaryModalEvent`. A match the team may
-  /// not see opens the no-match alert; nothing happens without an id.
+  /// not see opens the no-match alert; any failure raises `_loadFailedEvent`; nothing happens without an id.
   void OpenMatchSummaryModal(std::optional<int64_t> matchId);
   /// Fetches metadata and output, the own team on Blue, into the report's variables.
   Task<void> UpdateMatchSummaryData(int64_t matchId);
@@ -59,6 +59,9 @@ class MatchSummarySystem : public IMatchSummaryOpened {
   Handle<AlertModalDataEvent> _openAlertModalEvent;
   Handle<GlobalGameEvent> _closeAlertModalEvent;
   Handle<GlobalGameEvent> _enableElementsInMatchSummaryModalEvent;
+  /// Raised when a load fails either way, so that the content that came up for it goes away with its context
+  /// entries.
+  Handle<GlobalGameEvent> _loadFailedEvent;
   /// What the match scene plays: the report of its end summary shows these.
   Handle<MatchMetadataGlobalVariable> _matchVisMetadata;
   Handle<MatchOutputGlobalVariable> _matchVisOutput;

@@ -37,11 +37,15 @@ void MatchSummaryHeaderWI::Describe(Fields& f) {
   f.Required("_onlineStatusBlue", _onlineStatusBlue).Required("_onlineStatusRed", _onlineStatusRed);
   f("_matchTypeOriginalNaming", _matchTypeOriginalNaming)("_matchTypeTargetNaming", _matchTypeTargetNaming);
   f("_onlineColor", _onlineColor)("_offlineColor", _offlineColor)("_openTeamScoutingEvent", _openTeamScoutingEvent);
+  f("_scoutBlue", _scoutBlue)("_scoutRed", _scoutRed);
   f.Op("OnClickScoutBlue", &MatchSummaryHeaderWI::OnClickScoutBlue);
   f.Op("OnClickScoutRed", &MatchSummaryHeaderWI::OnClickScoutRed);
 }
 
 void MatchSummaryHeaderWI::Setup() {
+  const bool canScout = _openTeamScoutingEvent && _openTeamScoutingEvent->NumListeners() > 0;
+  for (Handle<Object>* button : {&_scoutBlue, &_scoutRed})
+    if (Object* o = button->get()) o->SetActive(canScout);
   Subscribe(_match, &MatchSummaryHeaderWI::MatchChanged);
   Subscribe(_matchOutput, &MatchSummaryHeaderWI::OnMatchOutputChanged);
 }

@@ -48,6 +48,8 @@ class MatchSummaryHeaderWI : public WidgetInterface {
   Color _onlineColor{0.3f, 0.85f, 0.45f, 1}, _offlineColor{0.45f, 0.5f, 0.6f, 1};
   /// Unset where no scouting can be opened from the report.
   Handle<TeamDescriptorEvent> _openTeamScoutingEvent;
+  /// The two scouting buttons: shown only while something opens a scouting (the match scene has no scouting).
+  Handle<Object> _scoutBlue, _scoutRed;
 
  protected:
   void Setup() override;

@@ -9,9 +9,11 @@
 #include "engine/content/node.h"
 #include "engine/core/log.h"
 #include "engine/services/loca.h"
+#include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "framework/loca.h"
 #include "framework/text_format.h"
+#include "match/prep/scouting/scouting_system.h"
 #include "match/viewer/report/match_summary.h"
 #include "match/viewer/report/summary_header.h"
 #include "tests/game_assets.h"
@@ -271,6 +273,33 @@ TEST_F(MatchSummaryTest, AnyOtherFailureOfTheLoadIsLoggedAndTheProgressReturnsTo
   EXPECT_EQ(Metadata().Value()->matchId, 5);
 }
 
+// A load that fails either way puts the content away again, with the context entries it took as it came up: the
+// stacks are as deep as before, and the next report takes and gives back one set.
+TEST_F(MatchSummaryTest, AReportThatFailsToLoadGivesBackItsContextEntries) {
+  metadata[5] = Finished(5, 1, 2);
+  outputs[5] = Output(20, {});
+  log::SetConsoleLevel(LogLevel::Exception);
+  const size_t own = Depth("OwnTeamContextStack"), opponent = Depth("OpponentTeamContextStack");
+  const size_t players = PlayerDepth();
+  Object& panel = *modal->Find("Frame/Panel");
+  for (bool noMatch : {true, false}) {
+    SCOPED_TRACE(noMatch ? "no such match" : "the details fail");
+    failDetails = !noMatch;
+    Open(noMatch ? 99 : 5);
+    EXPECT_FALSE(panel.ActiveInHierarchy());
+    EXPECT_EQ(Depth("OwnTeamContextStack"), own);
+    EXPECT_EQ(Depth("OpponentTeamContextStack"), opponent);
+    EXPECT_EQ(PlayerDepth(), players);
+  }
+  failDetails = false;
+  Open(5);
+  EXPECT_EQ(Depth("OpponentTeamContextStack"), opponent + 1);
+  Close();
+  EXPECT_EQ(Depth("OwnTeamContextStack"), own);
+  EXPECT_EQ(Depth("OpponentTeamContextStack"), opponent);
+  EXPECT_EQ(PlayerDepth(), players);
+}
+
 TEST_F(MatchSummaryTest, AnalyticsHearsThePhaseAndTheMatchOfTheReportOnShow) {
   summary->OnOpenPhaseSummary(std::nullopt);
   summary->OnOpenPhaseSummary(3);
@@ -402,6 +431,39 @@ TEST_F(MatchSummaryTest, BansAndTheMostValuablePlayerFollowTheOutput) {
   At("Mvp/Player").Get<MostValuablePlayerWI>()->OnPlayerClicked();
   EXPECT_EQ(log::ErrorCount() - errors, 1);
   EXPECT_EQ(playerArgs.size(), 1u);
+}
+
+// The header's scouting buttons show only where a scouting can open (the match scene has none), and there scout
+// the report's team as the report has it.
+TEST_F(MatchSummaryTest, TheHeadersScoutButtonsScoutTheReportsTeamsWhereAScoutingOpens) {
+  metadata[5] = Finished(5, 1, 2);
+  outputs[5] = Output(20, {});
+  Open(5);
+  EXPECT_FALSE(Shown("Header/Summary/Teams/Blue/Scout"));
+  EXPECT_FALSE(Shown("Header/Summary/Teams/Red/Scout"));
+  Close();
+
+  Object& scouting = game->Library().Instantiate("ScoutingModal", *modal->Parent());
+  auto& scoutingSystem = game->Get<ScoutingSystem>("ScoutingSystem");
+  scoutingSystem._analyticsSystem = Handle<AnalyticsSystem>(&system);
+  std::vector<std::string> asked;
+  scoutingSystem.send = [&](std::shared_ptr<backend::TolvaHttpRequest> r) -> Task<void> {
+    asked.push_back(r->Name());
+    co_return;
+  };
+  Open(5);
+  ASSERT_TRUE(Shown("Header/Summary/Teams/Red/Scout"));
+  EXPECT_TRUE(Shown("Header/Summary/Teams/Blue/Scout"));
+  At("Header/Summary/Teams/Red/Scout").Get<Button>()->Click();
+  Frames(2);
+  EXPECT_EQ(asked, (std::vector<std::string>{"ShowcaseScoutRequest"}));
+  auto scouted = game->Get<TeamGlobalVariable>("CurrentScoutingOpponent").Value();
+  ASSERT_TRUE(scouted);
+  EXPECT_EQ(scouted, Metadata().Value()->teamRed);
+  EXPECT_TRUE(scouting.Find("Frame/Panel")->ActiveInHierarchy());
+  auto events = Events("team_scouted_client");
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0]["scouting_source"], "Unknown");
 }
 
 TEST_F(MatchSummaryTest, TheContextWidgetTakesTheReportsTeamsWhileEnabledAndGivesThemBack) {
