@@ -175,6 +175,34 @@ TEST_F(ScoutingReportTest, AScoutingOpensAfterTheShowcaseAnswersAndReportsEachRo
   EXPECT_EQ(events[0]["scouting_player_data_res05"], "{}");
 }
 
+// A tap elsewhere names a team by a preview (a fixture's opponent): the team is fetched, then scouted with the
+// tap's source; without a descriptor nothing is asked.
+TEST_F(ScoutingReportTest, ATeamNamedByAPreviewIsFetchedThenScoutedWithItsSource) {
+  auto fetched = FullTeam(9, 0);
+  std::vector<std::string> asked;
+  sys.send = [&](std::shared_ptr<backend::TolvaHttpRequest> r) -> Task<void> {
+    asked.push_back(r->Name());
+    if (auto* get = dynamic_cast<backend::TeamGetRequest*>(r.get())) {
+      get->response = std::make_shared<backend::TeamGetRequest::Response>();
+      get->response->team = fetched;
+    }
+    co_return;
+  };
+  sys.ScoutTeam(nullptr);
+  EXPECT_TRUE(asked.empty());
+
+  auto preview = std::make_shared<model::TeamPreview>();
+  preview->teamId = 9;
+  preview->source = static_cast<int32_t>(TeamScoutedSource::Fixtures);
+  sys.ScoutTeam(preview);
+  EXPECT_EQ(asked, (std::vector<std::string>{"TeamGetRequest", "ShowcaseScoutRequest"}));
+  EXPECT_EQ(scouted.Value(), fetched);
+  EXPECT_EQ(opens, 1);
+  auto events = Events("team_scouted_client");
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0]["scouting_source"], "Fixtures");
+}
+
 TEST_F(ScoutingReportTest, APlayersCategoryFollowsItsTeamOrTheMarketAndAMissingPlayerSendsNothing) {
   using C = ScoutedCategory;
   EXPECT_EQ(ScoutingAnalytics::GetScoutedCategory(system, 7, PlayerScoutedSource::Unknown), C::OwnTeam);
