@@ -5,7 +5,6 @@
 #include "backend/request.h"
 #include "engine/core/log.h"
 #include "engine/core/scheduler.h"
-#include "framework/one_field_view.h"
 #include "match/viewer/hud/match_hud.h"
 
 namespace tolva::match {
@@ -271,9 +270,6 @@ void MatchMetadataWI::OnMetaDataChanged() {
   auto m = _matchMetaData.Value();
   if (m) swappedIndicator->SetActive(m->teamsHaveBeenSwapped);
 }
-
-// The id a past match's row opens the report of.
-TOLVA_VIEW(MatchIdFromMatchPreview, SceneLongViewBase, MatchPreviewReference, "_matchPreview", r.matchId);
 
 TOLVA_ASSET(MatchSummarySystem);
 TOLVA_COMPONENT(MatchSummaryContextWI);
