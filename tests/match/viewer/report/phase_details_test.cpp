@@ -127,6 +127,41 @@ TEST_F(PhaseDetailsTest, ANewerRequestReplacesABuildStillRunningAndOutlivesANewO
   }
 }
 
+TEST_F(PhaseDetailsTest, ASecondReportShowsNothingOfTheFirstFromTheFrameItIsAskedFor) {
+  Details().Set(2);
+  BuildOut();
+  std::vector<Handle<Object>> first;
+  for (size_t i = PhaseDetailsModalWI::kFixedChildren; i < List().ChildCount(); ++i)
+    first.emplace_back(&List().Child(i));
+  ASSERT_FALSE(first.empty());
+  ASSERT_EQ(Text(List(), "Parent/Header/Blue/BlueTag"), "OWN");
+
+  // The report of another match between other teams asks for its phase details.
+  auto other = std::make_shared<model::MatchMetadata>(*metadata);
+  other->teamBlue = test::TaggedTeam(3, "NEW");
+  other->teamRed = test::TaggedTeam(4, "NXT");
+  game->Get<MatchMetadataGlobalVariable>("MatchSummaryMetadata").Set(other);
+  auto second = test::CalculatedMatch(12);
+  SetOutput(second);
+  Details().Set(0);
+  // What is laid out and drawn: from the frame of the request (as it stands now) to the frame of the last entry.
+  auto leftovers = [&] {
+    int shown = 0;
+    for (const auto& entry : first)
+      if (entry && entry->ActiveInHierarchy()) ++shown;
+    if (Shown(List(), "Parent") && Text(List(), "Parent/Header/Blue/BlueTag") == "OWN") ++shown;
+    return shown;
+  };
+  int frame = 0;
+  EXPECT_EQ(leftovers(), 0) << "frame " << frame;
+  while (Details().Building() && frame < 200) {
+    Frame();
+    EXPECT_EQ(leftovers(), 0) << "frame " << ++frame;
+  }
+  EXPECT_EQ(Text(List(), "Parent/Header/Blue/BlueTag"), "NEW");
+  EXPECT_EQ(Entries(), ExpectedEntries(second->match().phases(0))) << "the second match's own phase";
+}
+
 TEST_F(PhaseDetailsTest, TheOpenEventBuildsItsPhase) {
   const int errors = log::ErrorCount();
   for (int i = 0; i < 30; ++i) Frame();  // the closed modal settles
