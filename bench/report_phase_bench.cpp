@@ -43,6 +43,14 @@ std::shared_ptr<pm::MatchOutput> EightFights() {
   throw std::runtime_error("no calculated match has eight fights");
 }
 
+/// The objects of a subtree, or only those active in the hierarchy.
+size_t CountObjects(const Object& o, bool shownOnly) {
+  if (shownOnly && !o.ActiveInHierarchy()) return 0;
+  size_t n = 1;
+  for (const auto& child : o.Children()) n += CountObjects(*child, shownOnly);
+  return n;
+}
+
 struct PhaseDetailsScene {
   PhaseDetailsScene() {
     rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
@@ -106,6 +114,10 @@ void PhaseDetailsBuild(benchmark::State& state) {
   state.counters["entries"] =
       static_cast<double>(scene.details->object().ChildCount() - PhaseDetailsModalWI::kFixedChildren);
   state.counters["commands"] = static_cast<double>(scene.list.Size());
+  // The objects of the first entry, and those of them a player can see: what each entry costs to copy and lay out.
+  Object& entry = scene.details->object().Child(PhaseDetailsModalWI::kFixedChildren);
+  state.counters["objects_per_entry"] = static_cast<double>(CountObjects(entry, false));
+  state.counters["shown_per_entry"] = static_cast<double>(CountObjects(entry, true));
 }
 BENCHMARK(PhaseDetailsBuild)->Name("report/phase")->Unit(benchmark::kMillisecond);
 

@@ -1340,9 +1340,20 @@ void CopyValue(const TypeInfo& t, void* dst, void* src, const EntityMap& map);
 
 void CopyDescribed(const std::function<void(Fields&)>& describeDst, const std::function<void(Fields&)>& describeSrc,
                    const EntityMap& map) {
-  SlotList d, s;
+  // The slot lists of each depth of records are kept, so a copy of many objects allocates them once.
+  thread_local std::vector<std::unique_ptr<std::pair<SlotList, SlotList>>> lists;
+  thread_local size_t depth = 0;
+  if (depth == lists.size()) lists.push_back(std::make_unique<std::pair<SlotList, SlotList>>());
+  auto& [d, s] = *lists[depth];
+  d.slots.clear();
+  s.slots.clear();
   describeDst(d);
   describeSrc(s);
+  ++depth;
+  struct Leave {
+    size_t& depth;
+    ~Leave() { --depth; }
+  } leave{depth};
   for (size_t i = 0; i < d.slots.size() && i < s.slots.size(); ++i)
     CopyValue(*d.slots[i].second.type, d.slots[i].second.ptr, s.slots[i].second.ptr, map);
 }
@@ -1387,13 +1398,20 @@ void CopyValue(const TypeInfo& t, void* dst, void* src, const EntityMap& map) {
   }
 }
 
-void CloneTree(const Object& src, Object& dst, EntityMap& map, std::vector<std::pair<Component*, Component*>>& pairs) {
+/// The registered class of each class name met in one copy, found once.
+using ClassesByName = std::unordered_map<const std::string*, const ClassInfo*>;
+
+void CloneTree(const Object& src, Object& dst, EntityMap& map, std::vector<std::pair<Component*, Component*>>& pairs,
+               ClassesByName& classes) {
   map[&src] = &dst;
   dst.name = src.name;
   dst.tags = src.tags;
   dst.EditTransform() = src.transform();
   for (auto& c : src.Components()) {
-    const ClassInfo* info = Registry::Get().Find(c->ClassName());
+    const std::string& name = c->ClassName();
+    auto [known, added] = classes.try_emplace(&name, nullptr);
+    if (added) known->second = Registry::Get().Find(name);
+    const ClassInfo* info = known->second;
     if (!info) continue;
     Component& copy = dst.Add(*info);
     copy.SetEnabled(c->Enabled());
@@ -1404,8 +1422,14 @@ void CloneTree(const Object& src, Object& dst, EntityMap& map, std::vector<std::
     if (child->PendingDestroy()) continue;
     Object& d = dst.AddChild(child->name);
     d.SetActive(child->ActiveSelf());
-    CloneTree(*child, d, map, pairs);
+    CloneTree(*child, d, map, pairs, classes);
   }
+}
+
+size_t CountTree(const Object& o) {
+  size_t n = 1 + o.Components().size();
+  for (auto& child : o.Children()) n += CountTree(*child);
+  return n;
 }
 
 }  // namespace
@@ -1415,10 +1439,20 @@ Object& ContentLibrary::Clone(const Object& source, Object& parent, int index) {
   o.SetActive(false);
   EntityMap map;
   std::vector<std::pair<Component*, Component*>> pairs;
-  CloneTree(source, o, map, pairs);
+  const size_t size = CountTree(source);
+  map.reserve(size);
+  pairs.reserve(size);
+  ClassesByName classes;
+  CloneTree(source, o, map, pairs, classes);
   for (auto& [src, dst] : pairs)
     CopyDescribed([&](Fields& f) { dst->Describe(f); }, [&](Fields& f) { src->Describe(f); }, map);
-  for (auto& [src, dst] : pairs) Guarded(dst->ClassName() + ".OnAfterLoad", [&] { dst->OnAfterLoad(); });
+  for (auto& [src, dst] : pairs) {
+    try {
+      dst->OnAfterLoad();
+    } catch (...) {
+      log::Exception(std::current_exception(), dst->ClassName() + ".OnAfterLoad");
+    }
+  }
   o.SetActive(source.ActiveSelf());
   return o;
 }

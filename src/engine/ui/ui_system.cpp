@@ -111,9 +111,13 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       }
     rt.layoutChanged.clear();
     ++pass_;
+    for (auto [o, what] : changed) Touch(*o);
     if (rt.layoutDirty) {
       rt.layoutDirty = false;
+      // A new viewport or scale may change any size: nothing is taken as laid out already.
+      whole_ = true;
       for (Object* c : Canvases()) Arrange(*c, CanvasRect());
+      whole_ = false;
       return;
     }
     LayOutChanges(changed);
@@ -339,7 +343,12 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     uint64_t pass = 0;
     bool placed = false;  // laid out at least once: `bounds` and `placedAs` hold
     Placement placedAs;
-    Rect bounds;  // canvas units: the object and its active descendants
+    uint64_t arrangedAt = 0;      // the layout pass that last laid out the subtree
+    uint64_t touchedAt = 0;       // the layout pass that first heard of the last change in the subtree
+    uint64_t measuredAt = 0;      // the layout pass that last measured a size below
+    bool measuredActive = false;  // whether the object was active in the hierarchy then
+    bool arrangedActive = false;  // whether the object was active in the hierarchy then
+    Rect bounds;                  // canvas units: the object and its active descendants
     LinearLayout* lin = nullptr;
     Grid* grid = nullptr;
     LayoutElement* le = nullptr;
@@ -361,13 +370,10 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       p.components = o.Components().size();
       p.placed = kept.placed;
       p.placedAs = kept.placedAs;
-      p.bounds = kept.bounds;
+      p.bounds = kept.bounds;  // `arrangedAt` goes: other parts lay out otherwise
       Collect(o, p);
     }
-    if (p.pass != pass_) {
-      p.pass = pass_;
-      p.sizes = 0;
-    }
+    if (p.pass != pass_) p.pass = pass_;
     return p;
   }
 
@@ -392,12 +398,17 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
 
   Vec2 Preferred(Object& o, float availW) {
     Parts& p = PartsOf(o);
+    // Sizes measured in an earlier pass hold while nothing in the subtree changed and its activity is the same.
+    if (p.measuredAt != pass_ && (whole_ || p.touchedAt > p.measuredAt || p.measuredActive != o.ActiveInHierarchy()))
+      p.sizes = 0;
     for (int i = 0; i < p.sizes; ++i)
       if (p.width[i] == availW) return p.size[i];
     Vec2 size = Measure(o, availW);  // the table's entries stay put while it grows
     int slot = p.sizes < 2 ? p.sizes++ : 1;
     p.width[slot] = availW;
     p.size[slot] = size;
+    p.measuredAt = pass_;
+    p.measuredActive = o.ActiveInHierarchy();
     return size;
   }
 
@@ -460,7 +471,38 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     return lin.Horizontal() ? Vec2{main + padMain, cross + padCross} : Vec2{cross + padCross, main + padMain};
   }
 
+  /// Stamps a changed object and its ancestors with this pass: their subtrees lay out anew.
+  void Touch(Object& o) {
+    for (Object* a = &o; a; a = a->Parent()) {
+      Parts& p = PartsOf(*a);
+      if (p.touchedAt == pass_ && a != &o) return;  // and so are its ancestors
+      p.touchedAt = pass_;
+    }
+  }
+
+  /// Whether laying out the object in the rectangle would place its subtree as it stands, or moved along with it:
+  /// it was laid out in a rectangle of that size, from the same transform and activity, and nothing in its subtree
+  /// has changed since.
+  bool LaidOutAsBefore(const Object& o, const Rect& r) {
+    if (whole_) return false;
+    Parts& p = PartsOf(o);
+    if (!p.placed || p.arrangedAt == 0 || p.touchedAt > p.arrangedAt) return false;
+    if (p.arrangedActive != o.ActiveInHierarchy()) return false;
+    const Rect& w = o.WorldRect();
+    if (w.w != r.w || w.h != r.h) return false;
+    if (!(p.placedAs == Placement::Of(o.transform()))) return false;
+    if (const Object* up = o.Parent())
+      if (Parts& pp = PartsOf(*up); pp.shifter && pp.shifterComponent->Enabled()) return false;
+    return true;
+  }
+
   void Arrange(Object& o, const Rect& r) {
+    // A long list that grows by one entry places the entries it had as they were, or moved: they are moved whole.
+    if (LaidOutAsBefore(o, r)) {
+      const Rect& w = o.WorldRect();
+      if (w.x != r.x || w.y != r.y) Shift(o, {r.x - w.x, r.y - w.y});
+      return;
+    }
     ++arranged_;
     o.SetWorldRect(r);
     auto* lin = PartsOf(o).lin;
@@ -483,6 +525,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     p.bounds = b;
     p.placed = true;
     p.placedAs = Placement::Of(o.transform());
+    p.arrangedAt = pass_;
+    p.arrangedActive = o.ActiveInHierarchy();
   }
 
   /// The extent of an object's subtree; its own rectangle before layout first placed it.
@@ -977,6 +1021,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   Handle<TextInput> focus_;
   uint64_t pass_ = 0;
   uint64_t arranged_ = 0;
+  bool whole_ = false;  // a pass that lays out every canvas in full
 };
 
 }  // namespace

@@ -88,8 +88,8 @@ class RelayoutTest : public tolva::testing::SceneFixture {
 TEST_F(RelayoutTest, AMarkerMovedEachFrameLaysOutItsOwnSubtreeOnly) {
   Rect beside = At("Hud/Beside").WorldRect(), aside = At("Screen/Aside").WorldRect();
   for (int i = 1; i <= 5; ++i) {
-    EXPECT_EQ(ArrangedIn([&] { At("Hud/Marker").EditTransform().position.x = 10.f * i; }), 2u)
-        << "the marker and its dot; not its sibling, not the other canvas";
+    EXPECT_EQ(ArrangedIn([&] { At("Hud/Marker").EditTransform().position.x = 10.f * i; }), 1u)
+        << "the marker, its dot moved along; not its sibling, not the other canvas";
     EXPECT_FLOAT_EQ(At("Hud/Marker/Dot").WorldRect().x, 540 - 20 + 10.f * i);
   }
   EXPECT_FLOAT_EQ(At("Hud/Beside").WorldRect().x, beside.x);
@@ -110,20 +110,29 @@ TEST_F(RelayoutTest, AMarkerMovedEachFrameLaysOutItsOwnSubtreeOnly) {
 TEST_F(RelayoutTest, AGroupThatFitsItsContentStillFollowsAChangeInside) {
   float panelHeight = At("Screen/Panel").WorldRect().h;
   Rect badge = At("Screen/Panel/Head/Badge").WorldRect();
-  // The panel fits its column, so what changes inside lays out the panel's five objects and nothing beside it.
-  EXPECT_EQ(ArrangedIn([&] { At("Screen/Panel/Body").EditTransform().sizeDelta.y = 500; }), 5u);
+  // The panel fits its column, so what changes inside lays out the panel again and nothing beside it; of the
+  // panel's objects, those whose rectangles and content stay as they were are left as they are.
+  EXPECT_EQ(ArrangedIn([&] { At("Screen/Panel/Body").EditTransform().sizeDelta.y = 500; }), 2u) << "panel, body";
   EXPECT_FLOAT_EQ(At("Screen/Panel").WorldRect().h, panelHeight + 200);
   EXPECT_FLOAT_EQ(At("Screen/Panel/Head/Badge").WorldRect().y, badge.y) << "the panel grows down from its top";
 
   // 20 units a character: six more push the badge 120 units along its row.
-  EXPECT_EQ(ArrangedIn([&] { At("Screen/Panel/Head/Name").Get<Label>()->SetText("Annabelle"); }), 5u);
+  EXPECT_EQ(ArrangedIn([&] { At("Screen/Panel/Head/Name").Get<Label>()->SetText("Annabelle"); }), 3u)
+      << "panel, head and name; the badge moved whole";
   EXPECT_FLOAT_EQ(At("Screen/Panel/Head/Badge").WorldRect().x, badge.x + 120);
 
   // A row of the list keeps its height whatever its text: the list reads nothing else of it, so the row alone (and
-  // its two children) is laid out again, though the column around it measures its width from the rows.
+  // its text; its button stays where it was) is laid out again, though the column around it measures its width
+  // from the rows.
   Rect go = At("Screen/List/Content/Row3/Go").WorldRect();
-  EXPECT_EQ(ArrangedIn([&] { At("Screen/List/Content/Row3/Text").Get<Label>()->SetText("Row three, renamed"); }), 3u);
+  EXPECT_EQ(ArrangedIn([&] { At("Screen/List/Content/Row3/Text").Get<Label>()->SetText("Row three, renamed"); }), 2u);
   EXPECT_FLOAT_EQ(At("Screen/List/Content/Row3/Go").WorldRect().x, go.x);
+
+  // A row added at the end of the list: the column and the new row are laid out, the twelve rows above stay.
+  Rect first = At("Screen/List/Content/Row0/Go").WorldRect();
+  EXPECT_EQ(ArrangedIn([&] { At("Screen/List/Content").AddChild("Row12").EditTransform().sizeDelta = {0, 100}; }), 2u);
+  EXPECT_FLOAT_EQ(At("Screen/List/Content/Row0/Go").WorldRect().y, first.y);
+  EXPECT_FLOAT_EQ(At("Screen/List/Content/Row12").WorldRect().Top(), At("Screen/List/Content/Row11").WorldRect().y - 8);
 }
 
 TEST_F(RelayoutTest, EveryChangeEndsWithTheRectanglesOfAWholeLayout) {
@@ -155,6 +164,14 @@ TEST_F(RelayoutTest, EveryChangeEndsWithTheRectanglesOfAWholeLayout) {
          At("Screen/List/Content/Row0/Text").Get<Label>()->SetText("First row, renamed");
        }},
       {"the marker hides", [&] { At("Hud/Marker").SetActive(false); }},
+      {"the marker shows again", [&] { At("Hud/Marker").SetActive(true); }},
+      {"a row comes at the end of the list",
+       [&] {
+         At("Screen/List/Content").AddChild("Row12").EditTransform().sizeDelta = {0, 100};
+       }},
+      {"the list moves up", [&] { At("Screen/List").EditTransform().sizeDelta.y = 700; }},
+      {"a row of the list hides", [&] { At("Screen/List/Content/Row1").SetActive(false); }},
+      {"the row shows again", [&] { At("Screen/List/Content/Row1").SetActive(true); }},
   };
   for (const Case& c : cases) {
     c.change();

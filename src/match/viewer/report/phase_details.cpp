@@ -39,6 +39,11 @@ void PhaseDetailsModalWI::Set(std::optional<int> phaseNumber) {
     LogUtils::LogError("Phase does not exist: " + std::to_string(*phaseNumber));
     return;
   }
+  // Nothing of an earlier build shows from this frame on: its entries and its tactics go out of sight now and
+  // are removed, or painted anew, once the build gets to them.
+  for (size_t i = kFixedChildren; i < object().ChildCount(); ++i) object().Child(i).SetActive(false);
+  _parent->SetActive(false);
+  _tips->SetAlpha(0);
   // A newer build takes over: the older one stops at its next wait, before it adds anything more.
   building_ = Build(std::move(output), *phaseNumber, ++generation_);
 }

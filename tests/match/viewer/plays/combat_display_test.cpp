@@ -2,6 +2,8 @@
 // on, and what a card says of its fighter.
 #include <gtest/gtest.h>
 
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_system.h"
 #include "match/replay/core/entity_utils.h"
 #include "match/viewer/plays/combat_display.h"
 #include "tests/match/viewer/plays/plays_fixture.h"
@@ -178,6 +180,40 @@ TEST_F(CombatDisplayTest, AFightWithNoParticipantsHidesEveryRow) {
        {"TopPanel", "MidPanel", "JngPanel", "BotPanel", "SupPanel", "MinionTowers1", "MinionTowers2", "HydraDragons"})
     EXPECT_FALSE(Shown(*panel, row)) << row;
   EXPECT_TRUE(Panel().ActiveNPCPanels().empty());
+}
+
+}  // namespace
+
+namespace {
+
+/// The two places where the side's colour lies behind text, laid out on a canvas: a card's coloured band and its
+/// lines (whose names are coloured by side), and the dice roll's outcome band.
+class PlayColoursLayoutTest : public test::PlaysScene {
+ protected:
+  void SetUp() override {
+    PlaysScene::SetUp();
+    canvas = &scene->Root().AddChild("Canvas");
+    canvas->Add<Canvas>();
+    UiSystem::Get().SetViewport({1080, 2160});
+  }
+  Object* canvas = nullptr;
+};
+
+TEST_F(PlayColoursLayoutTest, ACardsLinesReadOnItsDarkGroundAndTheOutcomeIsOneBand) {
+  Object& card = game->Library().Instantiate("CombatOutcomeMonsterCard", *canvas);
+  At(card, "Content").SetActive(true);
+  Object& roll = game->Library().Instantiate("Diceroll", *canvas);
+  roll.EditTransform().sizeDelta.x = 960;  // as an entry has it
+  Frame();
+  const Rect band = At(card, "Content/Background").WorldRect(), lines = At(card, "Content/Lines").WorldRect();
+  EXPECT_LE(lines.Top(), band.y + 0.5f) << "the lines start below the band, not on the side's colour";
+  EXPECT_GT(band.h, 0);
+
+  const Rect outcome = At(roll, "Outcome").WorldRect(), left = At(roll, "Outcome/DicerollOutcomeBGLeft").WorldRect();
+  ASSERT_GT(outcome.w, 0);
+  EXPECT_FLOAT_EQ(left.x, outcome.x);
+  EXPECT_FLOAT_EQ(left.w, outcome.w) << "one band across the outcome, no seam of two halves";
+  EXPECT_FLOAT_EQ(At(roll, "Outcome/DicerollOutcomeBGRight").WorldRect().w, 0);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/ui_system.h"
 #include "match/viewer/plays/initiated_play.h"
 #include "match/viewer/report/phase_details.h"
 #include "tests/match/viewer/plays/plays_fixture.h"
@@ -125,6 +127,75 @@ TEST_F(PhaseDetailsTest, ANewerRequestReplacesABuildStillRunningAndOutlivesANewO
     BuildOut();
     EXPECT_EQ(Entries(), ExpectedEntries(output->match().phases(k))) << "phase " << k;
   }
+}
+
+TEST_F(PhaseDetailsTest, ASecondReportShowsNothingOfTheFirstFromTheFrameItIsAskedFor) {
+  Details().Set(2);
+  BuildOut();
+  std::vector<Handle<Object>> first;
+  for (size_t i = PhaseDetailsModalWI::kFixedChildren; i < List().ChildCount(); ++i)
+    first.emplace_back(&List().Child(i));
+  ASSERT_FALSE(first.empty());
+  ASSERT_EQ(Text(List(), "Parent/Header/Blue/BlueTag"), "OWN");
+
+  // The report of another match between other teams asks for its phase details.
+  auto other = std::make_shared<model::MatchMetadata>(*metadata);
+  other->teamBlue = test::TaggedTeam(3, "NEW");
+  other->teamRed = test::TaggedTeam(4, "NXT");
+  game->Get<MatchMetadataGlobalVariable>("MatchSummaryMetadata").Set(other);
+  auto second = test::CalculatedMatch(12);
+  SetOutput(second);
+  Details().Set(0);
+  // What is laid out and drawn: from the frame of the request (as it stands now) to the frame of the last entry.
+  auto leftovers = [&] {
+    int shown = 0;
+    for (const auto& entry : first)
+      if (entry && entry->ActiveInHierarchy()) ++shown;
+    if (Shown(List(), "Parent") && Text(List(), "Parent/Header/Blue/BlueTag") == "OWN") ++shown;
+    return shown;
+  };
+  int frame = 0;
+  EXPECT_EQ(leftovers(), 0) << "frame " << frame;
+  while (Details().Building() && frame < 200) {
+    Frame();
+    EXPECT_EQ(leftovers(), 0) << "frame " << ++frame;
+  }
+  EXPECT_EQ(Text(List(), "Parent/Header/Blue/BlueTag"), "NEW");
+  EXPECT_EQ(Entries(), ExpectedEntries(second->match().phases(0))) << "the second match's own phase";
+}
+
+TEST_F(PhaseDetailsTest, EntriesLaidOutOneAFrameStandWhereAWholeLayoutPutsThem) {
+  UiSystem::Get().SetViewport({1080, 2160});
+  Frame();
+  // Two builds: the second replaces entries laid out before and scrolled from.
+  for (int k : {1, 4}) {
+    Details().Set(k);
+    BuildOut();
+    At(*modal, "Frame/Panel/Scroll").Get<ScrollView>()->SetOffset({0, 900});
+    Frame();
+  }
+  UiSystem::Get().LayoutNow();
+  std::vector<std::pair<Object*, Rect>> incremental;
+  std::function<void(Object&)> collect = [&](Object& o) {
+    if (!o.ActiveInHierarchy()) return;
+    incremental.emplace_back(&o, o.WorldRect());
+    for (auto& c : o.Children()) collect(*c);
+  };
+  collect(List());
+  ASSERT_GT(incremental.size(), 500u);
+  runtime->layoutDirty = true;
+  UiSystem::Get().LayoutNow();
+  int wrong = 0;
+  for (auto& [o, got] : incremental) {
+    const Rect& r = o->WorldRect();
+    if (std::abs(got.x - r.x) < 1e-3f && std::abs(got.y - r.y) < 1e-3f && std::abs(got.w - r.w) < 1e-3f &&
+        std::abs(got.h - r.h) < 1e-3f)
+      continue;
+    if (++wrong <= 5)
+      ADD_FAILURE() << o->Path() << " at " << got.x << "," << got.y << " " << got.w << "x" << got.h
+                    << ", a whole layout puts it at " << r.x << "," << r.y << " " << r.w << "x" << r.h;
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(PhaseDetailsTest, TheOpenEventBuildsItsPhase) {
