@@ -192,6 +192,7 @@ void Game::Frame(float dt) {
     auto* clock = dynamic_cast<ManualClock*>(&runtime_->clock());
     bool waiting = runtime_->Service<backend::BackendTransport>().http.InFlight() > 0;
     if (clock) clock->Hold(waiting);
+    heldLastFrame_ = clock && waiting;
     // Frames counted while the answer is on its way would otherwise pass in a blink of real time.
     if (waiting) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }

@@ -43,6 +43,8 @@ class Game {
   bool Start();
   /// One frame of `dt` seconds.
   void Frame(float dt);
+  /// Whether the last frame stood still, its clock held while an answer of the bundled server was on its way.
+  bool HeldLastFrame() const { return heldLastFrame_; }
   /// IdleTimeout for the current state.
   double Timeout() const;
   /// 0 only when `scriptOk` and nothing logged an error.
@@ -75,6 +77,7 @@ class Game {
   std::unique_ptr<Platform> platform_;
   /// When the memory the last change of scene freed goes back to the system (real time of the runtime's clock).
   std::optional<double> returnFreedAt_;
+  bool heldLastFrame_ = false;
 };
 
 }  // namespace tolva

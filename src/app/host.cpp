@@ -166,6 +166,7 @@ class Host {
   }
 
   bool Quit() const { return quit_; }
+  bool HeldLastFrame() const { return game_.HeldLastFrame(); }
   int ScriptRate() const { return game_.options().scriptRate; }
   /// Where the bundled server writes its mail; empty when the game plays against another backend.
   std::filesystem::path Outbox() const {
@@ -277,6 +278,7 @@ bool RunScript(Host& host, const std::vector<ScriptCommand>& commands, std::opti
   world.background = [&](double seconds) { host.Background(seconds); };
   world.latency = [&](double seconds) { host.SetLatency(seconds); };
   world.outbox = host.Outbox();
+  world.held = [&] { return host.HeldLastFrame(); };
   ScriptRunner runner(world, std::cout, host.ScriptRate());
   bool ok = runner.Run(commands);
   restartFrom = runner.RestartFrom();

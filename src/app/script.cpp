@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -22,7 +23,10 @@ namespace {
 // takes frames, not seconds.
 constexpr int kWaitFramesPerSecond = 60;
 constexpr double kDefaultWait = 30;
-constexpr int kDragSteps = 10;
+// How long a wait lets the game stand waiting for its server before those frames count too.
+constexpr std::chrono::seconds kBackendPatience{120};
+// A drag lasts as long at any frame rate, so that it leaves the finger as fast and glides as far.
+constexpr double kDragSeconds = 0.2;
 
 std::string_view Trim(std::string_view s) {
   size_t a = s.find_first_not_of(" \t\r\n");
@@ -463,14 +467,39 @@ std::string ScriptRunner::Tap(const ScriptTarget& t) {
   return "";
 }
 
+std::optional<Vec2> ScriptRunner::Grab(const ScriptTarget& t, std::string& error) {
+  if (t.kind == ScriptTarget::Kind::Point) return t.point;
+  auto items = world_.Visible();
+  const VisibleItem* item = FindTarget(items, t, true);
+  if (!item) {
+    error = t.Describe() + " is not visible";
+    return std::nullopt;
+  }
+  Vec2 centre = Centre(item->rect);
+  std::string hit = world_.HitTest(centre);
+  if (hit.empty()) {
+    error = fmt::format("nothing takes a touch at the centre of {} ({})", item->path, t.Describe());
+    return std::nullopt;
+  }
+  // A touch passes through what takes none (a label) to what it is drawn over: its card, the list it is in.
+  const VisibleItem* first = items.data();
+  bool under = std::any_of(first, item, [&](const VisibleItem& below) { return below.path == hit; });
+  if (!Related(hit, item->path) && !under) {
+    error = fmt::format("{} is covered by {}", item->path, hit);
+    return std::nullopt;
+  }
+  return centre;
+}
+
 std::string ScriptRunner::Drag(const ScriptTarget& t, Vec2 delta) {
   std::string error;
-  auto from = Locate(t, true, error);
+  auto from = Grab(t, error);
   if (!from) return error;
   world_.Post(Pointer(InputEvent::Type::PointerDown, *from));
   Frames(1);
-  for (int i = 1; i <= kDragSteps; ++i) {
-    world_.Post(Pointer(InputEvent::Type::PointerMove, *from + delta * (static_cast<float>(i) / kDragSteps)));
+  const int steps = std::max(1, static_cast<int>(std::lround(kDragSeconds * fps_)));
+  for (int i = 1; i <= steps; ++i) {
+    world_.Post(Pointer(InputEvent::Type::PointerMove, *from + delta * (static_cast<float>(i) / steps)));
     Frames(1);
   }
   world_.Post(Pointer(InputEvent::Type::PointerUp, *from + delta));
@@ -481,23 +510,25 @@ std::string ScriptRunner::Drag(const ScriptTarget& t, Vec2 delta) {
 std::string ScriptRunner::Wait(const ScriptTarget& t, double seconds) {
   // Counted in frames so that a paused game clock cannot make the wait endless.
   const long limit = std::lround(seconds * kWaitFramesPerSecond);
-  for (long frame = 0;; ++frame) {
+  const auto patience = std::chrono::steady_clock::now() + kBackendPatience;
+  for (long frame = 0;;) {
     for (auto& item : world_.Visible())
       if (Matches(item, t) && !UnderOverlay(item)) return "";
     if (frame >= limit) return fmt::format("{} did not appear within {} s", t.Describe(), seconds);
-    world_.Frame();
+    WaitFrame(frame, patience);
   }
 }
 
 std::string ScriptRunner::Gone(const ScriptTarget& t, double seconds) {
   // The opposite of `wait`: a target that lingers under another layer still counts as shown.
   const long limit = std::lround(seconds * kWaitFramesPerSecond);
-  for (long frame = 0;; ++frame) {
+  const auto patience = std::chrono::steady_clock::now() + kBackendPatience;
+  for (long frame = 0;;) {
     auto items = world_.Visible();
     const VisibleItem* item = FindTarget(items, t, false);
     if (!item) return "";
     if (frame >= limit) return fmt::format("{} still shows after {} s", item->path, seconds);
-    world_.Frame();
+    WaitFrame(frame, patience);
   }
 }
 
@@ -514,7 +545,8 @@ std::string ScriptRunner::Expect(const ScriptTarget& t, const std::string& text,
   const long limit = std::lround(seconds * kWaitFramesPerSecond);
   const std::string_view want = Trim(text);
   auto shown = [picture](const VisibleItem& item) { return Trim(picture ? item.picture : item.text); };
-  for (long frame = 0;; ++frame) {
+  const auto patience = std::chrono::steady_clock::now() + kBackendPatience;
+  for (long frame = 0;;) {
     auto items = world_.Visible();
     const VisibleItem* item = FindTarget(items, t, false);
     if (item && shown(*item) == want) return "";
@@ -523,8 +555,15 @@ std::string ScriptRunner::Expect(const ScriptTarget& t, const std::string& text,
       return fmt::format("{} shows {}\"{}\", not \"{}\", after {} s", item->path, picture ? "the picture " : "",
                          shown(*item), want, seconds);
     }
-    world_.Frame();
+    WaitFrame(frame, patience);
   }
+}
+
+void ScriptRunner::WaitFrame(long& counted, std::chrono::steady_clock::time_point patience) {
+  world_.Frame();
+  // A frame in which the game stood waiting for its server moved nothing: it takes none of the wait's time, so
+  // that a busy server cannot run a wait out. A server that never answers still ends it after a while.
+  if (!world_.HeldLastFrame() || std::chrono::steady_clock::now() >= patience) ++counted;
 }
 
 // ---- the game's world -----------------------------------------------------------------------------------------------

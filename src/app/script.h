@@ -2,7 +2,7 @@
 // Scripts that drive the game like a player: one command a line, run against what is on screen.
 //
 //   tap T            pointer down and up at the target's centre
-//   drag T DX DY     down at the target, move by (DX, DY) pixels over ten frames, up
+//   drag T DX DY     down at the target, move by (DX, DY) pixels over a fifth of a second, up
 //   type TEXT        text input
 //   wait T [S]       frames until the target is visible and no other layer covers it (30 s unless S is given)
 //   advance S        frames of 1/60 s for S seconds
@@ -22,6 +22,7 @@
 //
 // A target is a name or the end of a path (Row3/Challenge), a visible text in double quotes ("Challenge"), or
 // x,y in window pixels. "#" starts a comment; a line that starts with "##" is a heading, shown as progress.
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
@@ -68,6 +69,8 @@ class ScriptWorld {
   virtual void Post(const InputEvent& e) = 0;
   /// Runs one frame of 1/60 s.
   virtual void Frame() = 0;
+  /// Whether the last frame stood still waiting for an answer of the backend: its clock held, nothing moved.
+  virtual bool HeldLastFrame() { return false; }
   /// Draws the current screen and writes it as a PNG; false with a reason on failure.
   virtual bool Shot(const std::string& file, std::string& error) = 0;
   /// Why the game still needs frames (a running animation, a polling loop); "" once only timers are left.
@@ -119,12 +122,16 @@ class ScriptRunner {
   std::string Wait(const ScriptTarget& t, double seconds);
   /// Runs until nothing visible matches the target; fails naming what still shows.
   std::string Gone(const ScriptTarget& t, double seconds);
+  /// Runs a frame of a wait and counts it against `counted`, unless the game stood waiting for its backend then.
+  void WaitFrame(long& counted, std::chrono::steady_clock::time_point patience);
   /// Whether a tap at the item's centre would land on another layer of the screen, which then hides it.
   bool UnderOverlay(const VisibleItem& item);
   /// Runs until the target shows `text`, or with `picture` until an image of it draws the sprite `text`.
   std::string Expect(const ScriptTarget& t, const std::string& text, double seconds, bool picture = false);
   /// The centre of the target in window pixels, or a reason it has none.
   std::optional<Vec2> Locate(const ScriptTarget& t, bool preferTappable, std::string& error);
+  /// Where a finger starts a drag on the target: its centre, unless something unrelated lies over it there.
+  std::optional<Vec2> Grab(const ScriptTarget& t, std::string& error);
   void Frames(int n);
 
   ScriptWorld& world_;
@@ -154,9 +161,12 @@ class UiScriptWorld : public ScriptWorld {
   std::string Background(double seconds) override;
   std::string Latency(double seconds) override;
   std::string MailedCode(std::string& error) override;
+  bool HeldLastFrame() override { return held && held(); }
 
   /// What the host does for `pause` and `latency`; a world without them refuses those commands.
   std::function<void(double)> background, latency;
+  /// Whether the host's last frame stood waiting for the backend.
+  std::function<bool()> held;
   /// The folder the bundled server writes its mail to; empty when the game plays against another backend.
   std::filesystem::path outbox;
 

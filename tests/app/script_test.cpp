@@ -28,6 +28,7 @@ struct FakeWorld : ScriptWorld {
   int frames = 0;
   std::function<void(FakeWorld&)> onFrame;
   std::vector<std::string> calls;  // pause and latency, as "pause 3" at frame 5: "pause 3 @5"
+  int heldUntil = 0;               // the frames up to this one stand waiting for the backend
 
   std::vector<VisibleItem> Visible() override { return items; }
   std::string HitTest(Vec2 p) override {
@@ -36,6 +37,7 @@ struct FakeWorld : ScriptWorld {
     return "";
   }
   void Post(const InputEvent& e) override { posted.push_back({e, frames}); }
+  bool HeldLastFrame() override { return frames <= heldUntil; }
   void Frame() override {
     ++frames;
     if (onFrame) onFrame(*this);
@@ -211,17 +213,54 @@ TEST_F(ScriptTest, MissingOrUntappableTargetsFail) {
   EXPECT_TRUE(world.posted.empty());
 }
 
-TEST_F(ScriptTest, DragMovesInStepsToTheOffset) {
-  ASSERT_TRUE(runner.Run("drag Row3/Challenge 0 -300\n")) << runner.Failure();
-  ASSERT_EQ(world.posted.size(), 12u);
-  EXPECT_EQ(world.posted.front().event.type, InputEvent::Type::PointerDown);
-  for (size_t i = 1; i <= 10; ++i) {
-    EXPECT_EQ(world.posted[i].event.type, InputEvent::Type::PointerMove);
-    EXPECT_GT(world.posted[i].frame, world.posted[i - 1].frame) << "one move a frame";
+TEST_F(ScriptTest, DragMovesOnceAFrameForAFifthOfASecondAtAnyRate) {
+  for (int fps : {10, 60, 144}) {
+    SCOPED_TRACE(fps);
+    FakeWorld w;
+    w.items = world.items;
+    ScriptRunner r{w, out, fps};
+    ASSERT_TRUE(r.Run("drag Row3/Challenge 0 -300\n")) << r.Failure();
+    ASSERT_GE(w.posted.size(), 4u);
+    const size_t up = w.posted.size() - 1;
+    EXPECT_EQ(w.posted.front().event.type, InputEvent::Type::PointerDown);
+    EXPECT_EQ(w.posted.front().event.pos, (Vec2{110, 125}));
+    for (size_t i = 1; i < up; ++i) {
+      EXPECT_EQ(w.posted[i].event.type, InputEvent::Type::PointerMove);
+      EXPECT_EQ(w.posted[i].frame, w.posted[i - 1].frame + 1) << "one move a frame";
+    }
+    EXPECT_EQ(w.posted[up - 1].event.pos, (Vec2{110, -175}));
+    EXPECT_NEAR(double(w.posted[up - 1].frame - w.posted.front().frame) / fps, 0.2, 0.5 / fps)
+        << "the finger moves as fast at any rate";
+    EXPECT_EQ(w.posted[up].event.type, InputEvent::Type::PointerUp);
+    EXPECT_EQ(w.posted[up].event.pos, (Vec2{110, -175}));
   }
-  EXPECT_EQ(world.posted[5].event.pos, (Vec2{110, -25}));
-  EXPECT_EQ(world.posted.back().event.type, InputEvent::Type::PointerUp);
-  EXPECT_EQ(world.posted.back().event.pos, (Vec2{110, -175}));
+}
+
+TEST_F(ScriptTest, DragStartsOnALabelWhereverATouchThereReachesWhatItIsDrawnOver) {
+  // A list whose card takes touches under its name; a dialog over part of the list; a footer nothing takes.
+  world.items = {Item("Home/List", {0, 0, 540, 900}, "", true),
+                 Item("Home/List/Content/Card/Back", {0, 100, 540, 200}, "", true),
+                 Item("Home/List/Content/Card/Name", {20, 120, 300, 40}, "Rook"),
+                 Item("Home/List/Content/Other/Name", {20, 620, 300, 40}, "Elm"),
+                 Item("Home/Dialog/Backdrop", {0, 700, 540, 200}, "", true),
+                 Item("Home/Footer", {0, 950, 540, 100}, "v1")};
+  ASSERT_TRUE(runner.Run("drag \"Rook\" 0 -300\n")) << runner.Failure();
+  EXPECT_EQ(world.posted.front().event.pos, (Vec2{170, 140}));
+  ASSERT_TRUE(runner.Run("drag \"Elm\" 0 -300\n")) << "the list takes the touch beside the dialog's";
+  const size_t posted = world.posted.size();
+
+  world.items[4].rect = {0, 600, 540, 300};
+  struct Case {
+    const char* script;
+    const char* says;
+  } refused[] = {{"drag \"Elm\" 0 -300\n", "Home/List/Content/Other/Name is covered by Home/Dialog/Backdrop"},
+                 {"drag Footer 0 -300\n", "nothing takes a touch at the centre of Home/Footer"},
+                 {"drag Nowhere 0 -300\n", "Nowhere is not visible"}};
+  for (const Case& c : refused) {
+    EXPECT_FALSE(runner.Run(c.script)) << c.script;
+    EXPECT_NE(runner.Failure().find(c.says), std::string::npos) << runner.Failure();
+  }
+  EXPECT_EQ(world.posted.size(), posted) << "a refused drag posts nothing";
 }
 
 TEST_F(ScriptTest, WaitRunsFramesUntilTheTargetAppearsOrTimeRunsOut) {
@@ -261,6 +300,29 @@ TEST_F(ScriptTest, GoneRunsFramesUntilNothingShowsTheTargetAndNamesWhatStillShow
   EXPECT_EQ(world.frames, 45);
   EXPECT_FALSE(runner.Run("gone \"Challenge\" 0.5\n"));
   EXPECT_NE(runner.Failure().find("Challenge still shows after 0.5 s"), std::string::npos) << runner.Failure();
+}
+
+TEST_F(ScriptTest, FramesSpentWaitingForTheBackendDoNotRunAWaitOut) {
+  // The backend takes the first 100 frames of each command over an answer; what the command waits for comes 20
+  // frames after it, within the half second of game time the command allows.
+  const char* scripts[] = {"wait \"Saved\" 0.5\n", "expect Toast \"Saved\" 0.5\n", "gone Title 0.5\n"};
+  for (const char* script : scripts) {
+    SCOPED_TRACE(script);
+    FakeWorld w;
+    w.items = world.items;
+    w.heldUntil = 100;
+    w.onFrame = [](FakeWorld& w) {
+      if (w.frames != 120) return;
+      w.items.push_back(Item("Home/Toast", {0, 0, 10, 10}, "Saved"));
+      w.items.erase(w.items.begin() + 3);
+    };
+    ScriptRunner r{w, out};
+    ASSERT_TRUE(r.Run(script)) << r.Failure();
+    EXPECT_EQ(w.frames, 120);
+  }
+  world.heldUntil = 100;
+  EXPECT_FALSE(runner.Run("wait Missing 0.5\n"));
+  EXPECT_EQ(world.frames, 130) << "once the backend answers, the frames count again";
 }
 
 TEST_F(ScriptTest, WaitGivesUpAfterThirtySecondsByDefault) {

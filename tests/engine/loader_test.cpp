@@ -144,6 +144,46 @@ TEST_F(LoaderTest, BuildsTemplatesWithParamsLinksAndCallbacks) {
   EXPECT_EQ(row3->Get<Gauge>()->partner.get(), g);
 }
 
+TEST_F(LoaderTest, CallbacksWrittenAtATemplatesUseReplaceTheTemplates) {
+  Runtime rt(std::make_unique<ManualClock>());
+  // Alarm calls an object of its own (a link resolved once the tree exists), Chime an asset (resolved at once).
+  Write("templates/alarms.yaml", R"(
+Alarm:
+  gauge: {onFull: [{call: "@./Bell.Fill"}]}
+  children:
+    - {name: Bell, gauge: {onFull: [{call: $Score.AddBy, with: 100}]}}
+Chime:
+  gauge: {onFull: [{call: $Score.AddBy, with: 1000}]}
+)");
+  ContentLibrary lib(dir.string());
+  lib.LoadAll();
+  Write("scenes/Test.yaml", R"(
+- {name: Kept, use: Alarm}
+- {name: Shorthand, use: Alarm, onFull: [{call: $Score.AddBy, with: 1}]}
+- {name: InComponent, use: Alarm, gauge: {onFull: [{call: $Score.AddBy, with: 1}]}}
+- {name: Emptied, use: Alarm, onFull: []}
+- {name: Linked, use: Chime, onFull: [{call: "@Kept/Bell.Fill"}]}
+- {name: Both, use: Alarm, onFull: [{call: "@./Bell.Fill"}, {call: $Score.AddBy, with: 1}]}
+)");
+  Scene& s = rt.AddScene("Test");
+  lib.Populate(s, "Test");
+  auto& score = *rt.assets().Find<Counter>("Score");
+  struct Case {
+    const char* path;
+    size_t calls;
+    int adds;
+  } cases[] = {{"Kept", 1, 100},  {"Shorthand", 1, 1}, {"InComponent", 1, 1},
+               {"Emptied", 0, 0}, {"Linked", 1, 100},  {"Both", 2, 101}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto* g = s.Root().Find(c.path)->Get<Gauge>();
+    EXPECT_EQ(g->onFull.Count(), c.calls);
+    const int before = score.value;
+    g->Fill();
+    EXPECT_EQ(score.value - before, c.adds);
+  }
+}
+
 TEST_F(LoaderTest, AColourGivenInContentBeatsTheLabelsStyle) {
   Runtime rt(std::make_unique<ManualClock>());
   Write("templates/labels.yaml", R"(

@@ -648,8 +648,15 @@ std::string ParseConstant(const tolva::Operation& op, const std::string& opName,
 }
 
 /// One `{call: Target.Operation, with: ...}` of a list, once its target is found.
+/// How often each callback list was read in the build under way: a list written again (at a template's use)
+/// drops the calls of its earlier writing that still wait for their targets, as any other field is replaced.
+thread_local std::unordered_map<const Callbacks*, unsigned>* tCallbackReads = nullptr;
+
 struct PendingCall {
   Callbacks* list;
+  /// The list's reading this call belongs to, and the build's count of readings: a later one supersedes it.
+  unsigned reading;
+  const std::unordered_map<const Callbacks*, unsigned>* reads;
   std::string opName, where;
   bool hasWith = false;
   Node with;
@@ -672,7 +679,14 @@ struct PendingCall {
     fail("no operation " + opName + " on that target");
   }
 
+  bool Superseded() const {
+    if (!reads) return false;
+    auto it = reads->find(list);
+    return it != reads->end() && it->second != reading;
+  }
+
   void Add(Entity* target, const tolva::Operation& op) {
+    if (Superseded()) return;
     Callbacks::Call c;
     c.target = Handle<Entity>(target);
     c.op = op;
@@ -682,10 +696,10 @@ struct PendingCall {
     if (op.arity == 0) return fail(opName + " takes no argument");
     const std::string& t = with.text;
     if (with.IsScalar() && !t.empty() && (t[0] == '$' || t[0] == '@')) {
-      Callbacks* l = list;
-      return ctx.ResolveLink(with, [l, c](Entity* arg) mutable {
+      return ctx.ResolveLink(with, [self = *this, c](Entity* arg) mutable {
+        if (self.Superseded()) return;
         c.constant = Handle<Entity>(arg);
-        l->Add(std::move(c));
+        self.list->Add(std::move(c));
       });
     }
     if (std::string error = ParseConstant(op, opName, with, c.constant); !error.empty()) return fail(error);
@@ -696,6 +710,7 @@ struct PendingCall {
 void LoadCallbacks(void* ptr, const Node& node, LoadContext& ctx) {
   auto& list = *static_cast<Callbacks*>(ptr);
   list.Clear();
+  unsigned reading = tCallbackReads ? ++(*tCallbackReads)[&list] : 0;
   if (node.IsNull()) return;
   if (!node.IsSequence()) return ctx.Error(node, "a callback list is a list of {call: Target.Operation}");
   for (auto& raw : node.items) {
@@ -716,6 +731,8 @@ void LoadCallbacks(void* ptr, const Node& node, LoadContext& ctx) {
     const Node* with = item.Get("with");
     auto* lib = &ctx.lib();
     PendingCall pending{&list,
+                        reading,
+                        tCallbackReads,
                         text.substr(dot + 1),
                         call->Where(),
                         with != nullptr,
@@ -866,6 +883,17 @@ struct Builder {
   /// Where each component was written.
   std::unordered_map<Component*, Node> declared;
   std::unordered_multimap<const Object*, std::string> aliases;
+  std::unordered_map<const Callbacks*, unsigned> callbackReads;
+  /// Callback lists read while this build runs count their readings in it (builds nest: the outer one resumes).
+  struct CountReads {
+    std::unordered_map<const Callbacks*, unsigned>* outer;
+    explicit CountReads(std::unordered_map<const Callbacks*, unsigned>* mine) : outer(tCallbackReads) {
+      tCallbackReads = mine;
+    }
+    ~CountReads() { tCallbackReads = outer; }
+    CountReads(const CountReads&) = delete;
+    CountReads& operator=(const CountReads&) = delete;
+  } countReads{&callbackReads};
 
   void Fail(const Node& at, const std::string& msg) {
     if (!lib.Collecting()) throw ContentError(at, msg);

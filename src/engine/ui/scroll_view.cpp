@@ -138,8 +138,11 @@ void ScrollView::Settle(float dt, float& o, float& v, float max) {
     if (std::abs(o - end) < kRestDistance) o = end;
     return;
   }
-  o += v * dt;
-  v *= std::pow(std::clamp(deceleration, 0.f, 1.f), dt);
+  // The speed decays as keep^t; the distance is its integral over the step, so that a glide covers the same
+  // ground whatever the frame rate.
+  float keep = std::clamp(deceleration, 0.f, 1.f), decay = std::pow(keep, dt), ln = std::log(keep);
+  o += ln < 0 ? v * (decay - 1) / ln : v * dt;
+  v *= decay;
   if (std::abs(v) < kRestSpeed) v = 0;
   if (!elastic && (o < 0 || o > max)) {
     o = std::clamp(o, 0.f, max);

@@ -22,6 +22,9 @@ namespace {
 constexpr float kColumnWidth = 1080;
 constexpr float kMinColumnHeight = 1600;
 constexpr float kDragThresholdPx = 10;
+/// Seconds over which the pointer's speed is smoothed: a move's own speed weighs 1 - exp(-elapsed / this), so
+/// the speed a drag ends with does not depend on how often moves arrive.
+constexpr double kVelocitySmoothing = 0.024;
 
 /// Scale and offset from a parent's frame to a child's, for objects drawn scaled (a pressed button).
 struct Frame {
@@ -879,7 +882,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     if (pressedPointer_ >= 0) return;  // one pointer drives the UI at a time
     Hit hit = HitAt(e.pos);
     pressedPointer_ = e.pointer;
-    downPos_ = lastPos_ = e.pos;
+    downPos_ = lastPos_ = samplePos_ = e.pos;
     lastMoveTime_ = Runtime::Current().clock().RealTime();
     velocity_ = {};
     pressed_ = Handle<Object>(hit.object);
@@ -896,11 +899,16 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   void Move(const InputEvent& e) {
     if (e.pointer != pressedPointer_) return;
     Vec2 deltaPx = e.pos - lastPos_;
-    double now = Runtime::Current().clock().RealTime();
-    double dt = std::max(1e-3, now - lastMoveTime_);
-    lastMoveTime_ = now;
     Vec2 du{deltaPx.x / scale_, -deltaPx.y / scale_};
-    velocity_ = Lerp(velocity_, du * static_cast<float>(1 / dt), 0.5f);
+    // Moves that arrive together (or while the clock stands) count towards the speed once time has passed.
+    if (double now = Runtime::Current().clock().RealTime(), dt = now - lastMoveTime_; dt > 0) {
+      Vec2 moved = e.pos - samplePos_;
+      Vec2 speed{moved.x / scale_, -moved.y / scale_};
+      velocity_ = Lerp(velocity_, speed * static_cast<float>(1 / dt),
+                       static_cast<float>(1 - std::exp(-dt / kVelocitySmoothing)));
+      samplePos_ = e.pos;
+      lastMoveTime_ = now;
+    }
     lastPos_ = e.pos;
     if (!dragging_) {
       Vec2 d = e.pos - downPos_;
@@ -913,6 +921,9 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
             dragging_ = true;
             if (handlerOwner_ && handler_ && handler_ != h) handler_->OnPointerUp(e.pos, false);
             handler_ = nullptr;
+            // The first delta is the whole way from the press, so that what is dragged keeps up with the finger
+            // however finely its moves came in under the threshold.
+            du = {d.x / scale_, -d.y / scale_};
             goto found;
           }
       return;
@@ -1011,7 +1022,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   LayoutStage layoutStage_{this};
 
   int pressedPointer_ = -1;
-  Vec2 downPos_, lastPos_, velocity_;
+  Vec2 downPos_, lastPos_, samplePos_, velocity_;
   double lastMoveTime_ = 0;
   Handle<Object> pressed_, handlerOwner_, dragOwner_;
   PointerHandler* handler_ = nullptr;

@@ -119,6 +119,37 @@ TEST_F(ScrollViewTest, InertiaGlidesSlowerAndSlowerAndStopsInRange) {
   }
 }
 
+TEST_F(ScrollViewTest, AFlingGlidesAsFarAtAnyFrameRate) {
+  // One gesture at each rate: the finger moves up 300 pixels (600 units) over half a second, once a frame, and
+  // lets go; the list glides on about as far again.
+  const int rates[] = {10, 30, 60, 144};
+  float rests[std::size(rates)];
+  for (size_t i = 0; i < std::size(rates); ++i) {
+    const int fps = rates[i];
+    SCOPED_TRACE(fps);
+    list().SetOffset({});
+    auto send = [&](InputEvent::Type type, Vec2 at) {
+      InputEvent e{};
+      e.type = type;
+      e.pos = at;
+      UiSystem::Get().Post(e);
+      rt->Frame(1.f / fps);
+    };
+    const Vec2 at = Centre("Canvas/List"), by{0, -300};
+    send(InputEvent::Type::PointerDown, at);
+    for (int step = 1, steps = fps / 2; step <= steps; ++step)
+      send(InputEvent::Type::PointerMove, at + by * (float(step) / steps));
+    EXPECT_NEAR(list().Offset().y, 600, 0.01) << "the content kept up with the finger";
+    send(InputEvent::Type::PointerUp, at + by);
+    for (int f = 0; f < 4 * fps; ++f) rt->Frame(1.f / fps);
+    EXPECT_EQ(list().Velocity().y, 0);
+    rests[i] = list().Offset().y;
+  }
+  EXPECT_GT(rests[2], 1000) << "it glided as far again, about";
+  EXPECT_LT(rests[2], 3000);
+  for (size_t i = 0; i < std::size(rates); ++i) EXPECT_NEAR(rests[i], rests[2], 6) << rates[i] << " frames a second";
+}
+
 TEST_F(ScrollViewTest, NormalisedPositionReadsAndWritesOnBothAxes) {
   const Rect& view = Find("Canvas/List")->WorldRect();
   const Rect& content = Find("Canvas/List/Content")->WorldRect();
