@@ -245,12 +245,20 @@ void CanvasUpdater::PushCanvas(Canvas* c) {
 namespace {
 /// A modal over a blurred backdrop lets what lies below show through.
 bool ShowsWhatIsBelow(const Canvas& c) { return c.object().GetInChildren<BlurBackdrop>() != nullptr; }
+/// A blurred modal tagged "KeepsBelowDrawn" (an alert over a modal) that draws above the modal below leaves it
+/// switched on, to show behind its dimmer and to come back to. One that would draw under it still switches it off.
+bool KeepsBelowDrawn(const Canvas& c, const Canvas& below) {
+  return c.object().HasTag("KeepsBelowDrawn") && ShowsWhatIsBelow(c) && c.order > below.order;
+}
 }  // namespace
 
 void CanvasUpdater::CanvasTransitionInDone(Canvas* c) {
   if (!Contains(c)) return;
   auto& canvases = Modals().canvases;
-  if (canvases.size() >= 2) MakeCanvasVisible(canvases[canvases.size() - 2].get(), false);
+  if (canvases.size() >= 2) {
+    Canvas* below = canvases[canvases.size() - 2].get();
+    if (below && !KeepsBelowDrawn(*c, *below)) MakeCanvasVisible(below, false);
+  }
   // A blurred backdrop blurs the main UI below it (with the main UI switched off, that would be the bare window);
   // an opaque modal hides it.
   if (ShowsWhatIsBelow(*c))

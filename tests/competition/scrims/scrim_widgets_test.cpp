@@ -7,7 +7,7 @@
 #include "competition/scrims/scrim_opponents.h"
 #include "engine/content/node.h"
 #include "engine/scene/runtime.h"
-#include "tests/game_assets.h"
+#include "tests/game_scene.h"
 
 using namespace tolva;
 using model::Ptr;
@@ -42,27 +42,13 @@ TEST(WidgetsFromScrimTest, OpponentsShowEasiestFirstAndKeepTheirOrderWithinADiff
   EXPECT_EQ(WidgetsFromScrim::Sorted(nullptr), nullptr);
 }
 
-class ScrimSceneTest : public ::testing::Test {
+class ScrimSceneTest : public tolva::testing::GameSceneTest {
  protected:
-  void SetUp() override {
-    rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
-    game = std::make_unique<tolva::testing::GameAssets>();
-    Scene& s = rt->AddScene("S");
-    s.Activate();
-    root = &s.Root();
-  }
-  void TearDown() override {
-    game.reset();
-    rt.reset();
-  }
   Object& Build(const char* yaml) { return game->Library().Build(ParseYaml(yaml, "test.yaml"), *root); }
   template <class T>
   T& Asset(const char* name) {
     return game->Get<T>(name);
   }
-  std::unique_ptr<Runtime> rt;
-  std::unique_ptr<tolva::testing::GameAssets> game;
-  Object* root = nullptr;
 };
 
 TEST_F(ScrimSceneTest, ACardFilledAgainKeepsOnlyTheNewDifficultysStyleAndAnUnknownOneHasNone) {

@@ -11,6 +11,7 @@ namespace {
 
 const char* kScene = R"(
 - {name: Main, use: MainCanvas}
+- {name: Dialog, use: KitModal, title: Under, order: 534}
 - {name: Alerts, use: AlertModalLayer}
 )";
 
@@ -111,4 +112,26 @@ TEST_F(AlertLayerTest, AWaitingAlertEndsByOkByReplacementAndByCloseAll) {
   Frames(20);
   EXPECT_EQ(finished, 3) << "closed without a press";
   EXPECT_TRUE(CanvasUpdater::Stack().empty());
+}
+
+TEST_F(AlertLayerTest, AnAlertOverAModalKeepsItDrawnBehindItsDimmerAndReturnsToIt) {
+  ModalTransition& dialog = *Find("Dialog")->Get<ModalTransition>();
+  Canvas& dialogCanvas = *Find("Dialog")->Get<Canvas>();
+  dialog.PlayIn();
+  Frames(20);
+  AlertModalUtils::SendStandardAlert("Nav/Button/OK", "Nav/Button/Cancel", &Open("OpenAlertModal"), &Close());
+  Frames(20);
+  EXPECT_TRUE(Up("StandardAlert"));
+  EXPECT_TRUE(dialogCanvas.Enabled()) << "the modal below shows through the alert's dimmer";
+  ASSERT_EQ(CanvasUpdater::Stack().size(), 2u);
+  EXPECT_EQ(CanvasUpdater::Stack().front(), &dialogCanvas);
+
+  Tap(RowButton("StandardAlert", 0, "Normal"));
+  Frames(20);
+  EXPECT_FALSE(Up("StandardAlert"));
+  EXPECT_FALSE(dialog.IsHidden());
+  EXPECT_TRUE(dialogCanvas.Enabled());
+  EXPECT_EQ(CanvasUpdater::Stack(), std::vector<Canvas*>{&dialogCanvas});
+  CanvasUpdater::CloseAllModals();
+  Frames(20);
 }

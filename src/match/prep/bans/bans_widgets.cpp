@@ -103,20 +103,17 @@ ChampionList PadFront(ChampionList champions, int columns) {
 // ---- ban slot -------------------------------------------------------------------------------------------------
 
 void ChampionSlotButtonWI::Describe(Fields& f) {
-  f("_slot", _slot)
-      .Required("_championWI", _championWI)
-      .Required("_slotOverlay", _slotOverlay)("_selectedChampionBanSlot", _selectedChampionBanSlot)(
-          "_banSetup", _banSetup)("_algorithmSettings", _algorithmSettings)
-      .Required("_selectChampionBanSlot", _selectChampionBanSlot);
+  DescribeSlot(f);
+  f.Required("_championWI", _championWI)("_selectedChampionBanSlot", _selectedChampionBanSlot)("_banSetup", _banSetup)(
+      "_algorithmSettings", _algorithmSettings);
+  f.Required("_selectChampionBanSlot", _selectChampionBanSlot);
   f.Op("SelectSlot", &ChampionSlotButtonWI::SelectSlot);
 }
 
 void ChampionSlotButtonWI::Setup() {
-  Subscribe(_selectedChampionBanSlot, &ChampionSlotButtonWI::UpdateOverlay);
+  SlotButtonWI::Setup();
   Subscribe(_banSetup, &ChampionSlotButtonWI::UpdateChampion);
 }
-
-void ChampionSlotButtonWI::UpdateOverlay() { _slotOverlay->SetActive(_selectedChampionBanSlot.Value() == _slot); }
 
 void ChampionSlotButtonWI::UpdateChampion() {
   auto setup = _banSetup.Value();
@@ -128,8 +125,7 @@ void ChampionSlotButtonWI::UpdateChampion() {
 }
 
 void ChampionSlotButtonWI::SelectSlot() {
-  bool selected = _selectedChampionBanSlot.Value() == _slot;
-  _selectChampionBanSlot->Invoke(selected ? std::nullopt : std::optional<int32_t>(_slot));
+  _selectChampionBanSlot->Invoke(IsSelectedSlot() ? std::nullopt : std::optional<int32_t>(_slot));
 }
 
 // ---- grid cell ------------------------------------------------------------------------------------------------
@@ -210,10 +206,11 @@ void ChampionBansChampionDetailsWI::Describe(Fields& f) {
   f.Required("_championWI", _championWI)
       .Required("_subtitleText", _subtitleText)
       .Required("_flavorText", _flavorText)
-      .Required("_detailsButton", _detailsButton)("_preferredRoleImages", _preferredRoleImages)(
-          "_comfortPicksBlue", _comfortPicksBlue)("_comfortPicksRed", _comfortPicksRed)("_roleBlue", _roleBlue)(
-          "_roleRed", _roleRed)("_roleNone", _roleNone)("_banSetup", _banSetup)(
-          "_algorithmSettings", _algorithmSettings)("_selectedChampionBanSlot", _selectedChampionBanSlot)(
+      .Required("_detailsButton", _detailsButton)("_emptyState", _emptyState)(
+          "_preferredRoleImages", _preferredRoleImages)("_comfortPicksBlue", _comfortPicksBlue)(
+          "_comfortPicksRed", _comfortPicksRed)("_roleBlue", _roleBlue)("_roleRed", _roleRed)("_roleNone", _roleNone)(
+          "_banSetup", _banSetup)("_algorithmSettings", _algorithmSettings)("_selectedChampionBanSlot",
+                                                                            _selectedChampionBanSlot)(
           "_highlightedChampionIdInBansModal", _highlightedChampionIdInBansModal)("_ownTeam", _ownTeam)("_opponentTeam",
                                                                                                         _opponentTeam)
       .Required("_championDetailsSystem", _championDetailsSystem)
@@ -244,6 +241,7 @@ void ChampionBansChampionDetailsWI::UpdateDetails() {
   if (!champion) return;
   _shownChampion = champion;
   _detailsButton->SetActive(true);
+  if (Object* empty = _emptyState.get()) empty->SetActive(false);
   _championWI->Set(champion, nullptr, nullptr, false, true);
   std::string id = std::to_string(static_cast<int>(champion->id));
   _subtitleText->SetTerm("Object/Champion/" + id + "/Subtitle");

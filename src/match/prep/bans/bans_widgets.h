@@ -17,6 +17,7 @@
 #include "framework/widget_list.h"
 #include "match/prep/bans/ban_system.h"
 #include "match/prep/champions/champion_card.h"
+#include "match/prep/slot_button.h"
 #include "shell/context/context.h"
 
 namespace tolva {
@@ -50,25 +51,23 @@ ChampionList PadFront(ChampionList champions, int columns);
 }  // namespace bans
 
 /// A ban slot: the banned champion (the empty card for an empty slot) and the selection overlay.
-class ChampionSlotButtonWI : public WidgetInterface {
+class ChampionSlotButtonWI : public SlotButtonWI {
  public:
   void Describe(Fields& f) override;
   /// Raises the slot, or none when it is the selected one (a second tap deselects).
   void SelectSlot();
 
-  int32_t _slot = 0;
   Handle<ChampionWI> _championWI;
-  Handle<Object> _slotOverlay;
   IntReference _selectedChampionBanSlot;
   BanSetupReference _banSetup;
   IAlgorithmSettingsReference _algorithmSettings;
   Handle<IntEvent> _selectChampionBanSlot;
 
  protected:
+  IntReference& SelectedSlot() override { return _selectedChampionBanSlot; }
   void Setup() override;
 
  private:
-  void UpdateOverlay();
   void UpdateChampion();
 };
 
@@ -131,6 +130,7 @@ class ChampionBansChampionDetailsWI : public WidgetInterface {
   Handle<ChampionWI> _championWI;
   Handle<Localize> _subtitleText, _flavorText;
   Handle<Object> _detailsButton;  // shown once there is a champion whose details it opens
+  Handle<Object> _emptyState;     // covers the panel until there is a champion to show; optional
   std::vector<Handle<Image>> _preferredRoleImages;
   std::vector<Handle<Image>> _comfortPicksBlue, _comfortPicksRed;
   Color _roleBlue{0.22f, 0.64f, 1, 1}, _roleRed{1, 0.33f, 0.38f, 1}, _roleNone{1, 1, 1, 0.2f};

@@ -45,7 +45,7 @@ void PlayDetailsPlayListPlayWI::Set(const ChampionRef& champion, const PlayDataR
 // ---- the lines of one outcome -----------------------------------------------------------------------------------
 
 void PlayEffectEntryWI::Describe(Fields& f) {
-  f("_entries", _entries)("_entriesParams", _entriesParams)("_championCard", _championCard);
+  f("_entries", _entries)("_entriesParams", _entriesParams)("_championCard", _championCard)("_emptyState", _emptyState);
   f("_diceRollOutcome", _diceRollOutcome);
 }
 
@@ -109,6 +109,7 @@ int PlayEffectEntryWI::FillList(mc::DiceRollOutcome outcome, const rules::PlayDa
   if (const bool* b = At(p.opponentSurprised, outcome); b && *b)
     line("Match/PlayConsequence/Blue/EnemySurprised", {}, false);
   if (const bool* b = At(p.fullHeal, outcome); b && *b) line("Match/PlayConsequence/Blue/FullHeal", {}, false);
+  if (Object* empty = _emptyState.get()) empty->SetActive(n == 0);
   return static_cast<int>(n);
 }
 

@@ -59,12 +59,14 @@ class PlayEffectEntryWI : public WidgetInterface {
   void Set(const ChampionRef& champion, const PlayDataRef& play,
            const std::optional<std::vector<proto::MetaPhase>>& phases, bool isPowerplay);
   /// Fills the lines from the top, a manual text first where one is translated; what finds no free line is left
-  /// out. Returns the number of lines shown.
+  /// out. An outcome that brings nothing about shows the empty state in place of lines. Returns the number of
+  /// lines shown.
   int FillList(proto::matchcalc::DiceRollOutcome outcome, const rules::PlayData& playData);
 
   std::vector<Handle<Localize>> _entries;
   std::vector<Handle<LocalizationParams>> _entriesParams;
   Handle<ChampionDetailsPlayCardWI> _championCard;  // the entry of the outcome repeats the play's card; optional
+  Handle<Object> _emptyState;                       // says that the outcome changes nothing; optional
   proto::matchcalc::DiceRollOutcome _diceRollOutcome = proto::matchcalc::DICE_ROLL_OUTCOME_GOOD;
 
  protected:

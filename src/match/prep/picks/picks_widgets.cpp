@@ -65,20 +65,17 @@ void PickStrategyWI::Set(const model::PickPresetConfig& preset) {
 // ---- strategy slot --------------------------------------------------------------------------------------------
 
 void PickStrategySlotButtonWI::Describe(Fields& f) {
-  f("_slot", _slot)
-      .Required("_pickStrategyWI", _pickStrategyWI)
-      .Required("_slotOverlay", _slotOverlay)("_pickStrategy", _pickStrategy)(
-          "_selectedPickStrategySlot", _selectedPickStrategySlot)("_gameConfigData", _gameConfigData)
-      .Required("_picksSystem", _picksSystem);
+  DescribeSlot(f);
+  f.Required("_pickStrategyWI", _pickStrategyWI)("_pickStrategy", _pickStrategy)(
+      "_selectedPickStrategySlot", _selectedPickStrategySlot)("_gameConfigData", _gameConfigData);
+  f.Required("_picksSystem", _picksSystem);
   f.Op("SelectSlot", &PickStrategySlotButtonWI::SelectSlot);
 }
 
 void PickStrategySlotButtonWI::Setup() {
-  Subscribe(_selectedPickStrategySlot, &PickStrategySlotButtonWI::UpdateOverlay);
+  SlotButtonWI::Setup();
   Subscribe(_pickStrategy, &PickStrategySlotButtonWI::PickStrategyChanged);
 }
-
-void PickStrategySlotButtonWI::UpdateOverlay() { _slotOverlay->SetActive(_selectedPickStrategySlot.Value() == _slot); }
 
 void PickStrategySlotButtonWI::PickStrategyChanged() {
   if (auto preset = picks::PresetById(_gameConfigData.Value().get(), _pickStrategy.Value()))
@@ -282,7 +279,7 @@ void WidgetsFromChampionIdList::SetWidget(PickPredictionChampionWI& widget,
 void PickPredictionTierWI::Describe(Fields& f) {
   f.Required("_championCardsUI", _championCardsUI)
       .Required("_titleParams", _titleParams)
-      .Required("_descriptionLoca", _descriptionLoca);
+      .Required("_descriptionLoca", _descriptionLoca)("_emptyState", _emptyState);
 }
 
 void PickPredictionTierWI::Set(const PickPredictionTier& tier) {
@@ -292,6 +289,7 @@ void PickPredictionTierWI::Set(const PickPredictionTier& tier) {
   auto ids = std::make_shared<std::vector<proto::ChampionId>>(tier.Champions);
   std::sort(ids->begin(), ids->end());  // a new list each time, so the cards always rebuild
   _championCardsUI->Set(std::move(ids));
+  if (Object* empty = _emptyState.get()) empty->SetActive(tier.Champions.empty());
 }
 
 void WidgetsFromPickPredictionTierList::Describe(Fields& f) {

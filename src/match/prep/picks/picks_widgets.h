@@ -22,6 +22,7 @@
 #include "match/prep/picks/pick_prediction.h"
 #include "match/prep/picks/pick_system.h"
 #include "match/prep/players/player_cards.h"
+#include "match/prep/slot_button.h"
 #include "shell/context/context.h"
 
 namespace tolva {
@@ -50,23 +51,21 @@ class PickStrategyWI : public WidgetInterface {
 };
 
 /// The strategy slot: the strategy in force; a tap opens (or closes) the strategy list.
-class PickStrategySlotButtonWI : public WidgetInterface {
+class PickStrategySlotButtonWI : public SlotButtonWI {
  public:
   void Describe(Fields& f) override;
   void SelectSlot() { _picksSystem->SelectPickStrategySlot(_slot); }
 
-  int32_t _slot = 0;
   Handle<PickStrategyWI> _pickStrategyWI;
-  Handle<Object> _slotOverlay;
   IntReference _pickStrategy, _selectedPickStrategySlot;
   GameConfigDataReference _gameConfigData;
   Handle<PicksSystem> _picksSystem;
 
  protected:
+  IntReference& SelectedSlot() override { return _selectedPickStrategySlot; }
   void Setup() override;
 
  private:
-  void UpdateOverlay();
   void PickStrategyChanged();
 };
 
@@ -208,7 +207,8 @@ class WidgetsFromChampionIdList : public WidgetsFrom<std::optional<proto::Champi
   std::shared_ptr<std::vector<proto::ChampionId>> _data;
 };
 
-/// One tier: its rank (counted from 1), what it holds, and its champions by id.
+/// One tier: its rank (counted from 1), what it holds, and its champions by id; a tier without champions shows
+/// its empty state in place of the cards.
 class PickPredictionTierWI : public WidgetInterface {
  public:
   void Describe(Fields& f) override;
@@ -217,6 +217,7 @@ class PickPredictionTierWI : public WidgetInterface {
   Handle<WidgetsFromChampionIdList> _championCardsUI;
   Handle<LocalizationParams> _titleParams;
   Handle<Localize> _descriptionLoca;
+  Handle<Object> _emptyState;  // optional
 
  protected:
   void Setup() override {}

@@ -1,6 +1,8 @@
 #include "match/viewer/plays/combat_display.h"
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
 
 #include "engine/scene/registry.h"
 #include "match/replay/core/entity_utils.h"
@@ -223,6 +225,48 @@ void PlayerCombatWI::Describe(Fields& f) {
   f.Required("_hydraDragons", _hydraDragons);
 }
 
+namespace {
+
+// The waves and structures of a fight, and the two marks of a card: emptied, or left as it is.
+enum class Fighter : uint8_t { BlueWave, RedWave, BlueTower, RedTower, BlueCore, RedCore, Empty, Keep };
+constexpr unsigned Needs(std::initializer_list<Fighter> fighters) {
+  unsigned bits = 0;
+  for (Fighter f : fighters) bits |= 1u << static_cast<unsigned>(f);
+  return bits;
+}
+struct CardPlacement {
+  unsigned needs;                // the fighters that must all take part
+  std::array<Fighter, 4> cards;  // what the four wave and structure cards show
+};
+
+// The first row whose fighters all take part places the cards. Blue goes to cards 1 and 3, Red to 2 and 4, and
+// at most one structure shows; a wave named beside a structure may be absent, which empties its card.
+const CardPlacement& PlaceCards(unsigned present) {
+  using enum Fighter;
+  static constexpr CardPlacement kPlacements[] = {
+      {Needs({BlueWave, RedWave, BlueTower}), {BlueWave, RedWave, BlueTower, Empty}},
+      {Needs({BlueWave, RedWave, RedTower}), {BlueWave, RedWave, Empty, RedTower}},
+      {Needs({BlueWave, RedWave, BlueCore}), {BlueWave, RedWave, BlueCore, Empty}},
+      {Needs({BlueWave, RedWave, RedCore}), {BlueWave, RedWave, Empty, RedCore}},
+      {Needs({BlueWave, RedWave}), {BlueWave, RedWave, Keep, Keep}},
+      {Needs({BlueWave, BlueTower}), {BlueWave, Empty, BlueTower, Keep}},
+      {Needs({BlueWave, RedTower}), {BlueWave, RedTower, Keep, Keep}},
+      {Needs({BlueWave, BlueCore}), {BlueWave, Empty, BlueCore, Keep}},
+      {Needs({BlueWave, RedCore}), {BlueWave, RedCore, Keep, Keep}},
+      {Needs({BlueWave}), {BlueWave, Empty, Keep, Keep}},
+      {Needs({BlueTower}), {BlueTower, RedWave, Keep, Keep}},
+      {Needs({BlueCore}), {BlueCore, RedWave, Keep, Keep}},
+      {Needs({RedWave}), {Empty, RedWave, Keep, Keep}},
+      {Needs({RedTower}), {Empty, RedTower, Keep, Keep}},
+      {Needs({RedCore}), {Empty, RedCore, Keep, Keep}},
+      {0, {Keep, Keep, Keep, Keep}},
+  };
+  return *std::find_if(std::begin(kPlacements), std::end(kPlacements),
+                       [&](const CardPlacement& p) { return (p.needs & present) == p.needs; });
+}
+
+}  // namespace
+
 void PlayerCombatWI::Set(const pm::PlayLog& playLog) {
   const pm::CombatLog& combat = playLog.success_data().combat();
   const auto& P = combat.participants();
@@ -264,77 +308,33 @@ void PlayerCombatWI::Set(const pm::PlayLog& playLog) {
     (*row)->SetActive(withId(EntityUtils::GetEntityFromSideAndRole(proto::SIDE_BLUE, role)) ||
                       withId(EntityUtils::GetEntityFromSideAndRole(proto::SIDE_RED, role)));
 
-  const pm::CombatParticipant* W1 = withId(pm::ENTITY_ID_BLUE_MINIONWAVE);
-  const pm::CombatParticipant* W2 = withId(pm::ENTITY_ID_RED_MINIONWAVE);
-  const pm::CombatParticipant* T1 = ofType(pm::ENTITY_TYPE_TOWER, proto::SIDE_BLUE);
-  const pm::CombatParticipant* T2 = ofType(pm::ENTITY_TYPE_TOWER, proto::SIDE_RED);
-  const pm::CombatParticipant* C1 = ofType(pm::ENTITY_TYPE_CORE, proto::SIDE_BLUE);
-  const pm::CombatParticipant* C2 = ofType(pm::ENTITY_TYPE_CORE, proto::SIDE_RED);
+  // The waves and structures in the order of `Fighter`.
+  const std::array<const pm::CombatParticipant*, 6> fighters = {
+      withId(pm::ENTITY_ID_BLUE_MINIONWAVE),           withId(pm::ENTITY_ID_RED_MINIONWAVE),
+      ofType(pm::ENTITY_TYPE_TOWER, proto::SIDE_BLUE), ofType(pm::ENTITY_TYPE_TOWER, proto::SIDE_RED),
+      ofType(pm::ENTITY_TYPE_CORE, proto::SIDE_BLUE),  ofType(pm::ENTITY_TYPE_CORE, proto::SIDE_RED)};
   const pm::CombatParticipant* dragon = withId(pm::ENTITY_ID_DRAGON);
   const pm::CombatParticipant* hydra = withId(pm::ENTITY_ID_HYDRA);
 
   activeNPCPanels.clear();
-  CombatOutcomeMonsterWI& c1 = *_minionTower1;
-  CombatOutcomeMonsterWI& c2 = *_minionTower2;
-  CombatOutcomeMonsterWI& c3 = *_minionTower3;
-  CombatOutcomeMonsterWI& c4 = *_minionTower4;
-  // A card filled with its participant's own id, or emptied.
-  auto fill = [&](CombatOutcomeMonsterWI& card, const pm::CombatParticipant* p) {
-    SetNPC(playLog, p, card, p ? p->id() : pm::ENTITY_ID_UNSPECIFIED);
-  };
-  // Blue goes to cards 1 and 3, Red to 2 and 4, and at most one structure shows.
-  if (W1 && W2) {
-    fill(c1, W1);
-    fill(c2, W2);
-    if (T1) {
-      fill(c3, T1);
-      fill(c4, nullptr);
-    } else if (T2) {
-      fill(c3, nullptr);
-      fill(c4, T2);
-    } else if (C1) {
-      fill(c3, C1);
-      fill(c4, nullptr);
-    } else if (C2) {
-      fill(c3, nullptr);
-      fill(c4, C2);
-    }
-  } else if (W1) {
-    fill(c1, W1);
-    if (T1) {
-      fill(c2, nullptr);
-      fill(c3, T1);
-    } else if (T2) {
-      fill(c2, T2);
-    } else if (C1) {
-      fill(c2, nullptr);
-      fill(c3, C1);
-    } else if (C2) {
-      fill(c2, C2);
-    } else {
-      fill(c2, nullptr);
-    }
-  } else if (T1) {
-    fill(c1, T1);
-    fill(c2, W2);
-  } else if (C1) {
-    fill(c1, C1);
-    fill(c2, W2);
-  } else if (W2) {
-    fill(c1, nullptr);
-    fill(c2, W2);
-  } else if (T2) {
-    fill(c1, nullptr);
-    fill(c2, T2);
-  } else if (C2) {
-    fill(c1, nullptr);
-    fill(c2, C2);
+  unsigned present = 0;
+  for (size_t i = 0; i < fighters.size(); ++i)
+    if (fighters[i]) present |= 1u << i;
+  const CardPlacement& placement = PlaceCards(present);
+  const std::array<CombatOutcomeMonsterWI*, 4> npcCards = {_minionTower1.get(), _minionTower2.get(),
+                                                           _minionTower3.get(), _minionTower4.get()};
+  for (size_t i = 0; i < npcCards.size(); ++i) {
+    Fighter f = placement.cards[i];
+    if (f == Fighter::Keep) continue;
+    // A card filled with its participant's own id, or emptied.
+    const pm::CombatParticipant* p = f == Fighter::Empty ? nullptr : fighters[static_cast<size_t>(f)];
+    SetNPC(playLog, p, *npcCards[i], p ? p->id() : pm::ENTITY_ID_UNSPECIFIED);
   }
-  auto active = [&](CombatOutcomeMonsterWI& card) {
-    return std::find(activeNPCPanels.begin(), activeNPCPanels.end(), &card) != activeNPCPanels.end();
+  auto active = [&](size_t card) {
+    return std::find(activeNPCPanels.begin(), activeNPCPanels.end(), npcCards[card]) != activeNPCPanels.end();
   };
-  _minionTowers1->SetActive(active(c1) || active(c2));
-  _minionTowers2->SetActive(active(c3) || active(c4));
+  _minionTowers1->SetActive(active(0) || active(1));
+  _minionTowers2->SetActive(active(2) || active(3));
 
   // The first monster card always stays empty; the second shows the hydra before the dragon.
   SetNPC(playLog, nullptr, *_hydraDragon1, pm::ENTITY_ID_UNSPECIFIED);

@@ -99,9 +99,17 @@ TEST(BansGrid, FiltersPassAnyOfTheirOptions) {
   for (const auto& c : std::vector<Case>{
            {"no filter", {}, {1, 2, 3}},
            {"own comfort", with([&](auto& f) { f.strengths = sides({SIDE_BLUE}); }), {1}},
-           {"either team", with([&](auto& f) { f.strengths = sides({SIDE_BLUE, SIDE_RED}); }), {1, 2}},
+           {"either team",
+            with([&](auto& f) {
+              f.strengths = sides({SIDE_BLUE, SIDE_RED});
+            }),
+            {1, 2}},
            {"opponent's support", with([&](auto& f) { f.roleSide = SIDE_RED, f.roles = roles({ROLE_SUP}); }), {2}},
-           {"own mid", with([&](auto& f) { f.roleSide = SIDE_BLUE, f.roles = roles({ROLE_MID, ROLE_BOT}); }), {1}},
+           {"own mid",
+            with([&](auto& f) {
+              f.roleSide = SIDE_BLUE, f.roles = roles({ROLE_MID, ROLE_BOT});
+            }),
+            {1}},
            {"roles of no side", with([&](auto& f) { f.roles = roles({ROLE_TOP}); }), {}},
            {"roles of the neutral side",
             with([&](auto& f) { f.roleSide = SIDE_NPC, f.roles = roles({ROLE_TOP}); }),
@@ -187,7 +195,7 @@ TEST_F(BansModalTest, EmptySlotsShowTheEmptyCardAndABanGreysItsChampionInTheGrid
   EXPECT_FALSE(CellOf(first)->_banButton->interactable);  // already banned: the ban button is greyed
 }
 
-TEST_F(BansModalTest, TheDetailsButtonShowsOnceAChampionIsShownAndOpensItsDetails) {
+TEST_F(BansModalTest, TheDetailsShowAHintUntilAChampionIsShownThenItsButtonOpensItsDetails) {
   auto* details = modal->Find("Frame/Panel/Picked/Details")->Get<ChampionBansChampionDetailsWI>();
   std::vector<ChampionId> opened;
   InternalGameEventListenerOf<model::Ptr<rules::Champion>> listener(
@@ -196,6 +204,8 @@ TEST_F(BansModalTest, TheDetailsButtonShowsOnceAChampionIsShownAndOpensItsDetail
   sys->WriteSelectedBanSlot(0);
   Frames(20);
   EXPECT_FALSE(details->_detailsButton->ActiveSelf()) << "an empty slot and no highlight: nothing to open";
+  ASSERT_NE(details->_emptyState.get(), nullptr);
+  EXPECT_TRUE(details->_emptyState->ActiveSelf()) << "a hint, not an empty card with empty rows";
   details->OnClickedDetails();
   EXPECT_TRUE(opened.empty());
 
@@ -203,6 +213,7 @@ TEST_F(BansModalTest, TheDetailsButtonShowsOnceAChampionIsShownAndOpensItsDetail
   sys->WriteHighlightedChampion(static_cast<int32_t>(first));
   Frames(2);
   EXPECT_TRUE(details->_detailsButton->ActiveSelf());
+  EXPECT_FALSE(details->_emptyState->ActiveSelf());
   details->OnClickedDetails();
   EXPECT_EQ(opened, std::vector<ChampionId>{first});
 

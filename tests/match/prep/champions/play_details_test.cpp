@@ -1,11 +1,11 @@
 // The play details built from the game's template: cycling through the five plays, the lines one dice outcome
-// fills (none, too many, the team initiative's two texts), and the header's role icons.
+// fills (none, which says so, too many, the team initiative's two texts), and the header's role icons.
 #include <gtest/gtest.h>
 
 #include "engine/scene/runtime.h"
 #include "match/prep/champions/champion_card.h"
 #include "match/prep/champions/play_details.h"
-#include "tests/game_assets.h"
+#include "tests/game_scene.h"
 #include "tests/match/prep/champions/champion_fixture.h"
 
 using namespace tolva;
@@ -14,20 +14,12 @@ namespace mc = proto::matchcalc;
 
 namespace {
 
-class PlayDetailsTest : public ::testing::Test {
+class PlayDetailsTest : public tolva::testing::GameSceneTest {
  protected:
   void SetUp() override {
-    rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
-    game = std::make_unique<tolva::testing::GameAssets>();
-    Scene& s = rt->AddScene("S");
-    s.Activate();
-    root = &s.Root();
+    GameSceneTest::SetUp();
     game->Get<IAlgorithmSettingsGlobalVariable>("AlgorithmSettings").Set(ShippedCatalogue());
     game->Get<TeamGlobalVariable>("OwnTeam").Set(MakeTeam(1, {}, 15, 15));
-  }
-  void TearDown() override {
-    game.reset();
-    rt.reset();
   }
   std::vector<std::string> Shown(PlayEffectEntryWI& entry) {
     std::vector<std::string> terms;
@@ -35,9 +27,6 @@ class PlayDetailsTest : public ::testing::Test {
       if (l->object().ActiveSelf()) terms.push_back(l->GetTerm());
     return terms;
   }
-  std::unique_ptr<Runtime> rt;
-  std::unique_ptr<tolva::testing::GameAssets> game;
-  Object* root = nullptr;
 };
 
 TEST_F(PlayDetailsTest, NextAndPreviousCycleThroughTheFivePlays) {
@@ -78,6 +67,8 @@ TEST_F(PlayDetailsTest, AnOutcomeShowsItsConsequencesInOrderAsFarAsTheLinesGo) {
   rules::PlayData play;
   EXPECT_EQ(entry.FillList(good, play), 0);
   EXPECT_TRUE(Shown(entry).empty());
+  ASSERT_NE(entry._emptyState.get(), nullptr);
+  EXPECT_TRUE(entry._emptyState->ActiveSelf());  // an outcome that changes nothing says so, not an empty box
 
   play.teamInitiativeBonus.Insert(good, -5);
   play.teamInitiativeBonus.Insert(mc::DICE_ROLL_OUTCOME_BAD, 5);
@@ -86,6 +77,7 @@ TEST_F(PlayDetailsTest, AnOutcomeShowsItsConsequencesInOrderAsFarAsTheLinesGo) {
   play.opponentSurprised.Insert(good, true);
   play.fullHeal.Insert(good, true);  // the fifth: no line left for it
   EXPECT_EQ(entry.FillList(good, play), 4);
+  EXPECT_FALSE(entry._emptyState->ActiveSelf());
   EXPECT_EQ(Shown(entry),
             (std::vector<std::string>{
                 "Match/PlayConsequence/Blue/TeamIniBonus", "Match/PlayConsequence/Blue/LevelDelay",

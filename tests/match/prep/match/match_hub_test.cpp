@@ -5,7 +5,7 @@
 #include "match/prep/match/match_hub.h"
 #include "match/prep/match/preparation_panel.h"
 #include "model/competition.h"
-#include "tests/game_assets.h"
+#include "tests/game_scene.h"
 #include "tests/model/fixtures.h"
 
 using namespace tolva;
@@ -31,23 +31,7 @@ Ptr<model::Team> Team(int32_t id, int32_t playBonus, int32_t condition) {
   return team;
 }
 
-class MatchHubTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
-    game = std::make_unique<tolva::testing::GameAssets>();
-    Scene& s = rt->AddScene("S");
-    s.Activate();
-    root = &s.Root();
-  }
-  void TearDown() override {
-    game.reset();
-    rt.reset();
-  }
-  std::unique_ptr<Runtime> rt;
-  std::unique_ptr<tolva::testing::GameAssets> game;
-  Object* root = nullptr;
-};
+class MatchHubTest : public tolva::testing::GameSceneTest {};
 
 TEST(MatchChanceTest, TheBetterPlayBonusWeighsByConditionAndHalvesRoundToEven) {
   auto strong = Team(1, 60, 100), weak = Team(2, 40, 100);

@@ -5,7 +5,7 @@
 #include "engine/scene/runtime.h"
 #include "match/prep/picks/picks_widgets.h"
 #include "model/record.h"
-#include "tests/game_assets.h"
+#include "tests/game_scene.h"
 #include "tests/match/prep/players/player_fixture.h"
 #include "tests/rules/shipped_rules.h"
 
@@ -37,15 +37,11 @@ model::Ptr<model::Team> Team(proto::ChampionId comfort) {
 
 }  // namespace
 
-class PicksModalTest : public ::testing::Test {
+class PicksModalTest : public tolva::testing::GameSceneTest {
  protected:
   void SetUp() override {
-    rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
-    game = std::make_unique<tolva::testing::GameAssets>();
-    Scene& s = rt->AddScene("S");
-    s.Activate();
-    root = &s.Root();
-    modal = &game->Library().Instantiate("PicksModal", s.Root());
+    GameSceneTest::SetUp();
+    modal = &game->Library().Instantiate("PicksModal", *root);
     game->Get<IAlgorithmSettingsGlobalVariable>("AlgorithmSettings").Set(catalogue);
     game->Get<GameConfigDataGlobalVariable>("GameConfigData").Set(model::ReadRecord<model::GameConfigData>(kConfig));
     game->Get<TeamGlobalVariable>("OwnTeam").Set(Team(catalogue->AllChampions()[0].id));
@@ -53,10 +49,6 @@ class PicksModalTest : public ::testing::Test {
     sys->_pickStrategy->Set(1);
     sys->OpenPicksModal();
     Frames(3);
-  }
-  void TearDown() override {
-    game.reset();
-    rt.reset();
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) rt->Frame(1 / 60.f);
@@ -69,9 +61,6 @@ class PicksModalTest : public ::testing::Test {
   }
 
   std::shared_ptr<const rules::IAlgorithmSettings> catalogue = tolva::testing::ShippedCatalogue();
-  std::unique_ptr<Runtime> rt;
-  std::unique_ptr<tolva::testing::GameAssets> game;
-  Object* root = nullptr;
   Object* modal = nullptr;
   PicksSystem* sys = nullptr;
 };
@@ -129,6 +118,21 @@ TEST_F(PicksModalTest, ASelectedPlayerShowsTheirTiersAndARoleNobodyPlaysShowsNon
   Frames(5);
   EXPECT_FALSE(details->IsShowing());
   EXPECT_EQ(Alpha("SelectASlot"), 1);
+}
+
+TEST_F(PicksModalTest, ATierWithoutChampionsShowsItsEmptyStateInPlaceOfCards) {
+  Object& tier = game->Library().Instantiate("PickPredictionTier", *root);
+  Frames(1);
+  auto* wi = tier.Get<PickPredictionTierWI>();
+  PickPredictionTier t;
+  wi->Set(t);
+  Frames(5);
+  EXPECT_TRUE(tier.Find("Empty")->ActiveSelf());
+  EXPECT_EQ(tier.Find("Cards")->Get<WidgetsFromChampionIdList>()->RowCount(), 0u);
+  t.Champions.push_back(catalogue->AllChampions().front().id);
+  wi->Set(t);
+  Frames(5);
+  EXPECT_FALSE(tier.Find("Empty")->ActiveSelf());
 }
 
 TEST_F(PicksModalTest, AFullTierShowsItsLastPlaceAsTheCountOfTheRest) {

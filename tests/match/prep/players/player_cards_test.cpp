@@ -6,7 +6,7 @@
 #include "engine/scene/runtime.h"
 #include "match/prep/players/player_cards.h"
 #include "match/prep/players/setup_system.h"
-#include "tests/game_assets.h"
+#include "tests/game_scene.h"
 #include "tests/match/prep/players/player_fixture.h"
 #include "tests/rules/shipped_rules.h"
 #include "tests/services/analytics/analytics_fixture.h"
@@ -91,14 +91,10 @@ TEST_F(SetupSystemTest, ARefusedSwapFailsItsCallerAndReportsNothingAndNoMatchOrR
 
 // ---- cards ------------------------------------------------------------------------------------------------------
 
-class PlayerCardTest : public ::testing::Test {
+class PlayerCardTest : public tolva::testing::GameSceneTest {
  protected:
   void SetUp() override {
-    rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
-    game = std::make_unique<tolva::testing::GameAssets>();
-    Scene& s = rt->AddScene("S");
-    s.Activate();
-    root = &s.Root();
+    GameSceneTest::SetUp();
     game->Get<IAlgorithmSettingsGlobalVariable>("AlgorithmSettings").Set(ShippedCatalogue());
     setup = &game->Get<SetupSystem>("SetupSystem");
     setup->send = [this](std::shared_ptr<backend::TolvaHttpRequest> r) -> Task<void> {
@@ -109,8 +105,7 @@ class PlayerCardTest : public ::testing::Test {
   }
   void TearDown() override {
     game->Get<OpenPlayerDetailsEvent>("OpenPlayerDetails").Unsubscribe(&opened);
-    game.reset();
-    rt.reset();
+    GameSceneTest::TearDown();
   }
   PlayerCardWI& Card(const char* yaml = "{use: PlayerCard}") {
     Object& o = game->Library().Build(ParseYaml(yaml, "test.yaml"), *root);
@@ -119,9 +114,6 @@ class PlayerCardTest : public ::testing::Test {
   }
   Object& Child(PlayerCardWI& card, const char* path) { return *card.object().Find(path); }
 
-  std::unique_ptr<Runtime> rt;
-  std::unique_ptr<tolva::testing::GameAssets> game;
-  Object* root = nullptr;
   SetupSystem* setup = nullptr;
   Completion<void> answer;
   std::vector<int32_t> seenSent;
