@@ -34,11 +34,21 @@ namespace tolva {
 namespace {
 // Seconds after a change of scene: the new one has drawn and the loading screen has gone.
 constexpr double kReturnFreedDelay = 3;
+// How often the allocator's free bytes are read between changes of scene, in seconds.
+constexpr double kFreedCheckInterval = 1;
 void ReturnFreedMemory() {
 #ifdef __GLIBC__
   // The allocator keeps freed pages inside its heaps; after a screen's worth of objects, textures and text
   // went, give them back, or the resident memory stays where the last scene left it.
   malloc_trim(0);
+#endif
+}
+/// The bytes the allocator holds unused, in all its heaps.
+size_t FreeHeapBytes() {
+#ifdef __GLIBC__
+  return mallinfo2().fordblks;
+#else
+  return 0;
 #endif
 }
 }  // namespace
@@ -201,6 +211,14 @@ void Game::Frame(float dt) {
   if (returnFreedAt_ && runtime_->clock().RealTime() >= *returnFreedAt_) {
     returnFreedAt_.reset();
     ReturnFreedMemory();
+    freedWatch_.Returned(FreeHeapBytes());
+  }
+  if (double now = runtime_->clock().RealTime(); now >= freedCheckAt_) {
+    freedCheckAt_ = now + kFreedCheckInterval;
+    if (freedWatch_.Read(FreeHeapBytes())) {
+      ReturnFreedMemory();
+      freedWatch_.Returned(FreeHeapBytes());
+    }
   }
   if (platform_) platform_->Tick(runtime_->clock().RealTime());
 }

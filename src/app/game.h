@@ -1,5 +1,6 @@
 #pragma once
 // The game without its window: runtime, content, the start scene, and when the loop may sleep.
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,25 @@ bool AcceptableBackendUrl(const std::string& url, std::string& error);
 
 /// A script's text from a file, or from standard input for "-"; nothing (and a reason) when unreadable.
 std::optional<std::string> ReadScriptText(const std::string& source, std::string& error);
+
+/// When to give freed memory back between changes of scene: a screen switched at home frees its objects, art and
+/// texts too. The allocator's free bytes are read once a second, and memory goes back when they have grown by
+/// `kGrowth` over their lowest since the last return; what stayed free through a return counts for nothing,
+/// since much of it lies in pieces between live objects that no return hands back.
+class FreedMemoryWatch {
+ public:
+  static constexpr size_t kGrowth = 1 << 20;
+  /// A reading of the allocator's unused bytes; true when memory is to go back now.
+  bool Read(size_t freeBytes) {
+    low_ = std::min(low_, freeBytes);
+    return freeBytes > low_ + kGrowth;
+  }
+  /// Memory went back, leaving `freeBytes` unused.
+  void Returned(size_t freeBytes) { low_ = freeBytes; }
+
+ private:
+  size_t low_ = 0;
+};
 
 class Game {
  public:
@@ -78,6 +98,8 @@ class Game {
   /// When the memory the last change of scene freed goes back to the system (real time of the runtime's clock).
   std::optional<double> returnFreedAt_;
   bool heldLastFrame_ = false;
+  FreedMemoryWatch freedWatch_;
+  double freedCheckAt_ = 0;
 };
 
 }  // namespace tolva

@@ -56,6 +56,26 @@ TEST(Game, IdleLoopSleepsUntilTheNextTimer) {
     EXPECT_EQ(IdleTimeout(c.busy, c.dirty, c.nextDue), c.want) << c.busy << c.dirty << " " << c.nextDue;
 }
 
+// Between changes of scene memory goes back once the free bytes have grown a megabyte over their lowest since the
+// last return: a level that stays free after a return (pieces between live objects) does not return again and
+// again, and a screen's worth freed after its memory was taken again from what lay free does.
+TEST(Game, FreedMemoryGoesBackWhenTheFreeBytesHaveGrown) {
+  constexpr size_t M = FreedMemoryWatch::kGrowth;
+  FreedMemoryWatch watch;
+  watch.Returned(10 * M);
+  struct Step {
+    size_t freeBytes;
+    bool due;
+  };
+  const Step steps[] = {{10 * M, false}, {11 * M, false}, {11 * M + 1, true},      // grown past the last return
+                        {4 * M, false},  {5 * M, false},  {5 * M + M / 2, true}};  // taken, then freed again
+  for (const Step& s : steps) {
+    bool due = watch.Read(s.freeBytes);
+    EXPECT_EQ(due, s.due) << s.freeBytes / double(M) << " MB free";
+    if (due) watch.Returned(s.freeBytes);
+  }
+}
+
 // The game's runtime logs into a session of its own: the console level of the options holds there, so a game
 // started from a terminal shows no requests unless it is verbose.
 TEST(Game, TheConsoleShowsWhatTheOptionsAllow) {

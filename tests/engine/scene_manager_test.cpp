@@ -116,3 +116,15 @@ TEST_F(SceneManagerTest, SingleLoadReleasesWhatDrewTheReplacedScenesBeforeBuildi
   art.Flush();
   Renderer::SetCurrent(nullptr);
 }
+
+// A built scene keeps nothing of its parsed file in the library (the match scene's is the largest): a later load
+// reads the file again.
+TEST_F(SceneManagerTest, ALoadedSceneLeavesNoParsedFileBehind) {
+  auto& scenes = rt.Service<SceneManager>();
+  scenes.Load("Main", LoadSceneMode::Single);
+  Write("scenes/Main.yaml", "- name: HomeAgain\n");
+  scenes.Load("Modals", LoadSceneMode::Single);
+  Scene& again = scenes.Load("Main", LoadSceneMode::Additive);
+  EXPECT_TRUE(again.Root().Find("HomeAgain"));
+  EXPECT_FALSE(again.Root().Find("HomeScreen"));
+}

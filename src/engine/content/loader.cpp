@@ -1331,6 +1331,17 @@ Object& ContentLibrary::Instantiate(std::string_view templateName, Object& paren
 }
 
 void ContentLibrary::Populate(Scene& scene, std::string_view name) {
+  // A scene is built from its file once per load and seldom loaded again while the game runs, and the match's is
+  // the largest: its parsed file goes once the objects stand, and the next load reads it again.
+  bool held = scenes_.contains(std::string(name));
+  struct Release {
+    ContentLibrary& lib;
+    std::string name;
+    bool keep;
+    ~Release() {
+      if (!keep) lib.scenes_.erase(name);
+    }
+  } release{*this, std::string(name), held};
   const Node& doc = SceneNode(name);
   const Node* objects = doc.IsMapping() ? doc.Get("objects") : &doc;
   if (!objects || !objects->IsSequence()) throw ContentError(doc, "a scene file is a list of objects");
