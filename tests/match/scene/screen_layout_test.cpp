@@ -216,7 +216,8 @@ TEST(MatchScreenLayout, TheMapShowsWholeBetweenHeaderAndFooterAndCloseUpsKeepThe
     }
     ASSERT_TRUE(closeUp) << "no close-up came";
     expectInside("a close-up");
-    // The close-up's names, as wide as they are drawn: no two overlap, and none is cut at the column's edges.
+    // The close-up's names, as wide as they are drawn: no two overlap, and none is cut at the column's edges (the
+    // name of a champion out of view stays out of it).
     std::vector<std::pair<std::string, Rect>> names;
     for (const char* name : kChampions) {
       WorldText* text = world->Find(std::string("Entities/") + name + "/Name")->Get<WorldText>();
@@ -229,6 +230,7 @@ TEST(MatchScreenLayout, TheMapShowsWholeBetweenHeaderAndFooterAndCloseUpsKeepThe
       const Vec2 size = TextEngine::Get().Layout(text->text, st, box, false)->size;
       const Vec2 at = eye->WorldToScreen(LocalToAncestor(text->object(), world, {}));
       const Rect r{at.x - size.x / 2, at.y - size.y / 2, size.x, size.y};
+      if (r.Right() <= left || r.x >= right) continue;  // a champion out of view, its name with it
       EXPECT_GE(r.x, left - 0.5f) << name << "'s name is cut at the left";
       EXPECT_LE(r.Right(), right + 0.5f) << name << "'s name is cut at the right";
       for (auto& [other, o] : names)

@@ -523,7 +523,7 @@ std::vector<Vec3> MapChampionSpacing::PlaceNames(const std::vector<NameToPlace>&
     const float gap = 2, w = n.extent.x, d = n.extent.y;
     const float under = n.radius + d / 2 + gap, side = n.radius + w / 2 + gap;
     // Above the token stands its health bar: a name there keeps clear of it.
-    const float over = n.radius * 1.4f + d / 2 + gap;
+    const float over = n.radius * 1.55f + d / 2 + gap;
     const Vec3 offsets[] = {{0, 0, -under},
                             {0, 0, over},
                             {side, 0, 0},
@@ -569,6 +569,14 @@ std::vector<Vec3> MapChampionSpacing::PlaceNames(const std::vector<NameToPlace>&
       }
     choice[i] = best;
     Vec3 at = Inside(n.token + offsets[best], n.extent, bounds);
+    // A champion out of view keeps its name out of view too, rather than naming nobody at the edge.
+    if (bounds && !bounds->Contains({n.token.x, n.token.z})) {
+      at = n.token;
+      if (n.token.x < bounds->x) at.x = bounds->x - w;
+      if (n.token.x >= bounds->Right()) at.x = bounds->Right() + w;
+      if (n.token.z < bounds->y) at.z = bounds->y - d;
+      if (n.token.z >= bounds->Top()) at.z = bounds->Top() + d;
+    }
     placed.push_back(at);
     rects.push_back(NameRect(at, n.extent));
   }

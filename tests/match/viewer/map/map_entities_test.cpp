@@ -382,6 +382,10 @@ TEST(MapChampionSpacingNames, NamesOfACrowdKeepApartOffTheTokensAndInsideTheView
     EXPECT_EQ(MapChampionSpacing::PlaceNames(c.names, c.bounds, choice), at);
     EXPECT_EQ(choice, before);
   }
+  // A champion beyond the view's right edge: its name stays out of view whole, not pulled in to name nobody.
+  std::vector<int> choice;
+  Vec3 out = MapChampionSpacing::PlaceNames(crowd({{310, 0, 0}}, 100), view, choice)[0];
+  EXPECT_GE(out.x - 50, view.Right());
 }
 
 namespace {
