@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include "model/record.h"
+#include "model/team.h"
 #include "server/db.h"
 #include "server/game/store.h"
 #include "server/league_matches.h"
@@ -292,6 +294,27 @@ struct FixedRunner : MatchRunner {
     return {red.teamId, R"({"by":"runner"})"};
   }
 };
+
+// A fixture's power is the opponent's team power as the client computes it for any team (the scrim card shows
+// the same figure), not a comparison with the own team.
+TEST_F(GameTest, AFixtureCarriesTheOpponentsTeamPower) {
+  InstallMatchRunner(std::make_shared<FixedRunner>());  // the scrim, due at once, is decided without playing it
+  Signed me = Login("dev-power");
+  auto opp = Full(me)["scrimOpponents"].at("opponents").as_array()[0].at("scrimTeam").as_object();
+  auto team = model::ReadRecord<model::Team>(bj::serialize(opp));
+  ASSERT_GT(team->TeamPower(), 0);
+  Ok("/match/scrim/create", R"({"teamId":)" + std::to_string(team->teamId) + "}", me);
+  auto fixtures = Json(Post("/fixtures/get", "", me.session))["fixtures"].as_array();
+  int seen = 0;
+  for (auto& f : fixtures) {
+    if (f.at("type") != "SCRIM") continue;
+    ++seen;
+    EXPECT_EQ(f.at("teamIdRed").as_int64(), team->teamId);
+    EXPECT_EQ(f.at("opponentPower").as_int64(), team->TeamPower());
+  }
+  InstallMatchRunner(nullptr);
+  EXPECT_EQ(seen, 1);
+}
 
 TEST_F(GameTest, AnInstalledRunnerDecidesThePlayersMatches) {
   auto runner = std::make_shared<FixedRunner>();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/runtime.h"
+#include "engine/ui/ui_system.h"
+#include "shell/navigation/back_key.h"
 #include "shell/navigation/home.h"
 #include "shell/navigation/match_prep_status.h"
 #include "shell/navigation/tab_views.h"
@@ -83,6 +85,53 @@ TEST_F(NavFixture, ScreenRequestsCloseTheOverlayAndRepeatForTheCurrentScreen) {
   EXPECT_EQ(notified, 1);
   nav.ShowScreen({});
   EXPECT_EQ(heard.size(), 4u) << "no screen: nothing";
+}
+
+// Escape and the phone's back key close whichever overlay is open, also one queued behind a closing one; other
+// keys, no overlay, or a modal over the overlay leave everything as it is.
+TEST_F(NavFixture, TheBackKeyClosesTheOpenOverlayUnlessAModalIsOver) {
+  constexpr int kKeyEscape = OverlayBackKey::kEscape, kKeyBack = OverlayBackKey::kBack;
+  Scene& scene = rt.AddScene("Main");
+  scene.Create("Wiring").Add<OverlayBackKey>()._navigation = H(nav);
+  Object& modal = scene.Create("Modal");
+  auto& modalCanvas = modal.Add<Canvas>();
+  scene.Activate();
+  auto press = [&](int key) {
+    InputEvent e;
+    e.type = InputEvent::Type::Key;
+    e.key = key;
+    UiSystem::Get().Post(e);
+    rt.Frame(0.016f);
+  };
+  press(kKeyEscape);
+  EXPECT_TRUE(heard.empty()) << "no overlay open";
+
+  for (int key : {kKeyEscape, kKeyBack}) {
+    SCOPED_TRACE(key);
+    heard.clear();
+    nav.ToggleOverlay(&x);
+    press('a');
+    EXPECT_EQ(heard, (Heard{"show X"}));
+    press(key);
+    EXPECT_EQ(heard, (Heard{"show X", "hide X"}));
+    nav.OverlayClosed(&x);
+    EXPECT_EQ(Current(), nullptr);
+  }
+
+  heard.clear();
+  nav.ToggleOverlay(&x);
+  nav.ToggleOverlay(&y);  // X closes, Y waits for it
+  press(kKeyEscape);
+  nav.OverlayClosed(&x);
+  EXPECT_EQ(Current(), nullptr) << "the overlay waiting behind the closing one opens no more";
+  EXPECT_EQ(heard, (Heard{"show X", "hide X", "hide X"}));
+
+  heard.clear();
+  nav.ToggleOverlay(&x);
+  CanvasUpdater::PushCanvas(&modalCanvas);
+  press(kKeyEscape);
+  EXPECT_EQ(heard, (Heard{"show X"})) << "the modal over the overlay is what the player looks at";
+  CanvasUpdater::ReleaseLastCanvas(&modalCanvas);
 }
 
 TEST_F(NavFixture, ScreenRootRaisesVisibilityOnlyOnChanges) {

@@ -617,13 +617,12 @@ std::vector<model::Ptr<model::MatchPreview>> Fixtures(Call& call) {
   Teams teams(call);
   const model::Team* own = teams.Get(OwnId(call));
   if (!own) throw std::logic_error("the account has no team");
-  const int ownPower = TeamStrength(*own);
   std::vector<model::Ptr<model::MatchPreview>> out;
   for (auto& m : store::Matches(call.Database(), call.session.accountId, 0, std::nullopt)) {
     if (m.blueTeamId != own->teamId && m.redTeamId != own->teamId) continue;
     auto line = Line(teams, m, {});
     int32_t other = m.blueTeamId == own->teamId ? m.redTeamId : m.blueTeamId;
-    if (const model::Team* t = other ? teams.Get(other) : nullptr) line->opponentPower = TeamStrength(*t) - ownPower;
+    if (const model::Team* t = other ? teams.Get(other) : nullptr) line->opponentPower = t->TeamPower();
     out.push_back(line);
   }
   // Latest first: a screen that stacks the list downwards then reads as a timeline, from the furthest match to

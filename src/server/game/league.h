@@ -31,8 +31,8 @@ void SaveOwnTeam(Call& call, const model::Team& team);
 
 /// The league record of the account's current season, as "/league/get" answers it.
 model::Ptr<model::League> League(Call& call);
-/// The account's matches as fixture lines, by start time; `opponentPower` is the opponent's strength less the
-/// own team's.
+/// The account's matches as fixture lines, by start time; `opponentPower` is the opponent's team power, the
+/// figure the client shows for a team everywhere else.
 std::vector<model::Ptr<model::MatchPreview>> Fixtures(Call& call);
 
 /// What a decided match gives the own team and takes from it: the soft currency it pays, the fame of a win, and

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/gfx/text.h"
 #include "engine/world/camera.h"
 #include "engine/world/transform_math.h"
 #include "engine/world/world_objects.h"
@@ -193,6 +194,19 @@ TEST(MatchScreenLayout, TheMapShowsWholeBetweenHeaderAndFooterAndCloseUpsKeepThe
         Object* token = world->Find(std::string("Entities/") + name + "/Scale");
         within(LocalToAncestor(*token, world, {}), 31 * ScaleToAncestor(*token, world).x, name);
       }
+      // The footer's rows stand one under the other from its top, the fight panel's place (empty between fights)
+      // under the plays: the room a tall window gives the footer lies under them, not between the play order and
+      // the plays. The fight panel stays clear of the way home.
+      const Rect order = Pixels(*footer->Find("Strip/Champions")), plays = Pixels(*footer->Find("Strip/Plays"));
+      const Rect fight = Pixels(*footer->Find("Fight")), home = Pixels(*root.Find("Controls/Leave"));
+      EXPECT_GE(plays.y, order.y + order.h) << "the plays run into the play order";
+      EXPECT_LT(plays.y - (order.y + order.h), 60 * unit) << "an empty band between the play order and the plays";
+      EXPECT_GE(fight.y, plays.y + plays.h) << "the fight panel runs into the plays";
+      const Rect foot = Pixels(*footer);
+      EXPECT_LE(fight.y + fight.h, foot.y + foot.h + 0.5f) << "the fight panel runs out of the footer";
+      EXPECT_FALSE(fight.x < home.Right() && home.x < fight.Right() && fight.y < home.y + home.h &&
+                   home.y < fight.y + fight.h)
+          << "the fight panel covers the way home";
     }
     // A fight's close-up: run on until one shows.
     bool closeUp = false;
@@ -202,6 +216,29 @@ TEST(MatchScreenLayout, TheMapShowsWholeBetweenHeaderAndFooterAndCloseUpsKeepThe
     }
     ASSERT_TRUE(closeUp) << "no close-up came";
     expectInside("a close-up");
+    // The close-up's names, as wide as they are drawn: no two overlap, and none is cut at the column's edges (the
+    // name of a champion out of view stays out of it).
+    std::vector<std::pair<std::string, Rect>> names;
+    for (const char* name : kChampions) {
+      WorldText* text = world->Find(std::string("Entities/") + name + "/Name")->Get<WorldText>();
+      if (text->color.a <= 0 || text->text.empty()) continue;
+      TextStyle st;
+      st.face = text->font;
+      st.size = text->size * eye->PixelsPerUnit(eye->Target());
+      TextBox box;
+      box.wrap = false;
+      const Vec2 size = TextEngine::Get().Layout(text->text, st, box, false)->size;
+      const Vec2 at = eye->WorldToScreen(LocalToAncestor(text->object(), world, {}));
+      const Rect r{at.x - size.x / 2, at.y - size.y / 2, size.x, size.y};
+      if (r.Right() <= left || r.x >= right) continue;  // a champion out of view, its name with it
+      EXPECT_GE(r.x, left - 0.5f) << name << "'s name is cut at the left";
+      EXPECT_LE(r.Right(), right + 0.5f) << name << "'s name is cut at the right";
+      for (auto& [other, o] : names)
+        EXPECT_FALSE(r.x < o.Right() && o.x < r.Right() && r.y < o.y + o.h && o.y < r.y + r.h)
+            << name << "'s name overlaps " << other << "'s";
+      names.emplace_back(name, r);
+    }
+    EXPECT_GE(names.size(), 2u) << "a close-up names its fighters";
     // A close-up names each champion under its token, where the map shows the level badge: the badge gives way.
     for (const char* name : kChampions)
       EXPECT_EQ(world->Find(std::string("Entities/") + name + "/Scale/Level")->Get<WorldSprite>()->tint.a, 0)

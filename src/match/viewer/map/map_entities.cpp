@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/gfx/text.h"
 #include "engine/scene/registry.h"
+#include "engine/ui/ui_system.h"
 #include "engine/world/transform_math.h"
 #include "framework/loca.h"
 
@@ -426,6 +428,7 @@ void MapWI::MapAlphaChanged() {
 
 void MapChampionSpacing::Describe(Fields& f) {
   f("_portraitSize", _portraitSize)("_spacing", _spacing)("_maxShift", _maxShift)("_easeRate", _easeRate);
+  f("_camera", _camera);
 }
 
 void MapChampionSpacing::OnEnable() {
@@ -469,6 +472,151 @@ std::vector<Vec3> MapChampionSpacing::Shifts(const std::vector<Vec3>& at, const 
   return shift;
 }
 
+namespace {
+
+/// The width and depth a name covers on the map: laid out at a pixel a unit, as text scales with its size.
+Vec2 Extent(const WorldText& t) {
+  if (t.text.empty() || t.size <= 0) return {};
+  TextStyle st;
+  st.face = t.font;
+  st.size = t.size;
+  TextBox box;
+  box.wrap = false;
+  return TextEngine::Get().Layout(t.text, st, box, false)->size;
+}
+
+/// A name's rectangle on the map plane (x, z of its lower-left corner) around its centre.
+Rect NameRect(Vec3 centre, Vec2 extent) {
+  return {centre.x - extent.x / 2, centre.z - extent.y / 2, extent.x, extent.y};
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.x < b.Right() && b.x < a.Right() && a.y < b.Top() && b.y < a.Top();
+}
+
+bool Covers(const Rect& r, Vec3 centre, float radius) {
+  float dx = centre.x - std::clamp(centre.x, r.x, r.Right());
+  float dz = centre.z - std::clamp(centre.z, r.y, r.Top());
+  return dx * dx + dz * dz < radius * radius;
+}
+
+/// Moves the centre so that the rectangle lies inside the bounds (centred where it is wider than them).
+Vec3 Inside(Vec3 c, Vec2 extent, const std::optional<Rect>& bounds) {
+  if (!bounds) return c;
+  auto fit = [](float v, float half, float lo, float hi) {
+    return hi - lo < 2 * half ? (lo + hi) / 2 : std::clamp(v, lo + half, hi - half);
+  };
+  c.x = fit(c.x, extent.x / 2, bounds->x, bounds->Right());
+  c.z = fit(c.z, extent.y / 2, bounds->y, bounds->Top());
+  return c;
+}
+
+}  // namespace
+
+std::vector<Vec3> MapChampionSpacing::PlaceNames(const std::vector<NameToPlace>& names, std::optional<Rect> bounds,
+                                                 std::vector<int>& choice) {
+  choice.resize(names.size(), -1);
+  std::vector<Vec3> placed;
+  std::vector<Rect> rects;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const NameToPlace& n = names[i];
+    const float gap = 2, w = n.extent.x, d = n.extent.y;
+    const float under = n.radius + d / 2 + gap, side = n.radius + w / 2 + gap;
+    // Above the token stands its health bar: a name there keeps clear of it.
+    const float over = n.radius * 1.55f + d / 2 + gap;
+    const Vec3 offsets[] = {{0, 0, -under},
+                            {0, 0, over},
+                            {side, 0, 0},
+                            {-side, 0, 0},
+                            {w / 2, 0, -under},
+                            {-w / 2, 0, -under},
+                            {w / 2, 0, over},
+                            {-w / 2, 0, over},
+                            {side, 0, -under},
+                            {-side, 0, -under},
+                            {side, 0, over},
+                            {-side, 0, over},
+                            {0, 0, -under - d - gap},
+                            {0, 0, over + d + gap},
+                            {side, 0, -d - gap},
+                            {-side, 0, -d - gap},
+                            {side, 0, d + gap},
+                            {-side, 0, d + gap},
+                            {0, 0, -under - 2 * (d + gap)},
+                            {0, 0, over + 2 * (d + gap)}};
+    auto cost = [&](Vec3 c) {
+      Rect r = NameRect(c, n.extent);
+      float total = 0;
+      for (const Rect& o : rects)
+        if (Overlap(r, o)) total += 100;
+      for (const NameToPlace& t : names)
+        if (t.radius > 0 && Covers(r, t.token, t.radius)) total += 1;
+      return total;
+    };
+    int best = -1;
+    float bestCost = 0;
+    const int count = static_cast<int>(std::size(offsets));
+    if (int last = choice[i]; last >= 0 && last < count && cost(Inside(n.token + offsets[last], n.extent, bounds)) == 0)
+      best = last;
+    for (int k = 0; k < count && best < 0; ++k) {
+      float c = cost(Inside(n.token + offsets[k], n.extent, bounds));
+      if (c == 0) best = k;
+    }
+    if (best < 0)
+      for (int k = 0; k < count; ++k) {
+        float c = cost(Inside(n.token + offsets[k], n.extent, bounds));
+        if (best < 0 || c < bestCost) best = k, bestCost = c;
+      }
+    choice[i] = best;
+    Vec3 at = Inside(n.token + offsets[best], n.extent, bounds);
+    // A champion out of view keeps its name out of view too, rather than naming nobody at the edge.
+    if (bounds && !bounds->Contains({n.token.x, n.token.z})) {
+      at = n.token;
+      if (n.token.x < bounds->x) at.x = bounds->x - w;
+      if (n.token.x >= bounds->Right()) at.x = bounds->Right() + w;
+      if (n.token.z < bounds->y) at.z = bounds->y - d;
+      if (n.token.z >= bounds->Top()) at.z = bounds->Top() + d;
+    }
+    placed.push_back(at);
+    rects.push_back(NameRect(at, n.extent));
+  }
+  return placed;
+}
+
+void MapChampionSpacing::PlaceNamesNow(const std::vector<Vec3>& shifts) {
+  std::vector<NameToPlace> names;
+  std::vector<size_t> owner;  // the champion of each name
+  std::vector<int> choice;
+  nameChoice_.resize(champions_.size(), -1);
+  for (size_t i = 0; i < champions_.size(); ++i) {
+    PlayerEntityWI* c = champions_[i];
+    auto hp = c->_hp.Value();
+    WorldText* name = c->_playerNameText.get();
+    if (!name || !c->_championScaleParent || c->_alpha.Value().value_or(0) <= 0 || !hp || *hp <= 0) continue;
+    names.push_back(
+        {c->object().transform().position + shifts[i], _portraitSize * c->GetScale(true, false) / 2, Extent(*name)});
+    owner.push_back(i);
+    choice.push_back(nameChoice_[i]);
+  }
+  std::optional<Rect> bounds;
+  if (Camera* cam = _camera.get()) {
+    // The map shows in the UI's column: a window wider than that shows the column's part of the view.
+    Rect target = cam->Target();
+    const float column = 1080 * UiSystem::Get().Scale();
+    if (target.w > column) target = {target.x + (target.w - column) / 2, target.y, column, target.h};
+    bounds = cam->VisibleWorld(target);
+  }
+  std::vector<Vec3> at = PlaceNames(names, bounds, choice);
+  for (size_t k = 0; k < owner.size(); ++k) {
+    PlayerEntityWI& c = *champions_[owner[k]];
+    nameChoice_[owner[k]] = choice[k];
+    Object& label = c._playerNameText->object();
+    Vec3 local = at[k] - c.object().transform().position;
+    local.y = label.transform().position.y;
+    if (!(label.transform().position == local)) label.EditTransform().position = local;
+  }
+}
+
 void MapChampionSpacing::LateUpdate(float dt) {
   std::vector<Vec3> at;
   std::vector<float> radius;
@@ -488,6 +636,8 @@ void MapChampionSpacing::LateUpdate(float dt) {
     Object& scale = *champions_[i]->_championScaleParent;
     if (!(scale.transform().position == next)) scale.EditTransform().position = next;
   }
+  // The names show in a close-up only; on the plain map they keep their last places.
+  if (champions_.empty() || champions_[0]->_highlightWorldAlpha.Value().value_or(0) > 0) PlaceNamesNow(shown_);
 }
 
 TOLVA_COMPONENT(MapEntityDeathWI);

@@ -7,6 +7,7 @@
 
 #include "engine/anim/curve.h"
 #include "engine/core/enum_members.h"
+#include "engine/world/camera.h"
 #include "engine/world/world_objects.h"
 #include "framework/basic_payloads.h"
 #include "match/replay/convert/combat_fx.h"
@@ -232,11 +233,27 @@ class CoreEntityWI : public MapEntityWI {
 };
 
 /// Keeps the champions' portraits readable where they crowd: the replay puts fighters a few units apart, far less
-/// than a portrait is wide, so each living champion's drawn part (its scale object: portrait, bar, level, name) is
+/// than a portrait is wide, so each living champion's drawn part (its scale object: portrait, bar, level) is
 /// shifted away from the portraits it would cover, by at most part of its own size, easing there so the
-/// portraits glide rather than jump. Where a champion stands (its object, its effects) stays the replay's.
+/// portraits glide rather than jump. Where a champion stands (its object, its effects) stays the replay's. The
+/// names a close-up shows are wider than a portrait: each takes a place around its token where it overlaps no
+/// other name and no token, inside the camera's view.
 class MapChampionSpacing : public Component {
  public:
+  /// A champion's name to place: its token's centre on the map plane and the token's radius, and the name's
+  /// width and depth on the map.
+  struct NameToPlace {
+    Vec3 token;
+    float radius = 0;
+    Vec2 extent;
+  };
+  /// The names' centres. Each name, in order, takes the first of its places (under its token, above, beside,
+  /// then further out), moved inside `bounds` (x and z of the lower-left corner, width and depth), that covers
+  /// no name placed before it and no token; where none is free, the one covering least. `choice` holds the place
+  /// each name took, and a name keeps last frame's place while that is still free, so names do not flit about.
+  static std::vector<Vec3> PlaceNames(const std::vector<NameToPlace>& names, std::optional<Rect> bounds,
+                                      std::vector<int>& choice);
+
   void Describe(Fields& f) override;
   void OnEnable() override;
   void OnDisable() override { champions_.clear(); }
@@ -255,10 +272,14 @@ class MapChampionSpacing : public Component {
   float _maxShift = 1;
   /// How quickly a portrait eases to its shift, per second.
   float _easeRate = 10;
+  /// The map's camera, whose view the names stay inside; without one they are only kept apart.
+  Handle<Camera> _camera;
 
  private:
+  void PlaceNamesNow(const std::vector<Vec3>& shifts);
   std::vector<PlayerEntityWI*> champions_;
   std::vector<Vec3> shown_;
+  std::vector<int> nameChoice_;
 };
 
 /// The map picture, faded by the map world alpha.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "framework/loca.h"
 #include "match/viewer/map/map_entities.h"
 #include "tests/engine/ui/scene_fixture.h"
@@ -315,6 +318,74 @@ TEST(MapChampionSpacingShifts, AHiddenOrFallenChampionNeitherMovesNorPushes) {
   // A tight limit holds even where the discs still overlap.
   shift = MapChampionSpacing::Shifts({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {30, 30, 30}, 0.25f);
   for (Vec3 s : shift) EXPECT_LE(std::hypot(s.x, s.z), 7.5f + 1e-3f);
+}
+
+// A close-up's names: around tokens that the spacing has already parted (rings about touching), each name about as
+// wide as two tokens. No two names overlap, none covers a token, all stay inside the view.
+TEST(MapChampionSpacingNames, NamesOfACrowdKeepApartOffTheTokensAndInsideTheView) {
+  using Name = MapChampionSpacing::NameToPlace;
+  auto crowd = [](std::vector<Vec3> at, float width) {
+    std::vector<Name> names;
+    for (Vec3 p : at) names.push_back({p, 34, {width, 20}});
+    return names;
+  };
+  const Rect view{-300, -200, 600, 400};
+  struct Case {
+    const char* name;
+    std::vector<Name> names;
+    std::optional<Rect> bounds;
+  } cases[] = {
+      {"two side by side, whose names under them would meet", crowd({{0, 0, 0}, {72, 0, 0}}, 110), view},
+      {"a fight of five v five in two lines",
+       crowd({{-144, 0, 40},
+              {-72, 0, 40},
+              {0, 0, 40},
+              {72, 0, 40},
+              {144, 0, 40},
+              {-144, 0, -60},
+              {-72, 0, -60},
+              {0, 0, -60},
+              {72, 0, -60},
+              {144, 0, -60}},
+             100),
+       view},
+      {"a knot of five", crowd({{0, 0, 0}, {70, 0, 0}, {-70, 0, 0}, {0, 0, 70}, {0, 0, -70}}, 110), std::nullopt},
+      {"at the view's left and bottom edges", crowd({{-290, 0, -190}, {-220, 0, -190}, {-290, 0, -120}}, 120), view},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int> choice;
+    std::vector<Vec3> at = MapChampionSpacing::PlaceNames(c.names, c.bounds, choice);
+    ASSERT_EQ(at.size(), c.names.size());
+    auto rect = [&](size_t i) {
+      return Rect{at[i].x - c.names[i].extent.x / 2, at[i].z - c.names[i].extent.y / 2, c.names[i].extent.x,
+                  c.names[i].extent.y};
+    };
+    for (size_t i = 0; i < at.size(); ++i) {
+      const Rect r = rect(i);
+      if (c.bounds)
+        EXPECT_TRUE(r.x >= c.bounds->x && r.Right() <= c.bounds->Right() && r.y >= c.bounds->y &&
+                    r.Top() <= c.bounds->Top())
+            << "name " << i << " is cut at the view's edge";
+      for (size_t j = 0; j < at.size(); ++j) {
+        const Rect o = rect(j);
+        if (j > i)
+          EXPECT_FALSE(r.x < o.Right() && o.x < r.Right() && r.y < o.Top() && o.y < r.Top())
+              << "names " << i << " and " << j << " overlap";
+        const Vec3 t = c.names[j].token;
+        float dx = t.x - std::clamp(t.x, r.x, r.Right()), dz = t.z - std::clamp(t.z, r.y, r.Top());
+        EXPECT_GE(dx * dx + dz * dz, 34.f * 34.f) << "name " << i << " covers token " << j;
+      }
+    }
+    // The same scene again: every name keeps its place.
+    std::vector<int> before = choice;
+    EXPECT_EQ(MapChampionSpacing::PlaceNames(c.names, c.bounds, choice), at);
+    EXPECT_EQ(choice, before);
+  }
+  // A champion beyond the view's right edge: its name stays out of view whole, not pulled in to name nobody.
+  std::vector<int> choice;
+  Vec3 out = MapChampionSpacing::PlaceNames(crowd({{310, 0, 0}}, 100), view, choice)[0];
+  EXPECT_GE(out.x - 50, view.Right());
 }
 
 namespace {
