@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/runtime.h"
+#include "engine/ui/ui_system.h"
 #include "match/prep/players/player_details.h"
 #include "tests/game_assets.h"
 #include "tests/match/prep/players/player_fixture.h"
@@ -173,3 +174,17 @@ TEST_F(PlayerDetailsTest, TheStyleButtonIsForAnOwnPlayerOnlyAndAnotherTeamsPlaye
 }
 
 }  // namespace
+
+// The head's lines (name, role, rarity, lineup, power) stand inside the head, clear of the facts row under it.
+TEST_F(PlayerDetailsTest, TheHeadsLinesStayAboveTheFacts) {
+  UiSystem::Get().SetViewport({1080, 2160});
+  wi->Set(Pages(0));
+  modal->Find("Frame")->SetActive(true);
+  for (int i = 0; i < 3; ++i) rt->Frame(1 / 60.f);
+  const Rect power = modal->Find("Frame/Panel/Head/Info/Power")->WorldRect();
+  const Rect facts = modal->Find("Frame/Panel/Facts")->WorldRect();
+  ASSERT_GT(power.h, 0.f);
+  ASSERT_GT(facts.h, 0.f);
+  // y grows upwards: the power's lowest edge lies above the facts' highest.
+  EXPECT_GE(power.y, facts.y + facts.h);
+}
