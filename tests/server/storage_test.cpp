@@ -324,8 +324,9 @@ TEST_F(FullDiskTest, ALongAbsenceIsSyncedOnlyForItsAnswer) {
   server = std::make_unique<Server>(Options());
   Login("away");
   clock->Advance(20LL * 86'400'000);
+  std::future<int> back;  // ended after the gate opens again
   HeldSyncs held(*disk);
-  auto back = std::async(std::launch::async, [&] { return Post("/user/login", R"({"authId":"away"})").status; });
+  back = std::async(std::launch::async, [&] { return Post("/user/login", R"({"authId":"away"})").status; });
   ASSERT_TRUE(disk->WaitSyncsBegun(1)) << "the login was never synced";
   EXPECT_EQ(back.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout) << "answered before its sync";
   // Twenty days take several turns; two syncs are the login's own and at most one more of the log's.
