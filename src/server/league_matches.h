@@ -55,6 +55,13 @@ class MatchRunner {
     (void)db, (void)matchId, (void)blue, (void)red, (void)elapsedMs;
     return std::nullopt;
   }
+  /// A hint that the match will likely be played between these teams as they are now: a runner may start on it
+  /// beside the caller. Whatever it starts, Run answers exactly as it would without the hint. The teams are not
+  /// changed afterwards by anyone.
+  virtual void Foresee(Db& db, int64_t matchId, std::shared_ptr<const model::Team> blue,
+                       std::shared_ptr<const model::Team> red) {
+    (void)db, (void)matchId, (void)blue, (void)red;
+  }
 };
 
 /// Installs the runner for every server of the process; null restores the simple rule.

@@ -336,14 +336,25 @@ Answer Server::Dispatch(const Incoming& in, const std::string& name) {
   }
 }
 
-std::shared_ptr<Server::Batch> Server::Turn(Call& call, const std::function<bool()>& work) {
+std::shared_ptr<Server::Batch> Server::Turn(Call& call, const std::function<bool()>& work, bool answers) {
   queued_.fetch_add(1);
   std::unique_lock lock(mutex_);
   queued_.fetch_sub(1);
+  // A batch that answers nobody takes no request in: the request's answer waits for a sync.
+  if (batch_ && answers && !batch_->answers) Commit();
   if (!batch_) {
-    // Should this fail, no batch is open and nothing waits for one.
+    // Should this fail, no batch is open and nothing waits for one. Whether its commit syncs is set before it
+    // opens, which is when the setting can change.
+    if (answers == unsynced_) {
+      if (answers)
+        db_->Prepare("PRAGMA synchronous=FULL").Run();
+      else
+        db_->Prepare("PRAGMA synchronous=NORMAL").Run();
+      unsynced_ = !answers;
+    }
     db_->Prepare("BEGIN IMMEDIATE").Run();
     batch_ = std::make_shared<Batch>();
+    batch_->answers = answers;
     batch_->opened = std::chrono::steady_clock::now();
     // The writers that queued up meanwhile share this batch; later ones take the next, so that a write waits
     // for the turns queued before it and one sync, not for a batch to grow old.
@@ -393,7 +404,10 @@ void Server::MaybeCommit() {
   const bool due = queued_.load() == 0 || batch_->turns >= batch_->closeAfter ||
                    batch_->turns >= options_.turnsPerBatch ||
                    std::chrono::steady_clock::now() - batch_->opened >= options_.batchAge;
-  if (!due) return;
+  if (due) Commit();
+}
+
+void Server::Commit() {
   try {
     db_->ResetStepped();
     db_->Prepare("COMMIT").Run();
@@ -471,15 +485,18 @@ void Server::Settle(const SettleFirst& settle) {
     if (options_.betweenTurns) options_.betweenTurns();
     Call call(*this, none, "settle");
     call.session.accountId = settle.accountId;
-    Turn(call, [&] {
-      more = settle.step(call);
-      // Clients learn of what was settled from the new version.
-      if (call.HasChanged())
-        db_->Prepare("UPDATE accounts SET state_version = state_version + 1 WHERE id = ?1")
-            .Bind(settle.accountId)
-            .Run();
-      return true;
-    });
+    Turn(
+        call,
+        [&] {
+          more = settle.step(call);
+          // Clients learn of what was settled from the new version.
+          if (call.HasChanged())
+            db_->Prepare("UPDATE accounts SET state_version = state_version + 1 WHERE id = ?1")
+                .Bind(settle.accountId)
+                .Run();
+          return true;
+        },
+        false);
   }
 }
 

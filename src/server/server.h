@@ -115,15 +115,24 @@ class Server {
     std::chrono::steady_clock::time_point opened;
     int turns = 0, closeAfter = 1;
     bool done = false, committed = false, passing = false;
+    /// A request waits for the batch to be answered: its commit syncs the log. A batch of nothing but settling
+    /// commits without a sync; the next that syncs makes it durable too, and the request it settles for waits
+    /// for that one.
+    bool answers = false;
     std::vector<std::function<void()>> afterCommit;
     std::map<std::string, int> newAccounts;  // by address, made in this batch and not yet counted
   };
   Answer Dispatch(const Incoming& in, const std::string& route);
   /// Runs `work` in one turn of the writer, inside the open batch under a savepoint of its own, kept when
   /// `work` answers true and rolled back when it answers false or throws. Returns the batch to wait for.
-  std::shared_ptr<Batch> Turn(Call& call, const std::function<bool()>& work);
+  /// `answers`: a request is answered once the batch is committed (false for a turn of settling).
+  std::shared_ptr<Batch> Turn(Call& call, const std::function<bool()>& work, bool answers = true);
+  /// The writer's commits do not sync the log (the last batch held only settling).
+  bool unsynced_ = false;
   /// Commits the open batch when nobody else waits for a turn, or when it is long or old enough. Under the lock.
   void MaybeCommit();
+  /// Commits the open batch now.
+  void Commit();
   void EndBatch(bool committed, bool passing);
   /// Waits until the batch is committed or given up; false when given up (its changes are lost).
   bool Synced(Batch& batch);

@@ -316,6 +316,27 @@ TEST_F(FullDiskTest, WritesThatQueueUpShareOneSyncAndAreAnsweredOnlyAfterIt) {
   EXPECT_EQ(disk->SyncsBegun(), 2) << "the queued writes were synced one by one";
 }
 
+TEST_F(FullDiskTest, ALongAbsenceIsSyncedOnlyForItsAnswer) {
+  // The turns of a catch-up answer nobody and commit without a sync; the login they settle for is answered after
+  // a sync that makes all of them durable.
+  server.reset();
+  disk->GateNextLog();
+  server = std::make_unique<Server>(Options());
+  Login("away");
+  clock->Advance(20LL * 86'400'000);
+  std::future<int> back;  // ended after the gate opens again
+  HeldSyncs held(*disk);
+  back = std::async(std::launch::async, [&] { return Post("/user/login", R"({"authId":"away"})").status; });
+  ASSERT_TRUE(disk->WaitSyncsBegun(1)) << "the login was never synced";
+  EXPECT_EQ(back.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout) << "answered before its sync";
+  // Twenty days take several turns; two syncs are the login's own and at most one more of the log's.
+  disk->Allow(2);
+  ASSERT_EQ(back.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+      << "the catch-up's turns waited for syncs of their own";
+  EXPECT_EQ(back.get(), 200);
+  EXPECT_LE(disk->SyncsBegun(), 2);
+}
+
 TEST_F(FullDiskTest, ABatchHoldsTheWritersQueuedWhenItOpenedAndNoLaterOnes) {
   // A writer that queues up while a batch runs goes into the next one: the batch is committed and answered
   // once the writers that were waiting when it opened had their turns, however busy the writer stays.

@@ -16,7 +16,9 @@
 #include <thread>
 
 #include "../engine/services/temp_dir.h"
+#include "engine/core/build_paths.h"
 #include "server/http_front.h"
+#include "server/match/league_runner.h"
 #include "server/secrets.h"
 #include "server/server.h"
 #include "server_fixture.h"
@@ -222,6 +224,35 @@ TEST_F(ServerUnderLoad, ALongAbsenceIsSettledInTurnsOfTheLock) {
   auto same = Json(Post("/state/get", "", back.session, back.version));
   EXPECT_EQ(std::string(same["stateVersion"].as_string()), back.version);
   EXPECT_FALSE(same.contains("league")) << "the login's answer was already up to date";
+}
+
+TEST(LongAbsence, SettlesTheSameWhateverTheThreadsThatForeseeItsMatches) {
+  // The calculator decides the player's matches; a catch-up foresees them on threads of its own.
+  auto settled = [](int threads) {
+    TempDir dir;
+    auto clock = std::make_shared<ManualServerClock>();
+    Server server({.dataDir = dir.path / "data",
+                   .clock = clock,
+                   .matchRunner = match::CalculatedMatches(tolva::build_paths::SourceDir() / "content", threads)});
+    auto login = [&] {
+      Answer a = server.Handle({.method = Method::Post, .path = "/1-0/user/login", .body = R"({"authId":"away"})"});
+      EXPECT_EQ(a.status, 200);
+      return std::string(bj::parse(a.body).at("session").at("id").as_string());
+    };
+    login();
+    clock->Advance(30LL * 86'400'000);
+    const std::string session = login();
+    std::string out;
+    for (const char* path : {"/1-0/fixtures/get", "/1-0/league/get"}) {
+      auto o = bj::parse(server.Handle({.method = Method::Post, .path = path, .session = session}).body).as_object();
+      o.erase("stateVersion");  // a tag drawn for each account
+      out += bj::serialize(o) + "\n";
+    }
+    return out;
+  };
+  const std::string serial = settled(0);
+  EXPECT_GT(serial.size(), 10'000u) << "a month of seasons";
+  for (int threads : {1, 3}) EXPECT_EQ(settled(threads), serial) << threads << " threads";
 }
 
 }  // namespace

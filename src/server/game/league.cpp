@@ -109,10 +109,15 @@ void SchedulePlayoffs(Call& call, const Economy& e, const GameAccount& a) {
 
 /// Makes and stores the season's bot teams and its schedule; returns the bots as made, which play as their stored
 /// copies do.
-std::vector<std::shared_ptr<const model::Team>> StartSeason(Call& call, const Economy& e, GameAccount& a) {
+/// `own` is the own team when the caller holds it, else it is read.
+std::vector<std::shared_ptr<const model::Team>> StartSeason(Call& call, const Economy& e, GameAccount& a,
+                                                            const model::Team* own = nullptr) {
   TeamMaker maker(Maker(call), Mix(static_cast<uint64_t>(a.accountId), static_cast<uint64_t>(a.season)));
   // Every player of the league is named apart from the others, the coach's own ones included.
-  if (auto own = store::LoadTeam(call.Database(), a.accountId, OwnId(call))) maker.Avoid(*own);
+  if (own)
+    maker.Avoid(*own);
+  else if (auto stored = store::LoadTeam(call.Database(), a.accountId, OwnId(call)))
+    maker.Avoid(*stored);
   std::vector<int32_t> ids = {OwnId(call)};
   std::vector<std::shared_ptr<const model::Team>> bots;
   for (int n = 1; n < kLeagueTeams; ++n) {
@@ -124,10 +129,10 @@ std::vector<std::shared_ptr<const model::Team>> StartSeason(Call& call, const Ec
                   .reserves = 1};
     auto team = maker.Make(spec);
     team->primaryLeagueLevel = a.leagueLevel;
-    store::SaveTeam(call.Database(), a.accountId, *team, store::kLeague, a.season);
     ids.push_back(team->teamId);
     bots.push_back(std::move(team));
   }
+  store::SaveTeams(call.Database(), a.accountId, bots, store::kLeague, a.season);
   ScheduleGroup(call, e, a, ids);
   SchedulePlayoffs(call, e, a);
   a.rewarded = false;
@@ -251,6 +256,8 @@ class OtherTeams {
     bots_.erase(bots_.upper_bound(BotId(season, 0)), bots_.end());
     for (auto& team : made) bots_[team->teamId] = std::move(team);
   }
+  /// The last season whose matches were foreseen.
+  int foreseenSeason = 0;
 
  private:
   std::map<int32_t, std::shared_ptr<const model::Team>> bots_;  // by id: the newest season's bots come first
@@ -302,6 +309,43 @@ void Settle(Call& call, const Economy& e, GameAccount& a, model::Team& own, Othe
       if (p->currentRole && !p->currentRole->empty()) p->condition = std::max(0, p->condition - pay.condition);
   Pay(own, pay.vc);
   if (pay.fame) AddFame(own, pay.fame);
+}
+
+/// A copy of the team whose players' conditions are its own; the rest is shared and only read.
+std::shared_ptr<model::Team> WithOwnConditions(const model::Team& team) {
+  auto copy = std::make_shared<model::Team>(team);
+  if (team.players) {
+    copy->players = std::make_shared<std::vector<model::Ptr<model::Player>>>();
+    for (const auto& p : *team.players) copy->players->push_back(p ? std::make_shared<model::Player>(*p) : p);
+  }
+  return copy;
+}
+
+/// Tells the runner of the own team's group matches of the season still to come, each with the team as it will
+/// be then if nothing else changes it: regained until the start, less each match's condition. A long absence
+/// plays them one after another; the runner may calculate them meanwhile, and plays each as it comes whatever
+/// was foreseen.
+void ForeseeSeason(Call& call, const Economy& e, GameAccount a, const model::Team& own, OtherTeams& others,
+                   int64_t now) {
+  MatchRunner* runner = call.Runner();
+  if (!runner) return;
+  Db& db = call.Database();
+  std::shared_ptr<model::Team> team = WithOwnConditions(own);
+  const int cost = PayOf(e, MatchKind::League, 0, false).condition;
+  for (const MatchRow& m : store::Matches(db, a.accountId, a.season, MatchKind::League)) {
+    // Only those due already: the catch-up plays them now.
+    if (m.startMs > now - e.MatchDurationMs()) break;
+    if (m.state == "RANKED" || m.tournamentType != "NONE") continue;
+    if (m.blueTeamId != own.teamId && m.redTeamId != own.teamId) continue;
+    Regain(e, *team, a, m.startMs);
+    auto other = others.Get(db, a.accountId, m.blueTeamId == own.teamId ? m.redTeamId : m.blueTeamId);
+    if (!other) return;
+    std::shared_ptr<const model::Team> then = WithOwnConditions(*team);
+    runner->Foresee(db, m.matchId, m.blueTeamId == own.teamId ? then : other,
+                    m.blueTeamId == own.teamId ? other : then);
+    for (auto& p : *team->players)
+      if (p->currentRole && !p->currentRole->empty()) p->condition = std::max(0, p->condition - cost);
+  }
 }
 
 /// The account's own team, read only when a step needs it: most requests find nothing due, and reading the
@@ -437,7 +481,7 @@ bool Advance(Call& call, const Economy& e, GameAccount& a, OwnTeamOnce& own, Oth
     a.seasonStartMs = NextSeasonMs(e, a.seasonStartMs);
     ++a.season;
     own.Get().primaryLeagueLevel = a.leagueLevel;
-    others.SeasonStarted(a.season, StartSeason(call, e, a));
+    others.SeasonStarted(a.season, StartSeason(call, e, a, &own.Get()));
   } else {
     return false;
   }
@@ -457,7 +501,13 @@ bool CatchUpTurn(Call& call, OtherTeams& others) {
   GameAccount a = Account(call);
   OwnTeamOnce own(call);
   int steps = 0;
-  while (steps < kStepsPerTurn && Advance(call, e, a, own, others, call.NowMs())) ++steps;
+  for (; steps < kStepsPerTurn; ++steps) {
+    if (others.foreseenSeason != a.season) {
+      others.foreseenSeason = a.season;
+      ForeseeSeason(call, e, a, own.Get(), others, call.NowMs());
+    }
+    if (!Advance(call, e, a, own, others, call.NowMs())) break;
+  }
   if (steps == 0) return false;
   if (own.Loaded()) SaveOwnTeam(call, own.Get());
   store::SaveAccount(call.Database(), a);

@@ -1,8 +1,10 @@
 #include "server/game/store.h"
 
+#include <exception>
 #include <list>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "server/db.h"
 
@@ -169,6 +171,31 @@ void SaveTeam(Db& db, int64_t accountId, const model::Team& team, const char* ki
   db.Prepare("INSERT OR REPLACE INTO game_teams (account_id, team_id, kind, season, body) VALUES (?1, ?2, ?3, ?4, ?5)")
       .Bind(accountId, team.teamId, kind, season, ToJson(team, {.compact = true}))
       .Run();
+}
+
+void SaveTeams(Db& db, int64_t accountId, const std::vector<std::shared_ptr<const model::Team>>& teams,
+               const char* kind, int season) {
+  std::vector<std::string> texts(teams.size());
+  std::vector<std::exception_ptr> failed(teams.size());
+  auto write = [&](size_t i) {
+    try {
+      texts[i] = ToJson(*teams[i], {.compact = true});
+    } catch (...) {
+      failed[i] = std::current_exception();
+    }
+  };
+  {
+    std::vector<std::jthread> writers;
+    for (size_t i = 1; i < teams.size(); ++i) writers.emplace_back(write, i);
+    if (!teams.empty()) write(0);
+  }
+  for (size_t i = 0; i < teams.size(); ++i) {
+    if (failed[i]) std::rethrow_exception(failed[i]);
+    db.Prepare(
+          "INSERT OR REPLACE INTO game_teams (account_id, team_id, kind, season, body) VALUES (?1, ?2, ?3, ?4, ?5)")
+        .Bind(accountId, teams[i]->teamId, kind, season, texts[i])
+        .Run();
+  }
 }
 
 void SetTeamKind(Db& db, int64_t accountId, int32_t teamId, const char* kind) {

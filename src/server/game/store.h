@@ -1,6 +1,7 @@
 #pragma once
 // The game logic's rows: the account's progress, its teams and its matches.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +49,9 @@ std::shared_ptr<const model::Team> ViewTeam(Db& db, int64_t accountId, int32_t t
 size_t ViewedTeamBytes();
 void LimitViewedTeams(size_t bytes);
 void SaveTeam(Db& db, int64_t accountId, const model::Team& team, const char* kind, int season);
+/// Saves several teams at once, their texts written beside one another (a team is tens of kilobytes of text).
+void SaveTeams(Db& db, int64_t accountId, const std::vector<std::shared_ptr<const model::Team>>& teams,
+               const char* kind, int season);
 void SetTeamKind(Db& db, int64_t accountId, int32_t teamId, const char* kind);
 void DeleteTeams(Db& db, int64_t accountId, const char* kind);
 /// The teams of one kind (and season, for league teams), by id descending.

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <google/protobuf/arena.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -86,6 +87,131 @@ pm::MatchInput CalculatorMatchRunner::PlayedInput(Db& db, int64_t matchId, const
   return input;
 }
 
+namespace {
+
+/// The whole match from its input, seeded by the match id as the watched match is.
+MatchResult Played(const rules::IAlgorithmSettings& catalogue, int64_t matchId, const pm::MatchInput& input,
+                   int32_t blueId, int32_t redId) {
+  // Made as an arena message, so that its thousands of parts live on the arena too and are freed with it at once.
+  google::protobuf::Arena arena;
+  auto& out = *google::protobuf::Arena::CreateMessage<pm::MatchOutput>(&arena);
+  CalculateMatch(catalogue, input, static_cast<uint64_t>(matchId), kMaxPhases, out);
+  return {out.winner() == proto::SIDE_RED ? redId : blueId, Stats(out)};
+}
+
+}  // namespace
+
+/// A match foreseen: its teams until it is started, then the input it was calculated from and the result.
+struct CalculatorMatchRunner::Foreseen {
+  enum class State { Waiting, Running, Done, Dropped };
+  int64_t matchId = 0;
+  std::shared_ptr<const model::Team> blue, red;
+  pm::MatchInput lanes;  // the priority lanes read for it, which the input adds
+  State state = State::Waiting;
+  std::string input;                  // serialized, once done
+  std::optional<MatchResult> result;  // none when the calculation failed
+};
+
+CalculatorMatchRunner::CalculatorMatchRunner(std::shared_ptr<const rules::IAlgorithmSettings> catalogue,
+                                             PickOrders orders, int foresightThreads)
+    : catalogue_(std::move(catalogue)), orders_(std::move(orders)) {
+  for (int i = 0; i < foresightThreads; ++i)
+    foresight_.emplace_back([this](const std::stop_token& stop) { Foresight(stop); });
+}
+
+CalculatorMatchRunner::~CalculatorMatchRunner() {
+  for (auto& t : foresight_) t.request_stop();
+  foreseenChanged_.notify_all();
+  foresight_.clear();
+}
+
+void CalculatorMatchRunner::Foresee(Db& db, int64_t matchId, std::shared_ptr<const model::Team> blue,
+                                    std::shared_ptr<const model::Team> red) {
+  if (foresight_.empty() || !blue || !red || !CanPlay(*blue) || !CanPlay(*red) || WatchedInput(db, matchId)) return;
+  auto f = std::make_shared<Foreseen>();
+  f->matchId = matchId;
+  AddPriorityLane(db, matchId, *blue, *red, f->lanes);
+  // Built here, once, so that the threads only read the teams.
+  blue->StatMods();
+  red->StatMods();
+  f->blue = std::move(blue);
+  f->red = std::move(red);
+  std::lock_guard lock(foreseenMutex_);
+  // Hints that were never played (the season went otherwise) do not pile up.
+  constexpr size_t kMaxForeseen = 64;
+  if (foreseen_.size() >= kMaxForeseen) {
+    for (auto& [id, old] : foreseen_)
+      if (old->state == Foreseen::State::Waiting) old->state = Foreseen::State::Dropped;
+    std::erase_if(foreseen_, [](const auto& entry) { return entry.second->state != Foreseen::State::Running; });
+    std::erase_if(foreseenQueue_, [](const auto& q) { return q->state == Foreseen::State::Dropped; });
+  }
+  if (auto it = foreseen_.find(matchId); it != foreseen_.end() && it->second->state == Foreseen::State::Waiting)
+    it->second->state = Foreseen::State::Dropped;
+  foreseen_[matchId] = f;
+  foreseenQueue_.push_back(std::move(f));
+  foreseenChanged_.notify_all();
+}
+
+void CalculatorMatchRunner::Foresight(const std::stop_token& stop) {
+  std::unique_lock lock(foreseenMutex_);
+  while (!stop.stop_requested()) {
+    if (foreseenQueue_.empty()) {
+      foreseenChanged_.wait(lock, stop, [&] { return !foreseenQueue_.empty(); });
+      continue;
+    }
+    std::shared_ptr<Foreseen> f = std::move(foreseenQueue_.front());
+    foreseenQueue_.pop_front();
+    if (f->state != Foreseen::State::Waiting) continue;
+    f->state = Foreseen::State::Running;
+    lock.unlock();
+    std::string input;
+    std::optional<MatchResult> result;
+    try {
+      pm::MatchInput in = LeagueMatchInput(catalogue_, f->matchId, *f->blue, *f->red, orders_);
+      in.MergeFrom(f->lanes);
+      input = in.SerializeAsString();
+      result = Played(*catalogue_, f->matchId, in, f->blue->teamId, f->red->teamId);
+    } catch (const std::exception&) {
+      // Left to Run, which meets the same input and says what is wrong with it.
+    }
+    lock.lock();
+    f->input = std::move(input);
+    f->result = std::move(result);
+    f->blue.reset();
+    f->red.reset();
+    f->state = Foreseen::State::Done;
+    foreseenChanged_.notify_all();
+  }
+}
+
+void CalculatorMatchRunner::AwaitForesight() {
+  std::unique_lock lock(foreseenMutex_);
+  foreseenChanged_.wait(lock, [&] {
+    return std::ranges::none_of(foreseen_, [](const auto& entry) {
+      return entry.second->state == Foreseen::State::Waiting || entry.second->state == Foreseen::State::Running;
+    });
+  });
+}
+
+std::optional<MatchResult> CalculatorMatchRunner::ForeseenResult(int64_t matchId, const pm::MatchInput& input) {
+  std::shared_ptr<Foreseen> f;
+  {
+    std::unique_lock lock(foreseenMutex_);
+    auto it = foreseen_.find(matchId);
+    if (it == foreseen_.end()) return std::nullopt;
+    f = std::move(it->second);
+    foreseen_.erase(it);
+    if (f->state == Foreseen::State::Waiting) {
+      // Not started: calculated here rather than waited for.
+      f->state = Foreseen::State::Dropped;
+      return std::nullopt;
+    }
+    foreseenChanged_.wait(lock, [&] { return f->state == Foreseen::State::Done; });
+  }
+  if (!f->result || f->input != input.SerializeAsString()) return std::nullopt;
+  return f->result;
+}
+
 MatchResult CalculatorMatchRunner::Run(Db& db, int64_t matchId, const model::Team& blue, const model::Team& red,
                                        uint64_t) {
   std::optional<pm::MatchInput> watched = WatchedInput(db, matchId);
@@ -93,12 +219,9 @@ MatchResult CalculatorMatchRunner::Run(Db& db, int64_t matchId, const model::Tea
     bool blueCan = CanPlay(blue), redCan = CanPlay(red);
     if (!blueCan || !redCan) return {redCan && !blueCan ? red.teamId : blue.teamId, R"({"forfeit":true})"};
   }
-  // Made as an arena message, so that its thousands of parts live on the arena too and are freed with it at once.
-  google::protobuf::Arena arena;
-  auto& out = *google::protobuf::Arena::CreateMessage<pm::MatchOutput>(&arena);
-  CalculateMatch(*catalogue_, PlayedInput(db, matchId, blue, red, std::move(watched)), static_cast<uint64_t>(matchId),
-                 kMaxPhases, out);
-  return {out.winner() == proto::SIDE_RED ? red.teamId : blue.teamId, Stats(out)};
+  const pm::MatchInput input = PlayedInput(db, matchId, blue, red, std::move(watched));
+  if (auto foreseen = ForeseenResult(matchId, input)) return *foreseen;
+  return Played(*catalogue_, matchId, input, blue.teamId, red.teamId);
 }
 
 std::optional<int64_t> CalculatorMatchRunner::DecidedAfterMs(Db& db, int64_t matchId, const model::Team& blue,
@@ -121,12 +244,16 @@ std::optional<int64_t> CalculatorMatchRunner::DecidedAfterMs(Db& db, int64_t mat
   return at;
 }
 
-std::shared_ptr<MatchRunner> CalculatedMatches(const std::filesystem::path& contentDir) {
+std::shared_ptr<MatchRunner> CalculatedMatches(const std::filesystem::path& contentDir,
+                                               std::optional<int> foresightThreads) {
   auto catalogue = rules::StringSettingsLoader::FromFolder(contentDir / "rules", nullptr).Load();
   PickOrders orders;
   if (const auto config = contentDir / "server/config.json"; std::filesystem::exists(config))
     orders = ReadPickOrders(ServerConfig::Load(config).clientDocument);
-  return std::make_shared<CalculatorMatchRunner>(std::move(catalogue), std::move(orders));
+  // A season foresees seven matches of the player's, needed one after another: a few threads keep ahead.
+  const int threads =
+      foresightThreads.value_or(std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 4, 1, 3));
+  return std::make_shared<CalculatorMatchRunner>(std::move(catalogue), std::move(orders), threads);
 }
 
 }  // namespace tolva::server::match

@@ -1,12 +1,17 @@
 #pragma once
 // The match calculator as the league's match runner: a due match of the player is played out in full from the
 // two teams' rosters, so the league table follows the same rules as the matches the player watches.
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <thread>
 #include <tuple>
+#include <vector>
 
 #include "rules/catalogue.h"
 #include "server/league_matches.h"
@@ -16,8 +21,10 @@ namespace tolva::server::match {
 
 class CalculatorMatchRunner final : public MatchRunner {
  public:
-  explicit CalculatorMatchRunner(std::shared_ptr<const rules::IAlgorithmSettings> catalogue, PickOrders orders = {})
-      : catalogue_(std::move(catalogue)), orders_(std::move(orders)) {}
+  /// `foresightThreads` calculate foreseen matches beside the caller; none ignores the hints.
+  explicit CalculatorMatchRunner(std::shared_ptr<const rules::IAlgorithmSettings> catalogue, PickOrders orders = {},
+                                 int foresightThreads = 0);
+  ~CalculatorMatchRunner() override;
   /// The calculated winner, with kills, towers and phases as stats: the match the player watched, with the
   /// plays chosen, or else one played from the rosters now. Seeded by the match id, as the watched match is. A
   /// side without five players in a role forfeits; when both do, Blue wins.
@@ -26,8 +33,20 @@ class CalculatorMatchRunner final : public MatchRunner {
   /// start. Each revealed state of a match is calculated once.
   std::optional<int64_t> DecidedAfterMs(Db& db, int64_t matchId, const model::Team& blue, const model::Team& red,
                                         int64_t elapsedMs) override;
+  /// Calculates the match from the rosters on a thread of the runner's, in the order foreseen. Run takes that
+  /// result only when the input it plays is byte for byte the input foreseen, and else calculates anew, so
+  /// what a match comes to never depends on the hint, the threads or their timing.
+  void Foresee(Db& db, int64_t matchId, std::shared_ptr<const model::Team> blue,
+               std::shared_ptr<const model::Team> red) override;
+  /// Waits until every match foreseen so far is calculated.
+  void AwaitForesight();
 
  private:
+  struct Foreseen;
+  /// The result foreseen for exactly this input, waiting for it while it is being calculated; none when the
+  /// match was not foreseen, not started yet (it is then left to the caller), or foreseen otherwise.
+  std::optional<MatchResult> ForeseenResult(int64_t matchId, const proto::matchcalc::MatchInput& input);
+  void Foresight(const std::stop_token& stop);
   proto::matchcalc::MatchInput InputOf(Db& db, int64_t matchId, const model::Team& blue, const model::Team& red);
   /// The input the match is played with: the `watched` one, else one from the rosters now, frozen for its
   /// report.
@@ -38,6 +57,12 @@ class CalculatorMatchRunner final : public MatchRunner {
   /// Decisions by match id, revealed phases and input: the phases out so far are fixed, so their answer is.
   std::mutex decidedMutex_;
   std::map<std::tuple<int64_t, int, size_t>, std::optional<int64_t>> decided_;
+  /// Foreseen matches by id, and those not started yet in the order foreseen.
+  std::mutex foreseenMutex_;
+  std::condition_variable_any foreseenChanged_;
+  std::map<int64_t, std::shared_ptr<Foreseen>> foreseen_;
+  std::deque<std::shared_ptr<Foreseen>> foreseenQueue_;
+  std::vector<std::jthread> foresight_;
 };
 
 /// The input of a league or scrim match between two stored teams: both fielded lineups with their tactics, bans
@@ -53,6 +78,8 @@ bool CanPlay(const model::Team& team);
 
 /// The calculator on the rule tables of a content folder ("rules/*.tsv"), with the pick orders of its game
 /// configuration ("server/config.json"). Throws when the tables cannot be read.
-std::shared_ptr<MatchRunner> CalculatedMatches(const std::filesystem::path& contentDir);
+/// `foresightThreads` as CalculatorMatchRunner takes them; by default a few, fewer on a small machine.
+std::shared_ptr<MatchRunner> CalculatedMatches(const std::filesystem::path& contentDir,
+                                               std::optional<int> foresightThreads = std::nullopt);
 
 }  // namespace tolva::server::match

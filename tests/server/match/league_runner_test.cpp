@@ -72,5 +72,32 @@ TEST_F(LeagueRunnerTest, ABotTeamAsMadePlaysAsItsStoredCopy) {
   }
 }
 
+TEST_F(LeagueRunnerTest, AForeseenMatchPlaysAsItWouldUnforeseen) {
+  // Foreseen as played, and foreseen with another roster than played: each result is the one a runner without
+  // foresight gives.
+  auto alone = CalculatedMatches(content, 0);
+  auto ahead = std::dynamic_pointer_cast<CalculatorMatchRunner>(CalculatedMatches(content, 2));
+  ASSERT_TRUE(ahead);
+  auto rival = Team(2, 22);
+  std::vector<std::shared_ptr<model::Team>> foreseen, played;
+  for (int i = 0; i < 8; ++i) {
+    foreseen.push_back(Team(1, 100 + static_cast<uint64_t>(i), 30 + 5 * i));
+    played.push_back(i % 2 == 0 ? foreseen.back() : Team(1, 200 + static_cast<uint64_t>(i), 70 - 5 * i));
+  }
+  for (int i = 0; i < 8; ++i) ahead->Foresee(db, 100 + i, foreseen[static_cast<size_t>(i)], rival);
+  ahead->AwaitForesight();
+  for (int i = 7; i >= 0; --i) {
+    SCOPED_TRACE(i);
+    const auto& team = *played[static_cast<size_t>(i)];
+    MatchResult expected = alone->Run(db, 100 + i, team, *rival, 0);
+    if (i % 2 == 1)
+      ASSERT_NE(expected.stats, alone->Run(db, 100 + i, *foreseen[static_cast<size_t>(i)], *rival, 0).stats)
+          << "the roster foreseen would not tell";
+    MatchResult got = ahead->Run(db, 100 + i, team, *rival, 0);
+    EXPECT_EQ(got.winnerTeamId, expected.winnerTeamId);
+    EXPECT_EQ(got.stats, expected.stats);
+  }
+}
+
 }  // namespace
 }  // namespace tolva::server::match
