@@ -65,19 +65,22 @@ class PortraitWidgetTest : public ::testing::Test {
   void SetUp() override {
     rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
     Object& root = rt->AddScene("S").Root().AddChild("Portrait");
+    image = &root.Add<LayeredImage>();
     widget = &root.Add<PortraitFromProfilePictureSetupWI>();
-    for (size_t i = 0; i < 16; ++i) {
-      Object& layer = root.AddChild(portrait::Layers()[i].name);
-      layer.Add<Image>();
-      widget->layers[i] = Handle<DynamicImageFromSpriteDefinitionWI>(&layer.Add<DynamicImageFromSpriteDefinitionWI>());
-    }
   }
-  DynamicImageFromSpriteDefinitionWI& Layer(const char* name) {
+  const PortraitLayerSlot& Layer(const char* name) {
+    if (auto* slot = widget->Layer(name)) return *slot;
+    throw std::logic_error(name);
+  }
+  /// The sprite the portrait's image draws in the layer's slot.
+  std::string Drawn(const char* name) {
     for (size_t i = 0; i < 16; ++i)
-      if (std::string(portrait::Layers()[i].name) == name) return *widget->layers[i];
+      if (std::string(portrait::Layers()[i].name) == name)
+        return i < image->Layers().size() ? image->Layers()[i].sprite.address : "";
     throw std::logic_error(name);
   }
   std::unique_ptr<Runtime> rt;
+  LayeredImage* image = nullptr;
   PortraitFromProfilePictureSetupWI* widget = nullptr;
 };
 
@@ -105,6 +108,8 @@ TEST_F(PortraitWidgetTest, WornItemsReplaceTheirLayersAndBrandingDressesTheJerse
   EXPECT_EQ(*Layer("Jersey").GetSpriteDefinition()->sprite, "Portrait/Small/Jersey/Atlas[Jersey02]");
   EXPECT_EQ(*Layer("Jersey").GetSpriteDefinition()->colorA, "Emblem_Gradient_03");
   EXPECT_EQ(widget->vanitySlotData.size(), 16u) << "the layer outside the sixteen is skipped";
+  EXPECT_EQ(Drawn("Hat"), "Portrait/Small/Hat/Atlas[Cap_01]") << "the slot of the image shows the layer";
+  EXPECT_EQ(Drawn("Head"), "Portrait/Small/Head/Atlas[Head_01]");
   EXPECT_THROW(widget->Set(nullptr, branding, false, false), std::invalid_argument);
 }
 
@@ -112,7 +117,9 @@ TEST_F(PortraitWidgetTest, AnImageDrawsItsModeThroughOneEffect) {
   auto& table = rt->assets().Create<PaletteTable>("Emblem");
   table.prefix = "Emblem/";
   table.names = {"Emblem_BaseColours", "Red", "Blue"};
-  auto& image = Layer("Head");
+  Object& icon = rt->FindScene("S")->Root().AddChild("Icon");
+  icon.Add<Image>();
+  auto& image = icon.Add<DynamicImageFromSpriteDefinitionWI>();
   image.emblemColorConfig = Handle<PaletteTable>(&table);
   image.Set(SpriteDefinition::Make("Emblem/Icons/Atlas[Emblem_01]", std::nullopt, "Red", "Blue", Mode::EMBLEM_BRANDED),
             true);

@@ -7,8 +7,22 @@
 #include "engine/core/log.h"
 #include "engine/scene/object.h"
 #include "engine/scene/registry.h"
+#include "engine/ui/layered_image.h"
 
 namespace tolva {
+
+void FitAspect(Rect& rect, float aspect) {
+  float w = rect.w, h = rect.h;
+  if (w / h > aspect) {
+    float nw = h * aspect;
+    rect.x += (w - nw) / 2;
+    rect.w = nw;
+  } else {
+    float nh = w / aspect;
+    rect.y += (h - nh) / 2;
+    rect.h = nh;
+  }
+}
 
 void Image::SetSprite(std::string address) {
   if (address == sprite.address) return;
@@ -50,18 +64,7 @@ void Image::Draw(DrawContext& ctx) {
       q.slice = info->slice;
       q.sliceScale = 1;
     }
-    if (preserveAspect && info->aspect > 0) {
-      float w = q.rect.w, h = q.rect.h;
-      if (w / h > info->aspect) {
-        float nw = h * info->aspect;
-        q.rect.x += (w - nw) / 2;
-        q.rect.w = nw;
-      } else {
-        float nh = w / info->aspect;
-        q.rect.y += (h - nh) / 2;
-        q.rect.h = nh;
-      }
-    }
+    if (preserveAspect && info->aspect > 0) FitAspect(q.rect, info->aspect);
   }
   ctx.list.Quad(q);
 }

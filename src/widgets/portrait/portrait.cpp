@@ -99,16 +99,17 @@ model::Ptr<model::SpriteDefinition> LayerDefinition(const model::Ptr<model::Spri
 namespace {
 /// Draws each layer that no worn item replaces, then the worn items' layers, into the slots; `draw(slot, mode,
 /// definition, layer)` does one. The slot map is refilled with every layer.
-template <class Slot, class Draw>
-void Compose(const model::ProfilePictureSetup& setup, const model::Ptr<model::Branding>& branding,
-             const std::array<Handle<Slot>, 16>& layers, std::map<std::string, Slot*>& slots, Draw draw) {
+template <class Slot, class SlotAt, class Draw>
+void Compose(const model::ProfilePictureSetup& setup, const model::Ptr<model::Branding>& branding, SlotAt slotAt,
+             std::map<std::string, Slot*>& slots, Draw draw) {
   slots.clear();
-  for (size_t i = 0; i < layers.size(); ++i) {
+  for (size_t i = 0; i < portrait::Layers().size(); ++i) {
     const portrait::Layer& layer = portrait::Layers()[i];
     bool jersey = layer.field == &model::ProfilePictureSetup::jersey;
     auto data = jersey && branding ? branding->JerseySpriteDefinition() : setup.*layer.field;
-    if (!portrait::WillBeOverriddenByVanity(&setup, layer.name)) draw(layers[i].get(), layer.mode, data, layer.name);
-    slots[layer.name] = layers[i].get();
+    Slot* slot = slotAt(i);
+    if (!portrait::WillBeOverriddenByVanity(&setup, layer.name)) draw(slot, layer.mode, data, layer.name);
+    slots[layer.name] = slot;
   }
   for (auto& item : portrait::WornInOrder(setup)) {
     if (!item || !item->assets) continue;
@@ -124,25 +125,66 @@ void Compose(const model::ProfilePictureSetup& setup, const model::Ptr<model::Br
 
 // ---- the widget -----------------------------------------------------------------------------------------------------
 
+void PortraitLayerSlot::Set(model::Ptr<model::SpriteDefinition> definition, bool isGreyedOut) {
+  spriteDefinition_ = std::move(definition);
+  greyed_ = isGreyedOut;
+  Show(true);
+}
+
+void PortraitLayerSlot::Show(bool visible) {
+  if (!image) return;
+  if (!visible || !SpritePaint::Drawable(spriteDefinition_)) return image->ClearLayer(index);
+  if (auto layer = LayerOf(*spriteDefinition_, greyed_, emblemColors, jerseyColors))
+    image->SetLayer(index, std::move(*layer));
+}
+
 void PortraitFromProfilePictureSetupWI::Describe(Fields& f) {
-  for (size_t i = 0; i < layers.size(); ++i) f(portrait::FieldNames()[i].c_str(), layers[i]);
+  f("_image", image)("_emblemColorConfig", emblemColorConfig)("_jerseyColorConfig", jerseyColorConfig);
+}
+
+void PortraitFromProfilePictureSetupWI::Bind() {
+  if (!image && !image.Destroyed()) image = Handle<LayeredImage>(object().Get<LayeredImage>());
+  for (size_t i = 0; i < layers.size(); ++i) {
+    layers[i].image = image.get();
+    layers[i].index = i;
+    layers[i].emblemColors = emblemColorConfig.get();
+    layers[i].jerseyColors = jerseyColorConfig.get();
+  }
+}
+
+const PortraitLayerSlot* PortraitFromProfilePictureSetupWI::Layer(const std::string& name) const {
+  for (size_t i = 0; i < layers.size(); ++i)
+    if (portrait::Layers()[i].name == name) return &layers[i];
+  return nullptr;
 }
 
 void PortraitFromProfilePictureSetupWI::Set(const model::Ptr<model::ProfilePictureSetup>& setup,
                                             const model::Ptr<model::Branding>& branding, bool isBig, bool isGreyedOut) {
   if (!setup) throw std::invalid_argument("a portrait needs its set-up");
-  Compose(*setup, branding, layers, vanitySlotData,
-          [&](DynamicImageFromSpriteDefinitionWI* image, model::ImageType mode,
-              const model::Ptr<model::SpriteDefinition>& data,
-              const std::string& layer) { SetImage(image, mode, data, layer, isBig, isGreyedOut); });
+  Bind();
+  Compose(
+      *setup, branding, [this](size_t i) { return &layers[i]; }, vanitySlotData,
+      [&](PortraitLayerSlot* slot, model::ImageType mode, const model::Ptr<model::SpriteDefinition>& data,
+          const std::string& layer) { SetImage(slot, mode, data, layer, isBig, isGreyedOut); });
 }
 
-void PortraitFromProfilePictureSetupWI::SetImage(DynamicImageFromSpriteDefinitionWI* image, model::ImageType mode,
+void PortraitFromProfilePictureSetupWI::SetImage(PortraitLayerSlot* slot, model::ImageType mode,
                                                  const model::Ptr<model::SpriteDefinition>& data,
                                                  const std::string& layer, bool isBig, bool isGreyedOut) {
-  if (!image) return;  // a layer the scene leaves out
-  auto shown = portrait::LayerDefinition(data, mode, layer, isBig, image->GetSpriteDefinition());
-  image->Set(shown, isGreyedOut);
+  auto shown = portrait::LayerDefinition(data, mode, layer, isBig, slot->GetSpriteDefinition());
+  slot->Set(shown, isGreyedOut);
+}
+
+void PortraitFromProfilePictureSetupWI::OnDisable() {
+  WidgetInterface::OnDisable();
+  Bind();
+  for (auto& slot : layers) slot.Show(false);
+}
+
+void PortraitFromProfilePictureSetupWI::OnVisibilityChanged(bool visible) {
+  WidgetInterface::OnVisibilityChanged(visible);
+  Bind();
+  for (auto& slot : layers) slot.Show(visible);
 }
 
 // ---- the binding ----------------------------------------------------------------------------------------------------
@@ -167,11 +209,12 @@ void PortraitFromProfilePictureSetup::Draw() {
   auto setup = profilePictureSetup.Value();
   if (!setup) return;
   bool big = isBig.Value().value_or(false);
-  Compose(*setup, branding.Value(), layers, vanitySlotData,
-          [&](SpriteDefinitionSceneVariable* var, model::ImageType mode,
-              const model::Ptr<model::SpriteDefinition>& data, const std::string& layer) {
-            if (var) var->Set(portrait::LayerDefinition(data, mode, layer, big, var->Value()));
-          });
+  Compose(
+      *setup, branding.Value(), [this](size_t i) { return layers[i].get(); }, vanitySlotData,
+      [&](SpriteDefinitionSceneVariable* var, model::ImageType mode, const model::Ptr<model::SpriteDefinition>& data,
+          const std::string& layer) {
+        if (var) var->Set(portrait::LayerDefinition(data, mode, layer, big, var->Value()));
+      });
 }
 
 TOLVA_COMPONENT(PortraitFromProfilePictureSetupWI);

@@ -12,7 +12,7 @@ namespace tolva {
 namespace portrait {
 /// One layer: its field in the set-up, its name (also the key of vanity overrides) and its mode.
 struct Layer {
-  model::Ptr<model::SpriteDefinition> model::ProfilePictureSetup::* field;
+  model::Ptr<model::SpriteDefinition> model::ProfilePictureSetup::*field;
   const char* name;
   model::ImageType mode;
 };
@@ -34,24 +34,52 @@ model::Ptr<model::SpriteDefinition> LayerDefinition(const model::Ptr<model::Spri
                                                     const model::Ptr<model::SpriteDefinition>& shownNow);
 }  // namespace portrait
 
-/// Draws a portrait into its sixteen layer images; owners call `Set`.
+/// One layer of a portrait widget: the definition it shows, drawn into its slot of the portrait's layered image.
+class PortraitLayerSlot {
+ public:
+  /// Shows a definition; a missing or "NONE" one empties the slot.
+  void Set(model::Ptr<model::SpriteDefinition> definition, bool isGreyedOut);
+  const model::Ptr<model::SpriteDefinition>& GetSpriteDefinition() const { return spriteDefinition_; }
+  /// Draws the definition given last into the slot, or empties it.
+  void Show(bool visible);
+
+  LayeredImage* image = nullptr;
+  size_t index = 0;
+  const PaletteTable* emblemColors = nullptr;
+  const PaletteTable* jerseyColors = nullptr;
+
+ private:
+  model::Ptr<model::SpriteDefinition> spriteDefinition_;
+  bool greyed_ = false;
+};
+
+/// Draws a portrait into the sixteen layers of one layered image; owners call `Set`. Disabled or hidden, it draws
+/// nothing; shown again, it redraws what it was given last.
 class PortraitFromProfilePictureSetupWI : public WidgetInterface {
  public:
   void Describe(Fields& f) override;
+  void OnDisable() override;
   /// Draws the set-up; with a branding its jersey replaces the set-up's. The set-up must be given.
   void Set(const model::Ptr<model::ProfilePictureSetup>& profilePictureSetup,
            const model::Ptr<model::Branding>& branding, bool isBig, bool isGreyedOut);
+  /// The layer of that name, or none.
+  const PortraitLayerSlot* Layer(const std::string& name) const;
 
-  std::array<Handle<DynamicImageFromSpriteDefinitionWI>, 16> layers;
-  std::map<std::string, DynamicImageFromSpriteDefinitionWI*> vanitySlotData;
+  Handle<LayeredImage> image;
+  Handle<PaletteTable> emblemColorConfig, jerseyColorConfig;
+  std::array<PortraitLayerSlot, 16> layers;
+  std::map<std::string, PortraitLayerSlot*> vanitySlotData;
 
  protected:
   void Setup() override {}
+  bool ReactToVisibility() const override { return true; }
+  void OnVisibilityChanged(bool visible) override;
 
  private:
-  void SetImage(DynamicImageFromSpriteDefinitionWI* image, model::ImageType mode,
-                const model::Ptr<model::SpriteDefinition>& data, const std::string& layer, bool isBig,
-                bool isGreyedOut);
+  /// Points the slots at the image and the colour tables.
+  void Bind();
+  void SetImage(PortraitLayerSlot* slot, model::ImageType mode, const model::Ptr<model::SpriteDefinition>& data,
+                const std::string& layer, bool isBig, bool isGreyedOut);
 };
 
 /// The portrait of a set-up variable drawn into sixteen layer variables, at most once a frame after any change.

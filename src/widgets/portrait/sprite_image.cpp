@@ -1,6 +1,8 @@
 #include "widgets/portrait/sprite_image.h"
 
+#include <algorithm>
 #include <sstream>
+#include <utility>
 
 #include "engine/core/log.h"
 
@@ -20,6 +22,18 @@ std::vector<std::string> SplitPalettes(const std::string& text) {
   for (std::string part; std::getline(in, part, ',');) parts.push_back(part);
   if (!text.empty() && text.back() == ',') parts.emplace_back();
   return parts;
+}
+
+/// The background and foreground rows of a two-palette definition; a palette text that is not two names is
+/// logged and used as far as it goes.
+std::pair<std::string, std::string> TwoPalettes(const model::SpriteDefinition& d, const PaletteTable* jerseyColors) {
+  std::string text = d.palette.value_or("");
+  auto parts = SplitPalettes(text);
+  if (parts.size() != 2)
+    log::Error("Image " + d.sprite.value_or("") + " has mode BICHROMATIC but has " + std::to_string(parts.size()) +
+               " palettes: " + text + " (expected 2, separated by comma)");
+  return {PaletteRowOf(jerseyColors, parts.empty() ? std::string() : parts[0]),
+          PaletteRowOf(jerseyColors, parts.size() < 2 ? std::string("NONE") : parts[1])};
 }
 
 /// The component of its type on the object, added when there is none.
@@ -60,13 +74,9 @@ void SpritePaint::Draw(const model::SpriteDefinition& d, bool greyed) const {
       use = teamIcon;
       break;
     case Mode::PORTRAIT_BICHROMATIC: {
-      std::string text = d.palette.value_or("");
-      auto parts = SplitPalettes(text);
-      if (parts.size() != 2)
-        log::Error("Image " + d.sprite.value_or("") + " has mode BICHROMATIC but has " + std::to_string(parts.size()) +
-                   " palettes: " + text + " (expected 2, separated by comma)");
-      bichromatic->paletteBG = PaletteRowOf(jerseyColors, parts.empty() ? std::string() : parts[0]);
-      bichromatic->paletteFG = PaletteRowOf(jerseyColors, parts.size() < 2 ? std::string("NONE") : parts[1]);
+      auto [bg, fg] = TwoPalettes(d, jerseyColors);
+      bichromatic->paletteBG = bg;
+      bichromatic->paletteFG = fg;
       use = bichromatic;
       break;
     }
@@ -85,6 +95,35 @@ void SpritePaint::Draw(const model::SpriteDefinition& d, bool greyed) const {
   }
   image->SetSprite(*d.sprite);
   image->SetEnabled(true);
+}
+
+std::optional<ImageLayer> LayerOf(const model::SpriteDefinition& d, bool greyed, const PaletteTable* emblemColors,
+                                  const PaletteTable* jerseyColors) {
+  std::vector<std::string> rows;
+  switch (d.mode) {
+    case Mode::RAW_IMAGE: break;
+    case Mode::EMBLEM_BRANDED:
+      rows = {PaletteRowOf(emblemColors, "Emblem_BaseColours"), PaletteRowOf(emblemColors, d.colorA),
+              PaletteRowOf(emblemColors, d.colorB)};
+      break;
+    case Mode::PORTRAIT: rows = {PaletteRowOf(jerseyColors, d.palette)}; break;
+    case Mode::PORTRAIT_BRANDED:
+      rows = {PaletteRowOf(jerseyColors, d.palette), PaletteRowOf(jerseyColors, d.colorA),
+              PaletteRowOf(jerseyColors, d.colorB)};
+      break;
+    case Mode::PORTRAIT_BICHROMATIC: {
+      auto [bg, fg] = TwoPalettes(d, jerseyColors);
+      rows = {bg, fg};
+      break;
+    }
+    default: return std::nullopt;
+  }
+  bool complete = !rows.empty() && std::ranges::none_of(rows, [](const std::string& r) { return r.empty(); });
+  ImageLayer layer;
+  layer.sprite.address = d.sprite.value_or("");
+  if (complete) layer.palette = std::move(rows);
+  layer.greyed = complete && greyed;
+  return layer;
 }
 
 void SpritePaint::Clear() const {

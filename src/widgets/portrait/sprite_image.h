@@ -6,6 +6,7 @@
 
 #include "engine/anim/tween.h"
 #include "engine/ui/image.h"
+#include "engine/ui/layered_image.h"
 #include "framework/basic_payloads.h"
 #include "framework/binding.h"
 #include "framework/gradients.h"
@@ -32,6 +33,12 @@ struct SpritePaint {
   /// Hides the image, switches the effects off and frees the sprite.
   void Clear() const;
 };
+
+/// The layer of a layered image a definition draws as: its sprite with the palette rows and grey-out of its mode,
+/// by the same rules as `SpritePaint::Draw` (rows only when every palette its mode needs is found; raw images take
+/// none and never grey out). None for an unknown mode, which changes nothing.
+std::optional<ImageLayer> LayerOf(const model::SpriteDefinition& d, bool greyed, const PaletteTable* emblemColors,
+                                  const PaletteTable* jerseyColors);
 
 /// Draws a sprite definition into `_image` by its mode; owners call `Set`. The effects left unset are the ones on
 /// the image's object, added when missing. While hidden it holds no sprite; shown again, it redraws what it was

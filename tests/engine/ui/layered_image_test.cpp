@@ -1,0 +1,67 @@
+#include "engine/ui/layered_image.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/gfx/sprites.h"
+#include "engine/scene/runtime.h"
+
+using namespace tolva;
+
+namespace {
+/// A catalogue of two sprites, a square and one twice as wide as high, that remembers the palettes asked for.
+class TwoSprites : public SpriteCatalogue {
+ public:
+  TwoSprites() : before_(&SpriteCatalogue::Get()) { Install(this); }
+  ~TwoSprites() override { Install(before_); }
+  void Load(const std::string&) override {}
+  bool Exists(std::string_view a) const override { return a == "Square" || a == "Wide"; }
+  std::optional<SpriteInfo> Resolve(std::string_view a, float, const PaletteKey& key) override {
+    if (!Exists(a)) return std::nullopt;
+    asked[std::string(a)] = key;
+    SpriteInfo info;
+    info.texture = a == "Square" ? 1 : 2;
+    info.aspect = a == "Square" ? 1 : 2;
+    return info;
+  }
+  void Flush() override {}
+  const std::vector<std::string>& Errors() const override { return errors_; }
+  size_t CacheBytes() const override { return 0; }
+  void SetCacheLimit(size_t) override {}
+  void Release() override {}
+  std::map<std::string, PaletteKey> asked;
+
+ private:
+  SpriteCatalogue* before_;
+  std::vector<std::string> errors_;
+};
+}  // namespace
+
+TEST(LayeredImageTest, DrawsEachLayerInOrderWithItsOwnPaletteTintAndProportions) {
+  Runtime rt(std::make_unique<ManualClock>());
+  TwoSprites catalogue;
+  auto& image = rt.AddScene("S").Root().AddChild("Portrait").Add<LayeredImage>();
+  image.Resize(4);
+  image.SetLayer(0, {{"Wide"}, {"Skin"}, false, {1, 1, 1, 1}});
+  image.SetLayer(2, {{"Square"}, {"Base", "Red", "Blue"}, true, {1, 0.5f, 1, 0.5f}});
+  image.SetLayer(3, {{"Missing"}, {}, false, {1, 1, 1, 1}});
+  image.color = {1, 1, 1, 0.5f};
+  DrawList list;
+  DrawContext ctx{list, {10, 20, 100, 100}, 1, 0.8f};
+  image.Draw(ctx);
+  ASSERT_EQ(list.Size(), 2u) << "the empty layer and the missing sprite draw nothing";
+  const QuadCmd& wide = list.Commands()[0].quad;
+  const QuadCmd& square = list.Commands()[1].quad;
+  EXPECT_EQ(wide.texture, 2u);
+  EXPECT_EQ(wide.rect, (Rect{10, 45, 100, 50})) << "a wide sprite is centred at its own height";
+  EXPECT_FLOAT_EQ(wide.color.a, 0.4f);
+  EXPECT_EQ(square.texture, 1u);
+  EXPECT_EQ(square.rect, (Rect{10, 20, 100, 100}));
+  EXPECT_FLOAT_EQ(square.color.g, 0.5f);
+  EXPECT_FLOAT_EQ(square.color.a, 0.2f);
+  EXPECT_EQ(catalogue.asked["Wide"].rows[0], "Skin");
+  EXPECT_FALSE(catalogue.asked["Wide"].greyed);
+  EXPECT_EQ(catalogue.asked["Square"].rows[2], "Blue");
+  EXPECT_TRUE(catalogue.asked["Square"].greyed);
+}
