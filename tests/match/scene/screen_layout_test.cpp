@@ -207,6 +207,12 @@ TEST(MatchScreenLayout, TheMapShowsWholeBetweenHeaderAndFooterAndCloseUpsKeepThe
       EXPECT_FALSE(fight.x < home.Right() && home.x < fight.Right() && fight.y < home.y + home.h &&
                    home.y < fight.y + fight.h)
           << "the fight panel covers the way home";
+      // Where the window's height is what limits the map (the map with its ground narrower than the column), the
+      // footer takes no more than its rows: under the fight panel's place it keeps only the way home's margin, and
+      // the room it leaves is the map's.
+      const float mapWidth = eye->WorldToScreen({576, 0, 0}).x - eye->WorldToScreen({-576, 0, 0}).x;
+      if (mapWidth < right - left - 1)
+        EXPECT_LE(foot.y + foot.h - (fight.y + fight.h), 32 * unit + 0.5f) << "room under the fight panel's place";
     }
     // A fight's close-up: run on until one shows.
     bool closeUp = false;
