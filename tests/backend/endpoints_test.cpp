@@ -485,6 +485,28 @@ TEST_F(BundledBackend, ScrimRerollAnswersFromTheStateAndARefusalIsNoNullFailure)
   EXPECT_FALSE(refused->response);
 }
 
+// The opponent card reads its power from the stat modifiers the offer lists, the set-up hub from the started
+// match: a bot team's gear counts in both, so one team shows one power.
+TEST_F(BundledBackend, AScrimOffersPowerIsThePowerTheStartedScrimShows) {
+  auto offers = Run(std::make_shared<MatchScrimRerollRequest>(true));
+  ASSERT_TRUE(offers->response && offers->response->opponents);
+  ASSERT_FALSE(offers->response->opponents->empty());
+  auto offer = offers->response->opponents->back();
+  ASSERT_TRUE(offer && offer->scrimTeam);
+  const int32_t opponentId = offer->scrimTeam->teamId;
+  const int32_t card = offer->scrimTeam->TeamPower();
+  ASSERT_GT(card, 0);
+
+  Run(std::make_shared<MatchScrimCreateRequest>(ScrimCreateBody{.teamId = opponentId, .slotIndex = -1}));
+  auto current = Run(std::make_shared<CurrentMetadataGetRequest>());
+  ASSERT_TRUE(current->matchMetadata);
+  current->matchMetadata->AddStatModsToTeams();
+  auto hub = current->matchMetadata->GetOpponentTeamById(team.Value()->teamId);
+  ASSERT_TRUE(hub);
+  EXPECT_EQ(hub->teamId, opponentId);
+  EXPECT_EQ(card, hub->TeamPower());
+}
+
 TEST_F(BundledBackend, GameCenterIdentityLinksAndFindsTheAccount) {
   GameCenterIdentity identity{.url = "https://id.example/key",
                               .salt = "c2FsdA==",

@@ -705,6 +705,16 @@ std::mutex readOffersMutex;
 std::map<int64_t, ReadOffers> readOffers;
 constexpr size_t kMaxReadOffers = 4096;
 
+/// The stat modifiers an offer lists for its team: the team's own (its gear), which the client builds the
+/// team's stat map from, so that the offer shows the power the team plays with.
+model::RefArray<model::StatMod> OfferedStats(const model::Team& team) {
+  auto stats = std::make_shared<std::vector<model::Ptr<model::StatMod>>>();
+  if (team.statMods)
+    for (const auto& m : *team.statMods)
+      if (m) stats->push_back(std::make_shared<model::StatMod>(*m));
+  return stats;
+}
+
 }  // namespace
 
 void NewScrimOffers(Call& call, GameAccount& a) {
@@ -739,7 +749,7 @@ void NewScrimOffers(Call& call, GameAccount& a) {
     auto o = std::make_shared<model::Opponent>();
     o->difficulty = std::string(EnumName(kDifficulty[i]));
     o->scrimTeam = team;
-    o->scrimTeamStats = std::make_shared<std::vector<model::Ptr<model::StatMod>>>();
+    o->scrimTeamStats = OfferedStats(*team);
     o->conditionCost = PayOf(e, MatchKind::Scrim, static_cast<int>(i) + 1, false).condition;
     o->rewards = std::make_shared<std::vector<model::Ptr<model::EffectResult>>>();
     o->rewards->push_back(Currency("VC", PayOf(e, MatchKind::Scrim, static_cast<int>(i) + 1, true).vc));
@@ -761,6 +771,11 @@ model::Ptr<model::ScrimOpponentList> ScrimOffers(const GameAccount& a) {
   }
   if (!list) {
     list = model::ReadRecord<model::ScrimOpponentList>(a.scrims);
+    // Offers stored before they listed their team's stat modifiers take them from the team.
+    if (list && list->opponents)
+      for (auto& o : *list->opponents)
+        if (o && o->scrimTeam && (!o->scrimTeamStats || o->scrimTeamStats->empty()))
+          o->scrimTeamStats = OfferedStats(*o->scrimTeam);
     std::lock_guard lock(readOffersMutex);
     if (readOffers.size() >= kMaxReadOffers) readOffers.clear();
     readOffers[a.accountId] = {a.scrims, list};

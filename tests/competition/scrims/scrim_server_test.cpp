@@ -62,5 +62,29 @@ TEST_F(ScrimServerTest, TheClientsSlotFindsTheOpponentByTeamAndAPlayedScrimCosts
   EXPECT_EQ(FieldedCondition(played["team"].as_object()), now);
 }
 
+// The client builds an offered team's stat map from the offer's stat list alone: the list is the team's gear,
+// also for offers stored before they carried it.
+TEST_F(ScrimServerTest, EachOfferListsItsTeamsStatModifiersEvenAsStoredWithoutThem) {
+  Signed me = Login("scrim-stats");
+  auto expectListed = [](const bj::object& state) {
+    auto& offers = state.at("scrimOpponents").at("opponents").as_array();
+    ASSERT_FALSE(offers.empty());
+    for (auto& o : offers) {
+      auto& gear = o.at("scrimTeam").at("statMods").as_array();
+      EXPECT_FALSE(gear.empty());
+      EXPECT_EQ(o.at("scrimTeamStats").as_array(), gear);
+    }
+  };
+  expectListed(Full(me));
+
+  Db db(dir.path / "data" / "server.db");
+  auto& read = db.Prepare("SELECT scrims FROM game_accounts");
+  ASSERT_TRUE(read.Step());
+  auto stored = bj::parse(read.Text(0)).as_object();
+  for (auto& o : stored.at("opponents").as_array()) o.as_object()["scrimTeamStats"] = bj::array();
+  db.Prepare("UPDATE game_accounts SET scrims = ?1").Bind(bj::serialize(stored)).Run();
+  expectListed(Full(me));
+}
+
 }  // namespace
 }  // namespace tolva::server::test

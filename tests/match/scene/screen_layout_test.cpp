@@ -207,6 +207,12 @@ TEST(MatchScreenLayout, TheMapShowsWholeBetweenHeaderAndFooterAndCloseUpsKeepThe
       EXPECT_FALSE(fight.x < home.Right() && home.x < fight.Right() && fight.y < home.y + home.h &&
                    home.y < fight.y + fight.h)
           << "the fight panel covers the way home";
+      // Where the window's height is what limits the map (the map with its ground narrower than the column), the
+      // footer takes no more than its rows: under the fight panel's place it keeps only the way home's margin, and
+      // the room it leaves is the map's.
+      const float mapWidth = eye->WorldToScreen({576, 0, 0}).x - eye->WorldToScreen({-576, 0, 0}).x;
+      if (mapWidth < right - left - 1)
+        EXPECT_LE(foot.y + foot.h - (fight.y + fight.h), 32 * unit + 0.5f) << "room under the fight panel's place";
     }
     // A fight's close-up: run on until one shows.
     bool closeUp = false;
@@ -244,6 +250,56 @@ TEST(MatchScreenLayout, TheMapShowsWholeBetweenHeaderAndFooterAndCloseUpsKeepThe
       EXPECT_EQ(world->Find(std::string("Entities/") + name + "/Scale/Level")->Get<WorldSprite>()->tint.a, 0)
           << name << "'s level badge covers its name";
   }
+}
+
+/// The window pixels a map sprite covers (its rotation aside).
+Rect SpritePixels(const WorldSprite& s, const Object* world, const Camera& eye) {
+  const Vec2 lo{-s.pivot.x * s.size.x, -s.pivot.y * s.size.y},
+      hi{(1 - s.pivot.x) * s.size.x, (1 - s.pivot.y) * s.size.y};
+  const Vec2 a = eye.WorldToScreen(LocalToAncestor(s.object(), world, {lo.x, 0, lo.y}));
+  const Vec2 b = eye.WorldToScreen(LocalToAncestor(s.object(), world, {hi.x, 0, hi.y}));
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+// On the plain map a champion's level badge stays readable: no part of a neighbouring token, nor a tower or any
+// other entity, that overlaps it draws over it, and its number draws over the badge.
+TEST(MatchScreenLayout, APlainMapLevelBadgeDrawsOverTheTokensAroundIt) {
+  MatchCycles cycles;
+  Runtime& rt = cycles.runtime();
+  UiSystem::Get().SetViewport({540, 1080});
+  auto* map = rt.assets().Find<BoolGlobalVariable>("ShowMap");
+  ASSERT_TRUE(cycles.PlayUntil(CycleMatch(3), 3, [&] { return map->Value().value_or(false); }));
+  Object* world = rt.FindScene("MatchvisV3")->Root().Find("Sections/SafeArea/Map/MatchMap/World");
+  Object* entities = world->Find("Entities");
+  const Camera& eye = *world->Find("Camera")->Get<Camera>();
+  auto* plain = rt.assets().Find<FloatGlobalVariable>("MapWorldAlpha");
+  int overlaps = 0;
+  for (int frame = 0; frame < 2400; ++frame) {
+    rt.Frame(0.05f);
+    if (plain->Value().value_or(0) < 1 || frame % 10) continue;
+    for (auto& champion : entities->Children()) {
+      Object* level = champion->Find("Scale/Level");
+      if (!level) continue;
+      auto* badge = level->Get<WorldSprite>();
+      if (!level->ActiveInHierarchy() || badge->tint.a <= 0) continue;
+      const Rect at = SpritePixels(*badge, world, eye);
+      EXPECT_GE(level->Find("Value")->Get<WorldText>()->order, badge->order) << champion->name;
+      for (auto& other : entities->Children()) {
+        if (other.get() == champion.get()) continue;
+        std::vector<WorldSprite*> sprites;
+        other->GetAllInChildren(sprites, false);
+        for (WorldSprite* s : sprites) {
+          if (s->tint.a <= 0) continue;
+          const Rect r = SpritePixels(*s, world, eye);
+          if (!(r.x < at.Right() && at.x < r.Right() && r.y < at.y + at.h && at.y < r.y + r.h)) continue;
+          ++overlaps;
+          EXPECT_LT(s->order, badge->order)
+              << s->object().name << " of " << other->name << " covers " << champion->name << "'s level badge";
+        }
+      }
+    }
+  }
+  EXPECT_GT(overlaps, 0) << "no token came near a level badge";
 }
 
 }  // namespace
