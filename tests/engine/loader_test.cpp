@@ -323,6 +323,23 @@ TEST_F(LoaderTest, CloneCopiesFieldsAndRemapsInnerLinks) {
   EXPECT_EQ(needle->afterLoads, 1);
 }
 
+TEST_F(LoaderTest, ACopysCallsHandOverTheCopysOwnObjects) {
+  Runtime rt(std::make_unique<ManualClock>());
+  Write("assets/tape.yaml", "Tape: {Tape: {}}\n");
+  Write("templates/handing.yaml", R"(
+Handing:
+  gauge: {onFull: [{call: "@./P.WriteName", with: "@./P"}, {call: $Tape.WriteName, with: "@./P"}]}
+  children: [{name: P, Pen: {}}]
+)");
+  ContentLibrary lib(dir.string());
+  lib.LoadAll();
+  Scene& s = rt.AddScene("Test");
+  Object& copy = ContentLibrary::Clone(lib.Instantiate("Handing", s.Root()), s.Root());
+  copy.Find("P")->name = "Q";
+  copy.Get<Gauge>()->Fill();
+  EXPECT_EQ(rt.assets().Find<Tape>("Tape")->text, "QQ");
+}
+
 TEST_F(LoaderTest, CallbacksCanShowAndHideObjects) {
   Runtime rt(std::make_unique<ManualClock>());
   ContentLibrary lib(dir.string());

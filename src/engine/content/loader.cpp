@@ -1444,9 +1444,13 @@ void CopyValue(const TypeInfo& t, void* dst, void* src, const EntityMap& map) {
       if (&t == &TypeOf<Callbacks>()) {
         auto& out = *static_cast<Callbacks*>(dst);
         out.Clear();
+        // A call's target and the object it hands over point into the copy where they pointed into the source.
+        auto remap = [&](Handle<Entity>& h) {
+          if (auto it = map.find(h.get()); it != map.end()) h = Handle<Entity>(it->second);
+        };
         for (auto call : static_cast<Callbacks*>(src)->Calls()) {
-          auto it = map.find(call.target.get());
-          if (it != map.end()) call.target = Handle<Entity>(it->second);
+          remap(call.target);
+          if (auto* handed = std::get_if<Handle<Entity>>(&call.constant)) remap(*handed);
           out.Add(std::move(call));
         }
         return;
