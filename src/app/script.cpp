@@ -14,6 +14,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
 #include "engine/services/json.h"
+#include "shell/navigation/back_key.h"
 
 namespace tolva {
 
@@ -166,6 +167,7 @@ std::string ReadArguments(ScriptCommand& c, Cursor& in) {
     return "";
   }
   if (n == "type") return rest() ? "" : error + " usage: type TEXT";
+  if (n == "back") return in.End() ? "" : "usage: back";
   if (n == "wait" || n == "gone") {
     c.number = -1;
     const std::string usage = " usage: " + n + " TARGET [SECONDS]";
@@ -370,6 +372,14 @@ std::string ScriptRunner::Execute(const ScriptCommand& c) {
   if (n == "type") {
     InputEvent e = Pointer(InputEvent::Type::Text, {});
     e.text = c.text;
+    world_.Post(e);
+    Frames(1);
+    return "";
+  }
+  if (n == "back") {
+    InputEvent e;
+    e.type = InputEvent::Type::Key;
+    e.key = BackKey::kEscape;
     world_.Post(e);
     Frames(1);
     return "";

@@ -372,6 +372,15 @@ TEST_F(ScriptTest, AdvanceTypeAndShot) {
   EXPECT_EQ(world.shots, std::vector<std::string>{"out/home.png"});
 }
 
+TEST_F(ScriptTest, BackPressesTheBackKeyAndRunsAFrame) {
+  ASSERT_TRUE(runner.Run("back\n")) << runner.Failure();
+  ASSERT_EQ(world.posted.size(), 1u);
+  EXPECT_EQ(world.posted[0].event.type, InputEvent::Type::Key);
+  EXPECT_EQ(world.posted[0].event.key, 0x1B) << "Escape";
+  EXPECT_EQ(world.frames, 1);
+  EXPECT_FALSE(runner.Run("back now\n")) << "it takes no argument";
+}
+
 TEST_F(ScriptTest, AParseMistakeRunsNothing) {
   EXPECT_FALSE(runner.Run("advance 1\nfly away\n"));
   EXPECT_EQ(world.frames, 0);

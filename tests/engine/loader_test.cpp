@@ -68,6 +68,27 @@ struct NeedsCounter : Component {
 };
 TOLVA_COMPONENT(NeedsCounter);
 
+/// Wired calls write what they are handed here, in the order they run.
+struct Tape : Asset {
+  std::string text;
+  void Describe(Fields& f) override { f.Op("Write", &Tape::Write).Op("WriteName", &Tape::WriteName); }
+  void Write(std::string s) { text += s; }
+  void WriteName(Object* o) { text += o->name; }
+};
+TOLVA_ASSET(Tape);
+
+/// An object's way to the tape, for calls whose target is an object.
+struct Pen : Component {
+  Handle<Tape> tape;
+  void Describe(Fields& f) override {
+    f("tape", tape);
+    f.Op("Write", &Pen::Write).Op("WriteName", &Pen::WriteName);
+  }
+  void Write(std::string s) { tape->Write(s); }
+  void WriteName(Object* o) { tape->WriteName(o); }
+};
+TOLVA_COMPONENT(Pen);
+
 struct Board : Asset {
   Handle<Counter> _score;
   Handle<Board> _next;
@@ -184,6 +205,49 @@ Chime:
   }
 }
 
+TEST_F(LoaderTest, CallbacksRunInTheOrderWrittenWhateverTheirTargets) {
+  Runtime rt(std::make_unique<ManualClock>());
+  // An asset target is found at once, an object target (or an object handed as `with`) once the tree exists.
+  Write("assets/tape.yaml", "Tape: {Tape: {}}\n");
+  Write("templates/mixed.yaml", R"(
+Mixed:
+  gauge: {onFull: [{call: "@./P.Write", with: a}, {call: $Tape.Write, with: b}, {call: "@./P.Write", with: c}]}
+  children: [{name: P, Pen: {}}]
+)");
+  ContentLibrary lib(dir.string());
+  lib.LoadAll();
+  Write("scenes/Test.yaml", R"(
+- {name: P, Pen: {}}
+- name: AssetFirst
+  gauge: {onFull: [{call: $Tape.Write, with: a}, {call: "@P.Write", with: b}, {call: $Tape.Write, with: c}]}
+- name: ObjectFirst
+  gauge: {onFull: [{call: "@P.Write", with: a}, {call: $Tape.Write, with: b}, {call: "@P.Write", with: c}]}
+- name: ObjectHanded
+  gauge: {onFull: [{call: $Tape.WriteName, with: "@P"}, {call: $Tape.Write, with: b}]}
+- name: ObjectHandedToObject
+  gauge:
+    onFull: [{call: "@P.Write", with: a}, {call: "@P.WriteName", with: "@P"}, {call: "@P.Write", with: b},
+             {call: $Tape.Write, with: c}]
+- {name: FromTemplate, use: Mixed}
+- {name: ReplacedAtUse, use: Mixed, onFull: [{call: "@./P.Write", with: x}, {call: $Tape.Write, with: y}]}
+)");
+  Scene& s = rt.AddScene("Test");
+  lib.Populate(s, "Test");
+  auto& tape = *rt.assets().Find<Tape>("Tape");
+  struct Case {
+    const char* path;
+    const char* wrote;
+  } cases[] = {{"AssetFirst", "abc"},   {"ObjectFirst", "abc"},
+               {"ObjectHanded", "Pb"},  {"ObjectHandedToObject", "aPbc"},
+               {"FromTemplate", "abc"}, {"ReplacedAtUse", "xy"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    tape.text.clear();
+    s.Root().Find(c.path)->Get<Gauge>()->Fill();
+    EXPECT_EQ(tape.text, c.wrote);
+  }
+}
+
 TEST_F(LoaderTest, AColourGivenInContentBeatsTheLabelsStyle) {
   Runtime rt(std::make_unique<ManualClock>());
   Write("templates/labels.yaml", R"(
@@ -257,6 +321,23 @@ TEST_F(LoaderTest, CloneCopiesFieldsAndRemapsInnerLinks) {
   EXPECT_EQ(copy.Get<Gauge>()->level, 4);
   EXPECT_EQ(needle->partner.get(), needle) << "a link inside the copy points into the copy";
   EXPECT_EQ(needle->afterLoads, 1);
+}
+
+TEST_F(LoaderTest, ACopysCallsHandOverTheCopysOwnObjects) {
+  Runtime rt(std::make_unique<ManualClock>());
+  Write("assets/tape.yaml", "Tape: {Tape: {}}\n");
+  Write("templates/handing.yaml", R"(
+Handing:
+  gauge: {onFull: [{call: "@./P.WriteName", with: "@./P"}, {call: $Tape.WriteName, with: "@./P"}]}
+  children: [{name: P, Pen: {}}]
+)");
+  ContentLibrary lib(dir.string());
+  lib.LoadAll();
+  Scene& s = rt.AddScene("Test");
+  Object& copy = ContentLibrary::Clone(lib.Instantiate("Handing", s.Root()), s.Root());
+  copy.Find("P")->name = "Q";
+  copy.Get<Gauge>()->Fill();
+  EXPECT_EQ(rt.assets().Find<Tape>("Tape")->text, "QQ");
 }
 
 TEST_F(LoaderTest, CallbacksCanShowAndHideObjects) {

@@ -90,9 +90,9 @@ TEST_F(NavFixture, ScreenRequestsCloseTheOverlayAndRepeatForTheCurrentScreen) {
 // Escape and the phone's back key close whichever overlay is open, also one queued behind a closing one; other
 // keys, no overlay, or a modal over the overlay leave everything as it is.
 TEST_F(NavFixture, TheBackKeyClosesTheOpenOverlayUnlessAModalIsOver) {
-  constexpr int kKeyEscape = OverlayBackKey::kEscape, kKeyBack = OverlayBackKey::kBack;
+  constexpr int kKeyEscape = BackKey::kEscape, kKeyBack = BackKey::kBack;
   Scene& scene = rt.AddScene("Main");
-  scene.Create("Wiring").Add<OverlayBackKey>()._navigation = H(nav);
+  scene.Create("Wiring").Add<BackKey>()._navigation = H(nav);
   Object& modal = scene.Create("Modal");
   auto& modalCanvas = modal.Add<Canvas>();
   scene.Activate();

@@ -140,3 +140,52 @@ TEST_F(PortraitWidgetTest, AnImageDrawsItsModeThroughOneEffect) {
   image.Set(nullptr);
   EXPECT_FALSE(drawn.Enabled());
 }
+
+// A portrait's layer and a single image read one table of modes: the same rows from the same colour table, in the
+// order the mode's effect takes them, and the grey-out only where every row is found.
+TEST_F(PortraitWidgetTest, ALayerAndAnImageDrawEachModeWithTheSameRows) {
+  auto& emblem = rt->assets().Create<PaletteTable>("Emblem");
+  emblem.prefix = "Emblem/";
+  emblem.names = {"Emblem_BaseColours", "Red", "Blue"};
+  auto& jersey = rt->assets().Create<PaletteTable>("Jersey");
+  jersey.prefix = "Jersey/";
+  jersey.names = {"Cloth_White_01", "Red", "Blue", "Stripes"};
+  Scene& scene = *rt->FindScene("S");
+  scene.Activate();  // the effects write their rows only while active
+  Object& icon = scene.Root().AddChild("Icon");
+  Image& drawn = icon.Add<Image>();
+  auto& widget = icon.Add<DynamicImageFromSpriteDefinitionWI>();
+  widget.emblemColorConfig = Handle<PaletteTable>(&emblem);
+  widget.jerseyColorConfig = Handle<PaletteTable>(&jersey);
+  struct Case {
+    const char* what;
+    Ptr<SpriteDefinition> d;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"emblem",
+       SpriteDefinition::Make("E", std::nullopt, "Red", "Blue", Mode::EMBLEM_BRANDED),
+       {"Emblem/Emblem_BaseColours", "Emblem/Red", "Emblem/Blue"}},
+      {"portrait", Def("P", "Cloth_White_01"), {"Jersey/Cloth_White_01"}},
+      {"branded",
+       SpriteDefinition::Make("B", "Cloth_White_01", "Blue", "Red", Mode::PORTRAIT_BRANDED),
+       {"Jersey/Cloth_White_01", "Jersey/Blue", "Jersey/Red"}},
+      {"branded without colour B",
+       SpriteDefinition::Make("B", "Cloth_White_01", "Blue", std::nullopt, Mode::PORTRAIT_BRANDED),
+       {}},
+      {"two palettes, background first",
+       Def("T", "Stripes,Red", Mode::PORTRAIT_BICHROMATIC),
+       {"Jersey/Stripes", "Jersey/Red"}},
+      {"raw", Def("R", "Cloth_White_01", Mode::RAW_IMAGE), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    widget.Set(c.d, true);
+    EXPECT_EQ(drawn.palette, c.rows);
+    EXPECT_EQ(drawn.greyed, !c.rows.empty());
+    auto layer = LayerOf(*c.d, true, &emblem, &jersey);
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(layer->sprite.address, *c.d->sprite);
+    EXPECT_EQ(layer->palette, c.rows);
+    EXPECT_EQ(layer->greyed, !c.rows.empty());
+  }
+}

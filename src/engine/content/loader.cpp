@@ -1,5 +1,7 @@
 #include <charconv>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -657,6 +659,10 @@ struct PendingCall {
   /// The list's reading this call belongs to, and the build's count of readings: a later one supersedes it.
   unsigned reading;
   const std::unordered_map<const Callbacks*, unsigned>* reads;
+  /// The call's place in its reading, and the calls of that reading found so far by place: an asset target is
+  /// found at once and an object target once the tree exists, yet the calls run in the order written.
+  size_t place;
+  std::shared_ptr<std::vector<std::optional<Callbacks::Call>>> found;
   std::string opName, where;
   bool hasWith = false;
   Node with;
@@ -691,7 +697,7 @@ struct PendingCall {
     c.target = Handle<Entity>(target);
     c.op = op;
     c.where = where;
-    if (!hasWith) return list->Add(std::move(c));
+    if (!hasWith) return Place(std::move(c));
     c.hasConstant = true;
     if (op.arity == 0) return fail(opName + " takes no argument");
     const std::string& t = with.text;
@@ -699,11 +705,19 @@ struct PendingCall {
       return ctx.ResolveLink(with, [self = *this, c](Entity* arg) mutable {
         if (self.Superseded()) return;
         c.constant = Handle<Entity>(arg);
-        self.list->Add(std::move(c));
+        self.Place(std::move(c));
       });
     }
     if (std::string error = ParseConstant(op, opName, with, c.constant); !error.empty()) return fail(error);
-    list->Add(std::move(c));
+    Place(std::move(c));
+  }
+
+  /// Writes the list again with the call in its place among those found so far.
+  void Place(Callbacks::Call c) {
+    (*found)[place] = std::move(c);
+    list->Clear();
+    for (const auto& call : *found)
+      if (call) list->Add(*call);
   }
 };
 
@@ -713,6 +727,8 @@ void LoadCallbacks(void* ptr, const Node& node, LoadContext& ctx) {
   unsigned reading = tCallbackReads ? ++(*tCallbackReads)[&list] : 0;
   if (node.IsNull()) return;
   if (!node.IsSequence()) return ctx.Error(node, "a callback list is a list of {call: Target.Operation}");
+  auto found = std::make_shared<std::vector<std::optional<Callbacks::Call>>>(node.items.size());
+  size_t place = 0;
   for (auto& raw : node.items) {
     Node item = ctx.Resolve(raw);
     const Node* call = item.IsMapping() ? item.Get("call") : nullptr;
@@ -733,6 +749,8 @@ void LoadCallbacks(void* ptr, const Node& node, LoadContext& ctx) {
     PendingCall pending{&list,
                         reading,
                         tCallbackReads,
+                        place++,
+                        found,
                         text.substr(dot + 1),
                         call->Where(),
                         with != nullptr,
@@ -1426,9 +1444,13 @@ void CopyValue(const TypeInfo& t, void* dst, void* src, const EntityMap& map) {
       if (&t == &TypeOf<Callbacks>()) {
         auto& out = *static_cast<Callbacks*>(dst);
         out.Clear();
+        // A call's target and the object it hands over point into the copy where they pointed into the source.
+        auto remap = [&](Handle<Entity>& h) {
+          if (auto it = map.find(h.get()); it != map.end()) h = Handle<Entity>(it->second);
+        };
         for (auto call : static_cast<Callbacks*>(src)->Calls()) {
-          auto it = map.find(call.target.get());
-          if (it != map.end()) call.target = Handle<Entity>(it->second);
+          remap(call.target);
+          if (auto* handed = std::get_if<Handle<Entity>>(&call.constant)) remap(*handed);
           out.Add(std::move(call));
         }
         return;

@@ -1,12 +1,15 @@
 #pragma once
 // The back key: Escape on a keyboard, the back key of a phone.
+#include "engine/ui/button.h"
 #include "shell/navigation/navigation.h"
 
 namespace tolva {
 
-/// The back key closes the open overlay (also one waiting to open after it), unless a modal stands over it: the
-/// modal is what the player looks at then.
-class OverlayBackKey : public Component {
+/// The back key closes what the player looks at, the way the player would. With a modal up it closes the top one
+/// by its close button (a shown, interactable button named `Close` or `CloseButton`), else by a tap on its backdrop
+/// (a `BlurBackdrop` with a button); a modal with neither, such as an alert that waits for an answer, stays, and so
+/// does everything below it. With no modal up it closes the open overlay, also one waiting to open after it.
+class BackKey : public Component {
  public:
   /// The key codes the window reports for Escape and for a phone's back key.
   static constexpr int kEscape = 0x1B, kBack = 0x4000010E;
@@ -14,8 +17,10 @@ class OverlayBackKey : public Component {
   void Describe(Fields& f) override { f.Required("_navigation", _navigation); }
   void OnEnable() override;
   void OnDisable() override;
-  /// Closes the open overlay; false when none is open or a modal stands over it.
+  /// Closes the top modal, or with none the open overlay; false when there is nothing it may close.
   bool Back();
+  /// The button that closes a modal as the player would; none when the modal waits for an answer.
+  static Button* CloseButtonOf(Object& modal);
 
   Handle<NavigationSystem> _navigation;
 

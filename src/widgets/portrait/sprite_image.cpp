@@ -11,8 +11,32 @@ namespace tolva {
 namespace {
 using Mode = model::ImageType;
 
-std::string PaletteRowOf(const PaletteTable* table, const model::Str& name) {
-  return table ? table->GetPalette(name.value_or("")) : std::string();
+/// Where a palette row takes its colour's name: the emblems' base colours, a field of the definition, or one of
+/// the two names of a two-palette definition's palette text.
+enum class Row { EmblemBase, Palette, ColorA, ColorB, Background, Foreground };
+/// The effect that draws a mode's rows.
+enum class Effect { None, Paletted, TeamIcon, Bichromatic };
+
+/// How a mode is drawn: its effect, the colour table its rows come from and its rows, in the order the effect
+/// takes them.
+struct ModePaint {
+  Mode mode;
+  Effect effect;
+  bool emblemTable;
+  std::vector<Row> rows;
+};
+
+const ModePaint* PaintOf(Mode mode) {
+  static const ModePaint kModes[] = {
+      {Mode::RAW_IMAGE, Effect::None, false, {}},
+      {Mode::EMBLEM_BRANDED, Effect::TeamIcon, true, {Row::EmblemBase, Row::ColorA, Row::ColorB}},
+      {Mode::PORTRAIT, Effect::Paletted, false, {Row::Palette}},
+      {Mode::PORTRAIT_BRANDED, Effect::TeamIcon, false, {Row::Palette, Row::ColorA, Row::ColorB}},
+      {Mode::PORTRAIT_BICHROMATIC, Effect::Bichromatic, false, {Row::Background, Row::Foreground}},
+  };
+  for (const ModePaint& m : kModes)
+    if (m.mode == mode) return &m;
+  return nullptr;
 }
 
 /// A palette text split at commas.
@@ -24,16 +48,56 @@ std::vector<std::string> SplitPalettes(const std::string& text) {
   return parts;
 }
 
-/// The background and foreground rows of a two-palette definition; a palette text that is not two names is
+/// The background and foreground names of a two-palette definition; a palette text that is not two names is
 /// logged and used as far as it goes.
-std::pair<std::string, std::string> TwoPalettes(const model::SpriteDefinition& d, const PaletteTable* jerseyColors) {
+std::pair<std::string, std::string> TwoPalettes(const model::SpriteDefinition& d) {
   std::string text = d.palette.value_or("");
   auto parts = SplitPalettes(text);
   if (parts.size() != 2)
     log::Error("Image " + d.sprite.value_or("") + " has mode BICHROMATIC but has " + std::to_string(parts.size()) +
                " palettes: " + text + " (expected 2, separated by comma)");
-  return {PaletteRowOf(jerseyColors, parts.empty() ? std::string() : parts[0]),
-          PaletteRowOf(jerseyColors, parts.size() < 2 ? std::string("NONE") : parts[1])};
+  return {parts.empty() ? std::string() : parts[0], parts.size() < 2 ? std::string("NONE") : parts[1]};
+}
+
+/// The palette rows of a mode for a definition, in the order its effect takes them.
+std::vector<std::string> RowsOf(const ModePaint& m, const model::SpriteDefinition& d, const PaletteTable* emblemColors,
+                                const PaletteTable* jerseyColors) {
+  const PaletteTable* table = m.emblemTable ? emblemColors : jerseyColors;
+  std::optional<std::pair<std::string, std::string>> two;  // split once, for the first row that needs it
+  auto nameOf = [&](Row r) -> std::string {
+    switch (r) {
+      case Row::EmblemBase: return "Emblem_BaseColours";
+      case Row::Palette: return d.palette.value_or("");
+      case Row::ColorA: return d.colorA.value_or("");
+      case Row::ColorB: return d.colorB.value_or("");
+      case Row::Background:
+      case Row::Foreground:
+        if (!two) two = TwoPalettes(d);
+        return r == Row::Background ? two->first : two->second;
+    }
+    return "";
+  };
+  std::vector<std::string> rows;
+  for (Row r : m.rows) rows.push_back(table ? table->GetPalette(nameOf(r)) : std::string());
+  return rows;
+}
+
+/// The effect of the kind with its fields set to the rows (`RowsOf` gives them in its order); none for `None`.
+PaletteEffect* FilledEffect(const SpritePaint& p, Effect effect, const std::vector<std::string>& rows) {
+  switch (effect) {
+    case Effect::None: return nullptr;
+    case Effect::Paletted: p.palettedImage->palette = rows[0]; return p.palettedImage;
+    case Effect::TeamIcon:
+      p.teamIcon->basePalette = rows[0];
+      p.teamIcon->teamColorA = rows[1];
+      p.teamIcon->teamColorB = rows[2];
+      return p.teamIcon;
+    case Effect::Bichromatic:
+      p.bichromatic->paletteBG = rows[0];
+      p.bichromatic->paletteFG = rows[1];
+      return p.bichromatic;
+  }
+  return nullptr;
 }
 
 /// The component of its type on the object, added when there is none.
@@ -54,34 +118,9 @@ bool SpritePaint::Drawable(const model::Ptr<model::SpriteDefinition>& d) {
 }
 
 void SpritePaint::Draw(const model::SpriteDefinition& d, bool greyed) const {
-  PaletteEffect* use = nullptr;
-  switch (d.mode) {
-    case Mode::RAW_IMAGE: break;
-    case Mode::EMBLEM_BRANDED:
-      teamIcon->basePalette = PaletteRowOf(emblemColors, "Emblem_BaseColours");
-      teamIcon->teamColorA = PaletteRowOf(emblemColors, d.colorA);
-      teamIcon->teamColorB = PaletteRowOf(emblemColors, d.colorB);
-      use = teamIcon;
-      break;
-    case Mode::PORTRAIT:
-      palettedImage->palette = PaletteRowOf(jerseyColors, d.palette);
-      use = palettedImage;
-      break;
-    case Mode::PORTRAIT_BRANDED:
-      teamIcon->basePalette = PaletteRowOf(jerseyColors, d.palette);
-      teamIcon->teamColorA = PaletteRowOf(jerseyColors, d.colorA);
-      teamIcon->teamColorB = PaletteRowOf(jerseyColors, d.colorB);
-      use = teamIcon;
-      break;
-    case Mode::PORTRAIT_BICHROMATIC: {
-      auto [bg, fg] = TwoPalettes(d, jerseyColors);
-      bichromatic->paletteBG = bg;
-      bichromatic->paletteFG = fg;
-      use = bichromatic;
-      break;
-    }
-    default: return;
-  }
+  const ModePaint* mode = PaintOf(d.mode);
+  if (!mode) return;
+  PaletteEffect* use = FilledEffect(*this, mode->effect, RowsOf(*mode, d, emblemColors, jerseyColors));
   for (PaletteEffect* e : std::initializer_list<PaletteEffect*>{palettedImage, teamIcon, bichromatic})
     if (e != use) e->SetEnabled(false);
   palettedImage->greyedOut = greyed;
@@ -99,25 +138,9 @@ void SpritePaint::Draw(const model::SpriteDefinition& d, bool greyed) const {
 
 std::optional<ImageLayer> LayerOf(const model::SpriteDefinition& d, bool greyed, const PaletteTable* emblemColors,
                                   const PaletteTable* jerseyColors) {
-  std::vector<std::string> rows;
-  switch (d.mode) {
-    case Mode::RAW_IMAGE: break;
-    case Mode::EMBLEM_BRANDED:
-      rows = {PaletteRowOf(emblemColors, "Emblem_BaseColours"), PaletteRowOf(emblemColors, d.colorA),
-              PaletteRowOf(emblemColors, d.colorB)};
-      break;
-    case Mode::PORTRAIT: rows = {PaletteRowOf(jerseyColors, d.palette)}; break;
-    case Mode::PORTRAIT_BRANDED:
-      rows = {PaletteRowOf(jerseyColors, d.palette), PaletteRowOf(jerseyColors, d.colorA),
-              PaletteRowOf(jerseyColors, d.colorB)};
-      break;
-    case Mode::PORTRAIT_BICHROMATIC: {
-      auto [bg, fg] = TwoPalettes(d, jerseyColors);
-      rows = {bg, fg};
-      break;
-    }
-    default: return std::nullopt;
-  }
+  const ModePaint* mode = PaintOf(d.mode);
+  if (!mode) return std::nullopt;
+  std::vector<std::string> rows = RowsOf(*mode, d, emblemColors, jerseyColors);
   bool complete = !rows.empty() && std::ranges::none_of(rows, [](const std::string& r) { return r.empty(); });
   ImageLayer layer;
   layer.sprite.address = d.sprite.value_or("");

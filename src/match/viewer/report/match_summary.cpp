@@ -66,10 +66,6 @@ Task<void> MatchSummarySystem::Open(int64_t matchId) {
   }
   if (noMatch || failure) {
     SetProgress(0);
-    // The content comes up in the same call that asks for the report, and its parts are called in the order their
-    // links resolve, so a load that failed at once may come before it: the event waits for the end of the frame,
-    // where it finds the content up.
-    co_await wait::EndOfFrame{};
     _loadFailedEvent->Invoke();
   }
   if (noMatch) co_return ShowNoMatchErrorAlertModal();
