@@ -123,6 +123,9 @@ void TolvaHttpRequest::HandleCommonErrorsAndResponses(const ApiResponse& respons
     auto state = Read<FullGameState>(response);
     if (state && state->stateVersion && !state->stateVersion->empty()) stateChangesFromResponse_ = state;
   } catch (const JsonError& e) {
+    // A success that cannot be read is not one: the API client fails the request with the restart alert. The
+    // body of a refusal only adds to what its status says.
+    if (response.IsSuccessful()) throw;
     log::Error(e.what());
   }
 }

@@ -12,6 +12,7 @@
 
 #include "backend/api.h"
 #include "backend/endpoints.h"
+#include "backend/endpoints_match.h"
 #include "engine/core/clock.h"
 #include "tests/engine/log_lines.h"
 #include "tests/engine/services/loopback.h"
@@ -22,8 +23,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-enum class Misdeed { CutBody, Close, NotHttp, Huge, Silent, Trickle };
-constexpr const char* kMisdeedNames[] = {"CutBody", "Close", "NotHttp", "Huge", "Silent", "Trickle"};
+enum class Misdeed { CutBody, Close, NotHttp, Huge, Silent, Trickle, Garbled };
+constexpr const char* kMisdeedNames[] = {"CutBody", "Close", "NotHttp", "Huge", "Silent", "Trickle", "Garbled"};
 
 /// A loopback server that treats every connection the same bad way, each on a thread of its own.
 class BadServer {
@@ -86,6 +87,12 @@ class BadServer {
         Send(c, head + "Content-Length: 1000000\r\n\r\n");
         while (!stop_ && ::send(c, " ", 1, MSG_NOSIGNAL) == 1) std::this_thread::sleep_for(5ms);
         break;
+      case Misdeed::Garbled:  // a whole answer that is no JSON
+      {
+        const std::string body = "{\"stateVersion\xff\x01";
+        Send(c, head + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+        break;
+      }
     }
     ::close(c);
   }
@@ -198,6 +205,20 @@ TEST_F(BadBackend, ARequestWaitingForTheRetryButtonEndsWithTheClient) {
   runtime.Frame(0);
   ASSERT_TRUE(config.IsDone());
   EXPECT_THROW(config.Result(), TaskCancelled);
+}
+
+// A whole answer of success that cannot be read fails a request that answers the state as it fails any other: with
+// the restart alert, never as if the change had been made (a set-up modal would close as saved, nothing saved).
+TEST_F(BadBackend, ASuccessThatCannotBeReadFailsAStateRequest) {
+  BadServer server(Misdeed::Garbled);
+  environment.hostUrl = server.Url();
+  auto bans = api->Execute(std::make_shared<SetupBansRequest>(std::vector<int32_t>{3, 9, 14, 21, 28}));
+  Frames(5, false, server);
+  EXPECT_EQ(server.Connections(), 1) << "a whole answer is not asked again";
+  ASSERT_TRUE(bans.IsDone());
+  EXPECT_THROW(bans.Result(), RestartAppException);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0]->title->text, "Modal/Error/CriticalError/Title");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMisdeed, BadBackendTest,
