@@ -243,11 +243,13 @@ void MostValuablePlayerWI::OnMatchOutputChanged() {
   const mc::EntityId e = output->match().mvp();
   const proto::Side side = EntityUtils::GetSideFromEntityId(e);
   const proto::Role role = EntityUtils::GetRoleFromEntityId(e);
-  _roleImage->Set("Champions/Role/Atlas[Ico_Position_" + proto::TextName(role) + "]");
+  // An output that names nobody (cut short, or empty) shows an empty card, none of the report before.
+  const bool named = side != proto::SIDE_UNSPECIFIED && role != proto::ROLE_UNSPECIFIED;
+  _roleImage->Set(named ? "Champions/Role/Atlas[Ico_Position_" + proto::TextName(role) + "]" : "");
   if (side == proto::SIDE_RED)
     SetPlayerData(match->teamRed, role, GradientStyles::OpponentFade, GradientStyles::PrimaryOpponent);
-  else if (side == proto::SIDE_BLUE)
-    SetPlayerData(match->teamBlue, role, GradientStyles::PlayerFade, GradientStyles::PrimaryUser);
+  else
+    SetPlayerData(named ? match->teamBlue : nullptr, role, GradientStyles::PlayerFade, GradientStyles::PrimaryUser);
 
   // What the report before showed goes, so that a match without these shows none of another's.
   _kdaStatsText->SetText("-");

@@ -16,6 +16,7 @@
 #include "match/prep/scouting/scouting_system.h"
 #include "match/viewer/report/match_summary.h"
 #include "match/viewer/report/summary_header.h"
+#include "tests/engine/log_lines.h"
 #include "tests/game_assets.h"
 #include "tests/match/prep/players/player_fixture.h"
 #include "tests/match/replay/convert/convert_fixture.h"
@@ -431,6 +432,41 @@ TEST_F(MatchSummaryTest, BansAndTheMostValuablePlayerFollowTheOutput) {
   At("Mvp/Player").Get<MostValuablePlayerWI>()->OnPlayerClicked();
   EXPECT_EQ(log::ErrorCount() - errors, 1);
   EXPECT_EQ(playerArgs.size(), 1u);
+}
+
+// An output that names no most valuable player (one cut short, or empty) shows an empty card after a report that
+// had one: no name, portrait, role or champion of the first, and no picture asked for that does not exist.
+TEST_F(MatchSummaryTest, AnOutputWithoutAMostValuablePlayerShowsAnEmptyCard) {
+  metadata[5] = Finished(5, 1, 2);
+  outputs[5] = Output(20, {});
+  Open(5);
+  ASSERT_EQ(Text("Mvp/Player/Body/Info/PlayerNameText"), "Player 13");
+  Close();
+  auto image = [&](const std::string& path) { return At(path).Get<Image>()->sprite.address; };
+  const std::pair<const char*, std::shared_ptr<pm::MatchOutput>> cases[] = {
+      {"no mvp",
+       [] {
+         auto o = Output(20, {});
+         o->mutable_match()->clear_mvp();
+         return o;
+       }()},
+      {"empty", std::make_shared<pm::MatchOutput>()},
+  };
+  int64_t id = 6;
+  for (const auto& [name, output] : cases) {
+    SCOPED_TRACE(name);
+    tolva::testing::LogLines log;
+    metadata[id] = Finished(id, 1, 2);
+    outputs[id] = output;
+    Open(id++);
+    EXPECT_EQ(Text("Mvp/Player/Body/Info/PlayerNameText"), "");
+    EXPECT_FALSE(Shown("Mvp/Player/Body/ButtonGradient/PlayerImage"));
+    EXPECT_EQ(image("Mvp/Player/Body/Info/Role/RoleImage"), "");
+    EXPECT_EQ(image("Mvp/Player/Champion/ChampionImage"), "");
+    EXPECT_EQ(Text("Mvp/Player/Body/Info/Kda/KdaStatsText"), "-");
+    EXPECT_EQ(log.Count("Addressable does not exist"), 0);
+    Close();
+  }
 }
 
 // The header's scouting buttons show only where a scouting can open (the match scene has none), and there scout
