@@ -52,6 +52,8 @@ Task<void> KeepAliveLoop::Loop(std::shared_ptr<bool> alive) {
     ++heartbeats_;
     try {
       co_await api_.Execute(std::make_shared<StateGetRequest>());
+    } catch (const TaskCancelled&) {
+      co_return;  // the API client went away with the heartbeat waiting: the game is closing, nothing failed
     } catch (const std::exception& e) {
       log::Error(std::string("KeepAlive /state/get failed with ") + e.what());
     }

@@ -13,6 +13,7 @@
 #include "backend/api.h"
 #include "backend/endpoints.h"
 #include "backend/endpoints_match.h"
+#include "backend/keep_alive.h"
 #include "engine/core/clock.h"
 #include "tests/engine/log_lines.h"
 #include "tests/engine/services/loopback.h"
@@ -219,6 +220,26 @@ TEST_F(BadBackend, ASuccessThatCannotBeReadFailsAStateRequest) {
   EXPECT_THROW(bans.Result(), RestartAppException);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0]->title->text, "Modal/Error/CriticalError/Title");
+}
+
+// A heartbeat that waits for the backend-down alert's button when the client goes away ends quietly: the client
+// leaving is no failure of the heartbeat, and nothing is logged as an error.
+TEST_F(BadBackend, AHeartbeatWaitingForTheRetryButtonEndsQuietlyWithTheClient) {
+  BadServer server(Misdeed::Close);
+  environment.hostUrl = server.Url();
+  StringGlobalVariable session;
+  session.Set("a-session");
+  api->sessionId = &session;
+  KeepAliveLoop heartbeat(*api);
+  heartbeat.secondsBetweenPings = 1;
+  heartbeat.Enable();
+  Frames(60, false, server);
+  ASSERT_EQ(heartbeat.HeartbeatsSent(), 1u);
+  ASSERT_EQ(shown.size(), 1u) << "the heartbeat waits for the backend-down alert";
+  api.reset();
+  shown.clear();
+  runtime.Frame(0);
+  EXPECT_EQ(log.Count(LogLevel::Error, "KeepAlive"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMisdeed, BadBackendTest,
