@@ -387,7 +387,6 @@ constexpr const char* kRestartAlert = "Modal/Error/CriticalError/Title";
 constexpr const char* kOutdatedAlert = "Modal/Error/ClientMismatch/Title";
 constexpr const char* kSessionAlert = "Modal/Error/SessionExpired/Title";
 constexpr const char* kBackendDownAlert = "Servers unavailable";
-constexpr const char* kBootFailedAlert = "Modal/Error/BootFailed/Title";
 constexpr const char* kHome = "";
 
 /// The alert a run settles at when the `n`-th boot request (1 configuration, 2 time, 3 login, 4 the current match,
@@ -395,8 +394,8 @@ constexpr const char* kHome = "";
 /// that fails keeps what the game had and never stops the boot. The current match, the latest fixtures and the league
 /// are requests of a signed-in game: a 401 renews the session, and a failure the API client cannot mend ends the boot
 /// after its alert. A 401 on the configuration renews nothing (no session yet) and repeats the request; a 401 on the
-/// time or the login, which may not renew the session, asks for a restart. The guest login answers with a state only,
-/// and an unreadable state is success without a state: the boot then has no team and ends with its restart choice.
+/// time or the login, which may not renew the session, asks for a restart. An answer of success that cannot be read
+/// fails its request as any unreadable answer does, the guest login's too: the restart alert.
 const char* ExpectedAlert(Fault fault, int n) {
   bool signedIn = n == 4 || n == kLatestFixtures || n == kLeague;
   if (n > 4 && !signedIn) return kHome;
@@ -412,7 +411,7 @@ const char* ExpectedAlert(Fault fault, int n) {
   switch (fault) {
     case Fault::Refused:
     case Fault::CutShort: return kHome;
-    case Fault::Garbage: return n == 3 ? kBootFailedAlert : kRestartAlert;
+    case Fault::Garbage: return kRestartAlert;
     case Fault::Status500: return kRestartAlert;
     case Fault::Status401: return n == 1 ? kHome : kSessionAlert;
     case Fault::Status418: return kOutdatedAlert;

@@ -35,6 +35,8 @@ std::string Outcome(int code, const std::string& body, Probe& p) {
     return std::string(e.ClassName()) + (e.response && e.response->responseCode == code ? "+response" : "");
   } catch (const ApiException& e) {
     return e.ClassName();
+  } catch (const JsonError&) {
+    return "JsonError";
   }
   return p.ReturnedStateDelta() ? "state" : "no state";
 }
@@ -59,7 +61,10 @@ TEST(StatusMapping, EachCodeBecomesItsOutcome) {
       {200, state, true, "state"},
       {200, state, false, "no state"},
       {200, R"({"user":{"userId":3}})", true, "no state"},
-      {200, "not json", true, "no state"},
+      // A success that cannot be read fails: the API client shows the restart alert. A refusal's body only adds
+      // to its status.
+      {200, "not json", true, "JsonError"},
+      {400, "not json", true, "no state"},
       {400, state, true, "state"},
   };
   for (auto& row : rows) {
