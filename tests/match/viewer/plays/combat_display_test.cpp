@@ -182,6 +182,14 @@ TEST_F(CombatDisplayTest, AFightWithNoParticipantsHidesEveryRow) {
   EXPECT_TRUE(Panel().ActiveNPCPanels().empty());
 }
 
+TEST_F(CombatDisplayTest, TheCardOfAFighterWhoIsNotThereBuildsNothingOfItsContent) {
+  Panel().Set(Fight({pm::ENTITY_ID_BLUE_TOP}));
+  EXPECT_GT(At(*panel, "TopPanel/BlueTop/Content").ChildCount(), 0u);
+  EXPECT_EQ(At(*panel, "TopPanel/RedTop/Content").ChildCount(), 0u);
+  EXPECT_EQ(At(*panel, "MidPanel/BlueMid/Content").ChildCount(), 0u);
+  EXPECT_EQ(At(*panel, "HydraDragons/HydraDragon2/Content").ChildCount(), 0u);
+}
+
 }  // namespace
 
 namespace {
