@@ -89,6 +89,15 @@ struct Pen : Component {
 };
 TOLVA_COMPONENT(Pen);
 
+/// A widget whose parts may wait in lazy children: one it needs, found by name, one written as a path, and a list.
+struct RackWI : Component {
+  Handle<Gauge> _needle;
+  Handle<Object> _face;
+  std::vector<Handle<Gauge>> _slots;
+  void Describe(Fields& f) override { f.Required("_needle", _needle)("_face", _face)("_slots", _slots); }
+};
+TOLVA_COMPONENT(RackWI);
+
 struct Board : Asset {
   Handle<Counter> _score;
   Handle<Board> _next;
@@ -448,4 +457,115 @@ TEST_F(LoaderTest, RequiredLinksAndAssetLinks) {
   EXPECT_NE(lib.Errors()[0].find("Test.yaml:2: NeedsCounter needs counter"), std::string::npos) << lib.Errors()[0];
   lib.SetCollectErrors(false);
   EXPECT_THROW(lib.Build(ParseYaml("{NeedsCounter: {}}", "inline.yaml"), s.Root()), ContentError);
+}
+
+namespace {
+// A rack whose body waits for its first showing; links from outside and inside the body point into it.
+constexpr const char* kRacks = R"(
+Rack:
+  RackWI: {_face: "@Body/Face", _slots: ["@Body/Slots/S0", "@Body/Slots/S1"]}
+  children:
+    - name: Body
+      active: false
+      lazy: true
+      children:
+        - {name: Face}
+        - {name: Needle, gauge: {level: 3, partner: "@Body/Slots/S1"}}
+        - name: Slots
+          children:
+            - {repeat: 2, name: "S{=index}", gauge: {level: =number}}
+)";
+}  // namespace
+
+TEST_F(LoaderTest, LazyChildrenAreBuiltWhenFirstShownAndLinkedFromOutside) {
+  Runtime rt(std::make_unique<ManualClock>());
+  Write("templates/racks.yaml", kRacks);
+  ContentLibrary lib(dir.string());
+  lib.LoadAll();
+  Scene& s = rt.AddScene("Test");
+  s.Activate();
+  Object& rack = lib.Instantiate("Rack", s.Root());
+  Object& body = *rack.Find("Body");
+  auto& wi = *rack.Get<RackWI>();
+  EXPECT_EQ(body.ChildCount(), 0u) << "nothing of a lazy part is built before it shows";
+  EXPECT_FALSE(wi._needle);
+  // A copy made before the showing waits too, and builds its own children.
+  Object& copy = ContentLibrary::Clone(rack, s.Root());
+  auto& copied = *copy.Get<RackWI>();
+
+  body.Show();
+  ASSERT_EQ(body.ChildCount(), 3u);
+  ASSERT_TRUE(wi._needle);
+  EXPECT_EQ(wi._needle.get(), body.Find("Needle")->Get<Gauge>()) << "a required link found by name";
+  EXPECT_EQ(wi._face.get(), body.Find("Face")) << "a path";
+  ASSERT_EQ(wi._slots.size(), 2u);
+  EXPECT_EQ(wi._slots[1].get(), body.Find("Slots/S1")->Get<Gauge>()) << "an element of a list";
+  EXPECT_EQ(wi._needle->partner.get(), wi._slots[1].get()) << "a path from the template's root, inside the part";
+  EXPECT_EQ(wi._slots[1]->level, 2);
+  EXPECT_TRUE(body.Find("Face")->ActiveInHierarchy());
+
+  Object& copyBody = *copy.Find("Body");
+  EXPECT_EQ(copyBody.ChildCount(), 0u) << "showing the original builds nothing in the copy";
+  EXPECT_FALSE(copied._needle);
+  copyBody.SetActive(true);
+  ASSERT_TRUE(copied._needle);
+  EXPECT_EQ(copied._needle.get(), copyBody.Find("Needle")->Get<Gauge>()) << "the copy links into its own part";
+  EXPECT_EQ(copied._slots[0].get(), copyBody.Find("Slots/S0")->Get<Gauge>());
+  EXPECT_EQ(copied._needle->partner.get(), copied._slots[1].get());
+  EXPECT_EQ(wi._needle.get(), body.Find("Needle")->Get<Gauge>()) << "the original keeps its own";
+}
+
+TEST_F(LoaderTest, LazyChildrenNestAndOutliveTheSceneFile) {
+  Runtime rt(std::make_unique<ManualClock>());
+  Write("templates/racks.yaml", kRacks);
+  ContentLibrary lib(dir.string());
+  lib.LoadAll();
+  // A scene's parsed file goes once its objects stand; its lazy parts keep what they build from.
+  Write("scenes/Test.yaml", R"(
+- name: Shelf
+  active: false
+  lazy: true
+  children:
+    - {name: Label, gauge: {label: "shelf"}}
+    - {name: Top, use: Rack}
+    - {name: Spare, use: Rack, active: false, lazy: true}
+)");
+  Scene& s = rt.AddScene("Test");
+  lib.Populate(s, "Test");
+  Object& shelf = *s.Root().Find("Shelf");
+  EXPECT_EQ(shelf.ChildCount(), 0u);
+  shelf.Show();
+  ASSERT_TRUE(shelf.Find("Label"));
+  EXPECT_EQ(shelf.Find("Label")->Get<Gauge>()->label, "shelf");
+  EXPECT_EQ(shelf.Find("Top/Body")->ChildCount(), 0u) << "a lazy part inside another waits for its own showing";
+  EXPECT_EQ(shelf.Find("Spare")->ChildCount(), 0u);
+  shelf.Find("Spare")->Show();
+  shelf.Find("Spare/Body")->Show();
+  EXPECT_EQ(shelf.Find("Spare")->Get<RackWI>()->_needle->level, 3);
+}
+
+TEST_F(LoaderTest, TheContentCheckBuildsLazyPartsAndReportsWhatIsWrongInThem) {
+  Runtime rt(std::make_unique<ManualClock>());
+  Write("templates/racks.yaml", R"(
+Broken:
+  RackWI: {_face: "@Body/Nowhere"}
+  children:
+    - name: Body
+      active: false
+      lazy: true
+      children:
+        - {name: Face, gauge: {nope: 1}}
+)");
+  ContentLibrary lib(dir.string());
+  lib.LoadAll();
+  Scene& s = rt.AddScene("Test");
+  s.Activate();
+  lib.SetCollectErrors(true);
+  lib.Instantiate("Broken", s.Root());
+  std::string all;
+  for (const std::string& e : lib.Errors()) all += e + "\n";
+  ASSERT_EQ(lib.Errors().size(), 3u) << all;
+  EXPECT_NE(all.find("racks.yaml:9: Gauge has no field \"nope\""), std::string::npos) << all;
+  EXPECT_NE(all.find("no object at Nowhere"), std::string::npos) << all;
+  EXPECT_NE(all.find("RackWI needs _needle"), std::string::npos) << all;
 }

@@ -11,6 +11,7 @@
 #include "engine/gfx/sprites.h"
 #include "engine/scene/asset.h"
 #include "engine/scene/callbacks.h"
+#include "engine/scene/deferred_children.h"
 #include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene.h"
@@ -96,11 +97,60 @@ const char* KindName(Kind k) {
 }
 
 const std::set<std::string, std::less<>> kReserved = {
-    "name", "use",   "params", "children", "active", "tags",  "slot",  "repeat",   "each", "as",
-    "size", "width", "height", "pos",      "anchor", "pivot", "scale", "rotation", "inset"};
+    "name", "use",   "params", "children", "active", "tags",  "slot",  "repeat",   "each",  "as",
+    "size", "width", "height", "pos",      "anchor", "pivot", "scale", "rotation", "inset", "lazy"};
 
 /// Auto-links an asset's unwritten links and reports its unset required ones.
 void LinkAsset(ContentLibrary& lib, Asset& asset, const Node* fields, const Node& at);
+
+/// A link into lazy children that waits for them: a component's field (or an element of its list field) and the
+/// path below the lazy object, or without a path a widget's link that finds its child by name.
+struct PendingLink {
+  Handle<Component> owner;
+  std::string field;
+  int element = -1;
+  std::string path;
+  Node at;  // where content wrote the link, for messages
+};
+
+/// Children of one object node, with what their build needs: the parameters and the root "@paths" start from.
+struct ChildBatch {
+  std::shared_ptr<const Node> children;
+  std::shared_ptr<const Params> params;
+  Handle<Object> root;
+};
+
+/// Lazy children built once out of sight, for the parts that share them (a lazy object and its copies) to copy:
+/// a copy costs about half of a build. A part whose children link outside it, other than to assets, builds where
+/// it shows instead.
+struct Pristine {
+  std::unique_ptr<Object> holder;
+  /// The root that "@paths" start from while the holder is built: nothing lies below it, and copies take it to
+  /// their own root.
+  std::unique_ptr<Object> nowhere;
+  bool tried = false;
+  ~Pristine() {
+    if (holder) holder->DestroyImmediate();
+  }
+};
+
+/// The children an object builds on its first showing, and the links from outside that wait for them.
+class LazyChildren : public DeferredChildren {
+ public:
+  void Build(Object& o) override;
+  /// Builds the children from content into `o`; `root` replaces each batch's root when given.
+  void BuildFromContent(ContentLibrary& lib, Object& o, Object* root = nullptr) const;
+  /// The object whose children the part copies, built on first use; null when the part builds from content.
+  const Object* PristineChildren(ContentLibrary& lib) const;
+  std::vector<ChildBatch> batches;
+  std::shared_ptr<Pristine> pristine;
+  std::vector<PendingLink> links;
+  /// The names the object and its ancestors answered to while they were built, for "@^Template" inside.
+  std::vector<std::pair<Handle<Object>, std::string>> aliases;
+};
+
+/// The field of one of the object's components that holds `ptr`, as itself or as an element of a list.
+bool FindField(const Object& o, const void* ptr, PendingLink& link);
 
 }  // namespace
 
@@ -398,26 +448,64 @@ Object* FindLinked(std::string_view path, Object* self, Object* root,
   if (!root) return nullptr;
   return root->name == path ? root : root->Find(path);
 }
-}  // namespace
 
-void LoadContext::ResolveLink(const Node& raw, std::function<void(Entity*)> done) {
-  Node node = Resolve(raw);
+/// Where a path that finds nothing stops: the last object it reaches, when that object's children wait for its
+/// first showing, with the rest of the path below it.
+Object* LazyOnPath(std::string_view path, Object* self, Object* root,
+                   const std::unordered_multimap<const Object*, std::string>* aliases, std::string& rest) {
+  Object* base = nullptr;
+  std::string_view below;
+  if (path.starts_with("./")) {
+    base = self;
+    below = path.substr(2);
+  } else if (path.starts_with("^")) {
+    size_t slash = path.find('/');
+    if (slash == std::string_view::npos) return nullptr;
+    base = FindLinked(path.substr(0, slash), self, root, aliases);
+    below = path.substr(slash + 1);
+  } else {
+    base = root;
+    below = path;
+  }
+  while (base && !below.empty()) {
+    size_t slash = below.find('/');
+    Object* next = base->Find(below.substr(0, slash));
+    if (!next) {
+      if (!ChildrenDeferred(*base)) return nullptr;
+      rest = std::string(below);
+      return base;
+    }
+    base = next;
+    below = slash == std::string_view::npos ? std::string_view() : below.substr(slash + 1);
+  }
+  return nullptr;
+}
+
+/// `LoadContext::ResolveLink`; a path that leads into children still waiting for their object's first showing goes
+/// to `waiting`, when given, with that object and the rest of the path, and `waiting` tells whether it took it.
+void ResolveLinkOrWait(LoadContext& ctx, const Node& raw, std::function<void(Entity*)> done,
+                       std::function<bool(Object& lazy, const std::string& rest)> waiting) {
+  Node node = ctx.Resolve(raw);
   if (node.IsNull()) return done(nullptr);
-  if (!node.IsScalar()) return Error(node, "a link is \"$Asset\" or \"@Path\"");
+  if (!node.IsScalar()) return ctx.Error(node, "a link is \"$Asset\" or \"@Path\"");
   const std::string& t = node.text;
   if (t.size() > 1 && t[0] == '$') {
     Asset* a = Runtime::Current().assets().Find(std::string_view(t).substr(1));
-    if (!a) return Error(node, "unknown asset " + t.substr(1));
+    if (!a) return ctx.Error(node, "unknown asset " + t.substr(1));
     return done(a);
   }
-  if (t.empty() || t[0] != '@') return Error(node, "a link is \"$Asset\" or \"@Path\", not \"" + t + "\"");
-  Object* root = root_;
-  Object* self = object_;
-  auto* lib = &lib_;
-  auto* names = aliases;
-  Defer([=, node = node] {
+  if (t.empty() || t[0] != '@') return ctx.Error(node, "a link is \"$Asset\" or \"@Path\", not \"" + t + "\"");
+  Object* root = ctx.root();
+  Object* self = ctx.object();
+  auto* lib = &ctx.lib();
+  auto* names = ctx.aliases;
+  ctx.Defer([=, node = node, waiting = std::move(waiting)] {
     std::string path = node.text.substr(1);
     Object* target = FindLinked(path, self, root, names);
+    if (!target && waiting) {
+      std::string rest;
+      if (Object* lazy = LazyOnPath(path, self, root, names, rest); lazy && waiting(*lazy, rest)) return;
+    }
     if (!target) {
       if (!lib->Collecting()) throw ContentError(node, "no object at " + path);
       lib->AddError(ContentError(node, "no object at " + path).what());
@@ -425,6 +513,11 @@ void LoadContext::ResolveLink(const Node& raw, std::function<void(Entity*)> done
     }
     done(target);
   });
+}
+}  // namespace
+
+void LoadContext::ResolveLink(const Node& raw, std::function<void(Entity*)> done) {
+  ResolveLinkOrWait(*this, raw, std::move(done), {});
 }
 
 void LoadContext::ReadFields(const std::function<void(Fields&)>& describe, const Node& node, const std::string& what) {
@@ -461,23 +554,38 @@ void ReadInlineComponent(Slot slot, const Node& node, LoadContext& ctx) {
   if (!slot.type->link(slot.ptr, &c)) ctx.Error(node, cls + " does not fit this link");
 }
 
+/// Links the slot to the entity itself, or to the first of an object's components that fits.
+bool LinkEntity(Slot slot, Entity* e) {
+  if (slot.type->link(slot.ptr, e)) return true;
+  if (auto* o = dynamic_cast<Object*>(e))
+    for (auto& c : o->Components())
+      if (slot.type->link(slot.ptr, c.get())) return true;
+  return false;
+}
+
 /// "$Asset" or "@Path": the entity itself, or the first of an object's components that fits.
 void ReadLink(Slot slot, const Node& node, LoadContext& ctx) {
   if (node.IsMapping() && node.entries.size() == 1 && Registry::Get().Find(node.entries[0].first))
     return ReadInlineComponent(slot, node, ctx);
   auto* lib = &ctx.lib();
-  ctx.ResolveLink(node, [=](Entity* e) {
-    if (!e) return;
-    bool ok = slot.type->link(slot.ptr, e);
-    if (!ok)
-      if (auto* o = dynamic_cast<Object*>(e))
-        for (auto& c : o->Components())
-          if ((ok = slot.type->link(slot.ptr, c.get()))) break;
-    if (ok) return;
-    std::string msg = "\"" + node.text + "\" is not of the kind this link wants";
-    if (!lib->Collecting()) throw ContentError(node, msg);
-    lib->AddError(ContentError(node, msg).what());
-  });
+  Object* self = ctx.object();
+  ResolveLinkOrWait(
+      ctx, node,
+      [=](Entity* e) {
+        if (!e || LinkEntity(slot, e)) return;
+        std::string msg = "\"" + node.text + "\" is not of the kind this link wants";
+        if (!lib->Collecting()) throw ContentError(node, msg);
+        lib->AddError(ContentError(node, msg).what());
+      },
+      [=](Object& lazy, const std::string& rest) {
+        auto* part = dynamic_cast<LazyChildren*>(DeferredChildrenOf(lazy));
+        PendingLink link;
+        if (!part || !self || !FindField(*self, slot.ptr, link)) return false;
+        link.path = rest;
+        link.at = Node::Scalar(node.text, &node);
+        part->links.push_back(std::move(link));
+        return true;
+      });
 }
 
 /// A null value (an absent parameter member, `~`) leaves numbers, colours and vectors at their defaults.
@@ -901,6 +1009,12 @@ struct Builder {
   /// Where each component was written.
   std::unordered_map<Component*, Node> declared;
   std::unordered_multimap<const Object*, std::string> aliases;
+  /// The objects of this build whose children wait for their first showing.
+  std::vector<Object*> lazyObjects;
+  /// Whether the nodes built may go once the build is over (a scene's file): lazy children then keep a copy of
+  /// theirs. Otherwise they point into `nodeOwner`'s node, or into a template, which lives with the library.
+  bool copyNodes = false;
+  std::shared_ptr<const void> nodeOwner;
   std::unordered_map<const Callbacks*, unsigned> callbackReads;
   /// Callback lists read while this build runs count their readings in it (builds nest: the outer one resumes).
   struct CountReads {
@@ -1043,6 +1157,16 @@ struct Builder {
     ctx.deferred = &deferred;
     ctx.aliases = &aliases;
     if (built.empty() || built.back() != &o) built.push_back(&o);
+    if (const Node* lazy = node.Get("lazy")) {
+      bool on = false;
+      ctx.Read({&TypeOf<bool>(), &on}, *lazy);
+      if (on && !ChildrenDeferred(o)) {
+        auto part = std::make_unique<LazyChildren>();
+        part->pristine = std::make_shared<Pristine>();
+        DeferChildren(o, std::move(part));
+        lazyObjects.push_back(&o);
+      }
+    }
 
     std::set<std::string, std::less<>> consumed;
     Object* childHost = ApplyTemplate(o, node, ctx, depth, consumed);
@@ -1055,8 +1179,52 @@ struct Builder {
 
     if (const Node* children = node.Get("children")) {
       if (!children->IsSequence()) return Fail(*children, "children is a list of objects");
+      if (LazyChildren* part = LazyPartOf(*childHost)) {
+        part->batches.push_back({KeepNode(*children), KeepParams(params), Handle<Object>(root ? root : &o)});
+        return;
+      }
       for (auto& child : children->items) BuildChild(*childHost, child, params, root ? root : &o, depth, ctx);
     }
+  }
+
+  static LazyChildren* LazyPartOf(const Object& o) { return dynamic_cast<LazyChildren*>(DeferredChildrenOf(o)); }
+
+  std::shared_ptr<const Node> KeepNode(const Node& n) const {
+    if (copyNodes) return std::make_shared<const Node>(n);
+    return std::shared_ptr<const Node>(nodeOwner, &n);
+  }
+
+  static std::shared_ptr<const Params> KeepParams(const Params& p) {
+    static const auto kNone = std::make_shared<const Params>();
+    return p.empty() ? kNone : std::make_shared<const Params>(p);
+  }
+
+  /// Whether `o` is `ancestor` or lies below it.
+  static bool Within(const Object* o, const Object* ancestor) {
+    for (; o; o = o->Parent())
+      if (o == ancestor) return true;
+    return false;
+  }
+
+  /// A widget's link by name that found nothing waits for the lazy children below the widget's object; returns
+  /// whether any such children wait.
+  bool WaitByName(const PendingLink& link, const Object& below) {
+    bool waits = false;
+    for (Object* lazy : lazyObjects)
+      if (LazyChildren* part = LazyPartOf(*lazy); part && Within(lazy, &below)) {
+        part->links.push_back(link);
+        waits = true;
+      }
+    return waits;
+  }
+
+  /// Whether a link of the component's field waits for lazy children of this build.
+  bool Waiting(const Component& c, std::string_view field) const {
+    for (Object* lazy : lazyObjects)
+      if (LazyChildren* part = LazyPartOf(*lazy))
+        for (const PendingLink& l : part->links)
+          if (l.owner.get() == &c && l.field == field) return true;
+    return false;
   }
 
   /// `use: Template`: builds the template into `o` first, with its parameters bound. Returns the object that
@@ -1227,6 +1395,8 @@ struct Builder {
         if (s.type->kind != Kind::Link || s.type->linked(s.ptr) || (skip && skip->count(name))) return;
         if (widget && b->LinkChildByName(*c, name, s)) return;
         LinkUniqueAsset(b->lib, s, nullptr, name);
+        if (widget && !s.type->linked(s.ptr))
+          b->WaitByName({Handle<Component>(c), name, -1, {}, b->declared[c]}, c->object());
       }
     } l;
     l.b = this;
@@ -1288,10 +1458,85 @@ struct Builder {
     for (Object* o : built)
       for (auto& c : o->Components())
         for (const std::string& field : MissingRequired([&](Fields& f) { c->Describe(f); }))
-          Fail(declared[c.get()], c->ClassName() + " needs " + field + ": write the link (nothing found it)");
+          if (!Waiting(*c, field))
+            Fail(declared[c.get()], c->ClassName() + " needs " + field + ": write the link (nothing found it)");
+  }
+
+  /// A link that waited for the lazy children just built into `o`: linked now, or passed on to lazy children
+  /// further down; an error when neither finds it.
+  void Settle(Object& o, const PendingLink& link) {
+    Component* owner = link.owner.get();
+    if (!owner) return;
+    bool required = false;
+    std::optional<Slot> slot = FieldSlot(*owner, link.field, link.element, required);
+    if (!slot || slot->type->linked(slot->ptr)) return;
+    if (link.path.empty()) {
+      if (LinkChildByName(*owner, link.field, *slot) || WaitByName(link, owner->object()) || !required) return;
+      return Fail(link.at, owner->ClassName() + " needs " + link.field + ": write the link (nothing found it)");
+    }
+    if (Object* target = o.Find(link.path)) {
+      if (!LinkEntity(*slot, target)) Fail(link.at, "\"" + link.at.text + "\" is not of the kind this link wants");
+      return;
+    }
+    std::string rest;
+    if (Object* lazy = LazyOnPath("./" + link.path, &o, nullptr, nullptr, rest))
+      if (LazyChildren* part = LazyPartOf(*lazy)) {
+        PendingLink deeper = link;
+        deeper.path = rest;
+        part->links.push_back(std::move(deeper));
+        return;
+      }
+    Fail(link.at, "no object at " + link.path);
+  }
+
+  /// The field of a component, or an element of its list field; `required` tells whether content must give it.
+  static std::optional<Slot> FieldSlot(Component& c, std::string_view field, int element, bool& required) {
+    struct Finder : Fields {
+      std::string_view want;
+      std::optional<Slot> found;
+      bool required = false;
+      void Field(const char* name, Slot s) override {
+        if (!found && want == name) found = s;
+      }
+      void RequiredField(const char* name, Slot s) override {
+        if (found || want != name) return;
+        found = s;
+        required = true;
+      }
+    } finder;
+    finder.want = field;
+    c.Describe(finder);
+    required = finder.required;
+    if (!finder.found || element < 0) return finder.found;
+    const TypeInfo& list = *finder.found->type;
+    if (list.kind != Kind::List || static_cast<size_t>(element) >= list.size(finder.found->ptr)) return std::nullopt;
+    return Slot{list.element, list.at(finder.found->ptr, element)};
+  }
+
+  /// The names each lazy object and its ancestors answered to in this build, kept for the build of its children.
+  void KeepAliases() {
+    for (Object* lazy : lazyObjects)
+      if (LazyChildren* part = LazyPartOf(*lazy))
+        for (const Object* o = lazy; o; o = o->Parent()) {
+          auto [from, to] = aliases.equal_range(o);
+          for (auto it = from; it != to; ++it)
+            part->aliases.emplace_back(Handle<Object>(const_cast<Object*>(o)), it->second);
+        }
+  }
+
+  /// The content check builds every lazy part at once, so that what is wrong in one shows without showing it.
+  void BuildLazyForCheck() {
+    if (!lib.Collecting()) return;
+    for (Object* lazy : lazyObjects) BuildDeferredChildren(*lazy);
   }
 
   void Finish() {
+    Link();
+    BuildLazyForCheck();
+  }
+
+  /// Links, auto-links, checks the required links and tells each component its fields are in.
+  void Link() {
     // A deferred link may defer another (a callback's `with: "@Path"` argument): run until none is left.
     while (!deferred.empty()) {
       auto work = std::move(deferred);
@@ -1307,6 +1552,7 @@ struct Builder {
     }
     AutoLink();
     CheckRequired();
+    KeepAliases();
     for (Object* o : built)
       for (size_t i = 0; i < o->Components().size(); ++i) {
         Component* c = o->Components()[i].get();
@@ -1315,13 +1561,38 @@ struct Builder {
   }
 };
 
+bool FindField(const Object& o, const void* ptr, PendingLink& link) {
+  for (auto& c : o.Components()) {
+    SlotList list;
+    c->Describe(list);
+    for (auto& [name, s] : list.slots) {
+      int element = -1;
+      if (s.ptr != ptr) {
+        if (s.type->kind != Kind::List) continue;
+        for (size_t i = 0, n = s.type->size(s.ptr); i < n && element < 0; ++i)
+          if (s.type->at(s.ptr, i) == ptr) element = static_cast<int>(i);
+        if (element < 0) continue;
+      }
+      link.owner = Handle<Component>(c.get());
+      link.field = name;
+      link.element = element;
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
-Object& ContentLibrary::Build(const Node& node, Object& parent, int index, const Params& params) {
+namespace {
+/// Builds a node under `parent`; `copyNodes` when the node may go once the object is built.
+Object& BuildObject(ContentLibrary& lib, const Node& node, Object& parent, int index, const Params& params,
+                    bool copyNodes) {
   Object& o = parent.AddChild("Object", index);
   // Held inactive while it is built, so that nothing runs before its fields are in.
   bool active = true;
-  Builder b(*this);
+  Builder b(lib);
+  b.copyNodes = copyNodes;
   b.held[&o] = true;
   try {
     o.SetActive(false);
@@ -1335,6 +1606,11 @@ Object& ContentLibrary::Build(const Node& node, Object& parent, int index, const
   o.SetActive(active);
   return o;
 }
+}  // namespace
+
+Object& ContentLibrary::Build(const Node& node, Object& parent, int index, const Params& params) {
+  return BuildObject(*this, node, parent, index, params, true);
+}
 
 Object& ContentLibrary::Instantiate(std::string_view templateName, Object& parent, int index, const Params& params) {
   const Node* tpl = Template(templateName);
@@ -1345,7 +1621,8 @@ Object& ContentLibrary::Instantiate(std::string_view templateName, Object& paren
   use.line = tpl->line;
   use.entries.emplace_back("use", Node::Scalar(std::string(templateName), tpl));
   for (auto& [k, v] : params) use.entries.emplace_back(k, v);
-  return Build(use, parent, index);
+  // The use site holds no children: what lazy children keep lies in the template, which stays.
+  return BuildObject(*this, use, parent, index, {}, false);
 }
 
 void ContentLibrary::Populate(Scene& scene, std::string_view name) {
@@ -1364,6 +1641,7 @@ void ContentLibrary::Populate(Scene& scene, std::string_view name) {
   const Node* objects = doc.IsMapping() ? doc.Get("objects") : &doc;
   if (!objects || !objects->IsSequence()) throw ContentError(doc, "a scene file is a list of objects");
   Builder b(*this);
+  b.copyNodes = true;
   std::vector<std::pair<Object*, bool>> tops;
   for (auto& child : objects->items) {
     Object& o = scene.Root().AddChild("Object");
@@ -1462,8 +1740,11 @@ void CopyValue(const TypeInfo& t, void* dst, void* src, const EntityMap& map) {
 /// The registered class of each class name met in one copy, found once.
 using ClassesByName = std::unordered_map<const std::string*, const ClassInfo*>;
 
+/// The objects of a copy whose children wait for their first showing, each with its copy.
+using LazyCopies = std::vector<std::pair<const Object*, Object*>>;
+
 void CloneTree(const Object& src, Object& dst, EntityMap& map, std::vector<std::pair<Component*, Component*>>& pairs,
-               ClassesByName& classes) {
+               ClassesByName& classes, LazyCopies& lazy) {
   map[&src] = &dst;
   dst.name = src.name;
   dst.tags = src.tags;
@@ -1483,8 +1764,34 @@ void CloneTree(const Object& src, Object& dst, EntityMap& map, std::vector<std::
     if (child->PendingDestroy()) continue;
     Object& d = dst.AddChild(child->name);
     d.SetActive(child->ActiveSelf());
-    CloneTree(*child, d, map, pairs, classes);
+    CloneTree(*child, d, map, pairs, classes, lazy);
   }
+  if (ChildrenDeferred(src)) lazy.emplace_back(&src, &dst);
+}
+
+/// The copy waits for the same children, built into it: their root, the names above them and the links that wait
+/// for them follow into the copy where the copy holds them; a link of a component outside the copy stays behind.
+void CopyLazy(const Object& src, Object& dst, const EntityMap& map) {
+  const auto* from = dynamic_cast<const LazyChildren*>(DeferredChildrenOf(src));
+  if (!from) return;
+  auto mapped = [&](const Entity* e) {
+    auto it = map.find(e);
+    return it == map.end() ? nullptr : it->second;
+  };
+  auto part = std::make_unique<LazyChildren>();
+  part->batches = from->batches;
+  part->pristine = from->pristine;
+  for (ChildBatch& batch : part->batches)
+    if (Entity* root = mapped(batch.root.get())) batch.root = Handle<Object>(static_cast<Object*>(root));
+  for (const auto& [holder, name] : from->aliases)
+    if (Entity* o = mapped(holder.get())) part->aliases.emplace_back(Handle<Object>(static_cast<Object*>(o)), name);
+  for (const PendingLink& link : from->links)
+    if (Entity* owner = mapped(link.owner.get())) {
+      PendingLink copy = link;
+      copy.owner = Handle<Component>(static_cast<Component*>(owner));
+      part->links.push_back(std::move(copy));
+    }
+  DeferChildren(dst, std::move(part));
 }
 
 size_t CountTree(const Object& o) {
@@ -1504,9 +1811,11 @@ Object& ContentLibrary::Clone(const Object& source, Object& parent, int index) {
   map.reserve(size);
   pairs.reserve(size);
   ClassesByName classes;
-  CloneTree(source, o, map, pairs, classes);
+  LazyCopies lazy;
+  CloneTree(source, o, map, pairs, classes, lazy);
   for (auto& [src, dst] : pairs)
     CopyDescribed([&](Fields& f) { dst->Describe(f); }, [&](Fields& f) { src->Describe(f); }, map);
+  for (auto& [src, dst] : lazy) CopyLazy(*src, *dst, map);
   for (auto& [src, dst] : pairs) {
     try {
       dst->OnAfterLoad();
@@ -1516,6 +1825,152 @@ Object& ContentLibrary::Clone(const Object& source, Object& parent, int index) {
   }
   o.SetActive(source.ActiveSelf());
   return o;
+}
+
+namespace {
+
+bool StaysWithin(const TypeInfo& t, void* value, const Object& top);
+
+/// Whether an entity is an asset, or an object or component at or below `top`.
+bool WithinOrAsset(const Entity* e, const Object& top) {
+  const Object* o = dynamic_cast<const Object*>(e);
+  if (auto* c = dynamic_cast<const Component*>(e)) o = &c->object();
+  if (!o) return true;
+  for (; o; o = o->Parent())
+    if (o == &top) return true;
+  return false;
+}
+
+/// Whether every link a component's fields hold stays within `top` or names an asset.
+struct LinksWithin : Fields {
+  const Object* top;
+  bool ok = true;
+  void Field(const char*, Slot s) override { ok = ok && StaysWithin(*s.type, s.ptr, *top); }
+};
+
+bool StaysWithin(const TypeInfo& t, void* value, const Object& top) {
+  switch (t.kind) {
+    case Kind::List:
+      for (size_t i = 0, n = t.size(value); i < n; ++i)
+        if (!StaysWithin(*t.element, t.at(value, i), top)) return false;
+      return true;
+    case Kind::Optional: {
+      void* held = t.value(value);
+      return !held || StaysWithin(*t.element, held, top);
+    }
+    case Kind::Map: {
+      bool ok = true;
+      t.mapEach(value, [&](const std::string&, void* v) { ok = ok && StaysWithin(*t.element, v, top); });
+      return ok;
+    }
+    case Kind::Record: {
+      LinksWithin walker;
+      walker.top = &top;
+      t.describe(value, walker);
+      return walker.ok;
+    }
+    case Kind::Link: return !t.linked(value) || WithinOrAsset(t.linked(value), top);
+    default:
+      if (&t == &TypeOf<Callbacks>())
+        for (const auto& call : static_cast<Callbacks*>(value)->Calls())
+          if (call.target && !WithinOrAsset(call.target.get(), top)) return false;
+      return true;
+  }
+}
+
+bool TreeStaysWithin(const Object& o, const Object& top) {
+  for (auto& c : o.Components()) {
+    LinksWithin walker;
+    walker.top = &top;
+    c->Describe(walker);
+    if (!walker.ok) return false;
+  }
+  for (auto& child : o.Children())
+    if (!TreeStaysWithin(*child, top)) return false;
+  return true;
+}
+
+/// Copies the children of `from` into `to`, links among them remapped, links to `from` taken to `to` and those to
+/// `root` to `toRoot`; returns the copies whose children wait in turn.
+std::vector<Object*> CopyChildren(const Object& from, Object& to, const Object* root, Object* toRoot) {
+  EntityMap map;
+  std::vector<std::pair<Component*, Component*>> pairs;
+  const size_t size = CountTree(from);
+  map.reserve(size);
+  pairs.reserve(size);
+  ClassesByName classes;
+  LazyCopies lazy;
+  map[&from] = &to;
+  map[root] = toRoot;
+  for (auto& child : from.Children()) {
+    Object& d = to.AddChild(child->name);
+    d.SetActive(child->ActiveSelf());
+    CloneTree(*child, d, map, pairs, classes, lazy);
+  }
+  for (auto& [src, dst] : pairs)
+    CopyDescribed([&](Fields& f) { dst->Describe(f); }, [&](Fields& f) { src->Describe(f); }, map);
+  std::vector<Object*> waiting;
+  for (auto& [src, dst] : lazy) {
+    CopyLazy(*src, *dst, map);
+    waiting.push_back(dst);
+  }
+  for (auto& [src, dst] : pairs) Guarded(dst->ClassName() + ".OnAfterLoad", [&] { dst->OnAfterLoad(); });
+  return waiting;
+}
+
+}  // namespace
+
+void LazyChildren::BuildFromContent(ContentLibrary& lib, Object& o, Object* rootOverride) const {
+  Builder b(lib);
+  if (!rootOverride)
+    for (auto& [holder, name] : aliases)
+      if (Object* a = holder.get()) b.aliases.emplace(a, name);
+  for (const ChildBatch& batch : batches) {
+    Object* root = rootOverride ? rootOverride : batch.root.get() ? batch.root.get() : &o;
+    b.nodeOwner = batch.children;
+    LoadContext ctx(lib, &o, root, batch.params.get());
+    ctx.deferred = &b.deferred;
+    ctx.aliases = &b.aliases;
+    for (const Node& child : batch.children->items) b.BuildChild(o, child, *batch.params, root, 0, ctx);
+  }
+  b.Link();
+  if (rootOverride) return;
+  for (const PendingLink& link : links) b.Settle(o, link);
+  b.BuildLazyForCheck();
+}
+
+const Object* LazyChildren::PristineChildren(ContentLibrary& lib) const {
+  // The content check builds each part where it stands, so that its errors name where it is used. Children
+  // written both in a template and where it is used start their paths from two roots: they build where they show.
+  if (!pristine || lib.Collecting() || batches.size() != 1) return nullptr;
+  if (!pristine->tried) {
+    pristine->tried = true;
+    auto holder = std::make_unique<Object>("Pristine");
+    // Nothing lies above the holder or below the root: a part that links to its surroundings finds nothing and
+    // throws, and builds where it shows instead.
+    pristine->nowhere = std::make_unique<Object>("");
+    try {
+      BuildFromContent(lib, *holder, pristine->nowhere.get());
+      if (TreeStaysWithin(*holder, *holder)) pristine->holder = std::move(holder);
+    } catch (const std::exception&) {
+    }
+    if (holder) holder->DestroyImmediate();
+  }
+  return pristine->holder.get();
+}
+
+void LazyChildren::Build(Object& o) {
+  ContentLibrary& lib = ContentLibrary::Current();
+  const Object* from = PristineChildren(lib);
+  if (!from) return BuildFromContent(lib, o);
+  Builder b(lib);
+  Object* root = batches[0].root.get() ? batches[0].root.get() : &o;
+  b.lazyObjects = CopyChildren(*from, o, pristine->nowhere.get(), root);
+  // Lazy parts inside answer "@^Name" for the objects above this one too.
+  for (Object* lazy : b.lazyObjects)
+    if (LazyChildren* part = Builder::LazyPartOf(*lazy))
+      part->aliases.insert(part->aliases.end(), aliases.begin(), aliases.end());
+  for (const PendingLink& link : links) b.Settle(o, link);
 }
 
 }  // namespace tolva

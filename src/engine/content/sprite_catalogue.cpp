@@ -85,6 +85,10 @@ class YamlCatalogue : public SpriteCatalogue {
   void Load(const std::string& contentRoot) override {
     Flush();
     exact_.clear(), families_.clear(), palettes_.clear(), errors_.clear(), icons_.clear(), reported_.clear();
+    {
+      std::lock_guard lock(foundMutex_);
+      found_.clear();
+    }
     root_ = fs::path(contentRoot) / "art";
     // Content without art (a tool's or a test's) needs no icon set.
     if (fs::is_directory(root_)) LoadIcons(fs::path(contentRoot) / kIconSet);
@@ -263,6 +267,15 @@ class YamlCatalogue : public SpriteCatalogue {
 
   std::optional<Entry> Find(std::string_view address) const {
     if (auto it = exact_.find(std::string(address)); it != exact_.end()) return it->second;
+    // A family's member is looked for once: each look asks the disk whether its file exists, and screens ask for
+    // the same pictures every time they fill and draw.
+    std::lock_guard lock(foundMutex_);
+    auto [it, added] = found_.try_emplace(std::string(address));
+    if (added) it->second = FindInFamilies(address);
+    return it->second;
+  }
+
+  std::optional<Entry> FindInFamilies(std::string_view address) const {
     for (const Entry& f : families_) {
       if (address.size() < f.prefix.size() + f.suffix.size() || !address.starts_with(f.prefix) ||
           !address.ends_with(f.suffix))
@@ -275,6 +288,7 @@ class YamlCatalogue : public SpriteCatalogue {
       e.file = Expand(f.file, mapped != f.names.end() ? mapped->second : name);
       if (!e.icon.empty() && !icons_.count(e.icon)) continue;
       if (!e.file.empty() && !fs::exists(root_ / e.file)) continue;
+      e.names.clear();
       return e;
     }
     return std::nullopt;
@@ -363,6 +377,9 @@ class YamlCatalogue : public SpriteCatalogue {
   std::vector<std::string> errors_;
   std::set<std::string> reported_;
   std::mutex mutex_;
+  /// Each address looked for among the families, with what was found.
+  mutable std::unordered_map<std::string, std::optional<Entry>> found_;
+  mutable std::mutex foundMutex_;
   std::unordered_map<std::string, Cached> cache_;
   std::list<std::string> lru_;
   std::unordered_map<std::string, SpriteInfo> kept_;

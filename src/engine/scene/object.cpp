@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <unordered_map>
+
 #include "engine/core/log.h"
+#include "engine/scene/deferred_children.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene.h"
 
@@ -10,11 +13,57 @@ namespace tolva {
 
 namespace {
 constexpr size_t kMaxQueuedLayouts = 4096;
+
+/// The objects whose lazy children wait, beside the objects so that an object costs nothing more without them.
+/// Never destroyed: objects may outlive the program's statics.
+std::unordered_map<const Object*, std::unique_ptr<DeferredChildren>>& Waiting() {
+  static auto* waiting = new std::unordered_map<const Object*, std::unique_ptr<DeferredChildren>>();
+  return *waiting;
+}
+
+/// Takes the object's waiting children out of the table; they go when the caller drops them, which may destroy
+/// further objects.
+std::unique_ptr<DeferredChildren> TakeWaiting(const Object* o) {
+  auto& waiting = Waiting();
+  if (waiting.empty()) return nullptr;
+  auto it = waiting.find(o);
+  if (it == waiting.end()) return nullptr;
+  std::unique_ptr<DeferredChildren> children = std::move(it->second);
+  waiting.erase(it);
+  return children;
+}
+}  // namespace
+
+void DeferChildren(Object& o, std::unique_ptr<DeferredChildren> children) {
+  std::unique_ptr<DeferredChildren> before = TakeWaiting(&o);
+  if (!children) return;
+  Waiting()[&o] = std::move(children);
+  if (o.ActiveInHierarchy()) BuildDeferredChildren(o);
+}
+
+DeferredChildren* DeferredChildrenOf(const Object& o) {
+  auto& waiting = Waiting();
+  if (waiting.empty()) return nullptr;
+  auto it = waiting.find(&o);
+  return it == waiting.end() ? nullptr : it->second.get();
+}
+
+void BuildDeferredChildren(Object& o) {
+  // Taken first: the build may switch the object on again, and a failed build is not tried on every showing.
+  std::unique_ptr<DeferredChildren> children = TakeWaiting(&o);
+  if (!children) return;
+  try {
+    children->Build(o);
+  } catch (...) {
+    log::Exception(std::current_exception(), "building the lazy children of " + o.Path());
+  }
+  o.MarkLayoutDirty();
 }
 
 Object::Object(std::string n) : name(std::move(n)) {}
 
 Object::~Object() {
+  std::unique_ptr<DeferredChildren> waiting = TakeWaiting(this);
   // Children and components go with their owner; their hooks have run by now.
   children_.clear();
   components_.clear();
@@ -120,6 +169,8 @@ bool Object::HasTag(std::string_view tag) const { return std::find(tags.begin(),
 
 void Object::SetActive(bool active) {
   if (activeSelf_ == active || destroyed_) return;
+  // Switched on, the object has its lazy children even under a hidden parent, so code may fill them at once.
+  if (active) BuildDeferredChildren(*this);
   activeSelf_ = active;
   UpdateActivity(parent_ ? parent_->activeInHierarchy_ : activeInHierarchy_ || active);
   MarkChanged();
@@ -128,6 +179,8 @@ void Object::SetActive(bool active) {
 void Object::UpdateActivity(bool parentActive) {
   bool now = parentActive && activeSelf_ && !destroyed_;
   if (now == activeInHierarchy_) return;
+  // Lazy children are built before the object counts as shown, so they show with it in the usual order.
+  if (now) BuildDeferredChildren(*this);
   activeInHierarchy_ = now;
   Handle<Object> self(this);
   // Index walks: a callback may add, remove or destroy components and children.

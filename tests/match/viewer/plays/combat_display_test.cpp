@@ -182,6 +182,14 @@ TEST_F(CombatDisplayTest, AFightWithNoParticipantsHidesEveryRow) {
   EXPECT_TRUE(Panel().ActiveNPCPanels().empty());
 }
 
+TEST_F(CombatDisplayTest, TheCardOfAFighterWhoIsNotThereBuildsNothingOfItsContent) {
+  Panel().Set(Fight({pm::ENTITY_ID_BLUE_TOP}));
+  EXPECT_GT(At(*panel, "TopPanel/BlueTop/Content").ChildCount(), 0u);
+  EXPECT_EQ(At(*panel, "TopPanel/RedTop/Content").ChildCount(), 0u);
+  EXPECT_EQ(At(*panel, "MidPanel/BlueMid/Content").ChildCount(), 0u);
+  EXPECT_EQ(At(*panel, "HydraDragons/HydraDragon2/Content").ChildCount(), 0u);
+}
+
 }  // namespace
 
 namespace {
@@ -214,6 +222,28 @@ TEST_F(PlayColoursLayoutTest, ACardsLinesReadOnItsDarkGroundAndTheOutcomeIsOneBa
   EXPECT_FLOAT_EQ(left.x, outcome.x);
   EXPECT_FLOAT_EQ(left.w, outcome.w) << "one band across the outcome, no seam of two halves";
   EXPECT_FLOAT_EQ(At(roll, "Outcome/DicerollOutcomeBGRight").WorldRect().w, 0);
+}
+
+TEST_F(PlayColoursLayoutTest, ALineTooLongForOneRowWrapsAndItsCardGrowsToHoldIt) {
+  google::protobuf::RepeatedField<int> kills;
+  for (pm::EntityId id : {pm::ENTITY_ID_RED_TOP, pm::ENTITY_ID_RED_MID, pm::ENTITY_ID_RED_JNG, pm::ENTITY_ID_RED_BOT})
+    kills.Add(id);
+  for (const char* kind : {"CombatOutcomeCard", "CombatOutcomeMonsterCard"}) {
+    SCOPED_TRACE(kind);
+    Object& card = game->Library().Instantiate(kind, *canvas);
+    At(card, "Content").SetActive(true);
+    auto& lines = *card.Get<CombatOutcomeLinesWI>();
+    lines.SetOutcome(0, "Match/Report/Phases/Details/Combat/JoinRound", "JOIN_ROUND", "1");
+    lines.SetOutcome(1, "Match/Report/Phases/Details/Combat/Kills", "ENTITY", plays::KillList(kills));
+    Frame();
+    const Rect content = At(card, "Content").WorldRect();
+    const Rect first = At(card, "Content/Lines/L0").WorldRect(), list = At(card, "Content/Lines/L1").WorldRect();
+    ASSERT_GT(first.h, 0);
+    EXPECT_GT(list.h, 1.5f * first.h) << "the kill list goes on in a second row, not cut off";
+    EXPECT_GE(list.y, content.y - 0.5f) << "inside its card";
+    EXPECT_GE(list.x, content.x);
+    EXPECT_LE(list.x + list.w, content.x + content.w + 0.5f);
+  }
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 // small play records made by hand or a match the bundled backend calculates, handed to the report's match.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "engine/core/build_paths.h"
+#include "engine/scene/deferred_children.h"
 #include "engine/scene/runtime.h"
 #include "engine/ui/label.h"
 #include "framework/loca.h"
@@ -69,7 +71,18 @@ class PlaysScene : public ::testing::Test {
     if (!o) throw std::runtime_error("no object " + path);
     return *o;
   }
-  static bool Shown(Object& root, const std::string& path) { return At(root, path).ActiveInHierarchy(); }
+  /// Whether the object shows; nothing below an object whose lazy children were never built has shown.
+  static bool Shown(Object& root, const std::string& path) {
+    const Object* o = &root;
+    for (size_t from = 0; o && from < path.size();) {
+      size_t slash = std::min(path.find('/', from), path.size());
+      const Object* next = o->Find(std::string_view(path).substr(from, slash - from));
+      if (!next && ChildrenDeferred(*o)) return false;
+      o = next;
+      from = slash + 1;
+    }
+    return At(root, path).ActiveInHierarchy();
+  }
   static std::string Text(Object& root, const std::string& path) { return At(root, path).Get<Label>()->Shown(); }
   static std::string Term(Object& root, const std::string& path) { return At(root, path).Get<Localize>()->GetTerm(); }
 
