@@ -3,7 +3,10 @@
 
 #include "backend/content/addressable.h"
 #include "backend/content/reward_icons.h"
+#include "engine/core/build_paths.h"
 #include "engine/core/scheduler.h"
+#include "engine/gfx/sdl_renderer.h"
+#include "engine/gfx/sprites.h"
 #include "engine/scene/runtime.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
@@ -172,6 +175,39 @@ TEST_F(AddressableLoaderTest, ALoaderThatDiesDuringAWaitLeavesTheImageAlone) {
   source.locates[0].SetResult();
   EXPECT_TRUE(source.loads.empty());
   EXPECT_TRUE(image.sprite.address.empty());
+}
+
+// An image placed by its art's proportions takes no texture for them: the sprite cache holds only what is drawn, so
+// a screen full of images has all its bound for its draws. Art from a file and an icon (drawn square) alike.
+TEST(CatalogueImages, PlacingAnImageByItsProportionsTakesNoTexture) {
+  Runtime rt{std::make_unique<ManualClock>()};
+  auto renderer = SdlRenderer::Headless(64, 64);
+  ASSERT_TRUE(renderer);
+  Renderer::SetCurrent(renderer.get());
+  auto& art = SpriteCatalogue::Get();
+  art.Load((build_paths::SourceDir() / "content").string());
+  struct Case {
+    const char* address;
+    float ratio;
+  } cases[] = {{"Misc/Img_Loadingscreen_1", 0.5f}, {"Icons/Atlas[Coin]", 1}};
+  Object root{"Root"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    Image& image = root.AddChild(c.address).Add<Image>();
+    AspectFit& fit = image.object().Add<AspectFit>();
+    AddressableAssetLoader loader;
+    loader.LoadSpriteAndSetImage(&image, c.address, false, &fit);
+    EXPECT_EQ(image.sprite.address, c.address);
+    EXPECT_NEAR(fit.ratio, c.ratio, 0.01f);
+    EXPECT_EQ(art.CacheBytes(), 0u);
+  }
+  // Drawn, the art takes its texture at the drawn size.
+  auto drawn = art.Resolve("Misc/Img_Loadingscreen_1", 200);
+  ASSERT_TRUE(drawn);
+  EXPECT_NEAR(drawn->aspect, 0.5f, 0.01f);
+  EXPECT_EQ(art.CacheBytes(), size_t(drawn->pixelSize.x * drawn->pixelSize.y * 4));
+  art.Flush();
+  Renderer::SetCurrent(nullptr);
 }
 
 TEST(LocalizedImage, TheLanguageGoesInsideTheAtlasBrackets) {

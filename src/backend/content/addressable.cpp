@@ -25,7 +25,7 @@ class CatalogueSource : public IAddressableSource {
   Task<LoadedAsset> Load(std::string location, AssetKind kind) override {
     LoadedAsset asset{.succeeded = true};
     if (kind == AssetKind::Sprite && Renderer::Current())
-      if (auto info = SpriteCatalogue::Get().Resolve(location, 64)) asset.aspect = info->aspect;
+      if (auto aspect = SpriteCatalogue::Get().Aspect(location)) asset.aspect = *aspect;
     co_return asset;
   }
 };

@@ -6,6 +6,9 @@
 // behind gives its art back while the one on show keeps all of its own whatever it needs. Vector art is rasterised
 // at sixteen heights an octave, so a sprite that grows or shrinks on screen rasterises a few sizes, not one a
 // pixel. Inline text sprites are kept for good: a laid-out label holds their textures until it is laid out again.
+// An address is looked up once per load of the catalogue (a family's file is looked for on disk then), and the
+// proportions an image is placed by come from a raster of their own that is neither uploaded nor cached, so
+// placing an image takes no room from the textures that are drawn.
 #include <boost/json.hpp>
 #include <cmath>
 #include <filesystem>
@@ -65,6 +68,7 @@ struct Cached {
 };
 
 constexpr std::string_view kKeptPrefix = "TextSprites/";
+constexpr float kAspectHeight = 64;
 
 // Sixteen heights an octave: from 32 pixels up, a step of a sixteenth of the octave's floor, rounded up.
 int RasterHeight(float pixelHeight) {
@@ -87,7 +91,7 @@ class YamlCatalogue : public SpriteCatalogue {
     exact_.clear(), families_.clear(), palettes_.clear(), errors_.clear(), icons_.clear(), reported_.clear();
     {
       std::lock_guard lock(foundMutex_);
-      found_.clear();
+      found_.clear(), aspects_.clear();
     }
     root_ = fs::path(contentRoot) / "art";
     // Content without art (a tool's or a test's) needs no icon set.
@@ -100,10 +104,10 @@ class YamlCatalogue : public SpriteCatalogue {
     for (auto& f : files) LoadFile(f);
   }
 
-  bool Exists(std::string_view address) const override { return Find(address).has_value(); }
+  bool Exists(std::string_view address) const override { return Find(address) != nullptr; }
 
   std::optional<SpriteInfo> Resolve(std::string_view address, float pixelHeight, const PaletteKey& palette) override {
-    auto entry = Find(address);
+    const Entry* entry = Find(address);
     if (!entry) return Fail(address, "no sprite at this address");
     bool vector = entry->file.empty() || fs::path(entry->file).extension() == ".svg";
     int px = vector ? RasterHeight(pixelHeight) : 0;
@@ -132,6 +136,32 @@ class YamlCatalogue : public SpriteCatalogue {
     }
     cache_.clear(), lru_.clear(), kept_.clear();
     bytes_ = 0;
+  }
+
+  std::optional<float> Aspect(std::string_view address) override {
+    const Entry* entry = Find(address);
+    if (!entry) {
+      Fail(address, "no sprite at this address");
+      return std::nullopt;
+    }
+    // An icon is drawn into a square.
+    if (!entry->icon.empty()) return 1.f;
+    {
+      std::lock_guard lock(foundMutex_);
+      if (auto it = aspects_.find(address); it != aspects_.end()) return it->second;
+    }
+    // Measured as a draw at 64 pixels high would measure it.
+    bool vector = fs::path(entry->file).extension() == ".svg";
+    std::string error;
+    auto image = Rasterize(*entry, vector ? RasterHeight(kAspectHeight) : 0, &error);
+    if (!image) {
+      Fail(address, error);
+      return std::nullopt;
+    }
+    float aspect = float(image->width) / float(image->height);
+    std::lock_guard lock(foundMutex_);
+    aspects_.emplace(std::string(address), aspect);
+    return aspect;
   }
 
   const std::vector<std::string>& Errors() const override { return errors_; }
@@ -265,17 +295,16 @@ class YamlCatalogue : public SpriteCatalogue {
     return out;
   }
 
-  std::optional<Entry> Find(std::string_view address) const {
-    if (auto it = exact_.find(std::string(address)); it != exact_.end()) return it->second;
-    // A family's member is looked for once: each look asks the disk whether its file exists, and screens ask for
-    // the same pictures every time they fill and draw.
+  /// The entry of an address, found once per load; null for none.
+  const Entry* Find(std::string_view address) const {
     std::lock_guard lock(foundMutex_);
-    auto [it, added] = found_.try_emplace(std::string(address));
-    if (added) it->second = FindInFamilies(address);
-    return it->second;
+    if (auto it = found_.find(address); it != found_.end()) return it->second ? &*it->second : nullptr;
+    const auto& found = found_.emplace(std::string(address), Search(address)).first->second;
+    return found ? &*found : nullptr;
   }
 
-  std::optional<Entry> FindInFamilies(std::string_view address) const {
+  std::optional<Entry> Search(std::string_view address) const {
+    if (auto it = exact_.find(std::string(address)); it != exact_.end()) return it->second;
     for (const Entry& f : families_) {
       if (address.size() < f.prefix.size() + f.suffix.size() || !address.starts_with(f.prefix) ||
           !address.ends_with(f.suffix))
@@ -288,6 +317,7 @@ class YamlCatalogue : public SpriteCatalogue {
       e.file = Expand(f.file, mapped != f.names.end() ? mapped->second : name);
       if (!e.icon.empty() && !icons_.count(e.icon)) continue;
       if (!e.file.empty() && !fs::exists(root_ / e.file)) continue;
+      // The family's names are not the member's: a found entry is kept for the catalogue's life.
       e.names.clear();
       return e;
     }
@@ -377,13 +407,17 @@ class YamlCatalogue : public SpriteCatalogue {
   std::vector<std::string> errors_;
   std::set<std::string> reported_;
   std::mutex mutex_;
-  /// Each address looked for among the families, with what was found.
-  mutable std::unordered_map<std::string, std::optional<Entry>> found_;
-  mutable std::mutex foundMutex_;
   std::unordered_map<std::string, Cached> cache_;
   std::list<std::string> lru_;
   std::unordered_map<std::string, SpriteInfo> kept_;
   size_t bytes_ = 0, limit_ = 4u << 20;
+  // Lookups by address since the last load, unknown ones too, and the proportions measured of file art.
+  struct Hash : std::hash<std::string_view> {
+    using is_transparent = void;
+  };
+  mutable std::mutex foundMutex_;
+  mutable std::unordered_map<std::string, std::optional<Entry>, Hash, std::equal_to<>> found_;
+  std::unordered_map<std::string, float, Hash, std::equal_to<>> aspects_;
 };
 
 }  // namespace

@@ -58,6 +58,12 @@ class SpriteCatalogue {
   /// (and one logged error per address) if unknown or if there is no renderer.
   virtual std::optional<SpriteInfo> Resolve(std::string_view address, float pixelHeight,
                                             const PaletteKey& palette = {}) = 0;
+  /// The art's width / height, as a texture drawn about 64 pixels high has it; nullopt (and one logged error per
+  /// address) if unknown. The catalogue's own takes no texture for it.
+  virtual std::optional<float> Aspect(std::string_view address) {
+    auto info = Resolve(address, 64);
+    return info ? std::optional<float>(info->aspect) : std::nullopt;
+  }
   /// Drops every rasterised texture (the window's scale changed).
   virtual void Flush() = 0;
   /// The problems the last Load found, each starting with file and line (they are logged as well).
