@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/runtime.h"
+#include "engine/ui/ui_system.h"
 #include "match/prep/champions/champion_card.h"
 #include "match/prep/champions/play_details.h"
 #include "tests/game_scene.h"
@@ -88,6 +89,35 @@ TEST_F(PlayDetailsTest, AnOutcomeShowsItsConsequencesInOrderAsFarAsTheLinesGo) {
 
   EXPECT_EQ(entry.FillList(mc::DICE_ROLL_OUTCOME_BAD, play), 1);  // a later play of the penalty
   EXPECT_EQ(Shown(entry), std::vector<std::string>{"Match/PlayConsequence/Blue/TeamIniPenalty"});
+}
+
+TEST_F(PlayDetailsTest, FourLinesOfAnOutcomeFitInsideItsBox) {
+  auto stack = std::make_shared<std::vector<model::Ptr<rules::Champion>>>();
+  stack->push_back(ChampionExtensions::Find(ShippedCatalogue().get(), 1));
+  game->Get<ChampionListGlobalVariable>("ChampionContextStack").Set(stack);
+  Object& modal = game->Library().Instantiate("PlayDetailsModal", *root);
+  rt->Frame(1 / 60.f);
+  modal.Find("Frame/Panel")->Get<PlayDetailsWI>()->Set(0);
+  Object& o = *modal.Find("Frame/Panel/Effects/Good");
+  auto& entry = *o.Get<PlayEffectEntryWI>();
+  rules::PlayData play;
+  const auto good = mc::DICE_ROLL_OUTCOME_GOOD;
+  play.teamInitiativeBonus.Insert(good, -1);
+  play.levelupDelayRole.Insert(good, {proto::ROLE_JNG});
+  play.selfSurprised.Insert(good, true);
+  play.opponentSurprised.Insert(good, true);
+  ASSERT_EQ(entry.FillList(good, play), 4);
+  for (int i = 0; i < 30; ++i) rt->Frame(1 / 60.f);
+  UiSystem::Get().LayoutNow();
+  const Rect box = o.WorldRect();
+  const Rect caption = o.Find("Caption")->WorldRect();
+  ASSERT_GT(box.h, 0);
+  for (auto& line : entry._entries) {
+    Rect r = line->object().WorldRect();
+    ASSERT_GT(r.h, 0) << line->object().name;
+    EXPECT_GE(r.y, box.y + 8) << line->object().name << " runs into the box's lower edge";
+    EXPECT_LE(r.Top(), caption.y) << line->object().name << " runs into the caption";
+  }
 }
 
 TEST_F(PlayDetailsTest, TheHeaderHidesARoleThatIsUnspecified) {
