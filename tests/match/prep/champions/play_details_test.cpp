@@ -2,8 +2,13 @@
 // fills (none, which says so, too many, the team initiative's two texts), and the header's role icons.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
+#include "engine/core/build_paths.h"
 #include "engine/scene/runtime.h"
+#include "engine/ui/label.h"
 #include "engine/ui/ui_system.h"
+#include "framework/loca.h"
 #include "match/prep/champions/champion_card.h"
 #include "match/prep/champions/play_details.h"
 #include "tests/game_scene.h"
@@ -89,6 +94,24 @@ TEST_F(PlayDetailsTest, AnOutcomeShowsItsConsequencesInOrderAsFarAsTheLinesGo) {
 
   EXPECT_EQ(entry.FillList(mc::DICE_ROLL_OUTCOME_BAD, play), 1);  // a later play of the penalty
   EXPECT_EQ(Shown(entry), std::vector<std::string>{"Match/PlayConsequence/Blue/TeamIniPenalty"});
+}
+
+// A line that names a role still reads as a sentence: it starts with a capital.
+TEST_F(PlayDetailsTest, ALineNamingARoleStartsWithACapital) {
+  for (const char* table : {"match_replay.csv", "champions.csv"})
+    Loca::BuiltIn().LoadCsvFile((build_paths::SourceDir() / "content/loca" / table).string());
+  Object& o = game->Library().Instantiate("PlayEffectEntry", *root);
+  rt->Frame(1 / 60.f);
+  auto& entry = *o.Get<PlayEffectEntryWI>();
+  rules::PlayData play;
+  const auto bad = mc::DICE_ROLL_OUTCOME_BAD;
+  play.levelupDelayRole.Insert(bad, {proto::ROLE_BOT});
+  ASSERT_EQ(entry.FillList(bad, play), 1);
+  rt->Frame(1 / 60.f);
+  const std::string shown = o.Find("Lines/L0")->Get<Label>()->VisibleText();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_TRUE(std::isupper(static_cast<unsigned char>(shown[0]))) << shown;
+  EXPECT_NE(shown.find("bot laner"), std::string::npos) << shown;
 }
 
 TEST_F(PlayDetailsTest, FourLinesOfAnOutcomeFitInsideItsBox) {
