@@ -77,7 +77,8 @@ struct Window::Impl {
         return mouse(InputEvent::Type::PointerMove, e.motion.x, e.motion.y);
       case SDL_MOUSEWHEEL:
         if (e.wheel.which == SDL_TOUCH_MOUSEID) return;
-        out.push_back(Event(InputEvent::Type::Wheel));
+        // The wheel scrolls what is under the pointer, so it carries the pointer's place.
+        out.push_back(Event(InputEvent::Type::Wheel, 0, {e.wheel.mouseX * s, e.wheel.mouseY * s}));
         out.back().wheel = {e.wheel.preciseX, e.wheel.preciseY};
         return;
       case SDL_FINGERDOWN:

@@ -67,3 +67,22 @@ TEST(Window, TranslatesTouchesMouseAndWindowEvents) {
   EXPECT_EQ(got[4].type, InputEvent::Type::Quit);
   EXPECT_TRUE(window->Wait(0.01).empty());  // times out
 }
+
+TEST(Window, WheelCarriesThePointersPlace) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  std::string error;
+  auto window = Window::Open({"test", 100, 200}, &error);
+  ASSERT_TRUE(window) << error;
+  window->Poll();
+
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.preciseY = -1;
+  wheel.wheel.mouseX = 40, wheel.wheel.mouseY = 150;
+  SDL_PushEvent(&wheel);
+  auto got = window->Wait(0.5);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].type, InputEvent::Type::Wheel);
+  EXPECT_EQ(got[0].pos, (Vec2{40, 150}));  // a scroll view hit-tests here, not at the corner
+  EXPECT_EQ(got[0].wheel, (Vec2{0, -1}));
+}

@@ -130,6 +130,35 @@ TEST(MatchScreenLayout, ThePlayChoiceStacksWithoutOverlapInTallAndShortWindows) 
   }
 }
 
+// Once a choice has gone out, the screen names what was sent while the phase intro shows each side's opening play:
+// the two stand apart in windows of every shape, so neither card covers the words above it.
+TEST(MatchScreenLayout, ThePhaseIntroStandsClearOfTheOrdersSent) {
+  MatchCycles cycles;
+  Runtime& rt = cycles.runtime();
+  auto* intro = rt.assets().Find<FloatGlobalVariable>("PhaseTransitionState");
+  CanvasGroup* sent = nullptr;
+  ASSERT_TRUE(cycles.PlayUntil(CycleMatch(3), 3, [&] {
+    if (!sent) sent = rt.FindScene("MatchvisV3")->Root().Find("Transitions/PlayTransmission")->Get<CanvasGroup>();
+    return sent->alpha > 0.9f && intro->Value().value_or(0) > 0.9f;
+  })) << "the orders sent and the phase intro never show together";
+  for (Vec2 window : {Vec2{540, 1080}, Vec2{360, 640}, Vec2{1920, 1080}, Vec2{1080, 1920}}) {
+    SCOPED_TRACE(::testing::Message() << window.x << " x " << window.y);
+    UiSystem::Get().SetViewport(window);
+    rt.Frame(0.05f);
+    auto items = UiSystem::Get().Visible();
+    auto cards = Covered(items, "PhaseIntro/Plays");
+    ASSERT_TRUE(cards) << "the phase intro shows nothing";
+    for (const char* words : {"Transitions/PlayTransmission/Icon", "Transitions/PlayTransmission/Title",
+                              "Transitions/PlayTransmission/Sent", "Transitions/PlayTransmission/Body"}) {
+      auto r = Covered(items, words);
+      if (!r) continue;  // an empty line draws nothing
+      EXPECT_FALSE(r->x < cards->Right() && cards->x < r->Right() && r->y < cards->y + cards->h &&
+                   cards->y < r->y + r->h)
+          << words << " lies under the phase intro";
+    }
+  }
+}
+
 /// The window pixels of a UI object's last layout.
 Rect Pixels(const Object& o) {
   const Rect& r = o.WorldRect();

@@ -81,6 +81,16 @@ TEST_F(InfoboxTest, ATapShowsTextsWithParametersAndALinkToAnOpenScreen) {
   EXPECT_EQ(allows, 1) << "closing through CloseAllModals opens the gate once";
 }
 
+// A body's markup (bold figures, inline icons) is drawn, not read out: the player reads the text alone.
+TEST_F(InfoboxTest, TheBodyDrawsItsMarkup) {
+  area().useLocaWithoutKey = true;
+  area().ContentLocaKey = "Total <b>{AMOUNT}</b>";
+  Tap("Spot");
+  Frames(20);
+  ASSERT_TRUE(Up());
+  EXPECT_EQ(Find(kPanel + "Scroll/Content/Body")->Get<Label>()->VisibleText(), "Total 40");
+}
+
 TEST_F(InfoboxTest, ALockedTargetHasNoLinkAndEveryCloseOpensTheGateOnce) {
   area().TargetScreen = Handle<NavigationScreen>(&rt->assets().Create<NavigationScreen>("InfoboxTestLocked"));
   Tap("Spot");

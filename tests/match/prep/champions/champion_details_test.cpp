@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/runtime.h"
+#include "engine/ui/ui_system.h"
 #include "match/prep/champions/champion_analysis.h"
 #include "match/prep/champions/champion_card.h"
 #include "match/prep/champions/champion_details.h"
@@ -175,6 +176,26 @@ TEST_F(ChampionDetailsModalTest, OpensForTheOwnPlayerOfTheChampionsRolePagesAndG
   Close();
   EXPECT_EQ(StackSize("ChampionContextStack"), 0u);
   EXPECT_EQ(PlayerContext(), nullptr);
+}
+
+TEST_F(ChampionDetailsModalTest, APlaysBarsStartRightOfTheirAspectIcons) {
+  Open(1);
+  UiSystem::Get().LayoutNow();
+  struct {
+    const char *row, *icon, *fill;
+  } bars[] = {{"Offence", "OffensiveAspectIcon", "OffensiveFill"}, {"Defence", "DefensiveAspectIcon", "DefensiveFill"}};
+  for (const char* card : {"A1", "A2", "P", "B1", "B2"})
+    for (auto& bar : bars) {
+      Object* row = modal->Find(std::string("Frame/Panel/Plays/") + card + "/" + bar.row);
+      ASSERT_NE(row, nullptr) << card << " " << bar.row;
+      Rect icon = row->Find(bar.icon)->WorldRect();
+      ASSERT_GT(icon.w, 0) << card << " " << bar.icon;
+      for (const char* part : {"Track", bar.fill}) {
+        Rect r = row->Find(part)->WorldRect();
+        EXPECT_GE(r.x, icon.Right()) << card << " " << part << " covers the aspect icon";
+        EXPECT_LE(r.Right(), row->WorldRect().Right()) << card << " " << part;
+      }
+    }
 }
 
 TEST_F(ChampionDetailsModalTest, AnOpponentsPlayerSeesTheVerdictAsAThreatAndKeepsTheirOwnContext) {

@@ -2,7 +2,13 @@
 // fills (none, which says so, too many, the team initiative's two texts), and the header's role icons.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
+#include "engine/core/build_paths.h"
 #include "engine/scene/runtime.h"
+#include "engine/ui/label.h"
+#include "engine/ui/ui_system.h"
+#include "framework/loca.h"
 #include "match/prep/champions/champion_card.h"
 #include "match/prep/champions/play_details.h"
 #include "tests/game_scene.h"
@@ -88,6 +94,53 @@ TEST_F(PlayDetailsTest, AnOutcomeShowsItsConsequencesInOrderAsFarAsTheLinesGo) {
 
   EXPECT_EQ(entry.FillList(mc::DICE_ROLL_OUTCOME_BAD, play), 1);  // a later play of the penalty
   EXPECT_EQ(Shown(entry), std::vector<std::string>{"Match/PlayConsequence/Blue/TeamIniPenalty"});
+}
+
+// A line that names a role still reads as a sentence: it starts with a capital.
+TEST_F(PlayDetailsTest, ALineNamingARoleStartsWithACapital) {
+  for (const char* table : {"match_replay.csv", "champions.csv"})
+    Loca::BuiltIn().LoadCsvFile((build_paths::SourceDir() / "content/loca" / table).string());
+  Object& o = game->Library().Instantiate("PlayEffectEntry", *root);
+  rt->Frame(1 / 60.f);
+  auto& entry = *o.Get<PlayEffectEntryWI>();
+  rules::PlayData play;
+  const auto bad = mc::DICE_ROLL_OUTCOME_BAD;
+  play.levelupDelayRole.Insert(bad, {proto::ROLE_BOT});
+  ASSERT_EQ(entry.FillList(bad, play), 1);
+  rt->Frame(1 / 60.f);
+  const std::string shown = o.Find("Lines/L0")->Get<Label>()->VisibleText();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_TRUE(std::isupper(static_cast<unsigned char>(shown[0]))) << shown;
+  EXPECT_NE(shown.find("bot laner"), std::string::npos) << shown;
+}
+
+TEST_F(PlayDetailsTest, FourLinesOfAnOutcomeFitInsideItsBox) {
+  auto stack = std::make_shared<std::vector<model::Ptr<rules::Champion>>>();
+  stack->push_back(ChampionExtensions::Find(ShippedCatalogue().get(), 1));
+  game->Get<ChampionListGlobalVariable>("ChampionContextStack").Set(stack);
+  Object& modal = game->Library().Instantiate("PlayDetailsModal", *root);
+  rt->Frame(1 / 60.f);
+  modal.Find("Frame/Panel")->Get<PlayDetailsWI>()->Set(0);
+  Object& o = *modal.Find("Frame/Panel/Effects/Good");
+  auto& entry = *o.Get<PlayEffectEntryWI>();
+  rules::PlayData play;
+  const auto good = mc::DICE_ROLL_OUTCOME_GOOD;
+  play.teamInitiativeBonus.Insert(good, -1);
+  play.levelupDelayRole.Insert(good, {proto::ROLE_JNG});
+  play.selfSurprised.Insert(good, true);
+  play.opponentSurprised.Insert(good, true);
+  ASSERT_EQ(entry.FillList(good, play), 4);
+  for (int i = 0; i < 30; ++i) rt->Frame(1 / 60.f);
+  UiSystem::Get().LayoutNow();
+  const Rect box = o.WorldRect();
+  const Rect caption = o.Find("Caption")->WorldRect();
+  ASSERT_GT(box.h, 0);
+  for (auto& line : entry._entries) {
+    Rect r = line->object().WorldRect();
+    ASSERT_GT(r.h, 0) << line->object().name;
+    EXPECT_GE(r.y, box.y + 8) << line->object().name << " runs into the box's lower edge";
+    EXPECT_LE(r.Top(), caption.y) << line->object().name << " runs into the caption";
+  }
 }
 
 TEST_F(PlayDetailsTest, TheHeaderHidesARoleThatIsUnspecified) {

@@ -5,6 +5,7 @@
 #include "engine/scene/runtime.h"
 #include "engine/ui/ui_system.h"
 #include "match/prep/players/player_details.h"
+#include "shell/modals/infobox.h"
 #include "tests/game_assets.h"
 #include "tests/match/prep/players/player_fixture.h"
 #include "tests/rules/shipped_rules.h"
@@ -137,6 +138,22 @@ TEST(PlayerBuyTest, ThePriceNamesOnlyTheCurrenciesThatCost) {
   cost->minValue = 500;
   offer.costs->push_back(cost);
   EXPECT_EQ(PlayerBuyWI::PriceText(offer), "<sprite name=VC> 500 ");
+}
+
+// Each radar axis explains the value of the player on show: its infobox names that player, also after paging.
+TEST_F(PlayerDetailsTest, TheRadarsInfoboxesSpeakOfThePlayerOnShow) {
+  wi->Set(Pages(0));
+  wi->SwitchPlayerRight();
+  rt->Frame(1 / 60.f);
+  for (int i = 0; i < 5; ++i) {
+    std::string axis = "Frame/Panel/AspectPlotWidget/Axes/A" + std::to_string(i);
+    Object* label = modal->Find(axis);
+    ASSERT_NE(label, nullptr) << axis;
+    model::Dict<model::AnyValue> params = label->Get<InfoboxClickArea>()->BuildParams();
+    ASSERT_TRUE(params && params->count("PLAYER_NAME")) << axis << " has no player to speak of";
+    EXPECT_EQ(params->at("PLAYER_NAME").text, "Player 2") << axis;
+    EXPECT_EQ(params->count("ASPECT"), 1u) << axis;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // paint a hand-made match. With TOLVA_SNAPSHOT_DIR set, each screen is kept there as a picture for a look.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -219,6 +222,30 @@ TEST_F(IntroTemplatesTest, TheEndScreenSaysWhoWonAndItsButtonLeadsHome) {
   Find("Screens/SafeArea/End/Screen").Get<MatchEndScreenWI>()->GoHome();
   EXPECT_EQ(Asset<IntGlobalVariable>("TestHomeCount").Value(), 1);
   Shot("end_defeat");
+}
+
+// Both ways off the end screen read clearly: each button's words stand out from its face (a contrast of 3:1 or
+// more, as large type needs), so the report does not look switched off beside the way home.
+TEST_F(IntroTemplatesTest, TheEndScreensButtonsReadAgainstTheirFaces) {
+  auto luminance = [](Color c) {
+    auto lin = [](float v) { return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+  };
+  FillMatch(proto::SIDE_RED);
+  Find("Screens/SafeArea/End").SetActive(true);
+  Frames(2);
+  // The words' colour: the label's own, else its style's.
+  auto words = [&](const Label& l) {
+    if (l.colorSet) return l.color;
+    const Node* style = lib->ThemeEntry("text", l.style);
+    const Node* c = style ? style->Get("color") : nullptr;
+    return c ? lib->ThemeColor(c->text).value_or(l.color) : l.color;
+  };
+  for (const char* button : {"Home", "Report"}) {
+    Object& face = Find(std::string("Screens/SafeArea/End/Screen/") + button);
+    float a = luminance(face.Get<Image>()->color), b = luminance(words(*face.Find("Text")->Get<Label>()));
+    EXPECT_GE((std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f), 3.f) << button;
+  }
 }
 
 TEST_F(IntroTemplatesTest, ThePlayRowShowsThePhasesPlays) {
