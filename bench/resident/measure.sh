@@ -4,7 +4,8 @@
 # Runs the game on a fresh data folder, headless or with --window in a window on a virtual display with the
 # software renderer (the script runs on its own clock either way), and prints the resident set at each mark, the
 # share of it that is anonymous memory (heap, textures, fonts), the peak, how far home after the walk lies from
-# home before it, and at each mark the allocator's heap: the bytes in use and those free in pieces between them.
+# home before it, and the allocator's heap at the marks and between them (after every screen, during the match,
+# after it): the bytes in use and those free in pieces between them.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../../build}" && pwd)
@@ -50,7 +51,7 @@ echo "peak: ${peak:-unknown}"
 if [[ -n ${kb[home]:-} && -n ${kb[after]:-} ]]; then
   awk -v h="${kb[home]}" -v a="${kb[after]}" 'BEGIN {printf "back home: %+.1f %% of home\n", (a - h) * 100 / h}'
 fi
-marks=(home after)
+marks=(home "home after every screen" "the match under way" "home after the match" "home after the walk")
 i=0
 while read -r line; do
   [[ $line == '{"heap":'* ]] || continue
