@@ -3,8 +3,9 @@
 #   bench/resident/measure.sh [BUILD_DIR] [--window]
 # Runs the game on a fresh data folder, headless or with --window in a window on a virtual display with the
 # software renderer (the script runs on its own clock either way), and prints the resident set at each mark, the
-# share of it that is anonymous memory (heap, textures, fonts), the peak, and how far home after the walk lies
-# from home before it.
+# share of it that is anonymous memory (heap, textures, fonts), the peak, how far home after the walk lies from
+# home before it, and the allocator's heap at the marks and between them (after every screen, during the match,
+# after it): the bytes in use and those free in pieces between them.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../../build}" && pwd)
@@ -28,7 +29,7 @@ if [[ $window == --window ]]; then
   mode=()
 fi
 "$build/tolva" "${mode[@]}" --content "$here/../../content" --data-dir "$work/data" --script "$here/tour.script" \
-  >/dev/null 2>"$work/log" &
+  >"$work/out" 2>"$work/log" &
 pid=$!
 status() { grep "^$1:" "/proc/$pid/status" 2>/dev/null | awk '{printf "%.0f MB", $2 / 1024}'; }
 anonymous() { awk '/^Anonymous:/ {printf "%.0f MB", $2 / 1024}' "/proc/$pid/smaps_rollup" 2>/dev/null; }
@@ -50,3 +51,12 @@ echo "peak: ${peak:-unknown}"
 if [[ -n ${kb[home]:-} && -n ${kb[after]:-} ]]; then
   awk -v h="${kb[home]}" -v a="${kb[after]}" 'BEGIN {printf "back home: %+.1f %% of home\n", (a - h) * 100 / h}'
 fi
+marks=(home "home after every screen" "the match under way" "home after the match" "home after the walk")
+i=0
+while read -r line; do
+  [[ $line == '{"heap":'* ]] || continue
+  echo "$line" | awk -v mark="${marks[i]:-mark $i}" -F'[:,}]' '{
+    printf "heap at %s: %.1f MB, %.1f MB in use, %.1f MB free; %.1f MB mapped apart\n", mark, $2 / 1048576,
+      $4 / 1048576, $6 / 1048576, $8 / 1048576 }'
+  i=$((i + 1))
+done <"$work/out"

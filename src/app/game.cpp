@@ -44,14 +44,17 @@ void ReturnFreedMemory() {
 #endif
 }
 /// The bytes the allocator holds unused, in all its heaps.
-size_t FreeHeapBytes() {
+size_t FreeHeapBytes() { return ReadHeapFigures().free; }
+}  // namespace
+
+HeapFigures ReadHeapFigures() {
 #ifdef __GLIBC__
-  return mallinfo2().fordblks;
+  auto info = mallinfo2();
+  return {info.arena, info.uordblks, info.fordblks, info.hblkhd};
 #else
-  return 0;
+  return {};
 #endif
 }
-}  // namespace
 
 std::string StartScene(const ContentLibrary& lib) {
   auto names = lib.SceneNames();

@@ -34,6 +34,14 @@ bool AcceptableBackendUrl(const std::string& url, std::string& error);
 /// A script's text from a file, or from standard input for "-"; nothing (and a reason) when unreadable.
 std::optional<std::string> ReadScriptText(const std::string& source, std::string& error);
 
+/// What the allocator holds, in bytes: its heaps, the part of them in use and the part free (what no return of
+/// freed memory gives back lies there, in pieces between live blocks), and the large blocks mapped apart.
+struct HeapFigures {
+  size_t heap = 0, inUse = 0, free = 0, mapped = 0;
+};
+/// Zero where the allocator does not tell.
+HeapFigures ReadHeapFigures();
+
 /// When to give freed memory back between changes of scene: a screen switched at home frees its objects, art and
 /// texts too. The allocator's free bytes are read once a second, and memory goes back when they have grown by
 /// `kGrowth` over their lowest since the last return; what stayed free through a return counts for nothing,

@@ -1,5 +1,6 @@
 #include "app/script.h"
 
+#include "app/game.h"
 #include "app/monkey.h"
 
 #include <fmt/format.h>
@@ -196,6 +197,7 @@ std::string ReadArguments(ScriptCommand& c, Cursor& in) {
   }
   if (n == "shot") return rest() ? "" : error + " usage: shot FILE";
   if (n == "dump") return in.End() ? "" : "usage: dump";
+  if (n == "memory") return in.End() ? "" : "usage: memory";
   if (n == "idle") return in.End() ? "" : "usage: idle";
   if (n == "restart") return in.End() ? "" : "usage: restart";
   if (n == "monkey") {
@@ -401,6 +403,12 @@ std::string ScriptRunner::Execute(const ScriptCommand& c) {
   }
   if (n == "dump") {
     out_ << DumpJson(world_.Visible()) << '\n' << std::flush;
+    return "";
+  }
+  if (n == "memory") {
+    HeapFigures h = ReadHeapFigures();
+    out_ << fmt::format(R"({{"heap":{},"inUse":{},"free":{},"mapped":{}}})", h.heap, h.inUse, h.free, h.mapped) << '\n'
+         << std::flush;
     return "";
   }
   if (n == "idle") return Idle();

@@ -12,6 +12,8 @@
 //   picture T ADDR   as expect, for the sprite address an image of the target draws ("" for none)
 //   shot FILE        draws and writes a PNG
 //   dump             one line of JSON on standard output: every visible object
+//   memory           one line of JSON on standard output: the allocator's heap, in use and free, and its blocks
+//                    mapped apart, in bytes
 //   idle             frames until only timers are left (fails naming what keeps the game busy)
 //   monkey SEED N [PLACE...]  N random taps, drags, waits and clock jumps from SEED (see monkey.h); fails when
 //                    it never tapped in one of the places named (a screen root or a modal); logs those it reached

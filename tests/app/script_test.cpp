@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 
 #include <fmt/format.h>
@@ -130,6 +131,7 @@ TEST(ScriptParse, MistakesNameTheirLine) {
       {"type\n", "usage: type"},
       {"# fine\nexpect \"Unclosed x\n", "line 2: expect \"Unclosed x: unclosed quote"},
       {"dump now\n", "usage: dump"},
+      {"memory now\n", "usage: memory"},
       {"pause\n", "usage: pause SECONDS"},
       {"pause -2\n", "usage: pause"},
       {"latency soon\n", "usage: latency SECONDS"},
@@ -385,6 +387,20 @@ TEST_F(ScriptTest, AParseMistakeRunsNothing) {
   EXPECT_FALSE(runner.Run("advance 1\nfly away\n"));
   EXPECT_EQ(world.frames, 0);
   EXPECT_NE(runner.Failure().find("line 2"), std::string::npos) << runner.Failure();
+}
+
+TEST_F(ScriptTest, MemoryWritesTheAllocatorsFiguresAsOneLine) {
+  // Past the largest bound the allocator ever sets for its heap: mapped apart, whatever ran before.
+  std::unique_ptr<char[]> block(new char[64 << 20]);
+  asm volatile("" : : "r"(block.get()) : "memory");  // kept, though nothing reads it
+  ASSERT_TRUE(runner.Run("memory\n")) << runner.Failure();
+  std::string text = out.str();
+  ASSERT_EQ(text.find('\n'), text.size() - 1) << "one line";
+  auto figures = boost::json::parse(text).as_object();
+  auto bytes = [&](const char* key) { return figures.at(key).to_number<double>(); };
+  EXPECT_GT(bytes("inUse"), 0);
+  EXPECT_GE(bytes("heap"), bytes("inUse") + bytes("free"));
+  EXPECT_GE(bytes("mapped"), 64 << 20);
 }
 
 TEST_F(ScriptTest, DumpWritesOneLineOfValidJson) {
