@@ -15,6 +15,10 @@ namespace {
 // How sharply a strength ratio turns into roll odds, and the neutral band of the bar.
 constexpr double kRollSharpness = 2.8;
 constexpr float kNeutralBand = 0.12f;
+// How sharply the teams' strength ratio at the start turns into the odds of the whole match. A match is many rolls,
+// so it is sharper than one roll, but each side's later choices and the rolls' spread keep upsets common: fitted
+// so that, over many seeds, Blue wins about as often as the estimate says (a fifth stronger wins about 71 %).
+constexpr double kMatchSharpness = 5.0;
 
 std::pair<proto::Attribute, proto::Attribute> AttributesOf(proto::Aspect aspect) {
   switch (aspect) {
@@ -134,7 +138,7 @@ float MatchModel::WinChanceBlue() const {
   double power[2] = {0, 0};
   for (int s = 0; s < 2; ++s)
     for (int r = 0; r < 5; ++r) power[s] += Power(s, r, players[s][r].champion->aspect, 0);
-  double d = 6 * kRollSharpness * std::log(std::max(power[0], 1.0) / std::max(power[1], 1.0));
+  double d = kMatchSharpness * std::log(std::max(power[0], 1.0) / std::max(power[1], 1.0));
   return static_cast<float>(1 / (1 + std::exp(-d)));
 }
 
