@@ -3,6 +3,8 @@
 
 #include "app/platform.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -36,7 +38,24 @@ namespace {
 constexpr double kReturnFreedDelay = 3;
 // How often the allocator's free bytes are read between changes of scene, in seconds.
 constexpr double kFreedCheckInterval = 1;
+// The game program may run on an allocator of its own (see the build); its control entry is then present, and
+// absent in the programs that keep the system's.
+extern "C" int mallctl(const char* name, void* oldp, size_t* oldlenp, void* newp, size_t newlen) __attribute__((weak));
+bool OwnAllocator() { return mallctl != nullptr; }
+/// One of the own allocator's figures in bytes, zero when it does not tell.
+size_t AllocatorFigure(const char* name) {
+  size_t value = 0, length = sizeof value;
+  return mallctl(name, &value, &length, nullptr, 0) == 0 ? value : 0;
+}
 void ReturnFreedMemory() {
+  if (OwnAllocator()) {
+    // This thread's cache of freed blocks goes back to the arenas first, so that pages emptied by the scene's
+    // objects are empty there; then every arena gives its emptied pages back now rather than over the seconds
+    // it would otherwise wait.
+    mallctl("thread.tcache.flush", nullptr, nullptr, nullptr, 0);
+    mallctl("arena.4096.purge", nullptr, nullptr, nullptr, 0);
+    return;
+  }
 #ifdef __GLIBC__
   // The allocator keeps freed pages inside its heaps; after a screen's worth of objects, textures and text
   // went, give them back, or the resident memory stays where the last scene left it.
@@ -48,6 +67,15 @@ size_t FreeHeapBytes() { return ReadHeapFigures().free; }
 }  // namespace
 
 HeapFigures ReadHeapFigures() {
+  if (OwnAllocator()) {
+    // The figures are a snapshot taken when the epoch moves on.
+    uint64_t epoch = 1;
+    mallctl("epoch", nullptr, nullptr, &epoch, sizeof epoch);
+    size_t resident = AllocatorFigure("stats.resident"), inUse = AllocatorFigure("stats.allocated");
+    size_t held = resident - std::min(resident, AllocatorFigure("stats.metadata"));
+    // Everything is in the arenas' own pages; nothing lies mapped apart.
+    return {resident, inUse, held - std::min(held, inUse), 0};
+  }
 #ifdef __GLIBC__
   auto info = mallinfo2();
   return {info.arena, info.uordblks, info.fordblks, info.hblkhd};

@@ -1,5 +1,5 @@
 #include <unistd.h>
-#ifdef __GLIBC__
+#if defined(__GLIBC__) && !defined(TOLVA_JEMALLOC)
 #include <malloc.h>
 #endif
 
@@ -8,6 +8,14 @@
 #include "app/content_check.h"
 #include "app/host.h"
 #include "app/options.h"
+
+#ifdef TOLVA_JEMALLOC
+// The allocator's settings, read before the first allocation. Two arenas serve one player's game: the bundled
+// server's worker threads would otherwise each get one, and every arena keeps the pages it last used. Emptied
+// pages go back to the system after a second rather than ten, so a screen that let go of its objects is not
+// followed by seconds of memory held for nothing.
+extern "C" const char* malloc_conf = "narenas:2,dirty_decay_ms:1000";
+#endif
 
 int main(int argc, char** argv) {
   tolva::Options options;
@@ -18,7 +26,7 @@ int main(int argc, char** argv) {
   }
   if (options.checkContent) return tolva::RunContentCheck(options.contentDir, std::cout, std::cerr, options.report);
   tolva::log::SetConsoleLevel(options.ConsoleLevel());
-#ifdef __GLIBC__
+#if defined(__GLIBC__) && !defined(TOLVA_JEMALLOC)
   // Rasterised art and text come and go in blocks of tens of kilobytes and more. A fixed bound keeps every such
   // block in a mapping of its own that goes back to the system when freed; by default the bound climbs with the
   // first large block freed and later ones stay in the heap, where what they leave is seldom returned.
