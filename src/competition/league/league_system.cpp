@@ -96,7 +96,22 @@ model::Ptr<model::MatchPreview> LastRankedMatch(const model::League& league, std
   return last;
 }
 
+std::optional<int64_t> NextSettlement(const model::League& league, int64_t nowMs, int64_t slotMs) {
+  std::optional<int64_t> next;
+  if (!league.schedule) return next;
+  for (const auto& m : *league.schedule) {
+    if (!m || m->DidComplete() || Undrawn(*m)) continue;
+    const int64_t end = m->startTime + slotMs;
+    if (end > nowMs && (!next || end < *next)) next = end;
+  }
+  return next;
+}
+
 }  // namespace league
+
+LeagueSystem::~LeagueSystem() {
+  if (followsClock_) _now.Unsubscribe(this);
+}
 
 void LeagueSystem::Describe(Fields& f) {
   f.Required("_api", _api)
@@ -104,7 +119,7 @@ void LeagueSystem::Describe(Fields& f) {
                                                             _availableDisableMatchReasons)
       .Required("_disableMatchTime", _disableMatchTime)
       .Required("_lastLeagueMatch", _lastLeagueMatch)
-      .Required("_league", _league)("_ownTeam", _ownTeam);
+      .Required("_league", _league)("_ownTeam", _ownTeam)("_now", _now)("_matchSlotSeconds", _matchSlotSeconds);
   f.Op("RefreshLeagueInBackground", &LeagueSystem::RefreshLeagueInBackground);
   f.Op("OnMatchIdChanged", &LeagueSystem::OnMatchIdChanged);
 }
@@ -115,7 +130,22 @@ std::optional<int32_t> LeagueSystem::OwnTeamId() {
   return team->teamId;
 }
 
+std::optional<int64_t> LeagueSystem::NowMs() {
+  auto now = _now.Value();
+  if (!now) return std::nullopt;
+  DateTime utc = now->kind == DateKind::Utc ? *now : now->ToUniversalTime();
+  return (utc.ticks - kUnixEpochTicks) / kTicksPerMillisecond;
+}
+
 void LeagueSystem::RefreshLeagueInBackground() { refreshing_ = RefreshAndReport(); }
+
+void LeagueSystem::OnValueChanged() {
+  auto now = NowMs();
+  // A second late, so that the backend's clock has surely passed the slot's end as well.
+  if (!now || !_nextSettlement || *now < *_nextSettlement + 1000) return;
+  _nextSettlement.reset();
+  RefreshLeagueInBackground();
+}
 
 void LeagueSystem::OnMatchIdChanged(std::optional<int64_t> matchId) {
   const bool moved = lastMatchId_ && *lastMatchId_ != matchId;
@@ -145,6 +175,13 @@ Task<void> LeagueSystem::RefreshLeague() {
   if (!league) {
     log::Warn("LeagueSystem: the answer carried no league");
     co_return;
+  }
+  // Read from the schedule as received: the other teams' matches of the matchday settle at the slot's end too.
+  if (auto now = NowMs())
+    _nextSettlement = league::NextSettlement(*league, *now, static_cast<int64_t>(_matchSlotSeconds * 1000));
+  if (!followsClock_) {
+    followsClock_ = true;
+    _now.Subscribe(this);
   }
   ModifyAndSetLeagueData(league);
   SetDisableMatchReason(*league);

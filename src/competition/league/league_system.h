@@ -50,12 +50,22 @@ std::shared_ptr<DisableMatchReason> ChooseDisableMatchReason(
     std::optional<int32_t> ownTeamId = std::nullopt);
 /// The latest ranked match of the schedule that the team played; none without one.
 model::Ptr<model::MatchPreview> LastRankedMatch(const model::League& league, std::optional<int32_t> ownTeamId);
+
+/// The first moment after `now` (Unix milliseconds) at which a match of the received schedule, whoever plays it,
+/// is due to be settled: its start plus `slotMs`. Settled matches and undrawn pairings count not; none when no
+/// such moment lies ahead.
+std::optional<int64_t> NextSettlement(const model::League& league, int64_t nowMs, int64_t slotMs);
 }  // namespace league
 
-/// Fetches the league and publishes it with the disabled-match reason, its time and the last league match.
-class LeagueSystem : public Asset {
+/// Fetches the league and publishes it with the disabled-match reason, its time and the last league match. Once
+/// a league is known it follows the server clock and fetches the league again when the slot of one of its
+/// matches ends, since the other matches of a matchday are decided only then.
+class LeagueSystem : public Asset, public IValueChangedListener {
  public:
+  ~LeagueSystem() override;
   void Describe(Fields& f) override;
+  /// The clock listener: at the end of a pending match's slot the league is fetched again.
+  void OnValueChanged() override;
 
   /// Starts a refresh and returns at once; each answer replaces the variables when it arrives.
   void RefreshLeagueInBackground();
@@ -76,6 +86,12 @@ class LeagueSystem : public Asset {
   Handle<MatchPreviewGlobalVariable> _lastLeagueMatch;
   Handle<LeagueGlobalVariable> _league;
   TeamReference _ownTeam;
+  /// The server clock.
+  DateTimeReference _now;
+  /// How long after its start a league match is settled by the backend, in seconds.
+  float _matchSlotSeconds = 900;
+  /// The end of the next pending match's slot, Unix milliseconds; none when nothing is pending.
+  std::optional<int64_t> _nextSettlement;
 
   /// Sends the league request and gives its answer; by default through `_api`. Tests replace it.
   std::function<Task<model::Ptr<model::League>>()> fetch;
@@ -85,7 +101,10 @@ class LeagueSystem : public Asset {
   Task<model::Ptr<model::League>> Fetch();
   Task<void> RefreshAndReport();
   Task<void> refreshing_;
+  /// The clock in Unix milliseconds; none while it is unknown.
+  std::optional<int64_t> NowMs();
   std::optional<std::optional<int64_t>> lastMatchId_;
+  bool followsClock_ = false;
 };
 
 }  // namespace tolva

@@ -217,3 +217,33 @@ TEST_F(LeagueSystemTest, ADecidedMatchRefreshesTheLeague) {
   sys->OnMatchIdChanged(0);
   EXPECT_EQ(asked, 2u);
 }
+
+// The other matches of a matchday are settled by the backend only at their slot's end: the league follows the
+// server clock and fetches itself again then, once, without a screen asking.
+TEST_F(LeagueSystemTest, TheLeagueIsFetchedAgainWhenAPendingMatchSlotEnds) {
+  constexpr int64_t kStart = 1'800'000'000'000, kSlot = 900'000;
+  auto& clock = game->Get<DateTimeGlobalVariable>("ServerTime");
+  auto at = [&](int64_t ms) { clock.Set(DateTime{kUnixEpochTicks + ms * kTicksPerMillisecond, DateKind::Utc}); };
+  at(kStart + 60'000);
+  // The own match is decided early; another pairing of the same matchday, an undrawn pairing and an already
+  // settled match of an earlier slot are in the answer too.
+  auto first = League({Match(kOwn, 2, kStart, "NONE", "RANKED"), Match(3, 4, kStart), Match(0, 0, kStart - kSlot),
+                       Match(5, 6, kStart - 4 * kSlot, "NONE", "RANKED"), Match(kOwn, 3, kStart + 16 * kSlot)});
+  sys->RefreshLeagueInBackground();
+  answers[0].SetResult(first);
+  ASSERT_EQ(asked, 1u);
+  at(kStart + kSlot - 1'000);
+  EXPECT_EQ(asked, 1u);
+  at(kStart + kSlot + 2'000);
+  ASSERT_EQ(asked, 2u);
+  // The refetch arrives with the matchday settled: the next slot to watch is the next match's.
+  auto settled = League({Match(kOwn, 2, kStart, "NONE", "RANKED"), Match(3, 4, kStart, "NONE", "RANKED"),
+                         Match(kOwn, 3, kStart + 16 * kSlot)});
+  answers[1].SetResult(settled);
+  EXPECT_EQ(sys->_league->Value(), settled);
+  at(kStart + kSlot + 60'000);
+  at(kStart + 10 * kSlot);
+  EXPECT_EQ(asked, 2u);
+  at(kStart + 17 * kSlot + 1'000);
+  EXPECT_EQ(asked, 3u);
+}
