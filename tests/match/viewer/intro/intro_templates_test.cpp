@@ -182,7 +182,7 @@ TEST_F(IntroTemplatesTest, EachCardCaptionsItsPickPreferencesBetweenItsPowerAndT
       const std::string base = std::string("Screens/SafeArea/Bans/RowsArea/Rows/") + card;
       auto caption = at(base + "/PreferencesCaption");
       ASSERT_TRUE(caption) << "no caption over the preferences";
-      EXPECT_EQ(caption->text, "Pick preferences");
+      EXPECT_EQ(caption->text, "Preferences");
       Rect whole = Find(base).WorldRect(), power = Find(base + "/Power").WorldRect();
       Rect pictures = Find(base + "/Preferences").WorldRect(), words = Find(base + "/PreferencesCaption").WorldRect();
       // World rectangles run upwards: the caption's bottom is above the pictures' top, its top under the power.
