@@ -82,8 +82,14 @@ void MatchLineupWI::SwapPlayer(int32_t slot) {
 
 MatchLineupWI::Lifted MatchLineupWI::Lift(Object& card) {
   Lifted lifted{Handle<Object>(&card), card.transform().position, card.SiblingIndex()};
-  // Drawn after its siblings: over the other cards while it flies.
-  if (Object* parent = card.Parent()) card.SetSiblingIndex(static_cast<int>(parent->ChildCount()) - 1);
+  // Drawn after the other cards, over them while it flies, but still before what follows the cards (the reserves'
+  // heading, the swap buttons), which stay readable over it.
+  if (Object* parent = card.Parent()) {
+    int last = lifted.siblingIndex;
+    for (int i = 0; i < static_cast<int>(parent->ChildCount()); ++i)
+      if (parent->Child(i).Get<PlayerCardWI>()) last = i;
+    card.SetSiblingIndex(last);
+  }
   return lifted;
 }
 

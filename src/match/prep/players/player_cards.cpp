@@ -74,7 +74,7 @@ void PlayerCardWI::Describe(Fields& f) {
   f("_ownTeamBorderColor", _ownTeamBorderColor)("_opponentTeamBorderColor", _opponentTeamBorderColor);
   f("_neutralBorderColor", _neutralBorderColor);
   f.Required("_setupSystem", _setupSystem).Required("_portrait", _portrait);
-  f.Required("_condition", _condition).Required("_playBonus", _playBonus).Required("_role", _role);
+  f("_condition", _condition)("_playBonus", _playBonus).Required("_role", _role);
   f("_cta", _cta).Required("_playerName", _playerName).Required("_playerPower", _playerPower);
   f("_roleText", _roleText).Required("_teamBorder", _teamBorder);
   f.Required("_filledState", _filledState).Required("_emptyState", _emptyState);
@@ -99,8 +99,10 @@ void PlayerCardWI::Set(model::Ptr<model::Player> player, model::Ptr<model::Team>
   // A player with neither a role nor a role proficiency shows no role icon.
   const proto::Role role = player_cards::ShownRole(p);
   _role->Set(role == proto::ROLE_UNSPECIFIED ? "" : "Champions/Role/Atlas[Ico_Position_" + proto::TextName(role) + "]");
-  _condition->Set(static_cast<float>(p.condition) / 100.f, "Icons/Atlas[Ico_Condition]");
-  _playBonus->Set(static_cast<float>(p.playBonus) / 100.f, "Icons/Atlas[Ico_PlayerBonus]");
+  if (TeamStatsDisplayWI* condition = _condition.get())
+    condition->Set(static_cast<float>(p.condition) / 100.f, "Icons/Atlas[Ico_Condition]");
+  if (TeamStatsDisplayWI* playBonus = _playBonus.get())
+    playBonus->Set(static_cast<float>(p.playBonus) / 100.f, "Icons/Atlas[Ico_PlayerBonus]");
   _playerName->SetText(p.name.value_or(""));
   _playerPower->SetText("<sprite name=AttackPower> " + std::to_string(p.GetPowerLevel(mods, true)));
   if (Localize* roleText = _roleText.get())

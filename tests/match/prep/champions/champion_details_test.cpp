@@ -3,8 +3,12 @@
 // the modal built from the game's template: opened with a champion and a player, paged, closed.
 #include <gtest/gtest.h>
 
+#include "app/content_check.h"
+#include "engine/content/library.h"
 #include "engine/scene/runtime.h"
+#include "engine/ui/label.h"
 #include "engine/ui/ui_system.h"
+#include "engine/world/transform_math.h"
 #include "match/prep/champions/champion_analysis.h"
 #include "match/prep/champions/champion_card.h"
 #include "match/prep/champions/champion_details.h"
@@ -96,6 +100,16 @@ TEST(ChampionVerdictTest, BarsShowAnOpponentsStrengthAsAThreatAndAWeaknessPlainl
   EXPECT_EQ(colour(config, I::Negative, true), config.Default);
   EXPECT_EQ(colour(config, I::Neutral, true), config.Neutral);
   EXPECT_EQ(colour(config, std::nullopt, false), config.Neutral);
+}
+
+/// The smallest size a label may draw its text at in its own units: its size or its style's, or the size it may
+/// shrink to.
+float SmallestSize(const Label& label) {
+  float full = 32;  // a label's size without a style
+  if (const Node* style = ContentLibrary::Current().ThemeEntry("text", label.style))
+    if (const Node* size = style->Get("size")) full = std::strtof(size->text.c_str(), nullptr);
+  if (label.size > 0) full = label.size;
+  return label.minSize > 0 ? std::min(label.minSize, full) : full;
 }
 
 class ChampionDetailsModalTest : public ::testing::Test {
@@ -275,3 +289,26 @@ TEST_F(ChampionDetailsModalTest, AnOfferIsAloneOnItsTab) {
 }
 
 }  // namespace
+
+TEST_F(ChampionDetailsModalTest, TheContextSwitchsPlayersReadAtFullSizeAndFitThePanel) {
+  auto theirs = MakeTeam(2, {}, 15, 15);
+  game->Get<TeamGlobalVariable>("CurrentOpponent").Set(theirs);
+  Open(1);
+  UiSystem::Get().LayoutNow();
+  Object* panel = modal->Find("Frame/Panel");
+  Object* players = modal->Find("Frame/Panel/Context/Players");
+  std::vector<Label*> labels;
+  players->GetAllInChildren(labels);
+  ASSERT_FALSE(labels.empty());
+  for (Label* label : labels) {
+    // The panel's own units: a short window draws the whole panel smaller, which is not the card's doing.
+    const float shown = SmallestSize(*label) * ScaleToAncestor(label->object(), panel).y;
+    EXPECT_GE(shown, kMinTextSize) << label->object().Path() << " \"" << label->Shown() << "\"";
+  }
+  const Rect inside = panel->WorldRect();
+  for (const char* name : {"Top", "Sup", "Reserve2"}) {
+    Rect r = modal->Find(std::string("Frame/Panel/Context/Players/") + name)->WorldRect();
+    EXPECT_GE(r.x, inside.x) << name;
+    EXPECT_LE(r.Right(), inside.Right()) << name;
+  }
+}

@@ -136,6 +136,22 @@ TEST_F(MatchLineupTest, ASwapFliesBothCardsThenSendsSwapAndSeenAndPutsTheCardsBa
   EXPECT_EQ(CardPlayer("Reserve1"), 3);
 }
 
+// A flight from the bench passes the reserves' heading: the heading stays drawn over both flying cards.
+TEST_F(MatchLineupTest, TheReservesHeadingIsDrawnOverTheFlyingCards) {
+  auto places = Places();
+  wi->SwapPlayer(0);  // 6 plays top: Active0's place, right through the heading
+  Frames(0.3f);
+  ASSERT_TRUE(wi->IsSwapping());
+  const int heading = lineup->Find("ReservesCaption")->SiblingIndex();
+  for (const char* card : {"Reserve0", "Active0"})
+    EXPECT_LT(lineup->Find(card)->SiblingIndex(), heading) << card << " is drawn over the heading";
+  EXPECT_GT(lineup->Find("Reserve0")->SiblingIndex(), lineup->Find("Active4")->SiblingIndex())
+      << "a flying card is drawn over the cards it passes";
+  Frames(0.6f);
+  EXPECT_FALSE(wi->IsSwapping());
+  EXPECT_EQ(Places(), places);
+}
+
 TEST_F(MatchLineupTest, ARefusedSwapPutsTheCardsBackShowingTheSavedLineup) {
   refuse = true;
   auto places = Places();

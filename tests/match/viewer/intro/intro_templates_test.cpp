@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include "engine/content/library.h"
 #include "engine/core/build_paths.h"
@@ -156,6 +157,41 @@ TEST_F(IntroTemplatesTest, PicksAndBansFillTheCardsHeaderAndCountdown) {
   EXPECT_EQ(Find("Screens/SafeArea/Bans/Bans/List/RedSup").Get<ImageFromAddressableWI>()->LastUsedAddress(),
             "Champions/Small/Atlas[Img_Champ_20]");
   Shot("picks_and_bans");
+}
+
+// Each card names its row of small preference pictures with a caption between the power and the pictures, inside
+// the card, in windows of every shape.
+TEST_F(IntroTemplatesTest, EachCardCaptionsItsPickPreferencesBetweenItsPowerAndThePictures) {
+  FillMatch(proto::SIDE_BLUE);
+  for (const char* slot : {"BlueTop", "RedSup"})
+    for (const char* track : {"PlayerPower", "PickPreferences"})
+      Asset<FloatGlobalVariable>((std::string(slot) + track).c_str()).Set(1.f);
+  Find("Screens/SafeArea/Bans").SetActive(true);
+  for (Vec2 window : {Vec2{540, 1080}, Vec2{360, 640}, Vec2{1920, 1080}}) {
+    SCOPED_TRACE(::testing::Message() << window.x << " x " << window.y);
+    UiSystem::Get().SetViewport(window);
+    Frames(2);
+    auto items = UiSystem::Get().Visible();
+    auto at = [&](const std::string& path) -> std::optional<VisibleItem> {
+      for (auto& item : items)
+        if (item.path == path) return item;
+      return std::nullopt;
+    };
+    for (const char* card : {"Top/BlueTop", "Sup/RedSup"}) {
+      SCOPED_TRACE(card);
+      const std::string base = std::string("Screens/SafeArea/Bans/RowsArea/Rows/") + card;
+      auto caption = at(base + "/PreferencesCaption");
+      ASSERT_TRUE(caption) << "no caption over the preferences";
+      EXPECT_EQ(caption->text, "Preferences");
+      Rect whole = Find(base).WorldRect(), power = Find(base + "/Power").WorldRect();
+      Rect pictures = Find(base + "/Preferences").WorldRect(), words = Find(base + "/PreferencesCaption").WorldRect();
+      // World rectangles run upwards: the caption's bottom is above the pictures' top, its top under the power.
+      EXPECT_GE(words.y, pictures.y + pictures.h - 0.5f) << "the caption runs into the pictures";
+      EXPECT_LE(words.y + words.h, power.y + 0.5f) << "the caption runs into the power";
+      EXPECT_GE(words.x, whole.x);
+      EXPECT_LE(words.Right(), whole.Right());
+    }
+  }
 }
 
 // The replay moves a player's picture under the ban's dimming until the pick and over it afterwards; the rarity's
