@@ -271,6 +271,26 @@ TEST_F(ReportGraphsTest, AComparisonShowsBothPlayersTheirPicksAndTotalsAndTheirS
   EXPECT_FALSE(mid.Find("PowerGraph/MinValueText")->ActiveInHierarchy());
 }
 
+TEST_F(ReportGraphsTest, TheScalingLineStaysClearOfTheCaptionsInItsBands) {
+  Object& section = Build("ReportComparison");
+  auto output = Output();
+  pm::PhaseLog& phase = *output->mutable_match()->add_phases();
+  // The own player far ahead, then far behind: the line reaches both ends of its height.
+  Scaling(Play(phase, 20), pm::ENTITY_ID_BLUE_TOP, 9.0f);
+  Scaling(Play(phase, 40), pm::ENTITY_ID_RED_TOP, 30.0f);
+  Show(output);
+  Object& graph = *section.Find("Top/PowerGraph");
+  const auto& points = graph.Find("LineRenderer")->Get<PolylineGraphic>()->points;
+  ASSERT_GE(points.size(), 2u);
+  const float half = graph.transform().sizeDelta.y / 2;
+  for (const char* name : {"AheadCaption", "BehindCaption"}) {
+    Object& caption = *graph.Find(name);
+    // A caption's line of text lies between its offset from the edge and that plus its height.
+    const float inner = half - std::abs(caption.transform().position.y) - caption.Get<Label>()->PreferredSize(1e6f).y;
+    for (const Vec2& p : points) EXPECT_LE(std::abs(p.y), inner) << name << " is crossed at x " << p.x;
+  }
+}
+
 TEST_F(ReportGraphsTest, ASecondMatchLeavesNoLineAndNoTipOfTheFirstAndAMatchWithoutScalingSaysSo) {
   selection_test::LogCapture logs;
   Object& section = Build("ReportComparison");
