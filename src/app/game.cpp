@@ -6,6 +6,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOLVA_ASAN_HEAP 1
+#include <sanitizer/allocator_interface.h>
+#endif
+#endif
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -76,7 +82,11 @@ HeapFigures ReadHeapFigures() {
     // Everything is in the arenas' own pages; nothing lies mapped apart.
     return {resident, inUse, held - std::min(held, inUse), 0};
   }
-#ifdef __GLIBC__
+#if defined(TOLVA_ASAN_HEAP)
+  // Under the address sanitizer its allocator serves every block, large ones too, and the C library's figures
+  // stay at zero.
+  return {__sanitizer_get_heap_size(), __sanitizer_get_current_allocated_bytes(), __sanitizer_get_free_bytes(), 0};
+#elif defined(__GLIBC__)
   auto info = mallinfo2();
   return {info.arena, info.uordblks, info.fordblks, info.hblkhd};
 #else

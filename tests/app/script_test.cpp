@@ -390,7 +390,8 @@ TEST_F(ScriptTest, AParseMistakeRunsNothing) {
 }
 
 TEST_F(ScriptTest, MemoryWritesTheAllocatorsFiguresAsOneLine) {
-  // Past the largest bound the allocator ever sets for its heap: mapped apart, whatever ran before.
+  // Past the largest bound the allocator ever sets for its heap: mapped apart, whatever ran before, or counted in
+  // use by an allocator that keeps no blocks apart.
   std::unique_ptr<char[]> block(new char[64 << 20]);
   asm volatile("" : : "r"(block.get()) : "memory");  // kept, though nothing reads it
   ASSERT_TRUE(runner.Run("memory\n")) << runner.Failure();
@@ -400,7 +401,7 @@ TEST_F(ScriptTest, MemoryWritesTheAllocatorsFiguresAsOneLine) {
   auto bytes = [&](const char* key) { return figures.at(key).to_number<double>(); };
   EXPECT_GT(bytes("inUse"), 0);
   EXPECT_GE(bytes("heap"), bytes("inUse") + bytes("free"));
-  EXPECT_GE(bytes("mapped"), 64 << 20);
+  EXPECT_GE(bytes("mapped") + bytes("inUse"), 64 << 20);
 }
 
 TEST_F(ScriptTest, DumpWritesOneLineOfValidJson) {
