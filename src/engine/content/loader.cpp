@@ -1800,29 +1800,42 @@ size_t CountTree(const Object& o) {
   return n;
 }
 
+/// One copy of object trees: the sources mapped to their copies, and the components whose fields follow.
+struct TreeCopy {
+  explicit TreeCopy(size_t size) {
+    map.reserve(size);
+    pairs.reserve(size);
+  }
+  /// Copies the tree of `src` into `dst`.
+  void Tree(const Object& src, Object& dst) { CloneTree(src, dst, map, pairs, classes, lazy); }
+  /// Copies every component's fields with their links taken into the copy, carries the children that wait, then
+  /// runs each copy's load hook; returns the copies whose children wait.
+  std::vector<Object*> Finish() {
+    for (auto& [src, dst] : pairs)
+      CopyDescribed([&](Fields& f) { dst->Describe(f); }, [&](Fields& f) { src->Describe(f); }, map);
+    std::vector<Object*> waiting;
+    for (auto& [src, dst] : lazy) {
+      CopyLazy(*src, *dst, map);
+      waiting.push_back(dst);
+    }
+    for (auto& [src, dst] : pairs) Guarded(dst->ClassName() + ".OnAfterLoad", [&] { dst->OnAfterLoad(); });
+    return waiting;
+  }
+
+  EntityMap map;
+  std::vector<std::pair<Component*, Component*>> pairs;
+  ClassesByName classes;
+  LazyCopies lazy;
+};
+
 }  // namespace
 
 Object& ContentLibrary::Clone(const Object& source, Object& parent, int index) {
   Object& o = parent.AddChild(source.name, index);
   o.SetActive(false);
-  EntityMap map;
-  std::vector<std::pair<Component*, Component*>> pairs;
-  const size_t size = CountTree(source);
-  map.reserve(size);
-  pairs.reserve(size);
-  ClassesByName classes;
-  LazyCopies lazy;
-  CloneTree(source, o, map, pairs, classes, lazy);
-  for (auto& [src, dst] : pairs)
-    CopyDescribed([&](Fields& f) { dst->Describe(f); }, [&](Fields& f) { src->Describe(f); }, map);
-  for (auto& [src, dst] : lazy) CopyLazy(*src, *dst, map);
-  for (auto& [src, dst] : pairs) {
-    try {
-      dst->OnAfterLoad();
-    } catch (...) {
-      log::Exception(std::current_exception(), dst->ClassName() + ".OnAfterLoad");
-    }
-  }
+  TreeCopy copy(CountTree(source));
+  copy.Tree(source, o);
+  copy.Finish();
   o.SetActive(source.ActiveSelf());
   return o;
 }
@@ -1893,29 +1906,15 @@ bool TreeStaysWithin(const Object& o, const Object& top) {
 /// Copies the children of `from` into `to`, links among them remapped, links to `from` taken to `to` and those to
 /// `root` to `toRoot`; returns the copies whose children wait in turn.
 std::vector<Object*> CopyChildren(const Object& from, Object& to, const Object* root, Object* toRoot) {
-  EntityMap map;
-  std::vector<std::pair<Component*, Component*>> pairs;
-  const size_t size = CountTree(from);
-  map.reserve(size);
-  pairs.reserve(size);
-  ClassesByName classes;
-  LazyCopies lazy;
-  map[&from] = &to;
-  map[root] = toRoot;
+  TreeCopy copy(CountTree(from));
+  copy.map[&from] = &to;
+  copy.map[root] = toRoot;
   for (auto& child : from.Children()) {
     Object& d = to.AddChild(child->name);
     d.SetActive(child->ActiveSelf());
-    CloneTree(*child, d, map, pairs, classes, lazy);
+    copy.Tree(*child, d);
   }
-  for (auto& [src, dst] : pairs)
-    CopyDescribed([&](Fields& f) { dst->Describe(f); }, [&](Fields& f) { src->Describe(f); }, map);
-  std::vector<Object*> waiting;
-  for (auto& [src, dst] : lazy) {
-    CopyLazy(*src, *dst, map);
-    waiting.push_back(dst);
-  }
-  for (auto& [src, dst] : pairs) Guarded(dst->ClassName() + ".OnAfterLoad", [&] { dst->OnAfterLoad(); });
-  return waiting;
+  return copy.Finish();
 }
 
 }  // namespace
