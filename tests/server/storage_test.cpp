@@ -102,6 +102,22 @@ TEST_F(ServerTest, TheLogStaysBoundedAndACheckpointFromOutsideMovesItBetweenRequ
   EXPECT_GT(fs::file_size(LogOf(file)), 0u) << "the server writes on after the checkpoint";
 }
 
+TEST_F(ServerTest, ASecondServerOnTheFolderRefusesToStartAndTheFirstServesOn) {
+  Signed me = Login("device-a");
+  ASSERT_EQ(Ping(me, 1), 1);
+  try {
+    Server second(Options());
+    ADD_FAILURE() << "a second server started on the folder";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("already serves"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(Ping(me, 2), 2);
+  // The folder is free again once its server has stopped, as when the game restarts its own.
+  server.reset();
+  server = std::make_unique<Server>(Options());
+  EXPECT_EQ(Ping(me, 3), 3);
+}
+
 namespace {
 
 /// The system's files for SQLite, with a switch that makes every write fail as on a full disk, and a gate on
