@@ -304,6 +304,13 @@ Answer Server::Handle(const Incoming& in) {
       log::Exception(e, "server " + Printable(route));
       a = ErrorAnswer(500, "internal error");
     }
+  } catch (const FileError& e) {
+    // The server's own files (the outbox of mail) are storage as much as the database is.
+    log::Error("server " + Printable(route) + ": storage unavailable: " + e.what());
+    a = StorageAnswer();
+  } catch (const std::filesystem::filesystem_error& e) {
+    log::Error("server " + Printable(route) + ": storage unavailable: " + e.what());
+    a = StorageAnswer();
   } catch (const std::exception& e) {
     log::Exception(e, "server " + Printable(route));
     a = ErrorAnswer(500, "internal error");
