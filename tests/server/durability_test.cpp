@@ -291,14 +291,14 @@ TEST(Durability, OutsideReadersAndBackupsKeepTheLogAndEveryAnsweredRequest) {
     for (auto& r : results) n += r.answered;
     return n;
   };
-  // False when a client gave up; at most 20 s, however slow this build is.
+  // False when a client gave up, or nothing was answered for 20 s (a stalled server, however slow this build is).
   auto awaitAnswers = [&](int more) {
     const int until = answeredSoFar() + more;
     auto giveUp = std::chrono::steady_clock::now() + 20s;
     auto ended = [&] { return std::any_of(results.begin(), results.end(), [](auto& r) { return r.ended.load(); }); };
     while (answeredSoFar() < until && !ended() && std::chrono::steady_clock::now() < giveUp)
       std::this_thread::sleep_for(1ms);
-    return !ended();
+    return answeredSoFar() >= until && !ended();
   };
 
   const unsigned seed = std::random_device{}();
@@ -328,7 +328,8 @@ TEST(Durability, OutsideReadersAndBackupsKeepTheLogAndEveryAnsweredRequest) {
     ++live.generation;
     live.changed.notify_all();
   }
-  awaitAnswers(4);  // the last generation too has its outside reader
+  // The last life answers too, under one more check from outside.
+  awaitAnswers(4);
   EXPECT_EQ(QueryFromOutside(file, "PRAGMA integrity_check"), "ok");
   {
     std::lock_guard lock(live.mutex);
@@ -338,7 +339,7 @@ TEST(Durability, OutsideReadersAndBackupsKeepTheLogAndEveryAnsweredRequest) {
   for (auto& t : threads) t.join();
   for (int c = 0; c < clients; ++c)
     for (auto& f : results[c].faults) ADD_FAILURE() << "client " << c << ": " << f << " (seed " << seed << ")";
-  EXPECT_GT(answeredSoFar(), 12 * kills) << "the clients made too little progress";
+  EXPECT_EQ(kills, KillsWanted()) << "the run ended early: a client stopped, or nothing was answered for 20 s";
   process.Kill();
   std::cout << "durability with outside readers: " << kills << " kills, " << answeredSoFar() << " pings answered (seed "
             << seed << ")\n";
