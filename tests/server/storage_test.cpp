@@ -459,34 +459,39 @@ TEST_F(FullDiskTest, AFailedWriteInABatchUndoesOnlyItself) {
 }
 
 TEST_F(FullDiskTest, AMailThatCannotBeWrittenIsMaintenanceAndChangesNothing) {
-  const std::string email = R"({"email":"player@example.org"})";
-  Answer signUp = Post("/auth/signUp", R"({"email":"player@example.org","password":"long-secret-1"})");
-  ASSERT_EQ(signUp.status, 200) << signUp.body;
-  const std::string token = R"({"userToken":")" + std::string(Json(signUp)["userToken"].as_string()) + R"("})";
-  ASSERT_EQ(Post("/auth/reset/send", email).status, 200);
   const fs::path outbox = dir.path / "data" / "outbox";
-  std::string code;
-  for (auto& mail : fs::directory_iterator(outbox)) {
-    std::ifstream in(mail.path());
-    for (std::string line; std::getline(in, line);)
-      if (line.starts_with("Code: ")) code = line.substr(6);
-  }
-  ASSERT_FALSE(code.empty());
+  for (bool databaseFull : {false, true}) {
+    SCOPED_TRACE(databaseFull ? "the database and the outbox full" : "the outbox full");
+    const std::string address = databaseFull ? "full@example.org" : "outbox@example.org";
+    const std::string email = R"({"email":")" + address + R"("})";
+    Answer signUp = Post("/auth/signUp", R"({"email":")" + address + R"(","password":"long-secret-1"})");
+    ASSERT_EQ(signUp.status, 200) << signUp.body;
+    const std::string token = R"({"userToken":")" + std::string(Json(signUp)["userToken"].as_string()) + R"("})";
+    fs::remove_all(outbox);
+    ASSERT_EQ(Post("/auth/reset/send", email).status, 200);
+    std::string code;
+    for (auto& mail : fs::directory_iterator(outbox)) {
+      std::ifstream in(mail.path());
+      for (std::string line; std::getline(in, line);)
+        if (line.starts_with("Code: ")) code = line.substr(6);
+    }
+    ASSERT_FALSE(code.empty());
 
-  // The disk is full: neither the database nor the outbox takes anything (a file stands where the outbox was).
-  disk->full = true;
-  fs::remove_all(outbox);
-  std::ofstream(outbox) << "full";
-  for (const auto& [path, body] : {std::pair{"/auth/verify/send", token}, {"/auth/reset/send", email}}) {
-    Answer a = Post(path, body);
-    EXPECT_EQ(a.status, 503) << path << ": " << a.body;
-    EXPECT_TRUE(a.status != 503 || (Json(a).contains("title") && Json(a).contains("content"))) << a.body;
-  }
+    // No mail can be written: a file stands where the outbox was.
+    disk->full = databaseFull;
+    fs::remove_all(outbox);
+    std::ofstream(outbox) << "full";
+    for (const auto& [path, body] : {std::pair{"/auth/verify/send", token}, {"/auth/reset/send", email}}) {
+      Answer a = Post(path, body);
+      EXPECT_EQ(a.status, 503) << path << ": " << a.body;
+      EXPECT_TRUE(a.status != 503 || (Json(a).contains("title") && Json(a).contains("content"))) << a.body;
+    }
 
-  disk->full = false;
-  fs::remove(outbox);
-  // Neither request left anything: a code may be sent at once, and the earlier reset code still holds.
-  EXPECT_EQ(Post("/auth/verify/send", token).status, 200) << "the failed request counted as a code sent";
-  Answer reset = Post("/auth/reset", R"({"code":")" + code + R"(","password":"long-secret-2"})");
-  EXPECT_EQ(reset.status, 200) << reset.body;
+    disk->full = false;
+    fs::remove(outbox);
+    // Neither request left anything: a code may be sent at once, and the earlier reset code still holds.
+    EXPECT_EQ(Post("/auth/verify/send", token).status, 200) << "the failed request counted as a code sent";
+    Answer reset = Post("/auth/reset", R"({"code":")" + code + R"(","password":"long-secret-2"})");
+    EXPECT_EQ(reset.status, 200) << reset.body;
+  }
 }
