@@ -117,7 +117,7 @@ Task<void> TolvaAPI::Run(std::shared_ptr<TolvaHttpRequest> request, bool allowRe
     bool unreadable = false;
     try {
       response = co_await Transport().Send(request);
-    } catch (const NoAnswerException& e) {
+    } catch (const NetworkException& e) {
       noAnswer = std::current_exception();
       unreadable = e.unreadable;
     }

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/log.h"
 #include "engine/core/scheduler.h"
@@ -52,7 +53,7 @@ Task<ApiResponse> HttpRequestSystem::Send(RequestPtr request) {
 Task<ApiResponse> HttpRequestSystem::SendUntilAnswered(RequestPtr request) {
   const double first = CurrentRealTime();
   request->Timings().sendTime = first;
-  Attempt attempt;
+  std::optional<NetworkException> failed;  // the last attempt's
   for (int64_t retry = -1;; ++retry) {
     if (retry >= 0) {
       if (isQuitting && isQuitting()) throw std::runtime_error("Stop sending request because Application Quit");
@@ -60,31 +61,32 @@ Task<ApiResponse> HttpRequestSystem::SendUntilAnswered(RequestPtr request) {
       double pause = RetryPause(retry);
       if (CurrentRealTime() + pause - first > giveUpSeconds) {
         log::Warn(fmt::format("No answer from the server for {} after {} attempts: {}", request->Name(), retry + 1,
-                              attempt.error));
+                              failed->what()));
         lost_ = false;  // the next try, at the player's word, starts afresh
         if (onConnectionGivenUp) onConnectionGivenUp();
-        throw NoAnswerException(attempt.error, attempt.unreadable);
+        throw *failed;
       }
       co_await wait::RealSeconds{pause};
       log::Info(fmt::format("Connection error, trying again...{}", retry));
     }
-    attempt = co_await SendOnce(request);
-    if (!attempt.answer) {
-      if (!lost_) log::Warn("Connection to the server lost, trying again: " + attempt.error);
-      if (!lost_ && onConnectionLost) onConnectionLost();
-      lost_ = true;
-      continue;
+    try {
+      ApiResponse response = co_await SendOnce(request);
+      if (lost_) {
+        log::Info("Connection success! Sending connection restored event");
+        lost_ = false;
+        if (onConnectionRestored) onConnectionRestored();
+      }
+      co_return response;
+    } catch (const NetworkException& e) {
+      failed = e;
     }
-    if (lost_) {
-      log::Info("Connection success! Sending connection restored event");
-      lost_ = false;
-      if (onConnectionRestored) onConnectionRestored();
-    }
-    co_return std::move(*attempt.answer);
+    if (!lost_) log::Warn(std::string("Connection to the server lost, trying again: ") + failed->what());
+    if (!lost_ && onConnectionLost) onConnectionLost();
+    lost_ = true;
   }
 }
 
-Task<HttpRequestSystem::Attempt> HttpRequestSystem::SendOnce(RequestPtr request) {
+Task<ApiResponse> HttpRequestSystem::SendOnce(RequestPtr request) {
   HttpRequest platform = request->GetWebRequest();
   const auto& secrets = request->SecretMembers();
   std::string url = platform.url;
@@ -105,8 +107,7 @@ Task<HttpRequestSystem::Attempt> HttpRequestSystem::SendOnce(RequestPtr request)
   if (!answered) {
     log::Info(fmt::format("Error connecting to {}: {}", url, answer.error));
     request->WebRequestHasBeenDisposed();
-    co_return Attempt{
-        .answer = std::nullopt, .error = answer.error, .unreadable = answer.outcome == HttpOutcome::DataError};
+    throw NetworkException(answer.error, answer.outcome == HttpOutcome::DataError);
   }
   double end = CurrentRealTime();
   std::string type = answer.Header("Content-Type");
@@ -119,13 +120,11 @@ Task<HttpRequestSystem::Attempt> HttpRequestSystem::SendOnce(RequestPtr request)
       fmt::format("RECV {} {} after {}ms: {}", url, answer.status, static_cast<int64_t>((end - start) * 1000), shown));
   request->Timings().receiveTime = end;
   request->WebRequestHasBeenDisposed();
-  co_return Attempt{.answer = ApiResponse{.url = url,
-                                          .responseCode = answer.status,
-                                          .data = std::move(answer.body),
-                                          .error = std::move(answer.error),
-                                          .method = "POST"},
-                    .error = "",
-                    .unreadable = false};
+  co_return ApiResponse{.url = url,
+                        .responseCode = answer.status,
+                        .data = std::move(answer.body),
+                        .error = std::move(answer.error),
+                        .method = "POST"};
 }
 
 }  // namespace tolva::backend

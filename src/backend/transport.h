@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -33,11 +32,14 @@ struct ApiResponse {
   bool IsSuccessful() const { return responseCode == 200; }
 };
 
-/// No readable HTTP answer arrived within the transport's bounds; the text is the last attempt's error.
-class NoAnswerException : public std::runtime_error {
+/// No HTTP answer arrived: the connection failed, or what came back could not be read as one. An attempt throws it
+/// and the transport tries again; once its bounds are spent the last attempt's passes on to the caller. The text is
+/// the platform's error.
+class NetworkException : public std::runtime_error {
  public:
-  NoAnswerException(const std::string& error, bool unreadable) : std::runtime_error(error), unreadable(unreadable) {}
-  /// Bytes came back on the last attempt, but no answer could be read from them: not HTTP, cut short, too large.
+  explicit NetworkException(const std::string& error, bool unreadable = false)
+      : std::runtime_error(error), unreadable(unreadable) {}
+  /// Bytes came back, but no answer could be read from them: not HTTP, cut short, too large.
   bool unreadable;
 };
 
@@ -74,8 +76,8 @@ class HttpRequestSystem {
   explicit HttpRequestSystem(Http& http) : http_(http) {}
 
   /// Any HTTP status is an answer. An attempt without one is repeated after a pause (`RetryPause`) until
-  /// `giveUpSeconds` have passed since the first began; then it fails with `NoAnswerException`. It also fails
-  /// when building the request fails or the app quits.
+  /// `giveUpSeconds` have passed since the first began; then it fails with the last attempt's `NetworkException`.
+  /// It also fails when building the request fails or the app quits.
   Task<ApiResponse> Send(RequestPtr request);
 
   std::function<void(const RequestPtr&)> onRequestStarted, onRequestFinished;
@@ -92,14 +94,9 @@ class HttpRequestSystem {
   std::function<Task<HttpResponse>(HttpRequest)> sender;
 
  private:
-  /// One attempt: the answer, or no status and the reason.
-  struct Attempt {
-    std::optional<ApiResponse> answer;
-    std::string error;
-    bool unreadable = false;
-  };
   Task<ApiResponse> SendUntilAnswered(RequestPtr request);
-  Task<Attempt> SendOnce(RequestPtr request);
+  /// One attempt: the answer, whatever its status; `NetworkException` when none came.
+  Task<ApiResponse> SendOnce(RequestPtr request);
   static void Raise(const std::function<void(const RequestPtr&)>& f, const RequestPtr& r) {
     if (f) f(r);
   }

@@ -69,8 +69,8 @@ void MatchMetadata::SetTeamSwapped(bool swapped) {
 }
 
 int32_t Opponent::DifficultyLevel() const {
-  auto d = DifficultyOf(difficulty);
-  return d ? static_cast<int32_t>(*d) : 0;
+  auto e = ScrimEncounterOf(difficulty);
+  return e ? static_cast<int32_t>(*e) : 0;
 }
 
 }  // namespace tolva::model

@@ -129,7 +129,7 @@ struct Opponent {
   RefArray<StatMod> scrimTeamStats{};
   int32_t conditionCost = 0;
   RefArray<EffectResult> rewards{};
-  /// 1 EASY, 2 MEDIUM, 3 HARD, 0 otherwise.
+  /// The sort level, the scrim's encounter number: 1 EASY, 2 MEDIUM, 3 HARD, 0 otherwise.
   int32_t DifficultyLevel() const;
   void Describe(Fields& f) {
     f("difficulty", difficulty)("scrimTeam", scrimTeam)("scrimTeamStats", scrimTeamStats)(

@@ -176,6 +176,67 @@ TEST_F(ClientTest, NoAnswerIsRetriedWithGrowingPausesUntilTheAppQuits) {
   EXPECT_EQ(restored, 0);
 }
 
+// "No answer" is a `NetworkException` from the attempt: the transport tries again while its bounds last, then
+// hands the last attempt's exception, with its error, to the caller.
+TEST(Transport, AnAttemptWithoutAnAnswerIsRetriedThenPassesOnAsNetworkException) {
+  struct Plain : IHttpRequest {
+    std::string Name() const override { return "Plain"; }
+    bool IsBlockingInput() const override { return false; }
+    HttpRequestTimings& Timings() override { return timings; }
+    HttpRequest GetWebRequest() override { return {.method = HttpMethod::Post, .url = "http://localhost/x"}; }
+    void WebRequestHasBeenDisposed() override {}
+    void ProcessResponse(const ApiResponse&) override {}
+    HttpRequestTimings timings;
+  };
+  Runtime runtime{std::make_unique<ManualClock>()};
+  Http http{runtime};
+  HttpRequestSystem transport{http};
+  tolva::testing::LogLines log;
+  int attempts = 0, answerAt = 3, lost = 0, restored = 0;
+  transport.onConnectionLost = [&] { ++lost; };
+  transport.onConnectionRestored = [&] { ++restored; };
+  transport.sender = [&](HttpRequest) -> Task<HttpResponse> {
+    HttpResponse r;
+    if (++attempts == answerAt) {
+      r.outcome = HttpOutcome::HttpError;
+      r.status = 404;
+      co_return r;
+    }
+    // Refused and garbled in turn.
+    r.outcome = attempts % 2 ? HttpOutcome::ConnectionError : HttpOutcome::DataError;
+    r.error = "attempt " + std::to_string(attempts);
+    co_return r;
+  };
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) runtime.Frame(0.25f);
+  };
+
+  auto answered = transport.Send(std::make_shared<Plain>());
+  frames(20);
+  ASSERT_TRUE(answered.IsDone());
+  EXPECT_EQ(answered.Result().responseCode, 404);  // any status is an answer
+  EXPECT_EQ(attempts, 3);
+  EXPECT_EQ(lost, 1);
+  EXPECT_EQ(restored, 1);
+
+  attempts = 0;
+  answerAt = -1;
+  transport.giveUpSeconds = 2;
+  auto unanswered = transport.Send(std::make_shared<Plain>());
+  frames(40);
+  ASSERT_TRUE(unanswered.IsDone());
+  EXPECT_EQ(attempts, 4);  // at 0, 0.25, 0.75 and 1.75 s; the next would start after the 2 s
+  try {
+    unanswered.Result();
+    ADD_FAILURE() << "an answer came";
+  } catch (const NetworkException& e) {
+    EXPECT_STREQ(e.what(), "attempt 4");
+    EXPECT_TRUE(e.unreadable);  // the last attempt's: garbled
+  }
+  EXPECT_EQ(lost, 2);
+  EXPECT_EQ(log.Count("No answer from the server for Plain after 4 attempts: attempt 4"), 1);
+}
+
 TEST(Transport, LoggedBodiesAreMaskedOrSizedOnly) {
   EXPECT_EQ(LoggableBody(R"({"authId":"a1","session":{"id":"s"},"n":2})", "application/json", DefaultSecretMembers()),
             R"({"authId":"***","session":"***","n":2})");

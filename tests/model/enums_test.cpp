@@ -148,15 +148,20 @@ TEST(StringEnums, MatchVocabulariesShowAsTheirWireStringThroughTheInterface) {
   for (auto [value, wire] : cases) EXPECT_EQ(value->ToString(), wire);
 }
 
-TEST(Difficulty, OneEnumerationGivesTheWireNameAndTheEncounterNumber) {
+TEST(Difficulty, TheWireNameGivesTheDifficultyIdAndTheScrimEncounterNumber) {
   struct Case {
     std::optional<std::string> wire;
+    std::optional<int32_t> id;
     int32_t level;
-  } cases[] = {{"EASY", 1}, {"MEDIUM", 2}, {"HARD", 3}, {"easy", 0}, {"LEGENDARY", 0}, {"", 0}, {std::nullopt, 0}};
+  } cases[] = {{"EASY", 0, 1},       {"MEDIUM", 1, 2}, {"HARD", 2, 3},       {"easy", std::nullopt, 0},
+               {"LEGENDARY", {}, 0}, {"", {}, 0},      {std::nullopt, {}, 0}};
   for (auto& c : cases) {
     Opponent o;
     o.difficulty = c.wire;
     EXPECT_EQ(o.DifficultyLevel(), c.level) << c.wire.value_or("(none)");
+    auto id = DifficultyIdOf(c.wire);
+    EXPECT_EQ(id ? std::optional(static_cast<int32_t>(*id)) : std::nullopt, c.id) << c.wire.value_or("(none)");
   }
-  EXPECT_EQ(EnumName(Difficulty::MEDIUM), "MEDIUM");
+  EXPECT_EQ(EnumName(DifficultyId::MEDIUM), "MEDIUM");
+  EXPECT_EQ(EnumName(ScrimEncounter::HARD), "HARD");
 }

@@ -28,13 +28,13 @@ void DifficultyConfig::OnAfterLoad() {
       throw std::invalid_argument("DifficultyConfig: a difficulty has two entries");
 }
 
-const DifficultyConfig::Entry* DifficultyConfig::DataForDifficulty(model::Difficulty dif) const {
+const DifficultyConfig::Entry* DifficultyConfig::DataForDifficulty(model::DifficultyId dif) const {
   auto it = index_.find(dif);
   return it == index_.end() ? nullptr : &_entries[it->second];
 }
 
 const DifficultyConfig::Entry* DifficultyConfig::DataForName(const std::optional<std::string>& name) const {
-  auto dif = model::DifficultyOf(name);
+  auto dif = model::DifficultyIdOf(name);
   return dif ? DataForDifficulty(*dif) : nullptr;
 }
 

@@ -24,7 +24,7 @@ namespace tolva {
 class DifficultyConfig : public Asset {
  public:
   struct Entry {
-    model::Difficulty difficulty = model::Difficulty::EASY;
+    model::DifficultyId difficulty = model::DifficultyId::EASY;
     Color colorDark{1, 1, 1, 1};
     Handle<Stylesheet> colorDarkStylesheet;
     Color colorLight{1, 1, 1, 1};
@@ -40,19 +40,21 @@ class DifficultyConfig : public Asset {
   void OnAfterLoad() override;
 
   /// Null without an entry.
-  const Entry* DataForDifficulty(model::Difficulty dif) const;
+  const Entry* DataForDifficulty(model::DifficultyId dif) const;
   /// The entry of the difficulty of that name (an opponent's `difficulty`); null for none or any other name.
   const Entry* DataForName(const std::optional<std::string>& name) const;
-  std::optional<Color> GetDarkColorForDifficulty(model::Difficulty dif) const { return Look(dif, &Entry::colorDark); }
-  std::optional<Color> GetLightColorForDifficulty(model::Difficulty dif) const { return Look(dif, &Entry::colorLight); }
-  Stylesheet* GetDarkStylesheetForDifficulty(model::Difficulty dif) const {
+  std::optional<Color> GetDarkColorForDifficulty(model::DifficultyId dif) const { return Look(dif, &Entry::colorDark); }
+  std::optional<Color> GetLightColorForDifficulty(model::DifficultyId dif) const {
+    return Look(dif, &Entry::colorLight);
+  }
+  Stylesheet* GetDarkStylesheetForDifficulty(model::DifficultyId dif) const {
     return Look(dif, &Entry::colorDarkStylesheet).value_or(nullptr).get();
   }
-  Stylesheet* GetLightStylesheetForDifficulty(model::Difficulty dif) const {
+  Stylesheet* GetLightStylesheetForDifficulty(model::DifficultyId dif) const {
     return Look(dif, &Entry::colorLightStylesheet).value_or(nullptr).get();
   }
   /// Null without an entry.
-  const std::string* GetLocaKeyForDifficulty(model::Difficulty dif) const {
+  const std::string* GetLocaKeyForDifficulty(model::DifficultyId dif) const {
     const Entry* e = DataForDifficulty(dif);
     return e ? &e->locaKey : nullptr;
   }
@@ -61,11 +63,11 @@ class DifficultyConfig : public Asset {
 
  private:
   template <class T>
-  std::optional<T> Look(model::Difficulty dif, T Entry::* field) const {
+  std::optional<T> Look(model::DifficultyId dif, T Entry::* field) const {
     const Entry* e = DataForDifficulty(dif);
     return e ? std::optional<T>(e->*field) : std::nullopt;
   }
-  std::map<model::Difficulty, size_t> index_;
+  std::map<model::DifficultyId, size_t> index_;
 };
 
 /// The rewards of a win over one opponent, one reward widget each, in the own club's colours.

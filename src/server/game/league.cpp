@@ -726,8 +726,8 @@ void NewScrimOffers(Call& call, GameAccount& a) {
   const int base = own ? std::max(10, TeamStrength(*own)) : LevelMean(e, a.leagueLevel);
   model::ScrimOpponentList list;
   list.opponents = std::make_shared<std::vector<model::Ptr<model::Opponent>>>();
-  static const model::Difficulty kDifficulty[] = {model::Difficulty::EASY, model::Difficulty::MEDIUM,
-                                                  model::Difficulty::HARD};
+  static const model::ScrimEncounter kDifficulty[] = {model::ScrimEncounter::EASY, model::ScrimEncounter::MEDIUM,
+                                                      model::ScrimEncounter::HARD};
   std::vector<std::shared_ptr<const model::Team>> named;
   if (own) named.push_back(own);
   for (size_t i = 0; i < 3; ++i) {

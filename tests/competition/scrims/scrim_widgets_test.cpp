@@ -89,7 +89,7 @@ TEST_F(ScrimSceneTest, TheDifficultyStyleAndValuesFollowTheOpponentAndFallBackWi
   auto& style = *o.Get<TextStylesheetFromTeamDifficulty>();
   auto& loca = *o.Get<TeamDifficultyLocaFromOpponentData>();
   auto& dark = *o.Get<TeamDifficultyDarkColorFromOpponentData>();
-  const auto& easy = *Asset<DifficultyConfig>("ScrimDifficulties").DataForDifficulty(model::Difficulty::EASY);
+  const auto& easy = *Asset<DifficultyConfig>("ScrimDifficulties").DataForDifficulty(model::DifficultyId::EASY);
 
   opponent.Set(MakeOpponent(1, "EASY"));
   style.OnValueChanged();

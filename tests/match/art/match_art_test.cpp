@@ -5,6 +5,10 @@
 #include <fmt/format.h>
 
 #include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 
 #include "engine/core/build_paths.h"
 #include "engine/core/log.h"
@@ -158,5 +162,28 @@ TEST_F(MatchArt, TextsFindTheirInlineSpritesByName) {
   }
   // An unknown name is left out without an art error; the text engine warns of it once.
   EXPECT_FALSE(lookup("NoSuchSprite"));
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// Every inline sprite that a text of the game's content names by a fixed name is in the art: the terms, and the
+// texts that scenes and templates write.
+TEST_F(MatchArt, EveryInlineSpriteTheContentsTextsNameExists) {
+  // A name written in quotes may be escaped in YAML (name=\"VC\"); one built from a placeholder ({0}) is not fixed.
+  const std::regex sprite(R"(<sprite name=\\?"?([A-Za-z0-9_/]+)[\\"> ])");
+  const auto content = tolva::build_paths::SourceDir() / "content";
+  int named = 0;
+  for (const auto& folder : {"loca", "templates", "scenes", "assets"})
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(content / folder)) {
+      if (!entry.is_regular_file()) continue;
+      std::ifstream in(entry.path());
+      std::stringstream all;
+      all << in.rdbuf();
+      std::string text = all.str();
+      for (std::sregex_iterator m(text.begin(), text.end(), sprite), end; m != end; ++m) {
+        ++named;
+        EXPECT_TRUE(Label::Sprites()((*m)[1].str())) << (*m)[1] << " in " << entry.path().filename();
+      }
+    }
+  EXPECT_GT(named, 10);
   EXPECT_TRUE(errors.empty()) << errors.front();
 }

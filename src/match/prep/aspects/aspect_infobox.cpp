@@ -167,7 +167,8 @@ AspectInfoboxWI::Params AspectInfoboxWI::TeamParams(const model::Team& team) con
   for (proto::Role role : {proto::ROLE_TOP, proto::ROLE_JNG, proto::ROLE_MID, proto::ROLE_BOT, proto::ROLE_SUP}) {
     auto player = team.players ? team.GetPlayerByRole(role) : nullptr;
     if (!player) continue;
-    std::string prefix = text::AsciiUpper(player->currentRole.value_or(proto::TextName(role)));
+    // The role's own name, as the texts write it ("JNG_TOTAL"), not the wire's ("JUNGLER").
+    std::string prefix = text::AsciiUpper(proto::TextName(role));
     int32_t skill = player->GetAspectPower(_aspect, nullptr);
     int32_t total = player->GetAspectPower(_aspect, mods);
     p[prefix + "_CHAMPIONS"] = GetChampionIconsList(Among(champions, ProficientChampions(*player)));
@@ -187,10 +188,12 @@ AspectInfoboxWI::Params AspectInfoboxWI::PlayerParams(const model::PlayerWithTea
   Params p;
   const model::Player& player = *context.player;
   const model::Team* team = context.team.get();
-  std::string roleName = player.currentRole.value_or("");
+  const proto::Role role = player.GetCurrentRole();
   p["PLAYER_NAME"] = player.name.value_or("");
-  p["PLAYER_ROLE"] = "<sprite name=Role_" + text::AsciiUpper(roleName) + "> " +
-                     Translated("Object/PlayerRole/Long/" + proto::TextName(player.GetCurrentRole()));
+  // The role's inline sprite is named after the role ("Role_JNG"); a player without a role has none to show.
+  std::string sprite =
+      role == proto::ROLE_UNSPECIFIED ? "" : "<sprite name=Role_" + text::AsciiUpper(proto::TextName(role)) + "> ";
+  p["PLAYER_ROLE"] = sprite + Translated("Object/PlayerRole/Long/" + proto::TextName(role));
   AddShared(p);
   auto champions = ChampionsOfAspect();
   p["CHAMPION_LIST"] = GetChampionIconsList(Among(champions, ProficientChampions(player)));

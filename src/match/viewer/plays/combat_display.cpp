@@ -14,10 +14,16 @@ namespace plays {
 
 using match::EntityUtils;
 
+namespace {
+// The names' colours, deep enough to read on the light sheet that the card's lines sit on.
+constexpr const char* kBlueName = "<color=#1160D6>";
+constexpr const char* kOtherName = "<color=#BF002C>";
+}  // namespace
+
 std::string EntityColor(pm::EntityId id) {
-  if (id == pm::ENTITY_ID_DRAGON) return "<color=#FFC53D>";
-  if (id == pm::ENTITY_ID_HYDRA) return "<color=#B07CFF>";
-  return EntityUtils::GetSideFromEntityId(id) == proto::SIDE_BLUE ? "<color=#38A3FF>" : "<color=#FF5468>";
+  if (id == pm::ENTITY_ID_DRAGON) return "<color=#7F6926>";
+  if (id == pm::ENTITY_ID_HYDRA) return "<color=#9929DF>";
+  return EntityUtils::GetSideFromEntityId(id) == proto::SIDE_BLUE ? kBlueName : kOtherName;
 }
 
 std::string ColoredName(pm::EntityId id, const std::string& closing) {
@@ -199,7 +205,7 @@ void CombatOutcomeMonsterWI::Set(bool active, const pm::PlayLog& playLog, pm::En
       auto metadata = _matchMetadata.Value();
       const bool blueKiller = EntityUtils::GetSideFromEntityId(stats->killed_by()) == proto::SIDE_BLUE;
       model::Ptr<model::Team> team = metadata ? (blueKiller ? metadata->teamBlue : metadata->teamRed) : nullptr;
-      std::string tag = (blueKiller ? "<color=#38A3FF>" : "<color=#FF5468>") +
+      std::string tag = (blueKiller ? plays::kBlueName : plays::kOtherName) +
                         (team ? team->tag.value_or("") : std::string()) + "</color>";
       Next(std::string("Match/Report/Phases/Details/Combat/") +
                (entity == pm::ENTITY_ID_DRAGON ? "GotDragonBuff" : "GotHydraBuff"),

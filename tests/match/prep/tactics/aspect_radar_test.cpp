@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <regex>
 
+#include "engine/core/build_paths.h"
+#include "engine/gfx/sprites.h"
 #include "engine/scene/runtime.h"
 #include "match/prep/aspects/aspect_infobox.h"
 #include "match/prep/aspects/aspect_radar.h"
@@ -258,4 +261,41 @@ TEST_F(AspectInfoboxTest, APlayerWithoutKeyboardGearGetsDashesForThatSlot) {
   EXPECT_EQ(Param("PLAYER_ROLE").rfind("<sprite name=Role_MID> ", 0), 0u);
   EXPECT_EQ(Param("PLAYER_SKILL"), "40");
   EXPECT_EQ(Param("PLAYER_TOTAL_EARLY"), "42");  // level 5 of the early PerKnw tactic: 1.05 × 40
+}
+
+// A player's role shows the inline sprite of the role's own name ("Role_JNG"; the wire says "JUNGLER"), which the
+// game's art holds; a player without a role asks for none. A team's figures go by the same names ("JNG_TOTAL").
+TEST_F(AspectInfoboxTest, EachRoleAsksForASpriteTheArtHoldsAndNoRoleForNone) {
+  SpriteCatalogue::Get().Load((tolva::build_paths::SourceDir() / "content").string());
+  const std::regex sprite(R"(<sprite name="?([^"> ]*))");
+  auto team = TeamWithTactic(3, 5);
+  for (const char* wire : {"TOP", "JUNGLER", "MID", "BOTTOM", "SUPPORT", ""}) {
+    SCOPED_TRACE(wire);
+    auto context = std::make_shared<model::PlayerWithTeam>();
+    context->player = std::make_shared<model::Player>();
+    context->player->currentRole = wire;
+    context->player->attributes = std::make_shared<std::vector<Ptr<model::PlayerAttribute>>>();
+    for (const char* type : {"PERCEPTION", "KNOWLEDGE"}) {
+      auto a = std::make_shared<model::PlayerAttribute>();
+      a->type = type;
+      context->player->attributes->push_back(a);
+    }
+    context->team = team;
+    if (*wire) team->players->push_back(context->player);
+    box->_playerTeamContext.UseConstant(context);
+    box->Set(proto::ASPECT_PER_KNW, true, true);
+    std::string text = Param("PLAYER_ROLE");
+    std::vector<std::string> names;
+    for (std::sregex_iterator m(text.begin(), text.end(), sprite), end; m != end; ++m) names.push_back((*m)[1]);
+    if (!*wire) {
+      EXPECT_TRUE(names.empty()) << text;
+      continue;
+    }
+    ASSERT_EQ(names.size(), 1u) << text;
+    EXPECT_TRUE(SpriteCatalogue::Get().Exists("TextSprites/" + names[0])) << names[0];
+  }
+  box->_ownTeamContext.UseConstant(team);
+  box->Set(proto::ASPECT_PER_KNW, false, true);
+  for (const char* key : {"TOP_TOTAL", "JNG_TOTAL", "MID_TOTAL", "BOT_TOTAL", "SUP_TOTAL"})
+    EXPECT_NE(Param(key), "<missing>") << key;
 }

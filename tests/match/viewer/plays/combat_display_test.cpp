@@ -2,7 +2,12 @@
 // on, and what a card says of its fighter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
 #include "engine/ui/ui_system.h"
 #include "match/replay/core/entity_utils.h"
 #include "match/viewer/plays/combat_display.h"
@@ -143,18 +148,28 @@ TEST_F(CombatDisplayTest, APlayerCardWritesFourLinesAtMostAndGreysOutWhoDied) {
 
   EXPECT_EQ(Lines("MidPanel/BlueMid"), std::vector<std::string>{"GotKilled"});
   EXPECT_EQ(Param("MidPanel/BlueMid/Content/Lines/L0", "ENTITY"),
-            "<color=#FF5468>" + *Loca::Current().Translate("Match/Entity/RedJng") + "</color>");
+            "<color=#BF002C>" + *Loca::Current().Translate("Match/Entity/RedJng") + "</color>");
   EXPECT_EQ(Param("MidPanel/BlueMid/Content/Lines/L0", "DEATH_ROUND"), "3");
   EXPECT_TRUE(At(*panel, "MidPanel/BlueMid/Content/Champion").Get<ImageFromAddressableWI>()->IsGreyedOut());
   EXPECT_FALSE(At(*panel, "TopPanel/BlueTop/Content/Champion").Get<ImageFromAddressableWI>()->IsGreyedOut());
 
   EXPECT_EQ(Param("TopPanel/RedTop/Content/Lines/L0", "ENTITY"),
-            "<color=#FFC53D>" + *Loca::Current().Translate("Match/Entity/Dragon") + "</color>, <color=#38A3FF>" +
+            "<color=#7F6926>" + *Loca::Current().Translate("Match/Entity/Dragon") + "</color>, <color=#1160D6>" +
                 *Loca::Current().Translate("Match/Entity/BlueTop") + "</color>");
 
   EXPECT_TRUE(CardShown("BotPanel/BlueBot"));
   EXPECT_TRUE(Lines("BotPanel/BlueBot").empty());
   EXPECT_FALSE(Shown(*panel, "BotPanel/BlueBot/Content/Lines"));
+}
+
+TEST(CombatNames, EachEntityIsNamedInItsOwnColour) {
+  const std::pair<pm::EntityId, const char*> cases[] = {
+      {pm::ENTITY_ID_DRAGON, "<color=#7F6926>"},      {pm::ENTITY_ID_HYDRA, "<color=#9929DF>"},
+      {pm::ENTITY_ID_BLUE_SUP, "<color=#1160D6>"},    {pm::ENTITY_ID_BLUE_MINIONWAVE, "<color=#1160D6>"},
+      {pm::ENTITY_ID_RED_TOP, "<color=#BF002C>"},     {pm::ENTITY_ID_TOWER_R11, "<color=#BF002C>"},
+      {pm::ENTITY_ID_UNSPECIFIED, "<color=#BF002C>"},  // a side that is not Blue takes the other colour
+  };
+  for (auto [id, colour] : cases) EXPECT_EQ(plays::EntityColor(id), colour) << EntityUtils::Name(id);
 }
 
 TEST_F(CombatDisplayTest, AMonsterHandsItsBuffToTheKillersTeamOnlyWhenKilled) {
@@ -163,7 +178,7 @@ TEST_F(CombatDisplayTest, AMonsterHandsItsBuffToTheKillersTeamOnlyWhenKilled) {
   Panel().Set(play);
   const std::string card = "HydraDragons/HydraDragon2";
   EXPECT_EQ(Lines(card), (std::vector<std::string>{"GotKilled", "GotDragonBuff"}));
-  EXPECT_EQ(Param(card + "/Content/Lines/L1", "TEAM_TAG"), "<color=#38A3FF>OWN</color>");
+  EXPECT_EQ(Param(card + "/Content/Lines/L1", "TEAM_TAG"), "<color=#1160D6>OWN</color>");
 
   // A dragon that survives the fight credits nobody.
   pm::PlayLog survived = Fight({pm::ENTITY_ID_DRAGON, pm::ENTITY_ID_RED_JNG});
@@ -194,6 +209,21 @@ TEST_F(CombatDisplayTest, TheCardOfAFighterWhoIsNotThereBuildsNothingOfItsConten
 
 namespace {
 
+/// Relative luminance, 0 for black to 1 for white.
+double Luminance(Color c) {
+  auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
+double Contrast(Color a, Color b) {
+  auto [dark, light] = std::minmax(Luminance(a), Luminance(b));
+  return (light + 0.05) / (dark + 0.05);
+}
+/// The colour of a "<color=#rrggbb>" tag.
+Color TagColor(const std::string& tag) {
+  EXPECT_EQ(tag.rfind("<color=#", 0), 0u) << tag;
+  return Color::Hex(static_cast<uint32_t>(std::stoul(tag.substr(8, 6), nullptr, 16)));
+}
+
 /// The two places where the side's colour lies behind text, laid out on a canvas: a card's coloured band and its
 /// lines (whose names are coloured by side), and the dice roll's outcome band.
 class PlayColoursLayoutTest : public test::PlaysScene {
@@ -207,7 +237,7 @@ class PlayColoursLayoutTest : public test::PlaysScene {
   Object* canvas = nullptr;
 };
 
-TEST_F(PlayColoursLayoutTest, ACardsLinesReadOnItsDarkGroundAndTheOutcomeIsOneBand) {
+TEST_F(PlayColoursLayoutTest, ACardsLinesReadOnTheirLightSheetAndTheOutcomeIsOneBand) {
   Object& card = game->Library().Instantiate("CombatOutcomeMonsterCard", *canvas);
   At(card, "Content").SetActive(true);
   Object& roll = game->Library().Instantiate("Diceroll", *canvas);
@@ -216,6 +246,15 @@ TEST_F(PlayColoursLayoutTest, ACardsLinesReadOnItsDarkGroundAndTheOutcomeIsOneBa
   const Rect band = At(card, "Content/Background").WorldRect(), lines = At(card, "Content/Lines").WorldRect();
   EXPECT_LE(lines.Top(), band.y + 0.5f) << "the lines start below the band, not on the side's colour";
   EXPECT_GT(band.h, 0);
+  // Every name's colour, and the lines' own text, stands out from the sheet under the lines as body text must.
+  const Image* sheet = At(card, "Content/Lines").Get<Image>();
+  ASSERT_TRUE(sheet) << "the lines lie on a sheet of their own";
+  const Label& line = *At(card, "Content/Lines/L0").Get<Label>();
+  ASSERT_TRUE(line.colorSet) << "the lines' text has a colour for the sheet";
+  EXPECT_GE(Contrast(line.color, sheet->color), 4.5);
+  for (pm::EntityId id : {pm::ENTITY_ID_BLUE_TOP, pm::ENTITY_ID_RED_JNG, pm::ENTITY_ID_TOWER_R11, pm::ENTITY_ID_DRAGON,
+                          pm::ENTITY_ID_HYDRA})
+    EXPECT_GE(Contrast(TagColor(plays::EntityColor(id)), sheet->color), 4.5) << EntityUtils::Name(id);
 
   const Rect outcome = At(roll, "Outcome").WorldRect(), left = At(roll, "Outcome/DicerollOutcomeBGLeft").WorldRect();
   ASSERT_GT(outcome.w, 0);
