@@ -341,7 +341,7 @@ void ForeseeSeason(Call& call, const Economy& e, GameAccount a, const model::Tea
     auto other = others.Get(db, a.accountId, m.blueTeamId == own.teamId ? m.redTeamId : m.blueTeamId);
     if (!other) return;
     std::shared_ptr<const model::Team> then = WithOwnConditions(*team);
-    runner->Foresee(db, m.matchId, m.blueTeamId == own.teamId ? then : other,
+    runner->Foresee(db, m.matchId, m.seed, m.blueTeamId == own.teamId ? then : other,
                     m.blueTeamId == own.teamId ? other : then);
     for (auto& p : *team->players)
       if (p->currentRole && !p->currentRole->empty()) p->condition = std::max(0, p->condition - cost);
@@ -461,7 +461,7 @@ std::optional<MatchRow> DecidedMatch(Call& call, OwnTeamOnce& own, int64_t accou
   };
   auto blue = load(m->blueTeamId), red = load(m->redTeamId);
   if (!blue || !red) return std::nullopt;
-  auto after = runner->DecidedAfterMs(db, m->matchId, *blue, *red, now - m->startMs);
+  auto after = runner->DecidedAfterMs(db, m->matchId, m->seed, *blue, *red, now - m->startMs);
   if (!after || m->startMs + *after > now) return std::nullopt;
   return m;
 }
