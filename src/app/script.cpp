@@ -37,6 +37,25 @@ std::string_view Trim(std::string_view s) {
   return s.substr(a, b - a + 1);
 }
 
+/// Whether `text` is `pattern`, where a `*` stands for any run of characters: a text that holds a clock time is
+/// checked as a shape.
+bool MatchesPattern(std::string_view text, std::string_view pattern) {
+  size_t t = 0, p = 0, star = std::string_view::npos, resume = 0;
+  while (t < text.size()) {
+    if (p < pattern.size() && pattern[p] == text[t]) {
+      ++t, ++p;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      star = p++, resume = t;
+    } else if (star != std::string_view::npos) {
+      p = star + 1, t = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
 std::vector<std::string_view> SplitPath(std::string_view path) {
   std::vector<std::string_view> parts;
   size_t start = 0;
@@ -562,12 +581,13 @@ std::string ScriptRunner::Expect(const ScriptTarget& t, const std::string& text,
   // Counted in frames as `wait` is; a text already shown passes without a frame.
   const long limit = std::lround(seconds * kWaitFramesPerSecond);
   const std::string_view want = Trim(text);
+  const bool wildcards = !picture && want.find('*') != std::string_view::npos;
   auto shown = [picture](const VisibleItem& item) { return Trim(picture ? item.picture : item.text); };
   const auto patience = std::chrono::steady_clock::now() + kBackendPatience;
   for (long frame = 0;;) {
     auto items = world_.Visible();
     const VisibleItem* item = FindTarget(items, t, false);
-    if (item && shown(*item) == want) return "";
+    if (item && (shown(*item) == want || (wildcards && MatchesPattern(shown(*item), want)))) return "";
     if (frame >= limit) {
       if (!item) return fmt::format("{} is not visible after {} s", t.Describe(), seconds);
       return fmt::format("{} shows {}\"{}\", not \"{}\", after {} s", item->path, picture ? "the picture " : "",

@@ -7,8 +7,8 @@
 //   wait T [S]       frames until the target is visible and no other layer covers it (30 s unless S is given)
 //   advance S        frames of 1/60 s for S seconds
 //   jump S           moves the clock S seconds ahead without frames (the player comes back later), then a frame
-//   expect T TEXT    frames until the target shows TEXT (30 s; `expect T "TEXT" S` gives the limit S); fails
-//                    naming what the target showed
+//   expect T TEXT    frames until the target shows TEXT (30 s; `expect T "TEXT" S` gives the limit S), where a
+//                    `*` stands for any run of characters; fails naming what the target showed
 //   picture T ADDR   as expect, for the sprite address an image of the target draws ("" for none)
 //   shot FILE        draws and writes a PNG
 //   dump             one line of JSON on standard output: every visible object

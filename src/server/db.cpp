@@ -17,9 +17,12 @@ std::string Head(const char* sql) {
   return std::string(s.substr(0, std::min<size_t>(s.find('\n'), 48)));
 }
 
-/// Creates the file owner-only before SQLite sees it; its journal files take the same mode.
+/// Creates a missing file owner-only before SQLite sees it; its log and shared-memory files take the same mode.
+/// An existing file is never opened here: closing any descriptor of a file drops every lock that this process
+/// holds on it, those of its open connections too, and another program that opened the database would then
+/// find it unused, move the log into it and delete the log that the server goes on writing.
 void CreatePrivate(const std::filesystem::path& file) {
-  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd >= 0) ::close(fd);
 }
 

@@ -1,8 +1,14 @@
 #include "server/server.h"
 #include "engine/core/build_paths.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <boost/json.hpp>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 
 #include "engine/core/log.h"
 #include "engine/services/files.h"
@@ -109,6 +115,32 @@ bool AddressQuota::HasRoom(const std::string& address, int perMinute, int64_t no
   return static_cast<int>(recent.size()) < perMinute;
 }
 
+// ---- FolderLock ---------------------------------------------------------------------------------------------------
+
+/// The data folder's lock file, `server.lock`, locked with flock while it lives: one server serves a folder. A file
+/// of its own, as the database's must not be opened outside SQLite while a connection is open.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::filesystem::path& dir) {
+    const std::filesystem::path file = dir / "server.lock";
+    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd_ < 0) throw std::runtime_error("cannot open " + file.string() + ": " + std::strerror(errno));
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+    const int why = errno;
+    ::close(fd_);
+    if (why == EWOULDBLOCK)
+      throw std::runtime_error("another server already serves the data folder " + dir.string() +
+                               "; stop it, or give this one a folder of its own");
+    throw std::runtime_error("cannot lock " + file.string() + ": " + std::strerror(why));
+  }
+  ~FolderLock() { ::close(fd_); }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
 // ---- Server -------------------------------------------------------------------------------------------------------
 
 namespace {
@@ -186,6 +218,7 @@ Server::Server(ServerOptions options) : options_(std::move(options)) {
   files::CreateDirs(options_.dataDir);
   std::filesystem::permissions(options_.dataDir, std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::replace);
+  folder_ = std::make_unique<FolderLock>(options_.dataDir);
   db_ = std::make_unique<Db>(options_.dataDir / "server.db");
   Migrate(*db_);
   hashKey_ = HashKey(*db_);
@@ -271,6 +304,13 @@ Answer Server::Handle(const Incoming& in) {
       log::Exception(e, "server " + Printable(route));
       a = ErrorAnswer(500, "internal error");
     }
+  } catch (const FileError& e) {
+    // The server's own files (the outbox of mail) are storage as much as the database is.
+    log::Error("server " + Printable(route) + ": storage unavailable: " + e.what());
+    a = StorageAnswer();
+  } catch (const std::filesystem::filesystem_error& e) {
+    log::Error("server " + Printable(route) + ": storage unavailable: " + e.what());
+    a = StorageAnswer();
   } catch (const std::exception& e) {
     log::Exception(e, "server " + Printable(route));
     a = ErrorAnswer(500, "internal error");

@@ -28,6 +28,7 @@
 namespace tolva::server {
 
 class Db;
+class FolderLock;
 class Call;
 class PasswordHasher;
 struct SettleFirst;
@@ -84,7 +85,8 @@ std::filesystem::path DefaultContentDir();
 
 class Server {
  public:
-  /// Opens and migrates the database, reads the configuration and the content files. Throws on failure.
+  /// Opens and migrates the database, reads the configuration and the content files. Throws on failure, also
+  /// when another server, in this process or another, serves the data folder.
   explicit Server(ServerOptions options);
   ~Server();
   Server(const Server&) = delete;
@@ -152,6 +154,8 @@ class Server {
   Answer Finish(Call& call, Reply reply);
 
   ServerOptions options_;
+  // Taken before the database opens and given back after every connection has closed.
+  std::unique_ptr<FolderLock> folder_;
   std::unique_ptr<Db> db_;
   std::string hashKey_;
   ServerConfig config_;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The full durability run: the server killed with SIGKILL 200 times under two clients' pings.
+# The full durability run: the server killed with SIGKILL 200 times under two clients' pings, once more with
+# another program reading the live database or backing it up in each of its lives.
 # Usage: tests/server/durability.sh [build-folder] [kills]
 set -euo pipefail
 build="${1:-build}"

@@ -1,18 +1,23 @@
 // The server program killed with SIGKILL at random moments while clients ping it: no answered request may be
 // lost and none applied twice. Each client's pings are counted by the server; the answer to ping i must say
 // i, whether it was applied at the first try or resent after a crash. 20 kills here; durability.sh runs 200.
+// Other programs open the live database meanwhile (a query, an online backup), and a second server is refused.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <poll.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 
 #include <boost/json.hpp>
 #include <condition_variable>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -57,6 +62,7 @@ class ServerProcess {
     ::close(out[1]);
     int port = ReadPort(out[0]);
     ::close(out[0]);
+    if (port == 0) Kill();
     return port;
   }
   void Kill() {
@@ -96,6 +102,7 @@ struct Live {
 
 struct ClientResult {
   std::atomic<int> answered = 0;
+  std::atomic<bool> ended = false;
   std::vector<std::string> faults;
 };
 
@@ -114,12 +121,20 @@ std::optional<httplib::Result> SendUntilAnswered(Live& live, const std::string& 
     c.set_read_timeout(5);
     if (auto r = c.Post(path, headers, body, "application/json")) return r;
     std::unique_lock lock(live.mutex);
-    live.changed.wait_for(lock, 10s, [&] { return live.generation != generation; });
+    live.changed.wait_for(lock, 10s, [&] { return live.generation != generation || live.stopping; });
+    if (live.stopping) break;
   }
   return std::nullopt;
 }
 
-void RunClient(Live& live, int id, ClientResult& result) {
+bool Stopping(Live& live) {
+  std::lock_guard lock(live.mutex);
+  return live.stopping;
+}
+
+/// Pings until told to stop; with `readEvery`, asks the time (a route that reads, on a connection of the server's
+/// pool) before every so many pings.
+void RunClient(Live& live, int id, ClientResult& result, int readEvery = 0) {
   auto login = SendUntilAnswered(live, "/1-0/user/login", R"({"authId":"durable-)" + std::to_string(id) + "\"}", {});
   if (!login || (*login)->status != 200) {
     result.faults.push_back("login failed");
@@ -129,12 +144,17 @@ void RunClient(Live& live, int id, ClientResult& result) {
   std::string session(state["session"].as_object()["id"].as_string());
   std::string version(state["stateVersion"].as_string());
   for (int i = 1; i <= 100'000; ++i) {
-    {
-      std::lock_guard lock(live.mutex);
-      if (live.stopping) return;
+    if (Stopping(live)) return;
+    if (readEvery > 0 && i % readEvery == 0) {
+      auto t = SendUntilAnswered(live, "/1-0/time", "", {});
+      if (!t || (*t)->status != 200) {
+        if (!Stopping(live)) result.faults.push_back("the time got no answer");
+        return;
+      }
     }
     auto r = SendUntilAnswered(live, "/1-0/debug/ping", R"({"n":)" + std::to_string(i) + "}",
                                {{"VD-Auth", session}, {"TQ-State-Version", version}});
+    if (!r && Stopping(live)) return;
     if (!r || (*r)->status != 200) {
       result.faults.push_back("ping " + std::to_string(i) + " got no answer");
       return;
@@ -157,6 +177,42 @@ int KillsWanted() {
   return std::clamp(n, 1, 1000);
 }
 
+/// The first row of `sql` on a connection of its own, as another program (the shell, an operator's query)
+/// opens the live database, reads and closes it; else SQLite's reason.
+std::string QueryFromOutside(const std::filesystem::path& file, const char* sql) {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* q = nullptr;
+  std::string result;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    sqlite3_busy_timeout(db, 5000);
+    if (sqlite3_prepare_v2(db, sql, -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW)
+      result = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+  }
+  if (result.empty()) result = db ? sqlite3_errmsg(db) : "cannot open";
+  sqlite3_finalize(q);
+  sqlite3_close(db);
+  return result;
+}
+
+/// An online backup of the live database into `copy`, as an operator takes one while the server runs; the
+/// copy's integrity check, else SQLite's reason.
+std::string BackUpFromOutside(const std::filesystem::path& file, const std::filesystem::path& copy) {
+  std::filesystem::remove(copy);
+  sqlite3 *from = nullptr, *to = nullptr;
+  int rc = sqlite3_open_v2(file.c_str(), &from, SQLITE_OPEN_READWRITE, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_open_v2(copy.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_busy_timeout(from, 5000);
+    sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
+    rc = b ? sqlite3_backup_step(b, -1) : sqlite3_errcode(to);
+    sqlite3_backup_finish(b);
+  }
+  sqlite3_close(to);
+  sqlite3_close(from);
+  if (rc != SQLITE_DONE) return std::string("backup: ") + sqlite3_errstr(rc);
+  return QueryFromOutside(copy, "PRAGMA integrity_check");
+}
+
 }  // namespace
 
 TEST(Durability, NoAnsweredRequestIsLostAndNoneAppliesTwiceAcrossKills) {
@@ -170,7 +226,7 @@ TEST(Durability, NoAnsweredRequestIsLostAndNoneAppliesTwiceAcrossKills) {
   const int clients = 2;
   std::vector<ClientResult> results(clients);
   std::vector<std::thread> threads;
-  for (int c = 0; c < clients; ++c) threads.emplace_back(RunClient, std::ref(live), c, std::ref(results[c]));
+  for (int c = 0; c < clients; ++c) threads.emplace_back([&, c] { RunClient(live, c, results[c]); });
 
   const unsigned seed = std::random_device{}();
   std::mt19937 random(seed);
@@ -207,4 +263,96 @@ TEST(Durability, NoAnsweredRequestIsLostAndNoneAppliesTwiceAcrossKills) {
   }
   std::cout << "durability: " << kills << " kills, pings answered " << results[0].answered.load() << " and "
             << results[1].answered.load() << " (seed " << seed << ")\n";
+}
+
+TEST(Durability, OutsideReadersAndBackupsKeepTheLogAndEveryAnsweredRequest) {
+  // Each server generation answers reads (which open connections of its pool) and pings; then another program
+  // checks the database's integrity or takes an online backup of it; the server answers more pings and dies at
+  // a random moment. The log must stay where it is under the running server, and the pings answered after the
+  // outside access must be there after the restart.
+  ::signal(SIGPIPE, SIG_IGN);
+  tolva::test::TempDir dir;
+  const std::filesystem::path data = dir.path / "data", file = data / "server.db", log = data / "server.db-wal";
+  ServerProcess process(data);
+  Live live;
+  live.port = process.Start();
+  ASSERT_NE(live.port, 0) << "the server did not start";
+
+  const int clients = 2;
+  std::vector<ClientResult> results(clients);
+  std::vector<std::thread> threads;
+  for (int c = 0; c < clients; ++c)
+    threads.emplace_back([&, c] {
+      RunClient(live, c, results[c], 4);
+      results[c].ended = true;
+    });
+  auto answeredSoFar = [&] {
+    int n = 0;
+    for (auto& r : results) n += r.answered;
+    return n;
+  };
+  // False when a client gave up, or nothing was answered for 20 s (a stalled server, however slow this build is).
+  auto awaitAnswers = [&](int more) {
+    const int until = answeredSoFar() + more;
+    auto giveUp = std::chrono::steady_clock::now() + 20s;
+    auto ended = [&] { return std::any_of(results.begin(), results.end(), [](auto& r) { return r.ended.load(); }); };
+    while (answeredSoFar() < until && !ended() && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(1ms);
+    return answeredSoFar() >= until && !ended();
+  };
+
+  const unsigned seed = std::random_device{}();
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> pauseMs(1, 40);
+  int kills = 0;
+  for (; kills < KillsWanted(); ++kills) {
+    if (!awaitAnswers(8)) break;
+    const bool backup = kills % 2 == 1;
+    std::string outside =
+        backup ? BackUpFromOutside(file, dir.path / "backup.db") : QueryFromOutside(file, "PRAGMA integrity_check");
+    EXPECT_EQ(outside, "ok") << (backup ? "the backup" : "the integrity check") << " in generation " << kills;
+    if (!std::filesystem::exists(log)) {
+      ADD_FAILURE() << (backup ? "a backup" : "a query") << " from outside deleted the running server's log";
+      break;
+    }
+    if (!awaitAnswers(4)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs(random)));
+    process.Kill();
+    int port = process.Start();
+    if (port == 0) {
+      ADD_FAILURE() << "restart " << kills + 1 << " failed";
+      break;
+    }
+    std::lock_guard lock(live.mutex);
+    live.port = port;
+    ++live.generation;
+    live.changed.notify_all();
+  }
+  // The last life answers too, under one more check from outside.
+  awaitAnswers(4);
+  EXPECT_EQ(QueryFromOutside(file, "PRAGMA integrity_check"), "ok");
+  {
+    std::lock_guard lock(live.mutex);
+    live.stopping = true;
+    live.changed.notify_all();
+  }
+  for (auto& t : threads) t.join();
+  for (int c = 0; c < clients; ++c)
+    for (auto& f : results[c].faults) ADD_FAILURE() << "client " << c << ": " << f << " (seed " << seed << ")";
+  EXPECT_EQ(kills, KillsWanted()) << "the run ended early: a client stopped, or nothing was answered for 20 s";
+  process.Kill();
+  std::cout << "durability with outside readers: " << kills << " kills, " << answeredSoFar() << " pings answered (seed "
+            << seed << ")\n";
+}
+
+TEST(Durability, ASecondServerOnTheFolderRefusesToStart) {
+  tolva::test::TempDir dir;
+  ServerProcess first(dir.path / "data"), second(dir.path / "data");
+  ASSERT_NE(first.Start(), 0) << "the server did not start";
+  EXPECT_EQ(second.Start(), 0) << "a second server started on the same folder";
+  std::ifstream in(dir.path / "server.log");
+  std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(said.find("already serves"), std::string::npos) << said;
+  first.Kill();
+  EXPECT_NE(second.Start(), 0) << "the folder stayed locked after its server died";
 }

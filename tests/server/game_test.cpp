@@ -100,7 +100,7 @@ TEST_F(GameTest, NewAccountStateHasEveryPartAndValidTeams) {
   // The first league match starts about twenty minutes after sign-up.
   int64_t first = INT64_MAX;
   for (auto& m : league.at("schedule").as_array()) first = std::min(first, m.at("startTime").as_int64());
-  EXPECT_EQ(first - clock->NowMs(), 20 * 60'000);
+  EXPECT_EQ(first - clock->NowMs(), 30 * 60'000);
 }
 
 TEST_F(GameTest, AMonthAwaySettlesInOneRequestWithAConsistentTable) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <fstream>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -100,6 +101,22 @@ TEST_F(ServerTest, TheLogStaysBoundedAndACheckpointFromOutsideMovesItBetweenRequ
   EXPECT_EQ(fs::file_size(LogOf(file)), 0u);
   Ping(me, 2);
   EXPECT_GT(fs::file_size(LogOf(file)), 0u) << "the server writes on after the checkpoint";
+}
+
+TEST_F(ServerTest, ASecondServerOnTheFolderRefusesToStartAndTheFirstServesOn) {
+  Signed me = Login("device-a");
+  ASSERT_EQ(Ping(me, 1), 1);
+  try {
+    Server second(Options());
+    ADD_FAILURE() << "a second server started on the folder";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("already serves"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(Ping(me, 2), 2);
+  // The folder is free again once its server has stopped, as when the game restarts its own.
+  server.reset();
+  server = std::make_unique<Server>(Options());
+  EXPECT_EQ(Ping(me, 3), 3);
 }
 
 namespace {
@@ -439,4 +456,42 @@ TEST_F(FullDiskTest, AFailedWriteInABatchUndoesOnlyItself) {
   EXPECT_EQ(kept.get(), 2) << "a failed request's change stayed";
   EXPECT_EQ(disk->SyncsBegun(), 2);
   EXPECT_EQ(Ping(a, 3), 3);
+}
+
+TEST_F(FullDiskTest, AMailThatCannotBeWrittenIsMaintenanceAndChangesNothing) {
+  const fs::path outbox = dir.path / "data" / "outbox";
+  for (bool databaseFull : {false, true}) {
+    SCOPED_TRACE(databaseFull ? "the database and the outbox full" : "the outbox full");
+    const std::string address = databaseFull ? "full@example.org" : "outbox@example.org";
+    const std::string email = R"({"email":")" + address + R"("})";
+    Answer signUp = Post("/auth/signUp", R"({"email":")" + address + R"(","password":"long-secret-1"})");
+    ASSERT_EQ(signUp.status, 200) << signUp.body;
+    const std::string token = R"({"userToken":")" + std::string(Json(signUp)["userToken"].as_string()) + R"("})";
+    fs::remove_all(outbox);
+    ASSERT_EQ(Post("/auth/reset/send", email).status, 200);
+    std::string code;
+    for (auto& mail : fs::directory_iterator(outbox)) {
+      std::ifstream in(mail.path());
+      for (std::string line; std::getline(in, line);)
+        if (line.starts_with("Code: ")) code = line.substr(6);
+    }
+    ASSERT_FALSE(code.empty());
+
+    // No mail can be written: a file stands where the outbox was.
+    disk->full = databaseFull;
+    fs::remove_all(outbox);
+    std::ofstream(outbox) << "full";
+    for (const auto& [path, body] : {std::pair{"/auth/verify/send", token}, {"/auth/reset/send", email}}) {
+      Answer a = Post(path, body);
+      EXPECT_EQ(a.status, 503) << path << ": " << a.body;
+      EXPECT_TRUE(a.status != 503 || (Json(a).contains("title") && Json(a).contains("content"))) << a.body;
+    }
+
+    disk->full = false;
+    fs::remove(outbox);
+    // Neither request left anything: a code may be sent at once, and the earlier reset code still holds.
+    EXPECT_EQ(Post("/auth/verify/send", token).status, 200) << "the failed request counted as a code sent";
+    Answer reset = Post("/auth/reset", R"({"code":")" + code + R"(","password":"long-secret-2"})");
+    EXPECT_EQ(reset.status, 200) << reset.body;
+  }
 }

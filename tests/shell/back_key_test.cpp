@@ -1,5 +1,5 @@
 // The back key over the shipped modal templates: it closes what the player can close, top first, the way the
-// player would, and leaves an alert that waits for an answer, and all below it, alone.
+// player would (an alert by its OK), and leaves an alert that waits for an answer, and all below it, alone.
 #include "shell/navigation/back_key.h"
 
 #include "shell/modals/alert_modal_system.h"
@@ -71,19 +71,44 @@ class BackKeyTest : public modal_test::ModalScene {
 
 }  // namespace
 
+/// A button that answers the alert with something else than closing it, as a retry or a choice does.
+struct Answer final : AlertModalButton::AlertModalResponseHandler {
+  explicit Answer(GlobalGameEvent* close) : close(close) {}
+  void OnButtonPressed() override { close->Invoke(); }
+  GlobalGameEvent* close;
+};
+
 TEST_F(BackKeyTest, ClosesTheTopModalThenTheOverlayButNeverAnAlertThatWaitsForAnAnswer) {
   Open("Details");
-  AlertModalUtils::SendStandardAlert("Nav/Button/OK", "Nav/Button/Cancel",
-                                     &Asset<AlertModalDataEvent>("OpenAlertModal"),
-                                     &Asset<GlobalGameEvent>("CloseAlertModal"));
+  auto& openAlert = Asset<AlertModalDataEvent>("OpenAlertModal");
+  auto& closeAlert = Asset<GlobalGameEvent>("CloseAlertModal");
+  // An alert whose buttons each answer it: one that does something, or a question with two ways to close.
+  auto question = std::make_shared<AlertModalData>();
+  question->buttons = {AlertModalUtils::Button(AlertModalButton::ModalButtonStyle::Normal, "Nav/Button/OK",
+                                               std::make_shared<Answer>(&closeAlert))};
+  auto twoWays = std::make_shared<AlertModalData>();
+  for (bool answer : {true, false})
+    twoWays->buttons.push_back(AlertModalUtils::Button(
+        AlertModalButton::ModalButtonStyle::Normal, answer ? "Nav/Button/OK" : "Nav/Button/Cancel",
+        std::make_shared<AlertModalButton::CloseAlertModalResponse>(answer, std::nullopt, &closeAlert)));
+  for (auto& waiting : {question, twoWays}) {
+    openAlert.Invoke(waiting);
+    Frames(20);
+    ASSERT_EQ(Shown(), "overlay Details Alerts/StandardAlert/Frame");
+    Press(BackKey::kEscape);
+    EXPECT_EQ(Shown(), "overlay Details Alerts/StandardAlert/Frame") << "the alert waits for its answer";
+    Tap("Alerts/StandardAlert/Frame/Holder/Panel/Foot/Buttons/Row/Looks/Normal");
+    Frames(20);
+    ASSERT_EQ(Shown(), "overlay Details");
+  }
+
+  // An alert with an OK that only closes it closes by the back key, and only it.
+  AlertModalUtils::SendStandardAlert("Nav/Button/OK", "Nav/Button/Cancel", &openAlert, &closeAlert);
   Frames(20);
   ASSERT_EQ(Shown(), "overlay Details Alerts/StandardAlert/Frame");
   Press(BackKey::kEscape);
-  EXPECT_EQ(Shown(), "overlay Details Alerts/StandardAlert/Frame") << "the alert waits for its answer";
+  EXPECT_EQ(Shown(), "overlay Details") << "the alert closes by its OK";
 
-  Tap("Alerts/StandardAlert/Frame/Holder/Panel/Foot/Buttons/Row/Looks/Normal");
-  Frames(20);
-  ASSERT_EQ(Shown(), "overlay Details");
   Press(BackKey::kBack);
   EXPECT_EQ(Shown(), "overlay") << "the modal closes by its close button; the overlay stays";
 

@@ -6,6 +6,7 @@
 #include "competition/scrims/scrim_state.h"
 #include "engine/core/log.h"
 #include "engine/core/scheduler.h"
+#include "framework/loca.h"
 #include "model/string_enums.h"
 #include "shell/facade/facade.h"
 #include "shell/facade/notifications.h"
@@ -133,7 +134,29 @@ bool ScrimsRefused(const model::MatchMetadata* match, DateTime now, float buffer
       static_cast<double>((UtcFromTimestamp(match->startTime) - Utc(now)).ticks) / static_cast<double>(kTicksPerSecond);
   return secondsToStart <= buffer;
 }
+
+/// When scrims open again while the rule refuses them: a match's length after the current match's start, the
+/// buffer being that length. None while they are open.
+std::optional<DateTime> ScrimsOpenAgain(const model::MatchMetadata* match, DateTime now, float buffer) {
+  if (!match || !ScrimsRefused(match, now, buffer)) return std::nullopt;
+  return (UtcFromTimestamp(match->startTime) + TimeSpan::FromSeconds(buffer)).ToLocalTime();
+}
 }  // namespace
+
+AlertParams ScrimSystem::OpenAgainParams() const {
+  auto now = _serverTime.Value();
+  auto buffer = _scrimStartBufferTime.Value();
+  std::optional<DateTime> open;
+  if (now && buffer) open = ScrimsOpenAgain(_currentMatch.Value().get(), *now, *buffer);
+  std::string when = open ? LocaUtils::GetHumanReadableDate(*open, now->ToLocalTime(), true)
+                          : LocaUtils::GetTranslationWithParams("Scrims/OpenAgain/Later", {});
+  return std::make_shared<model::LocaParams>(model::LocaParams{{"OPEN", std::move(when)}});
+}
+
+void ScrimSystem::ShowAlreadyRunning() {
+  AlertModalUtils::SendStandardAlert("Modal/Error/ScrimAlreadyRunning/Title", "Modal/Error/ScrimAlreadyRunning/Content",
+                                     _openAlertModalEvent.get(), _closeAlertModalEvent.get(), OpenAgainParams());
+}
 
 bool ScrimSystem::CheckNextMatch() {
   auto now = _serverTime.Value();
@@ -141,9 +164,26 @@ bool ScrimSystem::CheckNextMatch() {
   auto buffer = _scrimStartBufferTime.Value();
   if (!buffer) throw std::runtime_error("Unable to get scrim buffer time");
   if (!ScrimsRefused(_currentMatch.Value().get(), *now, *buffer)) return true;
-  ShowErrorPopup("Modal/Error/ScrimAlreadyRunning/Title", "Modal/Error/ScrimAlreadyRunning/Content");
+  ShowAlreadyRunning();
   return false;
 }
+
+/// When scrims open again, for the screens to say so while they are refused; none while they are open, and
+/// while the clock or the buffer is unknown.
+class ScrimsOpenAgainFromMatch : public SceneDateTimeViewBase {
+ public:
+  void Describe(Fields& f) override { f("_match", match)("_now", now)("_buffer", buffer); }
+  std::optional<DateTime> Compute() override {
+    auto n = now.Value();
+    auto b = buffer.Value();
+    if (!n || !b) return std::nullopt;
+    return ScrimsOpenAgain(match.Value().get(), *n, *b);
+  }
+  MatchMetadataReference match;
+  DateTimeReference now;
+  FloatReference buffer;
+};
+TOLVA_COMPONENT(ScrimsOpenAgainFromMatch);
 
 /// Whether a challenge would be refused now, for the screen to show it before the tap: the current match has
 /// begun or begins within the buffer. False without a match; none while the clock or the buffer is unknown.
@@ -242,7 +282,7 @@ Task<bool> ScrimSystem::CreateScrim(int32_t teamId) {
   try {
     co_await Send(std::make_shared<backend::MatchScrimCreateRequest>(backend::ScrimCreateBody{teamId, -1}));
   } catch (const backend::MatchInProgressException&) {
-    ShowErrorPopup("Modal/Error/ScrimAlreadyRunning/Title", "Modal/Error/ScrimAlreadyRunning/Content");
+    ShowAlreadyRunning();
     co_return false;
   } catch (const std::exception& e) {
     // The API client has shown the failure.

@@ -73,6 +73,8 @@ class ScrimSystem : public Asset {
   /// Asks for a reroll video, or reports that none is left.
   void WatchVideo();
   void ShowErrorPopup(const std::string& titleLoca, const std::string& contentLoca);
+  /// The alert that a match is running or near, saying when scrims open again.
+  void ShowAlreadyRunning();
   /// A video watched to its end: the free reroll when it was a scrim video; not awaited.
   void VideoWatched(VideoWatchCompletedArgs args);
   Task<void> VideoWatchedAsync(VideoWatchCompletedArgs args);
@@ -118,6 +120,8 @@ class ScrimSystem : public Asset {
   std::function<Task<void>(std::shared_ptr<backend::TolvaHttpRequest>)> send;
 
  private:
+  /// OPEN: when scrims open again ("today at 20:45"), or that they do once the match has been played.
+  AlertParams OpenAgainParams() const;
   Task<void> Send(std::shared_ptr<backend::TolvaHttpRequest> request);
   Task<void> ScrimCreated(model::Ptr<model::Opponent> opponent, uint64_t start);
   /// Sends the create request; false when it failed (and whoever had to has told the player).

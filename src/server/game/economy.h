@@ -19,7 +19,7 @@ struct FeatureRule {
 
 struct Economy {
   int startSoftCurrency = 5000, startHardCurrency = 100;
-  int firstLeagueMatchAfterMinutes = 20, leagueMatchEveryHours = 4, matchDurationMinutes = 15;
+  int firstLeagueMatchAfterMinutes = 30, leagueMatchEveryHours = 4, matchDurationMinutes = 15;
   int seasonBreakHours = 2, leagueLevels = 5, promotedPlaces = 2, relegatedPlaces = 2;
   int conditionPerMatch = 10, conditionRegainPerHour = 5;
   int leagueWinVc = 400, leagueLossVc = 100, leagueWinFame = 20, seasonPromotionVc = 2000;

@@ -2,6 +2,7 @@
 
 #include "engine/scene/registry.h"
 #include "engine/ui/ui_system.h"
+#include "variables/alert_modal.h"
 
 namespace tolva {
 
@@ -20,6 +21,31 @@ Button* FindButton(Object& o, const Accepts& accepts) {
   return nullptr;
 }
 
+/// Whether the row's button only closes the alert (an OK, a cancel), as opposed to an answer that does something.
+bool OnlyCloses(Object& row) {
+  auto* v = row.Get<AlertModalButtonSceneVariable>();
+  if (!v || !v->Value()) return false;
+  return dynamic_cast<AlertModalButton::CloseAlertModalResponse*>(v->Value()->modalResponse.get()) != nullptr;
+}
+
+/// The alert's one button that only closes it; none when it has no such button or several (a question).
+Button* AlertCloseButton(Object& modal) {
+  Object* only = nullptr;
+  int found = 0;
+  auto walk = [&](auto& self, Object& o) -> void {
+    if (!o.ActiveInHierarchy()) return;
+    if (o.Get<AlertModalButtonSceneVariable>()) {
+      if (OnlyCloses(o)) ++found, only = &o;
+      return;
+    }
+    for (auto& child : o.Children())
+      if (!child->Get<ModalTransition>()) self(self, *child);
+  };
+  walk(walk, modal);
+  if (found != 1) return nullptr;
+  return FindButton(*only, [](Object&) { return true; });
+}
+
 }  // namespace
 
 void BackKey::OnEnable() {
@@ -35,6 +61,7 @@ void BackKey::OnDisable() {
 
 Button* BackKey::CloseButtonOf(Object& modal) {
   if (Button* b = FindButton(modal, [](Object& o) { return o.name == "Close" || o.name == "CloseButton"; })) return b;
+  if (Button* b = AlertCloseButton(modal)) return b;
   return FindButton(modal, [](Object& o) { return o.Get<BlurBackdrop>() != nullptr; });
 }
 

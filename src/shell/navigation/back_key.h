@@ -7,8 +7,9 @@ namespace tolva {
 
 /// The back key closes what the player looks at, the way the player would. With a modal up it closes the top one
 /// by its close button (a shown, interactable button named `Close` or `CloseButton`), else by a tap on its backdrop
-/// (a `BlurBackdrop` with a button); a modal with neither, such as an alert that waits for an answer, stays, and so
-/// does everything below it. With no modal up it closes the open overlay, also one waiting to open after it.
+/// (a `BlurBackdrop` with a button). An alert closes by its one button that only closes it (its OK or cancel); an
+/// alert without one, or with several, waits for an answer and stays, and so does everything below it. With no modal
+/// up it closes the open overlay, also one waiting to open after it.
 class BackKey : public Component {
  public:
   /// The key codes the window reports for Escape and for a phone's back key.

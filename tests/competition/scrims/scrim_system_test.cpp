@@ -2,9 +2,14 @@
 // the created match, the paid reroll and its shortfall, and the video reroll.
 #include <gtest/gtest.h>
 
+#include <boost/json.hpp>
+#include <fstream>
+#include <sstream>
+
 #include "competition/scrims/scrim_state.h"
 #include "competition/scrims/scrim_system.h"
 #include "engine/scene/runtime.h"
+#include "framework/loca.h"
 #include "tests/game_assets.h"
 
 using namespace tolva;
@@ -160,6 +165,32 @@ TEST_F(ScrimSystemTest, AChallengeNeedsAWholeBufferBeforeTheNextMatchAndTheCondi
     EXPECT_EQ(AlertTitle(), c.alertTitle);
     EXPECT_EQ(selectedTeam, std::string(c.alertTitle).empty() ? Offer(c.offer)->scrimTeam : nullptr);
   }
+}
+
+TEST_F(ScrimSystemTest, ARefusalSaysWhenScrimsOpenAgainAMatchsLengthAfterTheMatchBegins) {
+  // The match begins at 00:10 and takes the buffer's quarter of an hour: scrims open again at 00:25.
+  Loca::BuiltIn().LoadCsvFile((tolva::build_paths::SourceDir() / "content/loca/framework.csv").string());
+  for (int64_t startsIn : {600, -300}) {
+    alert.reset();
+    match->Set(MatchIn(startsIn, model::MatchType::SEASON_GROUP));
+    EXPECT_FALSE(sys->CheckNextMatch());
+    ASSERT_TRUE(alert && alert->contentParams);
+    const std::string open = alert->contentParams->at("OPEN");
+    EXPECT_EQ(open, startsIn > 0 ? "today at 00:25" : "today at 00:10");
+  }
+}
+
+TEST_F(ScrimSystemTest, TheRefusalsWindowIsTheServersMatchLengthAndTheFirstLeagueMatchLeavesRoomForAScrim) {
+  std::ifstream in(tolva::build_paths::SourceDir() / "content/server/config.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  const auto game = boost::json::parse(text.str()).at("game").as_object();
+  const double matchSeconds = 60.0 * static_cast<double>(game.at("matchDurationMinutes").as_int64());
+  const double firstMatchSeconds = 60.0 * static_cast<double>(game.at("firstLeagueMatchAfterMinutes").as_int64());
+  ASSERT_TRUE(buffer->Value());
+  EXPECT_EQ(*buffer->Value(), matchSeconds) << "the client refuses in the window the server refuses in";
+  // A new team has a whole scrim's length to set one up and start it before the window of its first match.
+  EXPECT_GE(firstMatchSeconds - *buffer->Value(), matchSeconds);
 }
 
 TEST_F(ScrimSystemTest, WithoutAClockOrBufferTheChallengeFailsBeforeAnything) {
