@@ -42,7 +42,8 @@ struct MatchResult {
 
 /// Implemented by the match calculator. Called inside the request's transaction, once per match, when the
 /// match falls due (once it is decided, or at the latest when its start plus the match duration has passed);
-/// the same seed must give the same result.
+/// the same seed must give the same result. The seed is the match's stored one, which depends only on its
+/// account's data, never the match id, which every account draws from one counter.
 /// `db` holds what the player chose while watching.
 class MatchRunner {
  public:
@@ -50,17 +51,17 @@ class MatchRunner {
   virtual MatchResult Run(Db& db, int64_t matchId, const model::Team& blue, const model::Team& red, uint64_t seed) = 0;
   /// How long after its start the match is over, once the part of it played by `elapsedMs` has decided it;
   /// none while it is open. A runner that cannot tell leaves the match its scheduled duration.
-  virtual std::optional<int64_t> DecidedAfterMs(Db& db, int64_t matchId, const model::Team& blue,
+  virtual std::optional<int64_t> DecidedAfterMs(Db& db, int64_t matchId, uint64_t seed, const model::Team& blue,
                                                 const model::Team& red, int64_t elapsedMs) {
-    (void)db, (void)matchId, (void)blue, (void)red, (void)elapsedMs;
+    (void)db, (void)matchId, (void)seed, (void)blue, (void)red, (void)elapsedMs;
     return std::nullopt;
   }
   /// A hint that the match will likely be played between these teams as they are now: a runner may start on it
   /// beside the caller. Whatever it starts, Run answers exactly as it would without the hint. The teams are not
   /// changed afterwards by anyone.
-  virtual void Foresee(Db& db, int64_t matchId, std::shared_ptr<const model::Team> blue,
+  virtual void Foresee(Db& db, int64_t matchId, uint64_t seed, std::shared_ptr<const model::Team> blue,
                        std::shared_ptr<const model::Team> red) {
-    (void)db, (void)matchId, (void)blue, (void)red;
+    (void)db, (void)matchId, (void)seed, (void)blue, (void)red;
   }
 };
 

@@ -12,11 +12,15 @@
 #include <chrono>
 #include <condition_variable>
 #include <future>
+#include <map>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "../engine/services/temp_dir.h"
 #include "engine/core/build_paths.h"
+#include "server/db.h"
 #include "server/http_front.h"
 #include "server/match/league_runner.h"
 #include "server/secrets.h"
@@ -253,6 +257,71 @@ TEST(LongAbsence, SettlesTheSameWhateverTheThreadsThatForeseeItsMatches) {
   const std::string serial = settled(0);
   EXPECT_GT(serial.size(), 10'000u) << "a month of seasons";
   for (int threads : {1, 3}) EXPECT_EQ(settled(threads), serial) << threads << " threads";
+}
+
+/// Each account's settled matches in the order of its seasons, one line a match with its teams, winner and
+/// summary, and beside it the match ids, which every account draws from one counter.
+struct Settled {
+  std::map<int64_t, std::vector<std::string>> lines, ids;
+};
+Settled SettledMatches(const std::filesystem::path& file) {
+  Settled s;
+  Db db(file, Db::Access::ReadOnly);
+  auto& q = db.Prepare(
+      "SELECT account_id, id, season, kind, tournament_type, match_day, encounter_id, blue, red, winner, stats "
+      "FROM game_matches WHERE state = 'RANKED' ORDER BY account_id, season, kind, tournament_type, match_day, "
+      "encounter_id");
+  while (q.Step()) {
+    std::string line;
+    for (int column = 2; column <= 10; ++column) line += q.Text(column) + " ";
+    s.lines[q.Int(0)].push_back(line);
+    s.ids[q.Int(0)].push_back(q.Text(1));
+  }
+  return s;
+}
+
+TEST(LongAbsence, SettlesTheSameWhoeverElseCatchesUpFirst) {
+  // Three players away 8, 6 and 4 days (past their fifth, fourth and third season) come back at one moment and
+  // catch up first to last, then, in another data folder, last to first. Their new seasons' matches take other
+  // ids in the two runs; what each account's matches come to may not.
+  const std::vector<std::pair<std::string, int64_t>> players = {{"away-8", 8}, {"away-6", 6}, {"away-4", 4}};
+  auto settled = [&](bool lastFirst) {
+    TempDir dir;
+    {
+      auto clock = std::make_shared<ManualServerClock>();
+      Server server({.dataDir = dir.path / "data",
+                     .clock = clock,
+                     .matchRunner = match::CalculatedMatches(tolva::build_paths::SourceDir() / "content")});
+      auto login = [&](const std::string& who) {
+        Answer a = server.Handle(
+            {.method = Method::Post, .path = "/1-0/user/login", .body = R"({"authId":")" + who + R"("})"});
+        EXPECT_EQ(a.status, 200) << who;
+      };
+      const int64_t back = clock->NowMs() + players.front().second * 86'400'000;
+      for (const auto& [who, days] : players) {
+        clock->Set(back - days * 86'400'000);
+        login(who);
+      }
+      clock->Set(back);
+      if (lastFirst)
+        for (auto it = players.rbegin(); it != players.rend(); ++it) login(it->first);
+      else
+        for (const auto& player : players) login(player.first);
+    }
+    return SettledMatches(dir.path / "data" / "server.db");
+  };
+  const Settled firstToLast = settled(false), lastToFirst = settled(true);
+  ASSERT_EQ(firstToLast.lines.size(), players.size());
+  ASSERT_NE(firstToLast.ids, lastToFirst.ids) << "the two orders would not tell";
+  int matches = 0, differing = 0;
+  for (const auto& [account, lines] : firstToLast.lines) {
+    const auto& other = lastToFirst.lines.at(account);
+    ASSERT_EQ(lines.size(), other.size()) << "account " << account;
+    for (size_t i = 0; i < lines.size(); ++i) differing += lines[i] != other[i];
+    matches += static_cast<int>(lines.size());
+  }
+  EXPECT_GT(matches, 3 * 2 * 32) << "each player's absence reaches past its second season";
+  EXPECT_EQ(differing, 0) << differing << " of " << matches << " settled matches came out otherwise";
 }
 
 }  // namespace

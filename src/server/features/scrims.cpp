@@ -75,7 +75,7 @@ int64_t InsertScrim(Call& call, const GameAccount& a, const Economy& e, const mo
   m.blueTeamId = own.teamId;
   m.redTeamId = opponent.scrimTeam->teamId;
   m.startMs = call.NowMs() + int64_t{e.scrimStartAfterSeconds} * 1000;
-  m.seed = static_cast<uint64_t>(call.NowMs()) ^ static_cast<uint64_t>(m.redTeamId);
+  m.seed = game::ScrimSeed(a);
   return store::InsertMatch(call.Database(), m);
 }
 

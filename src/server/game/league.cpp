@@ -23,6 +23,7 @@ constexpr int kGroupDays = kLeagueTeams - 1;
 constexpr int kPlayoffDays = 3;
 constexpr int64_t kDayMs = 86'400'000;
 constexpr int32_t kScrimTeamBase = 1'000'000'000;
+constexpr uint64_t kScrimSeeds = uint64_t{1} << 40;
 constexpr const char* kBracket = "SEASON_WINNERS";
 
 int32_t OwnId(const Call& call) { return static_cast<int32_t>(call.session.accountId); }
@@ -341,7 +342,7 @@ void ForeseeSeason(Call& call, const Economy& e, GameAccount a, const model::Tea
     auto other = others.Get(db, a.accountId, m.blueTeamId == own.teamId ? m.redTeamId : m.blueTeamId);
     if (!other) return;
     std::shared_ptr<const model::Team> then = WithOwnConditions(*team);
-    runner->Foresee(db, m.matchId, m.blueTeamId == own.teamId ? then : other,
+    runner->Foresee(db, m.matchId, m.seed, m.blueTeamId == own.teamId ? then : other,
                     m.blueTeamId == own.teamId ? other : then);
     for (auto& p : *team->players)
       if (p->currentRole && !p->currentRole->empty()) p->condition = std::max(0, p->condition - cost);
@@ -461,7 +462,7 @@ std::optional<MatchRow> DecidedMatch(Call& call, OwnTeamOnce& own, int64_t accou
   };
   auto blue = load(m->blueTeamId), red = load(m->redTeamId);
   if (!blue || !red) return std::nullopt;
-  auto after = runner->DecidedAfterMs(db, m->matchId, *blue, *red, now - m->startMs);
+  auto after = runner->DecidedAfterMs(db, m->matchId, m->seed, *blue, *red, now - m->startMs);
   if (!after || m->startMs + *after > now) return std::nullopt;
   return m;
 }
@@ -731,11 +732,13 @@ void NewScrimOffers(Call& call, GameAccount& a) {
   std::vector<std::shared_ptr<const model::Team>> named;
   if (own) named.push_back(own);
   for (size_t i = 0; i < 3; ++i) {
-    // Ids above every team made so far, the offers being replaced too: a reroll brings new teams, not the
-    // same ones made again from the ids and seeds they had.
+    // Ids above every team made so far, the offers being replaced too. The team is drawn from the account's own
+    // count of offers instead, which a reroll moves on too: it brings new teams, and other accounts' offers
+    // change none of them.
     int32_t id = firstId + static_cast<int32_t>(i);
     ++a.nextScrimTeam;
-    TeamMaker maker(Maker(call), Mix(static_cast<uint64_t>(a.accountId), static_cast<uint64_t>(id)));
+    TeamMaker maker(Maker(call), Mix(static_cast<uint64_t>(a.accountId),
+                                     static_cast<uint64_t>(kScrimTeamBase) + static_cast<uint64_t>(a.nextScrimTeam)));
     for (auto& t : named) maker.Avoid(*t);
     int percent = i < e.scrimPowerPercent.size() ? e.scrimPowerPercent[i] : 100;
     auto team = maker.Make({.teamId = id,
@@ -760,6 +763,11 @@ void NewScrimOffers(Call& call, GameAccount& a) {
   std::lock_guard lock(readOffersMutex);
   if (readOffers.size() >= kMaxReadOffers) readOffers.clear();
   readOffers[a.accountId] = {a.scrims, std::make_shared<model::ScrimOpponentList>(std::move(list))};
+}
+
+uint64_t ScrimSeed(const GameAccount& a) {
+  // Past the league's seeds, which count seasons, rounds and encounters.
+  return Mix(static_cast<uint64_t>(a.accountId), kScrimSeeds + static_cast<uint64_t>(a.nextScrimTeam));
 }
 
 model::Ptr<model::ScrimOpponentList> ScrimOffers(const GameAccount& a) {

@@ -42,8 +42,12 @@ struct MatchPay {
 };
 MatchPay PayOf(const Economy& e, MatchKind kind, int encounterId, bool won);
 
-/// A new list of three scrim opponents (easy, medium, hard) with fresh positive team ids.
+/// A new list of three scrim opponents (easy, medium, hard) with fresh positive team ids. Each team is made from
+/// the account and its count of offers, not from its id, which every account draws from one counter.
 void NewScrimOffers(Call& call, GameAccount& account);
+/// The seed of the scrim the account starts now, against one of its offers: drawn from the account and its
+/// count of offers, so that a scrim comes out the same whenever it starts and whatever other accounts do.
+uint64_t ScrimSeed(const GameAccount& account);
 /// The account's offers. The list is the caller's; the opponents in it are shared with other requests and are
 /// only read.
 model::Ptr<model::ScrimOpponentList> ScrimOffers(const GameAccount& account);

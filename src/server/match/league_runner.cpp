@@ -40,13 +40,14 @@ bool CanPlay(const model::Team& team) {
 }
 
 pm::MatchInput LeagueMatchInput(std::shared_ptr<const rules::IAlgorithmSettings> catalogue, int64_t matchId,
-                                const model::Team& blue, const model::Team& red, const PickOrders& orders) {
-  Random random(static_cast<uint64_t>(matchId));
+                                uint64_t seed, const model::Team& blue, const model::Team& red,
+                                const PickOrders& orders) {
+  Random random(seed);
   rules::MatchInputBuilder builder(catalogue, &random);
   builder.WithMatchId(static_cast<uint64_t>(matchId));
   builder.WithTeam(rules::TeamRecord(blue), proto::SIDE_BLUE).WithTeam(rules::TeamRecord(red), proto::SIDE_RED);
   pm::MatchInput input = builder.Input();
-  AddPreparation(*catalogue, input, {&blue, &red}, orders, static_cast<uint64_t>(matchId));
+  AddPreparation(*catalogue, input, {&blue, &red}, orders, seed);
   return input;
 }
 
@@ -67,35 +68,35 @@ void AddPriorityLane(Db& db, int64_t matchId, const model::Team& blue, const mod
   entry->set_lane(lane);
 }
 
-pm::MatchInput CalculatorMatchRunner::InputOf(Db& db, int64_t matchId, const model::Team& blue,
-                                              const model::Team& red) {
-  if (std::optional<pm::MatchInput> watched = WatchedInput(db, matchId)) return *watched;
-  pm::MatchInput input = LeagueMatchInput(catalogue_, matchId, blue, red, orders_);
-  AddPriorityLane(db, matchId, blue, red, input);
-  AddChoices(db, matchId, input);
-  return input;
+WatchedMatch CalculatorMatchRunner::InputOf(Db& db, int64_t matchId, uint64_t seed, const model::Team& blue,
+                                            const model::Team& red) {
+  if (std::optional<WatchedMatch> watched = Watched(db, matchId)) return *watched;
+  WatchedMatch m{LeagueMatchInput(catalogue_, matchId, seed, blue, red, orders_), seed};
+  AddPriorityLane(db, matchId, blue, red, m.input);
+  AddChoices(db, matchId, m.input);
+  return m;
 }
 
-pm::MatchInput CalculatorMatchRunner::PlayedInput(Db& db, int64_t matchId, const model::Team& blue,
-                                                  const model::Team& red, std::optional<pm::MatchInput> watched) {
+WatchedMatch CalculatorMatchRunner::PlayedInput(Db& db, int64_t matchId, uint64_t seed, const model::Team& blue,
+                                                const model::Team& red, std::optional<WatchedMatch> watched) {
   if (watched) return std::move(*watched);
-  pm::MatchInput input = LeagueMatchInput(catalogue_, matchId, blue, red, orders_);
-  AddPriorityLane(db, matchId, blue, red, input);
-  KeepPlayedInput(db, matchId, input);
+  WatchedMatch m{LeagueMatchInput(catalogue_, matchId, seed, blue, red, orders_), seed};
+  AddPriorityLane(db, matchId, blue, red, m.input);
+  KeepPlayedInput(db, matchId, seed, m.input);
   // As the kept copy reads back: the input with the plays chosen for the match so far.
-  AddChoices(db, matchId, input);
-  return input;
+  AddChoices(db, matchId, m.input);
+  return m;
 }
 
 namespace {
 
-/// The whole match from its input, seeded by the match id as the watched match is.
-MatchResult Played(const rules::IAlgorithmSettings& catalogue, int64_t matchId, const pm::MatchInput& input,
+/// The whole match from its input and seed, as the watched match is calculated.
+MatchResult Played(const rules::IAlgorithmSettings& catalogue, uint64_t seed, const pm::MatchInput& input,
                    int32_t blueId, int32_t redId) {
   // Made as an arena message, so that its thousands of parts live on the arena too and are freed with it at once.
   google::protobuf::Arena arena;
   auto& out = *google::protobuf::Arena::CreateMessage<pm::MatchOutput>(&arena);
-  CalculateMatch(catalogue, input, static_cast<uint64_t>(matchId), kMaxPhases, out);
+  CalculateMatch(catalogue, input, seed, kMaxPhases, out);
   return {out.winner() == proto::SIDE_RED ? redId : blueId, Stats(out)};
 }
 
@@ -105,6 +106,7 @@ MatchResult Played(const rules::IAlgorithmSettings& catalogue, int64_t matchId, 
 struct CalculatorMatchRunner::Foreseen {
   enum class State { Waiting, Running, Done, Dropped };
   int64_t matchId = 0;
+  uint64_t seed = 0;
   std::shared_ptr<const model::Team> blue, red;
   pm::MatchInput lanes;  // the priority lanes read for it, which the input adds
   State state = State::Waiting;
@@ -125,11 +127,12 @@ CalculatorMatchRunner::~CalculatorMatchRunner() {
   foresight_.clear();
 }
 
-void CalculatorMatchRunner::Foresee(Db& db, int64_t matchId, std::shared_ptr<const model::Team> blue,
+void CalculatorMatchRunner::Foresee(Db& db, int64_t matchId, uint64_t seed, std::shared_ptr<const model::Team> blue,
                                     std::shared_ptr<const model::Team> red) {
-  if (foresight_.empty() || !blue || !red || !CanPlay(*blue) || !CanPlay(*red) || WatchedInput(db, matchId)) return;
+  if (foresight_.empty() || !blue || !red || !CanPlay(*blue) || !CanPlay(*red) || Watched(db, matchId)) return;
   auto f = std::make_shared<Foreseen>();
   f->matchId = matchId;
+  f->seed = seed;
   AddPriorityLane(db, matchId, *blue, *red, f->lanes);
   // Built here, once, so that the threads only read the teams.
   blue->StatMods();
@@ -167,10 +170,10 @@ void CalculatorMatchRunner::Foresight(const std::stop_token& stop) {
     std::string input;
     std::optional<MatchResult> result;
     try {
-      pm::MatchInput in = LeagueMatchInput(catalogue_, f->matchId, *f->blue, *f->red, orders_);
+      pm::MatchInput in = LeagueMatchInput(catalogue_, f->matchId, f->seed, *f->blue, *f->red, orders_);
       in.MergeFrom(f->lanes);
       input = in.SerializeAsString();
-      result = Played(*catalogue_, f->matchId, in, f->blue->teamId, f->red->teamId);
+      result = Played(*catalogue_, f->seed, in, f->blue->teamId, f->red->teamId);
     } catch (const std::exception&) {
       // Left to Run, which meets the same input and says what is wrong with it.
     }
@@ -193,7 +196,7 @@ void CalculatorMatchRunner::AwaitForesight() {
   });
 }
 
-std::optional<MatchResult> CalculatorMatchRunner::ForeseenResult(int64_t matchId, const pm::MatchInput& input) {
+std::optional<MatchResult> CalculatorMatchRunner::ForeseenResult(int64_t matchId, const WatchedMatch& played) {
   std::shared_ptr<Foreseen> f;
   {
     std::unique_lock lock(foreseenMutex_);
@@ -208,35 +211,36 @@ std::optional<MatchResult> CalculatorMatchRunner::ForeseenResult(int64_t matchId
     }
     foreseenChanged_.wait(lock, [&] { return f->state == Foreseen::State::Done; });
   }
-  if (!f->result || f->input != input.SerializeAsString()) return std::nullopt;
+  if (!f->result || f->seed != played.seed || f->input != played.input.SerializeAsString()) return std::nullopt;
   return f->result;
 }
 
 MatchResult CalculatorMatchRunner::Run(Db& db, int64_t matchId, const model::Team& blue, const model::Team& red,
-                                       uint64_t) {
-  std::optional<pm::MatchInput> watched = WatchedInput(db, matchId);
+                                       uint64_t seed) {
+  std::optional<WatchedMatch> watched = Watched(db, matchId);
   if (!watched) {
     bool blueCan = CanPlay(blue), redCan = CanPlay(red);
     if (!blueCan || !redCan) return {redCan && !blueCan ? red.teamId : blue.teamId, R"({"forfeit":true})"};
   }
-  const pm::MatchInput input = PlayedInput(db, matchId, blue, red, std::move(watched));
-  if (auto foreseen = ForeseenResult(matchId, input)) return *foreseen;
-  return Played(*catalogue_, matchId, input, blue.teamId, red.teamId);
+  const WatchedMatch played = PlayedInput(db, matchId, seed, blue, red, std::move(watched));
+  if (auto foreseen = ForeseenResult(matchId, played)) return *foreseen;
+  return Played(*catalogue_, played.seed, played.input, blue.teamId, red.teamId);
 }
 
-std::optional<int64_t> CalculatorMatchRunner::DecidedAfterMs(Db& db, int64_t matchId, const model::Team& blue,
-                                                             const model::Team& red, int64_t elapsedMs) {
-  if (!WatchedInput(db, matchId) && (!CanPlay(blue) || !CanPlay(red))) return 0;
+std::optional<int64_t> CalculatorMatchRunner::DecidedAfterMs(Db& db, int64_t matchId, uint64_t seed,
+                                                             const model::Team& blue, const model::Team& red,
+                                                             int64_t elapsedMs) {
+  if (!Watched(db, matchId) && (!CanPlay(blue) || !CanPlay(red))) return 0;
   const int phases = RevealedPhases(elapsedMs);
   if (phases == 0) return std::nullopt;
-  const pm::MatchInput input = InputOf(db, matchId, blue, red);
-  const auto key = std::tuple(matchId, phases, std::hash<std::string>{}(input.SerializeAsString()));
+  const WatchedMatch m = InputOf(db, matchId, seed, blue, red);
+  const auto key = std::tuple(matchId, m.seed, phases, std::hash<std::string>{}(m.input.SerializeAsString()));
   {
     std::lock_guard lock(decidedMutex_);
     if (auto it = decided_.find(key); it != decided_.end()) return it->second;
   }
   std::optional<int64_t> at;
-  if (auto seconds = DecidedAt(CalculateMatch(*catalogue_, input, static_cast<uint64_t>(matchId), phases)))
+  if (auto seconds = DecidedAt(CalculateMatch(*catalogue_, m.input, m.seed, phases)))
     at = static_cast<int64_t>(std::ceil(*seconds * 1000));
   std::lock_guard lock(decidedMutex_);
   if (decided_.size() >= 4096) decided_.clear();

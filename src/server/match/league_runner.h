@@ -15,6 +15,7 @@
 
 #include "rules/catalogue.h"
 #include "server/league_matches.h"
+#include "server/match/matchv3.h"
 #include "server/match/preparation.h"
 
 namespace tolva::server::match {
@@ -26,37 +27,38 @@ class CalculatorMatchRunner final : public MatchRunner {
                                  int foresightThreads = 0);
   ~CalculatorMatchRunner() override;
   /// The calculated winner, with kills, towers and phases as stats: the match the player watched, with the
-  /// plays chosen, or else one played from the rosters now. Seeded by the match id, as the watched match is. A
-  /// side without five players in a role forfeits; when both do, Blue wins.
+  /// plays chosen, with the seed it was frozen with, or else one played from the rosters now with `seed`, the
+  /// match's stored seed, which the viewer then finds frozen with it. A side without five players in a role
+  /// forfeits; when both do, Blue wins.
   MatchResult Run(Db& db, int64_t matchId, const model::Team& blue, const model::Team& red, uint64_t seed) override;
   /// The moment the core falls, once the phases revealed by `elapsedMs` hold it; a forfeit is decided at the
   /// start. Each revealed state of a match is calculated once.
-  std::optional<int64_t> DecidedAfterMs(Db& db, int64_t matchId, const model::Team& blue, const model::Team& red,
-                                        int64_t elapsedMs) override;
+  std::optional<int64_t> DecidedAfterMs(Db& db, int64_t matchId, uint64_t seed, const model::Team& blue,
+                                        const model::Team& red, int64_t elapsedMs) override;
   /// Calculates the match from the rosters on a thread of the runner's, in the order foreseen. Run takes that
-  /// result only when the input it plays is byte for byte the input foreseen, and else calculates anew, so
-  /// what a match comes to never depends on the hint, the threads or their timing.
-  void Foresee(Db& db, int64_t matchId, std::shared_ptr<const model::Team> blue,
+  /// result only when the input it plays is byte for byte the input foreseen, with the same seed, and else
+  /// calculates anew, so what a match comes to never depends on the hint, the threads or their timing.
+  void Foresee(Db& db, int64_t matchId, uint64_t seed, std::shared_ptr<const model::Team> blue,
                std::shared_ptr<const model::Team> red) override;
   /// Waits until every match foreseen so far is calculated.
   void AwaitForesight();
 
  private:
   struct Foreseen;
-  /// The result foreseen for exactly this input, waiting for it while it is being calculated; none when the
-  /// match was not foreseen, not started yet (it is then left to the caller), or foreseen otherwise.
-  std::optional<MatchResult> ForeseenResult(int64_t matchId, const proto::matchcalc::MatchInput& input);
+  /// The result foreseen for exactly this input and seed, waiting for it while it is being calculated; none
+  /// when the match was not foreseen, not started yet (it is then left to the caller), or foreseen otherwise.
+  std::optional<MatchResult> ForeseenResult(int64_t matchId, const WatchedMatch& played);
   void Foresight(const std::stop_token& stop);
-  proto::matchcalc::MatchInput InputOf(Db& db, int64_t matchId, const model::Team& blue, const model::Team& red);
-  /// The input the match is played with: the `watched` one, else one from the rosters now, frozen for its
-  /// report.
-  proto::matchcalc::MatchInput PlayedInput(Db& db, int64_t matchId, const model::Team& blue, const model::Team& red,
-                                           std::optional<proto::matchcalc::MatchInput> watched);
+  WatchedMatch InputOf(Db& db, int64_t matchId, uint64_t seed, const model::Team& blue, const model::Team& red);
+  /// The input and seed the match is played with: the `watched` ones, else an input from the rosters now with
+  /// `seed`, frozen for its report.
+  WatchedMatch PlayedInput(Db& db, int64_t matchId, uint64_t seed, const model::Team& blue, const model::Team& red,
+                           std::optional<WatchedMatch> watched);
   std::shared_ptr<const rules::IAlgorithmSettings> catalogue_;
   PickOrders orders_;
-  /// Decisions by match id, revealed phases and input: the phases out so far are fixed, so their answer is.
+  /// Decisions by match id, seed, revealed phases and input: the phases out so far are fixed, so their answer is.
   std::mutex decidedMutex_;
-  std::map<std::tuple<int64_t, int, size_t>, std::optional<int64_t>> decided_;
+  std::map<std::tuple<int64_t, uint64_t, int, size_t>, std::optional<int64_t>> decided_;
   /// Foreseen matches by id, and those not started yet in the order foreseen.
   std::mutex foreseenMutex_;
   std::condition_variable_any foreseenChanged_;
@@ -66,10 +68,10 @@ class CalculatorMatchRunner final : public MatchRunner {
 };
 
 /// The input of a league or scrim match between two stored teams: both fielded lineups with their tactics, bans
-/// and picks (`AddPreparation`), no plays chosen yet.
+/// and picks (`AddPreparation`, drawing by the match's `seed`), no plays chosen yet.
 proto::matchcalc::MatchInput LeagueMatchInput(std::shared_ptr<const rules::IAlgorithmSettings> catalogue,
-                                              int64_t matchId, const model::Team& blue, const model::Team& red,
-                                              const PickOrders& orders);
+                                              int64_t matchId, uint64_t seed, const model::Team& blue,
+                                              const model::Team& red, const PickOrders& orders);
 /// Adds the coach's saved priority lane for the side its own team plays in the match; the bot keeps the default.
 void AddPriorityLane(Db& db, int64_t matchId, const model::Team& blue, const model::Team& red,
                      proto::matchcalc::MatchInput& input);

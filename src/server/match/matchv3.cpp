@@ -102,19 +102,27 @@ const PickOrders& PickOrdersOf(const Call& call) {
   return orders;
 }
 
-/// Makes the match tables where they are missing; false on a reading connection that finds none (nothing was
-/// stored there yet, and it may not make them).
+/// Makes the match tables where they are missing, and adds the seed to a table made before matches had seeds of
+/// their own; false on a reading connection that finds no tables (nothing was stored there yet, and it may not
+/// make them). A reading connection that finds the older table hands over to the writer.
 bool EnsureTables(Db& db) {
   // Looked up first: a script is parsed anew each time, and settling a match asks several times.
-  if (db.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'matchv3_choices'").Step()) return true;
-  if (db.ReadOnly()) return false;
+  if (db.Prepare("SELECT 1 FROM pragma_table_info('matchv3_matches') WHERE name = 'seed'").Step()) return true;
+  const bool older = db.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'matchv3_matches'").Step();
+  if (db.ReadOnly()) {
+    if (older) throw WriteWanted{};
+    return false;
+  }
+  // Null for the matches frozen before: they were calculated with their id as the seed.
+  if (older) db.Script("ALTER TABLE matchv3_matches ADD COLUMN seed INTEGER;");
   db.Script(R"sql(
 CREATE TABLE IF NOT EXISTS matchv3_matches (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   account_id INTEGER NOT NULL,
   own_side INTEGER NOT NULL,
   start_ms INTEGER NOT NULL,
-  input BLOB NOT NULL
+  input BLOB NOT NULL,
+  seed INTEGER
 );
 CREATE TABLE IF NOT EXISTS matchv3_choices (
   match_id INTEGER NOT NULL,
@@ -135,20 +143,25 @@ constexpr int64_t kOwnIdsFrom = int64_t{1} << 40;
 struct StoredMatch {
   int64_t id = 0, startMs = 0;
   proto::Side ownSide = proto::SIDE_BLUE;
+  uint64_t seed = 0;
   pm::MatchInput input;
 };
 
-void Store(Db& db, int64_t id, int64_t accountId, proto::Side ownSide, int64_t startMs, const pm::MatchInput& in) {
-  db.Prepare("INSERT INTO matchv3_matches (id, account_id, own_side, start_ms, input) VALUES (?1, ?2, ?3, ?4, ?5)")
-      .Bind(id, accountId, static_cast<int>(ownSide), startMs, Blob{in.SerializeAsString()})
+void Store(Db& db, const StoredMatch& m, int64_t accountId) {
+  db.Prepare(
+        "INSERT INTO matchv3_matches (id, account_id, own_side, start_ms, input, seed) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
+      .Bind(m.id, accountId, static_cast<int>(m.ownSide), m.startMs, Blob{m.input.SerializeAsString()},
+            static_cast<int64_t>(m.seed))
       .Run();
 }
 
 std::optional<StoredMatch> LoadStored(Db& db, int64_t matchId, int64_t accountId) {
   if (!EnsureTables(db)) return std::nullopt;
-  auto& q = db.Prepare("SELECT own_side, start_ms, input FROM matchv3_matches WHERE id = ?1 AND account_id = ?2");
+  auto& q = db.Prepare("SELECT own_side, start_ms, input, seed FROM matchv3_matches WHERE id = ?1 AND account_id = ?2");
   if (matchId <= 0 || !q.Bind(matchId, accountId).Step()) return std::nullopt;
-  StoredMatch m{matchId, q.Int(1), static_cast<proto::Side>(q.Int(0)), {}};
+  const int64_t seed = q.IsNull(3) ? matchId : q.Int(3);
+  StoredMatch m{matchId, q.Int(1), static_cast<proto::Side>(q.Int(0)), static_cast<uint64_t>(seed), {}};
   if (!m.input.ParseFromString(q.Bytes(2))) throw std::runtime_error("stored match input unreadable");
   AddChoices(db, matchId, m.input);
   return m;
@@ -163,11 +176,11 @@ std::optional<StoredMatch> LoadScheduled(Call& call, int64_t matchId) {
   if (!row || row->accountId != me || (row->blueTeamId != me && row->redTeamId != me)) return std::nullopt;
   auto blue = MatchTeam(db, *row, row->blueTeamId), red = MatchTeam(db, *row, row->redTeamId);
   if (!blue || !red || !CanPlay(*blue) || !CanPlay(*red)) return std::nullopt;
-  StoredMatch m{matchId, row->startMs, row->blueTeamId == me ? proto::SIDE_BLUE : proto::SIDE_RED,
-                LeagueMatchInput(CataloguePtr(call), matchId, *blue, *red, PickOrdersOf(call))};
+  StoredMatch m{matchId, row->startMs, row->blueTeamId == me ? proto::SIDE_BLUE : proto::SIDE_RED, row->seed,
+                LeagueMatchInput(CataloguePtr(call), matchId, row->seed, *blue, *red, PickOrdersOf(call))};
   AddPriorityLane(db, matchId, *blue, *red, m.input);
   if (call.NowMs() >= row->startMs) {
-    Store(db, matchId, me, m.ownSide, m.startMs, m.input);
+    Store(db, m, me);
     return LoadStored(db, matchId, me);
   }
   AddChoices(db, matchId, m.input);
@@ -183,7 +196,7 @@ StoredMatch Load(Call& call, int64_t matchId) {
 
 pm::MatchOutput Output(Call& call, const StoredMatch& m) {
   int phases = RevealedPhases(call.NowMs() - m.startMs);
-  auto out = CalculateMatch(Catalogue(call), m.input, static_cast<uint64_t>(m.id), phases);
+  auto out = CalculateMatch(Catalogue(call), m.input, m.seed, phases);
   out.mutable_online_status()->set_blue(m.ownSide == proto::SIDE_BLUE);
   out.mutable_online_status()->set_red(m.ownSide == proto::SIDE_RED);
   return out;
@@ -307,26 +320,33 @@ int64_t CreateMatch(Call& call, const pm::MatchInput& input, proto::Side ownSide
   EnsureTables(db);
   auto& q = db.Prepare("SELECT max(id) FROM matchv3_matches");
   int64_t id = std::max(q.Step() ? q.Int(0) : 0, kOwnIdsFrom - 1) + 1;
-  Store(db, id, call.session.accountId, ownSide, startMs, input);
+  // A match of its own, with no schedule row: seeded by its id, which no other match has.
+  Store(db, {id, startMs, ownSide, static_cast<uint64_t>(id), input}, call.session.accountId);
   return id;
 }
 
-std::optional<pm::MatchInput> WatchedInput(Db& db, int64_t matchId) {
+std::optional<WatchedMatch> Watched(Db& db, int64_t matchId) {
   if (!EnsureTables(db)) return std::nullopt;
   auto& q = db.Prepare("SELECT account_id FROM matchv3_matches WHERE id = ?1");
   if (!q.Bind(matchId).Step()) return std::nullopt;
   auto m = LoadStored(db, matchId, q.Int(0));
-  return m ? std::optional(m->input) : std::nullopt;
+  return m ? std::optional(WatchedMatch{std::move(m->input), m->seed}) : std::nullopt;
 }
 
-void KeepPlayedInput(Db& db, int64_t matchId, const pm::MatchInput& input) {
-  if (db.ReadOnly() || WatchedInput(db, matchId)) return;
+std::optional<pm::MatchInput> WatchedInput(Db& db, int64_t matchId) {
+  auto m = Watched(db, matchId);
+  return m ? std::optional(std::move(m->input)) : std::nullopt;
+}
+
+void KeepPlayedInput(Db& db, int64_t matchId, uint64_t seed, const pm::MatchInput& input) {
+  if (db.ReadOnly() || Watched(db, matchId)) return;
   if (!db.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'game_matches'").Step()) return;
   auto row = FindMatch(db, matchId);
   if (!row) return;
   EnsureTables(db);
-  Store(db, matchId, row->accountId, row->blueTeamId == row->accountId ? proto::SIDE_BLUE : proto::SIDE_RED,
-        row->startMs, input);
+  Store(db,
+        {matchId, row->startMs, row->blueTeamId == row->accountId ? proto::SIDE_BLUE : proto::SIDE_RED, seed, input},
+        row->accountId);
 }
 
 void AddChoices(Db& db, int64_t matchId, pm::MatchInput& input) {

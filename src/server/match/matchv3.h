@@ -22,13 +22,21 @@ void RegisterMatchV3(Routes& routes);
 /// Stores a match of the call's account, playing `ownSide`, starting at `startMs`; returns its id.
 int64_t CreateMatch(Call& call, const proto::matchcalc::MatchInput& input, proto::Side ownSide, int64_t startMs);
 
-/// The input of a match that the player has watched, frozen at its start, with the plays chosen; none when the
-/// match was never shown.
+/// A match frozen for its viewer: the input with the plays chosen, and the seed it is calculated with.
+struct WatchedMatch {
+  proto::matchcalc::MatchInput input;
+  uint64_t seed = 0;
+};
+/// The match that the player has watched, frozen at its start; none when the match was never shown. Its seed is
+/// the one it was frozen with: the schedule's seed of the match, or the id for a match frozen before matches had
+/// seeds of their own.
+std::optional<WatchedMatch> Watched(Db& db, int64_t matchId);
+/// Its input alone.
 std::optional<proto::matchcalc::MatchInput> WatchedInput(Db& db, int64_t matchId);
-/// Freezes the input that a league or scrim match was played with when the player never watched it, so that its
-/// report shows the match the table counted, whatever the rosters become. Does nothing for a match already
-/// frozen, one without a schedule row, or on a reading connection.
-void KeepPlayedInput(Db& db, int64_t matchId, const proto::matchcalc::MatchInput& input);
+/// Freezes the input and seed that a league or scrim match was played with when the player never watched it, so
+/// that its report shows the match the table counted, whatever the rosters become. Does nothing for a match
+/// already frozen, one without a schedule row, or on a reading connection.
+void KeepPlayedInput(Db& db, int64_t matchId, uint64_t seed, const proto::matchcalc::MatchInput& input);
 /// Appends the plays chosen for the match so far.
 void AddChoices(Db& db, int64_t matchId, proto::matchcalc::MatchInput& input);
 

@@ -2,9 +2,14 @@
 // condition the scrim costs at once and the soft currency a win pays once it is played.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <map>
+
 #include "../../server/server_fixture.h"
+#include "engine/core/build_paths.h"
 #include "server/db.h"
 #include "server/league_matches.h"
+#include "server/match/league_runner.h"
 
 namespace tolva::server::test {
 namespace {
@@ -84,6 +89,54 @@ TEST_F(ScrimServerTest, EachOfferListsItsTeamsStatModifiersEvenAsStoredWithoutTh
   for (auto& o : stored.at("opponents").as_array()) o.as_object()["scrimTeamStats"] = bj::array();
   db.Prepare("UPDATE game_accounts SET scrims = ?1").Bind(bj::serialize(stored)).Run();
   expectListed(Full(me));
+}
+
+// What a player's scrims come to is that player's own: its offers and its scrim, played out, are the same whether
+// the other player rerolls and plays a scrim before or after it, and whatever second it starts at. Only the
+// opponents' team ids, drawn for every account from one counter, differ.
+TEST_F(ScrimServerTest, AScrimComesOutTheSameWhateverAnotherPlayerDoesMeanwhile) {
+  struct Scrim {
+    std::string offers, result;
+    int64_t opponentId = 0;
+  };
+  const int64_t start = clock->NowMs();
+  auto play = [&](bool otherFirst) {
+    tolva::test::TempDir folder;
+    ServerOptions options = Options();
+    options.dataDir = folder.path / "data";
+    options.matchRunner = match::CalculatedMatches(tolva::build_paths::SourceDir() / "content");
+    clock->Set(start);
+    server = std::make_unique<Server>(options);
+    std::array<Signed, 2> who = {Login("scrim-own"), Login("scrim-other")};
+    std::map<int64_t, Scrim> scrims;  // by account
+    for (size_t turn = 0; turn < who.size(); ++turn) {
+      Signed& me = who[otherFirst ? who.size() - 1 - turn : turn];
+      clock->Advance(2'000);
+      auto offered = Json(Post("/match/scrim/reroll", R"({"free":true})", me));
+      auto& opponents = offered["scrimOpponents"].at("opponents").as_array();
+      const int64_t teamId = opponents[1].at("scrimTeam").at("teamId").as_int64();
+      for (auto& o : opponents) o.at("scrimTeam").as_object().erase("teamId");
+      scrims[me.userId] = {bj::serialize(opponents), "", teamId};
+      me.version = std::string(offered["stateVersion"].as_string());
+      EXPECT_EQ(Post("/match/scrim/create", CreateBody(teamId, 1), me).status, 200);
+    }
+    clock->Advance(16LL * 60'000);
+    for (auto& me : who) Full(me);
+    server.reset();
+    Db db(options.dataDir / "server.db", Db::Access::ReadOnly);
+    auto& q = db.Prepare("SELECT account_id, winner = blue, stats FROM game_matches WHERE kind = 'SCRIM'");
+    while (q.Step()) scrims[q.Int(0)].result = q.Text(1) + " " + q.Text(2);
+    return scrims;
+  };
+  const auto ownFirst = play(false), otherFirst = play(true);
+  ASSERT_EQ(ownFirst.size(), 2u);
+  for (const auto& [account, scrim] : ownFirst) {
+    const Scrim& other = otherFirst.at(account);
+    ASSERT_NE(scrim.opponentId, other.opponentId) << "the two orders would not tell";
+    ASSERT_NE(scrim.result, "") << "played out";
+    EXPECT_TRUE(scrim.offers == other.offers) << "account " << account << " was offered other teams";
+    EXPECT_EQ(scrim.result, other.result) << "account " << account;
+  }
 }
 
 }  // namespace

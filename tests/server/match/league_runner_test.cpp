@@ -84,7 +84,7 @@ TEST_F(LeagueRunnerTest, AForeseenMatchPlaysAsItWouldUnforeseen) {
     foreseen.push_back(Team(1, 100 + static_cast<uint64_t>(i), 30 + 5 * i));
     played.push_back(i % 2 == 0 ? foreseen.back() : Team(1, 200 + static_cast<uint64_t>(i), 70 - 5 * i));
   }
-  for (int i = 0; i < 8; ++i) ahead->Foresee(db, 100 + i, foreseen[static_cast<size_t>(i)], rival);
+  for (int i = 0; i < 8; ++i) ahead->Foresee(db, 100 + i, 0, foreseen[static_cast<size_t>(i)], rival);
   ahead->AwaitForesight();
   for (int i = 7; i >= 0; --i) {
     SCOPED_TRACE(i);

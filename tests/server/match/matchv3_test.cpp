@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/build_paths.h"
+#include "server/db.h"
 #include "server/match/calculator.h"
 #include "server/match/invariants.h"
 #include "server/match/league_runner.h"
+#include "server/match/matchv3.h"
 #include "tests/server/match/match_fixture.h"
 #include "tests/server/server_fixture.h"
 
@@ -221,6 +223,43 @@ TEST_F(LeagueMatchViewTest, AMatchIsOverWhenItsLastPhaseHasBeenPlayed) {
     }
   EXPECT_EQ(fielded, 5);
   EXPECT_GT(ended["conditionCost"].to_number<int>(), 0);
+}
+
+// A match is calculated with its schedule's seed, which depends only on its account's data, and frozen with it.
+// One frozen while matches were seeded by their id keeps that seed when the table gains its column: the report
+// and the table still tell the same match.
+TEST_F(LeagueMatchViewTest, AMatchFrozenBeforeMatchesHadSeedsOfTheirOwnKeepsItsId) {
+  const int64_t id = Json(Post("/state/get", "", who.session))["currentMatchId"].to_number<int64_t>();
+  const int64_t start = Metadata(id)["startTime"].to_number<int64_t>();
+  clock->Set(start + 1000);
+  Metadata(id);
+  const std::filesystem::path file = dir.path / "data" / "server.db";
+  {
+    Db db(file);
+    auto frozen = Watched(db, id);
+    ASSERT_TRUE(frozen) << "the input is frozen at the start";
+    ASSERT_NE(frozen->seed, static_cast<uint64_t>(id));
+    EXPECT_EQ(frozen->seed, FindMatch(db, id)->seed) << "frozen with the schedule's seed";
+    db.Script("ALTER TABLE matchv3_matches DROP COLUMN seed;");  // the layout it was frozen in
+  }
+  clock->Set(start + 16 * 60'000);
+  Json(Post("/state/get", "", who.session));  // read first, on a connection that may not add the column
+  pm::MatchOutput out;
+  ASSERT_TRUE(
+      out.ParseFromString(Post("/1-0/matchv3/getDetails", R"({"matchId":)" + std::to_string(id) + "}", who).body));
+  Db db(file);
+  auto row = FindMatch(db, id);
+  auto frozen = Watched(db, id);
+  ASSERT_TRUE(row && frozen);
+  ASSERT_EQ(row->state, "RANKED");
+  EXPECT_EQ(frozen->seed, static_cast<uint64_t>(id));
+  const auto byId = CalculateMatch(*testing::ShippedCatalogue(), frozen->input, static_cast<uint64_t>(id));
+  EXPECT_EQ(out.backend_data().SerializeAsString(), byId.backend_data().SerializeAsString());
+  EXPECT_EQ(row->winnerTeamId, out.winner() == proto::SIDE_BLUE ? row->blueTeamId : row->redTeamId);
+  const auto stats = boost::json::parse(row->stats).as_object();
+  EXPECT_EQ(stats.at("killsBlue").to_number<int>(), out.backend_data().task_completions_blue().champions_killed());
+  EXPECT_EQ(stats.at("killsRed").to_number<int>(), out.backend_data().task_completions_red().champions_killed());
+  EXPECT_EQ(stats.at("phases").to_number<int>(), out.match().phases_size());
 }
 
 }  // namespace

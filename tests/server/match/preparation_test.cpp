@@ -60,7 +60,7 @@ struct PreparedInputTest : ::testing::Test {
   int Spikes(int32_t preset, proto::MetaPhase phase) {
     int n = 0;
     for (uint64_t seed = 1; seed <= 6; ++seed) {
-      auto in = LeagueMatchInput(ShippedCatalogue(), static_cast<int64_t>(seed), *Team(1, seed, preset),
+      auto in = LeagueMatchInput(ShippedCatalogue(), static_cast<int64_t>(seed), seed, *Team(1, seed, preset),
                                  *Team(2, seed + 50, 4), orders);
       for (const auto& pick : in.picks())
         n += pick.side() == proto::SIDE_BLUE &&
@@ -88,7 +88,7 @@ TEST_F(PreparedInputTest, SavedTacticsAndAClashOfBansReachTheInput) {
   *blue->activeMatchSetup->pickAndBanSetup->bans = {3, 0, 999, 3, 9};
   *red->activeMatchSetup->pickAndBanSetup->bans = {9, 14, 0, 0, 0};
 
-  auto in = LeagueMatchInput(ShippedCatalogue(), 5, *blue, *red, orders);
+  auto in = LeagueMatchInput(ShippedCatalogue(), 5, 5, *blue, *red, orders);
   bool found = false;
   for (const auto& t : in.tactics())
     if (t.side() == proto::SIDE_BLUE && t.metaphase() == proto::META_PHASE_LATE) {
