@@ -380,8 +380,9 @@ struct HttpFront::Impl {
 
   void Start() {
     started = true;
-    int n = limits.workers > 0 ? limits.workers : std::max(4, static_cast<int>(std::thread::hardware_concurrency()));
-    int w = limits.writers > 0 ? limits.writers : std::max(4, server.Options().turnsPerBatch);
+    const int processors = std::max(4, static_cast<int>(std::thread::hardware_concurrency()));
+    int n = limits.workers > 0 ? limits.workers : processors;
+    int w = limits.writers > 0 ? limits.writers : processors;
     for (int i = 0; i < n; ++i) workers.emplace_back([this] { Work(reads, readReady); });
     for (int i = 0; i < w; ++i) workers.emplace_back([this] { Work(writes, writeReady); });
     loop = std::thread([this] { Loop(); });

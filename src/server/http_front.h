@@ -32,7 +32,8 @@ struct FrontLimits {
   /// processor, at least four.
   int workers = 0;
   /// Threads that run the requests that write. Each waits for its turn and its batch's sync, so a batch holds
-  /// at most this many turns; 0: as many as a batch may hold (`ServerOptions::turnsPerBatch`), at least four.
+  /// at most this many turns; 0: one per processor, at least four. More make larger batches but a longer wait
+  /// for the lock, which is not taken in order.
   int writers = 0;
 };
 
