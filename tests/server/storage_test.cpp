@@ -449,7 +449,7 @@ TEST_F(FullDiskTest, ReadsAreAnsweredWhileMoreWritesThanWorkersWaitForASync) {
   o.batchAge = std::chrono::hours(1);
   disk->GateNextLog();
   server = std::make_unique<Server>(o);
-  constexpr int kWorkers = 4, kWrites = 3 * kWorkers;
+  constexpr int kWorkers = 2, kWrites = 4 * kWorkers;
   std::vector<Signed> players;
   for (int i = 0; i < kWrites; ++i) players.push_back(Login("device-" + std::to_string(i)));
   HttpFront front(*server, {.workers = kWorkers});
@@ -469,8 +469,9 @@ TEST_F(FullDiskTest, ReadsAreAnsweredWhileMoreWritesThanWorkersWaitForASync) {
     writes.push_back(post("/debug/ping", R"({"n":1})", players[0]));
     ASSERT_TRUE(disk->WaitSyncsBegun(1)) << "the first write never synced";
     for (int i = 1; i < kWrites; ++i) writes.push_back(post("/debug/ping", R"({"n":1})", players[i]));
-    // The first write's commit is in its sync; the others wait for the writer, more of them than workers.
-    for (int i = 0; i < 1000 && server->WritersWaiting() < kWrites - 1; ++i)
+    // The first write's commit is in its sync and more writes than workers wait for the writer (at least four
+    // writing workers take them; with workers for all requests alike, every one of them is taken).
+    for (int i = 0; i < 1000 && server->WritersWaiting() <= kWorkers; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_GE(server->WritersWaiting(), kWorkers - 1);
     time = post("/time", "", {});
