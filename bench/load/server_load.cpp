@@ -1,12 +1,24 @@
 // tolva-load: many players against tolva-server on loopback, for a bounded time. It seeds the accounts in a
 // fresh data folder, starts the server there on 127.0.0.1, runs one kept-alive client per player for the
-// given seconds, stops the server and prints requests a second, the latency quantiles and the size of the
-// write-ahead log at the end.
+// given seconds, stops the server and prints answered requests a second, the latency quantiles, the failures
+// and the size of the write-ahead log at the end.
 //
-//   build/tolva-load [--server build/tolva-server] [--players 200] [--seconds 60] [--think-ms 0]
+//   build/tolva-load [--server build/tolva-server] [--players 200] [--seconds 60] [--think-ms 0] [--addresses N]
+//   build/tolva-load --writers 64 [--seconds 20]
 //   build/tolva-load --absence-days 180
 //
-// The second form runs in the process on a clock it moves: one player comes back after that many days while
+// Players come from addresses of their own, as they do over the internet: 127.0.0.0/8 is all loopback, so
+// each client binds 127.1.x.y before it connects. `--addresses` puts them behind fewer addresses, as behind a
+// carrier's shared one, where the server's per-address limits apply to all of them together.
+//
+// A request that got no answer, a refusal of its session or of a limit (401, 403, 429) and a server fault
+// (5xx) are failures: they count apart and never as throughput, and the quantiles are those of the answered
+// requests. A refusal of the game's rules (a reroll without the currency) is an answer.
+//
+// The second form times one reader, asking for the time and its state in turn, beside that many writers that
+// save as fast as they are answered; it prints the reader's quantiles and the writers'.
+//
+// The third form runs in the process on a clock it moves: one player comes back after that many days while
 // another, already caught up, asks for its state over and over; it prints how long the login took and the
 // longest the other player waited.
 //
@@ -14,9 +26,12 @@
 // full, the league, the fixtures, the time, and a few paying and saving requests. `--think-ms` is each
 // player's pause between two requests; with 0 every player sends its next request as soon as the last is
 // answered.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +44,7 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <latch>
 #include <map>
 #include <random>
 #include <thread>
@@ -100,65 +116,125 @@ void StopServer(const Child& c) {
   ::waitpid(c.pid, nullptr, 0);
 }
 
+/// The loopback address of the `n`th source: 127.1.x.y, with y from 1 to 250.
+std::string SourceAddress(int n) { return "127.1." + std::to_string(n / 250) + "." + std::to_string(1 + n % 250); }
+
+/// Answers that count as failures: the server's faults and refusals of the session or of a limit. The
+/// refusals of the game's rules (a reroll without the currency, 400) are answers like any other.
+bool Failed(int status) { return status >= 500 || status == 401 || status == 403 || status == 429; }
+
 struct PlayerResult {
-  std::vector<double> ms;
+  std::vector<double> ms;  // answered requests only, refusals of the rules too
   std::map<std::string, std::vector<double>> byPath;
   std::map<std::string, int> statuses;
+  int failures = 0;
 };
 
-void Play(int port, int index, Clock::time_point until, int thinkMs, PlayerResult& out) {
-  httplib::Client client("127.0.0.1", port);
-  client.set_keep_alive(true);
-  client.set_connection_timeout(10);
-  client.set_read_timeout(30);
-  std::mt19937 rng(static_cast<unsigned>(index));
-  std::string session, version;
-  int64_t userId = 0;
-  auto send = [&](const std::string& path, const std::string& body, bool withVersion) {
+/// One kept-alive client from its own address, with the session and state version it was last answered.
+class Player {
+ public:
+  Player(int port, const std::string& source, PlayerResult& out) : client_("127.0.0.1", port), out_(out) {
+    client_.set_keep_alive(true);
+    client_.set_connection_timeout(10);
+    client_.set_read_timeout(30);
+    // Bound to the source before it connects; the port is chosen at the connect, so that every address has all
+    // of its ports.
+    client_.set_socket_options([source](int fd) {
+      int yes = 1;
+      ::setsockopt(fd, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &yes, sizeof yes);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      ::inet_pton(AF_INET, source.c_str(), &a.sin_addr);
+      if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) std::perror("bind");
+    });
+  }
+
+  void Send(const std::string& path, const std::string& body, bool withVersion) {
     httplib::Headers h;
-    if (!session.empty()) h.emplace("VD-Auth", session);
-    if (withVersion && !version.empty()) h.emplace("TQ-State-Version", version);
+    if (!session_.empty()) h.emplace("VD-Auth", session_);
+    if (withVersion && !version_.empty()) h.emplace("TQ-State-Version", version_);
     auto start = Clock::now();
-    auto r = client.Post(("/1-0/" + path).c_str(), h, body, "application/json");
-    out.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    out.byPath[path].push_back(out.ms.back());
-    std::string key = r ? std::to_string(r->status) : "no answer";
-    ++out.statuses[key];
-    if (!r || r->status != 200) return;
+    auto r = client_.Post(("/1-0/" + path).c_str(), h, body, "application/json");
+    double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    ++out_.statuses[r ? std::to_string(r->status) : "no answer"];
+    if (!r || Failed(r->status)) {
+      ++out_.failures;
+      return;
+    }
+    out_.ms.push_back(ms);
+    out_.byPath[path].push_back(ms);
+    if (r->status != 200) return;
     // A state answer starts with its version; only the login's answer is read whole (for the session), so that
     // the clients spend little of the machine that the server runs on.
     const std::string head = "{\"stateVersion\":\"";
     if (r->body.starts_with(head)) {
       size_t end = r->body.find('"', head.size());
-      if (end != std::string::npos) version = r->body.substr(head.size(), end - head.size());
+      if (end != std::string::npos) version_ = r->body.substr(head.size(), end - head.size());
     }
     if (path != "user/login") return;
     boost::system::error_code ec;
     auto v = boost::json::parse(r->body, ec);
     if (!ec && v.is_object()) {
       auto& o = v.as_object();
-      if (auto* s = o.if_contains("session")) session = std::string(s->as_object().at("id").as_string());
-      if (auto* u = o.if_contains("user")) userId = u->as_object().at("userId").as_int64();
+      if (auto* s = o.if_contains("session")) session_ = std::string(s->as_object().at("id").as_string());
+      if (auto* u = o.if_contains("user")) userId_ = u->as_object().at("userId").as_int64();
     }
-  };
-  send("user/login", R"({"authId":"load-)" + std::to_string(index) + R"(","username":"load"})", false);
+  }
+  void Login(int index) {
+    Send("user/login", R"({"authId":"load-)" + std::to_string(index) + R"(","username":"load"})", false);
+  }
+  /// Marks one of its own players seen: a saving request.
+  void Save(std::mt19937& rng) {
+    Send("player/seen", R"({"playerId":)" + std::to_string(userId_ * 1000 + 1 + rng() % 5) + "}", true);
+  }
+
+ private:
+  httplib::Client client_;
+  PlayerResult& out_;
+  std::string session_, version_;
+  int64_t userId_ = 0;
+};
+
+void Play(int port, int index, const std::string& source, Clock::time_point until, int thinkMs, PlayerResult& out) {
+  Player p(port, source, out);
+  std::mt19937 rng(static_cast<unsigned>(index));
+  p.Login(index);
   while (Clock::now() < until) {
     int roll = static_cast<int>(rng() % 100);
     if (roll < 45)
-      send("state/get", "", true);
+      p.Send("state/get", "", true);
     else if (roll < 55)
-      send("state/get", "", false);
+      p.Send("state/get", "", false);
     else if (roll < 70)
-      send("league/get", "", true);
+      p.Send("league/get", "", true);
     else if (roll < 80)
-      send("fixtures/get", "", true);
+      p.Send("fixtures/get", "", true);
     else if (roll < 90)
-      send("time", "", false);
+      p.Send("time", "", false);
     else if (roll < 95)
-      send("player/seen", R"({"playerId":)" + std::to_string(userId * 1000 + 1 + rng() % 5) + "}", true);
+      p.Save(rng);
     else
-      send("match/scrim/reroll", "{}", true);
+      p.Send("match/scrim/reroll", "{}", true);
     if (thinkMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(thinkMs));
+  }
+}
+
+/// Player 0 reads (the time, then its state when up to date, in turn); the others save without a pause.
+void ReadOrWrite(int port, int index, std::latch& signedIn, int seconds, PlayerResult& out) {
+  Player p(port, SourceAddress(index), out);
+  std::mt19937 rng(static_cast<unsigned>(index));
+  p.Login(index);
+  // What counts starts once every writer has signed in.
+  signedIn.arrive_and_wait();
+  out = {};
+  const auto until = Clock::now() + std::chrono::seconds(seconds);
+  for (bool time = true; Clock::now() < until; time = !time) {
+    if (index > 0)
+      p.Save(rng);
+    else if (time)
+      p.Send("time", "", false);
+    else
+      p.Send("state/get", "", true);
   }
 }
 
@@ -232,14 +308,37 @@ double Quantile(std::vector<double>& v, double q) {
 
 }  // namespace
 
+/// The requests of all results put together.
+PlayerResult Merged(const std::vector<PlayerResult>& results, size_t from, size_t to) {
+  PlayerResult all;
+  for (size_t i = from; i < to; ++i) {
+    const PlayerResult& r = results[i];
+    all.ms.insert(all.ms.end(), r.ms.begin(), r.ms.end());
+    for (auto& [path, ms] : r.byPath) all.byPath[path].insert(all.byPath[path].end(), ms.begin(), ms.end());
+    for (auto& [k, n] : r.statuses) all.statuses[k] += n;
+    all.failures += r.failures;
+  }
+  return all;
+}
+
+void PrintAnswers(const PlayerResult& r) {
+  std::printf("answers:");
+  for (auto& [k, n] : r.statuses) std::printf(" %s x%d", k.c_str(), n);
+  std::printf("; failures (unanswered, 401, 403, 429 or 5xx) %d\n", r.failures);
+}
+
 int main(int argc, char** argv) {
   CLI::App app("Many players against tolva-server on loopback, for a bounded time", "tolva-load");
   std::string binary = "build/tolva-server";
-  int players = 200, seconds = 60, thinkMs = 0, absenceDays = 0;
+  int players = 200, seconds = 60, thinkMs = 0, absenceDays = 0, addresses = 0, writers = -1;
   app.add_option("--server", binary, "the server program");
   app.add_option("--players", players, "players at once")->check(CLI::Range(1, kMaxPlayers));
   app.add_option("--seconds", seconds, "how long they play")->check(CLI::Range(1, kMaxSeconds));
   app.add_option("--think-ms", thinkMs, "each player's pause between requests")->check(CLI::Range(0, 10'000));
+  app.add_option("--addresses", addresses, "loopback addresses the players come from (default: one each)")
+      ->check(CLI::Range(1, kMaxPlayers));
+  app.add_option("--writers", writers, "time one reader beside this many writers instead")
+      ->check(CLI::Range(0, kMaxPlayers - 1));
   app.add_option("--absence-days", absenceDays, "measure one player back after this many days instead")
       ->check(CLI::Range(1, 3650));
   CLI11_PARSE(app, argc, argv);
@@ -248,6 +347,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   ::signal(SIGPIPE, SIG_IGN);
+  if (writers >= 0) players = writers + 1;
+  if (addresses == 0 || addresses > players) addresses = players;
   fs::path dir = fs::temp_directory_path() / ("tolva-load-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   int rc = 0;
@@ -258,33 +359,43 @@ int main(int argc, char** argv) {
     auto start = Clock::now();
     auto until = start + std::chrono::seconds(seconds);
     {
+      std::latch signedIn(players);
       std::vector<std::jthread> clients;
-      for (int i = 0; i < players; ++i)
-        clients.emplace_back(Play, server.port, i, until, thinkMs, std::ref(results[static_cast<size_t>(i)]));
+      for (int i = 0; i < players; ++i) {
+        auto& out = results[static_cast<size_t>(i)];
+        if (writers >= 0)
+          clients.emplace_back(ReadOrWrite, server.port, i, std::ref(signedIn), seconds, std::ref(out));
+        else
+          clients.emplace_back(Play, server.port, i, SourceAddress(i % addresses), until, thinkMs, std::ref(out));
+      }
     }
     double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     std::error_code ec;
     auto wal = fs::file_size(dir / "server.db-wal", ec);
     StopServer(server);
-    std::vector<double> all;
-    std::map<std::string, std::vector<double>> byPath;
-    std::map<std::string, int> statuses;
-    for (auto& r : results) {
-      all.insert(all.end(), r.ms.begin(), r.ms.end());
-      for (auto& [path, ms] : r.byPath) byPath[path].insert(byPath[path].end(), ms.begin(), ms.end());
-      for (auto& [k, n] : r.statuses) statuses[k] += n;
+    if (writers >= 0) {
+      PlayerResult reader = Merged(results, 0, 1), written = Merged(results, 1, results.size());
+      std::printf("one reader beside %d writers, %d s\n", writers, seconds);
+      for (auto& [path, ms] : reader.byPath)
+        std::printf("  reader %-12s %7zu   p50 %7.2f ms   p99 %7.2f ms\n", path.c_str(), ms.size(), Quantile(ms, 0.5),
+                    Quantile(ms, 0.99));
+      if (writers > 0)
+        std::printf("  writers %zu saves, %.0f a second   p50 %7.2f ms   p99 %7.2f ms\n", written.ms.size(),
+                    static_cast<double>(written.ms.size()) / seconds, Quantile(written.ms, 0.5),
+                    Quantile(written.ms, 0.99));
+      PrintAnswers(Merged(results, 0, results.size()));
+    } else {
+      PlayerResult all = Merged(results, 0, results.size());
+      std::printf("players %d from %d addresses, %.1f s, think %d ms\n", players, addresses, elapsed, thinkMs);
+      std::printf("answered %zu, %.0f a second\n", all.ms.size(), static_cast<double>(all.ms.size()) / elapsed);
+      std::printf("latency of the answered p50 %.1f ms, p99 %.1f ms, max %.1f ms\n", Quantile(all.ms, 0.5),
+                  Quantile(all.ms, 0.99), Quantile(all.ms, 1.0));
+      for (auto& [path, ms] : all.byPath)
+        std::printf("  %-20s %7zu   p50 %7.1f ms   p99 %7.1f ms\n", path.c_str(), ms.size(), Quantile(ms, 0.5),
+                    Quantile(ms, 0.99));
+      PrintAnswers(all);
     }
-    size_t count = all.size();
-    std::printf("players %d, %.1f s, think %d ms\n", players, elapsed, thinkMs);
-    std::printf("requests %zu, %.0f a second\n", count, static_cast<double>(count) / elapsed);
-    std::printf("latency p50 %.1f ms, p99 %.1f ms, max %.1f ms\n", Quantile(all, 0.5), Quantile(all, 0.99),
-                Quantile(all, 1.0));
-    for (auto& [path, ms] : byPath)
-      std::printf("  %-20s %7zu   p50 %7.1f ms   p99 %7.1f ms\n", path.c_str(), ms.size(), Quantile(ms, 0.5),
-                  Quantile(ms, 0.99));
-    std::printf("answers:");
-    for (auto& [k, n] : statuses) std::printf(" %s x%d", k.c_str(), n);
-    std::printf("\nwrite-ahead log at the end: %.1f MB\n", ec ? 0.0 : static_cast<double>(wal) / (1 << 20));
+    std::printf("write-ahead log at the end: %.1f MB\n", ec ? 0.0 : static_cast<double>(wal) / (1 << 20));
   } catch (const std::exception& e) {
     std::cerr << "tolva-load: " << e.what() << "\n";
     rc = 1;

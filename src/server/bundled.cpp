@@ -20,7 +20,7 @@ std::filesystem::path BundledServer::Start(const std::filesystem::path& dataDir,
                                                        .clock = options.clock,
                                                        .matchRunner = match::CalculatedMatches(content)});
   // One player: a few workers are plenty.
-  auto front = std::make_unique<HttpFront>(*server, FrontLimits{.workers = 4});
+  auto front = std::make_unique<HttpFront>(*server, FrontLimits{.workers = 4, .writers = 4});
   std::filesystem::path socket = std::filesystem::absolute(dataDir) / "server.sock";
   front->ListenUnix(socket);
   server_ = std::move(server);

@@ -239,6 +239,7 @@ struct Connection {
   bool closeAfter = false;
   int served = 0;
   Frame frame;
+  bool writes = false;  // the request goes to the writing workers
 };
 
 constexpr int kMaxRequestsPerConnection = 100;
@@ -290,11 +291,26 @@ class Endpoint : public httplib::Server {
   }
 };
 
+Method MethodOf(std::string_view name) {
+  return name == "POST" ? Method::Post : (name == "GET" || name == "HEAD") ? Method::Get : Method::Other;
+}
+
+/// The method and path of the request line at the start of a buffer, the path without its query.
+std::pair<Method, std::string_view> RequestLine(std::string_view b) {
+  std::string_view line = b.substr(0, b.find("\r\n"));
+  size_t space = line.find(' ');
+  if (space == line.npos) return {Method::Other, {}};
+  std::string_view target = line.substr(space + 1);
+  target = target.substr(0, std::min(target.find(' '), target.find('?')));
+  return {MethodOf(line.substr(0, space)), target};
+}
+
+/// Set by the reading workers' handler when the request needs the writer after all.
+thread_local bool tWantsWriter = false;
+
 Incoming FromHttplib(const httplib::Request& req) {
   Incoming in;
-  in.method = req.method == "POST"                            ? Method::Post
-              : (req.method == "GET" || req.method == "HEAD") ? Method::Get
-                                                              : Method::Other;
+  in.method = MethodOf(req.method);
   in.path = req.path;
   in.body = req.body;
   in.session = req.get_header_value("VD-Auth");
@@ -309,12 +325,28 @@ Incoming FromHttplib(const httplib::Request& req) {
 
 struct HttpFront::Impl {
   Impl(Server& server, FrontLimits limits) : server(server), limits(limits) {
-    auto handle = [this](const httplib::Request& req, httplib::Response& res) {
-      Answer a = this->server.Handle(FromHttplib(req));
+    auto reply = [](Answer a, httplib::Response& res) {
       res.status = a.status;
       for (auto& [k, v] : a.headers) res.set_header(k, v);
       res.set_content(std::move(a.body), a.contentType);
     };
+    Route(reading, [this, reply](const httplib::Request& req, httplib::Response& res) {
+      if (auto a = this->server.HandleReading(FromHttplib(req)))
+        reply(std::move(*a), res);
+      else
+        tWantsWriter = true;
+    });
+    Route(writing, [this, reply](const httplib::Request& req, httplib::Response& res) {
+      reply(this->server.HandleWriting(FromHttplib(req)), res);
+    });
+    if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("cannot make the front's wake pipe");
+  }
+  ~Impl() {
+    ::close(wake[0]);
+    ::close(wake[1]);
+  }
+
+  void Route(Endpoint& endpoint, const httplib::Server::Handler& handle) {
     endpoint.Get(".*", handle)
         .Post(".*", handle)
         .Put(".*", handle)
@@ -327,11 +359,6 @@ struct HttpFront::Impl {
       res.status = 500;
       res.set_content("{\"error\":\"internal error\"}", "application/json");
     });
-    if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("cannot make the front's wake pipe");
-  }
-  ~Impl() {
-    ::close(wake[0]);
-    ::close(wake[1]);
   }
 
   struct Listener {
@@ -353,8 +380,11 @@ struct HttpFront::Impl {
 
   void Start() {
     started = true;
-    int n = limits.workers > 0 ? limits.workers : std::max(4, static_cast<int>(std::thread::hardware_concurrency()));
-    for (int i = 0; i < n; ++i) workers.emplace_back([this] { Work(); });
+    const int processors = std::max(4, static_cast<int>(std::thread::hardware_concurrency()));
+    int n = limits.workers > 0 ? limits.workers : processors;
+    int w = limits.writers > 0 ? limits.writers : processors;
+    for (int i = 0; i < n; ++i) workers.emplace_back([this] { Work(reads, readReady); });
+    for (int i = 0; i < w; ++i) workers.emplace_back([this] { Work(writes, writeReady); });
     loop = std::thread([this] { Loop(); });
   }
 
@@ -369,7 +399,8 @@ struct HttpFront::Impl {
       std::lock_guard lock(mutex);
       stopping = true;
     }
-    ready.notify_all();
+    readReady.notify_all();
+    writeReady.notify_all();
     Wake();
     loop.join();
     for (auto& w : workers) w.join();
@@ -384,14 +415,15 @@ struct HttpFront::Impl {
     listeners.clear();
     for (auto& [fd, c] : connections) ::close(fd);
     connections.clear();
-    queue.clear();
+    reads.clear();
+    writes.clear();
     done.clear();
     started = false;
     stopping = false;
   }
 
-  // -- The worker threads: answer whole requests into memory.
-  void Work() {
+  // -- The worker threads: answer whole requests into memory, each kind of worker from its own queue.
+  void Work(std::deque<Connection*>& queue, std::condition_variable& ready) {
     for (;;) {
       Connection* c = nullptr;
       {
@@ -401,7 +433,12 @@ struct HttpFront::Impl {
         c = queue.front();
         queue.pop_front();
       }
-      Serve(*c);
+      if (!Serve(*c)) {
+        // A read that wants to write after all waits for the writer on a writing worker.
+        c->writes = true;
+        Queue(*c);
+        continue;
+      }
       {
         std::lock_guard lock(mutex);
         done.push_back(c);
@@ -410,19 +447,35 @@ struct HttpFront::Impl {
     }
   }
 
-  void Serve(Connection& c) {
+  /// Answers the connection's request; false when a reading worker leaves it to the writing ones.
+  bool Serve(Connection& c) {
     const bool oversized = c.frame.state == Frame::State::Oversized;
     std::string_view request(c.in.data(), c.frame.end);
     BufferedStream s(c, request);
-    bool last = oversized || c.unixSocket || ++c.served >= kMaxRequestsPerConnection;
+    bool last = oversized || c.unixSocket || c.served + 1 >= kMaxRequestsPerConnection;
     bool keep = false;
+    tWantsWriter = false;
     try {
-      keep = endpoint.Answer(s, last);
+      keep = (c.writes ? writing : reading).Answer(s, last);
     } catch (const std::exception& e) {
       log::Exception(e, "http front");
     }
+    if (tWantsWriter) {
+      c.out.clear();
+      return false;
+    }
+    ++c.served;
     c.in.erase(0, c.frame.end);
     c.closeAfter = !keep;
+    return true;
+  }
+
+  void Queue(Connection& c) {
+    {
+      std::lock_guard lock(mutex);
+      (c.writes ? writes : reads).push_back(&c);
+    }
+    (c.writes ? writeReady : readReady).notify_one();
   }
 
   // -- The front thread: accepts, reads requests whole, writes answers out, and enforces the deadlines.
@@ -560,11 +613,10 @@ struct HttpFront::Impl {
         return;
     }
     c.state = Connection::State::Busy;
-    {
-      std::lock_guard lock(mutex);
-      queue.push_back(&c);
-    }
-    ready.notify_one();
+    // A refused body is answered by the parser, without the server.
+    auto [method, path] = RequestLine(std::string_view(c.in).substr(0, c.frame.end));
+    c.writes = c.frame.state != Frame::State::Oversized && !server.AnsweredWithoutWriter(method, path);
+    Queue(c);
   }
 
   /// A worker has answered: write the answer out.
@@ -617,7 +669,7 @@ struct HttpFront::Impl {
 
   Server& server;
   FrontLimits limits;
-  Endpoint endpoint;
+  Endpoint reading, writing;
   int wake[2] = {-1, -1};
   bool started = false;
   std::thread loop;
@@ -631,10 +683,10 @@ struct HttpFront::Impl {
 
   // Shared with the workers.
   std::mutex mutex;
-  std::condition_variable ready;
+  std::condition_variable readReady, writeReady;
   bool stopping = false;
   std::vector<Listener> pendingListeners;
-  std::deque<Connection*> queue;
+  std::deque<Connection*> reads, writes;
   std::vector<Connection*> done;
 };
 

@@ -5,6 +5,9 @@
 // One thread waits on every connection at once and reads each request whole, under a deadline, before a
 // worker sees it; the worker answers into memory and the same thread writes the answer out, again under a
 // deadline. A client that sends or reads slowly therefore holds only its own connection, never a worker.
+//
+// Requests that read go to workers of their own: a write holds its worker until its turn of the writer and
+// its batch's sync are done, and however many writes wait so, none of them holds a worker that a read needs.
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -25,8 +28,13 @@ struct FrontLimits {
   int connectionsPerAddress = 256;
   /// Open connections in all.
   int connections = 4096;
-  /// Threads that answer requests; 0: one per processor, at least four.
+  /// Threads that answer the requests that read, and those refused before any turn of the writer; 0: one per
+  /// processor, at least four.
   int workers = 0;
+  /// Threads that run the requests that write. Each waits for its turn and its batch's sync, so a batch holds
+  /// at most this many turns; 0: one per processor, at least four. More make larger batches but a longer wait
+  /// for the lock, which is not taken in order.
+  int writers = 0;
 };
 
 class HttpFront {

@@ -290,12 +290,24 @@ const std::string& Server::DummyPasswordHash() {
   return dummyPassword_;
 }
 
-Answer Server::Handle(const Incoming& in) {
+Answer Server::Handle(const Incoming& in) { return *Respond(in, Lane::Any); }
+
+std::optional<Answer> Server::HandleReading(const Incoming& in) { return Respond(in, Lane::Reading); }
+
+Answer Server::HandleWriting(const Incoming& in) { return *Respond(in, Lane::Writing); }
+
+bool Server::AnsweredWithoutWriter(Method method, std::string_view path) const {
+  Routes::Lookup why;
+  const Route* route = routes_.Find(RouteName(path), method, why, options_.developer);
+  return !route || route->options.reads;
+}
+
+std::optional<Answer> Server::Respond(const Incoming& in, Lane lane) {
   auto start = std::chrono::steady_clock::now();
   std::string route = RouteName(in.path);
-  Answer a;
+  std::optional<Answer> a;
   try {
-    a = Dispatch(in, route);
+    a = Dispatch(in, route, lane);
   } catch (const DbError& e) {
     if (e.Passing()) {
       log::Error("server " + Printable(route) + ": storage unavailable: " + e.what());
@@ -318,21 +330,24 @@ Answer Server::Handle(const Incoming& in) {
     log::Exception(std::current_exception(), "server " + Printable(route));
     a = ErrorAnswer(500, "internal error");
   }
-  if (options_.logRequests) {
+  if (options_.logRequests && a) {
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    log::Info(fmt::format("{} /{} {} {:.1f} ms", MethodName(in.method), Printable(route), a.status, ms));
+    log::Info(fmt::format("{} /{} {} {:.1f} ms", MethodName(in.method), Printable(route), a->status, ms));
   }
   return a;
 }
 
-Answer Server::Dispatch(const Incoming& in, const std::string& name) {
+std::optional<Answer> Server::Dispatch(const Incoming& in, const std::string& name, Lane lane) {
   if (in.body.size() > options_.maxBodyBytes) return ErrorAnswer(413, "body too large");
   Routes::Lookup why;
   const Route* route = routes_.Find(name, in.method, why, options_.developer);
   if (why == Routes::Lookup::WrongMethod) return ErrorAnswer(405, "wrong method");
   if (!route) return ErrorAnswer(404, "no such path");
   if (in.method == Method::Post && !BodyIsObject(in.body)) return ErrorAnswer(400, "malformed body");
-  if (route->options.guess) {
+  const bool reads = route->options.reads && lane != Lane::Writing;
+  if (lane == Lane::Reading && !reads) return std::nullopt;
+  // A guess handed over by the reading lane was counted there.
+  if (route->options.guess && !(lane == Lane::Writing && route->options.reads)) {
     int perMinute = 0;
     {
       std::lock_guard lock(mutex_);
@@ -341,8 +356,10 @@ Answer Server::Dispatch(const Incoming& in, const std::string& name) {
     if (!guesses_.Take(in.address, perMinute, options_.clock->NowMs()))
       return ErrorAnswer(429, "too many attempts, try again in a minute");
   }
-  if (route->options.reads)
-    if (auto a = TryReading(*route, in, name)) return *a;
+  if (reads) {
+    if (auto a = TryReading(*route, in, name)) return a;
+    if (lane == Lane::Reading) return std::nullopt;
+  }
   // The handler runs in one turn of the writer. Work it asks to run unlocked, and a long catch-up, happen
   // between turns; the handler then runs again from the start with the results.
   std::map<std::string, std::any> unlocked;

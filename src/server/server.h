@@ -14,6 +14,7 @@
 #include <optional>
 #include <shared_mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -98,6 +99,14 @@ class Server {
   /// work that needs no database (password hashes) runs outside the turns, and so does a long catch-up,
   /// settled in short turns of its own. Never throws: a failure is logged and answered 500.
   Answer Handle(const Incoming& in);
+  /// Whether a request can be answered without waiting for the writer: its route reads first, or it has none
+  /// (refused at once). The front keeps threads apart for these, so that reads never queue behind writes.
+  bool AnsweredWithoutWriter(Method method, std::string_view path) const;
+  /// Answers a request without waiting for the writer: from the last commit on a reading connection, or a
+  /// refusal before any turn. None when it needs a turn of the writer after all; HandleWriting answers it then.
+  std::optional<Answer> HandleReading(const Incoming& in);
+  /// Handle for a request that HandleReading gave back: it runs in turns of the writer without reading first.
+  Answer HandleWriting(const Incoming& in);
   /// Requests waiting for a turn of the writer right now (tests wait on it).
   int WritersWaiting() const { return queued_.load(); }
 
@@ -124,7 +133,11 @@ class Server {
     std::vector<std::function<void()>> afterCommit;
     std::map<std::string, int> newAccounts;  // by address, made in this batch and not yet counted
   };
-  Answer Dispatch(const Incoming& in, const std::string& route);
+  /// Where a request may run: only beside the writer, only in its turns, or first beside it and then in turn.
+  enum class Lane { Any, Reading, Writing };
+  /// Handle on a lane: logs the request and answers a failure; none when the reading lane cannot answer it.
+  std::optional<Answer> Respond(const Incoming& in, Lane lane);
+  std::optional<Answer> Dispatch(const Incoming& in, const std::string& route, Lane lane);
   /// Runs `work` in one turn of the writer, inside the open batch under a savepoint of its own, kept when
   /// `work` answers true and rolled back when it answers false or throws. Returns the batch to wait for.
   /// `answers`: a request is answered once the batch is committed (false for a turn of settling).

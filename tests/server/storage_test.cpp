@@ -1,6 +1,7 @@
 // The server's storage: its log is checkpointed while it runs, writes that queue up share one sync and are
 // answered only after it, and a disk that fails for a while is answered as maintenance (503), not as a fault
 // that makes the client restart.
+#include <httplib.h>
 #include <sqlite3.h>
 
 #include <atomic>
@@ -16,6 +17,7 @@
 #include "server/call.h"
 #include "server/config.h"
 #include "server/db.h"
+#include "server/http_front.h"
 #include "server/routes.h"
 #include "server_fixture.h"
 
@@ -494,4 +496,47 @@ TEST_F(FullDiskTest, AMailThatCannotBeWrittenIsMaintenanceAndChangesNothing) {
     Answer reset = Post("/auth/reset", R"({"code":")" + code + R"(","password":"long-secret-2"})");
     EXPECT_EQ(reset.status, 200) << reset.body;
   }
+}
+
+TEST_F(FullDiskTest, ReadsAreAnsweredWhileMoreWritesThanWorkersWaitForASync) {
+  server.reset();
+  auto o = Options();
+  o.batchAge = std::chrono::hours(1);
+  disk->GateNextLog();
+  server = std::make_unique<Server>(o);
+  constexpr int kWorkers = 2, kWrites = 4 * kWorkers;
+  std::vector<Signed> players;
+  for (int i = 0; i < kWrites; ++i) players.push_back(Login("device-" + std::to_string(i)));
+  HttpFront front(*server, {.workers = kWorkers});
+  const int port = front.ListenTcp("127.0.0.1", 0);
+  auto post = [port](std::string path, std::string body, Signed who) {
+    return std::async(std::launch::async, [=] {
+      httplib::Client c("127.0.0.1", port);
+      c.set_read_timeout(60);
+      auto r = c.Post(path, {{"VD-Auth", who.session}, {"TQ-State-Version", who.version}}, body, "application/json");
+      return r ? r->status : -1;
+    });
+  };
+  std::vector<std::future<int>> writes;
+  std::future<int> time, state;
+  {
+    HeldSyncs held(*disk);
+    writes.push_back(post("/debug/ping", R"({"n":1})", players[0]));
+    ASSERT_TRUE(disk->WaitSyncsBegun(1)) << "the first write never synced";
+    for (int i = 1; i < kWrites; ++i) writes.push_back(post("/debug/ping", R"({"n":1})", players[i]));
+    // The first write's commit is in its sync and more writes than workers wait for the writer (at least four
+    // writing workers take them; with workers for all requests alike, every one of them is taken).
+    for (int i = 0; i < 1000 && server->WritersWaiting() <= kWorkers; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GE(server->WritersWaiting(), kWorkers - 1);
+    time = post("/time", "", {});
+    state = post("/1-0/state/get", "", players[1]);
+    bool answered = time.wait_for(std::chrono::seconds(10)) == std::future_status::ready &&
+                    state.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    EXPECT_TRUE(answered) << "reads waited behind " << server->WritersWaiting() << " writes waiting for a sync";
+    EXPECT_EQ(disk->SyncsBegun(), 1);
+  }
+  EXPECT_EQ(time.get(), 200);
+  EXPECT_EQ(state.get(), 200);
+  for (auto& w : writes) EXPECT_EQ(w.get(), 200);
 }

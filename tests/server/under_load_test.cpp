@@ -123,6 +123,27 @@ TEST(FrontUnderLoad, ConnectionsAreLimitedPerAddress) {
   for (int fd : open) ::close(fd);
 }
 
+TEST(FrontUnderLoad, AReadThatMustWriteIsAnsweredOnceByAWriter) {
+  TempDir dir;
+  auto clock = std::make_shared<ManualServerClock>();
+  Server server({.dataDir = dir.path / "data", .clock = clock});
+  Answer login = server.Handle({.path = "/1-0/user/login", .body = R"({"authId":"away"})"});
+  ASSERT_EQ(login.status, 200);
+  const std::string session(bj::parse(login.body).at("session").at("id").as_string());
+  HttpFront front(server, {.workers = 1, .writers = 1});
+  httplib::Client c("127.0.0.1", front.ListenTcp("127.0.0.1", 0));
+  c.set_keep_alive(true);
+  // A day away: the state's read finds matches to settle and hands the request over to the writing worker.
+  clock->Advance(86'400'000);
+  auto league = [&] {
+    auto r = c.Post("/1-0/league/get", {{"VD-Auth", session}}, "", "application/json");
+    return r && r->status == 200 ? bj::serialize(bj::parse(r->body).at("league")) : "not answered";
+  };
+  const std::string settled = league();
+  EXPECT_NE(settled, "not answered");
+  EXPECT_EQ(league(), settled) << "the settling was not kept, or the connection lost its place";
+}
+
 // ---- The lock -------------------------------------------------------------------------------------------------------
 
 /// A password hash that waits, in its check, until the test lets it go; and counts its calls.
