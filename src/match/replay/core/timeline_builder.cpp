@@ -18,14 +18,13 @@ KeyFrameTweenType TypeOf(const CachedTimelineData& e, size_t i) {
 }
 
 /// Key i with the tangents its own type (arriving) and the next key's type (leaving) give.
-CurveKey Tangented(const CachedTimelineData& e, size_t i) {
-  const auto& keys = e.animationCurve.Keys();
+CurveKey Tangented(const std::vector<CurveKey>& keys, size_t i, KeyFrameTweenType type, KeyFrameTweenType nextType) {
   CurveKey k = keys[i];
   if (i == 0) {
     k.inTangent = 0;
   } else {
     const CurveKey& prev = keys[i - 1];
-    switch (TypeOf(e, i)) {
+    switch (type) {
       case KeyFrameTweenType::STEPPED: k.inTangent = kStepTangent; break;
       case KeyFrameTweenType::LINEAR: k.inTangent = (k.value - prev.value) / (k.time - prev.time); break;
       case KeyFrameTweenType::ANIMATIONCURVE: break;
@@ -35,7 +34,7 @@ CurveKey Tangented(const CachedTimelineData& e, size_t i) {
     k.outTangent = 0;
   } else {
     const CurveKey& next = keys[i + 1];
-    switch (TypeOf(e, i + 1)) {
+    switch (nextType) {
       case KeyFrameTweenType::STEPPED: k.outTangent = 0; break;
       case KeyFrameTweenType::LINEAR: k.outTangent = (next.value - k.value) / (next.time - k.time); break;
       case KeyFrameTweenType::ANIMATIONCURVE: break;
@@ -53,9 +52,10 @@ float Evaluate(const CachedTimelineData& e, float time) {
   if (time >= keys.back().time) return keys.back().value;
   auto next = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const CurveKey& k) { return t < k.time; });
   size_t b = static_cast<size_t>(next - keys.begin());
+  const KeyFrameTweenType before = TypeOf(e, b - 1), at = TypeOf(e, b), after = TypeOf(e, b + 1);
   Curve segment;
-  segment.Add(Tangented(e, b - 1));
-  segment.Add(Tangented(e, b));
+  segment.Add(Tangented(keys, b - 1, before, at));
+  segment.Add(Tangented(keys, b, at, after));
   return segment.Evaluate(time);
 }
 
@@ -86,8 +86,14 @@ int ChannelForVariable(TrackKind kind, std::string_view variable) {
 }
 
 Curve TangentedCurve(const CachedTimelineData& e) {
+  const auto& keys = e.animationCurve.Keys();
+  // The types in key order, read in one walk over the overrides.
+  std::vector<KeyFrameTweenType> types(keys.size(), e.keyFrameTweenType);
+  for (auto [i, t] : e.keyFrameOverrides)
+    if (i >= 0 && static_cast<size_t>(i) < types.size()) types[static_cast<size_t>(i)] = t;
   Curve out;
-  for (size_t i = 0; i < e.animationCurve.Keys().size(); ++i) out.Add(Tangented(e, i));
+  for (size_t i = 0; i < keys.size(); ++i)
+    out.Add(Tangented(keys, i, types[i], i + 1 < keys.size() ? types[i + 1] : e.keyFrameTweenType));
   return out;
 }
 
@@ -107,8 +113,8 @@ void TimelineBuilder::ClearTimeline() {
 
 CachedTimelineData* TimelineBuilder::Entry(std::string_view trackName, std::string_view variable,
                                            KeyFrameTweenType type) {
-  std::string key = std::string(trackName) + std::string(variable);
-  if (auto it = _animationCurves.find(key); it != _animationCurves.end()) return &it->second;
+  _key.assign(trackName).append(variable);
+  if (auto it = _animationCurves.find(_key); it != _animationCurves.end()) return &it->second;
   Timeline* tl = _timelineAsset.get();
   TimelineTrack* track = tl ? tl->Find(trackName) : nullptr;
   if (!track) {
@@ -125,7 +131,7 @@ CachedTimelineData* TimelineBuilder::Entry(std::string_view trackName, std::stri
   data.channel = channel;
   data.keyFrameTweenType = type;
   data.variableName = std::string(variable);
-  return &_animationCurves.emplace(std::move(key), std::move(data)).first->second;
+  return &_animationCurves.emplace(_key, std::move(data)).first->second;
 }
 
 void TimelineBuilder::SetAnimationCurve(std::string_view trackName, std::string_view variable, CurveKey key,
@@ -161,9 +167,13 @@ void TimelineBuilder::AddKeyFrame(CurveKey key, CachedTimelineData& e, KeyFrameT
   auto at = std::lower_bound(keys.begin(), keys.end(), key.time, [](const CurveKey& k, float t) { return k.time < t; });
   int index = static_cast<int>(at - keys.begin());
   if (index < static_cast<int>(keys.size()) - 1) {
-    std::map<int, KeyFrameTweenType> moved;
-    for (auto [i, t] : e.keyFrameOverrides) moved[i >= index ? i + 1 : i] = t;
-    e.keyFrameOverrides = std::move(moved);
+    // The overrides at and after the new key move up one, last first, so that no two share a number.
+    auto& overrides = e.keyFrameOverrides;
+    for (auto it = overrides.end(); it != overrides.begin() && std::prev(it)->first >= index;) {
+      auto node = overrides.extract(std::prev(it));
+      ++node.key();
+      it = overrides.insert(std::move(node)).position;
+    }
   }
   if (type != e.keyFrameTweenType)
     e.keyFrameOverrides[index] = type;

@@ -114,6 +114,8 @@ class TimelineBuilder {
 
   Handle<Timeline> _timelineAsset;
   std::unordered_map<std::string, CachedTimelineData> _animationCurves;
+  /// The cache key being looked up: one buffer for all the keys written, rather than a string each.
+  std::string _key;
 };
 
 /// The curve of an entry with the tangents its tween types give: what BuildTimeline writes.
