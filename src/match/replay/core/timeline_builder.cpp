@@ -12,11 +12,6 @@ namespace {
 /// Seconds a key moves past one already at its time (the engine's tracks use the same step).
 constexpr float kCollisionStep = 0.05f;
 
-KeyFrameTweenType TypeOf(const CachedTimelineData& e, size_t i) {
-  auto it = e.keyFrameOverrides.find(static_cast<int>(i));
-  return it == e.keyFrameOverrides.end() ? e.keyFrameTweenType : it->second;
-}
-
 /// Key i with the tangents its own type (arriving) and the next key's type (leaving) give.
 CurveKey Tangented(const std::vector<CurveKey>& keys, size_t i, KeyFrameTweenType type, KeyFrameTweenType nextType) {
   CurveKey k = keys[i];
@@ -52,7 +47,7 @@ float Evaluate(const CachedTimelineData& e, float time) {
   if (time >= keys.back().time) return keys.back().value;
   auto next = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const CurveKey& k) { return t < k.time; });
   size_t b = static_cast<size_t>(next - keys.begin());
-  const KeyFrameTweenType before = TypeOf(e, b - 1), at = TypeOf(e, b), after = TypeOf(e, b + 1);
+  const KeyFrameTweenType before = e.TypeOf(b - 1), at = e.TypeOf(b), after = e.TypeOf(b + 1);
   Curve segment;
   segment.Add(Tangented(keys, b - 1, before, at));
   segment.Add(Tangented(keys, b, at, after));
@@ -85,15 +80,17 @@ int ChannelForVariable(TrackKind kind, std::string_view variable) {
   return -1;
 }
 
+std::map<int, KeyFrameTweenType> CachedTimelineData::Overrides() const {
+  std::map<int, KeyFrameTweenType> out;
+  for (size_t i = 0; i < keyFrameTypes.size(); ++i)
+    if (keyFrameTypes[i] != keyFrameTweenType) out.emplace_hint(out.end(), static_cast<int>(i), keyFrameTypes[i]);
+  return out;
+}
+
 Curve TangentedCurve(const CachedTimelineData& e) {
   const auto& keys = e.animationCurve.Keys();
-  // The types in key order, read in one walk over the overrides.
-  std::vector<KeyFrameTweenType> types(keys.size(), e.keyFrameTweenType);
-  for (auto [i, t] : e.keyFrameOverrides)
-    if (i >= 0 && static_cast<size_t>(i) < types.size()) types[static_cast<size_t>(i)] = t;
   Curve out;
-  for (size_t i = 0; i < keys.size(); ++i)
-    out.Add(Tangented(keys, i, types[i], i + 1 < keys.size() ? types[i + 1] : e.keyFrameTweenType));
+  for (size_t i = 0; i < keys.size(); ++i) out.Add(Tangented(keys, i, e.TypeOf(i), e.TypeOf(i + 1)));
   return out;
 }
 
@@ -165,20 +162,7 @@ void TimelineBuilder::AddKeyFrame(CurveKey key, CachedTimelineData& e, KeyFrameT
   }
   const auto& keys = curve.Keys();
   auto at = std::lower_bound(keys.begin(), keys.end(), key.time, [](const CurveKey& k, float t) { return k.time < t; });
-  int index = static_cast<int>(at - keys.begin());
-  if (index < static_cast<int>(keys.size()) - 1) {
-    // The overrides at and after the new key move up one, last first, so that no two share a number.
-    auto& overrides = e.keyFrameOverrides;
-    for (auto it = overrides.end(); it != overrides.begin() && std::prev(it)->first >= index;) {
-      auto node = overrides.extract(std::prev(it));
-      ++node.key();
-      it = overrides.insert(std::move(node)).position;
-    }
-  }
-  if (type != e.keyFrameTweenType)
-    e.keyFrameOverrides[index] = type;
-  else
-    e.keyFrameOverrides.erase(index);
+  e.keyFrameTypes.insert(e.keyFrameTypes.begin() + (at - keys.begin()), type);
 }
 
 void TimelineBuilder::SetTrackData(std::string_view trackName, const Curve& curve, float startTime, float endTime,
@@ -275,6 +259,7 @@ void TimelineBuilder::ClearTimelineBeforeTime(float time) {
     if (keys.empty()) continue;
     float at = Evaluate(e, time);
     if (keys.size() == 1) {
+      // The key moves to the cut and keeps its type.
       e.animationCurve.Clear();
       e.animationCurve.Add({time, at, 0, 0});
       continue;
@@ -285,7 +270,7 @@ void TimelineBuilder::ClearTimelineBeforeTime(float time) {
     if (first == keys.end()) {
       e.animationCurve.Clear();
       e.animationCurve.Add({time, at, 0, 0});
-      e.keyFrameOverrides.clear();
+      e.keyFrameTypes.assign(1, e.keyFrameTweenType);
       continue;
     }
     // A key holding the value at the cut leads the kept keys, so the stretch up to the first of them starts
@@ -294,11 +279,11 @@ void TimelineBuilder::ClearTimelineBeforeTime(float time) {
     Curve kept;
     if (lead) kept.Add({time, at, 0, 0});
     for (auto it = first; it != keys.end(); ++it) kept.Add(*it);
-    std::map<int, KeyFrameTweenType> overrides;
-    for (auto [i, t] : e.keyFrameOverrides)
-      if (i >= dropped) overrides[i - dropped + (lead ? 1 : 0)] = t;
+    std::vector<KeyFrameTweenType> types;
+    if (lead) types.push_back(e.keyFrameTweenType);
+    types.insert(types.end(), e.keyFrameTypes.begin() + dropped, e.keyFrameTypes.end());
     e.animationCurve = std::move(kept);
-    e.keyFrameOverrides = std::move(overrides);
+    e.keyFrameTypes = std::move(types);
   }
 }
 
