@@ -46,15 +46,19 @@ void ConvertPhase(benchmark::State& state) {
   const int phase = BusiestPhase(*out);
   const float cut =
       phase == 0 ? out->match().pre_match_phase_load_time() : out->match().phases(phase - 1).phase_load_time();
+  // The run before goes while the clock stands: the time is the conversion's, not the unloading of its content.
+  std::unique_ptr<match::MatchLogToTimelineConverter> converter;
+  std::unique_ptr<match::testing::MatchContent> content;
   for (auto _ : state) {
     // Fresh timelines with the picks, bans and first selection written, cut as the scene cuts before a phase.
     state.PauseTiming();
-    auto content = std::make_unique<match::testing::MatchContent>(server::DefaultContentDir());
-    match::MatchLogToTimelineConverter converter;
-    converter.CreateTimeline(out, content->scene, -1, true, std::chrono::milliseconds(0), CataloguePtr());
-    converter.ClearTimelineBeforeTime(cut);
+    converter.reset();
+    content = std::make_unique<match::testing::MatchContent>(server::DefaultContentDir());
+    converter = std::make_unique<match::MatchLogToTimelineConverter>();
+    converter->CreateTimeline(out, content->scene, -1, true, std::chrono::milliseconds(0), CataloguePtr());
+    converter->ClearTimelineBeforeTime(cut);
     state.ResumeTiming();
-    converter.UpdateTimeline(out, phase, true, std::chrono::milliseconds(0), CataloguePtr());
+    converter->UpdateTimeline(out, phase, true, std::chrono::milliseconds(0), CataloguePtr());
   }
   state.counters["plays"] = static_cast<double>(out->match().phases(phase).plays_size());
 }

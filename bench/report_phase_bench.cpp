@@ -1,6 +1,8 @@
 // The report's phase details: one modal of the game's content built for a phase of eight plays that each led to
 // a fight, from the request to the last entry, every frame updated, laid out and put in a draw list. The time is
-// the whole build's; the build spreads over frames, one entry a frame, and the longest frame is counted apart.
+// the whole build's; the build spreads over frames, one entry a frame, and the longest frame is counted apart,
+// with the frames over a quarter of a 60 Hz frame (`over_budget_frames`, 0 when none was) and the longest frame of
+// the first build, which also makes what every later build finds made (pictures, the lazy parts' first copies).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -43,6 +45,9 @@ std::shared_ptr<pm::MatchOutput> EightFights() {
   throw std::runtime_error("no calculated match has eight fights");
 }
 
+/// A quarter of a 60 Hz frame: the longest a frame of the build may take.
+constexpr double kFrameBudgetMs = 1000.0 / 60 / 4;
+
 /// The objects of a subtree, or only those active in the hierarchy.
 size_t CountObjects(const Object& o, bool shownOnly) {
   if (shownOnly && !o.ActiveInHierarchy()) return 0;
@@ -71,6 +76,9 @@ struct PhaseDetailsScene {
     details = modal.Find("Frame/Panel/Scroll/Content")->Get<PhaseDetailsModalWI>();
     // A first build rasterises the pictures the entries show, before the timing.
     Build();
+    firstBuildLongestFrameMs = longestFrameMs;
+    longestFrameMs = 0;
+    overBudgetFrames = 0;
   }
   ~PhaseDetailsScene() {
     lib.reset();
@@ -85,8 +93,9 @@ struct PhaseDetailsScene {
       auto start = std::chrono::steady_clock::now();
       rt->Frame(1 / 60.f);
       UiSystem::Get().BuildDrawList(list);
-      longestFrameMs = std::max(
-          longestFrameMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      longestFrameMs = std::max(longestFrameMs, ms);
+      overBudgetFrames += ms > kFrameBudgetMs;
       ++frames;
     } while (details->Building() && frames < 1000);
     return frames;
@@ -98,12 +107,12 @@ struct PhaseDetailsScene {
   std::unique_ptr<ContentLibrary> lib;
   PhaseDetailsModalWI* details = nullptr;
   DrawList list;
-  double longestFrameMs = 0;
+  double longestFrameMs = 0, firstBuildLongestFrameMs = 0;
+  int overBudgetFrames = 0;
 };
 
 void PhaseDetailsBuild(benchmark::State& state) {
   PhaseDetailsScene scene;
-  scene.longestFrameMs = 0;
   int frames = 0;
   for (auto _ : state) {
     frames = scene.Build();
@@ -111,6 +120,8 @@ void PhaseDetailsBuild(benchmark::State& state) {
   }
   state.counters["frames"] = frames;
   state.counters["longest_frame_ms"] = scene.longestFrameMs;
+  state.counters["over_budget_frames"] = scene.overBudgetFrames;
+  state.counters["first_build_longest_frame_ms"] = scene.firstBuildLongestFrameMs;
   state.counters["entries"] =
       static_cast<double>(scene.details->object().ChildCount() - PhaseDetailsModalWI::kFixedChildren);
   state.counters["commands"] = static_cast<double>(scene.list.Size());

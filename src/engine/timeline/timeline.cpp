@@ -137,6 +137,7 @@ void TimelineTrack::WriteObject(Object& o, const float* v) {
 
 Timeline::Timeline() {
   tracks_.push_back(std::make_unique<TimelineTrack>(*this, std::string(kControlTrack), TrackKind::Control));
+  byName_.emplace(tracks_.back()->name_, tracks_.back().get());
 }
 
 Timeline::~Timeline() = default;
@@ -144,6 +145,7 @@ Timeline::~Timeline() = default;
 TimelineTrack* Timeline::AddTrack(std::string name, TrackKind kind) {
   if (Find(name)) return nullptr;
   tracks_.push_back(std::make_unique<TimelineTrack>(*this, std::move(name), kind));
+  byName_.emplace(tracks_.back()->name_, tracks_.back().get());
   return tracks_.back().get();
 }
 
@@ -159,21 +161,24 @@ int Timeline::AddTracks(std::string_view pattern, int count, TrackKind kind, int
 }
 
 TimelineTrack* Timeline::Find(std::string_view name) const {
-  for (auto& t : tracks_)
-    if (!t->dead_ && t->name_ == name) return t.get();
-  return nullptr;
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : it->second;
 }
 
 bool Timeline::RemoveTrack(std::string_view name) {
   TimelineTrack* t = Find(name);
   if (!t || t == &Control()) return false;
+  byName_.erase(t->name_);
   t->dead_ = true;
   Sweep();
   return true;
 }
 
 void Timeline::ClearTracks() {
-  for (size_t i = 1; i < tracks_.size(); ++i) tracks_[i]->dead_ = true;
+  for (size_t i = 1; i < tracks_.size(); ++i) {
+    if (!tracks_[i]->dead_) byName_.erase(tracks_[i]->name_);
+    tracks_[i]->dead_ = true;
+  }
   Sweep();
 }
 

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/anim/curve.h"
@@ -260,6 +261,9 @@ class Timeline : public Entity {
   void SetState(PlayState s);
 
   std::vector<std::unique_ptr<TimelineTrack>> tracks_;
+  /// The live tracks by name, the keys viewing the tracks' own names: a match timeline has about a thousand
+  /// tracks, and its converters look one up for every key they write.
+  std::unordered_map<std::string_view, TimelineTrack*> byName_;
   std::vector<DroppedKey> dropped_;
   double time_ = 0;
   float speed_ = 1;

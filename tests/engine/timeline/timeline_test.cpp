@@ -298,4 +298,11 @@ TEST_F(TimelineTest, TrackNamesAreUniquePatternsGenerateAndClearingKeepsControl)
   tl.ClearTracks();
   ASSERT_EQ(tl.Tracks().size(), 1u);
   EXPECT_EQ(&tl.Control(), tl.Find("Control"));
+  EXPECT_EQ(tl.Find("Hero11/Pos"), nullptr) << "a cleared track is not found by its name";
+
+  TimelineTrack* again = tl.AddTrack("Hero11/Pos", TrackKind::Float);
+  EXPECT_EQ(tl.Find("Hero11/Pos"), again) << "a name frees with its track";
+  EXPECT_TRUE(tl.RemoveTrack("Hero11/Pos"));
+  EXPECT_EQ(tl.Find("Hero11/Pos"), nullptr);
+  EXPECT_FALSE(tl.RemoveTrack("Hero11/Pos"));
 }

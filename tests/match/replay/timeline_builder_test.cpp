@@ -44,7 +44,7 @@ TEST_F(TimelineBuilderTest, TheTweenTypeOfAKeyShapesTheSegmentArrivingAtIt) {
   builder.SetTrackData("Gold", 4, 5, K::STEPPED);
   const auto& e = Entry("Gold_variable");
   EXPECT_EQ(e.keyFrameTweenType, K::STEPPED) << "the first key's type is the default";
-  EXPECT_EQ(e.keyFrameOverrides, (std::map<int, K>{{1, K::LINEAR}}));
+  EXPECT_EQ(e.Overrides(), (std::map<int, K>{{1, K::LINEAR}}));
   EXPECT_FLOAT_EQ(builder.GetTrackData("Gold", 1), 0.5f) << "reads apply the types before any build";
   EXPECT_FLOAT_EQ(builder.GetTrackData("Gold", 3.9f), 1) << "held until the stepped key";
 
@@ -61,14 +61,14 @@ TEST_F(TimelineBuilderTest, ACollidingKeyMovesOnceAndAThirdIsDroppedWithoutShift
   builder.SetTrackData("Gold", 9, 9, K::STEPPED);  // override at 1
   builder.SetTrackData("Gold", 5, 2, K::STEPPED);  // lands at 5.05 before it: the override moves to 2
   EXPECT_EQ(Times("Gold_variable"), (std::vector<float>{5, 5.05f, 9}));
-  EXPECT_EQ(Entry("Gold_variable").keyFrameOverrides, (std::map<int, K>{{1, K::STEPPED}, {2, K::STEPPED}}));
+  EXPECT_EQ(Entry("Gold_variable").Overrides(), (std::map<int, K>{{1, K::STEPPED}, {2, K::STEPPED}}));
   builder.SetTrackData("Gold", 5, 3, K::STEPPED);
   EXPECT_EQ(Times("Gold_variable"), (std::vector<float>{5, 5.05f, 9}));
-  EXPECT_EQ(Entry("Gold_variable").keyFrameOverrides, (std::map<int, K>{{1, K::STEPPED}, {2, K::STEPPED}}))
+  EXPECT_EQ(Entry("Gold_variable").Overrides(), (std::map<int, K>{{1, K::STEPPED}, {2, K::STEPPED}}))
       << "a dropped key leaves the overrides where they were";
 
   builder.SetTrackData("Gold", 0, 7, K::LINEAR);
-  EXPECT_EQ(Entry("Gold_variable").keyFrameOverrides, (std::map<int, K>{{2, K::STEPPED}, {3, K::STEPPED}}))
+  EXPECT_EQ(Entry("Gold_variable").Overrides(), (std::map<int, K>{{2, K::STEPPED}, {3, K::STEPPED}}))
       << "a key before the others moves their overrides with them";
 
   tolva::testing::LogLines logs;
@@ -137,7 +137,7 @@ TEST_F(TimelineBuilderTest, CuttingKeepsLaterKeysWithTheirTypesBehindAKeyHolding
   builder.ClearTimelineBeforeTime(30);
   EXPECT_EQ(Times("Gold_variable"), (std::vector<float>{30, 35, 40}));
   EXPECT_EQ(Entry("Gold_variable").animationCurve.Keys()[0].value, 15) << "where the line stood at the cut";
-  EXPECT_EQ(Entry("Gold_variable").keyFrameOverrides, (std::map<int, K>{{1, K::LINEAR}}))
+  EXPECT_EQ(Entry("Gold_variable").Overrides(), (std::map<int, K>{{1, K::LINEAR}}))
       << "the 35 s key stays LINEAR, the 40 s key takes the default again";
   EXPECT_EQ(Times("Alive_variable"), (std::vector<float>{30})) << "a single key moves to the cut";
   EXPECT_EQ(Times("HeroPosition_variable.x"), (std::vector<float>{30}));
@@ -146,7 +146,7 @@ TEST_F(TimelineBuilderTest, CuttingKeepsLaterKeysWithTheirTypesBehindAKeyHolding
   builder.ClearTimelineBeforeTime(50);
   EXPECT_EQ(Times("Gold_variable"), (std::vector<float>{50}));
   EXPECT_EQ(builder.GetTrackData("Gold", 50), 30);
-  EXPECT_TRUE(Entry("Gold_variable").keyFrameOverrides.empty());
+  EXPECT_TRUE(Entry("Gold_variable").Overrides().empty());
 }
 
 TEST_F(TimelineBuilderTest, SignalsSoundsAndClearingTouchOnlyTheirOwnTracks) {

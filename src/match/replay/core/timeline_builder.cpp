@@ -12,20 +12,14 @@ namespace {
 /// Seconds a key moves past one already at its time (the engine's tracks use the same step).
 constexpr float kCollisionStep = 0.05f;
 
-KeyFrameTweenType TypeOf(const CachedTimelineData& e, size_t i) {
-  auto it = e.keyFrameOverrides.find(static_cast<int>(i));
-  return it == e.keyFrameOverrides.end() ? e.keyFrameTweenType : it->second;
-}
-
 /// Key i with the tangents its own type (arriving) and the next key's type (leaving) give.
-CurveKey Tangented(const CachedTimelineData& e, size_t i) {
-  const auto& keys = e.animationCurve.Keys();
+CurveKey Tangented(const std::vector<CurveKey>& keys, size_t i, KeyFrameTweenType type, KeyFrameTweenType nextType) {
   CurveKey k = keys[i];
   if (i == 0) {
     k.inTangent = 0;
   } else {
     const CurveKey& prev = keys[i - 1];
-    switch (TypeOf(e, i)) {
+    switch (type) {
       case KeyFrameTweenType::STEPPED: k.inTangent = kStepTangent; break;
       case KeyFrameTweenType::LINEAR: k.inTangent = (k.value - prev.value) / (k.time - prev.time); break;
       case KeyFrameTweenType::ANIMATIONCURVE: break;
@@ -35,7 +29,7 @@ CurveKey Tangented(const CachedTimelineData& e, size_t i) {
     k.outTangent = 0;
   } else {
     const CurveKey& next = keys[i + 1];
-    switch (TypeOf(e, i + 1)) {
+    switch (nextType) {
       case KeyFrameTweenType::STEPPED: k.outTangent = 0; break;
       case KeyFrameTweenType::LINEAR: k.outTangent = (next.value - k.value) / (next.time - k.time); break;
       case KeyFrameTweenType::ANIMATIONCURVE: break;
@@ -53,9 +47,10 @@ float Evaluate(const CachedTimelineData& e, float time) {
   if (time >= keys.back().time) return keys.back().value;
   auto next = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const CurveKey& k) { return t < k.time; });
   size_t b = static_cast<size_t>(next - keys.begin());
+  const KeyFrameTweenType before = e.TypeOf(b - 1), at = e.TypeOf(b), after = e.TypeOf(b + 1);
   Curve segment;
-  segment.Add(Tangented(e, b - 1));
-  segment.Add(Tangented(e, b));
+  segment.Add(Tangented(keys, b - 1, before, at));
+  segment.Add(Tangented(keys, b, at, after));
   return segment.Evaluate(time);
 }
 
@@ -85,9 +80,17 @@ int ChannelForVariable(TrackKind kind, std::string_view variable) {
   return -1;
 }
 
+std::map<int, KeyFrameTweenType> CachedTimelineData::Overrides() const {
+  std::map<int, KeyFrameTweenType> out;
+  for (size_t i = 0; i < keyFrameTypes.size(); ++i)
+    if (keyFrameTypes[i] != keyFrameTweenType) out.emplace_hint(out.end(), static_cast<int>(i), keyFrameTypes[i]);
+  return out;
+}
+
 Curve TangentedCurve(const CachedTimelineData& e) {
+  const auto& keys = e.animationCurve.Keys();
   Curve out;
-  for (size_t i = 0; i < e.animationCurve.Keys().size(); ++i) out.Add(Tangented(e, i));
+  for (size_t i = 0; i < keys.size(); ++i) out.Add(Tangented(keys, i, e.TypeOf(i), e.TypeOf(i + 1)));
   return out;
 }
 
@@ -107,8 +110,8 @@ void TimelineBuilder::ClearTimeline() {
 
 CachedTimelineData* TimelineBuilder::Entry(std::string_view trackName, std::string_view variable,
                                            KeyFrameTweenType type) {
-  std::string key = std::string(trackName) + std::string(variable);
-  if (auto it = _animationCurves.find(key); it != _animationCurves.end()) return &it->second;
+  _key.assign(trackName).append(variable);
+  if (auto it = _animationCurves.find(_key); it != _animationCurves.end()) return &it->second;
   Timeline* tl = _timelineAsset.get();
   TimelineTrack* track = tl ? tl->Find(trackName) : nullptr;
   if (!track) {
@@ -125,7 +128,7 @@ CachedTimelineData* TimelineBuilder::Entry(std::string_view trackName, std::stri
   data.channel = channel;
   data.keyFrameTweenType = type;
   data.variableName = std::string(variable);
-  return &_animationCurves.emplace(std::move(key), std::move(data)).first->second;
+  return &_animationCurves.emplace(_key, std::move(data)).first->second;
 }
 
 void TimelineBuilder::SetAnimationCurve(std::string_view trackName, std::string_view variable, CurveKey key,
@@ -159,16 +162,7 @@ void TimelineBuilder::AddKeyFrame(CurveKey key, CachedTimelineData& e, KeyFrameT
   }
   const auto& keys = curve.Keys();
   auto at = std::lower_bound(keys.begin(), keys.end(), key.time, [](const CurveKey& k, float t) { return k.time < t; });
-  int index = static_cast<int>(at - keys.begin());
-  if (index < static_cast<int>(keys.size()) - 1) {
-    std::map<int, KeyFrameTweenType> moved;
-    for (auto [i, t] : e.keyFrameOverrides) moved[i >= index ? i + 1 : i] = t;
-    e.keyFrameOverrides = std::move(moved);
-  }
-  if (type != e.keyFrameTweenType)
-    e.keyFrameOverrides[index] = type;
-  else
-    e.keyFrameOverrides.erase(index);
+  e.keyFrameTypes.insert(e.keyFrameTypes.begin() + (at - keys.begin()), type);
 }
 
 void TimelineBuilder::SetTrackData(std::string_view trackName, const Curve& curve, float startTime, float endTime,
@@ -265,6 +259,7 @@ void TimelineBuilder::ClearTimelineBeforeTime(float time) {
     if (keys.empty()) continue;
     float at = Evaluate(e, time);
     if (keys.size() == 1) {
+      // The key moves to the cut and keeps its type.
       e.animationCurve.Clear();
       e.animationCurve.Add({time, at, 0, 0});
       continue;
@@ -275,7 +270,7 @@ void TimelineBuilder::ClearTimelineBeforeTime(float time) {
     if (first == keys.end()) {
       e.animationCurve.Clear();
       e.animationCurve.Add({time, at, 0, 0});
-      e.keyFrameOverrides.clear();
+      e.keyFrameTypes.assign(1, e.keyFrameTweenType);
       continue;
     }
     // A key holding the value at the cut leads the kept keys, so the stretch up to the first of them starts
@@ -284,11 +279,11 @@ void TimelineBuilder::ClearTimelineBeforeTime(float time) {
     Curve kept;
     if (lead) kept.Add({time, at, 0, 0});
     for (auto it = first; it != keys.end(); ++it) kept.Add(*it);
-    std::map<int, KeyFrameTweenType> overrides;
-    for (auto [i, t] : e.keyFrameOverrides)
-      if (i >= dropped) overrides[i - dropped + (lead ? 1 : 0)] = t;
+    std::vector<KeyFrameTweenType> types;
+    if (lead) types.push_back(e.keyFrameTweenType);
+    types.insert(types.end(), e.keyFrameTypes.begin() + dropped, e.keyFrameTypes.end());
     e.animationCurve = std::move(kept);
-    e.keyFrameOverrides = std::move(overrides);
+    e.keyFrameTypes = std::move(types);
   }
 }
 

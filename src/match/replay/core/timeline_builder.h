@@ -5,6 +5,7 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/anim/curve.h"
 #include "engine/scene/asset.h"
@@ -40,8 +41,13 @@ struct CachedTimelineData {
   /// The type given with the first key written for this variable.
   KeyFrameTweenType keyFrameTweenType = KeyFrameTweenType::STEPPED;
   std::string variableName;
-  /// Keys (by index) whose type differs from the default.
-  std::map<int, KeyFrameTweenType> keyFrameOverrides;
+  /// The type of each key, in key order.
+  std::vector<KeyFrameTweenType> keyFrameTypes;
+
+  /// The type of key `i`; the default past the last key.
+  KeyFrameTweenType TypeOf(size_t i) const { return i < keyFrameTypes.size() ? keyFrameTypes[i] : keyFrameTweenType; }
+  /// The keys (by index) whose type differs from the default.
+  std::map<int, KeyFrameTweenType> Overrides() const;
 };
 
 /// Writes one timeline. Keys are kept per track variable and reach the track's clip only in BuildTimeline.
@@ -114,6 +120,8 @@ class TimelineBuilder {
 
   Handle<Timeline> _timelineAsset;
   std::unordered_map<std::string, CachedTimelineData> _animationCurves;
+  /// The cache key being looked up: one buffer for all the keys written, rather than a string each.
+  std::string _key;
 };
 
 /// The curve of an entry with the tangents its tween types give: what BuildTimeline writes.
