@@ -238,14 +238,14 @@ bool Game::Start() {
 }
 
 void Game::Frame(float dt) {
-  if (serverClock_) {
-    // The shared clock stands still while a request is in flight, so a run repeats exactly.
-    auto* clock = dynamic_cast<ManualClock*>(&runtime_->clock());
+  if (auto* clock = dynamic_cast<ManualClock*>(&runtime_->clock())) {
+    // A manual clock stands still while a request is in flight, whichever the backend: the frames that pass while
+    // an answer is on its way take a blink of real time, and would run out an attempt's limit long before any
+    // server could answer. With the bundled server, which shares the clock, a run also repeats exactly.
     bool waiting = runtime_->Service<backend::BackendTransport>().http.InFlight() > 0;
-    if (clock) clock->Hold(waiting);
-    heldLastFrame_ = clock && waiting;
-    // Frames counted while the answer is on its way would otherwise pass in a blink of real time.
-    if (waiting) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    clock->Hold(waiting);
+    heldLastFrame_ = waiting;
+    if (waiting) std::this_thread::sleep_for(std::chrono::milliseconds(5));  // no spinning while the answer travels
   }
   runtime_->Frame(dt);
   FollowClock();

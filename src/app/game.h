@@ -71,7 +71,7 @@ class Game {
   bool Start();
   /// One frame of `dt` seconds.
   void Frame(float dt);
-  /// Whether the last frame stood still, its clock held while an answer of the bundled server was on its way.
+  /// Whether the last frame stood still, its clock held while an answer of the backend was on its way.
   bool HeldLastFrame() const { return heldLastFrame_; }
   /// IdleTimeout for the current state.
   double Timeout() const;

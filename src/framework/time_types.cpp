@@ -1,7 +1,6 @@
 #include "framework/time_types.h"
 
 #include <algorithm>
-#include <ctime>
 #include <limits>
 #include <stdexcept>
 
@@ -43,13 +42,6 @@ int DaysInMonth(int64_t year, int month) {
   static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   return month == 2 && leap ? 29 : kDays[month - 1];
-}
-
-Ticks SystemLocalOffset(Ticks utc) {
-  std::time_t t = static_cast<std::time_t>((utc - kUnixEpochTicks) / kTicksPerSecond);
-  std::tm local{};
-  localtime_r(&t, &local);
-  return static_cast<Ticks>(local.tm_gmtoff) * kTicksPerSecond;
 }
 
 }  // namespace
@@ -118,18 +110,6 @@ std::string DateTime::ToString() const {
 }
 
 std::string DateTime::ShortTimeText() const { return fmt::format("{:02}:{:02}", Hour(), Minute()); }
-
-namespace {
-/// The runtime's time zone: the system's until something (a test) puts another in its place.
-struct ZoneSource : RuntimeService {
-  std::function<Ticks(Ticks)> offset = &SystemLocalOffset;
-};
-}  // namespace
-
-std::function<Ticks(Ticks)>& LocalOffsetSource() {
-  static std::function<Ticks(Ticks)> outside = &SystemLocalOffset;  // for code that runs without a runtime
-  return Runtime::HasCurrent() ? Runtime::Current().Service<ZoneSource>().offset : outside;
-}
 
 namespace DateUtil {
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/clock.h"
+#include "engine/services/zone.h"  // the local zone every conversion here reads
 
 namespace tolva {
 
@@ -79,9 +80,6 @@ struct DateTime {
   friend bool operator==(DateTime a, DateTime b) { return a.ticks == b.ticks; }
   friend auto operator<=>(DateTime a, DateTime b) { return a.ticks <=> b.ticks; }
 };
-
-/// The device's offset from UTC at a UTC instant; replaceable so that tests fix the time zone.
-std::function<Ticks(Ticks utc)>& LocalOffsetSource();
 
 /// Backend timestamps and time-zone offsets.
 namespace DateUtil {

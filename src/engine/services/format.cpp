@@ -6,6 +6,8 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "engine/services/zone.h"
+
 namespace tolva::text {
 
 namespace {
@@ -455,12 +457,6 @@ int DaysInMonth(int y, int m) {
   return m == 2 && leap ? 29 : kDays[m - 1];
 }
 
-long OffsetAt(time_t t) {
-  std::tm tm{};
-  ::localtime_r(&t, &tm);
-  return tm.tm_gmtoff;
-}
-
 std::string Pad(int v, size_t width) {
   std::string s = std::to_string(v);
   return s.size() < width ? std::string(width - s.size(), '0') + s : s;
@@ -489,10 +485,7 @@ std::optional<Ticks> FromCalendar(const DateTime& d) {
          d.fraction;
 }
 
-Ticks UtcToLocal(Ticks utc) {
-  time_t seconds = static_cast<time_t>(FloorDiv(utc - kUnixEpochTicks, kTicksPerSecond));
-  return utc + OffsetAt(seconds) * kTicksPerSecond;
-}
+Ticks UtcToLocal(Ticks utc) { return utc + LocalOffsetSource()(utc); }
 
 int ZoneBaseOffsetHours() {
   time_t now = std::time(nullptr);
@@ -500,9 +493,11 @@ int ZoneBaseOffsetHours() {
   ::gmtime_r(&now, &tm);
   int year = tm.tm_year + 1900;
   // Summer time moves the offset up, in January or in July depending on the hemisphere: the smaller is standard.
-  auto noon = [&](unsigned month) { return static_cast<time_t>(DaysFromCivil(year, month, 1) * 86400 + 43200); };
-  long base = std::min(OffsetAt(noon(1)), OffsetAt(noon(7)));
-  return static_cast<int>(base / 3600);
+  auto offsetAtNoon = [&](unsigned month) {
+    return LocalOffsetSource()(kUnixEpochTicks + (DaysFromCivil(year, month, 1) * 86400 + 43200) * kTicksPerSecond);
+  };
+  Ticks base = std::min(offsetAtNoon(1), offsetAtNoon(7));
+  return static_cast<int>(base / kTicksPerHour);
 }
 
 std::string FormatDate(Ticks t, std::string_view p) {

@@ -69,9 +69,9 @@ struct DateTime {
 DateTime ToCalendar(Ticks t);
 /// Nullopt for a field out of range (February 30th, hour 24).
 std::optional<Ticks> FromCalendar(const DateTime& d);
-/// The same instant on the local wall clock, from the system's zone rules.
+/// The same instant on the local wall clock, in the zone `LocalOffsetSource` gives.
 Ticks UtcToLocal(Ticks utc);
-/// The zone's standard (not summer) offset from UTC, in whole hours truncated toward zero.
+/// That zone's standard (not summer) offset from UTC, in whole hours truncated toward zero.
 int ZoneBaseOffsetHours();
 /// Patterns of "yyyy", "yy", "MM", "M", "dd", "d", "HH", "H", "mm", "ss", "fff"; text in single quotes and any
 /// other character is copied.

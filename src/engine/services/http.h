@@ -26,8 +26,8 @@ struct HttpRequest {
   /// The transfer is abandoned when it moves under 1 byte/s for this many seconds (whole seconds, at least 1).
   int stallSeconds = 20;
   /// The transfer is abandoned when it has not ended this many seconds after it started, on the runtime's clock,
-  /// however steadily its bytes trickle in. Not through a Unix socket: that server is the program's own, bounded
-  /// by the stall limit, and a manual clock that runs on while it answers would cut it short.
+  /// however steadily its bytes trickle in (a manual clock stands still while a transfer is in flight). Not through a
+  /// Unix socket: that server is the program's own, bounded by the stall limit.
   double timeoutSeconds = 60;
   size_t maxBodyBytes = 32u << 20;
   /// Sends to a local server's Unix socket; the URL then only names the path ("http://localhost/status").
