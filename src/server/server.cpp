@@ -67,17 +67,59 @@ bool Call::TakeNewAccount() {
   return true;
 }
 
+namespace {
+
+/// A turn of the password hashes for one hash; throws Refusal 503 when too many are running and waiting.
+class HashTurn {
+ public:
+  explicit HashTurn(WorkSlots& slots) : slots_(slots) {
+    if (!slots_.Enter()) throw Refusal(503, "the server is busy, try again in a moment");
+  }
+  ~HashTurn() { slots_.Leave(); }
+  HashTurn(const HashTurn&) = delete;
+  HashTurn& operator=(const HashTurn&) = delete;
+
+ private:
+  WorkSlots& slots_;
+};
+
+}  // namespace
+
 std::string Call::HashPassword(const std::string& password) {
   Server* s = &server_;
-  return Unlocked<std::string>("hash\n" + password, [s, password] { return s->options_.passwords->Hash(password); });
+  return Unlocked<std::string>("hash\n" + password, [s, password] {
+    HashTurn turn(*s->hashSlots_);
+    return s->options_.passwords->Hash(password);
+  });
 }
 
 bool Call::PasswordMatches(const std::optional<std::string>& stored, const std::string& password) {
   Server* s = &server_;
   return Unlocked<bool>("match\n" + stored.value_or("") + "\n" + password, [s, stored, password] {
+    HashTurn turn(*s->hashSlots_);
     bool same = s->options_.passwords->Matches(stored ? *stored : s->DummyPasswordHash(), password);
     return same && stored.has_value();
   });
+}
+
+// ---- WorkSlots ----------------------------------------------------------------------------------------------------
+
+bool WorkSlots::Enter() {
+  std::unique_lock lock(mutex_);
+  if (running_ >= slots_ && waiting_ >= slots_) return false;
+  ++waiting_;
+  free_.wait(lock, [&] { return running_ < slots_; });
+  --waiting_;
+  ++running_;
+  return true;
+}
+
+void WorkSlots::Leave() {
+  {
+    std::lock_guard lock(mutex_);
+    --running_;
+  }
+  free_.notify_one();
 }
 
 // ---- AddressQuota -------------------------------------------------------------------------------------------------
@@ -177,6 +219,9 @@ Server::Server(ServerOptions options) : options_(std::move(options)) {
   if (options_.contentDir.empty()) options_.contentDir = DefaultContentDir();
   if (!options_.clock) options_.clock = std::make_shared<SystemServerClock>();
   if (!options_.passwords) options_.passwords = std::make_shared<PasswordHasher>();
+  hashSlots_ = std::make_unique<WorkSlots>(
+      options_.passwordHashesAtOnce > 0 ? options_.passwordHashesAtOnce
+                                        : std::max(1, static_cast<int>(std::thread::hardware_concurrency()) / 4));
   if (!options_.identities) {
     if (options_.developer)
       options_.identities = std::make_shared<TrustedIdentities>();
@@ -328,7 +373,13 @@ Answer Server::Dispatch(const Incoming& in, const std::string& name) {
       return a;
     }
     if (options_.betweenTurns) options_.betweenTurns();
-    if (work) unlocked[work->key] = work->work();
+    if (work) {
+      try {
+        unlocked[work->key] = work->work();
+      } catch (const Refusal& r) {
+        return ErrorAnswer(r.status, r.what());
+      }
+    }
     if (settle) {
       Settle(*settle);
       unlocked["settled"] = true;
