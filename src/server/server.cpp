@@ -45,7 +45,8 @@ std::string Call::HashOf(std::string_view secret) const { return KeyedHash(serve
 
 void Call::ReadBody(Slot slot) const {
   try {
-    ReadJson(in.body.empty() ? std::string_view("{}") : std::string_view(in.body), slot, {.maxDepth = 16});
+    ReadJson(in.body.empty() ? std::string_view("{}") : std::string_view(in.body), slot,
+             {.maxDepth = 16, .integersAsWritten = true});
   } catch (const JsonError& e) {
     throw Refusal(400, e.path().empty() ? "malformed body" : "bad member " + e.path());
   }
@@ -286,7 +287,7 @@ void Server::ReloadConfig() {
 void Server::LoadConfig() {
   ServerConfig c = ServerConfig::Load(options_.contentDir / "server" / "config.json");
   ContentHost h;
-  h.Load(c.folder, c.content);
+  h.Load(c.folder, c.content, options_.contentDir);
   config_ = std::move(c);
   content_ = std::move(h);
 }

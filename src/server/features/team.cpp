@@ -183,7 +183,9 @@ Reply SetupPicks(Call& call) {
 
 Reply SetupLane(Call& call) {
   auto body = call.Body<LaneBody>();
-  if (body.priorityLane != "TOP" && body.priorityLane != "MID" && body.priorityLane != "BOT")
+  // A lane left unset goes by its name too: the match then plays the default lane.
+  static const std::string kLanes[] = {"TOP", "MID", "BOT", "UNSPECIFIED"};
+  if (std::find(std::begin(kLanes), std::end(kLanes), body.priorityLane) == std::end(kLanes))
     throw Refusal(400, "unknown lane");
   game::Sync(call, true);
   GameAccount a = game::Account(call);
