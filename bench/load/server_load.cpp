@@ -20,7 +20,8 @@
 //
 // The third form runs in the process on a clock it moves: one player comes back after that many days while
 // another, already caught up, asks for its state over and over; it prints how long the login took and the
-// longest the other player waited.
+// longest the other player waited, then how long "/team/get" takes for a bot named by its bot id, its id or
+// both.
 //
 // Every player signs in once, then repeats a mix close to the game's own: its state when up to date and in
 // full, the league, the fixtures, the time, and a few paying and saving requests. `--think-ms` is each
@@ -245,6 +246,38 @@ double ThreadCpuMs() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+/// How long "/team/get" takes after the absence for the oldest opponent of the fixtures, named by its bot id alone
+/// (team id 0), by both (as the client names a team) and by its id alone: the median of a few dozen of each.
+void TeamLookups(Server& server, const std::string& session) {
+  auto fixtures = boost::json::parse(server.Handle({.path = "/1-0/fixtures/get", .session = session}).body);
+  const auto& list = fixtures.at("fixtures").as_array();
+  if (list.empty()) return;
+  const auto& oldest = list.back().as_object();
+  const auto& blue = oldest.at("teamBlue").as_object();
+  const auto& bot =
+      blue.at("botId").is_string() && !blue.at("botId").as_string().empty() ? blue : oldest.at("teamRed").as_object();
+  const std::string botId(bot.at("botId").as_string());
+  const std::string teamId = std::to_string(bot.at("teamId").to_number<int64_t>());
+  auto median = [&](const std::string& body) {
+    std::vector<double> ms;
+    for (int i = 0; i < 41; ++i) {
+      auto start = Clock::now();
+      Answer a = server.Handle({.path = "/1-0/team/get", .body = body, .session = session});
+      ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+      if (a.status != 200) throw std::runtime_error("team/get answered " + std::to_string(a.status));
+    }
+    std::nth_element(ms.begin(), ms.begin() + 20, ms.end());
+    return ms[20];
+  };
+  const double byBot = median(R"({"teamId":0,"botId":")" + botId + "\"}");
+  const double byBoth = median(R"({"teamId":)" + teamId + R"(,"botId":")" + botId + "\"}");
+  const double byId = median(R"({"teamId":)" + teamId + "}");
+  std::printf(
+      "team/get of the oldest opponent (medians of 41): by bot id alone %.2f ms, by id and bot id %.2f ms, by id "
+      "alone %.2f ms\n",
+      byBot, byBoth, byId);
+}
+
 /// One player back after `days` while another asks for its state in a loop.
 void Absence(int days) {
   fs::path dir = fs::temp_directory_path() / ("tolva-absence-" + std::to_string(::getpid()));
@@ -290,6 +323,7 @@ void Absence(int days) {
       settled += boost::json::serialize(o);
     }
     std::printf("settled matches and league: digest %016zx\n", std::hash<std::string>{}(settled));
+    TeamLookups(server, awaySession);
     // The processor time tells the work apart from the wait for a processor on a busy machine.
     std::printf(
         "back after %d days: login %d in %.0f ms (%.0f ms of processor time); meanwhile %d state/get of another "

@@ -17,14 +17,33 @@ std::string TypeOfFile(const std::filesystem::path& p) {
   return "application/octet-stream";
 }
 
+/// The file that the manifest's name leads to, links followed, when it is a regular file inside `root`: a link
+/// out of the content folder, or a folder on the way that leads out, is refused.
+std::filesystem::path Inside(const std::filesystem::path& folder, const std::string& relative,
+                             const std::filesystem::path& root) {
+  auto path = files::Confine(folder, relative);
+  if (!path) throw FileError("content file " + relative + " lies outside " + folder.string());
+  std::error_code realError, rootError;
+  const auto real = std::filesystem::canonical(*path, realError);
+  const auto top = std::filesystem::canonical(root, rootError);
+  if (realError || rootError) throw FileError("content file " + relative + " cannot be found in " + root.string());
+  const auto below = real.lexically_relative(top);
+  if (below.empty() || *below.begin() == "..")
+    throw FileError("content file " + relative + " lies outside " + root.string());
+  if (!std::filesystem::is_regular_file(real)) throw FileError("content file " + relative + " is not a regular file");
+  return real;
+}
+
 }  // namespace
 
-void ContentHost::Load(const std::filesystem::path& folder, const std::map<std::string, std::string>& manifest) {
+void ContentHost::Load(const std::filesystem::path& folder, const std::map<std::string, std::string>& manifest,
+                       const std::filesystem::path& root) {
   std::vector<File> loaded;
   for (auto& [kind, relative] : manifest) {
-    auto path = files::Confine(folder, relative);
-    if (!path) throw FileError("content file " + relative + " lies outside " + folder.string());
-    File f{kind, path->filename().string(), "", files::ReadBytes(*path), TypeOfFile(*path)};
+    const auto path = Inside(folder, relative, root);
+    // Served under the manifest's name, whatever the file it leads to is called.
+    const std::string name = std::filesystem::path(relative).filename().string();
+    File f{kind, name, "", files::ReadBytes(path), TypeOfFile(name)};
     f.sha256 = Sha256Hex(f.bytes);
     loaded.push_back(std::move(f));
   }

@@ -19,8 +19,11 @@ class ContentHost {
     std::string contentType;
   };
 
-  /// Reads every file of the manifest (kind to a path below `folder`). Throws FileError when one is missing.
-  void Load(const std::filesystem::path& folder, const std::map<std::string, std::string>& manifest);
+  /// Reads every file of the manifest (kind to a path below `folder`). Each must be, once its links are
+  /// followed, a regular file inside `root` (the game's content folder, which holds `folder`). Throws FileError
+  /// when one is missing or is not such a file, and then keeps what it held.
+  void Load(const std::filesystem::path& folder, const std::map<std::string, std::string>& manifest,
+            const std::filesystem::path& root);
   /// "content/<sha256>/<name>" for a kind; empty when the kind is unknown.
   std::string Address(std::string_view kind) const;
   /// The "cdn" part: each kind with its absolute URL below `baseUrl` ("http://localhost").

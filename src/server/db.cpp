@@ -161,6 +161,13 @@ int64_t Db::LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
 int Db::Changes() const { return sqlite3_changes(db_); }
 bool Db::InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
+int64_t Db::StepsRun() const {
+  int64_t steps = 0;
+  for (auto& [text, statement] : statements_)
+    steps += sqlite3_stmt_status(statement->stmt_, SQLITE_STMTSTATUS_VM_STEP, 0);
+  return steps;
+}
+
 void Db::OnCommit(std::function<void(int)> hook) {
   onCommit_ = std::move(hook);
   sqlite3_wal_hook(

@@ -132,6 +132,9 @@ class Db {
   /// DbError; false when another checkpoint was running.
   bool Checkpoint();
   const std::filesystem::path& File() const { return file_; }
+  /// The virtual machine's steps that the statements of this connection have run since they were prepared: a
+  /// measure of the rows they read, which grows with a scan and stays flat through an index.
+  int64_t StepsRun() const;
 
  private:
   friend class Statement;

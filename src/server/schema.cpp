@@ -147,6 +147,12 @@ CREATE INDEX game_matches_open ON game_matches(account_id, start_ms) WHERE state
 -- The next scrim opponent's id, above every account's teams, without reading every team.
 CREATE INDEX game_teams_by_id ON game_teams(team_id);
 )sql"},
+      {6, R"sql(
+-- A bot team is found by its bot id without reading every team of the account.
+ALTER TABLE game_teams ADD COLUMN bot_id TEXT;
+UPDATE game_teams SET bot_id = NULLIF(json_extract(body, '$.botId'), '');
+CREATE INDEX game_teams_by_bot ON game_teams(account_id, bot_id) WHERE bot_id IS NOT NULL;
+)sql"},
   };
   return steps;
 }

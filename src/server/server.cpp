@@ -51,7 +51,8 @@ std::string Call::HashOf(std::string_view secret) const { return KeyedHash(serve
 
 void Call::ReadBody(Slot slot) const {
   try {
-    ReadJson(in.body.empty() ? std::string_view("{}") : std::string_view(in.body), slot, {.maxDepth = 16});
+    ReadJson(in.body.empty() ? std::string_view("{}") : std::string_view(in.body), slot,
+             {.maxDepth = 16, .integersAsWritten = true});
   } catch (const JsonError& e) {
     throw Refusal(400, e.path().empty() ? "malformed body" : "bad member " + e.path());
   }
@@ -73,17 +74,59 @@ bool Call::TakeNewAccount() {
   return true;
 }
 
+namespace {
+
+/// A turn of the password hashes for one hash; throws Refusal 503 when too many are running and waiting.
+class HashTurn {
+ public:
+  explicit HashTurn(WorkSlots& slots) : slots_(slots) {
+    if (!slots_.Enter()) throw Refusal(503, "the server is busy, try again in a moment");
+  }
+  ~HashTurn() { slots_.Leave(); }
+  HashTurn(const HashTurn&) = delete;
+  HashTurn& operator=(const HashTurn&) = delete;
+
+ private:
+  WorkSlots& slots_;
+};
+
+}  // namespace
+
 std::string Call::HashPassword(const std::string& password) {
   Server* s = &server_;
-  return Unlocked<std::string>("hash\n" + password, [s, password] { return s->options_.passwords->Hash(password); });
+  return Unlocked<std::string>("hash\n" + password, [s, password] {
+    HashTurn turn(*s->hashSlots_);
+    return s->options_.passwords->Hash(password);
+  });
 }
 
 bool Call::PasswordMatches(const std::optional<std::string>& stored, const std::string& password) {
   Server* s = &server_;
   return Unlocked<bool>("match\n" + stored.value_or("") + "\n" + password, [s, stored, password] {
+    HashTurn turn(*s->hashSlots_);
     bool same = s->options_.passwords->Matches(stored ? *stored : s->DummyPasswordHash(), password);
     return same && stored.has_value();
   });
+}
+
+// ---- WorkSlots ----------------------------------------------------------------------------------------------------
+
+bool WorkSlots::Enter() {
+  std::unique_lock lock(mutex_);
+  if (running_ >= slots_ && waiting_ >= slots_) return false;
+  ++waiting_;
+  free_.wait(lock, [&] { return running_ < slots_; });
+  --waiting_;
+  ++running_;
+  return true;
+}
+
+void WorkSlots::Leave() {
+  {
+    std::lock_guard lock(mutex_);
+    --running_;
+  }
+  free_.notify_one();
 }
 
 // ---- AddressQuota -------------------------------------------------------------------------------------------------
@@ -209,6 +252,9 @@ Server::Server(ServerOptions options) : options_(std::move(options)) {
   if (options_.contentDir.empty()) options_.contentDir = DefaultContentDir();
   if (!options_.clock) options_.clock = std::make_shared<SystemServerClock>();
   if (!options_.passwords) options_.passwords = std::make_shared<PasswordHasher>();
+  hashSlots_ = std::make_unique<WorkSlots>(
+      options_.passwordHashesAtOnce > 0 ? options_.passwordHashesAtOnce
+                                        : std::max(1, static_cast<int>(std::thread::hardware_concurrency()) / 4));
   if (!options_.identities) {
     if (options_.developer)
       options_.identities = std::make_shared<TrustedIdentities>();
@@ -274,7 +320,7 @@ void Server::ReloadConfig() {
 void Server::LoadConfig() {
   ServerConfig c = ServerConfig::Load(options_.contentDir / "server" / "config.json");
   ContentHost h;
-  h.Load(c.folder, c.content);
+  h.Load(c.folder, c.content, options_.contentDir);
   config_ = std::move(c);
   content_ = std::move(h);
 }
@@ -385,7 +431,13 @@ std::optional<Answer> Server::Dispatch(const Incoming& in, const std::string& na
       return a;
     }
     if (options_.betweenTurns) options_.betweenTurns();
-    if (work) unlocked[work->key] = work->work();
+    if (work) {
+      try {
+        unlocked[work->key] = work->work();
+      } catch (const Refusal& r) {
+        return ErrorAnswer(r.status, r.what());
+      }
+    }
     if (settle) {
       Settle(*settle);
       unlocked["settled"] = true;

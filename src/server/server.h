@@ -48,6 +48,21 @@ class AddressQuota {
   std::map<std::string, std::deque<int64_t>> recent_;
 };
 
+/// Room for slow work that runs a few at a time (password hashes): as many may wait for a turn as run, and
+/// any more are turned away at once. Safe from any thread.
+class WorkSlots {
+ public:
+  explicit WorkSlots(int slots) : slots_(slots) {}
+  /// Waits for a turn; false at once when every slot is taken and as many wait already.
+  bool Enter();
+  void Leave();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable free_;
+  int slots_, running_ = 0, waiting_ = 0;
+};
+
 struct ServerOptions {
   /// Holds the database; created owner-only when missing.
   std::filesystem::path dataDir = {};
@@ -72,6 +87,10 @@ struct ServerOptions {
   std::function<void(Routes&)> extraRoutes = {};
   /// Null: the standard slow hash.
   std::shared_ptr<const PasswordHasher> passwords = {};
+  /// Password hashes and checks that run at once; as many more wait for their turn, and any beyond are answered
+  /// 503 at once, so that a flood of sign-ins holds a few workers, not all of them. 0: a quarter of the
+  /// processors, at least one.
+  int passwordHashesAtOnce = 0;
   /// Called outside the lock between two turns of one request (tests watch the turns with it).
   std::function<void()> betweenTurns = {};
   /// The writer's turns that queued up share one commit; a batch is committed once it holds the turns that
@@ -175,6 +194,7 @@ class Server {
   ContentHost content_;
   Routes routes_;
   AddressQuota newAccounts_, guesses_;
+  std::unique_ptr<WorkSlots> hashSlots_;
   std::once_flag dummyOnce_;
   // Reading connections not in use; readers hold `settings_` shared, so that a reload waits for them.
   std::mutex readersMutex_;

@@ -400,8 +400,9 @@ TEST_F(BundledBackend, SetUpRequestsChangeTheOwnTeam) {
   ASSERT_TRUE(setups && !setups->empty());
   Run(std::make_shared<SetupTacticRequest>(*(*setups)[0]));
 
-  // The upper-case text goes out even for no lane; the server refuses it, and the client asks for a restart.
-  ExpectFailure<RestartAppException>(std::make_shared<SetupPriorityLaneRequest>(pm::LANE_UNSPECIFIED));
+  // The upper-case text goes out even for no lane, and the server takes it; a body it refuses makes the client
+  // ask for a restart.
+  Run(std::make_shared<SetupPriorityLaneRequest>(pm::LANE_UNSPECIFIED));
   ExpectFailure<RestartAppException>(std::make_shared<SetupBansRequest>(std::vector<int32_t>{1}));
 }
 

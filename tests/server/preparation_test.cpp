@@ -169,6 +169,8 @@ TEST_F(PreparationTest, SetupRequestsRefuseWhatDoesNotFitTheTeamAndAnswerTheirPa
       {"/setup/bans", R"({"bans":[3,9,14,21,31]})"},
       {"/setup/bans", R"({"bans":[1,2,4,5,4294967299]})"},
       {"/setup/bans", R"({"bans":[1,2,4,5,2.5]})"},
+      {"/setup/bans", R"({"bans":[3,9,14,21,28.0]})"},
+      {"/setup/bans", R"({"bans":[3,9,14,21,28e0]})"},
       {"/setup/bans", R"({"bans":null})"},
       {"/setup/swap", R"({"playerId1":999})"},
       {"/setup/swap", R"({})"},
@@ -191,6 +193,8 @@ TEST_F(PreparationTest, SetupRequestsRefuseWhatDoesNotFitTheTeamAndAnswerTheirPa
   } good[] = {
       {"/setup/picks", R"({"presetId":5})", {"team"}},
       {"/setup/bans", R"({"bans":[3,0,14,0,28]})", {"banSetup", "team"}},
+      // The client sends a lane left unset under its name.
+      {"/setup/priorityLane", R"({"priorityLane":"UNSPECIFIED"})", {"priorityLane"}},
       {"/setup/swap", R"({"playerId1":)" + std::to_string(reserve) + "}", {"players", "team"}},
       {"/player/seen", R"({"playerId":)" + fielded + "}", {"players"}},
   };

@@ -157,9 +157,16 @@ class HeldHasher : public PasswordHasher {
     ++checks;
     std::unique_lock lock(mutex);
     entered = true;
+    mostAtOnce = std::max(mostAtOnce, ++inside);
     changed.notify_all();
     changed.wait(lock, [&] { return !hold; });
+    --inside;
     return stored == "held:" + std::string(password);
+  }
+  /// The most checks that ran at once.
+  int MostAtOnce() const {
+    std::lock_guard lock(mutex);
+    return mostAtOnce;
   }
   bool WaitEntered() const {
     std::unique_lock lock(mutex);
@@ -177,6 +184,7 @@ class HeldHasher : public PasswordHasher {
   mutable std::mutex mutex;
   mutable std::condition_variable changed;
   mutable bool entered = false;
+  mutable int inside = 0, mostAtOnce = 0;
 };
 
 class ServerUnderLoad : public tolva::server::test::ServerTest {
@@ -207,6 +215,43 @@ TEST_F(ServerUnderLoad, OtherRequestsAreAnsweredWhileAPasswordIsChecked) {
   EXPECT_TRUE(answered) << "a request waited for another's password check";
   EXPECT_EQ(other.get().status, 200);
   EXPECT_EQ(signIn.get().status, 400);
+}
+
+TEST_F(ServerUnderLoad, PasswordHashesRunAFewAtATimeAndTheRestAreTurnedAway) {
+  auto o = Options();
+  o.passwords = hasher;
+  o.passwordHashesAtOnce = 1;
+  server = std::make_unique<Server>(o);
+  hasher->hold = true;
+  // Sign-ins from addresses of their own, so that no limit per address turns one away: one is checked, one
+  // waits for its turn, and the others are answered at once instead of holding a worker.
+  std::vector<std::future<Answer>> signIns;
+  for (int i = 0; i < 6; ++i)
+    signIns.push_back(std::async(std::launch::async, [&, i] {
+      return From("10.0.0." + std::to_string(i), "/auth/signIn", Credentials("a@b.org", "guess"));
+    }));
+  ASSERT_TRUE(hasher->WaitEntered());
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  int busy = 0;
+  for (auto& f : signIns)
+    if (f.wait_until(until) == std::future_status::ready) busy += f.get().status == 503;
+  EXPECT_EQ(busy, 4) << "sign-ins turned away while the hashes were taken";
+  EXPECT_EQ(Post("/time").status, 200);
+  hasher->Release();
+  for (auto& f : signIns)
+    if (f.valid()) EXPECT_EQ(f.get().status, 400);
+  EXPECT_EQ(hasher->MostAtOnce(), 1) << "password checks at once";
+}
+
+TEST_F(ServerUnderLoad, NewEmailAccountsAreLimitedPerAddressBeforeTheyCostAHash) {
+  for (int i = 0; i < 30; ++i)
+    ASSERT_EQ(From("1.2.3.4", "/auth/signUp", Credentials("p" + std::to_string(i) + "@b.org", "password")).status, 200);
+  EXPECT_EQ(From("1.2.3.4", "/auth/signUp", Credentials("late@b.org", "password")).status, 429);
+  EXPECT_EQ(hasher->hashes, 30) << "a refused sign-up costs no hash";
+  EXPECT_EQ(From("1.2.3.4", "/user/login", R"({"authId":"guest"})").status, 429) << "one quota for new accounts";
+  EXPECT_EQ(From("5.6.7.8", "/auth/signUp", Credentials("late@b.org", "password")).status, 200) << "another address";
+  clock->Advance(60'001);
+  EXPECT_EQ(From("1.2.3.4", "/auth/signUp", Credentials("later@b.org", "password")).status, 200);
 }
 
 TEST_F(ServerUnderLoad, AnUnknownAddressCostsTheCheckThatAWrongPasswordDoes) {

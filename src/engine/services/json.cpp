@@ -340,7 +340,7 @@ class Reader {
         *static_cast<bool*>(s.ptr) = v.get_bool();
         break;
       case Kind::Int: ReadInt(s, v, path); break;
-      case Kind::Int64: *static_cast<int64_t*>(s.ptr) = ToInt64(v, path); break;
+      case Kind::Int64: *static_cast<int64_t*>(s.ptr) = Integer(v, path); break;
       case Kind::Float: *static_cast<float*>(s.ptr) = ToFloat(v, path); break;
       case Kind::Double: *static_cast<double*>(s.ptr) = ToDouble(v, path); break;
       case Kind::String: static_cast<std::string*>(s.ptr)->assign(Text(v, path)); break;
@@ -439,8 +439,13 @@ class Reader {
     }
   }
 
+  int64_t Integer(const bj::value& v, const Path& path) const {
+    if (o_.integersAsWritten && v.is_double()) Fail(path, "expected an integer");
+    return ToInt64(v, path);
+  }
+
   void ReadInt(Slot s, const bj::value& v, const Path& path) {
-    int64_t n = ToInt64(v, path);
+    int64_t n = Integer(v, path);
     s.type->setInt(s.ptr, n);
     if (s.type->getInt(s.ptr) != n) Fail(path, "number out of range");
   }

@@ -35,6 +35,9 @@ struct JsonReadOptions {
   /// Members the document lacks or holds as null are set to the zero of their type (false, 0, member 0, empty
   /// text and lists, null handles), or to the default a field declares, instead of keeping their value.
   bool missingAsZero = false;
+  /// Integer members take only numbers written as integers ("1"), not those written with a fraction or an
+  /// exponent ("1.0", "1e0"), for documents from outside that must say exactly what they mean.
+  bool integersAsWritten = false;
 };
 
 /// Appends the text as a quoted JSON string, with quotes, backslashes and control characters escaped.

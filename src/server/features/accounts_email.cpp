@@ -244,6 +244,8 @@ Reply SignUp(Call& call) {
   if (!email) return Refuse({EmailError::InvalidEmail, "the e-mail address is not valid"});
   if (body.password.size() < kMinPassword || body.password.size() > kMaxPassword)
     return Refuse({EmailError::WeakPassword, "the password needs 8 to 128 characters"});
+  // New e-mail accounts count against the address's quota of new accounts, as guests do, before their hash.
+  if (!call.TakeNewAccount()) throw Refusal(429, "too many new accounts, try again in a minute");
   if (UserBy(call, "email", *email)) return Refuse({EmailError::EmailInUse, "the e-mail address is already in use"});
   std::string hash = call.HashPassword(body.password);
   UserRecord user{NewToken().substr(0, 28), *email, false};

@@ -183,7 +183,9 @@ Reply SetupPicks(Call& call) {
 
 Reply SetupLane(Call& call) {
   auto body = call.Body<LaneBody>();
-  if (body.priorityLane != "TOP" && body.priorityLane != "MID" && body.priorityLane != "BOT")
+  // A lane left unset goes by its name too: the match then plays the default lane.
+  static const std::string kLanes[] = {"TOP", "MID", "BOT", "UNSPECIFIED"};
+  if (std::find(std::begin(kLanes), std::end(kLanes), body.priorityLane) == std::end(kLanes))
     throw Refusal(400, "unknown lane");
   game::Sync(call, true);
   GameAccount a = game::Account(call);
@@ -250,10 +252,9 @@ Reply PlayerSeen(Call& call) {
 Ptr<model::Team> MetTeam(Call& call, const TeamRefBody& body) {
   int32_t id = body.teamId;
   if (id <= 0 && !body.botId.empty()) {
-    auto& q = call.Database().Prepare(
-        "SELECT team_id FROM game_teams WHERE account_id = ?1 AND json_extract(body, '$.botId') = ?2");
-    if (!q.Bind(call.session.accountId, body.botId).Step()) return nullptr;
-    id = static_cast<int32_t>(q.Int(0));
+    auto found = store::BotTeamId(call.Database(), call.session.accountId, body.botId);
+    if (!found) return nullptr;
+    id = *found;
   }
   auto team = id != 0 ? store::LoadTeam(call.Database(), call.session.accountId, id) : nullptr;
   if (!team || (!body.botId.empty() && team->botId != body.botId)) return nullptr;

@@ -167,9 +167,26 @@ std::shared_ptr<const model::Team> ViewTeam(Db& db, int64_t accountId, int32_t t
   return team;
 }
 
+std::optional<int32_t> BotTeamId(Db& db, int64_t accountId, const std::string& botId) {
+  auto& q = db.Prepare("SELECT team_id FROM game_teams WHERE account_id = ?1 AND bot_id = ?2");
+  if (!q.Bind(accountId, botId).Step()) return std::nullopt;
+  return static_cast<int32_t>(q.Int(0));
+}
+
+namespace {
+
+/// A team's bot id as its row keeps it: none for a team that is no bot.
+std::optional<std::string> BotIdOf(const model::Team& team) {
+  return team.botId && !team.botId->empty() ? team.botId : std::nullopt;
+}
+
+}  // namespace
+
 void SaveTeam(Db& db, int64_t accountId, const model::Team& team, const char* kind, int season) {
-  db.Prepare("INSERT OR REPLACE INTO game_teams (account_id, team_id, kind, season, body) VALUES (?1, ?2, ?3, ?4, ?5)")
-      .Bind(accountId, team.teamId, kind, season, ToJson(team, {.compact = true}))
+  db.Prepare(
+        "INSERT OR REPLACE INTO game_teams (account_id, team_id, kind, season, body, bot_id) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
+      .Bind(accountId, team.teamId, kind, season, ToJson(team, {.compact = true}), BotIdOf(team))
       .Run();
 }
 
@@ -192,8 +209,9 @@ void SaveTeams(Db& db, int64_t accountId, const std::vector<std::shared_ptr<cons
   for (size_t i = 0; i < teams.size(); ++i) {
     if (failed[i]) std::rethrow_exception(failed[i]);
     db.Prepare(
-          "INSERT OR REPLACE INTO game_teams (account_id, team_id, kind, season, body) VALUES (?1, ?2, ?3, ?4, ?5)")
-        .Bind(accountId, teams[i]->teamId, kind, season, texts[i])
+          "INSERT OR REPLACE INTO game_teams (account_id, team_id, kind, season, body, bot_id) "
+          "VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
+        .Bind(accountId, teams[i]->teamId, kind, season, texts[i], BotIdOf(*teams[i]))
         .Run();
   }
 }

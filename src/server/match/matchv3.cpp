@@ -39,7 +39,7 @@ struct PlaySetup {
 
 struct SetupPlayBody {
   int64_t matchId = 0;
-  PlaySetup setup;
+  std::optional<PlaySetup> setup;  // none when absent or null
   void Describe(Fields& f) { f("matchId", matchId)("setup", setup); }
 };
 
@@ -267,10 +267,9 @@ Reply GetDetails(Call& call) {
   return Reply::Raw(Answer{.body = Output(call, m).SerializeAsString(), .contentType = "application/x-protobuf"});
 }
 
-// The wire writes members in upper case ("TOP", "MID", "UNSPECIFIED"); absent means the first member.
+// The wire writes members in upper case ("TOP", "MID", "UNSPECIFIED").
 template <class E>
-E ParseOr400(std::string_view text, E fallback) {
-  if (text.empty()) return fallback;
+E ParseOr400(std::string_view text) {
   for (E value : proto::Values<E>()) {
     std::string name = proto::TextName(value);
     for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
@@ -281,11 +280,14 @@ E ParseOr400(std::string_view text, E fallback) {
 
 Reply SetupPlay(Call& call) {
   auto body = call.Body<SetupPlayBody>();
+  // A choice names at least its role ("UNSPECIFIED" for a lane play); the members the client leaves out are
+  // those at their default.
+  if (!body.setup || body.setup->role.empty()) throw Refusal(400, "the choice names no play");
   StoredMatch m = Load(call, body.matchId);
-  const PlaySetup& s = body.setup;
+  const PlaySetup& s = *body.setup;
   if (s.phase < 0 || s.phase >= kMaxPhases || s.variant < 0 || s.variant > 4) throw Refusal(400, "no such choice");
-  auto role = ParseOr400(s.role, proto::ROLE_UNSPECIFIED);
-  auto lane = ParseOr400(s.priorityLane, pm::LANE_UNSPECIFIED);
+  auto role = ParseOr400<proto::Role>(s.role);
+  auto lane = s.priorityLane.empty() ? pm::LANE_UNSPECIFIED : ParseOr400<pm::Lane>(s.priorityLane);
   if (role == proto::ROLE_ALL) throw Refusal(400, "no such role");
   if (call.NowMs() > AtMs(m, Schedule::Deadline(s.phase))) throw Refusal(408, "the selection has closed");
   call.Database()

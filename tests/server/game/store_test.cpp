@@ -1,7 +1,9 @@
-// The store's shared readings of teams stay within their memory limit, the least lately viewed dropped first.
+// The store's shared readings of teams stay within their memory limit, the least lately viewed dropped first; a bot
+// team is found by its bot id however many teams the account holds.
 #include <gtest/gtest.h>
 
 #include "../../engine/services/temp_dir.h"
+#include "engine/services/json.h"
 #include "server/db.h"
 #include "server/game/store.h"
 #include "server/schema.h"
@@ -50,6 +52,50 @@ TEST(ViewedTeams, StayWithinTheirMemoryLimitAndKeepTheLatestViewed) {
   EXPECT_EQ(store::ViewTeam(db, 7, 2)->name->size(), kLimit);
   EXPECT_LE(store::ViewedTeamBytes(), kLimit);
   store::LimitViewedTeams(256u << 20);
+}
+
+TEST(BotTeams, AreFoundByTheirBotIdWithoutReadingTheOtherTeams) {
+  tolva::test::TempDir dir;
+  Db db(dir.path / "t.db");
+  // Teams stored before bot ids were kept beside them are found too.
+  const std::vector<Migration> before(Migrations().begin(), Migrations().begin() + 5);
+  Migrate(db, before);
+  for (int64_t account : {7, 8})
+    db.Prepare(
+          "INSERT INTO accounts (id, uuid, username, auth_type, created_ms, state_tag) VALUES (?1, ?1, 'n', 'd', 0, "
+          "'t')")
+        .Bind(account)
+        .Run();
+  auto bot = [](int32_t id, std::string botId) {
+    model::Team team;
+    team.teamId = id;
+    team.botId = std::move(botId);
+    return team;
+  };
+  for (int64_t account : {7, 8})
+    for (int32_t n = 1; n < 8; ++n)
+      db.Prepare("INSERT INTO game_teams (account_id, team_id, kind, season, body) VALUES (?1, ?2, 'LEAGUE', 1, ?3)")
+          .Bind(account, -16 - n, ToJson(bot(-16 - n, "L" + std::to_string(account) + "-1-" + std::to_string(n))))
+          .Run();
+  Migrate(db);
+
+  auto find = [&](const std::string& botId) {
+    const int64_t steps = db.StepsRun();
+    auto id = store::BotTeamId(db, 7, botId);
+    return std::pair{id, db.StepsRun() - steps};
+  };
+  auto [id, fewSteps] = find("L7-1-3");
+  EXPECT_EQ(id, -19);
+  for (int season = 2; season < 60; ++season)
+    for (int32_t n = 1; n < 8; ++n)
+      store::SaveTeam(db, 7, bot(-(season * 16 + n), "L7-" + std::to_string(season) + "-" + std::to_string(n)),
+                      store::kLeague, season);
+  auto [again, manySteps] = find("L7-1-3");
+  EXPECT_EQ(again, -19);
+  EXPECT_LE(manySteps, fewSteps) << "the lookup reads every team of the account: " << fewSteps << " steps among 7, "
+                                 << manySteps << " among 413";
+  EXPECT_EQ(find("L7-59-7").first, -(59 * 16 + 7));
+  EXPECT_EQ(find("L8-1-3").first, std::nullopt) << "another account's bot";
 }
 
 }  // namespace

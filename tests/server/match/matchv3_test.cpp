@@ -102,6 +102,18 @@ TEST_F(MatchV3Test, TheLastChoiceBeforeTheDeadlineWinsAndLaterOnesAre408) {
   EXPECT_EQ(powerPlays, 1);
 }
 
+TEST_F(MatchV3Test, AChoiceThatNamesNoPlayIsRefusedAndWhatTheClientSendsIsTaken) {
+  At(Schedule::Select(0));
+  const std::string id = R"({"matchId":)" + std::to_string(matchId);
+  for (const char* rest : {"}", R"(,"setup":null})", R"(,"setup":{}})", R"(,"setup":{"phase":1,"variant":2}})",
+                           R"(,"setup":{"role":"","phase":1}})", R"(,"setup":{"role":"MID","phase":1.0}})"})
+    EXPECT_EQ(Post("/1-0/matchv3/setup/play", id + rest, who).status, 400) << rest;
+  // As the client writes them: members at their default left out, a lane play as the unspecified role.
+  for (const char* rest : {R"(,"setup":{"role":"UNSPECIFIED","phase":1,"priorityLane":"BOT"}})",
+                           R"(,"setup":{"role":"JNG","phase":1,"variant":2,"priorityLane":"UNSPECIFIED"}})"})
+    EXPECT_EQ(Post("/1-0/matchv3/setup/play", id + rest, who).status, 200) << rest;
+}
+
 class LeagueMatchViewTest : public ServerTest {
  protected:
   void SetUp() override {
