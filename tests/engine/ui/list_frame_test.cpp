@@ -131,8 +131,9 @@ TEST_F(ListFrameTest, AScrollStepLooksAtTheRowsInViewOnly) {
   ScrollTo(3007);
   ASSERT_TRUE(UiSystem::Get().BuildDrawList(drawn));
   EXPECT_EQ(UiSystem::Get().ArrangedCount(), arranged) << "a scroll step lays nothing out";
-  // Fifteen or sixteen rows of four objects are in view, and the few the search for them looks at.
-  EXPECT_LT(UiSystem::Get().VisitedCount() - visited, 100u) << "of 60 rows and 246 objects";
+  // Sixteen rows of four objects are in view, under the canvas, the list and its content: 68 objects. Walking every
+  // row, if only to find it outside the clip, takes 112.
+  EXPECT_LT(UiSystem::Get().VisitedCount() - visited, 80u) << "of 60 rows and 246 objects";
 
   // A tap far down the list finds the row under it, moved with the rest.
   Object& go = *Find("Canvas/List/Content/Row40/Go");
