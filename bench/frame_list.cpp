@@ -1,10 +1,14 @@
-// A frame of a long scrolling list: input, updates, layout and the draw list, without rasterising.
+// Frames of the screens most features are made of: a long scrolling list, a scrolling grid of cards, and a screen
+// of live countdowns. Each case runs input, updates, layout and the draw list, without rasterising, and counts the
+// allocations a frame makes ("allocs").
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include "bench/allocations.h"
 #include "engine/content/library.h"
 #include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
@@ -51,32 +55,117 @@ constexpr const char* kScene = R"(
                   button: {}
 )";
 
-/// The list scene, loaded from a temporary content folder.
-struct ListScene {
-  ListScene() {
+// 400 cards, ten to a row, in a scroll view.
+constexpr const char* kGridScene = R"(
+- name: Canvas
+  canvas: {}
+  anchor: fill
+  children:
+    - name: Grid
+      anchor: fill
+      image: {raycast: true, color: "#101820"}
+      scroll: {content: "@Canvas/Grid/Content"}
+      children:
+        - name: Content
+          anchor: top
+          grid: {columns: 10, cell: [96, 160], gap: [8, 8], pad: 16}
+          children:
+            - repeat: 400
+              name: "Card{=index}"
+              image: {color: "#1c2740", radius: 12}
+              column: {gap: 4, pad: 8, align: center}
+              children:
+                - {name: Icon, size: [64, 64], image: {color: "#3a7bd5", radius: 32}}
+                - {name: Name, label: {text: "#{=number}", size: 26}}
+                - {name: Price, label: {text: "{=index}0", size: 26}}
+)";
+
+// A market of 48 offers under a header, 300 objects in all; the first twenty offers count down to their end.
+constexpr const char* kCountdownScene = R"(
+- name: Canvas
+  canvas: {}
+  anchor: fill
+  children:
+    - name: Header
+      anchor: top
+      height: 160
+      row: {gap: 16, pad: 24, align: center}
+      image: {color: "#151c33"}
+      children:
+        - {name: Title, layout: {grow: 1}, label: {text: "Market", size: 48}}
+        - name: Coins
+          size: [240, 88]
+          image: {color: "#1e2848", radius: 24}
+          children:
+            - {name: Amount, anchor: fill, label: {text: "5000", size: 36}}
+    - name: Offers
+      anchor: fill
+      inset: [160, 0, 0, 0]
+      image: {raycast: true, color: "#101820"}
+      scroll: {content: "@Canvas/Offers/Content"}
+      children:
+        - name: Content
+          anchor: top
+          column: {fit: true, gap: 8, pad: 16}
+          children:
+            - repeat: 48
+              name: "Offer{=index}"
+              height: 120
+              row: {gap: 16, pad: [12, 16], align: center}
+              image: {color: "#1c2740", radius: 12}
+              children:
+                - {name: Icon, size: [96, 96], image: {color: "#3a7bd5", radius: 48}}
+                - name: Texts
+                  layout: {grow: 1}
+                  column: {gap: 4}
+                  children:
+                    - {name: Name, label: {text: "Offer {=number}", size: 36}}
+                    - {name: Ends, label: {text: "Ends in 59:59", size: 26}}
+                - name: Buy
+                  size: [200, 88]
+                  image: {raycast: true, color: "#2ecc71", radius: 16}
+                  button: {}
+    - name: Footer
+      anchor: bottom
+      height: 0
+      children:
+        - repeat: 5
+          name: "Tab{=index}"
+          size: [0, 0]
+)";
+
+/// A scene loaded from a temporary content folder, laid out and drawn once.
+struct UiScene {
+  explicit UiScene(const char* yaml, const char* scrolled = nullptr) {
     dir = fs::temp_directory_path() / ("tolva-bench-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "scenes");
-    std::ofstream(dir / "scenes/List.yaml") << kScene;
+    std::ofstream(dir / "scenes/Screen.yaml") << yaml;
     rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
     lib = std::make_unique<ContentLibrary>(dir.string());
     lib->LoadAll();
     UiSystem::Get().SetViewport({1080, 2160});
-    lib->Populate(rt->AddScene("List"), "List");
+    lib->Populate(rt->AddScene("Screen"), "Screen");
     rt->Frame(1 / 60.f);
-    scroll = rt->FindScene("List")->Root().Find("Canvas/List")->Get<ScrollView>();
+    if (scrolled) scroll = Find(scrolled)->Get<ScrollView>();
   }
-  ~ListScene() {
+  ~UiScene() {
     lib.reset();
     rt.reset();
     fs::remove_all(dir);
   }
-  /// Scrolls a little further (back to the top at the end), runs a frame and builds the draw list.
+  Object* Find(std::string_view path) { return rt->FindScene("Screen")->Root().Find(path); }
+  /// Scrolls 7 units further (back to the top at the end), runs a frame and builds the draw list.
   void Step(DrawList& list) {
     float y = scroll->Offset().y + 7;
     scroll->SetOffset({0, y > scroll->MaxOffset().y ? 0 : y});
     rt->Frame(1 / 60.f);
     UiSystem::Get().BuildDrawList(list);
+  }
+  /// Scrolls through the whole content once, so that every row has been seen.
+  void Cycle(DrawList& list) {
+    do Step(list);
+    while (scroll->Offset().y != 0);
   }
 
   fakes::FakeText text;
@@ -86,29 +175,90 @@ struct ListScene {
   ScrollView* scroll = nullptr;
 };
 
+/// The allocations per frame since `before`, as a counter.
+void CountAllocations(benchmark::State& state, uint64_t before) {
+  state.counters["allocs"] =
+      benchmark::Counter(static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
+}
+
+/// The list scene.
+struct ListScene : UiScene {
+  ListScene() : UiScene(kScene, "Canvas/List") {}
+};
+
 void ScrollingList(benchmark::State& state) {
   ListScene scene;
   DrawList list;
+  scene.Cycle(list);
+  uint64_t before = bench::Allocations();
   for (auto _ : state) {
     scene.Step(list);
     benchmark::DoNotOptimize(list.Size());
   }
+  CountAllocations(state, before);
   state.counters["commands"] = static_cast<double>(list.Size());
 }
 BENCHMARK(ScrollingList)->Name("frame/list")->Unit(benchmark::kMicrosecond);
 
-// The same with the whole tree laid out again every frame, as when a row's text changes while scrolling.
+// The same with a row's text changed every frame, so that each frame is also a layout pass.
 void ScrollingListRelayout(benchmark::State& state) {
   ListScene scene;
   DrawList list;
-  Label* title = scene.rt->FindScene("List")->Root().Find("Canvas/List/Content/Row0/Texts/Title")->Get<Label>();
+  Label* title = scene.Find("Canvas/List/Content/Row0/Texts/Title")->Get<Label>();
   int n = 0;
+  scene.Cycle(list);
+  uint64_t before = bench::Allocations();
   for (auto _ : state) {
     title->SetText("Player " + std::to_string(n++ % 100));
     scene.Step(list);
     benchmark::DoNotOptimize(list.Size());
   }
+  CountAllocations(state, before);
 }
 BENCHMARK(ScrollingListRelayout)->Name("frame/list_relayout")->Unit(benchmark::kMicrosecond);
+
+void ScrollingGrid(benchmark::State& state) {
+  UiScene scene(kGridScene, "Canvas/Grid");
+  DrawList list;
+  scene.Cycle(list);
+  uint64_t before = bench::Allocations();
+  for (auto _ : state) {
+    scene.Step(list);
+    benchmark::DoNotOptimize(list.Size());
+  }
+  CountAllocations(state, before);
+  state.counters["commands"] = static_cast<double>(list.Size());
+}
+BENCHMARK(ScrollingGrid)->Name("frame/grid")->Unit(benchmark::kMicrosecond);
+
+// A frame in which a second passes: the twenty countdowns each show a new time.
+void Countdowns(benchmark::State& state) {
+  UiScene scene(kCountdownScene);
+  DrawList list;
+  std::vector<Label*> ends;
+  for (int i = 0; i < 20; ++i)
+    ends.push_back(scene.Find("Canvas/Offers/Content/Offer" + std::to_string(i) + "/Texts/Ends")->Get<Label>());
+  int left = 3600;
+  auto tick = [&] {
+    left = left > 0 ? left - 1 : 3599;
+    for (size_t i = 0; i < ends.size(); ++i) {
+      int s = (left + 97 * static_cast<int>(i)) % 3600;
+      char text[32];
+      std::snprintf(text, sizeof text, "Ends in %02d:%02d", s / 60, s % 60);
+      ends[i]->SetText(text);
+    }
+    scene.rt->Frame(1.f);
+    UiSystem::Get().BuildDrawList(list);
+  };
+  tick();
+  uint64_t before = bench::Allocations();
+  for (auto _ : state) {
+    tick();
+    benchmark::DoNotOptimize(list.Size());
+  }
+  CountAllocations(state, before);
+  state.counters["commands"] = static_cast<double>(list.Size());
+}
+BENCHMARK(Countdowns)->Name("frame/countdowns")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -3,26 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include <sigc++/sigc++.h>
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
+#include "bench/allocations.h"
 #include "framework/notify.h"
-
-namespace {
-std::atomic<uint64_t> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -64,7 +47,7 @@ constexpr int kListeners = 5;
 
 void Report(benchmark::State& state, uint64_t before) {
   state.counters["allocs"] =
-      benchmark::Counter(static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
+      benchmark::Counter(static_cast<double>(tolva::bench::Allocations() - before), benchmark::Counter::kAvgIterations);
 }
 
 void NotifyOurs(benchmark::State& state) {
@@ -75,7 +58,7 @@ void NotifyOurs(benchmark::State& state) {
     c.onChange.Subscribe(&r);
   }
   int v = 0;
-  uint64_t before = allocations.load();
+  uint64_t before = tolva::bench::Allocations();
   for (auto _ : state) c.Set(++v);
   Report(state, before);
   benchmark::DoNotOptimize(readers[kListeners - 1].seen);
@@ -90,7 +73,7 @@ void NotifySigc(benchmark::State& state) {
     c.changed.connect(sigc::mem_fun(r, &SigcReader::OnValueChanged));
   }
   int v = 0;
-  uint64_t before = allocations.load();
+  uint64_t before = tolva::bench::Allocations();
   for (auto _ : state) c.Set(++v);
   Report(state, before);
   benchmark::DoNotOptimize(readers[kListeners - 1].seen);

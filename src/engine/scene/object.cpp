@@ -69,6 +69,44 @@ Object::~Object() {
   components_.clear();
 }
 
+void Object::CatchUpSlowly() const {
+  if (parent_) {
+    parent_->CatchUp();
+    double dx = parent_->movedX_ - followedX_, dy = parent_->movedY_ - followedY_;
+    followedX_ = parent_->movedX_;
+    followedY_ = parent_->movedY_;
+    if (dx != 0 || dy != 0) Move(dx, dy);
+  }
+  caughtUp_ = translations_;
+}
+
+void Object::Move(double dx, double dy) const {
+  x_ += dx;
+  y_ += dy;
+  boundsX_ += dx;
+  boundsY_ += dy;
+  worldRect_.x = static_cast<float>(x_);
+  worldRect_.y = static_cast<float>(y_);
+  bounds_.x = static_cast<float>(boundsX_);
+  bounds_.y = static_cast<float>(boundsY_);
+  movedX_ += dx;
+  movedY_ += dy;
+}
+
+void Object::Translate(Vec2 d) {
+  if (d.x == 0 && d.y == 0) return;
+  CatchUp();
+  Move(d.x, d.y);
+  caughtUp_ = ++translations_;
+}
+
+void Object::FollowParent() {
+  parent_->CatchUp();
+  followedX_ = parent_->movedX_;
+  followedY_ = parent_->movedY_;
+  caughtUp_ = translations_;
+}
+
 Object& Object::Child(size_t index) const {
   if (index >= children_.size())
     throw NullAccess("child index " + std::to_string(index) + " out of range in " + Path());
@@ -113,12 +151,14 @@ void Object::SetParent(Object* parent, int index) {
   }
   for (Object* p = parent; p; p = p->parent_)
     if (p == this) throw std::logic_error("an object cannot become its own descendant");
+  CatchUp();  // its rectangles as they stand, not as the new parent moves
   std::unique_ptr<Object> self = Detach();
   if (!self) throw std::logic_error("only objects in a scene can move");
   auto& s = parent->children_;
   size_t at = index < 0 ? s.size() : std::min<size_t>(index, s.size());
   s.insert(s.begin() + at, std::move(self));
   parent_ = parent;
+  FollowParent();
   SetSceneRecursive(parent->scene_);
   UpdateActivity(parent->activeInHierarchy_);
   MarkLayoutDirty();
@@ -129,6 +169,7 @@ Object& Object::AddChild(std::string childName, int index) {
   Object& ref = *child;
   child->parent_ = this;
   child->scene_ = scene_;
+  child->FollowParent();
   size_t at = index < 0 ? children_.size() : std::min<size_t>(index, children_.size());
   children_.insert(children_.begin() + at, std::move(child));
   ref.UpdateActivity(activeInHierarchy_);

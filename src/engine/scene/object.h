@@ -30,8 +30,31 @@ class Object : public Entity {
   }
   const Transform& transform() const { return transform_; }
   /// The rectangle the last layout gave this object, in canvas units from the canvas's lower-left corner.
-  const Rect& WorldRect() const { return worldRect_; }
-  void SetWorldRect(const Rect& r) { worldRect_ = r; }
+  const Rect& WorldRect() const {
+    CatchUp();
+    return worldRect_;
+  }
+  void SetWorldRect(const Rect& r) {
+    CatchUp();
+    worldRect_ = r;
+    x_ = r.x;
+    y_ = r.y;
+  }
+  /// The extent of the object and its descendants as layout last recorded it, moved along with `Translate`.
+  const Rect& LaidOutBounds() const {
+    CatchUp();
+    return bounds_;
+  }
+  void SetLaidOutBounds(const Rect& b) {
+    CatchUp();
+    bounds_ = b;
+    boundsX_ = b.x;
+    boundsY_ = b.y;
+  }
+  /// Moves the rectangles of the object and of all its descendants by `delta`: the object's now, each
+  /// descendant's when it is next read, so that moving a long list costs what is read of it (a scrolled list, the
+  /// rows in view).
+  void Translate(Vec2 delta);
 
   // --- hierarchy
   Object* Parent() const { return parent_; }
@@ -145,9 +168,26 @@ class Object : public Entity {
   void SetSceneRecursive(Scene* scene);
   void RunDestroyHooks();
   std::unique_ptr<Object> Detach();
+  /// Brings the rectangles up to every translation of the ancestors since they were last read.
+  void CatchUp() const {
+    if (caughtUp_ != translations_) CatchUpSlowly();
+  }
+  void CatchUpSlowly() const;
+  void Move(double dx, double dy) const;
+  /// Starts following the translations of the new parent from its present one.
+  void FollowParent();
+
+  /// Counts translations: an object that has seen the latest one is up to date without looking up.
+  static inline uint64_t translations_ = 1;
 
   Transform transform_;
-  Rect worldRect_;
+  // The corners are kept in double precision and rounded once as read, so that a rectangle comes out the same
+  // however often it was moved and read on the way.
+  mutable Rect worldRect_, bounds_;
+  mutable double x_ = 0, y_ = 0, boundsX_ = 0, boundsY_ = 0;
+  mutable double movedX_ = 0, movedY_ = 0;        // every translation the subtree has had: what children follow
+  mutable double followedX_ = 0, followedY_ = 0;  // the parent's when this object last caught up
+  mutable uint64_t caughtUp_ = 0;
   Object* parent_ = nullptr;
   Scene* scene_ = nullptr;
   std::vector<std::unique_ptr<Object>> children_;

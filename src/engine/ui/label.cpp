@@ -94,7 +94,9 @@ TextStyle Label::ResolvedStyle(float scale) const {
 }
 
 std::shared_ptr<TextLayout> Label::LayoutFor(float widthUnits, float heightUnits, float scale, bool cut, Cached& slot) {
-  std::string shown = Shown();
+  // Literal text is compared where it stands: a frame that draws the same text copies nothing.
+  std::string translated;
+  const std::string& shown = term.empty() ? text : (translated = Shown());
   TextStyle st = ResolvedStyle(scale);
   const TextStyle& was = slot.style;
   bool sameStyle = was.face == st.face && was.size == st.size && was.color.r == st.color.r &&

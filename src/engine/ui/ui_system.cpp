@@ -119,13 +119,16 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       rt.layoutDirty = false;
       // A new viewport or scale may change any size: nothing is taken as laid out already.
       whole_ = true;
-      for (Object* c : Canvases()) Arrange(*c, CanvasRect());
+      std::vector<Object*> canvases;
+      Canvases(canvases);
+      for (Object* c : canvases) Arrange(*c, CanvasRect());
       whole_ = false;
       return;
     }
     LayOutChanges(changed);
   }
   uint64_t ArrangedCount() const override { return arranged_; }
+  uint64_t VisitedCount() const override { return visited_; }
 
   Rect CanvasRect() const { return {0, 0, canvasUnits_.x, canvasUnits_.y}; }
 
@@ -294,19 +297,23 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       Rect b = a->WorldRect();
       for (auto& c : a->Children())
         if (c->ActiveSelf()) b = Union(b, BoundsOf(*c));
-      bool same = p.placed && b.x == p.bounds.x && b.y == p.bounds.y && b.w == p.bounds.w && b.h == p.bounds.h;
-      p.bounds = b;
+      const Rect& was = a->LaidOutBounds();
+      bool same = p.placed && b.x == was.x && b.y == was.y && b.w == was.w && b.h == was.h;
+      a->SetLaidOutBounds(b);
       if (same || a == &canvas) return;
     }
   }
 
-  std::vector<Object*> Canvases() {
-    std::vector<std::pair<int, Object*>> found;
+  /// The enabled canvases in drawing order: by `order`, then in scene order.
+  void Canvases(std::vector<Object*>& out) {
+    std::vector<std::pair<int, Object*>>& found = foundCanvases_;
+    found.clear();
     for (auto& scene : Runtime::Current().Scenes()) CollectCanvases(scene->Root(), found);
-    StableSort(found, [](auto& a, auto& b) { return a.first < b.first; });
-    std::vector<Object*> out;
-    for (auto& [o, obj] : found) out.push_back(obj);
-    return out;
+    // A handful of canvases: sorted in place, equal orders kept in scene order.
+    for (size_t i = 1; i < found.size(); ++i)
+      for (size_t j = i; j > 0 && found[j].first < found[j - 1].first; --j) std::swap(found[j], found[j - 1]);
+    out.clear();
+    for (auto& [order, canvas] : found) out.push_back(canvas);
   }
 
   static void CollectCanvases(Object& o, std::vector<std::pair<int, Object*>>& out) {
@@ -344,20 +351,33 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   struct Parts {
     size_t components = 0;
     uint64_t pass = 0;
-    bool placed = false;  // laid out at least once: `bounds` and `placedAs` hold
+    bool placed = false;  // laid out at least once: the object's laid-out bounds and `placedAs` hold
     Placement placedAs;
     uint64_t arrangedAt = 0;      // the layout pass that last laid out the subtree
     uint64_t touchedAt = 0;       // the layout pass that first heard of the last change in the subtree
     uint64_t measuredAt = 0;      // the layout pass that last measured a size below
     bool measuredActive = false;  // whether the object was active in the hierarchy then
     bool arrangedActive = false;  // whether the object was active in the hierarchy then
-    Rect bounds;                  // canvas units: the object and its active descendants
     LinearLayout* lin = nullptr;
     Grid* grid = nullptr;
     LayoutElement* le = nullptr;
     LayoutOffset* shifter = nullptr;
     Component* shifterComponent = nullptr;
     std::vector<Graphic*> graphics;
+    // What drawing and hit testing read, in component order.
+    struct Fade {
+      Component* component;
+      CanvasGroup* group;  // or
+      AlphaSource* source;
+    };
+    std::vector<Fade> fades;
+    FitInParent* fit = nullptr;
+    Mask* mask = nullptr;
+    // Whether the children's extents follow one another down the object's rectangle, as the layout pass
+    // `stackedAt` left them with `stackedCount` children.
+    uint64_t stackedAt = 0;
+    size_t stackedCount = 0;
+    bool stacked = false;
     float width[2];
     Vec2 size[2];
     int sizes = 0;
@@ -373,7 +393,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       p.components = o.Components().size();
       p.placed = kept.placed;
       p.placedAs = kept.placedAs;
-      p.bounds = kept.bounds;  // `arrangedAt` goes: other parts lay out otherwise
+      // `arrangedAt` goes: other parts lay out otherwise
       Collect(o, p);
     }
     if (p.pass != pass_) p.pass = pass_;
@@ -392,6 +412,12 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
         p.grid = grid;
       else if (auto* le = dynamic_cast<LayoutElement*>(raw); le && !p.le)
         p.le = le;
+      if (auto* group = dynamic_cast<CanvasGroup*>(raw))
+        p.fades.push_back({raw, group, nullptr});
+      else if (auto* source = dynamic_cast<AlphaSource*>(raw))
+        p.fades.push_back({raw, nullptr, source});
+      if (auto* fit = dynamic_cast<FitInParent*>(raw); fit && !p.fit) p.fit = fit;
+      if (auto* mask = dynamic_cast<Mask*>(raw); mask && !p.mask) p.mask = mask;
       if (auto* sh = dynamic_cast<LayoutOffset*>(raw); sh && !p.shifter) {
         p.shifter = sh;
         p.shifterComponent = raw;
@@ -503,7 +529,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     // A long list that grows by one entry places the entries it had as they were, or moved: they are moved whole.
     if (LaidOutAsBefore(o, r)) {
       const Rect& w = o.WorldRect();
-      if (w.x != r.x || w.y != r.y) Shift(o, {r.x - w.x, r.y - w.y});
+      if (w.x != r.x || w.y != r.y) o.Translate({r.x - w.x, r.y - w.y});
       return;
     }
     ++arranged_;
@@ -525,7 +551,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     for (auto& c : o.Children())
       if (c->ActiveSelf()) b = Union(b, BoundsOf(*c));
     Parts& p = PartsOf(o);
-    p.bounds = b;
+    o.SetLaidOutBounds(b);
     p.placed = true;
     p.placedAs = Placement::Of(o.transform());
     p.arrangedAt = pass_;
@@ -535,7 +561,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   /// The extent of an object's subtree; its own rectangle before layout first placed it.
   Rect BoundsOf(const Object& o) {
     Parts& p = PartsOf(o);
-    return p.placed ? p.bounds : o.WorldRect();
+    return p.placed ? o.LaidOutBounds() : o.WorldRect();
   }
 
   /// The object's parts if layout has placed it.
@@ -549,19 +575,6 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     return {x0, y0, std::max(a.Right(), b.Right()) - x0, std::max(a.Top(), b.Top()) - y0};
   }
 
- public:
-  /// Moves the rectangles of a subtree, and their recorded extent.
-  void Shift(Object& o, Vec2 d) {
-    Rect r = o.WorldRect();
-    o.SetWorldRect({r.x + d.x, r.y + d.y, r.w, r.h});
-    if (Parts* p = Known(o)) {
-      p->bounds.x += d.x;
-      p->bounds.y += d.y;
-    }
-    for (auto& c : o.Children()) Shift(*c, d);
-  }
-
- private:
   void ArrangeAnchored(Object& c, const Rect& parent) {
     Rect cr = c.transform().InParent({parent.w, parent.h});
     cr.x += parent.x;
@@ -710,7 +723,13 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
 
   template <class Visit>
   void Walk(Visit&& visit) {
-    for (Object* c : Canvases()) {
+    // A walk may start another (listing the visible objects tests taps): only the outermost keeps its list.
+    std::vector<Object*> nested;
+    std::vector<Object*>& canvases = walking_ ? nested : canvases_;
+    Canvases(canvases);
+    bool outer = !walking_;
+    walking_ = true;
+    for (Object* c : canvases) {
       auto* canvas = c->Get<Canvas>();
       WalkState s;
       s.frame = {scale_, scale_, offsetX_, 0};
@@ -726,14 +745,15 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       WalkObject(*c, s, visit);
       if (beside) visit.PopClip();
     }
+    if (outer) walking_ = false;
   }
 
   /// How much smaller a FitInParent object draws to fit its parent: 1 when it fits or asks nothing.
-  static float FitFactor(const Object& o) {
-    auto* fit = o.Get<FitInParent>();
-    if (!fit || !fit->Enabled() || !o.Parent()) return 1;
-    const Rect &r = o.WorldRect(), &p = o.Parent()->WorldRect();
-    float w = p.w - 2 * fit->margin, h = p.h - 2 * fit->margin;
+  static float FitFactor(const Object& o, const Parts& p) {
+    FitInParent* fit = p.fit;
+    if (!fit || !fit->Alive() || !fit->Enabled() || !o.Parent()) return 1;
+    const Rect &r = o.WorldRect(), &up = o.Parent()->WorldRect();
+    float w = up.w - 2 * fit->margin, h = up.h - 2 * fit->margin;
     if (r.w <= 0 || r.h <= 0 || w <= 0 || h <= 0) return 1;
     return std::min({1.f, w / r.w, h / r.h});
   }
@@ -741,9 +761,11 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   template <class Visit>
   void WalkObject(Object& o, WalkState s, Visit& visit) {
     if (!o.ActiveInHierarchy()) return;
+    ++visited_;
+    Parts& p = PartsOf(o);
     const Transform& t = o.transform();
     const Rect& wr = o.WorldRect();
-    float fit = FitFactor(o), scaleX = t.scale.x * fit, scaleY = t.scale.y * fit;
+    float fit = FitFactor(o, p), scaleX = t.scale.x * fit, scaleY = t.scale.y * fit;
     if (scaleX != 1 || scaleY != 1) {
       // Scale about the pivot: the pivot point stays, everything else moves towards it.
       float px = wr.x + wr.w * t.pivot.x, py = wr.y + wr.h * t.pivot.y;
@@ -753,32 +775,77 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       s.frame.tx = f.tx + px * f.sx * (1 - scaleX);
       s.frame.ty = f.ty + py * f.sy * (1 - scaleY);
     }
-    for (auto& c : o.Components()) {
-      if (!c->ActiveAndEnabled()) continue;
-      if (auto* g = dynamic_cast<CanvasGroup*>(c.get())) {
-        s.alpha *= g->alpha;
-        s.interactable = s.interactable && g->interactable;
-        s.blocks = s.blocks && g->blocksInput;
-      } else if (auto* a = dynamic_cast<AlphaSource*>(c.get())) {
-        s.alpha *= a->DrawAlpha();
-      }
-    }
     if (s.hasClip) {
       // Nothing of a subtree wholly outside the clip can be drawn or hit.
       Rect ignored;
-      if (Parts* p = Known(o); p && !Intersect(s.clip, s.frame.Apply(p->bounds, viewport_.y), ignored)) return;
+      if (p.placed && !Intersect(s.clip, s.frame.Apply(o.LaidOutBounds(), viewport_.y), ignored)) return;
+    }
+    for (const Parts::Fade& fade : p.fades) {
+      if (!fade.component->ActiveAndEnabled()) continue;
+      if (CanvasGroup* g = fade.group) {
+        s.alpha *= g->alpha;
+        s.interactable = s.interactable && g->interactable;
+        s.blocks = s.blocks && g->blocksInput;
+      } else {
+        s.alpha *= fade.source->DrawAlpha();
+      }
     }
     Rect px = s.frame.Apply(wr, viewport_.y);
-    if (!visit(o, px, s)) return;
-    if (o.Get<Mask>()) {
+    if (!visit(o, p, px, s)) return;
+    bool masks = p.mask && p.mask->Alive();
+    if (masks) {
       Rect clipped;
       if (s.hasClip ? !Intersect(s.clip, px, clipped) : false) return;
       s.clip = s.hasClip ? clipped : px;
       s.hasClip = true;
       visit.PushClip(s.clip);
     }
-    for (size_t i = 0; i < o.ChildCount(); ++i) WalkObject(o.Child(i), s, visit);
-    if (o.Get<Mask>()) visit.PopClip();
+    auto [from, to] = ChildrenInClip(o, p, s);
+    for (size_t i = from; i < to; ++i) WalkObject(o.Child(i), s, visit);
+    if (masks) visit.PopClip();
+  }
+
+  /// Lists and grids with this many children are searched for the rows in the clip, not walked whole.
+  static constexpr size_t kStackedChildren = 16;
+
+  /// The children of `o` that may meet the clip, as a range of indices. All of them, unless `o` has many children
+  /// whose extents follow one another down its rectangle (a list, a grid): then those wholly above or below the
+  /// clip are left out by a binary search, without a look at each.
+  std::pair<size_t, size_t> ChildrenInClip(Object& o, Parts& p, const WalkState& s) {
+    size_t n = o.ChildCount();
+    if (!s.hasClip || n < kStackedChildren || s.frame.sy <= 0) return {0, n};
+    if (p.stackedAt != pass_ || p.stackedCount != n) {
+      // Only a layout pass moves children against one another: a translation moves them all alike.
+      p.stackedAt = pass_;
+      p.stackedCount = n;
+      p.stacked = Stacked(o);
+    }
+    if (!p.stacked) return {0, n};
+    // The clip in canvas units, a unit wider each way than rounding could carry a child's extent.
+    float top = (viewport_.y - s.clip.y - s.frame.ty) / s.frame.sy + 1;
+    float bottom = (viewport_.y - s.clip.Top() - s.frame.ty) / s.frame.sy - 1;
+    auto& kids = o.Children();
+    auto above = [&](const std::unique_ptr<Object>& c) { return c->LaidOutBounds().y >= top; };
+    auto first = std::partition_point(kids.begin(), kids.end(), above);
+    auto notBelow = [&](const std::unique_ptr<Object>& c) { return c->LaidOutBounds().Top() > bottom; };
+    auto last = std::partition_point(first, kids.end(), notBelow);
+    return {static_cast<size_t>(first - kids.begin()), static_cast<size_t>(last - kids.begin())};
+  }
+
+  /// Whether every child is shown, laid out and drawn in its parent's frame, and each child's extent lies no
+  /// higher than the one before it, at both its top and its bottom.
+  bool Stacked(const Object& o) {
+    if (o.InMap()) return false;  // what moves there is not laid out again
+    const Rect* before = nullptr;
+    for (auto& c : o.Children()) {
+      Parts& cp = PartsOf(*c);
+      const Vec3& scale = c->transform().scale;
+      if (!c->ActiveSelf() || !cp.placed || scale.x != 1 || scale.y != 1 || cp.fit) return false;
+      const Rect& b = c->LaidOutBounds();
+      if (before && (b.y > before->y || b.Top() > before->Top())) return false;
+      before = &b;
+    }
+    return true;
   }
 
   // --- drawing
@@ -791,18 +858,21 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     struct Drawer {
       UiSystemImpl* ui;
       DrawList& list;
-      bool operator()(Object& o, const Rect& px, const WalkState& s) {
+      bool operator()(Object& o, Parts& p, const Rect& px, const WalkState& s) {
         if (s.alpha <= 0) return false;
         if (s.hasClip) {
           Rect dummy;
           if (!Intersect(s.clip, px, dummy) && o.ChildCount() == 0) return true;
         }
-        for (auto& c : o.Components()) {
-          auto* g = dynamic_cast<Graphic*>(c.get());
-          if (!g || !g->ActiveAndEnabled()) continue;
-          DrawContext ctx{list, px, ui->scale_ * s.frame.sx / ui->scale_ * 1.f, s.alpha};
-          ctx.scale = s.frame.sx;
-          Guarded(g->ClassName() + ".Draw", [&] { g->Draw(ctx); });
+        for (Graphic* g : p.graphics) {
+          if (!g->ActiveAndEnabled()) continue;
+          DrawContext ctx{list, px, s.frame.sx, s.alpha};
+          // Caught here rather than through `Guarded`, so that a frame builds no names for the log it has no need of.
+          try {
+            g->Draw(ctx);
+          } catch (...) {
+            log::Exception(std::current_exception(), g->ClassName() + ".Draw");
+          }
         }
         return true;
       }
@@ -824,17 +894,15 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     struct Tester {
       Vec2 p;
       Hit hit;
-      bool operator()(Object& o, const Rect& px, const WalkState& s) {
+      bool operator()(Object& o, Parts& parts, const Rect& px, const WalkState& s) {
         if (s.hasClip && !s.clip.Contains(p)) return true;
         if (!s.blocks) return true;
         if (!px.Contains(p)) return true;
-        for (auto& c : o.Components()) {
-          auto* g = dynamic_cast<Graphic*>(c.get());
-          if (g && g->ActiveAndEnabled() && g->raycast) {
+        for (Graphic* g : parts.graphics)
+          if (g->ActiveAndEnabled() && g->raycast) {
             hit = {&o, s.interactable};
             break;
           }
-        }
         return true;
       }
       void PushClip(const Rect&) {}
@@ -975,7 +1043,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     struct Lister {
       UiSystemImpl* ui;
       std::vector<VisibleItem>& items;
-      bool operator()(Object& o, const Rect& px, const WalkState& s) {
+      bool operator()(Object& o, Parts&, const Rect& px, const WalkState& s) {
         if (s.alpha <= 0.01f) return false;
         Rect vis = px;
         if (s.hasClip && !Intersect(s.clip, px, vis)) return true;
@@ -1032,15 +1100,16 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   Handle<TextInput> focus_;
   uint64_t pass_ = 0;
   uint64_t arranged_ = 0;
+  uint64_t visited_ = 0;
   bool whole_ = false;  // a pass that lays out every canvas in full
+  std::vector<std::pair<int, Object*>> foundCanvases_;
+  std::vector<Object*> canvases_;  // the canvases of the walk under way, kept for the next
+  bool walking_ = false;
 };
 
 }  // namespace
 
-void ShiftSubtree(Object& o, Vec2 delta) {
-  if (delta.x == 0 && delta.y == 0) return;
-  Runtime::Current().Service<UiSystemImpl>().Shift(o, delta);
-}
+void ShiftSubtree(Object& o, Vec2 delta) { o.Translate(delta); }
 
 UiSystem& UiSystem::Get() { return Runtime::Current().Service<UiSystemImpl>(); }
 

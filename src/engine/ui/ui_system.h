@@ -49,6 +49,9 @@ class UiSystem {
   virtual void LayoutNow() = 0;
   /// How many times layout has placed an object since the UI began: what changes cost.
   virtual uint64_t ArrangedCount() const = 0;
+  /// How many objects drawing, hit testing and listing have looked at since the UI began: what a frame's drawing
+  /// costs.
+  virtual uint64_t VisitedCount() const = 0;
   /// Reference units to window pixels and back (top-left origin in pixels; lower-left in units).
   virtual Vec2 ToPixels(Vec2 units) const = 0;
   virtual Vec2 ToUnits(Vec2 pixels) const = 0;

@@ -1,0 +1,144 @@
+// A frame of a scrolled list costs what is in view: a scroll step moves the content without touching each row,
+// drawing and hit testing look at the rows near the viewport only, and whatever happened to the list on the way,
+// its rectangles and its draw list are those a whole layout gives.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+#include "engine/ui/label.h"
+#include "engine/ui/scroll_view.h"
+#include "tests/engine/ui/scene_fixture.h"
+
+using namespace tolva;
+
+namespace {
+
+// Sixty rows of 100 units, 8 apart, in a list 1600 high: about fifteen in view.
+constexpr const char* kScene = R"(
+- name: Canvas
+  canvas: {}
+  anchor: fill
+  children:
+    - name: List
+      anchor: top
+      height: 1600
+      image: {raycast: true}
+      scroll: {content: "@Canvas/List/Content"}
+      children:
+        - name: Content
+          anchor: top
+          column: {fit: true, gap: 8, pad: 16}
+          children:
+            - repeat: 60
+              name: "Row{=index}"
+              height: 100
+              row: {gap: 16, align: center}
+              image: {}
+              children:
+                - {name: Icon, size: [80, 80], image: {}}
+                - {name: Title, layout: {grow: 1}, label: {text: "Row {=number}", size: 30}}
+                - {name: Go, size: [160, 80], image: {raycast: true}, button: {}}
+    - {name: Aside, anchor: bottom, height: 200, column: {}}
+)";
+
+class ListFrameTest : public tolva::testing::SceneFixture {
+ protected:
+  void SetUp() override { Load(kScene); }
+  ScrollView& list() { return Get<ScrollView>("Canvas/List"); }
+  void ScrollTo(float y) {
+    list().SetOffset({0, y});
+    Frame();
+  }
+  static void Collect(Object& o, std::map<std::string, Rect>& out) {
+    out[o.Path()] = o.WorldRect();
+    for (auto& c : o.Children()) Collect(*c, out);
+  }
+  std::map<std::string, Rect> Rects() {
+    std::map<std::string, Rect> out;
+    Collect(rt->FindScene("Test")->Root(), out);
+    return out;
+  }
+  /// Each command of the draw list as its kind and the rectangle or origin it draws at.
+  static std::vector<std::pair<DrawCmd::Kind, Rect>> Drawn() {
+    DrawList list;
+    UiSystem::Get().BuildDrawList(list, true);
+    std::vector<std::pair<DrawCmd::Kind, Rect>> out;
+    for (const DrawCmd& c : list.Commands()) {
+      Rect r = c.kind == DrawCmd::Kind::Quad   ? c.quad.rect
+               : c.kind == DrawCmd::Kind::Text ? Rect{c.text.origin.x, c.text.origin.y, 0, 0}
+                                               : c.clip;
+      out.emplace_back(c.kind, r);
+    }
+    return out;
+  }
+  /// Lays every canvas out from nothing, as a new window size would, and checks that the rectangles and the draw
+  /// list came out as they stood.
+  void ExpectAsAWholeLayout(const std::string& after) {
+    auto rects = Rects();
+    auto drawn = Drawn();
+    rt->layoutDirty = true;
+    UiSystem::Get().LayoutNow();
+    for (auto& [path, r] : Rects()) {
+      const Rect& was = rects[path];
+      EXPECT_TRUE(std::abs(was.x - r.x) < 1e-3f && std::abs(was.y - r.y) < 1e-3f && was.w == r.w && was.h == r.h)
+          << after << ": " << path << " at " << was.x << "," << was.y << " " << was.w << "x" << was.h
+          << ", a whole layout puts it at " << r.x << "," << r.y << " " << r.w << "x" << r.h;
+    }
+    auto whole = Drawn();
+    ASSERT_EQ(drawn.size(), whole.size()) << after;
+    for (size_t i = 0; i < drawn.size(); ++i) {
+      EXPECT_EQ(drawn[i].first, whole[i].first) << after << ", command " << i;
+      EXPECT_NEAR(drawn[i].second.x, whole[i].second.x, 1e-3f) << after << ", command " << i;
+      EXPECT_NEAR(drawn[i].second.y, whole[i].second.y, 1e-3f) << after << ", command " << i;
+    }
+  }
+};
+
+TEST_F(ListFrameTest, WhatHappensToAScrolledListEndsAsAWholeLayout) {
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"scrolled a step at a time",
+       [&] {
+         for (int i = 0; i < 40; ++i) ScrollTo(list().Offset().y + 37.5f);
+       }},
+      {"scrolled to the end", [&] { ScrollTo(list().MaxOffset().y); }},
+      {"a row in view renamed", [&] { Get<Label>("Canvas/List/Content/Row55/Title").SetText("Renamed"); }},
+      {"a row added at the end",
+       [&] { Find("Canvas/List/Content")->AddChild("Row60").EditTransform().sizeDelta = {0, 100}; }},
+      {"a row moved out of the list", [&] { Find("Canvas/List/Content/Row57")->SetParent(Find("Canvas/Aside")); }},
+      {"a row hidden", [&] { Find("Canvas/List/Content/Row50")->SetActive(false); }},
+      {"scrolled back a step at a time",
+       [&] {
+         for (int i = 0; i < 30; ++i) ScrollTo(list().Offset().y - 91);
+       }},
+      {"scrolled to the top", [&] { ScrollTo(0); }},
+  };
+  for (auto& c : cases) {
+    c.change();
+    Frame();
+    ExpectAsAWholeLayout(c.what);
+  }
+}
+
+TEST_F(ListFrameTest, AScrollStepLooksAtTheRowsInViewOnly) {
+  DrawList drawn;
+  ScrollTo(3000);
+  UiSystem::Get().BuildDrawList(drawn);
+  uint64_t arranged = UiSystem::Get().ArrangedCount(), visited = UiSystem::Get().VisitedCount();
+  ScrollTo(3007);
+  ASSERT_TRUE(UiSystem::Get().BuildDrawList(drawn));
+  EXPECT_EQ(UiSystem::Get().ArrangedCount(), arranged) << "a scroll step lays nothing out";
+  // Sixteen rows of four objects are in view, under the canvas, the list and its content: 68 objects. Walking every
+  // row, if only to find it outside the clip, takes 112.
+  EXPECT_LT(UiSystem::Get().VisitedCount() - visited, 80u) << "of 60 rows and 246 objects";
+
+  // A tap far down the list finds the row under it, moved with the rest.
+  Object& go = *Find("Canvas/List/Content/Row40/Go");
+  EXPECT_EQ(UiSystem::Get().HitTest(Centre("Canvas/List/Content/Row40/Go")), &go);
+  EXPECT_FLOAT_EQ(go.WorldRect().Top(), 2160 - 16 - 40 * 108 - 10 + 3007);
+}
+
+}  // namespace
