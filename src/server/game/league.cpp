@@ -471,12 +471,21 @@ std::optional<MatchRow> DecidedMatch(Call& call, OwnTeamOnce& own, int64_t accou
 /// nothing is due.
 bool Advance(Call& call, const Economy& e, GameAccount& a, OwnTeamOnce& own, OtherTeams& others, int64_t now) {
   auto due = store::NextDue(call.Database(), a.accountId, now - e.MatchDurationMs());
-  if (!due) due = DecidedMatch(call, own, a.accountId, now);
+  const bool early = !due;
+  if (early) due = DecidedMatch(call, own, a.accountId, now);
   if (auto m = due) {
     // Settling writes: a reading connection hands over before it plays a match for nothing.
     if (call.Database().ReadOnly()) throw WriteWanted{};
     Settle(call, e, a, own.Get(), others, *m);
     ResolveBracket(call, m->season);
+    // A matchday's results arrive together: the own match decided before its slot's end brings the slot's other
+    // matches with it, which depend on nothing the own match changes.
+    while (early) {
+      auto mate = store::NextDue(call.Database(), a.accountId, m->startMs);
+      if (!mate || mate->startMs != m->startMs) break;
+      Settle(call, e, a, own.Get(), others, *mate);
+      ResolveBracket(call, mate->season);
+    }
   } else if (RewardSeason(call, e, a, own)) {
   } else if (a.rewarded && now >= NextSeasonMs(e, a.seasonStartMs)) {
     a.seasonStartMs = NextSeasonMs(e, a.seasonStartMs);
