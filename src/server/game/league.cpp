@@ -471,12 +471,21 @@ std::optional<MatchRow> DecidedMatch(Call& call, OwnTeamOnce& own, int64_t accou
 /// nothing is due.
 bool Advance(Call& call, const Economy& e, GameAccount& a, OwnTeamOnce& own, OtherTeams& others, int64_t now) {
   auto due = store::NextDue(call.Database(), a.accountId, now - e.MatchDurationMs());
-  if (!due) due = DecidedMatch(call, own, a.accountId, now);
+  const bool early = !due;
+  if (early) due = DecidedMatch(call, own, a.accountId, now);
   if (auto m = due) {
     // Settling writes: a reading connection hands over before it plays a match for nothing.
     if (call.Database().ReadOnly()) throw WriteWanted{};
     Settle(call, e, a, own.Get(), others, *m);
     ResolveBracket(call, m->season);
+    // A matchday's results arrive together: the own match decided before its slot's end brings the slot's other
+    // matches with it, which depend on nothing the own match changes.
+    while (early) {
+      auto mate = store::NextDue(call.Database(), a.accountId, m->startMs);
+      if (!mate || mate->startMs != m->startMs) break;
+      Settle(call, e, a, own.Get(), others, *mate);
+      ResolveBracket(call, mate->season);
+    }
   } else if (RewardSeason(call, e, a, own)) {
   } else if (a.rewarded && now >= NextSeasonMs(e, a.seasonStartMs)) {
     a.seasonStartMs = NextSeasonMs(e, a.seasonStartMs);
@@ -716,6 +725,14 @@ model::RefArray<model::StatMod> OfferedStats(const model::Team& team) {
   return stats;
 }
 
+/// An offer's difficulty by the numbers its card and the set-up's odds show: its team's power against the own
+/// team's. Within a twentieth of each other the two are even.
+model::ScrimEncounter DifficultyByPower(int64_t power, int64_t ownPower) {
+  if (power * 20 < ownPower * 19) return model::ScrimEncounter::EASY;
+  if (power * 20 > ownPower * 21) return model::ScrimEncounter::HARD;
+  return model::ScrimEncounter::MEDIUM;
+}
+
 }  // namespace
 
 void NewScrimOffers(Call& call, GameAccount& a) {
@@ -749,13 +766,18 @@ void NewScrimOffers(Call& call, GameAccount& a) {
                             .reserves = 1});
     store::SaveTeam(db, a.accountId, *team, store::kScrimOffer, a.season);
     named.push_back(team);
+    // The team is made at its tier's share of the own team's attributes, but its gear and spread move its power:
+    // the label, and with it the cost and the pay, follow the power that the card and the odds show.
+    const model::ScrimEncounter difficulty =
+        own ? DifficultyByPower(team->TeamPower(), own->TeamPower()) : kDifficulty[i];
+    const int level = static_cast<int>(difficulty);
     auto o = std::make_shared<model::Opponent>();
-    o->difficulty = std::string(EnumName(kDifficulty[i]));
+    o->difficulty = std::string(EnumName(difficulty));
     o->scrimTeam = team;
     o->scrimTeamStats = OfferedStats(*team);
-    o->conditionCost = PayOf(e, MatchKind::Scrim, static_cast<int>(i) + 1, false).condition;
+    o->conditionCost = PayOf(e, MatchKind::Scrim, level, false).condition;
     o->rewards = std::make_shared<std::vector<model::Ptr<model::EffectResult>>>();
-    o->rewards->push_back(Currency("VC", PayOf(e, MatchKind::Scrim, static_cast<int>(i) + 1, true).vc));
+    o->rewards->push_back(Currency("VC", PayOf(e, MatchKind::Scrim, level, true).vc));
     list.opponents->push_back(o);
   }
   a.scrims = ToJson(list, {.compact = true});

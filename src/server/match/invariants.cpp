@@ -231,6 +231,10 @@ class Checker {
       Playlist(k, i, phase);
       if (!makers.insert(play.playmaker()).second) Fail(11, at + "a second play of the same player");
       if (play.active_champion_id() != pick_[play.playmaker()]) Fail(12, at + "active champion is not the pick");
+      // The play details show the total beside its parts, which must add up to it.
+      if (play.total_initiative() != play.initiative() + play.team_initiative() + play.player_initiative() +
+                                         play.postpone_initiative() + play.offense_group_initiative())
+        Fail(10, at + "initiative total is not the sum of its parts");
       Name(k, i, play);
       if (play.has_success_data()) {
         if (++successes > kMaxSuccessfulPlays) Fail(10, at + "more than eight successful plays");

@@ -261,7 +261,8 @@ struct MatchModel::Planned {
   int s = 0, r = 0;
   const rules::PlayData* play = nullptr;
   bool powerPlay = false, boosted = false;
-  int playerIni = 0, teamIni = 0, total = 0, uid = 0;
+  /// The play's own part of its initiative: ten steps a level of the play, and its step within the level.
+  int playIni = 0, playerIni = 0, teamIni = 0, total = 0, uid = 0;
   double tieBreak = 0;
 
   pm::PlaylistEntry Entry() const {
@@ -270,7 +271,7 @@ struct MatchModel::Planned {
     e.set_name(play->name);
     e.set_playmaker(PlayerEntity(s, r));
     e.set_is_power_play(powerPlay);
-    e.set_play_initiative(play->initiative);
+    e.set_play_initiative(playIni);
     e.set_player_initiative(playerIni);
     e.set_team_initiative(teamIni);
     e.set_total_initiative(total);
@@ -307,7 +308,8 @@ std::vector<MatchModel::Planned> MatchModel::Plan(int phase) {
       pl.boosted = LaneOfRole(r, priorityLane_[s]) == priorityLane_[s] && !pl.powerPlay;
       pl.playerIni = -p.attributes[proto::ATTRIBUTE_TME] / 25 - (pl.boosted ? 3 : 0);
       pl.teamIni = -teams_[s].initiative;
-      pl.total = pl.play->initiative * 10 + pl.play->subInitiative + pl.playerIni + pl.teamIni;
+      pl.playIni = pl.play->initiative * 10 + pl.play->subInitiative;
+      pl.total = pl.playIni + pl.playerIni + pl.teamIni;
       pl.uid = ++playUid_;
       pl.tieBreak = rng_->Unit();
       plan.push_back(pl);
@@ -415,7 +417,7 @@ void MatchModel::PlayPhase(int phase, pm::PhaseLog& log) {
     play.set_active_champion_id(players[p.s][p.r].champion->id);
     play.set_playmaker(PlayerEntity(p.s, p.r));
     play.set_play_uid(p.uid);
-    play.set_initiative(p.play->initiative);
+    play.set_initiative(p.playIni);
     play.set_player_initiative(p.playerIni);
     play.set_team_initiative(p.teamIni);
     play.set_total_initiative(p.total);

@@ -7,6 +7,8 @@
 
 #include "../../server/server_fixture.h"
 #include "engine/core/build_paths.h"
+#include "model/record.h"
+#include "model/team.h"
 #include "server/db.h"
 #include "server/league_matches.h"
 #include "server/match/league_runner.h"
@@ -65,6 +67,45 @@ TEST_F(ScrimServerTest, TheClientsSlotFindsTheOpponentByTeamAndAPlayedScrimCosts
   bool won = row->winnerTeamId == before["teamId"].as_int64();
   EXPECT_EQ(played["team"].at("vc").as_int64() - before["vc"].as_int64(), won ? win : win / 4);
   EXPECT_EQ(FieldedCondition(played["team"].as_object()), now);
+}
+
+// An offer's difficulty says what its card and the set-up's odds say: a team within a twentieth of the own
+// team's power is even, a weaker one easy, a stronger one hard; its cost and pay follow the label. Four offer
+// lists, the first and three free rerolls, the last two made for a tired team: its players' condition does not
+// change the power that the cards compare.
+TEST_F(ScrimServerTest, AnOffersDifficultyFollowsItsPowerAgainstTheOwnTeams) {
+  Signed me = Login("scrim-labels");
+  auto power = [](const bj::value& team) { return model::ReadRecord<model::Team>(bj::serialize(team))->TeamPower(); };
+  const std::map<std::string, int64_t> cost = {{"EASY", 5}, {"MEDIUM", 10}, {"HARD", 15}};
+  auto tire = [&](int condition) {
+    Db db(dir.path / "data" / "server.db");
+    const int64_t ownId = Full(me)["team"].at("teamId").as_int64();
+    auto& read = db.Prepare("SELECT body FROM game_teams WHERE team_id = ?1");
+    ASSERT_TRUE(read.Bind(ownId).Step());
+    auto team = bj::parse(read.Text(0)).as_object();
+    for (auto& p : team.at("players").as_array()) p.as_object()["condition"] = condition;
+    db.Prepare("UPDATE game_teams SET body = ?1 WHERE team_id = ?2").Bind(bj::serialize(team), ownId).Run();
+  };
+  int checked = 0;
+  for (int list = 0; list < 4; ++list) {
+    if (list == 2) tire(60);
+    if (list > 0) {
+      Answer rerolled = Post("/match/scrim/reroll", R"({"free":true})", me);
+      ASSERT_EQ(rerolled.status, 200) << rerolled.body;
+      me.version = std::string(Json(rerolled)["stateVersion"].as_string());
+    }
+    auto state = Full(me);
+    const int64_t own = power(state["team"]);
+    for (auto& o : state["scrimOpponents"].at("opponents").as_array()) {
+      const int64_t p = power(o.at("scrimTeam"));
+      const std::string label(o.at("difficulty").as_string());
+      const std::string expected = p * 20 < own * 19 ? "EASY" : p * 20 > own * 21 ? "HARD" : "MEDIUM";
+      EXPECT_EQ(label, expected) << "list " << list << ": power " << p << " against " << own;
+      EXPECT_EQ(o.at("conditionCost").as_int64(), cost.at(label)) << label;
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 12);
 }
 
 // The client builds an offered team's stat map from the offer's stat list alone: the list is the team's gear,

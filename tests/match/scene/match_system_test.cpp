@@ -195,7 +195,7 @@ class JoinTest : public ::testing::Test {
   Runtime runtime{std::make_unique<ManualClock>()};
   MatchMetadataGlobalVariable current, visMatch;
   DateTimeGlobalVariable now;
-  BoolGlobalVariable inMatchVis;
+  BoolGlobalVariable inMatchVis, matchEnded;
   SceneTransitionSystem transitions;
   JoinButtonSystem join;
   GlobalGameEvent showIndicator, hideIndicator, closeAlert;
@@ -212,6 +212,7 @@ class JoinTest : public ::testing::Test {
     transitions._isInMatchVis = Handle<BoolGlobalVariable>(&inMatchVis);
     join._currentMatch.UseGlobal(&current);
     join._matchVisMatch = Handle<MatchMetadataGlobalVariable>(&visMatch);
+    join._matchEnded.UseGlobal(&matchEnded);
     join._now.UseGlobal(&now);
     join._sceneTransitionSystem = Handle<SceneTransitionSystem>(&transitions);
     join._showMatchdataLoadingIndicator = Handle<GlobalGameEvent>(&showIndicator);
@@ -303,6 +304,15 @@ TEST_F(JoinTest, TheLeaveConfirmationEndsOnEveryAnswerAndOnAClosedAlert) {
   join.LeaveMatchVis();
   alerts[2]->buttons[1].modalResponse->OnButtonPressed();  // home
   Frames(2);
+  EXPECT_FALSE(inMatchVis.Value().value_or(true));  // the way to the main scene began
+}
+
+TEST_F(JoinTest, AnEndedMatchIsLeftWithoutTheQuestionThatItGoesOn) {
+  inMatchVis.Set(true);
+  matchEnded.Set(true);
+  join.LeaveMatchVis();
+  Frames(2);
+  EXPECT_TRUE(alerts.empty());
   EXPECT_FALSE(inMatchVis.Value().value_or(true));  // the way to the main scene began
 }
 

@@ -74,6 +74,7 @@ TEST(MatchInvariants, CatchBrokenOutputs) {
       {8, [](auto& o) { o.mutable_match()->mutable_phases(0)->mutable_players_at_start(3)->set_hp(0.5f); }},
       {9, [](auto& o) { o.mutable_match()->mutable_active_play_options_for_first_phase()->Clear(); }},
       {10, [](auto& o) { o.mutable_match()->mutable_phases(0)->mutable_plays(2)->set_play_nr(7); }},
+      {10, [](auto& o) { FirstSuccess(o).set_team_initiative(FirstSuccess(o).team_initiative() + 1); }},
       {11,
        [](auto& o) {
          o.mutable_match()->mutable_phases(0)->mutable_plays(1)->mutable_remaining_playlist_at_start()->RemoveLast();

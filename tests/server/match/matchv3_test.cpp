@@ -237,6 +237,41 @@ TEST_F(LeagueMatchViewTest, AMatchIsOverWhenItsLastPhaseHasBeenPlayed) {
   EXPECT_GT(ended["conditionCost"].to_number<int>(), 0);
 }
 
+// A matchday's results arrive together: the moment the own match is over, the other matches of its slot are
+// settled too, so that the table never counts the own result alone.
+TEST_F(LeagueMatchViewTest, AMatchdaysOtherMatchesAreSettledWithTheOwnMatch) {
+  const int64_t id = Json(Post("/state/get", "", who.session))["currentMatchId"].to_number<int64_t>();
+  const int64_t start = Metadata(id)["startTime"].to_number<int64_t>();
+  clock->Set(start + static_cast<int64_t>(Schedule::PhaseEnd(kMaxPhases - 1) * 1000));
+  pm::MatchOutput out;
+  ASSERT_TRUE(
+      out.ParseFromString(Post("/1-0/matchv3/getDetails", R"({"matchId":)" + std::to_string(id) + "}", who).body));
+  auto seconds = DecidedAt(out);
+  ASSERT_TRUE(seconds);
+  const int64_t over = start + static_cast<int64_t>(std::ceil(*seconds * 1000));
+  // The states of the slot's matches, and the matches the table counts.
+  auto slot = [&] {
+    std::vector<std::string> states;
+    auto league = Json(Post("/league/get", "", who))["league"].as_object();
+    for (auto& m : league.at("schedule").as_array())
+      if (m.at("startTime").to_number<int64_t>() == start) states.emplace_back(m.at("state").as_string());
+    int played = 0;
+    for (auto& row : league.at("rankings").as_array())
+      for (const char* count : {"wins", "losses"})
+        if (auto* n = row.as_object().if_contains(count)) played += n->to_number<int>();
+    return std::pair{states, played};
+  };
+  clock->Set(over - 1000);
+  auto [before, playedBefore] = slot();
+  ASSERT_EQ(before.size(), 4u) << "four matches a matchday";
+  EXPECT_EQ(before, std::vector<std::string>(4, "SCHEDULED"));
+  EXPECT_EQ(playedBefore, 0);
+  clock->Set(over);
+  auto [after, playedAfter] = slot();
+  EXPECT_EQ(after, std::vector<std::string>(4, "RANKED"));
+  EXPECT_EQ(playedAfter, 8) << "every team has played once";
+}
+
 // A match is calculated with its schedule's seed, which depends only on its account's data, and frozen with it.
 // One frozen while matches were seeded by their id keeps that seed when the table gains its column: the report
 // and the table still tell the same match.

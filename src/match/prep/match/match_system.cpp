@@ -102,7 +102,7 @@ void JoinButtonSystem::MatchLeaveConfirmHandler::OnButtonPressed() {
 }
 
 void JoinButtonSystem::Describe(Fields& f) {
-  f("_currentMatch", _currentMatch)("_matchVisMatch", _matchVisMatch)("_unlocks", _unlocks);
+  f("_currentMatch", _currentMatch)("_matchVisMatch", _matchVisMatch)("_matchEnded", _matchEnded)("_unlocks", _unlocks);
   f("_scrimUnlockId", _scrimUnlockId)("_now", _now)("_sceneTransitionSystem", _sceneTransitionSystem);
   f("_analyticsSystem", _analyticsSystem)("_cantJoinScrimsLocked", _cantJoinScrimsLocked);
   f("_cantJoinMatchStartingSoon", _cantJoinMatchStartingSoon)("_cantJoinScrimAvailable", _cantJoinScrimAvailable);
@@ -164,6 +164,12 @@ Task<void> JoinButtonSystem::JoinMatch() {
 void JoinButtonSystem::LeaveMatchVis() {
   // A second request while one waits replaces it; the first one stays.
   if (pendingLeave_) pendingLeave_->SetResult(false);
+  if (_matchEnded.Value().value_or(false)) {
+    // Nothing goes on without the player once the end shows: no question to ask.
+    if (_analyticsSystem) _analyticsSystem->OnExitMatch();
+    _sceneTransitionSystem->LoadScene("Main");
+    return;
+  }
   leaving_ = ConfirmLeave();
 }
 

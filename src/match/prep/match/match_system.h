@@ -74,6 +74,7 @@ class JoinButtonSystem : public Asset {
   void OnDisable() override;
 
   void GoToMatchVis();
+  /// Asks whether to leave a match that goes on; a match that has ended is left at once.
   void LeaveMatchVis();
   void ReplayMatchFromSummary();
   void ShowJoinUnavailableReason();
@@ -85,6 +86,8 @@ class JoinButtonSystem : public Asset {
 
   MatchMetadataReference _currentMatch;
   Handle<MatchMetadataGlobalVariable> _matchVisMatch;
+  /// True once the match scene shows the end of its match.
+  BoolReference _matchEnded;
   Handle<UnlockableStates> _unlocks;
   std::string _scrimUnlockId;
   DateTimeReference _now;
