@@ -221,6 +221,7 @@ TEST_F(ServerUnderLoad, PasswordHashesRunAFewAtATimeAndTheRestAreTurnedAway) {
   auto o = Options();
   o.passwords = hasher;
   o.passwordHashesAtOnce = 1;
+  server.reset();  // one server serves a folder
   server = std::make_unique<Server>(o);
   hasher->hold = true;
   // Sign-ins from addresses of their own, so that no limit per address turns one away: one is checked, one
