@@ -51,6 +51,8 @@ def main_timeline():
         t.add(name, "bool")
     for name in ("MatchTransition", "PlaySelectTransitionText", "PlayTransmissionTransitionText"):
         t.add(name, "float")
+    # Seconds from the phase's last play to the next choice's intro, counting down while the map stands still.
+    t.add("NextChoiceIn", "float")
     for name in ("CurrentDisplayedPhaseNumber", "CurrentPlayNumber", "CurrentHeartbeatNumber"):
         t.add(name, "int")
     for side in SIDES:

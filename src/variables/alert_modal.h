@@ -25,6 +25,9 @@ struct AlertModalButton {
    public:
     virtual ~AlertModalResponseHandler() = default;
     virtual void OnButtonPressed() = 0;
+    /// Whether the press only closes the alert (an OK, a cancel, a "stay"), as opposed to an answer that does
+    /// something; the back key presses such a button.
+    virtual bool OnlyCloses() const { return false; }
   };
 
   /// Raises the close event, then gives its answer to the waiting caller, if any (the first answer stays).
@@ -33,6 +36,7 @@ struct AlertModalButton {
     CloseAlertModalResponse(bool response, std::optional<Completion<bool>> tcs, GlobalGameEvent* closeModalEvent)
         : _response(response), _tcs(std::move(tcs)), _closeModalEvent(closeModalEvent) {}
     void OnButtonPressed() override;
+    bool OnlyCloses() const override { return true; }
 
     bool _response;
     std::optional<Completion<bool>> _tcs;

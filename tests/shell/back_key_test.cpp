@@ -9,9 +9,23 @@ using namespace tolva;
 
 namespace {
 
-// An overlay's worth of screen, a modal closed by its button, one closed by a tap outside, and the alerts.
+// An overlay's worth of screen with its way out, a view over it with its close, a modal closed by its button, one
+// closed by a tap outside, and the alerts.
 const char* kScene = R"(
-- {name: Main, use: MainCanvas}
+- name: Main
+  use: MainCanvas
+  children:
+    - name: Screen
+      anchor: fill
+      group: {}
+      children:
+        - {name: Leave, use: SecondaryButton, text: Leave, onClick: [{call: "@Left.Show"}], BackKeyButton: {}}
+    - name: View
+      anchor: fill
+      active: false
+      children:
+        - {name: Close, use: SecondaryButton, text: Close, onClick: [{call: "@^View.Hide"}], BackKeyButton: {}}
+- {name: Left, active: false}
 - {name: Keys, BackKey: {}}
 - name: Details
   use: KitModal
@@ -62,6 +76,12 @@ class BackKeyTest : public modal_test::ModalScene {
       if (Up(m)) s += std::string(" ") + m;
     return s;
   }
+  /// With no overlay: the view over the screen, and whether the screen was left.
+  std::string Screen() {
+    std::string s = Find("Main/SafeArea/View")->ActiveSelf() ? "view" : "screen";
+    if (Find("Left")->ActiveSelf()) s += " left";
+    return s + " " + Shown();
+  }
 
   NavigationSystem* nav = nullptr;
   Handle<NavigationOverlay> overlay;
@@ -71,11 +91,18 @@ class BackKeyTest : public modal_test::ModalScene {
 
 }  // namespace
 
-/// A button that answers the alert with something else than closing it, as a retry or a choice does.
+/// A button that answers the alert with something else than closing it, as a retry or a choice does; or, as a
+/// "stay", one that only closes it.
 struct Answer final : AlertModalButton::AlertModalResponseHandler {
-  explicit Answer(GlobalGameEvent* close) : close(close) {}
-  void OnButtonPressed() override { close->Invoke(); }
+  explicit Answer(GlobalGameEvent* close, bool onlyCloses = false) : close(close), onlyCloses(onlyCloses) {}
+  void OnButtonPressed() override {
+    ++presses;
+    close->Invoke();
+  }
+  bool OnlyCloses() const override { return onlyCloses; }
   GlobalGameEvent* close;
+  bool onlyCloses;
+  int presses = 0;
 };
 
 TEST_F(BackKeyTest, ClosesTheTopModalThenTheOverlayButNeverAnAlertThatWaitsForAnAnswer) {
@@ -125,4 +152,36 @@ TEST_F(BackKeyTest, ClosesTheTopModalThenTheOverlayButNeverAnAlertThatWaitsForAn
 
   Press(BackKey::kEscape);
   EXPECT_EQ(Shown(), "overlay (closing)") << "no modal up: the overlay closes";
+}
+
+TEST_F(BackKeyTest, WithNothingOnTopLeavesTheScreenByTheWayOutShownLast) {
+  nav->_currentOverlay->Set(Handle<NavigationOverlay>{});
+  Find("Main/SafeArea/View")->SetActive(true);
+  Open("Details");
+  ASSERT_EQ(Screen(), "view - Details");
+  Press(BackKey::kEscape);
+  EXPECT_EQ(Screen(), "view -") << "the modal first";
+  Press(BackKey::kEscape);
+  EXPECT_EQ(Screen(), "screen -") << "then the view shown last, by its close";
+
+  // A leave confirmation: its "stay" only closes it, so the back key presses that and not the leave.
+  auto& closeAlert = Asset<GlobalGameEvent>("CloseAlertModal");
+  auto stay = std::make_shared<Answer>(&closeAlert, true), leave = std::make_shared<Answer>(&closeAlert);
+  auto confirm = std::make_shared<AlertModalData>();
+  confirm->buttons = {AlertModalUtils::Button(AlertModalButton::ModalButtonStyle::Normal, "Nav/Button/Cancel", stay),
+                      AlertModalUtils::Button(AlertModalButton::ModalButtonStyle::CTA, "Nav/Button/OK", leave)};
+  Asset<AlertModalDataEvent>("OpenAlertModal").Invoke(confirm);
+  Frames(20);
+  ASSERT_EQ(Screen(), "screen - Alerts/StandardAlert/Frame");
+  Press(BackKey::kEscape);
+  EXPECT_EQ(Screen(), "screen -");
+  EXPECT_EQ(std::pair(stay->presses, leave->presses), std::pair(1, 0));
+
+  // A screen shown but out of reach of taps (a screen faded out, one behind another) keeps its way out.
+  Find("Main/SafeArea/Screen")->Get<CanvasGroup>()->interactable = false;
+  Press(BackKey::kEscape);
+  EXPECT_EQ(Screen(), "screen -");
+  Find("Main/SafeArea/Screen")->Get<CanvasGroup>()->interactable = true;
+  Press(BackKey::kBack);
+  EXPECT_EQ(Screen(), "screen left -") << "the screen's own way out";
 }

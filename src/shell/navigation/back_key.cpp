@@ -1,6 +1,8 @@
 #include "shell/navigation/back_key.h"
 
 #include "engine/scene/registry.h"
+#include "engine/scene/runtime.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/ui_system.h"
 #include "variables/alert_modal.h"
 
@@ -25,7 +27,7 @@ Button* FindButton(Object& o, const Accepts& accepts) {
 bool OnlyCloses(Object& row) {
   auto* v = row.Get<AlertModalButtonSceneVariable>();
   if (!v || !v->Value()) return false;
-  return dynamic_cast<AlertModalButton::CloseAlertModalResponse*>(v->Value()->modalResponse.get()) != nullptr;
+  return v->Value()->modalResponse && v->Value()->modalResponse->OnlyCloses();
 }
 
 /// The alert's one button that only closes it; none when it has no such button or several (a question).
@@ -46,7 +48,37 @@ Button* AlertCloseButton(Object& modal) {
   return FindButton(*only, [](Object&) { return true; });
 }
 
+/// The marked buttons in the order they were shown, the latest last.
+struct BackKeyButtons {
+  std::vector<Handle<BackKeyButton>> shown;
+};
+
+BackKeyButtons& Marked() { return Runtime::Current().Service<BackKeyButtons>(); }
+
+/// Whether a tap could reach the button: it and every group above it take taps and are drawn.
+bool Tappable(Button& b) {
+  if (!b.ActiveAndEnabled() || !b.interactable) return false;
+  for (Object* o = &b.object(); o; o = o->Parent()) {
+    if (auto* g = o->Get<CanvasGroup>(); g && (!g->interactable || !g->blocksInput || g->alpha <= 0)) return false;
+    if (auto* c = o->Get<Canvas>(); c && !c->raycast) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+void BackKeyButton::OnEnable() { Marked().shown.emplace_back(this); }
+
+void BackKeyButton::OnDisable() {
+  std::erase_if(Marked().shown, [this](const Handle<BackKeyButton>& h) { return !h || h.get() == this; });
+}
+
+Button* BackKeyButton::Current() {
+  auto& shown = Marked().shown;
+  for (auto it = shown.rbegin(); it != shown.rend(); ++it)
+    if (Button* b = *it ? (*it)->object().Get<Button>() : nullptr; b && Tappable(*b)) return b;
+  return nullptr;
+}
 
 void BackKey::OnEnable() {
   observer_ = UiSystem::Get().ObserveInput([this](const InputEvent& e) {
@@ -72,13 +104,17 @@ bool BackKey::Back() {
     return close != nullptr;
   }
   NavigationSystem& nav = *_navigation;
-  Handle<NavigationOverlay> current = nav._currentOverlay->Value();
-  if (!current) return false;
-  nav.delayedOpenOverlay = {};
-  nav._hideOverlay->Invoke(current);
-  return true;
+  if (Handle<NavigationOverlay> current = nav._currentOverlay->Value()) {
+    nav.delayedOpenOverlay = {};
+    nav._hideOverlay->Invoke(current);
+    return true;
+  }
+  Button* leave = BackKeyButton::Current();
+  if (leave) leave->Click();
+  return leave != nullptr;
 }
 
 TOLVA_COMPONENT(BackKey);
+TOLVA_COMPONENT(BackKeyButton);
 
 }  // namespace tolva

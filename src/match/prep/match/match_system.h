@@ -64,6 +64,8 @@ class JoinButtonSystem : public Asset {
     MatchLeaveConfirmHandler(bool response, Completion<bool> tcs, GlobalGameEvent* closeAlertModalEvent)
         : _response(response), _tcs(std::move(tcs)), _closeAlertModalEvent(closeAlertModalEvent) {}
     void OnButtonPressed() override;
+    /// "Stay" only closes the confirmation; "Home" leaves.
+    bool OnlyCloses() const override { return !_response; }
     bool _response;
     Completion<bool> _tcs;
     GlobalGameEvent* _closeAlertModalEvent;

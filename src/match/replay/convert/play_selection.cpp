@@ -169,6 +169,18 @@ void PlaySelectionTimelineConverter::WriteToTimeline(const pm::TimingData& timin
   main.SetTrackData("ShowMatchTimeline", T, false, Tween::STEPPED);
   main.SetTrackData("ShowMatch", X, true, Tween::STEPPED);
   main.SetTrackData("ShowMap", X, true, Tween::STEPPED);
+  WriteWaitForChoice(phase, T, main);
+}
+
+void PlaySelectionTimelineConverter::WriteWaitForChoice(const pm::PhaseLog* phase, float introStart,
+                                                        TimelineBuilder& main) {
+  if (!phase) return;
+  float lastPlayEnd = phase->start_time();
+  for (const auto& play : phase->plays()) lastPlayEnd = std::max(lastPlayEnd, play.start_time() + play.duration());
+  if (lastPlayEnd >= introStart) return;
+  main.SetTrackData("NextChoiceIn", phase->start_time(), 0.f, Tween::STEPPED);
+  main.SetTrackData("NextChoiceIn", lastPlayEnd, introStart - lastPlayEnd, Tween::STEPPED);
+  main.SetTrackData("NextChoiceIn", introStart, 0.f, Tween::LINEAR);
 }
 
 }  // namespace tolva::match

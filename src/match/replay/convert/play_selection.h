@@ -28,6 +28,11 @@ class PlaySelectionTimelineConverter {
   /// opponent holds the advantage; equal keys keep slot order. A slot without a standard play goes last.
   std::vector<PlayOrderPlace> PlayOrder(const AlgorithmSettingsPtr& settings, const pm::MatchOutput& output,
                                         int phaseNr) const;
+
+  /// The wait on the map after the phase's last play: "NextChoiceIn" on the main timeline counts the seconds
+  /// down from that play's end to `introStart`, the next choice's intro, and is 0 before and after. Nothing for
+  /// the choice before the first phase, nor for a phase whose plays last up to the intro.
+  static void WriteWaitForChoice(const pm::PhaseLog* phase, float introStart, TimelineBuilder& main);
 };
 
 /// Latency compensation in seconds: the recorded latency above 500 ms, at most 3 s; else 0.

@@ -379,5 +379,31 @@ TEST(PlaySelectionTimeline, EqualKeysKeepSlotOrderAndTheAdvantageGoesFirst) {
   }
 }
 
+
+// After the phase's last play the map stands still until the next choice's intro: the wait counts its seconds
+// down from that play's end, whichever play of the list it is, and is nothing before it.
+TEST(PlaySelectionTimeline, TheWaitAfterThePhasesLastPlayCountsDownToTheNextIntro) {
+  DeclaredTimelines tl;
+  TimelineBuilder main(tl.main);
+  pm::PhaseLog phase;
+  phase.set_start_time(100);
+  phase.set_duration(100);
+  *phase.add_plays() = Play(140, 20, pm::ENTITY_ID_BLUE_MID, 1);
+  *phase.add_plays() = Play(100, 30, pm::ENTITY_ID_RED_TOP, 0);
+  PlaySelectionTimelineConverter::WriteWaitForChoice(&phase, 201, main);
+  main.BuildTimeline();
+  for (auto [t, left] : {std::pair{120.f, 0.f}, {159.9f, 0.f}, {160.f, 41.f}, {180.5f, 20.5f}, {201.f, 0.f}})
+    EXPECT_NEAR(ValueAt(tl.main, "NextChoiceIn", t), left, 1e-3) << "at " << t;
+
+  // Plays up to the intro leave no wait; nor does the choice before the first phase.
+  DeclaredTimelines busy;
+  TimelineBuilder busyMain(busy.main);
+  *phase.add_plays() = Play(180, 21, pm::ENTITY_ID_BLUE_TOP, 2);
+  PlaySelectionTimelineConverter::WriteWaitForChoice(&phase, 201, busyMain);
+  PlaySelectionTimelineConverter::WriteWaitForChoice(nullptr, 60, busyMain);
+  busyMain.BuildTimeline();
+  EXPECT_TRUE(KeyTimes(busy.main, "NextChoiceIn").empty());
+}
+
 }  // namespace
 }  // namespace tolva::match
