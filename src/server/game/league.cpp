@@ -77,8 +77,6 @@ MatchRow Row(const GameAccount& a, int day, int encounter) {
   return m;
 }
 
-int LevelMean(const Economy& e, int level) { return e.attributeBase + e.attributePerLeagueLevel * (level - 1); }
-
 /// The round-robin of the circle method: round r pairs position i with position 7 - i of the rotated order.
 void ScheduleGroup(Call& call, const Economy& e, const GameAccount& a, const std::vector<int32_t>& ids) {
   std::vector<int32_t> order = ids;
@@ -125,7 +123,7 @@ std::vector<std::shared_ptr<const model::Team>> StartSeason(Call& call, const Ec
     TeamSpec spec{.teamId = BotId(a.season, n),
                   .botId = "L" + std::to_string(a.accountId) + "-" + std::to_string(a.season) + "-" + std::to_string(n),
                   .firstPlayerId = 1,
-                  .attributeMean = LevelMean(e, a.leagueLevel) + (n - kLeagueTeams / 2) * 2,
+                  .attributeMean = LeagueBotMean(e, a.leagueLevel, kGroupDays - n),
                   .spread = e.attributeSpread,
                   .reserves = 1};
     auto team = maker.Make(spec);
@@ -384,6 +382,33 @@ bool RewardSeason(Call& call, const Economy& e, GameAccount& a, OwnTeamOnce& own
 
 }  // namespace
 
+model::Ptr<model::Team> MakeNewTeam(const MakerData& data, const Economy& e, int64_t accountId) {
+  TeamMaker maker(data, Mix(static_cast<uint64_t>(accountId), 0x5eed));
+  const auto id = static_cast<int32_t>(accountId);
+  auto own = maker.Make({.teamId = id,
+                         .botId = "",
+                         .firstPlayerId = id * 1000 + 1,
+                         .attributeMean = LevelMean(e, 1),
+                         .spread = e.attributeSpread,
+                         .reserves = e.reservePlayers});
+  own->vc = e.startSoftCurrency;
+  own->hc = e.startHardCurrency;
+  return own;
+}
+
+int LevelMean(const Economy& e, int level) { return e.attributeBase + e.attributePerLeagueLevel * (level - 1); }
+
+int LeagueBotMean(const Economy& e, int level, int round) {
+  const int n = kGroupDays - round;  // the circle method pairs the own team with bot 7 first, then 6, and so on
+  return LevelMean(e, level) + (n - kLeagueTeams / 2) * 2;
+}
+
+int ScrimOpponentMean(const Economy& e, const model::Team* own, int level, size_t difficulty) {
+  const int base = own ? std::max(10, TeamStrength(*own)) : LevelMean(e, level);
+  const int percent = difficulty < e.scrimPowerPercent.size() ? e.scrimPowerPercent[difficulty] : 100;
+  return base * percent / 100;
+}
+
 const MakerData& Maker(const Call& call) { return MakerData::For(call.Config().folder, call.Config().clientDocument); }
 
 GameAccount Account(Call& call) {
@@ -422,15 +447,7 @@ bool Ensure(Call& call) {
   a.seasonStartMs = a.conditionMs = call.NowMs();
   a.freeRerollsLeft = e.scrimFreeRerollsPerDay;
   a.rerollDay = call.NowMs() / kDayMs;
-  TeamMaker maker(Maker(call), Mix(static_cast<uint64_t>(a.accountId), 0x5eed));
-  auto own = maker.Make({.teamId = OwnId(call),
-                         .botId = "",
-                         .firstPlayerId = OwnId(call) * 1000 + 1,
-                         .attributeMean = LevelMean(e, 1),
-                         .spread = e.attributeSpread,
-                         .reserves = e.reservePlayers});
-  own->vc = e.startSoftCurrency;
-  own->hc = e.startHardCurrency;
+  auto own = MakeNewTeam(Maker(call), e, a.accountId);
   SaveOwnTeam(call, *own);
   for (int cp : e.tutorialCheckpoints)
     db.Prepare("INSERT OR IGNORE INTO tutorial_checkpoints (account_id, checkpoint) VALUES (?1, ?2)")
@@ -741,7 +758,6 @@ void NewScrimOffers(Call& call, GameAccount& a) {
   const int32_t firstId = NextScrimTeamId(db);
   store::DeleteTeams(db, a.accountId, store::kScrimOffer);
   auto own = store::ViewTeam(db, a.accountId, OwnId(call));
-  const int base = own ? std::max(10, TeamStrength(*own)) : LevelMean(e, a.leagueLevel);
   model::ScrimOpponentList list;
   list.opponents = std::make_shared<std::vector<model::Ptr<model::Opponent>>>();
   static const model::ScrimEncounter kDifficulty[] = {model::ScrimEncounter::EASY, model::ScrimEncounter::MEDIUM,
@@ -757,11 +773,10 @@ void NewScrimOffers(Call& call, GameAccount& a) {
     TeamMaker maker(Maker(call), Mix(static_cast<uint64_t>(a.accountId),
                                      static_cast<uint64_t>(kScrimTeamBase) + static_cast<uint64_t>(a.nextScrimTeam)));
     for (auto& t : named) maker.Avoid(*t);
-    int percent = i < e.scrimPowerPercent.size() ? e.scrimPowerPercent[i] : 100;
     auto team = maker.Make({.teamId = id,
                             .botId = "S" + std::to_string(a.accountId) + "-" + std::to_string(a.nextScrimTeam),
                             .firstPlayerId = 1,
-                            .attributeMean = base * percent / 100,
+                            .attributeMean = ScrimOpponentMean(e, own.get(), a.leagueLevel, i),
                             .spread = e.attributeSpread,
                             .reserves = 1});
     store::SaveTeam(db, a.accountId, *team, store::kScrimOffer, a.season);

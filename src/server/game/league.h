@@ -42,6 +42,16 @@ struct MatchPay {
 };
 MatchPay PayOf(const Economy& e, MatchKind kind, int encounterId, bool won);
 
+/// The team an account starts with (its id is the account's), with the starting currencies.
+model::Ptr<model::Team> MakeNewTeam(const MakerData& data, const Economy& e, int64_t accountId);
+/// The attribute mean of a team of the league level; a new team's is level 1's.
+int LevelMean(const Economy& e, int level);
+/// The attribute mean of the bot that the own team meets in the group's round `round` (0 first) at the level.
+int LeagueBotMean(const Economy& e, int level, int round);
+/// The attribute mean of the scrim opponent of `difficulty` (0 EASY, 1 MEDIUM, 2 HARD) offered to `own`, or at the
+/// league level when the account has no team yet.
+int ScrimOpponentMean(const Economy& e, const model::Team* own, int level, size_t difficulty);
+
 /// A new list of three scrim opponents (easy, medium, hard) with fresh positive team ids. Each team is made from
 /// the account and its count of offers, not from its id, which every account draws from one counter.
 void NewScrimOffers(Call& call, GameAccount& account);
