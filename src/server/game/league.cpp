@@ -718,12 +718,12 @@ model::RefArray<model::StatMod> OfferedStats(const model::Team& team) {
 
 }  // namespace
 
-void NewScrimOffers(Call& call, GameAccount& a) {
+void NewScrimOffers(Call& call, GameAccount& a, std::shared_ptr<const model::Team> own) {
   const Economy e = EconomyOf(call);
   Db& db = call.Database();
   const int32_t firstId = NextScrimTeamId(db);
   store::DeleteTeams(db, a.accountId, store::kScrimOffer);
-  auto own = store::ViewTeam(db, a.accountId, OwnId(call));
+  if (!own) own = store::ViewTeam(db, a.accountId, OwnId(call));
   const int base = own ? std::max(10, TeamStrength(*own)) : LevelMean(e, a.leagueLevel);
   model::ScrimOpponentList list;
   list.opponents = std::make_shared<std::vector<model::Ptr<model::Opponent>>>();
