@@ -509,7 +509,7 @@ std::shared_ptr<Server::Batch> Server::Turn(Call& call, const std::function<bool
 
 void Server::MaybeCommit() {
   if (!batch_) return;
-  // A writer that is never idle still syncs, and answers, every few milliseconds.
+  // A writer that is never idle still syncs, and answers, after each round of the writers queued before it.
   const bool due = queued_.load() == 0 || batch_->turns >= batch_->closeAfter ||
                    batch_->turns >= options_.turnsPerBatch ||
                    std::chrono::steady_clock::now() - batch_->opened >= options_.batchAge;

@@ -95,8 +95,10 @@ struct ServerOptions {
   std::function<void()> betweenTurns = {};
   /// The writer's turns that queued up share one commit; a batch is committed once it holds the turns that
   /// were waiting when it opened (those that queued up during the sync before it), when nobody waits for a turn,
-  /// and at the latest when it is this old or holds this many turns.
-  std::chrono::milliseconds batchAge{10};
+  /// and at the latest when it is this old or holds this many turns. The writers waiting are at most one a
+  /// writing worker, so the age is only a bound for turns far slower than a busy writer's few milliseconds: a
+  /// batch cut shorter than its queued writers makes the rest wait for one more sync each.
+  std::chrono::milliseconds batchAge{1000};
   int turnsPerBatch = 64;
 };
 

@@ -189,6 +189,28 @@ TEST_F(GameTest, ScrimCreateAndRerollLimits) {
   EXPECT_EQ(paid["team"].at("hc").as_int64(), hc - paid["scrimOpponents"].at("hcCost").as_int64());
 }
 
+// The writer's turn reads the own team it changes once: a reroll or a scrim's start makes the new offers against
+// that copy, not against another read of the same document (which misses the shared readings once more players
+// play than they hold, and every writer waits for it).
+TEST_F(GameTest, AScrimsNewOffersAreMadeAgainstTheOwnTeamTheTurnRead) {
+  Signed me = Login("dev-offers");
+  Full(me);
+  const size_t limit = 256u << 20;
+  for (const char* body : {R"({"free":true})", "{}"}) {
+    store::LimitViewedTeams(0);
+    store::LimitViewedTeams(limit);
+    auto answer = Ok("/match/scrim/reroll", body, me);
+    ASSERT_TRUE(answer.contains("scrimOpponents")) << body;
+    EXPECT_EQ(store::ViewedTeamBytes(), 0u) << body << ": the offers were made against another reading of the team";
+  }
+  auto offers = Full(me)["scrimOpponents"].at("opponents").as_array();
+  store::LimitViewedTeams(0);
+  store::LimitViewedTeams(limit);
+  Ok("/match/scrim/create", R"({"teamId":)" + std::to_string(offers[0].at("scrimTeam").at("teamId").as_int64()) + "}",
+     me);
+  EXPECT_EQ(store::ViewedTeamBytes(), 0u) << "a scrim's start";
+}
+
 // Two players of one league, or of one match, never share a nickname; and a paid reroll brings three new
 // teams, not the offers made again under the ids just freed.
 TEST_F(GameTest, NicknamesAreDistinctAndARerollBringsNewTeams) {

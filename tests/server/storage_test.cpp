@@ -335,6 +335,47 @@ TEST_F(FullDiskTest, WritesThatQueueUpShareOneSyncAndAreAnsweredOnlyAfterIt) {
   EXPECT_EQ(disk->SyncsBegun(), 2) << "the queued writes were synced one by one";
 }
 
+TEST_F(FullDiskTest, WritersQueuedBehindASyncShareTheNextOneThoughEachTurnIsSlow) {
+  // A busy writer's turns take milliseconds each (a scrim's new teams, the own team read and written); the
+  // writers that queued up during a sync still share the next one, with the server's own batch settings.
+  server.reset();
+  auto o = Options();
+  o.extraRoutes = [](Routes& routes) {
+    routes.Post("test/slowCount", [](Call& call) -> Reply {
+      call.Database()
+          .Prepare("UPDATE debug_counters SET pings = pings + 1 WHERE account_id = ?1")
+          .Bind(call.session.accountId)
+          .Run();
+      std::this_thread::sleep_for(std::chrono::milliseconds(15));
+      return Reply::Json("{}");
+    });
+  };
+  disk->GateNextLog();
+  server = std::make_unique<Server>(o);
+  constexpr int kQueued = 4;
+  std::vector<Signed> players;
+  for (int i = 0; i <= kQueued; ++i) players.push_back(Login("device-" + std::to_string(i)));
+  for (int i = 1; i <= kQueued; ++i) ASSERT_EQ(Ping(players[i], 1), 1);
+  ASSERT_EQ(CheckpointFromOutsideOnceIdle(dir.path / "data" / "server.db").busy, 0);
+
+  std::future<int64_t> first;
+  std::vector<std::future<int>> queued;
+  HeldSyncs held(*disk);
+  first = std::async(std::launch::async, [&] { return Ping(players[0], 1); });
+  ASSERT_TRUE(disk->WaitSyncsBegun(1)) << "the first write never synced";
+  for (int i = 1; i <= kQueued; ++i)
+    queued.push_back(std::async(std::launch::async, [&, i] { return Post("/test/slowCount", "", players[i]).status; }));
+  for (int i = 0; i < 1000 && server->WritersWaiting() < kQueued; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(server->WritersWaiting(), kQueued);
+  disk->Allow(1);
+  EXPECT_EQ(first.get(), 1);
+  disk->Allow(1000);
+  for (auto& q : queued) EXPECT_EQ(q.get(), 200);
+  EXPECT_EQ(disk->SyncsBegun(), 2) << "the slow turns queued behind one sync were committed with syncs of their own";
+  for (int i = 1; i <= kQueued; ++i) EXPECT_EQ(Ping(players[i], 0), 3) << "player " << i;
+}
+
 TEST_F(FullDiskTest, ALongAbsenceIsSyncedOnlyForItsAnswer) {
   // The turns of a catch-up answer nobody and commit without a sync; the login they settle for is answered after
   // a sync that makes all of them durable.

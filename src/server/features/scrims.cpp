@@ -92,7 +92,8 @@ Reply Create(Call& call) {
   game::SaveOwnTeam(call, *own);
   store::SetTeamKind(call.Database(), a.accountId, body.teamId, store::kScrim);
   int64_t id = InsertScrim(call, a, e, *own, *opponent);
-  game::NewScrimOffers(call, a);
+  // The team as just saved: the offers are made against it without reading it again.
+  game::NewScrimOffers(call, a, own);
   store::SaveAccount(call.Database(), a);
   call.state.Set("currentMatchId", id);
   call.state.Set("team", *own);
@@ -116,7 +117,8 @@ Reply Reroll(Call& call) {
     game::SaveOwnTeam(call, *own);
     call.state.Set("team", *own);
   }
-  game::NewScrimOffers(call, a);
+  // The team as stored: saved just now when paid for, unchanged otherwise.
+  game::NewScrimOffers(call, a, own);
   store::SaveAccount(call.Database(), a);
   SetScrimParts(call, a, call.state);
   call.Changed();

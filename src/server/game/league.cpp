@@ -752,12 +752,12 @@ model::ScrimEncounter DifficultyByPower(int64_t power, int64_t ownPower) {
 
 }  // namespace
 
-void NewScrimOffers(Call& call, GameAccount& a) {
+void NewScrimOffers(Call& call, GameAccount& a, std::shared_ptr<const model::Team> own) {
   const Economy e = EconomyOf(call);
   Db& db = call.Database();
   const int32_t firstId = NextScrimTeamId(db);
   store::DeleteTeams(db, a.accountId, store::kScrimOffer);
-  auto own = store::ViewTeam(db, a.accountId, OwnId(call));
+  if (!own) own = store::ViewTeam(db, a.accountId, OwnId(call));
   model::ScrimOpponentList list;
   list.opponents = std::make_shared<std::vector<model::Ptr<model::Opponent>>>();
   static const model::ScrimEncounter kDifficulty[] = {model::ScrimEncounter::EASY, model::ScrimEncounter::MEDIUM,

@@ -53,8 +53,9 @@ int LeagueBotMean(const Economy& e, int level, int round);
 int ScrimOpponentMean(const Economy& e, const model::Team* own, int level, size_t difficulty);
 
 /// A new list of three scrim opponents (easy, medium, hard) with fresh positive team ids. Each team is made from
-/// the account and its count of offers, not from its id, which every account draws from one counter.
-void NewScrimOffers(Call& call, GameAccount& account);
+/// the account and its count of offers, not from its id, which every account draws from one counter. `own` is the
+/// own team as stored, when the turn has read it already; without it the stored team is viewed.
+void NewScrimOffers(Call& call, GameAccount& account, std::shared_ptr<const model::Team> own = nullptr);
 /// The seed of the scrim the account starts now, against one of its offers: drawn from the account and its
 /// count of offers, so that a scrim comes out the same whenever it starts and whatever other accounts do.
 uint64_t ScrimSeed(const GameAccount& account);
