@@ -379,7 +379,6 @@ TEST(PlaySelectionTimeline, EqualKeysKeepSlotOrderAndTheAdvantageGoesFirst) {
   }
 }
 
-
 // After the phase's last play the map stands still until the next choice's intro: the wait counts its seconds
 // down from that play's end, whichever play of the list it is, and is nothing before it.
 TEST(PlaySelectionTimeline, TheWaitAfterThePhasesLastPlayCountsDownToTheNextIntro) {
