@@ -39,6 +39,21 @@ class DroppableLowConditionResponse final : public ScrimSystem::ConfirmLowCondit
   }
 };
 
+/// The confirmation's "reroll" button: closes the question, then spends.
+class ConfirmedRerollResponse final : public AlertModalButton::AlertModalResponseHandler {
+ public:
+  ConfirmedRerollResponse(Handle<ScrimSystem> system) : system_(system) {}
+  void OnButtonPressed() override {
+    if (ScrimSystem* s = system_.get()) {
+      s->_closeAlertModalEvent->Invoke();
+      s->RerollScrimOpponents();
+    }
+  }
+
+ private:
+  Handle<ScrimSystem> system_;
+};
+
 }  // namespace
 
 // ---- nested answers -------------------------------------------------------------------------------------------
@@ -86,6 +101,7 @@ void ScrimSystem::Describe(Fields& f) {
   f.Op("SetRerollCost", &ScrimSystem::SetRerollCost);
   f.Op("JoinScrim", &ScrimSystem::JoinScrim);
   f.Op("ToggleLoadingOverlay", &ScrimSystem::ToggleLoadingOverlay);
+  f.Op("ConfirmReroll", &ScrimSystem::ConfirmReroll);
   f.Op("RerollScrimOpponents", &ScrimSystem::RerollScrimOpponents);
   f.Op("WatchVideo", &ScrimSystem::WatchVideo);
   f.Op("VideoWatched", &ScrimSystem::VideoWatched);
@@ -337,6 +353,23 @@ Task<void> ScrimSystem::OpenRecreation() {
 }
 
 // ---- rerolls --------------------------------------------------------------------------------------------------
+
+void ScrimSystem::ConfirmReroll() {
+  auto own = OwnTeam();
+  auto price = _rerollCost->Value();
+  if (!own || !price) return;
+  if (own->hc < price->hc || own->vc < price->vc) return RerollScrimOpponents();
+  auto data = std::make_shared<AlertModalData>();
+  data->title = model::MessageText::FromLocaKey("Modal/Confirm/ScrimReroll/Title");
+  data->content = model::MessageText::FromLocaKey("Modal/Confirm/ScrimReroll/Content");
+  data->contentParams = std::make_shared<model::LocaParams>(model::LocaParams{{"PRICE", std::to_string(price->hc)}});
+  data->buttons = {AlertModalUtils::Button(AlertModalButton::ModalButtonStyle::Normal, "Nav/Button/Cancel",
+                                           std::make_shared<AlertModalButton::CloseAlertModalResponse>(
+                                               false, std::nullopt, _closeAlertModalEvent.get())),
+                   AlertModalUtils::Button(AlertModalButton::ModalButtonStyle::CTA, "Scrims/Reroll",
+                                           std::make_shared<ConfirmedRerollResponse>(Handle<ScrimSystem>(this)))};
+  _openCTAModalEvent->Invoke(data);
+}
 
 void ScrimSystem::RerollScrimOpponents() { rerolling_ = RerollScrimOpponentsAsync(); }
 

@@ -67,6 +67,9 @@ class ScrimSystem : public Asset {
   bool CheckCondition(const model::Opponent& opponent);
   void JoinScrim();
   void ToggleLoadingOverlay(bool open);
+  /// The reroll button: asks before spending currency the team has, and goes straight to the shortfall when it
+  /// has too little.
+  void ConfirmReroll();
   /// A paid reroll, or the currency shortfall; not awaited.
   void RerollScrimOpponents();
   Task<void> RerollScrimOpponentsAsync();

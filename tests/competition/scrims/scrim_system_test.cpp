@@ -346,6 +346,36 @@ TEST_F(ScrimSystemTest, APaidRerollWithTooLittleHardCurrencyRaisesTheShortfallAn
   EXPECT_TRUE(sent.empty());
 }
 
+TEST_F(ScrimSystemTest, TheRerollButtonAsksBeforeSpendingAndGoesStraightToTheShortfallWhenShort) {
+  auto price = std::make_shared<model::Price>();
+  price->hc = 10;
+  sys->SetRerollCost(price);
+  sys->_ownTeam->Set(MakeTeam(1, {90}, /*hc*/ 10, /*vc*/ 0));
+
+  sys->ConfirmReroll();
+  ASSERT_TRUE(question);
+  EXPECT_EQ(question->title->text, "Modal/Confirm/ScrimReroll/Title");
+  EXPECT_EQ(question->contentParams->at("PRICE"), "10");
+  EXPECT_TRUE(sent.empty());  // nothing spent before the answer
+  Answer("Nav/Button/Cancel");
+  EXPECT_TRUE(sent.empty());
+
+  question.reset();
+  sys->ConfirmReroll();
+  Answer("Scrims/Reroll");
+  EXPECT_EQ(sent, (std::vector<std::string>{"reroll paid"}));
+
+  // Too few gems: no question, the shortfall at once.
+  question.reset();
+  sent.clear();
+  sys->_ownTeam->Set(MakeTeam(1, {90}, 9, 0));
+  sys->ConfirmReroll();
+  EXPECT_FALSE(question);
+  ASSERT_TRUE(need);
+  EXPECT_EQ(need->price->hc, 1);
+  EXPECT_TRUE(sent.empty());
+}
+
 TEST_F(ScrimSystemTest, AVideoRerollIsAskedForOnlyWhileOneIsLeft) {
   std::vector<VideoRequestArgs> requests;
   std::vector<VideoWatchArgs> results;

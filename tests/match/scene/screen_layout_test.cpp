@@ -114,6 +114,23 @@ TEST(MatchScreenLayout, ThePlayChoiceStacksWithoutOverlapInTallAndShortWindows) 
   // on its champion) covers another's words.
   Object* map = select->Find("Selection/Map");
   const Vec2 mapSize = map->transform().sizeDelta;
+  // Nor does a card cover a tower: the towers' squares on the map picture, where the match map's towers stand
+  // (map units from -512 to 512, Blue's base lower left), each about 28 units wide.
+  std::vector<std::pair<std::string, Rect>> towers;
+  for (auto& entity :
+       rt.FindScene("MatchvisV3")->Root().Find("Sections/SafeArea/Map/MatchMap/World/Entities")->Children()) {
+    if (!entity->name.starts_with("Tower")) continue;
+    const Vec3 at = entity->transform().position;
+    const float x = (at.x + 512) / 1024 * mapSize.x, y = (at.z + 512) / 1024 * mapSize.y, half = 14;
+    towers.emplace_back(entity->name, Rect{x - half, y - half, 2 * half, 2 * half});
+  }
+  ASSERT_EQ(towers.size(), 18u);
+  // Nor a monster, outside the monster play's own cards.
+  for (const char* monster : {"Hydra", "Dragon"}) {
+    Object* m = map->Find(std::string("Monsters/") + monster);
+    ASSERT_TRUE(m) << monster;
+    towers.emplace_back(monster, m->transform().InParent(mapSize));
+  }
   for (const char* mode : {"OwnChampionCards", "EnemyChampionCards", "LaneCards", "MonsterCards"}) {
     SCOPED_TRACE(mode);
     Object* cards = map->Find(mode);
@@ -122,6 +139,11 @@ TEST(MatchScreenLayout, ThePlayChoiceStacksWithoutOverlapInTallAndShortWindows) 
     for (auto& card : cards->Children()) {
       const Rect r = card->transform().InParent(mapSize);
       EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.Right() <= mapSize.x && r.Top() <= mapSize.y) << card->name;
+      for (auto& [tower, t] : towers) {
+        if (std::string_view(mode) == "MonsterCards" && !tower.starts_with("Tower")) continue;
+        EXPECT_FALSE(r.x < t.Right() && t.x < r.Right() && r.y < t.Top() && t.y < r.Top())
+            << card->name << " covers " << tower;
+      }
       for (auto& [other, o] : placed)
         EXPECT_FALSE(r.x < o.Right() && o.x < r.Right() && r.y < o.Top() && o.y < r.Top())
             << card->name << " overlaps " << other;

@@ -446,8 +446,9 @@ std::vector<Vec3> MapChampionSpacing::Shifts(const std::vector<Vec3>& at, const 
     float limit = maxShift * radius[i], length = Length(shift[i]);
     if (length > limit) shift[i] = shift[i] * (limit / length);
   };
-  // A few rounds settle a crowd: each round mends the overlaps the last one left or made.
-  for (int round = 0; round < 12; ++round) {
+  // Rounds settle a crowd: each round mends the overlaps the last one left or made. A fight of both sides on one
+  // spot needs some forty before no ring covers another.
+  for (int round = 0; round < 40; ++round) {
     bool moved = false;
     for (size_t i = 0; i < n; ++i) {
       for (size_t j = i + 1; j < n; ++j) {

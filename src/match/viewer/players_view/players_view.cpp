@@ -525,8 +525,35 @@ void PlayersViewPlayerInfoWI::OnPlayChanged() {
                                    : fmt::format("{} <size=10><color=#999999> {}+{}", n, p, n - p));
 }
 
+// ---- closing with the map
+// -----------------------------------------------------------------------------------------------------------
+
+/// Closes the players view when the map hides (the phase ends and the play choice comes), so that the next phase
+/// begins with the map, not with a list opened a phase ago. Only the map's hiding closes it.
+class PlayersViewClosingWI : public WidgetInterface {
+ public:
+  void Describe(Fields& f) override { f.Required("_open", _open)("_showMap", _showMap); }
+
+ protected:
+  void Setup() override {
+    mapShown_ = _showMap.Value().value_or(false);
+    Subscribe(_showMap, &PlayersViewClosingWI::OnMapShown);
+  }
+
+ private:
+  void OnMapShown() {
+    const bool shown = _showMap.Value().value_or(false);
+    if (mapShown_ && !shown && _open->Value().value_or(false)) _open->Set(false);
+    mapShown_ = shown;
+  }
+  Handle<BoolGlobalVariable> _open;
+  BoolReference _showMap;
+  bool mapShown_ = false;
+};
+
 TOLVA_ASSET(MatchPlayersViewSystem);
 TOLVA_COMPONENT(PlayersViewWI);
+TOLVA_COMPONENT(PlayersViewClosingWI);
 TOLVA_COMPONENT(PlayersViewRoleWI);
 TOLVA_COMPONENT(PlayersViewPlayerWI);
 TOLVA_COMPONENT(PlayersViewPlayerInfoWI);

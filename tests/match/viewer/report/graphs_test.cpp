@@ -148,10 +148,11 @@ TEST_F(ReportGraphsTest, TheGoldGraphDrawsTheDifferencePlayByPlayScaledByThePlay
   Show(output);
 
   EXPECT_EQ(graph.Points(), (GraphPoints{{30, 1500}, {90, -700}, {150, -1500}}));
-  // Five plays (the cancelled one counts) of the 48 a width of 920 stands for; values span half the height of 340.
-  const float w = 920, end = w * 5 / 48;
-  EXPECT_THAT(graph.Line(),
-              ::testing::ElementsAre(Near(0, 170), Near(end * 60 / 120, -700.f / 1500 * 170), Near(end, -170)));
+  // Five plays (the cancelled one counts) of the 48 a width of 920 stands for; values span half the line's height
+  // of 232, which leaves the captions their bands.
+  const float w = 920, end = w * 5 / 48, h = 116;
+  EXPECT_EQ(section.Find("GoldGraph/LineRenderer")->transform().sizeDelta.y, 2 * h);
+  EXPECT_THAT(graph.Line(), ::testing::ElementsAre(Near(0, h), Near(end * 60 / 120, -700.f / 1500 * h), Near(end, -h)));
   for (const char* label : {"MaxValueText", "MinValueText"}) {
     EXPECT_EQ(Text(section, std::string("GoldGraph/") + label), "1500") << label;
     EXPECT_TRUE(section.Find(std::string("GoldGraph/") + label)->ActiveInHierarchy()) << label;
@@ -160,7 +161,7 @@ TEST_F(ReportGraphsTest, TheGoldGraphDrawsTheDifferencePlayByPlayScaledByThePlay
   Object& marker = *section.Find("GoldGraph/LineRenderer/EndOfGraphCircle");
   EXPECT_TRUE(marker.ActiveInHierarchy());
   EXPECT_NEAR(marker.transform().position.x, end - w / 2, 1e-3);
-  EXPECT_NEAR(marker.transform().position.y, -170, 1e-3);
+  EXPECT_NEAR(marker.transform().position.y, -h, 1e-3);
   EXPECT_NEAR(section.Find("GoldGraph/LineRenderer")->Get<PolylineGraphic>()->points.front().x, -w / 2, 1e-3);
 
   // Up to the second phase only: a graph not full counts the plays of the phases it draws.
@@ -288,6 +289,29 @@ TEST_F(ReportGraphsTest, TheScalingLineStaysClearOfTheCaptionsInItsBands) {
     // A caption's line of text lies between its offset from the edge and that plus its height.
     const float inner = half - std::abs(caption.transform().position.y) - caption.Get<Label>()->PreferredSize(1e6f).y;
     for (const Vec2& p : points) EXPECT_LE(std::abs(p.y), inner) << name << " is crossed at x " << p.x;
+  }
+}
+
+TEST_F(ReportGraphsTest, TheGoldLineAndItsEndMarkerStayClearOfTheCaptionsInItsBands) {
+  Object& section = Build("ReportGoldGraph");
+  auto output = Output();
+  pm::PhaseLog& phase = *output->mutable_match()->add_phases();
+  // Blue far ahead, then Red far ahead at the end: the line and its marker reach both ends of its height.
+  Gold(Play(phase, 30), kBlue, 4000);
+  Gold(Play(phase, 90), kRed, 8000);
+  Show(output);
+  Object& graph = *section.Find("GoldGraph");
+  const auto& points = graph.Find("LineRenderer")->Get<PolylineGraphic>()->points;
+  ASSERT_GE(points.size(), 2u);
+  Object& marker = *graph.Find("LineRenderer/EndOfGraphCircle");
+  ASSERT_TRUE(marker.ActiveInHierarchy());
+  const float radius = marker.transform().sizeDelta.y / 2;
+  const float half = graph.transform().sizeDelta.y / 2;
+  for (const char* name : {"AheadCaption", "BehindCaption"}) {
+    Object& caption = *graph.Find(name);
+    const float inner = half - std::abs(caption.transform().position.y) - caption.Get<Label>()->PreferredSize(1e6f).y;
+    for (const Vec2& p : points) EXPECT_LE(std::abs(p.y), inner) << name << " is crossed at x " << p.x;
+    EXPECT_LE(std::abs(marker.transform().position.y) + radius, inner) << "the marker covers " << name;
   }
 }
 
