@@ -224,7 +224,7 @@ TEST_P(OutsideBackend, AScriptedPaidRerollCompletesAndIsChargedOnce) {
   world.held = [&] { return game.HeldLastFrame(); };
   std::ostringstream out;
   ScriptRunner runner(world, out, kScriptRate);
-  // The reroll costs ten of the new coach's hundred gems.
+  // The reroll costs ten of the new coach's hundred gems, once its question is answered.
   EXPECT_TRUE(runner.Run(R"(wait ConsentAccept 20
 tap ConsentAccept
 wait HomeScreen/Body/Home/Tabs 30
@@ -232,6 +232,8 @@ expect Bar/Gems/Amount "100"
 tap Buttons/Scrims
 wait Opponent1/Bottom/Challenge 10
 tap Scrims/Reroll
+wait Looks/CTA 5
+tap Looks/CTA
 expect Bar/Gems/Amount "90"
 )")) << runner.Failure();
   EXPECT_EQ(proxy.SlowRequests(), c.reachesServer) << "a resend only after a lost answer";

@@ -215,8 +215,8 @@ double Luminance(Color c) {
   return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
 }
 double Contrast(Color a, Color b) {
-  auto [dark, light] = std::minmax(Luminance(a), Luminance(b));
-  return (light + 0.05) / (dark + 0.05);
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 /// The colour of a "<color=#rrggbb>" tag.
 Color TagColor(const std::string& tag) {
