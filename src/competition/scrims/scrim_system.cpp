@@ -184,38 +184,30 @@ bool ScrimSystem::CheckNextMatch() {
   return false;
 }
 
-/// When scrims open again, for the screens to say so while they are refused; none while they are open, and
-/// while the clock or the buffer is unknown.
-class ScrimsOpenAgainFromMatch : public SceneDateTimeViewBase {
+/// A value of the next-match rule over the current match, the server clock and the buffer; none while the clock
+/// or the buffer is unknown.
+template <class Base, class T, auto Rule>
+class NextMatchRuleView : public Base {
  public:
   void Describe(Fields& f) override { f("_match", match)("_now", now)("_buffer", buffer); }
-  std::optional<DateTime> Compute() override {
+  std::optional<T> Compute() override {
     auto n = now.Value();
     auto b = buffer.Value();
     if (!n || !b) return std::nullopt;
-    return ScrimsOpenAgain(match.Value().get(), *n, *b);
+    return Rule(match.Value().get(), *n, *b);
   }
   MatchMetadataReference match;
   DateTimeReference now;
   FloatReference buffer;
 };
+
+/// When scrims open again, for the screens to say so while they are refused; none while they are open.
+class ScrimsOpenAgainFromMatch : public NextMatchRuleView<SceneDateTimeViewBase, DateTime, &ScrimsOpenAgain> {};
 TOLVA_COMPONENT(ScrimsOpenAgainFromMatch);
 
 /// Whether a challenge would be refused now, for the screen to show it before the tap: the current match has
-/// begun or begins within the buffer. False without a match; none while the clock or the buffer is unknown.
-class AreScrimsRefused : public SceneBoolViewBase {
- public:
-  void Describe(Fields& f) override { f("_match", match)("_now", now)("_buffer", buffer); }
-  std::optional<bool> Compute() override {
-    auto n = now.Value();
-    auto b = buffer.Value();
-    if (!n || !b) return std::nullopt;
-    return ScrimsRefused(match.Value().get(), *n, *b);
-  }
-  MatchMetadataReference match;
-  DateTimeReference now;
-  FloatReference buffer;
-};
+/// begun or begins within the buffer. False without a match.
+class AreScrimsRefused : public NextMatchRuleView<SceneBoolViewBase, bool, &ScrimsRefused> {};
 TOLVA_COMPONENT(AreScrimsRefused);
 
 bool ScrimSystem::CheckCondition(const model::Opponent& opponent) {
