@@ -153,6 +153,75 @@ std::vector<std::string> CheckSubFolderCycles(const std::vector<SourceFile>& fil
   return bad;
 }
 
+/// The features each feature declares it uses: the names in `features/<name>/USES`, one a line, `#` a comment.
+using FeatureUses = std::map<std::string, std::set<std::string>>;
+
+FeatureUses ParseUses(const std::map<std::string, std::string>& usesFiles) {
+  FeatureUses uses;
+  for (auto& [feature, text] : usesFiles) {
+    auto& out = uses[feature];
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) {
+      l = l.substr(0, l.find('#'));
+      l.erase(0, l.find_first_not_of(" \t\r"));
+      l.erase(l.find_last_not_of(" \t\r") + 1);
+      if (!l.empty()) out.insert(l);
+    }
+  }
+  return uses;
+}
+
+/// What breaks the features' declared dependencies: a feature folder without its list, a listed name that is no
+/// feature, an include of another feature's file that its list leaves out, and a cycle among the lists.
+std::vector<std::string> CheckFeatures(const FeatureUses& uses, const std::vector<SourceFile>& files) {
+  static const std::regex include(R"re(^\s*#\s*include\s*"features/([^/"]+)/[^"]+")re");
+  std::vector<std::string> bad;
+  std::set<std::string> folders;
+  for (auto& f : files)
+    if (f.path.starts_with("features/") && f.path.find('/', 9) != std::string::npos)
+      folders.insert(f.path.substr(9, f.path.find('/', 9) - 9));
+  for (auto& folder : folders)
+    if (!uses.count(folder)) bad.push_back("features/" + folder + ": no USES file lists the features it uses");
+  for (auto& [feature, list] : uses)
+    for (auto& used : list)
+      if (!uses.count(used)) bad.push_back("features/" + feature + "/USES: " + used + " is no feature");
+  for (auto& f : files) {
+    if (!f.path.starts_with("features/") || f.path.find('/', 9) == std::string::npos) continue;
+    std::string from = f.path.substr(9, f.path.find('/', 9) - 9);
+    auto declared = uses.find(from);
+    std::istringstream in(f.text);
+    int n = 0;
+    for (std::string l; std::getline(in, l);) {
+      ++n;
+      std::smatch m;
+      if (!std::regex_search(l, m, include) || m[1] == from) continue;
+      if (declared == uses.end() || !declared->second.count(m[1]))
+        bad.push_back(f.path + ":" + std::to_string(n) + ": includes features/" + std::string(m[1]) +
+                      " which features/" + from + "/USES does not list");
+    }
+  }
+  // A cycle among the lists: a depth-first walk that meets a feature still on its path.
+  std::map<std::string, int> state;  // 1 on the path, 2 done
+  std::vector<std::string> path;
+  std::function<void(const std::string&)> visit = [&](const std::string& v) {
+    state[v] = 1, path.push_back(v);
+    if (auto it = uses.find(v); it != uses.end())
+      for (auto& w : it->second) {
+        if (state[w] == 1) {
+          std::string ring;
+          for (auto p = std::find(path.begin(), path.end(), w); p != path.end(); ++p) ring += *p + " -> ";
+          bad.push_back("features: the USES lists make a cycle: " + ring + w);
+        } else if (state[w] == 0 && uses.count(w)) {
+          visit(w);
+        }
+      }
+    state[v] = 2, path.pop_back();
+  };
+  for (auto& [feature, list] : uses)
+    if (!state[feature]) visit(feature);
+  return bad;
+}
+
 }  // namespace
 
 TEST(Layers, OrderComesFromTheLayerLines) {
@@ -207,6 +276,28 @@ TEST(Layers, CheckerCatchesCyclesAmongSubFoldersOfALayer) {
             }));
 }
 
+TEST(Layers, FeaturesIncludeOnlyTheFeaturesTheyList) {
+  const std::vector<SourceFile> tree = {
+      {"features/fixtures/a.cpp", "#include \"features/league/b.h\"\n#include \"features/fixtures/a.h\"\n"},
+      {"features/league/b.h", "#include \"match/x.h\"\n#include \"features/scrims/c.h\"\n"},
+      {"features/scrims/c.h", "#include \"features/shop/d.h\"\n"},
+      {"features/shop/d.h", "#include \"features/scrims/c.h\"\n"},
+      {"features/house/e.h", "\n"},
+      {"features/README.md", ""},
+  };
+  auto uses = ParseUses({{"fixtures", "# uses\nleague\n"},
+                         {"league", ""},
+                         {"scrims", " shop  # prices\n"},
+                         {"shop", "scrims\nbanners\n"}});
+  EXPECT_EQ(CheckFeatures(uses, tree),
+            (std::vector<std::string>{
+                "features/house: no USES file lists the features it uses",
+                "features/shop/USES: banners is no feature",
+                "features/league/b.h:2: includes features/scrims which features/league/USES does not list",
+                "features: the USES lists make a cycle: scrims -> shop -> scrims",
+            }));
+}
+
 TEST(Layers, SourceTreeFollowsTheOrder) {
   const fs::path root = tolva::build_paths::SourceDir();
   auto order = LayerOrder(tolva::files::ReadBytes(root / "CMakeLists.txt"));
@@ -227,4 +318,11 @@ TEST(Layers, SourceTreeFollowsTheOrder) {
   std::string cycles;
   for (auto& c : CheckSubFolderCycles(files)) cycles += c + "\n";
   EXPECT_EQ(cycles, "") << "move the class a lower sub-folder needs into it, or let it declare a small interface";
+  std::map<std::string, std::string> usesFiles;
+  for (auto& e : fs::directory_iterator(root / "src" / "features"))
+    if (e.is_directory() && fs::exists(e.path() / "USES"))
+      usesFiles[e.path().filename().string()] = tolva::files::ReadBytes(e.path() / "USES");
+  std::string features;
+  for (auto& b : CheckFeatures(ParseUses(usesFiles), files)) features += b + "\n";
+  EXPECT_EQ(features, "") << "list the feature in the USES file beside the sources, or move what both need lower";
 }

@@ -14,7 +14,7 @@
 #include "backend/endpoints_json.h"
 #include "backend/endpoints_login.h"
 #include "backend/endpoints_match.h"
-#include "competition/scrims/scrim_state.h"
+#include "features/scrims/scrim_state.h"
 #include "engine/core/clock.h"
 #include "server/bundled.h"
 

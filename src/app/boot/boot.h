@@ -11,7 +11,7 @@
 #include "backend/login/login_system.h"
 #include "backend/time/server_time.h"
 #include "backend/time/timer_system.h"
-#include "competition/league/league_system.h"
+#include "features/league/league_system.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/enum_members.h"
 #include "engine/scene/component.h"

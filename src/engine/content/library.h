@@ -34,7 +34,7 @@ class ContentLibrary {
   /// Loads the theme, the sprite catalogue, the localisation tables, every template file and every asset file;
   /// creates and enables the assets.
   void LoadAll();
-  /// The terms of content/loca/*.csv.
+  /// The terms of content/loca/ (every .csv and .tsv below it).
   Localization& Loca() { return *loca_; }
   /// In collect mode every content error is recorded instead of thrown (the content check).
   void SetCollectErrors(bool collect) { collect_ = collect; }

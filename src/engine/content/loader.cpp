@@ -209,10 +209,14 @@ void ContentLibrary::LoadArtAndTerms() {
   SpriteAddress::Checker() = [](const std::string& a) { return SpriteCatalogue::Get().Exists(a); };
   std::error_code ec;
   if (fs::is_directory(PathOf("loca"), ec)) {
+    // A feature may keep its terms in a folder of its own (loca/house/rooms.csv) or in one table (loca/house.csv).
     std::vector<std::string> tables;
-    for (auto& entry : fs::directory_iterator(PathOf("loca"), ec))
-      if (entry.path().extension() == ".csv" || entry.path().extension() == ".tsv")
-        tables.push_back(entry.path().string());
+    for (auto it = fs::recursive_directory_iterator(PathOf("loca"), fs::directory_options::skip_permission_denied, ec);
+         it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      if (ec) break;
+      auto ext = it->path().extension();
+      if (it->is_regular_file() && (ext == ".csv" || ext == ".tsv")) tables.push_back(it->path().string());
+    }
     std::sort(tables.begin(), tables.end());
     for (auto& t : tables) {
       try {
