@@ -10,6 +10,7 @@
 #include "engine/scene/runtime.h"
 #include "engine/ui/ui_system.h"
 #include "match/viewer/report/match_summary.h"
+#include "model/model_vars.h"
 #include "tests/engine/ui/fake_text.h"
 #include "tests/match/prep/players/player_fixture.h"
 #include "tests/match/replay/convert/convert_fixture.h"

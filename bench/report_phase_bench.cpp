@@ -15,6 +15,7 @@
 #include "engine/scene/runtime.h"
 #include "engine/ui/ui_system.h"
 #include "match/viewer/report/phase_details.h"
+#include "model/model_vars.h"
 #include "server/match/calculator.h"
 #include "tests/engine/ui/fake_text.h"
 #include "tests/rules/shipped_rules.h"

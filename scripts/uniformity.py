@@ -267,6 +267,16 @@ def from_check(output, label):
     return m.group(1) if m else "?"
 
 
+def feature_places(tree):
+    """Files of src/ and content/ outside a feature's own places that name it (scripts/feature_places.py); the aim
+    is the screen's root and the way to it."""
+    script = Path(__file__).resolve().parent / "feature_places.py"
+    out = subprocess.run([sys.executable, str(script), "--counts", str(tree)], capture_output=True, text=True,
+                         check=True).stdout
+    m = re.search(r"^all: (\d+)$", out, re.M)
+    return int(m.group(1)) if m else 0
+
+
 def main():
     tree, output = Path(sys.argv[1]), Path(sys.argv[2]).read_text()
     print(f"@ links with more than three segments: {long_links(tree)}")
@@ -277,6 +287,7 @@ def main():
     print(f"places a game-state part is named (the aim is one a part): {game_state_places(tree)}")
     print(f"enumeration names written twice: {enum_names_twice(tree)}")
     print(f"guards on required links: {required_guards(tree)}")
+    print(f"files outside a feature that name it: {feature_places(tree)}")
 
 
 if __name__ == "__main__":

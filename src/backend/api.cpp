@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
+#include "model/model_vars.h"
 
 namespace tolva::backend {
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/sort.h"
 #include "framework/log_utils.h"
+#include "model/model_vars.h"
 
 namespace tolva {
 

@@ -8,6 +8,7 @@
 #include "engine/core/enum_members.h"
 #include "framework/basic_payloads.h"
 #include "model/model_vars.h"
+#include "model/vars/items.h"
 
 namespace tolva {
 

@@ -1,32 +1,17 @@
 #include "variables/members.h"
+#include "model/model_vars.h"
+#include "model/vars/scrims.h"
+#include "model/vars/staff.h"
 
 using namespace tolva;
 
 // Events, listeners and triggers of the pattern, beyond those the model registers beside its rows.
-TOLVA_PAYLOAD_REGISTER_EVENTS(DailyTask);
-TOLVA_PAYLOAD_REGISTER_EVENTS(DynamicShopItems);
 TOLVA_PAYLOAD_REGISTER_EVENTS(InfoboxConfig);
-TOLVA_PAYLOAD_REGISTER_EVENTS(MergeData);
-TOLVA_PAYLOAD_REGISTER_EVENTS(MergeableItem);
-TOLVA_PAYLOAD_REGISTER_EVENTS(MessageData);
-TOLVA_PAYLOAD_REGISTER_EVENTS(MessageDataList);
 TOLVA_PAYLOAD_REGISTER_EVENTS(MessagePurchaseNeed);
 TOLVA_PAYLOAD_REGISTER_EVENTS(ProfilePictureSetup);
 TOLVA_PAYLOAD_REGISTER_EVENTS(PurchaseNeed);
-TOLVA_PAYLOAD_REGISTER_EVENTS(RankingEventDetails);
 TOLVA_PAYLOAD_REGISTER_EVENTS(Reward);
 TOLVA_PAYLOAD_REGISTER_EVENTS(RewardList);
-TOLVA_PAYLOAD_REGISTER_EVENTS(SelectedEmblemInventoryItem);
-TOLVA_PAYLOAD_REGISTER_EVENTS(ShopItemConfig);
-TOLVA_PAYLOAD_REGISTER_EVENTS(ShopItemConfigList);
-TOLVA_PAYLOAD_REGISTER_EVENTS(Showcase);
-TOLVA_PAYLOAD_REGISTER_EVENTS(ShowcaseItem);
-TOLVA_PAYLOAD_REGISTER_EVENTS(ShowcaseItemList);
-TOLVA_PAYLOAD_REGISTER_EVENTS(ShowcaseSlotId);
-TOLVA_PAYLOAD_REGISTER_EVENTS(ShowcaseSlotType);
-TOLVA_PAYLOAD_REGISTER_EVENTS(Staff);
-TOLVA_PAYLOAD_REGISTER_EVENTS(StaffList);
-TOLVA_PAYLOAD_REGISTER_EVENTS(StaffSlot);
 TOLVA_PAYLOAD_REGISTER_EVENTS(TacticConfig);
 TOLVA_PAYLOAD_REGISTER_EVENTS(Team);
 

@@ -2,6 +2,9 @@
 // The members of the model's payloads that the family adds beyond its variables: events, listeners, triggers,
 // bindings, and the lazy derived-value base of staff slots.
 #include "model/model_vars.h"
+#include "model/vars/scrims.h"
+#include "model/vars/shop.h"
+#include "model/vars/staff.h"
 
 namespace tolva {
 

@@ -15,6 +15,7 @@
 #include "engine/core/scheduler.h"
 #include "engine/scene/object.h"
 #include "engine/ui/canvas.h"
+#include "model/model_vars.h"
 #include "server/bundled.h"
 
 using namespace tolva;

@@ -26,6 +26,7 @@
 #include "engine/services/settings.h"
 #include "framework/loca.h"
 #include "model/model_vars.h"
+#include "model/vars/league.h"
 #include "services/app/app_systems.h"
 #include "variables/alert_modal.h"
 

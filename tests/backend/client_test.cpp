@@ -6,6 +6,7 @@
 #include "backend/keep_alive.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
+#include "model/model_vars.h"
 #include "server/bundled.h"
 #include "tests/backend/bundled_backend.h"
 #include "tests/engine/log_lines.h"

@@ -14,8 +14,9 @@
 #include "backend/endpoints_json.h"
 #include "backend/endpoints_login.h"
 #include "backend/endpoints_match.h"
-#include "features/scrims/scrim_state.h"
 #include "engine/core/clock.h"
+#include "features/scrims/scrim_state.h"
+#include "model/model_vars.h"
 #include "server/bundled.h"
 
 using namespace tolva;

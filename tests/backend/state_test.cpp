@@ -4,6 +4,8 @@
 #include "backend/api.h"
 #include "backend/endpoints.h"
 #include "backend/team/team_state.h"
+#include "model/model_vars.h"
+#include "model/vars/daily.h"
 
 using namespace tolva;
 using namespace tolva::backend;

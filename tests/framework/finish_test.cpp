@@ -12,6 +12,9 @@
 #include "framework/kit_converters.h"
 #include "framework/loca.h"
 #include "framework/occlusion.h"
+#include "model/model_vars.h"
+#include "model/vars/items.h"
+#include "model/vars/staff.h"
 #include "variables/image_bindings.h"
 
 using namespace tolva;

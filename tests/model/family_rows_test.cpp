@@ -3,6 +3,8 @@
 
 #include "engine/scene/runtime.h"
 #include "model/model_vars.h"
+#include "model/vars/inbox.h"
+#include "model/vars/items.h"
 
 using namespace tolva;
 using namespace tolva::model;

@@ -9,6 +9,7 @@
 #include "engine/core/clock.h"
 #include "engine/services/files.h"
 #include "engine/services/ids.h"
+#include "model/model_vars.h"
 #include "services/analytics/analytics_system.h"
 #include "services/analytics/crash_reports.h"
 #include "services/app/app_systems.h"

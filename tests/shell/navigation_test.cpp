@@ -4,6 +4,7 @@
 
 #include "engine/scene/runtime.h"
 #include "engine/ui/ui_system.h"
+#include "model/model_vars.h"
 #include "shell/navigation/back_key.h"
 #include "shell/navigation/home.h"
 #include "shell/navigation/match_prep_status.h"

@@ -8,6 +8,7 @@
 
 #include "engine/content/library.h"
 #include "engine/scene/runtime.h"
+#include "model/model_vars.h"
 
 using namespace tolva;
 namespace fs = std::filesystem;

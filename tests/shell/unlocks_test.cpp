@@ -4,6 +4,8 @@
 
 #include "engine/core/scheduler.h"
 #include "engine/scene/runtime.h"
+#include "model/model_vars.h"
+#include "model/vars/house.h"
 #include "shell/context/context.h"
 #include "shell/cta/cta.h"
 #include "shell/header/header.h"

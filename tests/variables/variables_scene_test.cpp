@@ -5,6 +5,10 @@
 #include <regex>
 
 #include "engine/scene/runtime.h"
+#include "model/model_vars.h"
+#include "model/vars/items.h"
+#include "model/vars/scrims.h"
+#include "model/vars/staff.h"
 #include "tests/engine/ui/scene_fixture.h"
 #include "variables/events.h"
 #include "variables/members.h"

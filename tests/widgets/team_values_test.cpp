@@ -2,6 +2,7 @@
 
 #include "engine/scene/registry.h"
 #include "engine/scene/runtime.h"
+#include "model/model_vars.h"
 #include "widgets/team/team_values.h"
 
 using namespace tolva;

@@ -11,11 +11,12 @@
 #include "backend/login/login_system.h"
 #include "backend/time/server_time.h"
 #include "backend/time/timer_system.h"
-#include "features/league/league_system.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/enum_members.h"
 #include "engine/scene/component.h"
+#include "features/league/league_system.h"
 #include "framework/initializable.h"
+#include "model/model_vars.h"
 #include "services/app/app_systems.h"
 #include "shell/navigation/home.h"
 

@@ -513,6 +513,5 @@ TOLVA_ASSET(CloudBucketConfig);
 TOLVA_ASSET(LocaSystem);
 [[maybe_unused]] static const bool registeredRulesVariable =
     Registry::AddAsset<IAlgorithmSettingsGlobalVariable>("IAlgorithmSettingsGlobalVariable");
-TOLVA_PAYLOAD_REGISTER_EVENTS(VanityItemList);
 
 }  // namespace tolva::backend

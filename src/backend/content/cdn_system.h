@@ -21,7 +21,9 @@
 #include "framework/feature_flags.h"
 #include "framework/initializable.h"
 #include "framework/variables.h"
-#include "model/model_vars.h"
+#include "model/vars/banners.h"
+#include "model/vars/items.h"
+#include "model/vars/shop.h"
 #include "rules/catalogue.h"
 
 TOLVA_PAYLOAD_ALIASES(IAlgorithmSettings, ::tolva::RecordPayload<const ::tolva::rules::IAlgorithmSettings>,

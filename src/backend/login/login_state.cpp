@@ -1,5 +1,6 @@
 // The account's parts of the game state: the user and the session, whose id the API client sends.
 #include "backend/game_state.h"
+#include "model/model_vars.h"
 
 namespace tolva::backend {
 

@@ -1,4 +1,5 @@
 #include "backend/team/team_state.h"
+#include "model/model_vars.h"
 
 namespace tolva::backend {
 

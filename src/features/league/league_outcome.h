@@ -3,7 +3,7 @@
 // header shows beside the own final place.
 #include "features/league/league_system.h"
 #include "framework/basic_payloads.h"
-#include "model/model_vars.h"
+#include "model/vars/league.h"
 
 namespace tolva {
 

@@ -14,6 +14,7 @@
 #include "framework/time_payloads.h"
 #include "match/prep/tactics/match_values.h"
 #include "model/model_vars.h"
+#include "model/vars/league.h"
 
 namespace tolva {
 

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <map>
 
-#include "features/league/league_outcome.h"
 #include "engine/core/sort.h"
 #include "engine/scene/registry.h"
+#include "features/league/league_outcome.h"
+#include "model/model_vars.h"
 
 namespace tolva {
 

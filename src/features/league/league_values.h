@@ -5,15 +5,16 @@
 #include <optional>
 #include <string>
 
-#include "features/league/league_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "features/league/league_system.h"
 #include "framework/basic_payloads.h"
 #include "framework/kit_converters.h"
 #include "framework/time_payloads.h"
 #include "framework/toggles.h"
 #include "framework/widget_list.h"
 #include "model/model_vars.h"
+#include "model/vars/league.h"
 #include "services/analytics/analytics_system.h"
 #include "services/app/app_systems.h"
 #include "widgets/emblem/emblem.h"

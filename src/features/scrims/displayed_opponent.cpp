@@ -1,6 +1,7 @@
 #include "features/scrims/displayed_opponent.h"
 
 #include "match/prep/match/match_system.h"
+#include "model/model_vars.h"
 
 namespace tolva {
 

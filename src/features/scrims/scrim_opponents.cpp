@@ -5,6 +5,8 @@
 #include "engine/core/log.h"
 #include "engine/core/sort.h"
 #include "framework/one_field_view.h"
+#include "model/model_vars.h"
+#include "model/vars/scrims.h"
 
 namespace tolva {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "features/scrims/scrim_system.h"
 #include "engine/ui/label.h"
+#include "features/scrims/scrim_system.h"
 #include "framework/binding.h"
 #include "framework/loca.h"
 #include "framework/stylesheet.h"
@@ -15,6 +15,7 @@
 #include "match/prep/team_composition.h"
 #include "model/difficulty.h"
 #include "model/model_vars.h"
+#include "model/vars/scrims.h"
 #include "widgets/emblem/emblem.h"
 #include "widgets/rewards/reward_display.h"
 

@@ -1,4 +1,6 @@
 #include "features/scrims/scrim_state.h"
+#include "model/model_vars.h"
+#include "model/vars/scrims.h"
 
 namespace tolva {
 

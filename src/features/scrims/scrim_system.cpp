@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "features/scrims/scrim_state.h"
 #include "engine/core/log.h"
 #include "engine/core/scheduler.h"
+#include "features/scrims/scrim_state.h"
 #include "framework/loca.h"
+#include "model/model_vars.h"
 #include "model/string_enums.h"
 #include "shell/facade/facade.h"
 #include "shell/facade/notifications.h"

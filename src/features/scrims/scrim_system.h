@@ -13,6 +13,7 @@
 #include "framework/basic_payloads.h"
 #include "framework/game_event.h"
 #include "model/model_vars.h"
+#include "model/vars/scrims.h"
 #include "services/ads/video_events.h"
 #include "services/analytics/analytics_system.h"
 #include "variables/alert_modal.h"

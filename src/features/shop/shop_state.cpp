@@ -1,5 +1,7 @@
 // The shop's parts of the game state: the main shop's offers and the vanity items with their merging steps.
 #include "backend/game_state.h"
+#include "model/vars/items.h"
+#include "model/vars/shop.h"
 
 namespace tolva {
 

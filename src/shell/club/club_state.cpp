@@ -1,6 +1,9 @@
 // The club's parts of the game state, received for the club screens: income, daily tasks and login reward, the
 // gaming house, staff, balances, training plans, the transfer market and the condition gain.
 #include "backend/game_state.h"
+#include "model/vars/daily.h"
+#include "model/vars/house.h"
+#include "model/vars/staff.h"
 
 namespace tolva {
 

@@ -1,6 +1,7 @@
 // The club's collections in the game state, received for the screens to come: the emblem inventory, the gear
 // inventory and its merging steps, the achievements, and the showcase with its items.
 #include "backend/game_state.h"
+#include "model/vars/items.h"
 
 namespace tolva {
 

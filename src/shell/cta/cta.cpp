@@ -4,6 +4,7 @@
 
 #include "framework/loca_converters.h"
 #include "framework/toggles.h"
+#include "model/vars/shop.h"
 
 namespace tolva {
 

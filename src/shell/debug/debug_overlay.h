@@ -12,6 +12,7 @@
 #include "engine/ui/text_field.h"
 #include "framework/transitions.h"
 #include "model/model_vars.h"
+#include "model/vars/daily.h"
 #include "proto/match.h"
 #include "shell/debug/debug_requests.h"
 

@@ -1,5 +1,6 @@
 // The inbox's part of the game state: the messages, raised to the inbox when it comes.
 #include "backend/game_state.h"
+#include "model/vars/inbox.h"
 
 namespace tolva {
 

@@ -1,4 +1,5 @@
 #include "shell/modals/legacy_mediators.h"
+#include "model/model_vars.h"
 
 namespace tolva {
 

@@ -3,6 +3,7 @@
 // that opens home once the latest fixtures are in.
 #include "engine/core/task.h"
 #include "engine/ui/image.h"
+#include "model/model_vars.h"
 #include "shell/navigation/navigation.h"
 
 namespace tolva {

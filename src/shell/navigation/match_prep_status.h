@@ -5,7 +5,7 @@
 
 #include "engine/anim/tween.h"
 #include "framework/binding.h"
-#include "model/model_vars.h"
+#include "model/match.h"
 
 namespace tolva {
 

@@ -17,7 +17,7 @@
 #include "framework/basic_payloads.h"
 #include "framework/binding.h"
 #include "framework/transitions.h"
-#include "model/model_vars.h"
+#include "model/vars/items.h"
 #include "shell/unlocks/unlocks.h"
 #include "variables/navigation_ids.h"
 

@@ -1,4 +1,5 @@
 // Derived values that show locks, required levels and the features a fame level opens.
+#include "model/model_vars.h"
 #include "shell/unlocks/unlocks.h"
 
 namespace tolva {

@@ -11,6 +11,7 @@
 #include "framework/basic_payloads.h"
 #include "model/model_vars.h"
 #include "model/progress.h"
+#include "model/vars/house.h"
 #include "variables/navigation_ids.h"
 #include "variables/state_rows.h"
 #include "variables/widget_lists.h"
@@ -67,7 +68,7 @@ class UnlockableStates : public IUnlockRules {
  private:
   using Features = std::shared_ptr<std::vector<model::Ptr<model::UnlockableFeature>>>;
   Features List() const { return _unlockables.Value(); }
-  std::vector<std::string> ByLevel(int32_t level, int32_t model::UnlockableFeatureConditions::*member) const;
+  std::vector<std::string> ByLevel(int32_t level, int32_t model::UnlockableFeatureConditions::* member) const;
 };
 
 /// The guard: decides, shows the locked infobox, and confirms unlocks with the backend.

@@ -1,5 +1,6 @@
 #pragma once
 // A club's emblem in the club's colours, with its badge.
+#include "model/model_vars.h"
 #include "widgets/portrait/sprite_image.h"
 
 namespace tolva {

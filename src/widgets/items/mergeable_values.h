@@ -10,6 +10,7 @@
 #include "framework/kit_converters.h"
 #include "framework/stylesheet.h"
 #include "model/model_vars.h"
+#include "model/vars/items.h"
 #include "variables/rarity.h"
 #include "widgets/portrait/palette_table.h"
 #include "widgets/team/team_values.h"

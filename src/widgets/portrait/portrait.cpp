@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "framework/enum_util.h"
+#include "model/model_vars.h"
 
 namespace tolva {
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/scene/runtime.h"
+#include "model/model_vars.h"
 #include "widgets/portrait/sprite_image.h"
 
 namespace tolva {
@@ -12,7 +13,7 @@ namespace tolva {
 namespace portrait {
 /// One layer: its field in the set-up, its name (also the key of vanity overrides) and its mode.
 struct Layer {
-  model::Ptr<model::SpriteDefinition> model::ProfilePictureSetup::*field;
+  model::Ptr<model::SpriteDefinition> model::ProfilePictureSetup::* field;
   const char* name;
   model::ImageType mode;
 };

@@ -6,6 +6,7 @@
 #include "engine/ui/scroll_view.h"
 #include "framework/text_format.h"
 #include "model/attributes.h"
+#include "model/model_vars.h"
 #include "model/team.h"
 
 namespace tolva {

@@ -17,6 +17,9 @@
 #include "engine/services/format.h"
 #include "engine/services/ids.h"
 #include "framework/loca.h"
+#include "model/vars/banners.h"
+#include "model/vars/items.h"
+#include "model/vars/shop.h"
 #include "tests/engine/log_lines.h"
 #include "tests/framework/memory_store.h"
 

@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/services/ids.h"
 #include "framework/feature_flags.h"
+#include "model/model_vars.h"
 #include "server/bundled.h"
 #include "shell/account/account_values.h"
 #include "tests/backend/bundled_backend.h"

@@ -2,9 +2,10 @@
 // a season clock and an empty table.
 #include <gtest/gtest.h>
 
-#include "features/league/league_system.h"
 #include "engine/scene/runtime.h"
+#include "features/league/league_system.h"
 #include "framework/time_converters.h"
+#include "model/vars/league.h"
 #include "tests/game_assets.h"
 
 using namespace tolva;

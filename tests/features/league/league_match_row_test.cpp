@@ -2,8 +2,9 @@
 // and a decided match is reported to analytics as an opened report, as a fixture row's is.
 #include <gtest/gtest.h>
 
-#include "features/league/league_values.h"
 #include "engine/ui/button.h"
+#include "features/league/league_values.h"
+#include "model/vars/league.h"
 #include "tests/game_assets.h"
 #include "tests/services/analytics/analytics_fixture.h"
 

@@ -2,8 +2,9 @@
 // refresh publishes, keeps and replaces.
 #include <gtest/gtest.h>
 
-#include "features/league/league_system.h"
 #include "engine/scene/runtime.h"
+#include "features/league/league_system.h"
+#include "model/model_vars.h"
 #include "tests/game_assets.h"
 
 using namespace tolva;

@@ -6,10 +6,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/scene/runtime.h"
 #include "features/scrims/scrim_state.h"
 #include "features/scrims/scrim_system.h"
-#include "engine/scene/runtime.h"
 #include "framework/loca.h"
+#include "model/model_vars.h"
 #include "tests/game_assets.h"
 
 using namespace tolva;

@@ -3,10 +3,12 @@
 // and presses.
 #include <gtest/gtest.h>
 
-#include "features/scrims/displayed_opponent.h"
-#include "features/scrims/scrim_opponents.h"
 #include "engine/content/node.h"
 #include "engine/scene/runtime.h"
+#include "features/scrims/displayed_opponent.h"
+#include "features/scrims/scrim_opponents.h"
+#include "model/model_vars.h"
+#include "model/vars/scrims.h"
 #include "tests/game_scene.h"
 
 using namespace tolva;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "match/replay/core/match_config.h"
+#include "model/model_vars.h"
 #include "tests/engine/ui/scene_fixture.h"
 
 using namespace tolva;

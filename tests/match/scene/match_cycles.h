@@ -18,6 +18,7 @@
 #include "engine/scene/runtime.h"
 #include "engine/ui/ui_system.h"
 #include "match/replay/scene/match_scene.h"
+#include "model/model_vars.h"
 #include "model/record.h"
 #include "server/match/calculator.h"
 #include "tests/engine/ui/fake_text.h"

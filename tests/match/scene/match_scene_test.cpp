@@ -6,6 +6,7 @@
 #include "engine/core/build_paths.h"
 #include "engine/core/log.h"
 #include "match/replay/scene/match_scene.h"
+#include "model/model_vars.h"
 #include "scripted_backend.h"
 #include "tests/engine/log_lines.h"
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "match/prep/match/match_system.h"
+#include "model/model_vars.h"
 #include "scripted_backend.h"
 
 using namespace tolva;

@@ -11,6 +11,7 @@
 #include "engine/core/build_paths.h"
 #include "engine/core/log.h"
 #include "match/replay/scene/match_scene.h"
+#include "model/model_vars.h"
 #include "tests/match/replay/convert/convert_fixture.h"
 
 using namespace tolva;

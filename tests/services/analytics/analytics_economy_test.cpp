@@ -3,6 +3,7 @@
 #include "analytics_fixture.h"
 #include "model/branding_price.h"
 #include "model/match.h"
+#include "model/model_vars.h"
 
 using namespace tolva;
 
@@ -166,9 +167,7 @@ TEST_F(AnalyticsEconomyTest, EveryFormCarriesItsOwnParametersInOrder) {
        "hc_cost vc_cost fc_cost reroll_placement error_code",
        {{"reroll_placement", R"("STAFF")"}}},
       {"training_start",
-       [&] {
-         system.OnTrainingStart(training, {{4, 5}}, {{}}, {}, true, AnalyticsError::NoError);
-       },
+       [&] { system.OnTrainingStart(training, {{4, 5}}, {{}}, {}, true, AnalyticsError::NoError); },
        "training_category training_name condition_cost item_id selected_players selected_tactic training_boosted "
        "training_results error_code",
        {{"training_category", R"("MECHANICS")"},

@@ -6,6 +6,7 @@
 #include "../../engine/services/temp_dir.h"
 #include "engine/core/clock.h"
 #include "engine/services/files.h"
+#include "model/model_vars.h"
 #include "services/analytics/analytics_system.h"
 
 namespace tolva::test {

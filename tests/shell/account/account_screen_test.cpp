@@ -10,6 +10,7 @@
 #include "engine/core/build_paths.h"
 #include "engine/ui/text_field.h"
 #include "framework/feature_flags.h"
+#include "model/model_vars.h"
 #include "server/bundled.h"
 #include "shell/account/account_values.h"
 #include "tests/engine/services/temp_dir.h"

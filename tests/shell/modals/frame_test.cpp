@@ -1,5 +1,6 @@
 // The modal frame, scrolling to rows, fades and the rewards queue, on small scenes with known sizes.
 #include "engine/ui/ui_system.h"
+#include "model/model_vars.h"
 #include "shell/modals/fades.h"
 #include "shell/modals/legacy_mediators.h"
 #include "shell/modals/modal_frame.h"

@@ -2,6 +2,7 @@
 // link leads, and that every close opens the auto-popup gate once.
 #include "shell/modals/infobox.h"
 
+#include "model/model_vars.h"
 #include "shell/modals/alert_modal_system.h"
 #include "tests/shell/modals/modal_scene.h"
 

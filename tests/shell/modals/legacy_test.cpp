@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/runtime.h"
+#include "model/model_vars.h"
 
 using namespace tolva;
 

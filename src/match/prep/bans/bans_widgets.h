@@ -18,6 +18,7 @@
 #include "match/prep/bans/ban_system.h"
 #include "match/prep/champions/champion_card.h"
 #include "match/prep/slot_button.h"
+#include "model/model_vars.h"
 #include "shell/context/context.h"
 
 namespace tolva {

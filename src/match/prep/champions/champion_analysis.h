@@ -10,6 +10,7 @@
 #include "framework/loca.h"
 #include "framework/stylesheet.h"
 #include "match/prep/champions/champion_rules.h"
+#include "model/model_vars.h"
 #include "shell/context/context.h"
 
 namespace tolva {

@@ -16,6 +16,7 @@
 #include "framework/stylesheet.h"
 #include "match/prep/aspects/aspect_radar.h"
 #include "match/prep/champions/champion_rules.h"
+#include "model/model_vars.h"
 #include "proto/match.h"
 #include "shell/context/context.h"
 #include "shell/modals/infobox.h"

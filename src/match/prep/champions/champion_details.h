@@ -17,6 +17,7 @@
 #include "match/prep/champions/context_switch.h"
 #include "match/prep/selection/play_chance_entries.h"
 #include "match/prep/selection/play_selection_utils.h"
+#include "model/model_vars.h"
 #include "shell/context/context.h"
 #include "shell/modals/infobox.h"
 

@@ -9,6 +9,7 @@
 #include "framework/kit_buttons.h"
 #include "framework/loca.h"
 #include "match/prep/players/player_cards.h"
+#include "model/model_vars.h"
 #include "shell/context/context.h"
 
 namespace tolva {

@@ -5,6 +5,7 @@
 
 #include "framework/one_field_view.h"
 #include "model/effects.h"
+#include "model/model_vars.h"
 
 namespace tolva {
 

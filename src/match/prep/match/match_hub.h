@@ -9,6 +9,7 @@
 #include "framework/binding.h"
 #include "match/prep/team_composition.h"
 #include "model/model_vars.h"
+#include "model/vars/league.h"
 #include "widgets/images/image_widgets.h"
 
 namespace tolva {

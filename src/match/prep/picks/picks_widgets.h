@@ -23,6 +23,7 @@
 #include "match/prep/picks/pick_system.h"
 #include "match/prep/players/player_cards.h"
 #include "match/prep/slot_button.h"
+#include "model/model_vars.h"
 #include "shell/context/context.h"
 
 namespace tolva {

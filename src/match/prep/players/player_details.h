@@ -12,6 +12,7 @@
 #include "match/prep/aspects/aspect_radar.h"
 #include "match/prep/players/player_cards.h"
 #include "match/prep/players/proficiency_list.h"
+#include "model/model_vars.h"
 #include "services/analytics/analytics_system.h"
 #include "shell/context/context.h"
 #include "shell/unlocks/unlocks.h"

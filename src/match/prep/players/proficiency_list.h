@@ -6,7 +6,6 @@
 #include "framework/binding.h"
 #include "framework/widget_list.h"
 #include "match/prep/champions/champion_card.h"
-#include "model/model_vars.h"
 
 namespace tolva {
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "framework/one_field_view.h"
+#include "model/model_vars.h"
 
 namespace tolva {
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "match/prep/selection/play_selection_widgets.h"
+#include "model/model_vars.h"
 
 namespace tolva {
 

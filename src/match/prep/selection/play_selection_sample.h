@@ -3,6 +3,7 @@
 // to the variables the selection screen reads, so that the screen can be looked at without a running match.
 #include "backend/content/cdn_system.h"
 #include "match/prep/selection/play_selection_system.h"
+#include "model/model_vars.h"
 
 namespace tolva {
 

@@ -13,6 +13,7 @@
 #include "framework/stylesheet.h"
 #include "match/prep/selection/play_selection_system.h"
 #include "match/prep/selection/selection_common.h"
+#include "model/model_vars.h"
 #include "shell/context/context.h"
 #include "widgets/images/image_widgets.h"
 

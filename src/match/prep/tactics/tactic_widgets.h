@@ -17,6 +17,7 @@
 #include "framework/transitions.h"
 #include "match/prep/aspects/aspect_radar.h"
 #include "match/prep/tactics/tactic_system.h"
+#include "model/model_vars.h"
 #include "shell/modals/infobox.h"
 
 namespace tolva {

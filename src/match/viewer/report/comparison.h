@@ -10,6 +10,7 @@
 #include "match/prep/players/player_cards.h"
 #include "match/viewer/report/graph.h"
 #include "match/viewer/report/summary_header.h"
+#include "model/model_vars.h"
 #include "shell/context/context.h"
 #include "variables/events.h"
 #include "widgets/images/image_widgets.h"

@@ -7,7 +7,6 @@
 #include "engine/ui/label.h"
 #include "engine/world/mesh_graphic.h"
 #include "framework/basic_payloads.h"
-#include "model/model_vars.h"
 #include "proto/match.h"
 #include "shell/debug/debug_overlay.h"
 

@@ -13,7 +13,6 @@
 #include "match/prep/selection/play_selection_utils.h"
 #include "match/viewer/hud/match_hud.h"
 #include "match/viewer/intro/intro_summary.h"
-#include "model/model_vars.h"
 #include "shell/debug/debug_overlay.h"
 
 namespace tolva {

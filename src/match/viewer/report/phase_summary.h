@@ -13,7 +13,6 @@
 #include "match/prep/selection/play_selection_widgets.h"
 #include "match/viewer/intro/play_list.h"
 #include "match/viewer/report/summary_header.h"
-#include "model/model_vars.h"
 #include "shell/debug/debug_overlay.h"
 
 namespace tolva {

@@ -5,6 +5,7 @@
 
 #include "engine/scene/runtime.h"
 #include "match/prep/champions/champion_card.h"
+#include "model/model_vars.h"
 #include "tests/game_assets.h"
 #include "tests/match/prep/champions/champion_fixture.h"
 

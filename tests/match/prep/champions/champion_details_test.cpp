@@ -12,6 +12,7 @@
 #include "match/prep/champions/champion_analysis.h"
 #include "match/prep/champions/champion_card.h"
 #include "match/prep/champions/champion_details.h"
+#include "model/model_vars.h"
 #include "tests/game_assets.h"
 #include "tests/match/prep/champions/champion_fixture.h"
 #include "widgets/team/team_values.h"

@@ -11,6 +11,7 @@
 #include "framework/loca.h"
 #include "match/prep/champions/champion_card.h"
 #include "match/prep/champions/play_details.h"
+#include "model/model_vars.h"
 #include "tests/game_scene.h"
 #include "tests/match/prep/champions/champion_fixture.h"
 

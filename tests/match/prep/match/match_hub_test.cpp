@@ -5,6 +5,8 @@
 #include "match/prep/match/match_hub.h"
 #include "match/prep/match/preparation_panel.h"
 #include "model/competition.h"
+#include "model/model_vars.h"
+#include "model/vars/league.h"
 #include "tests/game_scene.h"
 #include "tests/model/fixtures.h"
 

@@ -5,6 +5,7 @@
 #include "backend/endpoints.h"
 #include "engine/scene/runtime.h"
 #include "match/prep/match/match_lineup.h"
+#include "model/model_vars.h"
 #include "tests/game_assets.h"
 #include "tests/model/fixtures.h"
 

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "framework/feature_flags.h"
 #include "match/prep/match/match_prep_system.h"
+#include "model/model_vars.h"
 #include "tests/engine/log_lines.h"
 
 using namespace tolva;

@@ -4,6 +4,7 @@
 
 #include "engine/scene/runtime.h"
 #include "match/prep/picks/picks_widgets.h"
+#include "model/model_vars.h"
 #include "model/record.h"
 #include "tests/game_scene.h"
 #include "tests/match/prep/players/player_fixture.h"

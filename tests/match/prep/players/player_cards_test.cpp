@@ -6,6 +6,7 @@
 #include "engine/scene/runtime.h"
 #include "match/prep/players/player_cards.h"
 #include "match/prep/players/setup_system.h"
+#include "model/model_vars.h"
 #include "tests/game_scene.h"
 #include "tests/match/prep/players/player_fixture.h"
 #include "tests/rules/shipped_rules.h"

@@ -5,6 +5,7 @@
 #include "engine/scene/runtime.h"
 #include "engine/ui/ui_system.h"
 #include "match/prep/players/player_details.h"
+#include "model/model_vars.h"
 #include "shell/modals/infobox.h"
 #include "tests/game_assets.h"
 #include "tests/match/prep/players/player_fixture.h"

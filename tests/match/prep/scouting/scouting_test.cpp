@@ -5,6 +5,7 @@
 #include "engine/scene/runtime.h"
 #include "match/prep/scouting/scouting.h"
 #include "match/prep/scouting/scouting_system.h"
+#include "model/model_vars.h"
 #include "services/analytics/analytics_scouting.h"
 #include "tests/game_assets.h"
 #include "tests/match/prep/players/player_fixture.h"

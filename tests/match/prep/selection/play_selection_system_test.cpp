@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/core/clock.h"
+#include "model/model_vars.h"
 #include "selection_fixture.h"
 
 using namespace tolva;

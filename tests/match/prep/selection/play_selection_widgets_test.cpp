@@ -10,6 +10,7 @@
 #include "match/prep/selection/play_selection_map.h"
 #include "match/prep/selection/play_selection_widgets.h"
 #include "match/prep/selection/selection_mode_widgets.h"
+#include "model/model_vars.h"
 #include "selection_fixture.h"
 #include "shell/context/context.h"
 #include "tests/engine/ui/scene_fixture.h"

@@ -9,6 +9,7 @@
 #include "engine/scene/runtime.h"
 #include "match/prep/aspects/aspect_infobox.h"
 #include "match/prep/aspects/aspect_radar.h"
+#include "model/model_vars.h"
 #include "tests/match/prep/selection/selection_fixture.h"
 #include "tests/match/prep/tactics/tactic_setup.h"
 #include "tests/rules/shipped_rules.h"

@@ -3,6 +3,7 @@
 
 #include "engine/scene/runtime.h"
 #include "match/prep/tactics/match_values.h"
+#include "model/model_vars.h"
 
 using namespace tolva;
 using model::Ptr;

@@ -1,6 +1,7 @@
 // The end screen's art, title style and way home, and the result banner's object sets.
 #include "match/viewer/end/end_screen.h"
 
+#include "model/model_vars.h"
 #include "tests/match/viewer/intro/intro_fixture.h"
 
 using namespace tolva;

@@ -1,6 +1,7 @@
 // The intro summary's figures and bars, the composition frames, the chosen tactics and the odds count-up.
 #include "match/viewer/intro/intro_summary.h"
 
+#include "model/model_vars.h"
 #include "tests/match/viewer/intro/intro_fixture.h"
 
 using namespace tolva;

@@ -22,6 +22,7 @@
 #include "match/viewer/intro/intro_summary.h"
 #include "match/viewer/intro/picks_bans.h"
 #include "match/viewer/intro/play_list.h"
+#include "model/model_vars.h"
 #include "tests/match/viewer/intro/intro_fixture.h"
 
 using namespace tolva;
@@ -67,8 +68,14 @@ class IntroTemplatesTest : public ::testing::Test {
     fs::path content = tolva::build_paths::SourceDir() / "content";
     for (const char* part : {"theme.yaml", "templates", "art", "vendor", "loca"})
       fs::create_symlink(content / part, dir / part);
-    for (auto& f : fs::directory_iterator(content / "assets"))
-      fs::create_symlink(f.path(), dir / "assets" / f.path().filename());
+    // The game's assets, a feature's folder and all, beside the test's own.
+    for (auto& f : fs::recursive_directory_iterator(content / "assets")) {
+      fs::path to = dir / "assets" / fs::relative(f.path(), content / "assets");
+      if (f.is_directory())
+        fs::create_directories(to);
+      else
+        fs::create_symlink(f.path(), to);
+    }
     std::ofstream(dir / "assets/zz_intro_test.yaml") << kAssets;
     std::ofstream(dir / "scenes/Intro.yaml") << kScene;
     rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());

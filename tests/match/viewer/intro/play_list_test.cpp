@@ -1,6 +1,7 @@
 // The play row, the running play derived from the replay's numbers, the champion slots and the map marker.
 #include "match/viewer/intro/play_list.h"
 
+#include "model/model_vars.h"
 #include "tests/match/viewer/intro/intro_fixture.h"
 
 using namespace tolva;

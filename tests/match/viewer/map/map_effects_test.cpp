@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "match/viewer/map/map_effects.h"
+#include "model/model_vars.h"
 #include "tests/engine/log_lines.h"
 #include "tests/engine/ui/scene_fixture.h"
 

@@ -5,6 +5,7 @@
 
 #include "framework/loca.h"
 #include "match/viewer/map/map_entities.h"
+#include "model/model_vars.h"
 #include "tests/engine/ui/scene_fixture.h"
 
 using namespace tolva;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "match/viewer/hud/match_hud.h"
+#include "model/model_vars.h"
 #include "tests/engine/ui/scene_fixture.h"
 
 using namespace tolva;

@@ -5,6 +5,7 @@
 #include "engine/scene/runtime.h"
 #include "engine/ui/label.h"
 #include "match/viewer/players_view/players_view.h"
+#include "model/model_vars.h"
 #include "tests/game_assets.h"
 #include "tests/match/prep/players/player_fixture.h"
 #include "tests/rules/shipped_rules.h"

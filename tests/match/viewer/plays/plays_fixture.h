@@ -13,6 +13,7 @@
 #include "engine/scene/runtime.h"
 #include "engine/ui/label.h"
 #include "framework/loca.h"
+#include "model/model_vars.h"
 #include "server/match/calculator.h"
 #include "tests/game_assets.h"
 #include "tests/match/prep/players/player_fixture.h"

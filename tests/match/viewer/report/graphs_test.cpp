@@ -12,6 +12,7 @@
 #include "match/viewer/report/comparison.h"
 #include "match/viewer/report/graph.h"
 #include "match/viewer/report/match_summary.h"
+#include "model/model_vars.h"
 #include "server/match/calculator.h"
 #include "tests/game_assets.h"
 #include "tests/match/prep/players/player_fixture.h"

@@ -16,6 +16,7 @@
 #include "match/prep/scouting/scouting_system.h"
 #include "match/viewer/report/match_summary.h"
 #include "match/viewer/report/summary_header.h"
+#include "model/model_vars.h"
 #include "tests/engine/log_lines.h"
 #include "tests/game_assets.h"
 #include "tests/match/prep/players/player_fixture.h"

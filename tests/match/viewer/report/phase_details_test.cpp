@@ -7,6 +7,7 @@
 #include "engine/ui/ui_system.h"
 #include "match/viewer/plays/initiated_play.h"
 #include "match/viewer/report/phase_details.h"
+#include "model/model_vars.h"
 #include "tests/match/viewer/plays/plays_fixture.h"
 
 using namespace tolva;

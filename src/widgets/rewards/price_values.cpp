@@ -1,4 +1,4 @@
-// What buttons that show a cost read of a price.
+// What buttons that show a cost read of a price (the scrims' reroll, the shop's offers).
 #include "framework/basic_payloads.h"
 #include "framework/one_field_view.h"
 #include "model/model_vars.h"

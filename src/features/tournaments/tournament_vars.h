@@ -1,0 +1,8 @@
+#pragma once
+// The typed variable family of the tournaments: one row a payload.
+#include "model/competition.h"
+#include "model/model_rows.h"
+
+TOLVA_MODEL_ROW(LiveOpsTournament, ::tolva::model::LiveOpsTournament)
+TOLVA_MODEL_LIST_ROW(LiveOpsTournament, ::tolva::model::LiveOpsTournament)
+TOLVA_MODEL_ENUM_ROW(LiveOpsTournamentStatus, ::tolva::model::LiveOpsTournamentStatus)

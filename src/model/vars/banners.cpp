@@ -1,0 +1,10 @@
+#include "model/vars/banners.h"
+
+using namespace tolva;
+
+TOLVA_PAYLOAD_REGISTER_VARIABLES(LiveOpsBanner);
+TOLVA_PAYLOAD_REGISTER_VARIABLES(LiveOpsBannerAction);
+TOLVA_PAYLOAD_REGISTER_VARIABLES(LiveOpsBanners);
+TOLVA_PAYLOAD_REGISTER_EVENTS(LiveOpsBannerAction);
+TOLVA_PAYLOAD_REGISTER_EVENTS(LiveOpsBanner);
+TOLVA_PAYLOAD_REGISTER_EVENTS(LiveOpsBanners);

@@ -1,0 +1,10 @@
+#include "model/vars/rankings.h"
+
+using namespace tolva;
+
+TOLVA_PAYLOAD_REGISTER_VARIABLES(GlobalRankingItem);
+TOLVA_PAYLOAD_REGISTER_VARIABLES(RankingEventDetails);
+TOLVA_PAYLOAD_REGISTER_VARIABLES(RankingEvent);
+TOLVA_PAYLOAD_REGISTER_VARIABLES(GlobalRankingItemList);
+TOLVA_PAYLOAD_REGISTER_VARIABLES(RankingEventList);
+TOLVA_PAYLOAD_REGISTER_EVENTS(RankingEventDetails);
