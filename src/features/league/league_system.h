@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "backend/api.h"
-#include "backend/endpoints_competition.h"
+#include "features/league/league_requests.h"
 #include "engine/core/task.h"
 #include "framework/gradients.h"
 #include "framework/time_payloads.h"

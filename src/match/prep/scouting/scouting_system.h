@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "backend/api.h"
-#include "backend/endpoints_items.h"
+#include "match/prep/scouting/scouting_requests.h"
 #include "backend/endpoints_match.h"
 #include "engine/core/task.h"
 #include "framework/basic_payloads.h"

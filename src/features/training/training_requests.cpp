@@ -1,6 +1,4 @@
-#include "backend/endpoints_items.h"
-
-#include "framework/log_utils.h"
+#include "features/training/training_requests.h"
 
 namespace tolva::backend {
 
@@ -21,22 +19,6 @@ void TrainingStartRequest::ProcessResponse(const ApiResponse& r) {
   rewards = nullptr;
   response = std::make_shared<model::TrainingData>();
   response->trainingHistory = std::make_shared<std::vector<Ptr<model::TrainingResult>>>(1, result);
-}
-
-void ShowcaseScoutRequest::ProcessResponse(const ApiResponse& r) {
-  try {
-    HandleCommonErrorsAndResponses(r);
-    response = Read<model::Showcase>(r);
-  } catch (const std::exception& e) {
-    response = std::make_shared<model::Showcase>();
-    response->slots = std::make_shared<std::vector<Ptr<model::ShowcaseSlot>>>();
-    LogUtils::LogException(e);
-    throw;
-  }
-}
-
-TaskCollectRequest::TaskCollectRequest(Ptr<model::DailyTask> t) : task(std::move(t)) {
-  body.value = task ? task->GetTaskType().name : std::nullopt;
 }
 
 }  // namespace tolva::backend

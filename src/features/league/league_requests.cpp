@@ -1,4 +1,4 @@
-#include "backend/endpoints_competition.h"
+#include "features/league/league_requests.h"
 
 namespace tolva::backend {
 

@@ -1,0 +1,30 @@
+#pragma once
+// The tournaments' requests: the list, the live-operations tournaments and the sign-up.
+#include <cstdint>
+#include <vector>
+
+#include "backend/read_requests.h"
+#include "model/competition.h"
+
+namespace tolva::backend {
+
+struct TournamentsAnswer {
+  RefArray<model::Tournament> upcoming;
+  RefArray<model::Tournament> past;
+  void Describe(Fields& f) { f("upcoming", upcoming)("past", past); }
+};
+using TournamentGetRequest = Answered<EmptyReadRequest<"TournamentGetRequest", "/tournaments/get">, TournamentsAnswer>;
+
+struct LiveOpsTournamentsAnswer {
+  RefArray<model::LiveOpsTournament> tournaments;
+  void Describe(Fields& f) { f("tournaments", tournaments); }
+};
+using LiveOpsTournamentGetRequest =
+    Answered<EmptyRequest<"LiveOpsTournamentGetRequest", "/liveOpsTournaments/get", false, false>,
+             LiveOpsTournamentsAnswer>;
+/// Signs up for a live-operations tournament by its event id.
+using LiveOpsTournamentSignupRequest =
+    BodyRequest<Single<int64_t, "liveOpsTournamentId">, "LiveOpsTournamentSignupRequest", "/liveOpsTournaments/signup",
+                true, true>;
+
+}  // namespace tolva::backend
