@@ -50,14 +50,4 @@ void TimeRequest::ProcessResponse(const ApiResponse& r) {
   if (auto body = Read<Body>(r)) response = body->time;
 }
 
-void TournamentSignupRequest::ProcessResponse(const ApiResponse& r) {
-  if (r.responseCode == 410) throw TournamentNotFoundException();
-  HandleCommonErrorsAndResponses(r);
-}
-
-void MatchScrimCreateRequest::ProcessResponse(const ApiResponse& r) {
-  HandleCommonErrorsAndResponses(r);
-  if (r.responseCode == 409) throw MatchInProgressException();
-}
-
 }  // namespace tolva::backend

@@ -117,30 +117,8 @@ using SetupSwapRequest = BodyRequest<Single<int32_t, "playerId1">, "SetupSwapReq
 using PlayerSeenRequest = BodyRequest<Single<int32_t, "playerId">, "PlayerSeenRequest", "/player/seen", false, true>;
 using PlayerSellRequest = BodyRequest<Single<int32_t, "playerId">, "PlayerSellRequest", "/player/sell", true, true>;
 using MatchFinishRequest = BodyRequest<Single<int64_t, "matchId">, "MatchFinishRequest", "/match/finish", true, true>;
-using GearSeenRequest = BodyRequest<Single<int64_t, "gearId">, "GearSeenRequest", "/gear/seen", false, true>;
 using UnlocksConfirmRequest =
     BodyRequest<Single<model::Str, "feature">, "UnlocksConfirmRequest", "/unlocks/confirm", true, true>;
-
-/// Signs up for a tournament; 410 means it has ended, which the client shows and then treats as done.
-class TournamentSignupRequest
-    : public BodyRequest<Single<model::Str, "id">, "TournamentSignupRequest", "/tournaments/signup", true, false> {
- public:
-  using BodyRequest::BodyRequest;
-  void ProcessResponse(const ApiResponse& r) override;
-};
-
-struct ScrimCreateBody {
-  int32_t teamId = 0;
-  int32_t slotIndex = 0;
-  void Describe(Fields& f) { f("teamId", teamId)("slotIndex", slotIndex); }
-};
-/// Starts a scrim; 409 means a match is already running.
-class MatchScrimCreateRequest
-    : public BodyRequest<ScrimCreateBody, "MatchScrimCreateRequest", "/match/scrim/create", true, true> {
- public:
-  using BodyRequest::BodyRequest;
-  void ProcessResponse(const ApiResponse& r) override;
-};
 
 }  // namespace tolva::backend
 

@@ -21,6 +21,7 @@
 #include "features/league/league_requests.h"
 #include "features/market/market_requests.h"
 #include "features/rankings/ranking_requests.h"
+#include "features/scrims/scrim_requests.h"
 #include "features/scrims/scrim_state.h"
 #include "features/staff/staff_requests.h"
 #include "features/tournaments/tournament_requests.h"

@@ -51,4 +51,6 @@ using ShowcaseSeenRequest = BodyRequest<Single<int64_t, "id">, "ShowcaseSeenRequ
 using ShowcaseCombineRequest = BodyRequest<Single<std::vector<int64_t>, "showcaseIds">, "ShowcaseCombineRequest",
                                            "/showcase/combine", false, true>;
 
+using GearSeenRequest = BodyRequest<Single<int64_t, "gearId">, "GearSeenRequest", "/gear/seen", false, true>;
+
 }  // namespace tolva::backend

@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scheduler.h"
+#include "features/scrims/scrim_requests.h"
 #include "features/scrims/scrim_state.h"
 #include "framework/loca.h"
 #include "model/model_vars.h"

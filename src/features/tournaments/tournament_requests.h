@@ -27,4 +27,12 @@ using LiveOpsTournamentSignupRequest =
     BodyRequest<Single<int64_t, "liveOpsTournamentId">, "LiveOpsTournamentSignupRequest", "/liveOpsTournaments/signup",
                 true, true>;
 
+/// Signs up for a tournament; 410 means it has ended, which the client shows and then treats as done.
+class TournamentSignupRequest
+    : public BodyRequest<Single<model::Str, "id">, "TournamentSignupRequest", "/tournaments/signup", true, false> {
+ public:
+  using BodyRequest::BodyRequest;
+  void ProcessResponse(const ApiResponse& r) override;
+};
+
 }  // namespace tolva::backend

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/scene/runtime.h"
+#include "features/scrims/scrim_requests.h"
 #include "features/scrims/scrim_state.h"
 #include "features/scrims/scrim_system.h"
 #include "framework/loca.h"

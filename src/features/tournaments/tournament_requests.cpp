@@ -1,0 +1,10 @@
+#include "features/tournaments/tournament_requests.h"
+
+namespace tolva::backend {
+
+void TournamentSignupRequest::ProcessResponse(const ApiResponse& r) {
+  if (r.responseCode == 410) throw TournamentNotFoundException();
+  HandleCommonErrorsAndResponses(r);
+}
+
+}  // namespace tolva::backend
