@@ -1,5 +1,6 @@
 #include "model/player.h"
 
+#include <array>
 #include <cmath>
 #include <stdexcept>
 
@@ -35,6 +36,25 @@ const AspectPair* PairOf(proto::Aspect aspect) {
   for (auto& p : kPairs)
     if (p.aspect == aspect) return &p;
   return nullptr;
+}
+
+/// The stat id of a role's attribute modifier ("PlayerTopAttributePer"), resolved once for every role and attribute
+/// rather than by its name at each value; none for the roles without modifiers (Unspecified, All).
+std::optional<proto::stats::StatId> AttributeStatId(proto::Role role, PlayerAttributeType attributeType) {
+  constexpr int kRoles = proto::Role_ARRAYSIZE, kAttributes = 10;
+  static const auto ids = [] {
+    std::array<std::optional<proto::stats::StatId>, kRoles * kAttributes> out{};
+    for (int r = 0; r < kRoles; ++r)
+      for (int t = 0; t < kAttributes; ++t)
+        out[static_cast<size_t>(r * kAttributes + t)] =
+            proto::ParseTextName<proto::stats::StatId>(StatModMapUtils::GetPlayerAttributeStatMod(
+                static_cast<proto::Role>(r), static_cast<PlayerAttributeType>(t)));
+    return out;
+  }();
+  const int r = static_cast<int>(role), t = static_cast<int>(attributeType);
+  if (r < 0 || r >= kRoles || t < 0 || t >= kAttributes)
+    return proto::ParseTextName<proto::stats::StatId>(StatModMapUtils::GetPlayerAttributeStatMod(role, attributeType));
+  return ids[static_cast<size_t>(r * kAttributes + t)];
 }
 
 bool Contains(const Str& text, std::string_view word) { return text && text->find(word) != std::string::npos; }
@@ -103,8 +123,7 @@ std::optional<int32_t> Player::GetAttributeValue(PlayerAttributeType attributeTy
   float base = static_cast<float>(attribute->currentValue);
   if (statMods) {
     // Only the five lineup roles have stat ids; Unspecified and All have no modifier.
-    std::string key = StatModMapUtils::GetPlayerAttributeStatMod(GetProficiencyRole(), attributeType);
-    if (auto id = proto::ParseTextName<proto::stats::StatId>(key))
+    if (auto id = AttributeStatId(GetProficiencyRole(), attributeType))
       if (auto mod = statMods->GetStatMod(*id)) base = mod->GetValue(base);
   }
   return Truncate(base);

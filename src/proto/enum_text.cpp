@@ -1,9 +1,14 @@
 #include "proto/enum_text.h"
+#include "proto/enum_text_count.h"
 
 #include <google/protobuf/descriptor.h>
 
+#include <atomic>
 #include <cctype>
 #include <charconv>
+#include <memory>
+#include <shared_mutex>
+#include <unordered_map>
 
 #include "proto/match.h"
 
@@ -44,6 +49,31 @@ std::string PascalCase(std::string_view words) {
   return !text.empty() && IsDigit(text.front()) ? "_" + text : text;
 }
 
+std::atomic<uint64_t> namesMade{0};
+
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+/// An enumeration's values by text name, made once: a parse is one look-up, not a text made for every value.
+/// Where two values share a name, the first listed has it, as a walk through the values would find.
+using NameIndex = std::unordered_map<std::string, int, TextHash, std::equal_to<>>;
+
+const NameIndex& IndexOf(const google::protobuf::EnumDescriptor& type) {
+  static std::shared_mutex mutex;
+  static std::unordered_map<const google::protobuf::EnumDescriptor*, std::unique_ptr<NameIndex>> indexes;
+  {
+    std::shared_lock lock(mutex);
+    if (auto it = indexes.find(&type); it != indexes.end()) return *it->second;
+  }
+  auto index = std::make_unique<NameIndex>();
+  for (int i = 0; i < type.value_count(); ++i)
+    index->emplace(TextName(type, type.value(i)->number()), type.value(i)->number());
+  std::unique_lock lock(mutex);
+  return *indexes.emplace(&type, std::move(index)).first->second;
+}
+
 std::optional<int> ParseDecimal(std::string_view text) {
   int number = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
@@ -57,15 +87,17 @@ std::string TextName(const google::protobuf::EnumDescriptor& type, int number) {
   const auto* value = type.FindValueByNumber(number);
   if (value == nullptr) return std::to_string(number);
   std::string_view name = value->name();
+  namesMade.fetch_add(1, std::memory_order_relaxed);
   return PascalCase(name.substr(PrefixEnd(type.name(), name)));
 }
 
 std::optional<int> ParseTextName(const google::protobuf::EnumDescriptor& type, std::string_view text) {
-  for (int i = 0; i < type.value_count(); ++i) {
-    if (TextName(type, type.value(i)->number()) == text) return type.value(i)->number();
-  }
+  const NameIndex& index = IndexOf(type);
+  if (auto it = index.find(text); it != index.end()) return it->second;
   return ParseDecimal(text);
 }
+
+uint64_t TextNamesMade() { return namesMade.load(std::memory_order_relaxed); }
 
 template <class E>
 std::string TextName(E value) {

@@ -1,6 +1,7 @@
 // The player's attribute, aspect, play-bonus and gear values with the worked numbers of their rules.
 #include <gtest/gtest.h>
 
+#include "proto/enum_text_count.h"
 #include "tests/model/fixtures.h"
 
 using namespace tolva;
@@ -20,6 +21,14 @@ TEST(PlayerFormulas, StatModsApplyToTheFirstRoleInSinglePrecision) {
     EXPECT_EQ(player->GetAttributeValue(A::PRECISION, &mods), c.value) << c.base;
     EXPECT_EQ(player->GetAttributeValue(A::PRECISION, nullptr), c.base);
   }
+  // The modifier's id is resolved once: a value looks it up without making the names of roles or stats again.
+  auto player = PlayerBuilder().Role("TOP").Attr(A::PRECISION, 10).Build();
+  StatModMap mods(std::make_shared<std::vector<Ptr<StatMod>>>(
+      std::vector{Mod(proto::stats::STATID_PLAYER_TOP_ATTRIBUTE_PRE, 2, 0, 1)}));
+  EXPECT_EQ(player->GetAttributeValue(A::PRECISION, &mods), 21);
+  const uint64_t made = proto::TextNamesMade();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(player->GetAttributeValue(A::PRECISION, &mods), 21);
+  EXPECT_EQ(proto::TextNamesMade(), made);
   EXPECT_EQ(Mod(proto::stats::STATID_UNSPECIFIED, 0.5f, 0, 0)->GetValue(7), 3.5f);
   EXPECT_EQ(StatModMapUtils::GetPlayerAttributeStatMod(proto::ROLE_SUP, A::TIMING), "PlayerSupAttributeTme");
 }

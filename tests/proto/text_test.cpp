@@ -4,6 +4,7 @@
 #include <bit>
 #include <unordered_set>
 
+#include "proto/enum_text_count.h"
 #include "proto/match.h"
 
 namespace {
@@ -48,6 +49,17 @@ TEST(TextName, ParsesBackToTheValueOrTheNumber) {
   EXPECT_EQ(ParseTextName<tolva::proto::Side>(""), std::nullopt);
   EXPECT_EQ(ParseTextName<tolva::proto::Side>("1x"), std::nullopt);
   EXPECT_EQ(ParseTextName<tolva::proto::Side>("99999999999"), std::nullopt);
+}
+
+TEST(TextName, AParseLooksTheNameUpWithoutMakingEveryNameOfTheEnumeration) {
+  using tolva::proto::stats::StatId;
+  // The first parse of an enumeration makes its names once; the ones after make none, found or not.
+  EXPECT_EQ(ParseTextName<StatId>("PlayerTopAttributeSrv"), tolva::proto::stats::STATID_PLAYER_TOP_ATTRIBUTE_SRV);
+  const uint64_t before = TextNamesMade();
+  for (const char* text : {"PlayerTopAttributeSrv", "PlayerSupAttributeCre", "NoSuchStat", "17", ""})
+    ParseTextName<StatId>(text);
+  EXPECT_EQ(ParseTextName<StatId>("PlayerTopAttributeSrv"), tolva::proto::stats::STATID_PLAYER_TOP_ATTRIBUTE_SRV);
+  EXPECT_EQ(TextNamesMade(), before);
 }
 
 TEST(TextName, IsUniqueWithinEveryEnumerationAndParsesBack) {

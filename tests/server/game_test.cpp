@@ -189,6 +189,44 @@ TEST_F(GameTest, ScrimCreateAndRerollLimits) {
   EXPECT_EQ(paid["team"].at("hc").as_int64(), hc - paid["scrimOpponents"].at("hcCost").as_int64());
 }
 
+// A reroll that is made takes a turn of the writer; one that cannot be paid, free or in hard currency, changes
+// nothing and is refused beside the writer.
+TEST_F(GameTest, ARerollThatCannotBePaidIsRefusedWithoutATurnOfTheWriter) {
+  Signed me = Login("dev-poor");
+  const int64_t hc = Full(me)["team"].at("hc").as_int64();
+  for (const char* body : {R"({"free":true})", "{}"}) {
+    Incoming reroll{.path = "/1-0/match/scrim/reroll", .body = body, .session = me.session};
+    int made = 0;
+    for (; made <= hc; ++made) {
+      reroll.stateVersion = me.version;
+      if (auto refused = server->HandleReading(reroll)) {
+        EXPECT_EQ(refused->status, 400) << body << " " << refused->body;
+        break;
+      }
+      Answer a = Post("/match/scrim/reroll", body, me);
+      if (a.status != 200) {
+        ADD_FAILURE() << body << ": a reroll that cannot be paid waited for the writer, answered " << a.status;
+        break;
+      }
+      me.version = std::string(Json(a)["stateVersion"].as_string());
+    }
+    EXPECT_GT(made, 0) << body << ": a reroll that could be made was refused";
+    EXPECT_EQ(Post("/match/scrim/reroll", body, me).status, 400) << body;
+  }
+  // The offers' document, which a reroll writes from its teams' texts, is the list's own text, and the part shows
+  // that list with the cost and the free rerolls left.
+  Db db(dir.path / "data" / "server.db", Db::Access::ReadOnly);
+  const std::string document = store::LoadAccount(db, me.userId)->scrims;
+  auto list = model::ReadRecord<model::ScrimOpponentList>(document);
+  ASSERT_TRUE(list && list->opponents && list->opponents->size() == 3u);
+  EXPECT_EQ(ToJson(*list, {.compact = true}), document);
+  auto part = Full(me)["scrimOpponents"].as_object();
+  auto stored = bj::parse(document).as_object();
+  stored["hcCost"] = part["hcCost"];
+  stored["freeRerollsLeft"] = 0;
+  EXPECT_EQ(part, stored);
+}
+
 // The writer's turn reads the own team it changes once: a reroll or a scrim's start makes the new offers against
 // that copy, not against another read of the same document (which misses the shared readings once more players
 // play than they hold, and every writer waits for it).
@@ -270,6 +308,45 @@ TEST_F(GameTest, OneAccountCannotReachAnothersTeam) {
   EXPECT_EQ(Post("/match/scrim/create", R"({"teamId":)" + std::to_string(oppA) + "}", b).status, 400);
   EXPECT_EQ(Post("/team/get", R"({"teamId":)" + std::to_string(teamA["teamId"].as_int64()) + "}", a).status, 200);
   EXPECT_EQ(Post("/league/get", "").status, 401);
+}
+
+// The first sighting of a player changes the team and takes a turn of the writer; a sighting after it changes
+// nothing and is answered from the last commit, beside the writer, with the players as they are.
+TEST_F(GameTest, APlayerSeenAgainIsAnsweredWithoutATurnOfTheWriter) {
+  Signed me = Login("dev-seen");
+  auto isSeen = [](const bj::value& p) { return p.as_object().contains("seen") && p.at("seen").as_bool(); };
+  // A new team's players are all seen; one of them is made new to the coach again.
+  int64_t player = 0;
+  {
+    Db db(dir.path / "data" / "server.db");
+    auto team = store::LoadTeam(db, me.userId, static_cast<int32_t>(me.userId));
+    ASSERT_TRUE(team && team->players && !team->players->empty());
+    team->players->back()->seen = false;
+    player = team->players->back()->playerId;
+    store::SaveTeam(db, me.userId, *team, store::kOwn, 0);
+  }
+  Incoming seen{.path = "/1-0/player/seen",
+                .body = R"({"playerId":)" + std::to_string(player) + "}",
+                .session = me.session,
+                .stateVersion = me.version};
+  EXPECT_FALSE(server->HandleReading(seen)) << "the first sighting was answered without a write";
+  auto first = Json(server->HandleWriting(seen));
+  ASSERT_TRUE(first.contains("team"));
+  const std::string version(first["stateVersion"].as_string());
+  EXPECT_NE(version, me.version);
+  seen.stateVersion = version;
+  for (int i = 0; i < 2; ++i) {
+    auto again = server->HandleReading(seen);
+    ASSERT_TRUE(again) << "a player seen already waited for the writer";
+    ASSERT_EQ(again->status, 200) << again->body;
+    auto o = Json(*again);
+    EXPECT_EQ(o["stateVersion"].as_string(), version);
+    EXPECT_FALSE(o.contains("team"));
+    int found = 0;
+    for (auto& p : o["players"].as_array())
+      if (p.at("playerId").as_int64() == player) found += isSeen(p) ? 1 : 100;
+    EXPECT_EQ(found, 1);
+  }
 }
 
 TEST_F(GameTest, HarmlessRepeatsAndBadInputChangeNothing) {

@@ -34,10 +34,7 @@ model::Ptr<model::Opponent> OfferOf(const model::ScrimOpponentList& offers, int3
 }
 
 void SetScrimParts(Call& call, const GameAccount& a, GameState& s) {
-  auto list = game::ScrimOffers(a);
-  list->hcCost = EconomyOf(call).scrimRerollHc;
-  list->freeRerollsLeft = a.freeRerollsLeft;
-  s.Set("scrimOpponents", list);
+  s.SetJson("scrimOpponents", game::ScrimOffersText(a, EconomyOf(call).scrimRerollHc, a.freeRerollsLeft));
   model::VideoLimit limit;
   limit.type = std::string("SCRIMREROLL");
   limit.currentValue = std::max(0, EconomyOf(call).scrimFreeRerollsPerDay - a.freeRerollsLeft);
@@ -102,6 +99,8 @@ Reply Create(Call& call) {
   return Reply::State();
 }
 
+/// A reroll that cannot be paid changes nothing: it is refused on a reading connection (the route reads first), so
+/// that only rerolls that are made take a turn of the writer.
 Reply Reroll(Call& call) {
   auto body = call.Body<RerollBody>();
   game::Sync(call, true);
@@ -114,8 +113,7 @@ Reply Reroll(Call& call) {
   } else {
     if (own->hc < e.scrimRerollHc) throw Refusal(400, "not enough hard currency");
     own->hc -= e.scrimRerollHc;
-    game::SaveOwnTeam(call, *own);
-    call.state.Set("team", *own);
+    call.state.SetJson("team", game::SaveOwnTeam(call, *own));
   }
   // The team as stored: saved just now when paid for, unchanged otherwise.
   game::NewScrimOffers(call, a, own);
@@ -129,7 +127,7 @@ Reply Reroll(Call& call) {
 
 void RegisterScrims(Routes& routes) {
   routes.Post("match/scrim/create", Create, {.once = true});
-  routes.Post("match/scrim/reroll", Reroll, {.once = true});
+  routes.Post("match/scrim/reroll", Reroll, {.once = true, .reads = true});
   routes.Part("scrimOpponents", PartScrims);
   routes.Part("videoLimits", [](Call& c, GameState& s) {
     if (!s.Has("videoLimits")) PartScrims(c, s);

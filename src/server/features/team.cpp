@@ -238,12 +238,23 @@ Reply SetupTactic(Call& call) {
   return Commit(call, *before, *team);
 }
 
+/// A player seen already changes nothing: that is answered from the team as stored, without a copy to compare, and
+/// on a reading connection (the route reads first), so that the writer sees only the first sighting.
 Reply PlayerSeen(Call& call) {
   auto body = call.Body<PlayerBody>();
-  auto [before, team] = Editable(call);
+  game::Sync(call, true);
+  auto stored = game::ViewOwnTeam(call);
+  if (OwnPlayer(*stored, body.playerId)->seen) {
+    call.state.Set("players", stored->players);
+    return Reply::State();
+  }
+  auto team = game::OwnTeam(call);
   OwnPlayer(*team, body.playerId)->seen = true;
   call.state.Set("players", team->players);
-  return Commit(call, *before, *team);
+  game::SaveOwnTeam(call, *team);
+  call.state.Set("team", *team);
+  call.Changed();
+  return Reply::State();
 }
 
 /// A team the account has met or meets: its own, its league's of every season, its scrim offers and scrim
@@ -310,7 +321,7 @@ void RegisterTeam(Routes& routes) {
   routes.Post("setup/priorityLane", SetupLane);
   routes.Post("setup/swap", SetupSwap);
   routes.Post("setup/tactic", SetupTactic);
-  routes.Post("player/seen", PlayerSeen);
+  routes.Post("player/seen", PlayerSeen, {.reads = true});
   routes.Post("team/get", TeamGet, {.reads = true});
   routes.Post("showcase/scout", ShowcaseScout, {.reads = true});
   routes.Post("unlocks/confirm", UnlocksConfirm);

@@ -434,8 +434,10 @@ model::Team& OwnTeamOnce::Get() {
   return *team_;
 }
 
-void SaveOwnTeam(Call& call, const model::Team& team) {
-  store::SaveTeam(call.Database(), call.session.accountId, team, store::kOwn, 0);
+std::string SaveOwnTeam(Call& call, const model::Team& team) {
+  std::string text = ToJson(team, {.compact = true});
+  store::SaveTeamText(call.Database(), call.session.accountId, team, text, store::kOwn, 0);
+  return text;
 }
 
 bool Ensure(Call& call) {
@@ -723,10 +725,13 @@ int32_t NextScrimTeamId(Db& db) {
 
 namespace {
 
-/// Offer lists read lately, by account, with the document each was read from (as the store keeps teams).
+/// Offer lists read lately, by account, with the document each was read from (as the store keeps teams), and the
+/// list's text with no cost and no rerolls left once written: the document itself when it is that text.
 struct ReadOffers {
   std::string document;
   model::Ptr<model::ScrimOpponentList> list;
+  bool documentIsText = false;
+  std::string text;
 };
 std::mutex readOffersMutex;
 std::map<int64_t, ReadOffers> readOffers;
@@ -750,6 +755,34 @@ model::ScrimEncounter DifficultyByPower(int64_t power, int64_t ownPower) {
   return model::ScrimEncounter::MEDIUM;
 }
 
+/// The list's compact text with each opponent's team written as `texts` holds it, as its row was: the list is
+/// written without the teams, and their texts go where the writer left a null. The teams are most of the text.
+std::string WithTeamTexts(const model::ScrimOpponentList& list, const std::vector<std::string>& texts) {
+  model::ScrimOpponentList bare = list;
+  bare.opponents = std::make_shared<std::vector<model::Ptr<model::Opponent>>>();
+  for (const auto& o : *list.opponents) {
+    auto copy = std::make_shared<model::Opponent>(*o);
+    copy->scrimTeam = nullptr;
+    bare.opponents->push_back(copy);
+  }
+  const std::string text = ToJson(bare, {.compact = true});
+  constexpr std::string_view kHole = R"("scrimTeam":null)";
+  std::string out;
+  out.reserve(text.size() + [&] {
+    size_t n = 0;
+    for (const auto& t : texts) n += t.size();
+    return n;
+  }());
+  size_t from = 0;
+  for (const auto& team : texts) {
+    const size_t at = text.find(kHole, from);
+    if (at == std::string::npos) return ToJson(list, {.compact = true});
+    out.append(text, from, at - from).append(R"("scrimTeam":)").append(team);
+    from = at + kHole.size();
+  }
+  return out.append(text, from);
+}
+
 }  // namespace
 
 void NewScrimOffers(Call& call, GameAccount& a, std::shared_ptr<const model::Team> own) {
@@ -763,6 +796,7 @@ void NewScrimOffers(Call& call, GameAccount& a, std::shared_ptr<const model::Tea
   static const model::ScrimEncounter kDifficulty[] = {model::ScrimEncounter::EASY, model::ScrimEncounter::MEDIUM,
                                                       model::ScrimEncounter::HARD};
   std::vector<std::shared_ptr<const model::Team>> named;
+  std::vector<std::string> texts;
   if (own) named.push_back(own);
   for (size_t i = 0; i < 3; ++i) {
     // Ids above every team made so far, the offers being replaced too. The team is drawn from the account's own
@@ -779,7 +813,8 @@ void NewScrimOffers(Call& call, GameAccount& a, std::shared_ptr<const model::Tea
                             .attributeMean = ScrimOpponentMean(e, own.get(), a.leagueLevel, i),
                             .spread = e.attributeSpread,
                             .reserves = 1});
-    store::SaveTeam(db, a.accountId, *team, store::kScrimOffer, a.season);
+    texts.push_back(ToJson(*team, {.compact = true}));
+    store::SaveTeamText(db, a.accountId, *team, texts.back(), store::kScrimOffer, a.season);
     named.push_back(team);
     // The team is made at its tier's share of the own team's attributes, but its gear and spread move its power:
     // the label, and with it the cost and the pay, follow the power that the card and the odds show.
@@ -795,11 +830,12 @@ void NewScrimOffers(Call& call, GameAccount& a, std::shared_ptr<const model::Tea
     o->rewards->push_back(Currency("VC", PayOf(e, MatchKind::Scrim, level, true).vc));
     list.opponents->push_back(o);
   }
-  a.scrims = ToJson(list, {.compact = true});
-  // The list just made is what its document reads as: the answer that shows it need not read it again.
+  a.scrims = WithTeamTexts(list, texts);
+  // The list just made is what its document reads as, and the document is its text: the answer that shows it
+  // need not read it again, nor write it.
   std::lock_guard lock(readOffersMutex);
   if (readOffers.size() >= kMaxReadOffers) readOffers.clear();
-  readOffers[a.accountId] = {a.scrims, std::make_shared<model::ScrimOpponentList>(std::move(list))};
+  readOffers[a.accountId] = {a.scrims, std::make_shared<model::ScrimOpponentList>(std::move(list)), true, {}};
 }
 
 uint64_t ScrimSeed(const GameAccount& a) {
@@ -823,9 +859,40 @@ model::Ptr<model::ScrimOpponentList> ScrimOffers(const GameAccount& a) {
           o->scrimTeamStats = OfferedStats(*o->scrimTeam);
     std::lock_guard lock(readOffersMutex);
     if (readOffers.size() >= kMaxReadOffers) readOffers.clear();
-    readOffers[a.accountId] = {a.scrims, list};
+    readOffers[a.accountId] = {a.scrims, list, false, {}};
   }
   return std::make_shared<model::ScrimOpponentList>(*list);
+}
+
+std::string ScrimOffersText(const GameAccount& a, int hcCost, int freeRerollsLeft) {
+  // The two members the list ends with; the document is written with both at 0.
+  constexpr std::string_view kTail = R"(,"hcCost":0,"freeRerollsLeft":0})";
+  std::string text;
+  {
+    std::lock_guard lock(readOffersMutex);
+    if (auto it = readOffers.find(a.accountId); it != readOffers.end() && it->second.document == a.scrims)
+      text = it->second.documentIsText ? it->second.document : it->second.text;
+  }
+  if (text.empty()) {
+    auto list = ScrimOffers(a);
+    list->hcCost = 0;
+    list->freeRerollsLeft = 0;
+    text = ToJson(*list, {.compact = true});
+    std::lock_guard lock(readOffersMutex);
+    if (auto it = readOffers.find(a.accountId); it != readOffers.end() && it->second.document == a.scrims) {
+      it->second.documentIsText = text == a.scrims;
+      if (!it->second.documentIsText) it->second.text = text;
+    }
+  }
+  if (!text.ends_with(kTail)) {
+    auto list = ScrimOffers(a);
+    list->hcCost = hcCost;
+    list->freeRerollsLeft = freeRerollsLeft;
+    return ToJson(*list, {.compact = true});
+  }
+  text.resize(text.size() - kTail.size());
+  return text + R"(,"hcCost":)" + std::to_string(hcCost) + R"(,"freeRerollsLeft":)" + std::to_string(freeRerollsLeft) +
+         "}";
 }
 
 bool RefreshRerolls(Call& call, GameAccount& a) {

@@ -27,7 +27,8 @@ GameAccount Account(Call& call);
 model::Ptr<model::Team> OwnTeam(Call& call);
 /// The own team for reading only, shared with other requests while the stored team is the same (part writers).
 std::shared_ptr<const model::Team> ViewOwnTeam(Call& call);
-void SaveOwnTeam(Call& call, const model::Team& team);
+/// Stores the own team; its text, as the "team" part writes it too.
+std::string SaveOwnTeam(Call& call, const model::Team& team);
 
 /// The league record of the account's current season, as "/league/get" answers it.
 model::Ptr<model::League> League(Call& call);
@@ -62,6 +63,9 @@ uint64_t ScrimSeed(const GameAccount& account);
 /// The account's offers. The list is the caller's; the opponents in it are shared with other requests and are
 /// only read.
 model::Ptr<model::ScrimOpponentList> ScrimOffers(const GameAccount& account);
+/// The offers as the "scrimOpponents" part writes them, with the reroll's cost and the free rerolls left: the
+/// text of the list, kept with it while the document is the same, with these two put in.
+std::string ScrimOffersText(const GameAccount& account, int hcCost, int freeRerollsLeft);
 /// Refills the daily free rerolls on a new day.
 bool RefreshRerolls(Call& call, GameAccount& account);
 

@@ -183,10 +183,15 @@ std::optional<std::string> BotIdOf(const model::Team& team) {
 }  // namespace
 
 void SaveTeam(Db& db, int64_t accountId, const model::Team& team, const char* kind, int season) {
+  SaveTeamText(db, accountId, team, ToJson(team, {.compact = true}), kind, season);
+}
+
+void SaveTeamText(Db& db, int64_t accountId, const model::Team& team, const std::string& text, const char* kind,
+                  int season) {
   db.Prepare(
         "INSERT OR REPLACE INTO game_teams (account_id, team_id, kind, season, body, bot_id) "
         "VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
-      .Bind(accountId, team.teamId, kind, season, ToJson(team, {.compact = true}), BotIdOf(team))
+      .Bind(accountId, team.teamId, kind, season, text, BotIdOf(team))
       .Run();
 }
 

@@ -51,6 +51,9 @@ std::optional<int32_t> BotTeamId(Db& db, int64_t accountId, const std::string& b
 size_t ViewedTeamBytes();
 void LimitViewedTeams(size_t bytes);
 void SaveTeam(Db& db, int64_t accountId, const model::Team& team, const char* kind, int season);
+/// SaveTeam with the team's compact text written already, for a caller that needs the text too.
+void SaveTeamText(Db& db, int64_t accountId, const model::Team& team, const std::string& text, const char* kind,
+                  int season);
 /// Saves several teams at once, their texts written beside one another (a team is tens of kilobytes of text).
 void SaveTeams(Db& db, int64_t accountId, const std::vector<std::shared_ptr<const model::Team>>& teams,
                const char* kind, int season);
