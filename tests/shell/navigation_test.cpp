@@ -167,29 +167,31 @@ OwnRoot:
   own.screenTemplate = "OwnRoot";
   Scene& scene = rt.AddScene("Main");
   Object& screens = scene.Create("Screens");
+  Object& safe = screens.AddChild("SafeArea");
   auto& roots = screens.Add<ScreenRoots>();
   roots._navigation = H(nav);
   roots.eager = {H(home)};
+  roots.into = H(safe);
   scene.Activate();
-  ASSERT_TRUE(screens.Find("Home/Body/Page")) << "built as the scene loads";
-  EXPECT_EQ(screens.ChildCount(), 1u) << "the others wait until they are shown";
+  ASSERT_TRUE(safe.Find("Home/Body/Page")) << "built as the scene loads";
+  EXPECT_EQ(safe.ChildCount(), 1u) << "the others wait until they are shown";
 
   auto shown = [&](const char* path) {
-    Object* root = screens.Find(path);
+    Object* root = safe.Find(path);
     return root && root->Get<ScreenMediator>()->Visible();
   };
   nav.ShowScreen(&lazy);
-  ASSERT_TRUE(screens.Find("Lazy/Body/Page"));
+  ASSERT_TRUE(safe.Find("Lazy/Body/Page"));
   EXPECT_TRUE(shown("Lazy")) << "shown by the request that built it";
   EXPECT_FALSE(shown("Home"));
   nav.ShowScreen(&own);
-  ASSERT_TRUE(screens.Find("OwnRoot/Body/Inner"));
-  EXPECT_EQ(screens.Find("OwnRoot")->Get<ScreenMediator>()->screen.get(), &own);
+  ASSERT_TRUE(safe.Find("OwnRoot/Body/Inner"));
+  EXPECT_EQ(safe.Find("OwnRoot")->Get<ScreenMediator>()->screen.get(), &own);
   EXPECT_TRUE(shown("OwnRoot"));
-  Object* built = screens.Find("Lazy");
+  Object* built = safe.Find("Lazy");
   nav.ShowScreen(&lazy);
-  EXPECT_EQ(screens.Find("Lazy"), built) << "kept, not built again";
-  EXPECT_EQ(screens.ChildCount(), 3u);
+  EXPECT_EQ(safe.Find("Lazy"), built) << "kept, not built again";
+  EXPECT_EQ(safe.ChildCount(), 3u);
   EXPECT_TRUE(shown("Lazy") && !shown("OwnRoot"));
 }
 

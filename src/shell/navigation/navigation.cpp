@@ -144,19 +144,20 @@ void ScreenRoots::OnEnable() {
 }
 
 void ScreenRoots::OnDisable() {
-  if (_navigation && _navigation->roots.get() == this) _navigation->roots = {};
+  if (_navigation->roots.get() == this) _navigation->roots = {};
 }
 
 ScreenMediator* ScreenRoots::Ensure(NavigationScreen& screen) {
-  for (auto& child : object().Children())
+  Object& holder = Holder();
+  for (auto& child : holder.Children())
     if (auto* m = child->Get<ScreenMediator>(); m && m->screen.get() == &screen) return m;
   if (screen.screenTemplate.empty()) return nullptr;
   ContentLibrary& lib = ContentLibrary::Current();
   Object* root = nullptr;
   if (BuildsScreenRoot(lib, screen.screenTemplate)) {
-    root = &lib.Instantiate(screen.screenTemplate, object());
+    root = &lib.Instantiate(screen.screenTemplate, holder);
   } else {
-    root = &lib.Instantiate("ScreenRoot", object(), -1, {{"name", Node::Scalar(screen.Name())}});
+    root = &lib.Instantiate("ScreenRoot", holder, -1, {{"name", Node::Scalar(screen.Name())}});
     Object* body = root->Find("Body");
     lib.Instantiate(screen.screenTemplate, body ? *body : *root);
   }

@@ -121,7 +121,7 @@ class ScreenMediator : public VisibilityRoot {
 /// as it was left. A template whose root is no screen root is built into a `ScreenRoot` named after the screen.
 class ScreenRoots : public Component {
  public:
-  void Describe(Fields& f) override { f.Required("_navigation", _navigation)("eager", eager); }
+  void Describe(Fields& f) override { f.Required("_navigation", _navigation)("eager", eager)("into", into); }
   void OnEnable() override;
   void OnDisable() override;
   /// The screen's root, built now when it has none yet; null for a screen without a template or root here.
@@ -129,6 +129,11 @@ class ScreenRoots : public Component {
 
   Handle<NavigationSystem> _navigation;
   std::vector<Handle<NavigationScreen>> eager;
+  /// Where the roots stand (a canvas's safe area); the object itself where content gives none.
+  Handle<Object> into;
+
+ private:
+  Object& Holder() { return into ? *into : object(); }
 };
 
 /// The root of one overlay: a canvas over a blurred picture of the screen, faded in and out; `hidden` is raised
