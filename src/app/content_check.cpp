@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "app/content_report.h"
+#include "app/screen_check.h"
 #include "engine/content/library.h"
 #include "engine/core/describe.h"
 #include "engine/core/log.h"
@@ -280,6 +281,7 @@ ContentReport CheckContent(const std::string& root) {
   CheckAssets(lib, rt, r);
   CheckTemplates(lib, rt, r);
   CheckScenes(lib, rt, r);
+  Attempt(where, r.errors, [&] { CheckScreens(lib, rt, r.errors); });
   CheckRules(root, r);
   Attempt(where, r.errors, [&] {
     ContentFindings found = FindRestatements(lib);

@@ -290,3 +290,50 @@ TEST_F(ContentCheckTest, ListsTheRegisteredClassesThatNothingNames) {
   EXPECT_NE(out.str().find("registered classes that no content, script or test names:"), std::string::npos)
       << out.str();
 }
+
+// A screen identity has one root (its template, or a screen root in a scene) and something that opens it; a tab
+// view's root is its row's, and links that only follow a screen (a root's, a parent, a highlight) open nothing.
+TEST_F(ContentCheckTest, RefusesAScreenWithNoRootWithTwoOrWithNoWayIn) {
+  Write("templates/screens.yaml", R"(ScreenRoot:
+  params: {screen: null}
+  ScreenMediator: {screen: =screen}
+Body:
+  CheckCaption: {title: fine}
+)");
+  Write("scenes/Main.yaml", R"(- {name: Twice, use: ScreenRoot, screen: $Twice}
+- name: Bar
+  NavigationArrowMediator: {screensToListen: [$Closed]}
+  CheckCaption:
+    onTap:
+      - {call: $Nav.ShowScreen, with: $Home}
+      - {call: $Nav.ShowScreen, with: $Open}
+      - {call: $Nav.ShowScreen, with: $Twice}
+      - {call: $Nav.ShowScreen, with: $Lost}
+      - {call: $Nav.ShowScreen, with: $Ghost}
+)");
+  Write("assets/screens.yaml", R"(Nav: {NavigationSystem: {}}
+Home: {NavigationScreen: {template: Body}}
+Open: {NavigationScreen: {template: Body, parent: $Home}}
+Tab: {NavigationScreen: {}}
+Tabs: {NavigationTabViewSet: {tabViewNavScreens: [$Tab]}}
+Lost: {NavigationScreen: {parent: $Home}}
+Twice: {NavigationScreen: {template: Body, parent: $Home}}
+Closed: {NavigationScreen: {template: Body, parent: $Closed}}
+Ghost: {NavigationScreen: {template: Nowhere, parent: $Home}}
+)");
+  ContentReport r = CheckContent(dir.string());
+  struct Case {
+    const char* screen;
+    const char* says;
+  };
+  for (Case c :
+       {Case{"Lost", "screen $Lost has no root"}, Case{"Twice", "screen $Twice has 2 roots: its template Body, "},
+        Case{"Closed", "screen $Closed has no way in"},
+        Case{"Ghost", "screen $Ghost names the template Nowhere, which nothing defines"}}) {
+    std::string e = Find(r, c.says);
+    EXPECT_EQ(e.rfind(WhereOf("assets/screens.yaml", c.screen) + ": ", 0), 0u) << c.says << " in:\n" << All(r);
+  }
+  EXPECT_NE(Find(r, "$Twice has 2 roots").find("Main.yaml:1"), std::string::npos) << All(r);
+  for (const char* fine : {"$Home ", "$Open ", "$Tab "}) EXPECT_EQ(Find(r, fine), "") << All(r);
+  EXPECT_EQ(r.errors.size(), 4u) << All(r);
+}

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "engine/content/library.h"
 #include "engine/scene/runtime.h"
 #include "engine/ui/ui_system.h"
 #include "model/model_vars.h"
@@ -133,6 +137,88 @@ TEST_F(NavFixture, TheBackKeyClosesTheOpenOverlayUnlessAModalIsOver) {
   press(kKeyEscape);
   EXPECT_EQ(heard, (Heard{"show X"})) << "the modal over the overlay is what the player looks at";
   CanvasUpdater::ReleaseLastCanvas(&modalCanvas);
+}
+
+// A screen's root is built from its template the first time the screen is shown (home's as the scene loads), into
+// a screen root named after the screen unless the template builds one itself, and then kept.
+TEST_F(NavFixture, AScreenIsBuiltFromItsTemplateWhenFirstShownAndKept) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("tolva-nav-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "templates");
+  std::ofstream(dir / "templates/screens.yaml") << R"(ScreenRoot:
+  params: {screen: null}
+  group: {alpha: 0}
+  ScreenMediator: {screen: =screen, canvasGroup: "@."}
+  NavigationScreenEventListener: {Event: $ShowScreen, Response: [{call: "@..Open"}]}
+  slot: Body
+  children: [{name: Body}]
+Page:
+  label: {text: page}
+OwnRoot:
+  use: ScreenRoot
+  children: [{name: Inner, use: Page}]
+)";
+  ContentLibrary lib(dir.string());
+  lib.LoadAll();
+  fs::remove_all(dir);
+  home.screenTemplate = "Page";
+  NavigationScreen& lazy = assets.Create<NavigationScreen>("Lazy");
+  lazy.screenTemplate = "Page";
+  NavigationScreen& own = assets.Create<NavigationScreen>("Own");
+  own.screenTemplate = "OwnRoot";
+  Scene& scene = rt.AddScene("Main");
+  Object& screens = scene.Create("Screens");
+  Object& safe = screens.AddChild("SafeArea");
+  auto& roots = screens.Add<ScreenRoots>();
+  roots._navigation = H(nav);
+  roots.eager = {H(home)};
+  roots.into = H(safe);
+  scene.Activate();
+  ASSERT_TRUE(safe.Find("Home/Body/Page")) << "built as the scene loads";
+  EXPECT_EQ(safe.ChildCount(), 1u) << "the others wait until they are shown";
+
+  auto shown = [&](const char* path) {
+    Object* root = safe.Find(path);
+    return root && root->Get<ScreenMediator>()->Visible();
+  };
+  nav.ShowScreen(&lazy);
+  ASSERT_TRUE(safe.Find("Lazy/Body/Page"));
+  EXPECT_TRUE(shown("Lazy")) << "shown by the request that built it";
+  EXPECT_FALSE(shown("Home"));
+  nav.ShowScreen(&own);
+  ASSERT_TRUE(safe.Find("OwnRoot/Body/Inner"));
+  EXPECT_EQ(safe.Find("OwnRoot")->Get<ScreenMediator>()->screen.get(), &own);
+  EXPECT_TRUE(shown("OwnRoot"));
+  Object* built = safe.Find("Lazy");
+  nav.ShowScreen(&lazy);
+  EXPECT_EQ(safe.Find("Lazy"), built) << "kept, not built again";
+  EXPECT_EQ(safe.ChildCount(), 3u);
+  EXPECT_TRUE(shown("Lazy") && !shown("OwnRoot"));
+}
+
+// With no modal or overlay up and no way out of its own, the back key leaves a screen to its parent; home has
+// none, and without the scene that holds the screens (the match scene) there is nothing to leave to.
+TEST_F(NavFixture, TheBackKeyLeavesAScreenToItsParent) {
+  NavigationScreen& child = assets.Create<NavigationScreen>("Child");
+  child.parent = H(home);
+  Scene& scene = rt.AddScene("Main");
+  auto& key = scene.Create("Wiring").Add<BackKey>();
+  key._navigation = H(nav);
+  Object& screens = scene.Create("Screens");
+  screens.Add<ScreenRoots>()._navigation = H(nav);
+  scene.Activate();
+  nav.ShowScreen(&child);
+  heard.clear();
+  EXPECT_TRUE(key.Back());
+  EXPECT_EQ(heard, (Heard{"screen Home"}));
+  EXPECT_FALSE(key.Back()) << "home has no parent";
+  EXPECT_EQ(heard.size(), 1u);
+
+  nav.ShowScreen(&child);
+  screens.SetActive(false);
+  heard.clear();
+  EXPECT_FALSE(key.Back());
+  EXPECT_TRUE(heard.empty());
 }
 
 TEST_F(NavFixture, ScreenRootRaisesVisibilityOnlyOnChanges) {

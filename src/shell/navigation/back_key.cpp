@@ -109,9 +109,11 @@ bool BackKey::Back() {
     nav._hideOverlay->Invoke(current);
     return true;
   }
-  Button* leave = BackKeyButton::Current();
-  if (leave) leave->Click();
-  return leave != nullptr;
+  if (Button* leave = BackKeyButton::Current()) {
+    leave->Click();
+    return true;
+  }
+  return nav.ShowParent();
 }
 
 TOLVA_COMPONENT(BackKey);

@@ -10,7 +10,7 @@ namespace tolva {
 /// (a `BlurBackdrop` with a button). An alert closes by its one button that only closes it (its OK or cancel); an
 /// alert without one, or with several, waits for an answer and stays, and so does everything below it. With no modal
 /// up it closes the open overlay, also one waiting to open after it, and with none it presses the way out of the
-/// screen (`BackKeyButton`).
+/// screen (`BackKeyButton`) or, where the screen has none, leaves it to its parent screen.
 class BackKey : public Component {
  public:
   /// The key codes the window reports for Escape and for a phone's back key.
@@ -19,8 +19,8 @@ class BackKey : public Component {
   void Describe(Fields& f) override { f.Required("_navigation", _navigation); }
   void OnEnable() override;
   void OnDisable() override;
-  /// Closes the top modal, or with none the open overlay, or with neither leaves the screen; false when there is
-  /// nothing it may close.
+  /// Closes the top modal, or with none the open overlay, or with neither leaves the screen by its way out or to
+  /// its parent; false when there is nothing it may close.
   bool Back();
   /// The button that closes a modal as the player would; none when the modal waits for an answer.
   static Button* CloseButtonOf(Object& modal);

@@ -1,5 +1,6 @@
 #include "shell/navigation/navigation.h"
 
+#include "engine/content/library.h"
 #include "framework/log_utils.h"
 
 namespace tolva {
@@ -25,8 +26,16 @@ void NavigationSystem::ShowScreen(Handle<NavigationScreen> screen) {
   if (Locked(screen.get())) return;  // the guard has shown its message
   if (!screen) return;
   if (Handle<NavigationOverlay> current = _currentOverlay->Value()) _hideOverlay->Invoke(current);
+  if (ScreenRoots* r = roots.get()) r->Ensure(*screen);
   _currentScreen->Set(screen);
   _showScreen->Invoke(screen);
+}
+
+bool NavigationSystem::ShowParent() {
+  Handle<NavigationScreen> current = _currentScreen->Value();
+  if (!roots || !current || !current->parent) return false;
+  ShowScreen(current->parent);
+  return true;
 }
 
 void NavigationSystem::ToggleOverlay(Handle<NavigationOverlay> overlay) {
@@ -107,6 +116,54 @@ void ScreenMediator::Describe(Fields& f) {
   f("screen", screen);
   VisibilityRoot::Describe(f);
   f.Op("Open", &ScreenMediator::Open);
+}
+
+// ---- screen roots -------------------------------------------------------------------------------------------------
+
+namespace {
+
+/// Whether the template builds a screen root itself (it is or uses one), rather than the body that goes into one.
+bool BuildsScreenRoot(const ContentLibrary& lib, std::string_view name) {
+  for (int depth = 0; depth < 8; ++depth) {
+    const Node* tpl = lib.Template(name);
+    if (!tpl || !tpl->IsMapping()) return false;
+    if (tpl->Get("ScreenMediator")) return true;
+    const Node* use = tpl->Get("use");
+    if (!use || !use->IsScalar()) return false;
+    name = use->text;
+  }
+  return false;
+}
+
+}  // namespace
+
+void ScreenRoots::OnEnable() {
+  _navigation->roots = Handle<ScreenRoots>(this);
+  for (auto& screen : eager)
+    if (screen) Ensure(*screen);
+}
+
+void ScreenRoots::OnDisable() {
+  if (_navigation->roots.get() == this) _navigation->roots = {};
+}
+
+ScreenMediator* ScreenRoots::Ensure(NavigationScreen& screen) {
+  Object& holder = Holder();
+  for (auto& child : holder.Children())
+    if (auto* m = child->Get<ScreenMediator>(); m && m->screen.get() == &screen) return m;
+  if (screen.screenTemplate.empty()) return nullptr;
+  ContentLibrary& lib = ContentLibrary::Current();
+  Object* root = nullptr;
+  if (BuildsScreenRoot(lib, screen.screenTemplate)) {
+    root = &lib.Instantiate(screen.screenTemplate, holder);
+  } else {
+    root = &lib.Instantiate("ScreenRoot", holder, -1, {{"name", Node::Scalar(screen.Name())}});
+    Object* body = root->Find("Body");
+    lib.Instantiate(screen.screenTemplate, body ? *body : *root);
+  }
+  ScreenMediator* mediator = root->Get<ScreenMediator>();
+  if (mediator) mediator->screen = Handle<NavigationScreen>(&screen);
+  return mediator;
 }
 
 // ---- overlays -------------------------------------------------------------------------------------------------------
@@ -292,6 +349,7 @@ TOLVA_ASSET(NavigationTabViewSet);
 TOLVA_ASSET(NavigationSystem);
 TOLVA_COMPONENT(OverlayBase);
 TOLVA_COMPONENT(ScreenMediator);
+TOLVA_COMPONENT(ScreenRoots);
 TOLVA_COMPONENT(ManageOverlayMediator);
 TOLVA_COMPONENT(MatchOverlayMediator);
 TOLVA_COMPONENT(NavigationButton);

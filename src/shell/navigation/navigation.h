@@ -40,15 +40,19 @@ struct CurrentNavigation {
   void Describe(Fields& f) { f("currentOverlay", currentOverlay)("currentScreen", currentScreen); }
 };
 
+class ScreenRoots;
+
 /// Owns the current screen and overlay and raises the show and hide events. Overlays open one at a time: the
 /// next opens when the previous one has reported the end of its close.
 class NavigationSystem : public Asset {
  public:
   void Describe(Fields& f) override;
 
-  /// Asks the unlock guard, closes the open overlay, sets the current screen and raises show-screen, also for
-  /// the screen that is current already.
+  /// Asks the unlock guard, closes the open overlay, builds the screen's root where it has none yet, sets the
+  /// current screen and raises show-screen, also for the screen that is current already.
   void ShowScreen(Handle<NavigationScreen> screen);
+  /// Leaves the current screen to its parent; false where it has none or no scene holding screens is loaded.
+  bool ShowParent();
   /// Opens the overlay, or closes it when it is current; another open overlay closes first.
   void ToggleOverlay(Handle<NavigationOverlay> overlay);
   /// An overlay root's close has ended; the argument is not read.
@@ -60,6 +64,8 @@ class NavigationSystem : public Asset {
   Handle<NavigationScreenEvent> _showScreen;
   Handle<UnlockSystem> _unlockSystem;
   Handle<NavigationOverlay> delayedOpenOverlay;
+  /// The loaded scene's screen roots; set by them while they are enabled.
+  Handle<ScreenRoots> roots;
 
  private:
   bool Locked(const NavigationScreen* screen);
@@ -108,6 +114,26 @@ class ScreenMediator : public VisibilityRoot {
   void Describe(Fields& f) override;
   void Open(Handle<NavigationScreen> screenName) { Apply(screenName.get() == screen.get()); }
   Handle<NavigationScreen> screen;
+};
+
+/// The parent of a scene's screen roots. A screen's root is built from its template the first time the screen is
+/// shown (those listed in `eager` as the scene loads) and stays for the rest of the scene, so the way back finds it
+/// as it was left. A template whose root is no screen root is built into a `ScreenRoot` named after the screen.
+class ScreenRoots : public Component {
+ public:
+  void Describe(Fields& f) override { f.Required("_navigation", _navigation)("eager", eager)("into", into); }
+  void OnEnable() override;
+  void OnDisable() override;
+  /// The screen's root, built now when it has none yet; null for a screen without a template or root here.
+  ScreenMediator* Ensure(NavigationScreen& screen);
+
+  Handle<NavigationSystem> _navigation;
+  std::vector<Handle<NavigationScreen>> eager;
+  /// Where the roots stand (a canvas's safe area); the object itself where content gives none.
+  Handle<Object> into;
+
+ private:
+  Object& Holder() { return into ? *into : object(); }
 };
 
 /// The root of one overlay: a canvas over a blurred picture of the screen, faded in and out; `hidden` is raised
