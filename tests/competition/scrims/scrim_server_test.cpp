@@ -69,7 +69,7 @@ TEST_F(ScrimServerTest, TheClientsSlotFindsTheOpponentByTeamAndAPlayedScrimCosts
   EXPECT_EQ(FieldedCondition(played["team"].as_object()), now);
 }
 
-// An offer's difficulty says what its card and the set-up's odds say: a team within a twentieth of the own
+// An offer's difficulty says what its card and the set-up's odds say: a team within a thirtieth of the own
 // team's power is even, a weaker one easy, a stronger one hard; its cost and pay follow the label. Four offer
 // lists, the first and three free rerolls, the last two made for a tired team: its players' condition does not
 // change the power that the cards compare.
@@ -99,7 +99,7 @@ TEST_F(ScrimServerTest, AnOffersDifficultyFollowsItsPowerAgainstTheOwnTeams) {
     for (auto& o : state["scrimOpponents"].at("opponents").as_array()) {
       const int64_t p = power(o.at("scrimTeam"));
       const std::string label(o.at("difficulty").as_string());
-      const std::string expected = p * 20 < own * 19 ? "EASY" : p * 20 > own * 21 ? "HARD" : "MEDIUM";
+      const std::string expected = p * 30 < own * 29 ? "EASY" : p * 30 > own * 31 ? "HARD" : "MEDIUM";
       EXPECT_EQ(label, expected) << "list " << list << ": power " << p << " against " << own;
       EXPECT_EQ(o.at("conditionCost").as_int64(), cost.at(label)) << label;
       ++checked;
