@@ -837,7 +837,7 @@ uint64_t ScrimSeed(const GameAccount& a) {
   return Mix(static_cast<uint64_t>(a.accountId), kScrimSeeds + static_cast<uint64_t>(a.nextScrimTeam));
 }
 
-bool ScrimOwnSideRed(uint64_t seed) { return (seed >> 32 & 1) != 0; }
+bool ScrimOwnSideRed(uint64_t seed) { return ((seed >> 32) & 1) != 0; }
 
 model::Ptr<model::ScrimOpponentList> ScrimOffers(const GameAccount& a) {
   model::Ptr<model::ScrimOpponentList> list;

@@ -274,7 +274,7 @@ void TeamMaker::SetPower(model::Team& team, int64_t power) {
     int64_t moved = 0;
     for (size_t a = 0; a < attributes; ++a)
       for (auto& p : fielded) {
-        if (moved == std::abs(gap) || a >= p->attributes->size()) continue;
+        if (moved == std::abs(gap) || !p->attributes || a >= p->attributes->size()) continue;
         auto& value = (*p->attributes)[a]->currentValue;
         if (value + step < 1 || value + step > 100) continue;
         value += step;
