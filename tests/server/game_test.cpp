@@ -2,6 +2,8 @@
 // ownership and harmless repeats.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
 
 #include "model/record.h"
@@ -247,6 +249,56 @@ TEST_F(GameTest, AScrimsNewOffersAreMadeAgainstTheOwnTeamTheTurnRead) {
   Ok("/match/scrim/create", R"({"teamId":)" + std::to_string(offers[0].at("scrimTeam").at("teamId").as_int64()) + "}",
      me);
   EXPECT_EQ(store::ViewedTeamBytes(), 0u) << "a scrim's start";
+}
+
+// A new team's first opponents are ones it can beat about as often as the set-up hub's odds say: the league's
+// first three and the three scrim offers are within a tenth of its power, the offers in order of difficulty, and
+// an offer's players have the condition that the own player of their role will have once the scrim is paid, also
+// in the offers made for the team a scrim has tired.
+TEST_F(GameTest, ANewTeamsFirstOpponentsAreNearItsPowerAndItsScrimsAsTiringForBoth) {
+  auto condition = [](const bj::object& team) {
+    std::map<std::string, int64_t> byRole;
+    for (auto& p : team.at("players").as_array())
+      if (!p.at("currentRole").as_string().empty())
+        byRole[std::string(p.at("currentRole").as_string())] = p.at("condition").as_int64();
+    return byRole;
+  };
+  for (const char* who : {"dev-first-1", "dev-first-2", "dev-first-3"}) {
+    SCOPED_TRACE(who);
+    Signed me = Login(who);
+    auto state = Full(me);
+    const int64_t power = model::ReadRecord<model::Team>(bj::serialize(state["team"]))->TeamPower();
+    auto near = [&](int64_t p) { return p * 10 >= power * 9 && p * 10 <= power * 11; };
+    std::vector<std::pair<int64_t, int64_t>> league;  // start and opponent's power
+    auto fixtures = Json(Post("/fixtures/get", "", me.session));
+    for (auto& f : fixtures["fixtures"].as_array())
+      if (f.at("type") == "SEASON_GROUP")
+        league.emplace_back(f.at("startTime").as_int64(), f.at("opponentPower").as_int64());
+    std::sort(league.begin(), league.end());
+    ASSERT_GE(league.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+      EXPECT_TRUE(near(league[i].second)) << "round " << i + 1 << ": " << league[i].second << " against " << power;
+
+    auto checkOffers = [&](const bj::object& s) {
+      const auto own = condition(s.at("team").as_object());
+      std::vector<std::string> labels;
+      for (auto& o : s.at("scrimOpponents").at("opponents").as_array()) {
+        auto& team = o.at("scrimTeam").as_object();
+        const int64_t p = model::ReadRecord<model::Team>(bj::serialize(team))->TeamPower();
+        labels.emplace_back(o.at("difficulty").as_string());
+        EXPECT_TRUE(near(p)) << labels.back() << ": " << p << " against " << power;
+        auto theirs = condition(team);
+        for (auto& [role, c] : own)
+          EXPECT_EQ(theirs[role], std::max<int64_t>(0, c - o.at("conditionCost").as_int64()))
+              << labels.back() << " " << role;
+      }
+      EXPECT_EQ(labels, (std::vector<std::string>{"EASY", "MEDIUM", "HARD"}));
+    };
+    checkOffers(state);
+    auto offer = state["scrimOpponents"].at("opponents").as_array()[2].at("scrimTeam").at("teamId").as_int64();
+    auto created = Ok("/match/scrim/create", R"({"slotIndex":2,"teamId":)" + std::to_string(offer) + "}", me);
+    checkOffers(created);
+  }
 }
 
 // Two players of one league, or of one match, never share a nickname; and a paid reroll brings three new

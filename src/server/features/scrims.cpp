@@ -69,10 +69,11 @@ int64_t InsertScrim(Call& call, const GameAccount& a, const Economy& e, const mo
   m.kind = MatchKind::Scrim;
   m.season = a.season;
   m.encounterId = opponent.DifficultyLevel();  // a scrim's encounter number is its difficulty level
-  m.blueTeamId = own.teamId;
-  m.redTeamId = opponent.scrimTeam->teamId;
-  m.startMs = call.NowMs() + int64_t{e.scrimStartAfterSeconds} * 1000;
   m.seed = game::ScrimSeed(a);
+  const bool red = game::ScrimOwnSideRed(m.seed);
+  m.blueTeamId = red ? opponent.scrimTeam->teamId : own.teamId;
+  m.redTeamId = red ? own.teamId : opponent.scrimTeam->teamId;
+  m.startMs = call.NowMs() + int64_t{e.scrimStartAfterSeconds} * 1000;
   return store::InsertMatch(call.Database(), m);
 }
 

@@ -125,7 +125,8 @@ std::vector<std::shared_ptr<const model::Team>> StartSeason(Call& call, const Ec
                   .firstPlayerId = 1,
                   .attributeMean = LeagueBotMean(e, a.leagueLevel, kGroupDays - n),
                   .spread = e.attributeSpread,
-                  .reserves = 1};
+                  .reserves = 1,
+                  .power = PowerOfMean(LeagueBotMean(e, a.leagueLevel, kGroupDays - n))};
     auto team = maker.Make(spec);
     team->primaryLeagueLevel = a.leagueLevel;
     ids.push_back(team->teamId);
@@ -390,7 +391,8 @@ model::Ptr<model::Team> MakeNewTeam(const MakerData& data, const Economy& e, int
                          .firstPlayerId = id * 1000 + 1,
                          .attributeMean = LevelMean(e, 1),
                          .spread = e.attributeSpread,
-                         .reserves = e.reservePlayers});
+                         .reserves = e.reservePlayers,
+                         .power = PowerOfMean(LevelMean(e, 1))});
   own->vc = e.startSoftCurrency;
   own->hc = e.startHardCurrency;
   return own;
@@ -399,14 +401,25 @@ model::Ptr<model::Team> MakeNewTeam(const MakerData& data, const Economy& e, int
 int LevelMean(const Economy& e, int level) { return e.attributeBase + e.attributePerLeagueLevel * (level - 1); }
 
 int LeagueBotMean(const Economy& e, int level, int round) {
-  const int n = kGroupDays - round;  // the circle method pairs the own team with bot 7 first, then 6, and so on
-  return LevelMean(e, level) + (n - kLeagueTeams / 2) * 2;
+  // Attribute points from the level's mean, by the round in which the own team meets the bot; they add up to
+  // none, so the league is as strong as its level.
+  static constexpr int kOffsets[kGroupDays] = {-1, 1, -2, 2, -4, 4, 0};
+  return LevelMean(e, level) + kOffsets[std::clamp(round, 0, kGroupDays - 1)];
+}
+
+namespace {
+int ScrimPercent(const Economy& e, size_t difficulty) {
+  return difficulty < e.scrimPowerPercent.size() ? e.scrimPowerPercent[difficulty] : 100;
+}
+}  // namespace
+
+int64_t ScrimOpponentPower(const Economy& e, const model::Team& own, size_t difficulty) {
+  return int64_t{own.TeamPower()} * ScrimPercent(e, difficulty) / 100;
 }
 
 int ScrimOpponentMean(const Economy& e, const model::Team* own, int level, size_t difficulty) {
-  const int base = own ? std::max(10, TeamStrength(*own)) : LevelMean(e, level);
-  const int percent = difficulty < e.scrimPowerPercent.size() ? e.scrimPowerPercent[difficulty] : 100;
-  return base * percent / 100;
+  if (own) return std::max(10, static_cast<int>(ScrimOpponentPower(e, *own, difficulty) / PowerOfMean(1)));
+  return LevelMean(e, level) * ScrimPercent(e, difficulty) / 100;
 }
 
 const MakerData& Maker(const Call& call) { return MakerData::For(call.Config().folder, call.Config().clientDocument); }
@@ -748,10 +761,12 @@ model::RefArray<model::StatMod> OfferedStats(const model::Team& team) {
 }
 
 /// An offer's difficulty by the numbers its card and the set-up's odds show: its team's power against the own
-/// team's. Within a twentieth of each other the two are even.
+/// team's. Within a thirtieth of each other the two are even. A match is won far more often than its odds say once
+/// the powers part by more than a few hundredths, so the offers stay near the own team's power, and the band with
+/// them.
 model::ScrimEncounter DifficultyByPower(int64_t power, int64_t ownPower) {
-  if (power * 20 < ownPower * 19) return model::ScrimEncounter::EASY;
-  if (power * 20 > ownPower * 21) return model::ScrimEncounter::HARD;
+  if (power * 30 < ownPower * 29) return model::ScrimEncounter::EASY;
+  if (power * 30 > ownPower * 31) return model::ScrimEncounter::HARD;
   return model::ScrimEncounter::MEDIUM;
 }
 
@@ -783,7 +798,35 @@ std::string WithTeamTexts(const model::ScrimOpponentList& list, const std::vecto
   return out.append(text, from);
 }
 
+const model::ScrimEncounter kScrimDifficulties[] = {model::ScrimEncounter::EASY, model::ScrimEncounter::MEDIUM,
+                                                    model::ScrimEncounter::HARD};
+
 }  // namespace
+
+model::Ptr<model::Opponent> MakeScrimOffer(TeamMaker& maker, const Economy& e, TeamSpec spec, const model::Team* own,
+                                           int level, size_t difficulty) {
+  spec.attributeMean = ScrimOpponentMean(e, own, level, difficulty);
+  spec.power = own ? ScrimOpponentPower(e, *own, difficulty) : 0;
+  auto team = maker.Make(spec);
+  // The label, and with it the cost and the pay, follow the power that the card and the odds show; the team is
+  // made at its tier's share of the own team's power exactly, so its spread and gear do not move it across.
+  const model::ScrimEncounter label = own ? DifficultyByPower(team->TeamPower(), own->TeamPower())
+                                          : kScrimDifficulties[std::min<size_t>(difficulty, 2)];
+  auto o = std::make_shared<model::Opponent>();
+  o->difficulty = std::string(EnumName(label));
+  o->conditionCost = PayOf(e, MatchKind::Scrim, static_cast<int>(label), false).condition;
+  // A scrim's sides play equally tired: the odds shown compare the teams' power alone, so the condition the
+  // own players will have once they have paid for the scrim is the opponent's too, each player's by its role.
+  if (own)
+    for (auto& p : team->ActivePlayers())
+      for (auto& mine : own->ActivePlayers())
+        if (mine->currentRole == p->currentRole) p->condition = std::max(0, mine->condition - o->conditionCost);
+  o->scrimTeam = team;
+  o->scrimTeamStats = OfferedStats(*team);
+  o->rewards = std::make_shared<std::vector<model::Ptr<model::EffectResult>>>();
+  o->rewards->push_back(Currency("VC", PayOf(e, MatchKind::Scrim, static_cast<int>(label), true).vc));
+  return o;
+}
 
 void NewScrimOffers(Call& call, GameAccount& a, std::shared_ptr<const model::Team> own) {
   const Economy e = EconomyOf(call);
@@ -793,8 +836,6 @@ void NewScrimOffers(Call& call, GameAccount& a, std::shared_ptr<const model::Tea
   if (!own) own = store::ViewTeam(db, a.accountId, OwnId(call));
   model::ScrimOpponentList list;
   list.opponents = std::make_shared<std::vector<model::Ptr<model::Opponent>>>();
-  static const model::ScrimEncounter kDifficulty[] = {model::ScrimEncounter::EASY, model::ScrimEncounter::MEDIUM,
-                                                      model::ScrimEncounter::HARD};
   std::vector<std::shared_ptr<const model::Team>> named;
   std::vector<std::string> texts;
   if (own) named.push_back(own);
@@ -807,27 +848,16 @@ void NewScrimOffers(Call& call, GameAccount& a, std::shared_ptr<const model::Tea
     TeamMaker maker(Maker(call), Mix(static_cast<uint64_t>(a.accountId),
                                      static_cast<uint64_t>(kScrimTeamBase) + static_cast<uint64_t>(a.nextScrimTeam)));
     for (auto& t : named) maker.Avoid(*t);
-    auto team = maker.Make({.teamId = id,
-                            .botId = "S" + std::to_string(a.accountId) + "-" + std::to_string(a.nextScrimTeam),
-                            .firstPlayerId = 1,
-                            .attributeMean = ScrimOpponentMean(e, own.get(), a.leagueLevel, i),
-                            .spread = e.attributeSpread,
-                            .reserves = 1});
-    texts.push_back(ToJson(*team, {.compact = true}));
-    store::SaveTeamText(db, a.accountId, *team, texts.back(), store::kScrimOffer, a.season);
-    named.push_back(team);
-    // The team is made at its tier's share of the own team's attributes, but its gear and spread move its power:
-    // the label, and with it the cost and the pay, follow the power that the card and the odds show.
-    const model::ScrimEncounter difficulty =
-        own ? DifficultyByPower(team->TeamPower(), own->TeamPower()) : kDifficulty[i];
-    const int level = static_cast<int>(difficulty);
-    auto o = std::make_shared<model::Opponent>();
-    o->difficulty = std::string(EnumName(difficulty));
-    o->scrimTeam = team;
-    o->scrimTeamStats = OfferedStats(*team);
-    o->conditionCost = PayOf(e, MatchKind::Scrim, level, false).condition;
-    o->rewards = std::make_shared<std::vector<model::Ptr<model::EffectResult>>>();
-    o->rewards->push_back(Currency("VC", PayOf(e, MatchKind::Scrim, level, true).vc));
+    auto o = MakeScrimOffer(maker, e,
+                            {.teamId = id,
+                             .botId = "S" + std::to_string(a.accountId) + "-" + std::to_string(a.nextScrimTeam),
+                             .firstPlayerId = 1,
+                             .spread = e.attributeSpread,
+                             .reserves = 1},
+                            own.get(), a.leagueLevel, i);
+    texts.push_back(ToJson(*o->scrimTeam, {.compact = true}));
+    store::SaveTeamText(db, a.accountId, *o->scrimTeam, texts.back(), store::kScrimOffer, a.season);
+    named.push_back(o->scrimTeam);
     list.opponents->push_back(o);
   }
   a.scrims = WithTeamTexts(list, texts);
@@ -842,6 +872,8 @@ uint64_t ScrimSeed(const GameAccount& a) {
   // Past the league's seeds, which count seasons, rounds and encounters.
   return Mix(static_cast<uint64_t>(a.accountId), kScrimSeeds + static_cast<uint64_t>(a.nextScrimTeam));
 }
+
+bool ScrimOwnSideRed(uint64_t seed) { return ((seed >> 32) & 1) != 0; }
 
 model::Ptr<model::ScrimOpponentList> ScrimOffers(const GameAccount& a) {
   model::Ptr<model::ScrimOpponentList> list;

@@ -48,10 +48,22 @@ model::Ptr<model::Team> MakeNewTeam(const MakerData& data, const Economy& e, int
 /// The attribute mean of a team of the league level; a new team's is level 1's.
 int LevelMean(const Economy& e, int level);
 /// The attribute mean of the bot that the own team meets in the group's round `round` (0 first) at the level.
+/// The season opens against the bots nearest the level's mean, the weaker of them first, and ends against the
+/// farthest: a new team's first matches are about even, and the hub's odds say so.
 int LeagueBotMean(const Economy& e, int level, int round);
-/// The attribute mean of the scrim opponent of `difficulty` (0 EASY, 1 MEDIUM, 2 HARD) offered to `own`, or at the
-/// league level when the account has no team yet.
+/// The power of the scrim opponent of `difficulty` (0 EASY, 1 MEDIUM, 2 HARD) offered to `own`: the
+/// configuration's share (`scrimPowerPercent`) of the own team's power.
+int64_t ScrimOpponentPower(const Economy& e, const model::Team& own, size_t difficulty);
+/// The attribute mean of the scrim opponent of `difficulty` offered to `own`, or at the league level when the
+/// account has no team yet.
 int ScrimOpponentMean(const Economy& e, const model::Team* own, int level, size_t difficulty);
+/// The scrim offer of `difficulty` to `own`: a team of `spec` at exactly its power (`ScrimOpponentPower`), labelled
+/// by that power against the own team's (within a thirtieth even, weaker EASY, stronger HARD), with its label's
+/// condition cost and pay. Its fielded players have the condition that the own player of their role will have
+/// once the scrim is paid, as the odds shown compare the teams' power alone. Without an own team it is made at
+/// the league level, labelled by `difficulty`, at full condition.
+model::Ptr<model::Opponent> MakeScrimOffer(TeamMaker& maker, const Economy& e, TeamSpec spec, const model::Team* own,
+                                           int level, size_t difficulty);
 
 /// A new list of three scrim opponents (easy, medium, hard) with fresh positive team ids. Each team is made from
 /// the account and its count of offers, not from its id, which every account draws from one counter. `own` is the
@@ -60,6 +72,9 @@ void NewScrimOffers(Call& call, GameAccount& account, std::shared_ptr<const mode
 /// The seed of the scrim the account starts now, against one of its offers: drawn from the account and its
 /// count of offers, so that a scrim comes out the same whenever it starts and whatever other accounts do.
 uint64_t ScrimSeed(const GameAccount& account);
+/// Whether the own team plays the scrim of that seed as Red: every other scrim, as its seed draws it, so that the
+/// sides' small difference in the match leans on no coach's scrims.
+bool ScrimOwnSideRed(uint64_t seed);
 /// The account's offers. The list is the caller's; the opponents in it are shared with other requests and are
 /// only read.
 model::Ptr<model::ScrimOpponentList> ScrimOffers(const GameAccount& account);

@@ -260,6 +260,32 @@ void TeamMaker::Equip(model::Team& team, int gear) {
     for (auto& a : *p->attributes) a->currentValue = std::max(1, a->currentValue - gear);
 }
 
+void TeamMaker::SetPower(model::Team& team, int64_t power) {
+  const auto fielded = team.ActivePlayers();
+  size_t attributes = 0;
+  for (auto& p : fielded) attributes = std::max(attributes, p->attributes ? p->attributes->size() : 0);
+  std::vector<int32_t> levels;
+  for (auto& p : fielded) levels.push_back(p->GetPowerLevel(nullptr, true));
+  // Each pass moves as many points as the power lacks (a point of an attribute is a point of power); a pass that
+  // brings the power no nearer ends the search.
+  for (int64_t gap = power - team.TeamPower(), last = std::abs(gap) + 1; gap != 0 && std::abs(gap) < last;
+       last = std::abs(gap), gap = power - team.TeamPower()) {
+    const int step = gap > 0 ? 1 : -1;
+    int64_t moved = 0;
+    for (size_t a = 0; a < attributes; ++a)
+      for (auto& p : fielded) {
+        if (moved == std::abs(gap) || !p->attributes || a >= p->attributes->size()) continue;
+        auto& value = (*p->attributes)[a]->currentValue;
+        if (value + step < 1 || value + step > 100) continue;
+        value += step;
+        ++moved;
+      }
+  }
+  // A player's potential stays as far above its power level as it was made.
+  for (size_t i = 0; i < fielded.size(); ++i)
+    fielded[i]->powerPotential += fielded[i]->GetPowerLevel(nullptr, true) - levels[i];
+}
+
 model::Ptr<model::Team> TeamMaker::Make(const TeamSpec& spec) {
   auto t = std::make_shared<model::Team>();
   t->teamId = spec.teamId;
@@ -298,6 +324,7 @@ model::Ptr<model::Team> TeamMaker::Make(const TeamSpec& spec) {
   t->primaryLeagueLevel = 1;
   t->statMods = NewArray<model::StatMod>();
   if (!spec.botId.empty()) Equip(*t, spec.attributeMean / 8);
+  if (spec.power > 0) SetPower(*t, spec.power);
   return t;
 }
 

@@ -69,7 +69,11 @@ struct TeamSpec {
   int attributeMean = 40;  // mean of every attribute
   int spread = 10;
   int reserves = 2;
+  int64_t power = 0;  // when set, the team's power exactly (`TeamMaker::SetPower`), whatever its spread drew
 };
+
+/// The power of a team whose fielded players' attributes are all `mean`: five players of ten attributes each.
+inline int64_t PowerOfMean(int mean) { return int64_t{mean} * 50; }
 
 class TeamMaker {
  public:
@@ -85,6 +89,9 @@ class TeamMaker {
   /// Gives every player of the team `gear` more in each attribute through the team's stat mods, by the role
   /// it is proficient in, and as much less of its own.
   static void Equip(model::Team& team, int gear);
+  /// Moves the fielded players' attributes a point at a time, each player's in turn, until the team's power
+  /// (`Team::TeamPower`, the figure its card and the set-up's odds read) is `power`, or no attribute can move.
+  static void SetPower(model::Team& team, int64_t power);
 
  private:
   const std::string& Pick(const std::vector<std::string>& list);

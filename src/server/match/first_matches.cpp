@@ -20,21 +20,27 @@ OddsAndWins MeasureFirstMatches(const MakerData& data, const Economy& e,
     maker.Avoid(*own);
     const bool scrim = kind.kind == FirstMatch::Scrim;
     const auto index = static_cast<size_t>(kind.index);
-    auto opponent = maker.Make({.teamId = -1,
-                                .botId = scrim ? "S" : "L",
-                                .firstPlayerId = 1,
-                                .attributeMean = scrim ? game::ScrimOpponentMean(e, own.get(), 1, index)
-                                                       : game::LeagueBotMean(e, 1, kind.index),
-                                .spread = e.attributeSpread,
-                                .reserves = 1});
+    model::Ptr<model::Team> opponent;
     if (scrim) {
-      const int cost = index < e.scrimConditionCost.size() ? e.scrimConditionCost[index] : 10;
-      for (auto& p : own->ActivePlayers()) p->condition -= cost;
+      // The offer as the server makes it, and its cost paid as the scrim's start pays it.
+      auto offer = game::MakeScrimOffer(
+          maker, e, {.teamId = -1, .botId = "S", .firstPlayerId = 1, .spread = e.attributeSpread, .reserves = 1},
+          own.get(), 1, index);
+      for (auto& p : own->ActivePlayers()) p->condition -= offer->conditionCost;
+      opponent = offer->scrimTeam;
+    } else {
+      opponent = maker.Make({.teamId = -1,
+                             .botId = "L",
+                             .firstPlayerId = 1,
+                             .attributeMean = game::LeagueBotMean(e, 1, kind.index),
+                             .spread = e.attributeSpread,
+                             .reserves = 1,
+                             .power = PowerOfMean(game::LeagueBotMean(e, 1, kind.index))});
     }
     f.odds += shown(*own, *opponent);
     const uint64_t seed = seeds();
-    // A scrim's own team plays Blue; in the league it alternates, Red in the odd rounds.
-    const bool red = !scrim && kind.index % 2 == 1;
+    // A scrim's side is drawn from its seed; in the league it alternates, Red in the odd rounds.
+    const bool red = scrim ? game::ScrimOwnSideRed(seed) : kind.index % 2 == 1;
     const model::Team& blue = red ? *opponent : *own;
     const model::Team& redTeam = red ? *own : *opponent;
     auto input = LeagueMatchInput(catalogue, i + 1, seed, blue, redTeam, orders);

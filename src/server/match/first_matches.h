@@ -21,7 +21,7 @@ struct OddsAndWins {
   double wins = 0;  // the share of matches won
 };
 
-/// Where a new team plays: a scrim of a difficulty (0 EASY, 1 MEDIUM, 2 HARD) right after it is made, having paid
+/// Where a new team plays: the scrim offered in a slot (0 EASY, 1 MEDIUM, 2 HARD) right after it is made, having paid
 /// the scrim's condition, or the league's group round `index` (0 first) at full condition, on the side it plays.
 struct FirstMatch {
   enum Kind { Scrim, League } kind = Scrim;

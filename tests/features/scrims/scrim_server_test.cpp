@@ -69,7 +69,42 @@ TEST_F(ScrimServerTest, TheClientsSlotFindsTheOpponentByTeamAndAPlayedScrimCosts
   EXPECT_EQ(FieldedCondition(played["team"].as_object()), now);
 }
 
-// An offer's difficulty says what its card and the set-up's odds say: a team within a twentieth of the own
+// A scrim's sides are drawn from its seed, so some new coaches play their first scrim as Red: it is settled and
+// paid for the own team all the same, and the fixture names the own team on its side.
+TEST_F(ScrimServerTest, AScrimPlayedAsRedIsSettledAndPaidForTheOwnTeam) {
+  int red = 0, blue = 0;
+  for (int n = 0; n < 12 && (red == 0 || blue == 0); ++n) {
+    Signed me = Login("scrim-side-" + std::to_string(n));
+    auto s = Full(me);
+    const int64_t own = s["team"].at("teamId").as_int64(), vc = s["team"].at("vc").as_int64();
+    auto& offer = s["scrimOpponents"].at("opponents").as_array()[0].as_object();
+    const int64_t win = offer["rewards"].as_array()[0].at("value").as_int64();
+    Answer created = Post("/match/scrim/create", CreateBody(offer["scrimTeam"].at("teamId").as_int64(), 0), me);
+    ASSERT_EQ(created.status, 200) << created.body;
+    auto row =
+        FindMatch(*std::make_unique<Db>(dir.path / "data" / "server.db"), Json(created)["currentMatchId"].as_int64());
+    ASSERT_TRUE(row);
+    const bool ownRed = row->redTeamId == own;
+    EXPECT_EQ(ownRed ? row->blueTeamId : row->redTeamId, offer["scrimTeam"].at("teamId").as_int64());
+    (ownRed ? red : blue)++;
+    if (!ownRed) continue;
+    clock->Advance(16LL * 60'000);
+    me.version = std::string(Json(created)["stateVersion"].as_string());
+    ASSERT_EQ(Post("/matchv3/currentMetadata/get", "", me).status, 200);
+    auto played = Json(Post("/state/get", "", me));
+    auto settled = FindMatch(*std::make_unique<Db>(dir.path / "data" / "server.db"), row->matchId);
+    ASSERT_EQ(settled->state, "RANKED");
+    const bool won = settled->winnerTeamId == own;
+    EXPECT_EQ(played["team"].at("vc").as_int64() - vc, won ? win : win / 4);
+    auto fixtures = Json(Post("/fixtures/get", "", me.session));
+    for (auto& f : fixtures["fixtures"].as_array())
+      if (f.at("type") == "SCRIM") EXPECT_EQ(f.at("teamIdRed").as_int64(), own);
+  }
+  EXPECT_GT(red, 0);
+  EXPECT_GT(blue, 0);
+}
+
+// An offer's difficulty says what its card and the set-up's odds say: a team within a thirtieth of the own
 // team's power is even, a weaker one easy, a stronger one hard; its cost and pay follow the label. Four offer
 // lists, the first and three free rerolls, the last two made for a tired team: its players' condition does not
 // change the power that the cards compare.
@@ -99,7 +134,7 @@ TEST_F(ScrimServerTest, AnOffersDifficultyFollowsItsPowerAgainstTheOwnTeams) {
     for (auto& o : state["scrimOpponents"].at("opponents").as_array()) {
       const int64_t p = power(o.at("scrimTeam"));
       const std::string label(o.at("difficulty").as_string());
-      const std::string expected = p * 20 < own * 19 ? "EASY" : p * 20 > own * 21 ? "HARD" : "MEDIUM";
+      const std::string expected = p * 30 < own * 29 ? "EASY" : p * 30 > own * 31 ? "HARD" : "MEDIUM";
       EXPECT_EQ(label, expected) << "list " << list << ": power " << p << " against " << own;
       EXPECT_EQ(o.at("conditionCost").as_int64(), cost.at(label)) << label;
       ++checked;
