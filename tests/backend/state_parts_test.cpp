@@ -80,7 +80,7 @@ TEST_F(StatePartsTest, APartLooksUpOnlyTheReceiversItDeclaresOfTheirClass) {
   // The declaration names "Second"; the code looks up a misspelt name, then the declared name as another class.
   StatePart<std::optional<int32_t>> misspelt{"testMisspelt", Setting("Second"), Noting("Secnod")};
   StatePart<std::optional<bool>> otherClass{"testOtherClass", Setting("Second"),
-                                            SetsVariable<BoolGlobalVariable>("Second")};
+                                            [](auto& v, StateApply& a) { a.Set<BoolGlobalVariable>("Second", *v); }};
   receivers.Give("Second", second);
   for (auto [json, part] : {std::pair{R"({"testMisspelt":1})", "testMisspelt"},
                             std::pair{R"({"testOtherClass":true})", "testOtherClass"}}) {

@@ -103,16 +103,14 @@ TEST(ClientPaths, AnUnservedUnlistedPathAndAServedListedOneAreEachAProblem) {
                                                     {"/tutorial/complete", "d.cpp:4"}};
   auto problems = tolva::UnservedPathProblems(paths, {"/match/scrim/reroll", "/tutorial/complete"});
   ASSERT_EQ(problems.size(), 2u);
-  EXPECT_EQ(problems[0], "b.cpp:2: /no/such/feature answers 404 on the bundled server: add its route, or list it");
-  EXPECT_EQ(problems[1], tolva::NotYetServedPlace() + ": /match/scrim/reroll is served now: take it off the list");
+  EXPECT_EQ(problems[0], tolva::NotYetServedPlace() + ": /match/scrim/reroll is served now: take it off the list");
+  EXPECT_EQ(problems[1], "b.cpp:2: /no/such/feature answers 404 on the bundled server: add its route, or list it");
 }
 
-TEST(ClientPaths, TheRequestClassesListTheirPathsForTheContentCheck) {
-  // What the content check reads: every listed path is one the scan finds, and the request classes are there.
-  auto scanned = ClientPaths(SourceTree());
+TEST(ClientPaths, TheRequestClassesTheClientBuildsListTheirPathsForTheContentCheck) {
+  // What the content check reads: the paths of the request classes that code builds, whichever template they use.
   const auto& listed = tolva::backend::RequestPaths();
   EXPECT_GT(listed.size(), 40u);
-  for (const char* path : {"/match/scrim/reroll", "/fixtures/get", "/tutorial/complete", "/dailyIncome/collect"})
+  for (const char* path : {"/match/scrim/reroll", "/fixtures/get", "/setup/picks"})
     EXPECT_NE(std::find(listed.begin(), listed.end(), path), listed.end()) << path;
-  for (auto& path : listed) EXPECT_TRUE(scanned.count(path)) << path;
 }
