@@ -2,13 +2,18 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <ostream>
 
+#include "app/client_paths.h"
 #include "app/content_report.h"
 #include "app/screen_check.h"
+#include "backend/api.h"
+#include "backend/game_state.h"
+#include "backend/request.h"
 #include "engine/content/library.h"
 #include "engine/core/describe.h"
 #include "engine/core/log.h"
@@ -138,6 +143,34 @@ void CheckAssets(ContentLibrary& lib, Runtime& rt, ContentReport& r) {
     std::string where = it != places.end() ? it->second : lib.PathOf("assets") + ":0";
     r.values += CheckValues([a](Fields& f) { a->Describe(f); }, where, "$" + a->Name(), r.errors);
   }
+}
+
+/// Whether `rt` has the API client: content that sends requests and applies game states.
+bool HasApiClient(Runtime& rt) {
+  const auto& assets = rt.assets().All();
+  return std::any_of(assets.begin(), assets.end(), [](Asset* a) { return dynamic_cast<backend::TolvaAPI*>(a) != nullptr; });
+}
+
+/// Each game-state part's receivers: a receiver that its part does not declare optional must be an asset of its
+/// class, or the part would skip it in every game.
+void CheckStateReceivers(Runtime& rt, ContentReport& r) {
+  for (auto* part : backend::StateParts())
+    for (auto& receiver : part->Place().receives) {
+      Asset* asset = rt.assets().Find(receiver.name);
+      if (receiver.optional || (asset && receiver.fits(asset))) continue;
+      const ClassInfo* c = Registry::Get().Find(receiver.type);
+      r.errors.push_back(fmt::format("{}: game-state part {} looks up {} ({}), {}", part->Where(), part->Name(),
+                                     receiver.name, c ? c->name : receiver.type.name(),
+                                     asset ? "which content has as another class" : "which no asset file defines"));
+    }
+}
+
+/// Each path of the client's request classes is served by a route of the bundled server or listed as not served
+/// yet, and no listed path is served.
+void CheckRequestPaths(ContentReport& r) {
+  std::map<std::string, std::string> paths;
+  for (auto& path : backend::RequestPaths()) paths.emplace(path, NotYetServedPlace());
+  for (auto& problem : UnservedPathProblems(paths, NotYetServedPaths())) r.errors.push_back(problem);
 }
 
 /// Collects each problem of the match rules tables as an error at its file and line.
@@ -283,6 +316,10 @@ ContentReport CheckContent(const std::string& root) {
   CheckScenes(lib, rt, r);
   Attempt(where, r.errors, [&] { CheckScreens(lib, rt, r.errors); });
   CheckRules(root, r);
+  if (HasApiClient(rt)) {
+    Attempt(where, r.errors, [&] { CheckStateReceivers(rt, r); });
+    Attempt(where, r.errors, [&] { CheckRequestPaths(r); });
+  }
   Attempt(where, r.errors, [&] {
     ContentFindings found = FindRestatements(lib);
     r.restatedDefaults = std::move(found.restatedDefaults);

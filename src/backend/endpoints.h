@@ -16,12 +16,16 @@ namespace tolva::backend {
 template <FieldName kName, FieldName kPath, bool Blocks, bool State>
 class EmptyRequest : public TolvaHttpRequest {
  public:
+  EmptyRequest() { (void)kListed; }
   std::string Name() const override { return kName.text; }
   bool IsBlockingInput() const override { return Blocks; }
   bool ReturnsGameState() const override { return State; }
 
  protected:
   HttpRequest CreateWebRequest() override { return GetEmptyPostRequest(kPath.text); }
+
+ private:
+  static inline const bool kListed = ListRequestPath(kPath.text);
 };
 
 using StateGetRequest = EmptyRequest<"StateGetRequest", "/state/get", false, true>;
@@ -101,8 +105,8 @@ struct TeamRefBody {
 template <class Body, FieldName kName, FieldName kPath, bool Blocks, bool State>
 class BodyRequest : public TolvaHttpRequest {
  public:
-  BodyRequest() = default;
-  explicit BodyRequest(Body b) : body(std::move(b)) {}
+  BodyRequest() : body() { (void)kListed; }
+  explicit BodyRequest(Body b) : body(std::move(b)) { (void)kListed; }
   std::string Name() const override { return kName.text; }
   bool IsBlockingInput() const override { return Blocks; }
   bool ReturnsGameState() const override { return State; }
@@ -110,6 +114,9 @@ class BodyRequest : public TolvaHttpRequest {
 
  protected:
   HttpRequest CreateWebRequest() override { return GetJsonPostRequest(kPath.text, body); }
+
+ private:
+  static inline const bool kListed = ListRequestPath(kPath.text);
 };
 
 using SetupPicksRequest = BodyRequest<Single<int32_t, "presetId">, "SetupPicksRequest", "/setup/picks", true, true>;

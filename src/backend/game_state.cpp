@@ -1,6 +1,8 @@
 #include "backend/game_state.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <stdexcept>
 
 namespace tolva::backend {
@@ -8,7 +10,9 @@ namespace tolva::backend {
 namespace {
 
 struct Declared {
-  std::vector<const StatePartBase*> parts;  // by step
+  std::vector<const StatePartBase*> declared;  // in the order of declaration
+  std::vector<const StatePartBase*> ordered;   // in the apply order, once asked for
+  bool stale = true;
   std::vector<const StateHold*> holds;
   size_t slots = 0;
 };
@@ -20,24 +24,94 @@ Declared& Registry() {
 // The calendar's range in Unix milliseconds: years 1 to 9999.
 constexpr int64_t kMinTimestamp = -62'135'596'800'000, kMaxTimestamp = 253'402'300'799'999;
 
-}  // namespace
-
-StatePartBase::StatePartBase(std::string wire, int step) : wire_(std::move(wire)), step_(step) {
-  auto& r = Registry();
-  for (auto* p : r.parts) {
-    if (p->step_ == step) throw std::logic_error("game state: two parts on step " + std::to_string(step));
-    if (!wire_.empty() && p->wire_ == wire_) throw std::logic_error("game state: part " + wire_ + " declared twice");
-  }
-  slot_ = r.slots++;
-  auto at = std::find_if(r.parts.begin(), r.parts.end(), [&](auto* p) { return p->step_ > step; });
-  r.parts.insert(at, this);
+/// The declaration's file from the source folder on ("src/..."), and its line.
+std::string WhereOf(const std::source_location& at) {
+  std::string_view file = at.file_name();
+  if (auto i = file.rfind("src/"); i != std::string_view::npos) file.remove_prefix(i);
+  return std::string(file) + ":" + std::to_string(at.line());
 }
 
-StatePartBase::~StatePartBase() { std::erase(Registry().parts, this); }
+/// The parts in the apply order: of the parts whose `after`s have all been placed, the one of the earliest phase
+/// and then the first name comes next. An `after` points only to the same or an earlier phase, so the phases
+/// follow one another whole.
+std::vector<const StatePartBase*> Order(const std::vector<const StatePartBase*>& parts) {
+  std::map<std::string, const StatePartBase*, std::less<>> byName;
+  for (auto* p : parts) byName[p->Name()] = p;
+  std::map<const StatePartBase*, size_t> waiting;
+  std::map<const StatePartBase*, std::vector<const StatePartBase*>> followers;
+  for (auto* p : parts) {
+    waiting[p] = 0;
+    for (auto& name : p->Place().after) {
+      auto it = byName.find(name);
+      if (it == byName.end())
+        throw std::logic_error("game state: " + p->Name() + " comes after " + name + ", which is no part");
+      if (it->second->Place().phase > p->Place().phase)
+        throw std::logic_error("game state: " + p->Name() + " comes after " + name + ", of a later phase");
+      ++waiting[p];
+      followers[it->second].push_back(p);
+    }
+  }
+  auto earlier = [](const StatePartBase* a, const StatePartBase* b) {
+    return std::pair(a->Place().phase, std::string_view(a->Name())) <
+           std::pair(b->Place().phase, std::string_view(b->Name()));
+  };
+  std::set<const StatePartBase*, decltype(earlier)> ready(earlier);
+  for (auto& [p, n] : waiting)
+    if (n == 0) ready.insert(p);
+  std::vector<const StatePartBase*> order;
+  while (!ready.empty()) {
+    auto* p = *ready.begin();
+    ready.erase(ready.begin());
+    order.push_back(p);
+    for (auto* f : followers[p])
+      if (--waiting[f] == 0) ready.insert(f);
+  }
+  if (order.size() != parts.size()) {
+    std::set<std::string> round;
+    for (auto& [p, n] : waiting)
+      if (n > 0) round.insert(p->Name());
+    std::string cycle;
+    for (auto& name : round) cycle += (cycle.empty() ? "" : ", ") + name;
+    throw std::logic_error("game state: the afters of " + cycle + " go round in a cycle");
+  }
+  return order;
+}
 
-const std::vector<const StatePartBase*>& StateParts() { return Registry().parts; }
+}  // namespace
 
-StateHold::StateHold(int first, int last, Target target) : first(first), last(last), target(std::move(target)) {
+const std::string StatePartBase::kNoWire;
+
+StatePartBase::StatePartBase(std::string name, bool wire, StatePlace place, std::source_location at)
+    : name_(std::move(name)), wire_(wire), place_(std::move(place)), where_(WhereOf(at)) {
+  auto& r = Registry();
+  for (auto* p : r.declared)
+    if (p->name_ == name_) throw std::logic_error("game state: part " + name_ + " declared twice");
+  slot_ = r.slots++;
+  r.declared.push_back(this);
+  r.stale = true;
+}
+
+StatePartBase::~StatePartBase() {
+  std::erase(Registry().declared, this);
+  Registry().stale = true;
+}
+
+const StateReceiver* StatePartBase::Receiver(std::string_view name, std::type_index type) const {
+  for (auto& r : place_.receives)
+    if (r.name == name && r.type == type) return &r;
+  return nullptr;
+}
+
+const std::vector<const StatePartBase*>& StateParts() {
+  auto& r = Registry();
+  if (r.stale) {
+    r.ordered = Order(r.declared);
+    r.stale = false;
+  }
+  return r.ordered;
+}
+
+StateHold::StateHold(StatePhase phase, Target target) : phase(phase), target(std::move(target)) {
   Registry().holds.push_back(this);
 }
 
@@ -56,9 +130,14 @@ const Ptr<FullGameState>& FullGameState::Empty() {
 }
 
 Ticks StateApply::Now() const {
-  if (auto* now = Find<DateTimeGlobalVariable>("ServerTime"))
+  if (auto* now = receivers.Find<DateTimeGlobalVariable>("ServerTime"))
     if (auto v = now->Value()) return v->ticks;
   return DateTime::Now().ticks;
+}
+
+void StateApply::Undeclared(std::string_view name) const {
+  throw std::logic_error(applying->Where() + ": game-state part " + applying->Name() + " looks up " +
+                         std::string(name) + ", a receiver (of that class) it does not declare");
 }
 
 void StateApply::DueAtTimestamp(int64_t unixMs) {
@@ -68,8 +147,8 @@ void StateApply::DueAtTimestamp(int64_t unixMs) {
 
 namespace {
 
-/// Walks the parts; each hold is taken before the first part on or after its first step and released before
-/// the first part past its last. A listener may throw on release, so never from the guard's destructor.
+/// Walks the parts; each hold is taken before the first part of its phase or a later one and released before the
+/// first part past its phase. A listener may throw on release, so never from the guard's destructor.
 void ApplyAll(FullGameState& gs, StateApply& a) {
   const auto& holds = Registry().holds;
   std::vector<std::optional<ValueChangedEvent::Suppressor>> held(holds.size());
@@ -79,14 +158,17 @@ void ApplyAll(FullGameState& gs, StateApply& a) {
     if (held[i]) held[i]->Release();
   };
   for (auto* part : StateParts()) {
+    StatePhase phase = part->Place().phase;
     for (size_t i = 0; i < holds.size(); ++i)
-      if (state[i] == 1 && part->Step() > holds[i]->last) release(i);
+      if (state[i] == 1 && phase > holds[i]->phase) release(i);
     for (size_t i = 0; i < holds.size(); ++i)
-      if (state[i] == 0 && part->Step() >= holds[i]->first) {
+      if (state[i] == 0 && phase >= holds[i]->phase) {
         state[i] = 1;
         if (auto* e = holds[i]->target(a)) held[i].emplace(e->Suppress());
       }
+    a.applying = part;
     part->Apply(gs, a);
+    a.applying = nullptr;
   }
   for (size_t i = 0; i < holds.size(); ++i)
     if (state[i] == 1) release(i);

@@ -22,7 +22,7 @@ class Answered : public Base {
 template <FieldName kName, FieldName kPath>
 class EmptyReadRequest : public TolvaHttpRequest {
  public:
-  explicit EmptyReadRequest(bool isBlocking) : isBlocking_(isBlocking) {}
+  explicit EmptyReadRequest(bool isBlocking) : isBlocking_(isBlocking) { (void)kListed; }
   std::string Name() const override { return kName.text; }
   bool IsBlockingInput() const override { return isBlocking_; }
   bool ReturnsGameState() const override { return false; }
@@ -31,6 +31,7 @@ class EmptyReadRequest : public TolvaHttpRequest {
   HttpRequest CreateWebRequest() override { return GetEmptyPostRequest(kPath.text); }
 
  private:
+  static inline const bool kListed = ListRequestPath(kPath.text);
   bool isBlocking_;
 };
 

@@ -1,5 +1,7 @@
 #include "backend/request.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
@@ -83,7 +85,22 @@ HttpRequest TolvaHttpRequest::GetRawPostRequest(const std::string& endpoint, std
   return r;
 }
 
-const StatePart<RefArray<model::EffectResult>> kLastRewardsPart{"lastRewards", 300};
+const StatePart<RefArray<model::EffectResult>> kLastRewardsPart{"lastRewards"};
+
+namespace {
+std::vector<std::string>& ListedPaths() {
+  static std::vector<std::string> paths;
+  return paths;
+}
+}  // namespace
+
+const std::vector<std::string>& RequestPaths() { return ListedPaths(); }
+
+bool ListRequestPath(const char* path) {
+  auto& paths = ListedPaths();
+  if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.emplace_back(path);
+  return true;
+}
 
 Ptr<FullGameState> TolvaHttpRequest::StateChanges() {
   if (!stateChangesFromResponse_) return FullGameState::Empty();

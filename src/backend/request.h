@@ -12,6 +12,12 @@
 
 namespace tolva::backend {
 
+/// The paths of the request classes the client builds (`EmptyRequest`, `BodyRequest`), each listed once when its
+/// class is first instantiated, so that a check can ask the server's routes for each.
+const std::vector<std::string>& RequestPaths();
+/// Lists a request class's path; returns true for the class's static member that calls it.
+bool ListRequestPath(const char* path);
+
 /// The rewards a request earned; the requests that show them take them out of the state.
 extern const StatePart<RefArray<model::EffectResult>> kLastRewardsPart;
 

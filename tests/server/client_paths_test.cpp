@@ -1,5 +1,5 @@
-// Every path the client sends is served by the bundled server, or listed here as not served yet: a feature that
-// calls a path the server does not know would meet a 404 only when a player presses its button.
+// Every path the client sends is served by the bundled server, or listed as not served yet (app/client_paths.cpp):
+// a feature that calls a path the server does not know would meet a 404 only when a player presses its button.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,8 @@
 #include <set>
 #include <sstream>
 
+#include "app/client_paths.h"
+#include "backend/request.h"
 #include "engine/core/build_paths.h"
 #include "engine/services/files.h"
 #include "server/routes.h"
@@ -18,58 +20,6 @@ namespace fs = std::filesystem;
 using namespace tolva::server;
 
 namespace {
-
-/// Paths the client has requests for whose features the server does not have yet. Take a path off when its
-/// route lands; the test fails on a listed path that is served or that the client no longer sends.
-const std::set<std::string> kNotYetServed = {
-    "/dailyIncome/collect",
-    "/dailyLoginReward/collect",
-    "/dailyTask/collect",
-    "/debug/dailyTask/complete",
-    "/debug/gear/drop",
-    "/debug/inbox/clean",
-    "/debug/inbox/create",
-    "/debug/match/create",
-    "/debug/staff/cooldown",
-    "/debug/team/reset",
-    "/emblem/buy",
-    "/gaminghouse/upgrade",
-    "/gaminghouse/upgrade/collect",
-    "/gaminghouse/upgrade/skip",
-    "/gear/combine",
-    "/gear/equip",
-    "/gear/scrap",
-    "/gear/seen",
-    "/liveOpsTournaments/get",
-    "/liveOpsTournaments/signup",
-    "/match/finish",
-    "/match/setup/tactic",
-    "/player/sell",
-    "/ranking/get",
-    "/ranking/overview",
-    "/rankingEvent/details",
-    "/rankingEvent/get",
-    "/rankingEvent/ranking",
-    "/showcase/combine",
-    "/showcase/equip",
-    "/showcase/seen",
-    "/showcase/unequip",
-    "/staff/collect",
-    "/staff/sell",
-    "/staff/skip",
-    "/tournaments/get",
-    "/tournaments/signup",
-    "/training/start",
-    "/transfer/v2/buy",
-    "/transfer/v2/reroll",
-    "/tutorial/checkpoints/complete",
-    "/tutorial/complete",
-    "/tutorial/match/finished",
-    "/vanity/combine",
-    "/vanity/equip",
-    "/vanity/seen",
-    "/vanity/unequip",
-};
 
 struct SourceFile {
   std::string path;  // relative to src/
@@ -99,6 +49,17 @@ std::map<std::string, std::string> ClientPaths(const std::vector<SourceFile>& fi
   return paths;
 }
 
+/// The client's sources, by path.
+std::vector<SourceFile> SourceTree() {
+  const fs::path src = tolva::build_paths::SourceDir() / "src";
+  std::vector<SourceFile> files;
+  for (auto& e : fs::recursive_directory_iterator(src))
+    if (e.is_regular_file() && (e.path().extension() == ".h" || e.path().extension() == ".cpp"))
+      files.push_back({fs::relative(e.path(), src).generic_string(), tolva::files::ReadBytes(e.path())});
+  std::sort(files.begin(), files.end(), [](auto& a, auto& b) { return a.path < b.path; });
+  return files;
+}
+
 }  // namespace
 
 TEST(ClientPaths, FoundInEachFormThatSendsARequest) {
@@ -123,28 +84,33 @@ TEST(ClientPaths, FoundInEachFormThatSendsARequest) {
 }
 
 TEST(ClientPaths, EachIsServedOrListedAsNotYetServed) {
-  const fs::path src = tolva::build_paths::SourceDir() / "src";
-  std::vector<SourceFile> files;
-  for (auto& e : fs::recursive_directory_iterator(src))
-    if (e.is_regular_file() && (e.path().extension() == ".h" || e.path().extension() == ".cpp"))
-      files.push_back({fs::relative(e.path(), src).generic_string(), tolva::files::ReadBytes(e.path())});
-  std::sort(files.begin(), files.end(), [](auto& a, auto& b) { return a.path < b.path; });
-  auto paths = ClientPaths(files);
+  auto paths = ClientPaths(SourceTree());
   ASSERT_GT(paths.size(), 20u) << "the scan found too few request paths: have the request forms changed?";
   ASSERT_TRUE(paths.count("/state/get"));
 
-  Routes routes;
-  RegisterFeatures(routes);
-  std::string unserved, stale;
-  for (auto& [path, where] : paths) {
-    Routes::Lookup why;
-    bool served = routes.Find(RouteName(path), Method::Post, why) != nullptr;
-    if (!served && !kNotYetServed.count(path))
-      unserved += where + ": " + path + " answers 404 on the bundled server: add its route, or list it\n";
-    if (served && kNotYetServed.count(path)) stale += path + " is served now: take it off the list\n";
-  }
-  for (auto& path : kNotYetServed)
+  std::string problems, stale;
+  for (auto& p : tolva::UnservedPathProblems(paths, tolva::NotYetServedPaths())) problems += p + "\n";
+  for (auto& path : tolva::NotYetServedPaths())
     if (!paths.count(path)) stale += path + " is listed but the client no longer sends it\n";
-  EXPECT_EQ(unserved, "");
+  EXPECT_EQ(problems, "");
   EXPECT_EQ(stale, "");
+}
+
+TEST(ClientPaths, AnUnservedUnlistedPathAndAServedListedOneAreEachAProblem) {
+  const std::map<std::string, std::string> paths = {{"/state/get", "a.cpp:1"},
+                                                    {"/no/such/feature", "b.cpp:2"},
+                                                    {"/match/scrim/reroll", "c.cpp:3"},
+                                                    {"/tutorial/complete", "d.cpp:4"}};
+  auto problems = tolva::UnservedPathProblems(paths, {"/match/scrim/reroll", "/tutorial/complete"});
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_EQ(problems[0], tolva::NotYetServedPlace() + ": /match/scrim/reroll is served now: take it off the list");
+  EXPECT_EQ(problems[1], "b.cpp:2: /no/such/feature answers 404 on the bundled server: add its route, or list it");
+}
+
+TEST(ClientPaths, TheRequestClassesTheClientBuildsListTheirPathsForTheContentCheck) {
+  // What the content check reads: the paths of the request classes that code builds, whichever template they use.
+  const auto& listed = tolva::backend::RequestPaths();
+  EXPECT_GT(listed.size(), 40u);
+  for (const char* path : {"/match/scrim/reroll", "/fixtures/get", "/setup/picks"})
+    EXPECT_NE(std::find(listed.begin(), listed.end(), path), listed.end()) << path;
 }

@@ -302,7 +302,8 @@ void CdnSystem::ClearCache() {
 namespace {
 constexpr StateHook<void(const model::Dict<std::string>&)> kCdnUrlsHook{"cdnUrls"};
 // The content addresses, last.
-const StatePart<model::Dict<std::string>> kCdn{"cdn", 420, [](auto& cdn, StateApply& a) { a.Call(kCdnUrlsHook, cdn); }};
+const StatePart<model::Dict<std::string>> kCdn{
+    "cdn", {.phase = StatePhase::Addresses}, [](auto& cdn, StateApply& a) { a.Call(kCdnUrlsHook, cdn); }};
 }  // namespace
 
 void CdnSystem::ConnectTo(TolvaAPI& api) {

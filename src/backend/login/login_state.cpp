@@ -6,16 +6,23 @@ namespace tolva::backend {
 
 namespace {
 
-const StatePart<Ptr<model::User>> kUser{"user", 10, [](auto& user, StateApply& a) {
-                                          a.Set<UserGlobalVariable>("User", user);
-                                          if (auto* s = a.settings())
-                                            s->SetInt(model::User::LastKnownUserIdKey, user->userId);
-                                        }};
+const StatePart<Ptr<model::User>> kUser{
+    "user",
+    {.phase = StatePhase::Account, .receives = {Receives<UserGlobalVariable>("User")}},
+    [](auto& user, StateApply& a) {
+      a.Set<UserGlobalVariable>("User", user);
+      if (auto* s = a.settings()) s->SetInt(model::User::LastKnownUserIdKey, user->userId);
+    }};
 
-const StatePart<Ptr<model::Session>> kSession{"session", 20, [](auto& session, StateApply& a) {
-                                                a.Set<SessionGlobalVariable>("Session", session);
-                                                a.Set<StringGlobalVariable>("SessionId", session->id);
-                                              }};
+const StatePart<Ptr<model::Session>> kSession{
+    "session",
+    {.phase = StatePhase::Account,
+     .after = {"user"},
+     .receives = {Receives<SessionGlobalVariable>("Session"), Receives<StringGlobalVariable>("SessionId")}},
+    [](auto& session, StateApply& a) {
+      a.Set<SessionGlobalVariable>("Session", session);
+      a.Set<StringGlobalVariable>("SessionId", session->id);
+    }};
 
 }  // namespace
 

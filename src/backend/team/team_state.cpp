@@ -18,40 +18,52 @@ Ptr<model::TeamMatchSetup> StoredSetup(const StateApply& a) {
   return s ? s->activeMatchSetup : nullptr;
 }
 
-// Steps 40 to 200 hold the own team's listeners.
-const StateHold kHold{40, 200, [](StateApply& a) -> ValueChangedEvent* {
+/// A part of the own team's phase, which looks up the own team besides `receives`.
+StatePlace OfTheTeam(std::vector<std::string> after, std::vector<StateReceiver> receives = {}) {
+  receives.push_back(Receives<TeamGlobalVariable>("OwnTeam"));
+  return {.phase = StatePhase::OwnTeam, .after = std::move(after), .receives = std::move(receives)};
+}
+
+// The own team's phase holds its listeners.
+const StateHold kHold{StatePhase::OwnTeam, [](StateApply& a) -> ValueChangedEvent* {
                         auto* own = OwnTeam(a);
                         return own ? &own->OnChange : nullptr;
                       }};
 
-const StatePart<RefArray<model::StatMod>> kTeamStats{"teamStats", 40, [](auto& stats, StateApply& a) {
-                                                       auto map = std::make_shared<model::StatModMap>(stats);
-                                                       a.Set<StatModMapGlobalVariable>("OwnTeamStatMods", map);
-                                                       auto& team = a.doc[kTeamPart];
-                                                       if (!team) team = StoredTeam(a);
-                                                       if (team) team->SetStatMods(map);
-                                                     }};
+const StatePart<RefArray<model::StatMod>> kTeamStats{
+    "teamStats", OfTheTeam({}, {Receives<StatModMapGlobalVariable>("OwnTeamStatMods")}),
+    [](auto& stats, StateApply& a) {
+      auto map = std::make_shared<model::StatModMap>(stats);
+      a.Set<StatModMapGlobalVariable>("OwnTeamStatMods", map);
+      auto& team = a.doc[kTeamPart];
+      if (!team) team = StoredTeam(a);
+      if (team) team->SetStatMods(map);
+    }};
 
-const StatePart<Ptr<model::TeamGearSlots>> kGearSlots{"gearSlots", 50, [](auto& slots, StateApply& a) {
-                                                        a.Set<TeamGearSlotsGlobalVariable>("TeamGearSlots", slots);
-                                                        auto& team = a.doc[kTeamPart];
-                                                        if (!team) team = StoredTeam(a);
-                                                        if (team) team->_gearSlots = slots;
-                                                      }};
+const StatePart<Ptr<model::TeamGearSlots>> kGearSlots{
+    "gearSlots", OfTheTeam({}, {Receives<TeamGearSlotsGlobalVariable>("TeamGearSlots")}),
+    [](auto& slots, StateApply& a) {
+      a.Set<TeamGearSlotsGlobalVariable>("TeamGearSlots", slots);
+      auto& team = a.doc[kTeamPart];
+      if (!team) team = StoredTeam(a);
+      if (team) team->_gearSlots = slots;
+    }};
 
-const StatePart<Ptr<model::BanSetup>> kBanSetup{"banSetup", 70, [](auto& setup, StateApply& a) {
-                                                  a.Set<BanSetupGlobalVariable>("BanSetup", setup);
-                                                  if (auto m = StoredSetup(a))
-                                                    m->pickAndBanSetup = setup, NotifyTeam(a);
-                                                }};
+const StatePart<Ptr<model::BanSetup>> kBanSetup{
+    "banSetup", OfTheTeam({"team"}, {Receives<BanSetupGlobalVariable>("BanSetup")}), [](auto& setup, StateApply& a) {
+      a.Set<BanSetupGlobalVariable>("BanSetup", setup);
+      if (auto m = StoredSetup(a)) m->pickAndBanSetup = setup, NotifyTeam(a);
+    }};
 
-const StatePart<Ptr<model::TacticSetup>> kTacticSetup{"tacticSetup", 80, [](auto& setup, StateApply& a) {
-                                                        a.Set<TacticSetupGlobalVariable>("TacticSetup", setup);
-                                                        if (auto m = StoredSetup(a))
-                                                          m->tacticSetup = setup, NotifyTeam(a);
-                                                      }};
+const StatePart<Ptr<model::TacticSetup>> kTacticSetup{
+    "tacticSetup", OfTheTeam({"team"}, {Receives<TacticSetupGlobalVariable>("TacticSetup")}),
+    [](auto& setup, StateApply& a) {
+      a.Set<TacticSetupGlobalVariable>("TacticSetup", setup);
+      if (auto m = StoredSetup(a)) m->tacticSetup = setup, NotifyTeam(a);
+    }};
 
-const StatePart<RefArray<model::TacticTrainingLevel>> kTactics{"tactics", 200, [](auto& tactics, StateApply& a) {
+const StatePart<RefArray<model::TacticTrainingLevel>> kTactics{"tactics", OfTheTeam({"team"}),
+                                                               [](auto& tactics, StateApply& a) {
                                                                  if (auto s = StoredTeam(a))
                                                                    s->knownBaseTactics = tactics, NotifyTeam(a);
                                                                }};
@@ -85,9 +97,13 @@ void MergeTeam(Ptr<model::Team>& sent, StateApply& a) {
 
 }  // namespace
 
-const StatePart<Ptr<model::Team>> kTeamPart{"team", 60, MergeTeam};
+const StatePart<Ptr<model::Team>> kTeamPart{
+    "team",
+    OfTheTeam({"teamStats", "gearSlots"},
+              {Receives<IntGlobalVariable>("PickPresetId"), Receives<BrandingGlobalVariable>("OwnBranding")}),
+    MergeTeam};
 
-const StatePart<RefArray<model::Player>> kPlayersPart{"players", 160, [](auto& players, StateApply& a) {
+const StatePart<RefArray<model::Player>> kPlayersPart{"players", OfTheTeam({"team"}), [](auto& players, StateApply& a) {
                                                         for (auto& p : *players)
                                                           if (p) a.DueAtTimestamp(p->contractExpireAt);
                                                         if (auto s = StoredTeam(a)) s->players = players, NotifyTeam(a);

@@ -12,7 +12,8 @@ constexpr int64_t kMinTimestamp = -62'135'596'800'000, kMaxTimestamp = 253'402'3
 
 constexpr StateHook<void(const StateApply&)> kDeadlinesHook{"deadlines"};
 // After the parts that name deadlines, before the features and the content addresses.
-const StateStep kDeadlines{400, [](FullGameState&, StateApply& a) { a.Call(kDeadlinesHook, a); }};
+const StateStep kDeadlines{
+    "deadlines", {.phase = StatePhase::Deadlines}, [](FullGameState&, StateApply& a) { a.Call(kDeadlinesHook, a); }};
 }  // namespace
 
 void TimerSystem::Describe(Fields& f) {

@@ -16,22 +16,30 @@ using backend::StatePart;
 using model::Ptr;
 using model::RefArray;
 
-const StatePart<Ptr<model::DailyIncome>> kDailyIncome{"dailyIncome", 100, [](auto& income, StateApply& a) {
-                                                        income->FillLastCollected(a.Now());  // no rate gives now
-                                                        a.Set<DailyIncomeGlobalVariable>("DailyIncome", income);
-                                                      }};
+const StatePart<Ptr<model::DailyIncome>> kDailyIncome{
+    "dailyIncome",
+    {.phase = backend::StatePhase::OwnTeam, .receives = {backend::Receives<DailyIncomeGlobalVariable>("DailyIncome")}},
+    [](auto& income, StateApply& a) {
+      income->FillLastCollected(a.Now());  // no rate gives now
+      a.Set<DailyIncomeGlobalVariable>("DailyIncome", income);
+    }};
 
-const StatePart<Ptr<model::DailyTasksConfig>> kTasks{"tasks", 110,
-                                                     SetsVariable<DailyTasksConfigGlobalVariable>("DailyTasks")};
+const StatePart<Ptr<model::DailyTasksConfig>> kTasks{
+    "tasks", {.phase = backend::StatePhase::OwnTeam}, SetsVariable<DailyTasksConfigGlobalVariable>("DailyTasks")};
 
 const StatePart<Ptr<model::DailyLoginReward>> kDailyLoginReward{
-    "dailyLoginReward", 120, [](auto& reward, StateApply& a) {
+    "dailyLoginReward",
+    {.phase = backend::StatePhase::OwnTeam,
+     .receives = {backend::Receives<DailyLoginRewardGlobalVariable>("DailyLoginReward")}},
+    [](auto& reward, StateApply& a) {
       a.Set<DailyLoginRewardGlobalVariable>("DailyLoginReward", reward);
       a.DueAtTimestamp(reward->loginRewardAvailableAt);
     }};
 
 const StatePart<Ptr<model::GamingHouse>> kGamingHouse{
-    "gamingHouse", 140, [](auto& house, StateApply& a) {
+    "gamingHouse",
+    {.phase = backend::StatePhase::OwnTeam, .receives = {backend::Receives<GamingHouseGlobalVariable>("GamingHouse")}},
+    [](auto& house, StateApply& a) {
       if (house->rooms)
         for (auto& room : *house->rooms)
           if (room) room->upgradeInDate = a.Now() + room->upgradeIn.ticks;
@@ -41,27 +49,31 @@ const StatePart<Ptr<model::GamingHouse>> kGamingHouse{
           if (room) a.deadlines.push_back(DateTime{room->upgradeInDate, DateKind::Utc});
     }};
 
-const StatePart<RefArray<model::Staff>> kStaff{"staff", 190, [](auto& staff, StateApply& a) {
-                                                 a.Raise<StaffListEvent>("StaffChanged", staff);
-                                                 for (auto& s : *staff)
-                                                   if (s)
-                                                     a.DueAtTimestamp(s->contractExpireAt),
-                                                         a.DueAtTimestamp(s->cooldownExpireAt);
-                                               }};
+const StatePart<RefArray<model::Staff>> kStaff{
+    "staff",
+    {.phase = backend::StatePhase::OwnTeam, .receives = {backend::Receives<StaffListEvent>("StaffChanged")}},
+    [](auto& staff, StateApply& a) {
+      a.Raise<StaffListEvent>("StaffChanged", staff);
+      for (auto& s : *staff)
+        if (s) a.DueAtTimestamp(s->contractExpireAt), a.DueAtTimestamp(s->cooldownExpireAt);
+    }};
 
-const StatePart<RefArray<model::TeamBalance>> kBalance{"balance", 210,
+const StatePart<RefArray<model::TeamBalance>> kBalance{"balance",
                                                        SetsVariable<TeamBalanceListGlobalVariable>("TeamBalances")};
 
-const StatePart<RefArray<model::UnlockedTraining>> kTrainingPlans{"trainingPlans", 220, [](auto& plans, StateApply& a) {
-                                                                    for (auto& p : *plans)
-                                                                      if (p && p->config)
-                                                                        p->config->usesLeft = p->usagesLeft;
-                                                                    a.Set<UnlockedTrainingListGlobalVariable>(
-                                                                        "UnlockedTraining", plans);
-                                                                  }};
+const StatePart<RefArray<model::UnlockedTraining>> kTrainingPlans{
+    "trainingPlans",
+    {.receives = {backend::Receives<UnlockedTrainingListGlobalVariable>("UnlockedTraining")}},
+    [](auto& plans, StateApply& a) {
+      for (auto& p : *plans)
+        if (p && p->config) p->config->usesLeft = p->usagesLeft;
+      a.Set<UnlockedTrainingListGlobalVariable>("UnlockedTraining", plans);
+    }};
 
 const StatePart<Ptr<model::TransferMarketData>> kTransferMarket{
-    "transferMarket", 230, [](auto& market, StateApply& a) {
+    "transferMarket",
+    {.receives = {backend::Receives<TransferMarketDataGlobalVariable>("TransferMarket")}},
+    [](auto& market, StateApply& a) {
       auto& sections = market->sections;
       if (sections)
         for (auto& s : *sections)
@@ -73,7 +85,10 @@ const StatePart<Ptr<model::TransferMarketData>> kTransferMarket{
     }};
 
 const StatePart<Ptr<model::TeamConditionGain>> kConditionGain{
-    "conditionGain", 270, [](auto& gain, StateApply& a) {
+    "conditionGain",
+    {.receives = {backend::Receives<IntGlobalVariable>("NextConditionGainAmount"),
+                  backend::Receives<DateTimeGlobalVariable>("NextConditionGainTime")}},
+    [](auto& gain, StateApply& a) {
       a.Set<IntGlobalVariable>("NextConditionGainAmount", gain->value);
       a.Set<DateTimeGlobalVariable>("NextConditionGainTime",
                                     DateTime{model::TimestampToLocal(gain->nextExecutionTime)});

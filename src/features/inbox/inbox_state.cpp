@@ -7,7 +7,7 @@ namespace tolva {
 namespace {
 
 const backend::StatePart<model::RefArray<model::MessageData>> kInbox{
-    "inbox", 150, backend::RaisesEvent<MessageDataListEvent>("RemoteInboxChanged")};
+    "inbox", {.phase = backend::StatePhase::OwnTeam}, backend::RaisesEvent<MessageDataListEvent>("RemoteInboxChanged")};
 
 }  // namespace
 

@@ -14,20 +14,21 @@ using model::Ptr;
 using model::RefArray;
 
 const StatePart<Ptr<model::EmblemInventory>> kEmblemInventory{
-    "emblemInventory", 130, SetsVariable<EmblemInventoryGlobalVariable>("EmblemInventory")};
-const StatePart<RefArray<model::Gear>> kInventory{"inventory", 290,
-                                                  RaisesEvent<GearListEvent>("RemoteInventoryChanged")};
+    "emblemInventory",
+    {.phase = backend::StatePhase::OwnTeam},
+    SetsVariable<EmblemInventoryGlobalVariable>("EmblemInventory")};
+const StatePart<RefArray<model::Gear>> kInventory{"inventory", RaisesEvent<GearListEvent>("RemoteInventoryChanged")};
 const StatePart<RefArray<model::MergingThreshold>> kGearMergingThresholds{
-    "gearMergingThresholds", 330, SetsVariable<MergingThresholdListGlobalVariable>("GearMergingThresholds")};
+    "gearMergingThresholds", SetsVariable<MergingThresholdListGlobalVariable>("GearMergingThresholds")};
 const StatePart<RefArray<model::Achievement>> kAchievements{
-    "achievements", 350, SetsVariable<AchievementListGlobalVariable>("Achievements")};
+    "achievements", SetsVariable<AchievementListGlobalVariable>("Achievements")};
 const StatePart<RefArray<model::AchievementProgress>> kAchievementProgresses{
-    "achievementProgresses", 360, SetsVariable<AchievementProgressListGlobalVariable>("AchievementsProgress")};
-const StatePart<Ptr<model::Showcase>> kShowcase{"showcase", 370, RaisesEvent<ShowcaseEvent>("ShowcaseChanged")};
+    "achievementProgresses", SetsVariable<AchievementProgressListGlobalVariable>("AchievementsProgress")};
+const StatePart<Ptr<model::Showcase>> kShowcase{"showcase", RaisesEvent<ShowcaseEvent>("ShowcaseChanged")};
 const StatePart<RefArray<model::ShowcaseItem>> kShowcaseInventory{
-    "showcaseInventory", 380, RaisesEvent<ShowcaseItemListEvent>("ShowcaseItemsChanged")};
+    "showcaseInventory", RaisesEvent<ShowcaseItemListEvent>("ShowcaseItemsChanged")};
 const StatePart<RefArray<model::MergingThreshold>> kShowcaseMergingThresholds{
-    "showcaseMergingThresholds", 390, SetsVariable<MergingThresholdListGlobalVariable>("ShowcaseMergingThresholds")};
+    "showcaseMergingThresholds", SetsVariable<MergingThresholdListGlobalVariable>("ShowcaseMergingThresholds")};
 
 }  // namespace
 

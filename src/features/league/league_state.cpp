@@ -8,7 +8,7 @@ namespace tolva {
 namespace {
 
 const backend::StatePart<model::Ptr<model::League>> kLeague{
-    "league", 275, [](auto& league, backend::StateApply& a) { a.DueAtTimestamp(league->endAt); }};
+    "league", [](auto& league, backend::StateApply& a) { a.DueAtTimestamp(league->endAt); }};
 
 }  // namespace
 

@@ -5,7 +5,12 @@
 namespace tolva {
 
 const backend::StatePart<model::Ptr<model::ScrimOpponentList>> kScrimOpponentsPart{
-    "scrimOpponents", 180, [](auto& list, backend::StateApply& a) {
+    "scrimOpponents",
+    {.phase = backend::StatePhase::OwnTeam,
+     .receives = {backend::Receives<OpponentListGlobalVariable>("ScrimOpponents"),
+                  backend::Receives<PriceGlobalVariable>("ScrimRerollCost"),
+                  backend::Receives<IntGlobalVariable>("ScrimFreeRerolls")}},
+    [](auto& list, backend::StateApply& a) {
       if (list->opponents)
         for (auto& o : *list->opponents)
           if (o && o->scrimTeam) o->scrimTeam->SetStatMods(std::make_shared<model::StatModMap>(o->scrimTeamStats));

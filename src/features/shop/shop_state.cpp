@@ -13,12 +13,12 @@ using backend::StatePart;
 using model::RefArray;
 
 const StatePart<RefArray<model::ShopItemConfig>> kShopItems{
-    "shopItems", 30, SetsVariable<ShopItemConfigListGlobalVariable>("MainShopItems")};
+    "shopItems", SetsVariable<ShopItemConfigListGlobalVariable>("MainShopItems")};
 const StatePart<RefArray<model::VanityItem>> kVanityItems{
-    "vanityItems", 310, RaisesEvent<VanityItemListEvent>("RemoteVanityInventoryChanged")};
-const StatePart<RefArray<model::VanityItem>> kAllVanityItems{"allVanityItems", 315};
+    "vanityItems", RaisesEvent<VanityItemListEvent>("RemoteVanityInventoryChanged")};
+const StatePart<RefArray<model::VanityItem>> kAllVanityItems{"allVanityItems"};
 const StatePart<RefArray<model::MergingThreshold>> kVanityMergingThresholds{
-    "vanityMergingThresholds", 320, SetsVariable<MergingThresholdListGlobalVariable>("VanityMergingThresholds")};
+    "vanityMergingThresholds", SetsVariable<MergingThresholdListGlobalVariable>("VanityMergingThresholds")};
 
 }  // namespace
 

@@ -6,7 +6,9 @@ namespace tolva {
 namespace {
 
 const backend::StatePart<model::RefArray<model::TournamentTickets>> kTickets{
-    "tickets", 170, backend::SetsVariable<TournamentTicketsListGlobalVariable>("TournamentTickets")};
+    "tickets",
+    {.phase = backend::StatePhase::OwnTeam},
+    backend::SetsVariable<TournamentTicketsListGlobalVariable>("TournamentTickets")};
 
 }  // namespace
 

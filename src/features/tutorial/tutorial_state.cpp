@@ -6,7 +6,10 @@ namespace tolva {
 namespace {
 
 const backend::StatePart<model::Array<int32_t>> kTutorialCheckpoints{
-    "tutorialCheckpoints", 240, [](auto& checkpoints, backend::StateApply& a) {
+    "tutorialCheckpoints",
+    {.receives = {backend::Receives<IntListGlobalVariable>("CheckpointsCompleted"),
+                  backend::Receives<IntListEvent>("RemoteTutorialCheckpointsComplete")}},
+    [](auto& checkpoints, backend::StateApply& a) {
       a.Set<IntListGlobalVariable>("CheckpointsCompleted", checkpoints);
       a.Raise<IntListEvent>("RemoteTutorialCheckpointsComplete", checkpoints);
     }};

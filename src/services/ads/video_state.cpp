@@ -6,7 +6,7 @@ namespace tolva {
 namespace {
 
 const backend::StatePart<model::RefArray<model::VideoLimit>> kVideoLimits{
-    "videoLimits", 260, backend::SetsVariable<VideoLimitListGlobalVariable>("VideoLimits")};
+    "videoLimits", backend::SetsVariable<VideoLimitListGlobalVariable>("VideoLimits")};
 
 }  // namespace
 

@@ -6,7 +6,10 @@ namespace tolva {
 namespace {
 
 const backend::StatePart<model::RefArray<model::UnlockableFeature>> kUnlocks{
-    "unlocks", 250, [](auto& unlocks, backend::StateApply& a) {
+    "unlocks",
+    {.receives = {backend::Receives<UnlockableFeatureListGlobalVariable>("UnlockableFeatures"),
+                  backend::Receives<UnlockableFeatureListEvent>("RemoteUnlockablesChanged")}},
+    [](auto& unlocks, backend::StateApply& a) {
       a.Set<UnlockableFeatureListGlobalVariable>("UnlockableFeatures", unlocks);
       a.Raise<UnlockableFeatureListEvent>("RemoteUnlockablesChanged", unlocks);
     }};

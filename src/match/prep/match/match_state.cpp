@@ -5,7 +5,7 @@ namespace tolva {
 
 namespace {
 
-const backend::StatePart<std::optional<int64_t>> kCurrentMatchId{"currentMatchId", 280,
+const backend::StatePart<std::optional<int64_t>> kCurrentMatchId{"currentMatchId",
                                                                  backend::RaisesEvent<LongEvent>("MatchIdChanged")};
 
 }  // namespace

@@ -18,7 +18,9 @@ std::optional<proto::matchcalc::Lane> LaneFromWire(const std::string& name) {
 }
 
 const backend::StatePart<std::optional<std::string>> kPriorityLane{
-    "priorityLane", 90, [](auto& name, backend::StateApply& a) {
+    "priorityLane",
+    {.phase = backend::StatePhase::OwnTeam, .receives = {backend::Receives<LaneGlobalVariable>("PriorityLane")}},
+    [](auto& name, backend::StateApply& a) {
       auto* lane = a.Find<LaneGlobalVariable>("PriorityLane");
       if (!lane) return;
       if (auto value = LaneFromWire(*name)) lane->Set(*value);
