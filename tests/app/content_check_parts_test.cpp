@@ -15,18 +15,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-/// The errors of the parts' receivers in a copy of the game's asset files, with `from` in boot.yaml made `to`.
+/// The errors of the parts' receivers in a copy of the game's asset files, with `from` in the daily rewards' assets made `to`.
 std::vector<std::string> ReceiverErrors(const std::string& from, const std::string& to) {
   fs::path dir = fs::temp_directory_path() / ("tolva-check-parts-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   fs::copy(build_paths::SourceDir() / "content" / "assets", dir / "assets", fs::copy_options::recursive);
   if (!from.empty()) {
-    std::string boot = files::ReadBytes(dir / "assets" / "boot.yaml");
-    auto at = boot.find(from);
+    std::string text = files::ReadBytes(dir / "assets" / "daily" / "daily.yaml");
+    auto at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) boot.replace(at, from.size(), to);
-    std::ofstream(dir / "assets" / "boot.yaml", std::ios::trunc) << boot;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    std::ofstream(dir / "assets" / "daily" / "daily.yaml", std::ios::trunc) << text;
   }
   std::vector<std::string> errors;
   for (auto& e : CheckContent(dir.string()).errors)
@@ -39,7 +39,7 @@ std::vector<std::string> ReceiverErrors(const std::string& from, const std::stri
 
 TEST(ContentCheckParts, AReceiverThatContentLacksOrGivesAsAnotherClassFailsNamingThePart) {
   EXPECT_EQ(ReceiverErrors("", ""), std::vector<std::string>{});
-  const std::regex place(R"(^src/shell/club/club_state\.cpp:\d+: )");
+  const std::regex place(R"(^src/features/house/house_state\.cpp:\d+: )");
   struct Case {
     std::string from, to, why;
   };
