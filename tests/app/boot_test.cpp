@@ -371,8 +371,11 @@ TEST_F(BootTest, LoggedExceptionsShowAModalUntilASceneOtherThanMainLoads) {
   log::Exception(std::runtime_error("boom"), "test");
   Frames(2);
   EXPECT_EQ(alerts, std::vector<std::string>{"Modal/Error/Exception/Title"});
+  // The boot may load a scene of its own meanwhile on a slow machine, whose listener counts too: the main scene
+  // adds one handling to what there is.
+  const int before = init.exceptionHandlingAddCount;
   init.SetExceptionHandlingDependingOnScene("Main");
-  EXPECT_EQ(init.exceptionHandlingAddCount, 2);
+  EXPECT_EQ(init.exceptionHandlingAddCount, before + 1);
   init.SetExceptionHandlingDependingOnScene("Tutorial_Main");
   EXPECT_EQ(init.exceptionHandlingAddCount, 0);
   alerts.clear();
