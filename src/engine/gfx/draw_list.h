@@ -1,5 +1,6 @@
 #pragma once
 // What the UI hands to the renderer each frame it draws. Coordinates are window pixels, origin top-left.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -57,31 +58,85 @@ struct MeshCmd {
 };
 
 struct DrawCmd {
-  enum class Kind : uint8_t { Quad, Text, Mesh, PushClip, PopClip, BeginLayer, EndLayer } kind;
+  enum class Kind : uint8_t { Quad, Text, Mesh, PushClip, PopClip, BeginLayer, EndLayer, PushOffset, PopOffset } kind;
   QuadCmd quad;
   TextCmd text;
   std::shared_ptr<MeshCmd> mesh;
-  Rect clip;             // PushClip: the clip rectangle (intersected with the current one)
+  Rect clip;             // PushClip: the clip rectangle (intersected with the current one); PushOffset: x, y
   float layerAlpha = 1;  // EndLayer: the layer's opacity; BeginLayer: blur radius in pixels, 0 none
 };
 
+/// The commands of a frame. A list may be built again in place: the builder keeps runs of the commands it holds
+/// (`Keep`), in order, and writes new ones between them, so that a frame in which most of the screen only moved
+/// copies little. Kept runs that moved sit between `PushOffset` and `PopOffset`, which add their offset to every
+/// position inside them (nested offsets add up).
 class DrawList {
  public:
-  void Quad(const QuadCmd& q) { cmds_.push_back({DrawCmd::Kind::Quad, q, {}, nullptr, {}, 1}); }
-  void Text(const TextCmd& t) { cmds_.push_back({DrawCmd::Kind::Text, {}, t, nullptr, {}, 1}); }
-  void Mesh(std::shared_ptr<MeshCmd> m) { cmds_.push_back({DrawCmd::Kind::Mesh, {}, {}, std::move(m), {}, 1}); }
-  void PushClip(const Rect& r) { cmds_.push_back({DrawCmd::Kind::PushClip, {}, {}, nullptr, r, 1}); }
-  void PopClip() { cmds_.push_back({DrawCmd::Kind::PopClip, {}, {}, nullptr, {}, 1}); }
+  void Quad(const QuadCmd& q) { Put({DrawCmd::Kind::Quad, q, {}, nullptr, {}, 1}); }
+  void Text(const TextCmd& t) { Put({DrawCmd::Kind::Text, {}, t, nullptr, {}, 1}); }
+  void Mesh(std::shared_ptr<MeshCmd> m) { Put({DrawCmd::Kind::Mesh, {}, {}, std::move(m), {}, 1}); }
+  void PushClip(const Rect& r) { Put({DrawCmd::Kind::PushClip, {}, {}, nullptr, r, 1}); }
+  void PopClip() { Put({DrawCmd::Kind::PopClip, {}, {}, nullptr, {}, 1}); }
   /// Starts drawing into an offscreen layer. `blur` > 0: the layer starts with a blurred copy of what is below.
-  void BeginLayer(float blur = 0) { cmds_.push_back({DrawCmd::Kind::BeginLayer, {}, {}, nullptr, {}, blur}); }
+  void BeginLayer(float blur = 0) { Put({DrawCmd::Kind::BeginLayer, {}, {}, nullptr, {}, blur}); }
   /// Composites the innermost layer with this opacity.
-  void EndLayer(float alpha) { cmds_.push_back({DrawCmd::Kind::EndLayer, {}, {}, nullptr, {}, alpha}); }
-  void Clear() { cmds_.clear(); }
+  void EndLayer(float alpha) { Put({DrawCmd::Kind::EndLayer, {}, {}, nullptr, {}, alpha}); }
+  /// Moves what follows, up to the matching `PopOffset`, by `d` pixels.
+  void PushOffset(Vec2 d) { Put({DrawCmd::Kind::PushOffset, {}, {}, nullptr, {d.x, d.y, 0, 0}, 1}); }
+  void PopOffset() { Put({DrawCmd::Kind::PopOffset, {}, {}, nullptr, {}, 1}); }
+  void Clear() {
+    cmds_.clear();
+    rebuilding_ = false;
+  }
   const std::vector<DrawCmd>& Commands() const { return cmds_; }
   size_t Size() const { return cmds_.size(); }
+  /// The commands at their window positions: offsets applied, their own commands left out.
+  std::vector<DrawCmd> Placed() const;
+
+  // --- building again in place
+  /// Starts filling the list again from its start; until `EndRebuild` its commands can be kept by index.
+  void Restart() {
+    old_ = cmds_.size();
+    write_ = tail_ = consumed_ = 0;
+    rebuilding_ = true;
+  }
+  /// Where the next command goes.
+  size_t Cursor() const { return rebuilding_ ? write_ : cmds_.size(); }
+  /// Whether the commands [from, to) of the list as it stood at `Restart` can still be kept: runs are kept in order.
+  bool CanKeep(size_t from, size_t to) const { return rebuilding_ && from >= consumed_ && from <= to && to <= old_; }
+  /// Keeps the commands [from, to) of the list as it stood, at the cursor; those before them not kept are dropped.
+  void Keep(size_t from, size_t to);
+  /// Sets the offset of the `PushOffset` at `index`.
+  void SetOffset(size_t index, Vec2 d) { cmds_[index].clip = {d.x, d.y, 0, 0}; }
+  /// Ends a rebuild: what was not kept goes.
+  void EndRebuild() {
+    if (!rebuilding_) return;
+    cmds_.resize(write_);
+    rebuilding_ = false;
+  }
+  /// The build that filled the list, as its builder numbers them; 0: none.
+  uint64_t builtBy = 0;
 
  private:
+  void Put(DrawCmd&& c) {
+    if (!rebuilding_) return cmds_.push_back(std::move(c));
+    if (write_ == tail_) {
+      if (consumed_ == old_) {
+        cmds_.push_back(std::move(c));
+        tail_ = ++write_;
+        return;
+      }
+      Widen(1);
+    }
+    cmds_[write_++] = std::move(c);
+  }
+  void Widen(size_t n);
+
   std::vector<DrawCmd> cmds_;
+  // While rebuilding: [0, write_) is the new list, [tail_, end) the commands of the old one from `consumed_` on,
+  // and what lies between is free.
+  bool rebuilding_ = false;
+  size_t old_ = 0, write_ = 0, tail_ = 0, consumed_ = 0;
 };
 
 }  // namespace tolva

@@ -655,6 +655,8 @@ struct SdlRenderer::Impl {
     SDL_RenderClear(renderer);
     batchTexture = nullptr;
     ++draws;
+    offsets.clear();
+    offset = {0, 0};
     for (const DrawCmd& c : list.Commands()) Command(c);
     while (!layerStack.empty()) EndLayer(1);
     Flush();
@@ -663,18 +665,49 @@ struct SdlRenderer::Impl {
   }
 
   void Command(const DrawCmd& c) {
+    bool moved = offset.x != 0 || offset.y != 0;
     switch (c.kind) {
-      case DrawCmd::Kind::PushClip: return PushClip(c.clip);
+      case DrawCmd::Kind::PushClip:
+        return PushClip(moved ? Rect{c.clip.x + offset.x, c.clip.y + offset.y, c.clip.w, c.clip.h} : c.clip);
       case DrawCmd::Kind::PopClip: return PopClip();
       case DrawCmd::Kind::BeginLayer: return BeginLayer(c.layerAlpha);
       case DrawCmd::Kind::EndLayer: return EndLayer(c.layerAlpha);
+      case DrawCmd::Kind::PushOffset:
+        offsets.push_back(offset);
+        offset = {offset.x + c.clip.x, offset.y + c.clip.y};
+        return;
+      case DrawCmd::Kind::PopOffset:
+        if (!offsets.empty()) {
+          offset = offsets.back();
+          offsets.pop_back();
+        }
+        return;
       default: break;
     }
     if (ClipEmpty()) return;
-    if (c.kind == DrawCmd::Kind::Quad) Quad(c.quad);
-    if (c.kind == DrawCmd::Kind::Text) Text(c.text);
-    if (c.kind == DrawCmd::Kind::Mesh && c.mesh) Mesh(*c.mesh);
+    if (c.kind == DrawCmd::Kind::Quad) {
+      if (!moved) return Quad(c.quad);
+      QuadCmd q = c.quad;
+      q.rect.x += offset.x;
+      q.rect.y += offset.y;
+      return Quad(q);
+    }
+    if (c.kind == DrawCmd::Kind::Text) {
+      if (!moved) return Text(c.text);
+      TextCmd t = c.text;
+      t.origin = {t.origin.x + offset.x, t.origin.y + offset.y};
+      return Text(t);
+    }
+    if (c.kind == DrawCmd::Kind::Mesh && c.mesh) {
+      if (!moved) return Mesh(*c.mesh);
+      MeshCmd m = *c.mesh;
+      for (auto& v : m.vertices) v.pos = {v.pos.x + offset.x, v.pos.y + offset.y};
+      Mesh(m);
+    }
   }
+  // The offsets of the kept runs being drawn (`PushOffset`), and their sum.
+  std::vector<Vec2> offsets;
+  Vec2 offset{0, 0};
 
   Bitmap Read() {
     Vec2 size = Size();

@@ -294,6 +294,7 @@ void Object::DestroyImmediate() {
 }
 
 void Object::QueueLayout(uint8_t what) {
+  ++changes_;
   if (!Runtime::HasCurrent()) return;
   auto& rt = Runtime::Current();
   rt.drawDirty = true;
@@ -335,6 +336,7 @@ void Object::MarkChanged() {
 }
 
 void Object::MarkDrawDirty() {
+  ++changes_;
   if (Runtime::HasCurrent()) Runtime::Current().drawDirty = true;
 }
 

@@ -141,6 +141,11 @@ class Object : public Entity {
   /// rectangle does not follow its content.
   void MarkLayoutDirty();
   void MarkDrawDirty();
+  /// Counts the changes marked on any object (`MarkLayoutDirty`, `MarkDrawDirty`, transform edits), and those
+  /// `NoteChange` reports: a draw list whose count is unchanged since it was built holds what is to be drawn, moved
+  /// where a scroll view moved its content.
+  static uint64_t Changes() { return changes_; }
+  static void NoteChange() { ++changes_; }
   /// Tells that this object moved, appeared or vanished: a redraw in a map, where nothing is laid out, else a
   /// relayout.
   void MarkChanged();
@@ -179,6 +184,7 @@ class Object : public Entity {
 
   /// Counts translations: an object that has seen the latest one is up to date without looking up.
   static inline uint64_t translations_ = 1;
+  static inline uint64_t changes_ = 0;
 
   Transform transform_;
   // The corners are kept in double precision and rounded once as read, so that a rectangle comes out the same

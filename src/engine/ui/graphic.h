@@ -23,6 +23,9 @@ class Graphic : public Component {
   virtual Vec2 PreferredSize(float availableWidth) { return {-1, -1}; }
   /// Visible text, for scripts and tests.
   virtual std::string VisibleText() const { return {}; }
+  /// Whether what it drew may be drawn again, moved with its rectangle, while no change was marked anywhere:
+  /// its commands follow its fields and its rectangle alone, and hold nothing a cache may take back.
+  virtual bool Retained() const { return false; }
 
   void SetColor(Color c) {
     color = c;

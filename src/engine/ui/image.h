@@ -21,6 +21,8 @@ class Image : public Graphic {
   }
   void OnCreate() override { raycast = raycast || false; }
   void Draw(DrawContext& ctx) override;
+  /// A picture's texture is the catalogue's to take back once no draw asks for it: only a plain shape is kept.
+  bool Retained() const override { return sprite.empty(); }
   Vec2 PreferredSize(float) override { return {-1, -1}; }
 
   void SetSprite(std::string address);

@@ -33,6 +33,7 @@ class Label : public Graphic {
   void Draw(DrawContext& ctx) override;
   Vec2 PreferredSize(float availableWidth) override;
   std::string VisibleText() const override;
+  bool Retained() const override { return true; }
 
   /// Sets literal text (markup is honoured only when `rich` is on).
   void SetText(std::string t);

@@ -66,7 +66,8 @@ void ScrollView::MoveTo(Vec2 o) {
     Vec2 shift = ShiftFor(natural);
     ShiftSubtree(*c, shift - applied_);
     applied_ = shift;
-    object().MarkDrawDirty();
+    // Only the content moved: the next draw moves what it drew rather than drawing it anew.
+    Runtime::Current().drawDirty = true;
   } else if (c) {
     object().MarkLayoutDirty();  // the next layout places the content at the new offset
   }

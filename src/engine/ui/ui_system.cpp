@@ -117,6 +117,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     for (auto [o, what] : changed) Touch(*o);
     if (rt.layoutDirty) {
       rt.layoutDirty = false;
+      Object::NoteChange();  // anything may look otherwise: nothing drawn before is kept
       // A new viewport or scale may change any size: nothing is taken as laid out already.
       whole_ = true;
       std::vector<Object*> canvases;
@@ -381,6 +382,23 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     float width[2];
     Vec2 size[2];
     int sizes = 0;
+    // What the object drew into the last draw list that had it, so that a frame in which nothing changed but
+    // where a scroll view moved its content keeps those commands, moved, rather than drawing them again.
+    struct Drawn {
+      uint64_t build = 0;    // the build whose list holds the object's commands at [from, to)
+      uint64_t visited = 0;  // the build that last drew it anew: its children's commands are that build's
+      uint32_t from = 0, to = 0;
+      uint32_t visitedFrom = 0;  // where its commands began in the build that drew it anew
+      uint32_t own = 0;          // how many of them came before its children's
+      bool wrapped = false;      // its commands lie between an offset and its end, at `from` and `to` - 1
+      bool keeps = false;        // what it drew follows nothing but its rectangle: it may be kept, moved
+      bool unit = false;         // drawn whole, as a row of a long list is
+      bool searched = false;     // its children were searched for the clip: [childFrom, childTo) were drawn
+      bool whole = false;        // it keeps, and drew all its children: its parent may keep it with its own
+      uint32_t childFrom = 0, childTo = 0;
+      Vec2 at;  // its top-left corner in pixels when drawn anew
+      float sx = 0, sy = 0, alpha = 0;
+    } drawn;
   };
 
   Parts& PartsOf(const Object& o) {
@@ -811,8 +829,9 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   /// The children of `o` that may meet the clip, as a range of indices. All of them, unless `o` has many children
   /// whose extents follow one another down its rectangle (a list, a grid): then those wholly above or below the
   /// clip are left out by a binary search, without a look at each.
-  std::pair<size_t, size_t> ChildrenInClip(Object& o, Parts& p, const WalkState& s) {
+  std::pair<size_t, size_t> ChildrenInClip(Object& o, Parts& p, const WalkState& s, bool* searched = nullptr) {
     size_t n = o.ChildCount();
+    if (searched) *searched = false;
     if (!s.hasClip || n < kStackedChildren || s.frame.sy <= 0) return {0, n};
     if (p.stackedAt != pass_ || p.stackedCount != n) {
       // Only a layout pass moves children against one another: a translation moves them all alike.
@@ -821,6 +840,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       p.stacked = Stacked(o);
     }
     if (!p.stacked) return {0, n};
+    if (searched) *searched = true;
     // The clip in canvas units, a unit wider each way than rounding could carry a child's extent.
     float top = (viewport_.y - s.clip.y - s.frame.ty) / s.frame.sy + 1;
     float bottom = (viewport_.y - s.clip.Top() - s.frame.ty) / s.frame.sy - 1;
@@ -849,38 +869,186 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   }
 
   // --- drawing
+  // A draw list is built again in place. While no change was marked anywhere since the list was built (a scroll
+  // view moving its content marks none), what an object drew may be kept: its commands are moved as a block, under
+  // an offset, without a look at its subtree. An object is kept when everything it drew followed its rectangle
+  // alone (graphics that say so, nothing left out or cut by the clip), at the same scale and opacity, and when it
+  // searched its children for the clip, the same children are in it. The rows of a long list are drawn whole, so
+  // that a row the clip cuts is kept as well; what they draw outside the clip the clip hides.
   bool BuildDrawList(DrawList& out, bool force) override {
     auto& rt = Runtime::Current();
     LayoutNow();
     if (!rt.drawDirty && !force) return false;
     rt.drawDirty = false;
-    out.Clear();
-    struct Drawer {
-      UiSystemImpl* ui;
-      DrawList& list;
-      bool operator()(Object& o, Parts& p, const Rect& px, const WalkState& s) {
-        if (s.alpha <= 0) return false;
-        if (s.hasClip) {
-          Rect dummy;
-          if (!Intersect(s.clip, px, dummy) && o.ChildCount() == 0) return true;
-        }
-        for (Graphic* g : p.graphics) {
-          if (!g->ActiveAndEnabled()) continue;
-          DrawContext ctx{list, px, s.frame.sx, s.alpha};
-          // Caught here rather than through `Guarded`, so that a frame builds no names for the log it has no need of.
-          try {
-            g->Draw(ctx);
-          } catch (...) {
-            log::Exception(std::current_exception(), g->ClassName() + ".Draw");
-          }
-        }
-        return true;
+    bool keep = out.builtBy != 0 && out.builtBy == lastBuild_ && Object::Changes() == changesAtBuild_;
+    if (!keep) out.Clear();
+    out.Restart();
+    build_ = ++builds_;
+    Carry root{keep ? lastBuild_ : 0, 0};
+    std::vector<Object*> nested;
+    std::vector<Object*>& canvases = walking_ ? nested : canvases_;
+    Canvases(canvases);
+    bool outer = !walking_;
+    walking_ = true;
+    for (Object* c : canvases) {
+      auto* canvas = c->Get<Canvas>();
+      WalkState s;
+      s.frame = {scale_, scale_, offsetX_, 0};
+      s.blocks = canvas->raycast;
+      bool beside = offsetX_ > 0;
+      if (beside) {
+        s.hasClip = true;
+        s.clip = {offsetX_, 0, kColumnWidth * scale_, viewport_.y};
+        out.PushClip(s.clip);
       }
-      void PushClip(const Rect& r) { list.PushClip(r); }
-      void PopClip() { list.PopClip(); }
-    } drawer{this, out};
-    Walk(drawer);
+      DrawObject(*c, s, false, root, out);
+      if (beside) out.PopClip();
+    }
+    if (outer) walking_ = false;
+    out.EndRebuild();
+    out.builtBy = lastBuild_ = build_;
+    changesAtBuild_ = Object::Changes();
     return true;
+  }
+
+  /// Which build's commands the children of an object drawn now held, and how far they have moved in the list
+  /// since.
+  struct Carry {
+    uint64_t build;
+    int64_t shift;
+  };
+
+  /// Drops what the list held before `to` and nobody kept, so that new commands take its room.
+  static void Drop(DrawList& out, size_t to) {
+    if (out.CanKeep(to, to)) out.Keep(to, to);
+  }
+
+  /// Draws the object and its subtree, keeping what it can of the list; returns whether what it drew may be kept.
+  /// `unit`: drawn whole, whatever the clip.
+  bool DrawObject(Object& o, WalkState s, bool unit, Carry carry, DrawList& out) {
+    if (!o.ActiveInHierarchy()) return true;
+    ++visited_;
+    Parts& p = PartsOf(o);
+    const Transform& t = o.transform();
+    const Rect& wr = o.WorldRect();
+    float fit = FitFactor(o, p), scaleX = t.scale.x * fit, scaleY = t.scale.y * fit;
+    if (scaleX != 1 || scaleY != 1) {
+      float px = wr.x + wr.w * t.pivot.x, py = wr.y + wr.h * t.pivot.y;
+      Frame f = s.frame;
+      s.frame.sx = f.sx * scaleX;
+      s.frame.sy = f.sy * scaleY;
+      s.frame.tx = f.tx + px * f.sx * (1 - scaleX);
+      s.frame.ty = f.ty + py * f.sy * (1 - scaleY);
+    }
+    bool inside = !s.hasClip;  // the subtree lies wholly in the clip
+    if (s.hasClip && p.placed) {
+      Rect b = s.frame.Apply(o.LaidOutBounds(), viewport_.y), met;
+      // Only what is no larger than the clip is drawn whole: a row, not a page of them.
+      unit = unit && b.w <= s.clip.w && b.h <= s.clip.h;
+      // An empty extent meets no clip, wherever it is.
+      if (unit && (b.w <= 0 || b.h <= 0)) return true;
+      if (!unit && !Intersect(s.clip, b, met)) return false;  // nothing of it can be drawn
+      inside = unit || (met.w == b.w && met.h == b.h);
+    } else {
+      unit = unit && !s.hasClip;
+    }
+    for (const Parts::Fade& fade : p.fades) {
+      if (!fade.component->ActiveAndEnabled()) continue;
+      s.alpha *= fade.group ? fade.group->alpha : fade.source->DrawAlpha();
+    }
+    Parts::Drawn& d = p.drawn;
+    if (s.alpha <= 0) {
+      d.build = 0;
+      return true;
+    }
+    Rect px = s.frame.Apply(wr, viewport_.y);
+    if (s.hasClip && o.ChildCount() == 0) {
+      Rect met;
+      if (unit ? px.w <= 0 || px.h <= 0 : !Intersect(s.clip, px, met)) {
+        d.build = 0;
+        return unit;
+      }
+    }
+    bool masks = p.mask && p.mask->Alive();
+    bool searched = false;
+    auto [from, to] = ChildrenInClip(o, p, s, &searched);
+    bool known = carry.build != 0 && d.build == carry.build;
+    int64_t oldFrom = known ? d.from + carry.shift : 0, oldTo = known ? d.to + carry.shift : 0;
+    if (known && d.keeps && d.unit == unit && d.sx == s.frame.sx && d.sy == s.frame.sy && d.alpha == s.alpha &&
+        (searched ? d.searched && d.childFrom == from && d.childTo == to : !d.searched && (unit || inside)) &&
+        (!masks || unit || inside) && oldFrom >= 0 && out.CanKeep(oldFrom, oldTo)) {
+      Vec2 moved{px.x - d.at.x, px.y - d.at.y};
+      uint32_t at = static_cast<uint32_t>(out.Cursor());
+      bool wraps = d.wrapped || moved.x != 0 || moved.y != 0;
+      if (d.wrapped) {
+        out.Keep(oldFrom, oldTo);
+        out.SetOffset(at, moved);
+      } else if (!wraps) {
+        out.Keep(oldFrom, oldTo);
+      } else {
+        out.PushOffset(moved);
+        out.Keep(oldFrom, oldTo);
+        out.PopOffset();
+      }
+      d.build = build_;
+      d.from = at;
+      d.to = static_cast<uint32_t>(out.Cursor());
+      d.wrapped = wraps;
+      return d.whole;
+    }
+    // The children's commands in the list being rebuilt, as they stood.
+    Carry below{known ? d.visited : 0, known ? oldFrom + (d.wrapped ? 1 : 0) - d.visitedFrom : 0};
+    // What it drew itself before its children: the room its new commands take.
+    if (known) Drop(out, oldFrom + (d.wrapped ? 1 : 0) + d.own);
+    uint32_t at = static_cast<uint32_t>(out.Cursor());
+    bool keeps = true;
+    for (Graphic* g : p.graphics) {
+      if (!g->ActiveAndEnabled()) continue;
+      keeps = keeps && g->Retained();
+      DrawContext ctx{out, px, s.frame.sx, s.alpha};
+      // Caught here rather than through `Guarded`, so that a frame builds no names for the log it has no need of.
+      try {
+        g->Draw(ctx);
+      } catch (...) {
+        log::Exception(std::current_exception(), g->ClassName() + ".Draw");
+      }
+    }
+    uint32_t own = static_cast<uint32_t>(out.Cursor()) - at;
+    if (masks) {
+      Rect clipped = px;
+      if (!unit && s.hasClip && !Intersect(s.clip, px, clipped)) {
+        keeps = false;
+      } else {
+        keeps = keeps && (unit || !s.hasClip || (clipped.w == px.w && clipped.h == px.h));
+        s.clip = clipped;
+        s.hasClip = true;
+        out.PushClip(s.clip);
+        own = static_cast<uint32_t>(out.Cursor()) - at;
+        for (size_t i = from; i < to; ++i) keeps = DrawObject(o.Child(i), s, unit || searched, below, out) && keeps;
+        if (known) Drop(out, oldTo);
+        out.PopClip();
+      }
+    } else {
+      own = static_cast<uint32_t>(out.Cursor()) - at;
+      for (size_t i = from; i < to; ++i) keeps = DrawObject(o.Child(i), s, unit || searched, below, out) && keeps;
+    }
+    d.build = d.visited = build_;
+    d.from = d.visitedFrom = at;
+    d.to = static_cast<uint32_t>(out.Cursor());
+    d.wrapped = false;
+    d.own = own;
+    d.keeps = keeps;
+    d.unit = unit;
+    d.searched = searched;
+    d.childFrom = static_cast<uint32_t>(from);
+    d.childTo = static_cast<uint32_t>(to);
+    d.at = {px.x, px.y};
+    d.sx = s.frame.sx;
+    d.sy = s.frame.sy;
+    d.alpha = s.alpha;
+    // A parent that keeps this object's commands keeps its children's search with them.
+    d.whole = keeps && (!searched || (from == 0 && to == o.ChildCount()));
+    return d.whole;
   }
 
   // --- hit testing
@@ -1105,6 +1273,10 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   std::vector<std::pair<int, Object*>> foundCanvases_;
   std::vector<Object*> canvases_;  // the canvases of the walk under way, kept for the next
   bool walking_ = false;
+  uint64_t builds_ = 0;          // draw lists built
+  uint64_t build_ = 0;           // the one being built
+  uint64_t lastBuild_ = 0;       // the last one built: only its list can be built again in place
+  uint64_t changesAtBuild_ = 0;  // `Object::Changes()` when it was built
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+#include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/scroll_view.h"
 #include "tests/engine/ui/scene_fixture.h"
@@ -139,6 +140,76 @@ TEST_F(ListFrameTest, AScrollStepLooksAtTheRowsInViewOnly) {
   Object& go = *Find("Canvas/List/Content/Row40/Go");
   EXPECT_EQ(UiSystem::Get().HitTest(Centre("Canvas/List/Content/Row40/Go")), &go);
   EXPECT_FLOAT_EQ(go.WorldRect().Top(), 2160 - 16 - 40 * 108 - 10 + 3007);
+}
+
+// A scroll step keeps the commands of what stayed in view, moved, and draws only what came into it; whatever the
+// scroll and the changes on the way, the kept list draws what a list drawn anew draws.
+class KeptListTest : public ListFrameTest {
+ protected:
+  /// Scrolls by `dy` units `n` times, building the kept list each frame.
+  void Steps(float dy, int n) {
+    for (int i = 0; i < n; ++i) {
+      ScrollTo(list().Offset().y + dy);
+      UiSystem::Get().BuildDrawList(kept, true);
+    }
+  }
+  void ExpectAsANewList(const std::string& after) {
+    std::vector<DrawCmd> placed = kept.Placed();
+    DrawList fresh;
+    UiSystem::Get().BuildDrawList(fresh, true);
+    ASSERT_EQ(placed.size(), fresh.Size()) << after;
+    for (size_t i = 0; i < placed.size(); ++i) {
+      const DrawCmd &a = placed[i], &b = fresh.Commands()[i];
+      ASSERT_EQ(a.kind, b.kind) << after << ", command " << i;
+      auto near = [](Rect x, Rect y) {
+        return std::abs(x.x - y.x) < 1e-3f && std::abs(x.y - y.y) < 1e-3f && x.w == y.w && x.h == y.h;
+      };
+      if (a.kind == DrawCmd::Kind::Quad)
+        EXPECT_TRUE(near(a.quad.rect, b.quad.rect) && a.quad.color.r == b.quad.color.r)
+            << after << ", quad " << i << " at " << a.quad.rect.x << "," << a.quad.rect.y << ", anew at "
+            << b.quad.rect.x << "," << b.quad.rect.y;
+      if (a.kind == DrawCmd::Kind::Text)
+        EXPECT_TRUE(near({a.text.origin.x, a.text.origin.y, 0, 0}, {b.text.origin.x, b.text.origin.y, 0, 0}) &&
+                    a.text.run == b.text.run)
+            << after << ", text " << i;
+      if (a.kind == DrawCmd::Kind::PushClip) EXPECT_TRUE(near(a.clip, b.clip)) << after << ", clip " << i;
+    }
+  }
+  DrawList kept;
+};
+
+TEST_F(KeptListTest, AKeptListDrawsAsANewOne) {
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    float step;
+  } cases[] = {
+      {"scrolled down a step at a time", [] {}, 37.5f},
+      {"a row in view renamed", [&] { Get<Label>("Canvas/List/Content/Row20/Title").SetText("Renamed"); }, 11},
+      {"a row in view hidden", [&] { Find("Canvas/List/Content/Row22")->SetActive(false); }, 13.25f},
+      {"a row's colour changed", [&] { Get<Image>("Canvas/List/Content/Row24").SetColor({1, 0, 0, 1}); }, 17},
+      {"scrolled to the end", [&] { ScrollTo(list().MaxOffset().y - 200); }, 9},
+      {"scrolled back up a step at a time", [] {}, -91},
+  };
+  for (auto& c : cases) {
+    c.change();
+    Frame();
+    UiSystem::Get().BuildDrawList(kept, true);
+    Steps(c.step, 30);
+    ExpectAsANewList(c.what);
+  }
+}
+
+TEST_F(KeptListTest, AScrollStepLooksAtTheListItself) {
+  Steps(7, 3);
+  uint64_t visited = UiSystem::Get().VisitedCount();
+  Steps(7, 1);
+  // The canvas, the list and its content: the rows in view are kept whole, not visited one by one.
+  EXPECT_LE(UiSystem::Get().VisitedCount() - visited, 4u);
+  // A row coming into view is drawn, the rows that stayed kept.
+  Steps(100, 1);
+  EXPECT_LT(UiSystem::Get().VisitedCount() - visited, 40u);
+  ExpectAsANewList("a row came into view");
 }
 
 }  // namespace
