@@ -39,7 +39,7 @@ std::vector<std::string> ReceiverErrors(const std::string& from, const std::stri
 
 TEST(ContentCheckParts, AReceiverThatContentLacksOrGivesAsAnotherClassFailsNamingThePart) {
   EXPECT_EQ(ReceiverErrors("", ""), std::vector<std::string>{});
-  const std::regex place(R"(^src/features/house/house_state\.cpp:\d+: )");
+  const std::regex place(R"(^src/features/daily/daily_state\.cpp:\d+: )");
   struct Case {
     std::string from, to, why;
   };
