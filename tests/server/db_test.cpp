@@ -86,6 +86,28 @@ TEST_F(DbTest, TheServerLayoutMigratesFromEmpty) {
   EXPECT_EQ(q.Text(0), "wal");
 }
 
+TEST(LayoutSteps, AreOrderedByNumberAndADuplicateOrAGapIsRefused) {
+  auto ordered = OrderMigrations({{3, "c"}, {1, "a"}, {2, "b"}});
+  std::string order;
+  for (auto& step : ordered) order += std::to_string(step.version) + step.script.text;
+  EXPECT_EQ(order, "1a2b3c");
+
+  const std::vector<std::pair<std::vector<Migration>, std::string>> refused = {
+      {{{1, "a"}, {2, "b"}, {2, "c"}}, "layout step 2 declared twice"},
+      {{{2, "b"}, {1, "a"}, {1, "c"}}, "layout step 1 declared twice"},
+      {{{1, "a"}, {3, "c"}}, "layout step 2 is missing"},
+      {{{2, "b"}}, "layout step 1 is missing"},
+  };
+  for (auto& [steps, why] : refused) {
+    try {
+      OrderMigrations(steps);
+      ADD_FAILURE() << "taken: " << why;
+    } catch (const std::logic_error& e) {
+      EXPECT_EQ(e.what(), why);
+    }
+  }
+}
+
 TEST_F(DbTest, EveryReleasedStepKeepsItsNumberAndItsText) {
   // Databases in use have run these steps: a change to one would never reach them. A digest of each script
   // (FNV-1a, 64 bits) as released.
