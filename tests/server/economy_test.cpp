@@ -6,7 +6,7 @@
 
 #include "engine/services/json.h"
 #include "server/config.h"
-#include "server/game/league.h"
+#include "server/economy.h"
 #include "server/server.h"
 
 namespace tolva::server {
