@@ -1,11 +1,13 @@
 #pragma once
-// The one routing table: every feature adds its paths and its parts of the full game state here.
+// The one routing table: every feature adds its paths, its parts of the full game state and its steps of the
+// database layout here.
 #include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "server/schema.h"
 #include "server/wire.h"
 
 namespace tolva::server {
@@ -64,17 +66,22 @@ class Routes {
   void Get(std::string prefix, Handler handler);
   /// A part of the full game state, written in registration order.
   void Part(std::string name, PartWriter writer);
+  /// A step of the database layout that the feature's tables and columns came with (`Migrations()` gathers
+  /// every feature's). A released step keeps its number and script for good: databases in use have run it.
+  void Migration(int version, Sql script) { migrations_.push_back({version, script}); }
 
   enum class Lookup { Found, NoSuchPath, WrongMethod };
   /// The route for a name and method; null with the reason otherwise. Without `developer`, developer routes
   /// do not exist, whatever the method.
   const Route* Find(std::string_view name, Method method, Lookup& why, bool developer = true) const;
   const std::vector<std::pair<std::string, PartWriter>>& Parts() const { return parts_; }
+  const std::vector<server::Migration>& Migrations() const { return migrations_; }
 
  private:
   void Add(Route route);
   std::vector<Route> routes_;
   std::vector<std::pair<std::string, PartWriter>> parts_;
+  std::vector<server::Migration> migrations_;
 };
 
 /// The route name of a request path: without the leading slash and without a version prefix, which is a first

@@ -1,11 +1,19 @@
 #include "server/schema.h"
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
+
+#include "server/routes.h"
 
 namespace tolva::server {
 
-const std::vector<Migration>& Migrations() {
-  static const std::vector<Migration> steps = {
+namespace {
+
+/// The server's own steps: the first layout (accounts, their logins and sessions, with the tables of the features
+/// that came with them) and the answers kept for resent requests. The features declare theirs beside their routes.
+std::vector<Migration> ServerSteps() {
+  return {
       {1, R"sql(
 CREATE TABLE meta (key TEXT PRIMARY KEY, value BLOB NOT NULL);
 CREATE TABLE accounts (
@@ -61,72 +69,6 @@ CREATE TABLE debug_counters (
   pings INTEGER NOT NULL
 );
 )sql"},
-      {2, R"sql(
--- The game logic: each account's progress, its stored teams (own, league bots, scrim opponents) and matches.
-CREATE TABLE game_accounts (
-  account_id INTEGER PRIMARY KEY REFERENCES accounts(id),
-  season INTEGER NOT NULL,
-  league_level INTEGER NOT NULL,
-  season_start_ms INTEGER NOT NULL,
-  condition_ms INTEGER NOT NULL,
-  rewarded INTEGER NOT NULL DEFAULT 0,
-  priority_lane TEXT NOT NULL,
-  scrims TEXT NOT NULL,
-  free_rerolls_left INTEGER NOT NULL,
-  reroll_day INTEGER NOT NULL,
-  next_scrim_team INTEGER NOT NULL
-);
-CREATE TABLE game_teams (
-  account_id INTEGER NOT NULL REFERENCES accounts(id),
-  team_id INTEGER NOT NULL,
-  kind TEXT NOT NULL,
-  season INTEGER NOT NULL,
-  body TEXT NOT NULL,
-  PRIMARY KEY (account_id, team_id)
-);
-CREATE INDEX game_teams_by_kind ON game_teams(account_id, kind, season);
-CREATE TABLE game_matches (
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
-  account_id INTEGER NOT NULL REFERENCES accounts(id),
-  kind TEXT NOT NULL,
-  season INTEGER NOT NULL,
-  match_day INTEGER NOT NULL,
-  encounter_id INTEGER NOT NULL,
-  tournament_type TEXT NOT NULL,
-  blue INTEGER NOT NULL,
-  red INTEGER NOT NULL,
-  start_ms INTEGER NOT NULL,
-  state TEXT NOT NULL,
-  winner INTEGER NOT NULL,
-  stats TEXT NOT NULL,
-  seed INTEGER NOT NULL
-);
-CREATE INDEX game_matches_by_account ON game_matches(account_id, state, start_ms);
-CREATE TABLE game_unlocks (
-  account_id INTEGER NOT NULL REFERENCES accounts(id),
-  feature TEXT NOT NULL,
-  state INTEGER NOT NULL,
-  PRIMARY KEY (account_id, feature)
-);
-)sql"},
-      {3, R"sql(
--- E-mail accounts of the sign-in service: the password only as its slow hash, tokens and codes only as keyed
--- hashes.
-CREATE TABLE email_accounts (
-  uid TEXT PRIMARY KEY,
-  email TEXT NOT NULL UNIQUE,
-  password_hash TEXT NOT NULL,
-  verified INTEGER NOT NULL DEFAULT 0,
-  created_ms INTEGER NOT NULL
-);
-CREATE TABLE email_tokens (
-  hash BLOB PRIMARY KEY,
-  uid TEXT NOT NULL REFERENCES email_accounts(uid),
-  purpose TEXT NOT NULL,
-  expires_ms INTEGER NOT NULL
-);
-CREATE INDEX email_tokens_by_uid ON email_tokens(uid, purpose);
-)sql"},
       {4, R"sql(
 -- The answers of each session's recent paying requests, for resent copies: `request_hash` is the keyed hash of
 -- route, state version and body. Answers are kept without the session id. Replaces the one answer per session.
@@ -140,20 +82,30 @@ CREATE TABLE replays (
   UNIQUE (session_hash, request_hash)
 );
 )sql"},
-      {5, R"sql(
--- A season's matches and the next one due are found without reading every match the account ever played.
-CREATE INDEX game_matches_by_season ON game_matches(account_id, season, start_ms);
-CREATE INDEX game_matches_open ON game_matches(account_id, start_ms) WHERE state <> 'RANKED';
--- The next scrim opponent's id, above every account's teams, without reading every team.
-CREATE INDEX game_teams_by_id ON game_teams(team_id);
-)sql"},
-      {6, R"sql(
--- A bot team is found by its bot id without reading every team of the account.
-ALTER TABLE game_teams ADD COLUMN bot_id TEXT;
-UPDATE game_teams SET bot_id = NULLIF(json_extract(body, '$.botId'), '');
-CREATE INDEX game_teams_by_bot ON game_teams(account_id, bot_id) WHERE bot_id IS NOT NULL;
-)sql"},
   };
+}
+
+}  // namespace
+
+std::vector<Migration> OrderMigrations(std::vector<Migration> steps) {
+  std::sort(steps.begin(), steps.end(), [](auto& a, auto& b) { return a.version < b.version; });
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const int want = static_cast<int>(i) + 1;
+    if (steps[i].version < want)
+      throw std::logic_error("layout step " + std::to_string(steps[i].version) + " declared twice");
+    if (steps[i].version > want) throw std::logic_error("layout step " + std::to_string(want) + " is missing");
+  }
+  return steps;
+}
+
+const std::vector<Migration>& Migrations() {
+  static const std::vector<Migration> steps = [] {
+    Routes routes;
+    RegisterFeatures(routes);
+    std::vector<Migration> all = ServerSteps();
+    all.insert(all.end(), routes.Migrations().begin(), routes.Migrations().end());
+    return OrderMigrations(std::move(all));
+  }();
   return steps;
 }
 

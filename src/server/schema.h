@@ -12,8 +12,13 @@ struct Migration {
   Sql script;
 };
 
-/// Every migration of this program, oldest first.
+/// Every migration of this program, oldest first: the server's own and those each feature declares with its
+/// routes (`Routes::Migration`), gathered once by `OrderMigrations`.
 const std::vector<Migration>& Migrations();
+
+/// The steps by version, which must run from 1 without a gap. Throws std::logic_error naming a version declared
+/// twice or missing.
+std::vector<Migration> OrderMigrations(std::vector<Migration> steps);
 
 /// The version recorded in the database; 0 for a new file.
 int SchemaVersion(Db& db);

@@ -85,3 +85,44 @@ TEST_F(DbTest, TheServerLayoutMigratesFromEmpty) {
   ASSERT_TRUE(q.Step());
   EXPECT_EQ(q.Text(0), "wal");
 }
+
+TEST(LayoutSteps, AreOrderedByNumberAndADuplicateOrAGapIsRefused) {
+  auto ordered = OrderMigrations({{3, "c"}, {1, "a"}, {2, "b"}});
+  std::string order;
+  for (auto& step : ordered) order += std::to_string(step.version) + step.script.text;
+  EXPECT_EQ(order, "1a2b3c");
+
+  const std::vector<std::pair<std::vector<Migration>, std::string>> refused = {
+      {{{1, "a"}, {2, "b"}, {2, "c"}}, "layout step 2 declared twice"},
+      {{{2, "b"}, {1, "a"}, {1, "c"}}, "layout step 1 declared twice"},
+      {{{1, "a"}, {3, "c"}}, "layout step 2 is missing"},
+      {{{2, "b"}}, "layout step 1 is missing"},
+  };
+  for (auto& [steps, why] : refused) {
+    try {
+      OrderMigrations(steps);
+      ADD_FAILURE() << "taken: " << why;
+    } catch (const std::logic_error& e) {
+      EXPECT_EQ(e.what(), why);
+    }
+  }
+}
+
+TEST_F(DbTest, EveryReleasedStepKeepsItsNumberAndItsText) {
+  // Databases in use have run these steps: a change to one would never reach them. A digest of each script
+  // (FNV-1a, 64 bits) as released.
+  auto digest = [](std::string_view text) {
+    uint64_t h = 0xcbf29ce484222325u;
+    for (unsigned char c : text) h = (h ^ c) * 0x100000001b3u;
+    return h;
+  };
+  const std::vector<std::pair<int, uint64_t>> released = {{1, 12790684662215200830u}, {2, 11315911865030461668u},
+                                                          {3, 14044368937374615886u}, {4, 17145403608400501232u},
+                                                          {5, 737126858420537714u},   {6, 13391127972609622671u}};
+  const auto& steps = Migrations();
+  ASSERT_GE(steps.size(), released.size());
+  for (size_t i = 0; i < released.size(); ++i) {
+    EXPECT_EQ(steps[i].version, released[i].first);
+    EXPECT_EQ(digest(steps[i].script.text), released[i].second) << "step " << released[i].first;
+  }
+}

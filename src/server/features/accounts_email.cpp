@@ -371,6 +371,25 @@ Reply Reset(Call& call) {
   return Reply::Json(R"({"success":true})");
 }
 
+constexpr Sql kEmailTables = R"sql(
+-- E-mail accounts of the sign-in service: the password only as its slow hash, tokens and codes only as keyed
+-- hashes.
+CREATE TABLE email_accounts (
+  uid TEXT PRIMARY KEY,
+  email TEXT NOT NULL UNIQUE,
+  password_hash TEXT NOT NULL,
+  verified INTEGER NOT NULL DEFAULT 0,
+  created_ms INTEGER NOT NULL
+);
+CREATE TABLE email_tokens (
+  hash BLOB PRIMARY KEY,
+  uid TEXT NOT NULL REFERENCES email_accounts(uid),
+  purpose TEXT NOT NULL,
+  expires_ms INTEGER NOT NULL
+);
+CREATE INDEX email_tokens_by_uid ON email_tokens(uid, purpose);
+)sql";
+
 }  // namespace
 
 std::optional<std::string> accounts::EmailTokenSubject(Call& call, std::string_view idToken) {
@@ -395,6 +414,7 @@ void RegisterEmailAccounts(Routes& routes) {
   routes.Post("auth/verify/cancel", CancelSignUp, open);
   routes.Post("auth/reset/send", SendReset, open);
   routes.Post("auth/reset", Reset, open);
+  routes.Migration(3, kEmailTables);
 }
 
 }  // namespace features

@@ -64,6 +64,63 @@ void PartCurrentMatch(Call& call, GameState& s) {
   s.Set("currentMatchId", CurrentMatchId(call.Database(), call.session.accountId, call.NowMs(), e.MatchDurationMs()));
 }
 
+// The game's first tables came with the league, the own team's and the scrims' columns of the account with them.
+constexpr Sql kGameTables = R"sql(
+-- The game logic: each account's progress, its stored teams (own, league bots, scrim opponents) and matches.
+CREATE TABLE game_accounts (
+  account_id INTEGER PRIMARY KEY REFERENCES accounts(id),
+  season INTEGER NOT NULL,
+  league_level INTEGER NOT NULL,
+  season_start_ms INTEGER NOT NULL,
+  condition_ms INTEGER NOT NULL,
+  rewarded INTEGER NOT NULL DEFAULT 0,
+  priority_lane TEXT NOT NULL,
+  scrims TEXT NOT NULL,
+  free_rerolls_left INTEGER NOT NULL,
+  reroll_day INTEGER NOT NULL,
+  next_scrim_team INTEGER NOT NULL
+);
+CREATE TABLE game_teams (
+  account_id INTEGER NOT NULL REFERENCES accounts(id),
+  team_id INTEGER NOT NULL,
+  kind TEXT NOT NULL,
+  season INTEGER NOT NULL,
+  body TEXT NOT NULL,
+  PRIMARY KEY (account_id, team_id)
+);
+CREATE INDEX game_teams_by_kind ON game_teams(account_id, kind, season);
+CREATE TABLE game_matches (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  account_id INTEGER NOT NULL REFERENCES accounts(id),
+  kind TEXT NOT NULL,
+  season INTEGER NOT NULL,
+  match_day INTEGER NOT NULL,
+  encounter_id INTEGER NOT NULL,
+  tournament_type TEXT NOT NULL,
+  blue INTEGER NOT NULL,
+  red INTEGER NOT NULL,
+  start_ms INTEGER NOT NULL,
+  state TEXT NOT NULL,
+  winner INTEGER NOT NULL,
+  stats TEXT NOT NULL,
+  seed INTEGER NOT NULL
+);
+CREATE INDEX game_matches_by_account ON game_matches(account_id, state, start_ms);
+CREATE TABLE game_unlocks (
+  account_id INTEGER NOT NULL REFERENCES accounts(id),
+  feature TEXT NOT NULL,
+  state INTEGER NOT NULL,
+  PRIMARY KEY (account_id, feature)
+);
+)sql";
+constexpr Sql kMatchIndexes = R"sql(
+-- A season's matches and the next one due are found without reading every match the account ever played.
+CREATE INDEX game_matches_by_season ON game_matches(account_id, season, start_ms);
+CREATE INDEX game_matches_open ON game_matches(account_id, start_ms) WHERE state <> 'RANKED';
+-- The next scrim opponent's id, above every account's teams, without reading every team.
+CREATE INDEX game_teams_by_id ON game_teams(team_id);
+)sql";
+
 }  // namespace
 
 void RegisterLeague(Routes& routes) {
@@ -73,6 +130,8 @@ void RegisterLeague(Routes& routes) {
   routes.Part("league", PartLeague);
   routes.Part("conditionGain", PartCondition);
   routes.Part("currentMatchId", PartCurrentMatch);
+  routes.Migration(2, kGameTables);
+  routes.Migration(5, kMatchIndexes);
 }
 
 }  // namespace tolva::server::features

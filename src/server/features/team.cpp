@@ -312,6 +312,13 @@ Reply UnlocksConfirm(Call& call) {
   return Reply::State();
 }
 
+constexpr Sql kBotIds = R"sql(
+-- A bot team is found by its bot id without reading every team of the account.
+ALTER TABLE game_teams ADD COLUMN bot_id TEXT;
+UPDATE game_teams SET bot_id = NULLIF(json_extract(body, '$.botId'), '');
+CREATE INDEX game_teams_by_bot ON game_teams(account_id, bot_id) WHERE bot_id IS NOT NULL;
+)sql";
+
 }  // namespace
 
 void RegisterTeam(Routes& routes) {
@@ -338,6 +345,7 @@ void RegisterTeam(Routes& routes) {
     if (!s.Has("gearSlots")) PartStats(c, s);
   });
   routes.Part("unlocks", PartUnlocks);
+  routes.Migration(6, kBotIds);
 }
 
 }  // namespace tolva::server::features

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/competition.h"
-#include "server/game/economy.h"
+#include "server/economy.h"
 #include "server/game/store.h"
 #include "server/game/team_maker.h"
 

@@ -69,17 +69,10 @@ std::optional<GameAccount> LoadAccount(Db& db, int64_t accountId) {
       "SELECT season, league_level, season_start_ms, condition_ms, rewarded, priority_lane, scrims, "
       "free_rerolls_left, reroll_day, next_scrim_team FROM game_accounts WHERE account_id = ?1");
   if (!q.Bind(accountId).Step()) return std::nullopt;
-  GameAccount a{accountId,
-                static_cast<int>(q.Int(0)),
-                static_cast<int>(q.Int(1)),
-                q.Int(2),
-                q.Int(3),
-                q.Int(4) != 0,
-                q.Text(5),
-                q.Text(6),
-                static_cast<int>(q.Int(7)),
-                q.Int(8),
-                q.Int(9)};
+  GameAccount a{{static_cast<int>(q.Int(0)), static_cast<int>(q.Int(1)), q.Int(2), q.Int(3), q.Int(4) != 0},
+                {q.Text(5)},
+                {q.Text(6), static_cast<int>(q.Int(7)), q.Int(8), q.Int(9)},
+                accountId};
   return a;
 }
 

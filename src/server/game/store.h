@@ -7,24 +7,12 @@
 #include <vector>
 
 #include "model/match.h"
+#include "server/game_account.h"
 #include "server/league_matches.h"
 
 namespace tolva::server {
 
 class Db;
-
-/// The account's progress in the game.
-struct GameAccount {
-  int64_t accountId = 0;
-  int season = 1, leagueLevel = 1;
-  int64_t seasonStartMs = 0, conditionMs = 0;
-  bool rewarded = false;
-  std::string priorityLane = "MID";
-  std::string scrims;  // the ScrimOpponentList document
-  int freeRerollsLeft = 0;
-  int64_t rerollDay = 0;
-  int64_t nextScrimTeam = 0;
-};
 
 namespace store {
 

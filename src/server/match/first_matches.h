@@ -6,7 +6,7 @@
 
 #include "model/team.h"
 #include "rules/catalogue.h"
-#include "server/game/economy.h"
+#include "server/economy.h"
 #include "server/game/team_maker.h"
 #include "server/match/preparation.h"
 

@@ -10,7 +10,7 @@
 #include "server/call.h"
 #include "server/config.h"
 #include "server/db.h"
-#include "server/game/economy.h"
+#include "server/economy.h"
 #include "server/game/league.h"
 #include "server/league_matches.h"
 #include "server/match/balance.h"

@@ -98,5 +98,45 @@ TEST(BotTeams, AreFoundByTheirBotIdWithoutReadingTheOtherTeams) {
   EXPECT_EQ(find("L8-1-3").first, std::nullopt) << "another account's bot";
 }
 
+/// The account's fields in the order of the stored columns below.
+std::string Fields(const GameAccount& a) {
+  return std::to_string(a.season) + "|" + std::to_string(a.leagueLevel) + "|" + std::to_string(a.seasonStartMs) + "|" +
+         std::to_string(a.conditionMs) + "|" + std::to_string(a.rewarded) + "|" + a.priorityLane + "|" + a.scrims +
+         "|" + std::to_string(a.freeRerollsLeft) + "|" + std::to_string(a.rerollDay) + "|" +
+         std::to_string(a.nextScrimTeam);
+}
+
+std::string StoredRow(Db& db, int64_t accountId) {
+  auto& q = db.Prepare(
+      "SELECT season || '|' || league_level || '|' || season_start_ms || '|' || condition_ms || '|' || rewarded || '|' "
+      "|| priority_lane || '|' || scrims || '|' || free_rerolls_left || '|' || reroll_day || '|' || next_scrim_team "
+      "FROM game_accounts WHERE account_id = ?1");
+  return q.Bind(accountId).Step() ? q.Text(0) : "no row";
+}
+
+TEST(GameAccounts, AreReadFromAndWrittenToTheColumnsTheyWereStoredIn) {
+  tolva::test::TempDir dir;
+  Db db(dir.path / "t.db");
+  Migrate(db);
+  db.Prepare(
+        "INSERT INTO accounts (id, uuid, username, auth_type, created_ms, state_tag) VALUES (7, 'u', 'n', 'd', 0, 't')")
+      .Run();
+  // A row as an earlier server stored it, every column a value of its own.
+  db.Prepare("INSERT INTO game_accounts VALUES (7, 3, 4, 5005, 6006, 1, 'TOP', '{\"opponents\":[]}', 2, 20001, 42)")
+      .Run();
+  auto a = store::LoadAccount(db, 7);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->accountId, 7);
+  EXPECT_EQ(Fields(*a), "3|4|5005|6006|1|TOP|{\"opponents\":[]}|2|20001|42");
+
+  *a = {};
+  a->accountId = 7;
+  a->season = 13, a->leagueLevel = 14, a->seasonStartMs = 15015, a->conditionMs = 16016, a->rewarded = false;
+  a->priorityLane = "BOT", a->scrims = "{}", a->freeRerollsLeft = 12, a->rerollDay = 20011, a->nextScrimTeam = 52;
+  store::SaveAccount(db, *a);
+  EXPECT_EQ(StoredRow(db, 7), "13|14|15015|16016|0|BOT|{}|12|20011|52");
+  EXPECT_EQ(Fields(*store::LoadAccount(db, 7)), StoredRow(db, 7));
+}
+
 }  // namespace
 }  // namespace tolva::server

@@ -1,0 +1,25 @@
+#pragma once
+// The pace and economy numbers of the game logic: the member "game" of the server's configuration file, one
+// section per feature, declared in the feature's header. The sections share the file's one flat list of keys.
+#include "server/features/league.h"
+#include "server/features/scrims.h"
+#include "server/features/state.h"
+#include "server/features/team.h"
+
+namespace tolva::server {
+
+class Call;
+
+struct Economy : TeamEconomy, LeagueEconomy, ScrimsEconomy, TutorialEconomy {
+  void Describe(Fields& f) {
+    TeamEconomy::Describe(f);
+    LeagueEconomy::Describe(f);
+    ScrimsEconomy::Describe(f);
+    TutorialEconomy::Describe(f);
+  }
+};
+
+/// The numbers of the call's configuration; members the file lacks keep the defaults of their sections.
+Economy EconomyOf(const Call& call);
+
+}  // namespace tolva::server

@@ -1,0 +1,96 @@
+// The game's numbers: each key of the configuration file's "game" member is read into the member of its name,
+// whichever feature's section declares it, and a key the file leaves out keeps its default.
+#include <gtest/gtest.h>
+
+#include <boost/json.hpp>
+
+#include "engine/services/json.h"
+#include "server/config.h"
+#include "server/economy.h"
+#include "server/server.h"
+
+namespace tolva::server {
+namespace {
+
+namespace bj = boost::json;
+
+/// What the game logic reads, by the key it is configured with.
+bj::object ThroughMembers(const Economy& e) {
+  bj::array unlocks;
+  for (auto& rule : e.features) unlocks.push_back(bj::object{{"feature", rule.feature}, {"fameLevel", rule.fameLevel}});
+  auto list = [](const std::vector<int>& v) { return bj::value_from(v); };
+  return {{"startSoftCurrency", e.startSoftCurrency},
+          {"startHardCurrency", e.startHardCurrency},
+          {"firstLeagueMatchAfterMinutes", e.firstLeagueMatchAfterMinutes},
+          {"leagueMatchEveryHours", e.leagueMatchEveryHours},
+          {"matchDurationMinutes", e.matchDurationMinutes},
+          {"seasonBreakHours", e.seasonBreakHours},
+          {"leagueLevels", e.leagueLevels},
+          {"promotedPlaces", e.promotedPlaces},
+          {"relegatedPlaces", e.relegatedPlaces},
+          {"conditionPerMatch", e.conditionPerMatch},
+          {"conditionRegainPerHour", e.conditionRegainPerHour},
+          {"leagueWinVc", e.leagueWinVc},
+          {"leagueLossVc", e.leagueLossVc},
+          {"leagueWinFame", e.leagueWinFame},
+          {"seasonPromotionVc", e.seasonPromotionVc},
+          {"scrimRerollHc", e.scrimRerollHc},
+          {"scrimFreeRerollsPerDay", e.scrimFreeRerollsPerDay},
+          {"scrimStartAfterSeconds", e.scrimStartAfterSeconds},
+          {"scrimLossVcPercent", e.scrimLossVcPercent},
+          {"scrimConditionCost", list(e.scrimConditionCost)},
+          {"scrimWinVc", list(e.scrimWinVc)},
+          {"scrimPowerPercent", list(e.scrimPowerPercent)},
+          {"reservePlayers", e.reservePlayers},
+          {"attributeBase", e.attributeBase},
+          {"attributePerLeagueLevel", e.attributePerLeagueLevel},
+          {"attributeSpread", e.attributeSpread},
+          {"tutorialCheckpoints", list(e.tutorialCheckpoints)},
+          {"features", unlocks}};
+}
+
+/// The file with every number a different one, no two alike, and every list one longer.
+bj::object EveryKeyChanged(bj::object file) {
+  int64_t next = 1000;
+  for (auto& [key, value] : file) {
+    if (value.is_int64()) {
+      value = ++next;
+      continue;
+    }
+    auto& items = value.as_array();
+    items.push_back(items.empty() ? bj::value(0) : items.back());
+    for (auto& item : items)
+      if (item.is_object())
+        item.as_object() = {{"feature", "F" + std::to_string(++next)}, {"fameLevel", ++next}};
+      else
+        item = ++next;
+  }
+  return file;
+}
+
+TEST(GameNumbers, AreReadByTheirKeysIntoTheirMembersAndKeepTheirDefaults) {
+  const bj::object today =
+      bj::parse(ServerConfig::Load(DefaultContentDir() / "server" / "config.json").gameNumbers).as_object();
+  for (const bj::object& file : {today, EveryKeyChanged(today)}) {
+    Economy e;
+    FromJson(bj::serialize(file), e);
+    EXPECT_EQ(ThroughMembers(e), file);
+  }
+  Economy e;
+  FromJson("{}", e);
+  EXPECT_EQ(ThroughMembers(e), bj::parse(R"({
+    "startSoftCurrency": 5000, "startHardCurrency": 100, "firstLeagueMatchAfterMinutes": 30,
+    "leagueMatchEveryHours": 4, "matchDurationMinutes": 15, "seasonBreakHours": 2, "leagueLevels": 5,
+    "promotedPlaces": 2, "relegatedPlaces": 2, "conditionPerMatch": 10, "conditionRegainPerHour": 5,
+    "leagueWinVc": 400, "leagueLossVc": 100, "leagueWinFame": 20, "seasonPromotionVc": 2000, "scrimRerollHc": 10,
+    "scrimFreeRerollsPerDay": 3, "scrimStartAfterSeconds": 10, "scrimLossVcPercent": 25,
+    "scrimConditionCost": [5, 10, 15], "scrimWinVc": [100, 200, 350], "scrimPowerPercent": [85, 100, 115],
+    "reservePlayers": 2, "attributeBase": 30, "attributePerLeagueLevel": 6, "attributeSpread": 10,
+    "tutorialCheckpoints": [], "features": []})"));
+  EXPECT_EQ(e.MatchDurationMs(), 15 * 60'000);
+  EXPECT_EQ(e.MatchEveryMs(), 4 * 3'600'000);
+  EXPECT_EQ(e.FirstMatchMs(), 30 * 60'000);
+}
+
+}  // namespace
+}  // namespace tolva::server
