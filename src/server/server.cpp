@@ -5,10 +5,13 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
 #include <boost/json.hpp>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <limits>
 
 #include "engine/core/log.h"
 #include "engine/services/files.h"
@@ -630,28 +633,64 @@ std::string Server::RequestHash(const Call& call, const Route& route) const {
   return KeyedHash(hashKey_, route.name + "\n" + (v ? "v" + *v : "-") + "\n" + call.in.body);
 }
 
+namespace {
+
+/// Answers are kept deflated from this size on: a state answer is tens of kilobytes of text that deflates to about
+/// a tenth, and the fastest level costs a fraction of what writing those pages would.
+constexpr size_t kDeflateFrom = 512;
+
+}  // namespace
+
+std::string KeepAnswer(const std::string& text) {
+  if (text.size() < kDeflateFrom || text.size() > std::numeric_limits<uint32_t>::max()) return text;
+  uLongf size = compressBound(static_cast<uLong>(text.size()));
+  // The NUL, the text's length in four bytes (least significant first), the deflated stream.
+  std::string out(5 + size, '\0');
+  for (int i = 0; i < 4; ++i) out[1 + i] = static_cast<char>((text.size() >> (8 * i)) & 0xFF);
+  if (compress2(reinterpret_cast<Bytef*>(out.data() + 5), &size, reinterpret_cast<const Bytef*>(text.data()),
+                static_cast<uLong>(text.size()), Z_BEST_SPEED) != Z_OK)
+    return text;
+  out.resize(5 + size);
+  return out;
+}
+
+std::string KeptAnswer(const std::string& stored) {
+  if (stored.empty() || stored[0] != '\0') return stored;
+  if (stored.size() < 5) throw std::runtime_error("a kept answer is cut short");
+  uLongf size = 0;
+  for (int i = 0; i < 4; ++i) size |= static_cast<uLongf>(static_cast<unsigned char>(stored[1 + i])) << (8 * i);
+  std::string text(size, '\0');
+  uLongf made = size;
+  if (uncompress(reinterpret_cast<Bytef*>(text.data()), &made, reinterpret_cast<const Bytef*>(stored.data() + 5),
+                 static_cast<uLong>(stored.size() - 5)) != Z_OK ||
+      made != size)
+    throw std::runtime_error("a kept answer does not inflate");
+  return text;
+}
+
 std::optional<Answer> Server::Replayed(Call& call, const Route& route) {
   auto& q = call.Database().Prepare(
       "SELECT status, answer FROM replays WHERE session_hash = ?1 AND request_hash = ?2 AND (created_ms >= ?3 OR "
       "rowid = (SELECT max(rowid) FROM replays WHERE session_hash = ?1))");
   if (!q.Bind(Blob{call.session.hash}, Blob{RequestHash(call, route)}, call.NowMs() - kReplayWindowMs).Step())
     return std::nullopt;
-  Answer a{.status = static_cast<int>(q.Int(0)), .body = q.Bytes(1)};
+  Answer a{.status = static_cast<int>(q.Int(0)), .body = KeptAnswer(q.Bytes(1))};
   ReplaceSessionId(a.body, "", call.session.id);
   return a;
 }
 
 void Server::Remember(Call& call, const Route& route, const Answer& a) {
   // In the request's own transaction: the change and its answer are kept together or not at all. The session
-  // id leaves the answer: the database keeps sessions only as hashes.
+  // id leaves the answer: the database keeps sessions only as hashes. The answer is kept deflated.
   std::string body = a.body;
   ReplaceSessionId(body, call.session.id, "");
+  const std::string kept = KeepAnswer(body);
   const int64_t now = call.NowMs();
   call.Database()
       .Prepare(
           "INSERT OR REPLACE INTO replays (session_hash, request_hash, created_ms, status, answer) "
           "VALUES (?1, ?2, ?3, ?4, ?5)")
-      .Bind(Blob{call.session.hash}, Blob{RequestHash(call, route)}, now, a.status, Blob{body})
+      .Bind(Blob{call.session.hash}, Blob{RequestHash(call, route)}, now, a.status, Blob{kept})
       .Run();
   call.Database()
       .Prepare(

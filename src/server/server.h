@@ -105,6 +105,12 @@ struct ServerOptions {
 /// The content folder of the source tree this program was built from.
 std::filesystem::path DefaultContentDir();
 
+/// An answer kept for resends as the replays table holds it: deflated behind a NUL byte (no answer starts with
+/// one), or its text as kept before answers were deflated.
+std::string KeptAnswer(const std::string& stored);
+/// The form KeptAnswer reads: answers of a few hundred bytes and more are deflated.
+std::string KeepAnswer(const std::string& text);
+
 class Server {
  public:
   /// Opens and migrates the database, reads the configuration and the content files. Throws on failure, also

@@ -215,18 +215,47 @@ TEST_F(GameTest, ARerollThatCannotBePaidIsRefusedWithoutATurnOfTheWriter) {
     EXPECT_GT(made, 0) << body << ": a reroll that could be made was refused";
     EXPECT_EQ(Post("/match/scrim/reroll", body, me).status, 400) << body;
   }
-  // The offers' document, which a reroll writes from its teams' texts, is the list's own text, and the part shows
-  // that list with the cost and the free rerolls left.
+  // The offers' document names its teams' rows and holds none of them again: a reroll writes each team once, in
+  // its row. The part shows the list with each team as its row holds it, the cost and the free rerolls left.
   Db db(dir.path / "data" / "server.db", Db::Access::ReadOnly);
   const std::string document = store::LoadAccount(db, me.userId)->scrims;
-  auto list = model::ReadRecord<model::ScrimOpponentList>(document);
-  ASSERT_TRUE(list && list->opponents && list->opponents->size() == 3u);
-  EXPECT_EQ(ToJson(*list, {.compact = true}), document);
-  auto part = Full(me)["scrimOpponents"].as_object();
   auto stored = bj::parse(document).as_object();
+  auto part = Full(me)["scrimOpponents"].as_object();
+  EXPECT_LT(document.size() * 4, bj::serialize(part).size()) << "the document holds the teams again";
+  ASSERT_EQ(stored.at("opponents").as_array().size(), 3u);
+  for (auto& o : stored.at("opponents").as_array()) {
+    auto& named = o.as_object().at("scrimTeam").as_object();
+    ASSERT_EQ(named.size(), 1u) << bj::serialize(named);
+    auto row = store::TeamText(db, me.userId, static_cast<int32_t>(named.at("teamId").as_int64()));
+    ASSERT_TRUE(row);
+    o.as_object()["scrimTeam"] = bj::parse(*row);
+  }
   stored["hcCost"] = part["hcCost"];
   stored["freeRerollsLeft"] = 0;
   EXPECT_EQ(part, stored);
+}
+
+// A database written before the offers named their teams' rows holds each team whole in the offers' document: it
+// still reads, answers the same part and starts a scrim against its offer.
+TEST_F(GameTest, AnOffersDocumentThatHoldsItsTeamsWholeStillReadsAndAnswersTheSame) {
+  Signed me = Login("dev-old-offers");
+  auto before = Full(me);
+  {
+    Db db(dir.path / "data" / "server.db");
+    auto whole = bj::parse(store::LoadAccount(db, me.userId)->scrims).as_object();
+    for (auto& o : whole.at("opponents").as_array()) {
+      auto& team = o.as_object()["scrimTeam"];
+      team = bj::parse(*store::TeamText(db, me.userId, static_cast<int32_t>(team.at("teamId").as_int64())));
+    }
+    db.Prepare("UPDATE game_accounts SET scrims = ?2 WHERE account_id = ?1")
+        .Bind(me.userId, bj::serialize(whole))
+        .Run();
+  }
+  auto after = Full(me);
+  EXPECT_EQ(after["scrimOpponents"], before["scrimOpponents"]);
+  const auto offer = after["scrimOpponents"].at("opponents").as_array()[1].at("scrimTeam").at("teamId").as_int64();
+  auto created = Ok("/match/scrim/create", R"({"slotIndex":1,"teamId":)" + std::to_string(offer) + "}", me);
+  EXPECT_NE(created["currentMatchId"].as_int64(), 0);
 }
 
 // The writer's turn reads the own team it changes once: a reroll or a scrim's start makes the new offers against

@@ -82,6 +82,25 @@ TEST_F(ServerTest, ResendsAreKnownForAWhileAndUpToACountPerSession) {
   EXPECT_EQ(ping(3), 19) << "the others do not";
 }
 
+// A state answer is tens of kilobytes of text, kept deflated; an answer kept as text, as before, answers its
+// resend the same.
+TEST_F(ServerTest, AnswersAreKeptDeflatedAndThoseKeptAsTextStillAnswerResends) {
+  Signed me = Login("device-a");
+  Answer first = Post("/debug/ping", R"({"n":1})", me.session);
+  ASSERT_EQ(first.status, 200);
+  std::string stored;
+  {
+    Db reader(dir.path / "data" / "server.db");
+    auto& q = reader.Prepare("SELECT answer FROM replays");
+    ASSERT_TRUE(q.Step());
+    stored = q.Bytes(0);
+  }
+  EXPECT_LT(stored.size() * 4, first.body.size()) << "kept whole";
+  EXPECT_EQ(Post("/debug/ping", R"({"n":1})", me.session).body, first.body);
+  Db(dir.path / "data" / "server.db").Prepare("UPDATE replays SET answer = ?1").Bind(Blob{KeptAnswer(stored)}).Run();
+  EXPECT_EQ(Post("/debug/ping", R"({"n":1})", me.session).body, first.body) << "kept as text";
+}
+
 TEST_F(ServerTest, SavedAnswersHoldNoSessionId) {
   Signed me = Login("device-a");
   // Without a state version the answer is the full state, the session part included.
@@ -91,7 +110,7 @@ TEST_F(ServerTest, SavedAnswersHoldNoSessionId) {
     Db reader(dir.path / "data" / "server.db");
     auto& q = reader.Prepare("SELECT answer FROM replays");
     ASSERT_TRUE(q.Step());
-    EXPECT_EQ(q.Bytes(0).find(me.session), std::string::npos);
+    EXPECT_EQ(KeptAnswer(q.Bytes(0)).find(me.session), std::string::npos);
   }
   EXPECT_EQ(Post("/debug/ping", R"({"n":1})", me.session).body, first.body) << "a resend gets it whole";
 }

@@ -34,7 +34,8 @@ model::Ptr<model::Opponent> OfferOf(const model::ScrimOpponentList& offers, int3
 }
 
 void SetScrimParts(Call& call, const GameAccount& a, GameState& s) {
-  s.SetJson("scrimOpponents", game::ScrimOffersText(a, EconomyOf(call).scrimRerollHc, a.freeRerollsLeft));
+  s.SetJson("scrimOpponents",
+            game::ScrimOffersText(call.Database(), a, EconomyOf(call).scrimRerollHc, a.freeRerollsLeft));
   model::VideoLimit limit;
   limit.type = std::string("SCRIMREROLL");
   limit.currentValue = std::max(0, EconomyOf(call).scrimFreeRerollsPerDay - a.freeRerollsLeft);
@@ -84,7 +85,7 @@ Reply Create(Call& call) {
   GameAccount a = game::Account(call);
   // A match in progress first: a repeated start names an opponent that the first one has replaced already.
   RefuseWhileAMatchRuns(call, a, e);
-  auto opponent = OfferOf(*game::ScrimOffers(a), body.teamId, body.slotIndex);
+  auto opponent = OfferOf(*game::ScrimOffers(call.Database(), a), body.teamId, body.slotIndex);
   auto own = game::OwnTeam(call);
   SpendCondition(*own, *opponent);
   game::SaveOwnTeam(call, *own);

@@ -801,6 +801,28 @@ std::string WithTeamTexts(const model::ScrimOpponentList& list, const std::vecto
 const model::ScrimEncounter kScrimDifficulties[] = {model::ScrimEncounter::EASY, model::ScrimEncounter::MEDIUM,
                                                     model::ScrimEncounter::HARD};
 
+/// An offer's team as the offers' document names it: by the id of its row, which holds the team.
+std::string TeamReference(int32_t teamId) { return R"({"teamId":)" + std::to_string(teamId) + "}"; }
+
+/// A team the document only names (no roster), as written since the offers' teams are kept in their rows alone.
+/// Documents written before hold each team whole, and still read as they are.
+bool NamesItsTeam(const model::Opponent& o) { return o.scrimTeam && !o.scrimTeam->players; }
+
+/// The texts of the teams that every opponent of the document names, as their rows hold them, or none when the
+/// document holds its teams whole or lacks their stat modifiers (which its parse takes from the teams).
+std::optional<std::vector<std::string>> NamedTeamTexts(Db& db, int64_t accountId,
+                                                       const model::ScrimOpponentList& list) {
+  if (!list.opponents || list.opponents->empty()) return std::nullopt;
+  std::vector<std::string> texts;
+  for (const auto& o : *list.opponents) {
+    if (!o || !NamesItsTeam(*o) || !o->scrimTeamStats || o->scrimTeamStats->empty()) return std::nullopt;
+    auto text = store::TeamText(db, accountId, o->scrimTeam->teamId);
+    if (!text) throw std::runtime_error("a scrim offer names a team that is not stored");
+    texts.push_back(std::move(*text));
+  }
+  return texts;
+}
+
 }  // namespace
 
 model::Ptr<model::Opponent> MakeScrimOffer(TeamMaker& maker, const Economy& e, TeamSpec spec, const model::Team* own,
@@ -860,12 +882,16 @@ void NewScrimOffers(Call& call, GameAccount& a, std::shared_ptr<const model::Tea
     named.push_back(o->scrimTeam);
     list.opponents->push_back(o);
   }
-  a.scrims = WithTeamTexts(list, texts);
-  // The list just made is what its document reads as, and the document is its text: the answer that shows it
-  // need not read it again, nor write it.
+  // The document names the teams' rows, which hold them already; the list just made and its text with the
+  // teams' texts spliced in are what it reads as, so the answer that shows it need not read it again.
+  std::vector<std::string> references;
+  for (const auto& o : *list.opponents) references.push_back(TeamReference(o->scrimTeam->teamId));
+  a.scrims = WithTeamTexts(list, references);
+  std::string text = WithTeamTexts(list, texts);
   std::lock_guard lock(readOffersMutex);
   if (readOffers.size() >= kMaxReadOffers) readOffers.clear();
-  readOffers[a.accountId] = {a.scrims, std::make_shared<model::ScrimOpponentList>(std::move(list)), true, {}};
+  readOffers[a.accountId] = {a.scrims, std::make_shared<model::ScrimOpponentList>(std::move(list)), false,
+                             std::move(text)};
 }
 
 uint64_t ScrimSeed(const GameAccount& a) {
@@ -875,7 +901,7 @@ uint64_t ScrimSeed(const GameAccount& a) {
 
 bool ScrimOwnSideRed(uint64_t seed) { return ((seed >> 32) & 1) != 0; }
 
-model::Ptr<model::ScrimOpponentList> ScrimOffers(const GameAccount& a) {
+model::Ptr<model::ScrimOpponentList> ScrimOffers(Db& db, const GameAccount& a) {
   model::Ptr<model::ScrimOpponentList> list;
   {
     std::lock_guard lock(readOffersMutex);
@@ -884,19 +910,28 @@ model::Ptr<model::ScrimOpponentList> ScrimOffers(const GameAccount& a) {
   }
   if (!list) {
     list = model::ReadRecord<model::ScrimOpponentList>(a.scrims);
-    // Offers stored before they listed their team's stat modifiers take them from the team.
     if (list && list->opponents)
-      for (auto& o : *list->opponents)
-        if (o && o->scrimTeam && (!o->scrimTeamStats || o->scrimTeamStats->empty()))
+      for (auto& o : *list->opponents) {
+        if (!o) continue;
+        if (NamesItsTeam(*o)) {
+          auto team = store::ViewTeam(db, a.accountId, o->scrimTeam->teamId);
+          if (!team) throw std::runtime_error("a scrim offer names a team that is not stored");
+          o->scrimTeam = std::make_shared<model::Team>(*team);
+        }
+        // Offers stored before they listed their team's stat modifiers take them from the team.
+        if (o->scrimTeam && (!o->scrimTeamStats || o->scrimTeamStats->empty()))
           o->scrimTeamStats = OfferedStats(*o->scrimTeam);
+      }
     std::lock_guard lock(readOffersMutex);
     if (readOffers.size() >= kMaxReadOffers) readOffers.clear();
-    readOffers[a.accountId] = {a.scrims, list, false, {}};
+    auto& entry = readOffers[a.accountId];
+    if (entry.document != a.scrims) entry = {a.scrims, nullptr, false, {}};
+    entry.list = list;
   }
   return std::make_shared<model::ScrimOpponentList>(*list);
 }
 
-std::string ScrimOffersText(const GameAccount& a, int hcCost, int freeRerollsLeft) {
+std::string ScrimOffersText(Db& db, const GameAccount& a, int hcCost, int freeRerollsLeft) {
   // The two members the list ends with; the document is written with both at 0.
   constexpr std::string_view kTail = R"(,"hcCost":0,"freeRerollsLeft":0})";
   std::string text;
@@ -906,18 +941,27 @@ std::string ScrimOffersText(const GameAccount& a, int hcCost, int freeRerollsLef
       text = it->second.documentIsText ? it->second.document : it->second.text;
   }
   if (text.empty()) {
-    auto list = ScrimOffers(a);
-    list->hcCost = 0;
-    list->freeRerollsLeft = 0;
-    text = ToJson(*list, {.compact = true});
-    std::lock_guard lock(readOffersMutex);
-    if (auto it = readOffers.find(a.accountId); it != readOffers.end() && it->second.document == a.scrims) {
-      it->second.documentIsText = text == a.scrims;
-      if (!it->second.documentIsText) it->second.text = text;
+    // The teams' texts as their rows hold them, spliced into the document: the same bytes as the answer that made
+    // the offers. A document that holds its teams is written again from its parse.
+    auto bare = model::ReadRecord<model::ScrimOpponentList>(a.scrims);
+    auto texts = bare ? NamedTeamTexts(db, a.accountId, *bare) : std::nullopt;
+    if (texts) {
+      text = WithTeamTexts(*bare, *texts);
+    } else {
+      auto list = ScrimOffers(db, a);
+      list->hcCost = 0;
+      list->freeRerollsLeft = 0;
+      text = ToJson(*list, {.compact = true});
     }
+    std::lock_guard lock(readOffersMutex);
+    if (readOffers.size() >= kMaxReadOffers) readOffers.clear();
+    auto& entry = readOffers[a.accountId];
+    if (entry.document != a.scrims) entry = {a.scrims, nullptr, false, {}};
+    entry.documentIsText = text == a.scrims;
+    if (!entry.documentIsText) entry.text = text;
   }
   if (!text.ends_with(kTail)) {
-    auto list = ScrimOffers(a);
+    auto list = ScrimOffers(db, a);
     list->hcCost = hcCost;
     list->freeRerollsLeft = freeRerollsLeft;
     return ToJson(*list, {.compact = true});

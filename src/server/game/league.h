@@ -75,12 +75,13 @@ uint64_t ScrimSeed(const GameAccount& account);
 /// Whether the own team plays the scrim of that seed as Red: every other scrim, as its seed draws it, so that the
 /// sides' small difference in the match leans on no coach's scrims.
 bool ScrimOwnSideRed(uint64_t seed);
-/// The account's offers. The list is the caller's; the opponents in it are shared with other requests and are
-/// only read.
-model::Ptr<model::ScrimOpponentList> ScrimOffers(const GameAccount& account);
+/// The account's offers, their teams read from the rows that the document names (a document written before holds
+/// them whole). The list is the caller's; the opponents in it are shared with other requests and are only read.
+model::Ptr<model::ScrimOpponentList> ScrimOffers(Db& db, const GameAccount& account);
 /// The offers as the "scrimOpponents" part writes them, with the reroll's cost and the free rerolls left: the
-/// text of the list, kept with it while the document is the same, with these two put in.
-std::string ScrimOffersText(const GameAccount& account, int hcCost, int freeRerollsLeft);
+/// text of the list with its teams' stored texts, kept with it while the document is the same, with these two put
+/// in.
+std::string ScrimOffersText(Db& db, const GameAccount& account, int hcCost, int freeRerollsLeft);
 /// Refills the daily free rerolls on a new day.
 bool RefreshRerolls(Call& call, GameAccount& account);
 

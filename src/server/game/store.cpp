@@ -160,6 +160,12 @@ std::shared_ptr<const model::Team> ViewTeam(Db& db, int64_t accountId, int32_t t
   return team;
 }
 
+std::optional<std::string> TeamText(Db& db, int64_t accountId, int32_t teamId) {
+  auto& q = db.Prepare("SELECT body FROM game_teams WHERE account_id = ?1 AND team_id = ?2");
+  if (!q.Bind(accountId, teamId).Step()) return std::nullopt;
+  return q.Text(0);
+}
+
 std::optional<int32_t> BotTeamId(Db& db, int64_t accountId, const std::string& botId) {
   auto& q = db.Prepare("SELECT team_id FROM game_teams WHERE account_id = ?1 AND bot_id = ?2");
   if (!q.Bind(accountId, botId).Step()) return std::nullopt;

@@ -31,6 +31,8 @@ model::Ptr<model::Team> LoadTeam(Db& db, int64_t accountId, int32_t teamId);
 /// The team as stored, for reading only. Requests that read the same stored document share one reading of
 /// it, which is most of what a listing of teams would otherwise cost.
 std::shared_ptr<const model::Team> ViewTeam(Db& db, int64_t accountId, int32_t teamId);
+/// The team's stored text, as its row holds it.
+std::optional<std::string> TeamText(Db& db, int64_t accountId, int32_t teamId);
 /// The id of the account's team of that bot id, found without reading the account's other teams.
 std::optional<int32_t> BotTeamId(Db& db, int64_t accountId, const std::string& botId);
 /// What the shared readings of ViewTeam hold, stored text and parsed team, as an estimate in bytes; the least
