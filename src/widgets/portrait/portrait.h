@@ -12,7 +12,7 @@ namespace tolva {
 namespace portrait {
 /// One layer: its field in the set-up, its name (also the key of vanity overrides) and its mode.
 struct Layer {
-  model::Ptr<model::SpriteDefinition> model::ProfilePictureSetup::*field;
+  model::Ptr<model::SpriteDefinition> model::ProfilePictureSetup::* field;
   const char* name;
   model::ImageType mode;
 };
@@ -71,7 +71,6 @@ class PortraitFromProfilePictureSetupWI : public WidgetInterface {
   std::map<std::string, PortraitLayerSlot*> vanitySlotData;
 
  protected:
-  void Setup() override {}
   bool ReactToVisibility() const override { return true; }
   void OnVisibilityChanged(bool visible) override;
 

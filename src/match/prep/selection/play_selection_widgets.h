@@ -77,9 +77,6 @@ class PlaySelectionAspectsSelectBarWI : public WidgetInterface {
   IntReference _currentPhaseNr;
   selection::TermLabel _text;
   Handle<Object> _leftArrow, _rightArrow;
-
- protected:
-  void Setup() override {}
 };
 
 /// The countdown of the selection window: seconds left, two shrinking bars, and their colour.
@@ -185,9 +182,6 @@ class PlaySelectionAspectsTimelinePlayerWI : public WidgetInterface {
   int initiative = 0;
   int order = -1;
 
- protected:
-  void Setup() override {}
-
  private:
   void ShowInitiative(int value);
   /// The phases and the catalogue's champion; the match output the slot reads stays alive through it.
@@ -247,9 +241,6 @@ class PlaySelectionAspectsSuccessWI : public WidgetInterface {
   Handle<ImageFromAddressableWI> _blueAspect, _redAspect;
   float _maxFill = 0.75f;
 
- protected:
-  void Setup() override {}
-
  private:
   void SetIcons(proto::Aspect blueAspect, proto::Aspect redAspect);
 };
@@ -297,9 +288,6 @@ class PlaySelectionAspectsPowerPlayWI : public WidgetInterface {
   Handle<Object> _highlight;
   std::vector<Handle<Object>> _powerPlayObjects;
 
- protected:
-  void Setup() override {}
-
  private:
   proto::Role _role = proto::ROLE_UNSPECIFIED;
   proto::Side _side = proto::SIDE_UNSPECIFIED;
@@ -343,9 +331,6 @@ class PlaySelectionAspectsPowerPlayListWI : public WidgetInterface {
 
   std::vector<Handle<PlaySelectionAspectsPowerPlayWI>> _championWidgets;
   Handle<PlaySelectionAspectsNoPowerPlayWI> _noPowerPlay;
-
- protected:
-  void Setup() override {}
 };
 
 }  // namespace tolva
