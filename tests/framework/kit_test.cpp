@@ -686,7 +686,7 @@ TEST_F(KitTest, AValueOfSeveralInputsWaitsForEachAndFollowsEach) {
   a.Set(3.f);
   EXPECT_EQ(ratio.Value(), 0.5f) << "the first input is followed too";
   EXPECT_EQ(l.heard, 2);
-  b.SetToNull();
+  b.Set(std::nullopt);
   EXPECT_EQ(ratio.Value(), std::nullopt);
   ratio.Unsubscribe(&l);
 }
