@@ -92,53 +92,61 @@ OVERRIDE = re.compile(r"Sources\s+EventSources\(\)\s*override\s*\{")
 MEMBER_OF = r"^\s*(?:mutable\s+)?([\w:<>, *&]+?)\s+(?:[\w\s,{}=]*,\s*)?\bNAME\b\s*(?:[,;={]|$)"
 
 
-def event_sources(tree):
+class ClassIndex:
+    """The classes of src/ with their bodies, template flag and bases, and the out-of-line Describe bodies."""
+
+    def __init__(self, tree):
+        self.classes = {}  # name -> (body, template?, bases)
+        self.describes = {}  # name -> out-of-line Describe body
+        self.texts = [(p, p.read_text()) for p in sources(tree)]
+        for _, text in self.texts:
+            for m in CLASS.finditer(text):
+                self.classes.setdefault(m.group(2), (block(text, m.end() - 1), bool(m.group(1)), m.group(3) or ""))
+            for m in re.finditer(r"void\s+(\w+)(?:<[^>]*>)?::Describe\(Fields&\s*\w*\)\s*\{", text):
+                self.describes.setdefault(m.group(1), block(text, m.end() - 1))
+
+    def describe_body(self, name):
+        if name in self.describes:
+            return self.describes[name]
+        body = self.classes.get(name, ("", False, ""))[0]
+        m = re.search(r"void\s+Describe\(Fields&\s*\w*\)\s*(?:override\s*)?\{", body)
+        return block(body, m.end() - 1) if m else ""
+
+    def declared_type(self, name, member):
+        body, is_template, bases = self.classes.get(name, ("", False, ""))
+        m = re.search(MEMBER_OF.replace("NAME", re.escape(member)), body, re.M)
+        if m:
+            return m.group(1).strip(), is_template
+        for base in re.findall(r"(?:public|protected|private)?\s*(\w+)", bases):
+            if base in self.classes and base != name:
+                t = self.declared_type(base, member)
+                if t[0]:
+                    return t
+        return "", False
+
+    def described_sources(self, name, seen=()):
+        """The members a class's Describe (and the bases it describes through) lists whose type is a reference."""
+        if name in seen:
+            return set()
+        body = self.describe_body(name)
+        found = set()
+        for member in re.findall(r"\(\s*\"\w+\"\s*,\s*(\w+)\s*[,)]", body):
+            t, is_template = self.declared_type(name, member)
+            if "Reference" in t or (is_template and re.fullmatch(r"[A-Z]\w?", t)):
+                found.add(member)
+        for base in re.findall(r"(\w+)(?:<[^>]*>)?::Describe\(f\)", body):
+            found |= self.described_sources(base, seen + (name,))
+        return found
+
+
+def event_sources(tree, index=None):
     """Binding overrides of EventSources that return exactly the value sources their class's Describe lists.
 
     A source scan: an override counts when its body is `return {a, b};` of plain members, and those members are,
     as a set, the fields its class (and the bases it describes through `Base::Describe(f)`) describes whose
     declared type is a reference (a type named ...Reference, or a template parameter standing for one)."""
-    classes = {}  # name -> (body, template?, bases)
-    describes = {}  # name -> out-of-line Describe body
-    texts = [(p, p.read_text()) for p in sources(tree)]
-    for _, text in texts:
-        for m in CLASS.finditer(text):
-            classes.setdefault(m.group(2), (block(text, m.end() - 1), bool(m.group(1)), m.group(3) or ""))
-        for m in re.finditer(r"void\s+(\w+)(?:<[^>]*>)?::Describe\(Fields&\s*\w*\)\s*\{", text):
-            describes.setdefault(m.group(1), block(text, m.end() - 1))
-
-    def describe_body(name):
-        if name in describes:
-            return describes[name]
-        body = classes.get(name, ("", False, ""))[0]
-        m = re.search(r"void\s+Describe\(Fields&\s*\w*\)\s*(?:override\s*)?\{", body)
-        return block(body, m.end() - 1) if m else ""
-
-    def declared_type(name, member):
-        body, is_template, bases = classes.get(name, ("", False, ""))
-        m = re.search(MEMBER_OF.replace("NAME", re.escape(member)), body, re.M)
-        if m:
-            return m.group(1).strip(), is_template
-        for base in re.findall(r"(?:public|protected|private)?\s*(\w+)", bases):
-            if base in classes and base != name:
-                t = declared_type(base, member)
-                if t[0]:
-                    return t
-        return "", False
-
-    def described_sources(name, seen=()):
-        if name in seen:
-            return set()
-        body = describe_body(name)
-        found = set()
-        for member in re.findall(r"\(\s*\"\w+\"\s*,\s*(\w+)\s*[,)]", body):
-            t, is_template = declared_type(name, member)
-            if "Reference" in t or (is_template and re.fullmatch(r"[A-Z]\w?", t)):
-                found.add(member)
-        for base in re.findall(r"(\w+)(?:<[^>]*>)?::Describe\(f\)", body):
-            found |= described_sources(base, seen + (name,))
-        return found
-
+    index = index or ClassIndex(tree)
+    texts, described_sources = index.texts, index.described_sources
     n = 0
     for _, text in texts:
         for m in OVERRIDE.finditer(text):
@@ -155,6 +163,27 @@ def event_sources(tree):
             if owner and set(listed) == described_sources(owner):
                 n += 1
     return n
+
+
+COMPUTE = re.compile(r"\bCompute\(\)\s*(?:const\s*)?override\b")
+
+
+def hand_views(tree, index=None):
+    """Derived values of two or more inputs written as classes: a class (or class template) that overrides
+    `Compute` and describes two or more references. `TOLVA_VIEW2`/`TOLVA_VIEW3` lines make none."""
+    index = index or ClassIndex(tree)
+    computed = {name for name, (body, _, _) in index.classes.items() if COMPUTE.search(body)}
+    for _, text in index.texts:
+        computed |= set(re.findall(r"\b(\w+)(?:<[^>]*>)?::Compute\(\)\s*(?:const\s*)?\{", text))
+    return sum(len(index.described_sources(name)) >= 2 for name in computed if name in index.classes)
+
+
+EMPTY_SETUP = re.compile(r"\bvoid\s+(?:\w+::Setup\(\)|Setup\(\)\s*override)\s*\{\s*\}")
+
+
+def empty_setups(tree):
+    """Widget `Setup` overrides with nothing in them, inline or out of line."""
+    return sum(len(EMPTY_SETUP.findall(code_only(p.read_text()))) for p in sources(tree))
 
 
 def game_state_places(tree):
@@ -280,7 +309,8 @@ def feature_places(tree):
 def main():
     tree, output = Path(sys.argv[1]), Path(sys.argv[2]).read_text()
     print(f"@ links with more than three segments: {long_links(tree)}")
-    print(f"EventSources overrides that repeat the description: {event_sources(tree)}")
+    index = ClassIndex(tree)
+    print(f"EventSources overrides that repeat the description: {event_sources(tree, index)}")
     print(f"hand-wired links that auto-linking finds: {from_check(output, 'hand-wired links that auto-linking finds')}")
     print(f"hex colours outside art that equal a theme colour: {theme_hex(tree)}")
     print(f"content fields that restate a default: {from_check(output, 'content fields that restate a default')}")
@@ -288,6 +318,8 @@ def main():
     print(f"enumeration names written twice: {enum_names_twice(tree)}")
     print(f"guards on required links: {required_guards(tree)}")
     print(f"files outside a feature that name it: {feature_places(tree)}")
+    print(f"hand-written views of several inputs: {hand_views(tree, index)}")
+    print(f"empty Setup overrides: {empty_setups(tree)}")
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The counts that say the base does each thing one way, one a line with its label (the aim is 0 for each, 1 for
-# the places a game-state part is named).
+# the places a game-state part is named; the views of several inputs still written as classes are those that do
+# more than compute over present values, counted without an aim).
 #
 #   scripts/uniformity.sh [TREE [TOLVA]]
 #

@@ -68,7 +68,7 @@ Task<void> TweenAnimationOnce::Routine(uint64_t run) {
   hasInvokedOnComplete = false;
   Tween t = tweener;
   if (DelayOnComplete < 0) {
-    co_await WaitSeconds(std::max(0.0, static_cast<double>(TweenDuration()) + DelayOnComplete));
+    co_await WaitSeconds(std::max(0.0, static_cast<double>(t.Duration()) + DelayOnComplete));
     if (run != run_) co_return;
     hasInvokedOnComplete = true;
     RaiseOnComplete();
@@ -126,118 +126,6 @@ void TweenAnimationLoop::Stop() {
 }
 
 // ---- concrete tweens ------------------------------------------------------------------------------------------------
-
-namespace {
-std::function<void(float)> AlphaSetter(Handle<CanvasGroup> g) {
-  return [g](float a) {
-    if (CanvasGroup* p = g.get()) p->SetAlpha(a);
-  };
-}
-std::function<void(Vec3)> PositionSetter(Handle<Object> o) {
-  return [o](Vec3 v) {
-    if (Object* p = o.get()) p->EditTransform().position = v;
-  };
-}
-std::function<void(Vec3)> ScaleSetter(Handle<Object> o) {
-  return [o](Vec3 v) {
-    if (Object* p = o.get()) p->EditTransform().scale = v;
-  };
-}
-}  // namespace
-
-void FadeAnimationOnce::Describe(Fields& f) {
-  TweenAnimationOnce::Describe(f);
-  f("StartAlpha", StartAlpha)("EndAlpha", EndAlpha)("Duration", Duration).Required("Target", Target);
-}
-
-Tween FadeAnimationOnce::StartTween() {
-  AlphaSetter(Target)(StartAlpha);
-  return TweenSystem::Get().FromTo<float>(this, AlphaSetter(Target), StartAlpha, EndAlpha, Duration);
-}
-
-void FillAnimationOnce::Describe(Fields& f) {
-  TweenAnimationOnce::Describe(f);
-  f("start", start)("end", end)("duration", duration)("fillImage", fillImage);
-}
-
-Tween FillAnimationOnce::StartTween() {
-  if (!fillImage) fillImage = Handle<Image>(object().Get<Image>());
-  Handle<Image> image = fillImage;
-  auto set = [image](float v) {
-    if (Image* i = image.get()) i->SetFillAmount(v);
-  };
-  set(start);
-  return TweenSystem::Get().FromTo<float>(this, set, start, end, duration);
-}
-
-void MoveAnimationOnce::Describe(Fields& f) {
-  TweenAnimationOnce::Describe(f);
-  f("StartPosition", StartPosition)("EndPosition", EndPosition)("Duration", Duration).Required("Target", Target);
-}
-
-Tween MoveAnimationOnce::StartTween() {
-  PositionSetter(Target)(StartPosition);
-  return TweenSystem::Get().FromTo<Vec3>(this, PositionSetter(Target), StartPosition, EndPosition, Duration);
-}
-
-void ScaleAnimationOnce::Describe(Fields& f) {
-  TweenAnimationOnce::Describe(f);
-  f("StartScale", StartScale)("EndScale", EndScale)("Duration", Duration).Required("Target", Target);
-}
-
-Tween ScaleAnimationOnce::StartTween() {
-  const Curve& curve = RequiredCurve(CurveAtom, "a scale animation: " + object().Path());
-  ScaleSetter(Target)(StartScale);
-  return TweenSystem::Get().FromTo<Vec3>(this, ScaleSetter(Target), StartScale, EndScale, Duration).Ease(curve);
-}
-
-void FadeAnimationLoop::Describe(Fields& f) {
-  TweenAnimationLoop::Describe(f);
-  f("StartAlpha", StartAlpha)("EndAlpha", EndAlpha)("Duration", Duration).Required("Target", Target);
-}
-
-Tween FadeAnimationLoop::StartTween() {
-  AlphaSetter(Target)(StartAlpha);
-  return TweenSystem::Get().FromTo<float>(this, AlphaSetter(Target), StartAlpha, EndAlpha, Duration);
-}
-
-void MoveAnimationLoop::Describe(Fields& f) {
-  TweenAnimationLoop::Describe(f);
-  f.Required("Target", Target)("MinPosition", MinPosition)("MaxPosition", MaxPosition)("Duration", Duration);
-}
-
-Tween MoveAnimationLoop::StartTween() {
-  PositionSetter(Target)(MinPosition);
-  return TweenSystem::Get().FromTo<Vec3>(this, PositionSetter(Target), MinPosition, MaxPosition, Duration);
-}
-
-void ScaleAnimationLoop::Describe(Fields& f) {
-  TweenAnimationLoop::Describe(f);
-  f.Required("Target", Target)("MinScale", MinScale)("MaxScale", MaxScale)("Duration", Duration);
-}
-
-Tween ScaleAnimationLoop::StartTween() {
-  ScaleSetter(Target)(MinScale);
-  return TweenSystem::Get().FromTo<Vec3>(this, ScaleSetter(Target), MinScale, MaxScale, Duration);
-}
-
-void MoveUIAnimationLoop::Describe(Fields& f) {
-  TweenAnimationLoop::Describe(f);
-  f("Target", Target)("StartAnchorPos", StartAnchorPos)("EndAnchorPos", EndAnchorPos)("Duration", Duration);
-}
-
-Tween MoveUIAnimationLoop::StartTween() {
-  Handle<Object> o = Target;
-  auto set = [o](Vec2 v) {
-    if (Object* p = o.get()) {
-      auto& t = p->EditTransform();
-      t.position.x = v.x;
-      t.position.y = v.y;
-    }
-  };
-  set(StartAnchorPos);
-  return TweenSystem::Get().FromTo<Vec2>(this, set, StartAnchorPos, EndAnchorPos, Duration);
-}
 
 void FrameByFrameAnimationLoop::Describe(Fields& f) {
   TweenAnimationLoop::Describe(f);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/anim/curve.h"
@@ -13,6 +14,7 @@
 #include "engine/core/task.h"
 #include "engine/scene/asset.h"
 #include "engine/scene/callbacks.h"
+#include "engine/scene/object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
@@ -106,7 +108,6 @@ class TweenAnimationOnce : public ArboAnimationOnce {
  protected:
   /// Writes the start value and makes the tween.
   virtual Tween StartTween() = 0;
-  virtual float TweenDuration() const = 0;
 
  private:
   Task<void> Routine(uint64_t run);
@@ -130,97 +131,133 @@ class TweenAnimationLoop : public ArboAnimationLoop {
   virtual Tween StartTween() = 0;
 };
 
-class FadeAnimationOnce : public TweenAnimationOnce {
+/// A tween of one value of one target, played once or looped (`Base`: `TweenAnimationOnce` or `TweenAnimationLoop`).
+/// `Kind` gives the value's type and its target (`Value`, `Target`), how the value is written (`Write`), the
+/// content names of the fields (`kNames`: start, end, duration, target) and their defaults (`Start()`, `End()`,
+/// `kDuration`), and whether the target is required (`kRequired`; else the target is looked for on the animation's
+/// own object when `kOwnTarget`, or nothing is written without one). A one-shot of a `Kind` with `kEasedBy` is eased
+/// by `CurveAtom`, which it then requires; a loop always is.
+template <class Base, class Kind>
+class ValueTweenAnimation : public Base {
  public:
-  void Describe(Fields& f) override;
-  float StartAlpha = 1, EndAlpha = 1, Duration = 1;
-  Handle<CanvasGroup> Target;
+  using Value = typename Kind::Value;
+  using Target = typename Kind::Target;
+
+  void Describe(Fields& f) override {
+    Base::Describe(f);
+    f(Kind::kNames[0], start)(Kind::kNames[1], end)(Kind::kNames[2], duration);
+    if constexpr (Kind::kRequired)
+      f.Required(Kind::kNames[3], target);
+    else
+      f(Kind::kNames[3], target);
+  }
+
+  Value start = Kind::Start(), end = Kind::End();
+  float duration = Kind::kDuration;
+  Handle<Target> target;
 
  protected:
-  Tween StartTween() override;
-  float TweenDuration() const override { return Duration; }
+  Tween StartTween() override {
+    const Curve* curve = nullptr;
+    if constexpr (std::is_same_v<Base, TweenAnimationOnce> && Kind::kEasedBy != nullptr)
+      curve = &RequiredCurve(this->CurveAtom, std::string(Kind::kEasedBy) + ": " + this->object().Path());
+    if constexpr (Kind::kOwnTarget)
+      if (!target) target = Handle<Target>(this->object().template Get<Target>());
+    auto set = [t = target](Value v) {
+      if (Target* p = t.get()) Kind::Write(*p, v);
+    };
+    set(start);
+    Tween tween = TweenSystem::Get().FromTo<Value>(this, set, start, end, duration);
+    if (curve) tween.Ease(*curve);
+    return tween;
+  }
 };
 
+/// What the tween animations move. Each names its fields as content writes them.
+namespace tween_kinds {
+struct Alpha {
+  using Value = float;
+  using Target = CanvasGroup;
+  static constexpr const char* kNames[4] = {"StartAlpha", "EndAlpha", "Duration", "Target"};
+  static Value Start() { return 1; }
+  static Value End() { return 1; }
+  static constexpr float kDuration = 1;
+  static constexpr bool kRequired = true, kOwnTarget = false;
+  static constexpr const char* kEasedBy = nullptr;
+  static void Write(CanvasGroup& g, float a) { g.SetAlpha(a); }
+};
 /// Fills an image (the one on its own object when `fillImage` is not set).
-class FillAnimationOnce : public TweenAnimationOnce {
- public:
-  void Describe(Fields& f) override;
-  float start = 0, end = 0, duration = 0;
-  Handle<Image> fillImage;
-
- protected:
-  Tween StartTween() override;
-  float TweenDuration() const override { return duration; }
+struct Fill {
+  using Value = float;
+  using Target = Image;
+  static constexpr const char* kNames[4] = {"start", "end", "duration", "fillImage"};
+  static Value Start() { return 0; }
+  static Value End() { return 0; }
+  static constexpr float kDuration = 0;
+  static constexpr bool kRequired = false, kOwnTarget = true;
+  static constexpr const char* kEasedBy = nullptr;
+  static void Write(Image& i, float v) { i.SetFillAmount(v); }
 };
-
-class MoveAnimationOnce : public TweenAnimationOnce {
- public:
-  void Describe(Fields& f) override;
-  Vec3 StartPosition, EndPosition;
-  float Duration = 1;
-  Handle<Object> Target;
-
- protected:
-  Tween StartTween() override;
-  float TweenDuration() const override { return Duration; }
+template <const char* const (&Names)[4]>
+struct Position {
+  using Value = Vec3;
+  using Target = Object;
+  static constexpr const char* const (&kNames)[4] = Names;
+  static Value Start() { return {}; }
+  static Value End() { return {}; }
+  static constexpr float kDuration = 1;
+  static constexpr bool kRequired = true, kOwnTarget = false;
+  static constexpr const char* kEasedBy = nullptr;
+  static void Write(Object& o, Vec3 v) { o.EditTransform().position = v; }
 };
+template <const char* const (&Names)[4], float Default, const char* EasedBy>
+struct Scale {
+  using Value = Vec3;
+  using Target = Object;
+  static constexpr const char* const (&kNames)[4] = Names;
+  static Value Start() { return {Default, Default, Default}; }
+  static Value End() { return {Default, Default, Default}; }
+  static constexpr float kDuration = 1;
+  static constexpr bool kRequired = true, kOwnTarget = false;
+  static constexpr const char* kEasedBy = EasedBy;
+  static void Write(Object& o, Vec3 v) { o.EditTransform().scale = v; }
+};
+/// An object's anchored position, its depth kept.
+struct AnchorPosition {
+  using Value = Vec2;
+  using Target = Object;
+  static constexpr const char* kNames[4] = {"StartAnchorPos", "EndAnchorPos", "Duration", "Target"};
+  static Value Start() { return {}; }
+  static Value End() { return {}; }
+  static constexpr float kDuration = 1;
+  static constexpr bool kRequired = false, kOwnTarget = false;
+  static constexpr const char* kEasedBy = nullptr;
+  static void Write(Object& o, Vec2 v) {
+    auto& t = o.EditTransform();
+    t.position.x = v.x;
+    t.position.y = v.y;
+  }
+};
+inline constexpr const char* kStartEnd[4] = {"StartPosition", "EndPosition", "Duration", "Target"};
+inline constexpr const char* kMinMax[4] = {"MinPosition", "MaxPosition", "Duration", "Target"};
+inline constexpr const char* kStartEndScale[4] = {"StartScale", "EndScale", "Duration", "Target"};
+inline constexpr const char* kMinMaxScale[4] = {"MinScale", "MaxScale", "Duration", "Target"};
+inline constexpr char kScaleAnimation[] = "a scale animation";
+}  // namespace tween_kinds
 
+using FadeAnimationOnce = ValueTweenAnimation<TweenAnimationOnce, tween_kinds::Alpha>;
+using FillAnimationOnce = ValueTweenAnimation<TweenAnimationOnce, tween_kinds::Fill>;
+using MoveAnimationOnce = ValueTweenAnimation<TweenAnimationOnce, tween_kinds::Position<tween_kinds::kStartEnd>>;
 /// Eased by `CurveAtom`, which it requires.
-class ScaleAnimationOnce : public TweenAnimationOnce {
- public:
-  void Describe(Fields& f) override;
-  Vec3 StartScale{1, 1, 1}, EndScale{1, 1, 1};
-  float Duration = 1;
-  Handle<Object> Target;
-
- protected:
-  Tween StartTween() override;
-  float TweenDuration() const override { return Duration; }
-};
-
-class FadeAnimationLoop : public TweenAnimationLoop {
- public:
-  void Describe(Fields& f) override;
-  float StartAlpha = 1, EndAlpha = 1, Duration = 1;
-  Handle<CanvasGroup> Target;
-
- protected:
-  Tween StartTween() override;
-};
-
-class MoveAnimationLoop : public TweenAnimationLoop {
- public:
-  void Describe(Fields& f) override;
-  Handle<Object> Target;
-  Vec3 MinPosition, MaxPosition;
-  float Duration = 1;
-
- protected:
-  Tween StartTween() override;
-};
-
-class ScaleAnimationLoop : public TweenAnimationLoop {
- public:
-  void Describe(Fields& f) override;
-  Handle<Object> Target;
-  Vec3 MinScale{0, 0, 0}, MaxScale{0, 0, 0};
-  float Duration = 1;
-
- protected:
-  Tween StartTween() override;
-};
-
+using ScaleAnimationOnce =
+    ValueTweenAnimation<TweenAnimationOnce,
+                        tween_kinds::Scale<tween_kinds::kStartEndScale, 1.f, tween_kinds::kScaleAnimation>>;
+using FadeAnimationLoop = ValueTweenAnimation<TweenAnimationLoop, tween_kinds::Alpha>;
+using MoveAnimationLoop = ValueTweenAnimation<TweenAnimationLoop, tween_kinds::Position<tween_kinds::kMinMax>>;
+using ScaleAnimationLoop =
+    ValueTweenAnimation<TweenAnimationLoop, tween_kinds::Scale<tween_kinds::kMinMaxScale, 0.f, nullptr>>;
 /// Moves an object's anchored position back and forth.
-class MoveUIAnimationLoop : public TweenAnimationLoop {
- public:
-  void Describe(Fields& f) override;
-  Handle<Object> Target;
-  Vec2 StartAnchorPos, EndAnchorPos;
-  float Duration = 1;
-
- protected:
-  Tween StartTween() override;
-};
+using MoveUIAnimationLoop = ValueTweenAnimation<TweenAnimationLoop, tween_kinds::AnchorPosition>;
 
 /// Shows the sprites of `Frames` in turn on an image; the frame index never passes the last frame.
 class FrameByFrameAnimationLoop : public TweenAnimationLoop {

@@ -113,8 +113,8 @@ class WidgetInterface : public Component, protected VisibilityFollower {
   void OnValueChanged();
 
  protected:
-  /// Registers the widget's pairs; runs once per subscribed period.
-  virtual void Setup() = 0;
+  /// Registers the widget's pairs; runs once per subscribed period. A widget that follows nothing leaves it out.
+  virtual void Setup() {}
   virtual bool ReactToVisibility() const { return false; }
   virtual void OnVisibilityChanged(bool visible) { FollowVisibility(visible); }
 

@@ -148,24 +148,6 @@ std::optional<std::string> LevelStringFromInt::Compute() {
   return LocaUtils::GetTranslationWithParam(*key, *name, std::to_string(*level));
 }
 
-std::optional<float> PercentFromFloat::Compute() {
-  auto s = _sourceFloat.Value(), m = _maxFloat.Value();
-  if (!s || !m) return std::nullopt;
-  return *s / *m;
-}
-
-std::optional<float> PercentFromInt::Compute() {
-  auto s = _sourceInt.Value(), m = _maxInt.Value();
-  if (!s || !m) return std::nullopt;
-  return static_cast<float>(static_cast<double>(*s) / static_cast<double>(*m));
-}
-
-std::optional<float> RatioFromFloats::Compute() {
-  auto a = _a.Value(), b = _b.Value();
-  if (!a || !b) return std::nullopt;
-  return *a / (*a + *b);
-}
-
 std::optional<float> AnimatorClipLengthFromClip::Compute() {
   Animator* a = animator.get();
   if (!a) return std::nullopt;
@@ -188,9 +170,6 @@ TOLVA_COMPONENT(SpriteFromAddressable);
 TOLVA_COMPONENT(PalettedImageFromSprite);
 TOLVA_COMPONENT(HasString);
 TOLVA_COMPONENT(HasNoString);
-TOLVA_COMPONENT(PercentFromFloat);
-TOLVA_COMPONENT(PercentFromInt);
-TOLVA_COMPONENT(RatioFromFloats);
 TOLVA_COMPONENT(AnimatorClipLengthFromClip);
 
 }  // namespace tolva

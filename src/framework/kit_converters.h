@@ -12,6 +12,7 @@
 #include "framework/basic_payloads.h"
 #include "framework/gradients.h"
 #include "framework/image_values.h"
+#include "framework/one_field_view.h"
 #include "framework/stylesheet.h"
 
 namespace tolva {
@@ -203,33 +204,14 @@ class LevelStringFromInt : public SceneStringViewBase {
 };
 
 /// source / max as a fraction; no value unless both are present. Division follows floating-point rules.
-class PercentFromFloat : public SceneFloatViewBase {
- public:
-  void Describe(Fields& f) override { f("_sourceFloat", _sourceFloat)("_maxFloat", _maxFloat); }
-  FloatReference _sourceFloat, _maxFloat;
+TOLVA_VIEW2(PercentFromFloat, SceneFloatViewBase, FloatReference, "_sourceFloat", _sourceFloat, FloatReference,
+            "_maxFloat", _maxFloat, _sourceFloat / _maxFloat);
 
- protected:
-  std::optional<float> Compute() override;
-};
-
-class PercentFromInt : public SceneFloatViewBase {
- public:
-  void Describe(Fields& f) override { f("_sourceInt", _sourceInt)("_maxInt", _maxInt); }
-  IntReference _sourceInt, _maxInt;
-
- protected:
-  std::optional<float> Compute() override;
-};
+TOLVA_VIEW2(PercentFromInt, SceneFloatViewBase, IntReference, "_sourceInt", _sourceInt, IntReference, "_maxInt",
+            _maxInt, static_cast<float>(static_cast<double>(_sourceInt) / static_cast<double>(_maxInt)));
 
 /// a / (a + b).
-class RatioFromFloats : public SceneFloatViewBase {
- public:
-  void Describe(Fields& f) override { f("_a", _a)("_b", _b); }
-  FloatReference _a, _b;
-
- protected:
-  std::optional<float> Compute() override;
-};
+TOLVA_VIEW2(RatioFromFloats, SceneFloatViewBase, FloatReference, "_a", _a, FloatReference, "_b", _b, _a / (_a + _b));
 
 /// The length in seconds of an animator's state (`clip`); no value without one.
 class AnimatorClipLengthFromClip : public SceneFloatViewBase {

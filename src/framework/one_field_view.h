@@ -1,5 +1,6 @@
 #pragma once
-// Derived values of one field of one record, one line each: TOLVA_VIEW.
+// Derived values, one line each: of one field of one record (TOLVA_VIEW), of two or three inputs (TOLVA_VIEW2,
+// TOLVA_VIEW3).
 #include <type_traits>
 
 #include "engine/scene/registry.h"
@@ -44,4 +45,46 @@ bool RegisterView(const char* name) {
    public:                                                                 \
     void Describe(::tolva::Fields& f) override { f(Field, this->source); } \
   };                                                                       \
+  inline const bool tolva_view_##Class = ::tolva::detail::RegisterView<Class>(#Class)
+
+/// The same for a value of two or three inputs: none unless every input has a value, else the expression over
+/// their values, read under the inputs' member names (a record as the record, a number as the number). Each input
+/// is its reference type, its content name and its member; the class keeps the members, so code and tests that set
+/// them stay as they are.
+///   TOLVA_VIEW2(TimeSpanFromDateTime, SceneTimeSpanViewBase, DateTimeReference, "_dateTime", dateTime,
+///               DateTimeReference, "_now", now, dateTime - now);
+#define TOLVA_VIEW2(Class, Base, RefA, FieldA, a, RefB, FieldB, b, ...)     \
+  class Class : public Base {                                               \
+   public:                                                                  \
+    void Describe(::tolva::Fields& f) override { f(FieldA, a)(FieldB, b); } \
+    typename Base::Val Compute() override {                                 \
+      auto tolva_a = this->a.Value();                                       \
+      auto tolva_b = this->b.Value();                                       \
+      if (!tolva_a || !tolva_b) return {};                                  \
+      const auto& a = *tolva_a;                                             \
+      const auto& b = *tolva_b;                                             \
+      return (__VA_ARGS__);                                                 \
+    }                                                                       \
+    RefA a;                                                                 \
+    RefB b;                                                                 \
+  };                                                                        \
+  inline const bool tolva_view_##Class = ::tolva::detail::RegisterView<Class>(#Class)
+#define TOLVA_VIEW3(Class, Base, RefA, FieldA, a, RefB, FieldB, b, RefC, FieldC, c, ...) \
+  class Class : public Base {                                                            \
+   public:                                                                               \
+    void Describe(::tolva::Fields& f) override { f(FieldA, a)(FieldB, b)(FieldC, c); }   \
+    typename Base::Val Compute() override {                                              \
+      auto tolva_a = this->a.Value();                                                    \
+      auto tolva_b = this->b.Value();                                                    \
+      auto tolva_c = this->c.Value();                                                    \
+      if (!tolva_a || !tolva_b || !tolva_c) return {};                                   \
+      const auto& a = *tolva_a;                                                          \
+      const auto& b = *tolva_b;                                                          \
+      const auto& c = *tolva_c;                                                          \
+      return (__VA_ARGS__);                                                              \
+    }                                                                                    \
+    RefA a;                                                                              \
+    RefB b;                                                                              \
+    RefC c;                                                                              \
+  };                                                                                     \
   inline const bool tolva_view_##Class = ::tolva::detail::RegisterView<Class>(#Class)

@@ -83,24 +83,10 @@ std::optional<std::string> StringFromTimeSpan::Compute() {
   return TimeSpanExtensions::ToString(*span <= TimeSpan{} ? TimeSpan{} : *span, includeSeconds, true);
 }
 
-std::optional<TimeSpan> TimeSpanFromDateTime::Compute() {
-  auto d = dateTime.Value();
-  auto n = now.Value();
-  if (!d || !n) return std::nullopt;
-  return *d - *n;
-}
-
 std::optional<TimeSpan> TimeSpanFromSeconds::Compute() {
   auto s = seconds.Value();
   if (!s) return std::nullopt;  // a fresh list row holds no value yet
   return TimeSpan::FromSeconds(*s);
-}
-
-std::optional<float> ProgressFromTimeSpan::Compute() {
-  auto l = left.Value();
-  auto t = total.Value();
-  if (!l || !t) return std::nullopt;
-  return 1.f - static_cast<float>(l->TotalSeconds()) / static_cast<float>(t->TotalSeconds());
 }
 
 void TextFromDateTimeBase::Describe(Fields& f) {
@@ -129,8 +115,6 @@ TOLVA_COMPONENT(TextFromTimeSpan);
 TOLVA_COMPONENT(TextFromTimeSpanRaw);
 TOLVA_COMPONENT(StringFromDateTime);
 TOLVA_COMPONENT(StringFromTimeSpan);
-TOLVA_COMPONENT(TimeSpanFromDateTime);
 TOLVA_COMPONENT(TimeSpanFromSeconds);
-TOLVA_COMPONENT(ProgressFromTimeSpan);
 
 }  // namespace tolva

@@ -8,6 +8,7 @@
 #include "engine/ui/label.h"
 #include "framework/basic_payloads.h"
 #include "framework/binding.h"
+#include "framework/one_field_view.h"
 #include "framework/time_payloads.h"
 
 namespace tolva {
@@ -91,14 +92,8 @@ class StringFromTimeSpan : public SceneStringViewBase {
 };
 
 /// The date minus now; negative once the date has passed.
-class TimeSpanFromDateTime : public SceneTimeSpanViewBase {
- public:
-  void Describe(Fields& f) override { f("_dateTime", dateTime)("_now", now); }
-  DateTimeReference dateTime, now;
-
- protected:
-  std::optional<TimeSpan> Compute() override;
-};
+TOLVA_VIEW2(TimeSpanFromDateTime, SceneTimeSpanViewBase, DateTimeReference, "_dateTime", dateTime, DateTimeReference,
+            "_now", now, dateTime - now);
 
 /// A duration of whole seconds; absent while the int is.
 class TimeSpanFromSeconds : public SceneTimeSpanViewBase {
@@ -111,14 +106,9 @@ class TimeSpanFromSeconds : public SceneTimeSpanViewBase {
 };
 
 /// 1 - left / total in single precision, not clamped.
-class ProgressFromTimeSpan : public SceneFloatViewBase {
- public:
-  void Describe(Fields& f) override { f("_timeSpanLeft", left)("_timeSpanTotal", total); }
-  TimeSpanReference left, total;
-
- protected:
-  std::optional<float> Compute() override;
-};
+TOLVA_VIEW2(ProgressFromTimeSpan, SceneFloatViewBase, TimeSpanReference, "_timeSpanLeft", left, TimeSpanReference,
+            "_timeSpanTotal", total,
+            1.f - static_cast<float>(left.TotalSeconds()) / static_cast<float>(total.TotalSeconds()));
 
 /// Writes a date a subclass supplies, when it changes (always while relative, since the text moves with the clock).
 class TextFromDateTimeBase : public Component {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/scene/runtime.h"
+#include "framework/request_sender.h"
 #include "tests/engine/log_lines.h"
 
 using namespace tolva;
@@ -30,15 +31,15 @@ struct Api {
 TEST(EditSave, ATestsSenderTakesTheRequestInPlaceOfTheApiClient) {
   Runtime rt(std::make_unique<ManualClock>());
   Api api;
-  std::function<Task<void>(std::shared_ptr<Request>)> send;
-  Task<void> first = SendEdit(send, api, std::make_shared<Request>(Request{1}));
+  RequestSender<Request> send;
+  Task<void> first = send(&api, std::make_shared<Request>(Request{1}));
   EXPECT_EQ(api.executed, std::vector<int>{1}) << "no sender: the API client";
   std::vector<int> sent;
   send = [&](std::shared_ptr<Request> r) -> Task<void> {
     sent.push_back(r->value);
     co_return;
   };
-  Task<void> second = SendEdit(send, api, std::make_shared<Request>(Request{2}));
+  Task<void> second = send(static_cast<Api*>(nullptr), std::make_shared<Request>(Request{2}));
   EXPECT_EQ(sent, std::vector<int>{2});
   EXPECT_EQ(api.executed, std::vector<int>{1});
 }

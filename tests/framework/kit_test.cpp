@@ -318,10 +318,10 @@ TEST_F(KitTest, OneShotCompletionHonoursItsDelayOnce) {
     Object& o = Make("Fade");
     auto& g = o.Add<CanvasGroup>();
     auto& fade = o.Add<FadeAnimationOnce>();
-    fade.StartAlpha = 0;
-    fade.EndAlpha = 1;
+    fade.start = 0;
+    fade.end = 1;
     fade.DelayOnComplete = k.delay;
-    fade.Target = Handle<CanvasGroup>(&g);
+    fade.target = Handle<CanvasGroup>(&g);
     int raised = 0;
     double at = -1, t = 0;
     CountCalls(fade.OnComplete, fade, raised);
@@ -660,4 +660,33 @@ TEST_F(KitTest, DerivedNumbersAndStrings) {
   EXPECT_EQ(none.Value(), false);
   EXPECT_EQ(l.heard, 1);
   none.Unsubscribe(&l);
+}
+
+TEST_F(KitTest, AValueOfSeveralInputsWaitsForEachAndFollowsEach) {
+  const ClassInfo* info = Registry::Get().Find("RatioFromFloats");
+  ASSERT_NE(info, nullptr) << "content names the class";
+  EXPECT_FALSE(info->isAsset);
+  EXPECT_EQ(info->type, std::type_index(typeid(RatioFromFloats)));
+  auto& a = Asset<FloatGlobalVariable>("A");
+  auto& b = Asset<FloatGlobalVariable>("B");
+  Object& o = Make("Ratio");
+  auto& ratio = o.Add<RatioFromFloats>();
+  ratio._a.UseGlobal(&a);
+  ratio._b.UseGlobal(&b);
+  o.SetActive(true);
+  struct Listener : IValueChangedListener {
+    int heard = 0;
+    void OnValueChanged() override { ++heard; }
+  } l;
+  ratio.Subscribe(&l);
+  a.Set(1.f);
+  EXPECT_EQ(ratio.Value(), std::nullopt) << "no value while one input has none";
+  b.Set(3.f);
+  EXPECT_EQ(ratio.Value(), 0.25f);
+  a.Set(3.f);
+  EXPECT_EQ(ratio.Value(), 0.5f) << "the first input is followed too";
+  EXPECT_EQ(l.heard, 2);
+  b.Set(std::nullopt);
+  EXPECT_EQ(ratio.Value(), std::nullopt);
+  ratio.Unsubscribe(&l);
 }

@@ -260,13 +260,6 @@ std::optional<bool> IsLeagueMatchLive::Compute() {
   return !m->DidComplete() && m->startTime > 0 && m->StartTime() <= n->ticks;
 }
 
-std::optional<bool> HasEndedFromLeague::Compute() {
-  auto l = league.Value();
-  auto now = serverTime.Value();
-  if (!l || !now) return std::nullopt;
-  return l->HasEnded(now->ticks);
-}
-
 std::optional<DateTime> NextLeagueStartDateFromLeague::Compute() {
   auto l = league.Value();
   if (!l) return std::nullopt;
@@ -360,7 +353,6 @@ TOLVA_COMPONENT(IsLeagueMatchPresent);
 TOLVA_COMPONENT(IsLeaguePresent);
 TOLVA_COMPONENT(IsLeagueMatchLive);
 TOLVA_COMPONENT(LocaKeyFromDisableMatchReason);
-TOLVA_COMPONENT(HasEndedFromLeague);
 TOLVA_COMPONENT(NextLeagueStartDateFromLeague);
 TOLVA_COMPONENT(ToggleIfLeagueStateEquals);
 TOLVA_COMPONENT(TextFromLeagueLevel);

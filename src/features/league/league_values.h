@@ -10,6 +10,7 @@
 #include "features/league/league_system.h"
 #include "framework/basic_payloads.h"
 #include "framework/kit_converters.h"
+#include "framework/one_field_view.h"
 #include "framework/time_payloads.h"
 #include "framework/toggles.h"
 #include "framework/widget_list.h"
@@ -258,13 +259,8 @@ class LocaKeyFromDisableMatchReason : public SceneStringViewBase {
 };
 
 /// True when the league is rewarded or its end is before the server time; null without either.
-class HasEndedFromLeague : public SceneBoolViewBase {
- public:
-  void Describe(Fields& f) override { f("_league", league)("_serverTime", serverTime); }
-  std::optional<bool> Compute() override;
-  LeagueReference league;
-  DateTimeReference serverTime;
-};
+TOLVA_VIEW2(HasEndedFromLeague, SceneBoolViewBase, LeagueReference, "_league", league, DateTimeReference, "_serverTime",
+            serverTime, league.HasEnded(serverTime.ticks));
 
 class NextLeagueStartDateFromLeague : public SceneDateTimeViewBase {
  public:

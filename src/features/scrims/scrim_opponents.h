@@ -111,9 +111,6 @@ class ScrimOpponentWI : public WidgetInterface {
   /// The chip behind the difficulty's name, in the difficulty's dark colour; hidden without an entry.
   Handle<Image> _difficultyChip;
 
- protected:
-  void Setup() override {}
-
  private:
   void ShowTeam(const model::Opponent& o);
   void ShowDifficulty(const DifficultyConfig::Entry* entry);

@@ -109,13 +109,6 @@ void ScrimSystem::Describe(Fields& f) {
   f.Op("VideoWatched", &ScrimSystem::VideoWatched);
 }
 
-Task<void> ScrimSystem::Send(std::shared_ptr<backend::TolvaHttpRequest> request) {
-  if (send)
-    co_await send(std::move(request));
-  else
-    co_await _api->Execute(std::move(request));
-}
-
 void ScrimSystem::ShowErrorPopup(const std::string& titleLoca, const std::string& contentLoca) {
   AlertModalUtils::SendStandardAlert(titleLoca, contentLoca, _openAlertModalEvent.get(), _closeAlertModalEvent.get());
 }
@@ -290,7 +283,7 @@ Task<void> ScrimSystem::StartScrimAsync(model::Ptr<model::Team> team) {
 
 Task<bool> ScrimSystem::CreateScrim(int32_t teamId) {
   try {
-    co_await Send(std::make_shared<backend::MatchScrimCreateRequest>(backend::ScrimCreateBody{teamId, -1}));
+    co_await send(_api, std::make_shared<backend::MatchScrimCreateRequest>(backend::ScrimCreateBody{teamId, -1}));
   } catch (const backend::MatchInProgressException&) {
     ShowAlreadyRunning();
     co_return false;
@@ -377,7 +370,7 @@ Task<void> ScrimSystem::RerollScrimOpponentsAsync() {
   }
   ReportRerollAttempt(*price, AnalyticsError::NoError);
   try {
-    co_await Send(std::make_shared<MatchScrimRerollRequest>(false));
+    co_await send(_api, std::make_shared<MatchScrimRerollRequest>(false));
   } catch (const std::exception& e) {
     log::Warn(std::string("ScrimSystem: the reroll failed: ") + e.what());
   }
@@ -421,7 +414,7 @@ Task<void> ScrimSystem::VideoWatchedAsync(VideoWatchCompletedArgs args) {
   if (args.videoType != ScrimVideoType()) co_return;
   auto request = std::make_shared<MatchScrimRerollRequest>(true);
   try {
-    co_await Send(request);
+    co_await send(_api, request);
   } catch (const std::exception& e) {
     log::Warn(std::string("ScrimSystem: the video reroll failed: ") + e.what());
     co_return;

@@ -12,6 +12,7 @@
 #include "engine/core/task.h"
 #include "framework/basic_payloads.h"
 #include "framework/game_event.h"
+#include "framework/request_sender.h"
 #include "model/model_vars.h"
 #include "model/vars/scrims.h"
 #include "services/ads/video_events.h"
@@ -120,13 +121,12 @@ class ScrimSystem : public Asset {
   Handle<AlertModalDataEvent> _openCTAModalEvent;
   Handle<GlobalGameEvent> _closeAlertModalEvent;
 
-  /// Sends one request and waits for its answer; by default through `_api`. Tests replace it.
-  std::function<Task<void>(std::shared_ptr<backend::TolvaHttpRequest>)> send;
+  /// Sends a request through `_api`, or through the sender a test gives.
+  RequestSender<backend::TolvaHttpRequest> send;
 
  private:
   /// OPEN: when scrims open again ("today at 20:45"), or that they do once the match has been played.
   AlertParams OpenAgainParams() const;
-  Task<void> Send(std::shared_ptr<backend::TolvaHttpRequest> request);
   Task<void> ScrimCreated(model::Ptr<model::Opponent> opponent, uint64_t start);
   /// Sends the create request; false when it failed (and whoever had to has told the player).
   Task<bool> CreateScrim(int32_t teamId);

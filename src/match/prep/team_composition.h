@@ -23,9 +23,6 @@ class TeamCompositionWI : public WidgetInterface {
   GameConfigDataReference _gameConfigData;
   Handle<ImageFromAddressableWI> _aspectIcon, _metaPhaseIcon;
   Handle<Localize> _aspectName, _metaPhaseName;
-
- protected:
-  void Setup() override {}
 };
 
 }  // namespace tolva

@@ -40,9 +40,6 @@ class TabViewWI : public WidgetInterface {
   Handle<Component> _graphicRaycaster;
   Callbacks _tabViewOpened;
 
- protected:
-  void Setup() override {}
-
  private:
   void SetShown(bool shown);
 };

@@ -14,9 +14,6 @@ class EmblemFromBrandingWI : public WidgetInterface {
 
   Handle<DynamicImageFromSpriteDefinitionWI> emblem;
   Handle<Image> badge;
-
- protected:
-  void Setup() override {}
 };
 
 /// Follows a branding reference (the own club's, a row's) and draws it through the emblem widget on its object.

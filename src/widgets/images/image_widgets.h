@@ -56,7 +56,6 @@ class ImageFromAddressableWI : public WidgetInterface, public ISpriteDefinitionV
   Handle<Image> _image;
 
  protected:
-  void Setup() override {}
   Image* Target() const;
   backend::AddressableAssetLoader _addressableAssetLoader;
   UnloadMode _unloadMode = UnloadMode::WhenDisabled;
@@ -104,9 +103,6 @@ class SpriteFromAddressableWI : public WidgetInterface {
     WidgetInterface::OnDisable();
   }
   Handle<WorldSprite> _image;
-
- protected:
-  void Setup() override {}
 
  private:
   backend::AddressableAssetLoader _addressableAssetLoader;

@@ -72,7 +72,6 @@ class PortraitFromProfilePictureSetupWI : public WidgetInterface {
   std::map<std::string, PortraitLayerSlot*> vanitySlotData;
 
  protected:
-  void Setup() override {}
   bool ReactToVisibility() const override { return true; }
   void OnVisibilityChanged(bool visible) override;
 

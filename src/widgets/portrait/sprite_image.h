@@ -68,7 +68,6 @@ class DynamicImageFromSpriteDefinitionWI : public WidgetInterface, public ISprit
   FloatReference maximumTargetAlpha;
 
  protected:
-  void Setup() override {}
   bool ReactToVisibility() const override { return true; }
   void OnVisibilityChanged(bool visible) override;
 

@@ -101,9 +101,6 @@ class AspectPhaseWI : public WidgetInterface {
   Handle<Object> _slot1Inactive, _slot2Inactive, _slot3Inactive;
   Handle<Object> _slot1Powerspike, _slot2Powerspike, _slot3Powerspike;
   bool _showBoostedIndicator = false;
-
- protected:
-  void Setup() override {}
 };
 
 /// The label of one axis: icon, name, value, the phases the own tactics boost it in, and its infobox. The phases
@@ -211,9 +208,6 @@ class AspectInfluenceWI : public Component {
 class AspectFocusWI : public WidgetInterface {
  public:
   void Describe(Fields&) override {}
-
- protected:
-  void Setup() override {}
 };
 
 }  // namespace tolva

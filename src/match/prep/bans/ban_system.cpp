@@ -89,7 +89,7 @@ Task<void> BansSystem::SaveBannedChampionsAsync() {
   auto saved = _banSetup->Value();
   auto temp = _tempBanSetup->Value();
   if (!saved || !temp || !saved->bans || !temp->bans || *saved->bans == *temp->bans) co_return;
-  co_await SendEdit<backend::TolvaHttpRequest>(send, *_api, std::make_shared<backend::SetupBansRequest>(*temp->bans));
+  co_await send(_api, std::make_shared<backend::SetupBansRequest>(*temp->bans));
 }
 
 void BansSystem::SaveBannedChampions() { saving_ = SaveEdit(SaveBannedChampionsAsync(), "BansSystem", "the bans"); }

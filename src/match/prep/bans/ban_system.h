@@ -11,6 +11,7 @@
 #include "engine/core/task.h"
 #include "framework/basic_payloads.h"
 #include "framework/game_event.h"
+#include "framework/request_sender.h"
 #include "model/model_vars.h"
 #include "services/analytics/analytics_system.h"
 #include "variables/match_enums.h"
@@ -102,8 +103,8 @@ class BansSystem : public Asset {
   Handle<IntEvent> _highlightChampionIdInBansModal;
   Handle<GlobalGameEvent> _showBansModal;
 
-  /// Sends one request and waits for its answer; by default through `_api`. Tests replace it.
-  std::function<Task<void>(std::shared_ptr<backend::TolvaHttpRequest>)> send;
+  /// Sends a request through `_api`, or through the sender a test gives.
+  RequestSender<backend::TolvaHttpRequest> send;
 
  private:
   Task<void> saving_;

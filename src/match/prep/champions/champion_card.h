@@ -55,9 +55,6 @@ class ChampionClassWI : public WidgetInterface {
   Handle<Image> _classIcon;
   Handle<InfoboxClickArea> _infoboxClickArea;
   Handle<Stylesheet> _currentChampionNameStylesheet;  // kept for the name's style; the class sets none
-
- protected:
-  void Setup() override {}
 };
 
 /// The champion card. Its parts are the card's children named after its fields; the comfort-pick marks are

@@ -93,9 +93,6 @@ class ChampionDetailsPlaysWI : public WidgetInterface {
   IAlgorithmSettingsReference _algorithmSettings;
   Handle<ChampionDetailsPlayCardWI> _roleAPlayACard, _roleAPlayBCard, _powerPlayCard, _roleBPlayACard, _roleBPlayBCard;
   Handle<Image> _roleAIcon, _roleBIcon, _powerplayIcon;
-
- protected:
-  void Setup() override {}
 };
 
 /// One topic panel: its images, and its infobox's title, content (good or bad by the topic's verdict) and

@@ -31,9 +31,6 @@ class PlayDetailsHeaderWI : public WidgetInterface {
   Handle<Localize> _title;
   Handle<Object> _powerPlayIcon;
   Handle<Image> _roleIcon1, _roleIcon2;
-
- protected:
-  void Setup() override {}
 };
 
 /// One of the five plays in the strip: the champion, silver or gold, larger when selected.
@@ -47,9 +44,6 @@ class PlayDetailsPlayListPlayWI : public WidgetInterface {
   Handle<Image> _border;
   Handle<Image> _champion;
   Handle<Object> _darken;
-
- protected:
-  void Setup() override {}
 };
 
 /// What one dice outcome of the play brings about, one line a consequence, beside the play's card.
@@ -68,9 +62,6 @@ class PlayEffectEntryWI : public WidgetInterface {
   Handle<ChampionDetailsPlayCardWI> _championCard;  // the entry of the outcome repeats the play's card; optional
   Handle<Object> _emptyState;                       // says that the outcome changes nothing; optional
   proto::matchcalc::DiceRollOutcome _diceRollOutcome = proto::matchcalc::DICE_ROLL_OUTCOME_GOOD;
-
- protected:
-  void Setup() override {}
 };
 
 /// The modal's body. It opens with a play index of the champion in the champion context.
@@ -94,9 +85,6 @@ class PlayDetailsWI : public WidgetInterface {
   Handle<PlayDetailsHeaderWI> _header;
   Handle<Localize> _playName, _playDescription;
   Handle<LocalizationParams> _playDescriptionParams;
-
- protected:
-  void Setup() override {}
 
  private:
   void FillPlayData();

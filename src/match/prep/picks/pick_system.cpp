@@ -68,7 +68,7 @@ void PicksSystem::SelectPickStrategy(int32_t presetId) {
 Task<void> PicksSystem::SavePickStrategyAsync() {
   auto temp = _tempPickStrategy->Value();
   if (!temp || _pickStrategy->Value() == temp) co_return;
-  co_await SendEdit<backend::TolvaHttpRequest>(send, *_api, std::make_shared<backend::SetupPicksRequest>(*temp));
+  co_await send(_api, std::make_shared<backend::SetupPicksRequest>(*temp));
 }
 
 void PicksSystem::SavePickStrategy() {

@@ -12,6 +12,7 @@
 #include "engine/core/task.h"
 #include "framework/basic_payloads.h"
 #include "framework/game_event.h"
+#include "framework/request_sender.h"
 #include "model/model_vars.h"
 #include "services/analytics/analytics_system.h"
 #include "variables/match_enums.h"
@@ -56,8 +57,8 @@ class PicksSystem : public Asset {
   TeamReference _ownTeam;
   Handle<GlobalGameEvent> _showPicksModal;
 
-  /// Sends one request and waits for its answer; by default through `_api`. Tests replace it.
-  std::function<Task<void>(std::shared_ptr<backend::TolvaHttpRequest>)> send;
+  /// Sends a request through `_api`, or through the sender a test gives.
+  RequestSender<backend::TolvaHttpRequest> send;
 
  private:
   Task<void> saving_;

@@ -46,9 +46,6 @@ class PickStrategyWI : public WidgetInterface {
   Handle<Localize> _pickStrategyName;
   Handle<AspectPhaseWI> _powerspikeImage;
   std::vector<Handle<Image>> _pickOrderRoleImages;
-
- protected:
-  void Setup() override {}
 };
 
 /// The strategy slot: the strategy in force; a tap opens (or closes) the strategy list.
@@ -186,9 +183,6 @@ class PickPredictionChampionWI : public WidgetInterface {
   IAlgorithmSettingsReference _algorithmSettings;
   Handle<Object> _extraWidget;
   Handle<Label> _extraWidgetText;
-
- protected:
-  void Setup() override {}
 };
 
 /// A tier's champions, at most `maxItems` cards: a longer tier shows `maxItems` - 1 and the count of the rest.
@@ -219,9 +213,6 @@ class PickPredictionTierWI : public WidgetInterface {
   Handle<LocalizationParams> _titleParams;
   Handle<Localize> _descriptionLoca;
   Handle<Object> _emptyState;  // optional
-
- protected:
-  void Setup() override {}
 };
 
 /// The tiers of the selected player under the edited strategy; none without a selected player.

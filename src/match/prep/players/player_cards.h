@@ -38,9 +38,6 @@ class TeamStatsDisplayWI : public WidgetInterface {
   Handle<ImageFromAddressableWI> _icon;
   Handle<TeamStatsColorValues> _colorConfig;
   Handle<Image> _fillImage, _backgroundImage;
-
- protected:
-  void Setup() override {}
 };
 
 /// One player: portrait, role, condition and play-bonus bars, name, power and a border in the team's colour.
@@ -71,9 +68,6 @@ class PlayerCardWI : public WidgetInterface {
   Handle<OpenPlayerDetailsEvent> _openPlayerDetailsEvent;
   PlayerScoutedSource _analyticsSource = PlayerScoutedSource::Unknown;
   bool _useCTA = false, _colorReservesBorder = false, _keepOriginalColor = false;
-
- protected:
-  void Setup() override {}
 
  private:
   Color BorderColor() const;
@@ -111,9 +105,6 @@ class PlayerProficiencySmallWI : public WidgetInterface {
 
   IAlgorithmSettingsReference _algorithmSettings;
   Handle<ImageFromAddressableWI> _championIcon, _championClassIcon;
-
- protected:
-  void Setup() override {}
 };
 
 /// A player's proficiencies in a fixed row of small slots, classes first, then champions by number; roles are
@@ -127,9 +118,6 @@ class PlayerProficiencyListSmallWI : public WidgetInterface {
   static std::vector<model::Ptr<model::PlayerProficiency>> Ordered(const model::Player& player);
 
   std::vector<Handle<PlayerProficiencySmallWI>> _playerProficiencySmallWIs;
-
- protected:
-  void Setup() override {}
 };
 
 namespace player_cards {

@@ -28,9 +28,6 @@ class PlayerConditionWI : public WidgetInterface {
   void Set(const model::Player& player, const model::Team& team);
   Handle<Label> _percentText;
   Handle<TeamStatsDisplayWI> _statWI;
-
- protected:
-  void Setup() override {}
 };
 
 /// The play bonus as a percent and a stat bar.
@@ -40,9 +37,6 @@ class PlayerTeamplayBonusWI : public WidgetInterface {
   void Set(const model::Player& player, const model::Team& team);
   Handle<Label> _percentText;
   Handle<TeamStatsDisplayWI> _statWI;
-
- protected:
-  void Setup() override {}
 };
 
 /// What the team's modifiers add to the player's power level.
@@ -51,9 +45,6 @@ class PlayerGearWI : public WidgetInterface {
   void Describe(Fields& f) override;
   void Set(const model::Player& player, const model::Team& team);
   Handle<Label> _percentText;
-
- protected:
-  void Setup() override {}
 };
 
 /// The power the player can reach, and where set a bar of how far the player has come.
@@ -65,9 +56,6 @@ class PlayerPotentialWI : public WidgetInterface {
   static float Ratio(const model::Player& player, const model::Team& team);
   Handle<Label> _percentText;
   Handle<TeamStatsDisplayWI> _statWI;
-
- protected:
-  void Setup() override {}
 };
 
 /// The price of an offer and its buy button; hidden without an offer.
@@ -79,9 +67,6 @@ class PlayerBuyWI : public WidgetInterface {
   static std::string PriceText(const model::Offer& offer);
   Handle<Object> _content, _buyButton;
   Handle<LocalizationParams> _priceLocaParams;
-
- protected:
-  void Setup() override {}
 };
 
 /// The selling price of an own player and the sell button; hidden for another team's player.
@@ -92,9 +77,6 @@ class PlayerSellWI : public WidgetInterface {
   TeamReference _ownTeam;
   Handle<Object> _content, _sellButton;
   Handle<LocalizationParams> _locaParams;
-
- protected:
-  void Setup() override {}
 };
 
 /// The player's aspects on a radar, in the side's colour; the polygon follows the widget's visibility.
@@ -116,7 +98,6 @@ class PlayerAspectsPlotWI : public WidgetInterface {
   Color blueTeamMaterial{1, 1, 1, 1}, redTeamMaterial{1, 1, 1, 1};
 
  protected:
-  void Setup() override {}
   bool ReactToVisibility() const override { return true; }
   void OnVisibilityChanged(bool visible) override;
 };
@@ -194,9 +175,6 @@ class PlayerDetailsWI : public WidgetInterface {
   Handle<PlayerBuyWI> _buyWidget;
   Handle<ContextSystem> _contextSystem;
   Handle<AnalyticsSystem> _analyticsSystem;
-
- protected:
-  void Setup() override {}
 
  private:
   const OpenPlayerDetailsArgs::ArgsData* Current() const;

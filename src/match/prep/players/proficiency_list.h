@@ -20,9 +20,6 @@ class PlayerProficiencyWI : public WidgetInterface {
   Handle<Object> _detailsButton;
   Handle<ChampionWI> _championWI;
   Handle<ChampionClassWI> _championClassWI;
-
- protected:
-  void Setup() override {}
 };
 
 /// The rows of a player's proficiencies, built as children; `Set` gives the player and rebuilds (the list

@@ -7,14 +7,6 @@ void SetupSystem::Describe(Fields& f) {
   f("_opponentContext", _opponentContext)("_currentMatch", _currentMatch)("_ownTeam", _ownTeam);
 }
 
-Task<void> SetupSystem::Send(std::shared_ptr<backend::TolvaHttpRequest> request) {
-  if (send) {
-    co_await send(std::move(request));
-  } else {
-    co_await _api->Execute(std::move(request));
-  }
-}
-
 Task<void> SetupSystem::MoveToActivePlayers(int32_t playerId) {
   // What the report names is taken before the answer changes the lineup. A player the own team lacks, or a role
   // nobody holds, reports Unspecified and 0: the backend judges the swap itself.
@@ -26,7 +18,7 @@ Task<void> SetupSystem::MoveToActivePlayers(int32_t playerId) {
 
   auto request = std::make_shared<backend::SetupSwapRequest>();
   request->body.value = playerId;
-  co_await Send(std::move(request));
+  co_await send(_api, std::move(request));
 
   model::Ptr<model::MatchMetadata> match = _currentMatch.Value();
   _analyticsSystem->OnMatchPrepChangeLineup(DetailCategory::Lineup, position, oldId, playerId,
@@ -36,7 +28,7 @@ Task<void> SetupSystem::MoveToActivePlayers(int32_t playerId) {
 Task<void> SetupSystem::PlayerSeen(int32_t playerId) {
   auto request = std::make_shared<backend::PlayerSeenRequest>();
   request->body.value = playerId;
-  co_await Send(std::move(request));
+  co_await send(_api, std::move(request));
 }
 
 TOLVA_ASSET(SetupSystem);

@@ -8,6 +8,7 @@
 #include "backend/endpoints.h"
 #include "engine/core/task.h"
 #include "framework/basic_payloads.h"
+#include "framework/request_sender.h"
 #include "model/model_vars.h"
 #include "services/analytics/analytics_system.h"
 
@@ -29,11 +30,8 @@ class SetupSystem : public Asset {
   MatchMetadataReference _currentMatch;
   TeamReference _ownTeam;
 
-  /// Sends one request and waits for its answer; by default through `_api`. Tests replace it.
-  std::function<Task<void>(std::shared_ptr<backend::TolvaHttpRequest>)> send;
-
- private:
-  Task<void> Send(std::shared_ptr<backend::TolvaHttpRequest> request);
+  /// Sends a request through `_api`, or through the sender a test gives.
+  RequestSender<backend::TolvaHttpRequest> send;
 };
 
 }  // namespace tolva

@@ -23,9 +23,6 @@ class TeamPowerWI : public WidgetInterface {
   void Set(const model::Ptr<model::Team>& team);
   bool includeGearPower = true;
   Handle<Label> _powerText;
-
- protected:
-  void Setup() override {}
 };
 
 /// The power the team's gear adds.
@@ -35,9 +32,6 @@ class TeamGearPowerWI : public WidgetInterface {
   /// Without a team the text stays as it is.
   void Set(const model::Ptr<model::Team>& team);
   Handle<Label> _gearPowerText;
-
- protected:
-  void Setup() override {}
 };
 
 /// The team's teamplay bonus as a percent and a stat bar; a source without a value changes nothing.
@@ -67,9 +61,6 @@ class ScoutingPanelPlayersHandlingWI : public WidgetInterface {
   Handle<Label> _redTeamName, _blueTeamName;
   /// Shown instead of the cards when the team fields nobody.
   Handle<Object> _noPlayers;
-
- protected:
-  void Setup() override {}
 };
 
 /// The scouted team's aspects on a radar of its own, in the side's colour.

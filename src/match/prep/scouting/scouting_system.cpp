@@ -13,14 +13,6 @@ void ScoutingSystem::Describe(Fields& f) {
   f.Op("ScoutTeam", &ScoutingSystem::ScoutTeam);
 }
 
-Task<void> ScoutingSystem::Send(std::shared_ptr<backend::TolvaHttpRequest> request) {
-  if (send) {
-    co_await send(std::move(request));
-  } else {
-    co_await _api->Execute(std::move(request));
-  }
-}
-
 void ScoutingSystem::ScoutOpponent() {
   model::Ptr<model::Team> team = _opponent.Value();
   if (!team) return log::Warn("ScoutingSystem: there is no opponent to scout");
@@ -49,7 +41,7 @@ Task<void> ScoutingSystem::ScoutDescriptor(model::Ptr<model::TeamDescriptor> des
     auto team = std::dynamic_pointer_cast<model::Team>(descriptor);
     if (!team) {
       auto request = std::make_shared<backend::TeamGetRequest>(*descriptor);
-      co_await Send(request);
+      co_await send(_api, request);
       team = request->team();
       if (!team) throw std::runtime_error("the answer carried no team");
     }
@@ -63,7 +55,7 @@ Task<void> ScoutingSystem::ScoutDescriptor(model::Ptr<model::TeamDescriptor> des
 
 Task<void> ScoutingSystem::ScoutAsync(model::Ptr<model::Team> team, std::optional<TeamScoutedSource> source) {
   if (!team) co_return;
-  co_await Send(std::make_shared<backend::ShowcaseScoutRequest>(*team));
+  co_await send(_api, std::make_shared<backend::ShowcaseScoutRequest>(*team));
   _currentScoutingOpponent->Set(team);
   ScoutingAnalytics::OnTeamScouted(*_analyticsSystem, *team, source.value_or(_source));
   _openScoutingModal->Invoke();

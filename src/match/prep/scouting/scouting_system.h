@@ -10,6 +10,7 @@
 #include "engine/core/task.h"
 #include "framework/basic_payloads.h"
 #include "framework/game_event.h"
+#include "framework/request_sender.h"
 #include "model/model_vars.h"
 #include "services/analytics/analytics_system.h"
 #include "shell/header/header.h"
@@ -35,13 +36,12 @@ class ScoutingSystem : public Asset {
   Handle<GlobalGameEvent> _openScoutingModal;
   TeamScoutedSource _source = TeamScoutedSource::MatchSetup;
 
-  /// Sends one request and waits for its answer; by default through `_api`. Tests replace it.
-  std::function<Task<void>(std::shared_ptr<backend::TolvaHttpRequest>)> send;
+  /// Sends a request through `_api`, or through the sender a test gives.
+  RequestSender<backend::TolvaHttpRequest> send;
 
  private:
   Task<void> ScoutAndReport(model::Ptr<model::Team> team);
   Task<void> ScoutDescriptor(model::Ptr<model::TeamDescriptor> descriptor);
-  Task<void> Send(std::shared_ptr<backend::TolvaHttpRequest> request);
   Task<void> scouting_;
 };
 

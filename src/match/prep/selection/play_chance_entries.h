@@ -36,9 +36,6 @@ class PlayChanceAspectEntryWI : public WidgetInterface {
   Handle<ImageFromAddressableWI> _blueAspect, _redAspect;
   std::vector<Handle<ImageFromAddressableWI>> _roles;
 
- protected:
-  void Setup() override {}
-
  private:
   float offense_ = 0, defense_ = 0;
 };
@@ -54,9 +51,6 @@ class PlayChanceInitiativeEntryWI : public WidgetInterface {
   Handle<Label> _initiative;
   Handle<Component> _championCard;
   Handle<PowerSpikeStripWI> _powerSpike;
-
- protected:
-  void Setup() override {}
 };
 
 }  // namespace tolva

@@ -28,9 +28,6 @@ class PlaySelectionAspectsTacticWI : public WidgetInterface {
   Handle<ImageFromAddressableWI> _tacticIcon;
   Handle<Label> _tacticLevel;
   Color _blueColor{1, 1, 1, 1}, _redColor{1, 1, 1, 1};
-
- protected:
-  void Setup() override {}
 };
 
 /// The map's root: passes phase and role changes on.
@@ -49,9 +46,6 @@ class PlaySelectionAspectsMapWI : public WidgetInterface {
   Handle<PlaySelectionAspectsLaneModeWI> _laneMode;
   Handle<PlaySelectionAspectsMapChampionsWI> _mapChampions;
   Handle<PlaySelectionAspectsMapMonstersWI> _mapMonsters;
-
- protected:
-  void Setup() override {}
 };
 
 /// One champion on the map.
@@ -75,9 +69,6 @@ class PlaySelectionAspectsMapChampionWI : public WidgetInterface {
   bool _canShowArc = true;
   PlayDataRef playData;
   proto::matchcalc::EntityId entity = proto::matchcalc::ENTITY_ID_UNSPECIFIED;
-
- protected:
-  void Setup() override {}
 
  private:
   GradientStyles SideStyle() const;
@@ -116,9 +107,6 @@ class PlaySelectionAspectsMapMonstersWI : public WidgetInterface {
   void Describe(Fields& f) override { f("_monsters", _monsters); }
   void OnPowerPlayOptionsChanged(const PowerPlayOptionRef& option);
   std::vector<Handle<Object>> _monsters;
-
- protected:
-  void Setup() override {}
 };
 
 // ---- variant cards -------------------------------------------------------------------------------------------------
@@ -196,7 +184,6 @@ class PlaySelectionModeBase : public WidgetInterface {
 
  protected:
   void DescribeBase(Fields& f);
-  void Setup() override {}
   int Phase() { return _currentPhaseNr.Value().value_or(-1); }
 };
 

@@ -78,9 +78,6 @@ class PlaySelectionAspectsSelectBarWI : public WidgetInterface {
   IntReference _currentPhaseNr;
   selection::TermLabel _text;
   Handle<Object> _leftArrow, _rightArrow;
-
- protected:
-  void Setup() override {}
 };
 
 /// The countdown of the selection window: seconds left, two shrinking bars, and their colour.
@@ -186,9 +183,6 @@ class PlaySelectionAspectsTimelinePlayerWI : public WidgetInterface {
   int initiative = 0;
   int order = -1;
 
- protected:
-  void Setup() override {}
-
  private:
   void ShowInitiative(int value);
   /// The phases and the catalogue's champion; the match output the slot reads stays alive through it.
@@ -248,9 +242,6 @@ class PlaySelectionAspectsSuccessWI : public WidgetInterface {
   Handle<ImageFromAddressableWI> _blueAspect, _redAspect;
   float _maxFill = 0.75f;
 
- protected:
-  void Setup() override {}
-
  private:
   void SetIcons(proto::Aspect blueAspect, proto::Aspect redAspect);
 };
@@ -298,9 +289,6 @@ class PlaySelectionAspectsPowerPlayWI : public WidgetInterface {
   Handle<Object> _highlight;
   std::vector<Handle<Object>> _powerPlayObjects;
 
- protected:
-  void Setup() override {}
-
  private:
   proto::Role _role = proto::ROLE_UNSPECIFIED;
   proto::Side _side = proto::SIDE_UNSPECIFIED;
@@ -344,9 +332,6 @@ class PlaySelectionAspectsPowerPlayListWI : public WidgetInterface {
 
   std::vector<Handle<PlaySelectionAspectsPowerPlayWI>> _championWidgets;
   Handle<PlaySelectionAspectsNoPowerPlayWI> _noPowerPlay;
-
- protected:
-  void Setup() override {}
 };
 
 }  // namespace tolva

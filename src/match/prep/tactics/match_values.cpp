@@ -172,13 +172,6 @@ std::optional<int32_t> TacticIdFromActiveMatchSetup::Compute() {
   return std::nullopt;
 }
 
-std::optional<float> TacticValueFromTactic::Compute() {
-  auto t = tactic.Value();
-  auto tm = team.Value();
-  if (!t || !tm || !tm->GetTacticLevel(t->tacticId)) return std::nullopt;
-  return tm->GetTacticValue(*t);
-}
-
 std::optional<model::PlayerAttributeType> TestAttributeFromTactic::Compute() {
   auto t = tactic.Value();
   if (!t) return std::nullopt;
@@ -252,7 +245,6 @@ TOLVA_COMPONENT(StrongAgainstFromTactic);
 TOLVA_COMPONENT(WeakAgainstFromTactic);
 TOLVA_COMPONENT(TacticFromTeam);
 TOLVA_COMPONENT(TacticIdFromActiveMatchSetup);
-TOLVA_COMPONENT(TacticValueFromTactic);
 TOLVA_COMPONENT(TestAttributeFromTactic);
 TOLVA_COMPONENT(ImageColorFromMatchTeam);
 TOLVA_COMPONENT(TextColorFromMatchTeam);

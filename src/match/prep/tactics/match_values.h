@@ -232,13 +232,9 @@ class TacticIdFromActiveMatchSetup : public SceneIntViewBase {
   TeamReference team;
 };
 
-class TacticValueFromTactic : public SceneFloatViewBase {
- public:
-  void Describe(Fields& f) override { f("_tactic", tactic)("_team", team); }
-  std::optional<float> Compute() override;
-  TacticConfigReference tactic;
-  TeamReference team;
-};
+/// The team's value of the tactic; none when it has not trained it.
+TOLVA_VIEW2(TacticValueFromTactic, SceneFloatViewBase, TacticConfigReference, "_tactic", tactic, TeamReference, "_team",
+            team, team.GetTacticLevel(tactic.tacticId) ? std::optional(team.GetTacticValue(tactic)) : std::nullopt);
 
 class TestAttributeFromTactic : public ScenePlayerAttributeTypeViewBase {
  public:

@@ -145,10 +145,6 @@ void TacticSystem::ReportLaneChange(const std::string& oldLane, const std::strin
                                                   _opponentContext.Value().get(), _currentMatch.Value().get());
 }
 
-Task<void> TacticSystem::Send(std::shared_ptr<backend::TolvaHttpRequest> request) {
-  co_await SendEdit(send, *_api, std::move(request));
-}
-
 Task<void> TacticSystem::SaveTacticsAndLaneAsync() {
   // Everything to send is taken now: an edit made while a request is on its way waits for the next save.
   auto saved = ValueOf(_tacticSetup);
@@ -163,8 +159,8 @@ Task<void> TacticSystem::SaveTacticsAndLaneAsync() {
   }
   auto tempLane = ValueOf(_tempLane);
   bool laneChanged = tempLane && tempLane != ValueOf(_lane);
-  for (const auto& entry : changed) co_await Send(std::make_shared<backend::SetupTacticRequest>(entry));
-  if (laneChanged) co_await Send(std::make_shared<backend::SetupPriorityLaneRequest>(*tempLane));
+  for (const auto& entry : changed) co_await send(_api, std::make_shared<backend::SetupTacticRequest>(entry));
+  if (laneChanged) co_await send(_api, std::make_shared<backend::SetupPriorityLaneRequest>(*tempLane));
 }
 
 // A failed request leaves the requests after it unsent.

@@ -11,6 +11,7 @@
 #include "engine/core/task.h"
 #include "framework/basic_payloads.h"
 #include "framework/game_event.h"
+#include "framework/request_sender.h"
 #include "model/model_vars.h"
 #include "services/analytics/analytics_system.h"
 #include "variables/match_enums.h"
@@ -63,13 +64,12 @@ class TacticSystem : public Asset {
   MatchMetadataReference _currentMatch;
   Handle<GlobalGameEvent> _openTacticsModal;
 
-  /// Sends one request and waits for its answer; by default through `_api`. Tests replace it.
-  std::function<Task<void>(std::shared_ptr<backend::TolvaHttpRequest>)> send;
+  /// Sends a request through `_api`, or through the sender a test gives.
+  RequestSender<backend::TolvaHttpRequest> send;
 
  private:
   void ReportTacticChange(const model::MatchPhase* phase, int32_t oldId, int32_t newId);
   void ReportLaneChange(const std::string& oldLane, const std::string& newLane);
-  Task<void> Send(std::shared_ptr<backend::TolvaHttpRequest> request);
   Task<void> saving_;
 };
 

@@ -577,11 +577,7 @@ void TacticsSelectionWI::ConfirmSelection() {
 Task<void> TacticsSelectionWI::Confirm(model::TacticPhaseSetup entry) {
   auto request = std::make_shared<backend::SetupTacticRequest>(entry);
   try {
-    if (send) {
-      co_await send(request);
-    } else {
-      co_await _api->Execute(request);
-    }
+    co_await send(_api, request);
   } catch (const std::exception& e) {
     log::Warn(std::string("TacticsSelectionWI: the tactic was not taken: ") + e.what());
   }

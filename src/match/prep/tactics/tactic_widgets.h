@@ -14,6 +14,7 @@
 #include "framework/binding.h"
 #include "framework/gradients.h"
 #include "framework/loca.h"
+#include "framework/request_sender.h"
 #include "framework/transitions.h"
 #include "match/prep/aspects/aspect_radar.h"
 #include "match/prep/tactics/tactic_system.h"
@@ -294,8 +295,8 @@ class TacticsSelectionWI : public WidgetInterface {
   Handle<LocalizationParams> _headerTitleParams;
   Handle<Label> _selectedTitle, _selectedDescription;
   model::Ptr<model::TacticConfig> tacticSelected;
-  /// Sends the request; by default through `_api`. Tests replace it.
-  std::function<Task<void>(std::shared_ptr<backend::TolvaHttpRequest>)> send;
+  /// Sends a request through `_api`, or through the sender a test gives.
+  RequestSender<backend::TolvaHttpRequest> send;
 
  protected:
   void Setup() override { Subscribe(_matchPhase, &TacticsSelectionWI::OnPhaseChanged); }

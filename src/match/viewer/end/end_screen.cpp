@@ -117,10 +117,7 @@ void MatchEndScreenWI::FetchSettlement(int64_t matchId) {
 
 Task<void> MatchEndScreenWI::LoadSettlement(int64_t matchId) {
   auto request = std::make_shared<MatchSettlementGetRequest>(matchId);
-  if (send)
-    co_await send(request);
-  else
-    co_await _api->Execute(request);
+  co_await send(_api, request);
   if (!request->settlement) co_return;
   _settledMatchId = matchId;
   ShowSettlement(*request->settlement);

@@ -14,6 +14,7 @@
 #include "engine/ui/label.h"
 #include "framework/basic_payloads.h"
 #include "framework/loca.h"
+#include "framework/request_sender.h"
 #include "framework/stylesheet.h"
 #include "model/model_vars.h"
 #include "shell/debug/debug_overlay.h"
@@ -96,8 +97,8 @@ class MatchEndScreenWI : public WidgetInterface {
   Handle<Object> _settlement;
   Handle<RewardListSceneVariable> _rewards;
   Handle<Label> _conditionCostText;
-  /// Replaces `_api` in tests.
-  std::function<Task<void>(std::shared_ptr<MatchSettlementGetRequest>)> send;
+  /// Sends a request through `_api`, or through the sender a test gives.
+  RequestSender<MatchSettlementGetRequest> send;
 
  protected:
   void Setup() override;

@@ -25,9 +25,6 @@ class OddsCompareWI : public WidgetInterface {
 
   Handle<Label> _blueText, _redText;
 
- protected:
-  void Setup() override {}
-
  private:
   float _blueValue = 0, _redValue = 0;
 };
@@ -49,9 +46,6 @@ class ChampionCompositionWI : public WidgetInterface {
   Handle<ImageFromAddressableWI> _blueTopBorder, _blueMidBorder, _blueJngBorder, _blueBotBorder, _blueSupBorder;
   Handle<ImageFromAddressableWI> _redTopBorder, _redMidBorder, _redJngBorder, _redBotBorder, _redSupBorder;
   Handle<Localize> _blueLoca, _redLoca;
-
- protected:
-  void Setup() override {}
 };
 
 /// The summary screen; filled on every enable, then its bars and odds follow the replay.
@@ -96,9 +90,6 @@ class ChosenTacticsWI : public WidgetInterface {
   Handle<Label> _blueTag, _blueMonsters, _blueTacticsLevel, _blueStat1Value, _blueStatAllValue;
   Handle<Label> _redTag, _redMonsters, _redTacticsLevel, _redStat1Value, _redStatAllValue;
   Handle<Localize> _blueStatAllName, _redStatAllName;
-
- protected:
-  void Setup() override {}
 };
 
 }  // namespace tolva

@@ -126,66 +126,96 @@ void PicksBansPlayerWI::Clear() {
   for (auto* image : {&_rarityBackground, &_banChampion, &_pickedChampion, &_pickBorder}) intro::SetImage(*image, "");
 }
 
+/// The player's proficiencies beside the champion picked in their entry, and the two ways one can match it.
+struct PicksBansPlayerWI::Proficiencies {
+  Proficiencies(const model::Player& player, const intro::pm::PickAndBanResult& own,
+                const GameConfigDataReference& config)
+      : picked(intro::ChampionNumber(own.picked_champion())) {
+    if (player.proficiencies)
+      for (auto& p : *player.proficiencies) {
+        if (!p) continue;
+        if (IsType(*p, model::PlayerProficiencyType::CHAMPION)) champions.push_back(p);
+        if (IsType(*p, model::PlayerProficiencyType::CLASS)) classes.push_back(p);
+      }
+    if (auto c = config.Value())
+      if (auto champion = c->GetChampionConfigById(static_cast<int32_t>(own.picked_champion())))
+        pickedClass = champion->championClass;
+  }
+  bool IsPickedClass(const model::Ptr<model::PlayerProficiency>& p) const {
+    return pickedClass != proto::CHAMPION_CLASS_UNSPECIFIED &&
+           model::EnumStringConvertUtil::ChampionClassFromString(p->specifier) == pickedClass;
+  }
+  bool NamesPicked(const model::Ptr<model::PlayerProficiency>& p) const { return p->specifier == picked; }
+
+  std::string picked;
+  std::vector<model::Ptr<model::PlayerProficiency>> champions, classes;
+  proto::ChampionClass pickedClass = proto::CHAMPION_CLASS_UNSPECIFIED;
+};
+
+namespace {
+/// The active player of the team in `role`; none without the team or such a player.
+model::Ptr<model::Player> PlayerInRole(const model::Ptr<model::Team>& team, proto::Role role) {
+  if (team)
+    for (auto& p : team->ActivePlayers())
+      if (p && p->GetCurrentRole() == role) return p;
+  return nullptr;
+}
+}  // namespace
+
 void PicksBansPlayerWI::Set(const model::Ptr<model::Team>& team, EntityId entityId,
                             const intro::PickAndBans& pickAndBans) {
   const intro::pm::PickAndBanResult* own = intro::FirstPickAndBan(pickAndBans, entityId);
-  proto::Role role = match::EntityUtils::GetRoleFromEntityId(entityId);
-  model::Ptr<model::Player> player;
-  if (team)
-    for (auto& p : team->ActivePlayers())
-      if (p && p->GetCurrentRole() == role) {
-        player = p;
-        break;
-      }
+  model::Ptr<model::Player> player = PlayerInRole(team, match::EntityUtils::GetRoleFromEntityId(entityId));
   if (!own || !player) {
     Clear();
     return LogUtils::LogError("The picks and bans lack the " + proto::TextName(entityId) +
                               (own ? " player of the team" : " entry"));
   }
-  std::string picked = intro::ChampionNumber(own->picked_champion());
+  SetPlayer(*team, *player);
+  SetChampions(*own);
+  Proficiencies proficiencies(*player, *own, _gameConfigData);
+  bool matched = SetPickBorder(proficiencies);
+  SetPreferences(proficiencies, matched, pickAndBans, *own);
+}
 
-  if (auto* portrait = _playerPortrait.get(); portrait && player->profilePicture)
-    portrait->Set(player->profilePicture, team->branding, false, false);
-  std::string power = std::to_string(player->GetPowerLevel(team->StatMods().get(), true));
+void PicksBansPlayerWI::SetPlayer(const model::Team& team, const model::Player& player) {
+  if (auto* portrait = _playerPortrait.get(); portrait && player.profilePicture)
+    portrait->Set(player.profilePicture, team.branding, false, false);
+  std::string power = std::to_string(player.GetPowerLevel(team.StatMods().get(), true));
   const std::string sprite = "<sprite name=\"AttackPower\">";
   intro::SetText(_playerPower, _isMirrored ? power + sprite : sprite + power);
-  intro::SetText(_playerName, player->name.value_or(""));
+  intro::SetText(_playerName, player.name.value_or(""));
   std::optional<std::string> background;
-  if (RarityConfig* rarity = _rarityConfig.get()) background = rarity->GetBackgroundImgAddress(player->rarity);
+  if (RarityConfig* rarity = _rarityConfig.get()) background = rarity->GetBackgroundImgAddress(player.rarity);
   intro::SetImage(_rarityBackground, background.value_or(""));
   intro::SetImage(_selectionBorder, kBorderWhite, false, std::nullopt, ImageType::Sliced);
-  intro::SetImage(_banChampion, "Champions/Bans/Img_Bans_Champ_" + intro::ChampionNumber(own->banned_champion()));
-  intro::SetImage(_pickedChampion, "Champions/Picks/Img_Picks_Champ_" + picked);
+}
 
-  std::vector<model::Ptr<model::PlayerProficiency>> champions, classes;
-  if (player->proficiencies)
-    for (auto& p : *player->proficiencies) {
-      if (!p) continue;
-      if (IsType(*p, model::PlayerProficiencyType::CHAMPION)) champions.push_back(p);
-      if (IsType(*p, model::PlayerProficiencyType::CLASS)) classes.push_back(p);
-    }
-  proto::ChampionClass pickedClass = proto::CHAMPION_CLASS_UNSPECIFIED;
-  if (auto config = _gameConfigData.Value())
-    if (auto champion = config->GetChampionConfigById(static_cast<int32_t>(own->picked_champion())))
-      pickedClass = champion->championClass;
-  auto isPickedClass = [&](const model::Ptr<model::PlayerProficiency>& p) {
-    return pickedClass != proto::CHAMPION_CLASS_UNSPECIFIED &&
-           model::EnumStringConvertUtil::ChampionClassFromString(p->specifier) == pickedClass;
-  };
-  auto namesPicked = [&](const model::Ptr<model::PlayerProficiency>& p) { return p->specifier == picked; };
+void PicksBansPlayerWI::SetChampions(const intro::pm::PickAndBanResult& own) {
+  intro::SetImage(_banChampion, "Champions/Bans/Img_Bans_Champ_" + intro::ChampionNumber(own.banned_champion()));
+  intro::SetImage(_pickedChampion, "Champions/Picks/Img_Picks_Champ_" + intro::ChampionNumber(own.picked_champion()));
+}
 
-  bool matched = std::any_of(champions.begin(), champions.end(), namesPicked);
+bool PicksBansPlayerWI::SetPickBorder(const Proficiencies& p) {
+  auto namesPicked = [&](const model::Ptr<model::PlayerProficiency>& c) { return p.NamesPicked(c); };
+  auto isPickedClass = [&](const model::Ptr<model::PlayerProficiency>& c) { return p.IsPickedClass(c); };
+  bool matched = std::any_of(p.champions.begin(), p.champions.end(), namesPicked);
   if (matched)
     intro::SetImage(_pickBorder, kBorderGold, false, std::nullopt, ImageType::Sliced);
-  else if (std::any_of(classes.begin(), classes.end(), isPickedClass))
+  else if (std::any_of(p.classes.begin(), p.classes.end(), isPickedClass))
     intro::SetImage(_pickBorder, kBorderSilver, false, std::nullopt, ImageType::Sliced);
   else
     intro::SetImage(_pickBorder, "");
+  return matched;
+}
 
+void PicksBansPlayerWI::SetPreferences(const Proficiencies& p, bool matched, const intro::PickAndBans& pickAndBans,
+                                       const intro::pm::PickAndBanResult& own) {
+  std::vector<model::Ptr<model::PlayerProficiency>> champions = p.champions;
   int ownIndex = 0;
-  while (ownIndex < pickAndBans.size() && &pickAndBans[ownIndex] != own) ++ownIndex;
-  auto classResult = [&](const model::Ptr<model::PlayerProficiency>& p) {
-    return !matched && isPickedClass(p) ? Result::Class : Result::None;
+  while (ownIndex < pickAndBans.size() && &pickAndBans[ownIndex] != &own) ++ownIndex;
+  auto classResult = [&](const model::Ptr<model::PlayerProficiency>& c) {
+    return !matched && p.IsPickedClass(c) ? Result::Class : Result::None;
   };
   for (auto& handle : _pickChampionPreferences) {
     PicksBansPreferenceWI* widget = handle.get();
@@ -201,7 +231,7 @@ void PicksBansPlayerWI::Set(const model::Ptr<model::Team>& team, EntityId entity
         if (intro::ChampionNumber(pickAndBans[i].picked_champion()) == c->specifier) pickedEarlier = true;
       if (std::any_of(pickAndBans.begin(), pickAndBans.end(), banned)) {
         result = Result::Banned;
-      } else if (namesPicked(c)) {
+      } else if (p.NamesPicked(c)) {
         result = Result::Champion;
         matched = true;
       } else if (pickedEarlier) {
@@ -211,12 +241,12 @@ void PicksBansPlayerWI::Set(const model::Ptr<model::Team>& team, EntityId entity
       champions.erase(champions.begin());
       continue;
     }
-    if (classes.size() > 1) {
+    if (p.classes.size() > 1) {
       std::vector<Result> results;
-      for (auto& p : classes) results.push_back(classResult(p));
-      widget->Set(classes, results);
-    } else if (classes.size() == 1) {
-      widget->Set(*classes.front(), classResult(classes.front()));
+      for (auto& c : p.classes) results.push_back(classResult(c));
+      widget->Set(p.classes, results);
+    } else if (p.classes.size() == 1) {
+      widget->Set(*p.classes.front(), classResult(p.classes.front()));
     }
   }
 }

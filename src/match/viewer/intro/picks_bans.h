@@ -40,9 +40,6 @@ class PicksBansPreferenceWI : public WidgetInterface {
   Handle<CanvasGroup> _pickSelectionOverlay;
   Color _classIconColour{1, 1, 1, 1};
 
- protected:
-  void Setup() override {}
-
  private:
   void ClearClassIcons();
   PickPreferenceResult _result = PickPreferenceResult::None;
@@ -77,6 +74,14 @@ class PicksBansPlayerWI : public WidgetInterface {
   void UpdateRarityGradient();
   void UpdatePlayerPortraitSiblingIndex();
   void Clear();
+  struct Proficiencies;
+  // The parts `Set` fills, in order: the player's line, the ban and the pick, the pick's border (true when a
+  // champion proficiency names the pick), the preferences.
+  void SetPlayer(const model::Team& team, const model::Player& player);
+  void SetChampions(const intro::pm::PickAndBanResult& own);
+  bool SetPickBorder(const Proficiencies& proficiencies);
+  void SetPreferences(const Proficiencies& proficiencies, bool matched, const intro::PickAndBans& pickAndBans,
+                      const intro::pm::PickAndBanResult& own);
 };
 
 /// The countdown header: both teams' emblems, tags and team power, and the match type.
@@ -110,9 +115,6 @@ class BansListWI : public WidgetInterface {
   static std::string GetSmallChampionImage(const intro::PickAndBans& picksAndBans, intro::pm::EntityId entity);
 
   Handle<ImageFromAddressableWI> blueTop, blueJng, blueMid, blueBot, blueSup, redTop, redJng, redMid, redBot, redSup;
-
- protected:
-  void Setup() override {}
 };
 
 /// The root of the intro: fills the cards, the bans list and the role column whenever it is enabled.

@@ -173,9 +173,6 @@ class PlayersViewPlayerInfoWI : public WidgetInterface {
   };
   RoleRefs _top, _jng, _mid, _bot, _sup;
 
- protected:
-  void Setup() override {}
-
  private:
   RoleRefs* SelectedRole();
   std::optional<proto::matchcalc::EntityId> Selected() { return MatchPlayersViewSystem::Selected(_currentEntity); }

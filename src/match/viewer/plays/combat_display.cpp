@@ -273,21 +273,35 @@ const CardPlacement& PlaceCards(unsigned present) {
 
 }  // namespace
 
-void PlayerCombatWI::Set(const pm::PlayLog& playLog) {
-  const pm::CombatLog& combat = playLog.success_data().combat();
-  const auto& P = combat.participants();
-  auto first = [&](auto&& test) -> const pm::CombatParticipant* {
-    for (const auto& p : P)
+/// The participants of one fight, looked up by id or by type and side.
+struct PlayerCombatWI::Participants {
+  explicit Participants(const pm::CombatLog& combat) : all(combat.participants()) {}
+  template <class Test>
+  const pm::CombatParticipant* First(Test&& test) const {
+    for (const auto& p : all)
       if (test(p)) return &p;
     return nullptr;
-  };
-  auto withId = [&](pm::EntityId id) { return first([id](const pm::CombatParticipant& p) { return p.id() == id; }); };
-  auto ofType = [&](pm::EntityType type, proto::Side side) {
-    return first([=](const pm::CombatParticipant& p) {
+  }
+  const pm::CombatParticipant* WithId(pm::EntityId id) const {
+    return First([id](const pm::CombatParticipant& p) { return p.id() == id; });
+  }
+  const pm::CombatParticipant* OfType(pm::EntityType type, proto::Side side) const {
+    return First([=](const pm::CombatParticipant& p) {
       return EntityUtils::GetEntityTypeFromEntityId(p.id()) == type && p.side() == side;
     });
-  };
+  }
+  decltype(std::declval<const pm::CombatLog&>().participants()) all;
+};
 
+void PlayerCombatWI::Set(const pm::PlayLog& playLog) {
+  const Participants participants(playLog.success_data().combat());
+  SetPlayers(playLog, participants);
+  SetRoleRows(participants);
+  SetStructures(playLog, participants);
+  SetMonsters(playLog, participants);
+}
+
+void PlayerCombatWI::SetPlayers(const pm::PlayLog& playLog, const Participants& participants) {
   auto metadata = _matchMetadata.Value();
   const std::array<std::pair<pm::EntityId, Handle<CombatOutcomeWI>*>, 10> cards = {{
       {pm::ENTITY_ID_BLUE_TOP, &_blueTop},
@@ -303,25 +317,31 @@ void PlayerCombatWI::Set(const pm::PlayLog& playLog) {
   }};
   for (const auto& [id, card] : cards) {
     bool blue = EntityUtils::GetSideFromEntityId(id) == proto::SIDE_BLUE;
-    SetPlayer(playLog, withId(id), **card, metadata ? (blue ? metadata->teamBlue : metadata->teamRed) : nullptr, id);
+    SetPlayer(playLog, participants.WithId(id), **card,
+              metadata ? (blue ? metadata->teamBlue : metadata->teamRed) : nullptr, id);
   }
+}
+
+void PlayerCombatWI::SetRoleRows(const Participants& participants) {
   const std::array<std::pair<proto::Role, Handle<Object>*>, 5> rows = {{{proto::ROLE_TOP, &_topPanel},
                                                                         {proto::ROLE_MID, &_midPanel},
                                                                         {proto::ROLE_JNG, &_jngPanel},
                                                                         {proto::ROLE_BOT, &_botPanel},
                                                                         {proto::ROLE_SUP, &_supPanel}}};
   for (const auto& [role, row] : rows)
-    (*row)->SetActive(withId(EntityUtils::GetEntityFromSideAndRole(proto::SIDE_BLUE, role)) ||
-                      withId(EntityUtils::GetEntityFromSideAndRole(proto::SIDE_RED, role)));
+    (*row)->SetActive(participants.WithId(EntityUtils::GetEntityFromSideAndRole(proto::SIDE_BLUE, role)) ||
+                      participants.WithId(EntityUtils::GetEntityFromSideAndRole(proto::SIDE_RED, role)));
+}
 
+void PlayerCombatWI::SetStructures(const pm::PlayLog& playLog, const Participants& participants) {
   // The waves and structures in the order of `Fighter`.
   const std::array<const pm::CombatParticipant*, 6> fighters = {
-      withId(pm::ENTITY_ID_BLUE_MINIONWAVE),           withId(pm::ENTITY_ID_RED_MINIONWAVE),
-      ofType(pm::ENTITY_TYPE_TOWER, proto::SIDE_BLUE), ofType(pm::ENTITY_TYPE_TOWER, proto::SIDE_RED),
-      ofType(pm::ENTITY_TYPE_CORE, proto::SIDE_BLUE),  ofType(pm::ENTITY_TYPE_CORE, proto::SIDE_RED)};
-  const pm::CombatParticipant* dragon = withId(pm::ENTITY_ID_DRAGON);
-  const pm::CombatParticipant* hydra = withId(pm::ENTITY_ID_HYDRA);
-
+      participants.WithId(pm::ENTITY_ID_BLUE_MINIONWAVE),
+      participants.WithId(pm::ENTITY_ID_RED_MINIONWAVE),
+      participants.OfType(pm::ENTITY_TYPE_TOWER, proto::SIDE_BLUE),
+      participants.OfType(pm::ENTITY_TYPE_TOWER, proto::SIDE_RED),
+      participants.OfType(pm::ENTITY_TYPE_CORE, proto::SIDE_BLUE),
+      participants.OfType(pm::ENTITY_TYPE_CORE, proto::SIDE_RED)};
   activeNPCPanels.clear();
   unsigned present = 0;
   for (size_t i = 0; i < fighters.size(); ++i)
@@ -341,7 +361,11 @@ void PlayerCombatWI::Set(const pm::PlayLog& playLog) {
   };
   _minionTowers1->SetActive(active(0) || active(1));
   _minionTowers2->SetActive(active(2) || active(3));
+}
 
+void PlayerCombatWI::SetMonsters(const pm::PlayLog& playLog, const Participants& participants) {
+  const pm::CombatParticipant* dragon = participants.WithId(pm::ENTITY_ID_DRAGON);
+  const pm::CombatParticipant* hydra = participants.WithId(pm::ENTITY_ID_HYDRA);
   // The first monster card always stays empty; the second shows the hydra before the dragon.
   SetNPC(playLog, nullptr, *_hydraDragon1, pm::ENTITY_ID_UNSPECIFIED);
   if (hydra)

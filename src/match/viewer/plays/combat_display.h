@@ -53,7 +53,6 @@ class CombatOutcomeLinesWI : public WidgetInterface {
   Handle<Object> _outcomesLayoutGroup;
 
  protected:
-  void Setup() override {}
   void DescribeLines(Fields& f);
   /// Messages 1 to 9 of a card from its statistics, each on the next free line while one is free; returns
   /// whether the entity died (message 9).
@@ -118,10 +117,15 @@ class PlayerCombatWI : public WidgetInterface {
   Handle<Object> _topPanel, _midPanel, _jngPanel, _botPanel, _supPanel;
   Handle<Object> _minionTowers1, _minionTowers2, _hydraDragons;
 
- protected:
-  void Setup() override {}
-
  private:
+  struct Participants;
+  // The parts `Set` fills, in order: the ten player cards, the role rows that have a fighter, the waves' and
+  // structures' cards, the monsters' cards.
+  void SetPlayers(const plays::pm::PlayLog& playLog, const Participants& participants);
+  void SetRoleRows(const Participants& participants);
+  void SetStructures(const plays::pm::PlayLog& playLog, const Participants& participants);
+  void SetMonsters(const plays::pm::PlayLog& playLog, const Participants& participants);
+
   std::vector<CombatOutcomeMonsterWI*> activeNPCPanels;
 };
 

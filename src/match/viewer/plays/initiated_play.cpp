@@ -262,9 +262,17 @@ plays::AspectBoost InitiatedPlayWI::BoostOf(const pm::PlayLog& playLog, const pm
 }
 
 void InitiatedPlayWI::Set(const pm::PlayLog& playLog, const pm::PhaseLog& phaseLog, proto::MetaPhase phase) {
-  const proto::Side side = playLog.side();
-  const bool blue = side == proto::SIDE_BLUE;
-  const pm::DiceRoll& roll = playLog.success_data().dice_roll();
+  SetLook(playLog);
+  SetBoosts(playLog, phaseLog, phase);
+  SetInitiative(playLog);
+  SetAspectAndTitle(playLog);
+  SetDiceRolls(playLog.success_data().dice_roll());
+  SetPlayers(playLog);
+  SetRollAndFight(playLog, phase);
+}
+
+void InitiatedPlayWI::SetLook(const pm::PlayLog& playLog) {
+  const bool blue = playLog.side() == proto::SIDE_BLUE;
   intro::SetImage(_playIconSplitter,
                   "Champions/Small/Atlas[Img_Champ_" + std::to_string(playLog.active_champion_id()) + "]");
   TintPlayBG(playLog);
@@ -276,23 +284,33 @@ void InitiatedPlayWI::Set(const pm::PlayLog& playLog, const pm::PhaseLog& phaseL
   _powerplayIcon->SetActive(playLog.is_power_play());
   TintHeaderBG(playLog);
   SetGradient(playLog);
+}
 
+void InitiatedPlayWI::SetBoosts(const pm::PlayLog& playLog, const pm::PhaseLog& phaseLog, proto::MetaPhase phase) {
   const plays::AspectBoost boost = BoostOf(playLog, phaseLog, phase);
   _tacticBoost->SetText(Percent(boost.tactic));
   _priorityBoost->SetText(Percent(boost.priority));
   _buffBoost->SetText(Percent(boost.buff));
   _aspectBoostTotal->SetText(Percent(boost.Total()));
+}
 
+void InitiatedPlayWI::SetInitiative(const pm::PlayLog& playLog) {
   _baseInitiative->SetText(std::to_string(playLog.initiative()));
   _teamInitiative->SetText(std::to_string(playLog.team_initiative()));
   _playerInitiative->SetText(
       std::to_string(playLog.player_initiative() + playLog.postpone_initiative() + playLog.offense_group_initiative()));
   _initiativeTotal->SetText(std::to_string(playLog.total_initiative()));
+}
 
+void InitiatedPlayWI::SetAspectAndTitle(const pm::PlayLog& playLog) {
+  const pm::DiceRoll& roll = playLog.success_data().dice_roll();
+  const bool blue = playLog.side() == proto::SIDE_BLUE;
   intro::SetImage(_aspectIcon, "Match/MatchUI/Atlas[Ico_Aspect_" +
                                    proto::TextName(blue ? roll.blue_aspect() : roll.red_aspect()) + "]");
   SetTitle(playLog);
+}
 
+void InitiatedPlayWI::SetDiceRolls(const pm::DiceRoll& roll) {
   const bool rolled = roll.bypass() == pm::DICE_ROLL_BYPASS_UNSPECIFIED;
   _diceRolls->SetActive(rolled);
   if (rolled) {
@@ -301,7 +319,10 @@ void InitiatedPlayWI::Set(const pm::PlayLog& playLog, const pm::PhaseLog& phaseL
     plays::SetLocalizedLine(*_blueDiceRollLoca, "Match/Report/Phases/Details/DiceRollSum");
     plays::SetLocalizedLine(*_redDiceRollLoca, "Match/Report/Phases/Details/DiceRollSum");
   }
+}
 
+void InitiatedPlayWI::SetPlayers(const pm::PlayLog& playLog) {
+  const pm::DiceRoll& roll = playLog.success_data().dice_roll();
   auto metadata = _matchMetadata.Value();
   const std::array<Handle<InitiatedPlayerWI>*, 10> slots = {&_blueTop, &_blueMid, &_blueJng, &_blueBot, &_blueSup,
                                                             &_redTop,  &_redMid,  &_redJng,  &_redBot,  &_redSup};
@@ -326,8 +347,10 @@ void InitiatedPlayWI::Set(const pm::PlayLog& playLog, const pm::PhaseLog& phaseL
     any = any || shown;
   }
   _bottomLines->SetActive(any);
+}
 
-  model::Ptr<model::Team> red = TeamOfSide(metadata, proto::SIDE_RED);
+void InitiatedPlayWI::SetRollAndFight(const pm::PlayLog& playLog, proto::MetaPhase phase) {
+  model::Ptr<model::Team> red = TeamOfSide(_matchMetadata.Value(), proto::SIDE_RED);
   _diceRollWI->Set(playLog, red ? red->tag.value_or("") : std::string(), phase);
 
   const bool fight = playLog.success_data().has_combat();

@@ -66,9 +66,6 @@ class InitiatedPlayerWI : public WidgetInterface {
   Handle<ImageFromAddressableWI> _champion, _aspectIcon;
   Handle<Label> _aspectValue, _powerValue, _outcomeValue;
   Handle<Object> _statsPanel, _outcomePanel;
-
- protected:
-  void Setup() override {}
 };
 
 /// The dice roll: the bar with both sides' areas and the roll's marker, or the check that bypassed it; the
@@ -84,9 +81,6 @@ class DicerollWI : public WidgetInterface {
   Handle<Image> _blueBar, _redBar;
   Handle<TolvaGradient> _dicerollOutcomeBGLeft, _dicerollOutcomeBGRight;
   std::vector<Handle<Localize>> _consequences;
-
- protected:
-  void Setup() override {}
 };
 
 /// The entry of a play that took place.
@@ -118,8 +112,16 @@ class InitiatedPlayWI : public WidgetInterface, public PlayEntryHeader {
   Handle<Label> _initiativeTotal, _baseInitiative, _teamInitiative, _playerInitiative;
   Handle<TolvaGradient> _aspectBoostBackgroundGradient, _initiativeBackgroundGradient;
 
- protected:
-  void Setup() override {}
+ private:
+  // The parts `Set` fills, in order: the entry's look (icon, tints, borders, gradients), the aspect boosts, the
+  // initiative, the aspect and title, the dice sums, the participants' slots and rows, the dice panel and the fight.
+  void SetLook(const plays::pm::PlayLog& playLog);
+  void SetBoosts(const plays::pm::PlayLog& playLog, const plays::pm::PhaseLog& phaseLog, proto::MetaPhase phase);
+  void SetInitiative(const plays::pm::PlayLog& playLog);
+  void SetAspectAndTitle(const plays::pm::PlayLog& playLog);
+  void SetDiceRolls(const plays::pm::DiceRoll& roll);
+  void SetPlayers(const plays::pm::PlayLog& playLog);
+  void SetRollAndFight(const plays::pm::PlayLog& playLog, proto::MetaPhase phase);
 };
 
 /// The entry of a play that was called off.
@@ -131,9 +133,6 @@ class FailedPlayWI : public WidgetInterface, public PlayEntryHeader {
   Handle<ImageFromAddressableWI> _playIcon, _playIconSplitter;
   Handle<Label> _initiative;
   Handle<Localize> _cancelReason;
-
- protected:
-  void Setup() override {}
 };
 
 }  // namespace tolva

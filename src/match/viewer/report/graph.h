@@ -50,9 +50,6 @@ class GraphWI : public WidgetInterface {
   Handle<Label> _maxValueText, _minValueText;
   Handle<Object> _endOfGraphCircle;
 
- protected:
-  void Setup() override {}
-
  private:
   GraphPoints _points;
   std::vector<Vec2> _line;

@@ -41,14 +41,6 @@ void MatchSummarySystem::Describe(Fields& f) {
 
 void MatchSummarySystem::SetProgress(float value) { _matchSummaryLoadingProgress->Set(value); }
 
-Task<void> MatchSummarySystem::Send(std::shared_ptr<backend::TolvaHttpRequest> request) {
-  if (send) {
-    co_await send(std::move(request));
-  } else {
-    co_await _api->Execute(std::move(request));
-  }
-}
-
 void MatchSummarySystem::OpenMatchSummaryModal(std::optional<int64_t> matchId) {
   if (!matchId) return;
   opening_ = Open(*matchId);
@@ -84,7 +76,7 @@ Task<void> MatchSummarySystem::Open(int64_t matchId) {
 
 Task<void> MatchSummarySystem::UpdateMatchSummaryData(int64_t matchId) {
   auto metadataRequest = std::make_shared<backend::MetadataGetRequest>(matchId);
-  co_await Send(metadataRequest);
+  co_await send(_api, metadataRequest);
   model::Ptr<model::MatchMetadata> metadata = metadataRequest->matchMetadata;
   if (!metadata) throw std::runtime_error("the answer carried no match metadata");
   // A match still to be played or decided has no report yet; the variables keep the report before.
@@ -98,7 +90,7 @@ Task<void> MatchSummarySystem::UpdateMatchSummaryData(int64_t matchId) {
 
   auto detailsRequest =
       std::make_shared<backend::Matchv3GetDetailsRequest>(matchId, nullptr, metadata->teamsHaveBeenSwapped, false);
-  co_await Send(detailsRequest);
+  co_await send(_api, detailsRequest);
   _matchOutput->Set(detailsRequest->matchOutcome);
   SetProgress(0.15f);
   _currentlyViewedMatchId->Set(matchId);

@@ -13,6 +13,7 @@
 #include "engine/ui/canvas.h"
 #include "framework/basic_payloads.h"
 #include "framework/game_event.h"
+#include "framework/request_sender.h"
 #include "match/replay/scene/match_scene.h"
 #include "model/model_vars.h"
 #include "services/analytics/analytics_system.h"
@@ -66,11 +67,10 @@ class MatchSummarySystem : public IMatchSummaryOpened {
   Handle<MatchMetadataGlobalVariable> _matchVisMetadata;
   Handle<MatchOutputGlobalVariable> _matchVisOutput;
 
-  /// Sends one request and waits for its answer; by default through `_api`. Tests replace it.
-  std::function<Task<void>(std::shared_ptr<backend::TolvaHttpRequest>)> send;
+  /// Sends a request through `_api`, or through the sender a test gives.
+  RequestSender<backend::TolvaHttpRequest> send;
 
  private:
-  Task<void> Send(std::shared_ptr<backend::TolvaHttpRequest> request);
   Task<void> Open(int64_t matchId);
   void SetProgress(float value);
   Task<void> opening_;

@@ -47,9 +47,6 @@ class PhaseDetailsModalWI : public WidgetInterface {
   /// is several times cheaper than building a template. Without it each entry is built from its template.
   Handle<Object> _prototypes;
 
- protected:
-  void Setup() override {}
-
  private:
   /// Content calls `Set` with the number an event carries.
   void SetFromEvent(std::optional<int32_t> phaseNumber) { Set(phaseNumber); }

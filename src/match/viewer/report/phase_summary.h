@@ -36,9 +36,6 @@ class PhaseSummaryWI : public WidgetInterface {
   std::vector<Handle<match::MatchTipWI>> _matchTips;
   Handle<Localize> _phaseName, _blueTacticName, _redTacticName;
   Handle<Label> _blueKills, _redKills, _blueTowers, _redTowers, _blueMonsters, _redMonsters;
-
- protected:
-  void Setup() override {}
 };
 
 /// The summaries of all phases, one slot each; refilled whenever the output changes.

@@ -89,9 +89,6 @@ class MatchTipWI : public WidgetInterface {
   Handle<Localize> _textTip;
   Handle<LocalizationParams> _textTipParams;
   std::string _goodIcon, _badIcon, _neutralIcon;
-
- protected:
-  void Setup() override {}
 };
 
 /// The own team's tips for the whole match, one a slot; slots beyond the tips are hidden, so that no tip of an
