@@ -373,12 +373,18 @@ class Fonts {
   static TTF_Font* Open(const TextStyle& s, int px) {
     std::string file = File(s);
     TTF_Font* f = TTF_OpenFont(file.c_str(), px);
+    // Full hinting rounds each glyph's advance to a whole pixel; at small sizes that pixel is a large part of a
+    // letter, and a word can open a gap as wide as its spaces ("G iants"). Small type keeps fractional advances.
+    if (f && px < kWholePixelHinting) TTF_SetFontHinting(f, TTF_HINTING_LIGHT_SUBPIXEL);
     if (!f) {
       static std::set<std::string> logged;
       if (logged.insert(file).second) log::Error(fmt::format("text: cannot open font {}: {}", file, TTF_GetError()));
     }
     return f;
   }
+
+  // From this pixel size up, glyphs are hinted to whole pixels: their rounding is too small to see.
+  static constexpr int kWholePixelHinting = 14;
 
   // Every pixel size is its own font with its own copy of the shaping tables, and auto-sizing tries many sizes;
   // past this many open fonts the one used least recently closes. Callers use a font only until their next Get.

@@ -5,6 +5,7 @@
 #include "engine/scene/runtime.h"
 #include "engine/ui/label.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/spans_window.h"
 
 namespace tolva {
 
@@ -46,5 +47,6 @@ TOLVA_COMPONENT(Column, "column");
 TOLVA_COMPONENT(Grid, "grid");
 TOLVA_COMPONENT(AspectFit, "aspect");
 TOLVA_COMPONENT(FitInParent, "fitInParent");
+TOLVA_COMPONENT(SpansWindow, "spansWindow");
 
 }  // namespace tolva

@@ -13,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/layout_offset.h"
+#include "engine/ui/spans_window.h"
 #include "engine/ui/text_input.h"
 
 namespace tolva {
@@ -21,6 +22,8 @@ namespace {
 
 constexpr float kColumnWidth = 1080;
 constexpr float kMinColumnHeight = 1600;
+/// The column's height in a square window or a wider one: the shape the screens are drawn for, 1:2.
+constexpr float kWideColumnHeight = 2160;
 constexpr float kDragThresholdPx = 10;
 /// Seconds over which the pointer's speed is smoothed: a move's own speed weighs 1 - exp(-elapsed / this), so
 /// the speed a drag ends with does not depend on how often moves arrive.
@@ -61,7 +64,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   void SetViewport(Vec2 px) override {
     if (px == viewport_) return;
     viewport_ = px;
-    scale_ = std::min(px.x / kColumnWidth, px.y / kMinColumnHeight);
+    scale_ = std::min(px.x / kColumnWidth, px.y / ColumnHeightFor(px));
     if (scale_ <= 0) scale_ = 1;
     canvasUnits_ = {kColumnWidth, px.y / scale_};
     offsetX_ = (px.x - kColumnWidth * scale_) / 2;
@@ -69,6 +72,18 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     rt.layoutDirty = rt.drawDirty = true;
   }
   Vec2 Viewport() const override { return viewport_; }
+
+  /// The column's height in units where the window is wider than the column: it fills the window's height, and
+  /// from the narrowest such window to a square one it grows from its least height to the screens' own shape, so
+  /// lists show the rows they show in a tall window. The column is then narrower than the window but never
+  /// jumps as the window is resized.
+  static float ColumnHeightFor(Vec2 px) {
+    if (px.y <= 0) return kMinColumnHeight;
+    float narrowest = kColumnWidth / kMinColumnHeight, shape = px.x / px.y;
+    if (shape <= narrowest) return kMinColumnHeight;
+    float t = std::min(1.f, (shape - narrowest) / (1 - narrowest));
+    return kMinColumnHeight + t * (kWideColumnHeight - kMinColumnHeight);
+  }
   float Scale() const override { return scale_; }
   Vec2 ToPixels(Vec2 u) const override { return {offsetX_ + u.x * scale_, viewport_.y - u.y * scale_}; }
   Vec2 ToUnits(Vec2 p) const override { return {(p.x - offsetX_) / scale_, (viewport_.y - p.y) / scale_}; }
@@ -736,6 +751,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     bool interactable = true;
     bool blocks = true;
     bool hasClip = false;
+    bool columnClip = false;  // the clip is the column's alone, in a window wider than it
     Rect clip;
   };
 
@@ -758,6 +774,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       if (beside) {
         s.hasClip = true;
         s.clip = {offsetX_, 0, kColumnWidth * scale_, viewport_.y};
+        s.columnClip = true;
         visit.PushClip(s.clip);
       }
       WalkObject(*c, s, visit);
@@ -816,6 +833,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       if (s.hasClip ? !Intersect(s.clip, px, clipped) : false) return;
       s.clip = s.hasClip ? clipped : px;
       s.hasClip = true;
+      s.columnClip = false;
       visit.PushClip(s.clip);
     }
     auto [from, to] = ChildrenInClip(o, p, s);
@@ -899,6 +917,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       if (beside) {
         s.hasClip = true;
         s.clip = {offsetX_, 0, kColumnWidth * scale_, viewport_.y};
+        s.columnClip = true;
         out.PushClip(s.clip);
       }
       DrawObject(*c, s, false, root, out);
@@ -1004,14 +1023,19 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     bool keeps = true;
     for (Graphic* g : p.graphics) {
       if (!g->ActiveAndEnabled()) continue;
-      keeps = keeps && g->Retained();
-      DrawContext ctx{out, px, s.frame.sx, s.alpha};
+      // A backdrop across the column goes on across the sides beside it; its commands are drawn anew each build.
+      bool across =
+          s.columnClip && px.x <= s.clip.x + 0.5f && px.Right() >= s.clip.Right() - 0.5f && o.Get<SpansWindow>();
+      keeps = keeps && g->Retained() && !across;
+      if (across) out.PopClip();
+      DrawContext ctx{out, across ? Rect{0, px.y, viewport_.x, px.h} : px, s.frame.sx, s.alpha};
       // Caught here rather than through `Guarded`, so that a frame builds no names for the log it has no need of.
       try {
         g->Draw(ctx);
       } catch (...) {
         log::Exception(std::current_exception(), g->ClassName() + ".Draw");
       }
+      if (across) out.PushClip(s.clip);
     }
     uint32_t own = static_cast<uint32_t>(out.Cursor()) - at;
     if (masks) {
@@ -1022,6 +1046,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
         keeps = keeps && (unit || !s.hasClip || (clipped.w == px.w && clipped.h == px.h));
         s.clip = clipped;
         s.hasClip = true;
+        s.columnClip = false;
         out.PushClip(s.clip);
         own = static_cast<uint32_t>(out.Cursor()) - at;
         for (size_t i = from; i < to; ++i) keeps = DrawObject(o.Child(i), s, unit || searched, below, out) && keeps;

@@ -211,3 +211,39 @@ TEST(TextRender, SymbolsAndSpacingRasterise) {
   display.face = FontFace::Display;
   EXPECT_NE(te.Layout("AB", display, {}, false)->runs[0].run->width, plainRun->width);
 }
+
+namespace {
+// The widths of the runs of blank columns (nothing above an eighth of cover) between inked ones, left to right.
+std::vector<int> BlankRuns(const Bitmap& img) {
+  std::vector<int> runs;
+  int last = -1;
+  for (int x = 0; x < img.width; ++x) {
+    bool ink = false;
+    for (int y = 0; y < img.height && !ink; ++y) ink = img.rgba[(size_t(y) * img.width + x) * 4 + 3] > 32;
+    if (!ink) continue;
+    if (last >= 0 && x - last > 1) runs.push_back(x - last - 1);
+    last = x;
+  }
+  return runs;
+}
+}  // namespace
+
+TEST(TextRender, SmallTypeKeepsWordsWhole) {
+  // A team's name at the sizes a narrow window gives its 26 to 40 units: 9 to 13 pixels, in every face. The
+  // space between the words is the widest blank in the line; inside a word no two letters stand apart by more
+  // than two thirds of it.
+  auto& te = TextEngine::Get();
+  for (FontFace face : {FontFace::Regular, FontFace::Medium, FontFace::SemiBold, FontFace::Bold, FontFace::Display})
+    for (int px = 9; px <= 13; ++px) {
+      TextStyle st = Base(float(px));
+      st.face = face;
+      auto l = te.Layout("Frost Giants", st, {}, false);
+      ASSERT_EQ(l->runs.size(), 1u);
+      std::vector<int> runs = BlankRuns(te.Rasterize(*l->runs[0].run));
+      ASSERT_FALSE(runs.empty());
+      auto space = std::max_element(runs.begin(), runs.end());
+      for (auto r = runs.begin(); r != runs.end(); ++r)
+        if (r != space)
+          EXPECT_LE(*r * 3, *space * 2) << "face " << int(face) << ", " << px << " px, blank " << (r - runs.begin());
+    }
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/gfx/draw_list.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
 #include "tests/engine/ui/scene_fixture.h"
 
@@ -142,6 +143,87 @@ TEST_F(LayoutTest, AWideWindowNeitherDrawsNorTapsBesideTheColumn) {
   EXPECT_TRUE(visible("Canvas/Edge"));
   Tap(Centre("Canvas/Edge"));
   EXPECT_EQ(probe().count, 1);
+}
+
+TEST_F(LayoutTest, AWideWindowsColumnFillsItsHeightAndIsTallerInUnits) {
+  struct Case {
+    Vec2 window;
+    float scale, height;  // pixels a unit, the column's height in units
+  } cases[] = {
+      {{360, 640}, 1 / 3.f, 1920},  // narrower than the column: it fills the width
+      {{540, 1080}, 0.5f, 2160},    // the screens' own shape
+      {{729, 1080}, 0.675f, 1600},  // just wider than the column at its least height: no jump
+      {{1080, 1080}, 0.5f, 2160},   // square: the screens' shape again, in the middle
+      {{1920, 1080}, 0.5f, 2160},   // wider still: the same column
+      {{1440, 1080}, 0.5f, 2160},
+  };
+  for (const Case& c : cases) {
+    UiSystem::Get().SetViewport(c.window);
+    Frame();
+    EXPECT_NEAR(UiSystem::Get().Scale(), c.scale, 0.002f) << c.window.x << "x" << c.window.y;
+    EXPECT_NEAR(At("Canvas").h, c.height, 3) << c.window.x << "x" << c.window.y;
+    EXPECT_NEAR(At("Canvas").h * UiSystem::Get().Scale(), c.window.y, 1) << "fills the height";
+  }
+}
+
+/// A graphic that fills its rectangle.
+class Sheet : public Graphic {
+ public:
+  void Draw(DrawContext& ctx) override {
+    QuadCmd q;
+    q.rect = ctx.pixels;
+    ctx.list.Quad(q);
+  }
+};
+TOLVA_COMPONENT(Sheet, "sheet");
+
+constexpr const char* kSheets = R"(
+- name: Canvas
+  canvas: {}
+  anchor: fill
+  children:
+    - {name: Across, anchor: fill, inset: [0, 0, 200, 0], sheet: {}, spansWindow: {}}
+    - {name: Inside, anchor: fill, inset: [0, 0, 0, 100], sheet: {}, spansWindow: {}}
+)";
+
+class SheetTest : public tolva::testing::SceneFixture {
+ protected:
+  /// The rectangle of each quad drawn, with how many clips stand over it.
+  std::vector<std::pair<Rect, int>> Quads() {
+    DrawList list;
+    UiSystem::Get().BuildDrawList(list, true);
+    std::vector<std::pair<Rect, int>> quads;
+    int clips = 0;
+    for (auto& c : list.Commands()) {
+      if (c.kind == DrawCmd::Kind::PushClip) ++clips;
+      if (c.kind == DrawCmd::Kind::PopClip) --clips;
+      if (c.kind == DrawCmd::Kind::Quad) quads.push_back({c.quad.rect, clips});
+    }
+    return quads;
+  }
+};
+
+TEST_F(SheetTest, ABackdropAcrossTheColumnGoesOnAcrossTheSidesOfAWideWindow) {
+  Load(kSheets);
+  UiSystem::Get().SetViewport({1920, 1080});
+  Frame();
+  auto quads = Quads();
+  ASSERT_EQ(quads.size(), 2u);
+  auto [across, acrossClips] = quads[0];
+  EXPECT_EQ(acrossClips, 0) << "nothing clips it to the column";
+  EXPECT_FLOAT_EQ(across.x, 0);
+  EXPECT_FLOAT_EQ(across.w, 1920);
+  EXPECT_FLOAT_EQ(across.y, 0);
+  EXPECT_NEAR(across.h, 1080 - 200 * UiSystem::Get().Scale(), 0.5) << "its height stays its own";
+  auto [inside, insideClips] = quads[1];
+  EXPECT_EQ(insideClips, 1) << "one short of the column's edge stays in the column";
+  EXPECT_NEAR(inside.x, 960 - 540 * UiSystem::Get().Scale() + 100 * UiSystem::Get().Scale(), 0.5);
+
+  UiSystem::Get().SetViewport({540, 1080});
+  Frame();
+  quads = Quads();
+  ASSERT_EQ(quads.size(), 2u);
+  EXPECT_EQ(quads[0].first.w, 540) << "a window no wider than the column: the column's own rectangle";
 }
 
 // A panel of 3000 units in a window of 2160 draws at 0.72 of the window's half a pixel a unit.

@@ -129,8 +129,8 @@ TEST_F(MatchCameraConfigTest, AFooterThatMeetsTheMapGrowsByTheRoomUnderIt) {
   c.CalculateLayout();
   EXPECT_FLOAT_EQ(footer.transform().sizeDelta.y, 730) << "it grows from its own height once, not again";
 
-  // 720 pixels hold the column's 1600 units at 0.45 a unit.
-  UiSystem::Get().SetViewport({540, 720});
+  // 720 pixels hold the column's 1600 units at 0.45 a unit, in a window of the column's least height's shape.
+  UiSystem::Get().SetViewport({486, 720});
   Frame();
   c.CalculateLayout();
   EXPECT_FLOAT_EQ(footer.transform().sizeDelta.y, 300) << "no room under a map that fills the height";
