@@ -148,7 +148,8 @@ void CheckAssets(ContentLibrary& lib, Runtime& rt, ContentReport& r) {
 /// Whether `rt` has the API client: content that sends requests and applies game states.
 bool HasApiClient(Runtime& rt) {
   const auto& assets = rt.assets().All();
-  return std::any_of(assets.begin(), assets.end(), [](Asset* a) { return dynamic_cast<backend::TolvaAPI*>(a) != nullptr; });
+  return std::any_of(assets.begin(), assets.end(),
+                     [](Asset* a) { return dynamic_cast<backend::TolvaAPI*>(a) != nullptr; });
 }
 
 /// Each game-state part's receivers: a receiver that its part does not declare optional must be an asset of its

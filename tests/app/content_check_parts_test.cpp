@@ -15,7 +15,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-/// The errors of the parts' receivers in a copy of the game's asset files, with `from` in the daily rewards' assets made `to`.
+/// The errors of the parts' receivers in a copy of the game's asset files, with `from` in the daily rewards' assets
+/// made `to`.
 std::vector<std::string> ReceiverErrors(const std::string& from, const std::string& to) {
   fs::path dir = fs::temp_directory_path() / ("tolva-check-parts-" + std::to_string(::getpid()));
   fs::remove_all(dir);

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "backend/api.h"
-#include "features/league/league_requests.h"
 #include "engine/core/task.h"
+#include "features/league/league_requests.h"
 #include "framework/gradients.h"
 #include "framework/time_payloads.h"
 #include "match/prep/tactics/match_values.h"

@@ -2,9 +2,9 @@
 // clock, the league level's texts and pictures, and the league-state toggle.
 #include <gtest/gtest.h>
 
-#include "features/league/league_values.h"
 #include "engine/scene/runtime.h"
 #include "engine/services/loca.h"
+#include "features/league/league_values.h"
 
 using namespace tolva;
 using model::Ptr;

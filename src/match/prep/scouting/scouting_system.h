@@ -5,12 +5,12 @@
 #include <memory>
 
 #include "backend/api.h"
-#include "match/prep/scouting/scouting_requests.h"
 #include "backend/endpoints_match.h"
 #include "engine/core/task.h"
 #include "framework/basic_payloads.h"
 #include "framework/game_event.h"
 #include "framework/request_sender.h"
+#include "match/prep/scouting/scouting_requests.h"
 #include "model/model_vars.h"
 #include "services/analytics/analytics_system.h"
 #include "shell/header/header.h"
