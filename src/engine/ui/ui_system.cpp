@@ -755,6 +755,20 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     Rect clip;
   };
 
+  /// Where a canvas's walk starts: at the column's scale and offset and, in a window wider than the column,
+  /// clipped to it, so nothing shows or takes taps beside it (what waits off screen to slide in stays out of sight).
+  WalkState CanvasStart(const Canvas& canvas) const {
+    WalkState s;
+    s.frame = {scale_, scale_, offsetX_, 0};
+    s.blocks = canvas.raycast;
+    if (offsetX_ > 0) {
+      s.hasClip = true;
+      s.clip = {offsetX_, 0, kColumnWidth * scale_, viewport_.y};
+      s.columnClip = true;
+    }
+    return s;
+  }
+
   template <class Visit>
   void Walk(Visit&& visit) {
     // A walk may start another (listing the visible objects tests taps): only the outermost keeps its list.
@@ -764,19 +778,9 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     bool outer = !walking_;
     walking_ = true;
     for (Object* c : canvases) {
-      auto* canvas = c->Get<Canvas>();
-      WalkState s;
-      s.frame = {scale_, scale_, offsetX_, 0};
-      s.blocks = canvas->raycast;
-      // In a window wider than the column nothing shows or takes taps beside it: what waits off screen to slide
-      // in stays out of sight.
-      bool beside = offsetX_ > 0;
-      if (beside) {
-        s.hasClip = true;
-        s.clip = {offsetX_, 0, kColumnWidth * scale_, viewport_.y};
-        s.columnClip = true;
-        visit.PushClip(s.clip);
-      }
+      WalkState s = CanvasStart(*c->Get<Canvas>());
+      bool beside = s.columnClip;
+      if (beside) visit.PushClip(s.clip);
       WalkObject(*c, s, visit);
       if (beside) visit.PopClip();
     }
@@ -909,17 +913,9 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     bool outer = !walking_;
     walking_ = true;
     for (Object* c : canvases) {
-      auto* canvas = c->Get<Canvas>();
-      WalkState s;
-      s.frame = {scale_, scale_, offsetX_, 0};
-      s.blocks = canvas->raycast;
-      bool beside = offsetX_ > 0;
-      if (beside) {
-        s.hasClip = true;
-        s.clip = {offsetX_, 0, kColumnWidth * scale_, viewport_.y};
-        s.columnClip = true;
-        out.PushClip(s.clip);
-      }
+      WalkState s = CanvasStart(*c->Get<Canvas>());
+      bool beside = s.columnClip;
+      if (beside) out.PushClip(s.clip);
       DrawObject(*c, s, false, root, out);
       if (beside) out.PopClip();
     }
