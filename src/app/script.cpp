@@ -214,6 +214,19 @@ std::string ReadArguments(ScriptCommand& c, Cursor& in) {
     error.clear();
     return rest() ? "" : error + usage;
   }
+  if (n == "count") {
+    // count TARGET "TEXT" N [SECONDS]: as many items as N match the target and show the text.
+    c.number = -1;
+    const std::string usage = " usage: count TARGET \"TEXT\" N [SECONDS]";
+    double times;
+    if (!target()) return error + usage;
+    auto text = in.Next(error);
+    if (!text || !text->quoted || !number(times) || times < 0 || times != std::floor(times)) return error + usage;
+    c.text = text->text;
+    c.count = static_cast<int>(times);
+    if (!in.End() && (!number(c.number) || c.number < 0 || !in.End())) return error + usage;
+    return "";
+  }
   if (n == "shot") return rest() ? "" : error + " usage: shot FILE";
   if (n == "dump") return in.End() ? "" : "usage: dump";
   if (n == "memory") return in.End() ? "" : "usage: memory";
@@ -390,6 +403,7 @@ std::string ScriptRunner::Execute(const ScriptCommand& c) {
   if (n == "gone") return Gone(c.target, c.number < 0 ? kDefaultWait : c.number);
   if (n == "expect") return Expect(c.target, c.text, c.number < 0 ? kDefaultWait : c.number);
   if (n == "picture") return Expect(c.target, c.text, c.number < 0 ? kDefaultWait : c.number, true);
+  if (n == "count") return Count(c.target, c.text, c.count, c.number < 0 ? kDefaultWait : c.number);
   if (n == "type") {
     InputEvent e = Pointer(InputEvent::Type::Text, {});
     e.text = c.text;
@@ -593,6 +607,27 @@ std::string ScriptRunner::Expect(const ScriptTarget& t, const std::string& text,
       return fmt::format("{} shows {}\"{}\", not \"{}\", after {} s", item->path, picture ? "the picture " : "",
                          shown(*item), want, seconds);
     }
+    WaitFrame(frame, patience);
+  }
+}
+
+std::string ScriptRunner::Count(const ScriptTarget& t, const std::string& text, int times, double seconds) {
+  const long limit = std::lround(seconds * kWaitFramesPerSecond);
+  const std::string_view want = Trim(text);
+  const bool wildcards = want.find('*') != std::string_view::npos;
+  const auto patience = std::chrono::steady_clock::now() + kBackendPatience;
+  for (long frame = 0;;) {
+    int found = 0, matching = 0;
+    for (const VisibleItem& item : world_.Visible()) {
+      if (!Matches(item, t)) continue;
+      ++matching;
+      const std::string_view shown = Trim(item.text);
+      if (shown == want || (wildcards && MatchesPattern(shown, want))) ++found;
+    }
+    if (found == times) return "";
+    if (frame >= limit)
+      return fmt::format("{} of {} items matching {} show \"{}\", not {}, after {} s", found, matching, t.Describe(),
+                         want, times, seconds);
     WaitFrame(frame, patience);
   }
 }

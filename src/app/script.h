@@ -10,6 +10,8 @@
 //   expect T TEXT    frames until the target shows TEXT (30 s; `expect T "TEXT" S` gives the limit S), where a
 //                    `*` stands for any run of characters; fails naming what the target showed
 //   picture T ADDR   as expect, for the sprite address an image of the target draws ("" for none)
+//   count T "TEXT" N [S]  frames until exactly N visible objects match the target and show TEXT (`*` as in
+//                    expect; limit as for wait); fails saying how many did
 //   shot FILE        draws and writes a PNG
 //   dump             one line of JSON on standard output: every visible object
 //   memory           one line of JSON on standard output: the allocator's heap, in use and free, and its blocks
@@ -53,7 +55,7 @@ struct ScriptCommand {
   ScriptTarget target;
   std::string text;   // type, expect, picture, shot, heading, the monkey's places
   double number = 0;  // wait and expect (negative: default), advance, jump, pause, latency, monkey seed
-  int count = 0;      // monkey actions
+  int count = 0;      // monkey actions, count's number of objects
   Vec2 delta;         // drag
 };
 
@@ -130,6 +132,8 @@ class ScriptRunner {
   bool UnderOverlay(const VisibleItem& item);
   /// Runs until the target shows `text`, or with `picture` until an image of it draws the sprite `text`.
   std::string Expect(const ScriptTarget& t, const std::string& text, double seconds, bool picture = false);
+  /// Runs until exactly `times` visible items match the target and show `text`.
+  std::string Count(const ScriptTarget& t, const std::string& text, int times, double seconds);
   /// The centre of the target in window pixels, or a reason it has none.
   std::optional<Vec2> Locate(const ScriptTarget& t, bool preferTappable, std::string& error);
   /// Where a finger starts a drag on the target: its centre, unless something unrelated lies over it there.

@@ -350,6 +350,29 @@ TEST_F(ScriptTest, ExpectWaitsForTheTrimmedTextAndNamesWhatTheTargetShowed) {
   EXPECT_NE(runner.Failure().find("Missing is not visible after 2 s"), std::string::npos) << runner.Failure();
 }
 
+TEST_F(ScriptTest, CountWaitsForAsManyMatchingTextsAsItNamesAndSaysHowManyThereWere) {
+  // Two rows show "Challenge" at first; a third comes two seconds in, and one of the first changes its text.
+  world.onFrame = [](FakeWorld& w) {
+    if (w.frames != 120) return;
+    w.items.push_back(Item("Home/List/Row14/Challenge", {10, 400, 200, 50}, "Challenge", true));
+    w.items.push_back(Item("Home/List/Row15/Challenge", {10, 500, 200, 50}, "Challenge", true));
+    w.items[2].text = "Played";
+  };
+  ASSERT_TRUE(runner.Run("count Title \"Challenge\" 0\ncount Challenge \"Challenge\" 2\n")) << runner.Failure();
+  EXPECT_EQ(world.frames, 0) << "a count already right takes no frame";
+  ASSERT_TRUE(runner.Run("count Challenge \"Challenge\" 3 5\ncount Challenge \"P*\" 1\n")) << runner.Failure();
+  EXPECT_EQ(world.frames, 120);
+
+  EXPECT_FALSE(runner.Run("count Challenge \"Challenge\" 4 2\n"));
+  EXPECT_EQ(world.frames, 120 + 2 * 60);
+  EXPECT_NE(runner.Failure().find("3 of 4 items matching Challenge show \"Challenge\", not 4, after 2 s"),
+            std::string::npos)
+      << runner.Failure();
+  for (const char* wrong : {"count Challenge Challenge 2\n", "count Challenge \"Challenge\"\n",
+                            "count Challenge \"Challenge\" 1.5\n", "count Challenge \"Challenge\" -1\n"})
+    EXPECT_FALSE(runner.Run(wrong)) << wrong;
+}
+
 TEST_F(ScriptTest, PictureWaitsForTheSpriteAnImageDrawsAndNamesTheOneShown) {
   world.items.push_back(Item("Card/Ban", {0, 400, 50, 50}));
   world.onFrame = [](FakeWorld& w) {
