@@ -43,6 +43,63 @@ TEST(Routes, FindsByNameAndMethodAndRefusesDuplicates) {
   EXPECT_THROW(routes.Post("state/get", [](Call&) { return Reply::State(); }), std::logic_error);
 }
 
+TEST(Features, WriteTheStatesPartsInTheOrderOfEveryAnswer) {
+  Routes routes;
+  RegisterFeatures(routes);
+  std::vector<std::string> parts;
+  for (auto& [name, write] : routes.Parts()) parts.push_back(name);
+  EXPECT_EQ(parts,
+            (std::vector<std::string>{"user", "session", "tutorialCheckpoints", "cdn", "team", "players", "tactics",
+                                      "banSetup", "tacticSetup", "priorityLane", "teamStats", "gearSlots", "unlocks",
+                                      "league", "conditionGain", "currentMatchId", "scrimOpponents", "videoLimits"}));
+}
+
+namespace {
+
+/// A feature of the tests that adds one part named after itself.
+template <const char* kName>
+void AddPartNamedAfter(Routes& routes) {
+  routes.Part(kName, [](Call&, GameState&) {});
+}
+constexpr char kAlpha[] = "testAlpha", kBravo[] = "testBravo", kCharlie[] = "testCharlie";
+
+std::vector<std::string> TestParts() {
+  Routes routes;
+  RegisterFeatures(routes);
+  std::vector<std::string> parts;
+  for (auto& [name, write] : routes.Parts())
+    if (name.starts_with("test")) parts.push_back(name);
+  return parts;
+}
+
+}  // namespace
+
+TEST(Features, RegisterAfterTheFeaturesTheyNameThenByNameWhateverTheOrderOfDeclaration) {
+  Feature charlie{kCharlie, {}, AddPartNamedAfter<kCharlie>};
+  Feature alpha{kAlpha, {.after = {kCharlie}}, AddPartNamedAfter<kAlpha>};
+  Feature bravo{kBravo, {}, AddPartNamedAfter<kBravo>};
+  EXPECT_EQ(TestParts(), (std::vector<std::string>{kBravo, kCharlie, kAlpha}));
+}
+
+TEST(Features, RefuseANameTakenTwiceAnAfterThatNamesNoFeatureAndACycle) {
+  {
+    Feature alpha{kAlpha, {}, AddPartNamedAfter<kAlpha>};
+    Feature again{kAlpha, {}, AddPartNamedAfter<kBravo>};
+    EXPECT_THROW(Features(), std::logic_error);
+  }
+  {
+    Feature alpha{kAlpha, {.after = {"testNobody"}}, AddPartNamedAfter<kAlpha>};
+    EXPECT_THROW(Features(), std::logic_error);
+  }
+  {
+    Feature alpha{kAlpha, {.after = {kBravo}}, AddPartNamedAfter<kAlpha>};
+    Feature bravo{kBravo, {.after = {kCharlie}}, AddPartNamedAfter<kBravo>};
+    Feature charlie{kCharlie, {.after = {kAlpha}}, AddPartNamedAfter<kCharlie>};
+    EXPECT_THROW(Features(), std::logic_error);
+  }
+  EXPECT_NO_THROW(Features());  // a feature gone out of scope leaves the registry as it was
+}
+
 TEST_F(ServerTest, StatusOfBadRequests) {
   auto me = Login("device-1");
   server.reset();
