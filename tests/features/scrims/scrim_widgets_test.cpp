@@ -5,7 +5,7 @@
 
 #include "engine/content/node.h"
 #include "engine/scene/runtime.h"
-#include "features/scrims/displayed_opponent.h"
+#include "match/prep/match/displayed_opponent.h"
 #include "features/scrims/scrim_opponents.h"
 #include "model/model_vars.h"
 #include "model/vars/scrims.h"
