@@ -1,11 +1,16 @@
 #!/usr/bin/env python3
-"""Lists, for each feature, the files outside its own places that name it.
+"""Lists, for each feature, the files outside its own places that name it, beyond its screen's root and the way in.
 
 A feature's places: src/features/NAME/, src/model/NAME.h, src/model/vars/NAME.*, src/server/features/NAME.cpp (or
 a folder), content/templates/NAME/, content/assets/NAME/, content/loca/NAME.csv (or a folder) and tests/features/NAME/.
 What names a feature: the classes its sources declare and register, and the templates and assets its content
-declares. Each other file that says one of those names is listed with the names it says. The aim is the screen's
-root and the way to it (the scene that mounts the screen and the button or entry that opens it). Tests and scripts
+declares. The places of a feature whose USES file lists another may name that one. What a feature may leave
+outside its places is its screen's root and the way in:
+- its screens (the `NavigationScreen` assets it declares): every link to one, the whole object whose fields link
+  to one (the bar's button, with what its press calls), and the root template a screen names, written in
+  content/templates/main.yaml;
+- the lines of home that mount one of its templates (`use: HomeLeague`), one card each.
+Every other file that says one of those names is listed with the names it says; the aim is none. Tests and scripts
 that walk the whole game are not counted: they name what they visit.
 
     scripts/feature_places.py [--counts] [TREE]
@@ -81,6 +86,60 @@ for path, text in everything:
 def alternation(names):
     return "|".join(sorted(map(re.escape, names), key=len, reverse=True))
 
+
+def uses(name):
+    path = os.path.join(tree, "src/features", name, "USES")
+    if not os.path.exists(path):
+        return set()
+    return {l.strip() for l in open(path, encoding="utf-8") if l.strip() and not l.startswith("#")}
+
+
+screen_decl = re.compile(r"^(\w+):\s*\{\s*NavigationScreen:\s*\{[^}]*?template:\s*(\w+)", re.M)
+# The lines of home that mount a feature's card.
+mounts_from = ("content/templates/home.yaml",)
+
+
+def screens_of(name):
+    """The feature's screen assets and the root templates they name."""
+    navs, roots = set(), set()
+    for path in walk(f"content/assets/{name}", (".yaml",)):
+        for nav, root in screen_decl.findall(open(path, encoding="utf-8").read()):
+            navs.add(nav)
+            roots.add(root)
+    return navs, roots
+
+
+def indent(line):
+    return len(line) - len(line.lstrip(" "))
+
+
+def object_around(lines, at):
+    """The lines of the innermost list item that is an object (`- name: ...` or `- {name: ...}`) holding line `at`."""
+    for start in range(at, -1, -1):
+        stripped = lines[start].lstrip(" ")
+        if stripped.startswith(("- name:", "- {name:")) and (start == at or indent(lines[start]) < indent(lines[at])):
+            end = start + 1
+            while end < len(lines) and (not lines[end].strip() or indent(lines[end]) > indent(lines[start])):
+                end += 1
+            return range(start, end)
+    return range(at, at + 1)
+
+
+def top_block(lines, key):
+    """The lines of the top-level key `key` of a YAML file."""
+    for start, line in enumerate(lines):
+        if line.startswith(key + ":"):
+            end = start + 1
+            while end < len(lines) and (not lines[end].strip() or lines[end][0] in " #"):
+                end += 1
+            return range(start, end)
+    return range(0)
+
+
+def spoken(pattern, line):
+    return {g for m in pattern.findall(line) for g in (m if isinstance(m, tuple) else (m,)) if g}
+
+
 total = 0
 for name in features:
     classes, content = names_of(name)
@@ -93,18 +152,42 @@ for name in features:
     if content:
         pieces.append(r"(?:\$|use:\s*|\")(" + alternation(content) + r")\b")
     pattern = re.compile("|".join(pieces))
-    outside = {}
+    navs, roots = screens_of(name)
+    nav_link = re.compile(r"\$(" + alternation(navs) + r")\b") if navs else None
+    mount = re.compile(r"use:\s*(" + alternation(content) + r")\b") if content else None
+    users = {f for f in features if name in uses(f)}
+    outside, entry = {}, set()
     for path, text in everything:
-        if own(path, name):
+        if own(path, name) or any(own(path, f) for f in users):
             continue
-        said = sorted({g for m in pattern.findall(text) for g in (m if isinstance(m, tuple) else (m,)) if g})
+        if not pattern.search(text):
+            continue
+        lines = text.split("\n")
+        allowed = set()
+        if nav_link:
+            for at, line in enumerate(lines):
+                if nav_link.search(line):
+                    allowed.update(object_around(lines, at))
+        if path == "content/templates/main.yaml":
+            for root in roots:
+                allowed.update(top_block(lines, root))
+        if path in mounts_from and mount:
+            allowed.update(at for at, line in enumerate(lines) if mount.search(line))
+        said = set()
+        for at, line in enumerate(lines):
+            if at not in allowed:
+                said |= spoken(pattern, line)
         if said:
-            outside[path] = said
+            outside[path] = sorted(said)
+        else:
+            entry.add(path)
     total += len(outside)
     if counts_only:
         print(f"{name}: {len(outside)}")
         continue
-    print(f"{name}: {len(outside)} file(s) outside its places")
+    print(f"{name}: {len(outside)} file(s) outside its places beyond its screen's root and the way in")
+    if entry:
+        print(f"  root and way in: {', '.join(sorted(entry))}")
     for path in sorted(outside):
         shown = ", ".join(outside[path][:6]) + (", ..." if len(outside[path]) > 6 else "")
         print(f"  {path}: {shown}")

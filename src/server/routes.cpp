@@ -1,9 +1,8 @@
 #include "server/routes.h"
 
+#include <map>
+#include <set>
 #include <stdexcept>
-
-#include "server/features/features.h"
-#include "server/match/matchv3.h"
 
 namespace tolva::server {
 
@@ -61,19 +60,60 @@ std::string RouteName(std::string_view path) {
   return std::string(path);
 }
 
+namespace {
+
+std::vector<const Feature*>& Declared() {
+  static std::vector<const Feature*> declared;  // made on first use, whatever file declares a feature first
+  return declared;
+}
+
+}  // namespace
+
+Feature::Feature(std::string name, FeatureOrder order, void (*add)(Routes&))
+    : name_(std::move(name)), order_(std::move(order)), add_(add) {
+  Declared().push_back(this);
+}
+
+Feature::~Feature() { std::erase(Declared(), this); }
+
+std::vector<const Feature*> Features() {
+  std::map<std::string, const Feature*> byName;
+  for (auto* f : Declared())
+    if (!byName.emplace(f->Name(), f).second) throw std::logic_error("server feature declared twice: " + f->Name());
+  std::map<const Feature*, size_t> waiting;
+  std::map<const Feature*, std::vector<const Feature*>> followers;
+  for (auto& [name, f] : byName) {
+    waiting[f] = f->After().size();
+    for (auto& before : f->After()) {
+      auto it = byName.find(before);
+      if (it == byName.end())
+        throw std::logic_error("server feature " + name + " comes after " + before + ", which no feature is");
+      followers[it->second].push_back(f);
+    }
+  }
+  auto byNameOrder = [](const Feature* a, const Feature* b) { return a->Name() < b->Name(); };
+  std::set<const Feature*, decltype(byNameOrder)> ready(byNameOrder);
+  for (auto& [f, n] : waiting)
+    if (n == 0) ready.insert(f);
+  std::vector<const Feature*> order;
+  while (!ready.empty()) {
+    auto* f = *ready.begin();
+    ready.erase(ready.begin());
+    order.push_back(f);
+    for (auto* next : followers[f])
+      if (--waiting[next] == 0) ready.insert(next);
+  }
+  if (order.size() != byName.size()) {
+    std::string round;
+    for (auto& [name, f] : byName)
+      if (waiting[f] > 0) round += (round.empty() ? "" : ", ") + name;
+    throw std::logic_error("server features " + round + " come after one another in a cycle");
+  }
+  return order;
+}
+
 void RegisterFeatures(Routes& routes) {
-  features::RegisterTime(routes);
-  features::RegisterConfig(routes);
-  features::RegisterLogin(routes);
-  features::RegisterAccountLinks(routes);
-  features::RegisterEmailAccounts(routes);
-  features::RegisterState(routes);
-  features::RegisterContent(routes);
-  features::RegisterDebug(routes);
-  features::RegisterTeam(routes);
-  features::RegisterLeague(routes);
-  features::RegisterScrims(routes);
-  match::RegisterMatchV3(routes);
+  for (auto* f : Features()) f->Add(routes);
 }
 
 }  // namespace tolva::server

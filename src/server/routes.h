@@ -88,7 +88,37 @@ class Routes {
 /// segment of digits and dashes ("/1-0/state/get", "/2/state/get" and "/state/get" all give "state/get").
 std::string RouteName(std::string_view path);
 
-/// Adds every feature's routes and parts, in one place.
+/// A feature of the server, declared once in its own file beside what it adds:
+///
+///     const Feature kLeague{"league", {.after = {"team"}}, RegisterLeague};
+///
+/// `RegisterFeatures` calls each feature's `add` in order: a feature follows those it names in `after`, and
+/// otherwise the order is by name. The order is the order of the state's parts in every answer. A name taken
+/// twice, an `after` that names no feature and a cycle are refused when the features are first ordered.
+struct FeatureOrder {
+  std::vector<std::string> after;
+};
+class Feature {
+ public:
+  Feature(std::string name, FeatureOrder order, void (*add)(Routes&));
+  ~Feature();
+  Feature(const Feature&) = delete;
+  Feature& operator=(const Feature&) = delete;
+
+  const std::string& Name() const { return name_; }
+  const std::vector<std::string>& After() const { return order_.after; }
+  void Add(Routes& routes) const { add_(routes); }
+
+ private:
+  std::string name_;
+  FeatureOrder order_;
+  void (*add_)(Routes&);
+};
+
+/// Every declared feature, in the order in which they register.
+std::vector<const Feature*> Features();
+
+/// Adds every declared feature's routes, parts and layout steps, in order.
 void RegisterFeatures(Routes& routes);
 
 }  // namespace tolva::server

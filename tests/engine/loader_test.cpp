@@ -283,6 +283,41 @@ Tinted:
   EXPECT_TRUE(own("Given"));
 }
 
+// A template that says `fills: Slot` is used by the slot's name, so the template offering the slot names no
+// feature; one that says `scene: Name` stands in that scene after the scene's own objects.
+TEST_F(LoaderTest, ATemplateFillsTheSlotItNamesAndOneOfASceneStandsInIt) {
+  Runtime rt(std::make_unique<ManualClock>());
+  Write("templates/feature.yaml", R"(
+FeatureFace:
+  fills: HubFace
+  gauge: {level: 3}
+FeatureModal:
+  scene: Test
+  gauge: {level: 5}
+)");
+  Write("scenes/Test.yaml", "- {name: Hub, children: [{name: Face, use: HubFace, mood: Angry}]}\n");
+  ContentLibrary lib(dir.string());
+  lib.LoadAll();
+  Scene& s = rt.AddScene("Test");
+  lib.Populate(s, "Test");
+  ASSERT_EQ(s.Root().ChildCount(), 2u);
+  Gauge* face = s.Root().Find("Hub/Face")->Get<Gauge>();
+  EXPECT_EQ(face->level, 3);
+  EXPECT_EQ(face->mood, Mood::Angry);  // the use site's fields, as for any template
+  Object* modal = s.Root().Children()[1].get();
+  EXPECT_EQ(modal->name, "FeatureModal");
+  EXPECT_EQ(modal->Get<Gauge>()->level, 5);
+
+  Write("templates/again.yaml", "OtherFace: {fills: HubFace}\nMeterFace: {fills: Meter}\n");
+  ContentLibrary twice(dir.string());
+  twice.SetCollectErrors(true);
+  twice.LoadAll();
+  std::string errors;
+  for (auto& e : twice.Errors()) errors += e + "\n";
+  EXPECT_NE(errors.find("slot HubFace is filled twice"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("slot Meter is filled twice, or is a template's name"), std::string::npos) << errors;
+}
+
 TEST_F(LoaderTest, ErrorsNameFileAndLine) {
   Runtime rt(std::make_unique<ManualClock>());
   ContentLibrary lib(dir.string());

@@ -1,5 +1,7 @@
 #include "server/routes.h"
 
+#include <algorithm>
+
 #include "server/call.h"
 #include "server/db.h"
 #include "server/secrets.h"
@@ -41,6 +43,66 @@ TEST(Routes, FindsByNameAndMethodAndRefusesDuplicates) {
   EXPECT_EQ(routes.Find("content", Method::Get, why), nullptr);
   EXPECT_EQ(routes.Find("contents/x", Method::Get, why), nullptr);
   EXPECT_THROW(routes.Post("state/get", [](Call&) { return Reply::State(); }), std::logic_error);
+}
+
+// The parts every answer has held so far keep their order; a later feature's parts may stand anywhere among them.
+TEST(Features, WriteTheStatesPartsInTheOrderOfEveryAnswer) {
+  const std::vector<std::string> held{
+      "user",          "session",        "tutorialCheckpoints", "cdn",        "team",      "players", "tactics",
+      "banSetup",      "tacticSetup",    "priorityLane",        "teamStats",  "gearSlots", "unlocks", "league",
+      "conditionGain", "currentMatchId", "scrimOpponents",      "videoLimits"};
+  Routes routes;
+  RegisterFeatures(routes);
+  std::vector<std::string> parts;
+  for (auto& [name, write] : routes.Parts())
+    if (std::find(held.begin(), held.end(), name) != held.end()) parts.push_back(name);
+  EXPECT_EQ(parts, held);
+}
+
+namespace {
+
+/// A feature of the tests that adds one part named after itself.
+template <const char* kName>
+void AddPartNamedAfter(Routes& routes) {
+  routes.Part(kName, [](Call&, GameState&) {});
+}
+constexpr char kAlpha[] = "testAlpha", kBravo[] = "testBravo", kCharlie[] = "testCharlie";
+
+std::vector<std::string> TestParts() {
+  Routes routes;
+  RegisterFeatures(routes);
+  std::vector<std::string> parts;
+  for (auto& [name, write] : routes.Parts())
+    if (name.starts_with("test")) parts.push_back(name);
+  return parts;
+}
+
+}  // namespace
+
+TEST(Features, RegisterAfterTheFeaturesTheyNameThenByNameWhateverTheOrderOfDeclaration) {
+  Feature charlie{kCharlie, {}, AddPartNamedAfter<kCharlie>};
+  Feature alpha{kAlpha, {.after = {kCharlie}}, AddPartNamedAfter<kAlpha>};
+  Feature bravo{kBravo, {}, AddPartNamedAfter<kBravo>};
+  EXPECT_EQ(TestParts(), (std::vector<std::string>{kBravo, kCharlie, kAlpha}));
+}
+
+TEST(Features, RefuseANameTakenTwiceAnAfterThatNamesNoFeatureAndACycle) {
+  {
+    Feature alpha{kAlpha, {}, AddPartNamedAfter<kAlpha>};
+    Feature again{kAlpha, {}, AddPartNamedAfter<kBravo>};
+    EXPECT_THROW(Features(), std::logic_error);
+  }
+  {
+    Feature alpha{kAlpha, {.after = {"testNobody"}}, AddPartNamedAfter<kAlpha>};
+    EXPECT_THROW(Features(), std::logic_error);
+  }
+  {
+    Feature alpha{kAlpha, {.after = {kBravo}}, AddPartNamedAfter<kAlpha>};
+    Feature bravo{kBravo, {.after = {kCharlie}}, AddPartNamedAfter<kBravo>};
+    Feature charlie{kCharlie, {.after = {kAlpha}}, AddPartNamedAfter<kCharlie>};
+    EXPECT_THROW(Features(), std::logic_error);
+  }
+  EXPECT_NO_THROW(Features());  // a feature gone out of scope leaves the registry as it was
 }
 
 TEST_F(ServerTest, StatusOfBadRequests) {

@@ -14,7 +14,6 @@
 #include "engine/content/scene_manager.h"
 #include "engine/core/enum_members.h"
 #include "engine/scene/component.h"
-#include "features/league/league_system.h"
 #include "framework/initializable.h"
 #include "model/model_vars.h"
 #include "services/app/app_systems.h"
@@ -194,7 +193,8 @@ class SceneLoader : public Component {
   /// Starts a tracked load; a scene the content does not have counts as loaded.
   Task<void> StartAndTrackSceneLoad(LoadID scene, LoadSceneMode mode);
   Task<void> StartInitialLoad();
-  /// Home's latest fixtures, then the league of its table, fetched once no alert waits for the player.
+  /// Home's latest fixtures, then what else home shows (every `IHomeDataRefresh`: the league of its table),
+  /// fetched once no alert waits for the player.
   Task<void> RefreshHomeData();
   static float Remap(float value, float from1, float to1, float from2, float to2);
   /// `count` distinct integers from [min, max) in random order; throws std::out_of_range when impossible.
@@ -213,8 +213,6 @@ class SceneLoader : public Component {
   Handle<FeatureToggleSystem> _features;
   /// Fetches the latest fixtures that home shows, while the main scene loads behind the loading screen.
   Handle<HomeSystem> _home;
-  /// Fetches the league that home's table shows, after the fixtures.
-  Handle<LeagueSystem> _league;
   Handle<AppAnalytics> _analyticsSystem;
   Handle<GdprSystem> _gdprSystem;
   Handle<ContentDownloadStatus> _cdnSystem;

@@ -9,7 +9,9 @@
 #include "engine/content/library.h"
 #include "engine/core/log.h"
 #include "engine/core/scheduler.h"
+#include "engine/scene/asset.h"
 #include "engine/scene/object.h"
+#include "engine/scene/runtime.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
@@ -33,7 +35,7 @@ std::string SceneLoader::SceneName(LoadID id) {
 
 void SceneLoader::Describe(Fields& f) {
   f("_progressText", _progressText)("initializer", initializer)("_canvas", _canvas)("_progressBar", _progressBar);
-  f("_backgroundImage", _backgroundImage)("_features", _features)("_home", _home)("_league", _league);
+  f("_backgroundImage", _backgroundImage)("_features", _features)("_home", _home);
   f("_analyticsSystem", _analyticsSystem)("_gdprSystem", _gdprSystem)("_cdnSystem", _cdnSystem);
   f("_checkpointsCompleted", _checkpointsCompleted)("_currentMatch", _currentMatch)("_matchVisMatch", _matchVisMatch);
   f("_ownTeam", _ownTeam)("_suppressAutopopupMessageEvent", _suppressAutopopupMessageEvent);
@@ -367,7 +369,11 @@ Task<void> SceneLoader::RefreshHomeData() {
   if (_restartPrompt) co_await _restartPrompt->AlertsClear();
   co_await _home->RefreshFixturesBlocking();
   // Home's league table is full from its first frame, before the league screen has ever been opened.
-  if (_league) co_await _league->RefreshLeague();
+  std::vector<Handle<Asset>> refreshes;
+  for (Asset* a : Runtime::Current().assets().All())
+    if (dynamic_cast<IHomeDataRefresh*>(a)) refreshes.emplace_back(a);
+  for (auto& a : refreshes)
+    if (a) co_await dynamic_cast<IHomeDataRefresh*>(a.get())->RefreshForHome();
 }
 
 Task<void> SceneLoader::TutorialMatchPath() {

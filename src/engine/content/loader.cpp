@@ -97,8 +97,8 @@ const char* KindName(Kind k) {
 }
 
 const std::set<std::string, std::less<>> kReserved = {
-    "name", "use",   "params", "children", "active", "tags",  "slot",  "repeat",   "each",  "as",
-    "size", "width", "height", "pos",      "anchor", "pivot", "scale", "rotation", "inset", "lazy"};
+    "name",  "use",    "params", "children", "active", "tags",  "slot",     "repeat", "each", "as",    "size",
+    "width", "height", "pos",    "anchor",   "pivot",  "scale", "rotation", "inset",  "lazy", "fills", "scene"};
 
 /// Auto-links an asset's unwritten links and reports its unset required ones.
 void LinkAsset(ContentLibrary& lib, Asset& asset, const Node* fields, const Node& at);
@@ -255,6 +255,22 @@ void ContentLibrary::LoadTemplates() {
         templates_[name] = std::move(node);
         templateOrder_.push_back(name);
       }
+    } catch (const ContentError& e) {
+      if (!collect_) throw;
+      errors_.push_back(e.what());
+    }
+  }
+  // A template that fills a slot answers to the slot's name too: the template that offers the slot uses it by
+  // that name, and names no feature.
+  std::vector<std::pair<std::string, const Node*>> fillers;
+  for (auto& name : templateOrder_)
+    if (const Node* slot = templates_[name].Get("fills")) fillers.emplace_back(slot->text, &templates_[name]);
+  for (auto& [slot, node] : fillers) {
+    try {
+      if (templates_.count(slot))
+        throw ContentError(*node->Get("fills"), "slot " + slot + " is filled twice, or is a template's name");
+      Node filler = *node;
+      templates_[slot] = std::move(filler);
     } catch (const ContentError& e) {
       if (!collect_) throw;
       errors_.push_back(e.what());
@@ -1647,12 +1663,27 @@ void ContentLibrary::Populate(Scene& scene, std::string_view name) {
   Builder b(*this);
   b.copyNodes = true;
   std::vector<std::pair<Object*, bool>> tops;
-  for (auto& child : objects->items) {
+  // After the scene's own objects, the templates that say they stand in it (`scene: Modals`: a feature's modal).
+  std::vector<Node> added;
+  for (auto& tplName : templateOrder_) {
+    const Node& tpl = templates_[tplName];
+    const Node* in = tpl.Get("scene");
+    if (!in || in->text != name) continue;
+    Node& use = added.emplace_back();
+    use.type = Node::Type::Mapping;
+    use.file = tpl.file;
+    use.line = tpl.line;
+    use.entries.emplace_back("use", Node::Scalar(tplName, &tpl));
+  }
+  std::vector<const Node*> entries;
+  for (auto& child : objects->items) entries.push_back(&child);
+  for (auto& use : added) entries.push_back(&use);
+  for (const Node* child : entries) {
     Object& o = scene.Root().AddChild("Object");
     o.SetActive(false);
     b.held[&o] = true;
     try {
-      b.Build(o, child, {}, &scene.Root(), 0);
+      b.Build(o, *child, {}, &scene.Root(), 0);
     } catch (...) {
       scene.Clear();
       throw;

@@ -1,5 +1,5 @@
 // The club's collections in the game state, received for the screens to come: the emblem inventory, the gear
-// inventory and its merging steps, the achievements, and the showcase with its items.
+// inventory, the vanity items, each with its merging steps, the achievements, and the showcase with its items.
 #include "backend/game_state.h"
 #include "model/vars/items.h"
 
@@ -20,6 +20,11 @@ const StatePart<Ptr<model::EmblemInventory>> kEmblemInventory{
 const StatePart<RefArray<model::Gear>> kInventory{"inventory", RaisesEvent<GearListEvent>("RemoteInventoryChanged")};
 const StatePart<RefArray<model::MergingThreshold>> kGearMergingThresholds{
     "gearMergingThresholds", SetsVariable<MergingThresholdListGlobalVariable>("GearMergingThresholds")};
+const StatePart<RefArray<model::VanityItem>> kVanityItems{
+    "vanityItems", RaisesEvent<VanityItemListEvent>("RemoteVanityInventoryChanged")};
+const StatePart<RefArray<model::VanityItem>> kAllVanityItems{"allVanityItems"};
+const StatePart<RefArray<model::MergingThreshold>> kVanityMergingThresholds{
+    "vanityMergingThresholds", SetsVariable<MergingThresholdListGlobalVariable>("VanityMergingThresholds")};
 const StatePart<RefArray<model::Achievement>> kAchievements{
     "achievements", SetsVariable<AchievementListGlobalVariable>("Achievements")};
 const StatePart<RefArray<model::AchievementProgress>> kAchievementProgresses{

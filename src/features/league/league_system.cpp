@@ -120,8 +120,13 @@ void LeagueSystem::Describe(Fields& f) {
       .Required("_disableMatchTime", _disableMatchTime)
       .Required("_lastLeagueMatch", _lastLeagueMatch)
       .Required("_league", _league)("_ownTeam", _ownTeam)("_now", _now)("_matchSlotSeconds", _matchSlotSeconds);
+  f("_matchIdChanged", _matchIdChanged);
   f.Op("RefreshLeagueInBackground", &LeagueSystem::RefreshLeagueInBackground);
   f.Op("OnMatchIdChanged", &LeagueSystem::OnMatchIdChanged);
+}
+
+void LeagueSystem::OnEnable() {
+  if (_matchIdChanged) _matchIdChanged->Subscribe(&onMatchId_);
 }
 
 std::optional<int32_t> LeagueSystem::OwnTeamId() {

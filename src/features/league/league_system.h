@@ -15,6 +15,7 @@
 #include "match/prep/tactics/match_values.h"
 #include "model/model_vars.h"
 #include "model/vars/league.h"
+#include "shell/navigation/home.h"
 
 namespace tolva {
 
@@ -61,10 +62,12 @@ std::optional<int64_t> NextSettlement(const model::League& league, int64_t nowMs
 /// Fetches the league and publishes it with the disabled-match reason, its time and the last league match. Once
 /// a league is known it follows the server clock and fetches the league again when the slot of one of its
 /// matches ends, since the other matches of a matchday are decided only then.
-class LeagueSystem : public Asset, public IValueChangedListener {
+class LeagueSystem : public Asset, public IValueChangedListener, public IHomeDataRefresh {
  public:
   ~LeagueSystem() override;
   void Describe(Fields& f) override;
+  /// Follows the current match's id from here on.
+  void OnEnable() override;
   /// The clock listener: at the end of a pending match's slot the league is fetched again.
   void OnValueChanged() override;
 
@@ -76,10 +79,13 @@ class LeagueSystem : public Asset, public IValueChangedListener {
   void OnMatchIdChanged(std::optional<int64_t> matchId);
   /// Sends the request and, on success, prepares and publishes the answer. A failure leaves every variable.
   Task<void> RefreshLeague();
+  Task<void> RefreshForHome() override { return RefreshLeague(); }
   void ModifyAndSetLeagueData(const model::Ptr<model::League>& league);
   void SetDisableMatchReason(const model::League& league);
 
   Handle<backend::TolvaAPI> _api;
+  /// The game state's news of the current match's id.
+  Handle<LongEvent> _matchIdChanged;
   Handle<DisableMatchReasonGlobalVariable> _disableMatchReason;
   /// Candidates in order; the last one is the fallback.
   std::vector<std::shared_ptr<DisableMatchReason>> _availableDisableMatchReasons;
@@ -105,6 +111,8 @@ class LeagueSystem : public Asset, public IValueChangedListener {
   /// The clock in Unix milliseconds; none while it is unknown.
   std::optional<int64_t> NowMs();
   std::optional<std::optional<int64_t>> lastMatchId_;
+  InternalGameEventListenerOf<std::optional<int64_t>> onMatchId_{
+      [this](const std::optional<int64_t>& id) { OnMatchIdChanged(id); }};
   bool followsClock_ = false;
 };
 

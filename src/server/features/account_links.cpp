@@ -3,7 +3,6 @@
 #include "server/call.h"
 #include "server/db.h"
 #include "server/features/accounts.h"
-#include "server/features/features.h"
 #include "server/identities.h"
 #include "server/routes.h"
 
@@ -122,8 +121,6 @@ Reply PlatformLink(Call& call, const IdentityProof& proof) {
   return Reply::Json(Json(Success{true}));
 }
 
-}  // namespace
-
 void RegisterAccountLinks(Routes& routes) {
   // Not replayed: they leave the state version alone, so a later repeat could not be told from a resend. A
   // resent one finds its work done and answers so.
@@ -137,5 +134,9 @@ void RegisterAccountLinks(Routes& routes) {
               {.access = Access::Open});
   routes.Post("user/login/gamekit/link", [](Call& c) { return PlatformLink(c, GameKitProof(c)); });
 }
+
+const Feature kFeature{"accountLinks", {}, RegisterAccountLinks};
+
+}  // namespace
 
 }  // namespace tolva::server::features

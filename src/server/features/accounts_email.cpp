@@ -22,7 +22,6 @@
 #include "server/call.h"
 #include "server/db.h"
 #include "server/features/accounts.h"
-#include "server/features/features.h"
 #include "server/routes.h"
 #include "server/secrets.h"
 
@@ -403,6 +402,8 @@ std::optional<std::string> accounts::EmailTokenSubject(Call& call, std::string_v
 
 namespace features {
 
+namespace {
+
 void RegisterEmailAccounts(Routes& routes) {
   const RouteOptions open{.access = Access::Open};
   routes.Post("auth/signUp", SignUp, open);
@@ -416,6 +417,10 @@ void RegisterEmailAccounts(Routes& routes) {
   routes.Post("auth/reset", Reset, open);
   routes.Migration(3, kEmailTables);
 }
+
+const Feature kFeature{"emailAccounts", {}, RegisterEmailAccounts};
+
+}  // namespace
 
 }  // namespace features
 

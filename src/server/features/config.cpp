@@ -1,7 +1,6 @@
 // "/config/get": the game configuration the client keeps for the run; "/config/reload" re-reads the file.
 #include "server/config.h"
 #include "server/call.h"
-#include "server/features/features.h"
 #include "server/routes.h"
 
 namespace tolva::server::features {
@@ -15,11 +14,13 @@ Reply Reload(Call& call) {
   return Get(call);
 }
 
-}  // namespace
-
 void RegisterConfig(Routes& routes) {
   routes.Post("config/get", Get, {.access = Access::Open, .reads = true});
   routes.Post("config/reload", Reload, {.developer = true});
 }
+
+const Feature kFeature{"config", {}, RegisterConfig};
+
+}  // namespace
 
 }  // namespace tolva::server::features

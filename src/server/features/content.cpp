@@ -1,7 +1,6 @@
 // GET "/content/<sha256>/<file>": the content files, immutable at their address.
 #include "server/call.h"
 #include "server/content_host.h"
-#include "server/features/features.h"
 #include "server/routes.h"
 
 namespace tolva::server::features {
@@ -19,8 +18,10 @@ Reply Serve(Call& call) {
        .headers = {{"Cache-Control", "public, max-age=31536000, immutable"}, {"ETag", '"' + f->sha256 + '"'}}});
 }
 
-}  // namespace
-
 void RegisterContent(Routes& routes) { routes.Get("content", Serve); }
+
+const Feature kFeature{"content", {}, RegisterContent};
+
+}  // namespace
 
 }  // namespace tolva::server::features

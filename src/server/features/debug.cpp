@@ -2,7 +2,6 @@
 // must survive a crash and never apply twice.
 #include "server/call.h"
 #include "server/db.h"
-#include "server/features/features.h"
 #include "server/routes.h"
 
 namespace tolva::server::features {
@@ -34,8 +33,10 @@ Reply Ping(Call& call) {
   return Reply::State();
 }
 
-}  // namespace
-
 void RegisterDebug(Routes& routes) { routes.Post("debug/ping", Ping, {.once = true, .developer = true}); }
+
+const Feature kFeature{"debug", {}, RegisterDebug};
+
+}  // namespace
 
 }  // namespace tolva::server::features

@@ -3,7 +3,6 @@
 #include "server/game/league.h"
 #include "server/call.h"
 #include "server/db.h"
-#include "server/features/features.h"
 #include "server/routes.h"
 
 namespace tolva::server::features {
@@ -121,8 +120,6 @@ CREATE INDEX game_matches_open ON game_matches(account_id, start_ms) WHERE state
 CREATE INDEX game_teams_by_id ON game_teams(team_id);
 )sql";
 
-}  // namespace
-
 void RegisterLeague(Routes& routes) {
   routes.Post("league/get", LeagueGet, {.reads = true});
   routes.Post("fixtures/get", FixturesGet, {.reads = true});
@@ -133,5 +130,9 @@ void RegisterLeague(Routes& routes) {
   routes.Migration(2, kGameTables);
   routes.Migration(5, kMatchIndexes);
 }
+
+const Feature kFeature{"league", {.after = {"team"}}, RegisterLeague};
+
+}  // namespace
 
 }  // namespace tolva::server::features

@@ -4,7 +4,6 @@
 #include "server/config.h"
 #include "server/db.h"
 #include "server/features/accounts.h"
-#include "server/features/features.h"
 #include "server/game/league.h"
 #include "server/routes.h"
 
@@ -32,8 +31,10 @@ Reply Login(Call& call) {
   return Reply::State();
 }
 
-}  // namespace
-
 void RegisterLogin(Routes& routes) { routes.Post("user/login", Login, {.access = Access::Open}); }
+
+const Feature kFeature{"login", {}, RegisterLogin};
+
+}  // namespace
 
 }  // namespace tolva::server::features

@@ -2,7 +2,6 @@
 // current one, and "/match/scrim/reroll", free a few times a day and otherwise paid in hard currency.
 #include "server/call.h"
 #include "server/db.h"
-#include "server/features/features.h"
 #include "server/game/league.h"
 #include "server/routes.h"
 
@@ -125,8 +124,6 @@ Reply Reroll(Call& call) {
   return Reply::State();
 }
 
-}  // namespace
-
 void RegisterScrims(Routes& routes) {
   routes.Post("match/scrim/create", Create, {.once = true});
   routes.Post("match/scrim/reroll", Reroll, {.once = true, .reads = true});
@@ -135,5 +132,9 @@ void RegisterScrims(Routes& routes) {
     if (!s.Has("videoLimits")) PartScrims(c, s);
   });
 }
+
+const Feature kFeature{"scrims", {.after = {"league"}}, RegisterScrims};
+
+}  // namespace
 
 }  // namespace tolva::server::features

@@ -4,7 +4,6 @@
 #include "server/content_host.h"
 #include "server/db.h"
 #include "server/features/accounts.h"
-#include "server/features/features.h"
 #include "server/game/league.h"
 #include "server/routes.h"
 
@@ -48,8 +47,6 @@ void TutorialCheckpoints(Call& call, GameState& state) {
 
 void Cdn(Call& call, GameState& state) { state.SetJson("cdn", call.Content().CdnJson(call.ContentBaseUrl())); }
 
-}  // namespace
-
 void RegisterState(Routes& routes) {
   routes.Post("state/get", Get, {.reads = true});
   routes.Part("user", User);
@@ -57,5 +54,9 @@ void RegisterState(Routes& routes) {
   routes.Part("tutorialCheckpoints", TutorialCheckpoints);
   routes.Part("cdn", Cdn);
 }
+
+const Feature kFeature{"state", {}, RegisterState};
+
+}  // namespace
 
 }  // namespace tolva::server::features

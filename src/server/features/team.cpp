@@ -2,7 +2,6 @@
 // "/showcase/scout" for any team the account meets, and the feature unlocks with "/unlocks/confirm".
 #include "server/call.h"
 #include "server/db.h"
-#include "server/features/features.h"
 #include "server/game/league.h"
 #include "server/routes.h"
 
@@ -319,8 +318,6 @@ UPDATE game_teams SET bot_id = NULLIF(json_extract(body, '$.botId'), '');
 CREATE INDEX game_teams_by_bot ON game_teams(account_id, bot_id) WHERE bot_id IS NOT NULL;
 )sql";
 
-}  // namespace
-
 void RegisterTeam(Routes& routes) {
   routes.Post("setup/team", SetupTeam);
   routes.Post("setup/bans", SetupBans);
@@ -347,5 +344,9 @@ void RegisterTeam(Routes& routes) {
   routes.Part("unlocks", PartUnlocks);
   routes.Migration(6, kBotIds);
 }
+
+const Feature kFeature{"team", {.after = {"state"}}, RegisterTeam};
+
+}  // namespace
 
 }  // namespace tolva::server::features

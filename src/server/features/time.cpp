@@ -1,6 +1,5 @@
 // "/time": the server's clock, before and after login; never 401, which would force a restart.
 #include "server/call.h"
-#include "server/features/features.h"
 #include "server/routes.h"
 
 namespace tolva::server::features {
@@ -14,8 +13,10 @@ struct TimeAnswer {
 
 Reply Time(Call& call) { return Reply::Json(ToJson(TimeAnswer{call.NowMs()}, {.compact = true})); }
 
-}  // namespace
-
 void RegisterTime(Routes& routes) { routes.Post("time", Time, {.access = Access::Open, .reads = true}); }
+
+const Feature kFeature{"time", {}, RegisterTime};
+
+}  // namespace
 
 }  // namespace tolva::server::features

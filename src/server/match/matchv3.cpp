@@ -366,6 +366,10 @@ void AddChoices(Db& db, int64_t matchId, pm::MatchInput& input) {
   }
 }
 
+namespace {
+
+/// "/matchv3/getMetadata", "/matchv3/currentMetadata/get", "/matchv3/getDetails", "/matchv3/setup/play", and the
+/// developer path "/debug/matchv3/create" ({startAt}: a match against a generated team).
 void RegisterMatchV3(Routes& routes) {
   routes.Post("matchv3/getMetadata", GetMetadata);
   routes.Post("matchv3/currentMetadata/get", GetCurrentMetadata);
@@ -373,5 +377,9 @@ void RegisterMatchV3(Routes& routes) {
   routes.Post("matchv3/setup/play", SetupPlay);
   routes.Post("debug/matchv3/create", CreateForDeveloper, {.developer = true});
 }
+
+const Feature kFeature{"matchv3", {}, RegisterMatchV3};
+
+}  // namespace
 
 }  // namespace tolva::server::match

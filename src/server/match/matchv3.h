@@ -9,15 +9,9 @@
 namespace tolva::server {
 class Call;
 class Db;
-class Routes;
 }  // namespace tolva::server
 
 namespace tolva::server::match {
-
-/// "/matchv3/getMetadata", "/matchv3/currentMetadata/get", "/matchv3/getDetails", "/matchv3/setup/play", and the
-/// developer path
-/// "/debug/matchv3/create" ({startAt}: a match against a generated team).
-void RegisterMatchV3(Routes& routes);
 
 /// Stores a match of the call's account, playing `ownSide`, starting at `startMs`; returns its id.
 int64_t CreateMatch(Call& call, const proto::matchcalc::MatchInput& input, proto::Side ownSide, int64_t startMs);

@@ -16,6 +16,15 @@ class IFixturesRefresh : public Asset {
   virtual Task<void> RefreshLatestFixturesBlocking() = 0;
 };
 
+/// What home shows from its first frame besides the latest fixtures (the league's table): the boot finds every
+/// asset that implements it and awaits each refresh behind the loading screen, after the fixtures.
+class IHomeDataRefresh {
+ public:
+  virtual ~IHomeDataRefresh() = default;
+  /// Fetches and publishes it; fails with the request's failure.
+  virtual Task<void> RefreshForHome() = 0;
+};
+
 /// Opens the home screen after the fixtures refresh, and offers that refresh on its own.
 class HomeSystem : public Asset {
  public:

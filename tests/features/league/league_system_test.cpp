@@ -219,6 +219,14 @@ TEST_F(LeagueSystemTest, ADecidedMatchRefreshesTheLeague) {
   EXPECT_EQ(asked, 2u);
 }
 
+// The system hears the game state's match ids itself: no scene has to hand them on.
+TEST_F(LeagueSystemTest, HearsTheGameStatesMatchIdsByItself) {
+  auto& changed = game->Get<LongEvent>("MatchIdChanged");
+  changed.Invoke(std::optional<int64_t>{5});
+  changed.Invoke(std::optional<int64_t>{6});
+  EXPECT_EQ(asked, 1u);
+}
+
 // The other matches of a matchday are settled by the backend only at their slot's end: the league follows the
 // server clock and fetches itself again then, once, without a screen asking.
 TEST_F(LeagueSystemTest, TheLeagueIsFetchedAgainWhenAPendingMatchSlotEnds) {

@@ -5,8 +5,8 @@
 
 #include "engine/content/node.h"
 #include "engine/scene/runtime.h"
-#include "features/scrims/displayed_opponent.h"
 #include "features/scrims/scrim_opponents.h"
+#include "match/prep/match/displayed_opponent.h"
 #include "model/model_vars.h"
 #include "model/vars/scrims.h"
 #include "tests/game_scene.h"

@@ -1,4 +1,4 @@
-#include "features/scrims/displayed_opponent.h"
+#include "match/prep/match/displayed_opponent.h"
 
 #include "match/prep/match/match_system.h"
 #include "model/model_vars.h"
