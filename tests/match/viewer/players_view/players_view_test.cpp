@@ -2,11 +2,13 @@
 // follow the selected player's role variables, the rows' states and texts, and the tap's report.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <regex>
 
 #include "engine/core/build_paths.h"
 #include "engine/scene/runtime.h"
+#include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_system.h"
 #include "match/viewer/players_view/players_view.h"
@@ -186,6 +188,12 @@ TEST_F(PlayersViewTest, APanelShowsTheRunningPlaysInitiativeAndBoost) {
   EXPECT_EQ(Text("Panels/BlueInfo/Boost/ChampionBoost"), "+25%");
   EXPECT_EQ(Text("Panels/BlueInfo/Initiative/ChampionInitiative"), "12 <size=10><color=#999999> 15-3");
   EXPECT_EQ(Text("Panels/BlueInfo/ChampionPlayName"), "Invade");
+  // The chance as a number says what its bars show: the own share of the boosted powers, which the bar of the
+  // boosted win fills less the margin of a fifth, on a scale of three quarters.
+  const float fill = At("Panels/BlueInfo/Chance/Bars/Bar/WinBoost").Get<Image>()->fillAmount;
+  ASSERT_GT(fill, 0);
+  EXPECT_EQ(Text("Panels/BlueInfo/Chance/Head/ChampionChance"),
+            std::to_string(std::lround(100 * (fill / 0.75f + 0.2f))) + "%");
 
   // Red Top's entry comes from the second play, reached once it runs: not boosted, no tactic.
   Int("CurrentPlayNumber").Set(1);
