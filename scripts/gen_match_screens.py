@@ -81,10 +81,13 @@ def end_background(result):
         p = (f"M540 760L{540 + r * math.cos(a0):.0f} {760 + r * math.sin(a0):.0f}"
              f"L{540 + r * math.cos(a1):.0f} {760 + r * math.sin(a1):.0f}Z")
         inner += f'<path d="{p}" fill="{accent}" fill-opacity="{0.07 if result == "Victory" else 0.035}"/>'
-    # Confetti after a victory, falling ash after a defeat.
+    # Confetti after a victory, falling ash after a defeat, none in the band where the ribbon's word and the line
+    # under it lie at any height of the screen (from 14 % down to 53 %), where a speck would read as a mark.
     rnd = random.Random(7 if result == "Victory" else 11)
     for _ in range(70):
         x, y = rnd.uniform(0, w), rnd.uniform(0, h)
+        while 0.12 * h < y < 0.55 * h and 0.02 * w < x < 0.98 * w:
+            x, y = rnd.uniform(0, w), rnd.uniform(0, h)
         if result == "Victory":
             c = rnd.choice([GOLD, OWN, GOOD, "#ffffff", "#b07cff"])
             a = rnd.uniform(0, 180)

@@ -1,10 +1,16 @@
 #include "framework/time_converters.h"
 
+#include "engine/services/format.h"
 #include "framework/converter_util.h"
 #include "framework/loca.h"
 #include "framework/text_format.h"
 
 namespace tolva {
+
+std::string MatchStartText(const DateTime& local) {
+  const Ticks t = local.ToLocalTime().ticks;
+  return text::FormatDate(t, kMatchDayPattern) + " " + text::FormatDate(t, kMatchTimePattern);
+}
 
 void TextFromDateTime::Describe(Fields& f) {
   f("_time", time)("_defaultText", defaultText)("_now", now)("_allowRelative", allowRelative);

@@ -3,6 +3,7 @@
 // countdowns list the current-time value among their sources and tick only while their screen is visible.
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/enum_members.h"
 #include "engine/ui/label.h"
@@ -90,6 +91,15 @@ class StringFromTimeSpan : public SceneStringViewBase {
  protected:
   std::optional<std::string> Compute() override;
 };
+
+/// A match's start as every screen says it: its day and month ("30/12") and its time of day ("20:10"), apart or
+/// together, whether the match is today or later.
+inline constexpr std::string_view kMatchDayPattern = "dd/MM", kMatchTimePattern = "HH:mm";
+/// Both, "30/12 20:10", of a local date.
+std::string MatchStartText(const DateTime& local);
+
+/// A match's start as `MatchStartText` says it; none while the date is absent.
+TOLVA_VIEW(MatchStartTextFromDateTime, SceneStringViewBase, DateTimeReference, "_time", MatchStartText(r));
 
 /// The date minus now; negative once the date has passed.
 TOLVA_VIEW2(TimeSpanFromDateTime, SceneTimeSpanViewBase, DateTimeReference, "_dateTime", dateTime, DateTimeReference,

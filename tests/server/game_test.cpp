@@ -147,6 +147,44 @@ TEST_F(GameTest, AMonthAwaySettlesInOneRequestWithAConsistentTable) {
   EXPECT_EQ(fixtures[0].at("startTime").as_int64(), newest);
 }
 
+// The season's bands say what each final place comes to, as the season's end pays it: the lowest level has no
+// relegation, so its lower places keep the level and the pay of the middle; the top level has no promotion; a
+// place that pays nothing lists no reward. Bands that end alike are one.
+TEST_F(GameTest, TheSeasonsBandsListWhatEachPlaceComesTo) {
+  struct Case {
+    int level;
+    std::string bands;
+  };
+  const Case cases[] = {
+      {1, "1-2 PROMOTE 2000, 3-8 NOMOTE 1000"},
+      {3, "1-2 PROMOTE 2000, 3-6 NOMOTE 1000, 7-8 DEMOTE -"},
+      {5, "1-6 NOMOTE 1000, 7-8 DEMOTE -"},
+  };
+  Signed me = Login("bands");
+  const int64_t ownId = Full(me)["team"].at("teamId").as_int64();
+  for (const Case& c : cases) {
+    {
+      Db db(dir.path / "data" / "server.db");
+      auto& read = db.Prepare("SELECT body FROM game_teams WHERE team_id = ?1");
+      ASSERT_TRUE(read.Bind(ownId).Step());
+      auto team = bj::parse(read.Text(0)).as_object();
+      team["primaryLeagueLevel"] = c.level;
+      db.Prepare("UPDATE game_teams SET body = ?1 WHERE team_id = ?2").Bind(bj::serialize(team), ownId).Run();
+      db.Prepare("UPDATE game_accounts SET league_level = ?1").Bind(c.level).Run();
+    }
+    std::string bands;
+    auto league = Json(Post("/league/get", "", me.session));
+    for (auto& b : league["league"].at("rankRanges").as_array()) {
+      std::string pay = "-";
+      for (auto& r : b.at("rewards").as_array())
+        pay = (pay == "-" ? "" : pay + "+") + std::to_string(r.at("value").as_int64());
+      bands += (bands.empty() ? "" : ", ") + std::to_string(b.at("min").as_int64()) + "-" +
+               std::to_string(b.at("max").as_int64()) + " " + std::string(b.at("promotion").as_string()) + " " + pay;
+    }
+    EXPECT_EQ(bands, c.bands) << "level " << c.level;
+  }
+}
+
 TEST_F(GameTest, PlayoffsFollowTheGroupTable) {
   Signed me = Login("dev-c");
   clock->Advance(7LL * 4 * 3'600'000 + 3'600'000);  // past the group's seven match days

@@ -361,6 +361,19 @@ class OwnTeamOnce {
   model::Ptr<model::Team> team_;
 };
 
+/// What a final place at a level comes to: up a level with the promotion's pay (not from the top level), down a
+/// level with nothing (not from the lowest), else the level kept with half the promotion's pay.
+struct SeasonEnd {
+  int levels = 0;
+  int vc = 0;
+  const char* promotion = "NOMOTE";
+};
+SeasonEnd SeasonEndAt(const Economy& e, int level, int place) {
+  if (place <= e.promotedPlaces && level < e.leagueLevels) return {1, e.seasonPromotionVc, "PROMOTE"};
+  if (place > kLeagueTeams - e.relegatedPlaces && level > 1) return {-1, 0, "DEMOTE"};
+  return {0, e.seasonPromotionVc / 2, "NOMOTE"};
+}
+
 /// Pays the season's place and fixes the next season's level, once the final is decided.
 bool RewardSeason(Call& call, const Economy& e, GameAccount& a, OwnTeamOnce& ownOnce) {
   if (a.rewarded || store::SeasonOpen(call.Database(), a.accountId, a.season, false)) return false;
@@ -369,14 +382,9 @@ bool RewardSeason(Call& call, const Economy& e, GameAccount& a, OwnTeamOnce& own
   auto order = FinalOrder(Table(call, a.season, ms));
   int place = 1;
   while (place <= kLeagueTeams && order[static_cast<size_t>(place - 1)].teamId != own.teamId) ++place;
-  if (place <= e.promotedPlaces && a.leagueLevel < e.leagueLevels) {
-    ++a.leagueLevel;
-    Pay(own, e.seasonPromotionVc);
-  } else if (place > kLeagueTeams - e.relegatedPlaces && a.leagueLevel > 1) {
-    --a.leagueLevel;
-  } else {
-    Pay(own, e.seasonPromotionVc / 2);
-  }
+  const SeasonEnd end = SeasonEndAt(e, a.leagueLevel, place);
+  a.leagueLevel += end.levels;
+  Pay(own, end.vc);
   a.rewarded = true;
   return true;
 }
@@ -657,14 +665,26 @@ model::Ptr<model::EffectResult> Currency(const char* sub, int value) {
   return r;
 }
 
-model::Ptr<model::LeagueRankRange> Range(int min, int max, const char* promotion, int vc) {
-  auto r = std::make_shared<model::LeagueRankRange>();
-  r->min = min;
-  r->max = max;
-  r->promotion = std::string(promotion);
-  r->rewards = std::make_shared<std::vector<model::Ptr<model::EffectResult>>>();
-  r->rewards->push_back(Currency("VC", vc));
-  return r;
+/// The bands of places that end the season alike, from the first place down, each with what it pays (a band
+/// that pays nothing lists no reward).
+model::RefArray<model::LeagueRankRange> Bands(const Economy& e, int level) {
+  auto bands = std::make_shared<std::vector<model::Ptr<model::LeagueRankRange>>>();
+  SeasonEnd last;
+  for (int place = 1; place <= kLeagueTeams; ++place) {
+    const SeasonEnd end = SeasonEndAt(e, level, place);
+    if (!bands->empty() && end.levels == last.levels && end.vc == last.vc) {
+      bands->back()->max = place;
+      continue;
+    }
+    auto r = std::make_shared<model::LeagueRankRange>();
+    r->min = r->max = place;
+    r->promotion = std::string(end.promotion);
+    r->rewards = std::make_shared<std::vector<model::Ptr<model::EffectResult>>>();
+    if (end.vc > 0) r->rewards->push_back(Currency("VC", end.vc));
+    bands->push_back(r);
+    last = end;
+  }
+  return bands;
 }
 
 }  // namespace
@@ -692,12 +712,7 @@ model::Ptr<model::League> League(Call& call) {
   l->rewarded = a.rewarded;
   l->rankings = std::make_shared<std::vector<model::Ptr<model::TeamPreview>>>();
   for (auto& s : table) l->rankings->push_back(Preview(teams, s.teamId, by));
-  int level = own->primaryLeagueLevel;
-  int top = e.promotedPlaces, bottom = kLeagueTeams - e.relegatedPlaces;
-  l->rankRanges = std::make_shared<std::vector<model::Ptr<model::LeagueRankRange>>>();
-  l->rankRanges->push_back(Range(1, top, level < e.leagueLevels ? "PROMOTE" : "NOMOTE", e.seasonPromotionVc));
-  l->rankRanges->push_back(Range(top + 1, bottom, "NOMOTE", e.seasonPromotionVc / 2));
-  l->rankRanges->push_back(Range(bottom + 1, kLeagueTeams, level > 1 ? "DEMOTE" : "NOMOTE", 0));
+  l->rankRanges = Bands(e, own->primaryLeagueLevel);
   l->matchWinRewards = std::make_shared<std::vector<model::Ptr<model::EffectResult>>>();
   l->matchWinRewards->push_back(Currency("VC", e.leagueWinVc));
   l->matchLossRewards = std::make_shared<std::vector<model::Ptr<model::EffectResult>>>();

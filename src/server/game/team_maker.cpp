@@ -151,11 +151,19 @@ void TeamMaker::Avoid(const model::Team& team) {
   if (team.players)
     for (const auto& p : *team.players)
       if (p && p->name) takenNames_.insert(*p->name);
+  if (team.branding && team.branding->emblem) takenEmblems_.insert(*team.branding->emblem);
 }
 
 model::Ptr<model::Branding> TeamMaker::MakeBranding() {
   auto b = std::make_shared<model::Branding>();
-  b->emblem = Pick(data_.emblems);
+  // The drawn emblem, else the next one no team of this maker wears, so that opponents never look alike while
+  // the list has enough; drawing first keeps every later draw where it was.
+  const size_t drawn = static_cast<size_t>(Uniform(0, static_cast<int>(data_.emblems.size()) - 1));
+  size_t e = drawn;
+  for (size_t i = 1; i < data_.emblems.size() && takenEmblems_.count(data_.emblems[e]); ++i)
+    e = (drawn + i) % data_.emblems.size();
+  b->emblem = data_.emblems[e];
+  takenEmblems_.insert(data_.emblems[e]);
   b->colorA = Pick(data_.colors);
   do b->colorB = Pick(data_.colors);
   while (data_.colors.size() > 1 && b->colorB == b->colorA);

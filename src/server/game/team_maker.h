@@ -81,8 +81,9 @@ class TeamMaker {
   /// A complete team: branding, five fielded players (one per role) and the reserves, known tactics, the
   /// EARLY1/MID1/LATE1 set-up, five empty ban slots and a pick preset; a bot's also its gear (`Equip`).
   model::Ptr<model::Team> Make(const TeamSpec& spec);
-  /// Keeps the team's player names from every later player of this maker, as it keeps those it made: the
-  /// names of a league, or of a match's two sides, are all different while the word list has enough.
+  /// Keeps the team's player names from every later player of this maker, and its emblem from every later team,
+  /// as it keeps those it made: the names and emblems of a league, of a list of scrim offers with the own team, or
+  /// of a match's two sides, are all different while the lists have enough.
   void Avoid(const model::Team& team);
   model::Ptr<model::Player> MakePlayer(int32_t playerId, const std::string& role, bool fielded, int mean, int spread);
   model::Ptr<model::Branding> MakeBranding();
@@ -104,6 +105,7 @@ class TeamMaker {
   const MakerData& data_;
   std::mt19937_64 rng_;
   std::set<std::string> takenNames_;
+  std::set<std::string> takenEmblems_;
 };
 
 /// The mean of the fielded players' attributes, scaled by their condition; 0 without fielded players.

@@ -143,6 +143,29 @@ TEST_F(ScrimServerTest, AnOffersDifficultyFollowsItsPowerAgainstTheOwnTeams) {
   EXPECT_EQ(checked, 12);
 }
 
+// An offered team wears an emblem of its own: none of the three shows the own team's or another offer's, in
+// the first list and after rerolls, for several new teams.
+TEST_F(ScrimServerTest, AnOfferedTeamWearsAnEmblemNeitherTheOwnTeamNorAnotherOfferWears) {
+  auto emblem = [](const bj::value& team) { return std::string(team.at("branding").at("emblem").as_string()); };
+  for (const char* who : {"emblem-a", "emblem-b", "emblem-c", "emblem-d"}) {
+    Signed me = Login(who);
+    for (int list = 0; list < 3; ++list) {
+      if (list > 0) {
+        Answer rerolled = Post("/match/scrim/reroll", R"({"free":true})", me);
+        ASSERT_EQ(rerolled.status, 200) << rerolled.body;
+        me.version = std::string(Json(rerolled)["stateVersion"].as_string());
+      }
+      auto state = Full(me);
+      std::map<std::string, std::string> worn = {{emblem(state["team"]), "the own team"}};
+      for (auto& o : state["scrimOpponents"].at("opponents").as_array()) {
+        const std::string name(o.at("scrimTeam").at("name").as_string());
+        auto [at, fresh] = worn.emplace(emblem(o.at("scrimTeam")), name);
+        EXPECT_TRUE(fresh) << who << ", list " << list << ": " << name << " wears the emblem of " << at->second;
+      }
+    }
+  }
+}
+
 // The client builds an offered team's stat map from the offer's stat list alone: the list is the team's gear,
 // also for offers stored before they carried it.
 TEST_F(ScrimServerTest, EachOfferListsItsTeamsStatModifiersEvenAsStoredWithoutThem) {

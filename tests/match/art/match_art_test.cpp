@@ -187,3 +187,34 @@ TEST_F(MatchArt, EveryInlineSpriteTheContentsTextsNameExists) {
   EXPECT_GT(named, 10);
   EXPECT_TRUE(errors.empty()) << errors.front();
 }
+
+// The end screen's background stretches over the whole screen behind the result's ribbon and the line under it
+// ("Your team lost the match"): its confetti and ash stay out of the band those words take at any height of the
+// column, from 14 % of the screen's height (the title in the shortest column) to 53 % (the line under the
+// ribbon, which ends just below the middle), so that no speck reads as a mark beside a letter.
+TEST_F(MatchArt, TheEndBackgroundsSpecksStayOutOfTheBandOfTheResultsWords) {
+  // A speck is a small circle (ash) or a small rect (confetti); the ground and its glows are rects with no place.
+  const std::regex speck(
+      R"re(<(?:circle cx="([0-9.]+)" cy="([0-9.]+)" r="([0-9.]+)"|rect x="([0-9.]+)" y="([0-9.]+)" width="([0-9.]+)" height="([0-9.]+)"))re");
+  const std::regex size(R"re(<svg[^>]* viewBox="0 0 ([0-9.]+) ([0-9.]+)")re");
+  for (const char* result : {"Victory", "Defeat"}) {
+    const auto file =
+        tolva::build_paths::SourceDir() / "content/art/match/end" / fmt::format("Img_Background_{}.svg", result);
+    std::ifstream in(file);
+    std::stringstream all;
+    all << in.rdbuf();
+    const std::string text = all.str();
+    std::smatch box;
+    ASSERT_TRUE(std::regex_search(text, box, size)) << file;
+    const double w = std::stod(box[1]), h = std::stod(box[2]);
+    int specks = 0;
+    for (std::sregex_iterator m(text.begin(), text.end(), speck), end; m != end; ++m, ++specks) {
+      const bool circle = (*m)[1].matched;
+      const double x = circle ? std::stod((*m)[1]) : std::stod((*m)[4]) + std::stod((*m)[6]) / 2;
+      const double y = circle ? std::stod((*m)[2]) : std::stod((*m)[5]) + std::stod((*m)[7]) / 2;
+      const bool inBand = y > 0.14 * h && y < 0.53 * h && x > 0.04 * w && x < 0.96 * w;
+      EXPECT_FALSE(inBand) << result << ": a speck at " << x << ", " << y;
+    }
+    EXPECT_GT(specks, 20) << result << ": the backdrop lost its specks";
+  }
+}

@@ -24,9 +24,10 @@ constexpr const char* kScene = R"(
     - {name: Top, anchor: top, size: [1080, 200]}
     - {name: TopOnTop, anchor: top, size: [1080, 100]}
     - {name: Bottom, anchor: bottom, size: [1080, 300]}
+    - {name: Between, anchor: fill, inset: [200, 0, 300, 0]}
 - name: Config
   MatchCameraConfig: {metadata: $Match, UIcam: "@Eye", topUI: "@Canvas/Top", topUIOnTop: "@Canvas/TopOnTop",
-                      bottomUI: "@Canvas/Bottom", mapGap: 50, mapMargin: 0}
+                      bottomUI: "@Canvas/Bottom", betweenUI: "@Canvas/Between", mapGap: 50, mapMargin: 0}
 )";
 
 class MatchCameraConfigTest : public tolva::testing::SceneFixture {
@@ -135,4 +136,24 @@ TEST_F(MatchCameraConfigTest, AFooterThatMeetsTheMapGrowsByTheRoomUnderIt) {
   c.CalculateLayout();
   EXPECT_FLOAT_EQ(footer.transform().sizeDelta.y, 300) << "no room under a map that fills the height";
   EXPECT_FLOAT_EQ(c.BottomUIPosition(), 720 - 300 * 0.45f);
+}
+
+// What lies between header and footer (the players view) ends where the footer begins, also once the footer has
+// grown to meet the map, and keeps its top under the header: none of it lies under the footer.
+TEST_F(MatchCameraConfigTest, WhatLiesBetweenHeaderAndFooterEndsWhereTheFooterBegins) {
+  MatchCameraConfig& c = config();
+  c.footerMeetsMap = true;
+  Object& between = *Find("Canvas/Between");
+  Object& footer = *Find("Canvas/Bottom");
+  for (Vec2 window : {Vec2{540, 1080}, Vec2{486, 720}}) {
+    UiSystem::Get().SetViewport(window);
+    Frame();
+    c.CalculateLayout();
+    UiSystem::Get().LayoutNow();
+    const Rect b = between.WorldRect(), f = footer.WorldRect();
+    const float column = window.y * 1080 / window.x;  // the column's height in units
+    const float overlap = std::min(b.y + b.h, f.y + f.h) - std::max(b.y, f.y);
+    EXPECT_NEAR(overlap, 0, 0.01f) << window.y << ": the view lies " << overlap << " units under the footer";
+    EXPECT_NEAR(b.h + f.h, column - 200, 0.01f) << window.y << ": a gap between the view and the footer";
+  }
 }

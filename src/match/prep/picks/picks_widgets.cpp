@@ -87,9 +87,9 @@ void PickStrategySlotButtonWI::PickStrategyChanged() {
 void PickStrategySelectionButtonWI::Describe(Fields& f) {
   f.Required("_pickStrategyWI", _pickStrategyWI)
       .Required("_selectButton", _selectButton)
-      .Required("_highlightedOverlay", _highlightedOverlay)("_highlightedPickStrategyIdInPicksModal",
-                                                            _highlightedPickStrategyIdInPicksModal)("_pickStrategy",
-                                                                                                    _pickStrategy)
+      .Required("_highlightedOverlay", _highlightedOverlay)
+      .Required("_chosenMark", _chosenMark)("_highlightedPickStrategyIdInPicksModal",
+                                            _highlightedPickStrategyIdInPicksModal)("_pickStrategy", _pickStrategy)
       .Required("_picksSystem", _picksSystem);
   f.Op("Highlight", &PickStrategySelectionButtonWI::Highlight).Op("Select", &PickStrategySelectionButtonWI::Select);
 }
@@ -113,8 +113,10 @@ void PickStrategySelectionButtonWI::UpdateHighlight() {
 }
 
 void PickStrategySelectionButtonWI::UpdateInteractable() {
-  // The preset in force cannot be chosen again.
-  _selectButton->SetInteractable(_pickStrategy.Value() != _presetId);
+  // The preset in force cannot be chosen again, and is marked as the chosen one.
+  const bool chosen = _pickStrategy.Value() == _presetId;
+  _selectButton->SetInteractable(!chosen);
+  _chosenMark->SetActive(chosen);
 }
 
 // ---- strategy details -----------------------------------------------------------------------------------------

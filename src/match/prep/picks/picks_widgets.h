@@ -79,6 +79,8 @@ class PickStrategySelectionButtonWI : public WidgetInterface {
   Handle<PickStrategyWI> _pickStrategyWI;
   Handle<Button> _selectButton;
   Handle<Object> _highlightedOverlay;
+  /// Shown while the entry's preset is the strategy in force, so the list says which one is chosen.
+  Handle<Object> _chosenMark;
   IntReference _highlightedPickStrategyIdInPicksModal, _pickStrategy;
   Handle<PicksSystem> _picksSystem;
 

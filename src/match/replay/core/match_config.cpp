@@ -15,7 +15,7 @@ namespace tolva::match {
 
 void MatchCameraConfig::Describe(Fields& f) {
   f("metadata", metadata)("map", map)("UIcam", UIcam)("Worldcam", Worldcam)("canvasScaler", canvasScaler);
-  f.Required("topUI", topUI)("topUIOnTop", topUIOnTop).Required("bottomUI", bottomUI);
+  f.Required("topUI", topUI)("topUIOnTop", topUIOnTop).Required("bottomUI", bottomUI)("betweenUI", betweenUI);
   f("mapGap", mapGap)("mapMargin", mapMargin)("footerMeetsMap", footerMeetsMap);
   f.Op("CalculateLayout", &MatchCameraConfig::CalculateLayout);
 }
@@ -78,6 +78,17 @@ void MatchCameraConfig::CalculateLayout() {
     }
   }
   _botUIPosition = screen.y - footerHeight * _scaleModifier;
+  if (Object* between = betweenUI.get(); between && foot) {
+    // Stretched across its parent, y up: keep its top inset and move its bottom inset to the footer's height.
+    const Transform& t = between->transform();
+    const float top = -t.sizeDelta.y / 2 - t.position.y, bottom = t.position.y - t.sizeDelta.y / 2;
+    if (bottom != footerHeight) {
+      Transform& e = between->EditTransform();
+      e.sizeDelta.y = -(footerHeight + top);
+      e.position.y = (footerHeight - top) / 2;
+      UiSystem::Get().LayoutNow();
+    }
+  }
   _mapScaleMultiplier = screen.x / std::min(between, screen.x);
   _mapScaleMultiplierNoHeader = screen.x / std::min(screen.y, screen.x);
   const float span = 1024 + 2 * std::max(mapMargin, 0.f);

@@ -67,6 +67,9 @@ class MatchCameraConfig : public Component {
   /// The width of the UI's reference column.
   float canvasScaler = 1080;
   Handle<Object> topUI, topUIOnTop, bottomUI;
+  /// What lies over the room between header and footer (the players view), stretched across its parent: its
+  /// bottom edge follows the footer as the footer grows to meet the map, so that nothing of it lies under the footer.
+  Handle<Object> betweenUI;
   /// Reference units between the header and the map.
   float mapGap = 16;
   /// World units of ground shown around the 1024 of the map on every side.

@@ -336,6 +336,7 @@ void PlayersViewPlayerInfoWI::Describe(Fields& f) {
   f.Required("_championImg", _championImg).Required("_powerspike", _powerspike);
   f.Required("_championImgBorder", _championImgBorder).Required("_championPowerplayIcon", _championPowerplayIcon);
   f.Required("_championPlayName", _championPlayName).Required("_championAspectWI", _championAspectWI);
+  f.Required("_championChance", _championChance);
   f.Required("_powerWhiteBar", _powerWhiteBar).Required("_powerColorBar", _powerColorBar);
 #define TOLVA_ROLE_REFS_(prefix, r)                                                              \
   f("_" #prefix "Power", r.power)("_" #prefix "Kills", r.kills)("_" #prefix "Deaths", r.deaths); \
@@ -460,12 +461,16 @@ void PlayersViewPlayerInfoWI::SetPlayData(const mc::PlaylistEntry& entry, proto:
   PlayDataRef play = entry.is_power_play()
                          ? Utils::GetPowerPlayData(settings, output, phaseNr - 1, entity)
                          : Utils::GetStandardOrWeakPlay(settings, role, meta, side, champion->id, entry.name());
+  Write(_championChance, "");
   if (!play) return;
   float ownBoosted =
       Utils::GetOffensiveAspectPower(*play, side, own.get(), *champion, entry.is_boosted_play(), ownLevel);
   float otherBoosted = Utils::GetDefensiveAspectPower(*play, otherSide, other.get(), otherLevel);
   float ownPower = Utils::GetOffensiveAspectPower(*play, side, own.get(), *champion, false, 0);
   float otherPower = Utils::GetDefensiveAspectPower(*play, otherSide, other.get(), 0);
+  // As the bars read it: both sides powerless is an even contest.
+  const float total = ownBoosted + otherBoosted;
+  Write(_championChance, fmt::format("{}%", std::lround(100 * (total > 0 ? ownBoosted / total : 0.5f))));
   if (side == proto::SIDE_BLUE)
     _championAspectWI->SetFromBluePerspective(ownPower, otherPower, ownBoosted, otherBoosted, champion->aspect,
                                               play->defenseAspect);

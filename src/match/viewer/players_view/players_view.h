@@ -159,6 +159,8 @@ class PlayersViewPlayerInfoWI : public WidgetInterface {
   IntReference _currentPhaseNumber, _currentPlayNumber, _currentEntity;
   Handle<Label> _playerName, _playerPower, _playerAspectPower, _playerKillDeathAssist, _championName, _championBoost,
       _championInitiative, _powerGold, _powerXP, _championPlayName;
+  /// The play's chance as a number beside its bars: the own side's share of the two boosted powers.
+  Handle<Label> _championChance;
   Handle<PortraitFromProfilePictureSetupWI> _playerPortrait;
   Handle<ImageFromAddressableWI> _championImg, _powerspike;
   Handle<TolvaGradient> _championImgBorder;

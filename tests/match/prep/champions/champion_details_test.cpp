@@ -213,6 +213,29 @@ TEST_F(ChampionDetailsModalTest, APlaysBarsStartRightOfTheirAspectIcons) {
     }
 }
 
+// The comfort pick tile shows the player's role and the roles of the team's other four at one size, on one line,
+// inside the tile: not a large mark beside a block of small ones.
+TEST_F(ChampionDetailsModalTest, TheComfortPickTilesRoleIconsStandInOneRowAtOneSize) {
+  Open(1);
+  UiSystem::Get().LayoutNow();
+  Object* tile = modal->Find("Frame/Panel/Topics/Proficiency");
+  ASSERT_NE(tile, nullptr);
+  const Rect player = tile->Find("Marks/Player")->WorldRect();
+  ASSERT_GT(player.h, 0);
+  const Rect inside = tile->WorldRect();
+  float left = player.Right();
+  for (const char* name : {"T0", "T1", "T2", "T3"}) {
+    const Rect r = tile->Find(std::string("Marks/Team/") + name)->WorldRect();
+    EXPECT_FLOAT_EQ(r.w, player.w) << name;
+    EXPECT_FLOAT_EQ(r.h, player.h) << name;
+    EXPECT_FLOAT_EQ(r.y + r.h / 2, player.y + player.h / 2) << name << " is off the player's line";
+    EXPECT_GT(r.x, left) << name << " is not right of the one before";
+    EXPECT_GE(r.x, inside.x) << name;
+    EXPECT_LE(r.Right(), inside.Right()) << name;
+    left = r.Right();
+  }
+}
+
 TEST_F(ChampionDetailsModalTest, AnOpponentsPlayerSeesTheVerdictAsAThreatAndKeepsTheirOwnContext) {
   auto theirs = MakeTeam(2, {}, 15, 15);
   auto player = theirs->players->front();

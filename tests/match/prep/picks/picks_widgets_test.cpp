@@ -78,6 +78,9 @@ TEST_F(PicksModalTest, TheStrategyListOffersEveryPresetButTheOneInForce) {
   EXPECT_EQ(p1->PresetId(), 1);
   EXPECT_EQ(p2->PresetId(), 3);
   EXPECT_FALSE(At("Strategies/List/P3").ActiveSelf());  // entries beyond the presets stay hidden
+  // The preset in force is marked as chosen in the list, and only it.
+  EXPECT_TRUE(At("Strategies/List/P1/Chosen").ActiveSelf());
+  EXPECT_FALSE(At("Strategies/List/P2/Chosen").ActiveSelf());
   p1->Highlight();
   EXPECT_TRUE(p1->_selectButton->object().ActiveSelf());
   EXPECT_FALSE(p1->_selectButton->interactable);  // the preset in force
@@ -92,6 +95,8 @@ TEST_F(PicksModalTest, TheStrategyListOffersEveryPresetButTheOneInForce) {
   EXPECT_EQ(SlotName(1), "BOTTOM");
   EXPECT_EQ(SlotName(3), "TOP");
   EXPECT_EQ(SlotName(4), "");  // nobody plays support: the card's empty state
+  EXPECT_TRUE(At("Strategies/List/P2/Chosen").ActiveSelf());
+  EXPECT_FALSE(At("Strategies/List/P1/Chosen").ActiveSelf());
 }
 
 TEST_F(PicksModalTest, ASelectedPlayerShowsTheirTiersAndARoleNobodyPlaysShowsNone) {

@@ -2,8 +2,15 @@
 // follow the selected player's role variables, the rows' states and texts, and the tap's report.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
+#include <regex>
+
+#include "engine/core/build_paths.h"
 #include "engine/scene/runtime.h"
+#include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/ui_system.h"
 #include "match/viewer/players_view/players_view.h"
 #include "model/model_vars.h"
 #include "tests/game_assets.h"
@@ -181,6 +188,12 @@ TEST_F(PlayersViewTest, APanelShowsTheRunningPlaysInitiativeAndBoost) {
   EXPECT_EQ(Text("Panels/BlueInfo/Boost/ChampionBoost"), "+25%");
   EXPECT_EQ(Text("Panels/BlueInfo/Initiative/ChampionInitiative"), "12 <size=10><color=#999999> 15-3");
   EXPECT_EQ(Text("Panels/BlueInfo/ChampionPlayName"), "Invade");
+  // The chance as a number says what its bars show: the own share of the boosted powers, which the bar of the
+  // boosted win fills less the margin of a fifth, on a scale of three quarters.
+  const float fill = At("Panels/BlueInfo/Chance/Bars/Bar/WinBoost").Get<Image>()->fillAmount;
+  ASSERT_GT(fill, 0);
+  EXPECT_EQ(Text("Panels/BlueInfo/Chance/Head/ChampionChance"),
+            std::to_string(std::lround(100 * (fill / 0.75f + 0.2f))) + "%");
 
   // Red Top's entry comes from the second play, reached once it runs: not boosted, no tactic.
   Int("CurrentPlayNumber").Set(1);
@@ -241,6 +254,29 @@ TEST_F(PlayersViewTest, ARowShowsDeathThePlayOfThePhaseAndAFailedCheck) {
   EXPECT_FALSE(Shown("Rows/Top/Blue/CheckFailedGO"));
   Int("CurrentPlayNumber").Set(1);
   EXPECT_FALSE(Shown("Rows/Mid/Blue/CheckFailedGO"));
+}
+
+// A row names its player's play whole: the longest play names ("Support Engage", "Guard the Monster") fit the
+// row's play line without being cut. The view is laid out for a 1:2 window; a shorter one draws it smaller, whole.
+TEST_F(PlayersViewTest, ARowNamesEveryPlayWhole) {
+  std::ifstream csv(tolva::build_paths::SourceDir() / "content/loca/play_selection.csv");
+  const std::regex name(R"(^(Match/Play/[A-Za-z]+/Name),)");
+  std::vector<std::string> terms;
+  for (std::string line; std::getline(csv, line);)
+    if (std::smatch m; std::regex_search(line, m, name)) terms.push_back(m[1]);
+  ASSERT_GT(terms.size(), 20u);
+  UiSystem::Get().SetViewport({1080, 2160});
+  Label& play = *At("Rows/Sup/Blue/PlayText").Get<Label>();
+  for (const std::string& term : terms) {
+    play.SetTerm(term);
+    Frame();
+    UiSystem::Get().LayoutNow();
+    const Rect r = play.object().WorldRect();
+    const Vec2 box{r.w / UiSystem::Get().Scale(), r.h / UiSystem::Get().Scale()};
+    const Vec2 need = play.PreferredSize(box.x);
+    EXPECT_LE(need.x, box.x + 0.5f) << play.Shown() << " runs past its line";
+    EXPECT_LE(need.y, box.y + 0.5f) << play.Shown() << " runs below its line";
+  }
 }
 
 TEST_F(PlayersViewTest, ATapIsReportedOnlyWhileThePhaseNumberLiesInsideTheMatch) {

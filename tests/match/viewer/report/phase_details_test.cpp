@@ -199,6 +199,23 @@ TEST_F(PhaseDetailsTest, EntriesLaidOutOneAFrameStandWhereAWholeLayoutPutsThem) 
   EXPECT_EQ(wrong, 0);
 }
 
+// The close bar stands inside the panel it closes, in a tall window and a short one, clear of the list above it.
+TEST_F(PhaseDetailsTest, TheCloseBarStaysInsideItsPanel) {
+  for (Vec2 window : {Vec2{1080, 2160}, Vec2{360, 640}}) {
+    UiSystem::Get().SetViewport(window);
+    Frame();
+    UiSystem::Get().LayoutNow();
+    const Rect panel = At(*modal, "Frame/Panel").WorldRect();
+    const Rect close = At(*modal, "Frame/Panel/CloseButton").WorldRect();
+    const Rect list = At(*modal, "Frame/Panel/Scroll").WorldRect();
+    EXPECT_GT(close.w, 0) << window.x;
+    EXPECT_GE(close.x, panel.x) << window.x << ": the bar starts left of its panel";
+    EXPECT_LE(close.Right(), panel.Right()) << window.x << ": the bar ends right of its panel";
+    const float overlap = std::min(close.y + close.h, list.y + list.h) - std::max(close.y, list.y);
+    EXPECT_LE(overlap, 0.5f) << window.x << ": the bar lies over the list";
+  }
+}
+
 TEST_F(PhaseDetailsTest, TheOpenEventBuildsItsPhase) {
   const int errors = log::ErrorCount();
   for (int i = 0; i < 30; ++i) Frame();  // the closed modal settles
