@@ -40,6 +40,18 @@ Call::Call(Server& server, const Incoming& in, std::string route, std::map<std::
     : in(in), route(std::move(route)), server_(server), unlocked_(unlocked) {}
 
 Db& Call::Database() { return db_ ? *db_ : *server_.db_; }
+
+int64_t Call::TakeIds(const std::string& name, int count, const std::function<int64_t()>& firstFree) {
+  std::lock_guard lock(server_.idsMutex_);
+  auto it = server_.nextIds_.find(name);
+  if (it == server_.nextIds_.end()) it = server_.nextIds_.emplace(name, 0).first;
+  // The writer sees every row stored and every row of its open batch; readers only take what it set going.
+  if (!Reading()) it->second = std::max(it->second, firstFree());
+  if (it->second == 0) return 0;
+  const int64_t first = it->second;
+  it->second += count;
+  return first;
+}
 int64_t Call::NowMs() const { return server_.options_.clock->NowMs(); }
 const ServerConfig& Call::Config() const { return server_.config_; }
 MatchRunner* Call::Runner() const {
@@ -339,11 +351,13 @@ const std::string& Server::DummyPasswordHash() {
   return dummyPassword_;
 }
 
-Answer Server::Handle(const Incoming& in) { return *Respond(in, Lane::Any); }
+Answer Server::Handle(const Incoming& in) { return *Respond(in, Lane::Any, nullptr); }
 
-std::optional<Answer> Server::HandleReading(const Incoming& in) { return Respond(in, Lane::Reading); }
+std::optional<Answer> Server::HandleReading(const Incoming& in, MadeAhead* ahead) {
+  return Respond(in, Lane::Reading, ahead);
+}
 
-Answer Server::HandleWriting(const Incoming& in) { return *Respond(in, Lane::Writing); }
+Answer Server::HandleWriting(const Incoming& in, MadeAhead* ahead) { return *Respond(in, Lane::Writing, ahead); }
 
 bool Server::AnsweredWithoutWriter(Method method, std::string_view path) const {
   Routes::Lookup why;
@@ -351,12 +365,14 @@ bool Server::AnsweredWithoutWriter(Method method, std::string_view path) const {
   return !route || route->options.reads;
 }
 
-std::optional<Answer> Server::Respond(const Incoming& in, Lane lane) {
+std::optional<Answer> Server::Respond(const Incoming& in, Lane lane, MadeAhead* ahead) {
   auto start = std::chrono::steady_clock::now();
   std::string route = RouteName(in.path);
   std::optional<Answer> a;
+  MadeAhead own;
+  MadeAhead& made = ahead ? *ahead : own;
   try {
-    a = Dispatch(in, route, lane);
+    a = Dispatch(in, route, lane, made);
   } catch (const DbError& e) {
     if (e.Passing()) {
       log::Error("server " + Printable(route) + ": storage unavailable: " + e.what());
@@ -383,10 +399,12 @@ std::optional<Answer> Server::Respond(const Incoming& in, Lane lane) {
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     log::Info(fmt::format("{} /{} {} {:.1f} ms", MethodName(in.method), Printable(route), a->status, ms));
   }
+  // What was made ahead serves only the turn that follows the reading run.
+  if (a) made.clear();
   return a;
 }
 
-std::optional<Answer> Server::Dispatch(const Incoming& in, const std::string& name, Lane lane) {
+std::optional<Answer> Server::Dispatch(const Incoming& in, const std::string& name, Lane lane, MadeAhead& ahead) {
   if (in.body.size() > options_.maxBodyBytes) return ErrorAnswer(413, "body too large");
   Routes::Lookup why;
   const Route* route = routes_.Find(name, in.method, why, options_.developer);
@@ -406,7 +424,7 @@ std::optional<Answer> Server::Dispatch(const Incoming& in, const std::string& na
       return ErrorAnswer(429, "too many attempts, try again in a minute");
   }
   if (reads) {
-    if (auto a = TryReading(*route, in, name)) return a;
+    if (auto a = TryReading(*route, in, name, ahead)) return a;
     if (lane == Lane::Reading) return std::nullopt;
   }
   // The handler runs in one turn of the writer. Work it asks to run unlocked, and a long catch-up, happen
@@ -417,6 +435,7 @@ std::optional<Answer> Server::Dispatch(const Incoming& in, const std::string& na
     std::optional<SettleFirst> settle;
     Answer a;
     Call call(*this, in, name, &unlocked);
+    call.ahead_ = &ahead;
     std::shared_ptr<Batch> batch = Turn(call, [&] {
       try {
         a = Run(*route, call);
@@ -552,7 +571,8 @@ bool Server::Synced(Batch& batch) {
   return batch.committed;
 }
 
-std::optional<Answer> Server::TryReading(const Route& route, const Incoming& in, const std::string& name) {
+std::optional<Answer> Server::TryReading(const Route& route, const Incoming& in, const std::string& name,
+                                         MadeAhead& ahead) {
   std::unique_ptr<Db> db;
   {
     std::lock_guard lock(readersMutex_);
@@ -568,6 +588,7 @@ std::optional<Answer> Server::TryReading(const Route& route, const Incoming& in,
     std::map<std::string, std::any> none;
     Call call(*this, in, name, &none);
     call.db_ = db.get();
+    call.ahead_ = &ahead;
     try {
       Transaction t(*db);
       Answer read = Run(route, call);

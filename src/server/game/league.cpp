@@ -850,16 +850,17 @@ model::Ptr<model::Opponent> MakeScrimOffer(TeamMaker& maker, const Economy& e, T
   return o;
 }
 
-void NewScrimOffers(Call& call, GameAccount& a, std::shared_ptr<const model::Team> own) {
+namespace {
+
+/// Three new offers to the account against `own`, their teams' ids from `firstId` on: the teams, their texts, the
+/// document naming their rows, and the list's text with the teams' texts spliced in. Moves the account's count
+/// of offers on; stores nothing.
+MadeOffers MakeOffers(const Call& call, GameAccount& a, const model::Team* own, int32_t firstId) {
   const Economy e = EconomyOf(call);
-  Db& db = call.Database();
-  const int32_t firstId = NextScrimTeamId(db);
-  store::DeleteTeams(db, a.accountId, store::kScrimOffer);
-  if (!own) own = store::ViewTeam(db, a.accountId, OwnId(call));
+  MadeOffers made;
   model::ScrimOpponentList list;
   list.opponents = std::make_shared<std::vector<model::Ptr<model::Opponent>>>();
-  std::vector<std::shared_ptr<const model::Team>> named;
-  std::vector<std::string> texts;
+  std::vector<const model::Team*> named;
   if (own) named.push_back(own);
   for (size_t i = 0; i < 3; ++i) {
     // Ids above every team made so far, the offers being replaced too. The team is drawn from the account's own
@@ -869,29 +870,63 @@ void NewScrimOffers(Call& call, GameAccount& a, std::shared_ptr<const model::Tea
     ++a.nextScrimTeam;
     TeamMaker maker(Maker(call), Mix(static_cast<uint64_t>(a.accountId),
                                      static_cast<uint64_t>(kScrimTeamBase) + static_cast<uint64_t>(a.nextScrimTeam)));
-    for (auto& t : named) maker.Avoid(*t);
+    for (auto* t : named) maker.Avoid(*t);
     auto o = MakeScrimOffer(maker, e,
                             {.teamId = id,
                              .botId = "S" + std::to_string(a.accountId) + "-" + std::to_string(a.nextScrimTeam),
                              .firstPlayerId = 1,
                              .spread = e.attributeSpread,
                              .reserves = 1},
-                            own.get(), a.leagueLevel, i);
-    texts.push_back(ToJson(*o->scrimTeam, {.compact = true}));
-    store::SaveTeamText(db, a.accountId, *o->scrimTeam, texts.back(), store::kScrimOffer, a.season);
-    named.push_back(o->scrimTeam);
+                            own, a.leagueLevel, i);
+    made.texts.push_back(ToJson(*o->scrimTeam, {.compact = true}));
+    made.teams.push_back(o->scrimTeam);
+    named.push_back(o->scrimTeam.get());
     list.opponents->push_back(o);
   }
-  // The document names the teams' rows, which hold them already; the list just made and its text with the
-  // teams' texts spliced in are what it reads as, so the answer that shows it need not read it again.
+  // The document names the teams' rows, which hold them; the list just made and its text with the teams' texts
+  // spliced in are what it reads as, so the answer that shows it need not read it again.
   std::vector<std::string> references;
   for (const auto& o : *list.opponents) references.push_back(TeamReference(o->scrimTeam->teamId));
-  a.scrims = WithTeamTexts(list, references);
-  std::string text = WithTeamTexts(list, texts);
+  made.document = WithTeamTexts(list, references);
+  made.text = WithTeamTexts(list, made.texts);
+  made.list = std::make_shared<model::ScrimOpponentList>(std::move(list));
+  made.nextScrimTeam = a.nextScrimTeam;
+  return made;
+}
+
+/// The first of `count` new scrim team ids, unique over all accounts; 0 on a reading connection before a turn of
+/// the writer set the counter going.
+int32_t TakeScrimTeamIds(Call& call, int count) {
+  return static_cast<int32_t>(call.TakeIds("scrim teams", count, [&] { return NextScrimTeamId(call.Database()); }));
+}
+
+}  // namespace
+
+void StoreScrimOffers(Call& call, GameAccount& a, const MadeOffers& made) {
+  Db& db = call.Database();
+  store::DeleteTeams(db, a.accountId, store::kScrimOffer);
+  for (size_t i = 0; i < made.teams.size(); ++i)
+    store::SaveTeamText(db, a.accountId, *made.teams[i], made.texts[i], store::kScrimOffer, a.season);
+  a.scrims = made.document;
+  a.nextScrimTeam = made.nextScrimTeam;
   std::lock_guard lock(readOffersMutex);
   if (readOffers.size() >= kMaxReadOffers) readOffers.clear();
-  readOffers[a.accountId] = {a.scrims, std::make_shared<model::ScrimOpponentList>(std::move(list)), false,
-                             std::move(text)};
+  readOffers[a.accountId] = {a.scrims, made.list, false, made.text};
+}
+
+std::shared_ptr<const MadeOffers> MakeScrimOffersAhead(Call& call, const GameAccount& a, const model::Team& own) {
+  const int32_t firstId = TakeScrimTeamIds(call, 3);
+  if (firstId == 0) return nullptr;
+  GameAccount moved = a;
+  return std::make_shared<const MadeOffers>(MakeOffers(call, moved, &own, firstId));
+}
+
+void NewScrimOffers(Call& call, GameAccount& a, std::shared_ptr<const model::Team> own) {
+  const int32_t firstId = TakeScrimTeamIds(call, 3);
+  if (!own) own = store::ViewTeam(call.Database(), a.accountId, OwnId(call));
+  GameAccount moved = a;
+  MadeOffers made = MakeOffers(call, moved, own.get(), firstId);
+  StoreScrimOffers(call, a, made);
 }
 
 uint64_t ScrimSeed(const GameAccount& a) {
