@@ -140,9 +140,9 @@ class Call {
     return value;
   }
   /// Takes `count` ids one after another from the server's counter `name`, which every connection draws from,
-  /// so that no two calls get the same. In a turn of the writer `firstFree` says the least id that no stored row
-  /// holds, and the counter starts there when it is behind; on a reading connection, where the rows of turns
-  /// not yet committed are unseen, it is not asked, and the answer is 0 until a turn has set the counter.
+  /// so that no two calls get the same; every row of those ids must take its id here. `firstFree` says the least
+  /// id that no stored row holds, and the counter starts there when it is behind. A reading connection, which
+  /// does not see the rows of turns not yet committed, asks it only before any call took ids from the counter.
   int64_t TakeIds(const std::string& name, int count, const std::function<int64_t()>& firstFree);
   /// Whether a long catch-up may stop the request with SettleFirst; false when it ran once already.
   bool MaySettleFirst() const { return unlocked_ && !unlocked_->contains("settled"); }

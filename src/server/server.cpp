@@ -45,8 +45,9 @@ int64_t Call::TakeIds(const std::string& name, int count, const std::function<in
   std::lock_guard lock(server_.idsMutex_);
   auto it = server_.nextIds_.find(name);
   if (it == server_.nextIds_.end()) it = server_.nextIds_.emplace(name, 0).first;
-  // The writer sees every row stored and every row of its open batch; readers only take what it set going.
-  if (!Reading()) it->second = std::max(it->second, firstFree());
+  // The writer sees every row stored and every row of its open batch. A reading connection sees the last commit,
+  // which holds every row while no turn has taken ids since the server opened the database.
+  if (!Reading() || it->second == 0) it->second = std::max(it->second, firstFree());
   if (it->second == 0) return 0;
   const int64_t first = it->second;
   it->second += count;

@@ -324,14 +324,20 @@ TEST_F(GameTest, ARerollMadeBesideTheWriterIsMadeAgainWhenWhatItWasMadeFromChang
 
 // Rerolls made beside the writer at once, for several accounts, and one made in a turn meanwhile never offer a team
 // of the same id: the ids a reading connection takes are unseen by the writer's rows until their turn stores them.
+// So too right after the server starts, before any turn has taken an id.
 TEST_F(GameTest, RerollsMadeAtOnceNeverShareATeamId) {
   std::vector<Signed> players;
   for (const char* id : {"dev-at-once-a", "dev-at-once-b", "dev-at-once-c"}) {
     players.push_back(Login(id));
     Full(players.back());
   }
+  server.reset();
+  server = std::make_unique<Server>(Options());
   std::vector<MadeAhead> ahead(2);
-  for (size_t i = 0; i < 2; ++i) ASSERT_FALSE(server->HandleReading(RerollOf(players[i], "{}"), &ahead[i]));
+  for (size_t i = 0; i < 2; ++i) {
+    ASSERT_FALSE(server->HandleReading(RerollOf(players[i], "{}"), &ahead[i]));
+    EXPECT_FALSE(ahead[i].empty()) << "nothing was made ahead for the turn";
+  }
   ASSERT_EQ(server->HandleWriting(RerollOf(players[2], "{}")).status, 200) << "a reroll made in its turn";
   for (size_t i = 0; i < 2; ++i) ASSERT_EQ(server->HandleWriting(RerollOf(players[i], "{}"), &ahead[i]).status, 200);
   std::set<int64_t> ids;

@@ -149,17 +149,15 @@ Reply Reroll(Call& call) {
     }
     if (call.Reading()) {
       // Everything but the writes, which wait for the turn.
-      if (auto offers = game::MakeScrimOffersAhead(call, a, *own)) {
-        auto made = std::make_shared<RerollAhead>();
-        made->from = from;
-        made->ownText = store::TeamText(call.Database(), a.accountId, own->teamId).value_or("");
-        if (!body.free) {
-          made->paidOwnText = ToJson(*own, {.compact = true});
-          made->paidOwn = own;
-        }
-        made->offers = std::move(offers);
-        call.LeaveAhead(kRerollAhead, std::shared_ptr<const RerollAhead>(std::move(made)));
+      auto made = std::make_shared<RerollAhead>();
+      made->from = from;
+      made->ownText = store::TeamText(call.Database(), a.accountId, own->teamId).value_or("");
+      if (!body.free) {
+        made->paidOwnText = ToJson(*own, {.compact = true});
+        made->paidOwn = own;
       }
+      made->offers = game::MakeScrimOffersAhead(call, a, *own);
+      call.LeaveAhead(kRerollAhead, std::shared_ptr<const RerollAhead>(std::move(made)));
       throw WriteWanted{};
     }
     if (!body.free) call.state.SetJson("team", game::SaveOwnTeam(call, *own));

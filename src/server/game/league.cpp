@@ -894,8 +894,7 @@ MadeOffers MakeOffers(const Call& call, GameAccount& a, const model::Team* own, 
   return made;
 }
 
-/// The first of `count` new scrim team ids, unique over all accounts; 0 on a reading connection before a turn of
-/// the writer set the counter going.
+/// The first of `count` new scrim team ids, unique over all accounts.
 int32_t TakeScrimTeamIds(Call& call, int count) {
   return static_cast<int32_t>(call.TakeIds("scrim teams", count, [&] { return NextScrimTeamId(call.Database()); }));
 }
@@ -915,10 +914,8 @@ void StoreScrimOffers(Call& call, GameAccount& a, const MadeOffers& made) {
 }
 
 std::shared_ptr<const MadeOffers> MakeScrimOffersAhead(Call& call, const GameAccount& a, const model::Team& own) {
-  const int32_t firstId = TakeScrimTeamIds(call, 3);
-  if (firstId == 0) return nullptr;
   GameAccount moved = a;
-  return std::make_shared<const MadeOffers>(MakeOffers(call, moved, &own, firstId));
+  return std::make_shared<const MadeOffers>(MakeOffers(call, moved, &own, TakeScrimTeamIds(call, 3)));
 }
 
 void NewScrimOffers(Call& call, GameAccount& a, std::shared_ptr<const model::Team> own) {

@@ -80,7 +80,7 @@ struct MadeOffers {
   int64_t nextScrimTeam = 0;
 };
 /// The offers NewScrimOffers would make for the account against `own`, made on a reading connection ahead of the
-/// turn that stores them (StoreScrimOffers), with team ids of their own; null when no ids can be taken there yet.
+/// turn that stores them (StoreScrimOffers), with team ids of their own.
 std::shared_ptr<const MadeOffers> MakeScrimOffersAhead(Call& call, const GameAccount& account, const model::Team& own);
 /// Replaces the account's offers with those made: their rows written, the document and the count put in
 /// `account`.
