@@ -139,6 +139,11 @@ class Call {
     ahead_->erase(it);
     return value;
   }
+  /// The state answer a run on a reading connection foresees for the request's turn of the writer: `parts` under
+  /// the state version that the turn's change makes. The server keeps it ready for resends, and the turn keeps
+  /// that copy when it answers the same text. Nothing when the client holds another state (it would get every
+  /// part).
+  void AnswerAhead(const GameState& parts);
   /// Takes `count` ids one after another from the server's counter `name`, which every connection draws from,
   /// so that no two calls get the same; every row of those ids must take its id here. `firstFree` says the least
   /// id that no stored row holds, and the counter starts there when it is behind. A reading connection, which

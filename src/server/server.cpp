@@ -661,10 +661,15 @@ namespace {
 /// a tenth, and the fastest level costs a fraction of what writing those pages would.
 constexpr size_t kDeflateFrom = 512;
 
+thread_local uint64_t tAnswersDeflated = 0;
+
 }  // namespace
+
+uint64_t AnswersDeflatedOnThisThread() { return tAnswersDeflated; }
 
 std::string KeepAnswer(const std::string& text) {
   if (text.size() < kDeflateFrom || text.size() > std::numeric_limits<uint32_t>::max()) return text;
+  ++tAnswersDeflated;
   uLongf size = compressBound(static_cast<uLong>(text.size()));
   // The NUL, the text's length in four bytes (least significant first), the deflated stream.
   std::string out(5 + size, '\0');
@@ -690,6 +695,23 @@ std::string KeptAnswer(const std::string& stored) {
   return text;
 }
 
+namespace {
+
+/// The name under which MadeAhead holds the answer foreseen (Call::AnswerAhead): its text as kept, without the
+/// session id, and that text deflated.
+constexpr const char* kKeptAhead = "kept answer";
+using KeptAhead = std::shared_ptr<const std::pair<std::string, std::string>>;
+
+}  // namespace
+
+void Call::AnswerAhead(const GameState& parts) {
+  if (!ahead_ || fullState || !SignedIn() || in.stateVersion != StateVersionText(session, session.stateVersion)) return;
+  std::string body = parts.Write(StateVersionText(session, session.stateVersion + 1));
+  ReplaceSessionId(body, session.id, "");
+  std::string kept = KeepAnswer(body);
+  (*ahead_)[kKeptAhead] = std::make_shared<const std::pair<std::string, std::string>>(std::move(body), std::move(kept));
+}
+
 std::optional<Answer> Server::Replayed(Call& call, const Route& route) {
   auto& q = call.Database().Prepare(
       "SELECT status, answer FROM replays WHERE session_hash = ?1 AND request_hash = ?2 AND (created_ms >= ?3 OR "
@@ -706,7 +728,8 @@ void Server::Remember(Call& call, const Route& route, const Answer& a) {
   // id leaves the answer: the database keeps sessions only as hashes. The answer is kept deflated.
   std::string body = a.body;
   ReplaceSessionId(body, call.session.id, "");
-  const std::string kept = KeepAnswer(body);
+  auto ahead = call.TakeAhead<KeptAhead>(kKeptAhead);
+  const std::string kept = ahead && (*ahead)->first == body ? (*ahead)->second : KeepAnswer(body);
   const int64_t now = call.NowMs();
   call.Database()
       .Prepare(

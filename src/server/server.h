@@ -111,6 +111,8 @@ std::filesystem::path DefaultContentDir();
 std::string KeptAnswer(const std::string& stored);
 /// The form KeptAnswer reads: answers of a few hundred bytes and more are deflated.
 std::string KeepAnswer(const std::string& text);
+/// How many answers KeepAnswer deflated on the calling thread so far: which work deflates them, and where.
+uint64_t AnswersDeflatedOnThisThread();
 
 class Server {
  public:

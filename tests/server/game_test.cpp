@@ -250,7 +250,8 @@ Incoming RerollOf(const Signed& who, const char* body) {
 }
 
 // A reroll that can be paid is made on the reading connection, from the last commit: its turn of the writer makes
-// no team and only stores the offers made, which the state then shows, charged once, also when resent.
+// no team, deflates no answer and only stores the offers made, which the state then shows, charged once, also when
+// resent.
 TEST_F(GameTest, ARerollMadeBesideTheWriterLeavesItsTurnOnlyTheWrites) {
   Signed me = Login("dev-ahead");
   for (const char* body : {R"({"free":true})", "{}"}) {
@@ -260,10 +261,11 @@ TEST_F(GameTest, ARerollMadeBesideTheWriterLeavesItsTurnOnlyTheWrites) {
     MadeAhead ahead;
     ASSERT_FALSE(server->HandleReading(reroll, &ahead)) << "a reroll that can be paid changes the account";
     EXPECT_FALSE(ahead.empty()) << "nothing was made ahead for the turn";
-    const uint64_t made = TeamMaker::MadeOnThisThread();
+    const uint64_t made = TeamMaker::MadeOnThisThread(), deflated = AnswersDeflatedOnThisThread();
     Answer a = server->HandleWriting(reroll, &ahead);
     ASSERT_EQ(a.status, 200) << a.body;
     EXPECT_EQ(TeamMaker::MadeOnThisThread(), made) << "the turn made the offers again";
+    EXPECT_EQ(AnswersDeflatedOnThisThread(), deflated) << "the turn deflated its answer for resends again";
     auto answer = Json(a);
     me.version = std::string(answer["stateVersion"].as_string());
     auto after = Full(me);
@@ -281,7 +283,8 @@ TEST_F(GameTest, ARerollMadeBesideTheWriterLeavesItsTurnOnlyTheWrites) {
 }
 
 // What a reroll made beside the writer rests on may change before its turn: the account's offers and free rerolls
-// (another reroll), or the own team (its balance). The turn then makes the reroll itself, from what it reads.
+// (another reroll), or the own team (its balance). The turn then makes the reroll itself, from what it reads, and
+// keeps its own answer for resends.
 TEST_F(GameTest, ARerollMadeBesideTheWriterIsMadeAgainWhenWhatItWasMadeFromChanged) {
   struct Meanwhile {
     const char* what;
@@ -308,9 +311,11 @@ TEST_F(GameTest, ARerollMadeBesideTheWriterIsMadeAgainWhenWhatItWasMadeFromChang
     meanwhile.change(me);
     auto changed = Full(me);
     const uint64_t made = TeamMaker::MadeOnThisThread();
-    Answer a = server->HandleWriting(RerollOf(me, "{}"), &ahead);
+    const Incoming sent = RerollOf(me, "{}");
+    Answer a = server->HandleWriting(sent, &ahead);
     ASSERT_EQ(a.status, 200) << a.body;
     EXPECT_EQ(TeamMaker::MadeOnThisThread(), made + 3) << "the turn stored offers made from what changed";
+    EXPECT_EQ(server->Handle(sent).body, a.body) << "a resend got another answer than the first";
     me.version = std::string(Json(a)["stateVersion"].as_string());
     auto after = Full(me);
     EXPECT_EQ(Json(a)["scrimOpponents"], after["scrimOpponents"]);

@@ -33,13 +33,18 @@ model::Ptr<model::Opponent> OfferOf(const model::ScrimOpponentList& offers, int3
   throw Refusal(400, "not that opponent");
 }
 
-void SetScrimParts(Call& call, const GameAccount& a, GameState& s) {
-  s.SetJson("scrimOpponents",
-            game::ScrimOffersText(call.Database(), a, EconomyOf(call).scrimRerollHc, a.freeRerollsLeft));
+/// The offers' part, given its text, and the rerolls' limit.
+void SetScrimParts(Call& call, const GameAccount& a, GameState& s, std::string offersText) {
+  s.SetJson("scrimOpponents", std::move(offersText));
   model::VideoLimit limit;
   limit.type = std::string("SCRIMREROLL");
   limit.currentValue = std::max(0, EconomyOf(call).scrimFreeRerollsPerDay - a.freeRerollsLeft);
   s.Set("videoLimits", std::vector<model::VideoLimit>{limit});
+}
+
+void SetScrimParts(Call& call, const GameAccount& a, GameState& s) {
+  SetScrimParts(call, a, s,
+                game::ScrimOffersText(call.Database(), a, EconomyOf(call).scrimRerollHc, a.freeRerollsLeft));
 }
 
 void PartScrims(Call& call, GameState& s) {
@@ -157,6 +162,11 @@ Reply Reroll(Call& call) {
         made->paidOwn = own;
       }
       made->offers = game::MakeScrimOffersAhead(call, a, *own);
+      // The answer as the turn will give it once it stores the reroll, so that it is kept for resends here too.
+      GameState answer;
+      if (made->paidOwn) answer.SetJson("team", made->paidOwnText);
+      SetScrimParts(call, a, answer, game::ScrimOffersText(*made->offers, e.scrimRerollHc, a.freeRerollsLeft));
+      call.AnswerAhead(answer);
       call.LeaveAhead(kRerollAhead, std::shared_ptr<const RerollAhead>(std::move(made)));
       throw WriteWanted{};
     }

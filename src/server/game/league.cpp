@@ -963,9 +963,29 @@ model::Ptr<model::ScrimOpponentList> ScrimOffers(Db& db, const GameAccount& a) {
   return std::make_shared<model::ScrimOpponentList>(*list);
 }
 
+namespace {
+
+/// The two members the list's text ends with; the document is written with both at 0.
+constexpr std::string_view kOffersTail = R"(,"hcCost":0,"freeRerollsLeft":0})";
+
+/// The list's text, written with no cost and no rerolls left, with these two put in.
+std::string WithCostAndRerolls(std::string text, int hcCost, int freeRerollsLeft) {
+  text.resize(text.size() - kOffersTail.size());
+  return text + R"(,"hcCost":)" + std::to_string(hcCost) + R"(,"freeRerollsLeft":)" + std::to_string(freeRerollsLeft) +
+         "}";
+}
+
+}  // namespace
+
+std::string ScrimOffersText(const MadeOffers& made, int hcCost, int freeRerollsLeft) {
+  if (made.text.ends_with(kOffersTail)) return WithCostAndRerolls(made.text, hcCost, freeRerollsLeft);
+  auto list = std::make_shared<model::ScrimOpponentList>(*made.list);
+  list->hcCost = hcCost;
+  list->freeRerollsLeft = freeRerollsLeft;
+  return ToJson(*list, {.compact = true});
+}
+
 std::string ScrimOffersText(Db& db, const GameAccount& a, int hcCost, int freeRerollsLeft) {
-  // The two members the list ends with; the document is written with both at 0.
-  constexpr std::string_view kTail = R"(,"hcCost":0,"freeRerollsLeft":0})";
   std::string text;
   {
     std::lock_guard lock(readOffersMutex);
@@ -992,15 +1012,13 @@ std::string ScrimOffersText(Db& db, const GameAccount& a, int hcCost, int freeRe
     entry.documentIsText = text == a.scrims;
     if (!entry.documentIsText) entry.text = text;
   }
-  if (!text.ends_with(kTail)) {
+  if (!text.ends_with(kOffersTail)) {
     auto list = ScrimOffers(db, a);
     list->hcCost = hcCost;
     list->freeRerollsLeft = freeRerollsLeft;
     return ToJson(*list, {.compact = true});
   }
-  text.resize(text.size() - kTail.size());
-  return text + R"(,"hcCost":)" + std::to_string(hcCost) + R"(,"freeRerollsLeft":)" + std::to_string(freeRerollsLeft) +
-         "}";
+  return WithCostAndRerolls(std::move(text), hcCost, freeRerollsLeft);
 }
 
 bool RefreshRerolls(Call& call, GameAccount& a) {

@@ -98,6 +98,8 @@ model::Ptr<model::ScrimOpponentList> ScrimOffers(Db& db, const GameAccount& acco
 /// text of the list with its teams' stored texts, kept with it while the document is the same, with these two put
 /// in.
 std::string ScrimOffersText(Db& db, const GameAccount& account, int hcCost, int freeRerollsLeft);
+/// The same for offers made and not yet stored.
+std::string ScrimOffersText(const MadeOffers& made, int hcCost, int freeRerollsLeft);
 /// Refills the daily free rerolls on a new day.
 bool RefreshRerolls(Call& call, GameAccount& account);
 
