@@ -287,12 +287,14 @@ Server::Server(ServerOptions options) : options_(std::move(options)) {
   LoadConfig();
   RegisterFeatures(routes_);
   if (options_.extraRoutes) options_.extraRoutes(routes_);
-  // A log past kCheckpointBeside pages is moved into the database beside the writer; should that fall behind
-  // (readers holding old pages while the writer never rests), the writer itself checkpoints past kCheckpointSelf.
+  // A log past kCheckpointBeside pages is moved into the database beside the writer. That falls behind while
+  // readers overlap one another without a pause, each on a snapshot older than the last commit, as under load: the
+  // log is never moved whole, so it never starts over, and grows. Past kCheckpointSelf pages the writer itself
+  // moves it whole, waiting the few milliseconds that the readers of older snapshots take to end.
   constexpr int kCheckpointBeside = 500, kCheckpointSelf = 1500;
   db_->OnCommit([this](int pages) {
     if (pages >= kCheckpointSelf) {
-      Guarded("checkpoint", [&] { db_->Checkpoint(); });
+      Guarded("checkpoint", [&] { db_->CheckpointWhole(); });
     } else if (pages >= kCheckpointBeside) {
       std::lock_guard lock(checkpointMutex_);
       checkpointDue_ = true;
