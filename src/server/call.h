@@ -40,6 +40,9 @@ struct SettleFirst {
   std::function<bool(Call&)> step;
 };
 
+/// What a request's run on a reading connection made ahead for its turn of the writer, by name.
+using MadeAhead = std::map<std::string, std::any>;
+
 /// The signed-in account of a call.
 struct SessionInfo {
   int64_t accountId = 0;
@@ -118,6 +121,34 @@ class Call {
     if (!unlocked_) return work();
     throw UnlockedWork{key, [w = std::move(work)] { return std::any(w()); }};
   }
+  /// Whether the call runs on a reading connection, from the last commit, beside the writer.
+  bool Reading() const { return db_ != nullptr; }
+  /// Work a run on a reading connection does ahead for the request's turn of the writer: left there before the
+  /// request's first write (`LeaveAhead`), and taken by the turn (`TakeAhead`), which must check that what it was
+  /// made from is unchanged. None when no such run came first, or its request was answered otherwise.
+  template <class T>
+  void LeaveAhead(const std::string& key, T value) {
+    if (ahead_) (*ahead_)[key] = std::move(value);
+  }
+  template <class T>
+  std::optional<T> TakeAhead(const std::string& key) {
+    if (!ahead_) return std::nullopt;
+    auto it = ahead_->find(key);
+    if (it == ahead_->end()) return std::nullopt;
+    std::optional<T> value = std::any_cast<T>(std::move(it->second));
+    ahead_->erase(it);
+    return value;
+  }
+  /// The state answer a run on a reading connection foresees for the request's turn of the writer: `parts` under
+  /// the state version that the turn's change makes. The server keeps it ready for resends, and the turn keeps
+  /// that copy when it answers the same text. Nothing when the client holds another state (it would get every
+  /// part).
+  void AnswerAhead(const GameState& parts);
+  /// Takes `count` ids one after another from the server's counter `name`, which every connection draws from,
+  /// so that no two calls get the same; every row of those ids must take its id here. `firstFree` says the least
+  /// id that no stored row holds, and the counter starts there when it is behind. A reading connection, which
+  /// does not see the rows of turns not yet committed, asks it only before any call took ids from the counter.
+  int64_t TakeIds(const std::string& name, int count, const std::function<int64_t()>& firstFree);
   /// Whether a long catch-up may stop the request with SettleFirst; false when it ran once already.
   bool MaySettleFirst() const { return unlocked_ && !unlocked_->contains("settled"); }
   /// While the answer's parts are written, the game needs catching up once: each part writer asks for it, and
@@ -131,6 +162,7 @@ class Call {
   Server& server_;
   Db* db_ = nullptr;  // the reading connection of a call on the read path; else the server's
   std::map<std::string, std::any>* unlocked_;
+  MadeAhead* ahead_ = nullptr;
   bool changed_ = false;
   bool writingParts_ = false, caughtUpInParts_ = false;
   std::vector<std::function<void()>> afterCommit_;

@@ -186,6 +186,13 @@ bool Db::Checkpoint() {
   return true;
 }
 
+bool Db::CheckpointWhole() {
+  int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+  if (rc == SQLITE_BUSY) return false;
+  if (rc != SQLITE_OK) Fail(rc, "checkpoint");
+  return true;
+}
+
 void Db::ResetStepped() {
   for (Statement* s : stepped_) {
     sqlite3_reset(s->stmt_);

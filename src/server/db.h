@@ -131,6 +131,12 @@ class Db {
   /// A passive checkpoint: moves into the database what no reader still needs, waiting for nobody. Throws
   /// DbError; false when another checkpoint was running.
   bool Checkpoint();
+  /// A checkpoint of the whole log that waits (up to the busy timeout) for the readers of older snapshots to end,
+  /// and then for every reader to read from the database alone, so that the next commit writes the log from its
+  /// start. Readers that overlap one another without a pause hold a passive checkpoint back for good, and the log
+  /// would grow for as long as they do. Not to be called within a transaction of this connection. False when it
+  /// gave up waiting.
+  bool CheckpointWhole();
   const std::filesystem::path& File() const { return file_; }
   /// The virtual machine's steps that the statements of this connection have run since they were prepared: a
   /// measure of the rows they read, which grows with a scan and stays flat through an index.

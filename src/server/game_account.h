@@ -11,6 +11,7 @@ namespace tolva::server {
 
 struct GameAccount : LeagueAccount, TeamAccount, ScrimsAccount {
   int64_t accountId = 0;
+  bool operator==(const GameAccount&) const = default;
 };
 
 }  // namespace tolva::server

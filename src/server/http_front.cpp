@@ -240,6 +240,7 @@ struct Connection {
   int served = 0;
   Frame frame;
   bool writes = false;  // the request goes to the writing workers
+  MadeAhead ahead;      // what its reading run made ahead for the writer's turn
 };
 
 constexpr int kMaxRequestsPerConnection = 100;
@@ -307,6 +308,8 @@ std::pair<Method, std::string_view> RequestLine(std::string_view b) {
 
 /// Set by the reading workers' handler when the request needs the writer after all.
 thread_local bool tWantsWriter = false;
+/// The connection's store of what a request's reading run made ahead for its turn of the writer.
+thread_local MadeAhead* tAhead = nullptr;
 
 Incoming FromHttplib(const httplib::Request& req) {
   Incoming in;
@@ -331,13 +334,13 @@ struct HttpFront::Impl {
       res.set_content(std::move(a.body), a.contentType);
     };
     Route(reading, [this, reply](const httplib::Request& req, httplib::Response& res) {
-      if (auto a = this->server.HandleReading(FromHttplib(req)))
+      if (auto a = this->server.HandleReading(FromHttplib(req), tAhead))
         reply(std::move(*a), res);
       else
         tWantsWriter = true;
     });
     Route(writing, [this, reply](const httplib::Request& req, httplib::Response& res) {
-      reply(this->server.HandleWriting(FromHttplib(req)), res);
+      reply(this->server.HandleWriting(FromHttplib(req), tAhead), res);
     });
     if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("cannot make the front's wake pipe");
   }
@@ -455,6 +458,7 @@ struct HttpFront::Impl {
     bool last = oversized || c.unixSocket || c.served + 1 >= kMaxRequestsPerConnection;
     bool keep = false;
     tWantsWriter = false;
+    tAhead = &c.ahead;
     try {
       keep = (c.writes ? writing : reading).Answer(s, last);
     } catch (const std::exception& e) {
@@ -465,6 +469,7 @@ struct HttpFront::Impl {
       return false;
     }
     ++c.served;
+    c.ahead.clear();
     c.in.erase(0, c.frame.end);
     c.closeAfter = !keep;
     return true;

@@ -40,6 +40,19 @@ Call::Call(Server& server, const Incoming& in, std::string route, std::map<std::
     : in(in), route(std::move(route)), server_(server), unlocked_(unlocked) {}
 
 Db& Call::Database() { return db_ ? *db_ : *server_.db_; }
+
+int64_t Call::TakeIds(const std::string& name, int count, const std::function<int64_t()>& firstFree) {
+  std::lock_guard lock(server_.idsMutex_);
+  auto it = server_.nextIds_.find(name);
+  if (it == server_.nextIds_.end()) it = server_.nextIds_.emplace(name, 0).first;
+  // The writer sees every row stored and every row of its open batch. A reading connection sees the last commit,
+  // which holds every row while no turn has taken ids since the server opened the database.
+  if (!Reading() || it->second == 0) it->second = std::max(it->second, firstFree());
+  if (it->second == 0) return 0;
+  const int64_t first = it->second;
+  it->second += count;
+  return first;
+}
 int64_t Call::NowMs() const { return server_.options_.clock->NowMs(); }
 const ServerConfig& Call::Config() const { return server_.config_; }
 MatchRunner* Call::Runner() const {
@@ -274,12 +287,14 @@ Server::Server(ServerOptions options) : options_(std::move(options)) {
   LoadConfig();
   RegisterFeatures(routes_);
   if (options_.extraRoutes) options_.extraRoutes(routes_);
-  // A log past kCheckpointBeside pages is moved into the database beside the writer; should that fall behind
-  // (readers holding old pages while the writer never rests), the writer itself checkpoints past kCheckpointSelf.
+  // A log past kCheckpointBeside pages is moved into the database beside the writer. That falls behind while
+  // readers overlap one another without a pause, each on a snapshot older than the last commit, as under load: the
+  // log is never moved whole, so it never starts over, and grows. Past kCheckpointSelf pages the writer itself
+  // moves it whole, waiting the few milliseconds that the readers of older snapshots take to end.
   constexpr int kCheckpointBeside = 500, kCheckpointSelf = 1500;
   db_->OnCommit([this](int pages) {
     if (pages >= kCheckpointSelf) {
-      Guarded("checkpoint", [&] { db_->Checkpoint(); });
+      Guarded("checkpoint", [&] { db_->CheckpointWhole(); });
     } else if (pages >= kCheckpointBeside) {
       std::lock_guard lock(checkpointMutex_);
       checkpointDue_ = true;
@@ -339,11 +354,13 @@ const std::string& Server::DummyPasswordHash() {
   return dummyPassword_;
 }
 
-Answer Server::Handle(const Incoming& in) { return *Respond(in, Lane::Any); }
+Answer Server::Handle(const Incoming& in) { return *Respond(in, Lane::Any, nullptr); }
 
-std::optional<Answer> Server::HandleReading(const Incoming& in) { return Respond(in, Lane::Reading); }
+std::optional<Answer> Server::HandleReading(const Incoming& in, MadeAhead* ahead) {
+  return Respond(in, Lane::Reading, ahead);
+}
 
-Answer Server::HandleWriting(const Incoming& in) { return *Respond(in, Lane::Writing); }
+Answer Server::HandleWriting(const Incoming& in, MadeAhead* ahead) { return *Respond(in, Lane::Writing, ahead); }
 
 bool Server::AnsweredWithoutWriter(Method method, std::string_view path) const {
   Routes::Lookup why;
@@ -351,12 +368,14 @@ bool Server::AnsweredWithoutWriter(Method method, std::string_view path) const {
   return !route || route->options.reads;
 }
 
-std::optional<Answer> Server::Respond(const Incoming& in, Lane lane) {
+std::optional<Answer> Server::Respond(const Incoming& in, Lane lane, MadeAhead* ahead) {
   auto start = std::chrono::steady_clock::now();
   std::string route = RouteName(in.path);
   std::optional<Answer> a;
+  MadeAhead own;
+  MadeAhead& made = ahead ? *ahead : own;
   try {
-    a = Dispatch(in, route, lane);
+    a = Dispatch(in, route, lane, made);
   } catch (const DbError& e) {
     if (e.Passing()) {
       log::Error("server " + Printable(route) + ": storage unavailable: " + e.what());
@@ -383,10 +402,12 @@ std::optional<Answer> Server::Respond(const Incoming& in, Lane lane) {
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     log::Info(fmt::format("{} /{} {} {:.1f} ms", MethodName(in.method), Printable(route), a->status, ms));
   }
+  // What was made ahead serves only the turn that follows the reading run.
+  if (a) made.clear();
   return a;
 }
 
-std::optional<Answer> Server::Dispatch(const Incoming& in, const std::string& name, Lane lane) {
+std::optional<Answer> Server::Dispatch(const Incoming& in, const std::string& name, Lane lane, MadeAhead& ahead) {
   if (in.body.size() > options_.maxBodyBytes) return ErrorAnswer(413, "body too large");
   Routes::Lookup why;
   const Route* route = routes_.Find(name, in.method, why, options_.developer);
@@ -406,7 +427,7 @@ std::optional<Answer> Server::Dispatch(const Incoming& in, const std::string& na
       return ErrorAnswer(429, "too many attempts, try again in a minute");
   }
   if (reads) {
-    if (auto a = TryReading(*route, in, name)) return a;
+    if (auto a = TryReading(*route, in, name, ahead)) return a;
     if (lane == Lane::Reading) return std::nullopt;
   }
   // The handler runs in one turn of the writer. Work it asks to run unlocked, and a long catch-up, happen
@@ -417,6 +438,7 @@ std::optional<Answer> Server::Dispatch(const Incoming& in, const std::string& na
     std::optional<SettleFirst> settle;
     Answer a;
     Call call(*this, in, name, &unlocked);
+    call.ahead_ = &ahead;
     std::shared_ptr<Batch> batch = Turn(call, [&] {
       try {
         a = Run(*route, call);
@@ -552,7 +574,8 @@ bool Server::Synced(Batch& batch) {
   return batch.committed;
 }
 
-std::optional<Answer> Server::TryReading(const Route& route, const Incoming& in, const std::string& name) {
+std::optional<Answer> Server::TryReading(const Route& route, const Incoming& in, const std::string& name,
+                                         MadeAhead& ahead) {
   std::unique_ptr<Db> db;
   {
     std::lock_guard lock(readersMutex_);
@@ -568,6 +591,7 @@ std::optional<Answer> Server::TryReading(const Route& route, const Incoming& in,
     std::map<std::string, std::any> none;
     Call call(*this, in, name, &none);
     call.db_ = db.get();
+    call.ahead_ = &ahead;
     try {
       Transaction t(*db);
       Answer read = Run(route, call);
@@ -639,10 +663,15 @@ namespace {
 /// a tenth, and the fastest level costs a fraction of what writing those pages would.
 constexpr size_t kDeflateFrom = 512;
 
+thread_local uint64_t tAnswersDeflated = 0;
+
 }  // namespace
+
+uint64_t AnswersDeflatedOnThisThread() { return tAnswersDeflated; }
 
 std::string KeepAnswer(const std::string& text) {
   if (text.size() < kDeflateFrom || text.size() > std::numeric_limits<uint32_t>::max()) return text;
+  ++tAnswersDeflated;
   uLongf size = compressBound(static_cast<uLong>(text.size()));
   // The NUL, the text's length in four bytes (least significant first), the deflated stream.
   std::string out(5 + size, '\0');
@@ -668,6 +697,23 @@ std::string KeptAnswer(const std::string& stored) {
   return text;
 }
 
+namespace {
+
+/// The name under which MadeAhead holds the answer foreseen (Call::AnswerAhead): its text as kept, without the
+/// session id, and that text deflated.
+constexpr const char* kKeptAhead = "kept answer";
+using KeptAhead = std::shared_ptr<const std::pair<std::string, std::string>>;
+
+}  // namespace
+
+void Call::AnswerAhead(const GameState& parts) {
+  if (!ahead_ || fullState || !SignedIn() || in.stateVersion != StateVersionText(session, session.stateVersion)) return;
+  std::string body = parts.Write(StateVersionText(session, session.stateVersion + 1));
+  ReplaceSessionId(body, session.id, "");
+  std::string kept = KeepAnswer(body);
+  (*ahead_)[kKeptAhead] = std::make_shared<const std::pair<std::string, std::string>>(std::move(body), std::move(kept));
+}
+
 std::optional<Answer> Server::Replayed(Call& call, const Route& route) {
   auto& q = call.Database().Prepare(
       "SELECT status, answer FROM replays WHERE session_hash = ?1 AND request_hash = ?2 AND (created_ms >= ?3 OR "
@@ -684,7 +730,8 @@ void Server::Remember(Call& call, const Route& route, const Answer& a) {
   // id leaves the answer: the database keeps sessions only as hashes. The answer is kept deflated.
   std::string body = a.body;
   ReplaceSessionId(body, call.session.id, "");
-  const std::string kept = KeepAnswer(body);
+  auto ahead = call.TakeAhead<KeptAhead>(kKeptAhead);
+  const std::string kept = ahead && (*ahead)->first == body ? (*ahead)->second : KeepAnswer(body);
   const int64_t now = call.NowMs();
   call.Database()
       .Prepare(

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/call.h"
 #include "server/clock.h"
 #include "server/config.h"
 #include "server/content_host.h"
@@ -110,6 +111,8 @@ std::filesystem::path DefaultContentDir();
 std::string KeptAnswer(const std::string& stored);
 /// The form KeptAnswer reads: answers of a few hundred bytes and more are deflated.
 std::string KeepAnswer(const std::string& text);
+/// How many answers KeepAnswer deflated on the calling thread so far: which work deflates them, and where.
+uint64_t AnswersDeflatedOnThisThread();
 
 class Server {
  public:
@@ -130,10 +133,11 @@ class Server {
   /// (refused at once). The front keeps threads apart for these, so that reads never queue behind writes.
   bool AnsweredWithoutWriter(Method method, std::string_view path) const;
   /// Answers a request without waiting for the writer: from the last commit on a reading connection, or a
-  /// refusal before any turn. None when it needs a turn of the writer after all; HandleWriting answers it then.
-  std::optional<Answer> HandleReading(const Incoming& in);
+  /// refusal before any turn. None when it needs a turn of the writer after all; HandleWriting answers it then,
+  /// given `ahead`: what the reading run made ahead for the turn, kept there meanwhile.
+  std::optional<Answer> HandleReading(const Incoming& in, MadeAhead* ahead = nullptr);
   /// Handle for a request that HandleReading gave back: it runs in turns of the writer without reading first.
-  Answer HandleWriting(const Incoming& in);
+  Answer HandleWriting(const Incoming& in, MadeAhead* ahead = nullptr);
   /// Requests waiting for a turn of the writer right now (tests wait on it).
   int WritersWaiting() const { return queued_.load(); }
 
@@ -163,8 +167,8 @@ class Server {
   /// Where a request may run: only beside the writer, only in its turns, or first beside it and then in turn.
   enum class Lane { Any, Reading, Writing };
   /// Handle on a lane: logs the request and answers a failure; none when the reading lane cannot answer it.
-  std::optional<Answer> Respond(const Incoming& in, Lane lane);
-  std::optional<Answer> Dispatch(const Incoming& in, const std::string& route, Lane lane);
+  std::optional<Answer> Respond(const Incoming& in, Lane lane, MadeAhead* ahead);
+  std::optional<Answer> Dispatch(const Incoming& in, const std::string& route, Lane lane, MadeAhead& ahead);
   /// Runs `work` in one turn of the writer, inside the open batch under a savepoint of its own, kept when
   /// `work` answers true and rolled back when it answers false or throws. Returns the batch to wait for.
   /// `answers`: a request is answered once the batch is committed (false for a turn of settling).
@@ -182,7 +186,7 @@ class Server {
   /// keeps the answer of a paying request. Changes are to be kept only when the answer is 200.
   Answer Run(const Route& route, Call& call);
   /// Runs a reading route on a reading connection; none when it wants to write.
-  std::optional<Answer> TryReading(const Route& route, const Incoming& in, const std::string& name);
+  std::optional<Answer> TryReading(const Route& route, const Incoming& in, const std::string& name, MadeAhead& ahead);
   /// Runs a long catch-up in short transactions, each in its own turn of the lock.
   void Settle(const SettleFirst& settle);
   bool Authenticate(Call& call);
@@ -209,6 +213,9 @@ class Server {
   std::vector<std::unique_ptr<Db>> readers_;
   std::shared_mutex settings_;
   std::string dummyPassword_;
+  // The counters of Call::TakeIds, by name: the next id each hands out, 0 until a turn of the writer set it.
+  std::mutex idsMutex_;
+  std::map<std::string, int64_t, std::less<>> nextIds_;
   // The writer's turns; `batch_` is the open transaction, null between batches.
   std::mutex mutex_;
   std::atomic<int> queued_ = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -10,6 +11,7 @@
 #include "model/team.h"
 #include "server/db.h"
 #include "server/game/store.h"
+#include "server/game/team_maker.h"
 #include "server/league_matches.h"
 #include "server_fixture.h"
 
@@ -271,6 +273,120 @@ TEST_F(GameTest, ARerollThatCannotBePaidIsRefusedWithoutATurnOfTheWriter) {
   stored["hcCost"] = part["hcCost"];
   stored["freeRerollsLeft"] = 0;
   EXPECT_EQ(part, stored);
+}
+
+/// The ids of the teams an answer or a state offers, in slot order.
+std::vector<int64_t> OfferIds(const bj::object& s) {
+  std::vector<int64_t> ids;
+  for (auto& o : s.at("scrimOpponents").at("opponents").as_array())
+    ids.push_back(o.at("scrimTeam").at("teamId").as_int64());
+  return ids;
+}
+
+Incoming RerollOf(const Signed& who, const char* body) {
+  return {.path = "/1-0/match/scrim/reroll", .body = body, .session = who.session, .stateVersion = who.version};
+}
+
+// A reroll that can be paid is made on the reading connection, from the last commit: its turn of the writer makes
+// no team, deflates no answer and only stores the offers made, which the state then shows, charged once, also when
+// resent.
+TEST_F(GameTest, ARerollMadeBesideTheWriterLeavesItsTurnOnlyTheWrites) {
+  Signed me = Login("dev-ahead");
+  for (const char* body : {R"({"free":true})", "{}"}) {
+    SCOPED_TRACE(body);
+    auto before = Full(me);
+    const Incoming reroll = RerollOf(me, body);
+    MadeAhead ahead;
+    ASSERT_FALSE(server->HandleReading(reroll, &ahead)) << "a reroll that can be paid changes the account";
+    EXPECT_FALSE(ahead.empty()) << "nothing was made ahead for the turn";
+    const uint64_t made = TeamMaker::MadeOnThisThread(), deflated = AnswersDeflatedOnThisThread();
+    Answer a = server->HandleWriting(reroll, &ahead);
+    ASSERT_EQ(a.status, 200) << a.body;
+    EXPECT_EQ(TeamMaker::MadeOnThisThread(), made) << "the turn made the offers again";
+    EXPECT_EQ(AnswersDeflatedOnThisThread(), deflated) << "the turn deflated its answer for resends again";
+    auto answer = Json(a);
+    me.version = std::string(answer["stateVersion"].as_string());
+    auto after = Full(me);
+    EXPECT_EQ(answer["scrimOpponents"], after["scrimOpponents"]);
+    for (int64_t id : OfferIds(after))
+      for (int64_t old : OfferIds(before)) EXPECT_NE(id, old);
+    const int64_t cost = std::string(body) == "{}" ? after["scrimOpponents"].at("hcCost").as_int64() : 0;
+    EXPECT_EQ(after["team"].at("hc").as_int64(), before["team"].at("hc").as_int64() - cost);
+    EXPECT_EQ(after["scrimOpponents"].at("freeRerollsLeft").as_int64(),
+              before["scrimOpponents"].at("freeRerollsLeft").as_int64() - (cost == 0 ? 1 : 0));
+    Answer resent = server->Handle(reroll);
+    EXPECT_EQ(resent.body, a.body) << "a resend gets the first answer";
+    EXPECT_EQ(Full(me)["team"].at("hc"), after["team"].at("hc")) << "a resend was charged again";
+  }
+}
+
+// What a reroll made beside the writer rests on may change before its turn: the account's offers and free rerolls
+// (another reroll), or the own team (its balance). The turn then makes the reroll itself, from what it reads, and
+// keeps its own answer for resends.
+TEST_F(GameTest, ARerollMadeBesideTheWriterIsMadeAgainWhenWhatItWasMadeFromChanged) {
+  struct Meanwhile {
+    const char* what;
+    std::function<void(Signed&)> change;
+  };
+  const std::vector<Meanwhile> cases = {
+      {"another reroll", [&](Signed& me) { Ok("/match/scrim/reroll", R"({"free":true})", me); }},
+      {"the balance",
+       [&](Signed& me) {
+         Db db(dir.path / "data" / "server.db");
+         auto own = store::LoadTeam(db, me.userId, static_cast<int32_t>(me.userId));
+         own->hc -= 1;
+         store::SaveTeam(db, me.userId, *own, store::kOwn, 0);
+       }},
+  };
+  for (const auto& meanwhile : cases) {
+    SCOPED_TRACE(meanwhile.what);
+    Signed me = Login(std::string("dev-stale-") + meanwhile.what);
+    Full(me);
+    MadeAhead ahead;
+    const Incoming reroll = RerollOf(me, "{}");
+    ASSERT_FALSE(server->HandleReading(reroll, &ahead));
+    ASSERT_FALSE(ahead.empty());
+    meanwhile.change(me);
+    auto changed = Full(me);
+    const uint64_t made = TeamMaker::MadeOnThisThread();
+    const Incoming sent = RerollOf(me, "{}");
+    Answer a = server->HandleWriting(sent, &ahead);
+    ASSERT_EQ(a.status, 200) << a.body;
+    EXPECT_EQ(TeamMaker::MadeOnThisThread(), made + 3) << "the turn stored offers made from what changed";
+    EXPECT_EQ(server->Handle(sent).body, a.body) << "a resend got another answer than the first";
+    me.version = std::string(Json(a)["stateVersion"].as_string());
+    auto after = Full(me);
+    EXPECT_EQ(Json(a)["scrimOpponents"], after["scrimOpponents"]);
+    EXPECT_EQ(after["team"].at("hc").as_int64(),
+              changed["team"].at("hc").as_int64() - after["scrimOpponents"].at("hcCost").as_int64());
+    EXPECT_EQ(after["scrimOpponents"].at("freeRerollsLeft"), changed["scrimOpponents"].at("freeRerollsLeft"));
+    for (int64_t id : OfferIds(after))
+      for (int64_t old : OfferIds(changed)) EXPECT_NE(id, old);
+  }
+}
+
+// Rerolls made beside the writer at once, for several accounts, and one made in a turn meanwhile never offer a team
+// of the same id: the ids a reading connection takes are unseen by the writer's rows until their turn stores them.
+// So too right after the server starts, before any turn has taken an id.
+TEST_F(GameTest, RerollsMadeAtOnceNeverShareATeamId) {
+  std::vector<Signed> players;
+  for (const char* id : {"dev-at-once-a", "dev-at-once-b", "dev-at-once-c"}) {
+    players.push_back(Login(id));
+    Full(players.back());
+  }
+  server.reset();
+  server = std::make_unique<Server>(Options());
+  std::vector<MadeAhead> ahead(2);
+  for (size_t i = 0; i < 2; ++i) {
+    ASSERT_FALSE(server->HandleReading(RerollOf(players[i], "{}"), &ahead[i]));
+    EXPECT_FALSE(ahead[i].empty()) << "nothing was made ahead for the turn";
+  }
+  ASSERT_EQ(server->HandleWriting(RerollOf(players[2], "{}")).status, 200) << "a reroll made in its turn";
+  for (size_t i = 0; i < 2; ++i) ASSERT_EQ(server->HandleWriting(RerollOf(players[i], "{}"), &ahead[i]).status, 200);
+  std::set<int64_t> ids;
+  for (auto& p : players)
+    for (int64_t id : OfferIds(Full(p))) EXPECT_TRUE(ids.insert(id).second) << "team " << id << " offered twice";
+  EXPECT_EQ(ids.size(), 9u);
 }
 
 // A database written before the offers named their teams' rows holds each team whole in the offers' document: it

@@ -105,6 +105,47 @@ TEST_F(ServerTest, TheLogStaysBoundedAndACheckpointFromOutsideMovesItBetweenRequ
   EXPECT_GT(fs::file_size(LogOf(file)), 0u) << "the server writes on after the checkpoint";
 }
 
+// Readers that follow one another without a pause, as under load, each on a snapshot a commit or two old, hold every
+// checkpoint that waits for nobody back from moving the log whole: it would never start over and grow with every
+// write. The writer moves it whole itself once it is long.
+TEST_F(ServerTest, TheLogStaysBoundedWhileReadersOverlapWithoutAPause) {
+  Signed me = Login("device-a");
+  const fs::path file = dir.path / "data" / "server.db";
+  // Each reader ends its snapshot only once the other has taken a new one, so that one is always open.
+  std::mutex m;
+  std::condition_variable began;
+  bool stop = false;
+  int snapshots = 0;
+  auto read = [&] {
+    Db db(file, Db::Access::ReadOnly);
+    for (;;) {
+      Transaction t(db);
+      db.Prepare("SELECT count(*) FROM sessions").Step();
+      std::unique_lock lock(m);
+      const int mine = ++snapshots;
+      began.notify_all();
+      began.wait(lock, [&] { return stop || snapshots > mine; });
+      if (stop) return;
+      lock.unlock();
+      t.Commit();
+    }
+  };
+  std::thread first(read), second(read);
+  // Paying requests without a state version, each keeping a full state as its answer: 30 pages or more each, some
+  // 40 MB of log unless it starts over.
+  for (int n = 1; n <= 300; ++n)
+    ASSERT_EQ(Post("/debug/ping", "{\"n\":" + std::to_string(n) + "}", me.session).status, 200);
+  {
+    std::lock_guard lock(m);
+    stop = true;
+    EXPECT_GT(snapshots, 2);
+  }
+  began.notify_all();
+  first.join();
+  second.join();
+  EXPECT_LT(fs::file_size(LogOf(file)), 8u << 20);
+}
+
 TEST_F(ServerTest, ASecondServerOnTheFolderRefusesToStartAndTheFirstServesOn) {
   Signed me = Login("device-a");
   ASSERT_EQ(Ping(me, 1), 1);

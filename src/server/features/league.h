@@ -30,6 +30,7 @@ struct LeagueAccount {
   int season = 1, leagueLevel = 1;
   int64_t seasonStartMs = 0, conditionMs = 0;
   bool rewarded = false;
+  bool operator==(const LeagueAccount&) const = default;
 };
 
 }  // namespace tolva::server

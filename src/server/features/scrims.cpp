@@ -32,13 +32,18 @@ model::Ptr<model::Opponent> OfferOf(const model::ScrimOpponentList& offers, int3
   throw Refusal(400, "not that opponent");
 }
 
-void SetScrimParts(Call& call, const GameAccount& a, GameState& s) {
-  s.SetJson("scrimOpponents",
-            game::ScrimOffersText(call.Database(), a, EconomyOf(call).scrimRerollHc, a.freeRerollsLeft));
+/// The offers' part, given its text, and the rerolls' limit.
+void SetScrimParts(Call& call, const GameAccount& a, GameState& s, std::string offersText) {
+  s.SetJson("scrimOpponents", std::move(offersText));
   model::VideoLimit limit;
   limit.type = std::string("SCRIMREROLL");
   limit.currentValue = std::max(0, EconomyOf(call).scrimFreeRerollsPerDay - a.freeRerollsLeft);
   s.Set("videoLimits", std::vector<model::VideoLimit>{limit});
+}
+
+void SetScrimParts(Call& call, const GameAccount& a, GameState& s) {
+  SetScrimParts(call, a, s,
+                game::ScrimOffersText(call.Database(), a, EconomyOf(call).scrimRerollHc, a.freeRerollsLeft));
 }
 
 void PartScrims(Call& call, GameState& s) {
@@ -100,24 +105,74 @@ Reply Create(Call& call) {
   return Reply::State();
 }
 
+/// A reroll made on a reading connection ahead of its turn: the account and the own team's stored text it was made
+/// from, the own team once paid for (when paid) with its text, and the new offers.
+struct RerollAhead {
+  GameAccount from;
+  std::string ownText;
+  model::Ptr<model::Team> paidOwn;
+  std::string paidOwnText;
+  std::shared_ptr<const game::MadeOffers> offers;
+};
+constexpr const char* kRerollAhead = "scrim reroll";
+
+/// Stores the reroll made ahead when the account and the own team are still what it was made from; false, with
+/// nothing done, when either changed meanwhile.
+bool StoreAhead(Call& call, GameAccount& a, const RerollAhead& ahead) {
+  if (!(a == ahead.from)) return false;
+  const int32_t ownId = static_cast<int32_t>(call.session.accountId);
+  if (store::TeamText(call.Database(), a.accountId, ownId) != ahead.ownText) return false;
+  if (ahead.paidOwn) {
+    store::SaveTeamText(call.Database(), a.accountId, *ahead.paidOwn, ahead.paidOwnText, store::kOwn, 0);
+    call.state.SetJson("team", ahead.paidOwnText);
+  } else {
+    --a.freeRerollsLeft;
+  }
+  game::StoreScrimOffers(call, a, *ahead.offers);
+  return true;
+}
+
 /// A reroll that cannot be paid changes nothing: it is refused on a reading connection (the route reads first), so
-/// that only rerolls that are made take a turn of the writer.
+/// that only rerolls that are made take a turn of the writer. One that can be paid is made there too, from the last
+/// commit, and its turn only stores it, unless what it was made from changed meanwhile: then the turn makes it.
 Reply Reroll(Call& call) {
   auto body = call.Body<RerollBody>();
   game::Sync(call, true);
   const Economy e = EconomyOf(call);
   GameAccount a = game::Account(call);
-  auto own = game::OwnTeam(call);
-  if (body.free) {
-    if (a.freeRerollsLeft <= 0) throw Refusal(400, "no free reroll left");
-    --a.freeRerollsLeft;
-  } else {
-    if (own->hc < e.scrimRerollHc) throw Refusal(400, "not enough hard currency");
-    own->hc -= e.scrimRerollHc;
-    call.state.SetJson("team", game::SaveOwnTeam(call, *own));
+  auto ahead = call.TakeAhead<std::shared_ptr<const RerollAhead>>(kRerollAhead);
+  if (!ahead || !StoreAhead(call, a, **ahead)) {
+    const GameAccount from = a;
+    auto own = game::OwnTeam(call);
+    if (body.free) {
+      if (a.freeRerollsLeft <= 0) throw Refusal(400, "no free reroll left");
+      --a.freeRerollsLeft;
+    } else {
+      if (own->hc < e.scrimRerollHc) throw Refusal(400, "not enough hard currency");
+      own->hc -= e.scrimRerollHc;
+    }
+    if (call.Reading()) {
+      // Everything but the writes, which wait for the turn.
+      auto made = std::make_shared<RerollAhead>();
+      made->from = from;
+      made->ownText = store::TeamText(call.Database(), a.accountId, own->teamId).value_or("");
+      if (!body.free) {
+        made->paidOwnText = ToJson(*own, {.compact = true});
+        made->paidOwn = own;
+      }
+      made->offers = game::MakeScrimOffersAhead(call, a, *own);
+      // The answer as the turn will give it once it stores the reroll, so that it is kept for resends here too.
+      GameState answer;
+      if (made->paidOwn) answer.SetJson("team", made->paidOwnText);
+      SetScrimParts(call, a, answer, game::ScrimOffersText(*made->offers, e.scrimRerollHc, a.freeRerollsLeft));
+      call.AnswerAhead(answer);
+      call.LeaveAhead(kRerollAhead, std::shared_ptr<const RerollAhead>(std::move(made)));
+      throw WriteWanted{};
+    }
+    if (!body.free) call.state.SetJson("team", game::SaveOwnTeam(call, *own));
+    // The team as stored: saved just now when paid for, unchanged otherwise.
+    game::NewScrimOffers(call, a, own);
   }
-  // The team as stored: saved just now when paid for, unchanged otherwise.
-  game::NewScrimOffers(call, a, own);
   store::SaveAccount(call.Database(), a);
   SetScrimParts(call, a, call.state);
   call.Changed();

@@ -26,6 +26,7 @@ struct ScrimsAccount {
   int freeRerollsLeft = 0;
   int64_t rerollDay = 0;
   int64_t nextScrimTeam = 0;
+  bool operator==(const ScrimsAccount&) const = default;
 };
 
 }  // namespace tolva::server

@@ -28,6 +28,7 @@ struct TeamEconomy {
 
 struct TeamAccount {
   std::string priorityLane = "MID";
+  bool operator==(const TeamAccount&) const = default;
 };
 
 }  // namespace tolva::server

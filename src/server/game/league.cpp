@@ -865,16 +865,17 @@ model::Ptr<model::Opponent> MakeScrimOffer(TeamMaker& maker, const Economy& e, T
   return o;
 }
 
-void NewScrimOffers(Call& call, GameAccount& a, std::shared_ptr<const model::Team> own) {
+namespace {
+
+/// Three new offers to the account against `own`, their teams' ids from `firstId` on: the teams, their texts, the
+/// document naming their rows, and the list's text with the teams' texts spliced in. Moves the account's count
+/// of offers on; stores nothing.
+MadeOffers MakeOffers(const Call& call, GameAccount& a, const model::Team* own, int32_t firstId) {
   const Economy e = EconomyOf(call);
-  Db& db = call.Database();
-  const int32_t firstId = NextScrimTeamId(db);
-  store::DeleteTeams(db, a.accountId, store::kScrimOffer);
-  if (!own) own = store::ViewTeam(db, a.accountId, OwnId(call));
+  MadeOffers made;
   model::ScrimOpponentList list;
   list.opponents = std::make_shared<std::vector<model::Ptr<model::Opponent>>>();
-  std::vector<std::shared_ptr<const model::Team>> named;
-  std::vector<std::string> texts;
+  std::vector<const model::Team*> named;
   if (own) named.push_back(own);
   for (size_t i = 0; i < 3; ++i) {
     // Ids above every team made so far, the offers being replaced too. The team is drawn from the account's own
@@ -884,29 +885,60 @@ void NewScrimOffers(Call& call, GameAccount& a, std::shared_ptr<const model::Tea
     ++a.nextScrimTeam;
     TeamMaker maker(Maker(call), Mix(static_cast<uint64_t>(a.accountId),
                                      static_cast<uint64_t>(kScrimTeamBase) + static_cast<uint64_t>(a.nextScrimTeam)));
-    for (auto& t : named) maker.Avoid(*t);
+    for (auto* t : named) maker.Avoid(*t);
     auto o = MakeScrimOffer(maker, e,
                             {.teamId = id,
                              .botId = "S" + std::to_string(a.accountId) + "-" + std::to_string(a.nextScrimTeam),
                              .firstPlayerId = 1,
                              .spread = e.attributeSpread,
                              .reserves = 1},
-                            own.get(), a.leagueLevel, i);
-    texts.push_back(ToJson(*o->scrimTeam, {.compact = true}));
-    store::SaveTeamText(db, a.accountId, *o->scrimTeam, texts.back(), store::kScrimOffer, a.season);
-    named.push_back(o->scrimTeam);
+                            own, a.leagueLevel, i);
+    made.texts.push_back(ToJson(*o->scrimTeam, {.compact = true}));
+    made.teams.push_back(o->scrimTeam);
+    named.push_back(o->scrimTeam.get());
     list.opponents->push_back(o);
   }
-  // The document names the teams' rows, which hold them already; the list just made and its text with the
-  // teams' texts spliced in are what it reads as, so the answer that shows it need not read it again.
+  // The document names the teams' rows, which hold them; the list just made and its text with the teams' texts
+  // spliced in are what it reads as, so the answer that shows it need not read it again.
   std::vector<std::string> references;
   for (const auto& o : *list.opponents) references.push_back(TeamReference(o->scrimTeam->teamId));
-  a.scrims = WithTeamTexts(list, references);
-  std::string text = WithTeamTexts(list, texts);
+  made.document = WithTeamTexts(list, references);
+  made.text = WithTeamTexts(list, made.texts);
+  made.list = std::make_shared<model::ScrimOpponentList>(std::move(list));
+  made.nextScrimTeam = a.nextScrimTeam;
+  return made;
+}
+
+/// The first of `count` new scrim team ids, unique over all accounts.
+int32_t TakeScrimTeamIds(Call& call, int count) {
+  return static_cast<int32_t>(call.TakeIds("scrim teams", count, [&] { return NextScrimTeamId(call.Database()); }));
+}
+
+}  // namespace
+
+void StoreScrimOffers(Call& call, GameAccount& a, const MadeOffers& made) {
+  Db& db = call.Database();
+  store::DeleteTeams(db, a.accountId, store::kScrimOffer);
+  for (size_t i = 0; i < made.teams.size(); ++i)
+    store::SaveTeamText(db, a.accountId, *made.teams[i], made.texts[i], store::kScrimOffer, a.season);
+  a.scrims = made.document;
+  a.nextScrimTeam = made.nextScrimTeam;
   std::lock_guard lock(readOffersMutex);
   if (readOffers.size() >= kMaxReadOffers) readOffers.clear();
-  readOffers[a.accountId] = {a.scrims, std::make_shared<model::ScrimOpponentList>(std::move(list)), false,
-                             std::move(text)};
+  readOffers[a.accountId] = {a.scrims, made.list, false, made.text};
+}
+
+std::shared_ptr<const MadeOffers> MakeScrimOffersAhead(Call& call, const GameAccount& a, const model::Team& own) {
+  GameAccount moved = a;
+  return std::make_shared<const MadeOffers>(MakeOffers(call, moved, &own, TakeScrimTeamIds(call, 3)));
+}
+
+void NewScrimOffers(Call& call, GameAccount& a, std::shared_ptr<const model::Team> own) {
+  const int32_t firstId = TakeScrimTeamIds(call, 3);
+  if (!own) own = store::ViewTeam(call.Database(), a.accountId, OwnId(call));
+  GameAccount moved = a;
+  MadeOffers made = MakeOffers(call, moved, own.get(), firstId);
+  StoreScrimOffers(call, a, made);
 }
 
 uint64_t ScrimSeed(const GameAccount& a) {
@@ -946,9 +978,29 @@ model::Ptr<model::ScrimOpponentList> ScrimOffers(Db& db, const GameAccount& a) {
   return std::make_shared<model::ScrimOpponentList>(*list);
 }
 
+namespace {
+
+/// The two members the list's text ends with; the document is written with both at 0.
+constexpr std::string_view kOffersTail = R"(,"hcCost":0,"freeRerollsLeft":0})";
+
+/// The list's text, written with no cost and no rerolls left, with these two put in.
+std::string WithCostAndRerolls(std::string text, int hcCost, int freeRerollsLeft) {
+  text.resize(text.size() - kOffersTail.size());
+  return text + R"(,"hcCost":)" + std::to_string(hcCost) + R"(,"freeRerollsLeft":)" + std::to_string(freeRerollsLeft) +
+         "}";
+}
+
+}  // namespace
+
+std::string ScrimOffersText(const MadeOffers& made, int hcCost, int freeRerollsLeft) {
+  if (made.text.ends_with(kOffersTail)) return WithCostAndRerolls(made.text, hcCost, freeRerollsLeft);
+  auto list = std::make_shared<model::ScrimOpponentList>(*made.list);
+  list->hcCost = hcCost;
+  list->freeRerollsLeft = freeRerollsLeft;
+  return ToJson(*list, {.compact = true});
+}
+
 std::string ScrimOffersText(Db& db, const GameAccount& a, int hcCost, int freeRerollsLeft) {
-  // The two members the list ends with; the document is written with both at 0.
-  constexpr std::string_view kTail = R"(,"hcCost":0,"freeRerollsLeft":0})";
   std::string text;
   {
     std::lock_guard lock(readOffersMutex);
@@ -975,15 +1027,13 @@ std::string ScrimOffersText(Db& db, const GameAccount& a, int hcCost, int freeRe
     entry.documentIsText = text == a.scrims;
     if (!entry.documentIsText) entry.text = text;
   }
-  if (!text.ends_with(kTail)) {
+  if (!text.ends_with(kOffersTail)) {
     auto list = ScrimOffers(db, a);
     list->hcCost = hcCost;
     list->freeRerollsLeft = freeRerollsLeft;
     return ToJson(*list, {.compact = true});
   }
-  text.resize(text.size() - kTail.size());
-  return text + R"(,"hcCost":)" + std::to_string(hcCost) + R"(,"freeRerollsLeft":)" + std::to_string(freeRerollsLeft) +
-         "}";
+  return WithCostAndRerolls(std::move(text), hcCost, freeRerollsLeft);
 }
 
 bool RefreshRerolls(Call& call, GameAccount& a) {

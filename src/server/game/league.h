@@ -3,6 +3,7 @@
 // schedule, table, playoffs, promotion and relegation, scrim offers, condition and rewards. Whatever fell due
 // while the game was closed is settled by CatchUp, in time order.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,21 @@ model::Ptr<model::Opponent> MakeScrimOffer(TeamMaker& maker, const Economy& e, T
 /// the account and its count of offers, not from its id, which every account draws from one counter. `own` is the
 /// own team as stored, when the turn has read it already; without it the stored team is viewed.
 void NewScrimOffers(Call& call, GameAccount& account, std::shared_ptr<const model::Team> own = nullptr);
+/// New scrim offers, made and not yet stored: their teams with their texts, the offers' document naming the teams'
+/// rows, the list's text with the teams' texts in it, and the account's count of offers once they are made.
+struct MadeOffers {
+  std::vector<std::shared_ptr<const model::Team>> teams;
+  std::vector<std::string> texts;
+  std::string document, text;
+  model::Ptr<model::ScrimOpponentList> list;  // shared with the offers read lately, which only read it
+  int64_t nextScrimTeam = 0;
+};
+/// The offers NewScrimOffers would make for the account against `own`, made on a reading connection ahead of the
+/// turn that stores them (StoreScrimOffers), with team ids of their own.
+std::shared_ptr<const MadeOffers> MakeScrimOffersAhead(Call& call, const GameAccount& account, const model::Team& own);
+/// Replaces the account's offers with those made: their rows written, the document and the count put in
+/// `account`.
+void StoreScrimOffers(Call& call, GameAccount& account, const MadeOffers& made);
 /// The seed of the scrim the account starts now, against one of its offers: drawn from the account and its
 /// count of offers, so that a scrim comes out the same whenever it starts and whatever other accounts do.
 uint64_t ScrimSeed(const GameAccount& account);
@@ -82,6 +98,8 @@ model::Ptr<model::ScrimOpponentList> ScrimOffers(Db& db, const GameAccount& acco
 /// text of the list with its teams' stored texts, kept with it while the document is the same, with these two put
 /// in.
 std::string ScrimOffersText(Db& db, const GameAccount& account, int hcCost, int freeRerollsLeft);
+/// The same for offers made and not yet stored.
+std::string ScrimOffersText(const MadeOffers& made, int hcCost, int freeRerollsLeft);
 /// Refills the daily free rerolls on a new day.
 bool RefreshRerolls(Call& call, GameAccount& account);
 

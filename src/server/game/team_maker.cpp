@@ -294,7 +294,14 @@ void TeamMaker::SetPower(model::Team& team, int64_t power) {
     fielded[i]->powerPotential += fielded[i]->GetPowerLevel(nullptr, true) - levels[i];
 }
 
+namespace {
+thread_local uint64_t tTeamsMade = 0;
+}  // namespace
+
+uint64_t TeamMaker::MadeOnThisThread() { return tTeamsMade; }
+
 model::Ptr<model::Team> TeamMaker::Make(const TeamSpec& spec) {
+  ++tTeamsMade;
   auto t = std::make_shared<model::Team>();
   t->teamId = spec.teamId;
   if (!spec.botId.empty()) t->botId = spec.botId;

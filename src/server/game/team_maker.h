@@ -81,6 +81,8 @@ class TeamMaker {
   /// A complete team: branding, five fielded players (one per role) and the reserves, known tactics, the
   /// EARLY1/MID1/LATE1 set-up, five empty ban slots and a pick preset; a bot's also its gear (`Equip`).
   model::Ptr<model::Team> Make(const TeamSpec& spec);
+  /// How many teams the makers made on the calling thread so far: which work makes teams, and where.
+  static uint64_t MadeOnThisThread();
   /// Keeps the team's player names from every later player of this maker, and its emblem from every later team,
   /// as it keeps those it made: the names and emblems of a league, of a list of scrim offers with the own team, or
   /// of a match's two sides, are all different while the lists have enough.
