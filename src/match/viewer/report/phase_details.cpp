@@ -39,9 +39,9 @@ void PhaseDetailsModalWI::Set(std::optional<int> phaseNumber) {
     LogUtils::LogError("Phase does not exist: " + std::to_string(*phaseNumber));
     return;
   }
-  // Nothing of an earlier build shows from this frame on: its entries and its tactics go out of sight now and
-  // are removed, or painted anew, once the build gets to them.
-  for (size_t i = kFixedChildren; i < object().ChildCount(); ++i) object().Child(i).SetActive(false);
+  // Nothing of an earlier build shows from this frame on: its entries go now, last first (switching them off
+  // first would walk them twice), and its tactics go out of sight until the build paints them anew.
+  for (size_t i = object().ChildCount(); i > kFixedChildren; --i) object().Child(i - 1).DestroyImmediate();
   _parent->SetActive(false);
   _tips->SetAlpha(0);
   // A newer build takes over: the older one stops at its next wait, before it adds anything more.
@@ -55,11 +55,9 @@ Task<void> PhaseDetailsModalWI::Build(MatchOutputPtr output, int phaseNumber, in
       "PHASE", Loca::Current().Translate("Object/Phase/" + std::to_string(phase.phase_nr()) + "/Name").value_or(""));
   _titleParams->OnLocalize();
 
+  // The tactics and the first entry come two frames after the request.
   co_await wait::EndOfFrame{};
   if (generation != generation_) co_return;
-  // The entries of an earlier build go, last first.
-  for (size_t i = object().ChildCount(); i > kFixedChildren; --i) object().Child(i - 1).DestroyImmediate();
-
   co_await wait::EndOfFrame{};
   if (generation != generation_) co_return;
   _chosenTacticsWI->Set(phase);
