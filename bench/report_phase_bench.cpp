@@ -1,8 +1,9 @@
 // The report's phase details: one modal of the game's content built for a phase of eight plays that each led to
-// a fight, from the request to the last entry, every frame updated, laid out and put in a draw list. The time is
-// the whole build's; the build spreads over frames, one entry a frame, and the longest frame is counted apart,
-// with the frames over a quarter of a 60 Hz frame (`over_budget_frames`, 0 when none was) and the longest frame of
-// the first build, which also makes what every later build finds made (pictures, the lazy parts' first copies).
+// a fight, from the request (timed with the first frame) to the last entry, every frame updated, laid out and put
+// in a draw list. The time is the whole build's; the build spreads over frames, one entry a frame, and the longest
+// frame is counted apart, with the frames over a quarter of a 60 Hz frame (`over_budget_frames`, 0 when none was)
+// and the longest frame of the first build, which also makes what every later build finds made (pictures, the lazy
+// parts' first copies).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
 #include "engine/ui/ui_system.h"
+#include "framework/transitions.h"
 #include "match/viewer/report/phase_details.h"
 #include "model/model_vars.h"
 #include "server/match/calculator.h"
@@ -75,8 +77,15 @@ struct PhaseDetailsScene {
     rt->assets().Find<MatchMetadataGlobalVariable>("MatchSummaryMetadata")->Set(metadata);
     rt->assets().Find<MatchOutputGlobalVariable>("MatchSummaryOutput")->Set(EightFights());
     details = modal.Find("Frame/Panel/Scroll/Content")->Get<PhaseDetailsModalWI>();
-    // A first build rasterises the pictures the entries show, before the timing.
+    // A first build rasterises the pictures the entries show, before the timing. Its end brings the modal in:
+    // the timed builds start once it stands at its own size, so that the pictures are drawn at the sizes every
+    // build draws them, not rasterised anew at each step of the entrance.
     Build();
+    auto* transition = modal.Find("Frame")->Get<UITransitionController>();
+    for (int i = 0; i < 120 && transition && (i < 2 || transition->Transitioning()); ++i) {
+      rt->Frame(1 / 60.f);
+      UiSystem::Get().BuildDrawList(list);
+    }
     firstBuildLongestFrameMs = longestFrameMs;
     longestFrameMs = 0;
     overBudgetFrames = 0;
@@ -86,12 +95,13 @@ struct PhaseDetailsScene {
     renderer.reset();
     rt.reset();
   }
-  /// One build, frame by frame; returns the frames it took, and keeps the longest frame's milliseconds.
+  /// One build, frame by frame, the request in the first frame; returns the frames it took, and keeps the longest
+  /// frame's milliseconds.
   int Build() {
-    details->Set(0);
     int frames = 0;
     do {
       auto start = std::chrono::steady_clock::now();
+      if (frames == 0) details->Set(0);
       rt->Frame(1 / 60.f);
       UiSystem::Get().BuildDrawList(list);
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

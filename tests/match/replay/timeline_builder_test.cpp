@@ -187,3 +187,28 @@ TEST_F(TimelineBuilderTest, AMissingTrackIsLoggedOnEveryWriteAndStoresNothing) {
   builder.SetTrackData("Ghost", 1, 1, K::STEPPED);
   EXPECT_EQ(builder.Cache().size(), 1u) << "the next write tries again";
 }
+
+TEST_F(TimelineBuilderTest, AVectorKeyMeetsTheAxisCurvesOfItsTrackAndFindsATrackAddedAfterAFailedWrite) {
+  Curve ramp{{0, 0, 1, 1}, {1, 1, 1, 1}};
+  builder.SetPositionTrackData("HeroPosition", 0, 1, &ramp, 0, 4, nullptr, 0, 0, nullptr, 0, 0);
+  builder.SetPositionTrackData("HeroPosition", 2, {7, 8, 9}, K::STEPPED);
+  builder.SetScaleTrackData("Banner", 0, 1, ramp, 1, 2, ramp, 1, 2, ramp, 1, 2);
+  builder.SetScaleTrackData("Banner", 3, {5, 6, 7}, K::LINEAR);
+  EXPECT_EQ(Times("HeroPosition_variable.x"), (std::vector<float>{0, 1, 2})) << "the curve's entry takes the key";
+  EXPECT_EQ(Entry("HeroPosition_variable.x").Overrides(), (std::map<int, K>{{2, K::STEPPED}}));
+  EXPECT_EQ(Times("HeroPosition_variable.y"), (std::vector<float>{2}));
+  EXPECT_EQ(Entry("HeroPosition_variable.z").keyFrameTweenType, K::STEPPED);
+  EXPECT_EQ(Times("Banner_scaleVariable.y"), (std::vector<float>{0, 1, 3}));
+  EXPECT_EQ(Entry("Banner_scaleVariable.z").animationCurve.Keys().back().value, 7);
+  EXPECT_EQ(builder.Cache().size(), 6u);
+
+  tolva::testing::LogLines logs;
+  builder.SetRotateTrackData("Flag", 0, {1, 2, 3}, K::STEPPED);
+  builder.SetRotateTrackData("Flag", 1, {1, 2, 3}, K::STEPPED);
+  EXPECT_EQ(logs.Count(LogLevel::Error, "Track not found: Flag"), 6) << "each axis of each write";
+  tl.AddTrack("Flag", TrackKind::Rect);
+  builder.SetRotateTrackData("Flag", 2, {4, 5, 6}, K::LINEAR);
+  EXPECT_EQ(Times("Flag_rotateVariable.y"), (std::vector<float>{2}));
+  EXPECT_EQ(Entry("Flag_rotateVariable.z").animationCurve.Keys()[0].value, 6);
+  EXPECT_EQ(builder.Cache().size(), 9u);
+}

@@ -170,10 +170,26 @@ void TimelineBuilder::SetTrackData(std::string_view trackName, const Curve& curv
   SetAnimationCurve(trackName, "_variable", curve, startTime, endTime, startValue, endValue);
 }
 
+void TimelineBuilder::SetAxes(std::string_view trackName, std::string_view field, float time, Vec3 v,
+                              KeyFrameTweenType type) {
+  _key.assign(trackName).append(field);
+  auto it = _axes.find(_key);
+  if (it == _axes.end()) it = _axes.emplace(_key, std::array<CachedTimelineData*, 3>{}).first;
+  std::array<CachedTimelineData*, 3>& axes = it->second;
+  static constexpr std::string_view kSuffix[] = {".x", ".y", ".z"};
+  const float values[] = {v.x, v.y, v.z};
+  for (int a = 0; a < 3; ++a) {
+    if (!axes[a]) {
+      std::string variable(field);
+      variable.append(kSuffix[a]);
+      axes[a] = Entry(trackName, variable, type);
+    }
+    if (axes[a]) AddKeyFrame(CurveKey{time, values[a]}, *axes[a], type);
+  }
+}
+
 void TimelineBuilder::SetPositionTrackData(std::string_view trackName, float time, Vec3 p, KeyFrameTweenType type) {
-  SetAnimationCurve(trackName, "_variable.x", CurveKey{time, p.x}, type);
-  SetAnimationCurve(trackName, "_variable.y", CurveKey{time, p.y}, type);
-  SetAnimationCurve(trackName, "_variable.z", CurveKey{time, p.z}, type);
+  SetAxes(trackName, "_variable", time, p, type);
 }
 
 void TimelineBuilder::SetPositionTrackData(std::string_view trackName, float startTime, float endTime,
@@ -186,9 +202,7 @@ void TimelineBuilder::SetPositionTrackData(std::string_view trackName, float sta
 }
 
 void TimelineBuilder::SetScaleTrackData(std::string_view trackName, float time, Vec3 s, KeyFrameTweenType type) {
-  SetAnimationCurve(trackName, "_scaleVariable.x", CurveKey{time, s.x}, type);
-  SetAnimationCurve(trackName, "_scaleVariable.y", CurveKey{time, s.y}, type);
-  SetAnimationCurve(trackName, "_scaleVariable.z", CurveKey{time, s.z}, type);
+  SetAxes(trackName, "_scaleVariable", time, s, type);
 }
 
 void TimelineBuilder::SetScaleTrackData(std::string_view trackName, float startTime, float endTime, const Curve& xCurve,
@@ -200,9 +214,7 @@ void TimelineBuilder::SetScaleTrackData(std::string_view trackName, float startT
 }
 
 void TimelineBuilder::SetRotateTrackData(std::string_view trackName, float time, Vec3 r, KeyFrameTweenType type) {
-  SetAnimationCurve(trackName, "_rotateVariable.x", CurveKey{time, r.x}, type);
-  SetAnimationCurve(trackName, "_rotateVariable.y", CurveKey{time, r.y}, type);
-  SetAnimationCurve(trackName, "_rotateVariable.z", CurveKey{time, r.z}, type);
+  SetAxes(trackName, "_rotateVariable", time, r, type);
 }
 
 void TimelineBuilder::SetRotateTrackData(std::string_view trackName, float startTime, float endTime,
@@ -231,7 +243,10 @@ void TimelineBuilder::AddAudioClip(std::string_view trackName, float time, std::
 }
 
 float TimelineBuilder::ValueAt(std::string_view trackName, std::string_view variable, float time) const {
-  auto it = _animationCurves.find(std::string(trackName) + std::string(variable));
+  std::string key;
+  key.reserve(trackName.size() + variable.size());
+  key.append(trackName).append(variable);
+  auto it = _animationCurves.find(key);
   return it == _animationCurves.end() ? 0 : Evaluate(it->second, time);
 }
 

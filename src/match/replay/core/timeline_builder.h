@@ -1,5 +1,6 @@
 #pragma once
 // The only writer of the match timelines: keyed values, curve shapes, signals and sounds on named tracks.
+#include <array>
 #include <map>
 #include <string>
 #include <string_view>
@@ -58,6 +59,9 @@ class TimelineBuilder {
  public:
   /// Keeps the timeline and clears it.
   explicit TimelineBuilder(Timeline& timelineAsset);
+  // The axes' table points into the cache, which a copy would not carry along.
+  TimelineBuilder(const TimelineBuilder&) = delete;
+  TimelineBuilder& operator=(const TimelineBuilder&) = delete;
 
   /// Deletes every marker, and empties every value track's curves (its clip then runs for 900 s). Section and
   /// control tracks are left alone.
@@ -115,11 +119,16 @@ class TimelineBuilder {
                          float endTime, float startValue, float endValue);
   /// The entry of a track variable, created on first use; null (and logged) without a track or a clip.
   CachedTimelineData* Entry(std::string_view trackName, std::string_view variable, KeyFrameTweenType type);
+  /// Writes one key on each of the three axes of `field` ("_variable", "_scaleVariable", "_rotateVariable").
+  void SetAxes(std::string_view trackName, std::string_view field, float time, Vec3 v, KeyFrameTweenType type);
   void AddKeyFrame(CurveKey key, CachedTimelineData& entry, KeyFrameTweenType type);
   float ValueAt(std::string_view trackName, std::string_view variable, float time) const;
 
   Handle<Timeline> _timelineAsset;
   std::unordered_map<std::string, CachedTimelineData> _animationCurves;
+  /// The entries of a field's three axes, by track name + field: a vector key looks its track up once, not once
+  /// an axis. An axis stays null until its entry exists (a track that is missing is asked for again, and logged).
+  std::unordered_map<std::string, std::array<CachedTimelineData*, 3>> _axes;
   /// The cache key being looked up: one buffer for all the keys written, rather than a string each.
   std::string _key;
 };

@@ -3,6 +3,9 @@
 #include "engine/content/library.h"
 #include "engine/core/scheduler.h"
 #include "engine/scene/registry.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/layout.h"
 #include "framework/log_utils.h"
 #include "match/viewer/plays/initiated_play.h"
 #include "model/string_enums.h"
@@ -39,9 +42,9 @@ void PhaseDetailsModalWI::Set(std::optional<int> phaseNumber) {
     LogUtils::LogError("Phase does not exist: " + std::to_string(*phaseNumber));
     return;
   }
-  // Nothing of an earlier build shows from this frame on: its entries and its tactics go out of sight now and
-  // are removed, or painted anew, once the build gets to them.
-  for (size_t i = kFixedChildren; i < object().ChildCount(); ++i) object().Child(i).SetActive(false);
+  // Nothing of an earlier build shows from this frame on: its entries go now, last first (switching them off
+  // first would walk them twice), and its tactics go out of sight until the build paints them anew.
+  for (size_t i = object().ChildCount(); i > kFixedChildren; --i) object().Child(i - 1).DestroyImmediate();
   _parent->SetActive(false);
   _tips->SetAlpha(0);
   // A newer build takes over: the older one stops at its next wait, before it adds anything more.
@@ -55,11 +58,9 @@ Task<void> PhaseDetailsModalWI::Build(MatchOutputPtr output, int phaseNumber, in
       "PHASE", Loca::Current().Translate("Object/Phase/" + std::to_string(phase.phase_nr()) + "/Name").value_or(""));
   _titleParams->OnLocalize();
 
+  // The tactics and the first entry come two frames after the request.
   co_await wait::EndOfFrame{};
   if (generation != generation_) co_return;
-  // The entries of an earlier build go, last first.
-  for (size_t i = object().ChildCount(); i > kFixedChildren; --i) object().Child(i - 1).DestroyImmediate();
-
   co_await wait::EndOfFrame{};
   if (generation != generation_) co_return;
   _chosenTacticsWI->Set(phase);
@@ -87,6 +88,7 @@ Task<void> PhaseDetailsModalWI::Build(MatchOutputPtr output, int phaseNumber, in
     if (!co_await AddLoadingProgress(weight / reference, generation)) co_return;
   }
   _loadingScreen->Set(1);
+  HideListWhileCovered();
 }
 
 Object& PhaseDetailsModalWI::NewEntry(const std::string& templateName) {
@@ -100,9 +102,66 @@ Object& PhaseDetailsModalWI::NewEntry(const std::string& templateName) {
   return entry;
 }
 
+namespace {
+
+/// Whether anything on the object fades what it draws.
+bool Fades(const Object& o) {
+  for (const auto& c : o.Components()) {
+    if (!c->ActiveAndEnabled()) continue;
+    if (auto* group = dynamic_cast<const CanvasGroup*>(c.get()); group && group->alpha < 1) return true;
+    if (auto* source = dynamic_cast<const AlphaSource*>(c.get()); source && source->DrawAlpha() < 1) return true;
+  }
+  return false;
+}
+
+/// Whether the object draws at the size of its rectangle: neither scaled nor turned, nor fitted into its parent.
+bool AtOwnSize(const Object& o) {
+  const Transform& t = o.transform();
+  if (t.scale.x != 1 || t.scale.y != 1 || t.rotation.x != 0 || t.rotation.y != 0 || t.rotation.z != 0) return false;
+  auto* fit = o.Get<FitInParent>();
+  return !fit || !fit->ActiveAndEnabled();
+}
+
+bool Inside(const Rect& r, const Rect& outer) {
+  return r.x >= outer.x && r.y >= outer.y && r.x + r.w <= outer.x + outer.w && r.y + r.h <= outer.y + outer.h;
+}
+
+}  // namespace
+
+bool PhaseDetailsModalWI::LoadingCoversList() const {
+  const Object& cover = _loadingScreen->object();
+  const Object* clip = object().Parent();
+  if (!cover.ActiveInHierarchy() || !clip || !cover.Parent()) return false;
+  const Image* image = cover.Get<Image>();
+  if (!image || !image->ActiveAndEnabled() || !image->sprite.empty() || image->color.a < 1 || image->radius > 0 ||
+      image->border > 0 || image->gradient != GradientDir::None || image->fillAmount < 1)
+    return false;
+  // At full opacity up to the root: a fade anywhere above lets what lies below show through.
+  for (const Object* o = &cover; o; o = o->Parent())
+    if (Fades(*o)) return false;
+  // Below the parent they share, the cover and the scroll view that clips the list draw at their own sizes, the
+  // scroll view on the same canvas and before the cover, and inside its rectangle.
+  const Object* shared = cover.Parent();
+  if (!AtOwnSize(cover)) return false;
+  const Object* branch = clip;
+  for (; branch && branch->Parent() != shared; branch = branch->Parent())
+    if (!AtOwnSize(*branch) || branch->Get<Canvas>()) return false;
+  if (!branch || !AtOwnSize(*branch) || branch->Get<Canvas>()) return false;
+  for (const auto& child : shared->Children()) {
+    if (child.get() == &cover) return false;
+    if (child.get() == branch) break;
+  }
+  return clip->Get<Mask>() && Inside(clip->WorldRect(), cover.WorldRect());
+}
+
+void PhaseDetailsModalWI::HideListWhileCovered() {
+  if (auto* group = object().Get<CanvasGroup>()) group->SetAlpha(LoadingCoversList() ? 0.f : 1.f);
+}
+
 Task<bool> PhaseDetailsModalWI::AddLoadingProgress(float value, int generation) {
   currentLoadingProgress += 0.95f * value;
   _loadingScreen->Set(currentLoadingProgress);
+  HideListWhileCovered();
   co_await wait::EndOfFrame{};
   co_return generation == generation_;
 }

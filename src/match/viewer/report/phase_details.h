@@ -55,6 +55,12 @@ class PhaseDetailsModalWI : public WidgetInterface {
   Task<bool> AddLoadingProgress(float value, int generation);
   /// A new entry of the template as the list's last child.
   Object& NewEntry(const std::string& templateName);
+  /// Whether the loading screen, drawn after the list, hides all of it from view: solid and at full opacity,
+  /// with the list's scroll view inside its rectangle at its own size.
+  bool LoadingCoversList() const;
+  /// Keeps the list out of the draw while the loading screen covers it (the list's own group, when it has one):
+  /// nothing of the entries being built could be seen, and the list is drawn once the screen lifts.
+  void HideListWhileCovered();
   std::map<std::string, Handle<Object>, std::less<>> prototypes_;
   float currentLoadingProgress = 0;
   int generation_ = 0;

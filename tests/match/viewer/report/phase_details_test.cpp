@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/ui_system.h"
 #include "match/viewer/plays/initiated_play.h"
@@ -213,6 +215,62 @@ TEST_F(PhaseDetailsTest, TheCloseBarStaysInsideItsPanel) {
     EXPECT_LE(close.Right(), panel.Right()) << window.x << ": the bar ends right of its panel";
     const float overlap = std::min(close.y + close.h, list.y + list.h) - std::max(close.y, list.y);
     EXPECT_LE(overlap, 0.5f) << window.x << ": the bar lies over the list";
+  }
+}
+
+TEST_F(PhaseDetailsTest, TheListLeavesTheDrawOnlyWhileTheLoadingScreenHidesAllOfIt) {
+  UiSystem::Get().SetViewport({1080, 2160});
+  CanvasGroup* list = List().Get<CanvasGroup>();
+  ASSERT_NE(list, nullptr);
+  CanvasGroup& frame = *At(*modal, "Frame").Get<CanvasGroup>();
+  const Transform& panel = At(*modal, "Frame/Panel").transform();
+  auto entering = [&] { return frame.alpha < 1 || panel.scale.x != 1; };
+  // Builds a phase; returns the frames in which the loading screen showed, and how many of them drew the list.
+  auto build = [&](int phase) {
+    std::pair<int, int> frames;
+    Details().Set(phase);
+    while (Details().Building()) {
+      Frame();
+      if (!Shown(*modal, "Frame/Loading")) continue;
+      ++frames.first;
+      frames.second += list->alpha == 1;
+    }
+    EXPECT_EQ(Entries(), ExpectedEntries(output->match().phases(phase)));
+    EXPECT_EQ(list->alpha, 1) << "drawn once the screen lifts";
+    return frames;
+  };
+  // The first build brings the modal in, fading and growing: a second one at once draws the list under the
+  // screen while the entrance lasts.
+  build(2);
+  Frame();
+  ASSERT_TRUE(entering());
+  auto [during, drawn] = build(4);
+  EXPECT_GT(during, 2);
+  EXPECT_GE(drawn, 8) << "the entrance's frames";
+  for (int i = 0; i < 120 && entering(); ++i) Frame();
+  ASSERT_FALSE(entering());
+
+  // At rest the screen covers the list from the first entry on, and the list stays out of the draw until the
+  // screen lifts.
+  auto [covered, shown] = build(1);
+  EXPECT_GT(covered, 2);
+  EXPECT_EQ(shown, 0);
+
+  // A scroll view drawn at another size, a fading frame or a screen one sees through would let the list show:
+  // it stays in the draw.
+  Transform& scroll = At(*modal, "Frame/Panel/Scroll").EditTransform();
+  Image& screen = *At(*modal, "Frame/Loading").Get<Image>();
+  const std::vector<std::pair<std::string, std::function<void(bool)>>> uncovering = {
+      {"scaled scroll view", [&](bool on) { scroll.scale = on ? Vec3{1.02f, 1.02f, 1} : Vec3{1, 1, 1}; }},
+      {"fading frame", [&](bool on) { frame.SetAlpha(on ? 0.6f : 1.f); }},
+      {"see-through screen", [&](bool on) { screen.color.a = on ? 0.9f : 1.f; }},
+  };
+  for (const auto& [name, uncover] : uncovering) {
+    uncover(true);
+    auto [loading, withList] = build(3);
+    EXPECT_GT(loading, 2) << name;
+    EXPECT_EQ(withList, loading) << name;
+    uncover(false);
   }
 }
 
