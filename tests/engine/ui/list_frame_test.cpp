@@ -250,6 +250,23 @@ TEST_F(KeptListTest, ATextOfEquallyWideGlyphsChangesInPlace) {
   ExpectAsANewList("scrolled on after the titles changed");
 }
 
+TEST_F(KeptListTest, StillFramesAfterChangingOnesKeepAgain) {
+  Steps(7, 2);
+  // Frames that each change something note nothing for keeping...
+  Label& title = Get<Label>("Canvas/List/Content/Row4/Title");
+  for (int i = 0; i < 5; ++i) {
+    title.SetText(std::string(i + 1, 'x'));
+    Steps(7, 1);
+  }
+  ExpectAsANewList("a title that changed each frame");
+  // ...the first still frame after them is drawn anew and noted, and the next keeps what stayed in view.
+  Steps(7, 1);
+  uint64_t visited = UiSystem::Get().VisitedCount();
+  Steps(7, 1);
+  EXPECT_LE(UiSystem::Get().VisitedCount() - visited, 4u);
+  ExpectAsANewList("still frames after the changes");
+}
+
 // A grid's rows of cards enter and leave the clip as the list's rows do; what stays is kept where it stands.
 constexpr const char* kGridScene = R"(
 - name: Canvas
