@@ -2,20 +2,86 @@
 
 namespace tolva {
 
-void DrawList::Keep(size_t from, size_t to) {
-  // The commands before `from` that nobody kept are free room now.
-  tail_ += from - consumed_;
+namespace {
+/// Skipped room a list may hold beyond half its size: a small list never moves its kept runs to close it.
+constexpr size_t kSkipSlack = 256;
+}  // namespace
+
+size_t DrawList::SkippedIn(size_t from, size_t to) const {
+  size_t n = 0;
+  for (size_t i = from; i < to; i = Next(i))
+    if (cmds_[i].kind == DrawCmd::Kind::Skip) n += std::min<size_t>(cmds_[i].skip, to - i);
+  return n;
+}
+
+void DrawList::Consume(size_t to) {
+  // The commands before `to` that nobody kept are free room now.
+  size_t n = to - consumed_;
+  if (n == 0) return;
+  oldSkipped_ -= std::min(oldSkipped_, SkippedIn(tail_, tail_ + n));
+  tail_ += n;
+  consumed_ = to;
+}
+
+bool DrawList::SkipRoom() {
+  size_t gap = tail_ - write_;
+  if (gap == 0) return true;
+  if (2 * (skipped_ + oldSkipped_ + gap) > old_ + kSkipSlack) return false;
+  DrawCmd& c = cmds_[write_];
+  c.kind = DrawCmd::Kind::Skip;
+  c.skip = static_cast<uint32_t>(gap);
+  c.text.run.reset();
+  c.mesh.reset();
+  skipped_ += gap;
+  write_ = tail_;
+  return true;
+}
+
+void DrawList::Drop(size_t to) {
+  if (CanKeep(to, to)) Consume(to);
+}
+
+size_t DrawList::Keep(size_t from, size_t to) {
+  Consume(from);
   size_t n = to - from;
-  if (tail_ != write_) std::move(cmds_.begin() + tail_, cmds_.begin() + tail_ + n, cmds_.begin() + write_);
+  if (n > 0 && tail_ != write_ && !SkipRoom())
+    std::move(cmds_.begin() + tail_, cmds_.begin() + tail_ + n, cmds_.begin() + write_);
+  size_t at = write_;
   write_ += n;
   tail_ += n;
   consumed_ = to;
+  return at;
+}
+
+size_t DrawList::KeepMoved(size_t from, size_t to, Vec2 d) {
+  Consume(from);
+  size_t n = to - from;
+  // The run moves up past the offset's two commands: it alone moves, and the room left goes on to what follows.
+  if (tail_ - write_ < 2) Widen(2 - (tail_ - write_));
+  size_t at = write_;
+  cmds_[write_++] = {DrawCmd::Kind::PushOffset, {}, {}, nullptr, {d.x, d.y, 0, 0}, 1};
+  std::move(cmds_.begin() + tail_, cmds_.begin() + tail_ + n, cmds_.begin() + write_);
+  write_ += n;
+  tail_ += n;
+  consumed_ = to;
+  cmds_[write_++] = {DrawCmd::Kind::PopOffset, {}, {}, nullptr, {}, 1};
+  return at;
+}
+
+void DrawList::EndRebuild() {
+  if (!rebuilding_) return;
+  oldSkipped_ -= std::min(oldSkipped_, SkippedIn(tail_, cmds_.size()));
+  skipped_ += oldSkipped_;
+  oldSkipped_ = 0;
+  cmds_.resize(write_);
+  rebuilding_ = false;
 }
 
 void DrawList::Widen(size_t n) {
   // Room for more than one: a frame that writes new commands between kept runs moves the rest of the old list
   // a few times, not once a command.
-  size_t end = cmds_.size(), more = std::max(n, end / 2 + 16);
+  // The room grows with what follows, the commands each widening moves.
+  size_t end = cmds_.size(), more = std::max(n, (end - tail_) / 2 + 16);
   cmds_.resize(end + more);
   std::move_backward(cmds_.begin() + tail_, cmds_.begin() + end, cmds_.end());
   tail_ += more;
@@ -25,8 +91,10 @@ std::vector<DrawCmd> DrawList::Placed() const {
   std::vector<DrawCmd> out;
   std::vector<Vec2> offsets;
   Vec2 at{0, 0};
-  for (const DrawCmd& c : cmds_) {
+  for (size_t i = 0; i < cmds_.size(); i = Next(i)) {
+    const DrawCmd& c = cmds_[i];
     switch (c.kind) {
+      case DrawCmd::Kind::Skip: continue;
       case DrawCmd::Kind::PushOffset:
         offsets.push_back(at);
         at = {at.x + c.clip.x, at.y + c.clip.y};

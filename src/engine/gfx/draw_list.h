@@ -37,7 +37,8 @@ struct QuadCmd {
   float rotation = 0;  // degrees anticlockwise on screen, about the rect's centre
 };
 
-/// One line of laid-out glyphs, already shaped by the text service.
+/// One line of laid-out glyphs, already shaped by the text service. A label whose text changes to one that lays out
+/// alike gives its run the new glyphs in place (`TextEngine::Retext`): a list draws the text its labels hold.
 struct TextCmd {
   Vec2 origin;  // baseline start, window pixels
   std::shared_ptr<const struct TextRun> run;
@@ -58,18 +59,33 @@ struct MeshCmd {
 };
 
 struct DrawCmd {
-  enum class Kind : uint8_t { Quad, Text, Mesh, PushClip, PopClip, BeginLayer, EndLayer, PushOffset, PopOffset } kind;
+  enum class Kind : uint8_t {
+    Quad,
+    Text,
+    Mesh,
+    PushClip,
+    PopClip,
+    BeginLayer,
+    EndLayer,
+    PushOffset,
+    PopOffset,
+    Skip
+  } kind;
   QuadCmd quad;
   TextCmd text;
   std::shared_ptr<MeshCmd> mesh;
   Rect clip;             // PushClip: the clip rectangle (intersected with the current one); PushOffset: x, y
   float layerAlpha = 1;  // EndLayer: the layer's opacity; BeginLayer: blur radius in pixels, 0 none
+  uint32_t skip = 0;     // Skip: this command and the `skip` - 1 after it draw nothing
 };
 
 /// The commands of a frame. A list may be built again in place: the builder keeps runs of the commands it holds
 /// (`Keep`), in order, and writes new ones between them, so that a frame in which most of the screen only moved
 /// copies little. Kept runs that moved sit between `PushOffset` and `PopOffset`, which add their offset to every
-/// position inside them (nested offsets add up).
+/// position inside them (nested offsets add up). Where commands before a kept run were dropped, the run stays where
+/// it stands and the room left before it becomes one `Skip` command, so that a row leaving the top of a grid does
+/// not move the commands of every row after it; a reader steps over a `Skip` and the commands it covers
+/// (`Next`). The skipped room is held to the size of what is drawn: past that, kept runs move up to close it.
 class DrawList {
  public:
   void Quad(const QuadCmd& q) { Put({DrawCmd::Kind::Quad, q, {}, nullptr, {}, 1}); }
@@ -87,9 +103,21 @@ class DrawList {
   void Clear() {
     cmds_.clear();
     rebuilding_ = false;
+    skipped_ = 0;
   }
+  /// The commands, skipped ones among them: read them with `Next`.
   const std::vector<DrawCmd>& Commands() const { return cmds_; }
+  /// The index of the command to read after the one at `i`.
+  size_t Next(size_t i) const { return i + (cmds_[i].kind == DrawCmd::Kind::Skip ? cmds_[i].skip : 1); }
+  /// Calls `f` with each command that draws or frames drawing, in order.
+  template <class F>
+  void ForEach(F&& f) const {
+    for (size_t i = 0; i < cmds_.size(); i = Next(i))
+      if (cmds_[i].kind != DrawCmd::Kind::Skip) f(cmds_[i]);
+  }
   size_t Size() const { return cmds_.size(); }
+  /// How many of the commands are skipped room.
+  size_t Skipped() const { return skipped_; }
   /// The commands at their window positions: offsets applied, their own commands left out.
   std::vector<DrawCmd> Placed() const;
 
@@ -98,22 +126,25 @@ class DrawList {
   void Restart() {
     old_ = cmds_.size();
     write_ = tail_ = consumed_ = 0;
+    oldSkipped_ = skipped_;
+    skipped_ = 0;
     rebuilding_ = true;
   }
   /// Where the next command goes.
   size_t Cursor() const { return rebuilding_ ? write_ : cmds_.size(); }
   /// Whether the commands [from, to) of the list as it stood at `Restart` can still be kept: runs are kept in order.
   bool CanKeep(size_t from, size_t to) const { return rebuilding_ && from >= consumed_ && from <= to && to <= old_; }
-  /// Keeps the commands [from, to) of the list as it stood, at the cursor; those before them not kept are dropped.
-  void Keep(size_t from, size_t to);
+  /// Keeps the commands [from, to) of the list as it stood, after what was written; those before them not kept
+  /// are dropped. Returns where the kept run now starts (past the cursor when skipped room lies before it).
+  size_t Keep(size_t from, size_t to);
+  /// Keeps them moved by `d`, between a new `PushOffset` and `PopOffset`; returns where the `PushOffset` stands.
+  size_t KeepMoved(size_t from, size_t to, Vec2 d);
+  /// Drops the commands of the list as it stood before `to` that were not kept, so that new ones take their room.
+  void Drop(size_t to);
   /// Sets the offset of the `PushOffset` at `index`.
   void SetOffset(size_t index, Vec2 d) { cmds_[index].clip = {d.x, d.y, 0, 0}; }
   /// Ends a rebuild: what was not kept goes.
-  void EndRebuild() {
-    if (!rebuilding_) return;
-    cmds_.resize(write_);
-    rebuilding_ = false;
-  }
+  void EndRebuild();
   /// The build that filled the list, as its builder numbers them; 0: none.
   uint64_t builtBy = 0;
 
@@ -131,12 +162,20 @@ class DrawList {
     cmds_[write_++] = std::move(c);
   }
   void Widen(size_t n);
+  /// Drops the old commands from `consumed_` to `to`, counting the skipped room among them.
+  void Consume(size_t to);
+  /// Makes the free room before a kept run skipped room, if the list may hold that much more; the run then stays.
+  bool SkipRoom();
+  /// The skipped room among the commands [from, to) at their current place.
+  size_t SkippedIn(size_t from, size_t to) const;
 
   std::vector<DrawCmd> cmds_;
   // While rebuilding: [0, write_) is the new list, [tail_, end) the commands of the old one from `consumed_` on,
   // and what lies between is free.
   bool rebuilding_ = false;
   size_t old_ = 0, write_ = 0, tail_ = 0, consumed_ = 0;
+  // The skipped room in the list; while rebuilding, in the new list and in what is left of the old one.
+  size_t skipped_ = 0, oldSkipped_ = 0;
 };
 
 }  // namespace tolva

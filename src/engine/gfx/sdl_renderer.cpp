@@ -657,7 +657,7 @@ struct SdlRenderer::Impl {
     ++draws;
     offsets.clear();
     offset = {0, 0};
-    for (const DrawCmd& c : list.Commands()) Command(c);
+    list.ForEach([this](const DrawCmd& c) { Command(c); });
     while (!layerStack.empty()) EndLayer(1);
     Flush();
     clips.clear();
@@ -682,6 +682,7 @@ struct SdlRenderer::Impl {
           offsets.pop_back();
         }
         return;
+      case DrawCmd::Kind::Skip: return;
       default: break;
     }
     if (ClipEmpty()) return;
@@ -778,7 +779,7 @@ Bitmap SdlRenderer::ReadPixels() {
   SDL_SetRenderDrawColor(impl_->renderer, Byte(impl_->lastClear.r), Byte(impl_->lastClear.g), Byte(impl_->lastClear.b),
                          Byte(impl_->lastClear.a));
   SDL_RenderClear(impl_->renderer);
-  for (const DrawCmd& c : impl_->last.Commands()) impl_->Command(c);
+  impl_->last.ForEach([this](const DrawCmd& c) { impl_->Command(c); });
   impl_->Flush();
   Bitmap img = impl_->Read();
   SDL_SetRenderTarget(impl_->renderer, nullptr);

@@ -88,6 +88,15 @@ class TextEngine {
   virtual std::shared_ptr<TextLayout> Layout(std::string_view text, const TextStyle& base, const TextBox& box,
                                              bool rich, const SpriteLookup& sprites = {},
                                              const std::vector<TextStyleSheet>* sheets = nullptr) = 0;
+  /// Gives a laid-out block new text in place, where that text lays out just as the block stands but for the
+  /// glyphs: the same number of code points, each changed one as wide as the one it replaces, and no line, word or
+  /// size that could come out otherwise (a countdown's digits in a face whose figures share one width). `was` is
+  /// the text the block was laid out from, with `base`, `box` and `rich` as then. False, and the block untouched,
+  /// where only a new layout can tell.
+  virtual bool Retext(TextLayout& /*layout*/, std::string_view /*was*/, std::string_view /*text*/,
+                      const TextStyle& /*base*/, const TextBox& /*box*/, bool /*rich*/) {
+    return false;
+  }
   /// White glyphs of `run` with coverage in alpha, `run.height` pixels high; the renderer tints and caches them.
   virtual Bitmap Rasterize(const TextRun& run) = 0;
   /// Line height of a face at a pixel size, before line spacing.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <set>
@@ -425,6 +426,59 @@ class SdlTextEngine : public TextEngine {
  public:
   class Fonts& Fonts() { return fonts_; }
 
+  bool Retext(TextLayout& layout, std::string_view was, std::string_view text, const TextStyle& base,
+              const TextBox& box, bool rich) override {
+    // One plain line of one run that holds the whole text, laid out at its own size: what a layout of the new text
+    // would measure again is each word with a changed glyph, the line, and the changed glyphs' advances.
+    if (rich || box.minSize > 0 || layout.truncated || layout.scale != 1 || layout.lines != 1 ||
+        layout.runs.size() != 1 || base.upper || base.letterSpacing != 0 || base.monospace > 0)
+      return false;
+    TextRun& run = *layout.runs[0].run;
+    if (run.sprite || !run.charAlpha.empty() || run.text != was || text.size() != was.size() ||
+        text.size() >= kRetextBytes)
+      return false;
+    TTF_Font* font = fonts_.Get(Scaled(base, 1), 1);
+    if (!font) return false;
+    auto graphic = [](char c) { return c > ' ' && c < 0x7f; };
+    size_t cp = 0, wordStart = 0;
+    bool wordChanged = false;
+    char now[kRetextBytes], before[kRetextBytes];
+    auto sameWidth = [&](std::string_view a, std::string_view b) {
+      std::memcpy(now, a.data(), a.size());
+      std::memcpy(before, b.data(), b.size());
+      now[a.size()] = before[b.size()] = 0;
+      int wa = 0, wb = 0;
+      return TTF_SizeUTF8(font, now, &wa, nullptr) == 0 && TTF_SizeUTF8(font, before, &wb, nullptr) == 0 && wa == wb;
+    };
+    for (size_t i = 0; i <= text.size();) {
+      if (i == text.size() || text[i] == ' ') {
+        // A word ends: a changed one measures as it did, kerning and all.
+        if (wordChanged && !sameWidth(text.substr(wordStart, i - wordStart), was.substr(wordStart, i - wordStart)))
+          return false;
+        wordChanged = false;
+        wordStart = i + 1;
+        if (i == text.size()) break;
+      }
+      size_t n = CharLength(was, i);
+      if (text.compare(i, n, was, i, n) != 0) {
+        if (n != 1 || !graphic(text[i]) || !graphic(was[i]) || cp >= run.advances.size()) return false;
+        int adv = 0;
+        if (TTF_GlyphMetrics32(font, uint8_t(text[i]), nullptr, nullptr, nullptr, nullptr, &adv) != 0 ||
+            float(adv) != run.advances[cp])
+          return false;
+        wordChanged = true;
+      }
+      i += n;
+      ++cp;
+    }
+    int w = 0;
+    std::memcpy(now, text.data(), text.size());
+    now[text.size()] = 0;
+    if (TTF_SizeUTF8(font, now, &w, nullptr) != 0 || float(w) != run.width) return false;
+    run.text.assign(text);
+    return true;
+  }
+
   std::shared_ptr<TextLayout> Layout(std::string_view text, const TextStyle& base, const TextBox& box, bool rich,
                                      const SpriteLookup& sprites, const std::vector<TextStyleSheet>* sheets) override {
     MarkupParser parser(base, sprites, sheets);
@@ -738,6 +792,9 @@ class SdlTextEngine : public TextEngine {
       x += run->width;
     }
   }
+
+  // Longer text is laid out anew when it changes.
+  static constexpr size_t kRetextBytes = 128;
 
   class Fonts fonts_;
   std::vector<Span> spans_;

@@ -33,9 +33,27 @@ void Label::ReleaseDrawn() { cache_ = {}; }
 
 void Label::SetText(std::string t) {
   if (t == text && term.empty()) return;
+  bool inPlace = term.empty() && Retext(t);
   text = std::move(t);
   term.key.clear();
-  object().MarkLayoutDirty();
+  if (!inPlace) return object().MarkLayoutDirty();
+  // Nothing moved and nothing else is drawn: a list that holds the label's commands draws the new glyphs, and
+  // may be kept whole.
+  if (Runtime::HasCurrent()) Runtime::Current().drawDirty = true;
+}
+
+bool Label::Retext(std::string_view now) {
+  // What layout measured, and what was drawn if anything was, must hold the text as it stands to take the new.
+  if (!measured_.layout || measured_.shown != text) return false;
+  bool drawn = cache_.layout != nullptr;
+  if (drawn && cache_.shown != text) return false;
+  TextEngine& engine = TextEngine::Get();
+  if (!engine.Retext(*measured_.layout, text, now, measured_.style, BoxFor(measured_), rich)) return false;
+  measured_.shown.assign(now);
+  if (!drawn) return true;
+  if (!engine.Retext(*cache_.layout, text, now, cache_.style, BoxFor(cache_), rich)) return false;
+  cache_.shown.assign(now);
+  return true;
 }
 
 void Label::SetTerm(std::string t) {
@@ -105,20 +123,25 @@ std::shared_ptr<TextLayout> Label::LayoutFor(float widthUnits, float heightUnits
   if (slot.layout && sameStyle && slot.shown == shown && slot.width == widthUnits && slot.height == heightUnits &&
       slot.scale == scale && slot.cut == cut)
     return slot.layout;
+  slot = {shown, widthUnits, heightUnits, scale, cut, st, nullptr};
+  slot.layout = TextEngine::Get().Layout(shown, st, BoxFor(slot), rich, Sprites());
+  return slot.layout;
+}
+
+TextBox Label::BoxFor(const Cached& slot) const {
   TextBox box;
-  box.width = widthUnits > 0 ? widthUnits * scale : 0;
-  box.height = heightUnits > 0 ? heightUnits * scale : 0;
+  box.width = slot.width > 0 ? slot.width * slot.scale : 0;
+  box.height = slot.height > 0 ? slot.height * slot.scale : 0;
   box.align = align;
   box.valign = valign;
   box.wrap = wrap;
   box.lineSpacing = spacing;
-  box.ellipsis = cut;
+  box.ellipsis = slot.cut;
   if (minSize > 0) {
-    box.minSize = minSize * scale;
-    box.maxSize = st.size;
+    box.minSize = minSize * slot.scale;
+    box.maxSize = slot.style.size;
   }
-  slot = {shown, widthUnits, heightUnits, scale, cut, st, TextEngine::Get().Layout(shown, st, box, rich, Sprites())};
-  return slot.layout;
+  return box;
 }
 
 Vec2 Label::PreferredSize(float availableWidth) {

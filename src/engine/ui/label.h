@@ -35,7 +35,8 @@ class Label : public Graphic {
   std::string VisibleText() const override;
   bool Retained() const override { return true; }
 
-  /// Sets literal text (markup is honoured only when `rich` is on).
+  /// Sets literal text (markup is honoured only when `rich` is on). Text that lays out as the shown text does but
+  /// for its glyphs (the same count of equally wide ones) takes their place without a layout or a new draw.
   void SetText(std::string t);
   /// Sets a term to translate; an empty term shows nothing.
   void SetTerm(std::string t);
@@ -67,6 +68,10 @@ class Label : public Graphic {
     std::shared_ptr<TextLayout> layout;
   };
   std::shared_ptr<TextLayout> LayoutFor(float widthUnits, float heightUnits, float scale, bool cut, Cached& slot);
+  TextBox BoxFor(const Cached& slot) const;
+  /// Gives the laid-out text the new text in place where it lays out alike (a countdown's next second): then
+  /// nothing is laid out again and the commands drawn from it stay.
+  bool Retext(std::string_view now);
   // Measuring and drawing ask with different boxes; each keeps its own answer.
   Cached cache_, measured_;
 };

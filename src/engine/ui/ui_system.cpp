@@ -902,9 +902,16 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     LayoutNow();
     if (!rt.drawDirty && !force) return false;
     rt.drawDirty = false;
-    bool keep = out.builtBy != 0 && out.builtBy == lastBuild_ && Object::Changes() == changesAtBuild_;
-    if (!keep) out.Clear();
-    out.Restart();
+    bool changed = Object::Changes() != changesAtBuild_;
+    bool keep = out.builtBy != 0 && out.builtBy == lastBuild_ && !changed;
+    // Frames that change something one after another (a match playing, a relayout a frame) keep nothing of one
+    // another: while they go on, what each object drew is not noted. The first still frame notes it again.
+    recording_ = !changed || !lastChanged_;
+    lastChanged_ = changed;
+    if (keep)
+      out.Restart();
+    else
+      out.Clear();
     build_ = ++builds_;
     Carry root{keep ? lastBuild_ : 0, 0};
     std::vector<Object*> nested;
@@ -921,7 +928,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     }
     if (outer) walking_ = false;
     out.EndRebuild();
-    out.builtBy = lastBuild_ = build_;
+    lastBuild_ = build_;
+    out.builtBy = recording_ ? build_ : 0;
     changesAtBuild_ = Object::Changes();
     return true;
   }
@@ -934,9 +942,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   };
 
   /// Drops what the list held before `to` and nobody kept, so that new commands take its room.
-  static void Drop(DrawList& out, size_t to) {
-    if (out.CanKeep(to, to)) out.Keep(to, to);
-  }
+  static void Drop(DrawList& out, size_t to) { out.Drop(to); }
 
   /// Draws the object and its subtree, keeping what it can of the list; returns whether what it drew may be kept.
   /// `unit`: drawn whole, whatever the clip.
@@ -993,20 +999,18 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
         (searched ? d.searched && d.childFrom == from && d.childTo == to : !d.searched && (unit || inside)) &&
         (!masks || unit || inside) && oldFrom >= 0 && out.CanKeep(oldFrom, oldTo)) {
       Vec2 moved{px.x - d.at.x, px.y - d.at.y};
-      uint32_t at = static_cast<uint32_t>(out.Cursor());
       bool wraps = d.wrapped || moved.x != 0 || moved.y != 0;
+      size_t at;
       if (d.wrapped) {
-        out.Keep(oldFrom, oldTo);
+        at = out.Keep(oldFrom, oldTo);
         out.SetOffset(at, moved);
       } else if (!wraps) {
-        out.Keep(oldFrom, oldTo);
+        at = out.Keep(oldFrom, oldTo);
       } else {
-        out.PushOffset(moved);
-        out.Keep(oldFrom, oldTo);
-        out.PopOffset();
+        at = out.KeepMoved(oldFrom, oldTo, moved);
       }
       d.build = build_;
-      d.from = at;
+      d.from = static_cast<uint32_t>(at);
       d.to = static_cast<uint32_t>(out.Cursor());
       d.wrapped = wraps;
       return d.whole;
@@ -1015,6 +1019,11 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     Carry below{known ? d.visited : 0, known ? oldFrom + (d.wrapped ? 1 : 0) - d.visitedFrom : 0};
     // What it drew itself before its children: the room its new commands take.
     if (known) Drop(out, oldFrom + (d.wrapped ? 1 : 0) + d.own);
+    // What was kept moved before moves again (a scrolled list's content): drawn anew, it keeps its offset's place,
+    // so that the next step sets the offset rather than moving the commands after it.
+    bool wrap = known && d.wrapped;
+    uint32_t start = static_cast<uint32_t>(out.Cursor());
+    if (wrap) out.PushOffset({0, 0});
     uint32_t at = static_cast<uint32_t>(out.Cursor());
     bool keeps = true;
     for (Graphic* g : p.graphics) {
@@ -1022,7 +1031,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       // A backdrop across the column goes on across the sides beside it; its commands are drawn anew each build.
       bool across =
           s.columnClip && px.x <= s.clip.x + 0.5f && px.Right() >= s.clip.Right() - 0.5f && o.Get<SpansWindow>();
-      keeps = keeps && g->Retained() && !across;
+      keeps = keeps && recording_ && g->Retained() && !across;
       if (across) out.PopClip();
       DrawContext ctx{out, across ? Rect{0, px.y, viewport_.x, px.h} : px, s.frame.sx, s.alpha};
       // Caught here rather than through `Guarded`, so that a frame builds no names for the log it has no need of.
@@ -1053,10 +1062,16 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       own = static_cast<uint32_t>(out.Cursor()) - at;
       for (size_t i = from; i < to; ++i) keeps = DrawObject(o.Child(i), s, unit || searched, below, out) && keeps;
     }
+    if (wrap) {
+      Drop(out, oldTo);
+      out.PopOffset();
+    }
+    if (!recording_) return false;
     d.build = d.visited = build_;
-    d.from = d.visitedFrom = at;
+    d.from = start;
+    d.visitedFrom = at;
     d.to = static_cast<uint32_t>(out.Cursor());
-    d.wrapped = false;
+    d.wrapped = wrap;
     d.own = own;
     d.keeps = keeps;
     d.unit = unit;
@@ -1298,6 +1313,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   uint64_t build_ = 0;           // the one being built
   uint64_t lastBuild_ = 0;       // the last one built: only its list can be built again in place
   uint64_t changesAtBuild_ = 0;  // `Object::Changes()` when it was built
+  bool lastChanged_ = false;     // something had changed since the build before it
+  bool recording_ = true;        // the build under way notes what each object drew, to be kept
 };
 
 }  // namespace

@@ -194,6 +194,93 @@ TEST(TextLayout, EllipsisCutsWhatDoesNotFit) {
   EXPECT_FALSE(te.Layout("short", Base(), box, false)->truncated);
 }
 
+// A countdown's next second takes the place of the last in its laid-out block, as a layout of it would come out.
+TEST(TextLayout, ATextOfEquallyWideGlyphsTakesTheirPlace) {
+  auto& te = TextEngine::Get();
+  auto expectAlike = [](const TextLayout& a, const TextLayout& b, const std::string& what) {
+    ASSERT_EQ(a.runs.size(), b.runs.size()) << what;
+    for (size_t i = 0; i < a.runs.size(); ++i) {
+      const TextRun &x = *a.runs[i].run, &y = *b.runs[i].run;
+      EXPECT_EQ(x.text, y.text) << what;
+      EXPECT_EQ(x.width, y.width) << what;
+      EXPECT_EQ(x.advances, y.advances) << what;
+      EXPECT_EQ(x.ascent, y.ascent) << what;
+      EXPECT_EQ(a.runs[i].origin, b.runs[i].origin) << what;
+    }
+    EXPECT_EQ(a.size, b.size) << what;
+    EXPECT_EQ(a.lines, b.lines) << what;
+    EXPECT_EQ(a.characters, b.characters) << what;
+  };
+  TextBox centred;
+  centred.width = 400;
+  centred.align = TextAlign::Center;
+  // Each second's last digit after another, in every face at the sizes small type and headings take: where the two
+  // glyphs are as wide the new text takes their place and comes out as its layout does; where they are not, the
+  // block is left as it was.
+  for (FontFace face : {FontFace::Regular, FontFace::Medium, FontFace::SemiBold, FontFace::Bold, FontFace::Display})
+    for (float size : {13.f, 26.f, 48.f}) {
+      TextStyle st = Base(size);
+      st.face = face;
+      int inPlace = 0;
+      for (char d = '0'; d <= '9'; ++d)
+        for (char e = '0'; e <= '9'; ++e) {
+          std::string was = std::string("Ends in 5") + d + ":0" + d, now = std::string("Ends in 5") + e + ":0" + e;
+          std::string what = "face " + std::to_string(int(face)) + " at " + std::to_string(int(size)) + ": " + now;
+          auto l = te.Layout(was, st, centred, false);
+          auto fresh = te.Layout(now, st, centred, false);
+          const TextRun &old = *l->runs[0].run, &laid = *fresh->runs[0].run;
+          bool alike = old.advances == laid.advances && old.width == laid.width;
+          std::vector<float> advances = old.advances;
+          bool ok = te.Retext(*l, was, now, st, centred, false);
+          EXPECT_EQ(ok, alike) << what;
+          if (ok) {
+            expectAlike(*l, *fresh, what);
+          } else {
+            EXPECT_EQ(Joined(*l), was) << what;
+            EXPECT_EQ(l->runs[0].run->advances, advances) << what;
+          }
+          inPlace += ok && d != e;
+        }
+      // The text faces' figures are not tabular, but share widths in groups.
+      EXPECT_GT(inPlace, 10) << "face " << int(face) << " at " << size;
+    }
+
+  // Where a layout could come out otherwise, the block is left as it was.
+  TextBox cut, fitted, narrow;
+  cut.width = 60;
+  cut.wrap = false;
+  cut.ellipsis = true;
+  fitted.width = 400;
+  fitted.minSize = 10;
+  fitted.maxSize = 32;
+  narrow.width = 70;
+  TextStyle upper = Base();
+  upper.upper = true;
+  struct Case {
+    const char* what;
+    const char *was, *now;
+    TextStyle style;
+    TextBox box;
+    bool rich;
+  } cases[] = {
+      {"a letter of another width", "Ends in 59:59", "Ends on 59:59", Base(), {}, false},
+      {"a glyph fewer", "Ends in 59:59", "Ends in 9:59", Base(), {}, false},
+      {"a space moved", "in 59:59", "in5 9:59", Base(), {}, false},
+      {"a line broken", "59:59 59", "59:59\n59", Base(), {}, false},
+      {"rich text", "<b>59</b>", "<b>48</b>", Base(), {}, true},
+      {"capitals", "ends 59", "ends 48", upper, {}, false},
+      {"cut short", "Ends in 59:59", "Ends in 48:07", Base(), cut, false},
+      {"sized to fit", "Ends in 59:59", "Ends in 48:07", Base(), fitted, false},
+      {"two lines", "Ends in 59:59", "Ends in 48:07", Base(), narrow, false},
+  };
+  for (const Case& c : cases) {
+    auto l = te.Layout(c.was, c.style, c.box, c.rich);
+    std::string before = Joined(*l);
+    EXPECT_FALSE(te.Retext(*l, c.was, c.now, c.style, c.box, c.rich)) << c.what;
+    EXPECT_EQ(Joined(*l), before) << c.what;
+  }
+}
+
 TEST(TextRender, SymbolsAndSpacingRasterise) {
   auto& te = TextEngine::Get();
   auto l = te.Layout("\u221e\u00a7", Base(), {}, false);

@@ -37,10 +37,19 @@ class FakeText : public TextEngine {
     l->characters = static_cast<int>(text.size());
     return l;
   }
+  /// Every code point is as wide as any other: text of as many bytes lays out alike, unless it was cut.
+  bool Retext(TextLayout& layout, std::string_view was, std::string_view text, const TextStyle&, const TextBox&,
+              bool) override {
+    if (!retext || layout.runs.size() != 1 || text.size() != was.size() || layout.runs[0].run->text != was)
+      return false;
+    layout.runs[0].run->text.assign(text);
+    return true;
+  }
   Bitmap Rasterize(const TextRun&) override { return {}; }
   float LineHeight(FontFace, float size) override { return size; }
 
   bool wholePixels = false;
+  bool retext = true;  // false: every new text is laid out
 };
 
 }  // namespace tolva::fakes

@@ -3,6 +3,7 @@
 // its rectangles and its draw list are those a whole layout gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -142,6 +143,38 @@ TEST_F(ListFrameTest, AScrollStepLooksAtTheRowsInViewOnly) {
   EXPECT_FLOAT_EQ(go.WorldRect().Top(), 2160 - 16 - 40 * 108 - 10 + 3007);
 }
 
+/// Checks that a list built again in place draws what a list drawn anew draws.
+void ExpectAsANewList(const DrawList& kept, const std::string& after) {
+  std::vector<DrawCmd> placed = kept.Placed();
+  DrawList fresh;
+  UiSystem::Get().BuildDrawList(fresh, true);
+  ASSERT_EQ(placed.size(), fresh.Size()) << after;
+  for (size_t i = 0; i < placed.size(); ++i) {
+    const DrawCmd &a = placed[i], &b = fresh.Commands()[i];
+    ASSERT_EQ(a.kind, b.kind) << after << ", command " << i;
+    auto near = [](Rect x, Rect y) {
+      return std::abs(x.x - y.x) < 1e-3f && std::abs(x.y - y.y) < 1e-3f && x.w == y.w && x.h == y.h;
+    };
+    if (a.kind == DrawCmd::Kind::Quad)
+      EXPECT_TRUE(near(a.quad.rect, b.quad.rect) && a.quad.color.r == b.quad.color.r)
+          << after << ", quad " << i << " at " << a.quad.rect.x << "," << a.quad.rect.y << ", anew at " << b.quad.rect.x
+          << "," << b.quad.rect.y;
+    if (a.kind == DrawCmd::Kind::Text)
+      EXPECT_TRUE(near({a.text.origin.x, a.text.origin.y, 0, 0}, {b.text.origin.x, b.text.origin.y, 0, 0}) &&
+                  a.text.run == b.text.run)
+          << after << ", text " << i;
+    if (a.kind == DrawCmd::Kind::PushClip) EXPECT_TRUE(near(a.clip, b.clip)) << after << ", clip " << i;
+  }
+}
+
+/// Where the text command drawing `label` stands in the list; -1 when it is not there.
+int TextAt(const DrawList& list, const Label& label) {
+  const auto& cmds = list.Commands();
+  for (size_t i = 0; i < cmds.size(); i = list.Next(i))
+    if (cmds[i].kind == DrawCmd::Kind::Text && cmds[i].text.run->text == label.text) return static_cast<int>(i);
+  return -1;
+}
+
 // A scroll step keeps the commands of what stayed in view, moved, and draws only what came into it; whatever the
 // scroll and the changes on the way, the kept list draws what a list drawn anew draws.
 class KeptListTest : public ListFrameTest {
@@ -153,28 +186,7 @@ class KeptListTest : public ListFrameTest {
       UiSystem::Get().BuildDrawList(kept, true);
     }
   }
-  void ExpectAsANewList(const std::string& after) {
-    std::vector<DrawCmd> placed = kept.Placed();
-    DrawList fresh;
-    UiSystem::Get().BuildDrawList(fresh, true);
-    ASSERT_EQ(placed.size(), fresh.Size()) << after;
-    for (size_t i = 0; i < placed.size(); ++i) {
-      const DrawCmd &a = placed[i], &b = fresh.Commands()[i];
-      ASSERT_EQ(a.kind, b.kind) << after << ", command " << i;
-      auto near = [](Rect x, Rect y) {
-        return std::abs(x.x - y.x) < 1e-3f && std::abs(x.y - y.y) < 1e-3f && x.w == y.w && x.h == y.h;
-      };
-      if (a.kind == DrawCmd::Kind::Quad)
-        EXPECT_TRUE(near(a.quad.rect, b.quad.rect) && a.quad.color.r == b.quad.color.r)
-            << after << ", quad " << i << " at " << a.quad.rect.x << "," << a.quad.rect.y << ", anew at "
-            << b.quad.rect.x << "," << b.quad.rect.y;
-      if (a.kind == DrawCmd::Kind::Text)
-        EXPECT_TRUE(near({a.text.origin.x, a.text.origin.y, 0, 0}, {b.text.origin.x, b.text.origin.y, 0, 0}) &&
-                    a.text.run == b.text.run)
-            << after << ", text " << i;
-      if (a.kind == DrawCmd::Kind::PushClip) EXPECT_TRUE(near(a.clip, b.clip)) << after << ", clip " << i;
-    }
-  }
+  void ExpectAsANewList(const std::string& after) { ::ExpectAsANewList(kept, after); }
   DrawList kept;
 };
 
@@ -213,3 +225,121 @@ TEST_F(KeptListTest, AScrollStepLooksAtTheListItself) {
 }
 
 }  // namespace
+
+TEST_F(KeptListTest, ATextOfEquallyWideGlyphsChangesInPlace) {
+  Steps(7, 2);
+  Label& title = Get<Label>("Canvas/List/Content/Row10/Title");
+  uint64_t arranged = UiSystem::Get().ArrangedCount(), visited = UiSystem::Get().VisitedCount();
+  // "Row 11" to "Row 99": the same count of glyphs, every one as wide in the test's face.
+  title.SetText("Row 99");
+  Frame();
+  ASSERT_TRUE(UiSystem::Get().BuildDrawList(kept));
+  EXPECT_EQ(UiSystem::Get().ArrangedCount(), arranged) << "nothing is laid out";
+  EXPECT_LE(UiSystem::Get().VisitedCount() - visited, 4u) << "the list is kept whole";
+  EXPECT_GE(TextAt(kept, title), 0) << "the kept commands draw the new text";
+  ExpectAsANewList("a title given glyphs of the same widths");
+
+  // A text that lays out otherwise is laid out and drawn anew.
+  title.SetText("Row 99 of 60");
+  Frame();
+  ASSERT_TRUE(UiSystem::Get().BuildDrawList(kept));
+  EXPECT_GT(UiSystem::Get().ArrangedCount(), arranged);
+  EXPECT_GE(TextAt(kept, title), 0);
+  ExpectAsANewList("a longer title");
+  Steps(40, 5);
+  ExpectAsANewList("scrolled on after the titles changed");
+}
+
+TEST_F(KeptListTest, StillFramesAfterChangingOnesKeepAgain) {
+  Steps(7, 2);
+  // Frames that each change something note nothing for keeping...
+  Label& title = Get<Label>("Canvas/List/Content/Row4/Title");
+  for (int i = 0; i < 5; ++i) {
+    title.SetText(std::string(i + 1, 'x'));
+    Steps(7, 1);
+  }
+  ExpectAsANewList("a title that changed each frame");
+  // ...the first still frame after them is drawn anew and noted, and the next keeps what stayed in view.
+  Steps(7, 1);
+  uint64_t visited = UiSystem::Get().VisitedCount();
+  Steps(7, 1);
+  EXPECT_LE(UiSystem::Get().VisitedCount() - visited, 4u);
+  ExpectAsANewList("still frames after the changes");
+}
+
+// A grid's rows of cards enter and leave the clip as the list's rows do; what stays is kept where it stands.
+constexpr const char* kGridScene = R"(
+- name: Canvas
+  canvas: {}
+  anchor: fill
+  children:
+    - name: Grid
+      anchor: fill
+      image: {raycast: true}
+      scroll: {content: "@Canvas/Grid/Content"}
+      children:
+        - name: Content
+          anchor: top
+          grid: {columns: 5, cell: [180, 150], gap: [8, 8], pad: 16}
+          children:
+            - repeat: 150
+              name: "Card{=index}"
+              image: {}
+              column: {gap: 4, pad: 8, align: center}
+              children:
+                - {name: Icon, size: [64, 64], image: {}}
+                - {name: Name, label: {text: "Card {=number}", size: 26}}
+)";
+
+class KeptGridTest : public tolva::testing::SceneFixture {
+ protected:
+  void SetUp() override { Load(kGridScene); }
+  ScrollView& grid() { return Get<ScrollView>("Canvas/Grid"); }
+  void Steps(float dy, int n) {
+    for (int i = 0; i < n; ++i) {
+      grid().SetOffset({0, std::clamp(grid().Offset().y + dy, 0.f, grid().MaxOffset().y)});
+      Frame();
+      UiSystem::Get().BuildDrawList(kept, true);
+    }
+  }
+  DrawList kept;
+};
+
+TEST_F(KeptGridTest, ARowLeavingTheClipMovesNoKeptCommand) {
+  // A row comes into view at the bottom after 70 units, and the first row leaves at the top after 166; a card of
+  // the fourth row stays in view all the while.
+  Steps(7, 12);
+  const Label& stays = Get<Label>("Canvas/Grid/Content/Card17/Name");
+  int at = TextAt(kept, stays);
+  ASSERT_GE(at, 0);
+  Steps(7, 14);
+  EXPECT_EQ(TextAt(kept, stays), at);
+  ExpectAsANewList(kept, "the first row left the clip");
+}
+
+TEST_F(KeptGridTest, AKeptGridDrawsAsANewOne) {
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    float step;
+    int steps;
+  } cases[] = {
+      {"scrolled down a step at a time", [] {}, 7, 200},
+      {"a card in view renamed", [&] { Get<Label>("Canvas/Grid/Content/Card100/Name").SetText("Renamed"); }, 13, 20},
+      {"a card in view hidden", [&] { Find("Canvas/Grid/Content/Card104")->SetActive(false); }, 9.5f, 30},
+      {"scrolled to the end and back up a step at a time", [] {}, -31, 80},
+      {"scrolled down in long steps", [] {}, 211, 40},
+  };
+  for (auto& c : cases) {
+    c.change();
+    Frame();
+    UiSystem::Get().BuildDrawList(kept, true);
+    Steps(c.step, c.steps);
+    ExpectAsANewList(kept, c.what);
+    // The room kept runs leave behind is counted, and stays within the size of what is drawn.
+    size_t read = 0;
+    kept.ForEach([&](const DrawCmd&) { ++read; });
+    EXPECT_EQ(kept.Skipped(), kept.Size() - read) << c.what;
+    EXPECT_LE(kept.Skipped(), read + 256) << c.what;
+  }
+}
