@@ -114,7 +114,7 @@ std::shared_ptr<TextLayout> Label::LayoutFor(float widthUnits, float heightUnits
   box.lineSpacing = spacing;
   box.ellipsis = cut;
   if (minSize > 0) {
-    box.minSize = minSize * scale;
+    box.minSize = std::min(std::max(minSize, kLeastShrunk) * scale, st.size);
     box.maxSize = st.size;
   }
   slot = {shown, widthUnits, heightUnits, scale, cut, st, TextEngine::Get().Layout(shown, st, box, rich, Sprites())};
