@@ -232,6 +232,7 @@ std::string ReadArguments(ScriptCommand& c, Cursor& in) {
   if (n == "latency") return number(c.number) && c.number >= 0 && in.End() ? "" : error + " usage: latency SECONDS";
   if (n == "mailcode") return in.End() ? "" : "usage: mailcode";
   if (n == "textsize") return number(c.number) && c.number > 0 && in.End() ? "" : error + " usage: textsize PIXELS";
+  if (n == "uncut") return in.End() ? "" : "usage: uncut";
   return "unknown command \"" + n + "\"";
 }
 
@@ -390,6 +391,19 @@ std::string ScriptRunner::TextSize(double pixels) {
   return fmt::format("{} texts drawn under {} px:{}", count, pixels, small);
 }
 
+std::string ScriptRunner::Uncut() {
+  static constexpr std::string_view kEllipsis = "\u2026";
+  std::string cut;
+  int count = 0;
+  for (const DrawnText& t : world_.Texts()) {
+    if (!t.text.ends_with(kEllipsis)) continue;
+    ++count;
+    cut += fmt::format("\n  \"{}\" at {:.0f},{:.0f}", t.text, t.rect.x, t.rect.y);
+  }
+  if (count == 0) return "";
+  return fmt::format("{} texts drawn cut short:{}", count, cut);
+}
+
 std::vector<DrawnText> TextsOf(const DrawList& list, Vec2 viewport) {
   std::vector<DrawnText> texts;
   std::vector<Rect> clips{{0, 0, viewport.x, viewport.y}};
@@ -504,6 +518,7 @@ std::string ScriptRunner::Execute(const ScriptCommand& c) {
   }
   if (n == "latency") return world_.Latency(c.number);
   if (n == "textsize") return TextSize(c.number);
+  if (n == "uncut") return Uncut();
   if (n == "mailcode") {
     std::string error;
     std::string code = world_.MailedCode(error);

@@ -22,6 +22,7 @@
 //   latency S        every later answer of the bundled server arrives S seconds late (0: on time again)
 //   mailcode         types the code of the newest mail of the bundled server, as the player who read it does
 //   textsize PX      fails naming every text on screen whose type is drawn smaller than PX window pixels
+//   uncut            fails naming every text on screen drawn cut short, ending in an ellipsis
 //
 // A target is a name or the end of a path (Row3/Challenge), a visible text in double quotes ("Challenge"), or
 // x,y in window pixels. "#" starts a comment; a line that starts with "##" is a heading, shown as progress.
@@ -147,6 +148,8 @@ class ScriptRunner {
   std::string Expect(const ScriptTarget& t, const std::string& text, double seconds, bool picture = false);
   /// Fails naming every text drawn smaller than `pixels`, with its size.
   std::string TextSize(double pixels);
+  /// Fails naming every text drawn cut short with an ellipsis.
+  std::string Uncut();
   /// The centre of the target in window pixels, or a reason it has none.
   std::optional<Vec2> Locate(const ScriptTarget& t, bool preferTappable, std::string& error);
   /// Where a finger starts a drag on the target: its centre, unless something unrelated lies over it there.

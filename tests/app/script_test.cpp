@@ -141,6 +141,7 @@ TEST(ScriptParse, MistakesNameTheirLine) {
       {"latency 1 2\n", "usage: latency"},
       {"textsize\n", "usage: textsize PIXELS"},
       {"textsize 0\n", "usage: textsize"},
+      {"uncut now\n", "usage: uncut"},
   };
   for (auto& [text, says] : cases) {
     std::string error;
@@ -383,6 +384,16 @@ TEST_F(ScriptTest, TextSizeNamesEveryTextDrawnUnderItsPixels) {
   EXPECT_NE(why.find("\"Lv 2\" 5.30 px at 40,410"), std::string::npos) << why;
   EXPECT_EQ(why.find("Hint"), std::string::npos) << "exactly the size passes: " << why;
   EXPECT_EQ(why.find("SEASON"), std::string::npos) << why;
+}
+
+TEST_F(ScriptTest, UncutNamesEveryTextDrawnCutShort) {
+  world.texts = {{"Their tactic boo\u2026", 31, {217, 394, 60, 10}}, {"Powder Jack", 27, {0, 0, 40, 10}}};
+  EXPECT_FALSE(runner.Run("uncut\n"));
+  EXPECT_NE(runner.Failure().find("1 texts drawn cut short:\n  \"Their tactic boo\u2026\" at 217,394"),
+            std::string::npos)
+      << runner.Failure();
+  world.texts.erase(world.texts.begin());
+  EXPECT_TRUE(runner.Run("uncut\n")) << runner.Failure();
 }
 
 TEST(ScriptTexts, ADrawListsTextsAtTheirPlacesAndSizesLeavingOutSpritesBlanksAndWhatNoClipShows) {
