@@ -30,7 +30,7 @@ struct ContentReport {
 };
 
 /// The smallest text size and touch target, in reference units, that content may give.
-inline constexpr double kMinTextSize = 26, kMinTouchTarget = 88;
+inline constexpr double kMinTextSize = 27, kMinTouchTarget = 88;
 
 /// Loads `root` in a runtime of its own, collecting errors; builds every template that needs no parameters
 /// under a scratch scene, populates every scene, and runs each loaded value's check.

@@ -12,6 +12,7 @@
 #include <ostream>
 
 #include "engine/core/log.h"
+#include "engine/gfx/text.h"
 #include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
 #include "engine/services/json.h"
@@ -243,6 +244,8 @@ std::string ReadArguments(ScriptCommand& c, Cursor& in) {
   if (n == "pause") return number(c.number) && c.number >= 0 && in.End() ? "" : error + " usage: pause SECONDS";
   if (n == "latency") return number(c.number) && c.number >= 0 && in.End() ? "" : error + " usage: latency SECONDS";
   if (n == "mailcode") return in.End() ? "" : "usage: mailcode";
+  if (n == "textsize") return number(c.number) && c.number > 0 && in.End() ? "" : error + " usage: textsize PIXELS";
+  if (n == "uncut") return in.End() ? "" : "usage: uncut";
   return "unknown command \"" + n + "\"";
 }
 
@@ -389,6 +392,63 @@ std::string ScriptRunner::Idle() {
   return "the game never became idle: " + reason;
 }
 
+std::string ScriptRunner::TextSize(double pixels) {
+  std::string small;
+  int count = 0;
+  for (const DrawnText& t : world_.Texts()) {
+    if (t.size >= pixels) continue;
+    ++count;
+    small += fmt::format("\n  \"{}\" {:.2f} px at {:.0f},{:.0f}", t.text, t.size, t.rect.x, t.rect.y);
+  }
+  if (count == 0) return "";
+  return fmt::format("{} texts drawn under {} px:{}", count, pixels, small);
+}
+
+std::string ScriptRunner::Uncut() {
+  static constexpr std::string_view kEllipsis = "\u2026";
+  std::string cut;
+  int count = 0;
+  for (const DrawnText& t : world_.Texts()) {
+    if (!t.text.ends_with(kEllipsis)) continue;
+    ++count;
+    cut += fmt::format("\n  \"{}\" at {:.0f},{:.0f}", t.text, t.rect.x, t.rect.y);
+  }
+  if (count == 0) return "";
+  return fmt::format("{} texts drawn cut short:{}", count, cut);
+}
+
+std::vector<DrawnText> TextsOf(const DrawList& list, Vec2 viewport) {
+  std::vector<DrawnText> texts;
+  std::vector<Rect> clips{{0, 0, viewport.x, viewport.y}};
+  auto overlaps = [](const Rect& a, const Rect& b) {
+    return a.x < b.Right() && b.x < a.Right() && a.y < b.Top() && b.y < a.Top();
+  };
+  for (const DrawCmd& c : list.Placed()) {
+    if (c.kind == DrawCmd::Kind::PushClip) {
+      const Rect& o = clips.back();
+      float x = std::max(o.x, c.clip.x), y = std::max(o.y, c.clip.y);
+      float right = std::min(o.Right(), c.clip.Right()), top = std::min(o.Top(), c.clip.Top());
+      clips.push_back({x, y, std::max(0.f, right - x), std::max(0.f, top - y)});
+    } else if (c.kind == DrawCmd::Kind::PopClip && clips.size() > 1) {
+      clips.pop_back();
+    } else if (c.kind == DrawCmd::Kind::Text && c.text.run) {
+      const TextRun& run = *c.text.run;
+      if (run.sprite != 0 || Trim(run.text).empty() || c.text.alpha * c.text.color.a <= 0) continue;
+      Rect r{c.text.origin.x, c.text.origin.y - run.ascent, run.width, run.height};
+      if (overlaps(r, clips.back())) texts.push_back({run.text, run.asked > 0 ? run.asked : run.style.size, r});
+    }
+  }
+  return texts;
+}
+
+std::vector<DrawnText> UiScriptWorld::Texts() {
+  DrawList list;
+  ui_.BuildDrawList(list, true);
+  // The window's own list was not built: its next frame draws anew.
+  Runtime::Current().drawDirty = true;
+  return TextsOf(list, ui_.Viewport());
+}
+
 std::string UiScriptWorld::BusyReason() { return Runtime::Current().BusyReason(); }
 
 std::string ScriptRunner::Execute(const ScriptCommand& c) {
@@ -471,6 +531,8 @@ std::string ScriptRunner::Execute(const ScriptCommand& c) {
     return "";
   }
   if (n == "latency") return world_.Latency(c.number);
+  if (n == "textsize") return TextSize(c.number);
+  if (n == "uncut") return Uncut();
   if (n == "mailcode") {
     std::string error;
     std::string code = world_.MailedCode(error);

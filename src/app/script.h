@@ -23,6 +23,8 @@
 //   pause S          sends the game to the background for S seconds and brings it back, as a minimised window
 //   latency S        every later answer of the bundled server arrives S seconds late (0: on time again)
 //   mailcode         types the code of the newest mail of the bundled server, as the player who read it does
+//   textsize PX      fails naming every text on screen whose type is drawn smaller than PX window pixels
+//   uncut            fails naming every text on screen drawn cut short, ending in an ellipsis
 //
 // A target is a name or the end of a path (Row3/Challenge), a visible text in double quotes ("Challenge"), or
 // x,y in window pixels. "#" starts a comment; a line that starts with "##" is a heading, shown as progress.
@@ -36,6 +38,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/gfx/draw_list.h"
 #include "engine/platform/events.h"
 #include "engine/ui/ui_system.h"
 
@@ -58,6 +61,17 @@ struct ScriptCommand {
   int count = 0;      // monkey actions, count's number of objects
   Vec2 delta;         // drag
 };
+
+/// A run of text that a frame draws, in window pixels: its type's size, and where its line stands.
+struct DrawnText {
+  std::string text;
+  float size = 0;  // as the text asked for it, before the face rounded it to whole pixels
+  Rect rect;       // top-left origin
+};
+
+/// The texts a draw list shows: runs of glyphs (not inline sprites) that are not transparent and not wholly outside
+/// their clip or the window of `viewport` pixels, in drawing order.
+std::vector<DrawnText> TextsOf(const DrawList& list, Vec2 viewport);
 
 /// Parses a whole script. On a mistake returns nothing and sets `error` to "line N: ...".
 std::optional<std::vector<ScriptCommand>> ParseScript(std::string_view text, std::string& error);
@@ -83,6 +97,8 @@ class ScriptWorld {
   virtual bool Jump(double seconds) { return false; }
   /// Sends the game to the background, lets `seconds` pass with no frames, and brings it back; "" or why not.
   virtual std::string Background(double seconds) { return "this game cannot be sent to the background"; }
+  /// Every text the screen draws now, as a frame's draw list holds it.
+  virtual std::vector<DrawnText> Texts() { return {}; }
   /// Delays every later answer of the backend by `seconds`; "" or why not.
   virtual std::string Latency(double seconds) { return "this game cannot slow its backend down"; }
   /// The code in the newest mail that the backend wrote for the player; "" with `error` set when there is none.
@@ -134,6 +150,10 @@ class ScriptRunner {
   std::string Expect(const ScriptTarget& t, const std::string& text, double seconds, bool picture = false);
   /// Runs until exactly `times` visible items match the target and show `text`.
   std::string Count(const ScriptTarget& t, const std::string& text, int times, double seconds);
+  /// Fails naming every text drawn smaller than `pixels`, with its size.
+  std::string TextSize(double pixels);
+  /// Fails naming every text drawn cut short with an ellipsis.
+  std::string Uncut();
   /// The centre of the target in window pixels, or a reason it has none.
   std::optional<Vec2> Locate(const ScriptTarget& t, bool preferTappable, std::string& error);
   /// Where a finger starts a drag on the target: its centre, unless something unrelated lies over it there.
@@ -166,6 +186,7 @@ class UiScriptWorld : public ScriptWorld {
   }
   std::string Background(double seconds) override;
   std::string Latency(double seconds) override;
+  std::vector<DrawnText> Texts() override;
   std::string MailedCode(std::string& error) override;
   bool HeldLastFrame() override { return held && held(); }
 

@@ -211,7 +211,7 @@ TEST_F(ContentCheckTest, RuleTableProblemsArePlacedAtTheirFileAndLine) {
 TEST_F(ContentCheckTest, WarnsOfTextAndTouchTargetsUnderTheirSmallestSize) {
   Write("templates/small.yaml", R"(Small:
   children:
-    - {name: Fine, label: {text: a, size: 26, minSize: 26}}
+    - {name: Fine, label: {text: a, size: 27, minSize: 27}}
     - {name: Tiny, label: {text: b, size: 22}}
     - {name: Shrinks, TextWithStylesheet: {text: c, minSize: 16}}
     - {name: Param, label: {text: d, size: =size}}
@@ -226,8 +226,8 @@ TEST_F(ContentCheckTest, WarnsOfTextAndTouchTargetsUnderTheirSmallestSize) {
   ContentReport r = CheckContent(dir.string());
   std::string at = (dir / "templates/small.yaml").string() + ":";
   EXPECT_EQ(r.tooSmall, (std::vector<std::string>{
-                            at + "4: warning: text of size 22 units is under the 26 a player reads",
-                            at + "5: warning: text of minSize 16 units is under the 26 a player reads",
+                            at + "4: warning: text of size 22 units is under the 27 a player reads",
+                            at + "5: warning: text of minSize 16 units is under the 27 a player reads",
                             at + "9: warning: a tappable object 80 units across is under the 88 of a touch target",
                             at + "11: warning: a tappable object 64 units across is under the 88 of a touch target",
                         }));

@@ -2,6 +2,7 @@
 
 #include "app/monkey.h"
 #include "engine/core/log.h"
+#include "engine/gfx/text.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,8 @@ struct FakeWorld : ScriptWorld {
   int heldUntil = 0;               // the frames up to this one stand waiting for the backend
 
   std::vector<VisibleItem> Visible() override { return items; }
+  std::vector<DrawnText> texts;
+  std::vector<DrawnText> Texts() override { return texts; }
   std::string HitTest(Vec2 p) override {
     for (auto it = items.rbegin(); it != items.rend(); ++it)
       if (it->tappable && it->rect.Contains(p)) return it->path;
@@ -136,6 +139,9 @@ TEST(ScriptParse, MistakesNameTheirLine) {
       {"pause -2\n", "usage: pause"},
       {"latency soon\n", "usage: latency SECONDS"},
       {"latency 1 2\n", "usage: latency"},
+      {"textsize\n", "usage: textsize PIXELS"},
+      {"textsize 0\n", "usage: textsize"},
+      {"uncut now\n", "usage: uncut"},
   };
   for (auto& [text, says] : cases) {
     std::string error;
@@ -386,6 +392,70 @@ TEST_F(ScriptTest, PictureWaitsForTheSpriteAnImageDrawsAndNamesTheOneShown) {
             std::string::npos)
       << runner.Failure();
   EXPECT_FALSE(runner.Run("picture Title \"Season 1\" 0\n")) << "a text is no picture";
+}
+
+TEST_F(ScriptTest, TextSizeNamesEveryTextDrawnUnderItsPixels) {
+  world.texts = {{"SEASON 1", 12, {0, 0, 80, 14}},
+                 {"Caption", 8.5f, {10, 200, 60, 10}},
+                 {"Hint", 9, {0, 300, 30, 11}},
+                 {"Lv 2", 5.3f, {40, 410, 12, 7}}};
+  ASSERT_TRUE(runner.Run("textsize 5\n")) << runner.Failure();
+  EXPECT_FALSE(runner.Run("textsize 9\n"));
+  const std::string& why = runner.Failure();
+  EXPECT_NE(why.find("2 texts drawn under 9 px"), std::string::npos) << why;
+  EXPECT_NE(why.find("\"Caption\" 8.50 px at 10,200"), std::string::npos) << why;
+  EXPECT_NE(why.find("\"Lv 2\" 5.30 px at 40,410"), std::string::npos) << why;
+  EXPECT_EQ(why.find("Hint"), std::string::npos) << "exactly the size passes: " << why;
+  EXPECT_EQ(why.find("SEASON"), std::string::npos) << why;
+}
+
+TEST_F(ScriptTest, UncutNamesEveryTextDrawnCutShort) {
+  world.texts = {{"Their tactic boo\u2026", 31, {217, 394, 60, 10}}, {"Powder Jack", 27, {0, 0, 40, 10}}};
+  EXPECT_FALSE(runner.Run("uncut\n"));
+  EXPECT_NE(runner.Failure().find("1 texts drawn cut short:\n  \"Their tactic boo\u2026\" at 217,394"),
+            std::string::npos)
+      << runner.Failure();
+  world.texts.erase(world.texts.begin());
+  EXPECT_TRUE(runner.Run("uncut\n")) << runner.Failure();
+}
+
+TEST(ScriptTexts, ADrawListsTextsAtTheirPlacesAndSizesLeavingOutSpritesBlanksAndWhatNoClipShows) {
+  auto run = [](std::string text, float size, TextureId sprite = 0) {
+    auto r = std::make_shared<TextRun>();
+    r->text = std::move(text);
+    r->style.size = std::round(size);  // the face's whole pixels
+    r->asked = size;
+    r->sprite = sprite;
+    r->width = 50;
+    r->ascent = 8;
+    r->height = 10;
+    return r;
+  };
+  auto text = [](std::shared_ptr<TextRun> r, Vec2 origin, float alpha = 1) {
+    TextCmd t;
+    t.origin = origin;
+    t.run = std::move(r);
+    t.alpha = alpha;
+    return t;
+  };
+  DrawList list;
+  list.Text(text(run("Title", 20), {10, 18}));
+  list.PushOffset({0, 100});
+  list.PushClip({0, 100, 200, 50});
+  list.Text(text(run("Row", 8.67f), {10, 120}));         // at 10,212 once moved
+  list.Text(text(run("Below the clip", 8), {10, 180}));  // drawn under the clip's bottom
+  list.Text(text(run("", 8, 7), {10, 120}));             // an inline sprite
+  list.Text(text(run("   ", 8), {10, 120}));             // a blank
+  list.Text(text(run("Faded", 8), {10, 120}, 0));        // transparent
+  list.PopClip();
+  list.PopOffset();
+  list.Text(text(run("Off the window", 8), {10, 700}));
+  list.Text(text(run("Footer", 9), {10, 630}));
+  auto texts = TextsOf(list, {360, 640});
+  std::vector<std::string> names;
+  for (auto& t : texts) names.push_back(fmt::format("{} {:.2f} {},{}", t.text, t.size, t.rect.x, t.rect.y));
+  EXPECT_EQ(names, (std::vector<std::string>{"Title 20.00 10,10", "Row 8.67 10,212", "Footer 9.00 10,622"}))
+      << "a size as asked for, not as the face rounded it";
 }
 
 TEST_F(ScriptTest, AdvanceTypeAndShot) {

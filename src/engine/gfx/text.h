@@ -31,7 +31,8 @@ struct TextStyle {
 /// A shaped stretch of glyphs in one style, drawn by the renderer from its glyph cache.
 struct TextRun {
   std::string text;  // UTF-8
-  TextStyle style;
+  TextStyle style;   // in whole pixels, as the face is opened
+  float asked = 0;   // the size asked for, in pixels, before it was rounded to the face's whole pixels
   float width = 0;
   std::vector<float> advances;  // per code point, pixels
   float ascent = 0;             // pixels from the top of the run's box to its baseline

@@ -769,6 +769,7 @@ class SdlTextEngine : public TextEngine {
       const Span& span = spans_[t.span];
       auto run = std::make_shared<TextRun>();
       run->style = Scaled(span.style, scale);
+      run->asked = span.style.size * scale;
       Metrics(span, scale, run->ascent, run->height);
       if (t.kind == Token::Kind::Sprite) {
         run->sprite = span.sprite;

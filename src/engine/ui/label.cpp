@@ -138,7 +138,7 @@ TextBox Label::BoxFor(const Cached& slot) const {
   box.lineSpacing = spacing;
   box.ellipsis = slot.cut;
   if (minSize > 0) {
-    box.minSize = minSize * slot.scale;
+    box.minSize = std::min(std::max(minSize, kLeastShrunk) * slot.scale, slot.style.size);
     box.maxSize = slot.style.size;
   }
   return box;

@@ -54,7 +54,10 @@ class Label : public Graphic {
   TextAlign align = TextAlign::Left;
   TextVAlign valign = TextVAlign::Middle;
   bool wrap = true, rich = false, upper = false, ellipsis = false;
-  float minSize = 0;  // > 0: shrink down to this size to fit
+  float minSize = 0;  // > 0: shrink down to this size to fit, though never below kLeastShrunk
+  /// The least size, in units, that shrinking to fit takes a text to: 9 pixels in the narrowest window the column
+  /// is drawn in (360 pixels across). A label set smaller than this from the start keeps its size.
+  static constexpr float kLeastShrunk = 27;
   float spacing = 1.2f;
   bool colorSet = false;  // the colour is the label's own, not the style's (set by content's `color` or by code)
 
