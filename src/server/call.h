@@ -51,6 +51,8 @@ struct SessionInfo {
   std::string loginHash = {};  // the login the session was opened with
   std::string stateTag = {};
   int64_t stateVersion = 0;
+  /// What a session opened by the call was opened with, which its row keeps once stored.
+  std::string trackingSessionId = {}, deviceInfo = {};
 };
 
 class Call {

@@ -406,7 +406,9 @@ TEST_F(GameTest, ALoginOfAKnownDeviceLeavesItsTurnOnlyTheSession) {
     SCOPED_TRACE(meanwhile.what);
     const std::string device = std::string("dev-back-") + meanwhile.what;
     Signed me = Login(device);
-    const Incoming login{.path = "/1-0/user/login", .body = R"({"authId":")" + device + R"(","gmtOffset":60})"};
+    const Incoming login{.path = "/1-0/user/login",
+                         .body = R"({"authId":")" + device +
+                                 R"(","gmtOffset":60,"trackingSessionId":"t-back","deviceInfo":{"platform":"Linux"}})"};
     MadeAhead ahead;
     ASSERT_FALSE(server->HandleReading(login, &ahead)) << "a login was answered without storing its session";
     EXPECT_FALSE(ahead.empty()) << "nothing was made ahead for the turn";

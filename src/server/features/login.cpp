@@ -27,7 +27,7 @@ Reply Login(Call& call) {
     // A known device with nothing due: the full state is made here, from the last commit, and the turn only
     // stores the session it names.
     if (!account) throw WriteWanted{};
-    call.session = accounts::NewSession(call, *account, login);
+    call.session = accounts::NewSession(call, *account, login, body);
     call.LeaveAhead(kSessionAhead, call.session);
     game::CatchUp(call);
     call.fullState = true;
@@ -45,7 +45,7 @@ Reply Login(Call& call) {
     auto session = call.TakeAhead<SessionInfo>(kSessionAhead);
     auto answer = call.TakeAnsweredAhead();
     if (session && answer && session->accountId == *account && accounts::StateIsStill(call, *session)) {
-      accounts::StoreSession(call, *session, body);
+      accounts::StoreSession(call, *session);
       return Reply::Raw(std::move(*answer));
     }
   }
