@@ -51,6 +51,8 @@ struct SessionInfo {
   std::string loginHash = {};  // the login the session was opened with
   std::string stateTag = {};
   int64_t stateVersion = 0;
+  /// What a session opened by the call was opened with, which its row keeps once stored.
+  std::string trackingSessionId = {}, deviceInfo = {};
 };
 
 class Call {
@@ -144,6 +146,11 @@ class Call {
   /// that copy when it answers the same text. Nothing when the client holds another state (it would get every
   /// part).
   void AnswerAhead(const GameState& parts);
+  /// On a reading connection: the answer this run makes stands, but the request still needs a turn of the writer
+  /// to store what it must (a login's session). The answer is kept for that turn, which takes it with
+  /// `TakeAnsweredAhead` once it has checked that what the answer was made from is unchanged.
+  void AnswerInTurn() { answerInTurn_ = true; }
+  std::optional<Answer> TakeAnsweredAhead() { return TakeAhead<Answer>(kAnsweredAhead); }
   /// Takes `count` ids one after another from the server's counter `name`, which every connection draws from,
   /// so that no two calls get the same; every row of those ids must take its id here. `firstFree` says the least
   /// id that no stored row holds, and the counter starts there when it is behind. A reading connection, which
@@ -163,7 +170,8 @@ class Call {
   Db* db_ = nullptr;  // the reading connection of a call on the read path; else the server's
   std::map<std::string, std::any>* unlocked_;
   MadeAhead* ahead_ = nullptr;
-  bool changed_ = false;
+  static constexpr const char* kAnsweredAhead = "answered ahead";
+  bool changed_ = false, answerInTurn_ = false;
   bool writingParts_ = false, caughtUpInParts_ = false;
   std::vector<std::function<void()>> afterCommit_;
   int newAccounts_ = 0;  // taken from the address's quota by this call

@@ -595,11 +595,16 @@ std::optional<Answer> Server::TryReading(const Route& route, const Incoming& in,
     try {
       Transaction t(*db);
       Answer read = Run(route, call);
-      if (read.status == 200) {
-        t.Commit();
-        for (auto& action : call.afterCommit_) action();
+      if (read.status == 200 && call.answerInTurn_) {
+        // Answered in the request's turn, which stores what it must; nothing of this run is committed.
+        ahead[Call::kAnsweredAhead] = std::move(read);
+      } else {
+        if (read.status == 200) {
+          t.Commit();
+          for (auto& action : call.afterCommit_) action();
+        }
+        a = std::move(read);
       }
-      a = std::move(read);
     } catch (const WriteWanted&) {
     } catch (const UnlockedWork&) {
     } catch (const SettleFirst&) {
@@ -664,10 +669,12 @@ namespace {
 constexpr size_t kDeflateFrom = 512;
 
 thread_local uint64_t tAnswersDeflated = 0;
+thread_local uint64_t tFullStates = 0;
 
 }  // namespace
 
 uint64_t AnswersDeflatedOnThisThread() { return tAnswersDeflated; }
+uint64_t FullStatesWrittenOnThisThread() { return tFullStates; }
 
 std::string KeepAnswer(const std::string& text) {
   if (text.size() < kDeflateFrom || text.size() > std::numeric_limits<uint32_t>::max()) return text;
@@ -787,6 +794,7 @@ Answer Server::Finish(Call& call, Reply reply) {
   // A client that holds another state than the one before this request gets everything, not a delta.
   bool full = call.fullState || call.in.stateVersion != before;
   if (full) {
+    ++tFullStates;
     call.writingParts_ = true;
     for (auto& [name, write] : routes_.Parts())
       if (!call.state.Has(name)) write(call, call.state);

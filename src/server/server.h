@@ -113,6 +113,8 @@ std::string KeptAnswer(const std::string& stored);
 std::string KeepAnswer(const std::string& text);
 /// How many answers KeepAnswer deflated on the calling thread so far: which work deflates them, and where.
 uint64_t AnswersDeflatedOnThisThread();
+/// How many full states (every part of the state) were written for answers on the calling thread so far.
+uint64_t FullStatesWrittenOnThisThread();
 
 class Server {
  public:

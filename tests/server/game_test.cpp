@@ -389,6 +389,47 @@ TEST_F(GameTest, RerollsMadeAtOnceNeverShareATeamId) {
   EXPECT_EQ(ids.size(), 9u);
 }
 
+// A known device's login with nothing due makes its full state on the reading connection, from the last commit: its
+// turn stores the session that state names and writes no state again, and the session answered is the one stored.
+// When the account's state changed before the turn, the turn answers the state it finds instead.
+TEST_F(GameTest, ALoginOfAKnownDeviceLeavesItsTurnOnlyTheSession) {
+  struct Meanwhile {
+    const char* what;
+    bool changes;
+    std::function<void(Signed&)> change;
+  };
+  const std::vector<Meanwhile> cases = {
+      {"nothing", false, [](Signed&) {}},
+      {"a reroll", true, [&](Signed& me) { Ok("/match/scrim/reroll", R"({"free":true})", me); }},
+  };
+  for (const auto& meanwhile : cases) {
+    SCOPED_TRACE(meanwhile.what);
+    const std::string device = std::string("dev-back-") + meanwhile.what;
+    Signed me = Login(device);
+    const Incoming login{.path = "/1-0/user/login",
+                         .body = R"({"authId":")" + device +
+                                 R"(","gmtOffset":60,"trackingSessionId":"t-back","deviceInfo":{"platform":"Linux"}})"};
+    MadeAhead ahead;
+    ASSERT_FALSE(server->HandleReading(login, &ahead)) << "a login was answered without storing its session";
+    EXPECT_FALSE(ahead.empty()) << "nothing was made ahead for the turn";
+    meanwhile.change(me);
+    const uint64_t states = FullStatesWrittenOnThisThread();
+    Answer a = server->HandleWriting(login, &ahead);
+    ASSERT_EQ(a.status, 200) << a.body;
+    EXPECT_EQ(FullStatesWrittenOnThisThread(), states + (meanwhile.changes ? 1 : 0))
+        << "the turn wrote the full state again";
+    auto answer = Json(a);
+    const std::string session(answer["session"].at("id").as_string());
+    EXPECT_NE(session, me.session);
+    EXPECT_EQ(answer["user"].at("userId").as_int64(), me.userId);
+    EXPECT_EQ(answer, Full({.session = session, .version = ""})) << "the login answered another state than it stored";
+    Db db(dir.path / "data" / "server.db", Db::Access::ReadOnly);
+    auto& q = db.Prepare("SELECT gmt_offset FROM accounts WHERE id = ?1");
+    ASSERT_TRUE(q.Bind(me.userId).Step());
+    EXPECT_EQ(q.Int(0), 60) << "the login's time zone was not stored";
+  }
+}
+
 // A database written before the offers named their teams' rows holds each team whole in the offers' document: it
 // still reads, answers the same part and starts a scrim against its offer.
 TEST_F(GameTest, AnOffersDocumentThatHoldsItsTeamsWholeStillReadsAndAnswersTheSame) {

@@ -66,22 +66,37 @@ void PruneSessions(Call& call, int64_t accountId) {
 
 }  // namespace
 
-void OpenSession(Call& call, int64_t accountId, const std::string& loginHash, const LoginBody& body) {
-  Db& db = call.Database();
+SessionInfo NewSession(Call& call, int64_t accountId, const std::string& loginHash, const LoginBody& body) {
   SessionInfo s{.accountId = accountId, .id = NewToken(), .loginHash = loginHash};
   s.hash = call.HashOf(s.id);
-  db.Prepare(
-        "INSERT INTO sessions (hash, account_id, login_hash, created_ms, last_used_ms, tracking_session_id, "
-        "device_info) VALUES (?1, ?2, ?3, ?4, ?4, ?5, ?6)")
-      .Bind(Blob{s.hash}, accountId, Blob{loginHash}, call.NowMs(), CutText(body.trackingSessionId, 128),
-            ToJson(body.deviceInfo, {.compact = true}))
-      .Run();
-  PruneSessions(call, accountId);
-  auto& q = db.Prepare("SELECT state_tag, state_version FROM accounts WHERE id = ?1");
+  s.trackingSessionId = CutText(body.trackingSessionId, 128);
+  s.deviceInfo = ToJson(body.deviceInfo, {.compact = true});
+  auto& q = call.Database().Prepare("SELECT state_tag, state_version FROM accounts WHERE id = ?1");
   if (!q.Bind(accountId).Step()) throw std::logic_error("session for a missing account");
   s.stateTag = q.Text(0);
   s.stateVersion = q.Int(1);
-  call.session = std::move(s);
+  return s;
+}
+
+bool StateIsStill(Call& call, const SessionInfo& session) {
+  auto& q = call.Database().Prepare("SELECT state_tag, state_version FROM accounts WHERE id = ?1");
+  return q.Bind(session.accountId).Step() && q.Text(0) == session.stateTag && q.Int(1) == session.stateVersion;
+}
+
+void StoreSession(Call& call, const SessionInfo& session) {
+  call.Database()
+      .Prepare(
+          "INSERT INTO sessions (hash, account_id, login_hash, created_ms, last_used_ms, tracking_session_id, "
+          "device_info) VALUES (?1, ?2, ?3, ?4, ?4, ?5, ?6)")
+      .Bind(Blob{session.hash}, session.accountId, Blob{session.loginHash}, call.NowMs(), session.trackingSessionId,
+            session.deviceInfo)
+      .Run();
+  PruneSessions(call, session.accountId);
+  call.session = session;
+}
+
+void OpenSession(Call& call, int64_t accountId, const std::string& loginHash, const LoginBody& body) {
+  StoreSession(call, NewSession(call, accountId, loginHash, body));
 }
 
 int64_t TeamIdOf(Call&, int64_t accountId) { return accountId; }

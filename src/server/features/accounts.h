@@ -9,7 +9,8 @@
 
 namespace tolva::server {
 class Call;
-}
+struct SessionInfo;
+}  // namespace tolva::server
 
 namespace tolva::server::accounts {
 
@@ -27,6 +28,12 @@ void AddLogin(Call& call, const std::string& loginHash, std::string_view kind, i
 void MoveLogin(Call& call, const std::string& loginHash, int64_t accountId);
 /// Opens a session for the account and makes it the call's; drops expired and surplus sessions.
 void OpenSession(Call& call, int64_t accountId, const std::string& loginHash, const LoginBody& body);
+/// A new session for the account, with the state it holds now, not yet stored (it reads only).
+SessionInfo NewSession(Call& call, int64_t accountId, const std::string& loginHash, const LoginBody& body);
+/// Whether the account's state is still the one the session was made with.
+bool StateIsStill(Call& call, const SessionInfo& session);
+/// Stores the session and makes it the call's; drops expired and surplus sessions.
+void StoreSession(Call& call, const SessionInfo& session);
 /// The account's team id. Until teams exist, the account id stands for it.
 int64_t TeamIdOf(Call& call, int64_t accountId);
 /// The account as the conflict dialog shows it.

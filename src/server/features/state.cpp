@@ -33,6 +33,10 @@ void Session(Call& call, GameState& state) {
   if (q.Bind(Blob{call.session.hash}).Step()) {
     part.trackingSessionId = q.Text(0);
     FromJson(q.Text(1), part.deviceInfo);
+  } else if (!call.session.deviceInfo.empty()) {
+    // A login's session answered before its turn stores it.
+    part.trackingSessionId = call.session.trackingSessionId;
+    FromJson(call.session.deviceInfo, part.deviceInfo);
   }
   state.Set("session", part);
 }
