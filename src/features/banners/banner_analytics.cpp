@@ -1,4 +1,4 @@
-// The handlers of the banners's analytics events, registered for the events they build.
+// The analytics handlers of the banners, each registered for the event it builds.
 #include "features/banners/banner_analytics.h"
 #include "services/analytics/analytics_fields.h"
 

@@ -1,5 +1,4 @@
-// The handlers of the gaming house's room upgrades and their timers's analytics events, registered for the events they
-// build.
+// The analytics handlers of the gaming house's room upgrades and their timers, each registered for the event it builds.
 #include "features/house/house_analytics.h"
 #include "services/analytics/analytics_fields.h"
 

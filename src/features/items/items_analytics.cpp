@@ -1,4 +1,4 @@
-// The handlers of gear and redeemed codes's analytics events, registered for the events they build.
+// The analytics handlers of gear and redeemed codes, each registered for the event it builds.
 #include "features/items/items_analytics.h"
 #include "services/analytics/analytics_fields.h"
 

@@ -1,4 +1,4 @@
-// The handlers of the transfer market's analytics events, registered for the events they build.
+// The analytics handlers of the transfer market, each registered for the event it builds.
 #include "features/market/market_analytics.h"
 #include "services/analytics/analytics_fields.h"
 

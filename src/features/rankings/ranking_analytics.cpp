@@ -1,4 +1,4 @@
-// The handlers of the rankings and their events's analytics events, registered for the events they build.
+// The analytics handlers of the rankings and their events, each registered for the event it builds.
 #include "features/rankings/ranking_analytics.h"
 #include "services/analytics/analytics_fields.h"
 

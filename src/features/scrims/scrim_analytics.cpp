@@ -1,4 +1,4 @@
-// The handlers of the scrims's analytics events, registered for the events they build.
+// The analytics handlers of the scrims, each registered for the event it builds.
 #include "features/scrims/scrim_analytics.h"
 #include "services/analytics/analytics_fields.h"
 

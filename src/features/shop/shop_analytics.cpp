@@ -1,5 +1,4 @@
-// The handlers of the currency-shortfall shop and the offer popup's analytics events, registered for the events they
-// build.
+// The analytics handlers of the currency-shortfall shop and the offer popup, each registered for the event it builds.
 #include "features/shop/shop_analytics.h"
 #include "services/analytics/analytics_fields.h"
 

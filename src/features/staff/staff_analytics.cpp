@@ -1,4 +1,4 @@
-// The handlers of the staff's timers's analytics events, registered for the events they build.
+// The analytics handlers of the staff's timers, each registered for the event it builds.
 #include "features/staff/staff_analytics.h"
 #include "services/analytics/analytics_fields.h"
 

@@ -1,4 +1,4 @@
-// The handlers of the tournaments and the live tournaments's analytics events, registered for the events they build.
+// The analytics handlers of the tournaments and the live tournaments, each registered for the event it builds.
 #include "features/tournaments/tournament_analytics.h"
 #include "services/analytics/analytics_fields.h"
 

@@ -1,4 +1,4 @@
-// The handlers of a training session's analytics events, registered for the events they build.
+// The analytics handlers of a training session, each registered for the event it builds.
 #include "features/training/training_analytics.h"
 #include "services/analytics/analytics_fields.h"
 

@@ -1,4 +1,4 @@
-// The handlers of the tutorial's analytics events, registered for the events they build.
+// The analytics handlers of the tutorial, each registered for the event it builds.
 #include "features/tutorial/tutorial_analytics.h"
 #include "engine/core/log.h"
 

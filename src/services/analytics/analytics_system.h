@@ -42,8 +42,8 @@ class IAttributionChannel {
 class AnalyticsSystem;
 
 /// An event that a feature or the match reports, named by a type of its owner's that lists what the event carries:
-/// `struct OnScrimStart : AnalyticsEventOf<const std::string&, int32_t> {};`, raised by
-/// `system.Raise<analytics::OnScrimStart>("HARD", 12)`.
+/// `struct OnRoomBuilt : AnalyticsEventOf<const std::string&, int32_t> {};`, raised by
+/// `system.Raise<analytics::OnRoomBuilt>("OFFICE", 2)`.
 template <class... Args>
 struct AnalyticsEventOf {
   using Handler = void (*)(AnalyticsSystem&, Args...);
@@ -55,7 +55,7 @@ typename Event::Handler& AnalyticsHandlerSlot() {
   return handler;
 }
 /// Registers the handler of an event where the handler is written, as a constant of its file:
-/// `const AnalyticsHandler<analytics::OnScrimStart> kScrimStart{&ScrimStart};`.
+/// `const AnalyticsHandler<OnRoomBuilt> kRoomBuilt{&RoomBuilt};`.
 template <class Event>
 struct AnalyticsHandler {
   explicit AnalyticsHandler(typename Event::Handler handler) { AnalyticsHandlerSlot<Event>() = handler; }

@@ -1,4 +1,4 @@
-// The handlers of a match's analytics events, registered for the events they build.
+// The analytics handlers of a match's road, each registered for the event it builds.
 #include "match/prep/match/match_analytics.h"
 #include "engine/core/log.h"
 #include "engine/services/json.h"
