@@ -186,6 +186,21 @@ def empty_setups(tree):
     return sum(len(EMPTY_SETUP.findall(code_only(p.read_text()))) for p in sources(tree))
 
 
+SETUP_START = re.compile(r"\bvoid\s+(?:\w+::Setup\(\)|Setup\(\)\s*override)\s*\{")
+SUBSCRIBE_ONLY = re.compile(r"^(?:\s*Subscribe(?:All)?\((?:[^;]|\n)*?\);)+\s*$")
+
+
+def subscribing_setups(tree):
+    """Widget `Setup` overrides that only subscribe references, by hand: what the description could say."""
+    count = 0
+    for p in sources(tree):
+        text = code_only(p.read_text())
+        for m in SETUP_START.finditer(text):
+            body = block(text, m.end() - 1)
+            count += bool(body.strip()) and bool(SUBSCRIBE_ONLY.match(body))
+    return count
+
+
 def game_state_places(tree):
     """Places that name a game-state part outside its feature, as scripts/state_part_places.py counts them (the
     shared files every part used to pass through, plus each part's own declaration), against one a part."""
@@ -320,6 +335,7 @@ def main():
     print(f"files outside a feature that name it: {feature_places(tree)}")
     print(f"hand-written views of several inputs: {hand_views(tree, index)}")
     print(f"empty Setup overrides: {empty_setups(tree)}")
+    print(f"hand-written Setups that only subscribe: {subscribing_setups(tree)}")
 
 
 if __name__ == "__main__":

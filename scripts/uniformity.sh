@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The counts that say the base does each thing one way, one a line with its label (the aim is 0 for each, 1 for
 # the places a game-state part is named; the views of several inputs still written as classes are those that do
-# more than compute over present values, counted without an aim).
+# more than compute over present values, and the widgets' `Setup`s that only subscribe, whose description lists
+# the references in another order or whose base has a `Setup` of its own, are counted without an aim).
 #
 #   scripts/uniformity.sh [TREE [TOLVA]]
 #

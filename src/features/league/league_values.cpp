@@ -6,6 +6,7 @@
 #include "engine/core/sort.h"
 #include "engine/scene/registry.h"
 #include "features/league/league_outcome.h"
+#include "match/prep/match/match_analytics.h"
 #include "model/model_vars.h"
 
 namespace tolva {
@@ -220,7 +221,8 @@ void ReportFromLeagueMatch::Open() {
   model::Ptr<model::MatchPreview> m = match.Value();
   if (!m) return;
   // A match still to be played has no report: the report's system answers with its alert, and nothing was opened.
-  if (analyticsSystem && m->HasWinner()) analyticsSystem->OnMatchEndSummaryOpened(m->matchId, analyticsSource);
+  if (analyticsSystem && m->HasWinner())
+    analyticsSystem->Raise<analytics::OnMatchEndSummaryOpened>(m->matchId, analyticsSource);
   openMatchSummaryModal->Invoke(m->matchId);
 }
 

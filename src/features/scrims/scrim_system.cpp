@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scheduler.h"
+#include "features/scrims/scrim_analytics.h"
 #include "features/scrims/scrim_requests.h"
 #include "features/scrims/scrim_state.h"
 #include "framework/loca.h"
@@ -124,15 +125,16 @@ model::Ptr<model::Opponent> ScrimSystem::FindOpponent(int32_t teamId) const {
 // ---- analytics ------------------------------------------------------------------------------------------------
 
 void ScrimSystem::ReportOpponentSelected(const model::Opponent& o) {
-  _analyticsSystem->OnScrimOpponentSelected(o.difficulty.value_or(""), o.rewards, o.conditionCost, o.scrimTeam.get());
+  _analyticsSystem->Raise<analytics::OnScrimOpponentSelected>(o.difficulty.value_or(""), o.rewards, o.conditionCost,
+                                                              o.scrimTeam.get());
 }
 
 void ScrimSystem::ReportStart(const model::Opponent& o) {
-  _analyticsSystem->OnScrimStart(o.difficulty.value_or(""), o.rewards, o.conditionCost);
+  _analyticsSystem->Raise<analytics::OnScrimStart>(o.difficulty.value_or(""), o.rewards, o.conditionCost);
 }
 
 void ScrimSystem::ReportRerollAttempt(const model::Price& price, AnalyticsError error) {
-  _analyticsSystem->OnScrimRerollAttempt(&price, 0, error);
+  _analyticsSystem->Raise<analytics::OnScrimRerollAttempt>(&price, 0, error);
 }
 
 // ---- checks ---------------------------------------------------------------------------------------------------

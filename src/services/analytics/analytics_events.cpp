@@ -1,4 +1,4 @@
-// The login, attribution, settings, tutorial, rewarded-video and infobox events.
+// The login, attribution, settings, rewarded-video, infobox and rating events.
 #include <algorithm>
 
 #include "services/analytics/analytics_system.h"
@@ -79,26 +79,6 @@ void AnalyticsSystem::OnSettingsChange(AnalyticsSetting setting, const std::stri
   });
 }
 
-void AnalyticsSystem::OnTutorialStart() { Report("tutorial_begin", true, nullptr); }
-void AnalyticsSystem::OnTutorialResume(int32_t sequenceId, int32_t stepId) {
-  Report("tutorial_resume", true,
-         [&](AnalyticsEvent& e) { e.Add("tutorial_step_id", stepId).Add("tutorial_sequence_id", sequenceId); });
-}
-void AnalyticsSystem::OnTutorialStepComplete(int32_t sequenceId, int32_t stepId) {
-  Report("tutorial_step_complete", true,
-         [&](AnalyticsEvent& e) { e.Add("tutorial_step_id", stepId).Add("tutorial_sequence_id", sequenceId); });
-}
-
-// Goes to the attribution channel only, after consent.
-void AnalyticsSystem::OnTutorialComplete() {
-  if (!Active() || !attribution) return;
-  try {
-    attribution->SendEvent("tutorial_completion", AddAttributionStandardData({}));
-  } catch (const std::exception& e) {
-    log::Warn(std::string("Attribution event not sent: ") + e.what());
-  }
-}
-
 void AnalyticsSystem::OnRewardedVideoAttempt(const std::string& transactionId, const std::string& videoType,
                                              int32_t sectionId) {
   Report("rv_video_attempt", true, [&](AnalyticsEvent& e) {
@@ -147,6 +127,11 @@ void AnalyticsSystem::OnInfoboxClickTo(const std::string& infoboxId, const std::
         .Add("source_screen", source)
         .Add("opponent_team_descriptor", opponent ? opponent->UniqueId() : std::string("none"));
   });
+}
+
+void AnalyticsSystem::OnRatingNotNowClicked(const std::string& source) {
+  Report("rating_request_result", false,
+         [&](AnalyticsEvent& e) { e.Add("rating_source", source).Add("rating_result", "not now"); });
 }
 
 }  // namespace tolva

@@ -47,9 +47,7 @@ void AnalyticsSystem::Describe(Fields& f) {
   f.Op("OnAppResume", &AnalyticsSystem::OnAppResume).Op("OnAppSuspended", &AnalyticsSystem::OnAppSuspended);
   f.Op("OnAppClose", &AnalyticsSystem::OnAppClose).Op("OnSceneLoadBegin", &AnalyticsSystem::OnSceneLoadBegin);
   f.Op("OnSceneLoadEnd", &AnalyticsSystem::OnSceneLoadEnd).Op("OnLoginStart", &AnalyticsSystem::OnLoginStart);
-  f.Op("OnLoginSuccess", &AnalyticsSystem::OnLoginSuccess).Op("OnTutorialStart", &AnalyticsSystem::OnTutorialStart);
-  f.Op("OnTutorialComplete", &AnalyticsSystem::OnTutorialComplete).Op("OnJoinMatch", &AnalyticsSystem::OnJoinMatch);
-  f.Op("OnExitMatch", &AnalyticsSystem::OnExitMatch);
+  f.Op("OnLoginSuccess", &AnalyticsSystem::OnLoginSuccess);
 }
 
 // The API client reports slow answers and the errors it shows through these two hooks.

@@ -39,6 +39,28 @@ class IAttributionChannel {
   virtual void SendEvent(const std::string& name, const std::map<std::string, std::string>& values) = 0;
 };
 
+class AnalyticsSystem;
+
+/// An event that a feature or the match reports, named by a type of its owner's that lists what the event carries:
+/// `struct OnRoomBuilt : AnalyticsEventOf<const std::string&, int32_t> {};`, raised by
+/// `system.Raise<analytics::OnRoomBuilt>("OFFICE", 2)`.
+template <class... Args>
+struct AnalyticsEventOf {
+  using Handler = void (*)(AnalyticsSystem&, Args...);
+};
+/// The one handler of an event, none until its owner registers one.
+template <class Event>
+typename Event::Handler& AnalyticsHandlerSlot() {
+  static typename Event::Handler handler = nullptr;
+  return handler;
+}
+/// Registers the handler of an event where the handler is written, as a constant of its file:
+/// `const AnalyticsHandler<OnRoomBuilt> kRoomBuilt{&RoomBuilt};`.
+template <class Event>
+struct AnalyticsHandler {
+  explicit AnalyticsHandler(typename Event::Handler handler) { AnalyticsHandlerSlot<Event>() = handler; }
+};
+
 /// What the boot, the initializer and the settings call (`AppAnalytics`), and every event of the game.
 class AnalyticsSystem : public AppAnalytics {
  public:
@@ -95,15 +117,11 @@ class AnalyticsSystem : public AppAnalytics {
   void OnAttributeInstallOnFirstStart(const AttributionValues& v);
   void OnAttributeInstallDataReceived(const AttributionValues& v, bool firstLaunch, bool success,
                                       const std::string& error);
-  // Settings, tutorial, rewarded videos, infoboxes.
+  // Settings, rewarded videos, infoboxes.
   void OnSettingsChange(AnalyticsSetting setting, const std::string& oldValue, const std::string& newValue);
   void OnSettingsChange(Setting setting, const std::string& oldValue, const std::string& newValue) override {
     OnSettingsChange(static_cast<AnalyticsSetting>(setting), oldValue, newValue);
   }
-  void OnTutorialStart();
-  void OnTutorialResume(int32_t sequenceId, int32_t stepId);
-  void OnTutorialStepComplete(int32_t sequenceId, int32_t stepId);
-  void OnTutorialComplete();
   void OnRewardedVideoAttempt(const std::string& transactionId, const std::string& videoType, int32_t sectionId);
   void OnRewardedVideoWatch(const std::string& transactionId, const std::string& videoType, int32_t sectionId,
                             AnalyticsError errorType, const std::optional<std::string>& receipt,
@@ -115,107 +133,23 @@ class AnalyticsSystem : public AppAnalytics {
   void OnInfoboxClick(const std::string& infoboxId, const std::string& target, SourceScreen source,
                       const model::TeamDescriptor* opponent);
 
-  // Matches and their preparation. Match events carry "match_uid" as `MatchUID`; the preparation events carry
-  // the id whole (`SetMatchPrepMatchParams`).
   /// The identity of an opened detail; the caller fills the one member that applies.
   struct DetailIdData {
     std::optional<std::string> championId, playId, tacticId;
     void Describe(Fields& f) { f("championId", championId)("playId", playId)("tacticId", tacticId); }
   };
-  /// "detail_id": the members that hold a value, as one compact JSON object.
-  static std::string DetailIdJson(const DetailIdData& data);
-  void OnJoinMatch();
-  void OnExitMatch();
-  void OnMatchTacticChange(std::optional<int64_t> matchId, int32_t matchPhase, const std::string& tacticOld,
-                           const std::string& tacticNew);
-  void OnMatchPlaySelectAttempt(int32_t matchPhase, std::optional<int64_t> matchId, int32_t selectedVariant);
-  void OnMatchPlaySelectAttempt(int32_t matchPhase, std::optional<int64_t> matchId, proto::Role selectedRole);
-  void OnMatchPlaySelectAttempt(int32_t matchPhase, std::optional<int64_t> matchId,
-                                proto::matchcalc::Lane selectedLane);
-  void OnMatchPlaySelectResult(int32_t matchPhase, std::optional<int64_t> matchId, PlaySelectionResult result,
-                               int32_t selectedVariant, proto::Role selectedRole, proto::matchcalc::Lane selectedLane);
-  void OnMatchPlaySelectResult(int32_t matchPhase, std::optional<int64_t> matchId, PlaySelectionResult result);
-  void OnMatchEndSummaryOpened(std::optional<int64_t> matchId, MatchEndSummarySource source);
-  /// The summary passes -2 when it has no phase.
-  void OnMatchEndPhaseSummaryOpened(std::optional<int64_t> matchId, int32_t phase);
-  void OnMatchReportClosed(std::optional<int64_t> matchId);
-  void OnDetailsOpen(DetailCategory modalOpened, SourceScreen sourceScreen, const DetailIdData& detailIdData,
-                     const model::TeamDescriptor* opponent, const model::MatchMetadata* match);
-  void OnMatchPrepModalOpen(DetailCategory modalOpened, SourceScreen sourceScreen,
-                            const model::TeamDescriptor* opponent, const model::MatchMetadata* match);
-  void OnMatchPrepChangeTactic(DetailCategory category, const model::MatchPhase* matchPhase, int32_t tacticIdOld,
-                               int32_t tacticIdNew, const model::TeamDescriptor* opponent,
-                               const model::MatchMetadata* match);
-  void OnMatchPrepChangeLineup(DetailCategory category, proto::Role playerPosition, int64_t oldPlayerId,
-                               int64_t newPlayerId, const model::TeamDescriptor* opponent,
-                               const model::MatchMetadata* match);
-  void OnMatchPrepChangeBans(DetailCategory category, int32_t oldChampionId, int32_t newChampionId,
-                             const model::TeamDescriptor* opponent, const model::MatchMetadata* match);
-  void OnMatchPrepChangePicks(DetailCategory category, int32_t pickStrategyId, const model::TeamDescriptor* opponent,
-                              const model::MatchMetadata* match);
-  /// The lanes travel as their names, "" when none is set.
-  void OnMatchPrepChangePriorityLane(DetailCategory category, const std::string& priorityLaneOld,
-                                     const std::string& priorityLaneNew, const model::TeamDescriptor* opponent,
-                                     const model::MatchMetadata* match);
-  /// "match_uid" (the id whole) and "match_category" when a match is given; always "opponent_team_descriptor".
-  static void SetMatchPrepMatchParams(AnalyticsEvent& e, const model::TeamDescriptor* opponent,
-                                      const model::MatchMetadata* match);
-
-  // The club's economy and the competitions. Attempt events carry the outcome as "error_code"; a missing price
-  // counts as zero costs, a missing opponent as "none".
-  /// The scrim opponent challenged; "scrim_match_rewards" is "null" without a reward list.
-  void OnScrimOpponentSelected(const std::string& difficulty, const model::RefArray<model::EffectResult>& rewards,
-                               int32_t conditionCost, const model::TeamDescriptor* opponent);
-  /// The scrim created; "match_uid" names the current match, 0 without one.
-  void OnScrimStart(const std::string& difficulty, const model::RefArray<model::EffectResult>& rewards,
-                    int32_t conditionCost);
-  /// A paid reroll of the scrim opponents, as a market reroll of the placement "scrim".
-  void OnScrimRerollAttempt(const model::Price* price, int32_t fcCost, AnalyticsError error);
-  /// The reward list as "scrim_match_rewards" carries it.
-  static std::string RewardsJson(const model::RefArray<model::EffectResult>& rewards);
-  /// The currency-shortfall shop; without an item "store_item_id" is -1 and "store_bundle_id" "None". Uploads.
-  void OnOnDemandShopShown(const model::ShopItemConfig* item, PurchaseChannel purchaseChannel,
-                           const model::PriceNeed* priceNeed, AnalyticsError error);
-  /// The offer popup; uploads.
-  void OnStoreOfferPopupShown(const model::ShopItemConfig* item, PurchaseChannel purchaseChannel, AnalyticsError error);
-  void OnUpgradeGamingHouseAttemptFromGaminghouse(const std::string& roomName, int32_t roomLevel,
-                                                  const model::Price* price, AnalyticsError error);
-  /// The slot's room type as room, its number as level, its upgrade price in soft and hard currency.
-  void OnUpgradeGamingHouseAttemptFromStaff(const model::StaffSlot& staffSlot, AnalyticsError error);
-  void OnUpgradeGamingHouseAttempt(const std::string& roomName, int32_t roomLevel, const model::Price* price,
-                                   int32_t fcCost, AnalyticsError error);
-  void OnGamingHouseUpgradeTimerSkipAttempt(const std::string& roomName, int32_t roomLevel, const model::Price* price,
-                                            int32_t fcCost, int32_t secondsLeft, AnalyticsError error);
-  void OnStaffTimerSkipAttempt(const model::Staff& staff, const model::Price* price, int32_t fcCost,
-                               int32_t secondsLeft, AnalyticsError error);
-  void OnMarketBuyPlayerAttempt(int32_t templateId, proto::Role role, proto::Rarity rarity, int32_t hcCost,
-                                int32_t vcCost, int32_t fcCost, AnalyticsError error);
-  void OnMarketBuyStaffAttempt(int32_t templateId, const std::string& staffType, proto::Rarity rarity, int32_t hcCost,
-                               int32_t vcCost, int32_t fcCost, AnalyticsError error);
-  void OnMarketRerollAttempt(const model::Price* price, int32_t fcCost, RerollType rerollType, AnalyticsError error);
-  /// Only the changed fields travel, then the record's costs and outcome.
-  void OnTeamBrandingChangeAttempt(const TeamBrandingChangeData& data);
-  void OnTrainingStart(const model::TrainingConfig& training, const TrainingPlayersList& players,
-                       const TrainingTacticsList& tactics, const TrainingResults& results, bool boosted,
-                       AnalyticsError error);
-  /// "gear_effect" is null when the gear has no effect list.
-  void OnGearEquipAttempt(const model::Gear& gear, AnalyticsError error);
-  void OnViewedFullGearInventory(model::GearSlot gearSlot, int32_t itemCount, int32_t capacity);
-  /// The backend's error number travels as it is, 0 for success.
-  void OnRedeemCode(const std::string& code, int32_t errorNumber);
-  /// The tournament's name as its language-independent text (the key or literal it was sent as).
-  void OnTournamentSignupAttempt(const model::Tournament& tournament, AnalyticsError error);
-  void OnLiveOpsTournamentSignupAttempt(const model::LiveOpsTournament& tournament, AnalyticsError error);
-  /// "liveops_tournament_category" is null without an event id.
-  void OnLiveOpsTournamentDetailsViewed(std::optional<int64_t> eventId);
-  void OnRankingEventListViewed();
-  void OnRankingEventDetailsViewed(int64_t eventId);
-  void OnRankingEventRankingViewed(int64_t eventId);
-  void OnGlobalRankingViewed(int32_t rank);
-  void OnGlobalRankingScouted(int32_t leagueLevel);
-  void OnLiveOpsBannerClick(const std::string& campaignName, const std::string& placementId);
   /// "settings_screen" or "popup"; carries the standard parameters only.
   void OnRatingNotNowClicked(const std::string& source);
+
+  /// Hands an event of a feature (or of the match) to the handler its owner registered, which builds the record
+  /// and reports it; an event no handler is registered for records nothing.
+  template <class Event, class... A>
+  void Raise(A&&... args) {
+    if (auto handler = AnalyticsHandlerSlot<Event>()) handler(*this, std::forward<A>(args)...);
+  }
+  /// Builds one event with the standard parameters (and the team's when `team`), lets `own` add its parameters
+  /// and records it, uploading it at once when `upload`; nothing before `Initialize`, and a failure is a warning.
+  void Report(const char* name, bool team, const std::function<void(AnalyticsEvent&)>& own, bool upload = false);
 
   // Device and session values.
   std::string ClientLanguage();
@@ -280,7 +214,6 @@ class AnalyticsSystem : public AppAnalytics {
   float _initializeTimeout = 5;
 
  private:
-  void Report(const char* name, bool team, const std::function<void(AnalyticsEvent&)>& own, bool upload = false);
   void Record(const AnalyticsEvent& e, bool upload);
   bool Cooldown(std::optional<Ticks>& last, float cooldown);
   Task<void> ReloginWithNewSessionId();

@@ -5,6 +5,7 @@
 
 #include "engine/anim/tween.h"
 #include "framework/binding.h"
+#include "framework/described_widget.h"
 #include "model/match.h"
 
 namespace tolva {
@@ -25,17 +26,15 @@ namespace tolva {
 
 /// Shows a mark per match-preparation button already visited for the current opponent, half a second of real
 /// time after the status changes; a newer status withdraws the marks still pending.
-class BottomNavBarVisitedStatusWI : public WidgetInterface {
+class BottomNavBarVisitedStatusWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override {
-    f("_visitedIcons", _visitedIcons)("_currentMatchPrepStatus", _currentMatchPrepStatus);
+    f("_visitedIcons", _visitedIcons);
+    Follow(f, "_currentMatchPrepStatus", _currentMatchPrepStatus, &BottomNavBarVisitedStatusWI::MatchPrepStatusUpdated);
   }
   void MatchPrepStatusUpdated();
   std::vector<Handle<Object>> _visitedIcons;
   MatchPrepStatusReference _currentMatchPrepStatus;
-
- protected:
-  void Setup() override { Subscribe(_currentMatchPrepStatus, &BottomNavBarVisitedStatusWI::MatchPrepStatusUpdated); }
 
  private:
   std::vector<Tween> pending_;

@@ -101,12 +101,11 @@ void TabViewManagement::CurrentIndexChanged() {
 }
 
 void TabViewSetWI::Describe(Fields& f) {
-  f("_currentIndex", _currentIndex)("_scroll", _scroll)("_labels", _labels);
+  Follow(f, "_currentIndex", _currentIndex, &TabViewSetWI::CurrentIndexChanged);
+  f("_scroll", _scroll)("_labels", _labels);
   f("_highlightedStyle", _highlightedStyle)("_highlightedColourStyle", _highlightedColourStyle);
   f("_unhighlightedStyle", _unhighlightedStyle)("_unhighlightedColourStyle", _unhighlightedColourStyle);
 }
-
-void TabViewSetWI::Setup() { Subscribe(_currentIndex, &TabViewSetWI::CurrentIndexChanged); }
 
 void TabViewSetWI::SnapTo(Object& target) {
   ScrollView* scroll = _scroll.get();

@@ -1,6 +1,7 @@
 #pragma once
 // Tab views: pages that replace each other inside a screen. A row's index lives in its asset variable, so a row
 // remembers its tab for the whole run.
+#include "framework/described_widget.h"
 #include "framework/stylesheet.h"
 #include "shell/navigation/navigation.h"
 
@@ -60,7 +61,7 @@ class TabViewManagement : public WidgetInterface {
 };
 
 /// Highlights the current tab's label and scrolls the label row to it.
-class TabViewSetWI : public WidgetInterface {
+class TabViewSetWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
   /// Brings the target to the row's origin at once.
@@ -70,9 +71,6 @@ class TabViewSetWI : public WidgetInterface {
   Handle<ScrollView> _scroll;
   std::vector<Handle<TextWithStylesheet>> _labels;
   Handle<Stylesheet> _highlightedStyle, _highlightedColourStyle, _unhighlightedStyle, _unhighlightedColourStyle;
-
- protected:
-  void Setup() override;
 };
 
 }  // namespace tolva

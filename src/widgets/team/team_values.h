@@ -8,6 +8,7 @@
 #include "engine/core/text_refs.h"
 #include "framework/basic_payloads.h"
 #include "framework/binding.h"
+#include "framework/described_widget.h"
 #include "framework/infobox_content.h"
 #include "framework/one_field_view.h"
 #include "model/model_vars.h"
@@ -161,15 +162,15 @@ TOLVA_VIEW(UserIdFromUser, GlobalIntViewBase, UserReference, "_user", r.userId);
 // ---- widget and asset -------------------------------------------------------------------------------------------
 
 /// Keeps the fame infobox's term and amounts in step with the own team.
-class OwnTeamFameInfoboxWI : public WidgetInterface {
+class OwnTeamFameInfoboxWI : public DescribedWidget {
  public:
-  void Describe(Fields& f) override { f("_ownTeam", ownTeam)("_infoboxClickArea", infoboxClickArea); }
+  void Describe(Fields& f) override {
+    Follow(f, "_ownTeam", ownTeam, &OwnTeamFameInfoboxWI::UpdateInfoboxParams);
+    f("_infoboxClickArea", infoboxClickArea);
+  }
   void UpdateInfoboxParams();
   TeamReference ownTeam;
   Handle<IInfoboxContent> infoboxClickArea;
-
- protected:
-  void Setup() override { Subscribe(ownTeam, &OwnTeamFameInfoboxWI::UpdateInfoboxParams); }
 };
 
 /// The name and icon of each tactic, looked up by id.

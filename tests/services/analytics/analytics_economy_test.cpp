@@ -1,6 +1,17 @@
 // The economy and competition events of the analytics system: the own parameters of each form, in order, as the
 // local service stores them, and the payloads the callers build.
 #include "analytics_fixture.h"
+#include "features/banners/banner_analytics.h"
+#include "features/house/house_analytics.h"
+#include "features/identity/identity_analytics.h"
+#include "features/items/items_analytics.h"
+#include "features/market/market_analytics.h"
+#include "features/rankings/ranking_analytics.h"
+#include "features/scrims/scrim_analytics.h"
+#include "features/shop/shop_analytics.h"
+#include "features/staff/staff_analytics.h"
+#include "features/tournaments/tournament_analytics.h"
+#include "features/training/training_analytics.h"
 #include "model/branding_price.h"
 #include "model/match.h"
 #include "model/model_vars.h"
@@ -49,16 +60,16 @@ class AnalyticsEconomyTest : public test::AnalyticsFixture {
 TEST_F(AnalyticsEconomyTest, ScrimsNameTheOpponentTheMatchAndTheRerollPlacement) {
   model::TeamDescriptor bot;
   bot.botId = "bot-7";
-  system.OnScrimOpponentSelected("HARD", Rewards(), 12, &bot);
-  system.OnScrimOpponentSelected("EASY", nullptr, 5, nullptr);
-  system.OnScrimStart("HARD", Rewards(), 12);  // before the match exists
+  system.Raise<analytics::OnScrimOpponentSelected>("HARD", Rewards(), 12, &bot);
+  system.Raise<analytics::OnScrimOpponentSelected>("EASY", nullptr, 5, nullptr);
+  system.Raise<analytics::OnScrimStart>("HARD", Rewards(), 12);  // before the match exists
   auto match = std::make_shared<model::MatchMetadata>();
   match->matchId = (int64_t{1} << 32) + 77;
   current.Set(match);
-  system.OnScrimStart("HARD", nullptr, 12);
+  system.Raise<analytics::OnScrimStart>("HARD", nullptr, 12);
   model::Price price{.vc = 0, .hc = 40, .tickets = 0};
-  system.OnScrimRerollAttempt(&price, 0, AnalyticsError::NotEnoughHC);
-  system.OnScrimRerollAttempt(nullptr, 0, AnalyticsError::NoError);
+  system.Raise<analytics::OnScrimRerollAttempt>(&price, 0, AnalyticsError::NotEnoughHC);
+  system.Raise<analytics::OnScrimRerollAttempt>(nullptr, 0, AnalyticsError::NoError);
 
   auto selected = Events("scrim_opponent_selection");
   ASSERT_EQ(selected.size(), 2u);
@@ -123,7 +134,10 @@ TEST_F(AnalyticsEconomyTest, EveryFormCarriesItsOwnParametersInOrder) {
   };
   const std::vector<Row> rows = {
       {"gh_upgrade_attempt",
-       [&] { system.OnUpgradeGamingHouseAttemptFromGaminghouse("OFFICE", 2, &price, AnalyticsError::NotEnoughVC); },
+       [&] {
+         system.Raise<analytics::OnUpgradeGamingHouseAttemptFromGaminghouse>("OFFICE", 2, &price,
+                                                                             AnalyticsError::NotEnoughVC);
+       },
        "gh_room_name gh_room_level hc_cost vc_cost fc_cost error_code",
        {{"gh_room_name", R"("OFFICE")"},
         {"hc_cost", "7"},
@@ -131,15 +145,18 @@ TEST_F(AnalyticsEconomyTest, EveryFormCarriesItsOwnParametersInOrder) {
         {"fc_cost", "0"},
         {"error_code", "2001"}}},
       {"gh_upgrade_attempt",
-       [&] { system.OnUpgradeGamingHouseAttemptFromStaff(slot, AnalyticsError::NoError); },
+       [&] { system.Raise<analytics::OnUpgradeGamingHouseAttemptFromStaff>(slot, AnalyticsError::NoError); },
        "gh_room_name gh_room_level hc_cost vc_cost fc_cost error_code",
        {{"gh_room_name", R"("OFFICE")"}, {"gh_room_level", "3"}, {"hc_cost", "4"}, {"vc_cost", "50"}}},
       {"timer_skip_attempt",
-       [&] { system.OnGamingHouseUpgradeTimerSkipAttempt("TRAINING", 1, &price, 0, 95, AnalyticsError::NotEnoughHC); },
+       [&] {
+         system.Raise<analytics::OnGamingHouseUpgradeTimerSkipAttempt>("TRAINING", 1, &price, 0, 95,
+                                                                       AnalyticsError::NotEnoughHC);
+       },
        "skip_type skip_time gh_room_name gh_room_level hc_cost vc_cost fc_cost error_code",
        {{"skip_type", R"("GamingHouseRoomUpgrade")"}, {"skip_time", "95"}, {"error_code", "2002"}}},
       {"timer_skip_attempt",
-       [&] { system.OnStaffTimerSkipAttempt(staff, nullptr, 0, 30, AnalyticsError::NoError); },
+       [&] { system.Raise<analytics::OnStaffTimerSkipAttempt>(staff, nullptr, 0, 30, AnalyticsError::NoError); },
        "skip_type skip_time staff_type staff_subtype staff_uid hc_cost vc_cost fc_cost error_code",
        {{"skip_type", R"("Staff")"},
         {"staff_type", R"("TRAINING")"},
@@ -148,7 +165,8 @@ TEST_F(AnalyticsEconomyTest, EveryFormCarriesItsOwnParametersInOrder) {
         {"hc_cost", "0"}}},
       {"market_buy_attempt",
        [&] {
-         system.OnMarketBuyPlayerAttempt(501, proto::ROLE_MID, proto::RARITY_PRO, 10, 0, 0, AnalyticsError::NoError);
+         system.Raise<analytics::OnMarketBuyPlayerAttempt>(501, proto::ROLE_MID, proto::RARITY_PRO, 10, 0, 0,
+                                                           AnalyticsError::NoError);
        },
        "buy_category market_player_template_id player_position rarity_id rarity hc_cost vc_cost fc_cost error_code",
        {{"buy_category", R"("Player")"},
@@ -158,16 +176,20 @@ TEST_F(AnalyticsEconomyTest, EveryFormCarriesItsOwnParametersInOrder) {
         {"hc_cost", "10"}}},
       {"market_buy_attempt",
        [&] {
-         system.OnMarketBuyStaffAttempt(77, "ANALYST", proto::RARITY_STAR, 0, 900, 0, AnalyticsError::NotEnoughVC);
+         system.Raise<analytics::OnMarketBuyStaffAttempt>(77, "ANALYST", proto::RARITY_STAR, 0, 900, 0,
+                                                          AnalyticsError::NotEnoughVC);
        },
        "buy_category market_staff_template_id staff_type rarity_id rarity hc_cost vc_cost fc_cost error_code",
        {{"buy_category", R"("Staff")"}, {"staff_type", R"("ANALYST")"}, {"vc_cost", "900"}}},
       {"market_reroll_attempt",
-       [&] { system.OnMarketRerollAttempt(&price, 0, RerollType::STAFF, AnalyticsError::NoError); },
+       [&] { system.Raise<analytics::OnMarketRerollAttempt>(&price, 0, RerollType::STAFF, AnalyticsError::NoError); },
        "hc_cost vc_cost fc_cost reroll_placement error_code",
        {{"reroll_placement", R"("STAFF")"}}},
       {"training_start",
-       [&] { system.OnTrainingStart(training, {{4, 5}}, {{}}, {}, true, AnalyticsError::NoError); },
+       [&] {
+         system.Raise<analytics::OnTrainingStart>(training, TrainingPlayersList{{4, 5}}, TrainingTacticsList{{}},
+                                                  TrainingResults{}, true, AnalyticsError::NoError);
+       },
        "training_category training_name condition_cost item_id selected_players selected_tactic training_boosted "
        "training_results error_code",
        {{"training_category", R"("MECHANICS")"},
@@ -178,7 +200,7 @@ TEST_F(AnalyticsEconomyTest, EveryFormCarriesItsOwnParametersInOrder) {
         {"training_boosted", "1"},
         {"training_results", R"("{\"p\":[],\"t\":[]}")"}}},
       {"gear_equip_attempt",
-       [&] { system.OnGearEquipAttempt(gear, AnalyticsError::GearLevelRequirementNotMet); },
+       [&] { system.Raise<analytics::OnGearEquipAttempt>(gear, AnalyticsError::GearLevelRequirementNotMet); },
        "error_code gear_effect gear_level gear_rarity gear_slot gear_uid",
        {{"error_code", "3010"},
         {"gear_effect", "null"},
@@ -186,40 +208,46 @@ TEST_F(AnalyticsEconomyTest, EveryFormCarriesItsOwnParametersInOrder) {
         {"gear_slot", R"("MOUSE")"},
         {"gear_uid", R"("1099511627776")"}}},
       {"gear_inventory_full",
-       [&] { system.OnViewedFullGearInventory(model::GearSlot::PC, 12, 10); },
+       [&] { system.Raise<analytics::OnViewedFullGearInventory>(model::GearSlot::PC, 12, 10); },
        "inventory_slot inventory_capacity inventory_count",
        {{"inventory_slot", R"("PC")"}, {"inventory_capacity", "10"}, {"inventory_count", "12"}}},
       {"code_redeem_attempt",
-       [&] { system.OnRedeemCode("SPRING-24", 3); },
+       [&] { system.Raise<analytics::OnRedeemCode>("SPRING-24", 3); },
        "gift_code error_code",
        {{"error_code", "3"}}},
       {"tournament_signup_attempt",
-       [&] { system.OnTournamentSignupAttempt(cup, AnalyticsError::NotEnoughTickets); },
+       [&] { system.Raise<analytics::OnTournamentSignupAttempt>(cup, AnalyticsError::NotEnoughTickets); },
        "tournament_category tournament_uuid error_code",
        {{"tournament_category", R"("Tournaments/Spring/Name")"},
         {"tournament_uuid", R"("cup-1")"},
         {"error_code", "2004"}}},
       {"liveops_tournament_signup_attempt",
-       [&] { system.OnLiveOpsTournamentSignupAttempt(liveOps, AnalyticsError::NoError); },
+       [&] { system.Raise<analytics::OnLiveOpsTournamentSignupAttempt>(liveOps, AnalyticsError::NoError); },
        "liveops_tournament_category error_code",
        {{"liveops_tournament_category", R"("9")"}}},
       {"global_ranking_event_details_view",
-       [&] { system.OnLiveOpsTournamentDetailsViewed(std::nullopt); },
+       [&] { system.Raise<analytics::OnLiveOpsTournamentDetailsViewed>(std::nullopt); },
        "liveops_tournament_category",
        {{"liveops_tournament_category", "null"}}},
       {"global_ranking_event_details_view",
-       [&] { system.OnRankingEventDetailsViewed(int64_t{1} << 33); },
+       [&] { system.Raise<analytics::OnRankingEventDetailsViewed>(int64_t{1} << 33); },
        "global_ranking_event_uid",
        {{"global_ranking_event_uid", R"("8589934592")"}}},
       {"global_ranking_event_ranking_view",
-       [&] { system.OnRankingEventRankingViewed(5); },
+       [&] { system.Raise<analytics::OnRankingEventRankingViewed>(5); },
        "global_ranking_event_uid",
        {}},
-      {"global_ranking_event_list_view", [&] { system.OnRankingEventListViewed(); }, "", {}},
-      {"global_ranking_view", [&] { system.OnGlobalRankingViewed(118); }, "user_rank", {{"user_rank", "118"}}},
-      {"global_ranking_scouted", [&] { system.OnGlobalRankingScouted(4); }, "global_ranking_level", {}},
+      {"global_ranking_event_list_view", [&] { system.Raise<analytics::OnRankingEventListViewed>(); }, "", {}},
+      {"global_ranking_view",
+       [&] { system.Raise<analytics::OnGlobalRankingViewed>(118); },
+       "user_rank",
+       {{"user_rank", "118"}}},
+      {"global_ranking_scouted",
+       [&] { system.Raise<analytics::OnGlobalRankingScouted>(4); },
+       "global_ranking_level",
+       {}},
       {"banner_click",
-       [&] { system.OnLiveOpsBannerClick("spring", "home_top"); },
+       [&] { system.Raise<analytics::OnLiveOpsBannerClick>("spring", "home_top"); },
        "banner_campaignname banner_placementid",
        {{"banner_placementid", R"("home_top")"}}},
       {"rating_request_result",
@@ -247,7 +275,8 @@ TEST_F(AnalyticsEconomyTest, TheShopEventsUploadAtOnceAndNameAMissingItem) {
   model::PriceNeed need;
   need.price = std::make_shared<model::Price>(model::Price{.vc = 0, .hc = 35, .tickets = 2});
   need.source = static_cast<int32_t>(OnDemandShopSource::ScrimReroll);
-  system.OnOnDemandShopShown(nullptr, PurchaseChannel::OnDemandShop, &need, AnalyticsError::NoStoreOfferAvailable);
+  system.Raise<analytics::OnOnDemandShopShown>(nullptr, PurchaseChannel::OnDemandShop, &need,
+                                               AnalyticsError::NoStoreOfferAvailable);
   EXPECT_EQ(service->HeldEvents(), 0u);  // no flush asked for: the event itself uploads
   auto lines = Uploaded();
   ASSERT_EQ(lines.size(), 1u);
@@ -268,8 +297,8 @@ TEST_F(AnalyticsEconomyTest, TheShopEventsUploadAtOnceAndNameAMissingItem) {
   item.inappItemId = "hc_pack_small";
   model::ShopItemConfig noBundle;
   noBundle.itemId = 13;
-  system.OnStoreOfferPopupShown(&item, PurchaseChannel::OfferPopupShop, AnalyticsError::NoError);
-  system.OnStoreOfferPopupShown(&noBundle, PurchaseChannel::OfferPopupShop, AnalyticsError::NoError);
+  system.Raise<analytics::OnStoreOfferPopupShown>(&item, PurchaseChannel::OfferPopupShop, AnalyticsError::NoError);
+  system.Raise<analytics::OnStoreOfferPopupShown>(&noBundle, PurchaseChannel::OfferPopupShop, AnalyticsError::NoError);
   EXPECT_EQ(service->HeldEvents(), 0u);
   lines = Uploaded();
   ASSERT_EQ(lines.size(), 3u);
@@ -324,8 +353,8 @@ TEST_F(AnalyticsEconomyTest, ABrandingChangeSendsOnlyTheChangedFieldsAndItsShort
   gold->unlockState = "BUY_HC";
   EXPECT_EQ(model::TeamBrandingUtils::GetPrice(*same, owned, config).hc, 60);
 
-  system.OnTeamBrandingChangeAttempt(colour);
-  system.OnTeamBrandingChangeAttempt(tag);
+  system.Raise<analytics::OnTeamBrandingChangeAttempt>(colour);
+  system.Raise<analytics::OnTeamBrandingChangeAttempt>(tag);
   auto events = Events("team_branding_attempt");
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(Own(events[0]), "new_color_b hc_cost vc_cost fc_cost error_code");
@@ -383,7 +412,7 @@ TEST_F(AnalyticsEconomyTest, GearEffectsTravelAsOneObject) {
   effect->effectId = "aim";
   effect->effectType = "STAT";
   gear.effects = std::make_shared<std::vector<model::Ptr<model::GearEffect>>>(1, effect);
-  system.OnGearEquipAttempt(gear, AnalyticsError::NoError);
+  system.Raise<analytics::OnGearEquipAttempt>(gear, AnalyticsError::NoError);
   EXPECT_EQ(Text(Event("gear_equip_attempt"), "gear_effect"),
             R"({"gearEffects":[{"effectId":"aim","effectType":"STAT"}]})");
 }

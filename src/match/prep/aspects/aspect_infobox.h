@@ -7,19 +7,22 @@
 
 #include "backend/content/cdn_system.h"
 #include "framework/binding.h"
+#include "framework/described_widget.h"
 #include "model/model_vars.h"
 #include "rules/catalogue.h"
 #include "shell/modals/infobox.h"
 
 namespace tolva {
 
-class AspectInfoboxWI : public WidgetInterface {
+class AspectInfoboxWI : public DescribedWidget {
  public:
   using Params = std::map<std::string, std::string>;
   void Describe(Fields& f) override {
-    f("_algorithmSettings", _algorithmSettings)("_ownTeamContext", _ownTeamContext)(
-        "_opponentTeamContext", _opponentTeamContext)("_playerTeamContext", _playerTeamContext)(
-        "_infoboxClickArea", _infoboxClickArea)("_usePlayerContext", _usePlayerContext)("_useOwnTeam", _useOwnTeam)(
+    f("_algorithmSettings", _algorithmSettings);
+    Follow(f, "_ownTeamContext", _ownTeamContext, &AspectInfoboxWI::UpdateInfoboxParams);
+    Follow(f, "_opponentTeamContext", _opponentTeamContext, &AspectInfoboxWI::UpdateInfoboxParams);
+    Follow(f, "_playerTeamContext", _playerTeamContext, &AspectInfoboxWI::UpdateInfoboxParams);
+    f("_infoboxClickArea", _infoboxClickArea)("_usePlayerContext", _usePlayerContext)("_useOwnTeam", _useOwnTeam)(
         "_aspect", _aspect);
   }
   void Set(proto::Aspect aspect, bool usePlayerContext, bool useOwnTeam);
@@ -44,13 +47,6 @@ class AspectInfoboxWI : public WidgetInterface {
   bool _usePlayerContext = false;
   bool _useOwnTeam = true;
   proto::Aspect _aspect = proto::ASPECT_UNSPECIFIED;
-
- protected:
-  void Setup() override {
-    Subscribe(_ownTeamContext, &AspectInfoboxWI::UpdateInfoboxParams);
-    Subscribe(_opponentTeamContext, &AspectInfoboxWI::UpdateInfoboxParams);
-    Subscribe(_playerTeamContext, &AspectInfoboxWI::UpdateInfoboxParams);
-  }
 
  private:
   std::vector<const rules::Champion*> ChampionsOfAspect() const;

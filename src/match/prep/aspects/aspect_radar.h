@@ -12,6 +12,7 @@
 #include "engine/world/mesh_graphic.h"
 #include "framework/basic_payloads.h"
 #include "framework/binding.h"
+#include "framework/described_widget.h"
 #include "match/prep/aspects/aspect_infobox.h"
 #include "model/model_vars.h"
 #include "rules/catalogue.h"
@@ -105,12 +106,13 @@ class AspectPhaseWI : public WidgetInterface {
 
 /// The label of one axis: icon, name, value, the phases the own tactics boost it in, and its infobox. The phases
 /// follow the tactic set-up and the catalogue once the label has its data.
-class AspectWI : public WidgetInterface {
+class AspectWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override {
-    f("aspectRectTrans", aspectRectTrans)("aspectValue", aspectValue)("aspectImage", aspectImage)(
-        "tacticsSetup", tacticsSetup)("algorithmSettings", algorithmSettings)("_localize", _localize)(
-        "_infoboxWI", _infoboxWI)("_aspectPhaseWI", _aspectPhaseWI);
+    f("aspectRectTrans", aspectRectTrans)("aspectValue", aspectValue)("aspectImage", aspectImage);
+    Follow(f, "tacticsSetup", tacticsSetup, &AspectWI::RefreshPhases);
+    Follow(f, "algorithmSettings", algorithmSettings, &AspectWI::RefreshPhases);
+    f("_localize", _localize)("_infoboxWI", _infoboxWI)("_aspectPhaseWI", _aspectPhaseWI);
   }
   void SetData(Vec2 position, const AspectPlotData& data, bool isPlayer, bool isOwnTeam);
   /// Own team: the strip lists the coarse phase of each set-up entry whose tactic boosts the aspect in that
@@ -126,12 +128,6 @@ class AspectWI : public WidgetInterface {
   Handle<AspectInfoboxWI> _infoboxWI;
   Handle<AspectPhaseWI> _aspectPhaseWI;
 
- protected:
-  void Setup() override {
-    Subscribe(tacticsSetup, &AspectWI::RefreshPhases);
-    Subscribe(algorithmSettings, &AspectWI::RefreshPhases);
-  }
-
  private:
   void RefreshPhases() {
     if (shown_) PhaseAspectsCalculation(shown_->first, shown_->second);
@@ -140,13 +136,15 @@ class AspectWI : public WidgetInterface {
 };
 
 /// The radar of the set-up hub: the own team (blue) and the opponent (red) on one scale.
-class AspectsPlotWI : public WidgetInterface {
+class AspectsPlotWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override {
-    f("blueAspects", blueAspects)("redAspects", redAspects)("teamAspectsBlue", teamAspectsBlue)(
-        "teamAspectsRed", teamAspectsRed)("blueTeam", blueTeam)("redTeam", redTeam)("aspectsWIs", aspectsWIs)(
-        "plotPosModifier", plotPosModifier)("angle", angle)("angleOffset", angleOffset)("plotingSize", plotingSize)(
-        "maxCalculatedValue", maxCalculatedValue);
+    f("blueAspects", blueAspects)("redAspects", redAspects)("teamAspectsBlue", teamAspectsBlue)("teamAspectsRed",
+                                                                                                teamAspectsRed);
+    Follow(f, "blueTeam", blueTeam, &AspectsPlotWI::UpdateTeams);
+    Follow(f, "redTeam", redTeam, &AspectsPlotWI::UpdateTeams);
+    f("aspectsWIs", aspectsWIs)("plotPosModifier", plotPosModifier)("angle", angle)("angleOffset", angleOffset)(
+        "plotingSize", plotingSize)("maxCalculatedValue", maxCalculatedValue);
     f.Op("UpdateTeams", &AspectsPlotWI::UpdateTeams);
   }
   /// Both shapes on the scale of both, the smaller drawn over the larger.
@@ -172,10 +170,6 @@ class AspectsPlotWI : public WidgetInterface {
   /// The fills are opaque at their edges: a team weaker on every axis lies wholly inside the other's shape and
   /// would be hidden under it. The smaller shape moves after the larger among their siblings.
   void StackShapes();
-  void Setup() override {
-    Subscribe(blueTeam, &AspectsPlotWI::UpdateTeams);
-    Subscribe(redTeam, &AspectsPlotWI::UpdateTeams);
-  }
 };
 
 /// A ribbon between two points whose texture scrolls sideways.

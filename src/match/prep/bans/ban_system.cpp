@@ -3,6 +3,7 @@
 #include "backend/endpoints_match.h"
 #include "engine/core/log.h"
 #include "framework/edit_save.h"
+#include "match/prep/match/match_analytics.h"
 
 namespace tolva {
 
@@ -81,8 +82,8 @@ void BansSystem::BanHighlightedChampion() {
   (*temp->bans)[*slot] = *highlighted;
   _tempBanSetup->OnChange.Invoke();  // the same record, edited in place
   ClearHighlightedChampion();
-  _analyticsSystem->OnMatchPrepChangeBans(DetailCategory::Bans, old, *highlighted, _opponentContext.Value().get(),
-                                          _currentMatch.Value().get());
+  _analyticsSystem->Raise<analytics::OnMatchPrepChangeBans>(
+      DetailCategory::Bans, old, *highlighted, _opponentContext.Value().get(), _currentMatch.Value().get());
 }
 
 Task<void> BansSystem::SaveBannedChampionsAsync() {

@@ -134,14 +134,11 @@ void ChampionSelectionButtonWI::Describe(Fields& f) {
   f.Required("_championWI", _championWI)
       .Required("_banButton", _banButton)
       .Required("_overlay", _overlay)
-      .Required("_highlightedOverlay", _highlightedOverlay)("_highlightedChampionIdInBansModal",
-                                                            _highlightedChampionIdInBansModal)("_banSetup", _banSetup)
-      .Required("_highlightChampionIdInBansModal", _highlightChampionIdInBansModal);
+      .Required("_highlightedOverlay", _highlightedOverlay);
+  Follow(f, "_highlightedChampionIdInBansModal", _highlightedChampionIdInBansModal,
+         &ChampionSelectionButtonWI::HighlightedChampionIdChanged);
+  f("_banSetup", _banSetup).Required("_highlightChampionIdInBansModal", _highlightChampionIdInBansModal);
   f.Op("Highlight", &ChampionSelectionButtonWI::Highlight);
-}
-
-void ChampionSelectionButtonWI::Setup() {
-  Subscribe(_highlightedChampionIdInBansModal, &ChampionSelectionButtonWI::HighlightedChampionIdChanged);
 }
 
 bool ChampionSelectionButtonWI::IsHighlighted() {
@@ -203,25 +200,21 @@ void WidgetsFromBanChampions::SetWidget(ChampionSelectionButtonWI& cell, const m
 // ---- details panel --------------------------------------------------------------------------------------------
 
 void ChampionBansChampionDetailsWI::Describe(Fields& f) {
+  Follow(f, "_highlightedChampionIdInBansModal", _highlightedChampionIdInBansModal,
+         &ChampionBansChampionDetailsWI::UpdateDetails);
+  Follow(f, "_selectedChampionBanSlot", _selectedChampionBanSlot, &ChampionBansChampionDetailsWI::UpdateDetails);
+  Follow(f, "_banSetup", _banSetup, &ChampionBansChampionDetailsWI::UpdateDetails);
   f.Required("_championWI", _championWI)
       .Required("_subtitleText", _subtitleText)
       .Required("_flavorText", _flavorText)
       .Required("_detailsButton", _detailsButton)("_emptyState", _emptyState)(
           "_preferredRoleImages", _preferredRoleImages)("_comfortPicksBlue", _comfortPicksBlue)(
-          "_comfortPicksRed", _comfortPicksRed)("_roleBlue", _roleBlue)("_roleRed", _roleRed)("_roleNone", _roleNone)(
-          "_banSetup", _banSetup)("_algorithmSettings", _algorithmSettings)("_selectedChampionBanSlot",
-                                                                            _selectedChampionBanSlot)(
-          "_highlightedChampionIdInBansModal", _highlightedChampionIdInBansModal)("_ownTeam", _ownTeam)("_opponentTeam",
-                                                                                                        _opponentTeam)
+          "_comfortPicksRed", _comfortPicksRed)("_roleBlue", _roleBlue)("_roleRed", _roleRed)("_roleNone", _roleNone);
+  f("_algorithmSettings", _algorithmSettings);
+  f("_ownTeam", _ownTeam)("_opponentTeam", _opponentTeam)
       .Required("_championDetailsSystem", _championDetailsSystem)
       .Required("_openChampionDetailsEvent", _openChampionDetailsEvent);
   f.Op("OnClickedDetails", &ChampionBansChampionDetailsWI::OnClickedDetails);
-}
-
-void ChampionBansChampionDetailsWI::Setup() {
-  Subscribe(_highlightedChampionIdInBansModal, &ChampionBansChampionDetailsWI::UpdateDetails);
-  Subscribe(_selectedChampionBanSlot, &ChampionBansChampionDetailsWI::UpdateDetails);
-  Subscribe(_banSetup, &ChampionBansChampionDetailsWI::UpdateDetails);
 }
 
 int32_t ChampionBansChampionDetailsWI::CurrentChampionId() {
@@ -378,16 +371,16 @@ void ChampionBansModalWI::FilterButtonBGChanged() {
 // ---- side tab -------------------------------------------------------------------------------------------------
 
 void ClassBansFilterButtonWI::Describe(Fields& f) {
-  f("_option", _option)("_filteredOptions", _filteredOptions)
-      .Required("_bansSystem", _bansSystem)("_toggleButton", _toggleButton)
-      .Required("_selectedOverlay", _selectedOverlay);
+  f("_option", _option);
+  Follow(f, "_filteredOptions", _filteredOptions, &ClassBansFilterButtonWI::FilteredOptionsChanged);
+  f.Required("_bansSystem", _bansSystem)("_toggleButton", _toggleButton).Required("_selectedOverlay", _selectedOverlay);
   f.Op("Toggle", &ClassBansFilterButtonWI::Toggle);
 }
 
 void PlayerRoleBansFilterSideTabButtonWI::Describe(Fields& f) {
-  f("_side", _side)("_selectedSide", _selectedSide)
-      .Required("_bansSystem", _bansSystem)
-      .Required("_tabButton", _tabButton);
+  f("_side", _side);
+  Follow(f, "_selectedSide", _selectedSide, &PlayerRoleBansFilterSideTabButtonWI::SelectedSideChanged);
+  f.Required("_bansSystem", _bansSystem).Required("_tabButton", _tabButton);
   f.Op("SelectSide", &PlayerRoleBansFilterSideTabButtonWI::SelectSide);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
 #include "framework/binding.h"
+#include "framework/described_widget.h"
 #include "framework/kit_buttons.h"
 #include "framework/loca.h"
 #include "framework/occlusion.h"
@@ -74,7 +75,7 @@ class ChampionSlotButtonWI : public SlotButtonWI {
 
 /// A cell of the grid: a champion (or nothing, for the padding in front), its highlight and, on the highlighted
 /// cell, the ban button.
-class ChampionSelectionButtonWI : public WidgetInterface {
+class ChampionSelectionButtonWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
   /// The grid hands each cell its champion, or none for an empty entry.
@@ -90,9 +91,6 @@ class ChampionSelectionButtonWI : public WidgetInterface {
   IntReference _highlightedChampionIdInBansModal;
   BanSetupReference _banSetup;
   Handle<IntEvent> _highlightChampionIdInBansModal;
-
- protected:
-  void Setup() override;
 
  private:
   bool IsHighlighted();
@@ -120,7 +118,7 @@ class WidgetsFromBanChampions : public WidgetsFrom<model::Ptr<rules::Champion>, 
 
 /// The highlighted champion, else the one in the selected slot: card, subtitle, flavour, preferred roles and
 /// which roles of each team have it as a comfort pick.
-class ChampionBansChampionDetailsWI : public WidgetInterface {
+class ChampionBansChampionDetailsWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
   /// Opens the shown champion's details.
@@ -143,9 +141,6 @@ class ChampionBansChampionDetailsWI : public WidgetInterface {
   Handle<ChampionEvent> _openChampionDetailsEvent;
   std::vector<proto::Role> _rolesOrder{proto::ROLE_TOP, proto::ROLE_JNG, proto::ROLE_MID, proto::ROLE_BOT,
                                        proto::ROLE_SUP};
-
- protected:
-  void Setup() override;
 
  private:
   void UpdateDetails();
@@ -255,7 +250,7 @@ class PowerSpikeBansFilterButtonWI
 };
 
 /// The class filter's button, on the widget base itself: toggles its class and shows it is on by an overlay.
-class ClassBansFilterButtonWI : public WidgetInterface {
+class ClassBansFilterButtonWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
   void Toggle() { _bansSystem->ToggleChampionClassFilter(_option); }
@@ -267,15 +262,12 @@ class ClassBansFilterButtonWI : public WidgetInterface {
   Handle<Button> _toggleButton;
   Handle<Object> _selectedOverlay;
 
- protected:
-  void Setup() override { Subscribe(_filteredOptions, &ClassBansFilterButtonWI::FilteredOptionsChanged); }
-
  private:
   void FilteredOptionsChanged() { _selectedOverlay->SetActive(IsFiltered()); }
 };
 
 /// Whose players the role filter looks at: selected while the filter's side is its own.
-class PlayerRoleBansFilterSideTabButtonWI : public WidgetInterface {
+class PlayerRoleBansFilterSideTabButtonWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
   void SelectSide() { _bansSystem->SetPlayerRoleFilterSide(_side); }
@@ -284,9 +276,6 @@ class PlayerRoleBansFilterSideTabButtonWI : public WidgetInterface {
   SideReference _selectedSide;
   Handle<BansSystem> _bansSystem;
   Handle<ArboButton> _tabButton;
-
- protected:
-  void Setup() override { Subscribe(_selectedSide, &PlayerRoleBansFilterSideTabButtonWI::SelectedSideChanged); }
 
  private:
   void SelectedSideChanged();

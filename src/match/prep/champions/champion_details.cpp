@@ -407,7 +407,9 @@ std::map<std::string, std::string> ChampionDetailsRolesWI::Fill(const rules::Cha
 // ---- the modal's body -------------------------------------------------------------------------------------------
 
 void ChampionDetailsWI::Describe(Fields& f) {
-  f("_algorithmSettings", _algorithmSettings)("_playerTeamContext", _playerTeamContext)("_ownTeam", _ownTeam);
+  f("_algorithmSettings", _algorithmSettings);
+  Follow(f, "_playerTeamContext", _playerTeamContext, &ChampionDetailsWI::PlayerContextUpdated);
+  f("_ownTeam", _ownTeam);
   f.Required("_playsWI", _playsWI).Required("_aspectsWI", _aspectsWI).Required("_classWI", _classWI);
   f.Required("_countersWI", _countersWI).Required("_powerspikeWI", _powerspikeWI);
   f.Required("_proficiencyWI", _proficiencyWI).Required("_rolesWI", _rolesWI);
@@ -420,8 +422,6 @@ void ChampionDetailsWI::Describe(Fields& f) {
   f.Op("SwitchChampionLeft", &ChampionDetailsWI::SwitchChampionLeft);
   f.Op("SwitchChampionRight", &ChampionDetailsWI::SwitchChampionRight);
 }
-
-void ChampionDetailsWI::Setup() { Subscribe(_playerTeamContext, &ChampionDetailsWI::PlayerContextUpdated); }
 
 void ChampionDetailsWI::Set(model::Ptr<rules::Champion> champion) {
   if (!champion) return;

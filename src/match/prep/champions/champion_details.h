@@ -11,6 +11,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "framework/binding.h"
+#include "framework/described_widget.h"
 #include "framework/loca.h"
 #include "match/prep/aspects/aspect_radar.h"
 #include "match/prep/champions/champion_rules.h"
@@ -187,7 +188,7 @@ class ChampionDetailsRolesWI : public ChampionDetailsTopicWI {
 };
 
 /// The modal's body: one champion for the player context, paged through the catalogue.
-class ChampionDetailsWI : public WidgetInterface {
+class ChampionDetailsWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
   /// Pushes the champion on the champion context and a copy of the player context (the requested player, else the
@@ -219,9 +220,6 @@ class ChampionDetailsWI : public WidgetInterface {
   Handle<ContextSwitchWI> _contextSwitchWI;
   /// The player an opener asks the details to judge the champion for, in place of the context's; taken once.
   Handle<PlayerWithTeamGlobalVariable> _requestedPlayer;
-
- protected:
-  void Setup() override;
 
  private:
   void UpdateChampion(model::Ptr<rules::Champion> champion);

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "framework/loca.h"
+#include "match/prep/match/match_analytics.h"
 #include "match/prep/tactics/tactic_system.h"
 
 namespace tolva {
@@ -202,7 +203,8 @@ void ChampionDetailsSystem::OnChampionDetailsOpened(SourceScreen analyticsSource
   id.championId = proto::TextName(champion.id);
   auto opponent = _currentOpponent.Value();
   auto match = _currentMatch.Value();
-  _analyticsSystem->OnDetailsOpen(DetailCategory::ChampionDetails, analyticsSource, id, opponent.get(), match.get());
+  _analyticsSystem->Raise<analytics::OnDetailsOpen>(DetailCategory::ChampionDetails, analyticsSource, id,
+                                                    opponent.get(), match.get());
 }
 
 void ChampionDetailsSystem::ShowPlayDetails(int32_t playIndex, const std::string& playId,
@@ -212,7 +214,8 @@ void ChampionDetailsSystem::ShowPlayDetails(int32_t playIndex, const std::string
   id.playId = playId;
   auto opponent = _currentOpponent.Value();
   auto match = _currentMatch.Value();
-  _analyticsSystem->OnDetailsOpen(DetailCategory::PlayDetails, analyticsSource, id, opponent.get(), match.get());
+  _analyticsSystem->Raise<analytics::OnDetailsOpen>(DetailCategory::PlayDetails, analyticsSource, id, opponent.get(),
+                                                    match.get());
 }
 
 model::LocaParams ChampionDetailsSystem::UnavailableParams(const rules::PlayData& play, const model::Player& player,

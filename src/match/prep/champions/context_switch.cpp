@@ -8,7 +8,8 @@ using Mode = ContextSwitchSystem::ContextSwitchMode;
 
 void ContextSwitchButtonWI::Describe(Fields& f) {
   f.Required("_playerWI", _playerWI).Required("_contextSwitchSystem", _contextSwitchSystem);
-  f("_playerTeamContext", _playerTeamContext).Required("_selected", _selected);
+  Follow(f, "_playerTeamContext", _playerTeamContext, &ContextSwitchButtonWI::UpdateSelected);
+  f.Required("_selected", _selected);
   f.Op("OnClickRole", &ContextSwitchButtonWI::OnClickRole);
 }
 
@@ -35,7 +36,8 @@ void ContextSwitchButtonWI::OnClickRole() {
 
 void ContextSwitchWI::Describe(Fields& f) {
   f("_playerTeamContext", _playerTeamContext)("_opponentTeamContext", _opponentTeamContext)("_ownTeam", _ownTeam);
-  f("_championDetailsContextMode", _championDetailsContextMode).Required("_contextSwitchSystem", _contextSwitchSystem);
+  Follow(f, "_championDetailsContextMode", _championDetailsContextMode, &ContextSwitchWI::UpdateButtons);
+  f.Required("_contextSwitchSystem", _contextSwitchSystem);
   f.Required("_content", _content).Required("_ownTeamTab", _ownTeamTab).Required("_opponentTeamTab", _opponentTeamTab);
   f.Required("_offerTab", _offerTab).Required("_ownTeamTabLoca", _ownTeamTabLoca);
   f.Required("_opponentTeamTabLoca", _opponentTeamTabLoca).Required("_offerTabText", _offerTabText);
@@ -46,8 +48,6 @@ void ContextSwitchWI::Describe(Fields& f) {
   f.Op("OnClickOpponentTeamTab", &ContextSwitchWI::OnClickOpponentTeamTab);
   f.Op("OnClickOfferTab", &ContextSwitchWI::OnClickOfferTab);
 }
-
-void ContextSwitchWI::Setup() { Subscribe(_championDetailsContextMode, &ContextSwitchWI::UpdateButtons); }
 
 void ContextSwitchWI::Initialize() {
   auto context = _playerTeamContext.Value();

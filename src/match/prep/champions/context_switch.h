@@ -6,6 +6,7 @@
 
 #include "engine/ui/label.h"
 #include "framework/binding.h"
+#include "framework/described_widget.h"
 #include "framework/kit_buttons.h"
 #include "framework/loca.h"
 #include "match/prep/players/player_cards.h"
@@ -15,7 +16,7 @@
 namespace tolva {
 
 /// One player of the context switch: the player's card, and the press that makes the player the context.
-class ContextSwitchButtonWI : public WidgetInterface {
+class ContextSwitchButtonWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
   /// Shown exactly with a pair; the card is empty without a pair or without a player.
@@ -30,14 +31,11 @@ class ContextSwitchButtonWI : public WidgetInterface {
   PlayerWithTeamReference _playerTeamContext;
   Handle<Object> _selected;  // marks the button of the context player
 
- protected:
-  void Setup() override { Subscribe(_playerTeamContext, &ContextSwitchButtonWI::UpdateSelected); }
-
  private:
   model::Ptr<model::PlayerWithTeam> _playerWithTeam;
 };
 
-class ContextSwitchWI : public WidgetInterface {
+class ContextSwitchWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
   /// The details opened for the context player: the tabs that apply, the mode of the player's side, the buttons.
@@ -59,9 +57,6 @@ class ContextSwitchWI : public WidgetInterface {
   Handle<Label> _offerTabText;
   Handle<ArboButtonSingleSelectionGroup> _tabSelectionGroup;
   std::vector<Handle<ContextSwitchButtonWI>> _lineupButtons, _reservesButtons;
-
- protected:
-  void Setup() override;
 
  private:
   void FillFromTeam(const model::Ptr<model::Team>& team);

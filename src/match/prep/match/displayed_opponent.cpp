@@ -38,18 +38,17 @@ class IsScrimComingUp : public GlobalBoolViewBase {
 };
 
 void JoinMatchButtonWI::Describe(Fields& f) {
-  f("_currentlyDisplayedOpponent", _currentlyDisplayedOpponent)("_selectedScrimOpponent", _selectedScrimOpponent);
-  f("_match", _match)("_hasTutorialMatch", _hasTutorialMatch)("_isTutorialMatchActive", _isTutorialMatchActive);
-  f("earlyJoinTime", earlyJoinTime)("_serverTimeOffset", _serverTimeOffset);
+  Follow(f, "_match", _match, &JoinMatchButtonWI::MatchConditionsUpdated);
+  Follow(f, "_hasTutorialMatch", _hasTutorialMatch, &JoinMatchButtonWI::MatchConditionsUpdated);
+  Follow(f, "_isTutorialMatchActive", _isTutorialMatchActive, &JoinMatchButtonWI::MatchConditionsUpdated);
+  Follow(f, "_selectedScrimOpponent", _selectedScrimOpponent, &JoinMatchButtonWI::MatchConditionsUpdated);
+  Follow(f, "earlyJoinTime", earlyJoinTime, &JoinMatchButtonWI::MatchConditionsUpdated);
+  f("_currentlyDisplayedOpponent", _currentlyDisplayedOpponent);
+  f("_serverTimeOffset", _serverTimeOffset);
   f.Required("_joinMatchEvent", _joinMatchEvent).Required("_startScrimEvent", _startScrimEvent);
   f.Required("_disabledJoinButtonEvent", _disabledJoinButtonEvent);
   f.Required("_joinButton", _joinButton).Required("_startButton", _startButton).Required("_playButton", _playButton);
   f.Op("OnClick", &JoinMatchButtonWI::OnClick);
-}
-
-void JoinMatchButtonWI::Setup() {
-  SubscribeAll({&_match, &_hasTutorialMatch, &_isTutorialMatchActive, &_selectedScrimOpponent, &earlyJoinTime},
-               &JoinMatchButtonWI::MatchConditionsUpdated);
 }
 
 bool JoinMatchButtonWI::IsScrimMatch() const {

@@ -5,13 +5,14 @@
 #include "engine/ui/button.h"
 #include "framework/basic_payloads.h"
 #include "framework/binding.h"
+#include "framework/described_widget.h"
 #include "framework/game_event.h"
 #include "model/model_vars.h"
 
 namespace tolva {
 
 /// The set-up screen's button: starts the challenged scrim, joins the running match, or says why not yet.
-class JoinMatchButtonWI : public WidgetInterface {
+class JoinMatchButtonWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
   /// Shows exactly one of the three faces.
@@ -35,8 +36,6 @@ class JoinMatchButtonWI : public WidgetInterface {
   Handle<GlobalGameEvent> _disabledJoinButtonEvent;
   Handle<Object> _joinButton, _startButton, _playButton;
 
- protected:
-  void Setup() override;
 };
 
 }  // namespace tolva

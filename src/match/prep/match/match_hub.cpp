@@ -26,12 +26,9 @@ TOLVA_VIEW(BrandingFromTeam, SceneBrandingViewBase, TeamReference, "_team", r.br
 void MatchScheduledInSetupHeaderWI::Describe(Fields& f) {
   f.Required("_blueChanceBar", _blueChanceBar).Required("_redChanceBar", _redChanceBar);
   f.Required("_blueChance", _blueChance).Required("_redChance", _redChance);
-  f("_blueTeam", _blueTeam)("_redTeam", _redTeam)("_fullBarWidth", _fullBarWidth);
-}
-
-void MatchScheduledInSetupHeaderWI::Setup() {
-  Subscribe(_blueTeam, &MatchScheduledInSetupHeaderWI::Refresh);
-  Subscribe(_redTeam, &MatchScheduledInSetupHeaderWI::Refresh);
+  Follow(f, "_blueTeam", _blueTeam, &MatchScheduledInSetupHeaderWI::Refresh);
+  Follow(f, "_redTeam", _redTeam, &MatchScheduledInSetupHeaderWI::Refresh);
+  f("_fullBarWidth", _fullBarWidth);
 }
 
 double MatchScheduledInSetupHeaderWI::CalculateTeamValue(const model::Team& team, const model::Team& opponentTeam) {
@@ -63,13 +60,10 @@ void MatchScheduledInSetupHeaderWI::Refresh() {
 // ---- team compositions ------------------------------------------------------------------------------------------
 
 void MatchSetupWI::Describe(Fields& f) {
-  f("_blueTeamColor", _blueTeamColor)("_redTeamColor", _redTeamColor)("_blueTeam", _blueTeam)("_redTeam", _redTeam);
+  f("_blueTeamColor", _blueTeamColor)("_redTeamColor", _redTeamColor);
+  Follow(f, "_blueTeam", _blueTeam, &MatchSetupWI::ShowBlue);
+  Follow(f, "_redTeam", _redTeam, &MatchSetupWI::ShowRed);
   f.Required("_blueTeamComposition", _blueTeamComposition).Required("_redTeamComposition", _redTeamComposition);
-}
-
-void MatchSetupWI::Setup() {
-  Subscribe(_blueTeam, &MatchSetupWI::ShowBlue);
-  Subscribe(_redTeam, &MatchSetupWI::ShowRed);
 }
 
 void MatchSetupWI::ShowBlue() {

@@ -7,6 +7,7 @@
 #include "engine/ui/scroll_view.h"
 #include "framework/basic_payloads.h"
 #include "framework/binding.h"
+#include "framework/described_widget.h"
 #include "match/prep/team_composition.h"
 #include "model/model_vars.h"
 #include "model/vars/league.h"
@@ -15,7 +16,7 @@
 namespace tolva {
 
 /// The win chances of the own team (blue) and the opponent (red), as two texts and two bars.
-class MatchScheduledInSetupHeaderWI : public WidgetInterface {
+class MatchScheduledInSetupHeaderWI : public DescribedWidget {
  public:
   static constexpr float kFullBarWidth = 68;
   static constexpr float kFullBarPercentage = 100;
@@ -35,13 +36,10 @@ class MatchScheduledInSetupHeaderWI : public WidgetInterface {
   TeamReference _blueTeam, _redTeam;
   /// The width of a bar at 100 %, in the column's units.
   float _fullBarWidth = kFullBarWidth;
-
- protected:
-  void Setup() override;
 };
 
 /// Both team compositions, each in its side's colour.
-class MatchSetupWI : public WidgetInterface {
+class MatchSetupWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
   void ShowBlue();
@@ -50,9 +48,6 @@ class MatchSetupWI : public WidgetInterface {
   Color _blueTeamColor{1, 1, 1, 1}, _redTeamColor{1, 1, 1, 1};
   TeamReference _blueTeam, _redTeam;
   Handle<TeamCompositionWI> _blueTeamComposition, _redTeamComposition;
-
- protected:
-  void Setup() override;
 };
 
 /// A role's icon, tinted.

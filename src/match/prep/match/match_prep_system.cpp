@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/services/json.h"
 #include "framework/feature_flags.h"
+#include "match/prep/match/match_analytics.h"
 
 namespace tolva {
 
@@ -62,8 +63,9 @@ void MatchPrepSystem::OnValueChanged() {
 
 void MatchPrepSystem::OnPrepButtonVisited(int32_t buttonIndex) {
   auto opponent = _currentOpponent.Value();
-  _analyticsSystem->OnMatchPrepModalOpen(GetPrepButtonDetailCategory(buttonIndex), SourceScreen::MatchSetup,
-                                         opponent.get(), _currentMatchMetadata.Value().get());
+  _analyticsSystem->Raise<analytics::OnMatchPrepModalOpen>(GetPrepButtonDetailCategory(buttonIndex),
+                                                           SourceScreen::MatchSetup, opponent.get(),
+                                                           _currentMatchMetadata.Value().get());
   auto status = _currentMatchPrepStatus->Value();
   if (!opponent || !status) return;
   if (!status->buttonsVisited) status->buttonsVisited = std::make_shared<std::vector<int32_t>>();

@@ -4,6 +4,7 @@
 #include "backend/endpoints_match.h"
 #include "engine/core/log.h"
 #include "engine/core/scheduler.h"
+#include "match/prep/match/match_analytics.h"
 #include "model/string_enums.h"
 
 namespace tolva {
@@ -101,6 +102,10 @@ void JoinButtonSystem::MatchLeaveConfirmHandler::OnButtonPressed() {
   if (_closeAlertModalEvent) _closeAlertModalEvent->Invoke();
 }
 
+void JoinButtonSystem::ReportJoinMatch() {
+  if (_analyticsSystem) _analyticsSystem->Raise<analytics::OnJoinMatch>();
+}
+
 void JoinButtonSystem::Describe(Fields& f) {
   f("_currentMatch", _currentMatch)("_matchVisMatch", _matchVisMatch)("_matchEnded", _matchEnded)("_unlocks", _unlocks);
   f("_scrimUnlockId", _scrimUnlockId)("_now", _now)("_sceneTransitionSystem", _sceneTransitionSystem);
@@ -111,7 +116,8 @@ void JoinButtonSystem::Describe(Fields& f) {
   f("_showMatchdataLoadingIndicator", _showMatchdataLoadingIndicator);
   f("_hideMatchdataLoadingIndicator", _hideMatchdataLoadingIndicator);
   f.Op("GoToMatchVis", &JoinButtonSystem::GoToMatchVis).Op("LeaveMatchVis", &JoinButtonSystem::LeaveMatchVis);
-  f.Op("ReplayMatchFromSummary", &JoinButtonSystem::ReplayMatchFromSummary);
+  f.Op("ReplayMatchFromSummary", &JoinButtonSystem::ReplayMatchFromSummary)
+      .Op("ReportJoinMatch", &JoinButtonSystem::ReportJoinMatch);
   f.Op("ShowJoinUnavailableReason", &JoinButtonSystem::ShowJoinUnavailableReason);
 }
 
@@ -166,7 +172,7 @@ void JoinButtonSystem::LeaveMatchVis() {
   if (pendingLeave_) pendingLeave_->SetResult(false);
   if (_matchEnded.Value().value_or(false)) {
     // Nothing goes on without the player once the end shows: no question to ask.
-    if (_analyticsSystem) _analyticsSystem->OnExitMatch();
+    if (_analyticsSystem) _analyticsSystem->Raise<analytics::OnExitMatch>();
     _sceneTransitionSystem->LoadScene("Main");
     return;
   }
@@ -196,7 +202,7 @@ Task<void> JoinButtonSystem::ConfirmLeave() {
   bool leave = co_await answer.task();
   if (pendingLeave_ && pendingLeave_->IsDone()) pendingLeave_.reset();
   if (!leave) co_return;
-  if (_analyticsSystem) _analyticsSystem->OnExitMatch();
+  if (_analyticsSystem) _analyticsSystem->Raise<analytics::OnExitMatch>();
   _sceneTransitionSystem->LoadScene("Main");
 }
 

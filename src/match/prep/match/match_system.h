@@ -76,6 +76,8 @@ class JoinButtonSystem : public Asset {
   void OnDisable() override;
 
   void GoToMatchVis();
+  /// The analytics event of joining the current match, raised before the match scene opens.
+  void ReportJoinMatch();
   /// Asks whether to leave a match that goes on; a match that has ended is left at once.
   void LeaveMatchVis();
   void ReplayMatchFromSummary();

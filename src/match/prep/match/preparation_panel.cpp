@@ -5,14 +5,11 @@
 namespace tolva {
 
 void PreparationPanelWI::Describe(Fields& f) {
-  f.Required("_teamStatDisplay", _teamStatDisplay)("_teamplayBonus", _teamplayBonus)("_condition", _condition);
+  f.Required("_teamStatDisplay", _teamStatDisplay);
+  Follow(f, "_teamplayBonus", _teamplayBonus, &PreparationPanelWI::Refresh);
+  Follow(f, "_condition", _condition, &PreparationPanelWI::Refresh);
   f.Required("_preparationConfig", _preparationConfig).Required("_valueText", _valueText);
   f.Required("_valueTextLocalize", _valueTextLocalize);
-}
-
-void PreparationPanelWI::Setup() {
-  Subscribe(_teamplayBonus, &PreparationPanelWI::Refresh);
-  Subscribe(_condition, &PreparationPanelWI::Refresh);
 }
 
 void PreparationPanelWI::Refresh() {

@@ -2,6 +2,7 @@
 // The set-up hub's preparation meter: the lower of the team's play bonus and condition, as a bar, a value in the
 // colour of its band and the band's name.
 #include "framework/binding.h"
+#include "framework/described_widget.h"
 #include "framework/loca.h"
 #include "framework/stylesheet.h"
 #include "framework/tier_converters.h"
@@ -9,7 +10,7 @@
 
 namespace tolva {
 
-class PreparationPanelWI : public WidgetInterface {
+class PreparationPanelWI : public DescribedWidget {
  public:
   static constexpr const char* kIcon = "Icons/Atlas[Ico_Preparation]";
 
@@ -23,9 +24,6 @@ class PreparationPanelWI : public WidgetInterface {
   Handle<TeamStatsColorValues> _preparationConfig;
   Handle<TextWithStylesheet> _valueText;
   Handle<Localize> _valueTextLocalize;
-
- protected:
-  void Setup() override;
 
  private:
   Stylesheet* _currentStylesheet = nullptr;

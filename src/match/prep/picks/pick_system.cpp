@@ -3,6 +3,7 @@
 #include "backend/endpoints.h"
 #include "engine/core/log.h"
 #include "framework/edit_save.h"
+#include "match/prep/match/match_analytics.h"
 
 namespace tolva {
 
@@ -61,8 +62,8 @@ void PicksSystem::HighlightPickStrategy(int32_t presetId) {
 void PicksSystem::SelectPickStrategy(int32_t presetId) {
   _tempPickStrategy->Set(presetId);
   _highlightedPickStrategyIdInPicksModal->Set(std::nullopt);
-  _analyticsSystem->OnMatchPrepChangePicks(DetailCategory::Picks, presetId, _opponentContext.Value().get(),
-                                           _currentMatch.Value().get());
+  _analyticsSystem->Raise<analytics::OnMatchPrepChangePicks>(
+      DetailCategory::Picks, presetId, _opponentContext.Value().get(), _currentMatch.Value().get());
 }
 
 Task<void> PicksSystem::SavePickStrategyAsync() {

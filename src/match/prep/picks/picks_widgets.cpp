@@ -88,15 +88,12 @@ void PickStrategySelectionButtonWI::Describe(Fields& f) {
   f.Required("_pickStrategyWI", _pickStrategyWI)
       .Required("_selectButton", _selectButton)
       .Required("_highlightedOverlay", _highlightedOverlay)
-      .Required("_chosenMark", _chosenMark)("_highlightedPickStrategyIdInPicksModal",
-                                            _highlightedPickStrategyIdInPicksModal)("_pickStrategy", _pickStrategy)
-      .Required("_picksSystem", _picksSystem);
+      .Required("_chosenMark", _chosenMark);
+  Follow(f, "_highlightedPickStrategyIdInPicksModal", _highlightedPickStrategyIdInPicksModal,
+         &PickStrategySelectionButtonWI::UpdateHighlight);
+  Follow(f, "_pickStrategy", _pickStrategy, &PickStrategySelectionButtonWI::UpdateInteractable);
+  f.Required("_picksSystem", _picksSystem);
   f.Op("Highlight", &PickStrategySelectionButtonWI::Highlight).Op("Select", &PickStrategySelectionButtonWI::Select);
-}
-
-void PickStrategySelectionButtonWI::Setup() {
-  Subscribe(_highlightedPickStrategyIdInPicksModal, &PickStrategySelectionButtonWI::UpdateHighlight);
-  Subscribe(_pickStrategy, &PickStrategySelectionButtonWI::UpdateInteractable);
 }
 
 void PickStrategySelectionButtonWI::Set(const model::PickPresetConfig& preset) {
@@ -122,18 +119,13 @@ void PickStrategySelectionButtonWI::UpdateInteractable() {
 // ---- strategy details -----------------------------------------------------------------------------------------
 
 void PickStrategyDetailsWI::Describe(Fields& f) {
+  Follow(f, "_highlightedPickStrategyIdInPicksModal", _highlightedPickStrategyIdInPicksModal,
+         &PickStrategyDetailsWI::UpdateDetails);
+  Follow(f, "_selectedPickStrategySlot", _selectedPickStrategySlot, &PickStrategyDetailsWI::UpdateDetails);
+  Follow(f, "_pickStrategy", _pickStrategy, &PickStrategyDetailsWI::UpdateDetails);
   f.Required("_pickStrategyWI", _pickStrategyWI)
       .Required("_subtitleText", _subtitleText)
-      .Required("_descriptionText", _descriptionText)("_gameConfigData", _gameConfigData)("_selectedPickStrategySlot",
-                                                                                          _selectedPickStrategySlot)(
-          "_highlightedPickStrategyIdInPicksModal", _highlightedPickStrategyIdInPicksModal)("_pickStrategy",
-                                                                                            _pickStrategy);
-}
-
-void PickStrategyDetailsWI::Setup() {
-  Subscribe(_highlightedPickStrategyIdInPicksModal, &PickStrategyDetailsWI::UpdateDetails);
-  Subscribe(_selectedPickStrategySlot, &PickStrategyDetailsWI::UpdateDetails);
-  Subscribe(_pickStrategy, &PickStrategyDetailsWI::UpdateDetails);
+      .Required("_descriptionText", _descriptionText)("_gameConfigData", _gameConfigData);
 }
 
 void PickStrategyDetailsWI::UpdateDetails() {
@@ -150,16 +142,12 @@ void PickStrategyDetailsWI::UpdateDetails() {
 // ---- pick order -----------------------------------------------------------------------------------------------
 
 void PickPlayerSlotButtonWI::Describe(Fields& f) {
-  f("_ownTeam", _ownTeam)("_selectedPlayerSlot", _selectedPlayerSlot)
-      .Required("_playerCardWI", _playerCardWI)
+  Follow(f, "_selectedPlayerSlot", _selectedPlayerSlot, &PickPlayerSlotButtonWI::UpdateOverlay);
+  Follow(f, "_ownTeam", _ownTeam, &PickPlayerSlotButtonWI::UpdateCard);
+  f.Required("_playerCardWI", _playerCardWI)
       .Required("_picksSystem", _picksSystem)
       .Required("_selectionOverlay", _selectionOverlay);
   f.Op("OnClick", &PickPlayerSlotButtonWI::OnClick);
-}
-
-void PickPlayerSlotButtonWI::Setup() {
-  Subscribe(_selectedPlayerSlot, &PickPlayerSlotButtonWI::UpdateOverlay);
-  Subscribe(_ownTeam, &PickPlayerSlotButtonWI::UpdateCard);
 }
 
 void PickPlayerSlotButtonWI::Set(proto::Role role) {
@@ -180,7 +168,8 @@ void PickPlayerSlotButtonWI::UpdateOverlay() {
 }
 
 void PickSlotsWI::Describe(Fields& f) {
-  f("_tempPickStrategy", _tempPickStrategy)("_gameConfigData", _gameConfigData)("_playerSlots", _playerSlots);
+  Follow(f, "_tempPickStrategy", _tempPickStrategy, &PickSlotsWI::TempStrategyChanged);
+  f("_gameConfigData", _gameConfigData)("_playerSlots", _playerSlots);
 }
 
 void PickSlotsWI::TempStrategyChanged() {
@@ -194,8 +183,9 @@ void PickSlotsWI::TempStrategyChanged() {
 // ---- selected player ------------------------------------------------------------------------------------------
 
 void PickPlayerDetailsWI::Describe(Fields& f) {
-  f("_ownTeam", _ownTeam)("_selectedPlayerSlot", _selectedPlayerSlot)
-      .Required("_titleParams", _titleParams)
+  f("_ownTeam", _ownTeam);
+  Follow(f, "_selectedPlayerSlot", _selectedPlayerSlot, &PickPlayerDetailsWI::SelectedPlayerChanged);
+  f.Required("_titleParams", _titleParams)
       .Required("_playerCardWI", _playerCardWI)
       .Required("_contextSystem", _contextSystem)
       .Required("_transition", _transition);

@@ -14,6 +14,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "framework/binding.h"
+#include "framework/described_widget.h"
 #include "framework/loca.h"
 #include "framework/transitions.h"
 #include "framework/widget_list.h"
@@ -68,7 +69,7 @@ class PickStrategySlotButtonWI : public SlotButtonWI {
 };
 
 /// An entry of the strategy list: tapping highlights it, its Select button (on the highlighted entry) chooses it.
-class PickStrategySelectionButtonWI : public WidgetInterface {
+class PickStrategySelectionButtonWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
   void Set(const model::PickPresetConfig& preset);
@@ -84,9 +85,6 @@ class PickStrategySelectionButtonWI : public WidgetInterface {
   IntReference _highlightedPickStrategyIdInPicksModal, _pickStrategy;
   Handle<PicksSystem> _picksSystem;
 
- protected:
-  void Setup() override;
-
  private:
   void UpdateHighlight();
   void UpdateInteractable();
@@ -95,7 +93,7 @@ class PickStrategySelectionButtonWI : public WidgetInterface {
 
 /// The highlighted preset, else (while the strategy slot is selected) the strategy in force; with neither it keeps
 /// what it showed.
-class PickStrategyDetailsWI : public WidgetInterface {
+class PickStrategyDetailsWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
 
@@ -104,15 +102,12 @@ class PickStrategyDetailsWI : public WidgetInterface {
   GameConfigDataReference _gameConfigData;
   IntReference _selectedPickStrategySlot, _highlightedPickStrategyIdInPicksModal, _pickStrategy;
 
- protected:
-  void Setup() override;
-
  private:
   void UpdateDetails();
 };
 
 /// A player of the pick order: the own team's player of its role, and the mark of the selected one.
-class PickPlayerSlotButtonWI : public WidgetInterface {
+class PickPlayerSlotButtonWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
   void Set(proto::Role role);
@@ -125,9 +120,6 @@ class PickPlayerSlotButtonWI : public WidgetInterface {
   Handle<PicksSystem> _picksSystem;
   Handle<Object> _selectionOverlay;
 
- protected:
-  void Setup() override;
-
  private:
   void UpdateOverlay();
   void UpdateCard();
@@ -135,7 +127,7 @@ class PickPlayerSlotButtonWI : public WidgetInterface {
 };
 
 /// The pick order: the player slots in the order of the edited strategy.
-class PickSlotsWI : public WidgetInterface {
+class PickSlotsWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
 
@@ -143,15 +135,12 @@ class PickSlotsWI : public WidgetInterface {
   GameConfigDataReference _gameConfigData;
   std::vector<Handle<PickPlayerSlotButtonWI>> _playerSlots;
 
- protected:
-  void Setup() override { Subscribe(_tempPickStrategy, &PickSlotsWI::TempStrategyChanged); }
-
  private:
   void TempStrategyChanged();
 };
 
 /// The selected player's card, which slides in when a player is selected and out when none is.
-class PickPlayerDetailsWI : public WidgetInterface {
+class PickPlayerDetailsWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
   bool IsShowing() const { return isShowing; }
@@ -162,9 +151,6 @@ class PickPlayerDetailsWI : public WidgetInterface {
   Handle<PlayerCardWI> _playerCardWI;
   Handle<ContextSystem> _contextSystem;
   Handle<ModalTransition> _transition;
-
- protected:
-  void Setup() override { Subscribe(_selectedPlayerSlot, &PickPlayerDetailsWI::SelectedPlayerChanged); }
 
  private:
   void SelectedPlayerChanged();

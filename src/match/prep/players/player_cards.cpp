@@ -155,7 +155,8 @@ Task<void> PlayerCardWI::OnClickAsync() {
 // ---- lineup slot card --------------------------------------------------------------------------------------------
 
 void PlayerCardStandaloneWI::Describe(Fields& f) {
-  f("_team", _team).Required("_playerCard", _playerCard)("_role", _role)("_reserveSlot", _reserveSlot);
+  Follow(f, "_team", _team, &PlayerCardStandaloneWI::Show);
+  f.Required("_playerCard", _playerCard)("_role", _role)("_reserveSlot", _reserveSlot);
 }
 
 model::Ptr<model::Player> PlayerCardStandaloneWI::SlotPlayer() const {

@@ -9,6 +9,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "framework/binding.h"
+#include "framework/described_widget.h"
 #include "framework/loca.h"
 #include "framework/tier_converters.h"
 #include "match/prep/players/setup_system.h"
@@ -78,7 +79,7 @@ class PlayerCardWI : public WidgetInterface {
 };
 
 /// The card of one lineup slot of a team: the player of its role, or a reserve by its place among the reserves.
-class PlayerCardStandaloneWI : public WidgetInterface {
+class PlayerCardStandaloneWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
   bool IsReservePlayer() const { return _role == proto::ROLE_UNSPECIFIED; }
@@ -89,9 +90,6 @@ class PlayerCardStandaloneWI : public WidgetInterface {
   Handle<PlayerCardWI> _playerCard;
   proto::Role _role = proto::ROLE_UNSPECIFIED;
   int32_t _reserveSlot = 0;
-
- protected:
-  void Setup() override { Subscribe(_team, &PlayerCardStandaloneWI::Show); }
 
  private:
   void Show();

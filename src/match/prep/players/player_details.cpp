@@ -148,9 +148,12 @@ void PlayerAspectsPlotWI::Set(const model::Player& player, const model::Team& te
 // ---- style button ------------------------------------------------------------------------------------------------
 
 void PlayerDetailsStyleWI::Describe(Fields& f) {
-  f("_styleObjects", _styleObjects)("_playerContext", _playerContext)("_ownTeam", _ownTeam);
+  Follow(f, "_unlockList", _unlockList, &PlayerDetailsStyleWI::Refresh);
+  Follow(f, "_playerContext", _playerContext, &PlayerDetailsStyleWI::Refresh);
+  f("_styleObjects", _styleObjects);
+  f("_ownTeam", _ownTeam);
   f.Required("_openVanityModalEvent", _openVanityModalEvent).Required("_selectVanityPlayer", _selectVanityPlayer);
-  f.Required("_unlockSystem", _unlockSystem)("_unlockList", _unlockList);
+  f.Required("_unlockSystem", _unlockSystem);
   f.Op("OnClickToStyle", &PlayerDetailsStyleWI::OnClickToStyle);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "framework/binding.h"
+#include "framework/described_widget.h"
 #include "framework/loca.h"
 #include "framework/tier_converters.h"
 #include "match/prep/aspects/aspect_radar.h"
@@ -104,7 +105,7 @@ class PlayerAspectsPlotWI : public WidgetInterface {
 
 /// The style button of the player details: shown for an own player while the style feature is open, it opens
 /// the style editor on that player. No template mounts it yet: the editor is not built.
-class PlayerDetailsStyleWI : public WidgetInterface {
+class PlayerDetailsStyleWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
   void OnClickToStyle();
@@ -118,12 +119,6 @@ class PlayerDetailsStyleWI : public WidgetInterface {
   Handle<PlayerEvent> _selectVanityPlayer;
   Handle<UnlockSystem> _unlockSystem;
   UnlockableFeatureListReference _unlockList;
-
- protected:
-  void Setup() override {
-    Subscribe(_unlockList, &PlayerDetailsStyleWI::Refresh);
-    Subscribe(_playerContext, &PlayerDetailsStyleWI::Refresh);
-  }
 
  private:
   void Refresh();

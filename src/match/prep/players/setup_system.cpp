@@ -1,4 +1,5 @@
 #include "match/prep/players/setup_system.h"
+#include "match/prep/match/match_analytics.h"
 
 namespace tolva {
 
@@ -21,8 +22,8 @@ Task<void> SetupSystem::MoveToActivePlayers(int32_t playerId) {
   co_await send(_api, std::move(request));
 
   model::Ptr<model::MatchMetadata> match = _currentMatch.Value();
-  _analyticsSystem->OnMatchPrepChangeLineup(DetailCategory::Lineup, position, oldId, playerId,
-                                            match ? match->teamRed.get() : nullptr, match.get());
+  _analyticsSystem->Raise<analytics::OnMatchPrepChangeLineup>(DetailCategory::Lineup, position, oldId, playerId,
+                                                              match ? match->teamRed.get() : nullptr, match.get());
 }
 
 Task<void> SetupSystem::PlayerSeen(int32_t playerId) {

@@ -46,7 +46,8 @@ void TeamGearPowerWI::Set(const model::Ptr<model::Team>& team) {
 }
 
 void TeamplayPanelWI::Describe(Fields& f) {
-  f.Required("_teamStatDisplay", _teamStatDisplay)("_teamplayBonus", _teamplayBonus);
+  f.Required("_teamStatDisplay", _teamStatDisplay);
+  Follow(f, "_teamplayBonus", _teamplayBonus, &TeamplayPanelWI::Show);
   f.Required("_valueText", _valueText);
 }
 
@@ -89,7 +90,8 @@ void ScoutingPanelPlayersHandlingWI::AssignPlayers(const model::Ptr<model::Team>
 // ---- the aspect plot -------------------------------------------------------------------------------------------
 
 void ScoutingAspectPlotWI::Describe(Fields& f) {
-  f("_team", _team)("_ownTeamId", _ownTeamId).Required("_aspectsPlot", _aspectsPlot)("aspectsWIs", aspectsWIs);
+  Follow(f, "_team", _team, &ScoutingAspectPlotWI::Rebuild);
+  f("_ownTeamId", _ownTeamId).Required("_aspectsPlot", _aspectsPlot)("aspectsWIs", aspectsWIs);
   f("plotPosModifier", plotPosModifier)("angle", angle)("angleOffset", angleOffset)("plotingSize", plotingSize);
   f("blueTeamMaterial", blueTeamMaterial)("redTeamMaterial", redTeamMaterial);
 }
@@ -120,7 +122,8 @@ void ScoutingAspectPlotWI::Rebuild() {
 // ---- the modal -------------------------------------------------------------------------------------------------
 
 void ScoutingModalWI::Describe(Fields& f) {
-  f("_currentScoutingOpponent", _currentScoutingOpponent)("_ownTeam", _ownTeam);
+  Follow(f, "_currentScoutingOpponent", _currentScoutingOpponent, &ScoutingModalWI::Fill);
+  f("_ownTeam", _ownTeam);
   f.Required("_contextSystem", _contextSystem).Required("_teamPowerWI", _teamPowerWI);
   f.Required("_teamGearPowerWI", _teamGearPowerWI).Required("_scoutingPanelWI", _scoutingPanelWI);
   f.Op("Opened", &ScoutingModalWI::Opened).Op("Closed", &ScoutingModalWI::Closed);

@@ -8,6 +8,7 @@
 #include "engine/ui/label.h"
 #include "framework/basic_payloads.h"
 #include "framework/binding.h"
+#include "framework/described_widget.h"
 #include "match/prep/aspects/aspect_radar.h"
 #include "match/prep/players/player_cards.h"
 #include "model/model_vars.h"
@@ -35,15 +36,12 @@ class TeamGearPowerWI : public WidgetInterface {
 };
 
 /// The team's teamplay bonus as a percent and a stat bar; a source without a value changes nothing.
-class TeamplayPanelWI : public WidgetInterface {
+class TeamplayPanelWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
   Handle<TeamStatsDisplayWI> _teamStatDisplay;
   IntReference _teamplayBonus;
   Handle<Label> _valueText;
-
- protected:
-  void Setup() override { Subscribe(_teamplayBonus, &TeamplayPanelWI::Show); }
 
  private:
   void Show();
@@ -64,7 +62,7 @@ class ScoutingPanelPlayersHandlingWI : public WidgetInterface {
 };
 
 /// The scouted team's aspects on a radar of its own, in the side's colour.
-class ScoutingAspectPlotWI : public WidgetInterface {
+class ScoutingAspectPlotWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
   void Rebuild();
@@ -80,15 +78,12 @@ class ScoutingAspectPlotWI : public WidgetInterface {
   float plotingSize = 100;
   Color blueTeamMaterial{1, 1, 1, 1}, redTeamMaterial{1, 1, 1, 1};
   int32_t maxCalculatedValue = -1;
-
- protected:
-  void Setup() override { Subscribe(_team, &ScoutingAspectPlotWI::Rebuild); }
 };
 
 /// The scouting modal's content. While open it makes the scouted team the opponent of the detail views (unless
 /// it is the own team), and pops only what it pushed when it closes. The modal's open and close events call
 /// `Opened` and `Closed`; a content disabled while open closes too.
-class ScoutingModalWI : public WidgetInterface {
+class ScoutingModalWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
   void OnDisable() override;
@@ -101,9 +96,6 @@ class ScoutingModalWI : public WidgetInterface {
   Handle<TeamGearPowerWI> _teamGearPowerWI;
   Handle<ScoutingPanelPlayersHandlingWI> _scoutingPanelWI;
   bool popOpponent = false;
-
- protected:
-  void Setup() override { Subscribe(_currentScoutingOpponent, &ScoutingModalWI::Fill); }
 
  private:
   void Fill();

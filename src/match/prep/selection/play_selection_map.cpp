@@ -182,11 +182,7 @@ void PlaySelectionAspectsMapChampionWI::SetDisabled() {
 void PlaySelectionAspectsMapChampionsWI::Describe(Fields& f) {
   f("_matchOutput", _matchOutput)("_algorithmSettings", _algorithmSettings)("_currentPhase", _currentPhase);
   f("_selectedRole", _selectedRole)("_champions", _champions)("_canvasGroup", _canvasGroup);
-  f("_fadeMapChampion", _fadeMapChampion);
-}
-
-void PlaySelectionAspectsMapChampionsWI::Setup() {
-  Subscribe(_fadeMapChampion, &PlaySelectionAspectsMapChampionsWI::OnFadeChanged);
+  Follow(f, "_fadeMapChampion", _fadeMapChampion, &PlaySelectionAspectsMapChampionsWI::OnFadeChanged);
 }
 
 void PlaySelectionAspectsMapChampionsWI::OnFadeChanged() {

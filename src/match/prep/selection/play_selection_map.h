@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/binding.h"
+#include "framework/described_widget.h"
 #include "match/prep/selection/play_selection_system.h"
 #include "match/prep/selection/selection_common.h"
 #include "widgets/images/image_widgets.h"
@@ -81,7 +82,7 @@ class PlaySelectionAspectsMapChampionWI : public WidgetInterface {
 };
 
 /// The ten map champions: placed, highlighted by the chosen play, and the last two in play order disabled.
-class PlaySelectionAspectsMapChampionsWI : public WidgetInterface {
+class PlaySelectionAspectsMapChampionsWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
   void OnPhaseChanged();
@@ -96,9 +97,6 @@ class PlaySelectionAspectsMapChampionsWI : public WidgetInterface {
   std::vector<Handle<PlaySelectionAspectsMapChampionWI>> _champions;
   Handle<CanvasGroup> _canvasGroup;
   FloatReference _fadeMapChampion;
-
- protected:
-  void Setup() override;
 };
 
 /// The two monsters: all shown, or only those a monster play's variants go for.

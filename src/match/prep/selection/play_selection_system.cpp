@@ -1,6 +1,7 @@
 #include "match/prep/selection/play_selection_system.h"
 
 #include "engine/scene/registry.h"
+#include "match/prep/match/match_analytics.h"
 
 namespace tolva {
 
@@ -74,9 +75,9 @@ void PlaySelectionAspectsSystem::ReportAttempt(std::optional<int32_t> variant, s
   if (auto& attempt = PlaySelectionAnalytics().attempt) return attempt(phase, matchId, variant, role, lane);
   AnalyticsSystem* analytics = _analyticsSystem.get();
   if (!analytics) return;
-  if (variant) analytics->OnMatchPlaySelectAttempt(phase, matchId, *variant);
-  if (role) analytics->OnMatchPlaySelectAttempt(phase, matchId, *role);
-  if (lane) analytics->OnMatchPlaySelectAttempt(phase, matchId, *lane);
+  if (variant) analytics->Raise<analytics::OnMatchPlaySelectVariantAttempt>(phase, matchId, *variant);
+  if (role) analytics->Raise<analytics::OnMatchPlaySelectRoleAttempt>(phase, matchId, *role);
+  if (lane) analytics->Raise<analytics::OnMatchPlaySelectLaneAttempt>(phase, matchId, *lane);
 }
 
 void PlaySelectionAspectsSystem::ReportResult(int32_t phase, int64_t matchId, PlaySelectionResult result,
@@ -86,9 +87,9 @@ void PlaySelectionAspectsSystem::ReportResult(int32_t phase, int64_t matchId, Pl
   AnalyticsSystem* analytics = _analyticsSystem.get();
   if (!analytics) return;
   if (variant && role && lane)
-    analytics->OnMatchPlaySelectResult(phase, matchId, result, *variant, *role, *lane);
+    analytics->Raise<analytics::OnMatchPlaySelectResult>(phase, matchId, result, *variant, *role, *lane);
   else
-    analytics->OnMatchPlaySelectResult(phase, matchId, result);
+    analytics->Raise<analytics::OnMatchPlaySelectResultOnly>(phase, matchId, result);
 }
 
 void PlaySelectionAspectsSystem::SendLaneSelectionAttemptAnalytics(mc::Lane lane) {

@@ -162,12 +162,11 @@ void PlaySelectionAspectsSelectBarWI::OnSelectedRoleOrVariantChanged() {
 // ---- countdown -----------------------------------------------------------------------------------------------------
 
 void PlaySelectionCountdownWI::Describe(Fields& f) {
-  f("_playSelectionDuration", _playSelectionDuration)("_playSelectionTimeLeft", _playSelectionTimeLeft);
+  f("_playSelectionDuration", _playSelectionDuration);
+  Follow(f, "_playSelectionTimeLeft", _playSelectionTimeLeft, &PlaySelectionCountdownWI::OnTime);
   f("_countdownText", _countdownText)("_leftProgressBar", _leftProgressBar)("_rightProgressBar", _rightProgressBar);
   f("_timerSquare", _timerSquare)("_barColourConfig", _barColourConfig);
 }
-
-void PlaySelectionCountdownWI::Setup() { Subscribe(_playSelectionTimeLeft, &PlaySelectionCountdownWI::OnTime); }
 
 void PlaySelectionCountdownWI::OnTime() {
   std::optional<float> duration = _playSelectionDuration.Value(), left = _playSelectionTimeLeft.Value();
@@ -190,14 +189,11 @@ void PlaySelectionCountdownWI::OnTime() {
 // ---- transmission --------------------------------------------------------------------------------------------------
 
 void PlayTransmissionWI::Describe(Fields& f) {
-  f("_matchOutput", _matchOutput)("_currentPhaseNr", _currentPhaseNr)("_selectedVariant", _selectedVariant);
-  f("_selectedRole", _selectedRole)("_priorityLane", _priorityLane)("_loca", _loca.label);
+  Follow(f, "_selectedRole", _selectedRole, &PlayTransmissionWI::SetPlayLoca);
+  Follow(f, "_selectedVariant", _selectedVariant, &PlayTransmissionWI::SetPlayLoca);
+  f("_matchOutput", _matchOutput)("_currentPhaseNr", _currentPhaseNr);
+  f("_priorityLane", _priorityLane)("_loca", _loca.label);
   f.Op("SetPlayLoca", &PlayTransmissionWI::SetPlayLoca);
-}
-
-void PlayTransmissionWI::Setup() {
-  Subscribe(_selectedRole, &PlayTransmissionWI::SetPlayLoca);
-  Subscribe(_selectedVariant, &PlayTransmissionWI::SetPlayLoca);
 }
 
 void PlayTransmissionWI::SetPlayLoca() {
@@ -253,10 +249,9 @@ void PlaySelectionInstructionsWI::Clear() {
 }
 
 void PlaySelectionMapEntityWI::Describe(Fields& f) {
-  f("_hp", _hp)("_image", _image)("_aliveSpriteName", _aliveSpriteName)("_deadSpriteName", _deadSpriteName);
+  Follow(f, "_hp", _hp, &PlaySelectionMapEntityWI::HPChanged);
+  f("_image", _image)("_aliveSpriteName", _aliveSpriteName)("_deadSpriteName", _deadSpriteName);
 }
-
-void PlaySelectionMapEntityWI::Setup() { Subscribe(_hp, &PlaySelectionMapEntityWI::HPChanged); }
 
 void PlaySelectionMapEntityWI::HPChanged() {
   ImageFromAddressableWI* image = _image.get();
@@ -456,14 +451,10 @@ void PlaySelectionAspectsTimelinePlayerWI::SetExtension(bool isPlaymaker) {
 
 void PlaySelectionAspectsTimelineWI::Describe(Fields& f) {
   f("_matchOutput", _matchOutput)("_phaseNr", _phaseNr)("_mapPlayerWidgets", _mapPlayerWidgets);
-  f("_layoutGroup", _layoutGroup)("_fadeChampion", _fadeChampion)("_fadeAspects", _fadeAspects);
-  f("_layoutEnabled", _layoutEnabled);
-}
-
-void PlaySelectionAspectsTimelineWI::Setup() {
-  Subscribe(_fadeChampion, &PlaySelectionAspectsTimelineWI::OnFadeChampion);
-  Subscribe(_fadeAspects, &PlaySelectionAspectsTimelineWI::OnFadeAspect);
-  Subscribe(_layoutEnabled, &PlaySelectionAspectsTimelineWI::OnLayoutEnableChanged);
+  f("_layoutGroup", _layoutGroup);
+  Follow(f, "_fadeChampion", _fadeChampion, &PlaySelectionAspectsTimelineWI::OnFadeChampion);
+  Follow(f, "_fadeAspects", _fadeAspects, &PlaySelectionAspectsTimelineWI::OnFadeAspect);
+  Follow(f, "_layoutEnabled", _layoutEnabled, &PlaySelectionAspectsTimelineWI::OnLayoutEnableChanged);
 }
 
 void PlaySelectionAspectsTimelineWI::OnPhaseChanged() {

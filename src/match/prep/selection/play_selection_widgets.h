@@ -10,6 +10,7 @@
 
 #include "engine/core/enum_members.h"
 #include "framework/binding.h"
+#include "framework/described_widget.h"
 #include "framework/stylesheet.h"
 #include "match/prep/selection/play_selection_system.h"
 #include "match/prep/selection/selection_common.h"
@@ -81,7 +82,7 @@ class PlaySelectionAspectsSelectBarWI : public WidgetInterface {
 };
 
 /// The countdown of the selection window: seconds left, two shrinking bars, and their colour.
-class PlaySelectionCountdownWI : public WidgetInterface {
+class PlaySelectionCountdownWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
   void OnTime();
@@ -90,13 +91,10 @@ class PlaySelectionCountdownWI : public WidgetInterface {
   Handle<Label> _countdownText;
   Handle<Image> _leftProgressBar, _rightProgressBar, _timerSquare;
   Handle<ContextualColorConfig> _barColourConfig;
-
- protected:
-  void Setup() override;
 };
 
 /// The name of the play being transmitted.
-class PlayTransmissionWI : public WidgetInterface {
+class PlayTransmissionWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
   void SetPlayLoca();
@@ -108,8 +106,6 @@ class PlayTransmissionWI : public WidgetInterface {
   LaneReference _priorityLane;
   selection::TermLabel _loca;
 
- protected:
-  void Setup() override;
 };
 
 /// How to choose the variant of the chosen power play.
@@ -131,7 +127,7 @@ class PlaySelectionIntroWI : public Component {
 };
 
 /// A tower or monster on the selection map: alive or dead by its hit points.
-class PlaySelectionMapEntityWI : public WidgetInterface {
+class PlaySelectionMapEntityWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
   void HPChanged();
@@ -139,9 +135,6 @@ class PlaySelectionMapEntityWI : public WidgetInterface {
   FloatReference _hp;
   Handle<ImageFromAddressableWI> _image;
   std::string _aliveSpriteName, _deadSpriteName;
-
- protected:
-  void Setup() override;
 };
 
 // ---- champion timeline --------------------------------------------------------------------------------------------
@@ -196,7 +189,7 @@ class PlaySelectionAspectsTimelinePlayerWI : public WidgetInterface {
 };
 
 /// The row of ten champions in the order they will play; only the first eight play.
-class PlaySelectionAspectsTimelineWI : public WidgetInterface {
+class PlaySelectionAspectsTimelineWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
   void OnPhaseChanged();
@@ -217,9 +210,6 @@ class PlaySelectionAspectsTimelineWI : public WidgetInterface {
   Handle<LinearLayout> _layoutGroup;
   FloatReference _fadeChampion, _fadeAspects;
   BoolReference _layoutEnabled;
-
- protected:
-  void Setup() override;
 
  private:
   std::vector<PlaySelectionAspectsTimelinePlayerWI*> ordered_;

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "framework/edit_save.h"
+#include "match/prep/match/match_analytics.h"
 
 namespace tolva {
 
@@ -136,13 +137,13 @@ void TacticSystem::ChooseLane() {
 }
 
 void TacticSystem::ReportTacticChange(const model::MatchPhase* phase, int32_t oldId, int32_t newId) {
-  _analyticsSystem->OnMatchPrepChangeTactic(DetailCategory::Tactics, phase, oldId, newId,
-                                            _opponentContext.Value().get(), _currentMatch.Value().get());
+  _analyticsSystem->Raise<analytics::OnMatchPrepChangeTactic>(
+      DetailCategory::Tactics, phase, oldId, newId, _opponentContext.Value().get(), _currentMatch.Value().get());
 }
 
 void TacticSystem::ReportLaneChange(const std::string& oldLane, const std::string& newLane) {
-  _analyticsSystem->OnMatchPrepChangePriorityLane(DetailCategory::Tactics, oldLane, newLane,
-                                                  _opponentContext.Value().get(), _currentMatch.Value().get());
+  _analyticsSystem->Raise<analytics::OnMatchPrepChangePriorityLane>(
+      DetailCategory::Tactics, oldLane, newLane, _opponentContext.Value().get(), _currentMatch.Value().get());
 }
 
 Task<void> TacticSystem::SaveTacticsAndLaneAsync() {

@@ -136,21 +136,16 @@ void LaneCardWI::OnClick() {
 // ---- menu -----------------------------------------------------------------------------------------------------------
 
 void TacticSelectWI::Describe(Fields& f) {
-  f("_algorithmSettings", _algorithmSettings)("_tacticSetup", _tacticSetup)("_tempTacticSetup", _tempTacticSetup)(
-      "_selectedMenuTactic", _selectedMenuTactic)("_priorityLane", _priorityLane)(
-      "_selectedMenuLane", _selectedMenuLane)("_tempLane", _tempLane)("_menuLaneCard", _menuLaneCard)(
-      "_menuTacticCardEarly", _menuTacticCardEarly)("_menuTacticCardMid", _menuTacticCardMid)(
-      "_menuTacticCardLate", _menuTacticCardLate)("_noElements", _noElements)("_tacticElements", _tacticElements)(
-      "_laneElements", _laneElements);
-}
-
-void TacticSelectWI::Setup() {
-  Subscribe(_priorityLane, &TacticSelectWI::OnPriorityLaneChanged);
-  Subscribe(_selectedMenuLane, &TacticSelectWI::OnMenuSelectionChanged);
-  Subscribe(_selectedMenuTactic, &TacticSelectWI::OnMenuSelectionChanged);
-  Subscribe(_tempLane, &TacticSelectWI::OnTempLaneChanged);
-  Subscribe(_tempTacticSetup, &TacticSelectWI::OnTempSetupChanged);
-  Subscribe(_tacticSetup, &TacticSelectWI::OnSavedSetupChanged);
+  Follow(f, "_priorityLane", _priorityLane, &TacticSelectWI::OnPriorityLaneChanged);
+  Follow(f, "_selectedMenuLane", _selectedMenuLane, &TacticSelectWI::OnMenuSelectionChanged);
+  Follow(f, "_selectedMenuTactic", _selectedMenuTactic, &TacticSelectWI::OnMenuSelectionChanged);
+  Follow(f, "_tempLane", _tempLane, &TacticSelectWI::OnTempLaneChanged);
+  Follow(f, "_tempTacticSetup", _tempTacticSetup, &TacticSelectWI::OnTempSetupChanged);
+  Follow(f, "_tacticSetup", _tacticSetup, &TacticSelectWI::OnSavedSetupChanged);
+  f("_algorithmSettings", _algorithmSettings);
+  f("_menuLaneCard", _menuLaneCard)("_menuTacticCardEarly", _menuTacticCardEarly)(
+      "_menuTacticCardMid", _menuTacticCardMid)("_menuTacticCardLate", _menuTacticCardLate)("_noElements", _noElements)(
+      "_tacticElements", _tacticElements)("_laneElements", _laneElements);
 }
 
 void TacticSelectWI::OnSavedSetupChanged() {
@@ -225,14 +220,11 @@ void TacticSelectorWI::ShowChoice(bool highlighted) {
 void TacticSelectorWI::OnTacticChosen() { _tacticSystem->ChooseTactic(); }
 
 void TacticSelectionWI::Describe(Fields& f) {
-  f("_algorithmSettings", _algorithmSettings)("_selectedChosenTactic", _selectedChosenTactic)(
-      "_selectedMenuTactic", _selectedMenuTactic)("_selectedMenuSlot", _selectedMenuSlot)(
-      "_tacticSelectors", _tacticSelectors)("_darkOverlay", _darkOverlay);
-}
-
-void TacticSelectionWI::Setup() {
-  Subscribe(_selectedMenuSlot, &TacticSelectionWI::OnMenuSlotChanged);
-  Subscribe(_selectedChosenTactic, &TacticSelectionWI::OnChosenTacticChanged);
+  Follow(f, "_selectedMenuSlot", _selectedMenuSlot, &TacticSelectionWI::OnMenuSlotChanged);
+  Follow(f, "_selectedChosenTactic", _selectedChosenTactic, &TacticSelectionWI::OnChosenTacticChanged);
+  f("_algorithmSettings", _algorithmSettings);
+  f("_selectedMenuTactic", _selectedMenuTactic);
+  f("_tacticSelectors", _tacticSelectors)("_darkOverlay", _darkOverlay);
 }
 
 void TacticSelectionWI::OnMenuSlotChanged() {
@@ -279,9 +271,11 @@ void TacticSelectionWI::OnChosenTacticChanged() {
 // ---- tactic info ----------------------------------------------------------------------------------------------------
 
 void TacticInfoWI::Describe(Fields& f) {
-  f("_algorithmSettings", _algorithmSettings)("_selectedChosenTactic", _selectedChosenTactic)("_ownTeam", _ownTeam)(
-      "_tacticName", _tacticName)("_tacticDescription", _tacticDescription)("_tacticLevel", _tacticLevel)(
-      "_tacticLevelParams", _tacticLevelParams)("_tacticCard", _tacticCard)("_champions", _champions);
+  f("_algorithmSettings", _algorithmSettings);
+  Follow(f, "_selectedChosenTactic", _selectedChosenTactic, &TacticInfoWI::OnChosenTacticChanged);
+  f("_ownTeam", _ownTeam)("_tacticName", _tacticName)("_tacticDescription", _tacticDescription)(
+      "_tacticLevel", _tacticLevel)("_tacticLevelParams", _tacticLevelParams)("_tacticCard", _tacticCard)("_champions",
+                                                                                                          _champions);
 }
 
 void TacticInfoWI::OnChosenTacticChanged() {
@@ -390,8 +384,8 @@ void LaneSelectionWI::OnMenuTacticChanged() {
 }
 
 void LaneInfoWI::Describe(Fields& f) {
-  f("_selectedChosenLane", _selectedChosenLane)("_laneName", _laneName)("_laneDescription", _laneDescription)(
-      "_laneCard", _laneCard);
+  Follow(f, "_selectedChosenLane", _selectedChosenLane, &LaneInfoWI::OnChosenLaneChanged);
+  f("_laneName", _laneName)("_laneDescription", _laneDescription)("_laneCard", _laneCard);
 }
 
 void LaneInfoWI::OnChosenLaneChanged() {
@@ -453,7 +447,8 @@ void TacticsButtonWI::OnClick() {
 }
 
 void TacticsSetupWI::Describe(Fields& f) {
-  f("_tacticSetup", _tacticSetup)("_gameConfigData", _gameConfigData)
+  Follow(f, "_tacticSetup", _tacticSetup, &TacticsSetupWI::OnSetupChanged);
+  f("_gameConfigData", _gameConfigData)
       .Required("_openTacticSelect", _openTacticSelect)("_earlyTacticsButton", _earlyTacticsButton)(
           "_midTacticsButton", _midTacticsButton)("_lateTacticsButton", _lateTacticsButton);
 }
@@ -494,9 +489,10 @@ void TacticsSetupWI::OnButtonSelected(const model::Ptr<model::TacticConfig>& tac
 void TacticsSelectionWI::Describe(Fields& f) {
   f("_gameConfigData", _gameConfigData)("_ownTeam", _ownTeam)
       .Required("_api", _api)
-      .Required("_showInfoboxEvent", _showInfoboxEvent)("_matchPhase", _matchPhase)("_widgets", _widgets)(
-          "_headerTitleParams", _headerTitleParams)("_selectedTitle", _selectedTitle)("_selectedDescription",
-                                                                                      _selectedDescription);
+      .Required("_showInfoboxEvent", _showInfoboxEvent);
+  Follow(f, "_matchPhase", _matchPhase, &TacticsSelectionWI::OnPhaseChanged);
+  f("_widgets", _widgets)("_headerTitleParams", _headerTitleParams)("_selectedTitle", _selectedTitle)(
+      "_selectedDescription", _selectedDescription);
   f.Op("ConfirmSelection", &TacticsSelectionWI::ConfirmSelection)
       .Op("ShowSelectedTacticDetails", &TacticsSelectionWI::ShowSelectedTacticDetails);
 }

@@ -12,6 +12,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "framework/binding.h"
+#include "framework/described_widget.h"
 #include "framework/gradients.h"
 #include "framework/loca.h"
 #include "framework/request_sender.h"
@@ -85,7 +86,7 @@ class LaneCardWI : public WidgetInterface {
 
 /// The menu: three slot cards and the lane card, and which of the three areas (nothing, a tactic list, the lane
 /// list) is open.
-class TacticSelectWI : public WidgetInterface {
+class TacticSelectWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
 
@@ -96,9 +97,6 @@ class TacticSelectWI : public WidgetInterface {
   Handle<LaneCardWI> _menuLaneCard;
   Handle<TacticCardWI> _menuTacticCardEarly, _menuTacticCardMid, _menuTacticCardLate;
   Handle<CanvasGroup> _noElements, _tacticElements, _laneElements;
-
- protected:
-  void Setup() override;
 
  private:
   void OnPriorityLaneChanged();
@@ -129,7 +127,7 @@ class TacticSelectorWI : public Component {
 };
 
 /// The tactics of the selected slot's phase, the highlighted one raised over a dark overlay.
-class TacticSelectionWI : public WidgetInterface {
+class TacticSelectionWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
 
@@ -138,16 +136,13 @@ class TacticSelectionWI : public WidgetInterface {
   std::vector<Handle<TacticSelectorWI>> _tacticSelectors;
   Handle<Object> _darkOverlay;
 
- protected:
-  void Setup() override;
-
  private:
   void OnMenuSlotChanged();
   void OnChosenTacticChanged();
 };
 
 /// The highlighted tactic: name, description, level, and the champions of its boosted aspect.
-class TacticInfoWI : public WidgetInterface {
+class TacticInfoWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
 
@@ -158,9 +153,6 @@ class TacticInfoWI : public WidgetInterface {
   Handle<LocalizationParams> _tacticLevelParams;
   Handle<TacticCardWI> _tacticCard;
   std::vector<Handle<Image>> _champions;
-
- protected:
-  void Setup() override { Subscribe(_selectedChosenTactic, &TacticInfoWI::OnChosenTacticChanged); }
 
  private:
   void OnChosenTacticChanged();
@@ -219,16 +211,13 @@ class LaneSelectionWI : public WidgetInterface {
 };
 
 /// The highlighted lane: its card, title and description.
-class LaneInfoWI : public WidgetInterface {
+class LaneInfoWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
 
   LaneReference _selectedChosenLane;
   Handle<Label> _laneName, _laneDescription;
   Handle<LaneCardWI> _laneCard;
-
- protected:
-  void Setup() override { Subscribe(_selectedChosenLane, &LaneInfoWI::OnChosenLaneChanged); }
 
  private:
   void OnChosenLaneChanged();
@@ -257,7 +246,7 @@ class TacticsButtonWI : public Component {
 };
 
 /// The three phase tactics of the saved set-up as buttons; a button opens the selection of its phase.
-class TacticsSetupWI : public WidgetInterface {
+class TacticsSetupWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
   void OnCreate() override;
@@ -267,16 +256,13 @@ class TacticsSetupWI : public WidgetInterface {
   Handle<IntEvent> _openTacticSelect;
   Handle<TacticsButtonWI> _earlyTacticsButton, _midTacticsButton, _lateTacticsButton;
 
- protected:
-  void Setup() override { Subscribe(_tacticSetup, &TacticsSetupWI::OnSetupChanged); }
-
  private:
   void OnSetupChanged();
   void OnButtonSelected(const model::Ptr<model::TacticConfig>& tactic);
 };
 
 /// The configuration tactics allowed in one phase; confirming sends the selected one to the backend.
-class TacticsSelectionWI : public WidgetInterface {
+class TacticsSelectionWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
   void OnCreate() override;
@@ -297,9 +283,6 @@ class TacticsSelectionWI : public WidgetInterface {
   model::Ptr<model::TacticConfig> tacticSelected;
   /// Sends a request through `_api`, or through the sender a test gives.
   RequestSender<backend::TolvaHttpRequest> send;
-
- protected:
-  void Setup() override { Subscribe(_matchPhase, &TacticsSelectionWI::OnPhaseChanged); }
 
  private:
   void OnPhaseChanged();

@@ -14,6 +14,7 @@
 #include "engine/core/scheduler.h"
 #include "engine/services/files.h"
 #include "engine/services/json.h"
+#include "match/prep/match/match_analytics.h"
 #include "match/replay/core/control_tracks.h"
 #include "rules/table.h"
 
@@ -556,7 +557,7 @@ void MatchV3::OnShowMatchEndSummary() {
   _endSummaryReported = true;
   if (auto* s = _matchSummarySystem.get()) s->OnMatchEndSummaryOpened(meta->matchId);
   if (!_isReplay && _analyticsSystem)
-    _analyticsSystem->OnMatchEndSummaryOpened(meta->matchId, MatchEndSummarySource::Matchvis);
+    _analyticsSystem->Raise<analytics::OnMatchEndSummaryOpened>(meta->matchId, MatchEndSummarySource::Matchvis);
 }
 
 void MatchV3::OnPhaseTransitionState() {

@@ -35,7 +35,9 @@ std::optional<MatchFinalScore> MatchFinalScore::Of(const proto::matchcalc::Match
 }
 
 void MatchEndScreenWI::Describe(Fields& f) {
-  f("_matchOutput", _matchOutput)("_matchMetadata", _matchMetadata)("_dissolveFactor", _dissolveFactor);
+  Follow(f, "_matchOutput", _matchOutput, &MatchEndScreenWI::MatchOutputChanged);
+  f("_matchMetadata", _matchMetadata);
+  Follow(f, "_dissolveFactor", _dissolveFactor, &MatchEndScreenWI::OnDissolve);
   f("_matchResultLocalize", _matchResultLocalize)("_matchResultText", _matchResultText);
   f("_backgroundImage", _backgroundImage)("_bannerBottomImage", _bannerBottomImage);
   f("_bannerTopImage", _bannerTopImage)("_bannerBackgroundImage", _bannerBackgroundImage);
@@ -46,11 +48,6 @@ void MatchEndScreenWI::Describe(Fields& f) {
   f.Required("_api", _api).Required("_settlement", _settlement).Required("_rewards", _rewards);
   f.Required("_conditionCostText", _conditionCostText);
   f.Op("GoHome", &MatchEndScreenWI::GoHome);
-}
-
-void MatchEndScreenWI::Setup() {
-  Subscribe(_matchOutput, &MatchEndScreenWI::MatchOutputChanged);
-  Subscribe(_dissolveFactor, &MatchEndScreenWI::OnDissolve);
 }
 
 void MatchEndScreenWI::MatchOutputChanged() {
@@ -143,11 +140,10 @@ void MatchEndScreenWI::OnDissolve() {
 void MatchEndScreenWI::GoHome() { _onHome.Invoke(); }
 
 void MatchResultBannerWI::Describe(Fields& f) {
-  f("_matchOutput", _matchOutput)("_resultUnspecifiedUIs", _resultUnspecifiedUIs)("_blueWinnerUIs", _blueWinnerUIs);
+  Follow(f, "_matchOutput", _matchOutput, &MatchResultBannerWI::OnMatchOutputChanged);
+  f("_resultUnspecifiedUIs", _resultUnspecifiedUIs)("_blueWinnerUIs", _blueWinnerUIs);
   f("_redWinnerUIs", _redWinnerUIs);
 }
-
-void MatchResultBannerWI::Setup() { Subscribe(_matchOutput, &MatchResultBannerWI::OnMatchOutputChanged); }
 
 void MatchResultBannerWI::OnMatchOutputChanged() {
   auto output = _matchOutput.Value();

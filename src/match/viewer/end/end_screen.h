@@ -13,6 +13,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
 #include "framework/basic_payloads.h"
+#include "framework/described_widget.h"
 #include "framework/loca.h"
 #include "framework/request_sender.h"
 #include "framework/stylesheet.h"
@@ -68,7 +69,7 @@ class MatchSettlementGetRequest
 /// The victory or defeat screen: title, art by match kind and result, the final kills and towers of both sides,
 /// what the match paid and the condition it cost, and the way home. The result's sound is the replay's: its timeline
 /// plays it as the screen comes up.
-class MatchEndScreenWI : public WidgetInterface {
+class MatchEndScreenWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
   void MatchOutputChanged();
@@ -100,9 +101,6 @@ class MatchEndScreenWI : public WidgetInterface {
   /// Sends a request through `_api`, or through the sender a test gives.
   RequestSender<MatchSettlementGetRequest> send;
 
- protected:
-  void Setup() override;
-
  private:
   void FetchSettlement(int64_t matchId);
   Task<void> LoadSettlement(int64_t matchId);
@@ -114,7 +112,7 @@ class MatchEndScreenWI : public WidgetInterface {
 };
 
 /// Shows exactly the objects of the winner (or of an undecided result).
-class MatchResultBannerWI : public WidgetInterface {
+class MatchResultBannerWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
   void OnMatchOutputChanged();
@@ -122,9 +120,6 @@ class MatchResultBannerWI : public WidgetInterface {
 
   MatchOutputReference _matchOutput;
   std::vector<Handle<Object>> _resultUnspecifiedUIs, _blueWinnerUIs, _redWinnerUIs;
-
- protected:
-  void Setup() override;
 };
 
 }  // namespace tolva

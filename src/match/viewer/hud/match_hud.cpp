@@ -152,16 +152,13 @@ void MatchHeaderWI::OnMatchOutputChanged() {
 // ---- the gold lead ------------------------------------------------------------------------------------------------
 
 void MatchLeadWI::Describe(Fields& f) {
-  f("_goldOwn", _goldOwn)("_goldOpponent", _goldOpponent)("_match", _match)("_ownShare", _ownShare);
+  Follow(f, "_goldOwn", _goldOwn, &MatchLeadWI::Refresh);
+  Follow(f, "_goldOpponent", _goldOpponent, &MatchLeadWI::Refresh);
+  Follow(f, "_match", _match, &MatchLeadWI::Refresh);
+  f("_ownShare", _ownShare);
   f("_leadText", _leadText);
   f("_leadParams", _leadParams)("_leadLabel", _leadLabel)("_ownColor", _ownColor);
   f("_opponentColor", _opponentColor)("_evenColor", _evenColor);
-}
-
-void MatchLeadWI::Setup() {
-  Subscribe(_goldOwn, &MatchLeadWI::Refresh);
-  Subscribe(_goldOpponent, &MatchLeadWI::Refresh);
-  Subscribe(_match, &MatchLeadWI::Refresh);
 }
 
 float MatchLeadWI::OwnShare(std::optional<int32_t> own, std::optional<int32_t> opponent) {

@@ -9,6 +9,7 @@
 #include "engine/ui/label.h"
 #include "engine/world/camera.h"
 #include "framework/basic_payloads.h"
+#include "framework/described_widget.h"
 #include "framework/loca.h"
 #include "framework/transitions.h"
 #include "model/model_vars.h"
@@ -77,7 +78,7 @@ class MatchHeaderWI : public WidgetInterface {
 
 /// Who is ahead in gold, at a glance: a bar split at the own team's share of both teams' gold, and the lead in
 /// the leader's colour ("Match/Header/GoldLead" with the amount, "Match/Header/GoldEven" when level).
-class MatchLeadWI : public WidgetInterface {
+class MatchLeadWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
   /// The own team's share of the gold, 0.5 while neither has any (or a value is missing).
@@ -92,36 +93,33 @@ class MatchLeadWI : public WidgetInterface {
   Handle<Label> _leadLabel;
   Color _ownColor{0.22f, 0.64f, 1, 1}, _opponentColor{1, 0.33f, 0.41f, 1}, _evenColor{0.58f, 0.63f, 0.78f, 1};
 
- protected:
-  void Setup() override;
-
  private:
   void Refresh();
 };
 
 /// Gives the map's camera the orthographic size the replay asks for; sizes of 5 or less are ignored.
-class MatchCameraWI : public WidgetInterface {
+class MatchCameraWI : public DescribedWidget {
  public:
-  void Describe(Fields& f) override { f("_orthoSize", _orthoSize)("Worldcam", Worldcam); }
+  void Describe(Fields& f) override {
+    Follow(f, "_orthoSize", _orthoSize, &MatchCameraWI::OnOrthoSizeChanged);
+    f("Worldcam", Worldcam);
+  }
   FloatReference _orthoSize;
   Handle<Camera> Worldcam;
-
- protected:
-  void Setup() override { Subscribe(_orthoSize, &MatchCameraWI::OnOrthoSizeChanged); }
 
  private:
   void OnOrthoSizeChanged();
 };
 
 /// "Match ID: " and the id of the match on screen.
-class MatchDebugInfoWI : public WidgetInterface {
+class MatchDebugInfoWI : public DescribedWidget {
  public:
-  void Describe(Fields& f) override { f("_matchMetadata", _matchMetadata)("_matchId", _matchId); }
+  void Describe(Fields& f) override {
+    Follow(f, "_matchMetadata", _matchMetadata, &MatchDebugInfoWI::OnMetadataChanged);
+    f("_matchId", _matchId);
+  }
   MatchMetadataReference _matchMetadata;
   Handle<Label> _matchId;
-
- protected:
-  void Setup() override { Subscribe(_matchMetadata, &MatchDebugInfoWI::OnMetadataChanged); }
 
  private:
   void OnMetadataChanged();

@@ -109,15 +109,13 @@ void PicksBansPlayerWI::Describe(Fields& f) {
   f("_playerName", _playerName)("_playerPortrait", _playerPortrait)("_selectionBorder", _selectionBorder);
   f("_rarityBackground", _rarityBackground)("_banChampion", _banChampion)("_pickedChampion", _pickedChampion);
   f("_pickBorder", _pickBorder)("_rarityConfig", _rarityConfig)("_pickChampionPreferences", _pickChampionPreferences);
-  f("_pickedPreferenceOverlayAlpha", _pickedPreferenceOverlayAlpha);
-  f("_rarityBackgroundGradient", _rarityBackgroundGradient)("_pickedRarityGradient", _pickedRarityGradient);
-  f("_playerPortraitParent", _playerPortraitParent)("_playerPortraitSiblingIndex", _playerPortraitSiblingIndex);
-}
-
-void PicksBansPlayerWI::Setup() {
-  Subscribe(_pickedPreferenceOverlayAlpha, &PicksBansPlayerWI::UpdatePickedPreferenceOverlayAlpha);
-  Subscribe(_pickedRarityGradient, &PicksBansPlayerWI::UpdateRarityGradient);
-  Subscribe(_playerPortraitSiblingIndex, &PicksBansPlayerWI::UpdatePlayerPortraitSiblingIndex);
+  Follow(f, "_pickedPreferenceOverlayAlpha", _pickedPreferenceOverlayAlpha,
+         &PicksBansPlayerWI::UpdatePickedPreferenceOverlayAlpha);
+  f("_rarityBackgroundGradient", _rarityBackgroundGradient);
+  Follow(f, "_pickedRarityGradient", _pickedRarityGradient, &PicksBansPlayerWI::UpdateRarityGradient);
+  f("_playerPortraitParent", _playerPortraitParent);
+  Follow(f, "_playerPortraitSiblingIndex", _playerPortraitSiblingIndex,
+         &PicksBansPlayerWI::UpdatePlayerPortraitSiblingIndex);
 }
 
 void PicksBansPlayerWI::Clear() {
@@ -270,15 +268,13 @@ void PicksBansPlayerWI::UpdatePlayerPortraitSiblingIndex() {
 // ---- header --------------------------------------------------------------------------------------------------------
 
 void PicksBansHeaderWI::Describe(Fields& f) {
-  f("_matchMetadata", _matchMetadata)("_blueEmblem", _blueEmblem)("_redEmblem", _redEmblem)("_blueTag", _blueTag);
+  Follow(f, "_timeLeft", _timeLeft, &PicksBansHeaderWI::OnTimeChanged);
+  Follow(f, "_matchMetadata", _matchMetadata, &PicksBansHeaderWI::OnMatchMetadataChanged);
+  f("_blueEmblem", _blueEmblem)("_redEmblem", _redEmblem)("_blueTag", _blueTag);
   f("_redTag", _redTag)("_bluePower", _bluePower)("_redPower", _redPower)("_matchType", _matchType);
-  f("_timerParams", _timerParams)("_timeLeft", _timeLeft)("_matchTypeOriginalNaming", _matchTypeOriginalNaming);
+  f("_timerParams", _timerParams);
+  f("_matchTypeOriginalNaming", _matchTypeOriginalNaming);
   f("_matchTypeTargetNaming", _matchTypeTargetNaming);
-}
-
-void PicksBansHeaderWI::Setup() {
-  Subscribe(_timeLeft, &PicksBansHeaderWI::OnTimeChanged);
-  Subscribe(_matchMetadata, &PicksBansHeaderWI::OnMatchMetadataChanged);
 }
 
 void PicksBansHeaderWI::OnMatchMetadataChanged() {

@@ -8,6 +8,7 @@
 #include "engine/core/enum_members.h"
 #include "engine/ui/canvas.h"
 #include "framework/basic_payloads.h"
+#include "framework/described_widget.h"
 #include "framework/gradients.h"
 #include "framework/loca.h"
 #include "match/viewer/intro/intro_common.h"
@@ -46,7 +47,7 @@ class PicksBansPreferenceWI : public WidgetInterface {
 };
 
 /// One player card: portrait, name, power, rarity, ban, pick and preferences.
-class PicksBansPlayerWI : public WidgetInterface {
+class PicksBansPlayerWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
   /// Fills the card of `entityId` from the team and the pick-and-ban list. Without an entry for the entity or a
@@ -66,9 +67,6 @@ class PicksBansPlayerWI : public WidgetInterface {
   Handle<Object> _playerPortraitParent;
   IntReference _playerPortraitSiblingIndex;
 
- protected:
-  void Setup() override;
-
  private:
   void UpdatePickedPreferenceOverlayAlpha();
   void UpdateRarityGradient();
@@ -85,7 +83,7 @@ class PicksBansPlayerWI : public WidgetInterface {
 };
 
 /// The countdown header: both teams' emblems, tags and team power, and the match type.
-class PicksBansHeaderWI : public WidgetInterface {
+class PicksBansHeaderWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
 
@@ -97,9 +95,6 @@ class PicksBansHeaderWI : public WidgetInterface {
   /// Seconds until the match starts; the replay counts it down as a float, shown in whole seconds.
   FloatReference _timeLeft;
   Handle<NamingScheme> _matchTypeOriginalNaming, _matchTypeTargetNaming;
-
- protected:
-  void Setup() override;
 
  private:
   void OnTimeChanged();

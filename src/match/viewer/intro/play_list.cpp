@@ -121,14 +121,9 @@ void PlayListEntryWI::CanceledAnimationChanged() {
 // ---- the row -------------------------------------------------------------------------------------------------------
 
 void PlayListWI::Describe(Fields& f) {
-  f("_matchOutput", _matchOutput)("_currentPhaseNumber", _currentPhaseNumber)("_playListEntriesWI", _playListEntriesWI);
-}
-
-void PlayListWI::Setup() {
-  Subscribe(_currentPhaseNumber, &PlayListWI::PlaysChanged);
-  // The phase number moves on when the choice before a phase begins, its plays arrive only after the choice
-  // closed: the row fills when they do.
-  Subscribe(_matchOutput, &PlayListWI::PlaysChanged);
+  Follow(f, "_currentPhaseNumber", _currentPhaseNumber, &PlayListWI::PlaysChanged);
+  Follow(f, "_matchOutput", _matchOutput, &PlayListWI::PlaysChanged);
+  f("_playListEntriesWI", _playListEntriesWI);
 }
 
 void PlayListWI::PlaysChanged() {
@@ -197,15 +192,11 @@ void PlayListTimelineWI::OnPlayChanged() {
 // ---- the marker on the map -----------------------------------------------------------------------------------------
 
 void PlayLocationOnMapWI::Describe(Fields& f) {
-  f("_currentPlay", _currentPlay)("_playLocationOnMapAnimPercent", _playLocationOnMapAnimPercent);
+  Follow(f, "_currentPlay", _currentPlay, &PlayLocationOnMapWI::PlayChanged);
+  Follow(f, "_playLocationOnMapAnimPercent", _playLocationOnMapAnimPercent, &PlayLocationOnMapWI::AnimPercentChanged);
   f("_mapWorldAlpha", _mapWorldAlpha)("_circleSprite", _circleSprite)("_mapLocationConfig", _mapLocationConfig);
   f("_playNameText", _playNameText)("_alphaCurve", _alphaCurve)("_scaleCurve", _scaleCurve);
   f("_textAlphaCurve", _textAlphaCurve)("_circleBlueColour", _circleBlueColour)("_circleRedColour", _circleRedColour);
-}
-
-void PlayLocationOnMapWI::Setup() {
-  Subscribe(_currentPlay, &PlayLocationOnMapWI::PlayChanged);
-  Subscribe(_playLocationOnMapAnimPercent, &PlayLocationOnMapWI::AnimPercentChanged);
 }
 
 void PlayLocationOnMapWI::PlayChanged() {

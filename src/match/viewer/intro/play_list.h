@@ -11,6 +11,7 @@
 #include "engine/ui/image.h"
 #include "engine/world/world_objects.h"
 #include "framework/basic_payloads.h"
+#include "framework/described_widget.h"
 #include "match/prep/selection/play_selection_widgets.h"
 #include "match/replay/map/map_locations.h"
 #include "match/viewer/intro/intro_common.h"
@@ -69,7 +70,7 @@ class PlayListEntryWI : public WidgetInterface {
 };
 
 /// The row of play entries of the current phase: entry i shows play i, entries beyond the plays are emptied.
-class PlayListWI : public WidgetInterface {
+class PlayListWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
   void PlaysChanged();
@@ -78,8 +79,6 @@ class PlayListWI : public WidgetInterface {
   IntReference _currentPhaseNumber;
   std::vector<Handle<PlayListEntryWI>> _playListEntriesWI;
 
- protected:
-  void Setup() override;
 };
 
 /// Keeps the ten champion slots in step with the running play; hidden in the tutorial match.
@@ -109,7 +108,7 @@ class PlayListTimelineWI : public WidgetInterface {
 
 /// The running play's marker on the map: a side-coloured circle and the play's name, animated by a fraction and
 /// faded with the map world.
-class PlayLocationOnMapWI : public WidgetInterface {
+class PlayLocationOnMapWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
   void PlayChanged();
@@ -122,9 +121,6 @@ class PlayLocationOnMapWI : public WidgetInterface {
   Handle<WorldText> _playNameText;
   Curve _alphaCurve, _scaleCurve, _textAlphaCurve;
   Color _circleBlueColour{0.25f, 0.55f, 1, 1}, _circleRedColour{1, 0.3f, 0.3f, 1};
-
- protected:
-  void Setup() override;
 };
 
 }  // namespace tolva

@@ -219,20 +219,16 @@ void FloatingTextsWI::OnPlayChanged() {
 // ---- the fight panel ------------------------------------------------------------------------------------------------
 
 void FightUIWI::Describe(Fields& f) {
-  f("_match", _match)("_currentPlay", _currentPlay)("_currentHeartbeatNumber", _currentHeartbeatNumber);
-  f("_blueSliderProgress", _blueSliderProgress)("_redSliderProgress", _redSliderProgress);
+  Follow(f, "_currentPlay", _currentPlay, &FightUIWI::PlayChanged);
+  Follow(f, "_blueSliderProgress", _blueSliderProgress, &FightUIWI::BlueSliderProgressChanged);
+  Follow(f, "_redSliderProgress", _redSliderProgress, &FightUIWI::RedSliderProgressChanged);
+  Follow(f, "_currentHeartbeatNumber", _currentHeartbeatNumber, &FightUIWI::HeartbeatNumberChanged);
+  f("_match", _match);
   f("_blueAspect", _blueAspect)("_redAspect", _redAspect)("_playSetupLocalize", _playSetupLocalize);
   f("_blueSlider", _blueSlider)("_redSlider", _redSlider)("_statsElements", _statsElements);
   f("_bypassBackgroundImage", _bypassBackgroundImage)("_bypassLocalize", _bypassLocalize);
   f("_bypassLocalizeParamsManager", _bypassLocalizeParamsManager)("_bypassObjects", _bypassObjects);
   f("_line", _line)("_blueSideColor", _blueSideColor)("_redSideColor", _redSideColor);
-}
-
-void FightUIWI::Setup() {
-  Subscribe(_currentPlay, &FightUIWI::PlayChanged);
-  Subscribe(_blueSliderProgress, &FightUIWI::BlueSliderProgressChanged);
-  Subscribe(_redSliderProgress, &FightUIWI::RedSliderProgressChanged);
-  Subscribe(_currentHeartbeatNumber, &FightUIWI::HeartbeatNumberChanged);
 }
 
 void FightUIWI::SetBypassVisibility(bool isVisible) {
@@ -299,8 +295,11 @@ void FightUIWI::HeartbeatNumberChanged() {
 // ---- highlights -----------------------------------------------------------------------------------------------------
 
 void HighlightInterstitialWI::Describe(Fields& f) {
-  f("_matchMetaData", _matchMetaData)("_currentPlay", _currentPlay);
-  f("_highlightInterstitialAnimPercent", _highlightInterstitialAnimPercent)("_loca", _loca)("_locaParams", _locaParams);
+  f("_matchMetaData", _matchMetaData);
+  Follow(f, "_currentPlay", _currentPlay, &HighlightInterstitialWI::CurrentPlayChanged);
+  Follow(f, "_highlightInterstitialAnimPercent", _highlightInterstitialAnimPercent,
+         &HighlightInterstitialWI::HighlightInterstitialAnimChanged);
+  f("_loca", _loca)("_locaParams", _locaParams);
   f("_textBg", _textBg)("_mainImage", _mainImage)("_playerWI", _playerWI)("_backgroundParent", _backgroundParent);
   f("_mainImageParent", _mainImageParent)("_textBgParent", _textBgParent)("_extraBanner1", _extraBanner1);
   f("_extraBanner2", _extraBanner2)("_extraBanner1Rect", _extraBanner1Rect)("_extraBanner2Rect", _extraBanner2Rect);
@@ -308,11 +307,6 @@ void HighlightInterstitialWI::Describe(Fields& f) {
   f("_textBgParentAlphaCurve", _textBgParentAlphaCurve)("_extraBanner1Curve", _extraBanner1Curve);
   f("_extraBanner2Curve", _extraBanner2Curve)("_extraBanner1Offset", _extraBanner1Offset);
   f("_extraBanner2Offset", _extraBanner2Offset);
-}
-
-void HighlightInterstitialWI::Setup() {
-  Subscribe(_currentPlay, &HighlightInterstitialWI::CurrentPlayChanged);
-  Subscribe(_highlightInterstitialAnimPercent, &HighlightInterstitialWI::HighlightInterstitialAnimChanged);
 }
 
 std::string HighlightInterstitialWI::TextBackgroundAddress(proto::Side panel) {
@@ -381,7 +375,9 @@ void HighlightInterstitialWI::HighlightInterstitialAnimChanged() {
 }
 
 void HighlightInterstitialPlayerWI::Describe(Fields& f) {
-  f("_matchOutput", _matchOutput)("_highlightInterstitialAnimPercent", _highlightInterstitialAnimPercent);
+  f("_matchOutput", _matchOutput);
+  Follow(f, "_highlightInterstitialAnimPercent", _highlightInterstitialAnimPercent,
+         &HighlightInterstitialPlayerWI::HighlightInterstitialAnimChanged);
   f("_championImage", _championImage)("_borderImage", _borderImage)("_canvasGroup", _canvasGroup);
   f("_alphaCurve", _alphaCurve);
 }
@@ -411,14 +407,10 @@ void HighlightInterstitialPlayerWI::HighlightInterstitialAnimChanged() {
 }
 
 void HighlightTileWI::Describe(Fields& f) {
-  f("_currentLocation", _currentLocation)("_highlightWorldAlpha", _highlightWorldAlpha);
+  Follow(f, "_currentLocation", _currentLocation, &HighlightTileWI::HighlightLocationChanged);
+  Follow(f, "_highlightWorldAlpha", _highlightWorldAlpha, &HighlightTileWI::HighlightAlphaChanged);
   f("_spriteAddressable", _spriteAddressable)("_location", _location)("_addressReference", _addressReference);
   f("_tileSprite", _tileSprite);
-}
-
-void HighlightTileWI::Setup() {
-  Subscribe(_currentLocation, &HighlightTileWI::HighlightLocationChanged);
-  Subscribe(_highlightWorldAlpha, &HighlightTileWI::HighlightAlphaChanged);
 }
 
 WorldSprite* HighlightTileWI::TileSprite() {

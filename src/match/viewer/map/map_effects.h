@@ -13,6 +13,7 @@
 #include "engine/world/camera.h"
 #include "engine/world/mesh_graphic.h"
 #include "framework/basic_payloads.h"
+#include "framework/described_widget.h"
 #include "framework/loca.h"
 #include "match/replay/core/match_config.h"
 #include "model/model_vars.h"
@@ -111,7 +112,7 @@ class FloatingTextsWI : public WidgetInterface {
 
 /// The fight panel of a successful play: both sides' aspects, the play's name, a slider per side, the outcome of
 /// a bypassed dice roll, and a line down to the play's slot on the phase timeline.
-class FightUIWI : public WidgetInterface {
+class FightUIWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
   void SetBypassVisibility(bool isVisible);
@@ -135,9 +136,6 @@ class FightUIWI : public WidgetInterface {
   Handle<PolylineGraphic> _line;
   Color _blueSideColor{0.24f, 0.56f, 1, 1}, _redSideColor{1, 0.33f, 0.41f, 1};
 
- protected:
-  void Setup() override;
-
  private:
   void PlayChanged();
   void BlueSliderProgressChanged();
@@ -148,7 +146,7 @@ class FightUIWI : public WidgetInterface {
 /// The interstitial card of a highlight: the featured champion, a reaction image, a banner naming the attacking
 /// and the defending team, and two decorative banners that slide in.
 class HighlightInterstitialPlayerWI;
-class HighlightInterstitialWI : public WidgetInterface {
+class HighlightInterstitialWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
   /// The banner picture for a card colour and the match type: kind "Scrim" or "Ranked", `top` or bottom.
@@ -168,16 +166,13 @@ class HighlightInterstitialWI : public WidgetInterface {
   Curve _backgroundAlphaCurve, _mainImageAlphaCurve, _textBgParentAlphaCurve, _extraBanner1Curve, _extraBanner2Curve;
   Vec3 _extraBanner1Offset, _extraBanner2Offset;
 
- protected:
-  void Setup() override;
-
  private:
   void CurrentPlayChanged();
   void HighlightInterstitialAnimChanged();
 };
 
 /// The champion featured on an interstitial card, in a border of its side; hidden for anything but a champion.
-class HighlightInterstitialPlayerWI : public WidgetInterface {
+class HighlightInterstitialPlayerWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
   void SetPlayer(proto::matchcalc::EntityId entityId);
@@ -188,17 +183,12 @@ class HighlightInterstitialPlayerWI : public WidgetInterface {
   Handle<CanvasGroup> _canvasGroup;
   Curve _alphaCurve;
 
- protected:
-  void Setup() override {
-    Subscribe(_highlightInterstitialAnimPercent, &HighlightInterstitialPlayerWI::HighlightInterstitialAnimChanged);
-  }
-
  private:
   void HighlightInterstitialAnimChanged();
 };
 
 /// One location's tile of the highlight view, shown while the highlight is at its location.
-class HighlightTileWI : public WidgetInterface {
+class HighlightTileWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
 
@@ -209,9 +199,6 @@ class HighlightTileWI : public WidgetInterface {
   std::string _addressReference;
   Handle<WorldSprite> _tileSprite;
 
- protected:
-  void Setup() override;
-
  private:
   WorldSprite* TileSprite();
   void HighlightLocationChanged();
@@ -219,14 +206,14 @@ class HighlightTileWI : public WidgetInterface {
 };
 
 /// The mask over the map during a highlight's cuts.
-class HighlightZoomWI : public WidgetInterface {
+class HighlightZoomWI : public DescribedWidget {
  public:
-  void Describe(Fields& f) override { f("_highlightMaskAlpha", _highlightMaskAlpha)("_canvasGroup", _canvasGroup); }
+  void Describe(Fields& f) override {
+    Follow(f, "_highlightMaskAlpha", _highlightMaskAlpha, &HighlightZoomWI::HighlightMaskAlphaChanged);
+    f("_canvasGroup", _canvasGroup);
+  }
   FloatReference _highlightMaskAlpha;
   Handle<CanvasGroup> _canvasGroup;
-
- protected:
-  void Setup() override { Subscribe(_highlightMaskAlpha, &HighlightZoomWI::HighlightMaskAlphaChanged); }
 
  private:
   void HighlightMaskAlphaChanged();

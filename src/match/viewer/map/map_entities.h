@@ -10,6 +10,7 @@
 #include "engine/world/camera.h"
 #include "engine/world/world_objects.h"
 #include "framework/basic_payloads.h"
+#include "framework/described_widget.h"
 #include "match/replay/convert/combat_fx.h"
 #include "match/replay/core/entity_utils.h"
 #include "model/model_vars.h"
@@ -283,14 +284,14 @@ class MapChampionSpacing : public Component {
 };
 
 /// The map picture, faded by the map world alpha.
-class MapWI : public WidgetInterface {
+class MapWI : public DescribedWidget {
  public:
-  void Describe(Fields& f) override { f("_mapWorldAlpha", _mapWorldAlpha)("_map", _map); }
+  void Describe(Fields& f) override {
+    Follow(f, "_mapWorldAlpha", _mapWorldAlpha, &MapWI::MapAlphaChanged);
+    f("_map", _map);
+  }
   FloatReference _mapWorldAlpha;
   Handle<WorldSprite> _map;
-
- protected:
-  void Setup() override { Subscribe(_mapWorldAlpha, &MapWI::MapAlphaChanged); }
 
  private:
   void MapAlphaChanged();

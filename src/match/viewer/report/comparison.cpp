@@ -35,7 +35,8 @@ void SetNumber(const Handle<Label>& label, const pm::PlayerState* state, int32_t
 }  // namespace
 
 void PlayerComparisonWI::Describe(Fields& f) {
-  f("_role", _role)("_algorithmSettings", _algorithmSettings)("_matchOutput", _matchOutput);
+  f("_role", _role)("_algorithmSettings", _algorithmSettings);
+  Follow(f, "_matchOutput", _matchOutput, &PlayerComparisonWI::OnMatchOutputChanged);
   f("_matchMetadata", _matchMetadata);
   f.Required("_playerBlueKills", _playerBlueKills).Required("_playerBlueDeaths", _playerBlueDeaths);
   f.Required("_playerBlueAssists", _playerBlueAssists).Required("_playerRedKills", _playerRedKills);
@@ -51,8 +52,6 @@ void PlayerComparisonWI::Describe(Fields& f) {
   f.Op("OnBlueChampionClicked", &PlayerComparisonWI::OnBlueChampionClicked);
   f.Op("OnRedChampionClicked", &PlayerComparisonWI::OnRedChampionClicked);
 }
-
-void PlayerComparisonWI::Setup() { Subscribe(_matchOutput, &PlayerComparisonWI::OnMatchOutputChanged); }
 
 model::Ptr<model::Team> PlayerComparisonWI::TeamOf(proto::Side side) const {
   auto metadata = _matchMetadata.Value();

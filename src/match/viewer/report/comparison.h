@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/ui/label.h"
+#include "framework/described_widget.h"
 #include "match/prep/champions/champion_card.h"
 #include "match/prep/champions/champion_rules.h"
 #include "match/prep/players/player_cards.h"
@@ -17,7 +18,7 @@
 
 namespace tolva::match {
 
-class PlayerComparisonWI : public WidgetInterface {
+class PlayerComparisonWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
   void OnMatchOutputChanged();
@@ -53,9 +54,6 @@ class PlayerComparisonWI : public WidgetInterface {
   Handle<ChampionDetailsSystem> _championDetailsSystem;
   Handle<ContextSystem> _contextSystem;
   SourceScreen _analyticsSource = SourceScreen::Unknown;
-
- protected:
-  void Setup() override;
 
  private:
   void OpenPlayer(proto::Side side);

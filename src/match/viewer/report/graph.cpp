@@ -95,14 +95,10 @@ void GraphWI::Set(const GraphPoints& points, const pm::MatchLog& matchLog, bool 
 // ---- GoldGraphWI ------------------------------------------------------------------------------------------------
 
 void GoldGraphWI::Describe(Fields& f) {
-  f("_matchOutput", _matchOutput)("_currentPhaseNr", _currentPhaseNr).Required("_goldGraph", _goldGraph);
+  Follow(f, "_currentPhaseNr", _currentPhaseNr, &GoldGraphWI::OnPhaseChanged);
+  Follow(f, "_matchOutput", _matchOutput, &GoldGraphWI::OnPhaseChanged);
+  f.Required("_goldGraph", _goldGraph);
   f("_isFullGraph", _isFullGraph);
-}
-
-void GoldGraphWI::Setup() {
-  Subscribe(_currentPhaseNr, &GoldGraphWI::OnPhaseChanged);
-  // A new match output is a new graph, whether or not the phase number moves with it.
-  Subscribe(_matchOutput, &GoldGraphWI::OnPhaseChanged);
 }
 
 void GoldGraphWI::OnPhaseChanged() {

@@ -7,6 +7,7 @@
 #include "engine/ui/label.h"
 #include "engine/world/mesh_graphic.h"
 #include "framework/basic_payloads.h"
+#include "framework/described_widget.h"
 #include "proto/match.h"
 #include "shell/debug/debug_overlay.h"
 
@@ -56,7 +57,7 @@ class GraphWI : public WidgetInterface {
 };
 
 /// The gold difference of the two teams, play by play, up to the displayed phase or over the whole match.
-class GoldGraphWI : public WidgetInterface {
+class GoldGraphWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
   void OnPhaseChanged();
@@ -70,8 +71,6 @@ class GoldGraphWI : public WidgetInterface {
   Handle<GraphWI> _goldGraph;
   bool _isFullGraph = false;
 
- protected:
-  void Setup() override;
 };
 
 }  // namespace tolva::match

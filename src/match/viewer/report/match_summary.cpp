@@ -5,6 +5,7 @@
 #include "backend/request.h"
 #include "engine/core/log.h"
 #include "engine/core/scheduler.h"
+#include "match/prep/match/match_analytics.h"
 #include "match/viewer/hud/match_hud.h"
 
 namespace tolva::match {
@@ -119,11 +120,12 @@ std::optional<int64_t> MatchSummarySystem::ReportMatchId() const {
 }
 
 void MatchSummarySystem::OnOpenPhaseSummary(std::optional<int32_t> phase) {
-  if (_analyticsSystem) _analyticsSystem->OnMatchEndPhaseSummaryOpened(ReportMatchId(), phase.value_or(-2));
+  if (_analyticsSystem)
+    _analyticsSystem->Raise<analytics::OnMatchEndPhaseSummaryOpened>(ReportMatchId(), phase.value_or(-2));
 }
 
 void MatchSummarySystem::OnCloseMatchSummaryModal() {
-  if (_analyticsSystem) _analyticsSystem->OnMatchReportClosed(ReportMatchId());
+  if (_analyticsSystem) _analyticsSystem->Raise<analytics::OnMatchReportClosed>(ReportMatchId());
   _currentlyViewedMatchId->Set(std::nullopt);
 }
 

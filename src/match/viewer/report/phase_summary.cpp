@@ -94,9 +94,10 @@ void PhaseSummaryWI::Set(const pm::PhaseLog& phaseLog) {
 
 // ---- the list ------------------------------------------------------------------------------------------------------
 
-void PhaseSummaryListWI::Describe(Fields& f) { f("_matchOutput", _matchOutput)("_phases", _phases); }
-
-void PhaseSummaryListWI::Setup() { Subscribe(_matchOutput, &PhaseSummaryListWI::OnMatchOutputChanged); }
+void PhaseSummaryListWI::Describe(Fields& f) {
+  Follow(f, "_matchOutput", _matchOutput, &PhaseSummaryListWI::OnMatchOutputChanged);
+  f("_phases", _phases);
+}
 
 void PhaseSummaryListWI::OnMatchOutputChanged() {
   MatchOutputPtr output = _matchOutput.Value();
@@ -121,12 +122,9 @@ void PhaseSummaryListWI::OnMatchOutputChanged() {
 // ---- the phase intro -----------------------------------------------------------------------------------------------
 
 void PhaseIntroPlayListEntryWI::Describe(Fields& f) {
-  f("_InitiativeTextAlpha", _InitiativeTextAlpha).Required("_playNameLocalize", _playNameLocalize);
+  Follow(f, "_InitiativeTextAlpha", _InitiativeTextAlpha, &PhaseIntroPlayListEntryWI::InitiativeTextAlphaChanged);
+  f.Required("_playNameLocalize", _playNameLocalize);
   f.Required("_playEntryWI", _playEntryWI).Required("_playInitiativeText", _playInitiativeText);
-}
-
-void PhaseIntroPlayListEntryWI::Setup() {
-  Subscribe(_InitiativeTextAlpha, &PhaseIntroPlayListEntryWI::InitiativeTextAlphaChanged);
 }
 
 void PhaseIntroPlayListEntryWI::Set(model::Ptr<pm::PlayLog> playLog) {
@@ -150,14 +148,9 @@ void PhaseIntroPlayListEntryWI::InitiativeTextAlphaChanged() {
 }
 
 void PhaseIntroPlayListWI::Describe(Fields& f) {
-  f("_matchOutput", _matchOutput)("_currentPhaseNumber", _currentPhaseNumber);
+  Follow(f, "_currentPhaseNumber", _currentPhaseNumber, &PhaseIntroPlayListWI::PlaysChanged);
+  Follow(f, "_matchOutput", _matchOutput, &PhaseIntroPlayListWI::PlaysChanged);
   f.Required("_blueActivePlayEntry", _blueActivePlayEntry).Required("_redActivePlayEntry", _redActivePlayEntry);
-}
-
-void PhaseIntroPlayListWI::Setup() {
-  // The output is followed too: each phase's answer replaces it, possibly after the number moved.
-  Subscribe(_currentPhaseNumber, &PhaseIntroPlayListWI::PlaysChanged);
-  Subscribe(_matchOutput, &PhaseIntroPlayListWI::PlaysChanged);
 }
 
 void PhaseIntroPlayListWI::PlaysChanged() {

@@ -8,6 +8,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
 #include "framework/basic_payloads.h"
+#include "framework/described_widget.h"
 #include "framework/loca.h"
 #include "match/prep/selection/play_selection_map.h"
 #include "match/prep/selection/play_selection_widgets.h"
@@ -39,7 +40,7 @@ class PhaseSummaryWI : public WidgetInterface {
 };
 
 /// The summaries of all phases, one slot each; refilled whenever the output changes.
-class PhaseSummaryListWI : public WidgetInterface {
+class PhaseSummaryListWI : public DescribedWidget {
  public:
   static constexpr int kMaximumPhases = 6;
 
@@ -48,13 +49,10 @@ class PhaseSummaryListWI : public WidgetInterface {
 
   MatchOutputReference _matchOutput;
   std::vector<Handle<PhaseSummaryWI>> _phases;
-
- protected:
-  void Setup() override;
 };
 
 /// One side's active play in the phase intro: the play's entry, name and initiative.
-class PhaseIntroPlayListEntryWI : public WidgetInterface {
+class PhaseIntroPlayListEntryWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
   /// Shows the play, or clears the entry for none.
@@ -65,13 +63,10 @@ class PhaseIntroPlayListEntryWI : public WidgetInterface {
   Handle<Localize> _playNameLocalize;
   Handle<PlayListEntryWI> _playEntryWI;
   Handle<Label> _playInitiativeText;
-
- protected:
-  void Setup() override;
 };
 
 /// Both sides' active plays of the current phase.
-class PhaseIntroPlayListWI : public WidgetInterface {
+class PhaseIntroPlayListWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
   void PlaysChanged();
@@ -81,8 +76,6 @@ class PhaseIntroPlayListWI : public WidgetInterface {
   IntReference _currentPhaseNumber;
   Handle<PhaseIntroPlayListEntryWI> _blueActivePlayEntry, _redActivePlayEntry;
 
- protected:
-  void Setup() override;
 };
 
 }  // namespace tolva

@@ -118,7 +118,8 @@ void MatchSummaryHeaderWI::OnClickScoutRed() {
 // ---- bans -----------------------------------------------------------------------------------------------------------
 
 void MatchSummaryBansWI::Describe(Fields& f) {
-  f("_matchOutput", _matchOutput)("_algorithmSettings", _algorithmSettings);
+  Follow(f, "_matchOutput", _matchOutput, &MatchSummaryBansWI::OnMatchOutputChanged);
+  f("_algorithmSettings", _algorithmSettings);
   f.Required("_blue1", _blue1).Required("_blue2", _blue2).Required("_blue3", _blue3);
   f.Required("_blue4", _blue4).Required("_blue5", _blue5);
   f.Required("_red1", _red1).Required("_red2", _red2).Required("_red3", _red3);
@@ -134,8 +135,6 @@ constexpr mc::EntityId kBanEntities[] = {mc::ENTITY_ID_BLUE_TOP, mc::ENTITY_ID_B
                                          mc::ENTITY_ID_RED_JNG,  mc::ENTITY_ID_RED_MID,  mc::ENTITY_ID_RED_BOT,
                                          mc::ENTITY_ID_RED_SUP};
 }  // namespace
-
-void MatchSummaryBansWI::Setup() { Subscribe(_matchOutput, &MatchSummaryBansWI::OnMatchOutputChanged); }
 
 void MatchSummaryBansWI::OnMatchOutputChanged() {
   if (!_matchOutput.Value()) return;
@@ -186,10 +185,9 @@ void MatchTipWI::Set(const mc::MatchTip& matchTip, const std::string& championNa
 }
 
 void MatchTipListWI::Describe(Fields& f) {
-  f("_matchOutput", _matchOutput)("_matchTips", _matchTips)("_noTips", _noTips);
+  Follow(f, "_matchOutput", _matchOutput, &MatchTipListWI::OnMatchOutputChanged);
+  f("_matchTips", _matchTips)("_noTips", _noTips);
 }
-
-void MatchTipListWI::Setup() { Subscribe(_matchOutput, &MatchTipListWI::OnMatchOutputChanged); }
 
 void MatchTipListWI::Fill(const std::vector<Handle<MatchTipWI>>& slots,
                           const google::protobuf::RepeatedPtrField<mc::MatchTip>* tips, const std::string& championName,
@@ -222,7 +220,8 @@ void MatchTipListWI::OnMatchOutputChanged() {
 // ---- most valuable player -------------------------------------------------------------------------------------------
 
 void MostValuablePlayerWI::Describe(Fields& f) {
-  f("_matchOutput", _matchOutput)("_matchMetaData", _matchMetaData)("_algorithmSettings", _algorithmSettings);
+  Follow(f, "_matchOutput", _matchOutput, &MostValuablePlayerWI::OnMatchOutputChanged);
+  f("_matchMetaData", _matchMetaData)("_algorithmSettings", _algorithmSettings);
   f.Required("_kdaStatsText", _kdaStatsText).Required("_playerNameText", _playerNameText);
   f.Required("_playerChampionText", _playerChampionText);
   f.Required("_backgroundGradient", _backgroundGradient).Required("_buttonGradient", _buttonGradient);
@@ -232,8 +231,6 @@ void MostValuablePlayerWI::Describe(Fields& f) {
   f.Op("OnPlayerClicked", &MostValuablePlayerWI::OnPlayerClicked);
   f.Op("OnChampionClicked", &MostValuablePlayerWI::OnChampionClicked);
 }
-
-void MostValuablePlayerWI::Setup() { Subscribe(_matchOutput, &MostValuablePlayerWI::OnMatchOutputChanged); }
 
 void MostValuablePlayerWI::OnMatchOutputChanged() {
   auto output = _matchOutput.Value();

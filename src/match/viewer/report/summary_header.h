@@ -8,6 +8,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "framework/basic_payloads.h"
+#include "framework/described_widget.h"
 #include "framework/gradients.h"
 #include "framework/loca.h"
 #include "match/prep/champions/champion_rules.h"
@@ -56,7 +57,7 @@ class MatchSummaryHeaderWI : public WidgetInterface {
 };
 
 /// The champion each of the ten players banned, own team first, top to support.
-class MatchSummaryBansWI : public WidgetInterface {
+class MatchSummaryBansWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
   void OnMatchOutputChanged();
@@ -74,9 +75,6 @@ class MatchSummaryBansWI : public WidgetInterface {
   /// The champion details: a ban is judged for the report's player, so no player is requested.
   Handle<ChampionEvent> _openChampionDetails;
   Handle<PlayerWithTeamGlobalVariable> _requestedPlayer;
-
- protected:
-  void Setup() override;
 };
 
 /// One tip: its icon by kind and its text with the tip's parameters, and a champion and a player where given.
@@ -93,7 +91,7 @@ class MatchTipWI : public WidgetInterface {
 
 /// The own team's tips for the whole match, one a slot; slots beyond the tips are hidden, so that no tip of an
 /// earlier report stays, and the `_noTips` line shows when there is none.
-class MatchTipListWI : public WidgetInterface {
+class MatchTipListWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
   void OnMatchOutputChanged();
@@ -105,14 +103,11 @@ class MatchTipListWI : public WidgetInterface {
   MatchOutputReference _matchOutput;
   std::vector<Handle<MatchTipWI>> _matchTips;
   Handle<Object> _noTips;
-
- protected:
-  void Setup() override;
 };
 
 /// The most valuable player of the match: portrait, name, role, champion and kills / deaths / assists, in the
 /// colours of its side; a tap on the portrait opens the player's details, one on the champion its details.
-class MostValuablePlayerWI : public WidgetInterface {
+class MostValuablePlayerWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
   void OnMatchOutputChanged();
@@ -135,9 +130,6 @@ class MostValuablePlayerWI : public WidgetInterface {
   /// The champion details of the champion shown, judged for the player shown.
   Handle<PlayerWithTeamGlobalVariable> _requestedPlayer;
   Handle<ChampionEvent> _openChampionDetails;
-
- protected:
-  void Setup() override;
 
  private:
   model::Ptr<rules::Champion> _champion;

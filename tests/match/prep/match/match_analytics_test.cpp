@@ -1,5 +1,6 @@
-// The match events of the analytics system: the parameters each form carries, as the local service stores them.
-#include "analytics/analytics_fixture.h"
+// The match events' analytics handlers: the parameters each form carries, as the local service stores them.
+#include "match/prep/match/match_analytics.h"
+#include "tests/services/analytics/analytics_fixture.h"
 
 using namespace tolva;
 
@@ -17,12 +18,12 @@ class AnalyticsMatchTest : public test::AnalyticsFixture {
 };
 
 TEST_F(AnalyticsMatchTest, JoinAndExitNameTheMatchAndItsPhaseOrSendNothing) {
-  system.OnJoinMatch();  // no current match: only a warning
-  system.OnExitMatch();
+  system.Raise<analytics::OnJoinMatch>();  // no current match: only a warning
+  system.Raise<analytics::OnExitMatch>();
   current.Set(Match((int64_t{1} << 32) + 5, "SCRIM"));
   vis.Set(Match(12, "SEASON_GROUP"));
-  system.OnJoinMatch();
-  system.OnExitMatch();
+  system.Raise<analytics::OnJoinMatch>();
+  system.Raise<analytics::OnExitMatch>();
   auto joins = Events("match_join");
   ASSERT_EQ(joins.size(), 1u);
   EXPECT_EQ(joins[0]["match_uid"].to_number<int64_t>(), 5);  // the low 32 bits
@@ -34,11 +35,11 @@ TEST_F(AnalyticsMatchTest, JoinAndExitNameTheMatchAndItsPhaseOrSendNothing) {
 }
 
 TEST_F(AnalyticsMatchTest, ThePlayChoiceFormsNameLanesAndRolesByName) {
-  system.OnMatchPlaySelectAttempt(2, 9, proto::matchcalc::LANE_UNSPECIFIED);
-  system.OnMatchPlaySelectAttempt(2, 9, proto::ROLE_JNG);
-  system.OnMatchPlaySelectResult(2, 9, PlaySelectionResult::TOO_LATE, 1, proto::ROLE_MID,
-                                 proto::matchcalc::LANE_UNSPECIFIED);
-  system.OnMatchPlaySelectResult(3, std::nullopt, PlaySelectionResult::NO_INPUT);
+  system.Raise<analytics::OnMatchPlaySelectLaneAttempt>(2, 9, proto::matchcalc::LANE_UNSPECIFIED);
+  system.Raise<analytics::OnMatchPlaySelectRoleAttempt>(2, 9, proto::ROLE_JNG);
+  system.Raise<analytics::OnMatchPlaySelectResult>(2, 9, PlaySelectionResult::TOO_LATE, 1, proto::ROLE_MID,
+                                                   proto::matchcalc::LANE_UNSPECIFIED);
+  system.Raise<analytics::OnMatchPlaySelectResultOnly>(3, std::nullopt, PlaySelectionResult::NO_INPUT);
   auto attempts = Events("match_play_select_attempt");
   ASSERT_EQ(attempts.size(), 2u);
   EXPECT_EQ(attempts[0]["priority_lane"], "none");
@@ -58,10 +59,11 @@ TEST_F(AnalyticsMatchTest, PreparationEventsCarryTheWholeIdAndNameAMissingOppone
   opponent.teamId = 77;
   AnalyticsSystem::DetailIdData champion;
   champion.championId = "Veskar";
-  system.OnDetailsOpen(DetailCategory::ChampionDetails, SourceScreen::MatchSetup, champion, &opponent, match.get());
-  system.OnMatchPrepModalOpen(DetailCategory::Unknown, SourceScreen::MatchSetup, nullptr, nullptr);
-  system.OnMatchPrepChangePriorityLane(DetailCategory::Tactics, "", "Top", nullptr, match.get());
-  system.OnMatchEndPhaseSummaryOpened(3, -2);
+  system.Raise<analytics::OnDetailsOpen>(DetailCategory::ChampionDetails, SourceScreen::MatchSetup, champion, &opponent,
+                                         match.get());
+  system.Raise<analytics::OnMatchPrepModalOpen>(DetailCategory::Unknown, SourceScreen::MatchSetup, nullptr, nullptr);
+  system.Raise<analytics::OnMatchPrepChangePriorityLane>(DetailCategory::Tactics, "", "Top", nullptr, match.get());
+  system.Raise<analytics::OnMatchEndPhaseSummaryOpened>(3, -2);
   auto details = Events("detail_open");
   ASSERT_EQ(details.size(), 1u);
   EXPECT_EQ(details[0]["detail_id"], R"({"championId":"Veskar"})");
