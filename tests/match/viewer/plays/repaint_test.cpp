@@ -146,11 +146,14 @@ TEST_F(RepaintTest, AnEntryPaintedOverAnotherPlayShowsWhatAFreshOneShows) {
                           {pm::ENTITY_ID_RED_TOP, proto::SIDE_RED}})
     Fighter(keepsACard, id, side);
   pm::PlayLog grouped = initiated[fight], ungrouped = initiated[fight], unknown = initiated[fight];
+  // Two lines of it: a hand-written consequence may stand in place of the first.
   for (pm::PlayLog* play : {&grouped, &ungrouped}) {
     play->mutable_success_data()->clear_consequences();
-    auto* c = play->mutable_success_data()->add_consequences();
-    c->set_consequence(pm::PLAY_CONSEQUENCE_SELF_BUFF);
-    c->set_group(play == &grouped ? "Wall" : "Moat");
+    for (int i = 0; i < 2; ++i) {
+      auto* c = play->mutable_success_data()->add_consequences();
+      c->set_consequence(pm::PLAY_CONSEQUENCE_SELF_BUFF);
+      c->set_group(play == &grouped ? "Wall" : "Moat");
+    }
   }
   unknown.mutable_success_data()->mutable_dice_roll()->set_outcome(pm::DICE_ROLL_OUTCOME_UNSPECIFIED);
 
