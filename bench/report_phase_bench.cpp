@@ -3,7 +3,7 @@
 // in a draw list. The time is the whole build's; the build spreads over frames, one entry a frame, and the longest
 // frame is counted apart, with the frames over a quarter of a 60 Hz frame (`over_budget_frames`, 0 when none was)
 // and the longest frame of the first build, which also makes what every later build finds made (pictures, the lazy
-// parts' first copies).
+// parts' first copies, the entries a later build paints again).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -205,6 +205,8 @@ class LocalizationParams : public Component {
   void SetParameterValue(const std::string& name, std::string value, bool isTerm = false);
   std::optional<std::string> GetParameterValue(const std::string& name) const;
   LocaParams Params() const;
+  /// Drops every parameter.
+  void ClearParameterValues() { params_.clear(); }
   /// Re-applies the translation of the object's `Localize` with the current values.
   void OnLocalize();
 

@@ -43,9 +43,16 @@ const pm::CombatStats* StatsOf(const pm::CombatLog& combat, pm::EntityId entity)
   return nullptr;
 }
 
+void ShowPicture(PortraitFromProfilePictureSetupWI& portrait, const model::Ptr<model::Player>& player,
+                 const model::Ptr<model::Team>& team, bool greyed) {
+  if (player && player->profilePicture) return portrait.Set(player->profilePicture, team->branding, false, greyed);
+  for (auto& slot : portrait.layers) slot.Set(nullptr, false);
+}
+
 void SetLocalizedLine(Localize& line, const std::string& term, const LocaParams& params) {
+  auto* holder = line.object().Get<LocalizationParams>();
+  if (holder) holder->ClearParameterValues();
   if (!params.empty()) {
-    auto* holder = line.object().Get<LocalizationParams>();
     if (!holder) holder = &line.object().Add<LocalizationParams>();
     for (const auto& p : params) holder->SetParameterValue(p.name, p.value, false);
   }
@@ -167,7 +174,7 @@ void CombatOutcomeWI::Set(bool active, const pm::PlayLog& playLog, const model::
   Finish();
 
   intro::SetImage(_champion, "Champions/Small/Atlas[Img_Champ_" + std::to_string(champion) + "]", greyed);
-  if (player && player->profilePicture) _portrait->Set(player->profilePicture, team->branding, false, greyed);
+  plays::ShowPicture(*_portrait, player, team, greyed);
 }
 
 // ---- a wave's, structure's or monster's card -----------------------------------------------------------------------
@@ -233,7 +240,8 @@ void PlayerCombatWI::Describe(Fields& f) {
 
 namespace {
 
-// The waves and structures of a fight, and the two marks of a card: emptied, or left as it is.
+// The waves and structures of a fight, and the two marks of a card: emptied, or left as the template has it
+// (empty too: a card painted for an earlier fight is emptied again).
 enum class Fighter : uint8_t { BlueWave, RedWave, BlueTower, RedTower, BlueCore, RedCore, Empty, Keep };
 constexpr unsigned Needs(std::initializer_list<Fighter> fighters) {
   unsigned bits = 0;
@@ -351,9 +359,9 @@ void PlayerCombatWI::SetStructures(const pm::PlayLog& playLog, const Participant
                                                            _minionTower3.get(), _minionTower4.get()};
   for (size_t i = 0; i < npcCards.size(); ++i) {
     Fighter f = placement.cards[i];
-    if (f == Fighter::Keep) continue;
     // A card filled with its participant's own id, or emptied.
-    const pm::CombatParticipant* p = f == Fighter::Empty ? nullptr : fighters[static_cast<size_t>(f)];
+    const pm::CombatParticipant* p =
+        f == Fighter::Empty || f == Fighter::Keep ? nullptr : fighters[static_cast<size_t>(f)];
     SetNPC(playLog, p, *npcCards[i], p ? p->id() : pm::ENTITY_ID_UNSPECIFIED);
   }
   auto active = [&](size_t card) {

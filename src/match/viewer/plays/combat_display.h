@@ -35,7 +35,12 @@ std::string KillList(const google::protobuf::RepeatedField<int>& kills);
 /// The first combat statistics entry of the entity, or null.
 const pm::CombatStats* StatsOf(const pm::CombatLog& combat, pm::EntityId entity);
 
-/// Sets a localised line: its parameters (taken as they are, not translated) and its term, then writes it.
+/// Shows the player's picture on the portrait, or nothing when the player has none.
+void ShowPicture(PortraitFromProfilePictureSetupWI& portrait, const model::Ptr<model::Player>& player,
+                 const model::Ptr<model::Team>& team, bool greyed);
+
+/// Sets a localised line: its parameters (taken as they are, not translated), which replace any it had, and its
+/// term, then writes it.
 void SetLocalizedLine(Localize& line, const std::string& term, const LocaParams& params = {});
 }  // namespace plays
 

@@ -96,7 +96,7 @@ void InitiatedPlayerWI::Set(const pm::PlayLog& playLog, const model::Ptr<model::
         player = p;
         break;
       }
-  if (player && player->profilePicture) _portrait->Set(player->profilePicture, team->branding, false, false);
+  plays::ShowPicture(*_portrait, player, team, false);
   intro::SetImage(_champion, "Champions/Small/Atlas[Img_Champ_" + std::to_string(champion) + "]");
 
   const pm::DiceRoll& roll = playLog.success_data().dice_roll();
@@ -207,10 +207,10 @@ void DicerollWI::SetDiceroll(const pm::DiceRoll& roll, const std::string& redTag
     case pm::DICE_ROLL_OUTCOME_NEUTRAL: style = GradientStyles::DiceRollNeutral; break;
     default: break;
   }
-  if (style) {
-    _dicerollOutcomeBGLeft->ChangeStyle(*style);
-    _dicerollOutcomeBGRight->ChangeStyle(*style);
-  }
+  // Without a winner the band keeps the template's colour, whatever an earlier roll gave it.
+  if (!templateStyles_) templateStyles_ = {_dicerollOutcomeBGLeft->gradient(), _dicerollOutcomeBGRight->gradient()};
+  _dicerollOutcomeBGLeft->ChangeStyle(style.value_or(templateStyles_->first));
+  _dicerollOutcomeBGRight->ChangeStyle(style.value_or(templateStyles_->second));
 }
 
 // ---- the entry of a play that took place ---------------------------------------------------------------------------

@@ -4,7 +4,9 @@
 // dice-roll bar with its outcome and consequences, and its fight. A play that was called off shows its header, its
 // initiative and why. Everything is painted by the owner's calls: nothing here subscribes or sends.
 #include <array>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ui/image.h"
@@ -81,6 +83,10 @@ class DicerollWI : public WidgetInterface {
   Handle<Image> _blueBar, _redBar;
   Handle<TolvaGradient> _dicerollOutcomeBGLeft, _dicerollOutcomeBGRight;
   std::vector<Handle<Localize>> _consequences;
+
+ private:
+  /// The outcome band's styles before the first roll painted them.
+  std::optional<std::pair<GradientStyles, GradientStyles>> templateStyles_;
 };
 
 /// The entry of a play that took place.

@@ -1,5 +1,7 @@
 #include "match/viewer/report/phase_details.h"
 
+#include <algorithm>
+
 #include "engine/content/library.h"
 #include "engine/core/scheduler.h"
 #include "engine/scene/registry.h"
@@ -42,9 +44,14 @@ void PhaseDetailsModalWI::Set(std::optional<int> phaseNumber) {
     LogUtils::LogError("Phase does not exist: " + std::to_string(*phaseNumber));
     return;
   }
-  // Nothing of an earlier build shows from this frame on: its entries go now, last first (switching them off
-  // first would walk them twice), and its tactics go out of sight until the build paints them anew.
-  for (size_t i = object().ChildCount(); i > kFixedChildren; --i) object().Child(i - 1).DestroyImmediate();
+  // Nothing of an earlier build shows from this frame on: its entries are switched off until this build paints
+  // them for its own plays, and its tactics go out of sight until the build paints them anew.
+  for (auto& [name, pool] : pools_) {
+    for (size_t i = 0; i < pool.inUse; ++i)
+      if (Object* entry = pool.entries[i].get()) entry->SetActive(false);
+    pool.inUse = 0;
+  }
+  built_ = 0;
   _parent->SetActive(false);
   _tips->SetAlpha(0);
   // A newer build takes over: the older one stops at its next wait, before it adds anything more.
@@ -92,14 +99,34 @@ Task<void> PhaseDetailsModalWI::Build(MatchOutputPtr output, int phaseNumber, in
 }
 
 Object& PhaseDetailsModalWI::NewEntry(const std::string& templateName) {
+  auto found = pools_.find(templateName);
+  if (found == pools_.end()) found = pools_.emplace(templateName, Pool{}).first;
+  Pool& pool = found->second;
+  // Entries something else destroyed are forgotten.
+  std::erase_if(pool.entries, [](const Handle<Object>& e) { return !e.get() || e->PendingDestroy(); });
+  pool.inUse = std::min(pool.inUse, pool.entries.size());
+  const int at = static_cast<int>(kFixedChildren + built_++);
+  if (pool.inUse < pool.entries.size()) {
+    Object& entry = *pool.entries[pool.inUse++];
+    entry.SetSiblingIndex(at);
+    entry.SetActive(true);
+    return entry;
+  }
   ContentLibrary& library = ContentLibrary::Current();
   Object* holder = _prototypes.get();
-  if (!holder) return library.Instantiate(templateName, object());
-  Handle<Object>& prototype = prototypes_[templateName];
-  if (!prototype.get()) prototype = Handle<Object>(&library.Instantiate(templateName, *holder));
-  Object& entry = ContentLibrary::Clone(*prototype, object());
-  entry.SetActive(true);
-  return entry;
+  Object* entry = nullptr;
+  if (!holder) {
+    entry = &library.Instantiate(templateName, object());
+  } else {
+    Handle<Object>& prototype = prototypes_[templateName];
+    if (!prototype.get()) prototype = Handle<Object>(&library.Instantiate(templateName, *holder));
+    entry = &ContentLibrary::Clone(*prototype, object());
+    entry->SetActive(true);
+  }
+  entry->SetSiblingIndex(at);
+  pool.entries.emplace_back(entry);
+  pool.inUse = pool.entries.size();
+  return *entry;
 }
 
 namespace {

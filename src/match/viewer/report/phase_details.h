@@ -2,10 +2,12 @@
 // The phase details of the match report: both teams' tactics in the phase, then every play of it in full, one
 // entry a frame behind a loading bar. A newer request cancels a build still running, so one phase's entries never
 // mix with another's; the build holds the match output it reads, since the report may be handed a new one while
-// it waits for the next frame.
+// it waits for the next frame. Entries outlive their phase: a new build switches the earlier ones off and paints
+// them anew for its own plays, making only those it lacks.
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/task.h"
 #include "engine/ui/canvas.h"
@@ -53,7 +55,8 @@ class PhaseDetailsModalWI : public WidgetInterface {
   Task<void> Build(MatchOutputPtr output, int phaseNumber, int generation);
   /// Adds to the progress, shows it and waits for the end of the frame; false when a newer build took over.
   Task<bool> AddLoadingProgress(float value, int generation);
-  /// A new entry of the template as the list's last child.
+  /// An entry of the template after the ones this build made: a switched-off one of an earlier build when one is
+  /// left, else a new one.
   Object& NewEntry(const std::string& templateName);
   /// Whether the loading screen, drawn after the list, hides all of it from view: solid and at full opacity,
   /// with the list's scroll view inside its rectangle at its own size.
@@ -62,6 +65,14 @@ class PhaseDetailsModalWI : public WidgetInterface {
   /// nothing of the entries being built could be seen, and the list is drawn once the screen lifts.
   void HideListWhileCovered();
   std::map<std::string, Handle<Object>, std::less<>> prototypes_;
+  /// The entries of each template in the list, those of the running build first (`inUse_` of them).
+  struct Pool {
+    std::vector<Handle<Object>> entries;
+    size_t inUse = 0;
+  };
+  std::map<std::string, Pool, std::less<>> pools_;
+  /// The entries the running build made so far.
+  size_t built_ = 0;
   float currentLoadingProgress = 0;
   int generation_ = 0;
   Task<void> building_;

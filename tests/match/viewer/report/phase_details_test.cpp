@@ -2,6 +2,8 @@
 // loading bar, a newer request taking over a build still running, and phase numbers outside the match.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/core/log.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -35,6 +37,16 @@ std::vector<std::string> ExpectedEntries(const pm::PhaseLog& phase) {
   return entries;
 }
 
+/// Everything an entry shows: the texts and pictures of its objects that are active in the hierarchy.
+std::string Look(const Object& o) {
+  if (!o.ActiveInHierarchy()) return {};
+  std::string look;
+  if (auto* label = o.Get<Label>()) look += label->Shown() + "|";
+  if (auto* image = o.Get<Image>()) look += image->sprite.address + "|";
+  for (const auto& child : o.Children()) look += Look(*child);
+  return look;
+}
+
 class PhaseDetailsTest : public test::PlaysScene {
  protected:
   void SetUp() override {
@@ -50,7 +62,8 @@ class PhaseDetailsTest : public test::PlaysScene {
   std::vector<std::string> Entries() {
     std::vector<std::string> entries;
     for (size_t i = PhaseDetailsModalWI::kFixedChildren; i < List().ChildCount(); ++i)
-      if (!List().Child(i).PendingDestroy()) entries.push_back(EntryOf(List().Child(i)));
+      if (!List().Child(i).PendingDestroy() && List().Child(i).ActiveSelf())
+        entries.push_back(EntryOf(List().Child(i)));
     return entries;
   }
   void BuildOut() {
@@ -135,10 +148,11 @@ TEST_F(PhaseDetailsTest, ANewerRequestReplacesABuildStillRunningAndOutlivesANewO
 TEST_F(PhaseDetailsTest, ASecondReportShowsNothingOfTheFirstFromTheFrameItIsAskedFor) {
   Details().Set(2);
   BuildOut();
-  std::vector<Handle<Object>> first;
+  // What each entry of the first report shows.
+  std::set<std::string> first;
   for (size_t i = PhaseDetailsModalWI::kFixedChildren; i < List().ChildCount(); ++i)
-    first.emplace_back(&List().Child(i));
-  ASSERT_FALSE(first.empty());
+    first.insert(Look(List().Child(i)));
+  ASSERT_GT(first.size(), 2u);
   ASSERT_EQ(Text(List(), "Parent/Header/Blue/BlueTag"), "OWN");
 
   // The report of another match between other teams asks for its phase details.
@@ -149,11 +163,17 @@ TEST_F(PhaseDetailsTest, ASecondReportShowsNothingOfTheFirstFromTheFrameItIsAske
   auto second = test::CalculatedMatch(12);
   SetOutput(second);
   Details().Set(0);
-  // What is laid out and drawn: from the frame of the request (as it stands now) to the frame of the last entry.
+  const std::vector<std::string> expected = ExpectedEntries(second->match().phases(0));
+  // What is laid out and drawn, from the frame of the request (as it stands now) to the frame of the last entry:
+  // the second report's entries in order as far as it got, none showing what an entry of the first showed.
   auto leftovers = [&] {
     int shown = 0;
-    for (const auto& entry : first)
-      if (entry && entry->ActiveInHierarchy()) ++shown;
+    size_t n = 0;
+    for (size_t i = PhaseDetailsModalWI::kFixedChildren; i < List().ChildCount(); ++i) {
+      Object& entry = List().Child(i);
+      if (!entry.ActiveInHierarchy()) continue;
+      if (n >= expected.size() || EntryOf(entry) != expected[n++] || first.contains(Look(entry))) ++shown;
+    }
     if (Shown(List(), "Parent") && Text(List(), "Parent/Header/Blue/BlueTag") == "OWN") ++shown;
     return shown;
   };
@@ -164,7 +184,7 @@ TEST_F(PhaseDetailsTest, ASecondReportShowsNothingOfTheFirstFromTheFrameItIsAske
     EXPECT_EQ(leftovers(), 0) << "frame " << ++frame;
   }
   EXPECT_EQ(Text(List(), "Parent/Header/Blue/BlueTag"), "NEW");
-  EXPECT_EQ(Entries(), ExpectedEntries(second->match().phases(0))) << "the second match's own phase";
+  EXPECT_EQ(Entries(), expected) << "the second match's own phase";
 }
 
 TEST_F(PhaseDetailsTest, EntriesLaidOutOneAFrameStandWhereAWholeLayoutPutsThem) {
