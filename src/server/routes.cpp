@@ -73,6 +73,7 @@ void RegisterFeatures(Routes& routes) {
   features::RegisterTeam(routes);
   features::RegisterLeague(routes);
   features::RegisterScrims(routes);
+  features::RegisterHouse(routes);
   match::RegisterMatchV3(routes);
 }
 

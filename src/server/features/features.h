@@ -18,5 +18,6 @@ void RegisterDebug(Routes& routes);          // developer "/debug/ping"
 void RegisterTeam(Routes& routes);           // "/setup/...", "/player/seen", "/team/get", "/unlocks/confirm"
 void RegisterLeague(Routes& routes);         // "/league/get", "/fixtures/get", "/fixtures/getLatest"
 void RegisterScrims(Routes& routes);         // "/match/scrim/create", "/match/scrim/reroll"
+void RegisterHouse(Routes& routes);          // "/gaminghouse/upgrade...", "/staff/...", developer "/debug/staff/cooldown"
 
 }  // namespace tolva::server::features
