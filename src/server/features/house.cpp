@@ -110,7 +110,7 @@ model::Staff StartStaff(const HouseEconomy& e, int32_t id, bool coach, int64_t n
   s.sellingPrice = e.staffStartSellingVc;
   s.acceleratePriceStart = static_cast<float>(e.staffSkipPriceStart);
   s.acceleratePriceBase = static_cast<float>(e.staffSkipPriceBasePercent) / 100.0f;
-  s.cooldownExpireAt = nowMs;
+  s.cooldownExpireAt = 0;  // ready from the start, and no deadline for the client's timers to wake for
   s.contractExpireAt = nowMs + int64_t{e.staffStartContractDays} * kDayMs;
   return s;
 }
