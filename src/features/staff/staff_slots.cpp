@@ -53,21 +53,62 @@ TOLVA_COMPONENT(WidgetsFromStaffSlotList);
 
 // ---- a slot and its staff member ------------------------------------------------------------------------------
 
+TOLVA_VIEW(SlotNrFromStaffSlot, SceneIntViewBase, StaffSlotReference, "_slot", r.slotNr);
 TOLVA_VIEW(IsLockedFromStaffSlot, SceneBoolViewBase, StaffSlotReference, "_slot", r.isLocked);
 TOLVA_VIEW(IsUpgradingFromStaffSlot, SceneBoolViewBase, StaffSlotReference, "_slot", r.isUpgrading);
-TOLVA_VIEW(HasStaffFromStaffSlot, SceneBoolViewBase, StaffSlotReference, "_slot", r.staff != nullptr);
-TOLVA_VIEW(StaffFromStaffSlot, SceneStaffViewBase, StaffSlotReference, "_slot", r.staff);
-TOLVA_VIEW(SlotNrFromStaffSlot, SceneIntViewBase, StaffSlotReference, "_slot", r.slotNr);
+TOLVA_VIEW(StaffFromSlot, SceneStaffViewBase, StaffSlotReference, "_slot", r.staff);
+TOLVA_VIEW(RoomTypeFromStaffSlot, SceneStringViewBase, StaffSlotReference, "_slot",
+           model::RoomType::ToWire(r.roomType).value_or(""));
 TOLVA_VIEW(UpgradePriceFromStaffSlot, ScenePriceViewBase, StaffSlotReference, "_staffSlot", r.upgradePrice);
+TOLVA_VIEW(TotalUpgradeDurationFromStaffSlot, SceneTimeSpanViewBase, StaffSlotReference, "_slot",
+           TimeSpan{r.totalUpgradeDuration.ticks});
+TOLVA_VIEW(LockedLocaFromStaffSlot, SceneStringViewBase, StaffSlotReference, "_slot",
+           r.roomType == &model::RoomType::OFFICE ? std::optional<std::string>("Modal/Locked/StaffSlot/Business/Title")
+           : r.roomType == &model::RoomType::TRAINING ? std::optional<std::string>("Modal/Locked/StaffSlot/Coach/Title")
+                                                      : std::nullopt);
+
+/// True without a slot or without a staff member in it; always a value.
+class IsEmptyFromStaffSlot : public SceneBoolViewBase {
+ public:
+  void Describe(Fields& f) override { f("_slot", slot); }
+  std::optional<bool> Compute() override {
+    auto s = slot.Value();
+    return !s || !s->staff;
+  }
+  StaffSlotReference slot;
+};
+TOLVA_COMPONENT(IsEmptyFromStaffSlot);
+
 TOLVA_VIEW(NameFromStaff, SceneStringViewBase, StaffReference, "_staff", r.name.value_or(""));
-TOLVA_VIEW(RoleFromStaff, SceneStringViewBase, StaffReference, "_staff", r.role.value_or(""));
-TOLVA_VIEW(CooldownFromStaff, SceneIntViewBase, StaffReference, "_staff", r.cooldown);
+TOLVA_VIEW(IdFromStaff, SceneIntViewBase, StaffReference, "_staff", r.staffId);
+TOLVA_VIEW(CountryFromStaff, SceneStringViewBase, StaffReference, "_staff", r.nationality.value_or(""));
 TOLVA_VIEW(FrequencyFromStaff, SceneTimeSpanViewBase, StaffReference, "_staff", TimeSpan::FromSeconds(r.cooldown));
-TOLVA_VIEW(RewardFromStaff, SceneIntViewBase, StaffReference, "_staff",
-           r.rewardEffect ? r.rewardEffect->GetValue() : 0);
+TOLVA_VIEW(AmountPerCollectFromStaff, SceneIntViewBase, StaffReference, "_staff",
+           r.rewardEffect ? std::optional<int32_t>(r.rewardEffect->minValue) : std::nullopt);
+TOLVA_VIEW(NextCollectTimeFromStaff, SceneDateTimeViewBase, StaffReference, "_staff",
+           DateTime{model::TimestampToLocal(r.cooldownExpireAt), DateKind::Local});
+TOLVA_VIEW(ContractExpirationDateFromStaff, SceneDateTimeViewBase, StaffReference, "_staff",
+           DateTime{model::TimestampToLocal(r.contractExpireAt), DateKind::Local});
 /// What the contract yields at most, narrowed to the int the card shows without wrapping.
 TOLVA_VIEW(MaxAmountFromStaff, SceneIntViewBase, StaffReference, "_staff",
            static_cast<int32_t>(std::clamp<int64_t>(r.MaxCurrencyGain(), INT32_MIN, INT32_MAX)));
+
+/// Whether the staff member works in the office, or trains; false without one.
+template <const model::RoomType* kRoom>
+class IsInRoomFromStaff : public SceneBoolViewBase {
+ public:
+  void Describe(Fields& f) override { f("_staff", staff); }
+  std::optional<bool> Compute() override {
+    auto s = staff.Value();
+    return s && s->GetPosition() == kRoom;
+  }
+  StaffReference staff;
+};
+class IsOfficeFromStaff : public IsInRoomFromStaff<&model::RoomType::OFFICE> {};
+class IsTrainerFromStaff : public IsInRoomFromStaff<&model::RoomType::TRAINING> {};
+TOLVA_COMPONENT(IsOfficeFromStaff);
+TOLVA_COMPONENT(IsTrainerFromStaff);
+
 /// The time to the next reward on the server's clock, negative once it is ready; none without the time.
 TOLVA_VIEW2(TimeTillCollectionFromStaff, SceneTimeSpanViewBase, StaffReference, "_staff", staff, DateTimeReference,
             "_serverTime", serverTime,
@@ -81,8 +122,8 @@ TOLVA_VIEW2(ProgressToCollectionFromStaff, SceneFloatViewBase, StaffReference, "
                       1.0f - staff.GetProgressToCollection(
                                  (serverTime.kind == DateKind::Local ? serverTime : serverTime.ToLocalTime()).ticks))
                 : std::nullopt);
-TOLVA_VIEW2(IsCollectableFromStaff, SceneBoolViewBase, StaffReference, "_staff", staff, DateTimeReference,
-            "_serverTime", serverTime,
+TOLVA_VIEW2(IsCollectableFromStaff, SceneBoolViewBase, StaffReference, "_staff", staff, DateTimeReference, "_now",
+            serverTime,
             staff.IsCollectable((serverTime.kind == DateKind::Local ? serverTime : serverTime.ToLocalTime()).ticks));
 
 // ---- taps ---------------------------------------------------------------------------------------------------
