@@ -1,6 +1,7 @@
 #pragma once
 // The pace and economy numbers of the game logic: the member "game" of the server's configuration file, one
 // section per feature, declared in the feature's header. The sections share the file's one flat list of keys.
+#include "server/features/house.h"
 #include "server/features/league.h"
 #include "server/features/scrims.h"
 #include "server/features/state.h"
@@ -10,12 +11,13 @@ namespace tolva::server {
 
 class Call;
 
-struct Economy : TeamEconomy, LeagueEconomy, ScrimsEconomy, TutorialEconomy {
+struct Economy : TeamEconomy, LeagueEconomy, ScrimsEconomy, TutorialEconomy, HouseEconomy {
   void Describe(Fields& f) {
     TeamEconomy::Describe(f);
     LeagueEconomy::Describe(f);
     ScrimsEconomy::Describe(f);
     TutorialEconomy::Describe(f);
+    HouseEconomy::Describe(f);
   }
 };
 

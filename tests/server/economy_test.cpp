@@ -45,6 +45,23 @@ bj::object ThroughMembers(const Economy& e) {
           {"attributeBase", e.attributeBase},
           {"attributePerLeagueLevel", e.attributePerLeagueLevel},
           {"attributeSpread", e.attributeSpread},
+          {"houseMaxLevel", e.houseMaxLevel},
+          {"houseUpgradeVc", list(e.houseUpgradeVc)},
+          {"houseUpgradeMinutes", list(e.houseUpgradeMinutes)},
+          {"houseSlotsAtLevel", list(e.houseSlotsAtLevel)},
+          {"houseOfficeRewardPercentPerLevel", e.houseOfficeRewardPercentPerLevel},
+          {"houseTrainingRewardPercentPerLevel", e.houseTrainingRewardPercentPerLevel},
+          {"houseMarketOffersBase", e.houseMarketOffersBase},
+          {"houseMarketOffersPerLevel", e.houseMarketOffersPerLevel},
+          {"houseScoutingDepthPerLevel", e.houseScoutingDepthPerLevel},
+          {"staffStartVcReward", e.staffStartVcReward},
+          {"staffStartVcCooldownMinutes", e.staffStartVcCooldownMinutes},
+          {"staffStartConditionReward", e.staffStartConditionReward},
+          {"staffStartConditionCooldownMinutes", e.staffStartConditionCooldownMinutes},
+          {"staffStartContractDays", e.staffStartContractDays},
+          {"staffStartSellingVc", e.staffStartSellingVc},
+          {"staffSkipPriceStart", e.staffSkipPriceStart},
+          {"staffSkipPriceBasePercent", e.staffSkipPriceBasePercent},
           {"tutorialCheckpoints", list(e.tutorialCheckpoints)},
           {"features", unlocks}};
 }
@@ -86,7 +103,13 @@ TEST(GameNumbers, AreReadByTheirKeysIntoTheirMembersAndKeepTheirDefaults) {
     "scrimFreeRerollsPerDay": 3, "scrimStartAfterSeconds": 10, "scrimLossVcPercent": 25,
     "scrimConditionCost": [5, 10, 15], "scrimWinVc": [100, 200, 350], "scrimPowerPercent": [85, 100, 115],
     "reservePlayers": 2, "attributeBase": 30, "attributePerLeagueLevel": 6, "attributeSpread": 10,
-    "tutorialCheckpoints": [], "features": []})"));
+    "houseMaxLevel": 5, "houseUpgradeVc": [1500, 3000, 5500, 9000, 14000],
+    "houseUpgradeMinutes": [10, 90, 360, 900, 1800], "houseSlotsAtLevel": [0, 1, 2, 2, 3, 3],
+    "houseOfficeRewardPercentPerLevel": 10, "houseTrainingRewardPercentPerLevel": 10, "houseMarketOffersBase": 3,
+    "houseMarketOffersPerLevel": 1, "houseScoutingDepthPerLevel": 1, "staffStartVcReward": 250,
+    "staffStartVcCooldownMinutes": 240, "staffStartConditionReward": 15, "staffStartConditionCooldownMinutes": 360,
+    "staffStartContractDays": 60, "staffStartSellingVc": 400, "staffSkipPriceStart": 6,
+    "staffSkipPriceBasePercent": 125, "tutorialCheckpoints": [], "features": []})"));
   EXPECT_EQ(e.MatchDurationMs(), 15 * 60'000);
   EXPECT_EQ(e.MatchEveryMs(), 4 * 3'600'000);
   EXPECT_EQ(e.FirstMatchMs(), 30 * 60'000);

@@ -1,5 +1,8 @@
 #pragma once
 // The gaming house's requests: a room's upgrade, its collection and its skip.
+#include <string>
+#include <utility>
+
 #include "backend/endpoints.h"
 #include "model/house.h"
 
@@ -10,6 +13,8 @@ template <FieldName kName, FieldName kPath>
 class RoomRequest : public BodyRequest<Single<model::Str, "type">, kName, kPath, true, true> {
  public:
   explicit RoomRequest(const model::RoomType* type) { this->body.value = model::RoomType::ToWire(type); }
+  /// Rooms beyond the two that staff work in go by their type text alone.
+  explicit RoomRequest(std::string type) { this->body.value = std::move(type); }
 };
 using GaminghouseUpgradeRequest = RoomRequest<"GaminghouseUpgradeRequest", "/gaminghouse/upgrade">;
 using GaminghouseUpgradeCollectRequest =

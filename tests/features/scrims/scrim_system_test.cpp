@@ -10,6 +10,7 @@
 #include "features/scrims/scrim_requests.h"
 #include "features/scrims/scrim_state.h"
 #include "features/scrims/scrim_system.h"
+#include "features/shop/shortfall_alert.h"
 #include "framework/loca.h"
 #include "model/model_vars.h"
 #include "tests/game_assets.h"

@@ -1,0 +1,101 @@
+#pragma once
+// What the house screen shows of a room: its state, level, times, prices and texts, read from the gaming house by
+// room type. A room the house lacks gives no value, except where a text says otherwise.
+#include <optional>
+#include <string>
+
+#include "features/house/gaming_house_system.h"
+#include "framework/time_converters.h"
+#include "model/vars/house.h"
+
+namespace tolva {
+
+namespace house_values {
+
+inline const model::GamingHouseRooms* Room(const model::GamingHouse& house, const std::string& type) {
+  return house.GetRoom(type).get();
+}
+
+inline bool StateIs(const model::GamingHouseRooms& r, const char* state) {
+  return r.upgradeState == std::string(state);
+}
+
+/// A value of one room of the house: none without the house, the room type or the room.
+template <class Base, FieldName kRoom, auto Rule>
+class RoomValue : public Base {
+ public:
+  void Describe(Fields& f) override { f("_gamingHouse", gamingHouse)(kRoom.text, room); }
+  typename Base::Val Compute() override {
+    auto house = gamingHouse.Value();
+    auto type = room.Value();
+    if (!house || !type) return {};
+    const model::GamingHouseRooms* r = Room(*house, *type);
+    if (!r) return {};
+    return Rule(*r);
+  }
+  GamingHouseReference gamingHouse;
+  StringReference room;
+};
+
+/// A value of one room and the server's time: none while the time is unknown.
+template <class Base, auto Rule>
+class RoomTimeValue : public Base {
+ public:
+  void Describe(Fields& f) override { f("_room", room)("_gamingHouse", gamingHouse)("_now", now); }
+  typename Base::Val Compute() override {
+    auto house = gamingHouse.Value();
+    auto type = room.Value();
+    auto n = now.Value();
+    if (!house || !type || !n) return {};
+    const model::GamingHouseRooms* r = Room(*house, *type);
+    if (!r) return {};
+    return Rule(*r, TimeSpan{r->upgradeInDate - n->ticks});
+  }
+  GamingHouseReference gamingHouse;
+  StringReference room;
+  DateTimeReference now;
+};
+
+inline std::optional<bool> Upgrading(const model::GamingHouseRooms& r) { return StateIs(r, "UPGRADING"); }
+inline std::optional<bool> Collectable(const model::GamingHouseRooms& r) { return StateIs(r, "UPGRADE_FINISHED"); }
+inline std::optional<bool> NotMaxLevel(const model::GamingHouseRooms& r) { return !StateIs(r, "MAX_LEVEL"); }
+inline std::optional<TimeSpan> UpgradeTime(const model::GamingHouseRooms& r) {
+  return TimeSpan{r.upgradeDuration.ticks};
+}
+inline model::Ptr<model::Price> UpgradePrice(const model::GamingHouseRooms& r) { return r.upgradeCost; }
+inline std::optional<std::string> UnlockId(const model::GamingHouseRooms& r) { return r.unlock.value_or(""); }
+inline model::RefArray<model::GamingHouseRoomUpgradeStat> Stats(const model::GamingHouseRooms& r) { return r.upgrades; }
+
+inline std::optional<TimeSpan> TimeLeft(const model::GamingHouseRooms&, TimeSpan left) {
+  if (left.ticks < 0) return std::nullopt;
+  return left;
+}
+inline model::Ptr<model::Price> SkipPrice(const model::GamingHouseRooms& r, TimeSpan left) {
+  auto p = std::make_shared<model::Price>();
+  p->hc = GamingHouseSystem::GetSkipUpgradeHCCost(left, TimeSpan{r.upgradeDuration.ticks});
+  return p;
+}
+
+}  // namespace house_values
+
+class IsUpgradingFromGamingHouse
+    : public house_values::RoomValue<SceneBoolViewBase, "_room", &house_values::Upgrading> {};
+class IsRoomCollectableFromGamingHouseRoom
+    : public house_values::RoomValue<SceneBoolViewBase, "_room", &house_values::Collectable> {};
+/// The gaming house is a source, so that a collected upgrade's new state shows at once.
+class IsNotRoomMaxLevelFromGameConfig
+    : public house_values::RoomValue<SceneBoolViewBase, "_room", &house_values::NotMaxLevel> {};
+class UpgradeTimeFromGamingHouse
+    : public house_values::RoomValue<SceneTimeSpanViewBase, "_room", &house_values::UpgradeTime> {};
+class UpgradePriceFromGamingHouse
+    : public house_values::RoomValue<ScenePriceViewBase, "_room", &house_values::UpgradePrice> {};
+class UnlockIDFromGamingHouse
+    : public house_values::RoomValue<SceneStringViewBase, "_roomType", &house_values::UnlockId> {};
+/// The gaming house is a source, so that a collected upgrade's new figures show at once.
+class RoomStatsFromGameConfig
+    : public house_values::RoomValue<SceneGamingHouseRoomUpgradeStatListViewBase, "_room", &house_values::Stats> {};
+class UpgradeFinishedDateFromGamingHouse
+    : public house_values::RoomTimeValue<SceneTimeSpanViewBase, &house_values::TimeLeft> {};
+class SkipUpgradePriceFromGamingHouse
+    : public house_values::RoomTimeValue<ScenePriceViewBase, &house_values::SkipPrice> {};
+}  // namespace tolva

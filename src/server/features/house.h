@@ -1,0 +1,53 @@
+#pragma once
+// The gaming house's section of the game's numbers: the rooms' levels, what an upgrade costs and how long it runs,
+// what each level opens or raises, and the staff a new club starts with.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/describe.h"
+
+namespace tolva::server {
+
+struct HouseEconomy {
+  int houseMaxLevel = 5;
+  /// The price and the duration of the upgrade from level i to i + 1; the last entry holds for every level beyond.
+  std::vector<int> houseUpgradeVc = {1500, 3000, 5500, 9000, 14000};
+  std::vector<int> houseUpgradeMinutes = {10, 90, 360, 900, 1800};
+  /// The staff slots open at each level of the room that carries them (at most three; the last entry beyond).
+  std::vector<int> houseSlotsAtLevel = {0, 1, 2, 2, 3, 3};
+  /// Every office level above the first raises the office staff's currency rewards by this share.
+  int houseOfficeRewardPercentPerLevel = 10;
+  /// Every training level above the first raises the condition a coach restores by this share.
+  int houseTrainingRewardPercentPerLevel = 10;
+  /// What the talent and analyst rooms raise per level, for the market and the scouting that read them.
+  int houseMarketOffersBase = 3, houseMarketOffersPerLevel = 1;
+  int houseScoutingDepthPerLevel = 1;
+  /// The first staff: an accountant in the office and a coach in the training room.
+  int staffStartVcReward = 250, staffStartVcCooldownMinutes = 240;
+  int staffStartConditionReward = 15, staffStartConditionCooldownMinutes = 360;
+  int staffStartContractDays = 60, staffStartSellingVc = 400;
+  /// A skip's price: its start, and the base (in hundredths) that each earlier paid skip multiplies in.
+  int staffSkipPriceStart = 6, staffSkipPriceBasePercent = 125;
+  void Describe(Fields& f) {
+    f("houseMaxLevel", houseMaxLevel)("houseUpgradeVc", houseUpgradeVc)("houseUpgradeMinutes", houseUpgradeMinutes)(
+        "houseSlotsAtLevel", houseSlotsAtLevel)("houseOfficeRewardPercentPerLevel", houseOfficeRewardPercentPerLevel)(
+        "houseTrainingRewardPercentPerLevel", houseTrainingRewardPercentPerLevel)(
+        "houseMarketOffersBase", houseMarketOffersBase)("houseMarketOffersPerLevel", houseMarketOffersPerLevel)(
+        "houseScoutingDepthPerLevel", houseScoutingDepthPerLevel)("staffStartVcReward", staffStartVcReward)(
+        "staffStartVcCooldownMinutes", staffStartVcCooldownMinutes)(
+        "staffStartConditionReward", staffStartConditionReward)("staffStartConditionCooldownMinutes",
+                                                                staffStartConditionCooldownMinutes)(
+        "staffStartContractDays", staffStartContractDays)("staffStartSellingVc", staffStartSellingVc)(
+        "staffSkipPriceStart", staffSkipPriceStart)("staffSkipPriceBasePercent", staffSkipPriceBasePercent);
+  }
+  /// The entry of a level in one of the tables above; the last one beyond their end, 0 for an empty table.
+  static int AtLevel(const std::vector<int>& table, int level) {
+    if (table.empty()) return 0;
+    if (level < 0) level = 0;
+    return table[std::min<size_t>(static_cast<size_t>(level), table.size() - 1)];
+  }
+};
+
+}  // namespace tolva::server

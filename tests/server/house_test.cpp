@@ -1,0 +1,314 @@
+// The bundled server's gaming house and staff: a room's upgrade, its finish for hard currency and its
+// collection into the next level and its slots; staff rewards on their cooldown, paid skips and sales; and the
+// refusals that change nothing.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "server/db.h"
+#include "server_fixture.h"
+
+namespace tolva::server::test {
+namespace {
+
+namespace bj = boost::json;
+
+class HouseTest : public ServerTest {
+ protected:
+  bj::object Full(const Signed& who) { return Json(Post("/state/get", "", who.session)); }
+  static bj::object RoomOf(const bj::object& state, std::string_view type) {
+    for (auto& r : state.at("gamingHouse").at("rooms").as_array())
+      if (r.at("type").as_string() == type) return r.as_object();
+    ADD_FAILURE() << "no room " << type;
+    return {};
+  }
+  static bj::object StaffOf(const bj::object& state, std::string_view role) {
+    for (auto& s : state.at("staff").as_array())
+      if (s.at("role").as_string() == role) return s.as_object();
+    ADD_FAILURE() << "no staff member " << role;
+    return {};
+  }
+  static std::string Room(std::string_view type) { return R"({"type":")" + std::string(type) + "\"}"; }
+  static std::string StaffBody(const bj::object& s) {
+    return R"({"staffId":)" + std::to_string(s.at("staffId").as_int64()) + R"(,"position":")" +
+           std::string(s.at("position").as_string()) + "\"}";
+  }
+  /// Posts and expects 200; takes the answer's state version.
+  bj::object Ok(std::string path, std::string body, Signed& who) {
+    Answer a = Post(path, body, who);
+    EXPECT_EQ(a.status, 200) << path << " " << body << ": " << a.body;
+    if (a.status != 200) return {};
+    auto o = Json(a);
+    who.version = std::string(o["stateVersion"].as_string());
+    return o;
+  }
+  int64_t Purchases(std::string_view what) {
+    Db reader(dir.path / "data" / "server.db");
+    auto& q = reader.Prepare("SELECT count(*) FROM house_purchases WHERE what = ?1");
+    q.Bind(what).Step();
+    return q.Int(0);
+  }
+  /// What a refused request must leave as it was: the house, the staff and the balances.
+  static std::string Kept(const bj::object& s) {
+    return bj::serialize(s.at("gamingHouse")) + bj::serialize(s.at("staff")) +
+           std::to_string(s.at("team").at("vc").as_int64()) + "/" + std::to_string(s.at("team").at("hc").as_int64());
+  }
+};
+
+TEST_F(HouseTest, ANewClubHasFiveRoomsOneOpenSlotInEachStaffRoomAndItsFirstStaff) {
+  Signed me = Login("house-new");
+  auto s = Full(me);
+  auto& rooms = s["gamingHouse"].at("rooms").as_array();
+  std::vector<std::string> types;
+  for (auto& r : rooms) types.emplace_back(r.at("type").as_string());
+  EXPECT_EQ(types,
+            (std::vector<std::string>{"OFFICE", "TRAINING", "TEAM_MANAGEMENT", "TALENT_ACQUISITION", "ANALYSTS"}));
+  EXPECT_EQ(RoomOf(s, "OFFICE").at("upgradeState").as_string(), "READY_TO_UPGRADE");
+  EXPECT_EQ(s["gamingHouse"].at("officeSlots").as_int64(), 1);
+  EXPECT_EQ(s["gamingHouse"].at("trainingSlots").as_int64(), 1);
+  auto accountant = StaffOf(s, "ACCOUNTANT"), coach = StaffOf(s, "STRATEGIC");
+  EXPECT_EQ(accountant.at("position").as_string(), "OFFICE");
+  EXPECT_EQ(coach.at("position").as_string(), "TRAINING");
+  EXPECT_GT(accountant.at("cooldown").as_int64(), 0);
+  EXPECT_GT(coach.at("cooldown").as_int64(), 0);
+}
+
+// The order of a room's upgrade: paid and running, refused to collect early and to a second room, finished for
+// hard currency at the price of the time left, refused a second finish, collected into the next level, which opens
+// an office slot; each charge recorded once.
+TEST_F(HouseTest, AnUpgradeRunsIsFinishedForGemsAndIsCollectedIntoTheNextLevelAndItsSlot) {
+  Signed me = Login("house-order");
+  auto before = Full(me);
+  const int64_t vc = before["team"].at("vc").as_int64(), hc = before["team"].at("hc").as_int64();
+  const int64_t price = RoomOf(before, "TEAM_MANAGEMENT").at("upgradeCost").at("vc").as_int64();
+  ASSERT_GT(price, 0);
+
+  auto up = Ok("/gaminghouse/upgrade", Room("TEAM_MANAGEMENT"), me);
+  EXPECT_EQ(up["team"].at("vc").as_int64(), vc - price);
+  auto running = RoomOf(up, "TEAM_MANAGEMENT");
+  EXPECT_EQ(running.at("upgradeState").as_string(), "UPGRADING");
+  EXPECT_EQ(running.at("upgradeIn").as_string(), "PT1H30M") << "the second level's upgrade takes an hour and a half";
+
+  auto held = Full(me);
+  EXPECT_EQ(Post("/gaminghouse/upgrade/collect", Room("TEAM_MANAGEMENT"), me).status, 409);
+  EXPECT_EQ(Post("/gaminghouse/upgrade", Room("OFFICE"), me).status, 409) << "one room upgrades at a time";
+  EXPECT_EQ(Post("/gaminghouse/upgrade", Room("TEAM_MANAGEMENT"), me).status, 409);
+  EXPECT_EQ(Kept(Full(me)), Kept(held));
+
+  // The whole 5400 s left: ceiling((1350 + 3 sin(6.28)) / 90) = 15.
+  auto skipped = Ok("/gaminghouse/upgrade/skip", Room("TEAM_MANAGEMENT"), me);
+  EXPECT_EQ(skipped["team"].at("hc").as_int64(), hc - 15);
+  EXPECT_EQ(RoomOf(skipped, "TEAM_MANAGEMENT").at("upgradeState").as_string(), "UPGRADE_FINISHED");
+  EXPECT_EQ(skipped["gamingHouse"].at("officeSlots").as_int64(), 1) << "opened only when collected";
+  EXPECT_EQ(Post("/gaminghouse/upgrade/skip", Room("TEAM_MANAGEMENT"), me).status, 409) << "finished already";
+
+  auto collected = Ok("/gaminghouse/upgrade/collect", Room("TEAM_MANAGEMENT"), me);
+  auto room = RoomOf(collected, "TEAM_MANAGEMENT");
+  EXPECT_EQ(room.at("level").as_int64(), 2);
+  EXPECT_EQ(room.at("upgradeState").as_string(), "READY_TO_UPGRADE");
+  EXPECT_GT(room.at("upgradeCost").at("vc").as_int64(), price) << "the next level costs more";
+  EXPECT_EQ(collected["gamingHouse"].at("officeSlots").as_int64(), 2);
+  EXPECT_EQ(Full(me)["team"].at("hc").as_int64(), hc - 15) << "a collection is free";
+  EXPECT_EQ(Post("/gaminghouse/upgrade/collect", Room("TEAM_MANAGEMENT"), me).status, 409);
+  EXPECT_EQ(Purchases("upgrade"), 1);
+  EXPECT_EQ(Purchases("upgradeSkip"), 1);
+}
+
+// Only the server's clock finishes an upgrade: a second before its end it is still running; a finish that arrives
+// after the end (the request was on its way) costs nothing, and the price never goes below zero.
+TEST_F(HouseTest, AnUpgradeFinishesOnTheServersClockAndAFinishAfterItsEndCostsNothing) {
+  Signed me = Login("house-clock");
+  Ok("/gaminghouse/upgrade", Room("OFFICE"), me);
+  clock->Advance(90 * 60'000 - 1000);
+  EXPECT_EQ(Post("/gaminghouse/upgrade/collect", Room("OFFICE"), me).status, 409);
+  auto late = Full(me);
+  EXPECT_EQ(RoomOf(late, "OFFICE").at("upgradeState").as_string(), "UPGRADING");
+  EXPECT_EQ(RoomOf(late, "OFFICE").at("upgradeIn").as_string(), "PT1S");
+  clock->Advance(60'000);
+  const int64_t hc = Full(me)["team"].at("hc").as_int64();
+  auto skipped = Ok("/gaminghouse/upgrade/skip", Room("OFFICE"), me);
+  EXPECT_EQ(skipped["team"].at("hc").as_int64(), hc);
+  EXPECT_EQ(Purchases("upgradeSkip"), 0);
+  EXPECT_EQ(RoomOf(Ok("/gaminghouse/upgrade/collect", Room("OFFICE"), me), "OFFICE").at("level").as_int64(), 2);
+}
+
+TEST_F(HouseTest, AResentPayingRequestGetsItsFirstAnswerAndPaysOnce) {
+  Signed me = Login("house-resend");
+  const std::string version = me.version;
+  Answer first = Post("/gaminghouse/upgrade", Room("OFFICE"), me);
+  ASSERT_EQ(first.status, 200) << first.body;
+  Answer again = Post("/gaminghouse/upgrade", Room("OFFICE"), me.session, version);
+  EXPECT_EQ(again.status, 200);
+  EXPECT_EQ(again.body, first.body);
+  me.version = std::string(Json(first)["stateVersion"].as_string());
+  const std::string skipVersion = me.version;
+  Answer skip = Post("/gaminghouse/upgrade/skip", Room("OFFICE"), me);
+  ASSERT_EQ(skip.status, 200);
+  EXPECT_EQ(Post("/gaminghouse/upgrade/skip", Room("OFFICE"), me.session, skipVersion).body, skip.body);
+  EXPECT_EQ(Purchases("upgrade"), 1);
+  EXPECT_EQ(Purchases("upgradeSkip"), 1);
+  auto s = Full(me);
+  EXPECT_EQ(s["team"].at("hc").as_int64(), Json(skip)["team"].at("hc").as_int64());
+}
+
+// A reward is collected when its cooldown has run out and starts the next; a skip is paid at the share of the
+// cooldown left, each paid skip making the next dearer; the developer path sets what is left.
+TEST_F(HouseTest, StaffRewardsFollowTheirCooldownAndSkipsArePaidAtTheShareLeft) {
+  Signed me = Login("house-staff");
+  auto s = Full(me);
+  auto accountant = StaffOf(s, "ACCOUNTANT");
+  const int64_t vc = s["team"].at("vc").as_int64(), hc = s["team"].at("hc").as_int64();
+  const int64_t reward = accountant.at("rewardEffect").at("minValue").as_int64();
+
+  auto collected = Ok("/staff/collect", StaffBody(accountant), me);
+  EXPECT_EQ(collected["team"].at("vc").as_int64(), vc + reward);
+  EXPECT_EQ(Post("/staff/collect", StaffBody(accountant), me).status, 409) << "the next reward is not ready";
+
+  // The whole cooldown left, no skips before: ceiling((1 + 0.1 sin(6.28)) (6 + 1.25^0)) = ceiling(6.998) = 7;
+  // after one: ceiling(0.99968 * 7.25) = 8.
+  auto skipped = Ok("/staff/skip", StaffBody(accountant), me);
+  EXPECT_EQ(skipped["team"].at("hc").as_int64(), hc - 7);
+  EXPECT_EQ(skipped["team"].at("staffAccelerationCount").as_int64(), 1);
+  EXPECT_EQ(Post("/staff/skip", StaffBody(accountant), me).status, 409) << "ready: nothing to skip";
+  Ok("/staff/collect", StaffBody(accountant), me);
+  EXPECT_EQ(Ok("/staff/skip", StaffBody(accountant), me)["team"].at("hc").as_int64(), hc - 15);
+  EXPECT_EQ(Purchases("staffSkip"), 2);
+
+  Ok("/staff/collect", StaffBody(accountant), me);
+  const std::string id = std::to_string(accountant.at("staffId").as_int64());
+  Ok("/debug/staff/cooldown", R"({"staffId":)" + id + R"(,"secondsLeft":0})", me);
+  auto last = Ok("/staff/collect", StaffBody(accountant), me);
+  EXPECT_EQ(last["team"].at("vc").as_int64(), vc + 4 * reward);
+}
+
+TEST_F(HouseTest, ASoldStaffMemberPaysItsPriceOnceAndLeaves) {
+  Signed me = Login("house-sell");
+  auto s = Full(me);
+  auto coach = StaffOf(s, "STRATEGIC");
+  auto sold = Ok("/staff/sell", StaffBody(coach), me);
+  EXPECT_EQ(sold["team"].at("vc").as_int64(), s["team"].at("vc").as_int64() + coach.at("sellingPrice").as_int64());
+  EXPECT_EQ(sold["staff"].as_array().size(), 1u);
+  EXPECT_EQ(Post("/staff/sell", StaffBody(coach), me).status, 400);
+}
+
+// Every route refuses hostile bodies with a 4xx and changes nothing.
+TEST_F(HouseTest, HostileBodiesAreRefusedAndChangeNothing) {
+  Signed me = Login("house-hostile");
+  auto before = Full(me);
+  const std::string accountant = StaffBody(StaffOf(before, "ACCOUNTANT"));
+  const std::string id = std::to_string(StaffOf(before, "ACCOUNTANT").at("staffId").as_int64());
+  const std::string huge = "{\"type\":\"" + std::string(1 << 20, 'A') + "\"}";
+  const std::vector<std::string> roomBodies = {"{}",
+                                               R"({"type":5})",
+                                               R"({"type":null})",
+                                               R"({"type":["OFFICE"]})",
+                                               R"({"type":"KITCHEN"})",
+                                               R"({"type":""})",
+                                               R"({"type":"office"})",
+                                               "[]",
+                                               "not json",
+                                               huge};
+  const std::vector<std::string> staffBodies = {"{}",
+                                                R"({"staffId":"1","position":"OFFICE"})",
+                                                R"({"staffId":-1,"position":"OFFICE"})",
+                                                R"({"staffId":99999999999,"position":"OFFICE"})",
+                                                R"({"staffId":1.5,"position":"OFFICE"})",
+                                                R"({"staffId":424242,"position":"OFFICE"})",
+                                                R"({"staffId":)" + id + R"(,"position":"TRAINING"})",
+                                                R"({"staffId":)" + id + R"(,"position":"KITCHEN"})",
+                                                R"({"staffId":)" + id + R"(,"position":7})",
+                                                "[]",
+                                                huge};
+  std::map<std::string, std::vector<std::string>> cases = {
+      {"/gaminghouse/upgrade", roomBodies},
+      {"/gaminghouse/upgrade/skip", roomBodies},
+      {"/gaminghouse/upgrade/collect", roomBodies},
+      {"/staff/collect", staffBodies},
+      {"/staff/skip", staffBodies},
+      {"/staff/sell", staffBodies},
+      {"/debug/staff/cooldown",
+       {"{}", R"({"staffId":)" + id + R"(,"secondsLeft":-1})", R"({"staffId":)" + id + R"(,"secondsLeft":99999999})",
+        R"({"staffId":)" + id + R"(,"secondsLeft":"0"})", R"({"staffId":424242,"secondsLeft":0})", huge}},
+  };
+  // Good bodies with nothing to act on: no upgrade runs or has finished.
+  cases["/gaminghouse/upgrade/skip"].push_back(Room("OFFICE"));
+  cases["/gaminghouse/upgrade/collect"].push_back(Room("OFFICE"));
+  for (auto& [path, bodies] : cases)
+    for (auto& body : bodies) {
+      Answer a = Post(path, body, me);
+      EXPECT_GE(a.status, 400) << path << " " << body.substr(0, 60);
+      EXPECT_LT(a.status, 500) << path << " " << body.substr(0, 60);
+    }
+  // A price the team cannot pay.
+  Db(dir.path / "data" / "server.db").Prepare("UPDATE game_teams SET body = json_set(body, '$.vc', 10)").Run();
+  auto poor = Full(me);
+  EXPECT_EQ(Post("/gaminghouse/upgrade", Room("OFFICE"), me).status, 400);
+  EXPECT_EQ(Kept(Full(me)), Kept(poor));
+  EXPECT_EQ(bj::serialize(poor.at("gamingHouse")) + bj::serialize(poor.at("staff")),
+            bj::serialize(before.at("gamingHouse")) + bj::serialize(before.at("staff")));
+  EXPECT_EQ(Purchases("upgrade") + Purchases("upgradeSkip") + Purchases("staffSkip"), 0);
+}
+
+// Another club's session reaches only its own house, whatever ids and rooms it names.
+TEST_F(HouseTest, AnotherClubsSessionChangesNothingOfThisHouse) {
+  Signed mine = Login("house-mine"), theirs = Login("house-theirs");
+  auto before = Full(mine);
+  const std::string accountant = StaffBody(StaffOf(before, "ACCOUNTANT"));
+  Ok("/gaminghouse/upgrade", Room("OFFICE"), theirs);
+  Ok("/gaminghouse/upgrade/skip", Room("OFFICE"), theirs);
+  Ok("/gaminghouse/upgrade/collect", Room("OFFICE"), theirs);
+  Ok("/staff/collect", accountant, theirs);
+  Ok("/staff/skip", accountant, theirs);
+  Ok("/staff/sell", accountant, theirs);
+  EXPECT_EQ(Kept(Full(mine)), Kept(before));
+}
+
+// A month of daily play on the server's clock: every staff reward collected when ready, every finished upgrade
+// collected, and the cheapest affordable room upgraded whenever none runs. No balance goes below zero, no room
+// above its highest level, something is upgraded every few days, and every charge is recorded exactly once.
+TEST_F(HouseTest, AMonthOfDailyPlayKeepsBalancesAndLevelsInBoundsAndChargesEachPurchaseOnce) {
+  Signed me = Login("house-month");
+  int upgrades = 0, collections = 0;
+  int64_t charged = 0;
+  std::vector<int> upgradeDays;
+  for (int step = 0; step < 30 * 4; ++step) {
+    clock->Advance(6 * 3'600'000LL);
+    auto s = Full(me);
+    me.version = std::string(s["stateVersion"].as_string());
+    ASSERT_GE(s["team"].at("vc").as_int64(), 0) << step;
+    ASSERT_GE(s["team"].at("hc").as_int64(), 0) << step;
+    for (auto& st : s["staff"].as_array())
+      if (st.at("cooldownExpireAt").as_int64() <= clock->NowMs())
+        Ok("/staff/collect", StaffBody(st.as_object()), me), ++collections;
+    bool running = false;
+    const bj::object* cheapest = nullptr;
+    int64_t vc = Full(me)["team"].at("vc").as_int64();
+    for (auto& r : s["gamingHouse"].at("rooms").as_array()) {
+      auto& room = r.as_object();
+      ASSERT_LE(room.at("level").as_int64(), room.at("maxLevel").as_int64());
+      if (room.at("upgradeState").as_string() == "UPGRADE_FINISHED")
+        Ok("/gaminghouse/upgrade/collect", Room(room.at("type").as_string()), me);
+      running |= room.at("upgradeState").as_string() == "UPGRADING";
+      if (room.at("upgradeState").as_string() == "READY_TO_UPGRADE" &&
+          room.at("upgradeCost").at("vc").as_int64() <= vc &&
+          (!cheapest || room.at("upgradeCost").at("vc").as_int64() < cheapest->at("upgradeCost").at("vc").as_int64()))
+        cheapest = &room;
+    }
+    if (running || !cheapest) continue;
+    Ok("/gaminghouse/upgrade", Room(cheapest->at("type").as_string()), me);
+    charged += cheapest->at("upgradeCost").at("vc").as_int64();
+    ++upgrades;
+    upgradeDays.push_back(step / 4);
+  }
+  EXPECT_EQ(Purchases("upgrade"), upgrades);
+  Db reader(dir.path / "data" / "server.db");
+  auto& q = reader.Prepare("SELECT sum(vc) FROM house_purchases");
+  q.Step();
+  EXPECT_EQ(q.Int(0), charged);
+  EXPECT_GT(collections, 30 * 4);
+  ASSERT_GE(upgrades, 10) << "about one upgrade every day or two";
+  for (size_t i = 1; i < upgradeDays.size(); ++i) EXPECT_LE(upgradeDays[i] - upgradeDays[i - 1], 4) << i;
+}
+
+}  // namespace
+}  // namespace tolva::server::test
