@@ -35,7 +35,6 @@ class JoinMatchButtonWI : public DescribedWidget {
   Handle<TeamEvent> _startScrimEvent;
   Handle<GlobalGameEvent> _disabledJoinButtonEvent;
   Handle<Object> _joinButton, _startButton, _playButton;
-
 };
 
 }  // namespace tolva

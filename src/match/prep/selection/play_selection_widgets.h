@@ -105,7 +105,6 @@ class PlayTransmissionWI : public DescribedWidget {
   RoleReference _selectedRole;
   LaneReference _priorityLane;
   selection::TermLabel _loca;
-
 };
 
 /// How to choose the variant of the chosen power play.

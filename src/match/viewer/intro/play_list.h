@@ -78,7 +78,6 @@ class PlayListWI : public DescribedWidget {
   MatchOutputReference _matchOutput;
   IntReference _currentPhaseNumber;
   std::vector<Handle<PlayListEntryWI>> _playListEntriesWI;
-
 };
 
 /// Keeps the ten champion slots in step with the running play; hidden in the tutorial match.

@@ -70,7 +70,6 @@ class GoldGraphWI : public DescribedWidget {
   IntReference _currentPhaseNr;
   Handle<GraphWI> _goldGraph;
   bool _isFullGraph = false;
-
 };
 
 }  // namespace tolva::match

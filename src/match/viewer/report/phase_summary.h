@@ -75,7 +75,6 @@ class PhaseIntroPlayListWI : public DescribedWidget {
   MatchOutputReference _matchOutput;
   IntReference _currentPhaseNumber;
   Handle<PhaseIntroPlayListEntryWI> _blueActivePlayEntry, _redActivePlayEntry;
-
 };
 
 }  // namespace tolva
