@@ -5,6 +5,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "engine/core/sort.h"
+
 namespace tolva::backend {
 
 namespace {
@@ -37,39 +39,26 @@ std::string WhereOf(const std::source_location& at) {
 std::vector<const StatePartBase*> Order(const std::vector<const StatePartBase*>& parts) {
   std::map<std::string, const StatePartBase*, std::less<>> byName;
   for (auto* p : parts) byName[p->Name()] = p;
-  std::map<const StatePartBase*, size_t> waiting;
-  std::map<const StatePartBase*, std::vector<const StatePartBase*>> followers;
+  std::map<const StatePartBase*, std::vector<const StatePartBase*>> before;
   for (auto* p : parts) {
-    waiting[p] = 0;
     for (auto& name : p->Place().after) {
       auto it = byName.find(name);
       if (it == byName.end())
         throw std::logic_error("game state: " + p->Name() + " comes after " + name + ", which is no part");
       if (it->second->Place().phase > p->Place().phase)
         throw std::logic_error("game state: " + p->Name() + " comes after " + name + ", of a later phase");
-      ++waiting[p];
-      followers[it->second].push_back(p);
+      before[p].push_back(it->second);
     }
   }
   auto earlier = [](const StatePartBase* a, const StatePartBase* b) {
     return std::pair(a->Place().phase, std::string_view(a->Name())) <
            std::pair(b->Place().phase, std::string_view(b->Name()));
   };
-  std::set<const StatePartBase*, decltype(earlier)> ready(earlier);
-  for (auto& [p, n] : waiting)
-    if (n == 0) ready.insert(p);
-  std::vector<const StatePartBase*> order;
-  while (!ready.empty()) {
-    auto* p = *ready.begin();
-    ready.erase(ready.begin());
-    order.push_back(p);
-    for (auto* f : followers[p])
-      if (--waiting[f] == 0) ready.insert(f);
-  }
-  if (order.size() != parts.size()) {
+  std::vector<const StatePartBase*> stuck;
+  std::vector<const StatePartBase*> order = OrderAfter(parts, before, earlier, stuck);
+  if (!stuck.empty()) {
     std::set<std::string> round;
-    for (auto& [p, n] : waiting)
-      if (n > 0) round.insert(p->Name());
+    for (auto* p : stuck) round.insert(p->Name());
     std::string cycle;
     for (auto& name : round) cycle += (cycle.empty() ? "" : ", ") + name;
     throw std::logic_error("game state: the afters of " + cycle + " go round in a cycle");

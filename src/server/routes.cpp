@@ -4,6 +4,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "engine/core/sort.h"
+
 namespace tolva::server {
 
 void Routes::Add(Route route) {
@@ -80,33 +82,23 @@ std::vector<const Feature*> Features() {
   std::map<std::string, const Feature*> byName;
   for (auto* f : Declared())
     if (!byName.emplace(f->Name(), f).second) throw std::logic_error("server feature declared twice: " + f->Name());
-  std::map<const Feature*, size_t> waiting;
-  std::map<const Feature*, std::vector<const Feature*>> followers;
+  std::vector<const Feature*> features;
+  std::map<const Feature*, std::vector<const Feature*>> before;
   for (auto& [name, f] : byName) {
-    waiting[f] = f->After().size();
-    for (auto& before : f->After()) {
-      auto it = byName.find(before);
+    features.push_back(f);
+    for (auto& first : f->After()) {
+      auto it = byName.find(first);
       if (it == byName.end())
-        throw std::logic_error("server feature " + name + " comes after " + before + ", which no feature is");
-      followers[it->second].push_back(f);
+        throw std::logic_error("server feature " + name + " comes after " + first + ", which no feature is");
+      before[f].push_back(it->second);
     }
   }
   auto byNameOrder = [](const Feature* a, const Feature* b) { return a->Name() < b->Name(); };
-  std::set<const Feature*, decltype(byNameOrder)> ready(byNameOrder);
-  for (auto& [f, n] : waiting)
-    if (n == 0) ready.insert(f);
-  std::vector<const Feature*> order;
-  while (!ready.empty()) {
-    auto* f = *ready.begin();
-    ready.erase(ready.begin());
-    order.push_back(f);
-    for (auto* next : followers[f])
-      if (--waiting[next] == 0) ready.insert(next);
-  }
-  if (order.size() != byName.size()) {
+  std::vector<const Feature*> stuck;
+  std::vector<const Feature*> order = OrderAfter(features, before, byNameOrder, stuck);
+  if (!stuck.empty()) {
     std::string round;
-    for (auto& [name, f] : byName)
-      if (waiting[f] > 0) round += (round.empty() ? "" : ", ") + name;
+    for (auto* f : stuck) round += (round.empty() ? "" : ", ") + f->Name();
     throw std::logic_error("server features " + round + " come after one another in a cycle");
   }
   return order;

@@ -1,5 +1,7 @@
 #pragma once
 #include <iterator>
+#include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -29,6 +31,38 @@ void StableSort(It first, It last, Less less) {
 template <class Container, class Less>
 void StableSort(Container& c, Less less) {
   StableSort(c.begin(), c.end(), less);
+}
+
+/// Orders items so that each comes after those `before` gives for it: of the items whose befores are all placed,
+/// the first by `earlier` comes next. Items caught in a cycle are left out of the order and put in `stuck`, in the
+/// order of `items`.
+template <class T, class Earlier>
+std::vector<const T*> OrderAfter(const std::vector<const T*>& items,
+                                 const std::map<const T*, std::vector<const T*>>& before, Earlier earlier,
+                                 std::vector<const T*>& stuck) {
+  std::map<const T*, size_t> waiting;
+  std::map<const T*, std::vector<const T*>> followers;
+  for (const T* item : items) {
+    auto it = before.find(item);
+    waiting[item] = it == before.end() ? 0 : it->second.size();
+    if (it != before.end())
+      for (const T* b : it->second) followers[b].push_back(item);
+  }
+  std::set<const T*, Earlier> ready(earlier);
+  for (const T* item : items)
+    if (waiting[item] == 0) ready.insert(item);
+  std::vector<const T*> order;
+  while (!ready.empty()) {
+    const T* item = *ready.begin();
+    ready.erase(ready.begin());
+    order.push_back(item);
+    for (const T* f : followers[item])
+      if (--waiting[f] == 0) ready.insert(f);
+  }
+  stuck.clear();
+  for (const T* item : items)
+    if (waiting[item] > 0) stuck.push_back(item);
+  return order;
 }
 
 }  // namespace tolva
