@@ -797,23 +797,28 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     return std::min({1.f, w / r.w, h / r.h});
   }
 
+  /// Scales the frame by the object's scale and fit about its pivot: the pivot point stays, everything else moves
+  /// towards it.
+  static void ScaleAboutPivot(const Object& o, const Parts& p, Frame& frame) {
+    const Transform& t = o.transform();
+    const float fit = FitFactor(o, p), scaleX = t.scale.x * fit, scaleY = t.scale.y * fit;
+    if (scaleX == 1 && scaleY == 1) return;
+    const Rect& wr = o.WorldRect();
+    const float px = wr.x + wr.w * t.pivot.x, py = wr.y + wr.h * t.pivot.y;
+    const Frame f = frame;
+    frame.sx = f.sx * scaleX;
+    frame.sy = f.sy * scaleY;
+    frame.tx = f.tx + px * f.sx * (1 - scaleX);
+    frame.ty = f.ty + py * f.sy * (1 - scaleY);
+  }
+
   template <class Visit>
   void WalkObject(Object& o, WalkState s, Visit& visit) {
     if (!o.ActiveInHierarchy()) return;
     ++visited_;
     Parts& p = PartsOf(o);
-    const Transform& t = o.transform();
     const Rect& wr = o.WorldRect();
-    float fit = FitFactor(o, p), scaleX = t.scale.x * fit, scaleY = t.scale.y * fit;
-    if (scaleX != 1 || scaleY != 1) {
-      // Scale about the pivot: the pivot point stays, everything else moves towards it.
-      float px = wr.x + wr.w * t.pivot.x, py = wr.y + wr.h * t.pivot.y;
-      Frame f = s.frame;
-      s.frame.sx = f.sx * scaleX;
-      s.frame.sy = f.sy * scaleY;
-      s.frame.tx = f.tx + px * f.sx * (1 - scaleX);
-      s.frame.ty = f.ty + py * f.sy * (1 - scaleY);
-    }
+    ScaleAboutPivot(o, p, s.frame);
     if (s.hasClip) {
       // Nothing of a subtree wholly outside the clip can be drawn or hit.
       Rect ignored;
@@ -950,17 +955,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     if (!o.ActiveInHierarchy()) return true;
     ++visited_;
     Parts& p = PartsOf(o);
-    const Transform& t = o.transform();
     const Rect& wr = o.WorldRect();
-    float fit = FitFactor(o, p), scaleX = t.scale.x * fit, scaleY = t.scale.y * fit;
-    if (scaleX != 1 || scaleY != 1) {
-      float px = wr.x + wr.w * t.pivot.x, py = wr.y + wr.h * t.pivot.y;
-      Frame f = s.frame;
-      s.frame.sx = f.sx * scaleX;
-      s.frame.sy = f.sy * scaleY;
-      s.frame.tx = f.tx + px * f.sx * (1 - scaleX);
-      s.frame.ty = f.ty + py * f.sy * (1 - scaleY);
-    }
+    ScaleAboutPivot(o, p, s.frame);
     bool inside = !s.hasClip;  // the subtree lies wholly in the clip
     if (s.hasClip && p.placed) {
       Rect b = s.frame.Apply(o.LaidOutBounds(), viewport_.y), met;
