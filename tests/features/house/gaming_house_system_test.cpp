@@ -250,8 +250,8 @@ TEST_F(GamingHouseSystemTest, AStaffSkipAsksTheShopForTheDifferenceAndOtherwiseC
   EXPECT_EQ(sent.back(), "staff collect 6");
 }
 
-// The unlock rules read the house the game state writes: a feature waiting for an office level opens only once the
-// office has reached it, and a house-less rule book would open it at once.
+// The unlock rules read the house the game state writes and the house screen shows: a feature waiting for an office
+// level opens only once the office has reached it, and a house-less rule book would open it at once.
 TEST_F(GamingHouseSystemTest, UnlockRulesOnTheOfficeLevelReadTheHouseTheStateWrites) {
   auto& rules = game->Get<UnlockableStates>("UnlockableStates");
   auto team = MakeTeam(0, 0);
@@ -268,8 +268,7 @@ TEST_F(GamingHouseSystemTest, UnlockRulesOnTheOfficeLevelReadTheHouseTheStateWri
       .Set(std::make_shared<std::vector<Ptr<model::UnlockableFeature>>>(std::vector{feature}));
 
   for (int level : {1, 2, 3, 4}) {
-    game->Get<GamingHouseGlobalVariable>("GamingHouse")
-        .Set(MakeHouse({MakeRoom("OFFICE", "READY_TO_UPGRADE", level, 100)}));
+    sys->_gamingHouse->Set(MakeHouse({MakeRoom("OFFICE", "READY_TO_UPGRADE", level, 100)}));
     EXPECT_EQ(rules.IsUnlockable("SCOUTING"), level >= 3) << "office level " << level;
     EXPECT_EQ(rules.IsLockedAndNotUnlockable("SCOUTING"), level < 3) << "office level " << level;
   }
