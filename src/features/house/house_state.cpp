@@ -13,12 +13,12 @@ using model::Ptr;
 
 const StatePart<Ptr<model::GamingHouse>> kGamingHouse{
     "gamingHouse",
-    {.phase = backend::StatePhase::OwnTeam, .receives = {backend::Receives<GamingHouseGlobalVariable>("GamingHouse")}},
+    {.phase = backend::StatePhase::OwnTeam, .receives = {backend::Receives<GamingHouseGlobalVariable>("OwnGamingHouse")}},
     [](auto& house, StateApply& a) {
       if (house->rooms)
         for (auto& room : *house->rooms)
           if (room) room->upgradeInDate = a.Now() + room->upgradeIn.ticks;
-      a.Set<GamingHouseGlobalVariable>("GamingHouse", house);
+      a.Set<GamingHouseGlobalVariable>("OwnGamingHouse", house);
       if (house->rooms)
         for (auto& room : *house->rooms)
           if (room) a.deadlines.push_back(DateTime{room->upgradeInDate, DateKind::Utc});

@@ -11,7 +11,8 @@ using house_values::StateIs;
 
 TOLVA_COMPONENT(IsUpgradingFromGamingHouse);
 TOLVA_COMPONENT(IsRoomCollectableFromGamingHouseRoom);
-TOLVA_COMPONENT(IsNotRoomMaxLevelFromGameConfig);
+TOLVA_COMPONENT(IsOfficeUpgradingFromGamingHouse);
+TOLVA_COMPONENT(OfficeLevelFromGamingHouse);
 TOLVA_COMPONENT(UpgradeTimeFromGamingHouse);
 TOLVA_COMPONENT(UpgradePriceFromGamingHouse);
 TOLVA_COMPONENT(UnlockIDFromGamingHouse);

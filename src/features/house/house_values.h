@@ -5,7 +5,9 @@
 #include <string>
 
 #include "features/house/gaming_house_system.h"
+#include "framework/one_field_view.h"
 #include "framework/time_converters.h"
+#include "model/model_vars.h"
 #include "model/vars/house.h"
 
 namespace tolva {
@@ -59,6 +61,11 @@ class RoomTimeValue : public Base {
 inline std::optional<bool> Upgrading(const model::GamingHouseRooms& r) { return StateIs(r, "UPGRADING"); }
 inline std::optional<bool> Collectable(const model::GamingHouseRooms& r) { return StateIs(r, "UPGRADE_FINISHED"); }
 inline std::optional<bool> NotMaxLevel(const model::GamingHouseRooms& r) { return !StateIs(r, "MAX_LEVEL"); }
+inline std::optional<bool> RoomNotMaxLevel(const model::GamingHouse& house, const std::string& type) {
+  const model::GamingHouseRooms* r = Room(house, type);
+  if (!r) return std::nullopt;
+  return NotMaxLevel(*r);
+}
 inline std::optional<TimeSpan> UpgradeTime(const model::GamingHouseRooms& r) {
   return TimeSpan{r.upgradeDuration.ticks};
 }
@@ -82,9 +89,37 @@ class IsUpgradingFromGamingHouse
     : public house_values::RoomValue<SceneBoolViewBase, "_room", &house_values::Upgrading> {};
 class IsRoomCollectableFromGamingHouseRoom
     : public house_values::RoomValue<SceneBoolViewBase, "_room", &house_values::Collectable> {};
-/// The gaming house is a source, so that a collected upgrade's new state shows at once.
-class IsNotRoomMaxLevelFromGameConfig
-    : public house_values::RoomValue<SceneBoolViewBase, "_room", &house_values::NotMaxLevel> {};
+/// Whether the room can still be upgraded: none until the game configuration has come, and none for a room the
+/// house lacks. The gaming house is a source, so that a collected upgrade's new state shows at once.
+TOLVA_VIEW3(IsNotRoomMaxLevelFromGameConfig, SceneBoolViewBase, StringReference, "_room", room, GameConfigDataReference,
+            "_gameConfig", gameConfig, GamingHouseReference, "_gamingHouse", gamingHouse,
+            ((void)gameConfig, house_values::RoomNotMaxLevel(gamingHouse, room)));
+/// Whether the office is upgrading; false for a house without an office.
+class IsOfficeUpgradingFromGamingHouse : public SceneBoolViewBase {
+ public:
+  void Describe(Fields& f) override { f("_gamingHouse", gamingHouse); }
+  std::optional<bool> Compute() override {
+    auto house = gamingHouse.Value();
+    if (!house) return std::nullopt;
+    const model::GamingHouseRooms* office = house_values::Room(*house, "OFFICE");
+    return office && house_values::StateIs(*office, "UPGRADING");
+  }
+  GamingHouseReference gamingHouse;
+};
+/// The office's level raised by `_addInt` (the next level's conditions); none for a house without an office.
+class OfficeLevelFromGamingHouse : public SceneIntViewBase {
+ public:
+  void Describe(Fields& f) override { f("_gamingHouse", gamingHouse)("_addInt", addInt); }
+  std::optional<int32_t> Compute() override {
+    auto house = gamingHouse.Value();
+    if (!house) return std::nullopt;
+    const model::GamingHouseRooms* office = house_values::Room(*house, "OFFICE");
+    if (!office) return std::nullopt;
+    return office->level + addInt;
+  }
+  GamingHouseReference gamingHouse;
+  int32_t addInt = 0;
+};
 class UpgradeTimeFromGamingHouse
     : public house_values::RoomValue<SceneTimeSpanViewBase, "_room", &house_values::UpgradeTime> {};
 class UpgradePriceFromGamingHouse

@@ -11,6 +11,7 @@
 #include "features/staff/staff_system.h"
 #include "model/model_vars.h"
 #include "shell/cta/cta.h"
+#include "shell/unlocks/unlocks.h"
 #include "tests/game_assets.h"
 
 using namespace tolva;
@@ -247,4 +248,28 @@ TEST_F(GamingHouseSystemTest, AStaffSkipAsksTheShopForTheDifferenceAndOtherwiseC
   staff->SkipStaffTimer(MakeStaff(6, "OFFICE", 0));
   Frames(2);
   EXPECT_EQ(sent.back(), "staff collect 6");
+}
+
+// The unlock rules read the house the game state writes and the house screen shows: a feature waiting for an office
+// level opens only once the office has reached it, and a house-less rule book would open it at once.
+TEST_F(GamingHouseSystemTest, UnlockRulesOnTheOfficeLevelReadTheHouseTheStateWrites) {
+  auto& rules = game->Get<UnlockableStates>("UnlockableStates");
+  auto team = MakeTeam(0, 0);
+  team->fame = std::make_shared<model::Fame>();
+  team->fame->level = 10;
+  team->primaryLeagueLevel = 10;
+  game->Get<TeamGlobalVariable>("OwnTeam").Set(team);
+  auto feature = std::make_shared<model::UnlockableFeature>();
+  feature->feature = std::string("SCOUTING");
+  feature->state = false;
+  feature->condition = std::make_shared<model::UnlockableFeatureConditions>();
+  feature->condition->gamingHouseLevel = 3;
+  game->Get<UnlockableFeatureListGlobalVariable>("UnlockableFeatures")
+      .Set(std::make_shared<std::vector<Ptr<model::UnlockableFeature>>>(std::vector{feature}));
+
+  for (int level : {1, 2, 3, 4}) {
+    sys->_gamingHouse->Set(MakeHouse({MakeRoom("OFFICE", "READY_TO_UPGRADE", level, 100)}));
+    EXPECT_EQ(rules.IsUnlockable("SCOUTING"), level >= 3) << "office level " << level;
+    EXPECT_EQ(rules.IsLockedAndNotUnlockable("SCOUTING"), level < 3) << "office level " << level;
+  }
 }

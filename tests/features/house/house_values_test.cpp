@@ -39,7 +39,9 @@ class HouseValuesTest : public ::testing::Test {
     house = &root->Add<GamingHouseSceneVariable>();
     room = &root->Add<StringSceneVariable>();
     now = &root->Add<DateTimeSceneVariable>();
+    config = &root->Add<GameConfigDataSceneVariable>();
     room->Set(std::string("OFFICE"));
+    config->Set(std::make_shared<model::GameConfigData>());
   }
   template <class V>
   V& Value() {
@@ -53,10 +55,12 @@ class HouseValuesTest : public ::testing::Test {
   GamingHouseSceneVariable* house = nullptr;
   StringSceneVariable* room = nullptr;
   DateTimeSceneVariable* now = nullptr;
+  GameConfigDataSceneVariable* config = nullptr;
 };
 
 TEST_F(HouseValuesTest, TheMaxLevelFlagAndTheStatsFollowANewHouse) {
   auto& notMax = Value<IsNotRoomMaxLevelFromGameConfig>();
+  notMax.gameConfig.UseScene(config);
   auto& stats = Value<RoomStatsFromGameConfig>();
   Heard heard;
   stats.Subscribe(&heard);
@@ -72,6 +76,41 @@ TEST_F(HouseValuesTest, TheMaxLevelFlagAndTheStatsFollowANewHouse) {
   room->Set(std::string("KITCHEN"));
   EXPECT_EQ(notMax.Value(), std::nullopt) << "a room the house lacks";
   stats.Unsubscribe(&heard);
+}
+
+// The upgrade button waits for the game configuration as well as the house.
+TEST_F(HouseValuesTest, TheMaxLevelFlagHasNoValueWithoutTheGameConfiguration) {
+  auto& notMax = Value<IsNotRoomMaxLevelFromGameConfig>();
+  notMax.gameConfig.UseScene(config);
+  house->Set(HouseWith("READY_TO_UPGRADE", "2"));
+  EXPECT_EQ(notMax.Value(), true);
+  config->Set(nullptr);
+  EXPECT_EQ(notMax.Value(), std::nullopt);
+}
+
+// The office's values, whatever room the card shows: its state and its level, none without a house.
+TEST_F(HouseValuesTest, TheOfficeValuesReadTheOfficeOfANewHouse) {
+  auto& upgrading = root->AddChild("U").Add<IsOfficeUpgradingFromGamingHouse>();
+  auto& level = root->AddChild("L").Add<OfficeLevelFromGamingHouse>();
+  upgrading.gamingHouse.UseScene(house), level.gamingHouse.UseScene(house);
+  level.addInt = 1;
+  EXPECT_EQ(upgrading.Value(), std::nullopt);
+  EXPECT_EQ(level.Value(), std::nullopt);
+  struct Case {
+    const char *type, *state;
+    std::optional<bool> upgrading;
+    std::optional<int32_t> next;
+  } cases[] = {{"OFFICE", "UPGRADING", true, 4},
+               {"OFFICE", "UPGRADE_FINISHED", false, 4},
+               {"TRAINING", "UPGRADING", false, std::nullopt}};
+  for (auto& c : cases) {
+    auto h = HouseWith(c.state, "2");
+    (*h->rooms)[0]->type = std::string(c.type);
+    (*h->rooms)[0]->level = 3;
+    house->Set(h);
+    EXPECT_EQ(upgrading.Value(), c.upgrading) << c.type << " " << c.state;
+    EXPECT_EQ(level.Value(), c.next) << c.type << " " << c.state;
+  }
 }
 
 TEST_F(HouseValuesTest, TheTimeLeftAndTheFinishPriceFollowTheServersClock) {
