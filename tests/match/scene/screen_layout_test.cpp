@@ -353,4 +353,45 @@ TEST(MatchScreenLayout, APlainMapLevelBadgeDrawsOverTheTokensAroundIt) {
   EXPECT_GT(overlaps, 0) << "no token came near a level badge";
 }
 
+/// Whether `a`, grown by `gap` on every side, meets `b`.
+bool Near(const Rect& a, const Rect& b, float gap) {
+  return a.x - gap < b.Right() && b.x < a.Right() + gap && a.y - gap < b.y + b.h && b.y < a.y + a.h + gap;
+}
+
+// The lane play's targets name their lane and its boost on a label under the laner's token: in windows of every
+// shape each label keeps a gap from the towers' squares of the map picture (where the match map's towers stand,
+// map units from -512 to 512, the squares 30 of the picture's 1024 across).
+TEST(MatchScreenLayout, TheLaneTargetsLabelsStandClearOfTheTowers) {
+  MatchCycles cycles;
+  Runtime& rt = cycles.runtime();
+  auto* shown = rt.assets().Find<BoolGlobalVariable>("ShowPlaySelect");
+  ASSERT_TRUE(cycles.PlayUntil(CycleMatch(3), 3, [&] { return shown->Value().value_or(false); }));
+  Object& root = rt.FindScene("MatchvisV3")->Root();
+  Object* map = root.Find("Sections/SafeArea/PlaySelect/Selection/Map");
+  ASSERT_TRUE(map && map->ActiveInHierarchy());
+  map->Find("LaneCards")->SetActive(true);
+  std::vector<std::pair<std::string, Vec2>> towers;
+  for (auto& entity : root.Find("Sections/SafeArea/Map/MatchMap/World/Entities")->Children())
+    if (entity->name.starts_with("Tower"))
+      towers.emplace_back(entity->name, Vec2{entity->transform().position.x, entity->transform().position.z});
+  ASSERT_EQ(towers.size(), 18u);
+  for (Vec2 window : {Vec2{540, 1080}, Vec2{360, 640}, Vec2{1920, 1080}}) {
+    SCOPED_TRACE(::testing::Message() << window.x << " x " << window.y);
+    UiSystem::Get().SetViewport(window);
+    rt.Frame(0.05f);
+    ASSERT_TRUE(map->Find("LaneCards")->ActiveInHierarchy());
+    const Rect picture = Pixels(*map);
+    const float half = 15.0f / 1024 * picture.w, gap = 12 * UiSystem::Get().Scale();
+    for (const char* lane : {"Top", "Mid", "Bot"}) {
+      const Rect label = Pixels(*map->Find(std::string("LaneCards/") + lane + "/Panel"));
+      for (auto& [tower, at] : towers) {
+        const Vec2 c{picture.x + (at.x + 512) / 1024 * picture.w, picture.y + (512 - at.y) / 1024 * picture.h};
+        EXPECT_FALSE(Near(label, Rect{c.x - half, c.y - half, 2 * half, 2 * half}, gap))
+            << lane << " lane's label at " << label.x << "," << label.y << " " << label.w << "x" << label.h
+            << " comes near " << tower << " at " << c.x << "," << c.y;
+      }
+    }
+  }
+}
+
 }  // namespace
