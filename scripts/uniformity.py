@@ -33,7 +33,7 @@ def without_comments(line):
     return "".join(out)
 
 
-LINK = re.compile(r"@([A-Za-z_^.][^\s\"',}\]]*)")
+LINK = re.compile(r"@([A-Za-z_^.*][^\s\"',}\]]*)")
 
 
 def long_links(tree):

@@ -436,6 +436,52 @@ Card:
   EXPECT_EQ(gauge("Bottom/Inner")->partner.get(), gauge("")) << "the template's root, renamed where it is used";
 }
 
+TEST_F(LoaderTest, ASearchSegmentFindsTheOneDescendantOfItsNameAndRefusesTwo) {
+  Write("templates/cards.yaml", R"(
+Card:
+  gauge: {partner: "@./**/Needle"}
+  children:
+    - name: Face
+      children:
+        - name: Dial
+          children:
+            - {name: Needle, gauge: {level: 3}}
+            - {name: Hand, gauge: {partner: "@^Card/**/Dial/Needle"}}
+)");
+  Runtime rt(std::make_unique<ManualClock>());
+  ContentLibrary lib(dir.string());
+  lib.LoadAll();
+  Write("scenes/Test.yaml", R"(
+- {name: Deck, children: [{use: Card, name: First}]}
+- {name: Far, gauge: {partner: "@**/Needle"}}
+)");
+  Scene& s = rt.AddScene("Test");
+  lib.Populate(s, "Test");
+  Object* needle = s.Root().Find("Deck/First/Face/Dial/Needle");
+  ASSERT_TRUE(needle);
+  auto partnerOf = [&](const char* path) { return s.Root().Find(path)->Get<Gauge>()->partner.get(); };
+  EXPECT_EQ(partnerOf("Deck/First"), needle->Get<Gauge>()) << "at any depth below the object";
+  EXPECT_EQ(partnerOf("Deck/First/Face/Dial/Hand"), needle->Get<Gauge>()) << "below an ancestor, then a path";
+  EXPECT_EQ(partnerOf("Far"), needle->Get<Gauge>()) << "below the scene's root";
+
+  // Each card finds its own needle below itself; from above both cards, the name is ambiguous.
+  Write("scenes/Broken.yaml", R"(
+- {name: Two, children: [{use: Card, name: A}, {use: Card, name: B}]}
+- {name: Lost, gauge: {partner: "@**/Nowhere"}}
+- {name: Either, gauge: {partner: "@Two/**/Needle"}}
+)");
+  lib.SetCollectErrors(true);
+  Scene& b = rt.AddScene("Broken");
+  lib.Populate(b, "Broken");
+  std::string all;
+  for (const std::string& e : lib.Errors()) all += e + "\n";
+  ASSERT_EQ(lib.Errors().size(), 2u) << all;
+  EXPECT_NE(all.find("Broken.yaml:3:"), std::string::npos) << all;
+  EXPECT_NE(all.find("no object at **/Nowhere"), std::string::npos) << all;
+  EXPECT_NE(all.find("Broken.yaml:4:"), std::string::npos) << all;
+  EXPECT_NE(all.find("more than one object at Two/**/Needle"), std::string::npos) << all;
+}
+
 TEST_F(LoaderTest, AWidgetsUnwrittenLinksFindChildrenOfTheirName) {
   Write("templates/dials.yaml", R"(
 Dial:

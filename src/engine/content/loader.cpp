@@ -444,13 +444,50 @@ void LoadContext::Defer(std::function<void()> fn) {
 }
 
 namespace {
+/// The object `path` leads to below `from`: each segment names a child, and "**" before a name the one descendant
+/// of that name at any depth (children that wait for their object's first showing are not searched). A second
+/// descendant of that name sets `ambiguous` and finds nothing.
+Object* FindBelow(Object* from, std::string_view path, bool* ambiguous) {
+  auto next = [&path] {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    return part;
+  };
+  while (from && !path.empty()) {
+    std::string_view part = next();
+    if (part != "**") {
+      from = from->Find(part);
+      continue;
+    }
+    std::string_view name = next();
+    Object* one = nullptr;
+    int count = 0;
+    std::function<void(const Object&)> search = [&](const Object& o) {
+      for (auto& c : o.Children()) {
+        if (c->PendingDestroy()) continue;
+        if (c->name == name && count++ == 0) one = c.get();
+        search(*c);
+      }
+    };
+    if (!name.empty()) search(*from);
+    if (count > 1) {
+      if (ambiguous) *ambiguous = true;
+      return nullptr;
+    }
+    from = one;
+  }
+  return from;
+}
+
 /// The object a "@" link names, seen from `self`, where the link is written, and `root`, the template or scene it
 /// is written in: "@." is self, "@./A/B" lies below self, "@^Name" is the nearest of self and its ancestors so
-/// named ("@^Name/A" below it), and "@A/B" lies below the root (which "@Root" names itself).
+/// named ("@^Name/A" below it), and "@A/B" lies below the root (which "@Root" names itself). Below any of them,
+/// "**/Name" is the one descendant so named (`ambiguous` tells when there are more).
 Object* FindLinked(std::string_view path, Object* self, Object* root,
-                   const std::unordered_multimap<const Object*, std::string>* aliases) {
+                   const std::unordered_multimap<const Object*, std::string>* aliases, bool* ambiguous = nullptr) {
   if (path.empty() || path == ".") return self;
-  if (path.starts_with("./")) return self ? self->Find(path.substr(2)) : nullptr;
+  if (path.starts_with("./")) return self ? FindBelow(self, path.substr(2), ambiguous) : nullptr;
   if (path.starts_with("^")) {
     path.remove_prefix(1);
     size_t slash = path.find('/');
@@ -462,11 +499,11 @@ Object* FindLinked(std::string_view path, Object* self, Object* root,
       return std::any_of(from, to, [&](auto& a) { return a.second == name; });
     };
     for (Object* o = self; o; o = o->Parent())
-      if (named(o)) return slash == std::string_view::npos ? o : o->Find(path.substr(slash + 1));
+      if (named(o)) return slash == std::string_view::npos ? o : FindBelow(o, path.substr(slash + 1), ambiguous);
     return nullptr;
   }
   if (!root) return nullptr;
-  return root->name == path ? root : root->Find(path);
+  return root->name == path ? root : FindBelow(root, path, ambiguous);
 }
 
 /// Where a path that finds nothing stops: the last object it reaches, when that object's children wait for its
@@ -489,6 +526,7 @@ Object* LazyOnPath(std::string_view path, Object* self, Object* root,
   }
   while (base && !below.empty()) {
     size_t slash = below.find('/');
+    if (below.substr(0, slash) == "**") return nullptr;
     Object* next = base->Find(below.substr(0, slash));
     if (!next) {
       if (!ChildrenDeferred(*base)) return nullptr;
@@ -521,7 +559,14 @@ void ResolveLinkOrWait(LoadContext& ctx, const Node& raw, std::function<void(Ent
   auto* names = ctx.aliases;
   ctx.Defer([=, node = node, waiting = std::move(waiting)] {
     std::string path = node.text.substr(1);
-    Object* target = FindLinked(path, self, root, names);
+    bool ambiguous = false;
+    Object* target = FindLinked(path, self, root, names, &ambiguous);
+    if (ambiguous) {
+      std::string message = "more than one object at " + path;
+      if (!lib->Collecting()) throw ContentError(node, message);
+      lib->AddError(ContentError(node, message).what());
+      return;
+    }
     if (!target && waiting) {
       std::string rest;
       if (Object* lazy = LazyOnPath(path, self, root, names, rest); lazy && waiting(*lazy, rest)) return;

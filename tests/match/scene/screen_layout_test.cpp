@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "engine/gfx/text.h"
@@ -351,6 +352,98 @@ TEST(MatchScreenLayout, APlainMapLevelBadgeDrawsOverTheTokensAroundIt) {
     }
   }
   EXPECT_GT(overlaps, 0) << "no token came near a level badge";
+}
+
+/// Whether `a`, grown by `gap` on every side, meets `b`.
+bool Near(const Rect& a, const Rect& b, float gap) {
+  return a.x - gap < b.Right() && b.x < a.Right() + gap && a.y - gap < b.y + b.h && b.y < a.y + a.h + gap;
+}
+
+// The lane play's targets name their lane and its boost on a label under the laner's token: in windows of every
+// shape each label keeps a gap from the towers' squares of the map picture (where the match map's towers stand,
+// map units from -512 to 512, the squares 30 of the picture's 1024 across).
+TEST(MatchScreenLayout, TheLaneTargetsLabelsStandClearOfTheTowers) {
+  MatchCycles cycles;
+  Runtime& rt = cycles.runtime();
+  auto* shown = rt.assets().Find<BoolGlobalVariable>("ShowPlaySelect");
+  ASSERT_TRUE(cycles.PlayUntil(CycleMatch(3), 3, [&] { return shown->Value().value_or(false); }));
+  Object& root = rt.FindScene("MatchvisV3")->Root();
+  Object* map = root.Find("Sections/SafeArea/PlaySelect/Selection/Map");
+  ASSERT_TRUE(map && map->ActiveInHierarchy());
+  map->Find("LaneCards")->SetActive(true);
+  std::vector<std::pair<std::string, Vec2>> towers;
+  for (auto& entity : root.Find("Sections/SafeArea/Map/MatchMap/World/Entities")->Children())
+    if (entity->name.starts_with("Tower"))
+      towers.emplace_back(entity->name, Vec2{entity->transform().position.x, entity->transform().position.z});
+  ASSERT_EQ(towers.size(), 18u);
+  for (Vec2 window : {Vec2{540, 1080}, Vec2{360, 640}, Vec2{1920, 1080}}) {
+    SCOPED_TRACE(::testing::Message() << window.x << " x " << window.y);
+    UiSystem::Get().SetViewport(window);
+    rt.Frame(0.05f);
+    ASSERT_TRUE(map->Find("LaneCards")->ActiveInHierarchy());
+    const Rect picture = Pixels(*map);
+    const float half = 15.0f / 1024 * picture.w, gap = 12 * UiSystem::Get().Scale();
+    for (const char* lane : {"Top", "Mid", "Bot"}) {
+      const Rect label = Pixels(*map->Find(std::string("LaneCards/") + lane + "/Panel"));
+      for (auto& [tower, at] : towers) {
+        const Vec2 c{picture.x + (at.x + 512) / 1024 * picture.w, picture.y + (512 - at.y) / 1024 * picture.h};
+        EXPECT_FALSE(Near(label, Rect{c.x - half, c.y - half, 2 * half, 2 * half}, gap))
+            << lane << " lane's label at " << label.x << "," << label.y << " " << label.w << "x" << label.h
+            << " comes near " << tower << " at " << c.x << "," << c.y;
+      }
+    }
+  }
+}
+
+// On the plain map a champion's level pill keeps off the health bar of every other champion whose ring stands
+// clear of its own: where the fighters crowd, the pill of one token above another leaves the lower one's bar whole.
+// (Rings that cover each other, in the moment the spacing eases tokens apart, are the spacing's to part.) Several
+// seeded matches, so that tokens stand close at every angle.
+TEST(MatchScreenLayout, APlainMapLevelPillLeavesTheHealthBarsAroundItWhole) {
+  auto ring = [](Object& champion, const Object* world, const Camera& eye) {
+    const Rect r = SpritePixels(*champion.Find("Scale/Ring")->Get<WorldSprite>(), world, eye);
+    return std::pair{Vec2{r.x + r.w / 2, r.y + r.h / 2}, r.w / 2};
+  };
+  int near = 0;
+  for (uint64_t seed : {3u, 5u, 8u}) {
+    SCOPED_TRACE(::testing::Message() << "seed " << seed);
+    MatchCycles cycles;
+    Runtime& rt = cycles.runtime();
+    UiSystem::Get().SetViewport({540, 1080});
+    auto* map = rt.assets().Find<BoolGlobalVariable>("ShowMap");
+    ASSERT_TRUE(cycles.PlayUntil(CycleMatch(seed), seed, [&] { return map->Value().value_or(false); }));
+    Object* world = rt.FindScene("MatchvisV3")->Root().Find("Sections/SafeArea/Map/MatchMap/World");
+    Object* entities = world->Find("Entities");
+    const Camera& eye = *world->Find("Camera")->Get<Camera>();
+    auto* plain = rt.assets().Find<FloatGlobalVariable>("MapWorldAlpha");
+    int covered = 0;
+    for (int frame = 0; frame < 2400; ++frame) {
+      rt.Frame(0.05f);
+      if (plain->Value().value_or(0) < 1 || frame % 5) continue;
+      for (auto& champion : entities->Children()) {
+        Object* level = champion->Find("Scale/Level");
+        if (!level) continue;
+        auto* pill = level->Get<WorldSprite>();
+        if (!level->ActiveInHierarchy() || pill->tint.a <= 0) continue;
+        const Rect at = SpritePixels(*pill, world, eye);
+        const auto [centre, radius] = ring(*champion, world, eye);
+        for (auto& other : entities->Children()) {
+          Object* bar = other.get() == champion.get() ? nullptr : other->Find("Scale/BarBack");
+          if (!bar || !bar->ActiveInHierarchy() || bar->Get<WorldSprite>()->tint.a <= 0) continue;
+          const auto [otherCentre, otherRadius] = ring(*other, world, eye);
+          if (std::hypot(otherCentre.x - centre.x, otherCentre.y - centre.y) < radius + otherRadius) continue;
+          const Rect b = SpritePixels(*bar->Get<WorldSprite>(), world, eye);
+          near += Near(at, b, at.h);
+          if (!Near(at, b, 0)) continue;
+          if (++covered <= 5)
+            ADD_FAILURE() << champion->name << "'s level pill lies over " << other->name << "'s health bar at frame "
+                          << frame;
+        }
+      }
+    }
+    EXPECT_EQ(covered, 0);
+  }
+  EXPECT_GT(near, 0) << "no health bar came near a level pill";
 }
 
 }  // namespace

@@ -279,6 +279,29 @@ TEST_F(PlayersViewTest, ARowNamesEveryPlayWhole) {
   }
 }
 
+// A panel names the selected champion and its play beside the champion's picture, clear of it: each line starts a
+// gap to the right of the picture's frame, so that a long name ("Emberwing") does not touch it. In a tall window, a
+// short one and a wide one.
+TEST_F(PlayersViewTest, TheChampionsNameAndPlayStandClearOfItsPicture) {
+  for (Vec2 window : {Vec2{540, 1080}, Vec2{360, 640}, Vec2{1920, 1080}}) {
+    UiSystem::Get().SetViewport(window);
+    for (const char* side : {"Blue", "Red"}) {
+      SCOPED_TRACE(::testing::Message() << window.x << " x " << window.y << ", " << side);
+      Row(side, "Mid").OnClick();
+      Frame();
+      UiSystem::Get().LayoutNow();
+      const std::string panel = std::string("Panels/") + side + "Info/";
+      ASSERT_TRUE(Shown(panel + "ChampionName"));
+      const Rect picture = At(panel + "ChampionImgBorder").WorldRect();
+      const float gap = 12 * UiSystem::Get().Scale();
+      for (const char* line : {"ChampionName", "ChampionPlayName"}) {
+        const Rect words = At(panel + line).WorldRect();
+        EXPECT_GE(words.x, picture.Right() + gap - 0.5f) << line << " starts on or too near the picture";
+      }
+    }
+  }
+}
+
 TEST_F(PlayersViewTest, ATapIsReportedOnlyWhileThePhaseNumberLiesInsideTheMatch) {
   Row("Red", "Jng").OnClick();
   auto events = Events("match_playerlist_click");
