@@ -25,6 +25,8 @@ namespace {
 // Waits give up after so many frames a second of their limit, whatever the clock's rate: loading a screen
 // takes frames, not seconds.
 constexpr int kWaitFramesPerSecond = 60;
+// How long a tap waits for a target still coming in to take taps.
+constexpr long kTapPatienceFrames = 2 * kWaitFramesPerSecond;
 constexpr double kDefaultWait = 30;
 // How long a wait lets the game stand waiting for its server before those frames count too.
 constexpr std::chrono::seconds kBackendPatience{120};
@@ -570,6 +572,18 @@ std::optional<Vec2> ScriptRunner::Locate(const ScriptTarget& t, bool preferTappa
 }
 
 std::string ScriptRunner::Tap(const ScriptTarget& t) {
+  // A player taps a button once its modal has come in: a target whose group takes no taps yet is waited for a
+  // while, in frames as `wait` counts them. One that never takes them is tapped all the same.
+  if (t.kind != ScriptTarget::Kind::Point) {
+    const long limit = kTapPatienceFrames;
+    const auto patience = std::chrono::steady_clock::now() + kBackendPatience;
+    for (long frame = 0; frame < limit;) {
+      auto items = world_.Visible();
+      const VisibleItem* item = FindTarget(items, t, true);
+      if (!item || !item->held) break;
+      WaitFrame(frame, patience);
+    }
+  }
   std::string error;
   auto at = Locate(t, true, error);
   if (!at) return error;

@@ -362,6 +362,9 @@ Task<void> ModalTransition::ShowSteps(uint64_t generation) {
 
 void ModalTransition::PlayOut() {
   if (_canvas) CanvasUpdater::ReleaseLastCanvas(_canvas.get());
+  // A closing modal takes no more taps: what comes in below it while it fades (the next alert, the screen) gets
+  // them. A PlayIn during the fade takes them again.
+  SetHitTesting(false);
   steps_ = HideSteps(++generation_);
 }
 

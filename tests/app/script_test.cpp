@@ -213,6 +213,26 @@ TEST_F(ScriptTest, CoveredTargetCannotBeTappedAndTheScriptStops) {
   EXPECT_EQ(world.frames, 6) << "nothing after the failing line runs";
 }
 
+TEST_F(ScriptTest, TapWaitsForATargetWhoseModalIsStillComingIn) {
+  // The button shows but its modal's group takes no taps until frame 12; a tap then would be lost.
+  world.items[0].tappable = false;
+  world.items[0].held = true;
+  world.onFrame = [](FakeWorld& w) {
+    if (w.frames == 12) w.items[0].tappable = true, w.items[0].held = false;
+  };
+  ASSERT_TRUE(runner.Run("tap Row3/Challenge\n")) << runner.Failure();
+  EXPECT_EQ(world.posted.at(0).frame, 12) << "the press lands once the target takes it";
+  EXPECT_EQ(world.posted.at(0).event.pos, (Vec2{110, 125}));
+
+  // One that never comes to take taps is tapped after a while all the same, as a player would.
+  world.onFrame = nullptr;
+  world.posted.clear();
+  world.items[2].held = true;
+  const int before = world.frames;
+  ASSERT_TRUE(runner.Run("tap Row13/Challenge\n")) << runner.Failure();
+  EXPECT_EQ(world.posted.at(0).frame - before, 120);
+}
+
 TEST_F(ScriptTest, MissingOrUntappableTargetsFail) {
   EXPECT_FALSE(runner.Run("tap Nowhere\n"));
   EXPECT_NE(runner.Failure().find("Nowhere is not visible"), std::string::npos) << runner.Failure();

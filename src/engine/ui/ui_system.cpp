@@ -1270,7 +1270,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
           for (Object* p = hit; p; p = p->Parent())
             if (p == &o) tappable = true;
         }
-        items.push_back({o.Path(), vis, text, tappable, picture});
+        items.push_back({o.Path(), vis, text, tappable, picture, handler && !s.interactable});
         return true;
       }
       void PushClip(const Rect&) {}

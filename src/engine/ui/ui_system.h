@@ -20,6 +20,7 @@ struct VisibleItem {
   std::string text;
   bool tappable = false;
   std::string picture;  // the sprite address an image of the object draws, "" for none
+  bool held = false;    // would take taps, but a group it lies in takes none yet (a modal coming in)
 };
 
 class UiSystem {

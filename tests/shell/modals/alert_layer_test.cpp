@@ -135,3 +135,24 @@ TEST_F(AlertLayerTest, AnAlertOverAModalKeepsItDrawnBehindItsDimmerAndReturnsToI
   CanvasUpdater::CloseAllModals();
   Frames(20);
 }
+
+TEST_F(AlertLayerTest, AnAlertThatBeginsToCloseLeavesTheNextTapToWhatShowsBelowIt) {
+  // A confirmation whose answer opens another alert: the first fades out while the game waits for its server (the
+  // clock stands still then), and the second comes in below it. The fading one must take no tap meanwhile.
+  std::vector<std::string> log;
+  AlertModalUtils::SendStandardAlert("Nav/Button/Gaminghouse", "Nav/Button/Cancel", &Open("OpenCTAModal"), &Close());
+  Frames(20);
+  ASSERT_TRUE(Up("CTAAlert"));
+  Tap(RowButton("CTAAlert", 0, "Normal"));
+  auto& ui = UiSystem::Get();
+  ui.LayoutNow();
+  Object* hit = ui.HitTest(ui.ToPixels({270, 540}));
+  EXPECT_FALSE(hit && hit->Path().starts_with("Alerts/CTAAlert")) << "the closing alert took a tap: " << hit->Path();
+
+  Open("OpenAlertModal").Invoke(Confirmation(log));
+  Frames(6);
+  Tap(RowButton("StandardAlert", 1, "Warning"));
+  EXPECT_EQ(log, (std::vector<std::string>{"yes"})) << "the next alert takes its taps";
+  CanvasUpdater::CloseAllModals();
+  Frames(20);
+}
