@@ -3,11 +3,13 @@
 // modal's turn between its pages, and the parts of a page that belong to one room type.
 #include <gtest/gtest.h>
 
+#include "engine/content/node.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
 #include "features/house/gaming_house_config.h"
 #include "features/house/house_modal.h"
 #include "features/house/house_rooms.h"
+#include "framework/loca.h"
 #include "framework/transitions.h"
 #include "model/model_vars.h"
 #include "tests/game_scene.h"
@@ -133,6 +135,36 @@ TEST_F(HouseRoomsTest, TheUnlockConditionKeyNamesTheConditionOrNone) {
   noRoom.gamingHouse.UseGlobal(house);
   noRoom.unlockableStates = Handle<UnlockableStates>(rules);
   EXPECT_EQ(noRoom.Value(), std::nullopt) << "no room type";
+}
+
+// A room whose condition is unmet is veiled with what opens it and its level; a room that the office's level opens
+// offers the way to the office, one that fame opens does not.
+TEST_F(HouseRoomsTest, ALockedRoomsVeilSaysWhatOpensIt) {
+  auto list = game->Get<UnlockableFeatureListGlobalVariable>("UnlockableFeatures").Value();
+  auto office = std::make_shared<model::UnlockableFeature>();
+  office->feature = std::string("ROOM_OFFICE");
+  office->state = false;
+  office->condition = std::make_shared<model::UnlockableFeatureConditions>();
+  office->condition->gamingHouseLevel = 4;
+  list->push_back(office);
+  house->Set(HouseOf(0, "READY_TO_UPGRADE", "ROOM_FAR"));
+  Object& lock = game->Library().Build(ParseYaml("{use: GamingHouseRoomLock, room: TRAINING}", "test.yaml"), *root);
+  rt->Frame(1 / 60.f);
+  Object& condition = *lock.Find("Veil/Condition");
+  auto said = [&] {
+    return condition.Get<Localize>()->GetTerm() + " " +
+           condition.Get<LocalizationParams>()->GetParameterValue("LEVEL").value_or("-");
+  };
+  ASSERT_TRUE(lock.Find("Veil")->ActiveSelf());
+  EXPECT_EQ(said(), "Popup/Locked/Content/FameLevel 5");
+  EXPECT_FALSE(lock.Find("Veil/Office/Go")->ActiveSelf());
+  house->Set(HouseOf(0, "READY_TO_UPGRADE", "ROOM_OFFICE"));
+  rt->Frame(1 / 60.f);
+  EXPECT_EQ(said(), "Popup/Locked/Content/GHUpgrade 4");
+  EXPECT_TRUE(lock.Find("Veil/Office/Go")->ActiveSelf());
+  house->Set(HouseOf(0, "READY_TO_UPGRADE", "ROOM_NEAR"));
+  rt->Frame(1 / 60.f);
+  EXPECT_FALSE(lock.Find("Veil")->ActiveSelf()) << "a met condition lifts the veil";
 }
 
 // A switch after level 3: levels 1 to 3 take the first set's sub-levels 0 to 2, level 4 the second set's first;
