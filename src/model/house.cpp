@@ -12,6 +12,8 @@ int32_t CurrencyCost(const RefArray<Effect>& costs, std::string_view currency) {
 }
 }  // namespace
 
+bool GamingHouseRooms::IsIn(UpgradeState state) const { return upgradeState == EnumName(state); }
+
 Ptr<GamingHouseRooms> GamingHouse::GetRoom(std::string_view roomType) const {
   if (!rooms) return nullptr;
   for (auto& r : *rooms)

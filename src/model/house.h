@@ -1,5 +1,6 @@
 #pragma once
 // The gaming house, trainings and the transfer market.
+#include "engine/core/enum_members.h"
 #include "model/config.h"
 #include "model/player.h"
 
@@ -11,6 +12,9 @@ struct GamingHouseRoomUpgradeStat {
   Str next{};
   void Describe(Fields& f) { f("loca", loca)("current", current)("next", next); }
 };
+
+/// Where a room's upgrade stands; a room stores the member's name.
+enum class UpgradeState : int32_t { READY_TO_UPGRADE, UPGRADING, UPGRADE_FINISHED, MAX_LEVEL };
 
 /// One room; `upgradeInDate` is filled when the game state is applied.
 struct GamingHouseRooms {
@@ -27,6 +31,8 @@ struct GamingHouseRooms {
   Str upgradeState{};
   Str unlock{};
   bool IsMaxedOut() const { return level == maxLevel; }
+  /// Whether the stored state is that member's name, exactly (case matters).
+  bool IsIn(UpgradeState state) const;
   void Describe(Fields& f) {
     f("type", type)("orderIndex", orderIndex)("level", level)("maxLevel", maxLevel)("upgradeAt", upgradeAt)(
         "upgradeIn", upgradeIn)("upgrades", upgrades)("upgradeCost", upgradeCost)("upgradeDuration", upgradeDuration)(
@@ -149,3 +155,5 @@ struct TransferMarketData {
   void Describe(Fields& f) { f("sections", sections); }
 };
 }  // namespace tolva::model
+
+TOLVA_ENUM_MEMBERS(tolva::model::UpgradeState, READY_TO_UPGRADE, UPGRADING, UPGRADE_FINISHED, MAX_LEVEL);

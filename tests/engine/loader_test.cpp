@@ -257,6 +257,24 @@ Mixed:
   }
 }
 
+// An event of a nullable value (a string event's room type) hands a call without `with` the value it carries, so
+// an operation of the plain type takes it.
+TEST_F(LoaderTest, ACallHandedANullableValueTakesTheValueItHolds) {
+  Runtime rt(std::make_unique<ManualClock>());
+  Write("assets/tape.yaml", "Tape: {Tape: {}}\n");
+  ContentLibrary lib(dir.string());
+  lib.LoadAll();
+  Write(
+      "scenes/Test.yaml",
+      "- {name: G, gauge: {onFull: [{call: $Tape.Write}, {call: \"@G/P.Write\"}]}, children: [{name: P, Pen: {}}]}\n");
+  Scene& s = rt.AddScene("Test");
+  lib.Populate(s, "Test");
+  auto& tape = *rt.assets().Find<Tape>("Tape");
+  s.Root().Find("G/P")->Get<Pen>()->tape = Handle<Tape>(&tape);
+  s.Root().Find("G")->Get<Gauge>()->onFull.Invoke(Arg(std::any(std::optional<std::string>("OFFICE"))));
+  EXPECT_EQ(tape.text, "OFFICEOFFICE");
+}
+
 TEST_F(LoaderTest, AColourGivenInContentBeatsTheLabelsStyle) {
   Runtime rt(std::make_unique<ManualClock>());
   Write("templates/labels.yaml", R"(

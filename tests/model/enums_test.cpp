@@ -3,6 +3,7 @@
 
 #include "model/attributes.h"
 #include "model/difficulty.h"
+#include "model/house.h"
 #include "model/match.h"
 #include "model/string_enums.h"
 
@@ -164,4 +165,26 @@ TEST(Difficulty, TheWireNameGivesTheDifficultyIdAndTheScrimEncounterNumber) {
   }
   EXPECT_EQ(EnumName(DifficultyId::MEDIUM), "MEDIUM");
   EXPECT_EQ(EnumName(ScrimEncounter::HARD), "HARD");
+}
+
+// A room's upgrade state is the member's wire name, compared exactly: a name in another case, an empty state or
+// none is no member at all.
+TEST(UpgradeStates, ARoomIsInTheMemberItsStateNamesExactly) {
+  const std::pair<const char*, std::optional<UpgradeState>> cases[] = {
+      {"READY_TO_UPGRADE", UpgradeState::READY_TO_UPGRADE},
+      {"UPGRADING", UpgradeState::UPGRADING},
+      {"UPGRADE_FINISHED", UpgradeState::UPGRADE_FINISHED},
+      {"MAX_LEVEL", UpgradeState::MAX_LEVEL},
+      {"upgrading", std::nullopt},
+      {"", std::nullopt},
+  };
+  const UpgradeState all[] = {UpgradeState::READY_TO_UPGRADE, UpgradeState::UPGRADING, UpgradeState::UPGRADE_FINISHED,
+                              UpgradeState::MAX_LEVEL};
+  for (auto& [name, member] : cases) {
+    GamingHouseRooms room;
+    room.upgradeState = std::string(name);
+    for (UpgradeState s : all) EXPECT_EQ(room.IsIn(s), member == s) << name << " against " << EnumName(s);
+  }
+  GamingHouseRooms unset;
+  for (UpgradeState s : all) EXPECT_FALSE(unset.IsIn(s)) << "a room without a state";
 }

@@ -1,8 +1,49 @@
 #include "engine/scene/callbacks.h"
 
+#include <any>
+#include <optional>
+
 #include "engine/core/log.h"
 
 namespace tolva {
+
+namespace {
+
+/// An event of a nullable value (a string event's room type) hands an operation of the plain type the value it
+/// carries; anything else goes on as it came.
+template <class T, class As = T>
+bool UnwrapAs(const std::any& any, Arg& out) {
+  auto* o = std::any_cast<std::optional<T>>(&any);
+  if (!o || !o->has_value()) return false;
+  out = static_cast<As>(**o);
+  return true;
+}
+
+Arg ForOperation(const Operation& op, const Arg& payload) {
+  auto* any = std::get_if<std::any>(&payload);
+  if (!any || !op.argType) return payload;
+  Arg out;
+  switch (op.argType->kind) {
+    case Kind::String:
+      if (UnwrapAs<std::string>(*any, out)) return out;
+      break;
+    case Kind::Int:
+    case Kind::Int64:
+      if (UnwrapAs<int32_t, int64_t>(*any, out) || UnwrapAs<int64_t>(*any, out)) return out;
+      break;
+    case Kind::Bool:
+      if (UnwrapAs<bool>(*any, out)) return out;
+      break;
+    case Kind::Float:
+    case Kind::Double:
+      if (UnwrapAs<float, double>(*any, out) || UnwrapAs<double>(*any, out)) return out;
+      break;
+    default: break;
+  }
+  return payload;
+}
+
+}  // namespace
 
 void Callbacks::Invoke(const Arg& payload) const {
   auto calls = calls_;  // a call may rewire the list
@@ -13,7 +54,7 @@ void Callbacks::Invoke(const Arg& payload) const {
       continue;
     }
     try {
-      c.op.call(target, c.hasConstant ? c.constant : payload);
+      c.op.call(target, c.hasConstant ? c.constant : ForOperation(c.op, payload));
     } catch (...) {
       log::Exception(std::current_exception(), "a call wired at " + c.where);
     }

@@ -45,6 +45,7 @@ class GamingHouseInfoConfig : public Asset {
   struct GamingHouseRoomAssetData {
     std::string imageAddress;
     Vec4 position{};
+    void Describe(Fields& f) { f("imageAddress", imageAddress)("position", position); }
   };
 
   void Describe(Fields& f) override { f("_rooms", _rooms); }

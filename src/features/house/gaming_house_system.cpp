@@ -17,12 +17,6 @@ namespace tolva {
 
 namespace {
 
-const std::string kUpgrading = "UPGRADING";
-const std::string kFinished = "UPGRADE_FINISHED";
-const std::string kReady = "READY_TO_UPGRADE";
-
-bool StateIs(const model::GamingHouseRooms& room, const std::string& state) { return room.upgradeState == state; }
-
 std::string Amount(const char* sprite, const std::string& number) {
   return std::string(" <sprite name=\"") + sprite + "\"> " + number;
 }
@@ -144,7 +138,7 @@ Task<void> GamingHouseSystem::UpgradeRoomAsync(std::string roomName, bool askFor
   if (!house) co_return;
   if (house->rooms)
     for (auto& r : *house->rooms)
-      if (r && StateIs(*r, kUpgrading)) {
+      if (r && r->IsIn(model::UpgradeState::UPGRADING)) {
         const model::GamingHouseRooms running = *r;
         SkipUpgradeRequestedWithAutoUnlock(*running.type, roomName, true);
         _analytics->Raise<analytics::OnUpgradeGamingHouseAttemptFromGaminghouse>(
@@ -291,12 +285,12 @@ Task<void> GamingHouseSystem::ClickRoomAsync(std::string room) {
   const bool confirmUnlock = !unlock.empty() && _unlockableStates->IsUnlockable(unlock);
   try {
     if (r.level == 0 && !openable) co_return;
-    if (r.level == 0 && StateIs(r, kReady)) {
+    if (r.level == 0 && r.IsIn(model::UpgradeState::READY_TO_UPGRADE)) {
       _openUpgradeSecondScreenEvent->Invoke();
       if (confirmUnlock)
         co_await send(_api, std::make_shared<backend::UnlocksConfirmRequest>(
                                 decltype(backend::UnlocksConfirmRequest::body){unlock}));
-    } else if (StateIs(r, kFinished)) {
+    } else if (r.IsIn(model::UpgradeState::UPGRADE_FINISHED)) {
       co_await send(_api, std::make_shared<backend::GaminghouseUpgradeCollectRequest>(room));
       _roomUpgradeCollectedEvent->Invoke();
       _roomUpgradeFeedbackEvent->Invoke(room);

@@ -13,7 +13,8 @@ using model::Ptr;
 
 const StatePart<Ptr<model::GamingHouse>> kGamingHouse{
     "gamingHouse",
-    {.phase = backend::StatePhase::OwnTeam, .receives = {backend::Receives<GamingHouseGlobalVariable>("OwnGamingHouse")}},
+    {.phase = backend::StatePhase::OwnTeam,
+     .receives = {backend::Receives<GamingHouseGlobalVariable>("OwnGamingHouse")}},
     [](auto& house, StateApply& a) {
       if (house->rooms)
         for (auto& room : *house->rooms)

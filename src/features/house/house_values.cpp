@@ -48,10 +48,11 @@ class RoomStatusTextFromGamingHouse : public SceneStringViewBase {
     if (!house || !type) return std::nullopt;
     const model::GamingHouseRooms* r = Room(*house, *type);
     if (!r) return std::string();
-    if (StateIs(*r, "MAX_LEVEL")) return std::string("Popup/GamingHouseUpgrade/Info/MaxLevel");
-    if (StateIs(*r, "READY_TO_UPGRADE")) return std::string("Popup/GamingHouseUpgrade/Info/UpgradeDuration");
-    if (StateIs(*r, "UPGRADING")) return std::string("Popup/GamingHouseUpgrade/Info/InProgress");
-    if (StateIs(*r, "UPGRADE_FINISHED")) return std::string("Popup/GamingHouseUpgrade/Info/Upgrade");
+    if (StateIs(*r, model::UpgradeState::MAX_LEVEL)) return std::string("Popup/GamingHouseUpgrade/Info/MaxLevel");
+    if (StateIs(*r, model::UpgradeState::READY_TO_UPGRADE))
+      return std::string("Popup/GamingHouseUpgrade/Info/UpgradeDuration");
+    if (StateIs(*r, model::UpgradeState::UPGRADING)) return std::string("Popup/GamingHouseUpgrade/Info/InProgress");
+    if (StateIs(*r, model::UpgradeState::UPGRADE_FINISHED)) return std::string("Popup/GamingHouseUpgrade/Info/Upgrade");
     return std::string();
   }
   GamingHouseReference gamingHouse;

@@ -18,9 +18,7 @@ inline const model::GamingHouseRooms* Room(const model::GamingHouse& house, cons
   return house.GetRoom(type).get();
 }
 
-inline bool StateIs(const model::GamingHouseRooms& r, const char* state) {
-  return r.upgradeState == std::string(state);
-}
+inline bool StateIs(const model::GamingHouseRooms& r, model::UpgradeState state) { return r.IsIn(state); }
 
 /// A value of one room of the house: none without the house, the room type or the room.
 template <class Base, FieldName kRoom, auto Rule>
@@ -58,9 +56,15 @@ class RoomTimeValue : public Base {
   DateTimeReference now;
 };
 
-inline std::optional<bool> Upgrading(const model::GamingHouseRooms& r) { return StateIs(r, "UPGRADING"); }
-inline std::optional<bool> Collectable(const model::GamingHouseRooms& r) { return StateIs(r, "UPGRADE_FINISHED"); }
-inline std::optional<bool> NotMaxLevel(const model::GamingHouseRooms& r) { return !StateIs(r, "MAX_LEVEL"); }
+inline std::optional<bool> Upgrading(const model::GamingHouseRooms& r) {
+  return StateIs(r, model::UpgradeState::UPGRADING);
+}
+inline std::optional<bool> Collectable(const model::GamingHouseRooms& r) {
+  return StateIs(r, model::UpgradeState::UPGRADE_FINISHED);
+}
+inline std::optional<bool> NotMaxLevel(const model::GamingHouseRooms& r) {
+  return !StateIs(r, model::UpgradeState::MAX_LEVEL);
+}
 inline std::optional<bool> RoomNotMaxLevel(const model::GamingHouse& house, const std::string& type) {
   const model::GamingHouseRooms* r = Room(house, type);
   if (!r) return std::nullopt;
@@ -102,7 +106,7 @@ class IsOfficeUpgradingFromGamingHouse : public SceneBoolViewBase {
     auto house = gamingHouse.Value();
     if (!house) return std::nullopt;
     const model::GamingHouseRooms* office = house_values::Room(*house, "OFFICE");
-    return office && house_values::StateIs(*office, "UPGRADING");
+    return office && house_values::StateIs(*office, model::UpgradeState::UPGRADING);
   }
   GamingHouseReference gamingHouse;
 };

@@ -162,6 +162,24 @@ TEST_F(GamingHouseSystemTest, UpgradingWhileAnotherRoomUpgradesFinishesAndCollec
   EXPECT_EQ(sent.back(), "upgrade OFFICE");
 }
 
+// A finish question whose alert goes unanswered (another alert took its place, the scene went) ends its wait as a
+// no: nothing is sent, nothing is left waiting, and a later answer changes nothing.
+TEST_F(GamingHouseSystemTest, AFinishQuestionDroppedUnansweredEndsItsWaitAndSendsNothing) {
+  sys->_team->Set(MakeTeam(0, 100));
+  sys->_gamingHouse->Set(MakeHouse({MakeRoom("OFFICE", "UPGRADING", 1, 1500, 1800, 3600)}));
+  sys->SkipUpgradeRequested("OFFICE");
+  ASSERT_TRUE(alert);
+  ASSERT_EQ(sys->Running().size(), 1u);
+  auto kept = alert->buttons;  // a button someone still holds
+  alert = nullptr;
+  Frames(2);
+  EXPECT_FALSE(sys->Running()[0].IsDone()) << "a button still held can answer";
+  kept.clear();
+  Frames(2);
+  EXPECT_TRUE(sys->Running()[0].IsDone()) << "the last holder gone, the wait ends";
+  EXPECT_TRUE(sent.empty());
+}
+
 // The shortfalls ask the shop for what is missing: 1 VC of a 1,000 VC upgrade with 999, and of a skip the price
 // less the balance.
 TEST_F(GamingHouseSystemTest, AShortfallAsksForTheMissingAmountAndSendsNothing) {
