@@ -32,6 +32,10 @@ TOLVA_VIEW(CurrencyAddressFromStaff, SceneStringViewBase, StaffReference, "_staf
            r.rewardEffect&& r.rewardEffect->GetEffectType() == &model::EffectType::CURRENCY
                ? std::optional<std::string>("CURRENCY_" + r.rewardEffect->subType.value_or(""))
                : std::nullopt);
+/// The term of the staff member's rarity, which the card and the details print.
+TOLVA_VIEW(RarityTermFromStaff, SceneStringViewBase, StaffReference, "_staff",
+           "Object/Rarity/" + proto::TextName(r.rarity));
+
 std::optional<proto::Rarity> RarityFromStaff::Compute() {
   auto s = staff.Value();
   return s ? s->rarity : proto::RARITY_BASIC;

@@ -7,5 +7,7 @@ namespace tolva {
 
 /// The price's hard currency; none without a price.
 TOLVA_VIEW(HCFromPrice, SceneIntViewBase, PriceReference, "_price", r.hc);
+/// The price's soft currency; none without a price.
+TOLVA_VIEW(VCFromPrice, SceneIntViewBase, PriceReference, "_price", r.vc);
 
 }  // namespace tolva
