@@ -189,3 +189,29 @@ TEST_F(PortraitWidgetTest, ALayerAndAnImageDrawEachModeWithTheSameRows) {
     EXPECT_EQ(layer->greyed, !c.rows.empty());
   }
 }
+
+// The portrait of a set-up variable draws in the frame after a change and then leaves the game idle, also while it
+// has no set-up to draw (a staff member without a picture).
+TEST(PortraitFromVariablesTest, DrawsAfterAChangeAndOtherwiseLeavesTheGameIdle) {
+  Runtime rt(std::make_unique<ManualClock>());
+  Scene& scene = rt.AddScene("S");
+  scene.Activate();
+  Object& root = scene.Create("Badge");
+  root.SetActive(false);  // linked first, then enabled as a loaded scene would be
+  auto& setup = root.Add<ProfilePictureSetupSceneVariable>();
+  auto& head = root.AddChild("Head").Add<SpriteDefinitionSceneVariable>();
+  auto& portrait = root.AddChild("P").Add<PortraitFromProfilePictureSetup>();
+  portrait.profilePictureSetup.UseScene(&setup);
+  portrait.layers[3] = Handle<SpriteDefinitionSceneVariable>(&head);
+  root.SetActive(true);
+  for (int i = 0; i < 3; ++i) rt.Frame(1 / 60.f);
+  EXPECT_EQ(rt.BusyReason(), "") << "nothing to draw";
+  auto s = std::make_shared<model::ProfilePictureSetup>();
+  s->head = Def("Head_02", "Skin_01");
+  setup.Set(s);
+  rt.Frame(1 / 60.f);
+  ASSERT_TRUE(head.Value());
+  EXPECT_EQ(*head.Value()->sprite, "Portrait/Small/Head/Atlas[Head_02]");
+  rt.Frame(1 / 60.f);
+  EXPECT_EQ(rt.BusyReason(), "") << "drawn once, then idle";
+}

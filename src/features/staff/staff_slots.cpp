@@ -122,10 +122,6 @@ TOLVA_VIEW2(ProgressToCollectionFromStaff, SceneFloatViewBase, StaffReference, "
                       1.0f - staff.GetProgressToCollection(
                                  (serverTime.kind == DateKind::Local ? serverTime : serverTime.ToLocalTime()).ticks))
                 : std::nullopt);
-TOLVA_VIEW2(IsCollectableFromStaff, SceneBoolViewBase, StaffReference, "_staff", staff, DateTimeReference, "_now",
-            serverTime,
-            staff.IsCollectable((serverTime.kind == DateKind::Local ? serverTime : serverTime.ToLocalTime()).ticks));
-
 // ---- taps ---------------------------------------------------------------------------------------------------
 
 void StaffSlotTaps::Describe(Fields& f) {

@@ -2,8 +2,6 @@
 
 #include "features/staff/staff_analytics.h"
 
-#include <cctype>
-
 #include "features/house/gaming_house_system.h"
 #include "features/staff/staff_requests.h"
 #include "services/analytics/analytics_event.h"
@@ -163,6 +161,8 @@ Task<void> StaffSystem::CollectStaff(model::Ptr<model::Staff> staff) {
   }
 }
 
+void StaffSystem::CollectStaffMember(model::Ptr<model::Staff> staff) { Keep(CollectStaff(std::move(staff))); }
+
 void StaffSystem::ViewStaff(model::Ptr<model::StaffSlot> slot) {
   if (slot && slot->staff) _openStaffDetailsEvent->Invoke(slot->staff);
 }
@@ -243,38 +243,5 @@ void StaffSystem::ShowErrorModalWithParams(const std::string& errorType, AlertPa
 }
 
 TOLVA_ASSET(StaffSystem);
-
-// ---- roles ----------------------------------------------------------------------------------------------------
-
-const StaffRoles::Entry* StaffRoles::DataForRole(const model::StaffRole* role) const {
-  if (!role) return nullptr;
-  for (auto& e : _entries)
-    if (e.role == role->ToString()) return &e;
-  return nullptr;
-}
-
-std::optional<std::string> StaffRoles::IconAddressForRole(const model::StaffRole* role) const {
-  const Entry* e = DataForRole(role);
-  if (!e) return std::nullopt;
-  return e->iconAddress;
-}
-
-namespace {
-std::string RoleKey(const model::StaffRole* role, const char* suffix) {
-  if (role == &model::StaffRole::BUSINESS) return std::string("Object/StaffRole/BusinessDev") + suffix;
-  if (role == &model::StaffRole::STRATEGIC) return std::string("Object/StaffRole/TacticsCoach") + suffix;
-  if (role == &model::StaffRole::PERSONAL) return std::string("Object/StaffRole/PersonalCoach") + suffix;
-  if (role == &model::StaffRole::POSITION) return std::string("Object/StaffRole/MechanicsCoach") + suffix;
-  std::string name = role ? role->ToString() : std::string();
-  for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-  return "Object/StaffRole/" + name + suffix;
-}
-}  // namespace
-
-std::string StaffRoles::TitleLocaForRole(const model::StaffRole* role) { return RoleKey(role, "/Name"); }
-std::string StaffRoles::DescriptionLocaForRole(const model::StaffRole* role) { return RoleKey(role, "/Desc"); }
-
-TOLVA_ASSET(StaffRoles);
 
 }  // namespace tolva

@@ -55,6 +55,8 @@ class StaffSystem : public Asset {
   void InteractWithStaffSlot(model::Ptr<model::StaffSlot> slot);
   void CollectStaffSlot(model::Ptr<model::StaffSlot> slot);
   Task<void> CollectStaff(model::Ptr<model::Staff> staff);
+  /// `CollectStaff` of one staff member, kept by the system until it ends.
+  void CollectStaffMember(model::Ptr<model::Staff> staff);
   void ViewStaff(model::Ptr<model::StaffSlot> slot);
   void SkipStaffTimer(model::Ptr<model::Staff> staff);
   Task<void> SkipStaffTimerAsync(model::Ptr<model::Staff> staff);
@@ -99,24 +101,6 @@ class StaffSystem : public Asset {
   /// The server's time on the local clock, as the staff records compare it; none while it is unknown.
   std::optional<Ticks> ServerTicks() const;
   std::vector<Task<void>> running_;
-};
-
-/// Each staff role's icon and texts.
-class StaffRoles : public Asset {
- public:
-  struct Entry {
-    std::string role;  // the role's wire name, "ACCOUNTANT" to "POSITION"
-    std::string iconAddress, nameLoca, descriptionLoca;
-    void Describe(Fields& f) {
-      f("role", role)("iconAddress", iconAddress)("nameLoca", nameLoca)("descriptionLoca", descriptionLoca);
-    }
-  };
-  void Describe(Fields& f) override { f("_entries", _entries); }
-  const Entry* DataForRole(const model::StaffRole* role) const;
-  std::optional<std::string> IconAddressForRole(const model::StaffRole* role) const;
-  static std::string TitleLocaForRole(const model::StaffRole* role);
-  static std::string DescriptionLocaForRole(const model::StaffRole* role);
-  std::vector<Entry> _entries;
 };
 
 }  // namespace tolva

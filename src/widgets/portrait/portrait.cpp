@@ -197,10 +197,16 @@ void PortraitFromProfilePictureSetup::Describe(Fields& f) {
 
 void PortraitFromProfilePictureSetup::OnEnable() {
   Binding::OnEnable();
+  if (hasNewData) WantUpdates(true);
+}
+
+void PortraitFromProfilePictureSetup::OnValueChanged() {
+  hasNewData = true;
   WantUpdates(true);
 }
 
 void PortraitFromProfilePictureSetup::LateUpdate(float) {
+  WantUpdates(false);
   if (!hasNewData) return;
   hasNewData = false;
   Draw();

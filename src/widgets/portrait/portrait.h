@@ -88,7 +88,8 @@ class PortraitFromProfilePictureSetup : public Binding {
   void Describe(Fields& f) override;
   void OnEnable() override;
   void LateUpdate(float dt) override;
-  void OnValueChanged() override { hasNewData = true; }
+  /// Draws in the frame's late update; only a change asks for it, so a still portrait leaves the game idle.
+  void OnValueChanged() override;
   /// Composes the layers now.
   void Draw();
 

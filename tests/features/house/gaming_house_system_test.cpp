@@ -268,6 +268,19 @@ TEST_F(GamingHouseSystemTest, AStaffSkipAsksTheShopForTheDifferenceAndOtherwiseC
   EXPECT_EQ(sent.back(), "staff collect 6");
 }
 
+// A skip question that goes away unanswered (its alert dropped) ends the skip: nothing is sent and no flow waits.
+TEST_F(GamingHouseSystemTest, AStaffSkipWhoseQuestionGoesUnansweredEndsWithNothingSent) {
+  game->Get<TeamGlobalVariable>("OwnTeam").Set(MakeTeam(0, 50));
+  staff->SkipStaffTimer(MakeStaff(5, "TRAINING", 1800));
+  ASSERT_TRUE(alert);
+  ASSERT_EQ(staff->Running().size(), 1u);
+  EXPECT_FALSE(staff->Running()[0].IsDone()) << "waits for the answer";
+  alert.reset();
+  Frames(2);
+  EXPECT_TRUE(staff->Running()[0].IsDone());
+  EXPECT_TRUE(sent.empty());
+}
+
 // The unlock rules read the house the game state writes and the house screen shows: a feature waiting for an office
 // level opens only once the office has reached it, and a house-less rule book would open it at once.
 TEST_F(GamingHouseSystemTest, UnlockRulesOnTheOfficeLevelReadTheHouseTheStateWrites) {

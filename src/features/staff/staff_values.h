@@ -1,0 +1,124 @@
+#pragma once
+// What the staff card and the staff details show of a staff member: portrait, rarity, role, reward, the skip of
+// the cooldown and its price, the contract, and what a coach's training reward works on.
+#include "features/staff/staff_roles.h"
+#include "framework/loca.h"
+#include "framework/one_field_view.h"
+#include "model/model_vars.h"
+#include "model/vars/house.h"
+#include "model/vars/staff.h"
+#include "variables/rarity.h"
+
+namespace tolva {
+
+namespace staff_values {
+/// A server time on the local clock, as the staff records compare it.
+inline Ticks LocalTicks(const DateTime& t) { return (t.kind == DateKind::Local ? t : t.ToLocalTime()).ticks; }
+}  // namespace staff_values
+
+TOLVA_VIEW(UpgradeCompleteDateFromStaffSlot, SceneDateTimeViewBase, StaffSlotReference, "_slot",
+           r.upgradeCompleteAt ? std::optional<DateTime>(DateTime{*r.upgradeCompleteAt, DateKind::Utc}) : std::nullopt);
+
+/// Whether the slot is the next one its own room's upgrade opens: false while that room upgrades; none without
+/// the slot, the house or the room.
+class IsUpgradableFromStaffSlot : public SceneBoolViewBase {
+ public:
+  void Describe(Fields& f) override { f("_slot", slot)("_gamingHouse", gamingHouse); }
+  std::optional<bool> Compute() override;
+  StaffSlotReference slot;
+  GamingHouseReference gamingHouse;
+};
+
+TOLVA_VIEW(RoleFromStaff, SceneStaffRoleViewBase, StaffReference, "_staff",
+           r.role ? EnumFromName<StaffRole>(*r.role) : std::nullopt);
+/// Only a coach's cooldown is skipped, and only while it runs and nothing is being collected.
+TOLVA_VIEW2(IsTimerSkippableFromStaff, SceneBoolViewBase, StaffReference, "_staff", staff, DateTimeReference, "_now",
+            now,
+            !staff.IsCollectable(staff_values::LocalTicks(now)) && !staff.isCollecting &&
+                staff.GetPosition() == &model::RoomType::TRAINING);
+
+/// The rarity; `Basic` without a staff member.
+class RarityFromStaff : public SceneRarityViewBase {
+ public:
+  void Describe(Fields& f) override { f("_staff", staff); }
+  std::optional<proto::Rarity> Compute() override;
+  StaffReference staff;
+};
+
+/// Whether the reward can be collected now; false without a server time, none without a staff member.
+class IsCollectableFromStaff : public SceneBoolViewBase {
+ public:
+  void Describe(Fields& f) override { f("_staff", staff)("_now", now); }
+  std::optional<bool> Compute() override;
+  StaffReference staff;
+  DateTimeReference now;
+};
+
+/// The gems that skip the rest of the cooldown; none without a server time or a team, for a ready reward and while
+/// one is being collected. The team is read, not followed: its gems do not change the price.
+class SkipTimerPriceFromStaff : public ScenePriceViewBase {
+ public:
+  void Describe(Fields& f) override { f("_staff", staff)("_now", now)("_team", team); }
+  model::Ptr<model::Price> Compute() override;
+  StaffReference staff;
+  DateTimeReference now;
+  TeamReference team;
+
+ protected:
+  Sources EventSources() override { return {staff, now}; }
+};
+
+/// The contract's time left at the server time; it changes only with the staff member, not with the clock.
+class ContractTimeLeftFromStaff : public SceneTimeSpanViewBase {
+ public:
+  void Describe(Fields& f) override { f("_staff", staff)("_serverTime", serverTime); }
+  std::optional<TimeSpan> Compute() override;
+  StaffReference staff;
+  DateTimeReference serverTime;
+
+ protected:
+  Sources EventSources() override { return {staff}; }
+};
+
+/// The contract's whole length in days (`_showTotalLength`) or its time left; none without a server time.
+class ContractLengthFromStaff : public SceneTimeSpanViewBase {
+ public:
+  void Describe(Fields& f) override { f("_staff", staff)("_showTotalLength", showTotalLength)("_now", now); }
+  std::optional<TimeSpan> Compute() override;
+  StaffReference staff;
+  BoolReference showTotalLength;
+  DateTimeReference now;
+};
+
+/// The attributes a coach's training reward trains, their short names joined by " / ".
+class AttributeTextFromStaff : public SceneStringViewBase {
+ public:
+  void Describe(Fields& f) override {
+    f("_gameConfigData", gameConfigData)("_staff", staff)("_originalNaming", originalNaming)("_targetNaming",
+                                                                                             targetNaming);
+  }
+  std::optional<std::string> Compute() override;
+  GameConfigDataReference gameConfigData;
+  StaffReference staff;
+  Handle<NamingScheme> originalNaming, targetNaming;
+};
+
+/// The aspect of each attribute a coach's training reward trains, joined by " / " (an aspect may repeat).
+class AspectNameFromStaff : public SceneStringViewBase {
+ public:
+  void Describe(Fields& f) override { f("_gameConfigData", gameConfigData)("_staff", staff); }
+  std::optional<std::string> Compute() override;
+  GameConfigDataReference gameConfigData;
+  StaffReference staff;
+};
+
+/// The tactics a coach's training reward teaches, in the trainings' order, duplicates kept.
+class TacticsFromStaff : public SceneTacticConfigListViewBase {
+ public:
+  void Describe(Fields& f) override { f("_staff", staff)("_gameConfigData", gameConfigData); }
+  model::RefArray<model::TacticConfig> Compute() override;
+  StaffReference staff;
+  GameConfigDataReference gameConfigData;
+};
+
+}  // namespace tolva

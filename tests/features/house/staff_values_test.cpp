@@ -1,0 +1,226 @@
+// The staff values the card and the details show: the ready flag without a clock, the skip price and when it has
+// none, the contract's time left and length, the role's texts and icon, and what a coach's training works on.
+#include <gtest/gtest.h>
+
+#include "features/staff/staff_values.h"
+#include "tests/engine/ui/scene_fixture.h"
+
+using namespace tolva;
+using model::Ptr;
+
+namespace {
+
+constexpr int64_t kNowMs = 1'767'225'600'000;
+
+DateTime NowUtc() { return DateTime{kUnixEpochTicks + kNowMs * kTicksPerMillisecond, DateKind::Utc}; }
+
+Ptr<model::Staff> Coach(int64_t secondsLeft, int32_t cooldown = 3600) {
+  auto s = std::make_shared<model::Staff>();
+  s->staffId = 3;
+  s->role = std::string("STRATEGIC");
+  s->position = std::string("TRAINING");
+  s->cooldown = cooldown;
+  s->acceleratePriceStart = 10;
+  s->acceleratePriceBase = 2;
+  s->cooldownExpireAt = kNowMs + secondsLeft * 1000;
+  s->contractLength = 7;
+  s->contractExpireAt = kNowMs + 2 * 86'400'000;
+  return s;
+}
+
+Ptr<model::Effect> MakeEffect(const char* type, const char* subType) {
+  auto e = std::make_shared<model::Effect>();
+  e->effectType = std::string(type);
+  e->subType = std::string(subType);
+  return e;
+}
+
+class StaffValuesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
+    root = &rt->AddScene("S").Root();
+    staff = &root->Add<StaffSceneVariable>();
+    now = &root->Add<DateTimeSceneVariable>();
+    team = &root->Add<TeamSceneVariable>();
+    config = &root->Add<GameConfigDataSceneVariable>();
+  }
+  template <class V>
+  V& Value() {
+    auto& v = root->AddChild("V").Add<V>();
+    if constexpr (requires { v.staff; })
+      v.staff.UseScene(staff);
+    else
+      v.source.UseScene(staff);  // a one-field value
+    return v;
+  }
+  std::unique_ptr<Runtime> rt;
+  Object* root = nullptr;
+  StaffSceneVariable* staff = nullptr;
+  DateTimeSceneVariable* now = nullptr;
+  TeamSceneVariable* team = nullptr;
+  GameConfigDataSceneVariable* config = nullptr;
+};
+
+// Without a clock a staff member is not ready (false, not missing), and a member being collected never is.
+TEST_F(StaffValuesTest, TheReadyFlagIsFalseWithoutAClock) {
+  auto& ready = Value<IsCollectableFromStaff>();
+  ready.now.UseScene(now);
+  staff->Set(Coach(-60));
+  EXPECT_EQ(ready.Value(), std::optional<bool>(false));
+  now->Set(NowUtc());
+  EXPECT_EQ(ready.Value(), std::optional<bool>(true));
+  auto collecting = Coach(-60);
+  collecting->isCollecting = true;
+  staff->Set(collecting);
+  EXPECT_EQ(ready.Value(), std::optional<bool>(false));
+}
+
+// The skip price follows the clock and the team's skips; a ready reward, a collection in flight, a missing clock
+// or team have no price, and only a running coach's cooldown is skippable.
+TEST_F(StaffValuesTest, TheSkipPriceAndWhoCanBeSkipped) {
+  auto& price = Value<SkipTimerPriceFromStaff>();
+  price.now.UseScene(now);
+  price.team.UseScene(team);
+  staff->Set(Coach(1800));
+  EXPECT_FALSE(price.Value()) << "no clock";
+  now->Set(NowUtc());
+  EXPECT_FALSE(price.Value()) << "no team";
+  auto t = std::make_shared<model::Team>();
+  t->staffAccelerationCount = 3;
+  team->Set(t);
+  ASSERT_TRUE(price.Value());
+  EXPECT_EQ(price.Value()->hc, 10);
+  staff->Set(Coach(-1));
+  EXPECT_FALSE(price.Value()) << "ready";
+
+  auto& skippable = Value<IsTimerSkippableFromStaff>();
+  skippable.now.UseScene(now);
+  struct Case {
+    const char* position;
+    int64_t secondsLeft;
+    bool collecting, want;
+  } cases[] = {{"TRAINING", 600, false, true},
+               {"TRAINING", -1, false, false},
+               {"TRAINING", 600, true, false},
+               {"OFFICE", 600, false, false}};
+  for (auto& c : cases) {
+    auto s = Coach(c.secondsLeft);
+    s->position = std::string(c.position);
+    s->isCollecting = c.collecting;
+    staff->Set(s);
+    EXPECT_EQ(skippable.Value(), std::optional<bool>(c.want)) << c.position << " " << c.secondsLeft;
+  }
+}
+
+// The contract's time left is read at the time the staff member arrives and does not tick; the length shows the
+// whole contract in days when asked.
+TEST_F(StaffValuesTest, TheContractsTimeLeftAndLength) {
+  auto& left = Value<ContractTimeLeftFromStaff>();
+  left.serverTime.UseScene(now);
+  auto& length = Value<ContractLengthFromStaff>();
+  length.now.UseScene(now);
+  auto& total = root->Add<BoolSceneVariable>();
+  length.showTotalLength.UseScene(&total);
+  staff->Set(Coach(0));
+  EXPECT_FALSE(length.Value());
+  now->Set(NowUtc());
+  staff->Set(Coach(0));
+  EXPECT_EQ(left.Value(), TimeSpan::FromDays(2));
+  EXPECT_EQ(length.Value(), TimeSpan::FromDays(2));
+  total.Set(true);
+  EXPECT_EQ(length.Value(), TimeSpan::FromDays(7));
+  now->Set(NowUtc() + TimeSpan::FromHours(1));
+  EXPECT_EQ(left.Value(), TimeSpan::FromDays(2)) << "follows the staff member, not the clock";
+}
+
+// A role reads from the wire's name; its title and description keys and its icon come from the role.
+TEST_F(StaffValuesTest, ARolesTextsAndIcon) {
+  auto& role = Value<RoleFromStaff>();
+  staff->Set(Coach(0));
+  EXPECT_EQ(role.Value(), std::optional<StaffRole>(StaffRole::Strategic));
+  auto unknown = Coach(0);
+  unknown->role = std::string("JANITOR");
+  staff->Set(unknown);
+  EXPECT_FALSE(role.Value());
+
+  StaffRoles roles;
+  roles._entries.push_back({StaffRole::Streamer, "Staff/Role/Streamer", "", ""});
+  auto& shown = root->Add<StaffRoleSceneVariable>();
+  auto& title = root->AddChild("T").Add<StringFromStaffRole>();
+  title.role.UseScene(&shown);
+  title.config = Handle<StaffRoles>(&roles);
+  auto& icon = root->AddChild("I").Add<IconAddressFromStaffRole>();
+  icon.staffRole.UseScene(&shown);
+  icon.config = Handle<StaffRoles>(&roles);
+  EXPECT_FALSE(title.Value());
+  struct Case {
+    StaffRole role;
+    const char* title;
+    std::optional<std::string> icon;
+  } cases[] = {{StaffRole::Streamer, "Object/StaffRole/Streamer/Name", "Staff/Role/Streamer"},
+               {StaffRole::Accountant, "Object/StaffRole/Accountant/Name", std::nullopt},
+               {StaffRole::Position, "Object/StaffRole/MechanicsCoach/Name", std::nullopt}};
+  for (auto& c : cases) {
+    shown.Set(c.role);
+    EXPECT_EQ(title.Value(), std::optional<std::string>(c.title));
+    EXPECT_EQ(icon.Value(), c.icon);
+  }
+  title.type = StringFromStaffRole::TextType::Description;
+  shown.Set(StaffRole::Business);
+  EXPECT_EQ(title.Value(), std::optional<std::string>("Object/StaffRole/BusinessDev/Desc"));
+}
+
+// A coach whose reward is a training plan: its attributes once each, their aspects (one aspect twice), and its
+// tactics from the effects and the bonus effects, duplicates kept; another reward works on nothing.
+TEST_F(StaffValuesTest, WhatACoachsTrainingWorksOn) {
+  auto training = std::make_shared<model::TrainingConfig>();
+  training->trainingType = std::string("MIND");
+  training->effects = std::make_shared<std::vector<Ptr<model::Effect>>>(
+      std::vector<Ptr<model::Effect>>{MakeEffect("ATTRIBUTE", "PERCEPTION"), MakeEffect("ATTRIBUTE", "KNOWLEDGE"),
+                                      MakeEffect("ATTRIBUTE", "PERCEPTION"), MakeEffect("GAIN_TACTIC", "4")});
+  training->bonusEffects = std::make_shared<std::vector<Ptr<model::Effect>>>(
+      std::vector<Ptr<model::Effect>>{MakeEffect("GAIN_TACTIC", "4"), MakeEffect("GAIN_TACTIC", "99")});
+  auto other = std::make_shared<model::TrainingConfig>(*training);
+  other->trainingType = std::string("BODY");
+  auto tactic = std::make_shared<model::TacticConfig>();
+  tactic->tacticId = 4;
+  auto c = std::make_shared<model::GameConfigData>();
+  c->trainings = std::make_shared<std::vector<Ptr<model::TrainingConfig>>>(
+      std::vector<Ptr<model::TrainingConfig>>{other, training});
+  c->tactics = std::make_shared<std::vector<Ptr<model::TacticConfig>>>(1, tactic);
+  config->Set(c);
+
+  for (auto [term, text] : {std::pair{"Object/Attribute/Short/Perception", "Perception"},
+                            {"Object/Attribute/Short/Knowledge", "Knowledge"},
+                            {"Object/Attribute/Short/AspectPerKnw", "Insight"}})
+    Loca::BuiltIn().SetTerm("en", term, text);
+  NamingScheme wire, term;
+  wire.separator = "_";
+  wire.capitalization = NamingScheme::Capitalization::AllUpperCase;
+  term.capitalization = NamingScheme::Capitalization::CapitalizeWords;
+  auto& attributes = Value<AttributeTextFromStaff>();
+  attributes.originalNaming = Handle<NamingScheme>(&wire);
+  attributes.targetNaming = Handle<NamingScheme>(&term);
+  attributes.gameConfigData.UseScene(config);
+  auto& aspects = Value<AspectNameFromStaff>();
+  aspects.gameConfigData.UseScene(config);
+  auto& tactics = Value<TacticsFromStaff>();
+  tactics.gameConfigData.UseScene(config);
+  auto coach = Coach(0);
+  coach->rewardEffect = MakeEffect("CREATE_TRAINING", "MIND");
+  staff->Set(coach);
+  EXPECT_EQ(attributes.Value(), std::optional<std::string>("Perception / Knowledge"));
+  EXPECT_EQ(aspects.Value(), std::optional<std::string>("Insight / Insight"));
+  auto list = tactics.Value();
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->size(), 2u) << "4 from the effects and from the bonus effects; 99 is no tactic";
+
+  coach = Coach(0);
+  coach->rewardEffect = MakeEffect("CONDITION", "");
+  staff->Set(coach);
+  EXPECT_FALSE(attributes.Value());
+  EXPECT_FALSE(aspects.Value());
+}
+
+}  // namespace
