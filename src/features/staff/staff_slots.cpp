@@ -16,7 +16,7 @@ void StaffSlotsFromGamingHouse::PopulateSlot(model::StaffSlot& slot, int32_t slo
   slot.roomType = model::RoomType::FromString(room.type);
   slot.isLocked = open < slotNr;
   slot.connectedRoom = connectedRoom.type;
-  slot.isUpgrading = slotNr == open + 1 && connectedRoom.upgradeState == std::string("UPGRADING");
+  slot.isUpgrading = slotNr == open + 1 && connectedRoom.IsIn(model::UpgradeState::UPGRADING);
   slot.staff = nullptr;
   int32_t place = 0;
   for (auto& s : staff)

@@ -18,7 +18,7 @@ std::optional<bool> IsUpgradableFromStaffSlot::Compute() {
   if (!s || !house) return std::nullopt;
   auto room = house->GetRoom(model::RoomType::ToWire(s->roomType).value_or(""));
   if (!room) return std::nullopt;
-  if (room->upgradeState == std::string("UPGRADING")) return false;
+  if (room->IsIn(model::UpgradeState::UPGRADING)) return false;
   return s->slotNr == room->level + 1;
 }
 TOLVA_COMPONENT(IsUpgradableFromStaffSlot);
