@@ -317,9 +317,11 @@ class Writer {
 }  // namespace
 
 void ToChars(TimeSpan span, bool includeSeconds, bool monospace, DurationChars& out) {
-  TimeSpan a = span.Abs();
-  int64_t d = a.Days();
-  int h = a.Hours(), m = a.Minutes(), s = a.Seconds();
+  // One division to whole seconds, the rest in small numbers: a countdown's text is made every second.
+  const int64_t total = span.Abs().ticks / kTicksPerSecond;
+  const int64_t d = total / 86400;
+  const int inDay = static_cast<int>(total - d * 86400);
+  const int h = inDay / 3600, m = inDay / 60 % 60, s = inDay % 60;
   Writer w(out, monospace);
   if (d >= 1) {
     w.Int(d, false);

@@ -25,20 +25,22 @@ Ticks SystemLocalOffset(Ticks utc) {
     const char* names[2] = {nullptr, nullptr};
     long standard = 0;
     std::array<Minute, 8> minutes{};
+    size_t next = 0;
   };
   thread_local Kept kept;
-  std::tm local{};
   const std::time_t minute = t >= 0 ? t / 60 : (t - 59) / 60;
-  Minute& m = kept.minutes[static_cast<size_t>(minute) % kept.minutes.size()];
-  if (m.known && m.minute == minute && kept.names[0] == ::tzname[0] && kept.names[1] == ::tzname[1] &&
-      kept.standard == ::timezone)
-    return m.offset;
+  const bool sameZone = kept.names[0] == ::tzname[0] && kept.names[1] == ::tzname[1] && kept.standard == ::timezone;
+  if (sameZone)
+    for (const Minute& m : kept.minutes)
+      if (m.known && m.minute == minute) return m.offset;
+  std::tm local{};
   ::localtime_r(&t, &local);  // sets the zone's names on its first use
-  if (kept.names[0] != ::tzname[0] || kept.names[1] != ::tzname[1] || kept.standard != ::timezone) {
+  if (kept.names[0] != ::tzname[0] || kept.names[1] != ::tzname[1] || kept.standard != ::timezone)
     kept = {.names = {::tzname[0], ::tzname[1]}, .standard = ::timezone};
-  }
-  kept.minutes[static_cast<size_t>(minute) % kept.minutes.size()] = {
+  // The oldest minute kept gives way.
+  kept.minutes[kept.next] = {
       .minute = minute, .offset = static_cast<Ticks>(local.tm_gmtoff) * kTicksPerSecond, .known = true};
+  kept.next = (kept.next + 1) % kept.minutes.size();
   return static_cast<Ticks>(local.tm_gmtoff) * kTicksPerSecond;
 }
 
