@@ -5,6 +5,7 @@
 
 #include <boost/json.hpp>
 #include <filesystem>
+#include <stdexcept>
 
 #include "server/server.h"
 
@@ -25,6 +26,22 @@ struct BenchServer {
     auto state = boost::json::parse(login.body).as_object();
     session = std::string(state["session"].as_object()["id"].as_string());
     version = std::string(state["stateVersion"].as_string());
+    // The house with a room upgrading and a staff reward cooling down, as a club that plays has it.
+    int32_t staffId = 0;
+    std::string position;
+    for (auto& s : state["staff"].as_array())
+      if (s.at("role").as_string() == "ACCOUNTANT") {
+        staffId = static_cast<int32_t>(s.at("staffId").as_int64());
+        position = std::string(s.at("position").as_string());
+      }
+    for (auto [path, body] :
+         {std::pair<std::string, std::string>{"/1-0/gaminghouse/upgrade", R"({"type":"OFFICE"})"},
+          {"/1-0/staff/collect", R"({"staffId":)" + std::to_string(staffId) + R"(,"position":")" + position + "\"}"}}) {
+      Answer a = server->Handle(
+          {.method = Method::Post, .path = path, .body = body, .session = session, .stateVersion = version});
+      if (a.status != 200) throw std::runtime_error(path + " failed: " + a.body);
+      version = std::string(boost::json::parse(a.body).as_object()["stateVersion"].as_string());
+    }
   }
   ~BenchServer() {
     server.reset();
@@ -37,6 +54,11 @@ void Run(benchmark::State& state, bool upToDate) {
   Incoming in{.path = "/1-0/state/get", .session = b.session};
   if (upToDate) in.stateVersion = b.version;
   size_t bytes = 0;
+  if (!upToDate) {
+    const std::string first = b.server->Handle(in).body;
+    if (first.find("\"gamingHouse\"") == std::string::npos || first.find("\"cooldownExpireAt\"") == std::string::npos)
+      state.SkipWithError("the state holds no house or no staff");
+  }
   for (auto _ : state) {
     Answer a = b.server->Handle(in);
     if (a.status != 200) state.SkipWithError("state/get failed");

@@ -1,7 +1,9 @@
 #include "framework/text_format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "engine/ui/label.h"
@@ -281,21 +283,25 @@ namespace TimeSpanExtensions {
 namespace {
 class Writer {
  public:
-  Writer(DurationChars& out, bool monospace) : out_(out), mono_(monospace) {
-    out_.chars.fill('\0');
-    out_.length = 0;
-  }
+  Writer(DurationChars& out, bool monospace) : out_(out), mono_(monospace) { out_.length = 0; }
   void Int(int64_t v, bool showZero) {
+    // A countdown ticks every second: its digits are written here without formatting machinery.
+    char buf[20];
+    int n = 0;
+    uint64_t u = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+    do buf[n++] = static_cast<char>('0' + u % 10), u /= 10;
+    while (u != 0);
+    if (v < 0) buf[n++] = '-';
     if (showZero && v < 10) Char('0');
-    char buf[24];
-    auto r = fmt::format_to_n(buf, sizeof buf, "{}", v);
-    Str({buf, r.size});
+    while (n > 0) Char(buf[--n]);
   }
   void Char(char c) {
     if (out_.length < static_cast<int>(out_.chars.size())) out_.chars[out_.length++] = c;
   }
   void Str(std::string_view s) {
-    for (char c : s) Char(c);
+    const size_t n = std::min(s.size(), out_.chars.size() - static_cast<size_t>(out_.length));
+    std::memcpy(out_.chars.data() + out_.length, s.data(), n);
+    out_.length += static_cast<int>(n);
   }
   /// A ticking group: the number between the monospace tags.
   void Tagged(int64_t v, bool showZero) {
@@ -311,9 +317,11 @@ class Writer {
 }  // namespace
 
 void ToChars(TimeSpan span, bool includeSeconds, bool monospace, DurationChars& out) {
-  TimeSpan a = span.Abs();
-  int64_t d = a.Days();
-  int h = a.Hours(), m = a.Minutes(), s = a.Seconds();
+  // One division to whole seconds, the rest in small numbers: a countdown's text is made every second.
+  const int64_t total = span.Abs().ticks / kTicksPerSecond;
+  const int64_t d = total / 86400;
+  const int inDay = static_cast<int>(total - d * 86400);
+  const int h = inDay / 3600, m = inDay / 60 % 60, s = inDay % 60;
   Writer w(out, monospace);
   if (d >= 1) {
     w.Int(d, false);

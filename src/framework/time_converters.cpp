@@ -40,6 +40,19 @@ void TextFromDateTimeRaw::OnValueChanged() {
   TargetOf(*this, textField).SetText(d ? d->ToString() : "null");
 }
 
+namespace {
+
+/// What a countdown's text shows of a span's magnitude, with the unit it counts in: its seconds, or its minutes
+/// from an hour on and its hours from a day on where it shows no seconds.
+int64_t ShownUnits(TimeSpan span, bool includeSeconds) {
+  const int64_t seconds = span.Abs().ticks / kTicksPerSecond;
+  if (includeSeconds || seconds < 3600) return seconds * 3;
+  if (seconds < 86400) return seconds / 60 * 3 + 1;
+  return seconds / 3600 * 3 + 2;
+}
+
+}  // namespace
+
 void TextFromTimeSpan::Describe(Fields& f) {
   f("_mode", mode)("_timeSpan", timeSpan)("_now", now)("_includeSeconds", includeSeconds)("_format", format);
   f("_refreshEveryFrame", refreshEveryFrame)("_textField", textField);
@@ -54,12 +67,15 @@ void TextFromTimeSpan::OnValueChanged() {
   auto span = timeSpan.Value();
   if (!span || !now.Value()) return;
   Label& label = TargetOf(*this, textField);
-  if (refreshEveryFrame && *span <= TimeSpan{}) {
-    TimeSpanExtensions::WriteToTextLabel(TimeSpan{}, label, includeSeconds, true);
-    return;
-  }
-  // A positive span in FormatString mode writes nothing; scenes that need a formatted duration use Monospace.
-  if (mode == Mode::Monospace) TimeSpanExtensions::WriteToTextLabel(*span, label, includeSeconds, true);
+  const bool over = refreshEveryFrame && *span <= TimeSpan{};
+  // A span in FormatString mode writes nothing but the end; scenes that need a formatted duration use Monospace.
+  if (!over && mode != Mode::Monospace) return;
+  const TimeSpan shown = over ? TimeSpan{} : *span;
+  const int64_t units = ShownUnits(shown, includeSeconds);
+  if (written_ && units == writtenUnits_ && label.term.empty()) return;
+  TimeSpanExtensions::WriteToTextLabel(shown, label, includeSeconds, true);
+  written_ = true;
+  writtenUnits_ = units;
 }
 
 void TextFromTimeSpanRaw::OnValueChanged() {

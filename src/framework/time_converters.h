@@ -56,6 +56,12 @@ class TextFromTimeSpan : public Binding {
  protected:
   Sources EventSources() override;
   bool ReactToVisibility() const override { return refreshEveryFrame; }
+
+ private:
+  /// What the text last written shows of its span: a span that follows the clock is heard twice a second, through
+  /// itself and through the clock, and a text that shows minutes changes once a minute; each is written once.
+  int64_t writtenUnits_ = 0;
+  bool written_ = false;
 };
 
 /// The span's standard text ([-][d.]hh:mm:ss[.fffffff]), or "null" when absent.

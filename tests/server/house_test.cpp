@@ -151,6 +151,35 @@ TEST_F(HouseTest, AResentPayingRequestGetsItsFirstAnswerAndPaysOnce) {
   EXPECT_EQ(s["team"].at("hc").as_int64(), Json(skip)["team"].at("hc").as_int64());
 }
 
+// Each paying or collecting route, resent with the request it answered (the same body and state version), gets its
+// first answer again and pays, charges and collects nothing twice.
+TEST_F(HouseTest, EveryPayingAndCollectingRouteResentIsAnsweredOnceAndChargedOnce) {
+  Signed me = Login("house-resend-all");
+  auto s = Full(me);
+  const std::string accountant = StaffBody(StaffOf(s, "ACCOUNTANT")), coach = StaffBody(StaffOf(s, "STRATEGIC"));
+  const std::vector<std::pair<std::string, std::string>> requests = {{"/gaminghouse/upgrade", Room("OFFICE")},
+                                                                     {"/gaminghouse/upgrade/skip", Room("OFFICE")},
+                                                                     {"/gaminghouse/upgrade/collect", Room("OFFICE")},
+                                                                     {"/staff/collect", accountant},
+                                                                     {"/staff/skip", accountant},
+                                                                     {"/staff/collect", accountant},
+                                                                     {"/staff/sell", coach}};
+  for (auto& [path, body] : requests) {
+    const std::string version = me.version;
+    Answer first = Post(path, body, me);
+    ASSERT_EQ(first.status, 200) << path << ": " << first.body;
+    me.version = std::string(Json(first)["stateVersion"].as_string());
+    const std::string after = Kept(Full(me));
+    Answer again = Post(path, body, me.session, version);
+    EXPECT_EQ(again.status, 200) << path;
+    EXPECT_EQ(again.body, first.body) << path;
+    EXPECT_EQ(Kept(Full(me)), after) << path;
+  }
+  EXPECT_EQ(Purchases("upgrade"), 1);
+  EXPECT_EQ(Purchases("upgradeSkip"), 1);
+  EXPECT_EQ(Purchases("staffSkip"), 1);
+}
+
 // A reward is collected when its cooldown has run out and starts the next; a skip is paid at the share of the
 // cooldown left, each paid skip making the next dearer; the developer path sets what is left.
 TEST_F(HouseTest, StaffRewardsFollowTheirCooldownAndSkipsArePaidAtTheShareLeft) {
@@ -191,32 +220,55 @@ TEST_F(HouseTest, ASoldStaffMemberPaysItsPriceOnceAndLeaves) {
   EXPECT_EQ(Post("/staff/sell", StaffBody(coach), me).status, 400);
 }
 
-// Every route refuses hostile bodies with a 4xx and changes nothing.
+// Every route refuses hostile bodies with a 4xx and changes nothing: after each request the house, the staff, the
+// balances and the charges are as they were. The house has something for every route to act on (an upgrade to
+// finish, a reward to collect, a cooldown to skip), and a third office member stands in a slot still locked.
 TEST_F(HouseTest, HostileBodiesAreRefusedAndChangeNothing) {
   Signed me = Login("house-hostile");
+  Ok("/gaminghouse/upgrade", Room("OFFICE"), me);
+  Ok("/staff/collect", StaffBody(StaffOf(Full(me), "STRATEGIC")), me);
+  Db(dir.path / "data" / "server.db")
+      .Prepare("UPDATE gaming_houses SET body = json_insert(body, '$.staff[#]', json(?1))")
+      .Bind(R"({"staffId":9,"name":"Staff/Name/FirstAccountant","role":"ACCOUNTANT","position":"OFFICE",)"
+            R"("cooldown":60,"contractExpireAt":9000000000000})")
+      .Run();
   auto before = Full(me);
-  const std::string accountant = StaffBody(StaffOf(before, "ACCOUNTANT"));
+  me.version = std::string(before["stateVersion"].as_string());
+  ASSERT_EQ(before["staff"].as_array().size(), 3u) << "the member in the locked slot";
   const std::string id = std::to_string(StaffOf(before, "ACCOUNTANT").at("staffId").as_int64());
   const std::string huge = "{\"type\":\"" + std::string(1 << 20, 'A') + "\"}";
   const std::vector<std::string> roomBodies = {"{}",
                                                R"({"type":5})",
+                                               R"({"type":-1})",
                                                R"({"type":null})",
+                                               R"({"type":true})",
                                                R"({"type":["OFFICE"]})",
+                                               R"({"type":{"type":"OFFICE"}})",
                                                R"({"type":"KITCHEN"})",
                                                R"({"type":""})",
                                                R"({"type":"office"})",
+                                               R"({"type":" OFFICE"})",
                                                "[]",
+                                               "5",
                                                "not json",
+                                               std::string(64, '[') + std::string(64, ']'),
                                                huge};
   const std::vector<std::string> staffBodies = {"{}",
                                                 R"({"staffId":"1","position":"OFFICE"})",
                                                 R"({"staffId":-1,"position":"OFFICE"})",
+                                                R"({"staffId":0,"position":"OFFICE"})",
                                                 R"({"staffId":99999999999,"position":"OFFICE"})",
+                                                R"({"staffId":4294967297,"position":"OFFICE"})",
+                                                R"({"staffId":-4294967295,"position":"OFFICE"})",
+                                                R"({"staffId":1e300,"position":"OFFICE"})",
                                                 R"({"staffId":1.5,"position":"OFFICE"})",
+                                                R"({"staffId":true,"position":"OFFICE"})",
                                                 R"({"staffId":424242,"position":"OFFICE"})",
+                                                R"({"staffId":9,"position":"OFFICE"})",
                                                 R"({"staffId":)" + id + R"(,"position":"TRAINING"})",
                                                 R"({"staffId":)" + id + R"(,"position":"KITCHEN"})",
                                                 R"({"staffId":)" + id + R"(,"position":7})",
+                                                R"({"staffId":)" + id + R"(})",
                                                 "[]",
                                                 huge};
   std::map<std::string, std::vector<std::string>> cases = {
@@ -228,25 +280,53 @@ TEST_F(HouseTest, HostileBodiesAreRefusedAndChangeNothing) {
       {"/staff/sell", staffBodies},
       {"/debug/staff/cooldown",
        {"{}", R"({"staffId":)" + id + R"(,"secondsLeft":-1})", R"({"staffId":)" + id + R"(,"secondsLeft":99999999})",
-        R"({"staffId":)" + id + R"(,"secondsLeft":"0"})", R"({"staffId":424242,"secondsLeft":0})", huge}},
+        R"({"staffId":)" + id + R"(,"secondsLeft":4294967296})", R"({"staffId":)" + id + R"(,"secondsLeft":"0"})",
+        R"({"staffId":424242,"secondsLeft":0})", huge}},
   };
-  // Good bodies with nothing to act on: no upgrade runs or has finished.
-  cases["/gaminghouse/upgrade/skip"].push_back(Room("OFFICE"));
+  // Good bodies with nothing to act on: another room while one upgrades, a collection before the end, a reward
+  // collected already.
+  cases["/gaminghouse/upgrade"].push_back(Room("TRAINING"));
+  cases["/gaminghouse/upgrade"].push_back(Room("OFFICE"));
   cases["/gaminghouse/upgrade/collect"].push_back(Room("OFFICE"));
+  cases["/gaminghouse/upgrade/skip"].push_back(Room("TRAINING"));
+  cases["/staff/collect"].push_back(StaffBody(StaffOf(before, "STRATEGIC")));
+  cases["/staff/skip"].push_back(StaffBody(StaffOf(before, "ACCOUNTANT")));
+  const std::string kept = Kept(before);
+  const int64_t charges = Purchases("upgrade") + Purchases("upgradeSkip") + Purchases("staffSkip");
   for (auto& [path, bodies] : cases)
     for (auto& body : bodies) {
       Answer a = Post(path, body, me);
       EXPECT_GE(a.status, 400) << path << " " << body.substr(0, 60);
       EXPECT_LT(a.status, 500) << path << " " << body.substr(0, 60);
+      EXPECT_EQ(Kept(Full(me)), kept) << path << " " << body.substr(0, 60);
+    }
+  EXPECT_EQ(Purchases("upgrade") + Purchases("upgradeSkip") + Purchases("staffSkip"), charges);
+  // Another club's session, with good bodies naming this club's rooms and staff, also with this club's state
+  // version: whatever it does to its own house, this one stays as it was.
+  Signed theirs = Login("house-hostile-theirs");
+  const std::string accountant = StaffBody(StaffOf(before, "ACCOUNTANT"));
+  const std::vector<std::pair<std::string, std::string>> foreign = {
+      {"/gaminghouse/upgrade", Room("OFFICE")},
+      {"/gaminghouse/upgrade/skip", Room("OFFICE")},
+      {"/gaminghouse/upgrade/collect", Room("OFFICE")},
+      {"/staff/collect", accountant},
+      {"/staff/skip", accountant},
+      {"/debug/staff/cooldown", R"({"staffId":)" + id + R"(,"secondsLeft":0})"},
+      {"/staff/collect", StaffBody(StaffOf(before, "STRATEGIC"))},
+      {"/staff/sell", R"({"staffId":9,"position":"OFFICE"})"},
+      {"/staff/sell", accountant}};
+  for (auto& [path, body] : foreign)
+    for (const std::string* version : {&theirs.version, &me.version}) {
+      Post(path, body, theirs.session, *version);
+      EXPECT_EQ(Kept(Full(me)), kept) << "another club's " << path << " " << body;
     }
   // A price the team cannot pay.
+  Ok("/gaminghouse/upgrade/skip", Room("OFFICE"), me);
+  Ok("/gaminghouse/upgrade/collect", Room("OFFICE"), me);
   Db(dir.path / "data" / "server.db").Prepare("UPDATE game_teams SET body = json_set(body, '$.vc', 10)").Run();
   auto poor = Full(me);
-  EXPECT_EQ(Post("/gaminghouse/upgrade", Room("OFFICE"), me).status, 400);
+  EXPECT_EQ(Post("/gaminghouse/upgrade", Room("TRAINING"), me).status, 400);
   EXPECT_EQ(Kept(Full(me)), Kept(poor));
-  EXPECT_EQ(bj::serialize(poor.at("gamingHouse")) + bj::serialize(poor.at("staff")),
-            bj::serialize(before.at("gamingHouse")) + bj::serialize(before.at("staff")));
-  EXPECT_EQ(Purchases("upgrade") + Purchases("upgradeSkip") + Purchases("staffSkip"), 0);
 }
 
 // Another club's session reaches only its own house, whatever ids and rooms it names.

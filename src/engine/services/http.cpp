@@ -230,6 +230,7 @@ void Http::Finish(Transfer& t, int code) {
 }
 
 void Http::Run(float) {
+  if (transfers_.empty()) return;  // nothing in flight: a frame asks the transfer library nothing
   int running = 0;
   curl_multi_perform(multi_, &running);
   int left = 0;

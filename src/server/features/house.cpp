@@ -213,10 +213,48 @@ model::GamingHouse HouseRecord(const HouseEconomy& e, HouseRow& h, int64_t nowMs
   return out;
 }
 
-void SetHouseParts(Call& call, const HouseEconomy& e, HouseRow& h) {
-  call.state.Set("gamingHouse", HouseRecord(e, h, call.NowMs()));
-  call.state.Set("staff", h.staff);
-}
+/// A turn of a house route, opened after its body was read: the game caught up to now, the numbers and the
+/// account's house; the own team is read when first changed. `Answer` stores what the turn changed and answers the
+/// house's parts (and the team's, when it changed) in a new state version.
+struct HouseTurn {
+  explicit HouseTurn(Call& c) : call(c), e(CaughtUp(c)), h(LoadHouse(c, e)) {}
+
+  /// The own team, to change: it is saved and answered with the house.
+  model::Team& Own() {
+    if (!own) own = game::OwnTeam(call);
+    return *own;
+  }
+  /// Takes a price from the team's balances, refused when they cannot pay it, and records it; a free one is
+  /// neither taken nor recorded.
+  void Charge(std::string_view what, std::string_view target, int vc, int hc) {
+    if (vc <= 0 && hc <= 0) return;
+    model::Team& team = Own();
+    if (team.vc < vc) throw Refusal(400, "not enough soft currency");
+    if (team.hc < hc) throw Refusal(400, "not enough hard currency");
+    team.vc -= std::max(0, vc);
+    team.hc -= std::max(0, hc);
+    RecordPurchase(call, what, target, std::max(0, vc), std::max(0, hc));
+  }
+  Reply Answer() {
+    if (own) call.state.SetJson("team", game::SaveOwnTeam(call, *own));
+    SaveHouse(call, h);
+    call.state.Set("gamingHouse", HouseRecord(e, h, call.NowMs()));
+    call.state.Set("staff", h.staff);
+    call.Changed();
+    return Reply::State();
+  }
+
+  Call& call;
+  const Economy e;
+  HouseRow h;
+
+ private:
+  static Economy CaughtUp(Call& c) {
+    game::Sync(c, true);
+    return EconomyOf(c);
+  }
+  model::Ptr<model::Team> own;
+};
 
 /// The hard-currency price of finishing an upgrade with `leftMs` to run of `durationMs`: ceiling((t / 4 +
 /// 3 sin(6.28 t / D)) / 90) for t and D in seconds, in single precision; never below 0.
@@ -245,71 +283,47 @@ RoomRow& RoomOf(HouseRow& h, const std::string& type) {
   return *r;
 }
 
+/// The turn of a route whose body, read before the turn opens, names a room: the room, in the turn's house.
+struct RoomTurn : HouseTurn {
+  RoomTurn(Call& c, const RoomBody& body) : HouseTurn(c), room(RoomOf(h, body.type)) {}
+  RoomRow& room;
+};
+
 Reply Upgrade(Call& call) {
-  auto body = call.Body<RoomBody>();
-  game::Sync(call, true);
-  const Economy e = EconomyOf(call);
-  HouseRow h = LoadHouse(call, e);
-  RoomRow& room = RoomOf(h, body.type);
-  for (auto& other : h.rooms)
-    if (std::string_view(StateOf(other, e, call.NowMs())) == "UPGRADING")
+  RoomTurn t(call, call.Body<RoomBody>());
+  RoomRow& room = t.room;
+  for (auto& other : t.h.rooms)
+    if (std::string_view(StateOf(other, t.e, call.NowMs())) == "UPGRADING")
       throw Refusal(409, &other == &room ? "the room is upgrading" : "another room is upgrading");
   if (room.upgradeEndMs != 0) throw Refusal(409, "the finished upgrade is to be collected first");
-  if (room.level >= e.houseMaxLevel) throw Refusal(409, "the room is at its highest level");
-  auto own = game::OwnTeam(call);
-  const int price = HouseEconomy::AtLevel(e.houseUpgradeVc, room.level);
-  if (own->vc < price) throw Refusal(400, "not enough soft currency");
-  own->vc -= price;
-  room.upgradeDurationMs = UpgradeMs(e, room.level);
+  if (room.level >= t.e.houseMaxLevel) throw Refusal(409, "the room is at its highest level");
+  t.Charge("upgrade", room.type, HouseEconomy::AtLevel(t.e.houseUpgradeVc, room.level), 0);
+  room.upgradeDurationMs = UpgradeMs(t.e, room.level);
   room.upgradeEndMs = call.NowMs() + room.upgradeDurationMs;
   room.skipped = false;
-  RecordPurchase(call, "upgrade", room.type, price, 0);
-  call.state.SetJson("team", game::SaveOwnTeam(call, *own));
-  SaveHouse(call, h);
-  SetHouseParts(call, e, h);
-  call.Changed();
-  return Reply::State();
+  return t.Answer();
 }
 
 /// Finishes the running upgrade at the price of the time it still has to run now; one whose time ran out while
 /// the request was on its way costs nothing. Collecting follows.
 Reply SkipUpgrade(Call& call) {
-  auto body = call.Body<RoomBody>();
-  game::Sync(call, true);
-  const Economy e = EconomyOf(call);
-  HouseRow h = LoadHouse(call, e);
-  RoomRow& room = RoomOf(h, body.type);
+  RoomTurn t(call, call.Body<RoomBody>());
+  RoomRow& room = t.room;
   if (room.upgradeEndMs == 0 || room.skipped) throw Refusal(409, "no upgrade runs in the room");
-  auto own = game::OwnTeam(call);
-  const int price = SkipUpgradeHc(room.upgradeEndMs - call.NowMs(), room.upgradeDurationMs);
-  if (own->hc < price) throw Refusal(400, "not enough hard currency");
+  t.Charge("upgradeSkip", room.type, 0, SkipUpgradeHc(room.upgradeEndMs - call.NowMs(), room.upgradeDurationMs));
   room.skipped = true;
-  if (price > 0) {
-    own->hc -= price;
-    RecordPurchase(call, "upgradeSkip", room.type, 0, price);
-    call.state.SetJson("team", game::SaveOwnTeam(call, *own));
-  }
-  SaveHouse(call, h);
-  SetHouseParts(call, e, h);
-  call.Changed();
-  return Reply::State();
+  return t.Answer();
 }
 
 Reply CollectUpgrade(Call& call) {
-  auto body = call.Body<RoomBody>();
-  game::Sync(call, true);
-  const Economy e = EconomyOf(call);
-  HouseRow h = LoadHouse(call, e);
-  RoomRow& room = RoomOf(h, body.type);
-  if (std::string_view(StateOf(room, e, call.NowMs())) != "UPGRADE_FINISHED")
+  RoomTurn t(call, call.Body<RoomBody>());
+  RoomRow& room = t.room;
+  if (std::string_view(StateOf(room, t.e, call.NowMs())) != "UPGRADE_FINISHED")
     throw Refusal(409, "no finished upgrade to collect");
-  room.level = std::min(room.level + 1, e.houseMaxLevel);
+  room.level = std::min(room.level + 1, t.e.houseMaxLevel);
   room.upgradeEndMs = room.upgradeDurationMs = 0;
   room.skipped = false;
-  SaveHouse(call, h);
-  SetHouseParts(call, e, h);
-  call.Changed();
-  return Reply::State();
+  return t.Answer();
 }
 
 /// The named staff member, at the position the request names, in a slot its room has opened.
@@ -347,73 +361,52 @@ void PayReward(const HouseEconomy& e, HouseRow& h, const model::Staff& s, model:
   }
 }
 
+/// The turn of a route whose body, read before the turn opens, names a staff member: the member, in the turn's
+/// house.
+struct StaffTurn : HouseTurn {
+  StaffTurn(Call& c, const StaffBody& body) : HouseTurn(c), staff(StaffOf(e, h, body)) {}
+  model::Staff& staff;
+};
+
 Reply CollectStaff(Call& call) {
-  auto body = call.Body<StaffBody>();
-  game::Sync(call, true);
-  const Economy e = EconomyOf(call);
-  HouseRow h = LoadHouse(call, e);
-  model::Staff& s = StaffOf(e, h, body);
+  StaffTurn t(call, call.Body<StaffBody>());
+  model::Staff& s = t.staff;
   if (s.cooldownExpireAt > call.NowMs()) throw Refusal(409, "the staff member's reward is not ready");
-  auto own = game::OwnTeam(call);
-  PayReward(e, h, s, *own);
+  PayReward(t.e, t.h, s, t.Own());
   s.cooldownExpireAt = call.NowMs() + int64_t{std::max(1, s.cooldown)} * 1000;
-  call.state.SetJson("team", game::SaveOwnTeam(call, *own));
-  SaveHouse(call, h);
-  SetHouseParts(call, e, h);
-  call.Changed();
-  return Reply::State();
+  return t.Answer();
 }
 
 /// Ends the cooldown at the price of the share still to run now; each paid skip makes the next dearer.
 Reply SkipStaff(Call& call) {
-  auto body = call.Body<StaffBody>();
-  game::Sync(call, true);
-  const Economy e = EconomyOf(call);
-  HouseRow h = LoadHouse(call, e);
-  model::Staff& s = StaffOf(e, h, body);
+  StaffTurn t(call, call.Body<StaffBody>());
+  model::Staff& s = t.staff;
   if (s.cooldownExpireAt <= call.NowMs()) throw Refusal(409, "the staff member's reward is ready");
-  auto own = game::OwnTeam(call);
-  const int price = SkipStaffHc(s, call.NowMs(), own->staffAccelerationCount);
-  if (own->hc < price) throw Refusal(400, "not enough hard currency");
-  own->hc -= price;
-  ++own->staffAccelerationCount;
+  model::Team& own = t.Own();
+  t.Charge("staffSkip", std::to_string(s.staffId), 0, SkipStaffHc(s, call.NowMs(), own.staffAccelerationCount));
+  ++own.staffAccelerationCount;
   s.cooldownExpireAt = call.NowMs();
-  RecordPurchase(call, "staffSkip", std::to_string(s.staffId), 0, price);
-  call.state.SetJson("team", game::SaveOwnTeam(call, *own));
-  SaveHouse(call, h);
-  SetHouseParts(call, e, h);
-  call.Changed();
-  return Reply::State();
+  return t.Answer();
 }
 
 Reply SellStaff(Call& call) {
-  auto body = call.Body<StaffBody>();
-  game::Sync(call, true);
-  const Economy e = EconomyOf(call);
-  HouseRow h = LoadHouse(call, e);
-  model::Staff& s = StaffOf(e, h, body);
-  auto own = game::OwnTeam(call);
-  own->vc = static_cast<int32_t>(std::min<int64_t>(INT32_MAX, own->vc + int64_t{std::max(0, s.sellingPrice)}));
-  std::erase_if(h.staff, [&](const model::Staff& x) { return x.staffId == body.staffId; });
-  call.state.SetJson("team", game::SaveOwnTeam(call, *own));
-  SaveHouse(call, h);
-  SetHouseParts(call, e, h);
-  call.Changed();
-  return Reply::State();
+  StaffTurn t(call, call.Body<StaffBody>());
+  model::Staff& s = t.staff;
+  model::Team& own = t.Own();
+  own.vc = static_cast<int32_t>(std::min<int64_t>(INT32_MAX, own.vc + int64_t{std::max(0, s.sellingPrice)}));
+  const int32_t sold = s.staffId;
+  std::erase_if(t.h.staff, [&](const model::Staff& x) { return x.staffId == sold; });
+  return t.Answer();
 }
 
 Reply DebugCooldown(Call& call) {
   auto body = call.Body<CooldownBody>();
-  const Economy e = EconomyOf(call);
-  HouseRow h = LoadHouse(call, e);
-  for (auto& s : h.staff) {
+  HouseTurn t(call);
+  for (auto& s : t.h.staff) {
     if (s.staffId != body.staffId) continue;
     if (body.secondsLeft < 0 || body.secondsLeft > s.cooldown) throw Refusal(400, "not within the cooldown");
     s.cooldownExpireAt = call.NowMs() + int64_t{body.secondsLeft} * 1000;
-    SaveHouse(call, h);
-    SetHouseParts(call, e, h);
-    call.Changed();
-    return Reply::State();
+    return t.Answer();
   }
   throw Refusal(400, "no such staff member");
 }

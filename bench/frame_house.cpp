@@ -1,0 +1,152 @@
+// A frame of the gaming-house screen as the game's content builds it: five room cards and the office's and the
+// training room's three staff slots each, all six filled, scrolled down to the last room and the staff. One room
+// upgrades and one staff member's reward cools down, so a second of the server's clock ticks two countdowns: the
+// updates, layout and the draw list, without rasterising.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "bench/allocations.h"
+#include "engine/content/library.h"
+#include "engine/core/build_paths.h"
+#include "engine/scene/object.h"
+#include "engine/scene/runtime.h"
+#include "engine/ui/label.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/ui_system.h"
+#include "framework/basic_payloads.h"
+#include "model/record.h"
+#include "model/vars/house.h"
+#include "model/vars/staff.h"
+#include "tests/engine/ui/fake_text.h"
+
+using namespace tolva;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kScene = R"(
+- name: Main
+  use: MainCanvas
+  children:
+    - {name: GamingHouse, use: GamingHouseScreen}
+)";
+
+constexpr int64_t kStartMs = 1'798'675'200'000;  // a midnight, UTC
+
+/// The house as the server answers it: the analysts' upgrade runs for another 50 minutes, the others wait.
+constexpr const char* kHouse = R"({"officeSlots":3,"trainingSlots":3,"rooms":[
+  {"type":"OFFICE","orderIndex":0,"level":3,"maxLevel":10,"upgradeState":"READY_TO_UPGRADE","upgradeCost":{"vc":7000},
+   "upgradeDuration":"PT4H"},
+  {"type":"TRAINING","orderIndex":1,"level":4,"maxLevel":10,"upgradeState":"READY_TO_UPGRADE","upgradeCost":{"vc":9000},
+   "upgradeDuration":"PT6H"},
+  {"type":"TEAM_MANAGEMENT","orderIndex":2,"level":4,"maxLevel":10,"upgradeState":"READY_TO_UPGRADE",
+   "upgradeCost":{"vc":9000},"upgradeDuration":"PT6H"},
+  {"type":"TALENT_ACQUISITION","orderIndex":3,"level":2,"maxLevel":10,"upgradeState":"READY_TO_UPGRADE",
+   "upgradeCost":{"vc":5000},"upgradeDuration":"PT3H"},
+  {"type":"ANALYSTS","orderIndex":4,"level":2,"maxLevel":10,"upgradeState":"UPGRADING","upgradeCost":{"vc":5000},
+   "upgradeIn":"PT50M","upgradeDuration":"PT3H","upgradeAt":1798678200000}]})";
+
+model::Ptr<model::Staff> Member(int32_t id, const char* role, const char* position, int64_t cooldownExpireAt) {
+  auto s = std::make_shared<model::Staff>();
+  s->staffId = id;
+  s->name = std::string("Staff/Name/FirstAccountant");
+  s->role = std::string(role);
+  s->position = std::string(position);
+  s->rarity = proto::RARITY_BASIC;
+  s->rewardEffect = std::make_shared<model::Effect>();
+  s->rewardEffect->effectType = std::string("CURRENCY");
+  s->rewardEffect->subType = std::string("VC");
+  s->rewardEffect->minValue = s->rewardEffect->maxValue = 250;
+  s->cooldown = 4 * 3600;
+  s->cooldownExpireAt = cooldownExpireAt;
+  s->contractExpireAt = kStartMs + 30LL * 86'400'000;
+  s->acceleratePriceStart = 6;
+  s->acceleratePriceBase = 1.25f;
+  return s;
+}
+
+struct HouseScene {
+  HouseScene() {
+    dir = fs::temp_directory_path() / ("tolva-bench-house-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "scenes");
+    const fs::path content = build_paths::SourceDir() / "content";
+    for (const char* part : {"theme.yaml", "templates", "assets", "art", "vendor", "loca"})
+      fs::create_symlink(content / part, dir / part);
+    std::ofstream(dir / "scenes/House.yaml") << kScene;
+    rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
+    lib = std::make_unique<ContentLibrary>(dir.string());
+    lib->LoadAll();
+    UiSystem::Get().SetViewport({1080, 2160});
+    now = DateTime{model::TimestampToLocal(kStartMs), DateKind::Utc};
+    serverTime = &Asset<DateTimeGlobalVariable>("ServerTime");
+    serverTime->Set(now);
+    auto house = model::ReadRecord<model::GamingHouse>(kHouse);
+    for (auto& room : *house->rooms) room->upgradeInDate = now.ticks + room->upgradeIn.ticks;
+    Asset<GamingHouseGlobalVariable>("OwnGamingHouse").Set(house);
+    auto staff = std::make_shared<std::vector<model::Ptr<model::Staff>>>();
+    const int64_t coolsDown = kStartMs + 3 * 3'600'000;
+    for (int i = 0; i < 3; ++i) {
+      staff->push_back(Member(1 + i, "ACCOUNTANT", "OFFICE", i == 1 ? coolsDown : 0));
+      staff->push_back(Member(4 + i, "STRATEGIC", "TRAINING", 0));
+    }
+    Asset<StaffListGlobalVariable>("StaffList").Set(staff);
+    lib->Populate(rt->AddScene("House"), "House");
+    for (int i = 0; i < 3; ++i) rt->Frame(1 / 60.f);
+    auto* scroll = rt->FindScene("House")->Root().Find("Main/SafeArea/GamingHouse/Rooms")->Get<ScrollView>();
+    scroll->SetOffset(scroll->MaxOffset());
+    for (int i = 0; i < 3; ++i) rt->Frame(1 / 60.f);
+  }
+  ~HouseScene() {
+    lib.reset();
+    rt.reset();
+    fs::remove_all(dir);
+  }
+  template <class T>
+  T& Asset(const char* name) {
+    T* a = rt->assets().Find<T>(name);
+    if (!a) throw std::runtime_error(std::string("content has no asset ") + name);
+    return *a;
+  }
+  /// A second of the server's clock: the running upgrade and the cooling reward each show a new time.
+  void Tick(DrawList& list) {
+    now = DateTime{now.ticks + kTicksPerSecond, DateKind::Utc};
+    serverTime->Set(now);
+    rt->Frame(1.f);
+    UiSystem::Get().BuildDrawList(list);
+  }
+
+  fakes::FakeText text;
+  fs::path dir;
+  std::unique_ptr<Runtime> rt;
+  std::unique_ptr<ContentLibrary> lib;
+  DateTimeGlobalVariable* serverTime = nullptr;
+  DateTime now;
+};
+
+void House(benchmark::State& state) {
+  HouseScene scene;
+  DrawList list;
+  const Label* countdown = scene.rt->FindScene("House")
+                               ->Root()
+                               .Find("Main/SafeArea/GamingHouse/Rooms/Content/Analysts/Countdown")
+                               ->Get<Label>();
+  const std::string shown = countdown->VisibleText();
+  scene.Tick(list);
+  if (countdown->VisibleText() == shown) state.SkipWithError("the upgrade's countdown does not tick");
+  uint64_t before = bench::Allocations();
+  for (auto _ : state) {
+    scene.Tick(list);
+    benchmark::DoNotOptimize(list.Size());
+  }
+  state.counters["allocs"] =
+      benchmark::Counter(static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
+  state.counters["commands"] = static_cast<double>(list.Size());
+}
+BENCHMARK(House)->Name("frame/house")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
