@@ -10,6 +10,7 @@
 #include "model/record.h"
 #include "model/team.h"
 #include "server/db.h"
+#include "server/game/league.h"
 #include "server/game/store.h"
 #include "server/game/team_maker.h"
 #include "server/league_matches.h"
@@ -318,6 +319,26 @@ TEST_F(GameTest, ARerollMadeBesideTheWriterLeavesItsTurnOnlyTheWrites) {
     EXPECT_EQ(resent.body, a.body) << "a resend gets the first answer";
     EXPECT_EQ(Full(me)["team"].at("hc"), after["team"].at("hc")) << "a resend was charged again";
   }
+}
+
+// A reroll's turn frees none of the teams it lets go of: the offers it replaces (three parsed teams) stay held
+// with the work made ahead, which the front frees once it has answered, outside the writer's turn.
+TEST_F(GameTest, ARerollsTurnLeavesTheOffersItReplacesToBeFreedOnceAnswered) {
+  Signed me = Login("dev-freed-after");
+  Full(me);
+  std::weak_ptr<const void> replaced;
+  {
+    Db db(dir.path / "data" / "server.db");
+    replaced = game::ScrimOffers(db, *store::LoadAccount(db, me.userId))->opponents;
+  }
+  ASSERT_FALSE(replaced.expired()) << "the offers are not held as read lately";
+  MadeAhead ahead;
+  const Incoming reroll = RerollOf(me, "{}");
+  ASSERT_FALSE(server->HandleReading(reroll, &ahead));
+  ASSERT_EQ(server->HandleWriting(reroll, &ahead).status, 200);
+  EXPECT_FALSE(replaced.expired()) << "the turn freed the offers it replaced";
+  ahead.clear();
+  EXPECT_TRUE(replaced.expired()) << "the offers replaced outlived their request";
 }
 
 // What a reroll made beside the writer rests on may change before its turn: the account's offers and free rerolls

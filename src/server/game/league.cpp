@@ -925,7 +925,10 @@ void StoreScrimOffers(Call& call, GameAccount& a, const MadeOffers& made) {
   a.nextScrimTeam = made.nextScrimTeam;
   std::lock_guard lock(readOffersMutex);
   if (readOffers.size() >= kMaxReadOffers) readOffers.clear();
-  readOffers[a.accountId] = {a.scrims, made.list, false, made.text};
+  auto& entry = readOffers[a.accountId];
+  // The offers replaced hold three parsed teams: they are freed after the turn.
+  call.FreeAfterTurn(std::move(entry.list));
+  entry = {a.scrims, made.list, false, made.text};
 }
 
 std::shared_ptr<const MadeOffers> MakeScrimOffersAhead(Call& call, const GameAccount& a, const model::Team& own) {
