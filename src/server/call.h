@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -151,6 +152,11 @@ class Call {
   /// `TakeAnsweredAhead` once it has checked that what the answer was made from is unchanged.
   void AnswerInTurn() { answerInTurn_ = true; }
   std::optional<Answer> TakeAnsweredAhead() { return TakeAhead<Answer>(kAnsweredAhead); }
+  /// Keeps what the call lets go of until its request is answered, so that it is freed outside the writer's turn:
+  /// a parsed team is thousands of allocations to free, which would hold every other writer up. Kept with the work
+  /// made ahead when there is some (the front frees it with the connection's, once it has answered), else with
+  /// the call.
+  void FreeAfterTurn(std::shared_ptr<const void> held);
   /// Takes `count` ids one after another from the server's counter `name`, which every connection draws from,
   /// so that no two calls get the same; every row of those ids must take its id here. `firstFree` says the least
   /// id that no stored row holds, and the counter starts there when it is behind. A reading connection, which
@@ -171,6 +177,8 @@ class Call {
   std::map<std::string, std::any>* unlocked_;
   MadeAhead* ahead_ = nullptr;
   static constexpr const char* kAnsweredAhead = "answered ahead";
+  static constexpr const char* kFreedAfterTurn = "freed after the turn";
+  std::vector<std::shared_ptr<const void>> freedAfterTurn_;
   bool changed_ = false, answerInTurn_ = false;
   bool writingParts_ = false, caughtUpInParts_ = false;
   std::vector<std::function<void()>> afterCommit_;

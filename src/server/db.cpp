@@ -4,6 +4,8 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <thread>
+
 #include "engine/core/log.h"
 
 namespace tolva::server {
@@ -101,7 +103,8 @@ std::string Statement::Bytes(int c) const {
 
 // ---- Db -----------------------------------------------------------------------------------------------------------
 
-Db::Db(const std::filesystem::path& file, Access access) : file_(file), access_(access) {
+Db::Db(const std::filesystem::path& file, Access access)
+    : file_(file), access_(access), pause_([] { std::this_thread::sleep_for(std::chrono::microseconds(200)); }) {
   CreatePrivate(file);
   int flags = access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
   int rc = sqlite3_open_v2(file.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -111,7 +114,7 @@ Db::Db(const std::filesystem::path& file, Access access) : file_(file), access_(
     throw DbError("cannot open " + file.string() + ": " + why, rc);
   }
   sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, 5000);
+  sqlite3_busy_timeout(db_, static_cast<int>(kBusyTimeout.count()));
   // WAL keeps readers and the writer apart; FULL syncs the log on every commit, so an answered change is on disk.
   Script("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON; PRAGMA trusted_schema=OFF;");
   // A commit that takes the log past 1,000 pages (4 MB) moves its frames into the database, and a log that a
@@ -187,7 +190,23 @@ bool Db::Checkpoint() {
 }
 
 bool Db::CheckpointWhole() {
+  // The wait polls a few times a millisecond: the readers it waits for take a few milliseconds, and the writer is
+  // held for all of it. The busy timeout's own sleeps grow to 100 ms each, past the end of those readers.
+  struct Wait {
+    Db* db;
+    std::chrono::steady_clock::time_point until;
+  } wait{this, std::chrono::steady_clock::now() + kBusyTimeout};
+  sqlite3_busy_handler(
+      db_,
+      [](void* arg, int) {
+        auto& w = *static_cast<Wait*>(arg);
+        if (std::chrono::steady_clock::now() >= w.until) return 0;
+        w.db->pause_();
+        return 1;
+      },
+      &wait);
   int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+  sqlite3_busy_timeout(db_, static_cast<int>(kBusyTimeout.count()));
   if (rc == SQLITE_BUSY) return false;
   if (rc != SQLITE_OK) Fail(rc, "checkpoint");
   return true;

@@ -1,5 +1,6 @@
 #pragma once
 // SQLite through prepared statements only: SQL text is always a constant of the program, values are bound.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -137,6 +138,10 @@ class Db {
   /// would grow for as long as they do. Not to be called within a transaction of this connection. False when it
   /// gave up waiting.
   bool CheckpointWhole();
+  /// What CheckpointWhole does between two looks at the readers it waits for (200 µs of sleep; tests count them).
+  void PauseWhileWaiting(std::function<void()> pause) { pause_ = std::move(pause); }
+  /// How long a statement waits for a lock that another connection holds before it fails.
+  static constexpr std::chrono::milliseconds kBusyTimeout{5000};
   const std::filesystem::path& File() const { return file_; }
   /// The virtual machine's steps that the statements of this connection have run since they were prepared: a
   /// measure of the rows they read, which grows with a scan and stays flat through an index.
@@ -152,6 +157,7 @@ class Db {
   std::map<const char*, std::unique_ptr<Statement>> statements_;
   std::vector<Statement*> stepped_;
   std::function<void(int)> onCommit_;
+  std::function<void()> pause_;
 };
 
 /// BEGIN IMMEDIATE on construction; rolls back on destruction unless committed.

@@ -53,6 +53,14 @@ int64_t Call::TakeIds(const std::string& name, int count, const std::function<in
   it->second += count;
   return first;
 }
+void Call::FreeAfterTurn(std::shared_ptr<const void> held) {
+  if (!held) return;
+  if (!ahead_) return freedAfterTurn_.push_back(std::move(held));
+  using Held = std::vector<std::shared_ptr<const void>>;
+  auto [it, made] = ahead_->try_emplace(kFreedAfterTurn, Held{});
+  std::any_cast<Held&>(it->second).push_back(std::move(held));
+}
+
 int64_t Call::NowMs() const { return server_.options_.clock->NowMs(); }
 const ServerConfig& Call::Config() const { return server_.config_; }
 MatchRunner* Call::Runner() const {
@@ -402,8 +410,9 @@ std::optional<Answer> Server::Respond(const Incoming& in, Lane lane, MadeAhead* 
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     log::Info(fmt::format("{} /{} {} {:.1f} ms", MethodName(in.method), Printable(route), a->status, ms));
   }
-  // What was made ahead serves only the turn that follows the reading run.
-  if (a) made.clear();
+  // What was made ahead serves only the turn that follows the reading run. What the turn let go of is the map's
+  // owner's to free, once the answer is out.
+  if (a) std::erase_if(made, [](const auto& entry) { return entry.first != Call::kFreedAfterTurn; });
   return a;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "../engine/services/temp_dir.h"
 #include "server/schema.h"
 
@@ -60,6 +62,24 @@ TEST_F(DbTest, OnlyACommittedTransactionStays) {
   EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM t"), 1);
   EXPECT_EQ(std::filesystem::status(dir.path / "t.db").permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// A whole checkpoint waits for a reader of an older snapshot by looking again after each short pause, not in the busy
+// timeout's sleeps that grow to 100 ms: the writer is held for all of the wait. The first look after that reader
+// ends finds the log free.
+TEST_F(DbTest, AWholeCheckpointLooksForTheReadersItWaitsForAfterEachShortPause) {
+  db->Script("CREATE TABLE t (i INTEGER);");
+  db->Prepare("INSERT INTO t VALUES (1)").Run();
+  Db reader(dir.path / "t.db", Db::Access::ReadOnly);
+  std::optional<Transaction> read(std::in_place, reader);
+  ASSERT_EQ(CountRows(reader, "SELECT count(*) FROM t"), 1);
+  db->Prepare("INSERT INTO t VALUES (2)").Run();
+  int pauses = 0;
+  db->PauseWhileWaiting([&] {
+    if (++pauses == 3) read.reset();
+  });
+  EXPECT_TRUE(db->CheckpointWhole()) << "the checkpoint gave up waiting";
+  EXPECT_EQ(pauses, 3) << "the checkpoint did not wait look by look for the reader";
 }
 
 TEST_F(DbTest, MigrationsRunOnceInOrderAndAFailedOneLeavesTheLastGoodVersion) {

@@ -10,6 +10,7 @@
 #include "model/record.h"
 #include "model/team.h"
 #include "server/db.h"
+#include "server/game/league.h"
 #include "server/game/store.h"
 #include "server/game/team_maker.h"
 #include "server/league_matches.h"
@@ -275,6 +276,31 @@ TEST_F(GameTest, ARerollThatCannotBePaidIsRefusedWithoutATurnOfTheWriter) {
   EXPECT_EQ(part, stored);
 }
 
+// An offered team's row keeps it packed, in a fraction of its text, whether the offers were made in a turn (the
+// first ones) or beside the writer (a reroll's); the offers' part and a reading of the row give the text it was made
+// with.
+TEST_F(GameTest, AnOfferedTeamsRowKeepsItPackedAndReadsAsItsText) {
+  Signed me = Login("dev-packed");
+  for (bool rerolled : {false, true}) {
+    SCOPED_TRACE(rerolled ? "rerolled" : "first offers");
+    if (rerolled) Ok("/match/scrim/reroll", R"({"free":true})", me);
+    auto part = Full(me)["scrimOpponents"].as_object();
+    Db db(dir.path / "data" / "server.db", Db::Access::ReadOnly);
+    ASSERT_EQ(part.at("opponents").as_array().size(), 3u);
+    for (auto& o : part.at("opponents").as_array()) {
+      const auto& team = o.at("scrimTeam").as_object();
+      const auto id = static_cast<int32_t>(team.at("teamId").as_int64());
+      auto& row = db.Prepare("SELECT body FROM game_teams WHERE account_id = ?1 AND team_id = ?2");
+      ASSERT_TRUE(row.Bind(me.userId, id).Step());
+      const std::string kept = row.Text(0);
+      const std::string text = store::TeamText(db, me.userId, id).value_or("");
+      EXPECT_LT(kept.size() * 4, text.size()) << "team " << id << " is kept whole";
+      EXPECT_EQ(bj::parse(text), team);
+      EXPECT_EQ(store::LoadTeam(db, me.userId, id)->teamId, id);
+    }
+  }
+}
+
 /// The ids of the teams an answer or a state offers, in slot order.
 std::vector<int64_t> OfferIds(const bj::object& s) {
   std::vector<int64_t> ids;
@@ -318,6 +344,26 @@ TEST_F(GameTest, ARerollMadeBesideTheWriterLeavesItsTurnOnlyTheWrites) {
     EXPECT_EQ(resent.body, a.body) << "a resend gets the first answer";
     EXPECT_EQ(Full(me)["team"].at("hc"), after["team"].at("hc")) << "a resend was charged again";
   }
+}
+
+// A reroll's turn frees none of the teams it lets go of: the offers it replaces (three parsed teams) stay held
+// with the work made ahead, which the front frees once it has answered, outside the writer's turn.
+TEST_F(GameTest, ARerollsTurnLeavesTheOffersItReplacesToBeFreedOnceAnswered) {
+  Signed me = Login("dev-freed-after");
+  Full(me);
+  std::weak_ptr<const void> replaced;
+  {
+    Db db(dir.path / "data" / "server.db");
+    replaced = game::ScrimOffers(db, *store::LoadAccount(db, me.userId))->opponents;
+  }
+  ASSERT_FALSE(replaced.expired()) << "the offers are not held as read lately";
+  MadeAhead ahead;
+  const Incoming reroll = RerollOf(me, "{}");
+  ASSERT_FALSE(server->HandleReading(reroll, &ahead));
+  ASSERT_EQ(server->HandleWriting(reroll, &ahead).status, 200);
+  EXPECT_FALSE(replaced.expired()) << "the turn freed the offers it replaced";
+  ahead.clear();
+  EXPECT_TRUE(replaced.expired()) << "the offers replaced outlived their request";
 }
 
 // What a reroll made beside the writer rests on may change before its turn: the account's offers and free rerolls

@@ -141,6 +141,8 @@ Reply Reroll(Call& call) {
   const Economy e = EconomyOf(call);
   GameAccount a = game::Account(call);
   auto ahead = call.TakeAhead<std::shared_ptr<const RerollAhead>>(kRerollAhead);
+  // The own team paid for and the teams made are freed once answered, not in the turn that stores them.
+  if (ahead) call.FreeAfterTurn(*ahead);
   if (!ahead || !StoreAhead(call, a, **ahead)) {
     const GameAccount from = a;
     auto own = game::OwnTeam(call);

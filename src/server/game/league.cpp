@@ -867,9 +867,9 @@ model::Ptr<model::Opponent> MakeScrimOffer(TeamMaker& maker, const Economy& e, T
 
 namespace {
 
-/// Three new offers to the account against `own`, their teams' ids from `firstId` on: the teams, their texts, the
-/// document naming their rows, and the list's text with the teams' texts spliced in. Moves the account's count
-/// of offers on; stores nothing.
+/// Three new offers to the account against `own`, their teams' ids from `firstId` on: the teams, their texts (also
+/// packed), the document naming their rows, and the list's text with the teams' texts spliced in. Moves the account's
+/// count of offers on; stores nothing.
 MadeOffers MakeOffers(const Call& call, GameAccount& a, const model::Team* own, int32_t firstId) {
   const Economy e = EconomyOf(call);
   MadeOffers made;
@@ -894,6 +894,7 @@ MadeOffers MakeOffers(const Call& call, GameAccount& a, const model::Team* own, 
                              .reserves = 1},
                             own, a.leagueLevel, i);
     made.texts.push_back(ToJson(*o->scrimTeam, {.compact = true}));
+    made.packed.push_back(store::PackTeamText(made.texts.back()));
     made.teams.push_back(o->scrimTeam);
     named.push_back(o->scrimTeam.get());
     list.opponents->push_back(o);
@@ -920,12 +921,15 @@ void StoreScrimOffers(Call& call, GameAccount& a, const MadeOffers& made) {
   Db& db = call.Database();
   store::DeleteTeams(db, a.accountId, store::kScrimOffer);
   for (size_t i = 0; i < made.teams.size(); ++i)
-    store::SaveTeamText(db, a.accountId, *made.teams[i], made.texts[i], store::kScrimOffer, a.season);
+    store::SaveTeamText(db, a.accountId, *made.teams[i], made.packed[i], store::kScrimOffer, a.season);
   a.scrims = made.document;
   a.nextScrimTeam = made.nextScrimTeam;
   std::lock_guard lock(readOffersMutex);
   if (readOffers.size() >= kMaxReadOffers) readOffers.clear();
-  readOffers[a.accountId] = {a.scrims, made.list, false, made.text};
+  auto& entry = readOffers[a.accountId];
+  // The offers replaced hold three parsed teams: they are freed after the turn.
+  call.FreeAfterTurn(std::move(entry.list));
+  entry = {a.scrims, made.list, false, made.text};
 }
 
 std::shared_ptr<const MadeOffers> MakeScrimOffersAhead(Call& call, const GameAccount& a, const model::Team& own) {

@@ -70,11 +70,12 @@ model::Ptr<model::Opponent> MakeScrimOffer(TeamMaker& maker, const Economy& e, T
 /// the account and its count of offers, not from its id, which every account draws from one counter. `own` is the
 /// own team as stored, when the turn has read it already; without it the stored team is viewed.
 void NewScrimOffers(Call& call, GameAccount& account, std::shared_ptr<const model::Team> own = nullptr);
-/// New scrim offers, made and not yet stored: their teams with their texts, the offers' document naming the teams'
-/// rows, the list's text with the teams' texts in it, and the account's count of offers once they are made.
+/// New scrim offers, made and not yet stored: their teams with their texts and the texts packed as their rows keep
+/// them, the offers' document naming the teams' rows, the list's text with the teams' texts in it, and the account's
+/// count of offers once they are made.
 struct MadeOffers {
   std::vector<std::shared_ptr<const model::Team>> teams;
-  std::vector<std::string> texts;
+  std::vector<std::string> texts, packed;
   std::string document, text;
   model::Ptr<model::ScrimOpponentList> list;  // shared with the offers read lately, which only read it
   int64_t nextScrimTeam = 0;

@@ -6,6 +6,12 @@
 #include <mutex>
 #include <thread>
 
+#include <zlib.h>
+
+#include <limits>
+#include <stdexcept>
+
+#include "engine/services/ids.h"
 #include "server/db.h"
 
 namespace tolva::server {
@@ -90,10 +96,39 @@ void SaveAccount(Db& db, const GameAccount& a) {
       .Run();
 }
 
+std::string PackTeamText(std::string_view text) {
+  if (text.size() > std::numeric_limits<uint32_t>::max()) throw std::length_error("a team's text is too long");
+  // The text's length in four bytes (least significant first), then the deflated stream.
+  uLongf size = compressBound(static_cast<uLong>(text.size()));
+  std::string packed(4 + size, '\0');
+  for (int i = 0; i < 4; ++i) packed[i] = static_cast<char>((text.size() >> (8 * i)) & 0xFF);
+  if (compress2(reinterpret_cast<Bytef*>(packed.data() + 4), &size, reinterpret_cast<const Bytef*>(text.data()),
+                static_cast<uLong>(text.size()), Z_BEST_SPEED) != Z_OK)
+    throw std::runtime_error("a team's text does not deflate");
+  packed.resize(4 + size);
+  return "\"" + ids::Base64Encode(packed) + "\"";
+}
+
+std::string TeamTextOf(std::string stored) {
+  // A team is written as an object; a packed one is a string.
+  if (stored.size() < 2 || stored.front() != '"' || stored.back() != '"') return stored;
+  auto packed = ids::Base64Decode(std::string_view(stored).substr(1, stored.size() - 2));
+  if (!packed || packed->size() < 4) throw std::runtime_error("a packed team is not Base64 of its text");
+  uLongf size = 0;
+  for (int i = 0; i < 4; ++i) size |= static_cast<uLongf>(static_cast<unsigned char>((*packed)[i])) << (8 * i);
+  std::string text(size, '\0');
+  uLongf made = size;
+  if (uncompress(reinterpret_cast<Bytef*>(text.data()), &made, reinterpret_cast<const Bytef*>(packed->data() + 4),
+                 static_cast<uLong>(packed->size() - 4)) != Z_OK ||
+      made != size)
+    throw std::runtime_error("a packed team does not inflate");
+  return text;
+}
+
 model::Ptr<model::Team> LoadTeam(Db& db, int64_t accountId, int32_t teamId) {
   auto& q = db.Prepare("SELECT body FROM game_teams WHERE account_id = ?1 AND team_id = ?2");
   if (!q.Bind(accountId, teamId).Step()) return nullptr;
-  return model::ReadRecord<model::Team>(q.Text(0));
+  return model::ReadRecord<model::Team>(TeamTextOf(q.Text(0)));
 }
 
 namespace {
@@ -113,8 +148,9 @@ std::list<std::pair<int64_t, int32_t>> viewedAges;  // the latest viewed first
 size_t viewedBytes = 0;
 size_t viewedLimit = 256u << 20;
 
-/// A parsed team takes about twice its text in strings, records and the handles between them.
-size_t CostOf(const std::string& body) { return 3 * body.size() + 256; }
+/// A parsed team takes about twice its text in strings, records and the handles between them; with the row's body
+/// kept beside it.
+size_t CostOf(const std::string& body, const std::string& text) { return body.size() + 2 * text.size() + 256; }
 
 void DropViewed(std::map<std::pair<int64_t, int32_t>, Viewed>::iterator it) {
   viewedBytes -= it->second.bytes;
@@ -148,8 +184,9 @@ std::shared_ptr<const model::Team> ViewTeam(Db& db, int64_t accountId, int32_t t
       return it->second.team;
     }
   }
-  std::shared_ptr<const model::Team> team = model::ReadRecord<model::Team>(body);
-  const size_t bytes = CostOf(body);
+  const std::string text = TeamTextOf(body);
+  std::shared_ptr<const model::Team> team = model::ReadRecord<model::Team>(text);
+  const size_t bytes = CostOf(body, text);
   std::lock_guard lock(viewedMutex);
   if (auto it = viewed.find(key); it != viewed.end()) DropViewed(it);
   if (bytes > viewedLimit) return team;
@@ -163,7 +200,7 @@ std::shared_ptr<const model::Team> ViewTeam(Db& db, int64_t accountId, int32_t t
 std::optional<std::string> TeamText(Db& db, int64_t accountId, int32_t teamId) {
   auto& q = db.Prepare("SELECT body FROM game_teams WHERE account_id = ?1 AND team_id = ?2");
   if (!q.Bind(accountId, teamId).Step()) return std::nullopt;
-  return q.Text(0);
+  return TeamTextOf(q.Text(0));
 }
 
 std::optional<int32_t> BotTeamId(Db& db, int64_t accountId, const std::string& botId) {
@@ -235,7 +272,7 @@ std::vector<model::Ptr<model::Team>> TeamsOf(Db& db, int64_t accountId, const ch
       "SELECT body FROM game_teams WHERE account_id = ?1 AND kind = ?2 AND (?3 = 0 OR season = ?3) "
       "ORDER BY +team_id DESC");
   std::vector<model::Ptr<model::Team>> out;
-  for (q.Bind(accountId, kind, season); q.Step();) out.push_back(model::ReadRecord<model::Team>(q.Text(0)));
+  for (q.Bind(accountId, kind, season); q.Step();) out.push_back(model::ReadRecord<model::Team>(TeamTextOf(q.Text(0))));
   return out;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/match.h"
@@ -31,8 +32,14 @@ model::Ptr<model::Team> LoadTeam(Db& db, int64_t accountId, int32_t teamId);
 /// The team as stored, for reading only. Requests that read the same stored document share one reading of
 /// it, which is most of what a listing of teams would otherwise cost.
 std::shared_ptr<const model::Team> ViewTeam(Db& db, int64_t accountId, int32_t teamId);
-/// The team's stored text, as its row holds it.
+/// The team's stored text, as it was written (unpacked when its row keeps it packed).
 std::optional<std::string> TeamText(Db& db, int64_t accountId, int32_t teamId);
+/// A team's text as a row keeps it packed: a JSON string of the text deflated, in Base64. A team of some 21 KB
+/// takes about 3.6 KB, a row within one page instead of six overflowing ones. The rows of scrim offers, three new
+/// ones for every reroll, are kept so. A row that holds its text as written reads as it is.
+std::string PackTeamText(std::string_view text);
+/// The text of a team as a row keeps it: unpacked when packed, else as it is.
+std::string TeamTextOf(std::string stored);
 /// The id of the account's team of that bot id, found without reading the account's other teams.
 std::optional<int32_t> BotTeamId(Db& db, int64_t accountId, const std::string& botId);
 /// What the shared readings of ViewTeam hold, stored text and parsed team, as an estimate in bytes; the least
@@ -41,7 +48,8 @@ std::optional<int32_t> BotTeamId(Db& db, int64_t accountId, const std::string& b
 size_t ViewedTeamBytes();
 void LimitViewedTeams(size_t bytes);
 void SaveTeam(Db& db, int64_t accountId, const model::Team& team, const char* kind, int season);
-/// SaveTeam with the team's compact text written already, for a caller that needs the text too.
+/// SaveTeam with the team's compact text written already, for a caller that needs the text too. `text` may be
+/// packed (PackTeamText).
 void SaveTeamText(Db& db, int64_t accountId, const model::Team& team, const std::string& text, const char* kind,
                   int season);
 /// Saves several teams at once, their texts written beside one another (a team is tens of kilobytes of text).
