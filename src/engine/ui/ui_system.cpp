@@ -1092,14 +1092,24 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   /// whether all may be kept. A searched object notes where each child's commands begin.
   bool DrawChildren(Object& o, const WalkState& s, bool unit, bool searched, size_t from, size_t to, Carry below,
                     uint32_t start, DrawList& out) {
-    std::vector<uint32_t>* at = searched && recording_ ? &PartsOf(o).drawn.childAt : nullptr;
-    if (at) at->clear();
+    bool keeps = true;
+    if (!searched || !recording_) {
+      for (size_t i = from; i < to; ++i) keeps = DrawObject(o.Child(i), s, unit || searched, below, out) && keeps;
+      return keeps;
+    }
+    return DrawSearchedChildren(o, s, from, to, below, start, out);
+  }
+  /// As `DrawChildren`, noting where each child's commands begin.
+  [[gnu::noinline]] bool DrawSearchedChildren(Object& o, const WalkState& s, size_t from, size_t to, Carry below,
+                                              uint32_t start, DrawList& out) {
+    std::vector<uint32_t>& at = PartsOf(o).drawn.childAt;
+    at.clear();
     bool keeps = true;
     for (size_t i = from; i < to; ++i) {
-      if (at) at->push_back(static_cast<uint32_t>(out.Cursor()) - start);
-      keeps = DrawObject(o.Child(i), s, unit || searched, below, out) && keeps;
+      at.push_back(static_cast<uint32_t>(out.Cursor()) - start);
+      keeps = DrawObject(o.Child(i), s, true, below, out) && keeps;
     }
-    if (at) at->push_back(static_cast<uint32_t>(out.Cursor()) - start);
+    at.push_back(static_cast<uint32_t>(out.Cursor()) - start);
     return keeps;
   }
 
@@ -1108,8 +1118,9 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   /// the children that enter are drawn. Its offset goes on from where it drew anew, so what stays moves nothing,
   /// and a child that enters is drawn in the frame the object was drawn in then. False, with nothing done, where
   /// the object must be drawn anew.
-  bool KeepsStayingChildren(Object& o, Parts::Drawn& d, const WalkState& s, bool unit, bool masks, size_t from,
-                            size_t to, int64_t oldFrom, int64_t oldTo, const Rect& px, DrawList& out) {
+  [[gnu::noinline]] bool KeepsStayingChildren(Object& o, Parts::Drawn& d, const WalkState& s, bool unit, bool masks,
+                                              size_t from, size_t to, int64_t oldFrom, int64_t oldTo, const Rect& px,
+                                              DrawList& out) {
     size_t stayFrom = std::max<size_t>(from, d.childFrom), stayTo = std::min<size_t>(to, d.childTo);
     // A backdrop across the column is drawn at the window's edge, which the offset would move.
     if (!d.keeps || !d.searched || !d.wrapped || masks || s.columnClip || d.unit != unit || d.sx != s.frame.sx ||
