@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -231,22 +230,36 @@ void ScrollingGrid(benchmark::State& state) {
 }
 BENCHMARK(ScrollingGrid)->Name("frame/grid")->Unit(benchmark::kMicrosecond);
 
+/// A countdown's text, "Ends in MM:SS", kept from one second to the next: only the digits are written, and only
+/// when the seconds differ from those shown, with no formatter and no allocation.
+struct Countdown {
+  Label* label;
+  int shown = -1;
+  char text[14] = "Ends in 00:00";
+  void Show(int s) {
+    if (s == shown) return;
+    shown = s;
+    int m = s / 60;
+    s %= 60;
+    text[8] = static_cast<char>('0' + m / 10);
+    text[9] = static_cast<char>('0' + m % 10);
+    text[11] = static_cast<char>('0' + s / 10);
+    text[12] = static_cast<char>('0' + s % 10);
+    label->SetText({text, sizeof text - 1});
+  }
+};
+
 // A frame in which a second passes: the twenty countdowns each show a new time.
 void Countdowns(benchmark::State& state) {
   UiScene scene(kCountdownScene);
   DrawList list;
-  std::vector<Label*> ends;
+  std::vector<Countdown> ends;
   for (int i = 0; i < 20; ++i)
-    ends.push_back(scene.Find("Canvas/Offers/Content/Offer" + std::to_string(i) + "/Texts/Ends")->Get<Label>());
+    ends.push_back({scene.Find("Canvas/Offers/Content/Offer" + std::to_string(i) + "/Texts/Ends")->Get<Label>()});
   int left = 3600;
   auto tick = [&] {
     left = left > 0 ? left - 1 : 3599;
-    for (size_t i = 0; i < ends.size(); ++i) {
-      int s = (left + 97 * static_cast<int>(i)) % 3600;
-      char text[32];
-      std::snprintf(text, sizeof text, "Ends in %02d:%02d", s / 60, s % 60);
-      ends[i]->SetText(text);
-    }
+    for (size_t i = 0; i < ends.size(); ++i) ends[i].Show((left + 97 * static_cast<int>(i)) % 3600);
     scene.rt->Frame(1.f);
     UiSystem::Get().BuildDrawList(list);
   };

@@ -477,7 +477,7 @@ class SdlTextEngine : public TextEngine {
     std::memcpy(now, text.data(), text.size());
     now[text.size()] = 0;
     if (TTF_SizeUTF8(font, now, &w, nullptr) != 0 || float(w) != run.width) return false;
-    run.text.assign(text);
+    std::copy(text.begin(), text.end(), run.text.begin());  // as long as the text it replaces
     return true;
   }
 

@@ -1,5 +1,6 @@
 #include "engine/ui/label.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/content/library.h"
@@ -31,12 +32,16 @@ void Label::OnDisable() { ReleaseDrawn(); }
 
 void Label::ReleaseDrawn() { cache_ = {}; }
 
-void Label::SetText(std::string t) {
+void Label::SetText(std::string_view t) {
   if (t == text && term.empty()) return;
   bool inPlace = term.empty() && Retext(t);
-  text = std::move(t);
-  term.key.clear();
-  if (!inPlace) return object().MarkLayoutDirty();
+  if (inPlace) {
+    std::copy(t.begin(), t.end(), text.begin());
+  } else {
+    text.assign(t);
+    term.key.clear();
+    return object().MarkLayoutDirty();
+  }
   // Nothing moved and nothing else is drawn: a list that holds the label's commands draws the new glyphs, and
   // may be kept whole.
   if (Runtime::HasCurrent()) Runtime::Current().drawDirty = true;
@@ -44,15 +49,15 @@ void Label::SetText(std::string t) {
 
 bool Label::Retext(std::string_view now) {
   // What layout measured, and what was drawn if anything was, must hold the text as it stands to take the new.
-  if (!measured_.layout || measured_.shown != text) return false;
+  if (now.size() != text.size() || !measured_.layout || measured_.shown != text) return false;
   bool drawn = cache_.layout != nullptr;
   if (drawn && cache_.shown != text) return false;
   TextEngine& engine = TextEngine::Get();
   if (!engine.Retext(*measured_.layout, text, now, measured_.style, BoxFor(measured_), rich)) return false;
-  measured_.shown.assign(now);
+  std::copy(now.begin(), now.end(), measured_.shown.begin());
   if (!drawn) return true;
   if (!engine.Retext(*cache_.layout, text, now, cache_.style, BoxFor(cache_), rich)) return false;
-  cache_.shown.assign(now);
+  std::copy(now.begin(), now.end(), cache_.shown.begin());
   return true;
 }
 

@@ -36,8 +36,9 @@ class Label : public Graphic {
   bool Retained() const override { return true; }
 
   /// Sets literal text (markup is honoured only when `rich` is on). Text that lays out as the shown text does but
-  /// for its glyphs (the same count of equally wide ones) takes their place without a layout or a new draw.
-  void SetText(std::string t);
+  /// for its glyphs (the same count of equally wide ones) takes their place without a layout or a new draw, and
+  /// without a copy of more than its bytes.
+  void SetText(std::string_view t);
   /// Sets a term to translate; an empty term shows nothing.
   void SetTerm(std::string t);
   /// The text as shown: the translated term, or the literal text.

@@ -411,6 +411,9 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       bool searched = false;     // its children were searched for the clip: [childFrom, childTo) were drawn
       bool whole = false;        // it keeps, and drew all its children: its parent may keep it with its own
       uint32_t childFrom = 0, childTo = 0;
+      // Searched: where the commands of each child in [childFrom, childTo) begin, from `visitedFrom`, and where the
+      // last one's end, so that the children still in the clip when others enter or leave it are kept as one run.
+      std::vector<uint32_t> childAt;
       Vec2 at;  // its top-left corner in pixels when drawn anew
       float sx = 0, sy = 0, alpha = 0;
     } drawn;
@@ -1011,6 +1014,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       d.wrapped = wraps;
       return d.whole;
     }
+    if (known && searched && KeepsStayingChildren(o, d, s, unit, masks, from, to, oldFrom, oldTo, px, out))
+      return d.whole;
     // The children's commands in the list being rebuilt, as they stood.
     Carry below{known ? d.visited : 0, known ? oldFrom + (d.wrapped ? 1 : 0) - d.visitedFrom : 0};
     // What it drew itself before its children: the room its new commands take.
@@ -1050,13 +1055,13 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
         s.columnClip = false;
         out.PushClip(s.clip);
         own = static_cast<uint32_t>(out.Cursor()) - at;
-        for (size_t i = from; i < to; ++i) keeps = DrawObject(o.Child(i), s, unit || searched, below, out) && keeps;
+        keeps = DrawChildren(o, s, unit, searched, from, to, below, at, out) && keeps;
         if (known) Drop(out, oldTo);
         out.PopClip();
       }
     } else {
       own = static_cast<uint32_t>(out.Cursor()) - at;
-      for (size_t i = from; i < to; ++i) keeps = DrawObject(o.Child(i), s, unit || searched, below, out) && keeps;
+      keeps = DrawChildren(o, s, unit, searched, from, to, below, at, out) && keeps;
     }
     if (wrap) {
       Drop(out, oldTo);
@@ -1081,6 +1086,96 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     // A parent that keeps this object's commands keeps its children's search with them.
     d.whole = keeps && (!searched || (from == 0 && to == o.ChildCount()));
     return d.whole;
+  }
+
+  /// Draws the children [from, to) of `o`, whose commands begin at `start` (past an offset it draws under); returns
+  /// whether all may be kept. A searched object notes where each child's commands begin.
+  bool DrawChildren(Object& o, const WalkState& s, bool unit, bool searched, size_t from, size_t to, Carry below,
+                    uint32_t start, DrawList& out) {
+    bool keeps = true;
+    if (!searched || !recording_) {
+      for (size_t i = from; i < to; ++i) keeps = DrawObject(o.Child(i), s, unit || searched, below, out) && keeps;
+      return keeps;
+    }
+    return DrawSearchedChildren(o, s, from, to, below, start, out);
+  }
+  /// As `DrawChildren`, noting where each child's commands begin.
+  [[gnu::noinline]] bool DrawSearchedChildren(Object& o, const WalkState& s, size_t from, size_t to, Carry below,
+                                              uint32_t start, DrawList& out) {
+    std::vector<uint32_t>& at = PartsOf(o).drawn.childAt;
+    at.clear();
+    bool keeps = true;
+    for (size_t i = from; i < to; ++i) {
+      at.push_back(static_cast<uint32_t>(out.Cursor()) - start);
+      keeps = DrawObject(o.Child(i), s, true, below, out) && keeps;
+    }
+    at.push_back(static_cast<uint32_t>(out.Cursor()) - start);
+    return keeps;
+  }
+
+  /// A searched object kept but for the children entering or leaving the clip (a grid's row at its top or
+  /// bottom): its own commands and those of the children that stay are kept as they stand, in two runs, and only
+  /// the children that enter are drawn. Its offset goes on from where it drew anew, so what stays moves nothing,
+  /// and a child that enters is drawn in the frame the object was drawn in then. False, with nothing done, where
+  /// the object must be drawn anew.
+  [[gnu::noinline]] bool KeepsStayingChildren(Object& o, Parts::Drawn& d, const WalkState& s, bool unit, bool masks,
+                                              size_t from, size_t to, int64_t oldFrom, int64_t oldTo, const Rect& px,
+                                              DrawList& out) {
+    size_t stayFrom = std::max<size_t>(from, d.childFrom), stayTo = std::min<size_t>(to, d.childTo);
+    // A backdrop across the column is drawn at the window's edge, which the offset would move.
+    if (!d.keeps || !d.searched || !d.wrapped || masks || s.columnClip || d.unit != unit || d.sx != s.frame.sx ||
+        d.sy != s.frame.sy || d.alpha != s.alpha || stayFrom >= stayTo || oldFrom < 0 ||
+        d.childAt.size() != d.childTo - d.childFrom + 1 || !out.CanKeep(oldFrom, oldTo))
+      return false;
+    Vec2 moved{px.x - d.at.x, px.y - d.at.y};
+    std::vector<uint32_t>& at = d.childAt;
+    // The offset and the object's own commands.
+    int64_t was = oldFrom + 1;
+    size_t stayAt = was + at[stayFrom - d.childFrom], stayEnd = was + at[stayTo - d.childFrom];
+    uint32_t start = static_cast<uint32_t>(out.Keep(oldFrom, was + d.own)), base = start + 1;
+    out.SetOffset(start, moved);
+    // A child that enters is drawn where it stood when the object was drawn anew: the offset puts it in place.
+    WalkState back = s;
+    back.frame.tx -= moved.x;
+    back.frame.ty += moved.y;
+    back.clip.x -= moved.x;
+    back.clip.y -= moved.y;
+    bool keeps = true;
+    auto enter = [&](size_t i) { keeps = DrawObject(o.Child(i), back, true, Carry{0, 0}, out) && keeps; };
+    // The entries of the children that stay move to their new places first; those of the children that enter
+    // are written as they are drawn, and the staying ones rebased once their run is kept.
+    size_t before = stayFrom - from, stay = stayTo - stayFrom;
+    std::copy(at.begin() + (stayFrom - d.childFrom), at.begin() + (stayTo - d.childFrom), at.begin());
+    at.resize(std::max(at.size(), to - from + 1));
+    std::copy_backward(at.begin(), at.begin() + stay, at.begin() + before + stay);
+    Drop(out, stayAt);
+    for (size_t i = from; i < stayFrom; ++i) {
+      at[i - from] = static_cast<uint32_t>(out.Cursor()) - base;
+      enter(i);
+    }
+    size_t cursor = out.Cursor();
+    size_t kept = out.Keep(stayAt, stayEnd);
+    int64_t delta = static_cast<int64_t>(kept) - static_cast<int64_t>(stayAt);
+    for (size_t k = before; k < before + stay; ++k)
+      at[k] = static_cast<uint32_t>(static_cast<int64_t>(at[k]) + was + delta - base);
+    at[before] = static_cast<uint32_t>(cursor) - base;
+    Drop(out, oldTo);
+    for (size_t i = stayTo; i < to; ++i) {
+      at[i - from] = static_cast<uint32_t>(out.Cursor()) - base;
+      enter(i);
+    }
+    at[to - from] = static_cast<uint32_t>(out.Cursor()) - base;
+    at.resize(to - from + 1);
+    out.PopOffset();
+    d.build = d.visited = build_;
+    d.from = start;
+    d.visitedFrom = base;
+    d.to = static_cast<uint32_t>(out.Cursor());
+    d.keeps = keeps;
+    d.childFrom = static_cast<uint32_t>(from);
+    d.childTo = static_cast<uint32_t>(to);
+    d.whole = keeps && from == 0 && to == o.ChildCount();
+    return true;
   }
 
   // --- hit testing

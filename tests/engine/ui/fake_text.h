@@ -2,6 +2,7 @@
 // A text engine for tests that need no fonts: every code point is half the font size wide. With `wholePixels`
 // each glyph takes whole pixels, as a rasteriser sets them (small type comes out relatively wider), and a line too
 // wide for an ellipsised box ends in "…".
+#include <algorithm>
 #include <cmath>
 
 #include "engine/gfx/image.h"
@@ -42,7 +43,7 @@ class FakeText : public TextEngine {
               bool) override {
     if (!retext || layout.runs.size() != 1 || text.size() != was.size() || layout.runs[0].run->text != was)
       return false;
-    layout.runs[0].run->text.assign(text);
+    std::copy(text.begin(), text.end(), layout.runs[0].run->text.begin());
     return true;
   }
   Bitmap Rasterize(const TextRun&) override { return {}; }

@@ -323,6 +323,25 @@ TEST_F(KeptGridTest, ARowLeavingTheClipMovesNoKeptCommand) {
   ExpectAsANewList(kept, "the first row left the clip");
 }
 
+TEST_F(KeptGridTest, ARowEnteringTheClipIsAllAStepLooksAt) {
+  // Over four rows' worth of steps, rows enter at the bottom and leave at the top; some fourteen rows of five
+  // cards stay in view. A step looks at the canvas, the grid and its content, and at the cards of a row that
+  // enters (three objects each), never at the cards that stay.
+  Steps(7, 3);
+  uint64_t most = 0;
+  int entered = 0;
+  for (int i = 0; i < 100; ++i) {
+    uint64_t visited = UiSystem::Get().VisitedCount();
+    Steps(7, 1);
+    uint64_t looked = UiSystem::Get().VisitedCount() - visited;
+    most = std::max(most, looked);
+    entered += looked > 4;
+  }
+  EXPECT_GE(entered, 4) << "rows entered the clip";
+  EXPECT_LE(most, 4u + 5 * 3) << "of some seventy cards in view";
+  ExpectAsANewList(kept, "rows entered and left the clip");
+}
+
 TEST_F(KeptGridTest, AKeptGridDrawsAsANewOne) {
   struct Case {
     const char* what;
