@@ -55,7 +55,22 @@ void AdMediationSystem::Describe(Fields& f) {
   f.Required("_openAlertModalEvent", _openAlertModalEvent);
   f.Required("_closeAlertModalEvent", _closeAlertModalEvent);
   f("usePreCacheLogic", usePreCacheLogic);
+  f("_videoRequestEvent", _videoRequestEvent)("_isLoadingVideo", _isLoadingVideo);
   f.Op("ShowVideoAd", &AdMediationSystem::ShowVideoAd);
+}
+
+void AdMediationSystem::OnEnable() {
+  requests_.handler = [this](const VideoRequestArgs& request) { ShowVideoAd(request); };
+  if (_videoRequestEvent) _videoRequestEvent->Subscribe(&requests_);
+}
+
+void AdMediationSystem::OnDisable() {
+  if (_videoRequestEvent) _videoRequestEvent->Unsubscribe(&requests_);
+}
+
+void AdMediationSystem::ShowLoading(bool on) {
+  (on ? showLoadingIndicator : hideLoadingIndicator)->Invoke();
+  if (_isLoadingVideo) _isLoadingVideo->Set(on);
 }
 
 Task<void> AdMediationSystem::Initialize() {
@@ -110,7 +125,7 @@ void AdMediationSystem::ShowVideoAd(VideoRequestArgs request) {
     ShowVideoUnavailableError();
     return;
   }
-  showLoadingIndicator->Invoke();
+  ShowLoading(true);
   auto b = Load(*slot);
   b->request = std::move(request);
   s.current = b;
@@ -179,7 +194,7 @@ void AdMediationSystem::OnLoaded(const std::shared_ptr<Binding>& b) {
     return;
   }
   if (!b->request) return;
-  hideLoadingIndicator->Invoke();
+  ShowLoading(false);
   ShowRewardedAdDirectly(b);
 }
 
@@ -199,7 +214,7 @@ void AdMediationSystem::OnFailedToLoad(const std::shared_ptr<Binding>& b, const 
     InitializePreloadAds();
     return;
   }
-  hideLoadingIndicator->Invoke();
+  ShowLoading(false);
   ShowVideoUnavailableError();
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "framework/basic_payloads.h"
 #include "framework/initializable.h"
 #include "services/ads/ads_network.h"
 #include "services/ads/video_events.h"
@@ -38,6 +39,8 @@ class AdMediationSystem : public InitializableSystem {
   static constexpr double kLongestRetryDelay = 300;
 
   void Describe(Fields& f) override;
+  void OnEnable() override;
+  void OnDisable() override;
   /// Passes the stored consent, then starts the network.
   Task<void> Initialize() override;
   void InitializeAdMediation();
@@ -58,6 +61,9 @@ class AdMediationSystem : public InitializableSystem {
   Handle<AlertModalDataEvent> _openAlertModalEvent;
   Handle<GlobalGameEvent> _closeAlertModalEvent;
   bool usePreCacheLogic = false;
+  /// The request event the system answers, and the flag that the loading overlay follows while a video loads.
+  Handle<VideoRequestEvent> _videoRequestEvent;
+  Handle<BoolGlobalVariable> _isLoadingVideo;
 
  private:
   /// The request a handle answers: bound when the handle is chosen for it, so that a later request cannot take
@@ -89,6 +95,9 @@ class AdMediationSystem : public InitializableSystem {
   double Now() const;
   Task<void> RetryLater(double seconds);
 
+  void ShowLoading(bool on);
+
+  InternalGameEventListenerOf<VideoRequestArgs> requests_;
   std::array<SlotState, kSlots> slots_;
   bool isLoadingAd = false;
   Task<void> retry_;

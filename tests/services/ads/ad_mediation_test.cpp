@@ -124,8 +124,8 @@ TEST_F(AdMediationTest, AShowingPaysTheRequestItWasShownForOnceAndARequestWhileA
   cb.earnedReward();
   cb.earnedReward();
   cb.closed();
-  EXPECT_EQ(Heard(), (std::vector<std::string>{"indicator down", "done SCRIMREROLL 0 scrim-1",
-                                               "report scrim-1 NoError"}));
+  EXPECT_EQ(Heard(),
+            (std::vector<std::string>{"indicator down", "done SCRIMREROLL 0 scrim-1", "report scrim-1 NoError"}));
   // The spent ad is not shown again: the next request loads a new one.
   sys->ShowVideoAd({"SCRIMREROLL", 0, "scrim-2"});
   ASSERT_EQ(net->ads.size(), 2u);
@@ -135,8 +135,8 @@ TEST_F(AdMediationTest, AShowingPaysTheRequestItWasShownForOnceAndARequestWhileA
 TEST_F(AdMediationTest, AFailedLoadOrAnEarlyCloseGrantsNothingAndSaysSo) {
   sys->ShowVideoAd({"RECREATION_COST", 4, "rec-1"});
   net->ads[0]->callbacks.failedToLoad("none");
-  EXPECT_EQ(Heard(), (std::vector<std::string>{"indicator up", "report rec-1 RVAdLoadFailed", "indicator down",
-                                               kUnavailable}));
+  EXPECT_EQ(Heard(),
+            (std::vector<std::string>{"indicator up", "report rec-1 RVAdLoadFailed", "indicator down", kUnavailable}));
   EXPECT_FALSE(sys->IsLoadingAd());
   sys->ShowVideoAd({"RECREATION_COST", 4, "rec-2"});
   net->Loaded(1);
