@@ -221,6 +221,10 @@ void AdMediationSystem::OnFailedToLoad(const std::shared_ptr<Binding>& b, const 
 void AdMediationSystem::OnClosed(const std::shared_ptr<Binding>& b) {
   LogUtils::LogCrashReportLog("Rewarded Ad Closed: " + (b->request ? b->request->videoType : std::string()));
   Track(b->request ? &*b->request : nullptr, AnalyticsError::NoError, "");
+  // Closed before its reward: nothing is paid, and the player is told so.
+  if (b->request && !b->rewarded)
+    AlertModalUtils::SendStandardAlert("Modal/Video/ClosedEarly/Title", "Modal/Video/ClosedEarly/Content",
+                                       _openAlertModalEvent.get(), _closeAlertModalEvent.get());
   if (usePreCacheLogic) {
     SlotState& s = slots_[IndexOf(b->slot)];
     if (!s.loading) {

@@ -35,11 +35,12 @@ class LocalAdsNetwork::Ad : public RewardedAd {
 };
 
 void LocalAdsNetwork::Describe(Fields& f) {
-  f("failLoading", failLoading)("videoSeconds", videoSeconds);
+  f("videoSeconds", videoSeconds);
+  f.Required("_failLoading", _failLoading);
   f.Required("_showing", _showing);
   f.Required("_secondsLeft", _secondsLeft);
   f.Op("Close", &LocalAdsNetwork::Close);
-  f.Op("SetFailLoading", &LocalAdsNetwork::SetFailLoading);
+  f.Op("ToggleFailLoading", &LocalAdsNetwork::ToggleFailLoading);
 }
 
 void LocalAdsNetwork::Initialize(std::function<void()> done) {
@@ -57,7 +58,7 @@ Task<void> LocalAdsNetwork::LoadAfterAFrame(std::weak_ptr<Ad> weak) {
   auto ad = weak.lock();
   if (!ad) co_return;
   ad->loading_ = false;
-  if (failLoading) {
+  if (_failLoading->Value().value_or(false)) {
     if (ad->callbacks.failedToLoad) ad->callbacks.failedToLoad("no video is available");
   } else {
     ad->ready_ = true;
@@ -73,6 +74,8 @@ Task<void> LocalAdsNetwork::CountDown(std::shared_ptr<Ad> ad, int generation) {
   }
   if (generation == generation_) Finish(true);
 }
+
+void LocalAdsNetwork::ToggleFailLoading() { _failLoading->Set(!_failLoading->Value().value_or(false)); }
 
 void LocalAdsNetwork::Close() {
   if (shown_) Finish(false);

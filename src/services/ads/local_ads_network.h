@@ -1,6 +1,6 @@
 #pragma once
 // The game's own ads network: every slot is served by a full-screen "video" that counts its seconds down and pays
-// its reward at the end. Closing it early pays nothing. `failLoading` makes every load fail, so that the game's
+// its reward at the end. Closing it early pays nothing. `_failLoading` makes every load fail, so that the game's
 // answer to a missing video can be seen too.
 #include <memory>
 #include <vector>
@@ -21,11 +21,12 @@ class LocalAdsNetwork : public AdsNetwork {
 
   /// Ends the video on show without its reward.
   void Close();
-  void SetFailLoading(bool fail) { failLoading = fail; }
+  /// Switches `_failLoading`, which the settings screen shows.
+  void ToggleFailLoading();
 
-  bool failLoading = false;
   int videoSeconds = 5;
   bool consent = false;
+  Handle<BoolGlobalVariable> _failLoading;
   Handle<BoolGlobalVariable> _showing;
   Handle<IntGlobalVariable> _secondsLeft;
 

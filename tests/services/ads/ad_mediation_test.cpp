@@ -141,7 +141,8 @@ TEST_F(AdMediationTest, AFailedLoadOrAnEarlyCloseGrantsNothingAndSaysSo) {
   sys->ShowVideoAd({"RECREATION_COST", 4, "rec-2"});
   net->Loaded(1);
   net->ads[1]->callbacks.closed();
-  EXPECT_EQ(Heard(), (std::vector<std::string>{"indicator up", "indicator down", "report rec-2 NoError"}));
+  EXPECT_EQ(Heard(), (std::vector<std::string>{"indicator up", "indicator down", "report rec-2 NoError",
+                                               "alert Modal/Video/ClosedEarly/Title"}));
 }
 
 TEST_F(AdMediationTest, PreCachingRaisesNoIndicatorAndRetriesAFailingSlotAfterGrowingPausesWhileTheOthersLoad) {
