@@ -4,6 +4,7 @@
 #include <string>
 
 #include "framework/basic_payloads.h"
+#include "framework/one_field_view.h"
 #include "model/model_vars.h"
 #include "model/string_enums.h"
 #include "variables/state_rows.h"
@@ -32,17 +33,8 @@ class VideoLimitFromVideoType : public SceneVideoLimitViewBase {
 };
 
 /// The limit's watches left; none without the game configuration or the limit.
-class VideoWatchesLeftFromVideoLimit : public SceneIntViewBase {
- public:
-  void Describe(Fields& f) override { f("_videoLimit", videoLimit)("_gameConfig", gameConfig); }
-  Val Compute() override {
-    auto limit = videoLimit.Value();
-    if (!limit || !gameConfig.Value()) return {};
-    return limit->currentValue;
-  }
-  VideoLimitReference videoLimit;
-  GameConfigDataReference gameConfig;
-};
+TOLVA_VIEW2(VideoWatchesLeftFromVideoLimit, SceneIntViewBase, VideoLimitReference, "_videoLimit", videoLimit,
+            GameConfigDataReference, "_gameConfig", gameConfig, ((void)gameConfig, videoLimit.currentValue));
 
 /// True when the number is above 0; never none.
 class HasVideoWatchesLeft : public SceneBoolViewBase {
@@ -67,7 +59,6 @@ class HasNoVideoWatchesLeft : public SceneBoolViewBase {
 };
 
 TOLVA_COMPONENT(VideoLimitFromVideoType);
-TOLVA_COMPONENT(VideoWatchesLeftFromVideoLimit);
 TOLVA_COMPONENT(HasVideoWatchesLeft);
 TOLVA_COMPONENT(HasNoVideoWatchesLeft);
 
