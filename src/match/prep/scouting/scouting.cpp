@@ -38,14 +38,6 @@ void TeamPowerWI::Set(const model::Ptr<model::Team>& team) {
   _powerText->SetText(kPowerSprite + std::to_string(includeGearPower ? team->TeamPower() : team->BaseTeamPower()));
 }
 
-void HeaderScoutedTeamWI::Setup() {
-  auto team = _team.Value();
-  if (!team) return;
-  _text->SetText(team->coachName.value_or("") + " (" + team->tag.value_or("") + ")");
-}
-
-TOLVA_COMPONENT(HeaderScoutedTeamWI);
-
 void TeamGearPowerWI::Describe(Fields& f) { f.Required("_gearPowerText", _gearPowerText); }
 
 void TeamGearPowerWI::Set(const model::Ptr<model::Team>& team) {

@@ -26,18 +26,6 @@ class TeamPowerWI : public WidgetInterface {
   Handle<Label> _powerText;
 };
 
-/// The scouted team's heading: its coach's name and, in parentheses, its tag. Written when the widget comes into
-/// use, not followed while it stays on show.
-class HeaderScoutedTeamWI : public WidgetInterface {
- public:
-  void Describe(Fields& f) override { f("_team", _team).Required("_text", _text); }
-  TeamReference _team;
-  Handle<Label> _text;
-
- protected:
-  void Setup() override;
-};
-
 /// The power the team's gear adds.
 class TeamGearPowerWI : public WidgetInterface {
  public:

@@ -122,20 +122,6 @@ TEST_F(ScoutingModalTest, TeamPanelsWithoutATeamOrAValueKeepWhatTheyShow) {
   EXPECT_EQ(teamplay._valueText->text, "40%");
 }
 
-TEST_F(ScoutingModalTest, TheHeadingNamesTheCoachAndTheTagEvenWhenTheTagIsEmpty) {
-  auto& scouted = game->Get<TeamGlobalVariable>("CurrentScoutingOpponent");
-  auto& coach = *modal->Find("Frame/Panel/Coach");
-  for (auto [tag, shown] : {std::pair{"NFX", "Mira Vale (NFX)"}, std::pair{"", "Mira Vale ()"}}) {
-    auto team = FullTeam(9, 0);
-    team->coachName = std::string("Mira Vale");
-    team->tag = std::string(tag);
-    scouted.Set(team);
-    coach.SetActive(false);
-    coach.SetActive(true);
-    EXPECT_EQ(coach.Get<HeaderScoutedTeamWI>()->_text->text, shown);
-  }
-}
-
 // ---- the system and the reports -------------------------------------------------------------------------------
 
 class ScoutingReportTest : public test::AnalyticsFixture {
