@@ -414,7 +414,7 @@ void ScrimSystem::VideoWatched(VideoWatchCompletedArgs args) { videoReroll_ = Vi
 
 Task<void> ScrimSystem::VideoWatchedAsync(VideoWatchCompletedArgs args) {
   if (args.videoType != ScrimVideoType()) co_return;
-  auto request = std::make_shared<MatchScrimRerollRequest>(true);
+  auto request = std::make_shared<MatchScrimRerollRequest>(ScrimRerollBody(true, args.transactionId));
   try {
     co_await send(_api, request);
   } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 // current one, and "/match/scrim/reroll", free a few times a day and otherwise paid in hard currency.
 #include "server/call.h"
 #include "server/db.h"
+#include "server/features/videos.h"
 #include "server/game/league.h"
 #include "server/routes.h"
 
@@ -14,9 +15,11 @@ struct CreateBody {
   int32_t slotIndex = 0;
   void Describe(Fields& f) { f("teamId", teamId)("slotIndex", slotIndex); }
 };
+/// A free reroll is paid by a video; its transaction id, when the client sends one, is granted once.
 struct RerollBody {
   bool free = false;
-  void Describe(Fields& f) { f("free", free); }
+  std::string transactionId;
+  void Describe(Fields& f) { f("free", free)("transactionId", transactionId); }
 };
 
 /// The offered opponent to play: the one in the slot, which must be the named team, or with a negative slot
@@ -33,12 +36,9 @@ model::Ptr<model::Opponent> OfferOf(const model::ScrimOpponentList& offers, int3
 }
 
 /// The offers' part, given its text, and the rerolls' limit.
-void SetScrimParts(Call& call, const GameAccount& a, GameState& s, std::string offersText) {
+void SetScrimParts(Call&, const GameAccount& a, GameState& s, std::string offersText) {
   s.SetJson("scrimOpponents", std::move(offersText));
-  model::VideoLimit limit;
-  limit.type = std::string("SCRIMREROLL");
-  limit.currentValue = std::max(0, EconomyOf(call).scrimFreeRerollsPerDay - a.freeRerollsLeft);
-  s.Set("videoLimits", std::vector<model::VideoLimit>{limit});
+  SetVideoLimits(a, s);
 }
 
 void SetScrimParts(Call& call, const GameAccount& a, GameState& s) {
@@ -137,6 +137,7 @@ bool StoreAhead(Call& call, GameAccount& a, const RerollAhead& ahead) {
 /// commit, and its turn only stores it, unless what it was made from changed meanwhile: then the turn makes it.
 Reply Reroll(Call& call) {
   auto body = call.Body<RerollBody>();
+  if (body.free) CheckVideoGrant(call, body.transactionId);
   game::Sync(call, true);
   const Economy e = EconomyOf(call);
   GameAccount a = game::Account(call);
@@ -175,6 +176,7 @@ Reply Reroll(Call& call) {
     // The team as stored: saved just now when paid for, unchanged otherwise.
     game::NewScrimOffers(call, a, own);
   }
+  if (body.free) RecordVideoGrant(call, "SCRIMREROLL", body.transactionId);
   store::SaveAccount(call.Database(), a);
   SetScrimParts(call, a, call.state);
   call.Changed();
@@ -185,9 +187,6 @@ void RegisterScrims(Routes& routes) {
   routes.Post("match/scrim/create", Create, {.once = true});
   routes.Post("match/scrim/reroll", Reroll, {.once = true, .reads = true});
   routes.Part("scrimOpponents", PartScrims);
-  routes.Part("videoLimits", [](Call& c, GameState& s) {
-    if (!s.Has("videoLimits")) PartScrims(c, s);
-  });
 }
 
 const Feature kFeature{"scrims", {.after = {"league"}}, RegisterScrims};

@@ -107,7 +107,8 @@ class ScrimSystemTest : public ::testing::Test {
       if (refuseWith409) throw backend::MatchInProgressException();
     }
     if (auto* re = dynamic_cast<MatchScrimRerollRequest*>(r.get())) {
-      sent.push_back(re->body.value ? "reroll free" : "reroll paid");
+      sent.push_back(re->body.free ? "reroll free" : "reroll paid");
+      sentTransaction = re->body.transactionId;
       if (rerollAnswer) re->response = rerollAnswer;
     }
     co_return;
@@ -132,6 +133,7 @@ class ScrimSystemTest : public ::testing::Test {
   FloatGlobalVariable* buffer = nullptr;
   MatchMetadataGlobalVariable* match = nullptr;
   std::vector<std::string> sent;
+  std::string sentTransaction;
   bool refuseWith409 = false;
   std::optional<MatchScrimRerollRequest::Response> rerollAnswer;
   InternalGameEventListenerOf<std::shared_ptr<AlertModalData>> alerts, ctaAlerts;
@@ -410,6 +412,7 @@ TEST_F(ScrimSystemTest, AWatchedScrimVideoRerollsForFreeAndOtherVideosDoNothing)
 
   sys->VideoWatched({"SCRIMREROLL", 0, true, "t"});
   EXPECT_EQ(sent, (std::vector<std::string>{"reroll free"}));
+  EXPECT_EQ(sentTransaction, "t");          // the server grants the video once by it
   EXPECT_EQ(sys->rerollsLeft->Value(), 3);  // an answer without the offer leaves the count
 
   rerollAnswer = MatchScrimRerollRequest::Response{};

@@ -11,6 +11,14 @@ void ScoutingSystem::Describe(Fields& f) {
   f.Required("_openScoutingModal", _openScoutingModal)("_source", _source);
   f.Op("ScoutOpponent", &ScoutingSystem::ScoutOpponent);
   f.Op("ScoutTeam", &ScoutingSystem::ScoutTeam);
+  f.Op("OnScoutPlayer", &ScoutingSystem::OnScoutPlayer);
+}
+
+void ScoutingSystem::OnScoutPlayer(OpenPlayerDetailsArgs args) {
+  if (args.currentDataIndex < 0 || static_cast<size_t>(args.currentDataIndex) >= args.data.size()) return;
+  const auto& page = args.data[static_cast<size_t>(args.currentDataIndex)];
+  const model::Player* player = page.offer ? page.offer->player.get() : page.player.get();
+  ScoutingAnalytics::OnPlayerScouted(*_analyticsSystem, player, page.team.get(), args.source);
 }
 
 void ScoutingSystem::ScoutOpponent() {

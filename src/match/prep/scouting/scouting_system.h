@@ -11,9 +11,11 @@
 #include "framework/game_event.h"
 #include "framework/request_sender.h"
 #include "match/prep/scouting/scouting_requests.h"
+#include "model/house.h"
 #include "model/model_vars.h"
 #include "services/analytics/analytics_system.h"
 #include "shell/header/header.h"
+#include "variables/events.h"
 
 namespace tolva {
 
@@ -28,6 +30,9 @@ class ScoutingSystem : public Asset {
   /// Scouts the team, reported with `source` (else `_source`); a refused showcase request ends it before anything
   /// changes.
   Task<void> ScoutAsync(model::Ptr<model::Team> team, std::optional<TeamScoutedSource> source = std::nullopt);
+  /// Reports the player of the page on show: the offer's player on an offer's page, else the page's player. A
+  /// page index outside the pages (raisers leave -1 when none is chosen) reports nothing.
+  void OnScoutPlayer(OpenPlayerDetailsArgs args);
 
   Handle<backend::TolvaAPI> _api;
   Handle<AnalyticsSystem> _analyticsSystem;

@@ -223,6 +223,31 @@ TEST_F(ScoutingReportTest, APlayersCategoryFollowsItsTeamOrTheMarketAndAMissingP
   EXPECT_EQ(events[0]["scouted_user_category"], "Unknown");
 }
 
+TEST_F(ScoutingReportTest, AnInspectedPlayerIsThePagesOfferOrPlayerAndAPageOutsideThePagesReportsNothing) {
+  auto offered = MakePlayer(4, "TOP", "TOP");
+  auto offer = std::make_shared<model::Offer>();
+  offer->player = offered;
+  auto team = FullTeam(9, 0);
+  OpenPlayerDetailsArgs args;
+  args.data = {{nullptr, offer, nullptr}, {team, nullptr, (*team->players)[0]}};
+  args.source = PlayerScoutedSource::TeamScouting;
+  for (int32_t outside : {-1, 2, 1000}) {
+    args.currentDataIndex = outside;
+    sys.OnScoutPlayer(args);
+  }
+  EXPECT_TRUE(Events("player_scouted").empty());
+  args.currentDataIndex = 0;
+  sys.OnScoutPlayer(args);
+  args.currentDataIndex = 1;
+  sys.OnScoutPlayer(args);
+  auto events = Events("player_scouted");
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0]["player_uid"].to_number<int64_t>(), 4);
+  EXPECT_EQ(events[0]["scouted_user_uid"].to_number<int64_t>(), 0);  // an offer's page has no team
+  EXPECT_EQ(events[1]["player_uid"].to_number<int64_t>(), (*team->players)[0]->playerId);
+  EXPECT_EQ(events[1]["scouted_user_uid"].to_number<int64_t>(), 9);
+}
+
 TEST(ScoutingPayloadTest, TheSnapshotNamesProficienciesShortlyAndListsWornItemsAndGearInItsOrder) {
   using T = model::PlayerProficiencyType;
   struct Case {

@@ -1,0 +1,70 @@
+// Rewarded videos: the watches left per purpose, and the videos granted, one row per transaction id. No ad
+// receipt reaches the server, so a completion is paid only while its purpose has watches left, and once.
+#include "server/features/videos.h"
+
+#include <algorithm>
+
+#include "server/call.h"
+#include "server/db.h"
+#include "server/game/league.h"
+#include "server/routes.h"
+
+namespace tolva::server::features {
+
+namespace {
+
+constexpr size_t kLongestTransactionId = 64;
+
+constexpr const char* kVideoTables = R"(
+CREATE TABLE video_grants (
+  account_id INTEGER NOT NULL,
+  transaction_id TEXT NOT NULL,
+  video_type TEXT NOT NULL,
+  granted_ms INTEGER NOT NULL,
+  PRIMARY KEY (account_id, transaction_id)
+);
+)";
+
+void RegisterVideos(Routes& routes) {
+  routes.Part("videoLimits", [](Call& c, GameState& s) {
+    if (s.Has("videoLimits")) return;
+    game::CatchUp(c);
+    SetVideoLimits(game::Account(c), s);
+  });
+  routes.Migration(8, kVideoTables);
+}
+
+const Feature kFeature{"videos", {.after = {"scrims"}}, RegisterVideos};
+
+}  // namespace
+
+void SetVideoLimits(const GameAccount& a, GameState& s) {
+  // A scrim reroll by video spends one of the day's free rerolls: the rerolls left are the watches left.
+  model::VideoLimit scrim;
+  scrim.type = std::string("SCRIMREROLL");
+  scrim.currentValue = std::max(0, a.freeRerollsLeft);
+  s.Set("videoLimits", std::vector<model::VideoLimit>{scrim});
+}
+
+void CheckVideoGrant(Call& call, std::string_view transactionId) {
+  if (transactionId.empty()) return;
+  const bool wellFormed =
+      transactionId.size() <= kLongestTransactionId &&
+      std::all_of(transactionId.begin(), transactionId.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '-';
+      });
+  if (!wellFormed) throw Refusal(400, "not a transaction id");
+  auto& q = call.Database().Prepare("SELECT 1 FROM video_grants WHERE account_id = ?1 AND transaction_id = ?2");
+  if (q.Bind(call.session.accountId, std::string(transactionId)).Step())
+    throw Refusal(409, "that video was granted already");
+}
+
+void RecordVideoGrant(Call& call, std::string_view videoType, std::string_view transactionId) {
+  if (transactionId.empty()) return;
+  call.Database()
+      .Prepare("INSERT INTO video_grants (account_id, transaction_id, video_type, granted_ms) VALUES (?1, ?2, ?3, ?4)")
+      .Bind(call.session.accountId, std::string(transactionId), std::string(videoType), call.NowMs())
+      .Run();
+}
+
+}  // namespace tolva::server::features
