@@ -4,3 +4,4 @@ using namespace tolva;
 
 TOLVA_PAYLOAD_REGISTER_VARIABLES(TrainingState);
 TOLVA_PAYLOAD_REGISTER_EVENTS(TrainingResult);
+TOLVA_PAYLOAD_REGISTER_VARIABLES(TrainingConfig);

@@ -5,3 +5,4 @@
 
 TOLVA_MODEL_ROW(TrainingState, ::tolva::model::TrainingState)
 TOLVA_MODEL_ROW(TrainingResult, ::tolva::model::TrainingResult)
+TOLVA_MODEL_ROW(TrainingConfig, ::tolva::model::TrainingConfig)
