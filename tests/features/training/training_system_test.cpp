@@ -2,10 +2,16 @@
 // start (with its alert or its shortfall) or lets it send the plan and the players selected.
 #include <gtest/gtest.h>
 
+#include <boost/json.hpp>
+
+#include "../../engine/services/temp_dir.h"
 #include "engine/scene/runtime.h"
+#include "engine/services/files.h"
 #include "features/training/training_requests.h"
 #include "features/training/training_system.h"
+#include "framework/feature_flags.h"
 #include "model/model_vars.h"
+#include "services/analytics/analytics_service.h"
 #include "tests/game_assets.h"
 
 using namespace tolva;
@@ -234,4 +240,52 @@ TEST_F(TrainingSystemTest, AStartIsStoppedByTheFirstFailedCheckOrSendsThePlanAnd
     EXPECT_EQ(need ? need->price->hc : 0, c.hcNeeded);
     EXPECT_EQ(sent.empty() ? "" : sent.front(), c.sent);
   }
+}
+
+// The gains reported are counted from the players as they were before the training: a player at 10 who gains 3
+// reports 13, though the team the answer brought holds 13 already.
+TEST_F(TrainingSystemTest, TheReportedGainsCountFromThePlayersAsTheyWereBeforeTheTraining) {
+  tolva::test::TempDir dir;
+  files::SetDataDirOverride(dir.path);
+  SettingsStore().SetString(AnalyticsSystem::kConsentKey, "1");
+  LocalAnalyticsService::Options o;
+  o.file = dir.path / "analytics" / "events.jsonl";
+  AnalyticsSystem& analytics = *sys->_analyticsSystem;
+  analytics.SetService(std::make_unique<LocalAnalyticsService>(o));
+  Task<void> started = analytics.Initialize();
+  for (int i = 0; i < 400 && !started.IsDone(); ++i) Frames(1);
+
+  SetTeam({MakePlayer(1), MakePlayer(2), MakePlayer(3)});
+  sys->send = [this](std::shared_ptr<backend::TolvaHttpRequest> r) -> Task<void> {
+    auto* start = dynamic_cast<backend::TrainingStartRequest*>(r.get());
+    auto gain = std::make_shared<model::EffectResult>();
+    gain->effectType = std::string("ATTRIBUTE");
+    gain->subType = std::string("PRECISION");
+    gain->value = 3;
+    gain->playerId = 1;
+    auto result = std::make_shared<model::TrainingResult>();
+    result->results = std::make_shared<std::vector<Ptr<model::EffectResult>>>(1, gain);
+    start->response = std::make_shared<model::TrainingData>();
+    start->response->trainingHistory = std::make_shared<std::vector<Ptr<model::TrainingResult>>>(1, result);
+    // The answer's state as applied: a new team whose first player holds the gain.
+    auto trained = MakePlayer(1);
+    for (auto& a : *trained->attributes)
+      if (a->type == std::string("PRECISION")) a->currentValue = 13;
+    SetTeam({trained, MakePlayer(2), MakePlayer(3)});
+    co_return;
+  };
+  sys->PrepareNewPlayerTraining(MakePlan(101, "MECHANICS", 3, {MakeEffect("ATTRIBUTE", "PRECISION", 3)}));
+  sys->StartTraining();
+  Frames(2);
+  analytics.Flush();
+  std::string reported;
+  const std::string text = files::Exists(o.file) ? files::ReadBytes(o.file) : "";
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find('\n', at);
+    auto line = boost::json::parse(text.substr(at, end - at)).as_object();
+    if (line["event"] == "training_start") reported = std::string(line["params"].at("training_results").as_string());
+    at = end == std::string::npos ? text.size() : end + 1;
+  }
+  EXPECT_EQ(reported, R"({"p":[{"p":1,"s":"PR","i":3,"v":13}],"t":[]})");
+  files::SetDataDirOverride({});
 }
