@@ -39,7 +39,6 @@ const std::set<std::string> kNotYetServed = {
     "/showcase/unequip",
     "/tournaments/get",
     "/tournaments/signup",
-    "/training/start",
     "/transfer/v2/buy",
     "/transfer/v2/reroll",
     "/tutorial/checkpoints/complete",

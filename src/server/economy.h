@@ -6,18 +6,20 @@
 #include "server/features/scrims.h"
 #include "server/features/state.h"
 #include "server/features/team.h"
+#include "server/features/training.h"
 
 namespace tolva::server {
 
 class Call;
 
-struct Economy : TeamEconomy, LeagueEconomy, ScrimsEconomy, TutorialEconomy, HouseEconomy {
+struct Economy : TeamEconomy, LeagueEconomy, ScrimsEconomy, TutorialEconomy, HouseEconomy, TrainingEconomy {
   void Describe(Fields& f) {
     TeamEconomy::Describe(f);
     LeagueEconomy::Describe(f);
     ScrimsEconomy::Describe(f);
     TutorialEconomy::Describe(f);
     HouseEconomy::Describe(f);
+    TrainingEconomy::Describe(f);
   }
 };
 

@@ -62,6 +62,9 @@ bj::object ThroughMembers(const Economy& e) {
           {"staffStartSellingVc", e.staffStartSellingVc},
           {"staffSkipPriceStart", e.staffSkipPriceStart},
           {"staffSkipPriceBasePercent", e.staffSkipPriceBasePercent},
+          {"trainingTacticLevelBase", e.trainingTacticLevelBase},
+          {"trainingTacticLevelPerAnalystsLevel", e.trainingTacticLevelPerAnalystsLevel},
+          {"trainingAttributeMax", e.trainingAttributeMax},
           {"tutorialCheckpoints", list(e.tutorialCheckpoints)},
           {"features", unlocks}};
 }
@@ -109,7 +112,8 @@ TEST(GameNumbers, AreReadByTheirKeysIntoTheirMembersAndKeepTheirDefaults) {
     "houseMarketOffersPerLevel": 1, "houseScoutingDepthPerLevel": 1, "staffStartVcReward": 250,
     "staffStartVcCooldownMinutes": 240, "staffStartConditionReward": 15, "staffStartConditionCooldownMinutes": 360,
     "staffStartContractDays": 60, "staffStartSellingVc": 400, "staffSkipPriceStart": 6,
-    "staffSkipPriceBasePercent": 125, "tutorialCheckpoints": [], "features": []})"));
+    "staffSkipPriceBasePercent": 125, "trainingTacticLevelBase": 2, "trainingTacticLevelPerAnalystsLevel": 1,
+    "trainingAttributeMax": 100, "tutorialCheckpoints": [], "features": []})"));
   EXPECT_EQ(e.MatchDurationMs(), 15 * 60'000);
   EXPECT_EQ(e.MatchEveryMs(), 4 * 3'600'000);
   EXPECT_EQ(e.FirstMatchMs(), 30 * 60'000);

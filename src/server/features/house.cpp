@@ -455,4 +455,6 @@ const Feature kFeature{"house", {.after = {"scrims"}}, RegisterHouse};
 
 }  // namespace
 
+int HouseRoomLevel(Call& call, std::string_view type) { return LoadHouse(call, EconomyOf(call)).Level(type); }
+
 }  // namespace tolva::server::features

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/describe.h"
@@ -49,5 +50,12 @@ struct HouseEconomy {
     return table[std::min<size_t>(static_cast<size_t>(level), table.size() - 1)];
   }
 };
+
+class Call;
+
+namespace features {
+/// The level of the account's room of that type ("ANALYSTS", ...); 0 for a type the house has not.
+int HouseRoomLevel(Call& call, std::string_view type);
+}  // namespace features
 
 }  // namespace tolva::server

@@ -1,0 +1,71 @@
+#pragma once
+// The trainings' actions. A plan opens the player selection with every player who may take it selected (or with
+// the last selection, less those who no longer may); a tap adds or removes a player; the start checks the
+// selection and the team's resources, tells the player what stops it, sends the start and raises the result.
+#include <memory>
+#include <vector>
+
+#include "backend/api.h"
+#include "engine/core/task.h"
+#include "framework/game_event.h"
+#include "framework/request_sender.h"
+#include "model/model_vars.h"
+#include "model/vars/house.h"
+#include "model/vars/training.h"
+#include "services/analytics/analytics_system.h"
+#include "variables/alert_modal.h"
+#include "variables/events.h"
+
+namespace tolva {
+
+class TrainingSystem : public Asset {
+ public:
+  void Describe(Fields& f) override;
+
+  void Initialize();
+  /// A copy of the selected ids, in the order they were added.
+  std::vector<int32_t> SelectedPlayerIds() const;
+  void PrepareNewPlayerTraining(model::Ptr<model::TrainingConfig> plan);
+  void PrepareKeepPlayerTraining(model::Ptr<model::TrainingConfig> plan);
+  void SelectTrainingPlanAndOpenPlayerSelection(model::Ptr<model::TrainingConfig> plan);
+  void TogglePlayerSelection(model::Ptr<model::Player> player);
+  bool IsPlayerSelectable(const model::Player* player, const model::TrainingConfig* plan, bool displayWarningModal);
+  bool IsPlayerInMatch(const model::Player& player) const;
+  /// Starts the selected plan; the system keeps the start until it ends.
+  void StartTraining();
+  Task<void> StartTrainingAsync();
+
+  Handle<backend::TolvaAPI> _api;
+  Handle<TrainingStateGlobalVariable> _state;
+  Handle<TeamGlobalVariable> _ownTeam;
+  MatchMetadataReference _currentMatch;
+  DateTimeReference _now;
+  Handle<GamingHouseGlobalVariable> _gamingHouse;
+  Handle<AnalyticsSystem> _analyticsSystem;
+  Handle<NavigationScreen> _gamingHouseScreen;
+  /// Optional until the transfer market exists: the full-potential alert then has no market button.
+  Handle<NavigationScreen> _transferMarketScreen;
+  Handle<NavigationScreenEvent> _openScreenEvent;
+  Handle<StringEvent> _scrollToRoomEvent;
+  Handle<TrainingResultEvent> _trainingResultEvent;
+  Handle<PriceNeedEvent> _currencyNeeded;
+  Handle<AlertModalDataEvent> _openAlertModalEvent;
+  Handle<GlobalGameEvent> _closeAlertModalEvent;
+  Handle<GlobalGameEvent> _openPlayerSelectionTrainingModalEvent;
+
+  /// Sends a request through `_api`, or through the sender a test gives.
+  RequestSender<backend::TolvaHttpRequest> send;
+
+ private:
+  bool CheckPlayersAvailable(const model::TrainingConfig& plan);
+  bool CheckRecreationFullCondition(const model::TrainingConfig& plan);
+  bool CheckEnoughHC(const model::TrainingConfig& plan);
+  bool CheckTacticMaxLevel(const model::TrainingConfig& plan);
+  void Alert(const std::string& key, AlertParams params = nullptr);
+  void ReportStart(const model::TrainingConfig& plan, const std::vector<model::Ptr<model::Player>>& players,
+                   const model::TrainingData* data, AnalyticsError error);
+  void Keep(Task<void> task);
+  std::vector<Task<void>> running_;
+};
+
+}  // namespace tolva

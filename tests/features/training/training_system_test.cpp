@@ -1,0 +1,291 @@
+// The trainings' actions as content wires them: who a plan selects, what a tap on a player does, and what stops a
+// start (with its alert or its shortfall) or lets it send the plan and the players selected.
+#include <gtest/gtest.h>
+
+#include <boost/json.hpp>
+
+#include "../../engine/services/temp_dir.h"
+#include "engine/scene/runtime.h"
+#include "engine/services/files.h"
+#include "features/training/training_requests.h"
+#include "features/training/training_system.h"
+#include "framework/feature_flags.h"
+#include "model/model_vars.h"
+#include "services/analytics/analytics_service.h"
+#include "tests/game_assets.h"
+
+using namespace tolva;
+using model::Ptr;
+
+namespace {
+
+constexpr int64_t kNowMs = 1'767'225'600'000;
+
+DateTime NowUtc() { return DateTime{kUnixEpochTicks + kNowMs * kTicksPerMillisecond, DateKind::Utc}; }
+
+/// A player whose power is far from its potential, fielded unless `role` is empty.
+Ptr<model::Player> MakePlayer(int32_t id, int32_t condition = 100, const char* role = "TOP") {
+  auto p = std::make_shared<model::Player>();
+  p->playerId = id;
+  p->name = "P" + std::to_string(id);
+  p->condition = condition;
+  p->currentRole = std::string(role);
+  p->powerPotential = 1000;
+  p->attributes = std::make_shared<std::vector<Ptr<model::PlayerAttribute>>>();
+  for (const char* type : {"PERCEPTION", "POSITIONING", "PRECISION", "SURVIVAL", "AGGRESSION", "DISCIPLINE",
+                           "KNOWLEDGE", "LEADERSHIP", "TIMING", "CREATIVITY"}) {
+    auto a = std::make_shared<model::PlayerAttribute>();
+    a->type = std::string(type);
+    a->currentValue = 10;
+    p->attributes->push_back(a);
+  }
+  return p;
+}
+
+Ptr<model::Effect> MakeEffect(const char* type, const char* subType, int32_t value) {
+  auto e = std::make_shared<model::Effect>();
+  e->effectType = std::string(type);
+  e->subType = std::string(subType);
+  e->minValue = e->maxValue = value;
+  e->chance = 1;
+  return e;
+}
+
+Ptr<model::TrainingConfig> MakePlan(int32_t id, const char* session, int32_t needed,
+                                    std::vector<Ptr<model::Effect>> effects, Ptr<model::Effect> cost = nullptr) {
+  auto t = std::make_shared<model::TrainingConfig>();
+  t->trainingOptionId = id;
+  t->sessionType = std::string(session);
+  t->playersNeeded = needed;
+  t->effects = std::make_shared<std::vector<Ptr<model::Effect>>>(std::move(effects));
+  t->cost = cost ? cost : MakeEffect("CONDITION", "", -10);
+  return t;
+}
+
+std::string Text(const Ptr<model::MessageText>& m) { return m ? m->text.value_or("") : ""; }
+
+}  // namespace
+
+class TrainingSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
+    game = std::make_unique<tolva::testing::GameAssets>();
+    sys = &game->Get<TrainingSystem>("TrainingSystem");
+    game->Get<DateTimeGlobalVariable>("ServerTime").Set(NowUtc());
+    sys->Initialize();
+    sys->send = [this](std::shared_ptr<backend::TolvaHttpRequest> r) -> Task<void> {
+      if (auto* s = dynamic_cast<backend::TrainingStartRequest*>(r.get()))
+        sent.push_back(std::to_string(s->body.configTrainingId) + " " + std::to_string(s->body.playerIds.size()));
+      co_return;
+    };
+    alerts.handler = [this](const std::shared_ptr<AlertModalData>& a) { alert = a; };
+    sys->_openAlertModalEvent->Subscribe(&alerts);
+    needs.handler = [this](const Ptr<model::PriceNeed>& n) { need = n; };
+    sys->_currencyNeeded->Subscribe(&needs);
+  }
+  void TearDown() override {
+    sys->_openAlertModalEvent->Unsubscribe(&alerts);
+    sys->_currencyNeeded->Unsubscribe(&needs);
+    game.reset();
+    rt.reset();
+  }
+  void SetTeam(std::vector<Ptr<model::Player>> players, int32_t hc = 0) {
+    auto t = std::make_shared<model::Team>();
+    t->players = std::make_shared<std::vector<Ptr<model::Player>>>(std::move(players));
+    t->hc = hc;
+    t->tacticMaxLevel = 5;
+    t->knownBaseTactics = std::make_shared<std::vector<Ptr<model::TacticTrainingLevel>>>();
+    sys->_ownTeam->Set(t);
+  }
+  std::vector<int32_t> Selected() { return sys->SelectedPlayerIds(); }
+  std::vector<int32_t> Unavailable() { return *sys->_state->Value()->unavailablePlayerIds; }
+  std::string AlertTitle() { return alert ? Text(alert->title) : ""; }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) rt->Frame(1 / 60.f);
+  }
+
+  std::unique_ptr<Runtime> rt;
+  std::unique_ptr<tolva::testing::GameAssets> game;
+  TrainingSystem* sys = nullptr;
+  std::vector<std::string> sent;
+  InternalGameEventListenerOf<std::shared_ptr<AlertModalData>> alerts;
+  InternalGameEventListenerOf<Ptr<model::PriceNeed>> needs;
+  std::shared_ptr<AlertModalData> alert;
+  Ptr<model::PriceNeed> need;
+};
+
+// A new plan selects every player who may take it and lists the others: one at full potential, one short of the
+// condition the plan costs. Keeping it for another plan only moves out those who may not take that one.
+TEST_F(TrainingSystemTest, ANewPlanSelectsEveryEligiblePlayerAndKeepingItOnlyMovesTheNewlyIneligible) {
+  auto full = MakePlayer(2);
+  full->powerPotential = 0;
+  SetTeam({MakePlayer(1), full, MakePlayer(3, 5), MakePlayer(4, 15)});
+  auto drill = MakePlan(101, "MECHANICS", 3, {MakeEffect("ATTRIBUTE", "PRECISION", 2)});
+  sys->PrepareNewPlayerTraining(drill);
+  EXPECT_EQ(Selected(), (std::vector<int32_t>{1, 4}));
+  EXPECT_EQ(Unavailable(), (std::vector<int32_t>{2, 3}));
+  EXPECT_FALSE(alert) << "preparing warns nobody";
+
+  auto harder =
+      MakePlan(102, "MECHANICS", 3, {MakeEffect("ATTRIBUTE", "PRECISION", 2)}, MakeEffect("CONDITION", "", -20));
+  sys->PrepareKeepPlayerTraining(harder);
+  EXPECT_EQ(Selected(), (std::vector<int32_t>{1}));
+  EXPECT_EQ(Unavailable(), (std::vector<int32_t>{2, 3, 4}));
+  EXPECT_EQ(sys->_state->Value()->selectedTraining, harder);
+}
+
+// In a whole-roster plan that gains tactics a selected player stays selected with its alert; in an individual plan
+// a tap takes the player out and the next puts it back at the end; a player at full potential is refused with
+// the full-potential alert.
+TEST_F(TrainingSystemTest, ATapTogglesAPlayerUnlessTheWholeRosterIsNeededOrThePlayerMayNotTrain) {
+  auto full = MakePlayer(3);
+  full->powerPotential = 0;
+  SetTeam({MakePlayer(1), MakePlayer(2), full});
+  auto team = sys->_ownTeam->Value();
+  sys->PrepareNewPlayerTraining(MakePlan(141, "TACTICS", 5, {MakeEffect("GAIN_TACTIC", "1", 1)}));
+  sys->TogglePlayerSelection((*team->players)[0]);
+  EXPECT_EQ(AlertTitle(), "Modal/Error/Training/Start/AllPlayersNeeded/Title");
+  EXPECT_EQ(Selected(), (std::vector<int32_t>{1, 2, 3}));
+
+  alert = nullptr;
+  sys->PrepareNewPlayerTraining(MakePlan(101, "MECHANICS", 2, {MakeEffect("ATTRIBUTE", "PRECISION", 2)}));
+  sys->TogglePlayerSelection((*team->players)[0]);
+  EXPECT_EQ(Selected(), (std::vector<int32_t>{2}));
+  sys->TogglePlayerSelection((*team->players)[0]);
+  EXPECT_EQ(Selected(), (std::vector<int32_t>{2, 1}));
+  sys->TogglePlayerSelection((*team->players)[2]);
+  EXPECT_EQ(AlertTitle(), "Modal/Error/FullPotential/Title");
+  EXPECT_EQ(alert->contentParams->at("PLAYERNAME"), "P3");
+  EXPECT_EQ(Selected(), (std::vector<int32_t>{2, 1}));
+}
+
+// What stops a start, in the checks' order, and what lets it through: the alert shown or the shortfall asked
+// (cost 30 with 12: 18), and the request sent with the plan and every selected player.
+TEST_F(TrainingSystemTest, AStartIsStoppedByTheFirstFailedCheckOrSendsThePlanAndThePlayers) {
+  auto recreation =
+      MakePlan(131, "RECREATION", 5, {MakeEffect("CONDITION", "", 40)}, MakeEffect("CURRENCY", "HC", -30));
+  auto tactics = MakePlan(141, "TACTICS", 5, {MakeEffect("GAIN_TACTIC", "1", 1), MakeEffect("GAIN_TACTIC", "6", 1)});
+  auto drill = MakePlan(101, "MECHANICS", 3, {MakeEffect("ATTRIBUTE", "PRECISION", 2)});
+  struct Case {
+    const char* what;
+    Ptr<model::TrainingConfig> plan;
+    std::vector<Ptr<model::Player>> players;
+    int32_t hc;
+    bool maxedTactics;
+    std::string alert;
+    int32_t hcNeeded;
+    std::string sent;
+  } cases[] = {
+      {"too few for a drill",
+       drill,
+       {MakePlayer(1), MakePlayer(2), MakePlayer(3, 0)},
+       0,
+       false,
+       "Modal/Error/Training/Start/MinAmountPlayers/Title",
+       0,
+       ""},
+      {"one short of condition in a whole-roster plan",
+       tactics,
+       {MakePlayer(1), MakePlayer(2, 3)},
+       0,
+       false,
+       "Modal/Error/Training/Start/Condition/Title",
+       0,
+       ""},
+      {"a rested team",
+       recreation,
+       {MakePlayer(1), MakePlayer(2)},
+       100,
+       false,
+       "Modal/Error/FullCondition/Title",
+       0,
+       ""},
+      {"too few gems", recreation, {MakePlayer(1, 60), MakePlayer(2, 99)}, 12, false, "", 18, ""},
+      {"tactics at their maximum",
+       tactics,
+       {MakePlayer(1), MakePlayer(2)},
+       0,
+       true,
+       "Modal/Error/Training/Tactic/MaxLevelReached/Title",
+       0,
+       ""},
+      {"a recreation paid", recreation, {MakePlayer(1, 60), MakePlayer(2, 99)}, 30, false, "", 0, "131 2"},
+      {"more players than a drill needs",
+       drill,
+       {MakePlayer(1), MakePlayer(2), MakePlayer(3), MakePlayer(4)},
+       0,
+       false,
+       "",
+       0,
+       "101 4"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    alert = nullptr;
+    need = nullptr;
+    sent.clear();
+    SetTeam(c.players, c.hc);
+    if (c.maxedTactics)
+      for (int32_t id : {1, 6}) {
+        auto level = std::make_shared<model::TacticTrainingLevel>();
+        level->tacticId = id;
+        level->trainingLevel = 5;
+        sys->_ownTeam->Value()->knownBaseTactics->push_back(level);
+      }
+    sys->PrepareNewPlayerTraining(c.plan);
+    sys->StartTraining();
+    Frames(2);
+    EXPECT_EQ(AlertTitle(), c.alert);
+    EXPECT_EQ(need ? need->price->hc : 0, c.hcNeeded);
+    EXPECT_EQ(sent.empty() ? "" : sent.front(), c.sent);
+  }
+}
+
+// The gains reported are counted from the players as they were before the training: a player at 10 who gains 3
+// reports 13, though the team the answer brought holds 13 already.
+TEST_F(TrainingSystemTest, TheReportedGainsCountFromThePlayersAsTheyWereBeforeTheTraining) {
+  tolva::test::TempDir dir;
+  files::SetDataDirOverride(dir.path);
+  SettingsStore().SetString(AnalyticsSystem::kConsentKey, "1");
+  LocalAnalyticsService::Options o;
+  o.file = dir.path / "analytics" / "events.jsonl";
+  AnalyticsSystem& analytics = *sys->_analyticsSystem;
+  analytics.SetService(std::make_unique<LocalAnalyticsService>(o));
+  Task<void> started = analytics.Initialize();
+  for (int i = 0; i < 400 && !started.IsDone(); ++i) Frames(1);
+
+  SetTeam({MakePlayer(1), MakePlayer(2), MakePlayer(3)});
+  sys->send = [this](std::shared_ptr<backend::TolvaHttpRequest> r) -> Task<void> {
+    auto* start = dynamic_cast<backend::TrainingStartRequest*>(r.get());
+    auto gain = std::make_shared<model::EffectResult>();
+    gain->effectType = std::string("ATTRIBUTE");
+    gain->subType = std::string("PRECISION");
+    gain->value = 3;
+    gain->playerId = 1;
+    auto result = std::make_shared<model::TrainingResult>();
+    result->results = std::make_shared<std::vector<Ptr<model::EffectResult>>>(1, gain);
+    start->response = std::make_shared<model::TrainingData>();
+    start->response->trainingHistory = std::make_shared<std::vector<Ptr<model::TrainingResult>>>(1, result);
+    // The answer's state as applied: a new team whose first player holds the gain.
+    auto trained = MakePlayer(1);
+    for (auto& a : *trained->attributes)
+      if (a->type == std::string("PRECISION")) a->currentValue = 13;
+    SetTeam({trained, MakePlayer(2), MakePlayer(3)});
+    co_return;
+  };
+  sys->PrepareNewPlayerTraining(MakePlan(101, "MECHANICS", 3, {MakeEffect("ATTRIBUTE", "PRECISION", 3)}));
+  sys->StartTraining();
+  Frames(2);
+  analytics.Flush();
+  std::string reported;
+  const std::string text = files::Exists(o.file) ? files::ReadBytes(o.file) : "";
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find('\n', at);
+    auto line = boost::json::parse(text.substr(at, end - at)).as_object();
+    if (line["event"] == "training_start") reported = std::string(line["params"].at("training_results").as_string());
+    at = end == std::string::npos ? text.size() : end + 1;
+  }
+  EXPECT_EQ(reported, R"({"p":[{"p":1,"s":"PR","i":3,"v":13}],"t":[]})");
+  files::SetDataDirOverride({});
+}
