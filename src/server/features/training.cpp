@@ -335,7 +335,7 @@ CREATE TABLE training_plans (
 void RegisterTraining(Routes& routes) {
   routes.Post("training/start", Start, {.once = true});
   routes.Part("trainingPlans", PartPlans);
-  routes.Migration(8, kTrainingTables);
+  routes.Migration(9, kTrainingTables);
 }
 
 const Feature kFeature{"training", {.after = {"house"}}, RegisterTraining};
