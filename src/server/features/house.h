@@ -4,11 +4,18 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/describe.h"
 
+namespace tolva::model {
+struct Staff;
+}
+
 namespace tolva::server {
+
+class Call;
 
 struct HouseEconomy {
   int houseMaxLevel = 5;
@@ -49,5 +56,15 @@ struct HouseEconomy {
     return table[std::min<size_t>(static_cast<size_t>(level), table.size() - 1)];
   }
 };
+
+namespace features {
+
+/// The level of the account's room of that type; 0 without one.
+int HouseRoomLevel(Call& call, std::string_view type);
+/// Takes a staff member into the house on a new contract and a new id, and writes the house's parts; false,
+/// changing nothing, when the room of its position has no free slot.
+bool HireStaff(Call& call, model::Staff staff);
+
+}  // namespace features
 
 }  // namespace tolva::server
