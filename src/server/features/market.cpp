@@ -189,7 +189,7 @@ model::Ptr<model::Offer> PlayerOffer(const Economy& e, TeamMaker& maker, std::mt
 }
 
 model::Ptr<model::Offer> StaffOffer(const Economy& e, const MakerData& data, TeamMaker& maker, std::mt19937_64& rng,
-                                    const Levels& l, int32_t offerId) {
+                                    const Levels& l, int32_t offerId, int slot) {
   struct Kind {
     const char* role;
     const char* position;
@@ -201,7 +201,9 @@ model::Ptr<model::Offer> StaffOffer(const Economy& e, const MakerData& data, Tea
                                                   {"STRATEGIC", "TRAINING", true},
                                                   {"PERSONAL", "TRAINING", true},
                                                   {"POSITION", "TRAINING", true}}};
-  const Kind& k = kKinds[std::uniform_int_distribution<size_t>(0, kKinds.size() - 1)(rng)];
+  // The slots take turns between the office's kinds and the coaches, so that either room's free slot has offers.
+  const size_t half = kKinds.size() / 2, first = slot % 2 == 0 ? 0 : half;
+  const Kind& k = kKinds[first + std::uniform_int_distribution<size_t>(0, half - 1)(rng)];
   const proto::Rarity rarity = DrawRarity(rng);
   const int step = RarityStep(rarity);
   const auto looks = maker.MakePlayer(offerId, "MID", false, 1, 0);  // for a portrait and a nationality
@@ -262,7 +264,8 @@ model::TransferMarketData MarketRecord(Call& call, const Economy& e, const Marke
     s->offers = std::make_shared<std::vector<model::Ptr<model::Offer>>>();
     for (int slot = 0, n = OfferCount(e, l, row.id); slot < n; ++slot) {
       const int32_t id = OfferId(row, slot);
-      auto o = row.id == kPlayerSection ? PlayerOffer(e, maker, rng, l, id) : StaffOffer(e, data, maker, rng, l, id);
+      auto o =
+          row.id == kPlayerSection ? PlayerOffer(e, maker, rng, l, id) : StaffOffer(e, data, maker, rng, l, id, slot);
       o->bought = std::ranges::find(row.bought, id) != row.bought.end();
       s->offers->push_back(o);
     }
