@@ -86,19 +86,12 @@ class CanRerollFromTransferMarketSection : public SceneBoolViewBase {
 TOLVA_COMPONENT(CanRerollFromTransferMarketSection);
 
 /// What is left until the section's offers refresh; none without a refresh time or a server time.
-class RefreshInFromTransferMarketSection : public SceneTimeSpanViewBase {
- public:
-  void Describe(Fields& f) override { f("_section", section)("_now", now); }
-  std::optional<TimeSpan> Compute() override {
-    auto s = section.Value();
-    auto n = now.Value();
-    if (!s || !s->reroll || !n) return std::nullopt;
-    return DateTime{s->reroll->nextDateTime, DateKind::Local}.ToUniversalTime() - n->ToUniversalTime();
-  }
-  TransferMarketSectionReference section;
-  DateTimeReference now;
-};
-TOLVA_COMPONENT(RefreshInFromTransferMarketSection);
+TOLVA_VIEW2(RefreshInFromTransferMarketSection, SceneTimeSpanViewBase, TransferMarketSectionReference, "_section",
+            section, DateTimeReference, "_now", now,
+            section.reroll
+                ? std::optional<TimeSpan>(DateTime{section.reroll->nextDateTime, DateKind::Local}.ToUniversalTime() -
+                                          now.ToUniversalTime())
+                : std::nullopt);
 
 /// The term of the offered member's rarity ("Object/Rarity/Rookie").
 TOLVA_VIEW(RarityTermFromOffer, SceneStringViewBase, OfferReference, "_offer",
