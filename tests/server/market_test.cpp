@@ -202,14 +202,14 @@ TEST_F(MarketTest, TheRosterStaysBetweenFiveAndTenAndStaleOffersAndSpentRerollsA
   EXPECT_EQ(Post("/transfer/v2/reroll", Reroll(1, true), me).status, 409);
   EXPECT_EQ(Kept(Full(me)), Kept(held));
 
-  for (int64_t id : Bench(held)) {
-    if (Full(me)["team"].at("players").as_array().size() <= 5) {
-      EXPECT_EQ(Post("/player/sell", PlayerBody(id), me).status, 409) << "five players at least";
-      break;
-    }
-    Ok("/player/sell", PlayerBody(id), me);
-  }
-  EXPECT_EQ(Full(me)["team"].at("players").as_array().size(), 5u);
+  for (int64_t id : Bench(held)) Ok("/player/sell", PlayerBody(id), me);
+  auto five = Full(me);
+  ASSERT_EQ(five["team"].at("players").as_array().size(), 5u);
+  // Five are left, all fielded: the roster's bound is told before the lineup.
+  Answer last = Post("/player/sell", PlayerBody(fielded), me);
+  EXPECT_EQ(last.status, 409);
+  EXPECT_NE(last.body.find("five players"), std::string::npos) << last.body;
+  EXPECT_EQ(Kept(Full(me)), Kept(five));
 }
 
 // Every route refuses hostile bodies and prices the team cannot pay with a 4xx and changes nothing.
