@@ -3,6 +3,7 @@
 // section per feature, declared in the feature's header. The sections share the file's one flat list of keys.
 #include "server/features/house.h"
 #include "server/features/league.h"
+#include "server/features/market.h"
 #include "server/features/scrims.h"
 #include "server/features/state.h"
 #include "server/features/team.h"
@@ -12,7 +13,13 @@ namespace tolva::server {
 
 class Call;
 
-struct Economy : TeamEconomy, LeagueEconomy, ScrimsEconomy, TutorialEconomy, HouseEconomy, TrainingEconomy {
+struct Economy : TeamEconomy,
+                 LeagueEconomy,
+                 ScrimsEconomy,
+                 TutorialEconomy,
+                 HouseEconomy,
+                 TrainingEconomy,
+                 MarketEconomy {
   void Describe(Fields& f) {
     TeamEconomy::Describe(f);
     LeagueEconomy::Describe(f);
@@ -20,6 +27,7 @@ struct Economy : TeamEconomy, LeagueEconomy, ScrimsEconomy, TutorialEconomy, Hou
     TutorialEconomy::Describe(f);
     HouseEconomy::Describe(f);
     TrainingEconomy::Describe(f);
+    MarketEconomy::Describe(f);
   }
 };
 

@@ -2,6 +2,7 @@
 // for hard currency and its collection ("/gaminghouse/upgrade", ".../skip", ".../collect"), and a staff member's
 // reward, skip and sale ("/staff/collect", "/staff/skip", "/staff/sell"). Prices are the server's own, computed at
 // the moment the request is handled: no request names one. Developer "/debug/staff/cooldown" sets a cooldown.
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -411,6 +412,31 @@ Reply DebugCooldown(Call& call) {
   throw Refusal(400, "no such staff member");
 }
 
+}  // namespace
+
+int HouseRoomLevel(Call& call, std::string_view type) {
+  const Economy e = EconomyOf(call);
+  return LoadHouse(call, e).Level(type);
+}
+
+bool HireStaff(Call& call, model::Staff staff) {
+  const Economy e = EconomyOf(call);
+  HouseRow h = LoadHouse(call, e);
+  if (!staff.position || (*staff.position != "OFFICE" && *staff.position != "TRAINING")) return false;
+  const auto taken =
+      std::ranges::count_if(h.staff, [&](const model::Staff& s) { return s.position == staff.position; });
+  if (taken >= SlotsOf(e, h.Level(SlotRoomOf(*staff.position)))) return false;
+  staff.staffId = h.nextStaffId++;
+  staff.cooldownExpireAt = 0;
+  staff.contractExpireAt = call.NowMs() + int64_t{std::max(1, staff.contractLength)} * kDayMs;
+  h.staff.push_back(std::move(staff));
+  SaveHouse(call, h);
+  SetHouseParts(call, e, h);
+  return true;
+}
+
+namespace {
+
 void PartHouse(Call& call, GameState& s) {
   const Economy e = EconomyOf(call);
   HouseRow h = LoadHouse(call, e);
@@ -454,7 +480,5 @@ void RegisterHouse(Routes& routes) {
 const Feature kFeature{"house", {.after = {"scrims"}}, RegisterHouse};
 
 }  // namespace
-
-int HouseRoomLevel(Call& call, std::string_view type) { return LoadHouse(call, EconomyOf(call)).Level(type); }
 
 }  // namespace tolva::server::features

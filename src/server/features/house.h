@@ -9,7 +9,13 @@
 
 #include "engine/core/describe.h"
 
+namespace tolva::model {
+struct Staff;
+}
+
 namespace tolva::server {
+
+class Call;
 
 struct HouseEconomy {
   int houseMaxLevel = 5;
@@ -51,11 +57,12 @@ struct HouseEconomy {
   }
 };
 
-class Call;
-
 namespace features {
 /// The level of the account's room of that type ("ANALYSTS", ...); 0 for a type the house has not.
 int HouseRoomLevel(Call& call, std::string_view type);
+/// Takes a staff member into the house on a new contract and a new id, and writes the house's parts; false,
+/// changing nothing, when the room of its position has no free slot.
+bool HireStaff(Call& call, model::Staff staff);
 }  // namespace features
 
 }  // namespace tolva::server
