@@ -431,7 +431,8 @@ bool HireStaff(Call& call, model::Staff staff) {
   staff.contractExpireAt = call.NowMs() + int64_t{std::max(1, staff.contractLength)} * kDayMs;
   h.staff.push_back(std::move(staff));
   SaveHouse(call, h);
-  SetHouseParts(call, e, h);
+  call.state.Set("gamingHouse", HouseRecord(e, h, call.NowMs()));
+  call.state.Set("staff", h.staff);
   return true;
 }
 
