@@ -156,3 +156,24 @@ TEST_F(AlertLayerTest, AnAlertThatBeginsToCloseLeavesTheNextTapToWhatShowsBelowI
   CanvasUpdater::CloseAllModals();
   Frames(20);
 }
+
+TEST_F(AlertLayerTest, APriceInTheBodyAndOnAButtonShowsItsCurrencyIconNotItsMarkup) {
+  std::vector<std::string> log;
+  auto d = std::make_shared<AlertModalData>();
+  d->title = model::MessageText::FromRawString("Sell player");
+  d->content = model::MessageText::FromRawString("Sell this player for <sprite name=\"VC\"> 520?");
+  auto sell = AlertModalUtils::Button(Style::Warning, "Nav/Button/ConfirmPrice", std::make_shared<Pressed>(log, "yes"));
+  sell.buttonTextParams =
+      std::make_shared<model::LocaParams>(model::LocaParams{{"AMOUNT", "<sprite name=\"VC\"> 520"}});
+  d->buttons.push_back(sell);
+  Open("OpenWarningModal").Invoke(d);
+  Frames(20);
+  ASSERT_TRUE(Up("WarningAlert"));
+  auto shown = [&](const std::string& path) { return Find(path)->Get<Label>()->VisibleText(); };
+  EXPECT_EQ(shown("Alerts/WarningAlert/Frame/Holder/Panel/Scroll/Content/Body"), "Sell this player for  520? ");
+  const std::string caption = shown("Alerts/WarningAlert/Frame/Holder/Panel/Foot/Buttons/Row/Looks/Warning/Caption");
+  EXPECT_EQ(caption.find("sprite"), std::string::npos) << caption;
+  EXPECT_NE(caption.find("520"), std::string::npos) << caption;
+  CanvasUpdater::CloseAllModals();
+  Frames(20);
+}
