@@ -109,9 +109,7 @@ TEST_F(ListFrameTest, WhatHappensToAScrolledListEndsAsAWholeLayout) {
       {"scrolled to the end", [&] { ScrollTo(list().MaxOffset().y); }},
       {"a row in view renamed", [&] { Get<Label>("Canvas/List/Content/Row55/Title").SetText("Renamed"); }},
       {"a row added at the end",
-       [&] {
-         Find("Canvas/List/Content")->AddChild("Row60").EditTransform().sizeDelta = {0, 100};
-       }},
+       [&] { Find("Canvas/List/Content")->AddChild("Row60").EditTransform().sizeDelta = {0, 100}; }},
       {"a row moved out of the list", [&] { Find("Canvas/List/Content/Row57")->SetParent(Find("Canvas/Aside")); }},
       {"a row hidden", [&] { Find("Canvas/List/Content/Row50")->SetActive(false); }},
       {"scrolled back a step at a time",
@@ -201,11 +199,7 @@ TEST_F(KeptListTest, AKeptListDrawsAsANewOne) {
       {"scrolled down a step at a time", [] {}, 37.5f},
       {"a row in view renamed", [&] { Get<Label>("Canvas/List/Content/Row20/Title").SetText("Renamed"); }, 11},
       {"a row in view hidden", [&] { Find("Canvas/List/Content/Row22")->SetActive(false); }, 13.25f},
-      {"a row's colour changed",
-       [&] {
-         Get<Image>("Canvas/List/Content/Row24").SetColor({1, 0, 0, 1});
-       },
-       17},
+      {"a row's colour changed", [&] { Get<Image>("Canvas/List/Content/Row24").SetColor({1, 0, 0, 1}); }, 17},
       {"scrolled to the end", [&] { ScrollTo(list().MaxOffset().y - 200); }, 9},
       {"scrolled back up a step at a time", [] {}, -91},
   };
