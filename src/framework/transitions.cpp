@@ -341,6 +341,7 @@ void ModalTransition::SetHitTesting(bool on) {
 }
 
 void ModalTransition::PlayIn() {
+  ++shows_;
   CanvasUpdater::PushCanvas(_canvas.get());
   SetHitTesting(true);
   steps_ = ShowSteps(++generation_);
@@ -383,6 +384,7 @@ Task<void> ModalTransition::HideSteps(uint64_t generation) {
 void ModalTransition::PlayInIgnoreCanvasOptimization() {
   if (!isHidden) return;
   isHidden = false;
+  ++shows_;
   Handle<ModalTransition> self(this);
   auto done = [self] {
     ModalTransition* m = self.get();
@@ -402,9 +404,10 @@ void ModalTransition::PlayOutIgnoreCanvasOptimization() {
   if (isHidden) return;
   isHidden = true;
   Handle<ModalTransition> self(this);
-  auto done = [self] {
+  // A modal shown again while it fades out stays shown: the fade's end is then no longer its close.
+  auto done = [self, shows = shows_] {
     ModalTransition* m = self.get();
-    if (!m) return;
+    if (!m || m->shows_ != shows) return;
     m->SetHitTesting(false);
     if (Canvas* c = m->_canvas.get()) c->SetEnabled(false);
     m->_onTransitionOut.Invoke();

@@ -185,6 +185,7 @@ class ModalTransition : public Component {
   UITransitionController* Controller();
   void SetHitTesting(bool on);
   uint64_t generation_ = 0;  // each show or hide request supersedes the steps of the ones before
+  uint64_t shows_ = 0;       // each show request: a fade that ends after a later one is no close
   Task<void> steps_;
 };
 

@@ -177,3 +177,50 @@ TEST_F(AlertLayerTest, APriceInTheBodyAndOnAButtonShowsItsCurrencyIconNotItsMark
   CanvasUpdater::CloseAllModals();
   Frames(20);
 }
+
+TEST_F(AlertLayerTest, AModalOpenedAgainWhileItFadesOutStaysOpenAndTakesTaps) {
+  // A closing modal lets taps through, so what opened it can be tapped again before its fade ends.
+  ModalTransition& dialog = *Find("Dialog")->Get<ModalTransition>();
+  Canvas& canvas = *Find("Dialog")->Get<Canvas>();
+  for (int fade : {1, 2, 3, 5}) {
+    dialog.PlayIn();
+    Frames(20);
+    dialog.PlayOut();
+    Frames(fade);
+    dialog.PlayIn();
+    Frames(20);
+    EXPECT_FALSE(dialog.IsHidden()) << "opened again " << fade << " frames into its fade";
+    EXPECT_TRUE(canvas.Enabled()) << "opened again " << fade << " frames into its fade";
+    auto& ui = UiSystem::Get();
+    ui.LayoutNow();
+    Object* hit = ui.HitTest(ui.ToPixels({270, 540}));
+    EXPECT_TRUE(hit && hit->Path().starts_with("Dialog")) << fade << ": " << (hit ? hit->Path() : "nothing");
+    dialog.PlayOut();
+    Frames(20);
+  }
+}
+
+TEST_F(AlertLayerTest, AnAlertAskedForAgainWhileItFadesOutComesBack) {
+  // Its first tap closes the question; a second tap on what asked it, before the fade ends, asks again.
+  for (int fade : {0, 1, 2, 3, 5}) {
+    std::vector<std::string> log;
+    Open("OpenAlertModal").Invoke(Confirmation(log));
+    Frames(20);
+    ASSERT_TRUE(Up("StandardAlert"));
+    Tap(RowButton("StandardAlert", 0, "Normal"));
+    Close().Invoke();
+    Frames(fade);
+    Open("OpenAlertModal").Invoke(Confirmation(log));
+    Frames(20);
+    EXPECT_TRUE(Up("StandardAlert")) << "asked again " << fade << " frames into its fade";
+    ASSERT_EQ(Buttons("StandardAlert").RowCount(), 2u) << "asked again " << fade << " frames into its fade";
+    auto& ui = UiSystem::Get();
+    ui.LayoutNow();
+    const Rect& r = RowButton("StandardAlert", 1, "Warning").WorldRect();
+    Object* hit = ui.HitTest(ui.ToPixels({r.x + r.w / 2, r.y + r.h / 2}));
+    EXPECT_TRUE(hit && hit->Path().starts_with("Alerts/StandardAlert"))
+        << fade << ": " << (hit ? hit->Path() : "nothing");
+    Close().Invoke();
+    Frames(20);
+  }
+}
