@@ -7,6 +7,7 @@
 #include "features/market/market_requests.h"
 #include "features/staff/staff_requests.h"
 #include "framework/log_utils.h"
+#include "model/string_enums.h"
 #include "variables/navigation_ids.h"
 
 namespace tolva {
@@ -31,6 +32,10 @@ bool IsTrainingStaff(const model::Offer& o) {
 bool IsStreamerStaff(const model::Offer& o) { return o.staff && IsRole(*o.staff, {&model::StaffRole::STREAMER}); }
 bool IsKind(const model::Offer& o, const model::OfferGenerationType& kind) {
   return o.GetOfferGenerationType() == &kind;
+}
+const std::string& MarketVideoType() {
+  static const std::string type = model::VideoType::TRANSFER_REROLL.ToString();
+  return type;
 }
 
 }  // namespace
@@ -71,10 +76,11 @@ void TransferMarketSystem::LineUpModalConfirmHandler::OnButtonPressed() {
 
 void TransferMarketSystem::Describe(Fields& f) {
   f.Required("_api", _api).Required("_team", _team).Required("_transferMarket", _transferMarket);
-  f.Required("_gamingHouse", _gamingHouse).Required("_staffList", _staffList)("_now", _now);
+  f.Required("_gamingHouse", _gamingHouse).Required("_staffList", _staffList)("_now", _now).Required("_user", _user);
   f("_minTimeBetweenReloads", _minTimeBetweenReloads);
   f.Required("_offerBoughtEvent", _offerBoughtEvent)("_playerRemovedEvent", _playerRemovedEvent);
   f.Required("_staffRemEvent", _staffRemEvent).Required("_currencyNeeded", _currencyNeeded);
+  f.Required("_videoRequestEvent", _videoRequestEvent).Required("_videoWatchEvent", _videoWatchEvent);
   f.Required("_closeOnDemandShopEvent", _closeOnDemandShopEvent);
   f.Required("_openAlertModalEvent", _openAlertModalEvent).Required("_openWarningModalEvent", _openWarningModalEvent);
   f.Required("_closeAlertModalEvent", _closeAlertModalEvent)("_openLineupModal", _openLineupModal);
@@ -84,6 +90,8 @@ void TransferMarketSystem::Describe(Fields& f) {
   f.Op("SellPlayer", &TransferMarketSystem::SellPlayer);
   f.Op("SellStaff", &TransferMarketSystem::SellStaff);
   f.Op("RerollSectionPaid", &TransferMarketSystem::RerollSectionPaid);
+  f.Op("RerollSectionVideo", &TransferMarketSystem::RerollSectionVideo);
+  f.Op("RerollAfterVideo", &TransferMarketSystem::RerollAfterVideo);
   f.Op("ShowSlotErrorForSection", &TransferMarketSystem::ShowSlotErrorForSectionId);
   f.Op("CheckForReload", &TransferMarketSystem::CheckForReload);
 }
@@ -288,8 +296,40 @@ Task<void> TransferMarketSystem::RerollSectionPaidAsync(model::Ptr<model::Transf
   LogUtils::LogCrashReportLog("Reroll Transfer market payed: " + section->title.value_or(""));
   SendRerollAnalyticsEvent(*section, AnalyticsError::NoError, hcCost, vcCost);
   try {
+    co_await send(_api,
+                  std::make_shared<backend::TransferV2RerollRequest>(backend::TransferRerollBody(section->id, false)));
+  } catch (const TaskCancelled&) {
+  } catch (const std::exception&) {
+    // the API client has told the player
+  }
+}
+
+void TransferMarketSystem::RerollSectionVideo(model::Ptr<model::TransferMarketSection> section) {
+  if (!section) return;
+  auto user = _user->Value();
+  const std::string transactionId = VideoRequestEvent::GenerateTransactionId(user ? user->userId : 0);
+  _analyticsSystem->OnRewardedVideoAttempt(transactionId, MarketVideoType(), section->id);
+  if (section->reroll && section->reroll->freeRerollsAvailable > 0) {
+    _videoRequestEvent->Invoke(VideoRequestArgs{MarketVideoType(), section->id, transactionId});
+    return;
+  }
+  VideoWatchArgs capped;
+  capped.transactionId = transactionId;
+  capped.videoType = MarketVideoType();
+  capped.sectionId = section->id;
+  capped.errorType = AnalyticsError::RVFeatureDailyCapReached;
+  _videoWatchEvent->Invoke(capped);
+  ShowErrorPopup("Modal/Error/VideoLimitReached/Title", "Modal/Error/VideoLimitReached/Content");
+}
+
+void TransferMarketSystem::RerollAfterVideo(VideoWatchCompletedArgs args) {
+  if (args.videoType == MarketVideoType()) Keep(RerollAfterVideoAsync(std::move(args)));
+}
+
+Task<void> TransferMarketSystem::RerollAfterVideoAsync(VideoWatchCompletedArgs args) {
+  try {
     co_await send(_api, std::make_shared<backend::TransferV2RerollRequest>(
-                            backend::TransferRerollBody{.sectionId = section->id, .useFreeReroll = false}));
+                            backend::TransferRerollBody(args.sectionId, args.useFreeReroll, args.transactionId)));
   } catch (const TaskCancelled&) {
   } catch (const std::exception&) {
     // the API client has told the player

@@ -120,7 +120,8 @@ class TransferMarketSystemTest : public ::testing::Test {
     if (auto* b = dynamic_cast<backend::TransferV2BuyRequest*>(r.get()))
       sent.push_back("buy " + std::to_string(b->body.value));
     if (auto* s = dynamic_cast<backend::TransferV2RerollRequest*>(r.get()))
-      sent.push_back("reroll " + std::to_string(s->body.sectionId) + (s->body.useFreeReroll ? " free" : " paid"));
+      sent.push_back("reroll " + std::to_string(s->body.sectionId) + (s->body.useFreeReroll ? " free" : " paid") +
+                     (s->body.transactionId.empty() ? "" : " " + s->body.transactionId));
     if (auto* p = dynamic_cast<backend::PlayerSellRequest*>(r.get()))
       sent.push_back("sell player " + std::to_string(p->body.value));
     if (auto* s = dynamic_cast<backend::StaffSellRequest*>(r.get()))
@@ -297,4 +298,50 @@ TEST_F(TransferMarketSystemTest, TheReloadCheckNotesAPassedRefreshAtMostOncePerT
   now.Set(NowUtc() + TimeSpan::FromSeconds(16));
   sys->CheckForReload();
   EXPECT_EQ(sys->LastReload(), NowUtc() + TimeSpan::FromSeconds(16));
+}
+
+// A video reroll asks for the market's video of its section while the section has free rerolls; without them it
+// reports the cap and tells the player, asking for nothing. Only a market video's completion sends its reroll,
+// free, for the section and the transaction the video carried.
+TEST_F(TransferMarketSystemTest, AVideoRerollAsksForTheSectionsVideoWhileFreeRerollsLastAndSendsItsCompletion) {
+  std::vector<VideoRequestArgs> asked;
+  std::vector<VideoWatchArgs> reported;
+  InternalGameEventListenerOf<VideoRequestArgs> requests;
+  requests.handler = [&](const VideoRequestArgs& a) { asked.push_back(a); };
+  InternalGameEventListenerOf<VideoWatchArgs> reports;
+  reports.handler = [&](const VideoWatchArgs& a) { reported.push_back(a); };
+  sys->_videoRequestEvent->Subscribe(&requests);
+  sys->_videoWatchEvent->Subscribe(&reports);
+  auto section = std::make_shared<model::TransferMarketSection>();
+  section->id = 2;
+  section->reroll = std::make_shared<model::RerollConfig>();
+  section->reroll->freeRerollsAvailable = 1;
+  sys->RerollSectionVideo(section);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].videoType, "TRANSFER_REROLL");
+  EXPECT_EQ(asked[0].sectionId, 2);
+  EXPECT_FALSE(asked[0].transactionId.empty());
+  EXPECT_TRUE(reported.empty());
+  EXPECT_FALSE(alert);
+
+  for (bool withConfig : {true, false}) {
+    alert = nullptr;
+    section->reroll->freeRerollsAvailable = 0;
+    if (!withConfig) section->reroll = nullptr;
+    sys->RerollSectionVideo(section);
+    EXPECT_EQ(asked.size(), 1u) << withConfig;
+    ASSERT_TRUE(alert) << withConfig;
+    EXPECT_EQ(Text(alert->title), "Modal/Error/VideoLimitReached/Title");
+  }
+  ASSERT_EQ(reported.size(), 2u);
+  EXPECT_EQ(reported[0].errorType, AnalyticsError::RVFeatureDailyCapReached);
+  EXPECT_EQ(reported[0].sectionId, 2);
+
+  sys->RerollAfterVideo({.videoType = "SCRIMREROLL", .sectionId = 0, .useFreeReroll = true, .transactionId = "9_1"});
+  sys->RerollAfterVideo(
+      {.videoType = "TRANSFER_REROLL", .sectionId = 2, .useFreeReroll = true, .transactionId = asked[0].transactionId});
+  Frames(2);
+  EXPECT_EQ(sent, (std::vector<std::string>{"reroll 2 free " + asked[0].transactionId}));
+  sys->_videoRequestEvent->Unsubscribe(&requests);
+  sys->_videoWatchEvent->Unsubscribe(&reports);
 }
