@@ -111,6 +111,13 @@ TEST_F(MarketTest, TheMarketHasAPlayerAndAStaffSectionWithPricedOffersAndARefres
   for (auto& p : s.at("team").at("players").as_array()) EXPECT_GT(p.at("sellingPrice").as_int64(), 0);
   EXPECT_EQ(bj::serialize(Full(me).at("transferMarket")), bj::serialize(s.at("transferMarket")))
       << "reading the market draws the same offers";
+  // What the sections' lock hints read: the offers' unlock rules and the rooms that open more offers.
+  std::set<std::string> rules, rooms;
+  for (auto& u : s.at("unlocks").as_array())
+    if (u.at("condition").at("fameLevel").as_int64() > 0) rules.insert(std::string(u.at("feature").as_string()));
+  for (auto& r : s.at("gamingHouse").at("rooms").as_array()) rooms.insert(std::string(r.at("type").as_string()));
+  EXPECT_TRUE(rules.contains("PLAYER_OFFERS") && rules.contains("STAFF_OFFERS"));
+  EXPECT_TRUE(rooms.contains("TALENT_ACQUISITION") && rooms.contains("TEAM_MANAGEMENT"));
 }
 
 // A player and a staff member bought at the prices shown and charged once on a resend; a player sold for the
