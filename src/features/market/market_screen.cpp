@@ -58,10 +58,16 @@ class MarketActions : public Component {
   void Describe(Fields& f) override {
     f.Required("_system", _system)("_offer", _offer)("_section", _section)("_player", _player)("_staff", _staff);
     f.Op("Buy", &MarketActions::Buy).Op("Reroll", &MarketActions::Reroll).Op("Sell", &MarketActions::Sell);
-    f.Op("RerollVideo", &MarketActions::RerollVideo).Op("ShowSlots", &MarketActions::ShowSlots);
+    f.Op("View", &MarketActions::View)
+        .Op("RerollVideo", &MarketActions::RerollVideo)
+        .Op("ShowSlots", &MarketActions::ShowSlots);
     f.Op("SellStaff", &MarketActions::SellStaff);
   }
   void Buy() { _system->BuyOffer(_offer.Value()); }
+  void View() {
+    _system->SendViewOfferAnalyticsEvent(_offer.Value());
+    _system->ViewOffer(_offer.Value());
+  }
   void Reroll() { _system->RerollSectionPaid(_section.Value()); }
   void RerollVideo() { _system->RerollSectionVideo(_section.Value()); }
   void ShowSlots() {

@@ -84,6 +84,7 @@ void TransferMarketSystem::Describe(Fields& f) {
   f.Required("_closeOnDemandShopEvent", _closeOnDemandShopEvent);
   f.Required("_openAlertModalEvent", _openAlertModalEvent).Required("_openWarningModalEvent", _openWarningModalEvent);
   f.Required("_closeAlertModalEvent", _closeAlertModalEvent)("_openLineupModal", _openLineupModal);
+  f.Required("_openPlayerDetailsEvent", _openPlayerDetailsEvent);
   f.Required("_gamingHouseScreen", _gamingHouseScreen).Required("_openScreenEvent", _openScreenEvent);
   f.Required("_scrollToRoomEvent", _scrollToRoomEvent).Required("_analyticsSystem", _analyticsSystem);
   f.Op("BuyOffer", &TransferMarketSystem::BuyOffer);
@@ -92,6 +93,8 @@ void TransferMarketSystem::Describe(Fields& f) {
   f.Op("RerollSectionPaid", &TransferMarketSystem::RerollSectionPaid);
   f.Op("RerollSectionVideo", &TransferMarketSystem::RerollSectionVideo);
   f.Op("RerollAfterVideo", &TransferMarketSystem::RerollAfterVideo);
+  f.Op("ViewOffer", &TransferMarketSystem::ViewOffer);
+  f.Op("SendViewOfferAnalyticsEvent", &TransferMarketSystem::SendViewOfferAnalyticsEvent);
   f.Op("ShowSlotErrorForSection", &TransferMarketSystem::ShowSlotErrorForSectionId);
   f.Op("CheckForReload", &TransferMarketSystem::CheckForReload);
 }
@@ -334,6 +337,47 @@ Task<void> TransferMarketSystem::RerollAfterVideoAsync(VideoWatchCompletedArgs a
   } catch (const std::exception&) {
     // the API client has told the player
   }
+}
+
+void TransferMarketSystem::ViewOffer(model::Ptr<model::Offer> offer) {
+  auto market = _transferMarket->Value();
+  if (!offer || !offer->player || !market || !market->sections) return;
+  OpenPlayerDetailsArgs args;
+  args.source = PlayerScoutedSource::TransferMarket;
+  for (auto& s : *market->sections)
+    if (s && s->offers)
+      for (auto& o : *s->offers)
+        if (o && o->player) args.data.push_back({.team = nullptr, .offer = o, .player = nullptr});
+  // The card's record, or the same offer in a market the state has replaced since.
+  auto at = [&](auto same) {
+    auto it = std::ranges::find_if(args.data, same);
+    return it == args.data.end() ? -1 : static_cast<int32_t>(it - args.data.begin());
+  };
+  args.currentDataIndex = at([&](const auto& d) { return d.offer == offer; });
+  if (args.currentDataIndex < 0)
+    args.currentDataIndex = at([&](const auto& d) { return d.offer->offerId == offer->offerId; });
+  if (args.currentDataIndex >= 0) _openPlayerDetailsEvent->Invoke(std::move(args));
+}
+
+void TransferMarketSystem::SendViewOfferAnalyticsEvent(model::Ptr<model::Offer> offer) {
+  if (!offer || (!offer->player && !offer->staff)) return;
+  int32_t sectionIndex = -1, slot = -1;
+  if (auto market = _transferMarket->Value(); market && market->sections)
+    for (size_t i = 0; i < market->sections->size() && sectionIndex < 0; ++i)
+      if (auto& s = (*market->sections)[i]; s && s->offers)
+        if (auto it = std::ranges::find(*s->offers, offer); it != s->offers->end()) {
+          sectionIndex = static_cast<int32_t>(i);
+          slot = static_cast<int32_t>(it - s->offers->begin());
+        }
+  const int32_t hc = offer->GetHcCost(), vc = offer->GetVcCost();
+  if (auto& p = offer->player)
+    _analyticsSystem->Raise<analytics::OnMarketPlayerOfferScouted>(
+        *offer, sectionIndex, slot, OfferScoutedSource::TransferMarket, p->playerTemplateId, p->GetProficiencyRole(),
+        p->rarity, hc, vc, 0);
+  else
+    _analyticsSystem->Raise<analytics::OnMarketStaffOfferScouted>(
+        *offer, sectionIndex, slot, OfferScoutedSource::TransferMarket, offer->staff->staffTemplateId,
+        offer->staff->role.value_or(""), offer->staff->rarity, hc, vc, 0);
 }
 
 void TransferMarketSystem::ShowSlotErrorForSection(std::optional<int32_t> sectionId) {

@@ -81,6 +81,11 @@ class TransferMarketSystem : public Asset {
   void RerollSectionVideo(model::Ptr<model::TransferMarketSection> section);
   /// A video watched to its end: the free reroll of its section when it was a market video; not awaited.
   void RerollAfterVideo(VideoWatchCompletedArgs args);
+  /// Opens the player details on a player offer, paged through every player offer of the market in section order;
+  /// an offer the market no longer holds opens nothing.
+  void ViewOffer(model::Ptr<model::Offer> offer);
+  /// Reports the offer looked at, with its section's and its own place on the market.
+  void SendViewOfferAnalyticsEvent(model::Ptr<model::Offer> offer);
   /// The staff whose position is the room, and whether one more fits its slots; no room has no slots.
   int32_t CountStaff(const model::RoomType* roomType) const;
   bool HasSlotsToAddStaff(const model::RoomType* roomType) const;
@@ -116,6 +121,7 @@ class TransferMarketSystem : public Asset {
   Handle<GlobalGameEvent> _closeAlertModalEvent;
   /// The lineup modal is not built yet: without it the hiring popup offers only its close.
   Handle<GlobalGameEvent> _openLineupModal;
+  Handle<OpenPlayerDetailsEvent> _openPlayerDetailsEvent;
   Handle<NavigationScreen> _gamingHouseScreen;
   Handle<NavigationScreenEvent> _openScreenEvent;
   Handle<StringEvent> _scrollToRoomEvent;

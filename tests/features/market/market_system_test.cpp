@@ -345,3 +345,40 @@ TEST_F(TransferMarketSystemTest, AVideoRerollAsksForTheSectionsVideoWhileFreeRer
   sys->_videoRequestEvent->Unsubscribe(&requests);
   sys->_videoWatchEvent->Unsubscribe(&reports);
 }
+
+// An offer's details open on its place among every player offer of the market, in section order; the same offer
+// in a market the state has replaced opens at its place there; a staff offer, or one the market no longer holds,
+// opens nothing.
+TEST_F(TransferMarketSystemTest, AnOffersDetailsOpenOnItsPlaceAmongThePlayerOffersOfAllSections) {
+  auto section = [](std::vector<Ptr<model::Offer>> offers) {
+    auto s = std::make_shared<model::TransferMarketSection>();
+    s->offers = std::make_shared<std::vector<Ptr<model::Offer>>>(std::move(offers));
+    return s;
+  };
+  auto market = std::make_shared<model::TransferMarketData>();
+  auto staff = MakeOffer(3, "STAFF", 100, 0);
+  auto later = MakeOffer(4, "PLAYER", 100, 0);
+  market->sections =
+      std::make_shared<std::vector<Ptr<model::TransferMarketSection>>>(std::vector<Ptr<model::TransferMarketSection>>{
+          section({MakeOffer(1, "PLAYER", 100, 0), MakeOffer(2, "PLAYER", 100, 0)}), section({staff, later})});
+  sys->_transferMarket->Set(market);
+  std::vector<OpenPlayerDetailsArgs> opened;
+  InternalGameEventListenerOf<OpenPlayerDetailsArgs> details;
+  details.handler = [&](const OpenPlayerDetailsArgs& a) { opened.push_back(a); };
+  sys->_openPlayerDetailsEvent->Subscribe(&details);
+
+  sys->ViewOffer(later);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].data.size(), 3u) << "the staff offer has no page";
+  EXPECT_EQ(opened[0].currentDataIndex, 2);
+  EXPECT_EQ(opened[0].data[2].offer, later);
+  EXPECT_FALSE(opened[0].data[2].team || opened[0].data[2].player);
+  EXPECT_EQ(opened[0].source, PlayerScoutedSource::TransferMarket);
+  sys->ViewOffer(MakeOffer(2, "PLAYER", 100, 0));
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[1].currentDataIndex, 1) << "a copy of the offer from an older state";
+  sys->ViewOffer(staff);
+  sys->ViewOffer(MakeOffer(9, "PLAYER", 100, 0));
+  EXPECT_EQ(opened.size(), 2u);
+  sys->_openPlayerDetailsEvent->Unsubscribe(&details);
+}
