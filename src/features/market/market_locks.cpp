@@ -114,7 +114,7 @@ TOLVA_COMPONENT(UnlockConditionLocaFromTransferMarketSection);
 /// The infobox terms' prefix of the first mapping of the section's title; none without a match.
 class InfoboxLocaPrefixFromTransferMarketSection : public SceneStringViewBase {
  public:
-  struct Mapping {
+  struct TitlePrefix {
     std::string title, prefix;
     void Describe(Fields& f) { f("title", title)("prefix", prefix); }
   };
@@ -127,7 +127,7 @@ class InfoboxLocaPrefixFromTransferMarketSection : public SceneStringViewBase {
     return std::nullopt;
   }
   TransferMarketSectionReference _section;
-  std::vector<Mapping> mappings;
+  std::vector<TitlePrefix> mappings;
 };
 TOLVA_COMPONENT(InfoboxLocaPrefixFromTransferMarketSection);
 
