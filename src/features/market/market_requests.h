@@ -1,6 +1,7 @@
 #pragma once
 // The transfer market's requests: buy an offer, reroll a section for its price or after a video.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,10 +15,12 @@ using TransferV2BuyRequest =
 /// A free reroll is paid by a video, whose transaction id the server grants once.
 struct TransferRerollBody {
   TransferRerollBody(int32_t sectionId = 0, bool useFreeReroll = false, std::string transactionId = {})
-      : sectionId(sectionId), useFreeReroll(useFreeReroll), transactionId(std::move(transactionId)) {}
+      : sectionId(sectionId), useFreeReroll(useFreeReroll) {
+    if (!transactionId.empty()) this->transactionId = std::move(transactionId);
+  }
   int32_t sectionId = 0;
   bool useFreeReroll = false;
-  std::string transactionId;
+  std::optional<std::string> transactionId;  // only a reroll paid by a video has one
   void Describe(Fields& f) {
     f("sectionId", sectionId)("useFreeReroll", useFreeReroll)("transactionId", transactionId);
   }

@@ -121,7 +121,7 @@ class TransferMarketSystemTest : public ::testing::Test {
       sent.push_back("buy " + std::to_string(b->body.value));
     if (auto* s = dynamic_cast<backend::TransferV2RerollRequest*>(r.get()))
       sent.push_back("reroll " + std::to_string(s->body.sectionId) + (s->body.useFreeReroll ? " free" : " paid") +
-                     (s->body.transactionId.empty() ? "" : " " + s->body.transactionId));
+                     (s->body.transactionId ? " " + *s->body.transactionId : ""));
     if (auto* p = dynamic_cast<backend::PlayerSellRequest*>(r.get()))
       sent.push_back("sell player " + std::to_string(p->body.value));
     if (auto* s = dynamic_cast<backend::StaffSellRequest*>(r.get()))
