@@ -69,8 +69,6 @@ TOLVA_VIEW(RerollPriceFromTransferMarketSection, ScenePriceViewBase, TransferMar
                                    : nullptr);
 TOLVA_VIEW(SectionTitleFromTransferMarketSection, SceneStringViewBase, TransferMarketSectionReference, "_section",
            r.title.value_or(""));
-TOLVA_VIEW(VCRerollCostFromTransferMarketSection, SceneIntViewBase, TransferMarketSectionReference, "_section",
-           market_values::Costs(r) ? std::optional<int32_t>(market_values::Costs(r)->vc) : std::nullopt);
 TOLVA_VIEW(FreeRerollsFromTransferMarketSection, SceneIntViewBase, TransferMarketSectionReference, "_section",
            r.reroll ? r.reroll->freeRerollsAvailable : 0);
 
