@@ -1,5 +1,6 @@
 // "/state/get" answered in-process by the server's router, database and state writers, without sockets.
-// Two cases: the full state (no version header) and the up-to-date client's empty delta.
+// Two cases: the full state (no version header), with the house, its staff and the market, and the up-to-date
+// client's empty delta.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -56,8 +57,9 @@ void Run(benchmark::State& state, bool upToDate) {
   size_t bytes = 0;
   if (!upToDate) {
     const std::string first = b.server->Handle(in).body;
-    if (first.find("\"gamingHouse\"") == std::string::npos || first.find("\"cooldownExpireAt\"") == std::string::npos)
-      state.SkipWithError("the state holds no house or no staff");
+    if (first.find("\"gamingHouse\"") == std::string::npos || first.find("\"cooldownExpireAt\"") == std::string::npos ||
+        first.find("\"transferMarket\"") == std::string::npos)
+      state.SkipWithError("the state holds no house, no staff or no market");
   }
   for (auto _ : state) {
     Answer a = b.server->Handle(in);

@@ -37,6 +37,18 @@ class MarketTest : public ServerTest {
   static std::string Reroll(int section, bool free) {
     return R"({"sectionId":)" + std::to_string(section) + R"(,"useFreeReroll":)" + (free ? "true" : "false") + "}";
   }
+  /// A free reroll paid by the video of that transaction.
+  static std::string VideoReroll(int section, const std::string& transactionId) {
+    return R"({"sectionId":)" + std::to_string(section) + R"(,"useFreeReroll":true,"transactionId":")" + transactionId +
+           "\"}";
+  }
+  /// The market's watches left in the state's "videoLimits", or -1 when it has none.
+  static int64_t MarketWatches(const bj::object& state) {
+    for (auto& l : state.at("videoLimits").as_array())
+      if (l.at("type").as_string() == "TRANSFER_REROLL")
+        return l.as_object().contains("currentValue") ? l.at("currentValue").as_int64() : 0;
+    return -1;
+  }
   bj::object Ok(std::string path, std::string body, Signed& who) {
     Answer a = Post(path, body, who);
     EXPECT_EQ(a.status, 200) << path << " " << body << ": " << a.body;
@@ -99,6 +111,13 @@ TEST_F(MarketTest, TheMarketHasAPlayerAndAStaffSectionWithPricedOffersAndARefres
   for (auto& p : s.at("team").at("players").as_array()) EXPECT_GT(p.at("sellingPrice").as_int64(), 0);
   EXPECT_EQ(bj::serialize(Full(me).at("transferMarket")), bj::serialize(s.at("transferMarket")))
       << "reading the market draws the same offers";
+  // What the sections' lock hints read: the offers' unlock rules and the rooms that open more offers.
+  std::set<std::string> rules, rooms;
+  for (auto& u : s.at("unlocks").as_array())
+    if (u.at("condition").at("fameLevel").as_int64() > 0) rules.insert(std::string(u.at("feature").as_string()));
+  for (auto& r : s.at("gamingHouse").at("rooms").as_array()) rooms.insert(std::string(r.at("type").as_string()));
+  EXPECT_TRUE(rules.contains("PLAYER_OFFERS") && rules.contains("STAFF_OFFERS"));
+  EXPECT_TRUE(rooms.contains("TALENT_ACQUISITION") && rooms.contains("TEAM_MANAGEMENT"));
 }
 
 // A player and a staff member bought at the prices shown and charged once on a resend; a player sold for the
@@ -228,7 +247,10 @@ TEST_F(MarketTest, HostileBodiesAndUnpaidPricesAreRefusedAndChangeNothing) {
       {"/transfer/v2/reroll",
        with({R"({"sectionId":3,"useFreeReroll":false})", R"({"sectionId":-1,"useFreeReroll":true})",
              R"({"sectionId":"1","useFreeReroll":false})", R"({"sectionId":1,"useFreeReroll":"yes"})",
-             R"({"sectionId":99999999999,"useFreeReroll":false})", R"({"sectionId":0})"})},
+             R"({"sectionId":99999999999,"useFreeReroll":false})", R"({"sectionId":0})",
+             R"({"sectionId":1,"useFreeReroll":true,"transactionId":"1 2; DROP TABLE video_grants"})",
+             R"({"sectionId":2,"useFreeReroll":true,"transactionId":")" + std::string(1 << 20, '7') + "\"}",
+             R"({"sectionId":1,"useFreeReroll":true,"transactionId":42})"})},
       {"/player/sell", with({R"({"playerId":"1"})", R"({"playerId":-1})", R"({"playerId":99999999999})",
                              R"({"playerId":424242})", R"({"playerId":[1]})"})},
   };
@@ -256,8 +278,41 @@ TEST_F(MarketTest, AnotherClubsSessionChangesNothingOfThisMarketOrRoster) {
   Post("/transfer/v2/buy", OfferBody(Offers(before, 2)[0]), theirs);
   EXPECT_EQ(Post("/player/sell", PlayerBody(Bench(before).front()), theirs).status, 400);
   Ok("/transfer/v2/reroll", Reroll(1, false), theirs);
-  Ok("/transfer/v2/reroll", Reroll(2, true), theirs);
+  Ok("/transfer/v2/reroll", VideoReroll(2, "5_1"), theirs);
   EXPECT_EQ(Kept(Full(mine)), Kept(before));
+  EXPECT_EQ(MarketWatches(Full(mine)), MarketWatches(before));
+  EXPECT_EQ(Post("/transfer/v2/reroll", VideoReroll(2, "5_1"), mine).status, 200) << "a video id is the club's own";
+}
+
+// A reroll by video spends one of its section's free rerolls and one of the market's watches, each video once:
+// the same transaction again, or a video once the section has none left, is refused and grants nothing.
+TEST_F(MarketTest, ARerollByVideoSpendsAWatchOnceAndNoneWhenNoneAreLeft) {
+  Signed me = Login("market-video");
+  auto s = Full(me);
+  me.version = std::string(s["stateVersion"].as_string());
+  const int64_t watches = MarketWatches(s), free = Section(s, 2).at("reroll").at("freeRerollsAvailable").as_int64();
+  EXPECT_EQ(watches, free + Section(s, 1).at("reroll").at("freeRerollsAvailable").as_int64());
+  auto rerolled = Ok("/transfer/v2/reroll", VideoReroll(2, "7_1"), me);
+  EXPECT_EQ(MarketWatches(rerolled), watches - 1) << "the answer carries the watches left";
+  EXPECT_EQ(Section(rerolled, 2).at("reroll").at("freeRerollsAvailable").as_int64(), free - 1);
+  EXPECT_NE(bj::serialize(Offers(rerolled, 2)), bj::serialize(Offers(s, 2)));
+  auto held = Full(me);
+  Answer replayed = Post("/transfer/v2/reroll", VideoReroll(2, "7_1"), me);
+  EXPECT_EQ(replayed.status, 409) << replayed.body;
+  EXPECT_EQ(Kept(Full(me)), Kept(held));
+  EXPECT_EQ(MarketWatches(Full(me)), watches - 1);
+
+  for (int i = 2; Section(Full(me), 2).at("reroll").at("freeRerollsAvailable").as_int64() > 0; ++i)
+    Ok("/transfer/v2/reroll", VideoReroll(2, "7_" + std::to_string(i)), me);
+  held = Full(me);
+  Answer spent = Post("/transfer/v2/reroll", VideoReroll(2, "7_99"), me);
+  EXPECT_EQ(spent.status, 409) << spent.body;
+  EXPECT_EQ(Kept(Full(me)), Kept(held));
+  EXPECT_EQ(MarketWatches(Full(me)), MarketWatches(held));
+  EXPECT_EQ(MarketWatches(held), Section(held, 1).at("reroll").at("freeRerollsAvailable").as_int64())
+      << "the players' rerolls are still there";
+  EXPECT_EQ(Ok("/transfer/v2/reroll", VideoReroll(1, "7_99"), me).at("videoLimits").as_array().size(), 2u)
+      << "the refused video was granted nothing, and may pay another section";
 }
 
 // The offers are replaced when the period turns, with its rerolls and purchases forgotten.

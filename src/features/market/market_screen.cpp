@@ -58,10 +58,22 @@ class MarketActions : public Component {
   void Describe(Fields& f) override {
     f.Required("_system", _system)("_offer", _offer)("_section", _section)("_player", _player)("_staff", _staff);
     f.Op("Buy", &MarketActions::Buy).Op("Reroll", &MarketActions::Reroll).Op("Sell", &MarketActions::Sell);
+    f.Op("View", &MarketActions::View)
+        .Op("RerollVideo", &MarketActions::RerollVideo)
+        .Op("ShowSlots", &MarketActions::ShowSlots);
     f.Op("SellStaff", &MarketActions::SellStaff);
   }
   void Buy() { _system->BuyOffer(_offer.Value()); }
+  void View() {
+    _system->SendViewOfferAnalyticsEvent(_offer.Value());
+    _system->ViewOffer(_offer.Value());
+  }
   void Reroll() { _system->RerollSectionPaid(_section.Value()); }
+  void RerollVideo() { _system->RerollSectionVideo(_section.Value()); }
+  void ShowSlots() {
+    auto section = _section.Value();
+    _system->ShowSlotErrorForSection(section ? std::optional<int32_t>(section->id) : std::nullopt);
+  }
   void Sell() { _system->SellPlayer(_player.Value()); }
   void SellStaff() { _system->SellStaff(_staff.Value()); }
   Handle<TransferMarketSystem> _system;

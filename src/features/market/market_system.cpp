@@ -7,6 +7,7 @@
 #include "features/market/market_requests.h"
 #include "features/staff/staff_requests.h"
 #include "framework/log_utils.h"
+#include "model/string_enums.h"
 #include "variables/navigation_ids.h"
 
 namespace tolva {
@@ -31,6 +32,10 @@ bool IsTrainingStaff(const model::Offer& o) {
 bool IsStreamerStaff(const model::Offer& o) { return o.staff && IsRole(*o.staff, {&model::StaffRole::STREAMER}); }
 bool IsKind(const model::Offer& o, const model::OfferGenerationType& kind) {
   return o.GetOfferGenerationType() == &kind;
+}
+const std::string& MarketVideoType() {
+  static const std::string type = model::VideoType::TRANSFER_REROLL.ToString();
+  return type;
 }
 
 }  // namespace
@@ -71,19 +76,25 @@ void TransferMarketSystem::LineUpModalConfirmHandler::OnButtonPressed() {
 
 void TransferMarketSystem::Describe(Fields& f) {
   f.Required("_api", _api).Required("_team", _team).Required("_transferMarket", _transferMarket);
-  f.Required("_gamingHouse", _gamingHouse).Required("_staffList", _staffList)("_now", _now);
+  f.Required("_gamingHouse", _gamingHouse).Required("_staffList", _staffList)("_now", _now).Required("_user", _user);
   f("_minTimeBetweenReloads", _minTimeBetweenReloads);
   f.Required("_offerBoughtEvent", _offerBoughtEvent)("_playerRemovedEvent", _playerRemovedEvent);
   f.Required("_staffRemEvent", _staffRemEvent).Required("_currencyNeeded", _currencyNeeded);
+  f.Required("_videoRequestEvent", _videoRequestEvent).Required("_videoWatchEvent", _videoWatchEvent);
   f.Required("_closeOnDemandShopEvent", _closeOnDemandShopEvent);
   f.Required("_openAlertModalEvent", _openAlertModalEvent).Required("_openWarningModalEvent", _openWarningModalEvent);
   f.Required("_closeAlertModalEvent", _closeAlertModalEvent)("_openLineupModal", _openLineupModal);
+  f.Required("_openPlayerDetailsEvent", _openPlayerDetailsEvent);
   f.Required("_gamingHouseScreen", _gamingHouseScreen).Required("_openScreenEvent", _openScreenEvent);
   f.Required("_scrollToRoomEvent", _scrollToRoomEvent).Required("_analyticsSystem", _analyticsSystem);
   f.Op("BuyOffer", &TransferMarketSystem::BuyOffer);
   f.Op("SellPlayer", &TransferMarketSystem::SellPlayer);
   f.Op("SellStaff", &TransferMarketSystem::SellStaff);
   f.Op("RerollSectionPaid", &TransferMarketSystem::RerollSectionPaid);
+  f.Op("RerollSectionVideo", &TransferMarketSystem::RerollSectionVideo);
+  f.Op("RerollAfterVideo", &TransferMarketSystem::RerollAfterVideo);
+  f.Op("ViewOffer", &TransferMarketSystem::ViewOffer);
+  f.Op("SendViewOfferAnalyticsEvent", &TransferMarketSystem::SendViewOfferAnalyticsEvent);
   f.Op("ShowSlotErrorForSection", &TransferMarketSystem::ShowSlotErrorForSectionId);
   f.Op("CheckForReload", &TransferMarketSystem::CheckForReload);
 }
@@ -288,12 +299,85 @@ Task<void> TransferMarketSystem::RerollSectionPaidAsync(model::Ptr<model::Transf
   LogUtils::LogCrashReportLog("Reroll Transfer market payed: " + section->title.value_or(""));
   SendRerollAnalyticsEvent(*section, AnalyticsError::NoError, hcCost, vcCost);
   try {
-    co_await send(_api, std::make_shared<backend::TransferV2RerollRequest>(
-                            backend::TransferRerollBody{.sectionId = section->id, .useFreeReroll = false}));
+    co_await send(_api,
+                  std::make_shared<backend::TransferV2RerollRequest>(backend::TransferRerollBody(section->id, false)));
   } catch (const TaskCancelled&) {
   } catch (const std::exception&) {
     // the API client has told the player
   }
+}
+
+void TransferMarketSystem::RerollSectionVideo(model::Ptr<model::TransferMarketSection> section) {
+  if (!section) return;
+  auto user = _user->Value();
+  const std::string transactionId = VideoRequestEvent::GenerateTransactionId(user ? user->userId : 0);
+  _analyticsSystem->OnRewardedVideoAttempt(transactionId, MarketVideoType(), section->id);
+  if (section->reroll && section->reroll->freeRerollsAvailable > 0) {
+    _videoRequestEvent->Invoke(VideoRequestArgs{MarketVideoType(), section->id, transactionId});
+    return;
+  }
+  VideoWatchArgs capped;
+  capped.transactionId = transactionId;
+  capped.videoType = MarketVideoType();
+  capped.sectionId = section->id;
+  capped.errorType = AnalyticsError::RVFeatureDailyCapReached;
+  _videoWatchEvent->Invoke(capped);
+  ShowErrorPopup("Modal/Error/VideoLimitReached/Title", "Modal/Error/VideoLimitReached/Content");
+}
+
+void TransferMarketSystem::RerollAfterVideo(VideoWatchCompletedArgs args) {
+  if (args.videoType == MarketVideoType()) Keep(RerollAfterVideoAsync(std::move(args)));
+}
+
+Task<void> TransferMarketSystem::RerollAfterVideoAsync(VideoWatchCompletedArgs args) {
+  try {
+    co_await send(_api, std::make_shared<backend::TransferV2RerollRequest>(
+                            backend::TransferRerollBody(args.sectionId, args.useFreeReroll, args.transactionId)));
+  } catch (const TaskCancelled&) {
+  } catch (const std::exception&) {
+    // the API client has told the player
+  }
+}
+
+void TransferMarketSystem::ViewOffer(model::Ptr<model::Offer> offer) {
+  auto market = _transferMarket->Value();
+  if (!offer || !offer->player || !market || !market->sections) return;
+  OpenPlayerDetailsArgs args;
+  args.source = PlayerScoutedSource::TransferMarket;
+  for (auto& s : *market->sections)
+    if (s && s->offers)
+      for (auto& o : *s->offers)
+        if (o && o->player) args.data.push_back({.team = nullptr, .offer = o, .player = nullptr});
+  // The card's record, or the same offer in a market the state has replaced since.
+  auto at = [&](auto same) {
+    auto it = std::ranges::find_if(args.data, same);
+    return it == args.data.end() ? -1 : static_cast<int32_t>(it - args.data.begin());
+  };
+  args.currentDataIndex = at([&](const auto& d) { return d.offer == offer; });
+  if (args.currentDataIndex < 0)
+    args.currentDataIndex = at([&](const auto& d) { return d.offer->offerId == offer->offerId; });
+  if (args.currentDataIndex >= 0) _openPlayerDetailsEvent->Invoke(std::move(args));
+}
+
+void TransferMarketSystem::SendViewOfferAnalyticsEvent(model::Ptr<model::Offer> offer) {
+  if (!offer || (!offer->player && !offer->staff)) return;
+  int32_t sectionIndex = -1, slot = -1;
+  if (auto market = _transferMarket->Value(); market && market->sections)
+    for (size_t i = 0; i < market->sections->size() && sectionIndex < 0; ++i)
+      if (auto& s = (*market->sections)[i]; s && s->offers)
+        if (auto it = std::ranges::find(*s->offers, offer); it != s->offers->end()) {
+          sectionIndex = static_cast<int32_t>(i);
+          slot = static_cast<int32_t>(it - s->offers->begin());
+        }
+  const int32_t hc = offer->GetHcCost(), vc = offer->GetVcCost();
+  if (auto& p = offer->player)
+    _analyticsSystem->Raise<analytics::OnMarketPlayerOfferScouted>(
+        *offer, sectionIndex, slot, OfferScoutedSource::TransferMarket, p->playerTemplateId, p->GetProficiencyRole(),
+        p->rarity, hc, vc, 0);
+  else
+    _analyticsSystem->Raise<analytics::OnMarketStaffOfferScouted>(
+        *offer, sectionIndex, slot, OfferScoutedSource::TransferMarket, offer->staff->staffTemplateId,
+        offer->staff->role.value_or(""), offer->staff->rarity, hc, vc, 0);
 }
 
 void TransferMarketSystem::ShowSlotErrorForSection(std::optional<int32_t> sectionId) {

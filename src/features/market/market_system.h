@@ -14,6 +14,7 @@
 #include "model/model_vars.h"
 #include "model/vars/house.h"
 #include "model/vars/staff.h"
+#include "services/ads/video_events.h"
 #include "services/analytics/analytics_system.h"
 #include "variables/alert_modal.h"
 #include "variables/events.h"
@@ -76,6 +77,15 @@ class TransferMarketSystem : public Asset {
   void SellPlayer(model::Ptr<model::Player> player);
   void SellStaff(model::Ptr<model::Staff> staff);
   void RerollSectionPaid(model::Ptr<model::TransferMarketSection> section);
+  /// Asks for the video that pays a free reroll of the section, or tells that the section has none left.
+  void RerollSectionVideo(model::Ptr<model::TransferMarketSection> section);
+  /// A video watched to its end: the free reroll of its section when it was a market video; not awaited.
+  void RerollAfterVideo(VideoWatchCompletedArgs args);
+  /// Opens the player details on a player offer, paged through every player offer of the market in section order;
+  /// an offer the market no longer holds opens nothing.
+  void ViewOffer(model::Ptr<model::Offer> offer);
+  /// Reports the offer looked at, with its section's and its own place on the market.
+  void SendViewOfferAnalyticsEvent(model::Ptr<model::Offer> offer);
   /// The staff whose position is the room, and whether one more fits its slots; no room has no slots.
   int32_t CountStaff(const model::RoomType* roomType) const;
   bool HasSlotsToAddStaff(const model::RoomType* roomType) const;
@@ -97,10 +107,13 @@ class TransferMarketSystem : public Asset {
   Handle<GamingHouseGlobalVariable> _gamingHouse;
   Handle<StaffListGlobalVariable> _staffList;
   DateTimeReference _now;
+  Handle<UserGlobalVariable> _user;
   TimeSpanReference _minTimeBetweenReloads;
   Handle<GlobalGameEvent> _offerBoughtEvent;
   Handle<GlobalGameEvent> _playerRemovedEvent;  // skipped when not set
   Handle<GlobalGameEvent> _staffRemEvent;
+  Handle<VideoRequestEvent> _videoRequestEvent;
+  Handle<VideoWatchEvent> _videoWatchEvent;
   Handle<PriceNeedEvent> _currencyNeeded;
   Handle<GlobalGameEvent> _closeOnDemandShopEvent;
   Handle<AlertModalDataEvent> _openAlertModalEvent;
@@ -108,6 +121,7 @@ class TransferMarketSystem : public Asset {
   Handle<GlobalGameEvent> _closeAlertModalEvent;
   /// The lineup modal is not built yet: without it the hiring popup offers only its close.
   Handle<GlobalGameEvent> _openLineupModal;
+  Handle<OpenPlayerDetailsEvent> _openPlayerDetailsEvent;
   Handle<NavigationScreen> _gamingHouseScreen;
   Handle<NavigationScreenEvent> _openScreenEvent;
   Handle<StringEvent> _scrollToRoomEvent;
@@ -120,6 +134,7 @@ class TransferMarketSystem : public Asset {
   Task<void> SellPlayerAsync(model::Ptr<model::Player> player);
   Task<void> SellStaffAsync(model::Ptr<model::Staff> staff);
   Task<void> RerollSectionPaidAsync(model::Ptr<model::TransferMarketSection> section);
+  Task<void> RerollAfterVideoAsync(VideoWatchCompletedArgs args);
   /// Asks whether to sell for the price; true on yes.
   Task<bool> ConfirmSale(std::string titleKey, std::string contentKey, int32_t price);
   void ShowErrorPopup(const std::string& titleLoca, const std::string& contentLoca);

@@ -1,5 +1,6 @@
 // The values that show the transfer market: its sections with their offers, refresh times, reroll prices and lock
 // hints, and an offer card's member, price, rarity and bought state.
+#include "engine/core/log.h"
 #include "features/market/market_vars.h"
 #include "framework/basic_payloads.h"
 #include "framework/one_field_view.h"
@@ -68,8 +69,6 @@ TOLVA_VIEW(RerollPriceFromTransferMarketSection, ScenePriceViewBase, TransferMar
                                    : nullptr);
 TOLVA_VIEW(SectionTitleFromTransferMarketSection, SceneStringViewBase, TransferMarketSectionReference, "_section",
            r.title.value_or(""));
-TOLVA_VIEW(VCRerollCostFromTransferMarketSection, SceneIntViewBase, TransferMarketSectionReference, "_section",
-           market_values::Costs(r) ? std::optional<int32_t>(market_values::Costs(r)->vc) : std::nullopt);
 TOLVA_VIEW(FreeRerollsFromTransferMarketSection, SceneIntViewBase, TransferMarketSectionReference, "_section",
            r.reroll ? r.reroll->freeRerollsAvailable : 0);
 
@@ -111,6 +110,23 @@ TOLVA_VIEW(RarityFromOffer, SceneRarityViewBase, OfferReference, "_offer",
            : market_values::IsKind(r, model::OfferGenerationType::STAFF) && r.staff
                ? std::optional<proto::Rarity>(r.staff->rarity)
                : std::nullopt);
+/// The offered member's portrait: the player's or the staff member's picture; another kind of offer is an error.
+class ProfilePictureSetupFromOffer : public SceneProfilePictureSetupViewBase {
+ public:
+  void Describe(Fields& f) override { f("_offer", offer); }
+  Val Compute() override {
+    auto o = offer.Value();
+    if (!o) return nullptr;
+    if (market_values::IsKind(*o, model::OfferGenerationType::PLAYER))
+      return o->player ? o->player->profilePicture : nullptr;
+    if (market_values::IsKind(*o, model::OfferGenerationType::STAFF)) return o->staff ? o->staff->picture : nullptr;
+    log::Error("Unsupported OfferGenerationType " + o->generationType.value_or(""));
+    return nullptr;
+  }
+  OfferReference offer;
+};
+TOLVA_COMPONENT(ProfilePictureSetupFromOffer);
+
 TOLVA_VIEW(HCCostFromOffer, SceneIntViewBase, OfferReference, "_offer", r.GetHcCost());
 TOLVA_VIEW(VCCostFromOffer, SceneIntViewBase, OfferReference, "_offer", r.GetVcCost());
 TOLVA_VIEW(PriceFromOffer, ScenePriceViewBase, OfferReference, "_offer",

@@ -1,8 +1,9 @@
 // The transfer market: the "transferMarket" part with a section of player offers and one of staff offers, a buy
 // ("/transfer/v2/buy"), a section's reroll for soft currency or one of the day's free rerolls
-// ("/transfer/v2/reroll") and a player's sale ("/player/sell"; staff are sold in the house). The offers of a
-// section are drawn from the account, the refresh period and the rerolls made in it, by the makers of today's
-// teams, so reading the market writes nothing; only what was bought and rerolled is stored.
+// ("/transfer/v2/reroll", a free one paid by a video whose transaction id is granted once) and a player's sale
+// ("/player/sell"; staff are sold in the house). The offers of a section are drawn from the account, the refresh period
+// and the rerolls made in it, by the makers of today's teams, so reading the market writes nothing; only what was
+// bought and rerolled is stored.
 #include <algorithm>
 #include <array>
 #include <random>
@@ -14,6 +15,7 @@
 #include "server/call.h"
 #include "server/db.h"
 #include "server/economy.h"
+#include "server/features/videos.h"
 #include "server/game/league.h"
 #include "server/routes.h"
 
@@ -80,10 +82,14 @@ struct MarketRow {
   void Describe(Fields& f) { f("sections", sections); }
 };
 
+/// A free reroll is paid by a video; its transaction id, when the client sends one, is granted once.
 struct RerollBody {
   int32_t sectionId = 0;
   bool useFreeReroll = false;
-  void Describe(Fields& f) { f("sectionId", sectionId)("useFreeReroll", useFreeReroll); }
+  std::string transactionId;
+  void Describe(Fields& f) {
+    f("sectionId", sectionId)("useFreeReroll", useFreeReroll)("transactionId", transactionId);
+  }
 };
 struct OfferBody {
   int32_t offerId = 0;
@@ -339,6 +345,7 @@ Reply Buy(Call& call) {
 /// New offers for a section: one of the day's free rerolls, or at the section's reroll price.
 Reply Reroll(Call& call) {
   auto body = call.Body<RerollBody>();
+  if (body.useFreeReroll) CheckVideoGrant(call, body.transactionId);
   game::Sync(call, true);
   const Economy e = EconomyOf(call);
   MarketRow m = LoadMarket(call, e);
@@ -347,6 +354,7 @@ Reply Reroll(Call& call) {
     if (s.freeUsed >= e.marketFreeRerollsPerDay) throw Refusal(409, "no free reroll left today");
     ++s.freeUsed;
     RecordPurchase(call, "freeReroll", s.id, 0, 0);
+    RecordVideoGrant(call, "TRANSFER_REROLL", body.transactionId);
   } else {
     const int vc = std::max(0, s.id == kPlayerSection ? e.marketRerollPlayersVc : e.marketRerollStaffVc);
     auto own = game::OwnTeam(call);
@@ -358,6 +366,7 @@ Reply Reroll(Call& call) {
   ++s.rerolls;
   s.bought.clear();
   Done(call, e, m);
+  if (body.useFreeReroll) SetVideoLimits(call, game::Account(call), call.state);
   return Reply::State();
 }
 
@@ -379,6 +388,21 @@ Reply SellPlayer(Call& call) {
   call.Changed();
   return Reply::State();
 }
+
+}  // namespace
+
+}  // namespace features
+
+int32_t MarketVideoWatchesLeft(Call& call) {
+  const Economy e = EconomyOf(call);
+  int32_t left = 0;
+  for (auto& s : features::LoadMarket(call, e).sections) left += std::max(0, e.marketFreeRerollsPerDay - s.freeUsed);
+  return left;
+}
+
+namespace features {
+
+namespace {
 
 void PartMarket(Call& call, GameState& s) {
   const Economy e = EconomyOf(call);

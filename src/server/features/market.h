@@ -11,6 +11,8 @@ struct Player;
 
 namespace tolva::server {
 
+class Call;
+
 struct MarketEconomy {
   /// The player offers at least, whatever the talent room's level; beyond it the room's own figure holds.
   int marketPlayerOffersMin = 2;
@@ -46,5 +48,8 @@ struct MarketEconomy {
 
 /// The soft currency a sale of the player pays: the market's share of what an offer of its quality costs.
 int32_t MarketSellingPrice(const MarketEconomy& e, const model::Player& player);
+
+/// The market's rerolls by video left today, both sections together: the watches left of "TRANSFER_REROLL".
+int32_t MarketVideoWatchesLeft(Call& call);
 
 }  // namespace tolva::server

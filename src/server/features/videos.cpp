@@ -6,6 +6,7 @@
 
 #include "server/call.h"
 #include "server/db.h"
+#include "server/features/market.h"
 #include "server/game/league.h"
 #include "server/routes.h"
 
@@ -29,7 +30,7 @@ void RegisterVideos(Routes& routes) {
   routes.Part("videoLimits", [](Call& c, GameState& s) {
     if (s.Has("videoLimits")) return;
     game::CatchUp(c);
-    SetVideoLimits(game::Account(c), s);
+    SetVideoLimits(c, game::Account(c), s);
   });
   routes.Migration(8, kVideoTables);
 }
@@ -38,12 +39,14 @@ const Feature kFeature{"videos", {.after = {"scrims"}}, RegisterVideos};
 
 }  // namespace
 
-void SetVideoLimits(const GameAccount& a, GameState& s) {
-  // A scrim reroll by video spends one of the day's free rerolls: the rerolls left are the watches left.
-  model::VideoLimit scrim;
+void SetVideoLimits(Call& call, const GameAccount& a, GameState& s) {
+  // A reroll by video spends one of the day's free rerolls: the rerolls left are the watches left.
+  model::VideoLimit scrim, market;
   scrim.type = std::string("SCRIMREROLL");
   scrim.currentValue = std::max(0, a.freeRerollsLeft);
-  s.Set("videoLimits", std::vector<model::VideoLimit>{scrim});
+  market.type = std::string("TRANSFER_REROLL");
+  market.currentValue = MarketVideoWatchesLeft(call);
+  s.Set("videoLimits", std::vector<model::VideoLimit>{scrim, market});
 }
 
 void CheckVideoGrant(Call& call, std::string_view transactionId) {

@@ -120,7 +120,8 @@ class TransferMarketSystemTest : public ::testing::Test {
     if (auto* b = dynamic_cast<backend::TransferV2BuyRequest*>(r.get()))
       sent.push_back("buy " + std::to_string(b->body.value));
     if (auto* s = dynamic_cast<backend::TransferV2RerollRequest*>(r.get()))
-      sent.push_back("reroll " + std::to_string(s->body.sectionId) + (s->body.useFreeReroll ? " free" : " paid"));
+      sent.push_back("reroll " + std::to_string(s->body.sectionId) + (s->body.useFreeReroll ? " free" : " paid") +
+                     (s->body.transactionId ? " " + *s->body.transactionId : ""));
     if (auto* p = dynamic_cast<backend::PlayerSellRequest*>(r.get()))
       sent.push_back("sell player " + std::to_string(p->body.value));
     if (auto* s = dynamic_cast<backend::StaffSellRequest*>(r.get()))
@@ -297,4 +298,87 @@ TEST_F(TransferMarketSystemTest, TheReloadCheckNotesAPassedRefreshAtMostOncePerT
   now.Set(NowUtc() + TimeSpan::FromSeconds(16));
   sys->CheckForReload();
   EXPECT_EQ(sys->LastReload(), NowUtc() + TimeSpan::FromSeconds(16));
+}
+
+// A video reroll asks for the market's video of its section while the section has free rerolls; without them it
+// reports the cap and tells the player, asking for nothing. Only a market video's completion sends its reroll,
+// free, for the section and the transaction the video carried.
+TEST_F(TransferMarketSystemTest, AVideoRerollAsksForTheSectionsVideoWhileFreeRerollsLastAndSendsItsCompletion) {
+  std::vector<VideoRequestArgs> asked;
+  std::vector<VideoWatchArgs> reported;
+  InternalGameEventListenerOf<VideoRequestArgs> requests;
+  requests.handler = [&](const VideoRequestArgs& a) { asked.push_back(a); };
+  InternalGameEventListenerOf<VideoWatchArgs> reports;
+  reports.handler = [&](const VideoWatchArgs& a) { reported.push_back(a); };
+  sys->_videoRequestEvent->Subscribe(&requests);
+  sys->_videoWatchEvent->Subscribe(&reports);
+  auto section = std::make_shared<model::TransferMarketSection>();
+  section->id = 2;
+  section->reroll = std::make_shared<model::RerollConfig>();
+  section->reroll->freeRerollsAvailable = 1;
+  sys->RerollSectionVideo(section);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].videoType, "TRANSFER_REROLL");
+  EXPECT_EQ(asked[0].sectionId, 2);
+  EXPECT_FALSE(asked[0].transactionId.empty());
+  EXPECT_TRUE(reported.empty());
+  EXPECT_FALSE(alert);
+
+  for (bool withConfig : {true, false}) {
+    alert = nullptr;
+    section->reroll->freeRerollsAvailable = 0;
+    if (!withConfig) section->reroll = nullptr;
+    sys->RerollSectionVideo(section);
+    EXPECT_EQ(asked.size(), 1u) << withConfig;
+    ASSERT_TRUE(alert) << withConfig;
+    EXPECT_EQ(Text(alert->title), "Modal/Error/VideoLimitReached/Title");
+  }
+  ASSERT_EQ(reported.size(), 2u);
+  EXPECT_EQ(reported[0].errorType, AnalyticsError::RVFeatureDailyCapReached);
+  EXPECT_EQ(reported[0].sectionId, 2);
+
+  sys->RerollAfterVideo({.videoType = "SCRIMREROLL", .sectionId = 0, .useFreeReroll = true, .transactionId = "9_1"});
+  sys->RerollAfterVideo(
+      {.videoType = "TRANSFER_REROLL", .sectionId = 2, .useFreeReroll = true, .transactionId = asked[0].transactionId});
+  Frames(2);
+  EXPECT_EQ(sent, (std::vector<std::string>{"reroll 2 free " + asked[0].transactionId}));
+  sys->_videoRequestEvent->Unsubscribe(&requests);
+  sys->_videoWatchEvent->Unsubscribe(&reports);
+}
+
+// An offer's details open on its place among every player offer of the market, in section order; the same offer
+// in a market the state has replaced opens at its place there; a staff offer, or one the market no longer holds,
+// opens nothing.
+TEST_F(TransferMarketSystemTest, AnOffersDetailsOpenOnItsPlaceAmongThePlayerOffersOfAllSections) {
+  auto section = [](std::vector<Ptr<model::Offer>> offers) {
+    auto s = std::make_shared<model::TransferMarketSection>();
+    s->offers = std::make_shared<std::vector<Ptr<model::Offer>>>(std::move(offers));
+    return s;
+  };
+  auto market = std::make_shared<model::TransferMarketData>();
+  auto staff = MakeOffer(3, "STAFF", 100, 0);
+  auto later = MakeOffer(4, "PLAYER", 100, 0);
+  market->sections =
+      std::make_shared<std::vector<Ptr<model::TransferMarketSection>>>(std::vector<Ptr<model::TransferMarketSection>>{
+          section({MakeOffer(1, "PLAYER", 100, 0), MakeOffer(2, "PLAYER", 100, 0)}), section({staff, later})});
+  sys->_transferMarket->Set(market);
+  std::vector<OpenPlayerDetailsArgs> opened;
+  InternalGameEventListenerOf<OpenPlayerDetailsArgs> details;
+  details.handler = [&](const OpenPlayerDetailsArgs& a) { opened.push_back(a); };
+  sys->_openPlayerDetailsEvent->Subscribe(&details);
+
+  sys->ViewOffer(later);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].data.size(), 3u) << "the staff offer has no page";
+  EXPECT_EQ(opened[0].currentDataIndex, 2);
+  EXPECT_EQ(opened[0].data[2].offer, later);
+  EXPECT_FALSE(opened[0].data[2].team || opened[0].data[2].player);
+  EXPECT_EQ(opened[0].source, PlayerScoutedSource::TransferMarket);
+  sys->ViewOffer(MakeOffer(2, "PLAYER", 100, 0));
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[1].currentDataIndex, 1) << "a copy of the offer from an older state";
+  sys->ViewOffer(staff);
+  sys->ViewOffer(MakeOffer(9, "PLAYER", 100, 0));
+  EXPECT_EQ(opened.size(), 2u);
+  sys->_openPlayerDetailsEvent->Unsubscribe(&details);
 }

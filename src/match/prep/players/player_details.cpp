@@ -76,6 +76,12 @@ void PlayerPotentialWI::Set(const model::Player& player, const model::Team& team
 
 void PlayerBuyWI::Describe(Fields& f) {
   f.Required("_content", _content).Required("_buyButton", _buyButton).Required("_priceLocaParams", _priceLocaParams);
+  f.Required("_buyOfferEvent", _buyOfferEvent);
+  f.Op("OnBuyClicked", &PlayerBuyWI::OnBuyClicked);
+}
+
+void PlayerBuyWI::OnBuyClicked() {
+  if (offer_) _buyOfferEvent->Invoke(offer_);
 }
 
 std::string PlayerBuyWI::PriceText(const model::Offer& offer) {
@@ -86,9 +92,12 @@ std::string PlayerBuyWI::PriceText(const model::Offer& offer) {
 }
 
 void PlayerBuyWI::Set(const model::Ptr<model::Offer>& offer) {
+  offer_ = offer;
   _content->SetActive(offer != nullptr);
   _buyButton->SetActive(offer != nullptr);
-  if (offer) _priceLocaParams->SetParameterValue("PRICE", PriceText(*offer));
+  if (!offer) return;
+  _priceLocaParams->SetParameterValue("PRICE", PriceText(*offer));
+  _priceLocaParams->OnLocalize();
 }
 
 void PlayerSellWI::Describe(Fields& f) {

@@ -1,7 +1,8 @@
 #pragma once
 // The player details modal: one player in full (portrait, name, role, rarity, flag, power and potential, lineup
 // status, condition, teamplay bonus, gear bonus, aspect plot and proficiencies), paged through a team's players.
-// The buy and sell widgets belong to the transfer market and its offers; no screen mounts them yet.
+// The buy widget is the transfer market's, mounted where the market fills the details' slot for it; no screen mounts
+// the sell widget yet.
 #include <vector>
 
 #include "engine/ui/image.h"
@@ -59,15 +60,20 @@ class PlayerPotentialWI : public WidgetInterface {
   Handle<TeamStatsDisplayWI> _statWI;
 };
 
-/// The price of an offer and its buy button; hidden without an offer.
+/// The price of an offer and its buy button, which raises the offer shown; hidden without an offer.
 class PlayerBuyWI : public WidgetInterface {
  public:
   void Describe(Fields& f) override;
   void Set(const model::Ptr<model::Offer>& offer);
+  void OnBuyClicked();
   /// The costs that are above 0, hard currency first, each followed by a blank.
   static std::string PriceText(const model::Offer& offer);
   Handle<Object> _content, _buyButton;
   Handle<LocalizationParams> _priceLocaParams;
+  Handle<OfferEvent> _buyOfferEvent;
+
+ private:
+  model::Ptr<model::Offer> offer_;
 };
 
 /// The selling price of an own player and the sell button; hidden for another team's player.

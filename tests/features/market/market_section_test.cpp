@@ -1,0 +1,40 @@
+// A market section as its template builds it: a section without offers says so, one with offers does not; a
+// reroll's price shows gems only where it asks for any.
+#include <gtest/gtest.h>
+
+#include "features/market/market_vars.h"
+#include "model/model_vars.h"
+#include "tests/game_scene.h"
+
+using namespace tolva;
+using model::Ptr;
+
+class MarketSectionTest : public tolva::testing::GameSceneTest {};
+
+TEST_F(MarketSectionTest, ASectionWithoutOffersSaysSo) {
+  Object& section = game->Library().Instantiate("MarketSection", *root);
+  rt->Frame(1 / 60.f);
+  auto record = std::make_shared<model::TransferMarketSection>();
+  record->id = 1;
+  record->offers = std::make_shared<std::vector<Ptr<model::Offer>>>();
+  section.Get<TransferMarketSectionSceneVariable>()->Set(record);
+  EXPECT_TRUE(section.Find("NoOffers")->ActiveSelf());
+  auto withOffer = std::make_shared<model::TransferMarketSection>(*record);
+  withOffer->offers = std::make_shared<std::vector<Ptr<model::Offer>>>(1, std::make_shared<model::Offer>());
+  section.Get<TransferMarketSectionSceneVariable>()->Set(withOffer);
+  EXPECT_FALSE(section.Find("NoOffers")->ActiveSelf());
+}
+
+TEST_F(MarketSectionTest, ARerollPriceShowsGemsOnlyWhereItAsksForAny) {
+  Object& section = game->Library().Instantiate("MarketSection", *root);
+  rt->Frame(1 / 60.f);
+  for (int hc : {5, 0}) {
+    auto record = std::make_shared<model::TransferMarketSection>();
+    record->reroll = std::make_shared<model::RerollConfig>();
+    record->reroll->costs = std::make_shared<model::RerollCost>();
+    record->reroll->costs->vc = 400;
+    record->reroll->costs->hc = hc;
+    section.Get<TransferMarketSectionSceneVariable>()->Set(record);
+    EXPECT_EQ(section.Find("Reroll/Gems")->ActiveSelf(), hc > 0) << hc;
+  }
+}
