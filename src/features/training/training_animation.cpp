@@ -324,7 +324,8 @@ void TacticsTrainingAnimationController::UpdateAnimation() {
     const model::EffectResult& gain = *trainingResults[i];
     row.Container->object().SetActive(true);
     Fade(this, *row.Container, 1, &rowFade_);
-    row.Title->SetText(Loca::Current().Translate("Object/Tactic/" + gain.subType.value_or("") + "/Name").value_or(""));
+    const std::string name = "Object/Tactic/" + gain.subType.value_or("") + "/Name";
+    row.Title->SetText(Loca::Current().Translate(name).value_or(name));
     row.Value->SetText(LocaUtils::GetTranslationWithParam("Popup/Training/RewardAnimation/Tactic/Level", "VALUE",
                                                           std::to_string(gain.value)));
     rowOuts_.push_back(TweenSystem::Get().DelayedCall(
