@@ -42,6 +42,13 @@ std::optional<proto::Aspect> AspectOf(const model::Str& attribute) {
   return model::PlayerAttributeExtensions::ToAspect(*type);
 }
 
+}  // namespace
+
+namespace training_results {
+
+bool Restores(const model::TrainingResult& t) { return Any(t, IsRestored); }
+bool TrainsTactics(const model::TrainingResult& t) { return Any(t, IsTactic); }
+
 float RestoredShare(const model::TrainingResult& t, const model::Team& team) {
   float sum = 0;
   if (t.results)
@@ -51,6 +58,10 @@ float RestoredShare(const model::TrainingResult& t, const model::Team& team) {
   // An empty roster has nothing restored rather than a share of nobody.
   return roster == 0 ? 0.f : sum / (static_cast<float>(roster) * 100.f);
 }
+
+}  // namespace training_results
+
+namespace {
 
 model::Ptr<model::TacticConfig> TacticOf(const model::EffectResult& r, const model::GameConfigData& config) {
   auto id = IsTactic(r) ? Number(r.subType) : std::nullopt;
@@ -64,16 +75,6 @@ model::Ptr<model::TacticConfig> TacticOf(const model::EffectResult& r, const mod
 
 // ---- what a result asks for -------------------------------------------------------------------------------------
 
-TOLVA_VIEW(IsRecreationFromTrainingResult, SceneBoolViewBase, TrainingResultReference, "_trainingResult",
-           Any(r, IsRestored));
-TOLVA_VIEW(IsNotRecreationFromTrainingResult, SceneBoolViewBase, TrainingResultReference, "_trainingResult",
-           !Any(r, IsRestored));
-TOLVA_VIEW(IsStandardTrainingResult, SceneBoolViewBase, TrainingResultReference, "_trainingResult",
-           r.results ? std::optional(!Any(r, IsTactic) && !Any(r, IsRestored)) : std::nullopt);
-TOLVA_VIEW(IsTacticTrainingFromTrainingResult, SceneBoolViewBase, TrainingResultReference, "_trainingResult",
-           Any(r, IsTactic));
-TOLVA_VIEW2(TeamConditionPercentRestoredFromTrainingResult, SceneFloatViewBase, TrainingResultReference,
-            "_trainingResult", result, TeamReference, "_ownTeam", team, RestoredShare(result, team));
 TOLVA_VIEW2(TrainingConfigFromTrainingResult, SceneTrainingConfigViewBase, TrainingResultReference, "_trainingResult",
             result, UnlockedTrainingListReference, "_unlockedTrainings", trainings, [&] {
               for (auto& t : trainings)

@@ -9,6 +9,7 @@
 #include "backend/content/cdn_system.h"
 #include "engine/ui/label.h"
 #include "framework/binding.h"
+#include "framework/one_field_view.h"
 #include "framework/widget_list.h"
 #include "match/prep/players/player_cards.h"
 #include "model/model_vars.h"
@@ -29,9 +30,28 @@ std::vector<model::Ptr<model::EffectResult>> TacticResults(const model::Training
 /// The gains of a result of one effect type, in result order.
 std::vector<model::Ptr<model::EffectResult>> ResultsOf(const model::TrainingResult& result,
                                                        const model::EffectType& type);
+/// Whether some result restored condition (a condition result above 0).
+bool Restores(const model::TrainingResult& result);
+/// Whether some result is a tactic gain or boost.
+bool TrainsTactics(const model::TrainingResult& result);
+/// The condition restored, over the roster's full condition; 0 for an empty roster.
+float RestoredShare(const model::TrainingResult& result, const model::Team& team);
 /// The icon of an attribute's aspect: that of the early tactic that boosts the aspect; empty for none.
 std::string AspectIconAddress(const std::string& attribute, const rules::IAlgorithmSettings* catalogue);
 }  // namespace training_results
+
+TOLVA_VIEW(IsRecreationFromTrainingResult, SceneBoolViewBase, TrainingResultReference, "_trainingResult",
+           training_results::Restores(r));
+TOLVA_VIEW(IsNotRecreationFromTrainingResult, SceneBoolViewBase, TrainingResultReference, "_trainingResult",
+           !training_results::Restores(r));
+/// Standard: neither tactics nor a recreation; no value without the list of results.
+TOLVA_VIEW(IsStandardTrainingResult, SceneBoolViewBase, TrainingResultReference, "_trainingResult",
+           r.results ? std::optional(!training_results::TrainsTactics(r) && !training_results::Restores(r))
+                     : std::nullopt);
+TOLVA_VIEW(IsTacticTrainingFromTrainingResult, SceneBoolViewBase, TrainingResultReference, "_trainingResult",
+           training_results::TrainsTactics(r));
+TOLVA_VIEW2(TeamConditionPercentRestoredFromTrainingResult, SceneFloatViewBase, TrainingResultReference,
+            "_trainingResult", result, TeamReference, "_ownTeam", team, training_results::RestoredShare(result, team));
 
 /// One attribute gain: the icon of its aspect and "+gain".
 class TrainingSummaryStatWI : public WidgetInterface {
