@@ -210,7 +210,9 @@ void TrainingAnimationController::UpdateAnimation() {
       Fade(this, *row.Container, 1, nullptr);
     }
     box.SetActive(totals[k] > 0);
-    row.Value->SetText("+" + std::to_string(totals[k]));
+    // A hidden row shows nothing, and a shown one changes only as its total grows.
+    if (totals[k] > 0 && (totals[k] != _lastStatValues[k] || row.Value->Shown().empty()))
+      row.Value->SetText("+" + std::to_string(totals[k]));
     if (totals[k] > _lastStatValues[k]) grown_[k] += totals[k] - _lastStatValues[k];
     _lastStatValues[k] = totals[k];
   }
