@@ -126,6 +126,17 @@ class TotalValueFromEffectResultList : public SceneIntViewBase {
 };
 TOLVA_COMPONENT(TotalValueFromEffectResultList);
 
+void RarityFromTrainingResult::Describe(Fields& f) {
+  f("_trainingResult", _trainingResult).Required("_trainingConstants", _trainingConstants);
+}
+
+RarityFromTrainingResult::Val RarityFromTrainingResult::Compute() {
+  auto result = _trainingResult.Value();
+  const auto* entry = _trainingConstants->DataForTraining(result ? result->configTrainingId : -1);
+  return entry ? entry->rarity : proto::RARITY_BASIC;
+}
+TOLVA_COMPONENT(RarityFromTrainingResult);
+
 // ---- rows and lists ---------------------------------------------------------------------------------------------
 
 namespace training_results {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backend/content/cdn_system.h"
+#include "backend/content/reward_icons.h"
 #include "engine/ui/label.h"
 #include "framework/binding.h"
 #include "framework/one_field_view.h"
@@ -14,6 +15,7 @@
 #include "match/prep/players/player_cards.h"
 #include "model/model_vars.h"
 #include "model/vars/training.h"
+#include "variables/rarity.h"
 #include "variables/state_rows.h"
 #include "widgets/images/image_widgets.h"
 #include "widgets/portrait/portrait.h"
@@ -52,6 +54,17 @@ TOLVA_VIEW(IsTacticTrainingFromTrainingResult, SceneBoolViewBase, TrainingResult
            training_results::TrainsTactics(r));
 TOLVA_VIEW2(TeamConditionPercentRestoredFromTrainingResult, SceneFloatViewBase, TrainingResultReference,
             "_trainingResult", result, TeamReference, "_ownTeam", team, training_results::RestoredShare(result, team));
+
+/// The rarity of the result's plan in the client's plan table; Basic for a plan the table lacks, and without a
+/// result (the table's lookup of no plan).
+class RarityFromTrainingResult : public SceneRarityViewBase {
+ public:
+  void Describe(Fields& f) override;
+  Val Compute() override;
+
+  TrainingResultReference _trainingResult;
+  Handle<backend::TrainingConstants> _trainingConstants;
+};
 
 /// One attribute gain: the icon of its aspect and "+gain".
 class TrainingSummaryStatWI : public WidgetInterface {

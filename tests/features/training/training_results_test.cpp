@@ -249,6 +249,28 @@ TEST_F(TrainingResultsTest, TheResultValuesTellRecreationStandardAndTactics) {
   }
 }
 
+// A result's rarity is its plan's in the client's plan table, Basic for a plan the table lacks and without a
+// result.
+TEST_F(TrainingResultsTest, AResultsRarityIsItsPlansAndBasicWithoutOne) {
+  auto& result = root->Add<TrainingResultSceneVariable>();
+  auto& rarity = root->AddChild("V").Add<RarityFromTrainingResult>();
+  rarity._trainingResult.UseScene(&result);
+  rarity._trainingConstants =
+      Handle<backend::TrainingConstants>(&game->Get<backend::TrainingConstants>("TrainingConstants"));
+  auto plan = [](int32_t id) {
+    auto r = Result({});
+    r->configTrainingId = id;
+    return r;
+  };
+  for (auto [given, expected] : {std::pair{plan(13), proto::RARITY_STAR},
+                                 {plan(11), proto::RARITY_ROOKIE},
+                                 {plan(999), proto::RARITY_BASIC},
+                                 {nullptr, proto::RARITY_BASIC}}) {
+    result.Set(given);
+    EXPECT_EQ(rarity.Value(), expected);
+  }
+}
+
 // A reward-like result reads as its inline sprite and amount: fame and tickets by their own names, another currency
 // by its subtype, anything else as no sprite; no result writes nothing.
 TEST(TextFromEffectResultTest, AResultReadsAsItsSpriteAndAmount) {
