@@ -35,7 +35,16 @@ void TrainingAnimationBase::Describe(Fields& f) {
 }
 
 void TrainingAnimationBase::LateUpdate(float) {
-  if (mainSequence.IsPlaying()) UpdateAnimation();
+  // The copy runs only while the stages do, so that a summary at rest keeps nothing busy.
+  if (mainSequence.IsPlaying())
+    UpdateAnimation();
+  else
+    WantUpdates(false);
+}
+
+void TrainingAnimationBase::OnDisable() {
+  pulse_.Kill();
+  pulse_ = Tween();
 }
 
 int TrainingAnimationBase::Draw(int lo, int hi) { return Runtime::Current().random().Range(lo, hi + 1); }
@@ -96,6 +105,7 @@ void TrainingAnimationBase::PlaceSwash(int i, float y) {
 void TrainingAnimationBase::PlayStages() {
   auto& tweens = TweenSystem::Get();
   mainSequence = tweens.Sequence(this);
+  WantUpdates(true);
   const int steps = std::min<int>(kStages, static_cast<int>(_trainingSteps.size()));
   for (int i = 0; i < steps; ++i) {
     Handle<Object> picture = _trainingSteps[i].PictureContainer;
@@ -131,6 +141,7 @@ void TrainingAnimationBase::PlayStages() {
     if (StageTexts()) _descriptionText->SetTerm(kComplete);
     mainSequence = Tween();
     _skipButton->SetActive(false);
+    WantUpdates(false);
   });
 }
 

@@ -43,7 +43,8 @@ class TrainingAnimationBase : public Component {
   static constexpr int kStages = 3;
 
   void Describe(Fields& f) override;
-  void OnCreate() override { WantUpdates(true); }
+  /// Hidden (the summary turned to its details), it stops the hint's pulse: nothing runs on while nothing shows.
+  void OnDisable() override;
   void LateUpdate(float) override;
   virtual void PlayAnimation() = 0;
   /// Jumps to the end: the sequence completes (its completion runs) and the rows show their final state.

@@ -141,6 +141,12 @@ TEST_F(TrainingAnimationTest, ASkipShowsTheEndAtOnce) {
   EXPECT_GE(c._continueText->alpha, 0.5f);  // it pulses
   c.FinishAnimation();                      // nothing left to skip
   EXPECT_EQ(Shown(c.stats[0].Value), "+6");
+
+  // Turned to its details, the summary leaves nothing running: no pulse, no update, the game idles.
+  c.object().SetActive(false);
+  Run(0.1f);
+  EXPECT_EQ(TweenSystem::Get().Count(), 0u);
+  EXPECT_EQ(rt->BusyReason(), "");
 }
 
 // A second training played after a first shows no hint while its stages run, and leaves no tween of the first
