@@ -150,17 +150,21 @@ TEST_F(TrainingAnimationTest, ASkipShowsTheEndAtOnce) {
 }
 
 // A second training played after a first shows no hint while its stages run, and leaves no tween of the first
-// running: each summary stops the first one's pulse and sequence when it plays again. The generator is seeded
+// running: each summary stops the first one's pulse and sequences when it plays again. The generator is seeded
 // alike for both plays, so that both run the same course.
 TEST_F(TrainingAnimationTest, ASecondPlayShowsNoHintDuringItsStagesAndLeavesNoTweensBehind) {
   auto attribute = Result({Gain("ATTRIBUTE", "AGGRESSION", 6)});
+  auto rested = Result({Gain("CONDITION", "", 30)});
   auto tactics = Result({Gain("GAIN_TACTIC", "1", 1), Gain("GAIN_TACTIC", "2", 1), Gain("GAIN_TACTIC", "3", 1)});
-  for (const char* name : {"TrainingAttributeSummary", "TrainingTacticsSummary"}) {
+  for (const char* name : {"TrainingAttributeSummary", "TrainingRecreationSummary", "TrainingTacticsSummary"}) {
     SCOPED_TRACE(name);
     rt->random().Seed(7);
     TrainingAnimationBase* c = nullptr;
-    if (std::string(name) == "TrainingAttributeSummary")
+    const std::string summary = name;
+    if (summary == "TrainingAttributeSummary")
       c = &Play<TrainingAnimationController>(name, attribute);
+    else if (summary == "TrainingRecreationSummary")
+      c = &Play<RecreationTrainingAnimationController>(name, rested);
     else
       c = &Play<TacticsTrainingAnimationController>(name, tactics);
     Run(1);
