@@ -27,7 +27,7 @@ Vec3 Scale(float s) { return {s, s, 0}; }
 void TrainingAnimationBase::Describe(Fields& f) {
   f("_trainingResult", _trainingResult)("_trainingSteps", _trainingSteps);
   f.Required("_descriptionText", _descriptionText).Required("_continueText", _continueText);
-  f.Required("_skipButton", _skipButton)("PictureResizeAmount", PictureResizeAmount);
+  f.Required("_skipButton", _skipButton).Required("_modal", _modal)("PictureResizeAmount", PictureResizeAmount);
   f("PictureResizeTime", PictureResizeTime)("InAnimationCurve", InAnimationCurve);
   f("OutAnimationCurve", OutAnimationCurve)("StepFillTime", StepFillTime)("StepFillEase", StepFillEase);
   f.Op("PlayAnimation", &TrainingAnimationBase::PlayAnimation);
@@ -35,16 +35,22 @@ void TrainingAnimationBase::Describe(Fields& f) {
 }
 
 void TrainingAnimationBase::LateUpdate(float) {
-  // The copy runs only while the stages do, so that a summary at rest keeps nothing busy.
+  // The frames are followed while the stages run or the hint pulses, so that a summary at rest keeps nothing busy
+  // and a closed one stops.
+  if (!_modal->IsHidden()) modalShown_ = true;
+  if (modalShown_ && _modal->IsHidden()) return Stop();
   if (mainSequence.IsPlaying())
     UpdateAnimation();
-  else
+  else if (!pulse_.IsPlaying())
     WantUpdates(false);
 }
 
-void TrainingAnimationBase::OnDisable() {
+void TrainingAnimationBase::Stop() {
+  mainSequence.Kill();
+  mainSequence = Tween();
   pulse_.Kill();
   pulse_ = Tween();
+  WantUpdates(false);
 }
 
 int TrainingAnimationBase::Draw(int lo, int hi) { return Runtime::Current().random().Range(lo, hi + 1); }
@@ -65,10 +71,8 @@ void TrainingAnimationBase::Fade(const Entity* owner, CanvasGroup& group, float 
 
 void TrainingAnimationBase::ResetAnimation() {
   // A second training must not see the first one's hint pulse, nor its stages still running.
-  mainSequence.Kill();
-  mainSequence = Tween();
-  pulse_.Kill();
-  pulse_ = Tween();
+  Stop();
+  modalShown_ = false;
   _stepsProgress = {};
   _continueText->SetAlpha(0);
   _skipButton->SetActive(true);
@@ -141,7 +145,6 @@ void TrainingAnimationBase::PlayStages() {
     if (StageTexts()) _descriptionText->SetTerm(kComplete);
     mainSequence = Tween();
     _skipButton->SetActive(false);
-    WantUpdates(false);
   });
 }
 
@@ -241,7 +244,7 @@ void RecreationTrainingAnimationController::PlayAnimation() { delayed_ = PlayAni
 
 Task<void> RecreationTrainingAnimationController::PlayAnimationDelayed(uint64_t play) {
   for (int i = 0; i < 5; ++i) co_await wait::EndOfFrame{};
-  if (play != plays_) co_return;  // a later play has the stage
+  if (play != plays_) co_return;  // a later play has the stage, or the summary was closed
   ResetAnimation();
   auto result = _trainingResult.Value();
   conditionRefillAmount = 0;
@@ -265,10 +268,15 @@ Task<void> RecreationTrainingAnimationController::PlayAnimationDelayed(uint64_t 
   textSequence.RealTime();
 }
 
-void RecreationTrainingAnimationController::ResetAnimation() {
-  TrainingAnimationBase::ResetAnimation();
+void RecreationTrainingAnimationController::Stop() {
+  TrainingAnimationBase::Stop();
+  ++plays_;  // a start still waiting for its frames is dropped
   textSequence.Kill();
   textSequence = Tween();
+}
+
+void RecreationTrainingAnimationController::ResetAnimation() {
+  TrainingAnimationBase::ResetAnimation();
   conditionRefillAmount = 0;
   _conditionContainer->SetActive(false);
 }
@@ -301,11 +309,15 @@ void TacticsTrainingAnimationController::Describe(Fields& f) {
   f("stats", stats);
 }
 
-void TacticsTrainingAnimationController::ResetAnimation() {
-  TrainingAnimationBase::ResetAnimation();
+void TacticsTrainingAnimationController::Stop() {
+  TrainingAnimationBase::Stop();
   for (auto& t : rowOuts_) t.Kill();
   rowOuts_.clear();
   rowFade_.Kill();
+}
+
+void TacticsTrainingAnimationController::ResetAnimation() {
+  TrainingAnimationBase::ResetAnimation();
   _stepsAlreadyShown = {};
   trainingResults.clear();
   for (auto& row : stats) {

@@ -16,6 +16,7 @@
 #include "framework/animations.h"
 #include "framework/basic_payloads.h"
 #include "framework/loca.h"
+#include "framework/transitions.h"
 #include "model/vars/training.h"
 
 namespace tolva {
@@ -43,8 +44,8 @@ class TrainingAnimationBase : public Component {
   static constexpr int kStages = 3;
 
   void Describe(Fields& f) override;
-  /// Hidden (the summary turned to its details), it stops the hint's pulse: nothing runs on while nothing shows.
-  void OnDisable() override;
+  /// Hidden (the summary turned to its details), it stops what runs: nothing runs on while nothing shows.
+  void OnDisable() override { Stop(); }
   void LateUpdate(float) override;
   virtual void PlayAnimation() = 0;
   /// Jumps to the end: the sequence completes (its completion runs) and the rows show their final state.
@@ -57,6 +58,8 @@ class TrainingAnimationBase : public Component {
   Handle<Localize> _descriptionText;
   Handle<CanvasGroup> _continueText;
   Handle<Object> _skipButton;
+  /// The summary's modal: closed while the stages run or the hint pulses, the animation stops.
+  Handle<ModalTransition> _modal;
   float PictureResizeAmount = 1.1f;
   float PictureResizeTime = 0.5f;
   Handle<AnimationCurveAtom> InAnimationCurve, OutAnimationCurve;
@@ -67,6 +70,8 @@ class TrainingAnimationBase : public Component {
   /// Stops what an earlier play left running (the sequence and the continue pulse), clears the progress, hides
   /// the hint and shows the skip button.
   virtual void ResetAnimation();
+  /// Stops every tween and wait of a play, and the following of the frames.
+  virtual void Stop();
   virtual void UpdateAnimation() = 0;
   /// Whether each stage names itself in the description as it starts.
   virtual bool StageTexts() const { return true; }
@@ -81,6 +86,7 @@ class TrainingAnimationBase : public Component {
 
   Tween mainSequence, pulse_;
   std::array<int, kStages> _stepsProgress{};
+  bool modalShown_ = false;  // the modal has shown since the play began, so that its hiding is a close
   static constexpr const char* kStageLoca[kStages] = {"StageOne", "StageTwo", "StageThree"};
 };
 
@@ -128,6 +134,7 @@ class RecreationTrainingAnimationController : public TrainingAnimationBase {
 
  protected:
   void ResetAnimation() override;
+  void Stop() override;
   void UpdateAnimation() override;
   bool StageTexts() const override { return false; }
 
@@ -149,6 +156,7 @@ class TacticsTrainingAnimationController : public TrainingAnimationBase {
 
  protected:
   void ResetAnimation() override;
+  void Stop() override;
   void UpdateAnimation() override;
 
  private:

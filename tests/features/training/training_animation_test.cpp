@@ -6,6 +6,7 @@
 #include "engine/anim/tween.h"
 #include "features/training/training_animation.h"
 #include "framework/loca.h"
+#include "framework/transitions.h"
 #include "tests/game_scene.h"
 
 using namespace tolva;
@@ -180,6 +181,26 @@ TEST_F(TrainingAnimationTest, ASecondPlayShowsNoHintDuringItsStagesAndLeavesNoTw
       Run(1);
     }
     c->FinishAnimation();
+    modal_->Destroy();
+    rt->Frame(1 / 60.f);
+  }
+}
+
+// A summary closed while its stages run, or while its hint pulses, leaves nothing running and the game idle.
+TEST_F(TrainingAnimationTest, ASummaryClosedWhileItPlaysLeavesNothingRunning) {
+  for (float closeAt : {1.f, 11.f}) {
+    SCOPED_TRACE(closeAt);
+    auto& c =
+        Play<RecreationTrainingAnimationController>("TrainingRecreationSummary", Result({Gain("CONDITION", "", 30)}));
+    ModalTransition& frame = *modal_->Find("Frame")->Get<ModalTransition>();
+    frame.PlayIn();
+    Run(closeAt);
+    ASSERT_TRUE(closeAt < 5 ? c.IsPlaying() : c._continueText->alpha >= 0.5f);
+    frame.PlayOut();
+    Run(1);
+    EXPECT_FALSE(c.IsPlaying());
+    EXPECT_EQ(TweenSystem::Get().Count(), 0u);
+    EXPECT_EQ(rt->BusyReason(), "");
     modal_->Destroy();
     rt->Frame(1 / 60.f);
   }
