@@ -55,12 +55,16 @@ void TrainingSystem::Describe(Fields& f) {
   f.Required("_scrollToRoomEvent", _scrollToRoomEvent).Required("_trainingResultEvent", _trainingResultEvent);
   f.Required("_currencyNeeded", _currencyNeeded).Required("_openAlertModalEvent", _openAlertModalEvent);
   f.Required("_closeAlertModalEvent", _closeAlertModalEvent);
+  f.Required("_showAttributeTrainingSummaryEvent", _showAttributeTrainingSummaryEvent);
+  f.Required("_showRecreationTrainingSummaryEvent", _showRecreationTrainingSummaryEvent);
+  f.Required("_showTacticsTrainingSummaryEvent", _showTacticsTrainingSummaryEvent);
   f.Required("_openPlayerSelectionTrainingModalEvent", _openPlayerSelectionTrainingModalEvent);
   f.Op("Initialize", &TrainingSystem::Initialize);
   f.Op("PrepareNewPlayerTraining", &TrainingSystem::PrepareNewPlayerTraining);
   f.Op("PrepareKeepPlayerTraining", &TrainingSystem::PrepareKeepPlayerTraining);
   f.Op("TogglePlayerSelection", &TrainingSystem::TogglePlayerSelection);
   f.Op("StartTraining", &TrainingSystem::StartTraining);
+  f.Op("ShowSummaryScreen", &TrainingSystem::ShowSummaryScreen);
 }
 
 void TrainingSystem::Initialize() { _state->Set(std::make_shared<model::TrainingState>()); }
@@ -301,6 +305,25 @@ Task<void> TrainingSystem::StartTrainingAsync() {
   ReportStart(*plan, before, request->response.get(), AnalyticsError::NoError);
   if (request->response && request->response->trainingHistory && !request->response->trainingHistory->empty())
     _trainingResultEvent->Invoke(request->response->trainingHistory->front());
+}
+
+void TrainingSystem::ShowSummaryScreen(model::Ptr<model::TrainingResult> result) {
+  if (!result || !result->results) return;
+  auto any = [&](auto test) {
+    return std::any_of(result->results->begin(), result->results->end(),
+                       [&](const model::Ptr<model::EffectResult>& r) { return r && test(*r); });
+  };
+  auto of = [](const model::EffectType& type) {
+    return [&type](const model::EffectResult& r) { return r.GetEffectType() == &type; };
+  };
+  // Each summary is asked for on its own: a result may open more than one.
+  if (any(of(model::EffectType::ATTRIBUTE))) _showAttributeTrainingSummaryEvent->Invoke(result);
+  if (any([](const model::EffectResult& r) {
+        return r.GetEffectType() == &model::EffectType::CONDITION && r.value >= 0;
+      }))
+    _showRecreationTrainingSummaryEvent->Invoke(result);
+  if (any(of(model::EffectType::GAIN_TACTIC)) || any(of(model::EffectType::BOOST_TACTIC)))
+    _showTacticsTrainingSummaryEvent->Invoke(result);
 }
 
 TOLVA_ASSET(TrainingSystem);

@@ -34,6 +34,8 @@ class TrainingSystem : public Asset {
   /// Starts the selected plan; the system keeps the start until it ends.
   void StartTraining();
   Task<void> StartTrainingAsync();
+  /// Opens the summaries a training's result asks for: the attribute gains, the restored condition, the tactics.
+  void ShowSummaryScreen(model::Ptr<model::TrainingResult> result);
 
   Handle<backend::TolvaAPI> _api;
   Handle<TrainingStateGlobalVariable> _state;
@@ -48,6 +50,8 @@ class TrainingSystem : public Asset {
   Handle<NavigationScreenEvent> _openScreenEvent;
   Handle<StringEvent> _scrollToRoomEvent;
   Handle<TrainingResultEvent> _trainingResultEvent;
+  Handle<TrainingResultEvent> _showAttributeTrainingSummaryEvent, _showRecreationTrainingSummaryEvent;
+  Handle<TrainingResultEvent> _showTacticsTrainingSummaryEvent;
   Handle<PriceNeedEvent> _currencyNeeded;
   Handle<AlertModalDataEvent> _openAlertModalEvent;
   Handle<GlobalGameEvent> _closeAlertModalEvent;
