@@ -169,7 +169,8 @@ TEST_F(HouseRoomsTest, ALockedRoomsVeilSaysWhatOpensIt) {
 }
 
 // A room card as the house shows it: a room whose condition is unmet is veiled, offers no upgrade and no countdown;
-// one that its condition now opens calls for a tap and is marked new; a tap's confirmation leaves the new mark.
+// one that its condition now opens calls for a tap and is marked new; a tap's confirmation leaves the new mark; a
+// room built before its condition held is neither veiled nor new.
 TEST_F(HouseRoomsTest, ARoomCardShowsItsLockOrItsMarksAndNoEmptyCountdown) {
   house->Set(HouseOf(0, "READY_TO_UPGRADE", "ROOM_FAR"));
   UiSystem::Get().SetViewport({1080, 2160});
@@ -208,6 +209,11 @@ TEST_F(HouseRoomsTest, ARoomCardShowsItsLockOrItsMarksAndNoEmptyCountdown) {
   rt->Frame(1 / 60.f);
   EXPECT_FALSE(shown("Picture/Marks/Ready"));
   EXPECT_TRUE(shown("Picture/Marks/Open/New")) << "new until its first level";
+
+  house->Set(HouseOf(1, "READY_TO_UPGRADE", "ROOM_FAR"));
+  rt->Frame(1 / 60.f);
+  EXPECT_FALSE(shown("Picture/Lock/Veil")) << "a room built before its condition held stays open";
+  EXPECT_TRUE(shown("Actions/Upgrade"));
 }
 
 // A switch after level 3: levels 1 to 3 take the first set's sub-levels 0 to 2, level 4 the second set's first;
