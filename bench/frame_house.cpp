@@ -82,7 +82,7 @@ struct HouseScene {
     lib = std::make_unique<ContentLibrary>(dir.string());
     lib->LoadAll();
     UiSystem::Get().SetViewport({1080, 2160});
-    now = DateTime{model::TimestampToLocal(kStartMs), DateKind::Utc};
+    now = start = DateTime{model::TimestampToLocal(kStartMs), DateKind::Utc};
     serverTime = &Asset<DateTimeGlobalVariable>("ServerTime");
     serverTime->Set(now);
     auto house = model::ReadRecord<model::GamingHouse>(kHouse);
@@ -112,9 +112,13 @@ struct HouseScene {
     if (!a) throw std::runtime_error(std::string("content has no asset ") + name);
     return *a;
   }
-  /// A second of the server's clock: the running upgrade and the cooling reward each show a new time.
+  /// A second of the server's clock: the running upgrade and the cooling reward each show a new time. The clock
+  /// keeps within the first 40 minutes, which both outlast (50 minutes and three hours), so that every second
+  /// measured, however many the run takes, has them counting down; a run past the end of the upgrade and the
+  /// cooldown would mostly measure seconds in which nothing moves.
   void Tick(DrawList& list) {
     now = DateTime{now.ticks + kTicksPerSecond, DateKind::Utc};
+    if (now.ticks - start.ticks >= kHeldSeconds * kTicksPerSecond) now = start;
     serverTime->Set(now);
     rt->Frame(1.f);
     UiSystem::Get().BuildDrawList(list);
@@ -125,7 +129,8 @@ struct HouseScene {
   std::unique_ptr<Runtime> rt;
   std::unique_ptr<ContentLibrary> lib;
   DateTimeGlobalVariable* serverTime = nullptr;
-  DateTime now;
+  DateTime start, now;
+  static constexpr int64_t kHeldSeconds = 40 * 60;
 };
 
 void House(benchmark::State& state) {

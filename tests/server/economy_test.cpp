@@ -17,7 +17,15 @@ namespace bj = boost::json;
 /// What the game logic reads, by the key it is configured with.
 bj::object ThroughMembers(const Economy& e) {
   bj::array unlocks;
-  for (auto& rule : e.features) unlocks.push_back(bj::object{{"feature", rule.feature}, {"fameLevel", rule.fameLevel}});
+  for (auto& rule : e.features)
+    unlocks.push_back(bj::object{
+        {"feature", rule.feature}, {"fameLevel", rule.fameLevel}, {"gamingHouseLevel", rule.gamingHouseLevel}});
+  bj::array rooms;
+  for (auto& room : e.houseRoomUnlocks)
+    rooms.push_back(bj::object{{"room", room.room},
+                               {"feature", room.feature},
+                               {"fameLevel", room.fameLevel},
+                               {"gamingHouseLevel", room.gamingHouseLevel}});
   auto list = [](const std::vector<int>& v) { return bj::value_from(v); };
   return {{"startSoftCurrency", e.startSoftCurrency},
           {"startHardCurrency", e.startHardCurrency},
@@ -46,6 +54,7 @@ bj::object ThroughMembers(const Economy& e) {
           {"attributePerLeagueLevel", e.attributePerLeagueLevel},
           {"attributeSpread", e.attributeSpread},
           {"houseMaxLevel", e.houseMaxLevel},
+          {"houseRoomUnlocks", rooms},
           {"houseUpgradeVc", list(e.houseUpgradeVc)},
           {"houseUpgradeMinutes", list(e.houseUpgradeMinutes)},
           {"houseSlotsAtLevel", list(e.houseSlotsAtLevel)},
@@ -79,11 +88,14 @@ bj::object EveryKeyChanged(bj::object file) {
     }
     auto& items = value.as_array();
     items.push_back(items.empty() ? bj::value(0) : items.back());
-    for (auto& item : items)
-      if (item.is_object())
-        item.as_object() = {{"feature", "F" + std::to_string(++next)}, {"fameLevel", ++next}};
-      else
+    for (auto& item : items) {
+      if (!item.is_object()) {
         item = ++next;
+        continue;
+      }
+      for (auto& [member, v] : item.as_object())
+        v = v.is_string() ? bj::value(std::string(v.as_string()) + std::to_string(++next)) : bj::value(++next);
+    }
   }
   return file;
 }
@@ -106,7 +118,10 @@ TEST(GameNumbers, AreReadByTheirKeysIntoTheirMembersAndKeepTheirDefaults) {
     "scrimFreeRerollsPerDay": 3, "scrimStartAfterSeconds": 10, "scrimLossVcPercent": 25,
     "scrimConditionCost": [5, 10, 15], "scrimWinVc": [100, 200, 350], "scrimPowerPercent": [85, 100, 115],
     "reservePlayers": 2, "attributeBase": 30, "attributePerLeagueLevel": 6, "attributeSpread": 10,
-    "houseMaxLevel": 5, "houseUpgradeVc": [1500, 3000, 5500, 9000, 14000],
+    "houseMaxLevel": 5, "houseRoomUnlocks": [
+      {"room": "TALENT_ACQUISITION", "feature": "TALENT_ACQUISITION_ROOM", "fameLevel": 2, "gamingHouseLevel": 0},
+      {"room": "ANALYSTS", "feature": "ANALYSTS_ROOM", "fameLevel": 0, "gamingHouseLevel": 2}],
+    "houseUpgradeVc": [1500, 3000, 5500, 9000, 14000],
     "houseUpgradeMinutes": [10, 90, 360, 900, 1800], "houseSlotsAtLevel": [0, 1, 2, 2, 3, 3],
     "houseOfficeRewardPercentPerLevel": 10, "houseTrainingRewardPercentPerLevel": 10, "houseMarketOffersBase": 3,
     "houseMarketOffersPerLevel": 1, "houseScoutingDepthPerLevel": 1, "staffStartVcReward": 250,

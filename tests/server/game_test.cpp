@@ -84,7 +84,9 @@ TEST_F(GameTest, NewAccountStateHasEveryPartAndValidTeams) {
   bool has299 = false;
   for (auto& c : s["tutorialCheckpoints"].as_array()) has299 |= c.as_int64() == 299;
   EXPECT_TRUE(has299);
-  for (auto& u : s["unlocks"].as_array()) EXPECT_TRUE(u.at("state").as_bool());
+  // The game's features are open from the start; the house's rooms that a condition opens wait for it.
+  for (auto& u : s["unlocks"].as_array())
+    EXPECT_EQ(u.at("state").as_bool(), !u.at("feature").as_string().ends_with("_ROOM")) << u.at("feature").as_string();
   std::set<int64_t> ids;
   for (auto& o : s["scrimOpponents"].at("opponents").as_array()) {
     ExpectValidTeam(o.at("scrimTeam").as_object());

@@ -28,6 +28,22 @@ class HouseTest : public ServerTest {
     ADD_FAILURE() << "no staff member " << role;
     return {};
   }
+  static bj::object UnlockOf(const bj::object& state, std::string_view feature) {
+    for (auto& u : state.at("unlocks").as_array())
+      if (u.at("feature").as_string() == feature) return u.as_object();
+    ADD_FAILURE() << "no unlock " << feature;
+    return {};
+  }
+  /// A number of a record as the wire has it: 0 when left out.
+  static int64_t IntOf(const bj::object& o, std::string_view key) { return o.contains(key) ? o.at(key).as_int64() : 0; }
+  /// Whether the client shows the room locked: not yet opened, and its unlock asks for more fame or a higher
+  /// office than the club has.
+  static bool Locked(const bj::object& state, const bj::object& room) {
+    if (room.at("level").as_int64() > 0 || room.at("unlock").as_string().empty()) return false;
+    const auto c = UnlockOf(state, room.at("unlock").as_string()).at("condition").as_object();
+    return c.at("fameLevel").as_int64() > state.at("team").at("fame").at("level").as_int64() ||
+           c.at("gamingHouseLevel").as_int64() > RoomOf(state, "OFFICE").at("level").as_int64();
+  }
   static std::string Room(std::string_view type) { return R"({"type":")" + std::string(type) + "\"}"; }
   static std::string StaffBody(const bj::object& s) {
     return R"({"staffId":)" + std::to_string(s.at("staffId").as_int64()) + R"(,"position":")" +
@@ -71,6 +87,85 @@ TEST_F(HouseTest, ANewClubHasFiveRoomsOneOpenSlotInEachStaffRoomAndItsFirstStaff
   EXPECT_EQ(coach.at("position").as_string(), "TRAINING");
   EXPECT_GT(accountant.at("cooldown").as_int64(), 0);
   EXPECT_GT(coach.at("cooldown").as_int64(), 0);
+}
+
+// The talent room opens at a fame level and the analysts' at an office level. Until then its upgrade is refused and
+// its unlock cannot be confirmed, and neither changes anything; once the club has what it asks for, both go through.
+TEST_F(HouseTest, ALockedRoomIsRefusedItsUpgradeUntilTheClubMeetsItsCondition) {
+  Signed me = Login("house-locked");
+  auto s = Full(me);
+  me.version = std::string(s["stateVersion"].as_string());
+  struct Lock {
+    const char* room;
+    const char* feature;
+    const char* condition;
+  };
+  const Lock locks[] = {{"TALENT_ACQUISITION", "TALENT_ACQUISITION_ROOM", "fameLevel"},
+                        {"ANALYSTS", "ANALYSTS_ROOM", "gamingHouseLevel"}};
+  const auto feature = [](const char* f) { return R"({"feature":")" + std::string(f) + "\"}"; };
+  for (const Lock& l : locks) {
+    auto room = RoomOf(s, l.room);
+    EXPECT_EQ(room.at("level").as_int64(), 0) << l.room;
+    EXPECT_EQ(room.at("unlock").as_string(), l.feature) << l.room;
+    auto unlock = UnlockOf(s, l.feature);
+    EXPECT_FALSE(unlock.at("state").as_bool()) << l.room;
+    EXPECT_EQ(unlock.at("condition").at(l.condition).as_int64(), 2) << l.room;
+    EXPECT_TRUE(Locked(s, room)) << l.room;
+    EXPECT_EQ(Post("/gaminghouse/upgrade", Room(l.room), me).status, 409) << l.room;
+    EXPECT_EQ(Post("/unlocks/confirm", feature(l.feature), me).status, 400) << l.room;
+  }
+  EXPECT_EQ(Kept(Full(me)), Kept(s));
+  EXPECT_EQ(Purchases("upgrade"), 0);
+  EXPECT_FALSE(UnlockOf(Full(me), "ANALYSTS_ROOM").at("state").as_bool());
+
+  // The office's first upgrade opens the analysts' room; the talent room still waits for fame.
+  Ok("/gaminghouse/upgrade", Room("OFFICE"), me);
+  Ok("/gaminghouse/upgrade/skip", Room("OFFICE"), me);
+  Ok("/gaminghouse/upgrade/collect", Room("OFFICE"), me);
+  auto office = Full(me);
+  EXPECT_FALSE(Locked(office, RoomOf(office, "ANALYSTS")));
+  EXPECT_TRUE(UnlockOf(Ok("/unlocks/confirm", feature("ANALYSTS_ROOM"), me), "ANALYSTS_ROOM").at("state").as_bool());
+  Ok("/gaminghouse/upgrade", Room("ANALYSTS"), me);
+  Ok("/gaminghouse/upgrade/skip", Room("ANALYSTS"), me);
+  EXPECT_EQ(RoomOf(Ok("/gaminghouse/upgrade/collect", Room("ANALYSTS"), me), "ANALYSTS").at("level").as_int64(), 1);
+  auto waiting = Full(me);
+  EXPECT_EQ(Post("/gaminghouse/upgrade", Room("TALENT_ACQUISITION"), me).status, 409);
+  EXPECT_EQ(Kept(Full(me)), Kept(waiting));
+
+  Db(dir.path / "data" / "server.db")
+      .Prepare("UPDATE game_teams SET body = json_set(body, '$.fame.level', 2, '$.vc', 5000)")
+      .Run();
+  EXPECT_FALSE(Locked(Full(me), RoomOf(waiting, "TALENT_ACQUISITION")));
+  auto up = Ok("/gaminghouse/upgrade", Room("TALENT_ACQUISITION"), me);
+  EXPECT_EQ(RoomOf(up, "TALENT_ACQUISITION").at("upgradeState").as_string(), "UPGRADING");
+}
+
+// The first staff are dressed and come from a country, as a generated team's players do; a member stored without
+// either keeps earning.
+TEST_F(HouseTest, TheFirstStaffHaveAPortraitAndANationalityAndStoredStaffWithoutThemStillEarn) {
+  Signed me = Login("house-looks");
+  auto s = Full(me);
+  for (const char* role : {"ACCOUNTANT", "STRATEGIC"}) {
+    auto member = StaffOf(s, role);
+    ASSERT_TRUE(member.at("picture").is_object()) << role;
+    EXPECT_FALSE(member.at("picture").as_object().empty()) << role;
+    ASSERT_TRUE(member.at("nationality").is_string()) << role;
+    EXPECT_FALSE(member.at("nationality").as_string().empty()) << role;
+  }
+  EXPECT_NE(bj::serialize(StaffOf(s, "ACCOUNTANT").at("picture")),
+            bj::serialize(StaffOf(s, "STRATEGIC").at("picture")));
+
+  Db(dir.path / "data" / "server.db")
+      .Prepare("UPDATE gaming_houses SET body = json_remove(body, '$.staff[0].picture', '$.staff[0].nationality')")
+      .Run();
+  auto stored = Full(me);
+  me.version = std::string(stored["stateVersion"].as_string());
+  auto bare = StaffOf(stored, "ACCOUNTANT");
+  EXPECT_TRUE(bare.at("picture").is_null());
+  EXPECT_TRUE(bare.at("nationality").is_null());
+  const int64_t vc = stored["team"].at("vc").as_int64();
+  auto paid = Ok("/staff/collect", StaffBody(bare), me);
+  EXPECT_GT(paid["team"].at("vc").as_int64(), vc);
 }
 
 // The order of a room's upgrade: paid and running, refused to collect early and to a second room, finished for
@@ -369,6 +464,10 @@ TEST_F(HouseTest, AMonthOfDailyPlayKeepsBalancesAndLevelsInBoundsAndChargesEachP
       if (room.at("upgradeState").as_string() == "UPGRADE_FINISHED")
         Ok("/gaminghouse/upgrade/collect", Room(room.at("type").as_string()), me);
       running |= room.at("upgradeState").as_string() == "UPGRADING";
+      if (Locked(s, room)) {
+        EXPECT_LT(step, 7 * 4) << room.at("type").as_string() << " is still locked after a week";
+        continue;
+      }
       if (room.at("upgradeState").as_string() == "READY_TO_UPGRADE" &&
           room.at("upgradeCost").at("vc").as_int64() <= vc &&
           (!cheapest || room.at("upgradeCost").at("vc").as_int64() < cheapest->at("upgradeCost").at("vc").as_int64()))

@@ -14,6 +14,7 @@
 #include "server/db.h"
 #include "server/economy.h"
 #include "server/game/league.h"
+#include "server/game/team_maker.h"
 #include "server/routes.h"
 
 namespace tolva::server::features {
@@ -93,13 +94,17 @@ std::string_view SlotRoomOf(std::string_view position) {
   return position == "OFFICE" ? std::string_view("TEAM_MANAGEMENT") : std::string_view("TRAINING");
 }
 
-model::Staff StartStaff(const HouseEconomy& e, int32_t id, bool coach, int64_t nowMs) {
+model::Staff StartStaff(const HouseEconomy& e, TeamMaker& maker, int32_t id, bool coach, int64_t nowMs) {
   model::Staff s;
   s.staffId = id;
   s.name = std::string(coach ? "Staff/Name/FirstCoach" : "Staff/Name/FirstAccountant");
   s.role = std::string(coach ? "STRATEGIC" : "ACCOUNTANT");
   s.position = std::string(coach ? "TRAINING" : "OFFICE");
   s.rarity = proto::RARITY_BASIC;
+  // Dressed and from a country as a generated player is.
+  const auto looks = maker.MakePlayer(id, "MID", false, 1, 0);
+  s.picture = looks->profilePicture;
+  s.nationality = looks->nationalityId;
   auto reward = std::make_shared<model::Effect>();
   reward->effectType = std::string(coach ? "CONDITION" : "CURRENCY");
   reward->subType = std::string(coach ? "" : "VC");
@@ -115,11 +120,13 @@ model::Staff StartStaff(const HouseEconomy& e, int32_t id, bool coach, int64_t n
   return s;
 }
 
-HouseRow NewHouse(const HouseEconomy& e, int64_t nowMs) {
+HouseRow NewHouse(Call& call, const HouseEconomy& e) {
   HouseRow h;
   for (auto& r : kRooms) h.rooms.push_back({.type = r.type, .level = r.level});
-  h.staff.push_back(StartStaff(e, h.nextStaffId++, false, nowMs));
-  h.staff.push_back(StartStaff(e, h.nextStaffId++, true, nowMs));
+  TeamMaker maker(game::Maker(call),
+                  static_cast<uint64_t>(call.session.accountId) * 0x9e3779b97f4a7c15ULL ^ 0x7374616666ULL);
+  h.staff.push_back(StartStaff(e, maker, h.nextStaffId++, false, call.NowMs()));
+  h.staff.push_back(StartStaff(e, maker, h.nextStaffId++, true, call.NowMs()));
   return h;
 }
 
@@ -131,7 +138,7 @@ HouseRow LoadHouse(Call& call, const HouseEconomy& e) {
   if (q.Bind(call.session.accountId).Step()) {
     h = *model::ReadRecord<HouseRow>(q.Text(0));
   } else {
-    h = NewHouse(e, call.NowMs());
+    h = NewHouse(call, e);
     call.Database()
         .Prepare("INSERT INTO gaming_houses (account_id, body) VALUES (?1, ?2)")
         .Bind(call.session.accountId, ToJson(h, {.compact = true}))
@@ -206,7 +213,8 @@ model::GamingHouse HouseRecord(const HouseEconomy& e, HouseRow& h, int64_t nowMs
     room->upgradeCost = std::make_shared<model::Price>();
     room->upgradeCost->vc = r.level >= e.houseMaxLevel ? 0 : HouseEconomy::AtLevel(e.houseUpgradeVc, r.level);
     room->upgrades = StatsOf(e, r);
-    room->unlock = std::string();
+    const RoomUnlock* lock = e.UnlockOf(r.type);
+    room->unlock = lock ? lock->feature : std::string();
     out.rooms->push_back(room);
   }
   out.officeSlots = SlotsOf(e, h.Level("TEAM_MANAGEMENT"));
@@ -290,9 +298,20 @@ struct RoomTurn : HouseTurn {
   RoomRow& room;
 };
 
+/// Whether a room not yet opened is still locked: its rule asks for more fame or a higher office than the club has.
+/// An opened room stays open.
+bool Locked(const HouseEconomy& e, HouseRow& h, const RoomRow& r, const model::Team& own) {
+  const RoomUnlock* lock = e.UnlockOf(r.type);
+  if (!lock || r.level > 0) return false;
+  const int fame = own.fame ? own.fame->level : 0;
+  return (lock->fameLevel > 0 && fame < lock->fameLevel) ||
+         (lock->gamingHouseLevel > 0 && h.Level("OFFICE") < lock->gamingHouseLevel);
+}
+
 Reply Upgrade(Call& call) {
   RoomTurn t(call, call.Body<RoomBody>());
   RoomRow& room = t.room;
+  if (Locked(t.e, t.h, room, t.Own())) throw Refusal(409, "the room is locked");
   for (auto& other : t.h.rooms)
     if (std::string_view(StateOf(other, t.e, call.NowMs())) == "UPGRADING")
       throw Refusal(409, &other == &room ? "the room is upgrading" : "another room is upgrading");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/describe.h"
+#include "server/features/team.h"
 
 namespace tolva::model {
 struct Staff;
@@ -17,8 +18,25 @@ namespace tolva::server {
 
 class Call;
 
+/// A room that is locked at level 0 until the feature that stands for it in the unlock list opens: at a fame
+/// level, at an office level, or both (0 for no condition of that kind).
+struct RoomUnlock {
+  std::string room, feature;
+  int fameLevel = 0, gamingHouseLevel = 0;
+  void Describe(Fields& f) {
+    f("room", room)("feature", feature)("fameLevel", fameLevel)("gamingHouseLevel", gamingHouseLevel);
+  }
+  FeatureRule Rule() const { return {feature, fameLevel, gamingHouseLevel}; }
+};
+
 struct HouseEconomy {
   int houseMaxLevel = 5;
+  /// The talent room opens at the fame of a few league wins, the analysts' once the office has had its first
+  /// upgrade: a new club meets both locked and opens them in its first days.
+  std::vector<RoomUnlock> houseRoomUnlocks = {
+      {.room = "TALENT_ACQUISITION", .feature = "TALENT_ACQUISITION_ROOM", .fameLevel = 2},
+      {.room = "ANALYSTS", .feature = "ANALYSTS_ROOM", .gamingHouseLevel = 2},
+  };
   /// The price and the duration of the upgrade from level i to i + 1; the last entry holds for every level beyond.
   std::vector<int> houseUpgradeVc = {1500, 3000, 5500, 9000, 14000};
   std::vector<int> houseUpgradeMinutes = {10, 90, 360, 900, 1800};
@@ -38,9 +56,10 @@ struct HouseEconomy {
   /// A skip's price: its start, and the base (in hundredths) that each earlier paid skip multiplies in.
   int staffSkipPriceStart = 6, staffSkipPriceBasePercent = 125;
   void Describe(Fields& f) {
-    f("houseMaxLevel", houseMaxLevel)("houseUpgradeVc", houseUpgradeVc)("houseUpgradeMinutes", houseUpgradeMinutes)(
-        "houseSlotsAtLevel", houseSlotsAtLevel)("houseOfficeRewardPercentPerLevel", houseOfficeRewardPercentPerLevel)(
-        "houseTrainingRewardPercentPerLevel", houseTrainingRewardPercentPerLevel)(
+    f("houseMaxLevel", houseMaxLevel)("houseRoomUnlocks", houseRoomUnlocks)("houseUpgradeVc", houseUpgradeVc)(
+        "houseUpgradeMinutes", houseUpgradeMinutes)("houseSlotsAtLevel", houseSlotsAtLevel)(
+        "houseOfficeRewardPercentPerLevel", houseOfficeRewardPercentPerLevel)("houseTrainingRewardPercentPerLevel",
+                                                                              houseTrainingRewardPercentPerLevel)(
         "houseMarketOffersBase", houseMarketOffersBase)("houseMarketOffersPerLevel", houseMarketOffersPerLevel)(
         "houseScoutingDepthPerLevel", houseScoutingDepthPerLevel)("staffStartVcReward", staffStartVcReward)(
         "staffStartVcCooldownMinutes", staffStartVcCooldownMinutes)(
@@ -54,6 +73,12 @@ struct HouseEconomy {
     if (table.empty()) return 0;
     if (level < 0) level = 0;
     return table[std::min<size_t>(static_cast<size_t>(level), table.size() - 1)];
+  }
+  /// The rule that locks a room of that type; none for a room that is always open.
+  const RoomUnlock* UnlockOf(std::string_view room) const {
+    for (auto& u : houseRoomUnlocks)
+      if (u.room == room) return &u;
+    return nullptr;
   }
 };
 

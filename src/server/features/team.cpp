@@ -2,6 +2,7 @@
 // "/showcase/scout" for any team the account meets, and the feature unlocks with "/unlocks/confirm".
 #include "server/call.h"
 #include "server/db.h"
+#include "server/economy.h"
 #include "server/game/league.h"
 #include "server/routes.h"
 
@@ -88,11 +89,19 @@ void PartStats(Call&, GameState& s) {
   s.Set("gearSlots", model::TeamGearSlots{});
 }
 
+/// The unlock list: the game's features, then the rooms of the house that open by a condition.
+std::vector<FeatureRule> Rules(const Economy& e) {
+  std::vector<FeatureRule> rules = e.features;
+  for (auto& room : e.houseRoomUnlocks) rules.push_back(room.Rule());
+  return rules;
+}
+
 model::Ptr<model::UnlockableFeature> Unlock(const FeatureRule& rule, bool state) {
   auto u = std::make_shared<model::UnlockableFeature>();
   u->feature = rule.feature;
   u->condition = std::make_shared<model::UnlockableFeatureConditions>();
   u->condition->fameLevel = rule.fameLevel;
+  u->condition->gamingHouseLevel = rule.gamingHouseLevel;
   u->state = state;
   return u;
 }
@@ -105,7 +114,7 @@ bool UnlockState(Call& call, const std::string& feature) {
 void PartUnlocks(Call& call, GameState& s) {
   game::CatchUp(call);
   std::vector<model::Ptr<model::UnlockableFeature>> list;
-  for (auto& rule : EconomyOf(call).features) list.push_back(Unlock(rule, UnlockState(call, rule.feature)));
+  for (auto& rule : Rules(EconomyOf(call))) list.push_back(Unlock(rule, UnlockState(call, rule.feature)));
   s.Set("unlocks", list);
 }
 
@@ -297,11 +306,13 @@ Reply ShowcaseScout(Call& call) {
 Reply UnlocksConfirm(Call& call) {
   auto body = call.Body<FeatureBody>();
   game::Sync(call, true);
-  const Economy e = EconomyOf(call);
-  auto rule = std::find_if(e.features.begin(), e.features.end(), [&](auto& r) { return r.feature == body.feature; });
-  if (rule == e.features.end()) throw Refusal(400, "unknown feature");
+  const std::vector<FeatureRule> rules = Rules(EconomyOf(call));
+  auto rule = std::find_if(rules.begin(), rules.end(), [&](auto& r) { return r.feature == body.feature; });
+  if (rule == rules.end()) throw Refusal(400, "unknown feature");
   if (UnlockState(call, body.feature)) return Reply::State();
-  if (game::OwnTeam(call)->fame->level < rule->fameLevel) throw Refusal(400, "the condition is not met");
+  if (game::OwnTeam(call)->fame->level < rule->fameLevel ||
+      (rule->gamingHouseLevel > 0 && HouseRoomLevel(call, "OFFICE") < rule->gamingHouseLevel))
+    throw Refusal(400, "the condition is not met");
   call.Database()
       .Prepare("INSERT OR REPLACE INTO game_unlocks (account_id, feature, state) VALUES (?1, ?2, 1)")
       .Bind(call.session.accountId, body.feature)

@@ -8,11 +8,12 @@
 
 namespace tolva::server {
 
-/// A feature of the unlock list and the fame level that opens it.
+/// A feature of the unlock list and what opens it: a fame level, and an office level where it names one (0 for none).
 struct FeatureRule {
   std::string feature;
   int fameLevel = 1;
-  void Describe(Fields& f) { f("feature", feature)("fameLevel", fameLevel); }
+  int gamingHouseLevel = 0;
+  void Describe(Fields& f) { f("feature", feature)("fameLevel", fameLevel)("gamingHouseLevel", gamingHouseLevel); }
 };
 
 struct TeamEconomy {

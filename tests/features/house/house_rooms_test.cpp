@@ -6,6 +6,7 @@
 #include "engine/content/node.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
+#include "engine/ui/ui_system.h"
 #include "features/house/gaming_house_config.h"
 #include "features/house/house_modal.h"
 #include "features/house/house_rooms.h"
@@ -165,6 +166,54 @@ TEST_F(HouseRoomsTest, ALockedRoomsVeilSaysWhatOpensIt) {
   house->Set(HouseOf(0, "READY_TO_UPGRADE", "ROOM_NEAR"));
   rt->Frame(1 / 60.f);
   EXPECT_FALSE(lock.Find("Veil")->ActiveSelf()) << "a met condition lifts the veil";
+}
+
+// A room card as the house shows it: a room whose condition is unmet is veiled, offers no upgrade and no countdown;
+// one that its condition now opens calls for a tap and is marked new; a tap's confirmation leaves the new mark; a
+// room built before its condition held is neither veiled nor new.
+TEST_F(HouseRoomsTest, ARoomCardShowsItsLockOrItsMarksAndNoEmptyCountdown) {
+  house->Set(HouseOf(0, "READY_TO_UPGRADE", "ROOM_FAR"));
+  UiSystem::Get().SetViewport({1080, 2160});
+  Object& main = game->Library().Build(
+      ParseYaml("{name: Main, use: MainCanvas, children: [{name: Card, use: GamingHouseRoomCard, room: TRAINING}]}",
+                "test.yaml"),
+      *root);
+  for (int i = 0; i < 3; ++i) rt->Frame(1 / 60.f);
+  Object& card = *main.Find("SafeArea/Card");
+  // Shown: switched on and laid out with room to be seen.
+  auto shown = [&](const char* path) {
+    const Object& o = *card.Find(path);
+    return o.ActiveInHierarchy() && o.WorldRect().w > 0 && o.WorldRect().h > 0;
+  };
+  EXPECT_TRUE(shown("Picture/Lock/Veil"));
+  EXPECT_FALSE(shown("Actions"));
+  EXPECT_FALSE(shown("Countdown")) << "no empty line where a running upgrade's time would be";
+  EXPECT_FALSE(shown("Picture/Marks/Ready"));
+  EXPECT_FALSE(shown("Picture/Marks/Open/New"));
+
+  house->Set(HouseOf(0, "READY_TO_UPGRADE", "ROOM_NEAR"));
+  rt->Frame(1 / 60.f);
+  EXPECT_FALSE(shown("Picture/Lock/Veil"));
+  EXPECT_TRUE(shown("Actions/Upgrade"));
+  EXPECT_FALSE(shown("Countdown"));
+  EXPECT_TRUE(shown("Picture/Marks/Ready")) << "an unlock to confirm";
+  EXPECT_TRUE(shown("Picture/Marks/Open/New"));
+
+  auto list = game->Get<UnlockableFeatureListGlobalVariable>("UnlockableFeatures").Value();
+  auto confirmed = std::make_shared<std::vector<Ptr<model::UnlockableFeature>>>(*list);
+  for (auto& f : *confirmed) {
+    f = std::make_shared<model::UnlockableFeature>(*f);
+    f->state = true;
+  }
+  game->Get<UnlockableFeatureListGlobalVariable>("UnlockableFeatures").Set(confirmed);
+  rt->Frame(1 / 60.f);
+  EXPECT_FALSE(shown("Picture/Marks/Ready"));
+  EXPECT_TRUE(shown("Picture/Marks/Open/New")) << "new until its first level";
+
+  house->Set(HouseOf(1, "READY_TO_UPGRADE", "ROOM_FAR"));
+  rt->Frame(1 / 60.f);
+  EXPECT_FALSE(shown("Picture/Lock/Veil")) << "a room built before its condition held stays open";
+  EXPECT_TRUE(shown("Actions/Upgrade"));
 }
 
 // A switch after level 3: levels 1 to 3 take the first set's sub-levels 0 to 2, level 4 the second set's first;
