@@ -26,7 +26,6 @@
 #include "model/competition.h"
 #include "model/effects.h"
 #include "model/house.h"
-#include "model/inbox.h"
 #include "model/items.h"
 #include "model/match.h"
 #include "model/progress.h"
