@@ -301,6 +301,8 @@ TEST(TextLayout, FiguresBetweenMonospaceTagsTakeTheirPlace) {
        true},
       {"hours in a styled line sized to fit", "<b>Offer</b> <mspace=0.6em>1:05:09</mspace> <color=#ff0000>left</color>",
        "<b>Offer</b> <mspace=0.6em>1:04:59</mspace> <color=#ff0000>left</color>", fitted, true},
+      {"the formatter's hours and minutes", "<mspace=0.5em>1</mspace>h <mspace=0.5em>05</mspace>m",
+       "<mspace=0.5em>1</mspace>h <mspace=0.5em>04</mspace>m", centred, true},
       {"a figure outside the monospace tags", "5 in <mspace=0.5em>59</mspace>", "4 in <mspace=0.5em>59</mspace>",
        centred, false},
       {"a tag's value", "<mspace=0.5em>59</mspace>", "<mspace=0.6em>59</mspace>", centred, false},
