@@ -88,18 +88,18 @@ struct DrawCmd {
 /// (`Next`). The skipped room is held to the size of what is drawn: past that, kept runs move up to close it.
 class DrawList {
  public:
-  void Quad(const QuadCmd& q) { Put({DrawCmd::Kind::Quad, q, {}, nullptr, {}, 1}); }
-  void Text(const TextCmd& t) { Put({DrawCmd::Kind::Text, {}, t, nullptr, {}, 1}); }
-  void Mesh(std::shared_ptr<MeshCmd> m) { Put({DrawCmd::Kind::Mesh, {}, {}, std::move(m), {}, 1}); }
-  void PushClip(const Rect& r) { Put({DrawCmd::Kind::PushClip, {}, {}, nullptr, r, 1}); }
-  void PopClip() { Put({DrawCmd::Kind::PopClip, {}, {}, nullptr, {}, 1}); }
+  void Quad(const QuadCmd& q) { Slot(DrawCmd::Kind::Quad).quad = q; }
+  void Text(const TextCmd& t) { Slot(DrawCmd::Kind::Text).text = t; }
+  void Mesh(std::shared_ptr<MeshCmd> m) { Slot(DrawCmd::Kind::Mesh).mesh = std::move(m); }
+  void PushClip(const Rect& r) { Slot(DrawCmd::Kind::PushClip).clip = r; }
+  void PopClip() { Slot(DrawCmd::Kind::PopClip); }
   /// Starts drawing into an offscreen layer. `blur` > 0: the layer starts with a blurred copy of what is below.
-  void BeginLayer(float blur = 0) { Put({DrawCmd::Kind::BeginLayer, {}, {}, nullptr, {}, blur}); }
+  void BeginLayer(float blur = 0) { Slot(DrawCmd::Kind::BeginLayer).layerAlpha = blur; }
   /// Composites the innermost layer with this opacity.
-  void EndLayer(float alpha) { Put({DrawCmd::Kind::EndLayer, {}, {}, nullptr, {}, alpha}); }
+  void EndLayer(float alpha) { Slot(DrawCmd::Kind::EndLayer).layerAlpha = alpha; }
   /// Moves what follows, up to the matching `PopOffset`, by `d` pixels.
-  void PushOffset(Vec2 d) { Put({DrawCmd::Kind::PushOffset, {}, {}, nullptr, {d.x, d.y, 0, 0}, 1}); }
-  void PopOffset() { Put({DrawCmd::Kind::PopOffset, {}, {}, nullptr, {}, 1}); }
+  void PushOffset(Vec2 d) { Slot(DrawCmd::Kind::PushOffset).clip = {d.x, d.y, 0, 0}; }
+  void PopOffset() { Slot(DrawCmd::Kind::PopOffset); }
   void Clear() {
     cmds_.clear();
     rebuilding_ = false;
@@ -149,17 +149,31 @@ class DrawList {
   uint64_t builtBy = 0;
 
  private:
-  void Put(DrawCmd&& c) {
-    if (!rebuilding_) return cmds_.push_back(std::move(c));
-    if (write_ == tail_) {
-      if (consumed_ == old_) {
-        cmds_.push_back(std::move(c));
-        tail_ = ++write_;
-        return;
-      }
-      Widen(1);
+  /// The next command, as a new one of kind `k` stands: written where it goes, not built beside and moved there.
+  /// A command taken from the room of old ones is cleared of what the old one held.
+  DrawCmd& Slot(DrawCmd::Kind k) {
+    DrawCmd* c;
+    if (!rebuilding_) {
+      c = &cmds_.emplace_back();
+    } else if (write_ == tail_ && consumed_ == old_) {
+      c = &cmds_.emplace_back();
+      tail_ = ++write_;
+    } else {
+      if (write_ == tail_) Widen(1);
+      c = &cmds_[write_++];
+      Blank(*c, k);
     }
-    cmds_[write_++] = std::move(c);
+    c->kind = k;
+    return *c;
+  }
+  /// Clears a command to stand as a new one of kind `k`; the caller then writes what it draws.
+  static void Blank(DrawCmd& c, DrawCmd::Kind k) {
+    if (k != DrawCmd::Kind::Quad || c.kind != DrawCmd::Kind::Quad) c.quad = {};
+    c.text = {};
+    c.mesh.reset();
+    c.clip = {};
+    c.layerAlpha = 1;
+    c.skip = 0;
   }
   void Widen(size_t n);
   /// Drops the old commands from `consumed_` to `to`, counting the skipped room among them.

@@ -428,10 +428,11 @@ class SdlTextEngine : public TextEngine {
 
   bool Retext(TextLayout& layout, std::string_view was, std::string_view text, const TextStyle& base,
               const TextBox& box, bool rich) override {
+    if (rich) return RetextFigures(layout, was, text);
     // One plain line of one run that holds the whole text, laid out at its own size: what a layout of the new text
     // would measure again is each word with a changed glyph, the line, and the changed glyphs' advances.
-    if (rich || box.minSize > 0 || layout.truncated || layout.scale != 1 || layout.lines != 1 ||
-        layout.runs.size() != 1 || base.upper || base.letterSpacing != 0 || base.monospace > 0)
+    if (box.minSize > 0 || layout.truncated || layout.scale != 1 || layout.lines != 1 || layout.runs.size() != 1 ||
+        base.upper || base.letterSpacing != 0 || base.monospace > 0)
       return false;
     TextRun& run = *layout.runs[0].run;
     if (run.sprite || !run.charAlpha.empty() || run.text != was || text.size() != was.size() ||
@@ -476,6 +477,58 @@ class SdlTextEngine : public TextEngine {
     now[text.size()] = 0;
     if (TTF_SizeUTF8(font, now, &w, nullptr) != 0 || float(w) != run.width) return false;
     std::copy(text.begin(), text.end(), run.text.begin());  // as long as the text it replaces
+    return true;
+  }
+
+  /// Rich text whose tags stay as they were and whose changed characters are figures in monospace runs (a
+  /// countdown's digits between the formatter's monospace tags): every glyph of such a run advances alike, so no
+  /// word, line or size of the block can come out otherwise, and the new figures take the old ones' places.
+  static bool RetextFigures(TextLayout& layout, std::string_view was, std::string_view text) {
+    if (layout.truncated || text.size() != was.size() || was.size() >= kRetextBytes) return false;
+    auto figure = [](char c) { return c >= '0' && c <= '9'; };
+    // Where each character shown stands in the text: outside the tags, which must be the same.
+    uint8_t shown[kRetextBytes];
+    size_t count = 0;
+    for (size_t i = 0; i < was.size();) {
+      char c = was[i];
+      if (c == '\n') return false;
+      if (c == '<') {
+        size_t close = was.find('>', i), next = was.find('<', i + 1);
+        if (close != std::string_view::npos && next > close) {
+          if (was.substr(i, close + 1 - i) != text.substr(i, close + 1 - i)) return false;
+          i = close + 1;
+          continue;
+        }
+      }
+      if (text[i] != c && (!figure(c) || !figure(text[i]))) return false;
+      shown[count++] = static_cast<uint8_t>(i);
+      ++i;
+    }
+    // The runs hold those characters in order and nothing else (no sprite, no tag shown as text) but for spaces
+    // that a layout leaves out (a run of spaces alone, a line's last ones), and each changed one lies in a
+    // monospace run. Only spaces go missing and none changed, so the figures are matched to their runs alike.
+    size_t k = 0;
+    auto skipSpaces = [&](char c) {
+      while (k < count && was[shown[k]] == ' ' && c != ' ') ++k;
+    };
+    for (const TextLayout::Placed& placed : layout.runs) {
+      const TextRun& run = *placed.run;
+      if (run.sprite) return false;
+      for (char c : run.text) {
+        skipSpaces(c);
+        if (k >= count || was[shown[k]] != c) return false;
+        if (text[shown[k]] != c && run.style.monospace <= 0) return false;
+        ++k;
+      }
+    }
+    skipSpaces(0);
+    if (k != count) return false;
+    k = 0;
+    for (TextLayout::Placed& placed : layout.runs)
+      for (char& c : placed.run->text) {
+        skipSpaces(c);
+        c = text[shown[k++]];
+      }
     return true;
   }
 

@@ -35,8 +35,11 @@ void Label::ReleaseDrawn() { cache_ = {}; }
 void Label::SetText(std::string_view t) {
   if (t == text && term.empty()) return;
   bool inPlace = term.empty() && Retext(t);
+  ++version_;
   if (inPlace) {
     std::copy(t.begin(), t.end(), text.begin());
+    measured_.version = version_;
+    if (cache_.layout) cache_.version = version_;
   } else {
     text.assign(t);
     term.key.clear();
@@ -49,9 +52,9 @@ void Label::SetText(std::string_view t) {
 
 bool Label::Retext(std::string_view now) {
   // What layout measured, and what was drawn if anything was, must hold the text as it stands to take the new.
-  if (now.size() != text.size() || !measured_.layout || measured_.shown != text) return false;
+  if (now.size() != text.size() || !measured_.layout || measured_.version != version_) return false;
   bool drawn = cache_.layout != nullptr;
-  if (drawn && cache_.shown != text) return false;
+  if (drawn && cache_.version != version_) return false;
   TextEngine& engine = TextEngine::Get();
   if (!engine.Retext(*measured_.layout, text, now, measured_.style, BoxFor(measured_), rich)) return false;
   std::copy(now.begin(), now.end(), measured_.shown.begin());
@@ -63,6 +66,7 @@ bool Label::Retext(std::string_view now) {
 
 void Label::SetTerm(std::string t) {
   if (t == term.key) return;
+  ++version_;
   term.key = std::move(t);
   object().MarkLayoutDirty();
 }
@@ -126,9 +130,11 @@ std::shared_ptr<TextLayout> Label::LayoutFor(float widthUnits, float heightUnits
                    was.color.g == st.color.g && was.color.b == st.color.b && was.color.a == st.color.a &&
                    was.upper == st.upper && was.letterSpacing == st.letterSpacing;
   if (slot.layout && sameStyle && slot.shown == shown && slot.width == widthUnits && slot.height == heightUnits &&
-      slot.scale == scale && slot.cut == cut)
+      slot.scale == scale && slot.cut == cut) {
+    slot.version = version_;  // it holds the text as it stands, whatever was set on the way
     return slot.layout;
-  slot = {shown, widthUnits, heightUnits, scale, cut, st, nullptr};
+  }
+  slot = {shown, widthUnits, heightUnits, scale, cut, st, nullptr, version_};
   slot.layout = TextEngine::Get().Layout(shown, st, BoxFor(slot), rich, Sprites());
   return slot.layout;
 }

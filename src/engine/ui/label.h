@@ -70,6 +70,7 @@ class Label : public Graphic {
     bool cut = false;
     TextStyle style;  // as resolved when laid out: a new colour, size or face lays out again
     std::shared_ptr<TextLayout> layout;
+    uint32_t version = 0;  // the label's `version_` when laid out or last given a text in place
   };
   std::shared_ptr<TextLayout> LayoutFor(float widthUnits, float heightUnits, float scale, bool cut, Cached& slot);
   TextBox BoxFor(const Cached& slot) const;
@@ -78,6 +79,9 @@ class Label : public Graphic {
   bool Retext(std::string_view now);
   // Measuring and drawing ask with different boxes; each keeps its own answer.
   Cached cache_, measured_;
+  /// Counts the texts and terms set: a layout of the current version holds the text as it stands, unless `text`
+  /// was written directly since (the text engine's own check of what a layout holds catches that).
+  uint32_t version_ = 1;
 };
 
 }  // namespace tolva

@@ -20,6 +20,10 @@ namespace tolva {
 
 namespace {
 
+/// Counts the subtrees moved by `ShiftSubtree` (a scroll step, a list's entries moved whole): the only way the
+/// engine moves objects without marking them changed.
+uint64_t shifted = 0;
+
 constexpr float kColumnWidth = 1080;
 constexpr float kMinColumnHeight = 1600;
 /// The column's height in a square window or a wider one: the shape the screens are drawn for, 1:2.
@@ -394,6 +398,9 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     uint64_t stackedAt = 0;
     size_t stackedCount = 0;
     bool stacked = false;
+    // Where the last search found the children in the clip to begin and end: a scroll step moves them by a row
+    // or none, so the next search starts there.
+    size_t inClipFrom = 0, inClipTo = 0;
     float width[2];
     Vec2 size[2];
     int sizes = 0;
@@ -409,7 +416,10 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       bool keeps = false;        // what it drew follows nothing but its rectangle: it may be kept, moved
       bool unit = false;         // drawn whole, as a row of a long list is
       bool searched = false;     // its children were searched for the clip: [childFrom, childTo) were drawn
-      bool whole = false;        // it keeps, and drew all its children: its parent may keep it with its own
+      bool whole = false;        // it keeps: its parent may keep it with its own
+      // Below it, an object searched for the clip drew only some of its children: it is kept whole only while
+      // nothing was shifted since (a scroll step changes which children are in the clip, and marks nothing).
+      bool searchedBelow = false;
       uint32_t childFrom = 0, childTo = 0;
       // Searched: where the commands of each child in [childFrom, childTo) begin, from `visitedFrom`, and where the
       // last one's end, so that the children still in the clip when others enter or leave it are kept as one run.
@@ -565,7 +575,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     // A long list that grows by one entry places the entries it had as they were, or moved: they are moved whole.
     if (LaidOutAsBefore(o, r)) {
       const Rect& w = o.WorldRect();
-      if (w.x != r.x || w.y != r.y) o.Translate({r.x - w.x, r.y - w.y});
+      if (w.x != r.x || w.y != r.y) ShiftSubtree(o, {r.x - w.x, r.y - w.y});
       return;
     }
     ++arranged_;
@@ -875,11 +885,48 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     float top = (viewport_.y - s.clip.y - s.frame.ty) / s.frame.sy + 1;
     float bottom = (viewport_.y - s.clip.Top() - s.frame.ty) / s.frame.sy - 1;
     auto& kids = o.Children();
-    auto above = [&](const std::unique_ptr<Object>& c) { return c->LaidOutBounds().y >= top; };
-    auto first = std::partition_point(kids.begin(), kids.end(), above);
-    auto notBelow = [&](const std::unique_ptr<Object>& c) { return c->LaidOutBounds().Top() > bottom; };
-    auto last = std::partition_point(first, kids.end(), notBelow);
-    return {static_cast<size_t>(first - kids.begin()), static_cast<size_t>(last - kids.begin())};
+    auto above = [&](size_t i) { return kids[i]->LaidOutBounds().y >= top; };
+    size_t first = PartitionNear(0, n, p.inClipFrom, above);
+    auto notBelow = [&](size_t i) { return kids[i]->LaidOutBounds().Top() > bottom; };
+    size_t last = PartitionNear(first, n, std::max(first, p.inClipTo), notBelow);
+    p.inClipFrom = first;
+    p.inClipTo = last;
+    return {first, last};
+  }
+
+  /// The first index in [lo, hi) for which `holds` is false, where it holds for a run from `lo` on and for none
+  /// after: looked for from `near` outwards, in steps that double, and then by halves between the last two.
+  template <class Holds>
+  static size_t PartitionNear(size_t lo, size_t hi, size_t near, Holds&& holds) {
+    near = std::clamp(near, lo, hi);
+    size_t a, b;  // the answer lies in [a, b]
+    if (near < hi && holds(near)) {
+      a = near + 1;
+      size_t step = 1;
+      while (a + step <= hi && holds(a + step - 1)) {
+        a += step;
+        step *= 2;
+      }
+      b = std::min(hi, a + step - 1);
+    } else if (near > lo && !holds(near - 1)) {
+      b = near - 1;
+      size_t step = 1;
+      while (b >= lo + step && !holds(b - step)) {
+        b -= step;
+        step *= 2;
+      }
+      a = b >= lo + step ? b - step + 1 : lo;
+    } else {
+      return near;
+    }
+    while (a < b) {
+      size_t mid = a + (b - a) / 2;
+      if (holds(mid))
+        a = mid + 1;
+      else
+        b = mid;
+    }
+    return a;
   }
 
   /// Whether every child is shown, laid out and drawn in its parent's frame, and each child's extent lies no
@@ -911,6 +958,9 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     if (!rt.drawDirty && !force) return false;
     rt.drawDirty = false;
     bool changed = Object::Changes() != changesAtBuild_;
+    still_ = shifted == shiftedAtBuild_;
+    bool outerPartial = partial_;
+    partial_ = false;
     bool keep = out.builtBy != 0 && out.builtBy == lastBuild_ && !changed;
     // Frames that change something one after another (a match playing, a relayout a frame) keep nothing of one
     // another: while they go on, what each object drew is not noted. The first still frame notes it again.
@@ -939,6 +989,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     lastBuild_ = build_;
     out.builtBy = recording_ ? build_ : 0;
     changesAtBuild_ = Object::Changes();
+    shiftedAtBuild_ = shifted;
+    partial_ = outerPartial;
     return true;
   }
 
@@ -994,7 +1046,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     auto [from, to] = ChildrenInClip(o, p, s, &searched);
     bool known = carry.build != 0 && d.build == carry.build;
     int64_t oldFrom = known ? d.from + carry.shift : 0, oldTo = known ? d.to + carry.shift : 0;
-    if (known && d.keeps && d.unit == unit && d.sx == s.frame.sx && d.sy == s.frame.sy && d.alpha == s.alpha &&
+    if (known && d.keeps && (!d.searchedBelow || still_) && d.unit == unit && d.sx == s.frame.sx &&
+        d.sy == s.frame.sy && d.alpha == s.alpha &&
         (searched ? d.searched && d.childFrom == from && d.childTo == to : !d.searched && (unit || inside)) &&
         (!masks || unit || inside) && oldFrom >= 0 && out.CanKeep(oldFrom, oldTo)) {
       Vec2 moved{px.x - d.at.x, px.y - d.at.y};
@@ -1012,10 +1065,13 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       d.from = static_cast<uint32_t>(at);
       d.to = static_cast<uint32_t>(out.Cursor());
       d.wrapped = wraps;
+      partial_ = partial_ || d.searchedBelow || (searched && (from != 0 || to != o.ChildCount()));
       return d.whole;
     }
     if (known && searched && KeepsStayingChildren(o, d, s, unit, masks, from, to, oldFrom, oldTo, px, out))
       return d.whole;
+    bool outer = partial_;
+    partial_ = false;
     // The children's commands in the list being rebuilt, as they stood.
     Carry below{known ? d.visited : 0, known ? oldFrom + (d.wrapped ? 1 : 0) - d.visitedFrom : 0};
     // What it drew itself before its children: the room its new commands take.
@@ -1067,6 +1123,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       Drop(out, oldTo);
       out.PopOffset();
     }
+    bool searchedBelow = partial_;
+    partial_ = outer || searchedBelow || (searched && (from != 0 || to != o.ChildCount()));
     if (!recording_) return false;
     d.build = d.visited = build_;
     d.from = start;
@@ -1083,8 +1141,9 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     d.sx = s.frame.sx;
     d.sy = s.frame.sy;
     d.alpha = s.alpha;
-    // A parent that keeps this object's commands keeps its children's search with them.
-    d.whole = keeps && (!searched || (from == 0 && to == o.ChildCount()));
+    // A parent that keeps this object's commands keeps its children's search with them, while nothing shifts.
+    d.searchedBelow = searchedBelow;
+    d.whole = keeps;
     return d.whole;
   }
 
@@ -1123,9 +1182,9 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
                                               DrawList& out) {
     size_t stayFrom = std::max<size_t>(from, d.childFrom), stayTo = std::min<size_t>(to, d.childTo);
     // A backdrop across the column is drawn at the window's edge, which the offset would move.
-    if (!d.keeps || !d.searched || !d.wrapped || masks || s.columnClip || d.unit != unit || d.sx != s.frame.sx ||
-        d.sy != s.frame.sy || d.alpha != s.alpha || stayFrom >= stayTo || oldFrom < 0 ||
-        d.childAt.size() != d.childTo - d.childFrom + 1 || !out.CanKeep(oldFrom, oldTo))
+    if (!d.keeps || (d.searchedBelow && !still_) || !d.searched || !d.wrapped || masks || s.columnClip ||
+        d.unit != unit || d.sx != s.frame.sx || d.sy != s.frame.sy || d.alpha != s.alpha || stayFrom >= stayTo ||
+        oldFrom < 0 || d.childAt.size() != d.childTo - d.childFrom + 1 || !out.CanKeep(oldFrom, oldTo))
       return false;
     Vec2 moved{px.x - d.at.x, px.y - d.at.y};
     std::vector<uint32_t>& at = d.childAt;
@@ -1140,7 +1199,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     back.frame.ty += moved.y;
     back.clip.x -= moved.x;
     back.clip.y -= moved.y;
-    bool keeps = true;
+    bool keeps = true, outer = partial_;
+    partial_ = false;
     auto enter = [&](size_t i) { keeps = DrawObject(o.Child(i), back, true, Carry{0, 0}, out) && keeps; };
     // The entries of the children that stay move to their new places first; those of the children that enter
     // are written as they are drawn, and the staying ones rebased once their run is kept.
@@ -1174,7 +1234,9 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     d.keeps = keeps;
     d.childFrom = static_cast<uint32_t>(from);
     d.childTo = static_cast<uint32_t>(to);
-    d.whole = keeps && from == 0 && to == o.ChildCount();
+    d.searchedBelow = d.searchedBelow || partial_;
+    partial_ = outer || d.searchedBelow || from != 0 || to != o.ChildCount();
+    d.whole = keeps;
     return true;
   }
 
@@ -1406,11 +1468,18 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   uint64_t changesAtBuild_ = 0;  // `Object::Changes()` when it was built
   bool lastChanged_ = false;     // something had changed since the build before it
   bool recording_ = true;        // the build under way notes what each object drew, to be kept
+  uint64_t shiftedAtBuild_ = 0;  // `shifted` when it was built
+  bool still_ = false;           // nothing was shifted since the last build
+  bool partial_ = false;         // what was drawn of the object being drawn holds a search that left children out
 };
 
 }  // namespace
 
-void ShiftSubtree(Object& o, Vec2 delta) { o.Translate(delta); }
+void ShiftSubtree(Object& o, Vec2 delta) {
+  if (delta.x == 0 && delta.y == 0) return;
+  ++shifted;
+  o.Translate(delta);
+}
 
 UiSystem& UiSystem::Get() { return Runtime::Current().Service<UiSystemImpl>(); }
 

@@ -281,6 +281,53 @@ TEST(TextLayout, ATextOfEquallyWideGlyphsTakesTheirPlace) {
   }
 }
 
+// A countdown in rich text, its figures between monospace tags, takes its next second in place as a layout of it
+// comes out; a change a layout could place otherwise leaves the block as it was.
+TEST(TextLayout, FiguresBetweenMonospaceTagsTakeTheirPlace) {
+  auto& te = TextEngine::Get();
+  TextBox centred, fitted;
+  centred.width = 500;
+  centred.align = TextAlign::Center;
+  fitted.width = 300;
+  fitted.minSize = 10;
+  fitted.maxSize = 32;
+  struct Case {
+    const char* what;
+    const char *was, *now;
+    TextBox box;
+    bool inPlace;
+  } cases[] = {
+      {"a countdown's seconds", "Ends in <mspace=0.5em>59:59</mspace>", "Ends in <mspace=0.5em>48:07</mspace>", centred,
+       true},
+      {"hours in a styled line sized to fit", "<b>Offer</b> <mspace=0.6em>1:05:09</mspace> <color=#ff0000>left</color>",
+       "<b>Offer</b> <mspace=0.6em>1:04:59</mspace> <color=#ff0000>left</color>", fitted, true},
+      {"the formatter's hours and minutes", "<mspace=0.5em>1</mspace>h <mspace=0.5em>05</mspace>m",
+       "<mspace=0.5em>1</mspace>h <mspace=0.5em>04</mspace>m", centred, true},
+      {"a figure outside the monospace tags", "5 in <mspace=0.5em>59</mspace>", "4 in <mspace=0.5em>59</mspace>",
+       centred, false},
+      {"a tag's value", "<mspace=0.5em>59</mspace>", "<mspace=0.6em>59</mspace>", centred, false},
+      {"a letter for a figure", "<mspace=0.5em>59</mspace>", "<mspace=0.5em>5a</mspace>", centred, false},
+      {"a tag shown as text", "<mspace=0.5em>59</mspace> <x>1", "<mspace=0.5em>48</mspace> <x>1", centred, false},
+  };
+  for (const Case& c : cases) {
+    auto l = te.Layout(c.was, Base(), c.box, true);
+    auto fresh = te.Layout(c.now, Base(), c.box, true);
+    auto before = te.Layout(c.was, Base(), c.box, true);
+    ASSERT_EQ(te.Retext(*l, c.was, c.now, Base(), c.box, true), c.inPlace) << c.what;
+    const TextLayout& expected = c.inPlace ? *fresh : *before;
+    ASSERT_EQ(l->runs.size(), expected.runs.size()) << c.what;
+    for (size_t i = 0; i < l->runs.size(); ++i) {
+      const TextRun &x = *l->runs[i].run, &y = *expected.runs[i].run;
+      EXPECT_EQ(x.text, y.text) << c.what << ", run " << i;
+      EXPECT_EQ(x.width, y.width) << c.what << ", run " << i;
+      EXPECT_EQ(x.advances, y.advances) << c.what << ", run " << i;
+      EXPECT_EQ(x.style.size, y.style.size) << c.what << ", run " << i;
+      EXPECT_EQ(l->runs[i].origin, expected.runs[i].origin) << c.what << ", run " << i;
+    }
+    EXPECT_EQ(l->size, expected.size) << c.what;
+  }
+}
+
 TEST(TextRender, SymbolsAndSpacingRasterise) {
   auto& te = TextEngine::Get();
   auto l = te.Layout("\u221e\u00a7", Base(), {}, false);

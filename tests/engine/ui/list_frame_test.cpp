@@ -250,6 +250,51 @@ TEST_F(KeptListTest, ATextOfEquallyWideGlyphsChangesInPlace) {
   ExpectAsANewList("scrolled on after the titles changed");
 }
 
+TEST_F(KeptListTest, ATextSetAwayAndBackOrWrittenDirectlyDrawsAsLaidOut) {
+  Steps(7, 2);
+  Label& title = Get<Label>("Canvas/List/Content/Row10/Title");
+  // Set to another text and back before a layout: the layouts still hold the text, so the next changes in place.
+  title.SetText("Row 99 of 60");
+  title.SetText("Row 11");
+  Frame();
+  UiSystem::Get().BuildDrawList(kept);
+  uint64_t arranged = UiSystem::Get().ArrangedCount();
+  title.SetText("Row 22");
+  Frame();
+  UiSystem::Get().BuildDrawList(kept);
+  EXPECT_EQ(UiSystem::Get().ArrangedCount(), arranged) << "nothing is laid out";
+  EXPECT_GE(TextAt(kept, title), 0);
+  // Written to the field and then set, the new text is not taken as one the layouts hold.
+  title.text = "Row 55";
+  title.SetText("Row 66");
+  Frame();
+  UiSystem::Get().BuildDrawList(kept);
+  EXPECT_GE(TextAt(kept, title), 0) << "the shown text is the one set last";
+  ExpectAsANewList("a text written directly, then set");
+}
+
+TEST_F(KeptListTest, AStillFrameKeepsTheWholeScreen) {
+  Steps(7, 3);
+  // With nothing shifted or marked since the last build, the canvas is kept as one run, though the list in it
+  // draws only the rows in view.
+  uint64_t visited = UiSystem::Get().VisitedCount();
+  ASSERT_TRUE(UiSystem::Get().BuildDrawList(kept, true));
+  EXPECT_EQ(UiSystem::Get().VisitedCount() - visited, 1u) << "a still frame";
+  Label& title = Get<Label>("Canvas/List/Content/Row12/Title");
+  title.SetText("Row 77");
+  Frame();
+  visited = UiSystem::Get().VisitedCount();
+  ASSERT_TRUE(UiSystem::Get().BuildDrawList(kept));
+  EXPECT_EQ(UiSystem::Get().VisitedCount() - visited, 1u) << "a text changed in place";
+  EXPECT_GE(TextAt(kept, title), 0);
+  ExpectAsANewList("a text changed in place in a still frame");
+  // A scroll step after them searches the list again: what enters the clip is drawn, what left it goes.
+  Steps(7, 1);
+  ExpectAsANewList("a scroll step after still frames");
+  Steps(100, 4);
+  ExpectAsANewList("scrolled on after still frames");
+}
+
 TEST_F(KeptListTest, StillFramesAfterChangingOnesKeepAgain) {
   Steps(7, 2);
   // Frames that each change something note nothing for keeping...
