@@ -87,6 +87,15 @@ bool HasAccount(Db& db, int64_t accountId) {
 }
 
 void SaveAccount(Db& db, const GameAccount& a) {
+  // A stored row is written in place (see SaveTeamText); a new one is inserted.
+  db.Prepare(
+        "UPDATE game_accounts SET season = ?2, league_level = ?3, season_start_ms = ?4, condition_ms = ?5, "
+        "rewarded = ?6, priority_lane = ?7, scrims = ?8, free_rerolls_left = ?9, reroll_day = ?10, "
+        "next_scrim_team = ?11 WHERE account_id = ?1")
+      .Bind(a.accountId, a.season, a.leagueLevel, a.seasonStartMs, a.conditionMs, a.rewarded, a.priorityLane, a.scrims,
+            a.freeRerollsLeft, a.rerollDay, a.nextScrimTeam)
+      .Run();
+  if (db.Changes() > 0) return;
   db.Prepare(
         "INSERT OR REPLACE INTO game_accounts (account_id, season, league_level, season_start_ms, condition_ms, "
         "rewarded, priority_lane, scrims, free_rerolls_left, reroll_day, next_scrim_team) "
@@ -224,6 +233,16 @@ void SaveTeam(Db& db, int64_t accountId, const model::Team& team, const char* ki
 
 void SaveTeamText(Db& db, int64_t accountId, const model::Team& team, const std::string& text, const char* kind,
                   int season) {
+  // A team stored already under the same kind, season and bot id is written in place: its row keeps its place and
+  // its indexes are not touched, and a text as long as the one stored (a balance paid from, a condition spent)
+  // writes only the pages whose bytes changed, one of a row's six. A replacing insert would delete the row, free its
+  // pages, and write it whole at the end of the table with a new entry in each index.
+  db.Prepare(
+        "UPDATE game_teams SET body = ?5 WHERE account_id = ?1 AND team_id = ?2 AND kind = ?3 AND season = ?4 "
+        "AND bot_id IS ?6")
+      .Bind(accountId, team.teamId, kind, season, text, BotIdOf(team))
+      .Run();
+  if (db.Changes() > 0) return;
   db.Prepare(
         "INSERT OR REPLACE INTO game_teams (account_id, team_id, kind, season, body, bot_id) "
         "VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
