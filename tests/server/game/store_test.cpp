@@ -141,6 +141,37 @@ TEST(GameAccounts, AreReadFromAndWrittenToTheColumnsTheyWereStoredIn) {
   EXPECT_EQ(Fields(*store::LoadAccount(db, 7)), StoredRow(db, 7));
 }
 
+// The scrim offers' document, some 10 KB of the teams' stat lists and rewards that repeat one another, is kept packed
+// in the account's row, so that the row fits in a page beside others; a small document, and one stored as text
+// before, read as they are.
+TEST(GameAccounts, KeepALargeOffersDocumentPackedAndReadItAsItsText) {
+  tolva::test::TempDir dir;
+  Db db(dir.path / "t.db");
+  Migrate(db);
+  db.Prepare(
+        "INSERT INTO accounts (id, uuid, username, auth_type, created_ms, state_tag) VALUES (7, 'u', 'n', 'd', 0, 't')")
+      .Run();
+  std::string document = R"({"opponents":[)";
+  for (int i = 0; i < 40; ++i)
+    document += std::string(i ? "," : "") + R"({"scrimTeamStats":[{"stat":"ATTACK","value":)" + std::to_string(i) +
+                R"(}],"rewards":[{"type":"VC","amount":120}]})";
+  document += R"(],"hcCost":0,"freeRerollsLeft":0})";
+  ASSERT_GT(document.size(), 2000u);
+  GameAccount a;
+  a.accountId = 7;
+  a.scrims = document;
+  store::SaveAccount(db, a);
+  auto& stored = db.Prepare("SELECT scrims FROM game_accounts WHERE account_id = 7");
+  ASSERT_TRUE(stored.Step());
+  const std::string column = stored.Text(0);
+  EXPECT_LT(column.size(), document.size() / 4);
+  EXPECT_EQ(store::TeamTextOf(column), document);
+  EXPECT_EQ(store::LoadAccount(db, 7)->scrims, document);
+
+  db.Prepare("UPDATE game_accounts SET scrims = ?1 WHERE account_id = 7").Bind(document).Run();
+  EXPECT_EQ(store::LoadAccount(db, 7)->scrims, document);
+}
+
 /// Counts the pages of the log that each commit adds, from its construction on.
 struct LogPages {
   explicit LogPages(Db& db) : db(db) {
