@@ -169,7 +169,11 @@ std::mutex viewedMutex;
 std::map<std::pair<int64_t, int32_t>, Viewed> viewed;
 std::list<std::pair<int64_t, int32_t>> viewedAges;  // the latest viewed first
 size_t viewedBytes = 0;
-size_t viewedLimit = 256u << 20;
+// A thousand players at once view some 11,000 teams, about 700 MB by this estimate: within 256 MB, views that go
+// round all of them found almost none held (the least lately viewed is the next one wanted), so that every view
+// parsed its team again and the reading connections, not the writer, held the players up. The server so takes
+// some 2 GB at a thousand players.
+size_t viewedLimit = 1024u << 20;
 
 /// A parsed team takes about twice its text in strings, records and the handles between them; with the row's body
 /// kept beside it.
