@@ -28,6 +28,11 @@ void CreatePrivate(const std::filesystem::path& file) {
   if (fd >= 0) ::close(fd);
 }
 
+/// SQLite counts the memory it allocates under one lock of the whole process unless it is told otherwise before its
+/// first use: every connection took that lock for every allocation, and the reading connections and the writer
+/// queued at it for each row they read. Told as the program starts, before any connection opens.
+[[maybe_unused]] const bool kUncountedMemory = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
+
 }  // namespace
 
 bool DbError::Passing() const {

@@ -685,7 +685,7 @@ thread_local uint64_t tFullStates = 0;
 uint64_t AnswersDeflatedOnThisThread() { return tAnswersDeflated; }
 uint64_t FullStatesWrittenOnThisThread() { return tFullStates; }
 
-std::string KeepAnswer(const std::string& text) {
+std::string KeepAnswer(const std::string& text, Deflate effort) {
   if (text.size() < kDeflateFrom || text.size() > std::numeric_limits<uint32_t>::max()) return text;
   ++tAnswersDeflated;
   uLongf size = compressBound(static_cast<uLong>(text.size()));
@@ -693,7 +693,8 @@ std::string KeepAnswer(const std::string& text) {
   std::string out(5 + size, '\0');
   for (int i = 0; i < 4; ++i) out[1 + i] = static_cast<char>((text.size() >> (8 * i)) & 0xFF);
   if (compress2(reinterpret_cast<Bytef*>(out.data() + 5), &size, reinterpret_cast<const Bytef*>(text.data()),
-                static_cast<uLong>(text.size()), Z_BEST_SPEED) != Z_OK)
+                static_cast<uLong>(text.size()),
+                effort == Deflate::Harder ? Z_DEFAULT_COMPRESSION : Z_BEST_SPEED) != Z_OK)
     return text;
   out.resize(5 + size);
   return out;
@@ -726,7 +727,9 @@ void Call::AnswerAhead(const GameState& parts) {
   if (!ahead_ || fullState || !SignedIn() || in.stateVersion != StateVersionText(session, session.stateVersion)) return;
   std::string body = parts.Write(StateVersionText(session, session.stateVersion + 1));
   ReplaceSessionId(body, session.id, "");
-  std::string kept = KeepAnswer(body);
+  // Beside the writer the answer is deflated harder: three times the fastest level's time, a few tenths of a
+  // millisecond, for some 5 KB where it takes 9 KB, a row that overflows into one page of the log and not two.
+  std::string kept = KeepAnswer(body, Deflate::Harder);
   (*ahead_)[kKeptAhead] = std::make_shared<const std::pair<std::string, std::string>>(std::move(body), std::move(kept));
 }
 

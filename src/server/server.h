@@ -109,8 +109,11 @@ std::filesystem::path DefaultContentDir();
 /// An answer kept for resends as the replays table holds it: deflated behind a NUL byte (no answer starts with
 /// one), or its text as kept before answers were deflated.
 std::string KeptAnswer(const std::string& stored);
+/// How hard KeepAnswer deflates: at the fastest level in a turn of the writer, harder where the time is not the
+/// writer's.
+enum class Deflate { Fastest, Harder };
 /// The form KeptAnswer reads: answers of a few hundred bytes and more are deflated.
-std::string KeepAnswer(const std::string& text);
+std::string KeepAnswer(const std::string& text, Deflate effort = Deflate::Fastest);
 /// How many answers KeepAnswer deflated on the calling thread so far: which work deflates them, and where.
 uint64_t AnswersDeflatedOnThisThread();
 /// How many full states (every part of the state) were written for answers on the calling thread so far.

@@ -1,6 +1,7 @@
 #include "server/db.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <optional>
 
@@ -80,6 +81,21 @@ TEST_F(DbTest, AWholeCheckpointLooksForTheReadersItWaitsForAfterEachShortPause) 
   });
   EXPECT_TRUE(db->CheckpointWhole()) << "the checkpoint gave up waiting";
   EXPECT_EQ(pauses, 3) << "the checkpoint did not wait look by look for the reader";
+}
+
+// SQLite keeps no count of the memory it allocates: the count is kept under one lock of the whole process, which
+// every connection took for every allocation, so that the reading connections and the writer queued at it for each
+// row they read.
+TEST_F(DbTest, TheMemoryOfEveryConnectionIsAllocatedWithoutACountUnderOneLock) {
+  Db other(dir.path / "t.db", Db::Access::ReadOnly);
+  db->Script("CREATE TABLE t (x BLOB); INSERT INTO t VALUES (randomblob(100000));");
+  auto& q = other.Prepare("SELECT length(x) FROM t");
+  ASSERT_TRUE(q.Step());
+  EXPECT_EQ(q.Int(0), 100000);
+  sqlite3_int64 used = -1, highest = -1;
+  ASSERT_EQ(sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &used, &highest, 0), SQLITE_OK);
+  EXPECT_EQ(used, 0);
+  EXPECT_EQ(highest, 0);
 }
 
 TEST_F(DbTest, MigrationsRunOnceInOrderAndAFailedOneLeavesTheLastGoodVersion) {

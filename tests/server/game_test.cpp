@@ -348,6 +348,25 @@ TEST_F(GameTest, ARerollMadeBesideTheWriterLeavesItsTurnOnlyTheWrites) {
   }
 }
 
+// A reroll's answer kept for resends is deflated on the reading connection, where the time is not the writer's, so it
+// is deflated harder than a turn would: the 94 KB of a paid reroll's state in a row that overflows into one page
+// rather than two, which every reroll writes anew.
+TEST_F(GameTest, ARerollsAnswerKeptForResendsOverflowsIntoOnePageOfTheLog) {
+  Signed me = Login("dev-kept-ahead");
+  const Incoming reroll = RerollOf(me, "{}");
+  MadeAhead ahead;
+  ASSERT_FALSE(server->HandleReading(reroll, &ahead));
+  Answer a = server->HandleWriting(reroll, &ahead);
+  ASSERT_EQ(a.status, 200) << a.body;
+  ASSERT_GT(a.body.size(), 60'000u) << "the answer holds the own team and the three offered teams";
+  Db db(dir.path / "data" / "server.db", Db::Access::ReadOnly);
+  auto& kept = db.Prepare("SELECT length(answer) FROM replays ORDER BY rowid DESC LIMIT 1");
+  ASSERT_TRUE(kept.Step());
+  // A row of a 4 KB page holds up to 4,061 bytes itself, and one page past it up to 8,153.
+  EXPECT_LE(kept.Int(0), 8'000);
+  EXPECT_EQ(server->Handle(reroll).body, a.body) << "a resend gets the first answer";
+}
+
 // A reroll's turn frees none of the teams it lets go of: the offers it replaces (three parsed teams) stay held
 // with the work made ahead, which the front frees once it has answered, outside the writer's turn.
 TEST_F(GameTest, ARerollsTurnLeavesTheOffersItReplacesToBeFreedOnceAnswered) {

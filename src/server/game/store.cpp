@@ -70,6 +70,19 @@ int64_t CurrentMatchId(Db& db, int64_t accountId, int64_t nowMs, int64_t matchDu
 
 namespace store {
 
+namespace {
+
+/// The scrim offers' document is kept packed from this size on, as a team is (PackTeamText): some 10 KB of stat
+/// lists and rewards that repeat one another take about 1 KB, and the account's row fits in a page beside others
+/// instead of overflowing into two more, which each reroll wrote anew. A smaller one is kept as it is.
+constexpr size_t kPackedDocumentFrom = 512;
+
+std::string StoredDocument(const std::string& text) {
+  return text.size() < kPackedDocumentFrom ? text : PackTeamText(text);
+}
+
+}  // namespace
+
 std::optional<GameAccount> LoadAccount(Db& db, int64_t accountId) {
   auto& q = db.Prepare(
       "SELECT season, league_level, season_start_ms, condition_ms, rewarded, priority_lane, scrims, "
@@ -77,7 +90,7 @@ std::optional<GameAccount> LoadAccount(Db& db, int64_t accountId) {
   if (!q.Bind(accountId).Step()) return std::nullopt;
   GameAccount a{{static_cast<int>(q.Int(0)), static_cast<int>(q.Int(1)), q.Int(2), q.Int(3), q.Int(4) != 0},
                 {q.Text(5)},
-                {q.Text(6), static_cast<int>(q.Int(7)), q.Int(8), q.Int(9)},
+                {TeamTextOf(q.Text(6)), static_cast<int>(q.Int(7)), q.Int(8), q.Int(9)},
                 accountId};
   return a;
 }
@@ -87,11 +100,21 @@ bool HasAccount(Db& db, int64_t accountId) {
 }
 
 void SaveAccount(Db& db, const GameAccount& a) {
+  const std::string scrims = StoredDocument(a.scrims);
+  // A stored row is written in place (see SaveTeamText); a new one is inserted.
+  db.Prepare(
+        "UPDATE game_accounts SET season = ?2, league_level = ?3, season_start_ms = ?4, condition_ms = ?5, "
+        "rewarded = ?6, priority_lane = ?7, scrims = ?8, free_rerolls_left = ?9, reroll_day = ?10, "
+        "next_scrim_team = ?11 WHERE account_id = ?1")
+      .Bind(a.accountId, a.season, a.leagueLevel, a.seasonStartMs, a.conditionMs, a.rewarded, a.priorityLane, scrims,
+            a.freeRerollsLeft, a.rerollDay, a.nextScrimTeam)
+      .Run();
+  if (db.Changes() > 0) return;
   db.Prepare(
         "INSERT OR REPLACE INTO game_accounts (account_id, season, league_level, season_start_ms, condition_ms, "
         "rewarded, priority_lane, scrims, free_rerolls_left, reroll_day, next_scrim_team) "
         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)")
-      .Bind(a.accountId, a.season, a.leagueLevel, a.seasonStartMs, a.conditionMs, a.rewarded, a.priorityLane, a.scrims,
+      .Bind(a.accountId, a.season, a.leagueLevel, a.seasonStartMs, a.conditionMs, a.rewarded, a.priorityLane, scrims,
             a.freeRerollsLeft, a.rerollDay, a.nextScrimTeam)
       .Run();
 }
@@ -146,7 +169,11 @@ std::mutex viewedMutex;
 std::map<std::pair<int64_t, int32_t>, Viewed> viewed;
 std::list<std::pair<int64_t, int32_t>> viewedAges;  // the latest viewed first
 size_t viewedBytes = 0;
-size_t viewedLimit = 256u << 20;
+// A thousand players at once view some 11,000 teams, about 700 MB by this estimate: within 256 MB, views that go
+// round all of them found almost none held (the least lately viewed is the next one wanted), so that every view
+// parsed its team again and the reading connections, not the writer, held the players up. The server so takes
+// some 2 GB at a thousand players.
+size_t viewedLimit = 1024u << 20;
 
 /// A parsed team takes about twice its text in strings, records and the handles between them; with the row's body
 /// kept beside it.
@@ -224,6 +251,16 @@ void SaveTeam(Db& db, int64_t accountId, const model::Team& team, const char* ki
 
 void SaveTeamText(Db& db, int64_t accountId, const model::Team& team, const std::string& text, const char* kind,
                   int season) {
+  // A team stored already under the same kind, season and bot id is written in place: its row keeps its place and
+  // its indexes are not touched, and a text as long as the one stored (a balance paid from, a condition spent)
+  // writes only the pages whose bytes changed, one of a row's six. A replacing insert would delete the row, free its
+  // pages, and write it whole at the end of the table with a new entry in each index.
+  db.Prepare(
+        "UPDATE game_teams SET body = ?5 WHERE account_id = ?1 AND team_id = ?2 AND kind = ?3 AND season = ?4 "
+        "AND bot_id IS ?6")
+      .Bind(accountId, team.teamId, kind, season, text, BotIdOf(team))
+      .Run();
+  if (db.Changes() > 0) return;
   db.Prepare(
         "INSERT OR REPLACE INTO game_teams (account_id, team_id, kind, season, body, bot_id) "
         "VALUES (?1, ?2, ?3, ?4, ?5, ?6)")

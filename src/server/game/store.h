@@ -43,8 +43,8 @@ std::string TeamTextOf(std::string stored);
 /// The id of the account's team of that bot id, found without reading the account's other teams.
 std::optional<int32_t> BotTeamId(Db& db, int64_t accountId, const std::string& botId);
 /// What the shared readings of ViewTeam hold, stored text and parsed team, as an estimate in bytes; the least
-/// lately viewed are dropped beyond the limit (256 MB unless changed: a player in the league views about a dozen teams
-/// of some 60 KB each).
+/// lately viewed are dropped beyond the limit (1 GB unless changed: a player in the league views about a dozen teams
+/// of some 60 KB each, and a thousand players at once some 700 MB).
 size_t ViewedTeamBytes();
 void LimitViewedTeams(size_t bytes);
 void SaveTeam(Db& db, int64_t accountId, const model::Team& team, const char* kind, int season);

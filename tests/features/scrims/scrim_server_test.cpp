@@ -10,6 +10,7 @@
 #include "model/record.h"
 #include "model/team.h"
 #include "server/db.h"
+#include "server/game/store.h"
 #include "server/league_matches.h"
 #include "server/match/league_runner.h"
 
@@ -182,9 +183,7 @@ TEST_F(ScrimServerTest, EachOfferListsItsTeamsStatModifiersEvenAsStoredWithoutTh
   expectListed(Full(me));
 
   Db db(dir.path / "data" / "server.db");
-  auto& read = db.Prepare("SELECT scrims FROM game_accounts");
-  ASSERT_TRUE(read.Step());
-  auto stored = bj::parse(read.Text(0)).as_object();
+  auto stored = bj::parse(store::LoadAccount(db, me.userId)->scrims).as_object();
   for (auto& o : stored.at("opponents").as_array()) o.as_object()["scrimTeamStats"] = bj::array();
   db.Prepare("UPDATE game_accounts SET scrims = ?1").Bind(bj::serialize(stored)).Run();
   expectListed(Full(me));

@@ -1,6 +1,9 @@
 // The store's shared readings of teams stay within their memory limit, the least lately viewed dropped first; a bot
-// team is found by its bot id however many teams the account holds.
+// team is found by its bot id however many teams the account holds; a team or an account saved again writes only
+// the pages of its row that changed.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "../../engine/services/temp_dir.h"
 #include "engine/services/json.h"
@@ -136,6 +139,102 @@ TEST(GameAccounts, AreReadFromAndWrittenToTheColumnsTheyWereStoredIn) {
   store::SaveAccount(db, *a);
   EXPECT_EQ(StoredRow(db, 7), "13|14|15015|16016|0|BOT|{}|12|20011|52");
   EXPECT_EQ(Fields(*store::LoadAccount(db, 7)), StoredRow(db, 7));
+}
+
+// The scrim offers' document, some 10 KB of the teams' stat lists and rewards that repeat one another, is kept packed
+// in the account's row, so that the row fits in a page beside others; a small document, and one stored as text
+// before, read as they are.
+TEST(GameAccounts, KeepALargeOffersDocumentPackedAndReadItAsItsText) {
+  tolva::test::TempDir dir;
+  Db db(dir.path / "t.db");
+  Migrate(db);
+  db.Prepare(
+        "INSERT INTO accounts (id, uuid, username, auth_type, created_ms, state_tag) VALUES (7, 'u', 'n', 'd', 0, 't')")
+      .Run();
+  std::string document = R"({"opponents":[)";
+  for (int i = 0; i < 40; ++i)
+    document += std::string(i ? "," : "") + R"({"scrimTeamStats":[{"stat":"ATTACK","value":)" + std::to_string(i) +
+                R"(}],"rewards":[{"type":"VC","amount":120}]})";
+  document += R"(],"hcCost":0,"freeRerollsLeft":0})";
+  ASSERT_GT(document.size(), 2000u);
+  GameAccount a;
+  a.accountId = 7;
+  a.scrims = document;
+  store::SaveAccount(db, a);
+  auto& stored = db.Prepare("SELECT scrims FROM game_accounts WHERE account_id = 7");
+  ASSERT_TRUE(stored.Step());
+  const std::string column = stored.Text(0);
+  EXPECT_LT(column.size(), document.size() / 4);
+  EXPECT_EQ(store::TeamTextOf(column), document);
+  EXPECT_EQ(store::LoadAccount(db, 7)->scrims, document);
+
+  db.Prepare("UPDATE game_accounts SET scrims = ?1 WHERE account_id = 7").Bind(document).Run();
+  EXPECT_EQ(store::LoadAccount(db, 7)->scrims, document);
+}
+
+/// Counts the pages of the log that each commit adds, from its construction on.
+struct LogPages {
+  explicit LogPages(Db& db) : db(db) {
+    db.OnCommit([this](int logPages) { pages = logPages; });
+  }
+  /// The pages that `write`, committed alone, adds to the log.
+  int Of(const std::function<void()>& write) {
+    const int before = pages;
+    Transaction t(db);
+    write();
+    t.Commit();
+    return pages - before;
+  }
+  Db& db;
+  int pages = 0;
+};
+
+// A team or an account stored again with one value changed, its text as long as before (a balance that a payment
+// lowers, a count moved on), keeps its row where it stands: the commit writes the page that holds the change, not
+// the row's five or six pages and the entries of its indexes, nor does it move the row to the end of the table.
+TEST(SavedAgain, ARowWritesOnlyThePagesThatChanged) {
+  tolva::test::TempDir dir;
+  Db db(dir.path / "t.db");
+  LogPages log(db);
+  Migrate(db);
+  db.Prepare(
+        "INSERT INTO accounts (id, uuid, username, auth_type, created_ms, state_tag) VALUES (7, 'u', 'n', 'd', 0, 't')")
+      .Run();
+  model::Team team;
+  team.teamId = 7;
+  team.hc = 900;
+  team.name = std::string(20000, 'n');
+  store::SaveTeam(db, 7, team, store::kOwn, 0);
+  GameAccount a;
+  a.accountId = 7;
+  a.scrims = "{\"opponents\":[\"" + std::string(10000, 'o') + "\"]}";
+  a.nextScrimTeam = 10;
+  store::SaveAccount(db, a);
+  auto teamRow = [&] {
+    auto& q = db.Prepare("SELECT rowid FROM game_teams WHERE account_id = 7 AND team_id = 7");
+    return q.Step() ? q.Int(0) : -1;
+  };
+  const int64_t firstRow = teamRow();
+
+  team.hc = 800;
+  EXPECT_EQ(log.Of([&] { store::SaveTeam(db, 7, team, store::kOwn, 0); }), 1);
+  EXPECT_EQ(store::LoadTeam(db, 7, 7)->hc, 800);
+  EXPECT_EQ(teamRow(), firstRow);
+  a.nextScrimTeam = 13;
+  EXPECT_EQ(log.Of([&] { store::SaveAccount(db, a); }), 1);
+  EXPECT_EQ(store::LoadAccount(db, 7)->nextScrimTeam, 13);
+
+  // A team saved under another kind, or with a text of another length, is stored whole as before.
+  team.hc = 12345;
+  store::SaveTeam(db, 7, team, store::kScrim, 2);
+  auto& kind = db.Prepare("SELECT kind, season FROM game_teams WHERE account_id = 7 AND team_id = 7");
+  ASSERT_TRUE(kind.Step());
+  EXPECT_EQ(kind.Text(0), store::kScrim);
+  EXPECT_EQ(kind.Int(1), 2);
+  EXPECT_EQ(store::LoadTeam(db, 7, 7)->hc, 12345);
+  auto& count = db.Prepare("SELECT COUNT(*) FROM game_teams");
+  ASSERT_TRUE(count.Step());
+  EXPECT_EQ(count.Int(0), 1);
 }
 
 }  // namespace
