@@ -65,6 +65,10 @@ void TrainingSystem::Describe(Fields& f) {
 
 void TrainingSystem::Initialize() { _state->Set(std::make_shared<model::TrainingState>()); }
 
+void TrainingSystem::OnEnable() {
+  if (_state && !_state->Value()) Initialize();
+}
+
 std::vector<int32_t> TrainingSystem::SelectedPlayerIds() const {
   auto s = _state->Value();
   return s && s->selectedPlayerIds ? *s->selectedPlayerIds : std::vector<int32_t>{};
@@ -115,20 +119,32 @@ void TrainingSystem::SelectTrainingPlanAndOpenPlayerSelection(model::Ptr<model::
   _openPlayerSelectionTrainingModalEvent->Invoke();
 }
 
-bool TrainingSystem::IsPlayerInMatch(const model::Player& player) const {
-  if (player.GetCurrentRole() == proto::ROLE_UNSPECIFIED) return false;
-  auto match = _currentMatch.Value();
-  if (!match) return false;
-  auto now = _now.Value();
+bool IsInRunningMatch(const model::Player& player, const model::MatchMetadata* match, std::optional<DateTime> now) {
+  if (player.GetCurrentRole() == proto::ROLE_UNSPECIFIED || !match) return false;
   if (!now) return true;
   return Utc(*now).ticks >= UtcFromTimestamp(match->startTime).ticks;
+}
+
+TrainingBlock TrainingBlockFor(const model::Player& player, const model::TrainingConfig& plan,
+                               const model::MatchMetadata* match, std::optional<DateTime> now) {
+  if (plan.playersNeeded < kWholeRoster && player.GetPowerLevel(nullptr, true) >= player.GetPowerPotential(nullptr))
+    return TrainingBlock::FullPotential;
+  if (IsInRunningMatch(player, match, now)) return TrainingBlock::InMatch;
+  if (CostsCondition(plan) && player.condition < plan.cost->GetValue()) return TrainingBlock::Condition;
+  return TrainingBlock::None;
+}
+
+bool TrainingSystem::IsPlayerInMatch(const model::Player& player) const {
+  auto match = _currentMatch.Value();
+  return IsInRunningMatch(player, match.get(), _now.Value());
 }
 
 bool TrainingSystem::IsPlayerSelectable(const model::Player* player, const model::TrainingConfig* plan,
                                         bool displayWarningModal) {
   if (!player || !plan) return false;
-  if (plan->playersNeeded < kWholeRoster &&
-      player->GetPowerLevel(nullptr, true) >= player->GetPowerPotential(nullptr)) {
+  auto match = _currentMatch.Value();
+  const TrainingBlock block = TrainingBlockFor(*player, *plan, match.get(), _now.Value());
+  if (block == TrainingBlock::FullPotential) {
     if (displayWarningModal) {
       const AlertParams name = LocaArgs({{"PLAYERNAME", player->name.value_or("")}});
       if (_transferMarketScreen)
@@ -141,11 +157,11 @@ bool TrainingSystem::IsPlayerSelectable(const model::Player* player, const model
     }
     return false;
   }
-  if (IsPlayerInMatch(*player)) {
+  if (block == TrainingBlock::InMatch) {
     if (displayWarningModal) Alert("Modal/Error/Training/PlayerSelect/MatchRunning");
     return false;
   }
-  if (CostsCondition(*plan) && player->condition < plan->cost->GetValue()) {
+  if (block == TrainingBlock::Condition) {
     if (displayWarningModal) Alert("Modal/Error/Training/PlayerSelect/Condition");
     return false;
   }

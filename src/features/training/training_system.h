@@ -18,11 +18,23 @@
 
 namespace tolva {
 
+/// Whether a fielded player is playing now: a current match exists and has started, or the time is not known
+/// yet. A bench player never is.
+bool IsInRunningMatch(const model::Player& player, const model::MatchMetadata* match, std::optional<DateTime> now);
+/// Whether a player may take a plan, before anything a tap adds: not at full potential for a plan of chosen
+/// players, not in a running match, with the condition a condition cost asks.
+enum class TrainingBlock { None, FullPotential, InMatch, Condition };
+TrainingBlock TrainingBlockFor(const model::Player& player, const model::TrainingConfig& plan,
+                               const model::MatchMetadata* match, std::optional<DateTime> now);
+
 class TrainingSystem : public Asset {
  public:
   void Describe(Fields& f) override;
 
+  /// A fresh, empty selection. Enabling the system makes one when it has none, so a plan can be prepared from
+  /// the first frame.
   void Initialize();
+  void OnEnable() override;
   /// A copy of the selected ids, in the order they were added.
   std::vector<int32_t> SelectedPlayerIds() const;
   void PrepareNewPlayerTraining(model::Ptr<model::TrainingConfig> plan);
