@@ -12,9 +12,11 @@
 #include "model/model_vars.h"
 #include "model/vars/house.h"
 #include "model/vars/training.h"
+#include "services/ads/video_events.h"
 #include "services/analytics/analytics_system.h"
 #include "variables/alert_modal.h"
 #include "variables/events.h"
+#include "variables/state_rows.h"
 
 namespace tolva {
 
@@ -46,6 +48,12 @@ class TrainingSystem : public Asset {
   /// Starts the selected plan; the system keeps the start until it ends.
   void StartTraining();
   Task<void> StartTrainingAsync();
+  /// A watched video: a recreation's completion pays the one start that waits for it, if any.
+  void OnVideoWatched(VideoWatchCompletedArgs args);
+  /// Closes every modal and opens the recreation's.
+  void ShowRecreatonScreen();
+  /// Whether a start of the plan waits for a video instead of paying its gems.
+  bool IsVideoRecreation(const model::TrainingConfig& plan) const;
 
   Handle<backend::TolvaAPI> _api;
   Handle<TrainingStateGlobalVariable> _state;
@@ -64,6 +72,11 @@ class TrainingSystem : public Asset {
   Handle<AlertModalDataEvent> _openAlertModalEvent;
   Handle<GlobalGameEvent> _closeAlertModalEvent;
   Handle<GlobalGameEvent> _openPlayerSelectionTrainingModalEvent;
+  Handle<GlobalGameEvent> _openRecreationTrainingModalEvent;
+  /// The free videos left per purpose, the request of a video, and the user its transaction names.
+  VideoLimitListReference _videoLimits;
+  Handle<VideoRequestEvent> _videoRequestEvent;
+  Handle<UserGlobalVariable> _user;
 
   /// Sends a request through `_api`, or through the sender a test gives.
   RequestSender<backend::TolvaHttpRequest> send;
@@ -77,7 +90,12 @@ class TrainingSystem : public Asset {
   void ReportStart(const model::TrainingConfig& plan, const std::vector<model::Ptr<model::Player>>& players,
                    const model::TrainingData* data, AnalyticsError error);
   void Keep(Task<void> task);
+  /// Asks for a recreation's video and waits for it; none when a later start took the wait over.
+  Task<std::optional<VideoWatchCompletedArgs>> WatchRecreationVideo(const model::TrainingConfig& plan);
   std::vector<Task<void>> running_;
+  /// The one start that waits for a video. A new wait drops the one before (whose video failed or was closed),
+  /// so a completed video pays one training, never every start made since.
+  std::shared_ptr<Completion<std::optional<VideoWatchCompletedArgs>>> videoWait_;
 };
 
 }  // namespace tolva

@@ -36,9 +36,9 @@ model::Ptr<model::Opponent> OfferOf(const model::ScrimOpponentList& offers, int3
 }
 
 /// The offers' part, given its text, and the rerolls' limit.
-void SetScrimParts(Call&, const GameAccount& a, GameState& s, std::string offersText) {
+void SetScrimParts(Call& call, const GameAccount& a, GameState& s, std::string offersText) {
   s.SetJson("scrimOpponents", std::move(offersText));
-  SetVideoLimits(a, s);
+  SetVideoLimits(call, a, s);
 }
 
 void SetScrimParts(Call& call, const GameAccount& a, GameState& s) {

@@ -6,6 +6,7 @@
 
 #include "server/call.h"
 #include "server/db.h"
+#include "server/economy.h"
 #include "server/game/league.h"
 #include "server/routes.h"
 
@@ -29,7 +30,7 @@ void RegisterVideos(Routes& routes) {
   routes.Part("videoLimits", [](Call& c, GameState& s) {
     if (s.Has("videoLimits")) return;
     game::CatchUp(c);
-    SetVideoLimits(game::Account(c), s);
+    SetVideoLimits(c, game::Account(c), s);
   });
   routes.Migration(8, kVideoTables);
 }
@@ -38,12 +39,25 @@ const Feature kFeature{"videos", {.after = {"scrims"}}, RegisterVideos};
 
 }  // namespace
 
-void SetVideoLimits(const GameAccount& a, GameState& s) {
+void SetVideoLimits(Call& call, const GameAccount& a, GameState& s) {
   // A scrim reroll by video spends one of the day's free rerolls: the rerolls left are the watches left.
   model::VideoLimit scrim;
   scrim.type = std::string("SCRIMREROLL");
   scrim.currentValue = std::max(0, a.freeRerollsLeft);
-  s.Set("videoLimits", std::vector<model::VideoLimit>{scrim});
+  // A recreation's videos are counted in the ledger over the last day.
+  model::VideoLimit recreation;
+  recreation.type = std::string("RECREATION_COST");
+  recreation.currentValue =
+      std::max(0, EconomyOf(call).trainingRecreationVideosPerDay - VideosGrantedToday(call, "RECREATION_COST"));
+  s.Set("videoLimits", std::vector<model::VideoLimit>{scrim, recreation});
+}
+
+int VideosGrantedToday(Call& call, std::string_view videoType) {
+  constexpr int64_t kDayMs = 24LL * 60 * 60 * 1000;
+  auto& q = call.Database().Prepare(
+      "SELECT COUNT(*) FROM video_grants WHERE account_id = ?1 AND video_type = ?2 AND granted_ms > ?3");
+  if (!q.Bind(call.session.accountId, std::string(videoType), call.NowMs() - kDayMs).Step()) return 0;
+  return static_cast<int>(q.Int(0));
 }
 
 void CheckVideoGrant(Call& call, std::string_view transactionId) {
