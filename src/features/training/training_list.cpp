@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "backend/content/reward_icons.h"
+#include "engine/ui/scroll_view.h"
 #include "features/training/training_list.h"
 #include "features/training/training_system.h"
 #include "model/string_enums.h"
@@ -64,7 +65,36 @@ class TrainingPlanActions : public Component {
   TrainingConfigReference _trainingConfig;
 };
 
+/// Brings a section of the plan list into view when the training system asks for it, and keeps it there while the
+/// list's first cards are still being made (a few a frame), which moves the sections below them down.
+class TrainingScrollToSection : public Component {
+ public:
+  static constexpr int kFramesKept = 6;
+  void Describe(Fields& f) override {
+    f.Required("_scrollView", _scrollView).Required("_section", _section).Required("_system", _system);
+    f.Op("Show", &TrainingScrollToSection::Show);
+  }
+  void OnEnable() override { WantUpdates(true); }
+  void Show() {
+    framesLeft_ = kFramesKept;
+    _scrollView->ScrollTo(*_section);
+  }
+  void Update(float) override {
+    if (_system->TakeTacticsPlansRequest()) framesLeft_ = kFramesKept;
+    if (framesLeft_ <= 0) return;
+    --framesLeft_;
+    _scrollView->ScrollTo(*_section);
+  }
+  Handle<ScrollView> _scrollView;
+  Handle<Object> _section;
+  Handle<TrainingSystem> _system;
+
+ private:
+  int framesLeft_ = 0;
+};
+
 TOLVA_COMPONENT(TrainingPlanActions);
+TOLVA_COMPONENT(TrainingScrollToSection);
 TOLVA_COMPONENT(TrainingConfigListFromGameConfig);
 TOLVA_COMPONENT(WidgetsFromTraningConfigList);
 TOLVA_COMPONENT(CountFromTrainingConfigList);

@@ -64,6 +64,7 @@ void TrainingSystem::Describe(Fields& f) {
   f.Op("PrepareKeepPlayerTraining", &TrainingSystem::PrepareKeepPlayerTraining);
   f.Op("TogglePlayerSelection", &TrainingSystem::TogglePlayerSelection);
   f.Op("StartTraining", &TrainingSystem::StartTraining);
+  f.Op("ShowTacticsPlans", &TrainingSystem::ShowTacticsPlans);
   f.Op("OnVideoWatched", &TrainingSystem::OnVideoWatched)
       .Op("ShowRecreatonScreen", &TrainingSystem::ShowRecreatonScreen);
 }

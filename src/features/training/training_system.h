@@ -3,6 +3,7 @@
 // the last selection, less those who no longer may); a tap adds or removes a player; the start checks the
 // selection and the team's resources, tells the player what stops it, sends the start and raises the result.
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "backend/api.h"
@@ -52,6 +53,9 @@ class TrainingSystem : public Asset {
   void OnVideoWatched(VideoWatchCompletedArgs args);
   /// Closes every modal and opens the recreation's.
   void ShowRecreatonScreen();
+  /// Asks the training screen to bring its tactics plans into view once it shows; the screen takes the request.
+  void ShowTacticsPlans() { tacticsPlansAsked_ = true; }
+  bool TakeTacticsPlansRequest() { return std::exchange(tacticsPlansAsked_, false); }
   /// Whether a start of the plan waits for a video instead of paying its gems.
   bool IsVideoRecreation(const model::TrainingConfig& plan) const;
 
@@ -93,6 +97,7 @@ class TrainingSystem : public Asset {
   /// Asks for a recreation's video and waits for it; none when a later start took the wait over.
   Task<std::optional<VideoWatchCompletedArgs>> WatchRecreationVideo(const model::TrainingConfig& plan);
   std::vector<Task<void>> running_;
+  bool tacticsPlansAsked_ = false;
   /// The one start that waits for a video. A new wait drops the one before (whose video failed or was closed),
   /// so a completed video pays one training, never every start made since.
   std::shared_ptr<Completion<std::optional<VideoWatchCompletedArgs>>> videoWait_;
