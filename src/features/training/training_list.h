@@ -17,7 +17,6 @@ class TrainingConfigListFromGameConfig : public SceneTrainingConfigListViewBase 
     f("_unlokcedTrainings", _unlokcedTrainings)("_trainingSessionType", _trainingSessionType);
     f("_isTwoTypes", _isTwoTypes)("_trainingSessionType2", _trainingSessionType2)("_isLimited", _isLimited);
   }
-  Sources EventSources() override { return {_unlokcedTrainings}; }
   Val Compute() override;
   UnlockedTrainingListReference _unlokcedTrainings;
   std::string _trainingSessionType;

@@ -72,7 +72,7 @@ void TrainingSystem::Describe(Fields& f) {
 void TrainingSystem::Initialize() { _state->Set(std::make_shared<model::TrainingState>()); }
 
 void TrainingSystem::OnEnable() {
-  if (_state && !_state->Value()) Initialize();
+  if (!_state->Value()) Initialize();
 }
 
 std::vector<int32_t> TrainingSystem::SelectedPlayerIds() const {

@@ -96,7 +96,6 @@ class RarityFromTrainingConfig : public SceneRarityViewBase {
   void Describe(Fields& f) override {
     f("_trainingConfig", _trainingConfig).Required("_trainingConstants", _trainingConstants);
   }
-  Sources EventSources() override { return {_trainingConfig}; }
   Val Compute() override;
   TrainingConfigReference _trainingConfig;
   Handle<backend::TrainingConstants> _trainingConstants;

@@ -29,7 +29,6 @@ class TraitConfig : public Asset {
 class TraitFromPlayer : public SceneStringViewBase {
  public:
   void Describe(Fields& f) override { f("_player", _player).Required("_config", _config); }
-  Sources EventSources() override { return {_player}; }
   Val Compute() override;
   PlayerReference _player;
   Handle<TraitConfig> _config;
