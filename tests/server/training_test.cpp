@@ -209,6 +209,50 @@ TEST_F(TrainingTest, ARecreationRestoresConditionForGemsAndALimitedPlanEndsWithI
   }
 }
 
+// A recreation paid by video costs no gems and one of the day's watches, which the video limits count down; the
+// same transaction is paid once, a video start without one is refused, and once the watches are spent a video pays
+// nothing more.
+TEST_F(TrainingTest, ARecreationPaidByVideoSpendsAWatchOncePerTransaction) {
+  Signed me = Login("training-video");
+  auto ids = PlayerIds(Full(me));
+  auto watches = [&](const bj::object& state) {
+    for (auto& l : state.at("videoLimits").as_array())
+      if (l.at("type") == "RECREATION_COST") return l.at("currentValue").as_int64();
+    return int64_t{-1};
+  };
+  auto byVideo = [&](const std::string& transaction) {
+    std::string body = Start(kRecreation, ids);
+    body.replace(body.find("\"videoType\":null"), 16,
+                 R"("videoType":"RECREATION_COST","transactionId":")" + transaction + "\"");
+    return body;
+  };
+  EXPECT_EQ(watches(Full(me)), 3);
+  for (int use = 0; use < 3; ++use) Ok("/training/start", Start(kTimingBootcamp, ids), me);
+  auto tired = Full(me);
+  EXPECT_EQ(Post("/training/start", byVideo(""), me).status, 400) << "a video start names its transaction";
+  auto rested = Ok("/training/start", byVideo("100_7"), me);
+  EXPECT_EQ(rested.at("team").at("hc").as_int64(), tired.at("team").at("hc").as_int64()) << "no gems";
+  EXPECT_EQ(watches(rested), 2);
+  EXPECT_EQ(watches(Full(me)), 2);
+  EXPECT_EQ(Post("/training/start", byVideo("100_7"), me).status, 409) << "paid once";
+  for (const char* t : {"101_7", "102_7"}) {
+    // Each recreation needs a tired team: one more bootcamp is not left, so the condition is spent by hand.
+    Db(dir.path / "data" / "server.db")
+        .Prepare("UPDATE game_teams SET body = json_set(body, '$.players[0].condition', 10) WHERE team_id = ?1")
+        .Bind(tired.at("team").at("teamId").as_int64())
+        .Run();
+    Ok("/training/start", byVideo(t), me);
+  }
+  EXPECT_EQ(watches(Full(me)), 0);
+  Db(dir.path / "data" / "server.db")
+      .Prepare("UPDATE game_teams SET body = json_set(body, '$.players[0].condition', 10) WHERE team_id = ?1")
+      .Bind(tired.at("team").at("teamId").as_int64())
+      .Run();
+  auto spent = Full(me);
+  EXPECT_EQ(Post("/training/start", byVideo("103_7"), me).status, 409) << "no watches left";
+  EXPECT_EQ(Kept(Full(me)), Kept(spent));
+}
+
 // A resent start gets its first answer and trains once.
 TEST_F(TrainingTest, AResentStartGetsItsFirstAnswerAndTrainsOnce) {
   Signed me = Login("training-resend");

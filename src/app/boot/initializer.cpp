@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "app/boot/boot.h"
+#include "backend/content/reward_icons.h"
 #include "backend/endpoints.h"
 #include "backend/team/team_state.h"
 #include "engine/core/log.h"
@@ -114,6 +115,7 @@ void Initializer::OnLowMemory() {
 Task<void> Initializer::LoadConfig() {
   auto request = co_await _api->Execute(std::make_shared<backend::ConfigGetRequest>());
   if (_gameConfigData) _gameConfigData->Set(request->response);
+  backend::RewardIconAddressUtil::SetGameConfigData(request->response);
 }
 
 Task<void> Initializer::Initialize() {

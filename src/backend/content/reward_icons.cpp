@@ -98,6 +98,14 @@ model::Str LootboxConfig::GetSpriteAddress(const model::Str& name) const {
   return it == lootboxes->end() ? std::nullopt : model::Str(it->second);
 }
 
+void TrainingConstants::OnEnable() {
+  // The asset store owns the table; the icons hold it without owning it.
+  RewardIconAddressUtil::SetConfigs(std::shared_ptr<const TrainingConstants>(std::shared_ptr<void>(), this));
+}
+void TrainingConstants::OnDisable() {
+  if (T().training.get() == this) RewardIconAddressUtil::SetConfigs(nullptr);
+}
+
 void RewardIconAddressUtil::SetConfigs(std::shared_ptr<const TrainingConstants> training) {
   T().training = std::move(training);
 }

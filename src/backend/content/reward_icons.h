@@ -39,6 +39,9 @@ class TrainingConstants : public Asset {
     void Describe(Fields& f);
   };
   void Describe(Fields& f) override { f("_entries", _entries); }
+  /// While enabled, the table the reward icons read for trainings.
+  void OnEnable() override;
+  void OnDisable() override;
   /// The first entry of that id, or null.
   const Entry* DataForTraining(int32_t trainingConfigId) const;
   /// The plan's name term; none for an unknown id.

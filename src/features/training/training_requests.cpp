@@ -3,8 +3,9 @@
 namespace tolva::backend {
 
 TrainingStartRequest::TrainingStartRequest(int32_t configTrainingId, std::vector<int32_t> playerIds,
-                                           const model::VideoType* videoType) {
-  body = {configTrainingId, std::move(playerIds), model::VideoType::ToWire(videoType)};
+                                           const model::VideoType* videoType, std::string transactionId) {
+  body = {configTrainingId, std::move(playerIds), model::VideoType::ToWire(videoType),
+          transactionId.empty() ? model::Str() : model::Str(std::move(transactionId))};
 }
 
 void TrainingStartRequest::ProcessResponse(const ApiResponse& r) {

@@ -13,7 +13,12 @@ struct TrainingStartBody {
   int32_t configTrainingId = 0;
   std::vector<int32_t> playerIds;
   model::Str videoType;
-  void Describe(Fields& f) { f("configTrainingId", configTrainingId)("playerIds", playerIds)("videoType", videoType); }
+  /// The watched video's transaction, so that the server pays it once; none without a video.
+  model::Str transactionId;
+  void Describe(Fields& f) {
+    f("configTrainingId", configTrainingId)("playerIds", playerIds)("videoType", videoType)("transactionId",
+                                                                                            transactionId);
+  }
 };
 /// Starts a training. Its rewards come back as its own result, never as the general reward animation.
 class TrainingStartRequest
@@ -21,7 +26,7 @@ class TrainingStartRequest
  public:
   /// `videoType` none when no video was watched.
   TrainingStartRequest(int32_t configTrainingId, std::vector<int32_t> playerIds,
-                       const model::VideoType* videoType = nullptr);
+                       const model::VideoType* videoType = nullptr, std::string transactionId = {});
   void ProcessResponse(const ApiResponse& r) override;
   /// Set when the answer's state brought rewards.
   Ptr<model::TrainingData> response;

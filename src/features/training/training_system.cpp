@@ -5,6 +5,7 @@
 
 #include "features/training/training_analytics.h"
 #include "features/training/training_requests.h"
+#include "framework/transitions.h"
 #include "model/string_enums.h"
 
 namespace tolva {
@@ -59,15 +60,24 @@ void TrainingSystem::Describe(Fields& f) {
   f.Required("_showRecreationTrainingSummaryEvent", _showRecreationTrainingSummaryEvent);
   f.Required("_showTacticsTrainingSummaryEvent", _showTacticsTrainingSummaryEvent);
   f.Required("_openPlayerSelectionTrainingModalEvent", _openPlayerSelectionTrainingModalEvent);
+  f.Required("_openRecreationTrainingModalEvent", _openRecreationTrainingModalEvent)("_videoLimits", _videoLimits);
+  f.Required("_videoRequestEvent", _videoRequestEvent).Required("_user", _user);
   f.Op("Initialize", &TrainingSystem::Initialize);
   f.Op("PrepareNewPlayerTraining", &TrainingSystem::PrepareNewPlayerTraining);
   f.Op("PrepareKeepPlayerTraining", &TrainingSystem::PrepareKeepPlayerTraining);
   f.Op("TogglePlayerSelection", &TrainingSystem::TogglePlayerSelection);
   f.Op("StartTraining", &TrainingSystem::StartTraining);
   f.Op("ShowSummaryScreen", &TrainingSystem::ShowSummaryScreen);
+  f.Op("ShowTacticsPlans", &TrainingSystem::ShowTacticsPlans);
+  f.Op("OnVideoWatched", &TrainingSystem::OnVideoWatched)
+      .Op("ShowRecreatonScreen", &TrainingSystem::ShowRecreatonScreen);
 }
 
 void TrainingSystem::Initialize() { _state->Set(std::make_shared<model::TrainingState>()); }
+
+void TrainingSystem::OnEnable() {
+  if (!_state->Value()) Initialize();
+}
 
 std::vector<int32_t> TrainingSystem::SelectedPlayerIds() const {
   auto s = _state->Value();
@@ -119,20 +129,32 @@ void TrainingSystem::SelectTrainingPlanAndOpenPlayerSelection(model::Ptr<model::
   _openPlayerSelectionTrainingModalEvent->Invoke();
 }
 
-bool TrainingSystem::IsPlayerInMatch(const model::Player& player) const {
-  if (player.GetCurrentRole() == proto::ROLE_UNSPECIFIED) return false;
-  auto match = _currentMatch.Value();
-  if (!match) return false;
-  auto now = _now.Value();
+bool IsInRunningMatch(const model::Player& player, const model::MatchMetadata* match, std::optional<DateTime> now) {
+  if (player.GetCurrentRole() == proto::ROLE_UNSPECIFIED || !match) return false;
   if (!now) return true;
   return Utc(*now).ticks >= UtcFromTimestamp(match->startTime).ticks;
+}
+
+TrainingBlock TrainingBlockFor(const model::Player& player, const model::TrainingConfig& plan,
+                               const model::MatchMetadata* match, std::optional<DateTime> now) {
+  if (plan.playersNeeded < kWholeRoster && player.GetPowerLevel(nullptr, true) >= player.GetPowerPotential(nullptr))
+    return TrainingBlock::FullPotential;
+  if (IsInRunningMatch(player, match, now)) return TrainingBlock::InMatch;
+  if (CostsCondition(plan) && player.condition < plan.cost->GetValue()) return TrainingBlock::Condition;
+  return TrainingBlock::None;
+}
+
+bool TrainingSystem::IsPlayerInMatch(const model::Player& player) const {
+  auto match = _currentMatch.Value();
+  return IsInRunningMatch(player, match.get(), _now.Value());
 }
 
 bool TrainingSystem::IsPlayerSelectable(const model::Player* player, const model::TrainingConfig* plan,
                                         bool displayWarningModal) {
   if (!player || !plan) return false;
-  if (plan->playersNeeded < kWholeRoster &&
-      player->GetPowerLevel(nullptr, true) >= player->GetPowerPotential(nullptr)) {
+  auto match = _currentMatch.Value();
+  const TrainingBlock block = TrainingBlockFor(*player, *plan, match.get(), _now.Value());
+  if (block == TrainingBlock::FullPotential) {
     if (displayWarningModal) {
       const AlertParams name = LocaArgs({{"PLAYERNAME", player->name.value_or("")}});
       if (_transferMarketScreen)
@@ -145,11 +167,11 @@ bool TrainingSystem::IsPlayerSelectable(const model::Player* player, const model
     }
     return false;
   }
-  if (IsPlayerInMatch(*player)) {
+  if (block == TrainingBlock::InMatch) {
     if (displayWarningModal) Alert("Modal/Error/Training/PlayerSelect/MatchRunning");
     return false;
   }
-  if (CostsCondition(*plan) && player->condition < plan->cost->GetValue()) {
+  if (block == TrainingBlock::Condition) {
     if (displayWarningModal) Alert("Modal/Error/Training/PlayerSelect/Condition");
     return false;
   }
@@ -219,7 +241,23 @@ bool TrainingSystem::CheckRecreationFullCondition(const model::TrainingConfig& p
   return !full;
 }
 
+/// The watches left of the recreation's videos; none without the limit.
+static std::optional<int32_t> RecreationWatchesLeft(const model::RefArray<model::VideoLimit>& limits) {
+  if (limits)
+    for (auto& l : *limits)
+      if (l && l->type == model::VideoType::RECREATION_COST.ToString()) return l->currentValue;
+  return std::nullopt;
+}
+
+bool TrainingSystem::IsVideoRecreation(const model::TrainingConfig& plan) const {
+  auto left = RecreationWatchesLeft(_videoLimits.Value());
+  return IsSession(plan, model::TrainingSessionType::RECREATION) &&
+         plan.GetTrainingBoostType() == &model::TrainingBoostType::COST && left && *left > 0;
+}
+
 bool TrainingSystem::CheckEnoughHC(const model::TrainingConfig& plan) {
+  // A video pays the cost instead.
+  if (IsVideoRecreation(plan)) return true;
   if (!IsSession(plan, model::TrainingSessionType::RECREATION)) return true;
   auto team = _ownTeam->Value();
   const int32_t cost = plan.cost ? plan.cost->GetValue() : 0;
@@ -291,12 +329,22 @@ Task<void> TrainingSystem::StartTrainingAsync() {
     ReportStart(*plan, {}, nullptr, error);
     co_return;
   }
+  // The players checked are the ones sent, whatever the selection has become while a video played.
+  const std::vector<int32_t> players = SelectedPlayerIds();
+  const model::VideoType* video = nullptr;
+  std::string transactionId;
+  if (IsVideoRecreation(*plan)) {
+    auto watched = co_await WatchRecreationVideo(*plan);
+    if (!watched) co_return;  // a later start took the wait over
+    video = &model::VideoType::RECREATION_COST;
+    transactionId = watched->transactionId;
+  }
   // The players as they were before the training: their gains are read against these.
   std::vector<model::Ptr<model::Player>> before;
   if (auto team = _ownTeam->Value())
-    for (int32_t id : SelectedPlayerIds())
+    for (int32_t id : players)
       if (auto p = team->GetPlayerByPlayerId(id)) before.push_back(std::make_shared<model::Player>(*p));
-  auto request = std::make_shared<backend::TrainingStartRequest>(plan->trainingOptionId, SelectedPlayerIds());
+  auto request = std::make_shared<backend::TrainingStartRequest>(plan->trainingOptionId, players, video, transactionId);
   try {
     co_await send(_api, request);
   } catch (const std::exception&) {
@@ -324,6 +372,30 @@ void TrainingSystem::ShowSummaryScreen(model::Ptr<model::TrainingResult> result)
     _showRecreationTrainingSummaryEvent->Invoke(result);
   if (any(of(model::EffectType::GAIN_TACTIC)) || any(of(model::EffectType::BOOST_TACTIC)))
     _showTacticsTrainingSummaryEvent->Invoke(result);
+}
+
+Task<std::optional<VideoWatchCompletedArgs>> TrainingSystem::WatchRecreationVideo(const model::TrainingConfig& plan) {
+  if (videoWait_) videoWait_->SetResult(std::nullopt);
+  auto wait = std::make_shared<Completion<std::optional<VideoWatchCompletedArgs>>>();
+  videoWait_ = wait;
+  auto user = _user->Value();
+  const std::string transactionId = VideoRequestEvent::GenerateTransactionId(user ? user->userId : 0);
+  const std::string type = model::VideoType::RECREATION_COST.ToString();
+  _analyticsSystem->OnRewardedVideoAttempt(transactionId, type, 0);
+  _videoRequestEvent->Invoke(VideoRequestArgs{type, plan.trainingOptionId, transactionId});
+  co_return co_await wait->task();
+}
+
+void TrainingSystem::OnVideoWatched(VideoWatchCompletedArgs args) {
+  if (args.videoType != model::VideoType::RECREATION_COST.ToString() || !videoWait_) return;
+  auto wait = std::move(videoWait_);
+  videoWait_ = nullptr;
+  wait->SetResult(std::move(args));
+}
+
+void TrainingSystem::ShowRecreatonScreen() {
+  CanvasUpdater::CloseAllModals();
+  _openRecreationTrainingModalEvent->Invoke();
 }
 
 TOLVA_ASSET(TrainingSystem);

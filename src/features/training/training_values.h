@@ -3,12 +3,16 @@
 // range of its gain, the attributes it trains and whether it can be taken now.
 #include <string>
 
-#include "model/string_enums.h"
-
+#include "backend/content/cdn_system.h"
+#include "backend/content/reward_icons.h"
 #include "framework/basic_payloads.h"
 #include "framework/one_field_view.h"
 #include "model/model_vars.h"
+#include "model/string_enums.h"
 #include "model/vars/training.h"
+#include "services/ads/video_limits.h"
+#include "variables/rarity.h"
+#include "variables/state_rows.h"
 
 namespace tolva {
 
@@ -21,6 +25,15 @@ std::string AttributeText(const model::TrainingConfig& plan);
 /// The `minValue` of the first certain effect; the `maxValue` of that effect with every bonus effect's added.
 int32_t MinGain(const model::TrainingConfig& plan);
 int32_t MaxGain(const model::TrainingConfig& plan);
+/// The plan's display rarity; `Basic` for a plan the table does not know.
+proto::Rarity Rarity(const backend::TrainingConstants& constants, int32_t trainingOptionId);
+/// The term of the aspect the plan trains most surely: an attribute's (or its group's), else a tactic's, else
+/// the condition's; none when the main tactic is not in the catalogue.
+std::optional<std::string> AspectName(const model::TrainingConfig& plan, const rules::IAlgorithmSettings* rules);
+/// The plan's icon by its aspect and rarity; none for a plan the table or the catalogue does not know.
+model::Ptr<model::SpriteDefinition> Icon(const model::TrainingConfig& plan);
+/// A recreation's price in gems, the absolute value of its cost; none for other plans and a free recreation.
+model::Ptr<model::Price> Price(const model::TrainingConfig& plan);
 }  // namespace training_values
 
 TOLVA_VIEW(NameLocaFromTrainingConfig, SceneStringViewBase, TrainingConfigReference, "_trainingConfig",
@@ -53,5 +66,67 @@ TOLVA_VIEW(TrainingMaxValueFromTrainingConfig, SceneIntViewBase, TrainingConfigR
            training_values::MaxGain(r));
 TOLVA_VIEW(AttributeTextFromTrainingConfig, SceneStringViewBase, TrainingConfigReference, "_trainingConfig",
            training_values::AttributeText(r));
+
+TOLVA_VIEW(PriceFromTrainingConfig, ScenePriceViewBase, TrainingConfigReference, "_trainingConfig",
+           training_values::Price(r));
+TOLVA_VIEW(SpriteDefinitionFromTrainingConfig, SceneSpriteDefinitionViewBase, TrainingConfigReference,
+           "_trainingConfig", training_values::Icon(r));
+
+/// True exactly while there is no plan.
+class IsTrainingConfigNull : public SceneBoolViewBase {
+ public:
+  void Describe(Fields& f) override { f("_trainingConfig", _trainingConfig); }
+  Val Compute() override { return !_trainingConfig.Value(); }
+  TrainingConfigReference _trainingConfig;
+};
+
+/// The selection's heading (`title`) or its hint: "pick players" for a plan of chosen players, "everyone takes
+/// part" for a recreation or a tactics plan.
+class ModalInfoLocaFromTrainingConfig : public SceneStringViewBase {
+ public:
+  void Describe(Fields& f) override { f("_trainingConfig", _trainingConfig)("title", title); }
+  Val Compute() override;
+  TrainingConfigReference _trainingConfig;
+  bool title = false;
+};
+
+/// The plan's rarity from the table; `Basic` without a plan.
+class RarityFromTrainingConfig : public SceneRarityViewBase {
+ public:
+  void Describe(Fields& f) override {
+    f("_trainingConfig", _trainingConfig).Required("_trainingConstants", _trainingConstants);
+  }
+  Val Compute() override;
+  TrainingConfigReference _trainingConfig;
+  Handle<backend::TrainingConstants> _trainingConstants;
+};
+
+/// The recreation's video limit, whatever watches it has left; none for other plans or without limits.
+class VideoLimitFromTrainingConfig : public SceneVideoLimitViewBase {
+ public:
+  void Describe(Fields& f) override { f("_trainingConfig", _trainingConfig)("_videoLimitData", _videoLimitData); }
+  Val Compute() override;
+  TrainingConfigReference _trainingConfig;
+  VideoLimitListReference _videoLimitData;
+};
+
+/// The term of the plan's main aspect; the catalogue is read, not followed.
+class AspectNameFromTrainingConfig : public SceneStringViewBase {
+ public:
+  void Describe(Fields& f) override { f("_trainingConfig", _trainingConfig)("_algorithmSettings", _algorithmSettings); }
+  Sources EventSources() override { return {_trainingConfig}; }
+  Val Compute() override;
+  TrainingConfigReference _trainingConfig;
+  IAlgorithmSettingsReference _algorithmSettings;
+};
+
+/// The tactics a tactics plan trains, its effects' then its bonus effects', duplicates kept; none for other plans.
+class TacticsFromTrainingConfig : public SceneTacticConfigListViewBase {
+ public:
+  void Describe(Fields& f) override { f("_trainingConfig", _trainingConfig)("_gameConfigData", _gameConfigData); }
+  Val Compute() override;
+  TrainingConfigReference _trainingConfig;
+  GameConfigDataReference _gameConfigData;
+};
 
 }  // namespace tolva

@@ -6,3 +6,4 @@
 TOLVA_MODEL_ROW(TrainingState, ::tolva::model::TrainingState)
 TOLVA_MODEL_ROW(TrainingResult, ::tolva::model::TrainingResult)
 TOLVA_MODEL_ROW(TrainingConfig, ::tolva::model::TrainingConfig)
+TOLVA_MODEL_LIST_ROW(TrainingConfig, ::tolva::model::TrainingConfig)

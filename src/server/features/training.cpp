@@ -16,6 +16,7 @@
 #include "server/db.h"
 #include "server/economy.h"
 #include "server/features/house.h"
+#include "server/features/videos.h"
 #include "server/game/league.h"
 #include "server/league_matches.h"
 #include "server/routes.h"
@@ -44,7 +45,11 @@ struct StartBody {
   int32_t configTrainingId = 0;
   model::Array<int32_t> playerIds{};
   model::Str videoType{};
-  void Describe(Fields& f) { f("configTrainingId", configTrainingId)("playerIds", playerIds)("videoType", videoType); }
+  model::Str transactionId{};
+  void Describe(Fields& f) {
+    f("configTrainingId", configTrainingId)("playerIds", playerIds)("videoType", videoType);
+    f("transactionId", transactionId);
+  }
 };
 
 using Catalogue = std::vector<model::Ptr<model::TrainingConfig>>;
@@ -204,16 +209,18 @@ bool IsFielded(const model::Team& own, int32_t playerId) {
 
 bool AtFullPotential(const model::Player& p) { return p.GetPowerLevel(nullptr, true) >= p.powerPotential; }
 
-/// Takes the plan's cost: player condition from each selected player, or hard currency from the team.
-void Charge(const model::TrainingConfig& plan, model::Team& own,
-            const std::vector<model::Ptr<model::Player>>& players) {
+/// Takes the plan's cost: player condition from each selected player, or hard currency from the team unless a
+/// video paid it.
+void Charge(const model::TrainingConfig& plan, model::Team& own, const std::vector<model::Ptr<model::Player>>& players,
+            bool paidByVideo) {
   if (!plan.cost) return;
   const int32_t cost = std::max(0, plan.cost->GetValue());
   if (plan.cost->effectType == std::string("CONDITION")) {
     for (auto& p : players)
       if (p->condition < cost) throw Refusal(400, "a player lacks the condition");
     for (auto& p : players) p->condition -= cost;
-  } else if (plan.cost->effectType == std::string("CURRENCY") && plan.cost->subType == std::string("HC")) {
+  } else if (plan.cost->effectType == std::string("CURRENCY") && plan.cost->subType == std::string("HC") &&
+             !paidByVideo) {
     if (own.hc < cost) throw Refusal(400, "not enough hard currency");
     own.hc -= cost;
   }
@@ -288,8 +295,17 @@ Reply Start(Call& call) {
     if (p.configTrainingId == body.configTrainingId) unlocked = &p;
   if (!plan || !unlocked) throw Refusal(400, "no such training plan");
   if (unlocked->usagesLeft == 0) throw Refusal(409, "the plan has no uses left");
-  // Rewarded videos do not pay for a training yet: a start that names one is refused rather than paid for free.
-  if (body.videoType && !body.videoType->empty()) throw Refusal(409, "no video was watched for the training");
+  // A video pays a recreation's gems only, while the day has watches left, once per transaction.
+  const bool byVideo = body.videoType && !body.videoType->empty();
+  if (byVideo) {
+    if (*body.videoType != "RECREATION_COST" || plan->sessionType != std::string("RECREATION") ||
+        plan->boostType != std::string("COST"))
+      throw Refusal(409, "no video pays for this plan");
+    if (!body.transactionId || body.transactionId->empty()) throw Refusal(400, "a video start names its transaction");
+    CheckVideoGrant(call, *body.transactionId);
+    if (VideosGrantedToday(call, "RECREATION_COST") >= e.trainingRecreationVideosPerDay)
+      throw Refusal(409, "no recreation videos left today");
+  }
 
   auto own = game::OwnTeam(call);
   auto players = Selected(*own, *plan, body);
@@ -302,7 +318,7 @@ Reply Start(Call& call) {
       std::all_of(players.begin(), players.end(), [](auto& p) { return p->condition >= kFullCondition; }))
     throw Refusal(409, "the team is in full condition");
 
-  Charge(*plan, *own, players);
+  Charge(*plan, *own, players, byVideo);
   std::mt19937_64 rng(static_cast<uint64_t>(call.session.accountId) * 0x9e3779b97f4a7c15ull ^
                       static_cast<uint64_t>(row.held) * 0xbf58476d1ce4e5b9ull);
   auto results = Apply(call, e, *plan, *own, players, rng);
@@ -313,6 +329,10 @@ Reply Start(Call& call) {
   call.state.Set("players", own->players);
   call.state.Set("tactics", own->knownBaseTactics);
   SaveTraining(call, row);
+  if (byVideo) {
+    RecordVideoGrant(call, "RECREATION_COST", *body.transactionId);
+    SetVideoLimits(call, game::Account(call), call.state);
+  }
   call.state.Set("trainingPlans", PlansPart(*catalogue, row));
   call.state.Set("lastRewards", results);
   call.Changed();

@@ -12,10 +12,13 @@ struct TrainingEconomy {
   int trainingTacticLevelBase = 2, trainingTacticLevelPerAnalystsLevel = 1;
   /// No attribute trains beyond this value.
   int trainingAttributeMax = 100;
+  /// Recreations a day that a video pays instead of gems.
+  int trainingRecreationVideosPerDay = 3;
   void Describe(Fields& f) {
     f("trainingTacticLevelBase", trainingTacticLevelBase)("trainingTacticLevelPerAnalystsLevel",
                                                           trainingTacticLevelPerAnalystsLevel)("trainingAttributeMax",
                                                                                                trainingAttributeMax);
+    f("trainingRecreationVideosPerDay", trainingRecreationVideosPerDay);
   }
 };
 

@@ -6,6 +6,7 @@
 
 #include "server/call.h"
 #include "server/db.h"
+#include "server/economy.h"
 #include "server/features/market.h"
 #include "server/game/league.h"
 #include "server/routes.h"
@@ -46,7 +47,20 @@ void SetVideoLimits(Call& call, const GameAccount& a, GameState& s) {
   scrim.currentValue = std::max(0, a.freeRerollsLeft);
   market.type = std::string("TRANSFER_REROLL");
   market.currentValue = MarketVideoWatchesLeft(call);
-  s.Set("videoLimits", std::vector<model::VideoLimit>{scrim, market});
+  // A recreation's videos are counted in the ledger over the last day.
+  model::VideoLimit recreation;
+  recreation.type = std::string("RECREATION_COST");
+  recreation.currentValue =
+      std::max(0, EconomyOf(call).trainingRecreationVideosPerDay - VideosGrantedToday(call, "RECREATION_COST"));
+  s.Set("videoLimits", std::vector<model::VideoLimit>{scrim, market, recreation});
+}
+
+int VideosGrantedToday(Call& call, std::string_view videoType) {
+  constexpr int64_t kDayMs = 24LL * 60 * 60 * 1000;
+  auto& q = call.Database().Prepare(
+      "SELECT COUNT(*) FROM video_grants WHERE account_id = ?1 AND video_type = ?2 AND granted_ms > ?3");
+  if (!q.Bind(call.session.accountId, std::string(videoType), call.NowMs() - kDayMs).Step()) return 0;
+  return static_cast<int>(q.Int(0));
 }
 
 void CheckVideoGrant(Call& call, std::string_view transactionId) {

@@ -14,6 +14,8 @@ namespace features {
 
 /// The "videoLimits" part: the watches left today for each purpose the server pays.
 void SetVideoLimits(Call& call, const GameAccount& a, GameState& s);
+/// How many videos of the purpose the account was granted in the last day.
+int VideosGrantedToday(Call& call, std::string_view videoType);
 
 /// Refuses a transaction id that is malformed (400) or that was granted before (409); an empty one passes and is
 /// not recorded, the daily limit alone then bounds it.

@@ -7,9 +7,8 @@
 #include "framework/one_field_view.h"
 #include "model/model_vars.h"
 #include "model/string_enums.h"
+#include "services/ads/video_limits.h"
 #include "variables/state_rows.h"
-
-TOLVA_RECORD_PAYLOAD(VideoLimit, ::tolva::model::VideoLimit)
 
 namespace tolva {
 

@@ -75,8 +75,10 @@ class TrainingSystemTest : public ::testing::Test {
     game->Get<DateTimeGlobalVariable>("ServerTime").Set(NowUtc());
     sys->Initialize();
     sys->send = [this](std::shared_ptr<backend::TolvaHttpRequest> r) -> Task<void> {
-      if (auto* s = dynamic_cast<backend::TrainingStartRequest*>(r.get()))
+      if (auto* s = dynamic_cast<backend::TrainingStartRequest*>(r.get())) {
         sent.push_back(std::to_string(s->body.configTrainingId) + " " + std::to_string(s->body.playerIds.size()));
+        lastBody = s->body;
+      }
       co_return;
     };
     alerts.handler = [this](const std::shared_ptr<AlertModalData>& a) { alert = a; };
@@ -109,6 +111,7 @@ class TrainingSystemTest : public ::testing::Test {
   std::unique_ptr<tolva::testing::GameAssets> game;
   TrainingSystem* sys = nullptr;
   std::vector<std::string> sent;
+  backend::TrainingStartBody lastBody;
   InternalGameEventListenerOf<std::shared_ptr<AlertModalData>> alerts;
   InternalGameEventListenerOf<Ptr<model::PriceNeed>> needs;
   std::shared_ptr<AlertModalData> alert;
@@ -288,4 +291,45 @@ TEST_F(TrainingSystemTest, TheReportedGainsCountFromThePlayersAsTheyWereBeforeTh
   }
   EXPECT_EQ(reported, R"({"p":[{"p":1,"s":"PR","i":3,"v":13}],"t":[]})");
   files::SetDataDirOverride({});
+}
+
+// A recreation paid by video waits for its video. A start whose video failed to come is dropped by the next start,
+// so the one video watched starts one training, with the players checked at that start whatever the selection
+// became while the video played, and a second completion starts nothing. With no watches left the gems are asked.
+TEST_F(TrainingSystemTest, AVideoPaysOneRecreationWithThePlayersCheckedAtItsStart) {
+  auto limits = [&](int32_t left) {
+    auto l = std::make_shared<model::VideoLimit>();
+    l->type = std::string("RECREATION_COST");
+    l->currentValue = left;
+    game->Get<VideoLimitListGlobalVariable>("VideoLimits")
+        .Set(std::make_shared<std::vector<Ptr<model::VideoLimit>>>(1, l));
+  };
+  limits(2);
+  SetTeam({MakePlayer(1, 50), MakePlayer(2, 60)}, 0);
+  auto recreation =
+      MakePlan(131, "RECREATION", 5, {MakeEffect("CONDITION", "", 40)}, MakeEffect("CURRENCY", "HC", -30));
+  recreation->boostType = std::string("COST");
+  sys->PrepareNewPlayerTraining(recreation);
+  sys->StartTraining();  // its video fails: nothing comes back
+  sys->StartTraining();
+  sys->_state->Value()->selectedPlayerIds->pop_back();
+  Frames(2);
+  EXPECT_TRUE(sent.empty()) << "no start before its video";
+  EXPECT_FALSE(need) << "a video pays, no gems are asked";
+
+  sys->OnVideoWatched({.videoType = "SCRIMREROLL", .transactionId = "1_7"});
+  EXPECT_TRUE(sent.empty()) << "another purpose's video pays no training";
+  sys->OnVideoWatched({.videoType = "RECREATION_COST", .useFreeReroll = true, .transactionId = "2_7"});
+  sys->OnVideoWatched({.videoType = "RECREATION_COST", .useFreeReroll = true, .transactionId = "3_7"});
+  Frames(2);
+  EXPECT_EQ(sent, (std::vector<std::string>{"131 2"}));
+  EXPECT_EQ(lastBody.videoType, std::optional<std::string>("RECREATION_COST"));
+  EXPECT_EQ(lastBody.transactionId, std::optional<std::string>("2_7"));
+
+  limits(0);
+  sys->PrepareNewPlayerTraining(recreation);
+  sys->StartTraining();
+  ASSERT_TRUE(need);
+  EXPECT_EQ(need->price->hc, 30);
+  EXPECT_EQ(sent.size(), 1u);
 }

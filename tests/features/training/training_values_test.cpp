@@ -4,6 +4,7 @@
 
 #include "features/training/training_values.h"
 #include "tests/engine/ui/scene_fixture.h"
+#include "tests/game_assets.h"
 
 using namespace tolva;
 using model::Ptr;
@@ -95,4 +96,18 @@ TEST_F(TrainingValuesTest, AGroupEffectListsItsFourAttributesOnce) {
             "Object/Attribute/Short/Perception / Object/Attribute/Short/Positioning / Object/Attribute/Short/Precision "
             "/ Object/Attribute/Short/Survival");
   EXPECT_EQ(text({MakeEffect("ATTRIBUTE", "PRECISION", 1, 1)}), "");
+}
+
+// The game's plan table is the one the reward icons read as soon as it loads: a plan's picture follows its
+// session and rarity (the basic recreation by its number), and a plan the table does not know shows none.
+TEST(TrainingIconsTest, ThePlanTableLoadedIsTheOneThePicturesRead) {
+  Runtime rt(std::make_unique<ManualClock>());
+  tolva::testing::GameAssets game;
+  auto recreation = MakePlan("ALWAYS", -1, nullptr, {});
+  recreation->trainingOptionId = 131;
+  auto icon = training_values::Icon(*recreation);
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->sprite, std::optional<std::string>("TrainingIcon/TP_RECREATION_Basic_1"));
+  recreation->trainingOptionId = 9999;
+  EXPECT_FALSE(training_values::Icon(*recreation));
 }
