@@ -197,9 +197,6 @@ class MatchModel {
   void WriteRoleTips(int s, int r, pm::PlayerMatchTips& tips) const;
   /// Towers of side `s` standing no more in lane 1 (top) to 3 (bottom).
   int TowersLost(int s, int lane) const;
-  /// Whether side `s` could have chosen another tactic than its own for meta phase `meta` (0 to 2), of another
-  /// aspect when `otherAspect`: the tips advise only a change the team can make.
-  bool OtherTacticOpen(int s, int meta, bool otherAspect) const;
   int Leader(Rng& rng) const;
   Player& At(int index) { return players[index / 5][index % 5]; }
   const Player& At(int index) const { return players[index / 5][index % 5]; }

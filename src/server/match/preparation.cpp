@@ -68,18 +68,7 @@ bool Known(const rules::IAlgorithmSettings& cat, int id) {
   return std::any_of(all.begin(), all.end(), [&](const rules::Champion& c) { return c.id == id; });
 }
 
-// A coach's team can choose only the tactics it has trained (a bot's, any): the report advises no other.
-void AddOpenTactics(pm::MatchInput& in, int s, const model::Team& team) {
-  if (team.teamId <= 0 || team.state == "BOT") return;
-  auto* open = in.add_open_tactics();
-  open->set_side(SideOf(s));
-  if (team.knownBaseTactics)
-    for (const auto& k : *team.knownBaseTactics)
-      if (k && k->trainingLevel > 0) open->add_tactic_ids(k->tacticId);
-}
-
 void AddTactics(const rules::IAlgorithmSettings& cat, pm::MatchInput& in, int s, const model::Team& team) {
-  AddOpenTactics(in, s, team);
   if (!team.activeMatchSetup || !team.activeMatchSetup->tacticSetup ||
       !team.activeMatchSetup->tacticSetup->tacticPhaseSetups)
     return;
