@@ -46,7 +46,6 @@ class BenchPlayersFromTeam : public ScenePlayerListViewBase {
 };
 TOLVA_COMPONENT(BenchPlayersFromTeam);
 
-TOLVA_VIEW(NameFromBenchPlayer, SceneStringViewBase, PlayerReference, "_player", r.name);
 /// The first staff's names are terms, those from the market names of their own.
 TOLVA_VIEW(NameFromOwnStaff, SceneStringViewBase, StaffReference, "_staff",
            Loca::Current().Translate(r.name.value_or("")).value_or(r.name.value_or("")));

@@ -70,9 +70,10 @@ void ScrimOpponentWI::Describe(Fields& f) {
   f.Required("_emblem", _emblem).Required("_teamName", _teamName).Required("_teamPower", _teamPower);
   f.Required("_difficultyLoca", _difficultyLoca).Required("_difficultyText", _difficultyText);
   f.Required("_conditionCostText", _conditionCostText).Required("_teamCompositionWI", _teamCompositionWI);
-  f.Required("_rewards", _rewards).Required("_scrimSystem", _scrimSystem);
+  f.Required("_rewards", _rewards).Required("_scrimSystem", _scrimSystem).Required("_scoutTeam", _scoutTeam);
   f.Required("_difficultyConfig", _difficultyConfig).Required("_difficultyChip", _difficultyChip);
   f.Op("OnChallengeClicked", &ScrimOpponentWI::OnChallengeClicked);
+  f.Op("OnScoutClicked", &ScrimOpponentWI::OnScoutClicked);
 }
 
 void ScrimOpponentWI::Set(model::Ptr<model::Opponent> opponent) {
@@ -105,6 +106,16 @@ void ScrimOpponentWI::ShowDifficulty(const DifficultyConfig::Entry* entry) {
 
 void ScrimOpponentWI::OnChallengeClicked() {
   if (_opponent) _scrimSystem->SetCurrentOpponent(_opponent);
+}
+
+void ScrimOpponentWI::OnScoutClicked() {
+  if (!_opponent || !_opponent->scrimTeam) return;
+  // The scouting has no source of its own for the scrims; it counts as one it cannot name.
+  auto descriptor = std::make_shared<model::TeamDescriptor>();
+  descriptor->teamId = _opponent->scrimTeam->teamId;
+  descriptor->botId = _opponent->scrimTeam->botId;
+  descriptor->source = static_cast<int32_t>(TeamScoutedSource::Unknown);
+  _scoutTeam->Invoke(descriptor);
 }
 
 // ---- opponent list --------------------------------------------------------------------------------------------

@@ -16,6 +16,8 @@
 #include "model/difficulty.h"
 #include "model/model_vars.h"
 #include "model/vars/scrims.h"
+#include "services/analytics/analytics_enums.h"
+#include "shell/header/header.h"
 #include "widgets/emblem/emblem.h"
 #include "widgets/rewards/reward_display.h"
 
@@ -97,6 +99,8 @@ class ScrimOpponentWI : public WidgetInterface {
   /// Fills the card; a null opponent leaves it as it is.
   void Set(model::Ptr<model::Opponent> opponent);
   void OnChallengeClicked();
+  /// Scouts the opponent's team, named by its ids so that the scouting fetches it with its gear.
+  void OnScoutClicked();
   const model::Ptr<model::Opponent>& Shown() const { return _opponent; }
 
   Handle<EmblemFromBrandingWI> _emblem;
@@ -107,6 +111,7 @@ class ScrimOpponentWI : public WidgetInterface {
   Handle<TeamCompositionWI> _teamCompositionWI;
   Handle<WidgetsFromScrimRewards> _rewards;
   Handle<ScrimSystem> _scrimSystem;
+  Handle<TeamDescriptorEvent> _scoutTeam;
   Handle<DifficultyConfig> _difficultyConfig;
   /// The chip behind the difficulty's name, in the difficulty's dark colour; hidden without an entry.
   Handle<Image> _difficultyChip;

@@ -186,6 +186,15 @@ void OnTeamScouted(AnalyticsSystem& system, const model::Team& team, TeamScouted
   });
 }
 
+void OnGearScouted(AnalyticsSystem& system, const model::Gear& gear, const model::Team* team) {
+  std::optional<int32_t> teamId = team ? std::optional(team->teamId) : std::nullopt;
+  Report(system, "gear_scouted", [&](AnalyticsEvent& e) {
+    e.Add("scouted_user_uid", teamId.value_or(0)).Add("scouted_user_type", StateOf(team));
+    e.Add("scouted_user_category", GetScoutedCategory(system, teamId, PlayerScoutedSource::Unknown));
+    e.Add("gear_uid", std::to_string(gear.id));
+  });
+}
+
 }  // namespace ScoutingAnalytics
 
 }  // namespace tolva

@@ -90,6 +90,8 @@ void OnPlayerScouted(AnalyticsSystem& system, const model::Player* player, const
                      PlayerScoutedSource source);
 /// "team_scouted_client": the team and each of its five roles and five reserve places ("{}" where empty).
 void OnTeamScouted(AnalyticsSystem& system, const model::Team& team, TeamScoutedSource source);
+/// "gear_scouted": the gear's id with its team's id, state and category (none without a team).
+void OnGearScouted(AnalyticsSystem& system, const model::Gear& gear, const model::Team* team);
 /// "match_playerlist_click": a player tapped in the players view of a running match, with the team's category
 /// for that source, the player's snapshot, role, the viewer's phase number and the match.
 void OnMatchPlayerListClicked(AnalyticsSystem& system, int32_t matchPhase, std::optional<int64_t> matchId,

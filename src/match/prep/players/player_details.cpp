@@ -7,7 +7,6 @@
 #include "engine/services/format.h"
 #include "framework/log_utils.h"
 #include "framework/transitions.h"
-#include "services/analytics/analytics_scouting.h"
 
 namespace tolva {
 
@@ -202,7 +201,7 @@ void PlayerDetailsWI::Describe(Fields& f) {
   f.Required("_proficienciesSmallList", _proficienciesSmallList)("_noProficiencies", _noProficiencies);
   f.Required("_gearWidget", _gearWidget).Required("_potentialWidget", _potentialWidget);
   f("_sellWidget", _sellWidget)("_buyWidget", _buyWidget);
-  f.Required("_contextSystem", _contextSystem).Required("_analyticsSystem", _analyticsSystem);
+  f.Required("_contextSystem", _contextSystem);
   f.Op("SwitchPlayerLeft", &PlayerDetailsWI::SwitchPlayerLeft)
       .Op("SwitchPlayerRight", &PlayerDetailsWI::SwitchPlayerRight);
   f.Op("OnBuyClicked", &PlayerDetailsWI::OnBuyClicked).Op("OnSellClicked", &PlayerDetailsWI::OnSellClicked);
@@ -258,7 +257,6 @@ void PlayerDetailsWI::Set(const OpenPlayerDetailsArgs& args) {
     }
   }
   Show();
-  ScoutingAnalytics::OnPlayerScouted(*_analyticsSystem, player.get(), team.get(), args.source);
 }
 
 void PlayerDetailsWI::Switch(int32_t index) {

@@ -175,7 +175,6 @@ class PlayerDetailsWI : public WidgetInterface {
   Handle<PlayerSellWI> _sellWidget;
   Handle<PlayerBuyWI> _buyWidget;
   Handle<ContextSystem> _contextSystem;
-  Handle<AnalyticsSystem> _analyticsSystem;
 
  private:
   const OpenPlayerDetailsArgs::ArgsData* Current() const;

@@ -38,6 +38,14 @@ void TeamPowerWI::Set(const model::Ptr<model::Team>& team) {
   _powerText->SetText(kPowerSprite + std::to_string(includeGearPower ? team->TeamPower() : team->BaseTeamPower()));
 }
 
+void HeaderScoutedTeamWI::Write() {
+  auto team = _team.Value();
+  if (!team) return;
+  _text->SetText(team->coachName.value_or("") + " (" + team->tag.value_or("") + ")");
+}
+
+TOLVA_COMPONENT(HeaderScoutedTeamWI);
+
 void TeamGearPowerWI::Describe(Fields& f) { f.Required("_gearPowerText", _gearPowerText); }
 
 void TeamGearPowerWI::Set(const model::Ptr<model::Team>& team) {
@@ -126,6 +134,7 @@ void ScoutingModalWI::Describe(Fields& f) {
   f("_ownTeam", _ownTeam);
   f.Required("_contextSystem", _contextSystem).Required("_teamPowerWI", _teamPowerWI);
   f.Required("_teamGearPowerWI", _teamGearPowerWI).Required("_scoutingPanelWI", _scoutingPanelWI);
+  f.Required("_headerScoutedTeamWI", _headerScoutedTeamWI);
   f.Op("Opened", &ScoutingModalWI::Opened).Op("Closed", &ScoutingModalWI::Closed);
 }
 
@@ -136,6 +145,7 @@ void ScoutingModalWI::Opened() {
   model::Ptr<model::Team> own = _ownTeam.Value();
   popOpponent = scouted && !(own && own->teamId == scouted->teamId);
   if (popOpponent) _contextSystem->PushOpponentTeam(scouted);
+  _headerScoutedTeamWI->Write();
   Fill();
 }
 

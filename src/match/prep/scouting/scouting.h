@@ -26,6 +26,20 @@ class TeamPowerWI : public WidgetInterface {
   Handle<Label> _powerText;
 };
 
+/// The scouted team's heading: its coach's name and, in parentheses, its tag. Written when the widget comes into
+/// use and each time the scouting modal opens (a modal stays enabled while hidden), so it names the team stored
+/// before the modal opened; not followed while it stays on show. Without a team the text stays as it is.
+class HeaderScoutedTeamWI : public WidgetInterface {
+ public:
+  void Describe(Fields& f) override { f("_team", _team).Required("_text", _text); }
+  void Write();
+  TeamReference _team;
+  Handle<Label> _text;
+
+ protected:
+  void Setup() override { Write(); }
+};
+
 /// The power the team's gear adds.
 class TeamGearPowerWI : public WidgetInterface {
  public:
@@ -95,6 +109,7 @@ class ScoutingModalWI : public DescribedWidget {
   Handle<TeamPowerWI> _teamPowerWI;
   Handle<TeamGearPowerWI> _teamGearPowerWI;
   Handle<ScoutingPanelPlayersHandlingWI> _scoutingPanelWI;
+  Handle<HeaderScoutedTeamWI> _headerScoutedTeamWI;
   bool popOpponent = false;
 
  private:

@@ -122,6 +122,24 @@ TEST_F(ScoutingModalTest, TeamPanelsWithoutATeamOrAValueKeepWhatTheyShow) {
   EXPECT_EQ(teamplay._valueText->text, "40%");
 }
 
+// The heading is written as the modal comes on show: a second scouting, opened over the stored team, heads the
+// modal with that team and not with the first one.
+TEST_F(ScoutingModalTest, TheHeadingNamesEachScoutedTeamsCoachAndTagEvenWhenTheTagIsEmpty) {
+  auto& system = game->Get<TeamScoutingSystem>("TeamScoutingSystem");
+  system.send = [](std::shared_ptr<backend::TolvaHttpRequest>) -> Task<void> { co_return; };
+  auto& coach = *modal->Find("Frame/Panel/HeaderScoutedTeamWI");
+  for (auto [tag, shown] : {std::pair{"NFX", "Mira Vale (NFX)"}, std::pair{"", "Juno Park ()"}}) {
+    auto team = FullTeam(9, 0);
+    team->coachName = std::string(*tag ? "Mira Vale" : "Juno Park");
+    team->tag = std::string(tag);
+    Task<void> scouting = system.ScoutAsync(team);
+    for (int i = 0; i < 60; ++i) rt->Frame(1 / 60.f);
+    EXPECT_EQ(coach.Get<Label>()->text, shown);
+    game->Get<GlobalGameEvent>("CloseScoutingModal").Invoke();
+    for (int i = 0; i < 60; ++i) rt->Frame(1 / 60.f);
+  }
+}
+
 // ---- the system and the reports -------------------------------------------------------------------------------
 
 class ScoutingReportTest : public test::AnalyticsFixture {
@@ -131,22 +149,48 @@ class ScoutingReportTest : public test::AnalyticsFixture {
     system._team.UseGlobal(&own);
     own.Set(FullTeam(7, 0));
     sys._analyticsSystem = Handle<AnalyticsSystem>(&system);
-    sys._currentScoutingOpponent = Handle<TeamGlobalVariable>(&scouted);
-    sys._openScoutingModal = Handle<GlobalGameEvent>(&open);
+    sys._currentScoutedTeam = Handle<TeamGlobalVariable>(&scouted);
+    sys._openScoutingModalEvent = Handle<GlobalGameEvent>(&open);
+    sys._scoutedTeamGearSlots = Handle<TeamGearSlotsGlobalVariable>(&gearSlots);
+    sys._showcase = Handle<ShowcaseGlobalVariable>(&showcase);
+    sys._openAlertModalEvent = Handle<AlertModalDataEvent>(&alert);
+    sys._closeAlertModalEvent = Handle<GlobalGameEvent>(&closeAlert);
+    sys._openGearInfoEvent = Handle<GearEvent>(&gearInfo);
     open.Subscribe(&opened);
+    alert.Subscribe(&alerts);
+    gearInfo.Subscribe(&gearsShown);
     sys.send = [this](std::shared_ptr<backend::TolvaHttpRequest> r) -> Task<void> {
       if (dynamic_cast<backend::ShowcaseScoutRequest*>(r.get())) ++showcases;
       if (refuse) throw std::runtime_error("backend said no");
       co_return;
     };
   }
-  void TearDown() override { open.Unsubscribe(&opened); }
-  ScoutingSystem sys;
+  void TearDown() override {
+    open.Unsubscribe(&opened);
+    alert.Unsubscribe(&alerts);
+    gearInfo.Unsubscribe(&gearsShown);
+  }
+  TeamScoutingSystem sys;
   TeamGlobalVariable own, scouted;
-  GlobalGameEvent open;
+  TeamGearSlotsGlobalVariable gearSlots;
+  ShowcaseGlobalVariable showcase;
+  GlobalGameEvent open, closeAlert;
+  AlertModalDataEvent alert;
+  GearEvent gearInfo;
   int opens = 0, showcases = 0;
   bool refuse = false;
-  InternalGameEventListener opened{[this] { ++opens; }};
+  std::function<void()> onOpen;
+  std::vector<std::string> alertTitles;
+  std::vector<Ptr<model::Gear>> gearShown;
+  InternalGameEventListener opened{[this] {
+    ++opens;
+    if (onOpen) onOpen();
+  }};
+  InternalGameEventListenerOf<std::shared_ptr<AlertModalData>> alerts{[this](const std::shared_ptr<AlertModalData>& d) {
+    alertTitles.push_back(d && d->title ? d->title->text.value_or("") : "");
+  }};
+  InternalGameEventListenerOf<Ptr<model::Gear>> gearsShown{
+      [this](const Ptr<model::Gear>& g) { gearShown.push_back(g); }};
 };
 
 TEST_F(ScoutingReportTest, AScoutingOpensAfterTheShowcaseAnswersAndReportsEachRoleAndFiveReservePlaces) {
@@ -176,8 +220,8 @@ TEST_F(ScoutingReportTest, AScoutingOpensAfterTheShowcaseAnswersAndReportsEachRo
   EXPECT_EQ(events[0]["scouting_player_data_res05"], "{}");
 }
 
-// A tap elsewhere names a team by a preview (a fixture's opponent): the team is fetched, then scouted with the
-// tap's source; without a descriptor nothing is asked.
+// A tap elsewhere names a team by a preview (a fixture's opponent): its showcase, then the team are fetched, and
+// it is scouted with the tap's source; without a descriptor nothing is asked and the player is told.
 TEST_F(ScoutingReportTest, ATeamNamedByAPreviewIsFetchedThenScoutedWithItsSource) {
   auto fetched = FullTeam(9, 0);
   std::vector<std::string> asked;
@@ -191,17 +235,80 @@ TEST_F(ScoutingReportTest, ATeamNamedByAPreviewIsFetchedThenScoutedWithItsSource
   };
   sys.ScoutTeam(nullptr);
   EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(alertTitles, (std::vector<std::string>{"Modal/Error/NoOpponent/Title"}));
+  EXPECT_EQ(opens, 0);
 
   auto preview = std::make_shared<model::TeamPreview>();
   preview->teamId = 9;
   preview->source = static_cast<int32_t>(TeamScoutedSource::Fixtures);
   sys.ScoutTeam(preview);
-  EXPECT_EQ(asked, (std::vector<std::string>{"TeamGetRequest", "ShowcaseScoutRequest"}));
+  EXPECT_EQ(asked, (std::vector<std::string>{"ShowcaseScoutRequest", "TeamGetRequest"}));
   EXPECT_EQ(scouted.Value(), fetched);
   EXPECT_EQ(opens, 1);
   auto events = Events("team_scouted_client");
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0]["scouting_source"], "Fixtures");
+}
+
+// A bot is asked for by its bot id with the team id it came with; the modal opens only once the showcase, the gear
+// and the team are stored, so what it reads as it opens is the new team's.
+TEST_F(ScoutingReportTest, ABotIsAskedForByItsIdsAndTheModalOpensOnItsStoredGearAndTeam) {
+  auto fetched = FullTeam(0, 0);
+  auto gear = std::make_shared<model::TeamGearSlots>();
+  auto shownCase = std::make_shared<model::Showcase>();
+  std::vector<backend::TeamRefBody> bodies;
+  sys.send = [&](std::shared_ptr<backend::TolvaHttpRequest> r) -> Task<void> {
+    if (auto* get = dynamic_cast<backend::TeamGetRequest*>(r.get())) {
+      bodies.push_back(get->body);
+      get->response = std::make_shared<backend::TeamGetRequest::Response>();
+      get->response->team = fetched;
+      get->response->team->_gearSlots = gear;
+    }
+    if (auto* sc = dynamic_cast<backend::ShowcaseScoutRequest*>(r.get())) {
+      bodies.push_back(sc->body);
+      sc->response = shownCase;
+    }
+    co_return;
+  };
+  scouted.Set(FullTeam(5, 0));  // the team scouted before
+  Ptr<model::Team> teamAtOpen;
+  Ptr<model::TeamGearSlots> gearAtOpen;
+  Ptr<model::Showcase> showcaseAtOpen;
+  onOpen = [&] {
+    teamAtOpen = scouted.Value();
+    gearAtOpen = gearSlots.Value();
+    showcaseAtOpen = showcase.Value();
+  };
+  auto bot = std::make_shared<model::TeamPreview>();
+  bot->botId = std::string("bot-17");
+  sys.ScoutTeam(bot);
+  ASSERT_EQ(bodies.size(), 2u);
+  for (const auto& body : bodies) {
+    EXPECT_EQ(body.teamId, 0);
+    EXPECT_EQ(body.botId, std::optional<std::string>("bot-17"));
+  }
+  EXPECT_EQ(opens, 1);
+  EXPECT_EQ(teamAtOpen, fetched);
+  EXPECT_EQ(gearAtOpen, gear);
+  EXPECT_EQ(showcaseAtOpen, shownCase);
+}
+
+TEST_F(ScoutingReportTest, InspectedGearIsReportedWithItsTeamThenShownAndNoGearDoesNothing) {
+  auto gear = std::make_shared<model::Gear>();
+  gear->id = 4102;
+  sys.ScoutGear({FullTeam(9, 0), nullptr});
+  EXPECT_TRUE(Events("gear_scouted").empty());
+  EXPECT_TRUE(gearShown.empty());
+  sys.ScoutGear({FullTeam(9, 0), gear});
+  sys.ScoutGear({nullptr, gear});
+  auto events = Events("gear_scouted");
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0]["gear_uid"], "4102");
+  EXPECT_EQ(events[0]["scouted_user_uid"].to_number<int64_t>(), 9);
+  EXPECT_EQ(events[0]["scouted_user_category"], "Opponent");
+  EXPECT_EQ(events[1]["scouted_user_uid"].to_number<int64_t>(), 0);
+  EXPECT_EQ(events[1]["scouted_user_category"], "Unknown");
+  EXPECT_EQ(gearShown, (std::vector<Ptr<model::Gear>>{gear, gear}));
 }
 
 TEST_F(ScoutingReportTest, APlayersCategoryFollowsItsTeamOrTheMarketAndAMissingPlayerSendsNothing) {

@@ -481,7 +481,7 @@ TEST_F(MatchSummaryTest, TheHeadersScoutButtonsScoutTheReportsTeamsWhereAScoutin
   Close();
 
   Object& scouting = game->Library().Instantiate("ScoutingModal", *modal->Parent());
-  auto& scoutingSystem = game->Get<ScoutingSystem>("ScoutingSystem");
+  auto& scoutingSystem = game->Get<TeamScoutingSystem>("TeamScoutingSystem");
   scoutingSystem._analyticsSystem = Handle<AnalyticsSystem>(&system);
   std::vector<std::string> asked;
   scoutingSystem.send = [&](std::shared_ptr<backend::TolvaHttpRequest> r) -> Task<void> {
