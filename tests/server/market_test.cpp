@@ -311,7 +311,7 @@ TEST_F(MarketTest, ARerollByVideoSpendsAWatchOnceAndNoneWhenNoneAreLeft) {
   EXPECT_EQ(MarketWatches(Full(me)), MarketWatches(held));
   EXPECT_EQ(MarketWatches(held), Section(held, 1).at("reroll").at("freeRerollsAvailable").as_int64())
       << "the players' rerolls are still there";
-  EXPECT_EQ(Ok("/transfer/v2/reroll", VideoReroll(1, "7_99"), me).at("videoLimits").as_array().size(), 2u)
+  EXPECT_EQ(MarketWatches(Ok("/transfer/v2/reroll", VideoReroll(1, "7_99"), me)), MarketWatches(held) - 1)
       << "the refused video was granted nothing, and may pay another section";
 }
 

@@ -262,8 +262,8 @@ TEST_F(TrainingResultsTest, AResultsRarityIsItsPlansAndBasicWithoutOne) {
     r->configTrainingId = id;
     return r;
   };
-  for (auto [given, expected] : {std::pair{plan(13), proto::RARITY_STAR},
-                                 {plan(11), proto::RARITY_ROOKIE},
+  for (auto [given, expected] : {std::pair{plan(121), proto::RARITY_STAR},
+                                 {plan(101), proto::RARITY_ROOKIE},
                                  {plan(999), proto::RARITY_BASIC},
                                  {nullptr, proto::RARITY_BASIC}}) {
     result.Set(given);
