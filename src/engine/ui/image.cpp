@@ -36,7 +36,9 @@ void Image::SetFillAmount(float amount) {
   float a = std::isfinite(amount) ? std::clamp(amount, 0.f, 1.f) : 0.f;
   if (a == fillAmount) return;
   fillAmount = a;
-  if (type != ImageType::Filled || !drawnFill_) return object().MarkDrawDirty();
+  if (type != ImageType::Filled) return object().MarkDrawDirty();
+  // Not drawn yet (a bar below a list's view): its first drawing reads the amount.
+  if (!drawnFill_) return;
   // Its rectangle, picture and colours are as drawn: the commands that hold the amount draw the new one, and a
   // list that holds them may be kept whole.
   *drawnFill_ = a;

@@ -127,6 +127,17 @@ TEST_F(FillFrameTest, AFillThatChangesKeepsTheList) {
   std::vector<float> fills = Fills(kept);
   EXPECT_EQ(std::count(fills.begin(), fills.end(), 0.75f), 1) << "the kept commands draw the new amount";
   ExpectAsANewList(kept, "a bar's fill moved");
+
+  // A bar not drawn yet, below the view, has nothing drawn to change: its first drawing shows its amount.
+  Fill("Row30/Bar/Fill").SetFillAmount(0.55f);
+  Frame();
+  visited = UiSystem::Get().VisitedCount();
+  UiSystem::Get().BuildDrawList(kept);
+  EXPECT_LE(UiSystem::Get().VisitedCount() - visited, still) << "a bar out of view redraws nothing";
+  Steps(150, 14);
+  fills = Fills(kept);
+  EXPECT_EQ(std::count(fills.begin(), fills.end(), 0.55f), 1) << "the bar scrolled to shows its amount";
+  ExpectAsANewList(kept, "a bar scrolled to after its fill moved");
 }
 
 TEST_F(FillFrameTest, APatchedFillDrawsAsANewList) {
