@@ -35,6 +35,11 @@ struct QuadCmd {
   float fillAmount = 1;  // 0..1
   bool fillReverse = false;
   float rotation = 0;  // degrees anticlockwise on screen, about the rect's centre
+  /// The amount as the graphic that drew the quad holds it, where it may change without the list being built
+  /// again (a progress bar's image patches its commands in place): then it wins over `fillAmount`.
+  std::shared_ptr<const float> liveFill;
+  /// The share of the quad filled, as drawn now.
+  float Fill() const { return liveFill ? *liveFill : fillAmount; }
 };
 
 /// One line of laid-out glyphs, already shaped by the text service. A label whose text changes to one that lays out

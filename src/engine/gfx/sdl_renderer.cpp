@@ -64,7 +64,7 @@ Color GradientAt(const QuadCmd& q, float x, float y) {
 // Half-planes of the visible part of a fill, as one or two convex pieces.
 std::vector<std::vector<HalfPlane>> FillPieces(const QuadCmd& q) {
   const Rect& r = q.rect;
-  float a = std::clamp(q.fillAmount, 0.f, 1.f);
+  float a = std::clamp(q.Fill(), 0.f, 1.f);
   if (q.fill == FillMethod::None || a >= 1) return {{}};
   if (a <= 0) return {};
   if (q.fill == FillMethod::Horizontal)
@@ -216,7 +216,7 @@ struct SdlRenderer::Impl {
 
   // One axis-aligned piece of `q` drawn by the blitters, cut by a horizontal or vertical fill.
   void Blit(const QuadCmd& q, Rect r, Rect uv, Color color) {
-    float a = std::clamp(q.fillAmount, 0.f, 1.f);
+    float a = std::clamp(q.Fill(), 0.f, 1.f);
     float lo = -1e9f, hi = 1e9f;
     const Rect& f = q.rect;
     if (q.fill == FillMethod::Horizontal)

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/object.h"
 #include "engine/scene/registry.h"
+#include "engine/scene/runtime.h"
 #include "engine/ui/layered_image.h"
 
 namespace tolva {
@@ -35,7 +36,13 @@ void Image::SetFillAmount(float amount) {
   float a = std::isfinite(amount) ? std::clamp(amount, 0.f, 1.f) : 0.f;
   if (a == fillAmount) return;
   fillAmount = a;
-  object().MarkDrawDirty();
+  if (type != ImageType::Filled) return object().MarkDrawDirty();
+  // Not drawn yet (a bar below a list's view): its first drawing reads the amount.
+  if (!drawnFill_) return;
+  // Its rectangle, picture and colours are as drawn: the commands that hold the amount draw the new one, and a
+  // list that holds them may be kept whole.
+  *drawnFill_ = a;
+  if (Runtime::HasCurrent()) Runtime::Current().drawDirty = true;
 }
 
 void Image::Draw(DrawContext& ctx) {
@@ -51,6 +58,11 @@ void Image::Draw(DrawContext& ctx) {
   q.fill = type == ImageType::Filled ? (fill == FillMethod::None ? FillMethod::Horizontal : fill) : FillMethod::None;
   q.fillAmount = std::isfinite(fillAmount) ? std::clamp(fillAmount, 0.f, 1.f) : 0.f;
   q.fillReverse = fillReverse;
+  if (q.fill != FillMethod::None) {
+    if (!drawnFill_) drawnFill_ = std::make_shared<float>();
+    *drawnFill_ = q.fillAmount;
+    q.liveFill = drawnFill_;
+  }
   q.rotation = -object().transform().rotation.z;
   if (q.color.a <= 0 && (gradient == GradientDir::None || q.color2.a <= 0)) return;
   if (!sprite.empty()) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "engine/core/text_refs.h"
@@ -20,12 +21,16 @@ class Image : public Graphic {
     f("gradient", gradient)("to", to)("greyed", greyed)("palette", palette);
   }
   void OnCreate() override { raycast = raycast || false; }
+  /// An inactive image is not drawn: it holds no fill for drawn commands until it draws again.
+  void OnDisable() override { drawnFill_.reset(); }
   void Draw(DrawContext& ctx) override;
   /// A picture's texture is the catalogue's to take back once no draw asks for it: only a plain shape is kept.
   bool Retained() const override { return sprite.empty(); }
   Vec2 PreferredSize(float) override { return {-1, -1}; }
 
   void SetSprite(std::string address);
+  /// Sets how much of a filled image shows. The commands a filled image drew read its amount where it holds it, so
+  /// a new amount is drawn by the list that holds them, kept whole: nothing else moved or looks otherwise.
   void SetFillAmount(float amount);
 
   SpriteAddress sprite;  // empty: a plain colour
@@ -40,6 +45,11 @@ class Image : public Graphic {
   Color to{1, 1, 1, 1};  // gradient end colour
   bool greyed = false;
   std::vector<std::string> palette;  // up to three palette rows for grey-scale art
+
+ private:
+  // The amount as the commands drawn by a filled image read it; they share it, so it outlives the image while a
+  // list holds them.
+  std::shared_ptr<float> drawnFill_;
 };
 
 }  // namespace tolva
