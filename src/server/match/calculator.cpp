@@ -251,15 +251,16 @@ void WriteMatchHeader(const MatchModel& m, pm::MatchOutput& out) {
 }  // namespace
 
 pm::MatchOutput CalculateMatch(const rules::IAlgorithmSettings& catalogue, const pm::MatchInput& input, uint64_t seed,
-                               int phases) {
+                               int phases, const OpenTactics& open) {
   pm::MatchOutput out;
-  CalculateMatch(catalogue, input, seed, phases, out);
+  CalculateMatch(catalogue, input, seed, phases, out, open);
   return out;
 }
 
 void CalculateMatch(const rules::IAlgorithmSettings& catalogue, const pm::MatchInput& input, uint64_t seed, int phases,
-                    pm::MatchOutput& out) {
+                    pm::MatchOutput& out, const OpenTactics& open) {
   MatchModel m(catalogue, input, seed);
+  m.openTactics = open;
   Rng setup(seed ^ 0x5bd1e995u);
   ReadPlayers(m);
   ReadTactics(m);

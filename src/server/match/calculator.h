@@ -2,9 +2,11 @@
 // The bundled match calculator: a pure function of the rule tables, the match input and a seed. A match has at
 // most six phases; the output for the first n phases reads only the choices made for those phases, so revealing
 // one more phase never changes what was already sent.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "proto/match.h"
 #include "rules/calculator.h"
@@ -42,16 +44,20 @@ struct Schedule {
   static constexpr float Cycle() { return kGap + kSelectIntro + kSelect + kTransmission + kLoad; }
 };
 
+/// The tactics each side could have chosen, by catalogue id, Blue first: the report's tips advise no other. A side
+/// without a list (a bot's) could have chosen any. The tips alone read it; every other part of the output is the same.
+using OpenTactics = std::array<std::optional<std::vector<int32_t>>, 2>;
+
 /// Calculates the first `phases` phases of the match (fewer when it ends earlier; 0 gives picks, bans and the
 /// options of the first selection). Deterministic in catalogue, input and seed. Throws std::invalid_argument for
 /// an input without all ten players.
 proto::matchcalc::MatchOutput CalculateMatch(const rules::IAlgorithmSettings& catalogue,
                                              const proto::matchcalc::MatchInput& input, uint64_t seed,
-                                             int phases = kMaxPhases);
+                                             int phases = kMaxPhases, const OpenTactics& open = {});
 /// The same into an empty `out`, which may live on an arena: an output is thousands of small messages, and a
 /// caller that needs only its result frees them at once.
 void CalculateMatch(const rules::IAlgorithmSettings& catalogue, const proto::matchcalc::MatchInput& input,
-                    uint64_t seed, int phases, proto::matchcalc::MatchOutput& out);
+                    uint64_t seed, int phases, proto::matchcalc::MatchOutput& out, const OpenTactics& open = {});
 
 /// When a decided match is over, in seconds from its start: the end of the combat round in which its core
 /// falls (the replay's end screen follows a moment later), or the end of its last play when no fight took the

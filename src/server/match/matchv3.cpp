@@ -194,9 +194,23 @@ StoredMatch Load(Call& call, int64_t matchId) {
   throw Refusal(403, "no such match");
 }
 
+/// The tactics the coach's side could have chosen in a league or scrim match: those its team has trained. The
+/// bot's side, and both sides of a match of its own, could have chosen any.
+OpenTactics OpenTacticsOf(Call& call, const StoredMatch& m) {
+  Db& db = call.Database();
+  OpenTactics open;
+  if (!db.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'game_matches'").Step()) return open;
+  auto row = FindMatch(db, m.id);
+  if (!row || row->accountId != call.session.accountId) return open;
+  const int32_t own = m.ownSide == proto::SIDE_RED ? row->redTeamId : row->blueTeamId;
+  if (own != row->accountId) return open;
+  if (auto team = game::ViewOwnTeam(call)) open[m.ownSide == proto::SIDE_RED ? 1 : 0] = TrainedTactics(*team);
+  return open;
+}
+
 pm::MatchOutput Output(Call& call, const StoredMatch& m) {
   int phases = RevealedPhases(call.NowMs() - m.startMs);
-  auto out = CalculateMatch(Catalogue(call), m.input, m.seed, phases);
+  auto out = CalculateMatch(Catalogue(call), m.input, m.seed, phases, OpenTacticsOf(call, m));
   out.mutable_online_status()->set_blue(m.ownSide == proto::SIDE_BLUE);
   out.mutable_online_status()->set_red(m.ownSide == proto::SIDE_RED);
   return out;

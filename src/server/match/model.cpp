@@ -928,6 +928,16 @@ int MatchModel::TowersLost(int s, int lane) const {
   return lost;
 }
 
+bool MatchModel::OtherTacticOpen(int s, int meta, bool otherAspect) const {
+  const std::optional<std::vector<int32_t>>& open = openTactics[s];
+  const rules::TacticConfig& own = *tactics[s][meta];
+  for (const auto& t : catalogue->AllTacticConfigs()) {
+    if (t.metaPhase != own.metaPhase || t.id == own.id || (otherAspect && t.boostAspect == own.boostAspect)) continue;
+    if (!open || std::find(open->begin(), open->end(), t.id) != open->end()) return true;
+  }
+  return false;
+}
+
 void MatchModel::WritePhaseTips(int phase, pm::PhaseLog& log) const {
   using std::string;
   for (int s = 0; s < 2; ++s) {
@@ -942,8 +952,12 @@ void MatchModel::WritePhaseTips(int phase, pm::PhaseLog& log) const {
     const int monstersLost = teams_[o].monsterKills - phaseStart_[o].monsterKills;
     const PlayTally& tally = tally_[phase][s];
     std::vector<pm::MatchTip> found;
+    // The advice of a safer tactic stands only where the team could have chosen another one.
     if (towersLost > 0)
-      found.push_back(Tip(pm::MATCH_TIP_ICON_BAD, "Match/Report/Tips/Phase/TowersLost", "COUNT", towersLost));
+      found.push_back(Tip(pm::MATCH_TIP_ICON_BAD,
+                          OtherTacticOpen(s, meta, false) ? "Match/Report/Tips/Phase/TowersLost"
+                                                          : "Match/Report/Tips/Phase/TowersLost/NoOtherTactic",
+                          "COUNT", towersLost));
     // The tactic boosted an aspect that none of the side's plays rolled in: the boost was wasted.
     if (tally.made >= 2 && tally.onTacticAspect == 0)
       found.push_back(Tip(pm::MATCH_TIP_ICON_BAD,
@@ -973,7 +987,8 @@ void MatchModel::WriteMatchTips(int s, pm::TeamMatchTips& tips) const {
     int made = 0, on = 0;
     for (int phase = 2 * meta; phase < 2 * meta + 2 && phase < phasesPlayed_; ++phase)
       made += tally_[phase][s].made, on += tally_[phase][s].onTacticAspect;
-    if (made >= 3 && on == 0)
+    // The tip asks for another tactic of another aspect: a team that has none open is told nothing.
+    if (made >= 3 && on == 0 && OtherTacticOpen(s, meta, true))
       found.push_back(Tip(pm::MATCH_TIP_ICON_BAD, string("Match/Report/Tips/Match/TacticMisfit/") +
                                                       kMetaTerms[meta + 1] + "/" +
                                                       AspectTerm(tactics[s][meta]->boostAspect)));
@@ -1000,8 +1015,13 @@ void MatchModel::WriteRoleTips(int s, int r, pm::PlayerMatchTips& tips) const {
   if (Power(1 - s, r, rival.champion->aspect, last) > 1.15 * Power(s, r, p.champion->aspect, last))
     found.push_back(
         Tip(pm::MATCH_TIP_ICON_BAD, string("Match/Report/Tips/Role/Outmatched/") + AspectTerm(rival.champion->aspect)));
-  if (p.deaths > p.kills + 1)
-    found.push_back(Tip(pm::MATCH_TIP_ICON_BAD, "Match/Report/Tips/Role/DiedOften", "DEATHS", p.deaths));
+  if (p.deaths > p.kills + 1) {
+    const bool otherOpen = OtherTacticOpen(s, 0, false) || OtherTacticOpen(s, 1, false) || OtherTacticOpen(s, 2, false);
+    found.push_back(
+        Tip(pm::MATCH_TIP_ICON_BAD,
+            otherOpen ? "Match/Report/Tips/Role/DiedOften" : "Match/Report/Tips/Role/DiedOften/NoOtherTactic", "DEATHS",
+            p.deaths));
+  }
   if (!p.Proficient()) found.push_back(Tip(pm::MATCH_TIP_ICON_NEUTRAL, "Match/Report/Tips/Role/NotProficient"));
   if (p.kills >= 3 && p.deaths <= p.kills)
     found.push_back(Tip(pm::MATCH_TIP_ICON_GOOD, "Match/Report/Tips/Role/Carried", "KILLS", p.kills));

@@ -9,6 +9,7 @@
 
 #include "proto/match.h"
 #include "rules/catalogue.h"
+#include "server/match/calculator.h"
 
 namespace tolva::server::match {
 
@@ -96,6 +97,7 @@ class MatchModel {
   std::array<std::array<proto::ChampionId, 5>, 2> bans = {};
   std::array<std::array<const rules::TacticConfig*, 3>, 2> tactics = {};
   std::array<std::array<int, 3>, 2> tacticLevels = {};
+  OpenTactics openTactics;
   std::array<pm::Lane, 2> defaultLane = {};
 
   /// The last choice per phase and side wins.
@@ -197,6 +199,9 @@ class MatchModel {
   void WriteRoleTips(int s, int r, pm::PlayerMatchTips& tips) const;
   /// Towers of side `s` standing no more in lane 1 (top) to 3 (bottom).
   int TowersLost(int s, int lane) const;
+  /// Whether side `s` could have chosen another tactic than its own for meta phase `meta` (0 to 2), of another
+  /// aspect when `otherAspect`: the tips advise only a change the team can make.
+  bool OtherTacticOpen(int s, int meta, bool otherAspect) const;
   int Leader(Rng& rng) const;
   Player& At(int index) { return players[index / 5][index % 5]; }
   const Player& At(int index) const { return players[index / 5][index % 5]; }

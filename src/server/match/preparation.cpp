@@ -105,6 +105,14 @@ std::vector<int32_t> SavedBans(const model::Team& team) {
 
 }  // namespace
 
+std::vector<int32_t> TrainedTactics(const model::Team& team) {
+  std::vector<int32_t> trained;
+  if (team.knownBaseTactics)
+    for (const auto& k : *team.knownBaseTactics)
+      if (k && k->trainingLevel >= 1) trained.push_back(k->tacticId);
+  return trained;
+}
+
 int PickTier(int32_t presetId, const rules::Champion& champion, const pm::MatchInput::PlayerMatchData& player) {
   const int group = ComfortOf(player, champion.id) ? 0 : ClassOf(player, champion.championClass) ? 1 : 2;
   if (presetId == 4 || presetId == 5) return group;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "model/team.h"
 #include "proto/match.h"
@@ -35,5 +36,8 @@ int PickTier(int32_t presetId, const rules::Champion& champion,
 /// nothing when a side lacks a fielded player in a role.
 void AddPreparation(const rules::IAlgorithmSettings& catalogue, proto::matchcalc::MatchInput& input,
                     const std::array<const model::Team*, 2>& teams, const PickOrders& orders, uint64_t seed);
+
+/// The tactics a coach's team could choose, by catalogue id: those it has trained, as the tactics modal offers.
+std::vector<int32_t> TrainedTactics(const model::Team& team);
 
 }  // namespace tolva::server::match

@@ -1,6 +1,8 @@
 // What the match report reads from a finished match, walked over calculated matches that went all six phases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 #include <string>
@@ -197,6 +199,85 @@ TEST(ReportOutput, TipsAreGroundedInTheMatch) {
   EXPECT_GT(phaseTips, 0);
   EXPECT_GT(matchTips, 0);
   EXPECT_GT(roleTips, 0);
+}
+
+// A tip that advises another tactic stands only where the team could have chosen one: a coach's team opens the
+// tactics it has trained, and the tactics modal offers no other. Blue plays weak so that it loses towers and dies.
+TEST(ReportOutput, TipsAdviseNoTacticTheTeamCannotChoose) {
+  const auto& cat = *ShippedCatalogue();
+  // Without a tactic in the input each side plays the first of each meta phase.
+  std::array<int, 3> chosen{};
+  for (int meta = 0; meta < 3; ++meta) chosen[meta] = ByPosition(cat, static_cast<proto::MetaPhase>(meta + 1), 0)->id;
+  std::vector<int32_t> allButEarly = {chosen[0]};
+  for (const auto& t : cat.AllTacticConfigs())
+    if (t.metaPhase != proto::META_PHASE_EARLY) allButEarly.push_back(t.id);
+  struct Case {
+    const char* what;
+    std::vector<int32_t> open;  // Blue's open tactics; Red has no list and may choose any
+    std::array<bool, 3> more;   // whether Blue had another tactic to choose in each meta phase
+  } cases[] = {
+      {"only the chosen tactics", {chosen[0], chosen[1], chosen[2]}, {false, false, false}},
+      {"the early one alone", allButEarly, {false, true, true}},
+  };
+  const char* kMeta[] = {"Early", "Mid", "Late"};
+  int misfitsLeftOut = 0, towersWithoutAdvice = 0, deathsWithoutAdvice = 0, adviceKept = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool anyMore = c.more[0] || c.more[1] || c.more[2];
+    for (uint64_t seed = 1; seed <= 40; ++seed) {
+      const auto in = Input(seed, {.strength = 0.8, .seed = seed}, {.seed = seed + 900});
+      const auto out = CalculateMatch(cat, in, seed, kMaxPhases, {c.open, std::nullopt});
+      const auto everyOpen = CalculateMatch(cat, in, seed);
+      // The open tactics change the tips alone: the match is played the same.
+      EXPECT_EQ(out.winner(), everyOpen.winner());
+      EXPECT_EQ(out.match().phases_size(), everyOpen.match().phases_size());
+      const auto& log = out.match();
+      SCOPED_TRACE("seed " + std::to_string(seed));
+      for (const auto& phase : log.phases())
+        for (const auto& side : phase.tips())
+          for (const auto& tip : side.tips()) {
+            if (!tip.loca_key().starts_with("Match/Report/Tips/Phase/TowersLost")) continue;
+            const bool advised = tip.loca_key() == "Match/Report/Tips/Phase/TowersLost";
+            const bool more = side.side() != proto::SIDE_BLUE || c.more[MetaOf(phase.phase_nr()) - 1];
+            EXPECT_EQ(advised, more) << tip.loca_key() << " in phase " << phase.phase_nr();
+            towersWithoutAdvice += !advised;
+          }
+      std::set<std::string> misfits, misfitsIfOpen;
+      for (const auto& team : log.team_match_tips())
+        for (const auto& tip : team.tips())
+          if (team.side() == proto::SIDE_BLUE && tip.loca_key().starts_with("Match/Report/Tips/Match/TacticMisfit/"))
+            misfits.insert(tip.loca_key());
+      for (const auto& team : everyOpen.match().team_match_tips())
+        for (const auto& tip : team.tips())
+          if (team.side() == proto::SIDE_BLUE && tip.loca_key().starts_with("Match/Report/Tips/Match/TacticMisfit/"))
+            misfitsIfOpen.insert(tip.loca_key());
+      for (int meta = 0; meta < 3; ++meta) {
+        const std::string prefix = std::string("Match/Report/Tips/Match/TacticMisfit/") + kMeta[meta] + "/";
+        auto named = [&](const std::set<std::string>& keys) {
+          return std::any_of(keys.begin(), keys.end(), [&](const std::string& k) { return k.starts_with(prefix); });
+        };
+        if (!c.more[meta]) {
+          EXPECT_FALSE(named(misfits)) << prefix;
+          misfitsLeftOut += named(misfitsIfOpen);
+        } else if (named(misfitsIfOpen)) {
+          EXPECT_TRUE(named(misfits)) << prefix;  // freeing a slot never drops a tip that stood
+          ++adviceKept;
+        }
+      }
+      for (const auto& role : log.player_match_tips())
+        for (const auto& tip : role.tips()) {
+          if (!tip.loca_key().starts_with("Match/Report/Tips/Role/DiedOften")) continue;
+          const bool advised = tip.loca_key() == "Match/Report/Tips/Role/DiedOften";
+          EXPECT_EQ(advised, role.side() != proto::SIDE_BLUE || anyMore) << tip.loca_key();
+          deathsWithoutAdvice += !advised;
+        }
+    }
+  }
+  // The matches give each tip that the open tactics change, so each check above met its case.
+  EXPECT_GT(misfitsLeftOut, 0);
+  EXPECT_GT(adviceKept, 0);
+  EXPECT_GT(towersWithoutAdvice, 0);
+  EXPECT_GT(deathsWithoutAdvice, 0);
 }
 
 }  // namespace
