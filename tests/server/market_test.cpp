@@ -120,6 +120,25 @@ TEST_F(MarketTest, TheMarketHasAPlayerAndAStaffSectionWithPricedOffersAndARefres
   EXPECT_TRUE(rooms.contains("TALENT_ACQUISITION") && rooms.contains("TEAM_MANAGEMENT"));
 }
 
+// No two staff offers of a section share a name, in any club's market or after a reroll.
+TEST_F(MarketTest, NoTwoStaffOffersOfASectionShareAName) {
+  int sections = 0;
+  for (int club = 0; club < 12; ++club) {
+    Signed me = Login("market-names-" + std::to_string(club));
+    for (int reroll = 0; reroll < 3; ++reroll) {
+      auto s = Full(me);
+      std::set<std::string> names;
+      for (auto& o : Offers(s, 2)) {
+        std::string name(o.at("staff").at("name").as_string());
+        EXPECT_TRUE(names.insert(name).second) << "club " << club << ", reroll " << reroll << ": " << name << " twice";
+      }
+      ++sections;
+      Ok("/transfer/v2/reroll", Reroll(2, false), me);
+    }
+  }
+  EXPECT_EQ(sections, 36);
+}
+
 // A player and a staff member bought at the prices shown and charged once on a resend; a player sold for the
 // quoted price; a paid reroll and a free one bring new offers; each charge recorded once.
 TEST_F(MarketTest, BuysSalesAndRerollsChargeThePricesShownOnce) {

@@ -251,6 +251,23 @@ int OfferCount(const Economy& e, const Levels& l, int32_t section) {
   return std::clamp(std::max(e.marketPlayerOffersMin, room), 0, kMaxOffers);
 }
 
+/// `drawn`, or where another offer of the section already has it the next name of the list that none has, so that
+/// no two staff offers of a section share a name; the draws themselves stay as they were. Keeps it in `used`.
+std::string UnusedName(const std::vector<std::string>& names, std::string drawn, std::vector<std::string>& used) {
+  auto taken = [&](const std::string& n) { return std::ranges::find(used, n) != used.end(); };
+  if (taken(drawn)) {
+    const auto at = std::ranges::find(names, drawn);
+    const size_t from = at == names.end() ? 0 : static_cast<size_t>(at - names.begin());
+    for (size_t i = 1; i <= names.size(); ++i)
+      if (const std::string& next = names[(from + i) % names.size()]; !taken(next)) {
+        drawn = next;
+        break;
+      }
+  }
+  used.push_back(drawn);
+  return drawn;
+}
+
 model::TransferMarketData MarketRecord(Call& call, const Economy& e, const MarketRow& m) {
   const Levels l{.league = std::max(1, game::Account(call).leagueLevel),
                  .talent = std::max(0, HouseRoomLevel(call, "TALENT_ACQUISITION")),
@@ -268,10 +285,12 @@ model::TransferMarketData MarketRecord(Call& call, const Economy& e, const Marke
     s->title =
         std::string(row.id == kPlayerSection ? "TRANSFER_MARKET_SECTION_PLAYERS" : "TRANSFER_MARKET_SECTION_STAFF");
     s->offers = std::make_shared<std::vector<model::Ptr<model::Offer>>>();
+    std::vector<std::string> staffNames;
     for (int slot = 0, n = OfferCount(e, l, row.id); slot < n; ++slot) {
       const int32_t id = OfferId(row, slot);
       auto o =
           row.id == kPlayerSection ? PlayerOffer(e, maker, rng, l, id) : StaffOffer(e, data, maker, rng, l, id, slot);
+      if (o->staff) o->staff->name = UnusedName(data.words.coachNames, o->staff->name.value_or(""), staffNames);
       o->bought = std::ranges::find(row.bought, id) != row.bought.end();
       s->offers->push_back(o);
     }
