@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "bench/allocations.h"
+#include "bench/content_scene.h"
 #include "engine/content/library.h"
 #include "engine/core/build_paths.h"
 #include "engine/scene/object.h"
@@ -69,19 +70,8 @@ model::Ptr<model::Staff> Member(int32_t id, const char* role, const char* positi
   return s;
 }
 
-struct HouseScene {
-  HouseScene() {
-    dir = fs::temp_directory_path() / ("tolva-bench-house-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "scenes");
-    const fs::path content = build_paths::SourceDir() / "content";
-    for (const char* part : {"theme.yaml", "templates", "assets", "art", "vendor", "loca"})
-      fs::create_symlink(content / part, dir / part);
-    std::ofstream(dir / "scenes/House.yaml") << kScene;
-    rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
-    lib = std::make_unique<ContentLibrary>(dir.string());
-    lib->LoadAll();
-    UiSystem::Get().SetViewport({1080, 2160});
+struct HouseScene : bench::ContentScene {
+  HouseScene() : ContentScene("House", kScene, Pictures::Rasterised) {
     now = start = DateTime{model::TimestampToLocal(kStartMs), DateKind::Utc};
     serverTime = &Asset<DateTimeGlobalVariable>("ServerTime");
     serverTime->Set(now);
@@ -95,22 +85,10 @@ struct HouseScene {
       staff->push_back(Member(4 + i, "STRATEGIC", "TRAINING", 0));
     }
     Asset<StaffListGlobalVariable>("StaffList").Set(staff);
-    lib->Populate(rt->AddScene("House"), "House");
-    for (int i = 0; i < 3; ++i) rt->Frame(1 / 60.f);
+    Populate();
     auto* scroll = rt->FindScene("House")->Root().Find("Main/SafeArea/GamingHouse/Rooms")->Get<ScrollView>();
     scroll->SetOffset(scroll->MaxOffset());
     for (int i = 0; i < 3; ++i) rt->Frame(1 / 60.f);
-  }
-  ~HouseScene() {
-    lib.reset();
-    rt.reset();
-    fs::remove_all(dir);
-  }
-  template <class T>
-  T& Asset(const char* name) {
-    T* a = rt->assets().Find<T>(name);
-    if (!a) throw std::runtime_error(std::string("content has no asset ") + name);
-    return *a;
   }
   /// A second of the server's clock: the running upgrade and the cooling reward each show a new time. The clock
   /// keeps within the first 40 minutes, which both outlast (50 minutes and three hours), so that every second
@@ -124,10 +102,6 @@ struct HouseScene {
     UiSystem::Get().BuildDrawList(list);
   }
 
-  fakes::FakeText text;
-  fs::path dir;
-  std::unique_ptr<Runtime> rt;
-  std::unique_ptr<ContentLibrary> lib;
   DateTimeGlobalVariable* serverTime = nullptr;
   DateTime start, now;
   static constexpr int64_t kHeldSeconds = 40 * 60;

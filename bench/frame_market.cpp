@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "bench/allocations.h"
+#include "bench/content_scene.h"
 #include "engine/content/library.h"
 #include "engine/core/build_paths.h"
 #include "engine/scene/object.h"
@@ -58,20 +59,9 @@ struct NewClub {
   }
 };
 
-struct MarketScene {
-  MarketScene() {
-    dir = fs::temp_directory_path() / ("tolva-bench-market-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "scenes");
-    const fs::path content = build_paths::SourceDir() / "content";
-    for (const char* part : {"theme.yaml", "templates", "assets", "art", "vendor", "loca"})
-      fs::create_symlink(content / part, dir / part);
-    std::ofstream(dir / "scenes/Market.yaml") << kScene;
+struct MarketScene : bench::ContentScene {
+  MarketScene() : ContentScene("Market", kScene) {
     NewClub club;
-    rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
-    lib = std::make_unique<ContentLibrary>(dir.string());
-    lib->LoadAll();
-    UiSystem::Get().SetViewport({1080, 2160});
     auto market = model::ReadRecord<model::TransferMarketData>(club.market);
     int64_t next = 0;
     for (auto& s : *market->sections) {
@@ -92,19 +82,7 @@ struct MarketScene {
     for (auto& member : *staff) member->picture = nullptr;
     Asset<StaffListGlobalVariable>("StaffList").Set(staff);
     Asset<TransferMarketDataGlobalVariable>("TransferMarket").Set(market);
-    lib->Populate(rt->AddScene("Market"), "Market");
-    for (int i = 0; i < 3; ++i) rt->Frame(1 / 60.f);
-  }
-  ~MarketScene() {
-    lib.reset();
-    rt.reset();
-    fs::remove_all(dir);
-  }
-  template <class T>
-  T& Asset(const char* name) {
-    T* a = rt->assets().Find<T>(name);
-    if (!a) throw std::runtime_error(std::string("content has no asset ") + name);
-    return *a;
+    Populate();
   }
   /// A second of the server's clock: both sections' refresh countdowns show a new time.
   void Tick(DrawList& list) {
@@ -114,10 +92,6 @@ struct MarketScene {
     UiSystem::Get().BuildDrawList(list);
   }
 
-  fakes::FakeText text;
-  fs::path dir;
-  std::unique_ptr<Runtime> rt;
-  std::unique_ptr<ContentLibrary> lib;
   DateTimeGlobalVariable* serverTime = nullptr;
   DateTime now;
 };

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "bench/allocations.h"
+#include "bench/content_scene.h"
 #include "engine/content/library.h"
 #include "engine/core/build_paths.h"
 #include "engine/gfx/sdl_renderer.h"
@@ -60,21 +61,8 @@ model::Ptr<model::EffectResult> Gain(const char* attribute, int32_t value, int32
   return r;
 }
 
-struct SummaryScene {
-  SummaryScene() {
-    dir = fs::temp_directory_path() / ("tolva-bench-training-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "scenes");
-    const fs::path content = build_paths::SourceDir() / "content";
-    for (const char* part : {"theme.yaml", "templates", "assets", "art", "vendor", "loca"})
-      fs::create_symlink(content / part, dir / part);
-    std::ofstream(dir / "scenes/Summary.yaml") << kScene;
-    rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
-    renderer = SdlRenderer::Headless(1080, 2160);  // the stage pictures are rasterised once, before the timing
-    Renderer::SetCurrent(renderer.get());
-    lib = std::make_unique<ContentLibrary>(dir.string());
-    lib->LoadAll();
-    UiSystem::Get().SetViewport({1080, 2160});
+struct SummaryScene : bench::ContentScene {
+  SummaryScene() : ContentScene("Summary", kScene, Pictures::Rasterised) {
     auto team = std::make_shared<model::Team>();
     team->players = std::make_shared<std::vector<model::Ptr<model::Player>>>();
     const char* roles[] = {"TOP", "JUNGLER", "MID", "BOTTOM", "SUPPORT"};
@@ -88,23 +76,10 @@ struct SummaryScene {
     }
     Asset<TeamGlobalVariable>("OwnTeam").Set(team);
     open = &Asset<TrainingResultEvent>("ShowAttributeTrainingSummary");
-    lib->Populate(rt->AddScene("Summary"), "Summary");
-    for (int i = 0; i < 3; ++i) rt->Frame(1 / 60.f);
+    Populate();
     Object& modal = *rt->FindScene("Summary")->Root().Find("Summary");
     frame = modal.Find("Frame")->Get<ModalTransition>();
     animation = modal.Find("Frame/Panel/Animated")->Get<TrainingAnimationController>();
-  }
-  ~SummaryScene() {
-    lib.reset();
-    renderer.reset();
-    rt.reset();
-    fs::remove_all(dir);
-  }
-  template <class T>
-  T& Asset(const char* name) {
-    T* a = rt->assets().Find<T>(name);
-    if (!a) throw std::runtime_error(std::string("content has no asset ") + name);
-    return *a;
   }
   /// The result's event and the frames until the modal is drawn.
   void Open(DrawList& list) {
@@ -120,11 +95,6 @@ struct SummaryScene {
     for (int i = 0; i < 30; ++i) rt->Frame(1 / 60.f);
   }
 
-  fakes::FakeText text;
-  fs::path dir;
-  std::unique_ptr<Runtime> rt;
-  std::unique_ptr<SdlRenderer> renderer;
-  std::unique_ptr<ContentLibrary> lib;
   model::Ptr<model::TrainingResult> result;
   TrainingResultEvent* open = nullptr;
   ModalTransition* frame = nullptr;
