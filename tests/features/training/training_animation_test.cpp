@@ -7,6 +7,7 @@
 #include "features/training/training_animation.h"
 #include "framework/loca.h"
 #include "framework/transitions.h"
+#include "tests/features/training/training_result_records.h"
 #include "tests/game_scene.h"
 
 using namespace tolva;
@@ -14,21 +15,8 @@ using model::Ptr;
 
 namespace {
 
-Ptr<model::EffectResult> Gain(const char* type, const char* subType, int32_t value, int32_t playerId = 1) {
-  auto r = std::make_shared<model::EffectResult>();
-  r->effectType = std::string(type);
-  r->subType = std::string(subType);
-  r->value = value;
-  r->playerId = playerId;
-  return r;
-}
-
-Ptr<model::TrainingResult> Result(std::vector<Ptr<model::EffectResult>> results) {
-  auto t = std::make_shared<model::TrainingResult>();
-  t->configTrainingId = 101;
-  t->results = std::make_shared<std::vector<Ptr<model::EffectResult>>>(std::move(results));
-  return t;
-}
+using tolva::testing::Gain;
+using tolva::testing::Result;
 
 class TrainingAnimationTest : public tolva::testing::GameSceneTest {
  protected:
@@ -92,9 +80,9 @@ TEST(TrainingSplitTest, AGainSplitsOverTheStagesIntoPartsThatAddUpToIt) {
 // the completion text and the hint and hides the skip.
 TEST_F(TrainingAnimationTest, TheAttributeGainsCountUpByAspectStageByStage) {
   auto& c = Play<TrainingAnimationController>(
-      "TrainingAttributeSummary",
-      Result({Gain("ATTRIBUTE", "PERCEPTION", 4), Gain("ATTRIBUTE", "PRECISION", 5, 2),
-              Gain("ATTRIBUTE", "KNOWLEDGE", 3, 2), Gain("ATTRIBUTE", "DISCIPLINE", 0), Gain("CONDITION", "", 20)}));
+      "TrainingAttributeSummary", Result({Gain("ATTRIBUTE", "PERCEPTION", 4, 1), Gain("ATTRIBUTE", "PRECISION", 5, 2),
+                                          Gain("ATTRIBUTE", "KNOWLEDGE", 3, 2), Gain("ATTRIBUTE", "DISCIPLINE", 0, 1),
+                                          Gain("CONDITION", "", 20, 1)}));
   ASSERT_EQ(c.StatResults().size(), 2u);  // insight (perception and knowledge) and focus (precision, discipline)
   EXPECT_EQ(c.StatResults()[0].first, "Insight");
   EXPECT_EQ(c.StatResults()[1].first, "Focus");
@@ -127,7 +115,8 @@ TEST_F(TrainingAnimationTest, TheAttributeGainsCountUpByAspectStageByStage) {
 
 // A skip in the first stage shows the final totals, the completion text and the hint, and hides the skip.
 TEST_F(TrainingAnimationTest, ASkipShowsTheEndAtOnce) {
-  auto& c = Play<TrainingAnimationController>("TrainingAttributeSummary", Result({Gain("ATTRIBUTE", "AGGRESSION", 6)}));
+  auto& c =
+      Play<TrainingAnimationController>("TrainingAttributeSummary", Result({Gain("ATTRIBUTE", "AGGRESSION", 6, 1)}));
   Run(0.7f);
   EXPECT_EQ(c._descriptionText->GetTerm().rfind("Popup/Training/RewardAnimation/StageOne/", 0), 0u);
   EXPECT_TRUE(c._trainingSteps[0].BorderContainer->ActiveSelf());
@@ -154,9 +143,10 @@ TEST_F(TrainingAnimationTest, ASkipShowsTheEndAtOnce) {
 // running: each summary stops the first one's pulse and sequences when it plays again. The generator is seeded
 // alike for both plays, so that both run the same course.
 TEST_F(TrainingAnimationTest, ASecondPlayShowsNoHintDuringItsStagesAndLeavesNoTweensBehind) {
-  auto attribute = Result({Gain("ATTRIBUTE", "AGGRESSION", 6)});
-  auto rested = Result({Gain("CONDITION", "", 30)});
-  auto tactics = Result({Gain("GAIN_TACTIC", "1", 1), Gain("GAIN_TACTIC", "2", 1), Gain("GAIN_TACTIC", "3", 1)});
+  auto attribute = Result({Gain("ATTRIBUTE", "AGGRESSION", 6, 1)});
+  auto rested = Result({Gain("CONDITION", "", 30, 1)});
+  auto tactics =
+      Result({Gain("GAIN_TACTIC", "1", 1, 1), Gain("GAIN_TACTIC", "2", 1, 1), Gain("GAIN_TACTIC", "3", 1, 1)});
   for (const char* name : {"TrainingAttributeSummary", "TrainingRecreationSummary", "TrainingTacticsSummary"}) {
     SCOPED_TRACE(name);
     rt->random().Seed(7);
@@ -190,8 +180,8 @@ TEST_F(TrainingAnimationTest, ASecondPlayShowsNoHintDuringItsStagesAndLeavesNoTw
 TEST_F(TrainingAnimationTest, ASummaryClosedWhileItPlaysLeavesNothingRunning) {
   for (float closeAt : {1.f, 11.f}) {
     SCOPED_TRACE(closeAt);
-    auto& c =
-        Play<RecreationTrainingAnimationController>("TrainingRecreationSummary", Result({Gain("CONDITION", "", 30)}));
+    auto& c = Play<RecreationTrainingAnimationController>("TrainingRecreationSummary",
+                                                          Result({Gain("CONDITION", "", 30, 1)}));
     ModalTransition& frame = *modal_->Find("Frame")->Get<ModalTransition>();
     frame.PlayIn();
     Run(closeAt);
@@ -210,7 +200,7 @@ TEST_F(TrainingAnimationTest, ASummaryClosedWhileItPlaysLeavesNothingRunning) {
 // without a gain of its own reveals no row and writes no stand-in text.
 TEST_F(TrainingAnimationTest, EachStageRevealsItsOwnTacticGainAndAStageWithoutOneRevealsNothing) {
   auto& c = Play<TacticsTrainingAnimationController>(
-      "TrainingTacticsSummary", Result({Gain("GAIN_TACTIC", "1", 2), Gain("ATTRIBUTE", "AGGRESSION", 3)}));
+      "TrainingTacticsSummary", Result({Gain("GAIN_TACTIC", "1", 2, 1), Gain("ATTRIBUTE", "AGGRESSION", 3, 1)}));
   TrainingStatRow& row = c.stats.front();
   Run(0.7f);  // the first stage has started to fill
   EXPECT_TRUE(RowShown(row));
@@ -232,7 +222,7 @@ TEST_F(TrainingAnimationTest, EachStageRevealsItsOwnTacticGainAndAStageWithoutOn
 TEST_F(TrainingAnimationTest, TheRecreationShowsTheRestoredConditionOnceTheFirstStageHasFilledFarEnough) {
   auto& c = Play<RecreationTrainingAnimationController>(
       "TrainingRecreationSummary",
-      Result({Gain("CONDITION", "", 20), Gain("CONDITION", "", 35, 2), Gain("CONDITION", "", 10, 3)}));
+      Result({Gain("CONDITION", "", 20, 1), Gain("CONDITION", "", 35, 2), Gain("CONDITION", "", 10, 3)}));
   for (int i = 0; i < 4; ++i) rt->Frame(1 / 60.f);
   EXPECT_FALSE(c.IsPlaying());
   Run(0.2f);

@@ -7,6 +7,7 @@
 #include "features/training/training_results.h"
 #include "features/training/training_system.h"
 #include "rules/catalogue.h"
+#include "tests/features/training/training_result_records.h"
 #include "tests/game_scene.h"
 
 using namespace tolva;
@@ -14,21 +15,8 @@ using model::Ptr;
 
 namespace {
 
-Ptr<model::EffectResult> Gain(const char* type, const char* subType, int32_t value, int32_t playerId = 0) {
-  auto r = std::make_shared<model::EffectResult>();
-  r->effectType = std::string(type);
-  r->subType = std::string(subType);
-  r->value = value;
-  r->playerId = playerId;
-  return r;
-}
-
-Ptr<model::TrainingResult> Result(std::vector<Ptr<model::EffectResult>> results) {
-  auto t = std::make_shared<model::TrainingResult>();
-  t->configTrainingId = 101;
-  t->results = std::make_shared<std::vector<Ptr<model::EffectResult>>>(std::move(results));
-  return t;
-}
+using tolva::testing::Gain;
+using tolva::testing::Result;
 
 Ptr<model::Player> MakePlayer(int32_t id, const char* role, const char* name) {
   auto p = std::make_shared<model::Player>();
