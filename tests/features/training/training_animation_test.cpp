@@ -7,7 +7,7 @@
 #include "features/training/training_animation.h"
 #include "framework/loca.h"
 #include "framework/transitions.h"
-#include "tests/features/training/training_result_records.h"
+#include "tests/features/training/training_records.h"
 #include "tests/game_scene.h"
 
 using namespace tolva;

@@ -7,7 +7,7 @@
 #include "features/training/training_results.h"
 #include "features/training/training_system.h"
 #include "rules/catalogue.h"
-#include "tests/features/training/training_result_records.h"
+#include "tests/features/training/training_records.h"
 #include "tests/game_scene.h"
 
 using namespace tolva;

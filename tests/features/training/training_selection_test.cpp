@@ -6,33 +6,17 @@
 #include "engine/scene/runtime.h"
 #include "features/training/training_selection.h"
 #include "model/model_vars.h"
+#include "tests/features/training/training_records.h"
 #include "tests/game_scene.h"
 
 using namespace tolva;
 using model::Ptr;
+using tolva::testing::TrainablePlayer;
 
 namespace {
 
 constexpr int64_t kNowMs = 1'767'225'600'000;
 DateTime At(int64_t ms) { return DateTime{kUnixEpochTicks + ms * kTicksPerMillisecond, DateKind::Utc}; }
-
-Ptr<model::Player> MakePlayer(int32_t id, const char* role, int32_t condition = 100) {
-  auto p = std::make_shared<model::Player>();
-  p->playerId = id;
-  p->name = "P" + std::to_string(id);
-  p->condition = condition;
-  p->currentRole = std::string(role);
-  p->powerPotential = 1000;
-  p->attributes = std::make_shared<std::vector<Ptr<model::PlayerAttribute>>>();
-  for (const char* type : {"PERCEPTION", "POSITIONING", "PRECISION", "SURVIVAL", "AGGRESSION", "DISCIPLINE",
-                           "KNOWLEDGE", "LEADERSHIP", "TIMING", "CREATIVITY"}) {
-    auto a = std::make_shared<model::PlayerAttribute>();
-    a->type = std::string(type);
-    a->currentValue = 10;
-    p->attributes->push_back(a);
-  }
-  return p;
-}
 
 Ptr<model::TrainingConfig> MakePlan(int32_t needed, int32_t conditionCost) {
   auto t = std::make_shared<model::TrainingConfig>();
@@ -54,7 +38,7 @@ class TrainingSelectionTest : public tolva::testing::GameSceneTest {
     team->players = std::make_shared<std::vector<Ptr<model::Player>>>();
     for (auto [id, role] : std::vector<std::pair<int32_t, const char*>>{
              {1, "TOP"}, {2, "JUNGLER"}, {3, "MID"}, {4, "BOTTOM"}, {5, "SUPPORT"}, {6, ""}, {7, ""}})
-      team->players->push_back(MakePlayer(id, role));
+      team->players->push_back(TrainablePlayer(id, role));
     game->Get<TeamGlobalVariable>("OwnTeam").Set(team);
     game->Get<DateTimeGlobalVariable>("ServerTime").Set(At(kNowMs));
     game->Get<TrainingSystem>("TrainingSystem").Initialize();
@@ -128,7 +112,7 @@ TEST_F(TrainingSelectionTest, ACardsPlayerMayTakeThePlanUnlessBlocked) {
   started->startTime = kNowMs - 1000;
 
   planVar.Set(MakePlan(3, -10));
-  playerVar.Set(MakePlayer(1, "TOP"));
+  playerVar.Set(TrainablePlayer(1, "TOP"));
   EXPECT_EQ(may.Value(), std::nullopt) << "no server time yet";
   now.Set(At(kNowMs));
   struct Case {
@@ -144,7 +128,7 @@ TEST_F(TrainingSelectionTest, ACardsPlayerMayTakeThePlanUnlessBlocked) {
                                                    {"benched during a match", 3, 100, 1000, "", true, true},
                                                    {"too tired", 3, 9, 1000, "TOP", false, false},
                                                    {"just fit enough", 3, 10, 1000, "TOP", false, true}}) {
-    auto p = MakePlayer(1, c.role, c.condition);
+    auto p = TrainablePlayer(1, c.role, c.condition);
     p->powerPotential = c.potential;
     planVar.Set(MakePlan(c.needed, -10));
     match.Set(c.inMatch ? started : nullptr);
@@ -158,7 +142,7 @@ TEST_F(TrainingSelectionTest, ACardsPlayerMayTakeThePlanUnlessBlocked) {
 class TrainingFromStartTest : public tolva::testing::GameSceneTest {};
 TEST_F(TrainingFromStartTest, APlanTappedFirstThingSelectsItsPlayers) {
   auto team = std::make_shared<model::Team>();
-  team->players = std::make_shared<std::vector<Ptr<model::Player>>>(1, MakePlayer(1, "TOP"));
+  team->players = std::make_shared<std::vector<Ptr<model::Player>>>(1, TrainablePlayer(1, "TOP"));
   game->Get<TeamGlobalVariable>("OwnTeam").Set(team);
   game->Get<DateTimeGlobalVariable>("ServerTime").Set(At(kNowMs));
   auto& system = game->Get<TrainingSystem>("TrainingSystem");

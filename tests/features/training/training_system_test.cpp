@@ -12,35 +12,18 @@
 #include "framework/feature_flags.h"
 #include "model/model_vars.h"
 #include "services/analytics/analytics_service.h"
+#include "tests/features/training/training_records.h"
 #include "tests/game_assets.h"
 
 using namespace tolva;
 using model::Ptr;
+using tolva::testing::TrainablePlayer;
 
 namespace {
 
 constexpr int64_t kNowMs = 1'767'225'600'000;
 
 DateTime NowUtc() { return DateTime{kUnixEpochTicks + kNowMs * kTicksPerMillisecond, DateKind::Utc}; }
-
-/// A player whose power is far from its potential, fielded unless `role` is empty.
-Ptr<model::Player> MakePlayer(int32_t id, int32_t condition = 100, const char* role = "TOP") {
-  auto p = std::make_shared<model::Player>();
-  p->playerId = id;
-  p->name = "P" + std::to_string(id);
-  p->condition = condition;
-  p->currentRole = std::string(role);
-  p->powerPotential = 1000;
-  p->attributes = std::make_shared<std::vector<Ptr<model::PlayerAttribute>>>();
-  for (const char* type : {"PERCEPTION", "POSITIONING", "PRECISION", "SURVIVAL", "AGGRESSION", "DISCIPLINE",
-                           "KNOWLEDGE", "LEADERSHIP", "TIMING", "CREATIVITY"}) {
-    auto a = std::make_shared<model::PlayerAttribute>();
-    a->type = std::string(type);
-    a->currentValue = 10;
-    p->attributes->push_back(a);
-  }
-  return p;
-}
 
 Ptr<model::Effect> MakeEffect(const char* type, const char* subType, int32_t value) {
   auto e = std::make_shared<model::Effect>();
@@ -121,9 +104,9 @@ class TrainingSystemTest : public ::testing::Test {
 // A new plan selects every player who may take it and lists the others: one at full potential, one short of the
 // condition the plan costs. Keeping it for another plan only moves out those who may not take that one.
 TEST_F(TrainingSystemTest, ANewPlanSelectsEveryEligiblePlayerAndKeepingItOnlyMovesTheNewlyIneligible) {
-  auto full = MakePlayer(2);
+  auto full = TrainablePlayer(2);
   full->powerPotential = 0;
-  SetTeam({MakePlayer(1), full, MakePlayer(3, 5), MakePlayer(4, 15)});
+  SetTeam({TrainablePlayer(1), full, TrainablePlayer(3, "TOP", 5), TrainablePlayer(4, "TOP", 15)});
   auto drill = MakePlan(101, "MECHANICS", 3, {MakeEffect("ATTRIBUTE", "PRECISION", 2)});
   sys->PrepareNewPlayerTraining(drill);
   EXPECT_EQ(Selected(), (std::vector<int32_t>{1, 4}));
@@ -142,9 +125,9 @@ TEST_F(TrainingSystemTest, ANewPlanSelectsEveryEligiblePlayerAndKeepingItOnlyMov
 // a tap takes the player out and the next puts it back at the end; a player at full potential is refused with
 // the full-potential alert.
 TEST_F(TrainingSystemTest, ATapTogglesAPlayerUnlessTheWholeRosterIsNeededOrThePlayerMayNotTrain) {
-  auto full = MakePlayer(3);
+  auto full = TrainablePlayer(3);
   full->powerPotential = 0;
-  SetTeam({MakePlayer(1), MakePlayer(2), full});
+  SetTeam({TrainablePlayer(1), TrainablePlayer(2), full});
   auto team = sys->_ownTeam->Value();
   sys->PrepareNewPlayerTraining(MakePlan(141, "TACTICS", 5, {MakeEffect("GAIN_TACTIC", "1", 1)}));
   sys->TogglePlayerSelection((*team->players)[0]);
@@ -182,7 +165,7 @@ TEST_F(TrainingSystemTest, AStartIsStoppedByTheFirstFailedCheckOrSendsThePlanAnd
   } cases[] = {
       {"too few for a drill",
        drill,
-       {MakePlayer(1), MakePlayer(2), MakePlayer(3, 0)},
+       {TrainablePlayer(1), TrainablePlayer(2), TrainablePlayer(3, "TOP", 0)},
        0,
        false,
        "Modal/Error/Training/Start/MinAmountPlayers/Title",
@@ -190,7 +173,7 @@ TEST_F(TrainingSystemTest, AStartIsStoppedByTheFirstFailedCheckOrSendsThePlanAnd
        ""},
       {"one short of condition in a whole-roster plan",
        tactics,
-       {MakePlayer(1), MakePlayer(2, 3)},
+       {TrainablePlayer(1), TrainablePlayer(2, "TOP", 3)},
        0,
        false,
        "Modal/Error/Training/Start/Condition/Title",
@@ -198,25 +181,39 @@ TEST_F(TrainingSystemTest, AStartIsStoppedByTheFirstFailedCheckOrSendsThePlanAnd
        ""},
       {"a rested team",
        recreation,
-       {MakePlayer(1), MakePlayer(2)},
+       {TrainablePlayer(1), TrainablePlayer(2)},
        100,
        false,
        "Modal/Error/FullCondition/Title",
        0,
        ""},
-      {"too few gems", recreation, {MakePlayer(1, 60), MakePlayer(2, 99)}, 12, false, "", 18, ""},
+      {"too few gems",
+       recreation,
+       {TrainablePlayer(1, "TOP", 60), TrainablePlayer(2, "TOP", 99)},
+       12,
+       false,
+       "",
+       18,
+       ""},
       {"tactics at their maximum",
        tactics,
-       {MakePlayer(1), MakePlayer(2)},
+       {TrainablePlayer(1), TrainablePlayer(2)},
        0,
        true,
        "Modal/Error/Training/Tactic/MaxLevelReached/Title",
        0,
        ""},
-      {"a recreation paid", recreation, {MakePlayer(1, 60), MakePlayer(2, 99)}, 30, false, "", 0, "131 2"},
+      {"a recreation paid",
+       recreation,
+       {TrainablePlayer(1, "TOP", 60), TrainablePlayer(2, "TOP", 99)},
+       30,
+       false,
+       "",
+       0,
+       "131 2"},
       {"more players than a drill needs",
        drill,
-       {MakePlayer(1), MakePlayer(2), MakePlayer(3), MakePlayer(4)},
+       {TrainablePlayer(1), TrainablePlayer(2), TrainablePlayer(3), TrainablePlayer(4)},
        0,
        false,
        "",
@@ -258,7 +255,7 @@ TEST_F(TrainingSystemTest, TheReportedGainsCountFromThePlayersAsTheyWereBeforeTh
   Task<void> started = analytics.Initialize();
   for (int i = 0; i < 400 && !started.IsDone(); ++i) Frames(1);
 
-  SetTeam({MakePlayer(1), MakePlayer(2), MakePlayer(3)});
+  SetTeam({TrainablePlayer(1), TrainablePlayer(2), TrainablePlayer(3)});
   sys->send = [this](std::shared_ptr<backend::TolvaHttpRequest> r) -> Task<void> {
     auto* start = dynamic_cast<backend::TrainingStartRequest*>(r.get());
     auto gain = std::make_shared<model::EffectResult>();
@@ -271,10 +268,10 @@ TEST_F(TrainingSystemTest, TheReportedGainsCountFromThePlayersAsTheyWereBeforeTh
     start->response = std::make_shared<model::TrainingData>();
     start->response->trainingHistory = std::make_shared<std::vector<Ptr<model::TrainingResult>>>(1, result);
     // The answer's state as applied: a new team whose first player holds the gain.
-    auto trained = MakePlayer(1);
+    auto trained = TrainablePlayer(1);
     for (auto& a : *trained->attributes)
       if (a->type == std::string("PRECISION")) a->currentValue = 13;
-    SetTeam({trained, MakePlayer(2), MakePlayer(3)});
+    SetTeam({trained, TrainablePlayer(2), TrainablePlayer(3)});
     co_return;
   };
   sys->PrepareNewPlayerTraining(MakePlan(101, "MECHANICS", 3, {MakeEffect("ATTRIBUTE", "PRECISION", 3)}));
@@ -305,7 +302,7 @@ TEST_F(TrainingSystemTest, AVideoPaysOneRecreationWithThePlayersCheckedAtItsStar
         .Set(std::make_shared<std::vector<Ptr<model::VideoLimit>>>(1, l));
   };
   limits(2);
-  SetTeam({MakePlayer(1, 50), MakePlayer(2, 60)}, 0);
+  SetTeam({TrainablePlayer(1, "TOP", 50), TrainablePlayer(2, "TOP", 60)}, 0);
   auto recreation =
       MakePlan(131, "RECREATION", 5, {MakeEffect("CONDITION", "", 40)}, MakeEffect("CURRENCY", "HC", -30));
   recreation->boostType = std::string("COST");
