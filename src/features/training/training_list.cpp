@@ -74,14 +74,24 @@ class TrainingScrollToSection : public Component {
     f.Required("_scrollView", _scrollView).Required("_section", _section).Required("_system", _system);
     f.Op("Show", &TrainingScrollToSection::Show);
   }
-  void OnEnable() override { WantUpdates(true); }
+  // The request is taken as the screen shows, or at once while it shows; the scroll is then held for a few frames
+  // (the list may still be laying out its sections), and nothing is updated after.
+  void OnEnable() override {
+    _system->ListenForTacticsPlans([this] { TakeRequest(); });
+    TakeRequest();
+  }
+  void OnDisable() override {
+    if (TrainingSystem* system = _system.get()) system->ListenForTacticsPlans({});
+    framesLeft_ = 0;
+    WantUpdates(false);
+  }
   void Show() {
     framesLeft_ = kFramesKept;
+    WantUpdates(true);
     _scrollView->ScrollTo(*_section);
   }
   void Update(float) override {
-    if (_system->TakeTacticsPlansRequest()) framesLeft_ = kFramesKept;
-    if (framesLeft_ <= 0) return;
+    if (framesLeft_ <= 0) return WantUpdates(false);
     --framesLeft_;
     _scrollView->ScrollTo(*_section);
   }
@@ -90,6 +100,9 @@ class TrainingScrollToSection : public Component {
   Handle<TrainingSystem> _system;
 
  private:
+  void TakeRequest() {
+    if (_system->TakeTacticsPlansRequest()) Show();
+  }
   int framesLeft_ = 0;
 };
 

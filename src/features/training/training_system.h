@@ -2,6 +2,7 @@
 // The trainings' actions. A plan opens the player selection with every player who may take it selected (or with
 // the last selection, less those who no longer may); a tap adds or removes a player; the start checks the
 // selection and the team's resources, tells the player what stops it, sends the start and raises the result.
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -56,8 +57,13 @@ class TrainingSystem : public Asset {
   /// Closes every modal and opens the recreation's.
   void ShowRecreatonScreen();
   /// Asks the training screen to bring its tactics plans into view once it shows; the screen takes the request.
-  void ShowTacticsPlans() { tacticsPlansAsked_ = true; }
+  void ShowTacticsPlans() {
+    tacticsPlansAsked_ = true;
+    if (tacticsPlansListener_) tacticsPlansListener_();
+  }
   bool TakeTacticsPlansRequest() { return std::exchange(tacticsPlansAsked_, false); }
+  /// Who is told at once of a request while the training screen shows (none: the screen takes it when it shows).
+  void ListenForTacticsPlans(std::function<void()> listener) { tacticsPlansListener_ = std::move(listener); }
   /// Whether a start of the plan waits for a video instead of paying its gems.
   bool IsVideoRecreation(const model::TrainingConfig& plan) const;
 
@@ -102,6 +108,7 @@ class TrainingSystem : public Asset {
   Task<std::optional<VideoWatchCompletedArgs>> WatchRecreationVideo(const model::TrainingConfig& plan);
   std::vector<Task<void>> running_;
   bool tacticsPlansAsked_ = false;
+  std::function<void()> tacticsPlansListener_;
   /// The one start that waits for a video. A new wait drops the one before (whose video failed or was closed),
   /// so a completed video pays one training, never every start made since.
   std::shared_ptr<Completion<std::optional<VideoWatchCompletedArgs>>> videoWait_;
