@@ -143,7 +143,7 @@ class InternalGameEventListenerOf : public IGameEventListenerOf<T> {
 /// Forwards an event to scene callbacks while enabled.
 class GameEventListener : public Component, public IGameEventListener {
  public:
-  void Describe(Fields& f) override { f("Event", event)("Response", response); }
+  void Describe(Fields& f) override { f.Required("Event", event)("Response", response); }
   void OnEnable() override;
   void OnDisable() override;
   void Invoke() override { response.Invoke(); }
@@ -177,7 +177,7 @@ struct TypeOfCustom<CallbackEvent> {
 template <class T, class EventAsset = GlobalGameEventOf<T>, class Response = Callbacks>
 class GameEventListenerOf : public Component, public IGameEventListenerOf<T> {
  public:
-  void Describe(Fields& f) override { f("Event", event)("Response", response); }
+  void Describe(Fields& f) override { f.Required("Event", event)("Response", response); }
   void OnEnable() override {
     if (auto* e = event.get()) e->Subscribe(this);
   }
