@@ -324,3 +324,25 @@ TOLVA_COMPONENT(AchievementProgressFromShowcaseItem);
 TOLVA_VIEW(IsWardrobeFromShowcaseItem, SceneBoolViewBase, ShowcaseItemReference, "_showcaseItem", r.isWardrobeItem);
 
 }  // namespace tolva
+
+namespace tolva {
+
+namespace {
+
+/// Whether the cell's item is the one being tried in the slot; false without either.
+class IsPreviewedFromShowcaseItem : public SceneBoolViewBase {
+ public:
+  void Describe(Fields& f) override { f("_showcaseItem", _showcaseItem)("_previewed", _previewed); }
+  std::optional<bool> Compute() override {
+    auto item = _showcaseItem.Value();
+    auto previewed = _previewed.Value();
+    return item && previewed && item->id == previewed->id && item->templateId == previewed->templateId;
+  }
+  ShowcaseItemReference _showcaseItem;
+  MergeableItemReference _previewed;
+};
+TOLVA_COMPONENT(IsPreviewedFromShowcaseItem);
+
+}  // namespace
+
+}  // namespace tolva
