@@ -72,7 +72,7 @@ class AchievementWI : public WidgetInterface {
   void Set(const model::Achievement& achievement, int32_t achievementProgress, const model::ShowcaseItem& item);
 
   Handle<DynamicImageFromSpriteDefinitionWI> _background, _icon;
-  Handle<TextWithStylesheet> _title, _description, _progressText;
+  Handle<Label> _title, _description, _progressText;
   Handle<Image> _progress;
   Handle<Object> _lockedIcon;
 };
@@ -90,7 +90,7 @@ class ShowcaseInfoModalWI : public DescribedWidget {
   ShowcaseItemReference _showcaseItem;
   AchievementListReference _achievements;
   AchievementProgressListReference _achievementsProgress;
-  Handle<TextWithStylesheet> _showcaseItemName, _showcaseItemDescription, _showcaseItemLocation;
+  Handle<Label> _showcaseItemName, _showcaseItemDescription, _showcaseItemLocation;
   Handle<DynamicImageFromSpriteDefinitionWI> _showcaseItemBackground, _showcaseItemIcon;
   Handle<AchievementWI> _achievement;
   Handle<Object> _divider;
