@@ -211,6 +211,9 @@ Task<void> ShowcaseSystem::EquipShowcaseItemAsync() {
   auto slot = _currentSlotId->Value();
   if (!slot) co_return;
   auto previewed = _currentSelectedPreviewItem->Value();
+  // A catalogue item is only tried on: the club does not own it, and the backend would refuse it.
+  if (auto* shown = dynamic_cast<const model::ShowcaseItem*>(previewed.get()); shown && shown->isWardrobeItem)
+    co_return;
   try {
     if (!previewed || previewed->equipped) {
       co_await send(_api, std::make_shared<backend::ShowcaseUnequipRequest>(*slot));

@@ -44,7 +44,8 @@ class ShowcaseSystem : public Asset, public IValueChangedListener {
   void ResetShowcasePreview();
   void SetCurrentShowcaseItem(model::Ptr<model::ShowcaseItem> item);
   void EquipShowcaseItem();
-  /// Sends the slot's edit: an unequip when nothing, or the worn item, is previewed; else an equip.
+  /// Sends the slot's edit: an unequip when nothing, or the worn item, is previewed; else an equip. A catalogue
+  /// item, only tried on, sends nothing.
   Task<void> EquipShowcaseItemAsync();
   /// Loads the opponent's showcase into `_enemyShowcase`: the tutorial's own until its match is done.
   Task<void> CheckEnemyShowcase(model::Ptr<model::Team> opponent);

@@ -116,7 +116,7 @@ TEST_F(ShowcaseSystemTest, AnEditNotSentLeavesTheTeamsShowcase) {
 }
 
 // Sending an edit equips the previewed item in the current slot; with the worn item previewed, or none, it empties
-// the slot. Editing another slot turns the wardrobe off; the same slot keeps it.
+// the slot; a catalogue item sends nothing. Editing another slot turns the wardrobe off; the same slot keeps it.
 TEST_F(ShowcaseSystemTest, SendingTheEditEquipsThePreviewedItemOrEmptiesTheSlot) {
   auto lamp = Item(7, "Lamp", ShowcaseSlotType::DECORATION), loft = Item(1, "Loft", ShowcaseSlotType::BACKGROUND);
   game->Get<ShowcaseEvent>("ShowcaseChanged").Invoke(Showcase(loft));
@@ -134,6 +134,14 @@ TEST_F(ShowcaseSystemTest, SendingTheEditEquipsThePreviewedItemOrEmptiesTheSlot)
   sys->InventoryItemClicked(loft);  // takes the worn item out
   sys->EquipShowcaseItem();
   EXPECT_EQ(sent, (std::vector<std::string>{"equip 7 7", "unequip 0", "unequip 0"}));
+
+  // A catalogue item is only tried on: confirming it sends nothing the backend would refuse.
+  auto arena = Item(100, "Arena", ShowcaseSlotType::BACKGROUND);
+  arena->isWardrobeItem = true;
+  sent.clear();
+  sys->InventoryItemClicked(arena);
+  sys->EquipShowcaseItem();
+  EXPECT_TRUE(sent.empty()) << sent.front();
 }
 
 // The list of a slot: the slot's item first and worn even when the owned list lacks it, only items of the slot's
