@@ -61,6 +61,7 @@ class ShowcaseSystem : public Asset, public IValueChangedListener {
   Handle<RarityGlobalVariable> _rarityFilter;
   Handle<BoolGlobalVariable> _toggleWardrobe;
   Handle<ShowcaseSlotIdGlobalVariable> _currentSlotId;
+  /// Optional: the opponent on show, whose showcase is then loaded at each change.
   TeamReference _currentOpponent;
   Handle<ShowcaseGlobalVariable> _enemyShowcase;
   /// The content file (under the content folder) of the tutorial opponent's showcase, as the JSON of a showcase.

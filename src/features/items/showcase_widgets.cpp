@@ -322,6 +322,14 @@ TOLVA_COMPONENT(AchievementProgressFromShowcaseItem);
 }  // namespace
 
 TOLVA_VIEW(IsWardrobeFromShowcaseItem, SceneBoolViewBase, ShowcaseItemReference, "_showcaseItem", r.isWardrobeItem);
+// A catalogue item that an achievement grants, whose way there a cell shows.
+TOLVA_VIEW(HasAchievementFromShowcaseItem, SceneBoolViewBase, ShowcaseItemReference, "_showcaseItem",
+           r.isWardrobeItem && !r.sourceAchievement.value_or("").empty());
+TOLVA_VIEW(TitleTermFromAchievement, SceneStringViewBase, AchievementReference, "_achievement",
+           "Achievements/" + r.achievementId.value_or("") + "/Title");
+TOLVA_VIEW(DescriptionTermFromAchievement, SceneStringViewBase, AchievementReference, "_achievement",
+           "Achievements/" + r.achievementId.value_or("") + "/Descr");
+TOLVA_COMPONENT(WidgetsFromAchievements);
 
 }  // namespace tolva
 
@@ -342,6 +350,73 @@ class IsPreviewedFromShowcaseItem : public SceneBoolViewBase {
   MergeableItemReference _previewed;
 };
 TOLVA_COMPONENT(IsPreviewedFromShowcaseItem);
+
+/// The count the club has of an achievement's kind of deed; 0 without an entry.
+int32_t CountOf(const model::Achievement& a, const model::RefArray<model::AchievementProgress>& progress) {
+  return ShowcaseInfoModalWI::ProgressOf(a, progress);
+}
+
+/// The club's count towards the achievement against its target ("3 / 25"), the count held at the target.
+class ProgressTextFromAchievement : public SceneStringViewBase {
+ public:
+  void Describe(Fields& f) override { f("_achievement", _achievement)("_achievementsProgress", _achievementsProgress); }
+  std::optional<std::string> Compute() override {
+    auto a = _achievement.Value();
+    if (!a) return std::nullopt;
+    const int32_t count = std::min(CountOf(*a, _achievementsProgress.Value()), a->targetValue);
+    return std::to_string(count) + " / " + std::to_string(a->targetValue);
+  }
+  AchievementReference _achievement;
+  AchievementProgressListReference _achievementsProgress;
+};
+TOLVA_COMPONENT(ProgressTextFromAchievement);
+
+/// The share of the achievement's target the club has reached, 0 to 1; 1 for a target of nothing.
+class ProgressFromAchievement : public SceneFloatViewBase {
+ public:
+  void Describe(Fields& f) override { f("_achievement", _achievement)("_achievementsProgress", _achievementsProgress); }
+  std::optional<float> Compute() override {
+    auto a = _achievement.Value();
+    if (!a) return std::nullopt;
+    if (a->targetValue <= 0) return 1.f;
+    return std::clamp(
+        static_cast<float>(CountOf(*a, _achievementsProgress.Value())) / static_cast<float>(a->targetValue), 0.f, 1.f);
+  }
+  AchievementReference _achievement;
+  AchievementProgressListReference _achievementsProgress;
+};
+TOLVA_COMPONENT(ProgressFromAchievement);
+
+/// Whether the club has reached the achievement's target.
+class IsReachedFromAchievement : public SceneBoolViewBase {
+ public:
+  void Describe(Fields& f) override { f("_achievement", _achievement)("_achievementsProgress", _achievementsProgress); }
+  std::optional<bool> Compute() override {
+    auto a = _achievement.Value();
+    if (!a) return std::nullopt;
+    return CountOf(*a, _achievementsProgress.Value()) >= a->targetValue;
+  }
+  AchievementReference _achievement;
+  AchievementProgressListReference _achievementsProgress;
+};
+TOLVA_COMPONENT(IsReachedFromAchievement);
+
+/// The icon of the catalogue item the achievement grants; none while the catalogue lacks it.
+class RewardIconFromAchievement : public SceneSpriteDefinitionViewBase {
+ public:
+  void Describe(Fields& f) override { f("_achievement", _achievement)("_catalogue", _catalogue); }
+  model::Ptr<model::SpriteDefinition> Compute() override {
+    auto a = _achievement.Value();
+    auto catalogue = _catalogue.Value();
+    if (!a || !a->rewards || a->rewards->empty() || !a->rewards->front() || !catalogue) return nullptr;
+    for (auto& item : *catalogue)
+      if (item && item->templateId == a->rewards->front()->subType) return item->Icon();
+    return nullptr;
+  }
+  AchievementReference _achievement;
+  ShowcaseItemListReference _catalogue;
+};
+TOLVA_COMPONENT(RewardIconFromAchievement);
 
 }  // namespace
 

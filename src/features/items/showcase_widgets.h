@@ -11,6 +11,8 @@
 #include "services/analytics/analytics_system.h"
 #include "widgets/portrait/sprite_image.h"
 
+TOLVA_RECORD_PAYLOAD(Achievement, ::tolva::model::Achievement)
+
 namespace tolva {
 
 class Button;
@@ -94,6 +96,12 @@ class ShowcaseInfoModalWI : public DescribedWidget {
   Handle<DynamicImageFromSpriteDefinitionWI> _showcaseItemBackground, _showcaseItemIcon;
   Handle<AchievementWI> _achievement;
   Handle<Object> _divider;
+};
+
+/// The achievements, a row each, as the showcase screen lists them.
+class WidgetsFromAchievements : public WidgetsFromList<AchievementListPayload, AchievementPayload> {
+ protected:
+  bool InstantiateAsChildren() const override { return true; }
 };
 
 /// The inventory's cells: the slot's current item first (marked worn), the owned items and, with the wardrobe on,

@@ -7,6 +7,7 @@
 #include "features/items/items_requests.h"
 #include "features/items/showcase_system.h"
 #include "features/items/showcase_widgets.h"
+#include "match/prep/scouting/scouting_requests.h"
 #include "shell/cta/cta.h"
 #include "tests/game_assets.h"
 
@@ -204,4 +205,32 @@ TEST_F(ShowcaseSystemTest, ACatalogueThatDidNotComeIsAnEmptyWardrobe) {
       std::vector<Ptr<model::ShowcaseItem>>{Item(100, "Arena", ShowcaseSlotType::BACKGROUND)});
   game->Get<ShowcaseItemListEvent>("RemoteShowcaseItemsChanged").Invoke(catalogue);
   EXPECT_TRUE((*sys->_allShowcaseItems->Value())[0]->isWardrobeItem);
+}
+
+// Until the tutorial's match is done the opponent's showcase is the tutorial's own, read from content, and nothing
+// is sent; afterwards the opponent's showcase is fetched.
+TEST_F(ShowcaseSystemTest, TheTutorialOpponentsShowcaseComesFromContentUntilItsMatchIsDone) {
+  auto opponent = std::make_shared<model::Team>();
+  opponent->teamId = -3;
+  opponent->botId = std::string("bot-3");
+  std::vector<std::string> scouted;
+  sys->send = [&](std::shared_ptr<backend::TolvaHttpRequest> r) -> Task<void> {
+    if (auto* s = dynamic_cast<backend::ShowcaseScoutRequest*>(r.get())) {
+      scouted.push_back(*s->body.botId);
+      s->response = Showcase(nullptr);
+    }
+    co_return;
+  };
+  sys->CheckEnemyShowcase(opponent);
+  auto tutorial = sys->_enemyShowcase->Value();
+  ASSERT_TRUE(tutorial);
+  ASSERT_EQ(tutorial->slots->size(), 8u);
+  EXPECT_TRUE(InSlot(tutorial, ShowcaseSlotId::BACKGROUND));
+  EXPECT_TRUE(scouted.empty());
+
+  game->Get<IntListGlobalVariable>("CheckpointsCompleted")
+      .Set(std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{99, 299}));
+  sys->CheckEnemyShowcase(opponent);
+  EXPECT_EQ(scouted, (std::vector<std::string>{"bot-3"}));
+  EXPECT_FALSE(InSlot(sys->_enemyShowcase->Value(), ShowcaseSlotId::BACKGROUND));
 }
