@@ -343,6 +343,7 @@ Reply CollectUpgrade(Call& call) {
   room.level = std::min(room.level + 1, t.e.houseMaxLevel);
   room.upgradeEndMs = room.upgradeDurationMs = 0;
   room.skipped = false;
+  ShowcaseAfterHouseUpgrade(call);
   return t.Answer();
 }
 

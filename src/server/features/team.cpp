@@ -292,15 +292,13 @@ Reply TeamGet(Call& call) {
   return Reply::Json(ToJson(TeamAnswer{team, {}, stats}, {.compact = true}));
 }
 
-/// The trophy showcase of a team the account meets, to scout it. The game hands out no showcase items yet, so
-/// every showcase is empty.
+/// The trophy showcase of a team the account meets, to scout it.
 Reply ShowcaseScout(Call& call) {
   auto body = call.Body<TeamRefBody>();
   game::Sync(call, false);
-  if (!MetTeam(call, body)) throw Refusal(404, "no such team");
-  model::Showcase showcase;
-  showcase.slots = std::make_shared<std::vector<Ptr<model::ShowcaseSlot>>>();
-  return Reply::Json(ToJson(showcase, {.compact = true}));
+  auto team = MetTeam(call, body);
+  if (!team) throw Refusal(404, "no such team");
+  return Reply::Json(ToJson(*ScoutedShowcase(call, *team), {.compact = true}));
 }
 
 Reply UnlocksConfirm(Call& call) {
