@@ -375,7 +375,7 @@ void RegisterShowcase(Routes& routes) {
   routes.Part("achievementProgresses", [](Call& c, GameState& s) {
     if (!s.Has("achievementProgresses")) PartShowcase(c, s);
   });
-  routes.Migration(14, kShowcaseTable);
+  routes.Migration(11, kShowcaseTable);
 }
 
 const Feature kFeature{"showcase", {.after = {"house"}}, RegisterShowcase};
