@@ -84,10 +84,6 @@ void PartLane(Call& call, GameState& s) {
   game::CatchUp(call);
   s.Set("priorityLane", game::Account(call).priorityLane);
 }
-void PartStats(Call&, GameState& s) {
-  s.Set("teamStats", std::vector<model::StatMod>{});
-  s.Set("gearSlots", model::TeamGearSlots{});
-}
 
 /// The unlock list: the game's features, then the rooms of the house that open by a condition.
 std::vector<FeatureRule> Rules(const Economy& e) {
@@ -348,10 +344,6 @@ void RegisterTeam(Routes& routes) {
     if (!s.Has("tacticSetup")) PartSetups(c, s);
   });
   routes.Part("priorityLane", PartLane);
-  routes.Part("teamStats", PartStats);
-  routes.Part("gearSlots", [](Call& c, GameState& s) {
-    if (!s.Has("gearSlots")) PartStats(c, s);
-  });
   routes.Part("unlocks", PartUnlocks);
   routes.Migration(6, kBotIds);
 }

@@ -309,6 +309,7 @@ void Settle(Call& call, const Economy& e, GameAccount& a, model::Team& own, Othe
       if (p->currentRole && !p->currentRole->empty()) p->condition = std::max(0, p->condition - pay.condition);
   Pay(own, pay.vc);
   if (pay.fame) AddFame(own, pay.fame);
+  features::DropGearAfterMatch(call, e, a.accountId, m.seed, m.winnerTeamId == own.teamId);
 }
 
 /// A copy of the team whose players' conditions are its own; the rest is shared and only read.
@@ -385,6 +386,7 @@ bool RewardSeason(Call& call, const Economy& e, GameAccount& a, OwnTeamOnce& own
   const SeasonEnd end = SeasonEndAt(e, a.leagueLevel, place);
   a.leagueLevel += end.levels;
   Pay(own, end.vc);
+  features::DropGearAtSeasonEnd(call, e, a.accountId, Mix(static_cast<uint64_t>(a.accountId), uint64_t(a.season)));
   a.rewarded = true;
   return true;
 }
