@@ -43,10 +43,6 @@ TOLVA_VIEW(LocaInfoTitleFromMergingType, SceneStringViewBase, MergingTypeReferen
            KeyOf(r, true));
 TOLVA_VIEW(LocaInfoContentFromMergingType, SceneStringViewBase, MergingTypeReference, "_currentMergingType",
            KeyOf(r, false));
-/// Whether the merge value reaches the lowest threshold: the merge button takes taps only then.
-TOLVA_VIEW2(CanMergeFromMergeValue, SceneBoolViewBase, IntReference, "_mergeValue", _mergeValue, IntReference,
-            "_minThreshold", _minThreshold, _minThreshold > 0 && _mergeValue >= _minThreshold);
-
 namespace {
 
 /// True when the selection's sum reaches the threshold; false without either.

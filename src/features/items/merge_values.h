@@ -6,12 +6,17 @@
 
 #include "features/items/merge_system.h"
 #include "framework/binding.h"
+#include "framework/one_field_view.h"
 #include "framework/widget_list.h"
 #include "model/model_vars.h"
 #include "model/vars/items.h"
 #include "variables/rarity.h"
 
 namespace tolva {
+
+/// Whether the merge value reaches the lowest threshold: the merge button takes taps only then.
+TOLVA_VIEW2(CanMergeFromMergeValue, SceneBoolViewBase, IntReference, "_mergeValue", _mergeValue, IntReference,
+            "_minThreshold", _minThreshold, _minThreshold > 0 && _mergeValue >= _minThreshold);
 
 /// The reward that the selection's sum reaches: the loot box of the highest threshold at most the sum, else a
 /// reward of nothing typed after the first threshold's box.
