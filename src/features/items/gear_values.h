@@ -90,7 +90,11 @@ class WidgetsFromGearList : public WidgetsFrom<model::Ptr<model::Gear>, GearScen
   Items GetItems() override;
 
  protected:
-  void SetWidget(GearSceneVariable& row, const model::Ptr<model::Gear>& item, int) override { row.Set(item); }
+  /// Rows are named by place: "Gear1".
+  void SetWidget(GearSceneVariable& row, const model::Ptr<model::Gear>& item, int index) override {
+    row.object().name = "Gear" + std::to_string(index);
+    row.Set(item);
+  }
 };
 
 }  // namespace tolva

@@ -9,6 +9,29 @@ namespace tolva {
 
 namespace {
 
+/// A kind's combine that keeps what the box gave, which the game state does not keep.
+template <class Base>
+class CombineRequest : public Base {
+ public:
+  using Base::Base;
+  void ProcessResponse(const backend::ApiResponse& response) override {
+    Base::ProcessResponse(response);
+    if (!this->ReturnedStateDelta()) return;
+    auto& results = (*this->StateChanges())[backend::kLastRewardsPart];
+    rewards = std::move(results);
+    results = nullptr;
+  }
+  model::RefArray<model::EffectResult> rewards;
+};
+
+template <class Request>
+std::shared_ptr<backend::TolvaHttpRequest> Combine(std::vector<int64_t> ids,
+                                                   model::RefArray<model::EffectResult>*& rewards) {
+  auto r = std::make_shared<CombineRequest<Request>>(std::move(ids));
+  rewards = &r->rewards;
+  return r;
+}
+
 template <class T>
 model::RefArray<model::MergeableItem> AsMergeable(const model::RefArray<T>& list) {
   auto items = std::make_shared<std::vector<model::Ptr<model::MergeableItem>>>();
@@ -130,9 +153,10 @@ Task<void> MergeSystem::MergeAsync() {
   const auto lowest = _mergeMinThreshold->Value();
   if (!lowest || sum < *lowest) co_return;  // the server would refuse it
   std::shared_ptr<backend::TolvaHttpRequest> request;
-  if (*type == MergingType::GEAR) request = std::make_shared<backend::GearCombineRequest>(ids);
-  if (*type == MergingType::VANITY) request = std::make_shared<backend::VanityCombineRequest>(ids);
-  if (*type == MergingType::SHOWCASE) request = std::make_shared<backend::ShowcaseCombineRequest>(ids);
+  model::RefArray<model::EffectResult>* results = nullptr;
+  if (*type == MergingType::GEAR) request = Combine<backend::GearCombineRequest>(ids, results);
+  if (*type == MergingType::VANITY) request = Combine<backend::VanityCombineRequest>(ids, results);
+  if (*type == MergingType::SHOWCASE) request = Combine<backend::ShowcaseCombineRequest>(ids, results);
   if (!request) co_return;
   merging_ = true;
   try {
@@ -147,11 +171,9 @@ Task<void> MergeSystem::MergeAsync() {
   _mergeableItemsList->Set(std::make_shared<std::vector<model::Ptr<model::MergeableItem>>>());
   _currentSelectedPreviewItem->Set(nullptr);
   PrepareMerge(*type);
-  if (!request->ReturnedStateDelta()) co_return;
-  auto& results = (*request->StateChanges())[backend::kLastRewardsPart];
-  if (!results || results->empty()) co_return;
+  if (!*results || (*results)->empty()) co_return;
   auto rewards = std::make_shared<std::vector<model::Ptr<model::Reward>>>();
-  for (auto& r : *results)
+  for (auto& r : **results)
     if (auto reward = model::Reward::FromEffectResult(r)) rewards->push_back(reward);
   _showRewards->Invoke(rewards);
 }

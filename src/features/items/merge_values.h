@@ -56,7 +56,9 @@ class WidgetsFromMergeDataMergeableItems
  protected:
   bool InstantiateAsChildren() const override { return true; }
   bool UsePresetInventoryLogic() const override { return true; }
-  void SetWidget(MergeableItemSceneVariable& row, const model::Ptr<model::MergeableItem>& item, int) override {
+  /// Cells are named by place: "Item1".
+  void SetWidget(MergeableItemSceneVariable& row, const model::Ptr<model::MergeableItem>& item, int index) override {
+    row.object().name = "Item" + std::to_string(index);
     row.Set(item);
   }
 };
