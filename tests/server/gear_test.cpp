@@ -6,10 +6,14 @@
 #include <map>
 #include <set>
 
+#include "engine/core/build_paths.h"
 #include "model/record.h"
 #include "model/team.h"
+#include "server/config.h"
 #include "server/db.h"
+#include "server/match/league_runner.h"
 #include "server_fixture.h"
+#include "tests/rules/shipped_rules.h"
 
 namespace tolva::server::test {
 namespace {
@@ -117,6 +121,28 @@ TEST_F(GearTest, EquippingAnItemAnswersTheSlotsAndStatsAndRaisesTheTeamsPowerInT
   // Another slot adds to it.
   Ok("/gear/equip", Equip(OfSlot(s, "MOUSE")[0]), me);
   EXPECT_GT(GearPower(Full(me)), once);
+}
+
+// The match is calculated from the stored team: its input carries the equipped gear's mods for the own side.
+TEST_F(GearTest, AMatchOfTheTeamCarriesItsEquippedGearsStatMods) {
+  Signed me = Login("gear-match");
+  auto input = [&](const bj::object& state) {
+    auto own = model::ReadRecord<model::Team>(bj::serialize(state.at("team")));
+    const auto config = ServerConfig::Load(build_paths::SourceDir() / "content/server/config.json");
+    return match::LeagueMatchInput(tolva::testing::ShippedCatalogue(), 1, 1, *own, *own,
+                                   match::ReadPickOrders(config.clientDocument));
+  };
+  auto flatOfBlue = [](const proto::matchcalc::MatchInput& in) {
+    float flat = 0;
+    for (auto& side : in.statmods())
+      if (side.side() == proto::SIDE_BLUE)
+        for (auto& m : side.statmods()) flat += m.flat();
+    return flat;
+  };
+  EXPECT_EQ(flatOfBlue(input(Full(me))), 0);
+  Ok("/gear/equip", Equip(OfSlot(Full(me), "PC")[0]), me);
+  // One common PC: one point on two attributes of each of the five roles.
+  EXPECT_EQ(flatOfBlue(input(Full(me))), 10);
 }
 
 TEST_F(GearTest, EquipIsRefusedOverTheSlotsCapacityAndBelowTheItemsFameLevel) {
