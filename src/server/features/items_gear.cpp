@@ -1,6 +1,7 @@
-// The club's gear: its inventory (the "inventory" part, equipped items included), what is equipped per slot
-// ("gearSlots") and the stat mods the equipped gear gives the fielded players ("teamStats", kept in the stored
-// team as well, which is what the match calculator reads), and the merge thresholds ("gearMergingThresholds").
+// The club's gear: its inventory (the "inventory" part, equipped items included), what is equipped per slot and the
+// stat mods the equipped gear gives the fielded players (the writers of the team's parts "gearSlots" and
+// "teamStats"; the mods are kept in the stored team, which is what the match calculator reads), and the merge
+// thresholds ("gearMergingThresholds").
 // Routes: "/gear/equip", "/gear/seen", "/gear/scrap", gear's combine through the merge kinds, and the developer's
 // "/debug/gear/drop". Items are won after matches and at a season's end.
 #include <algorithm>
@@ -403,20 +404,6 @@ void PartInventory(Call& call, GameState& s) {
   game::CatchUp(call);
   s.Set("inventory", InventoryOf(LoadGear(call, EconomyOf(call))));
 }
-void PartGearSlots(Call& call, GameState& s) {
-  if (s.Has("gearSlots")) return;
-  game::CatchUp(call);
-  s.Set("gearSlots", SlotsOf(LoadGear(call, EconomyOf(call))));
-}
-void PartTeamStats(Call& call, GameState& s) {
-  if (s.Has("teamStats")) return;
-  game::CatchUp(call);
-  std::vector<model::StatMod> stats;
-  if (auto own = game::ViewOwnTeam(call); own->statMods)
-    for (auto& m : *own->statMods)
-      if (m) stats.push_back(*m);
-  s.Set("teamStats", stats);
-}
 void PartThresholds(Call& call, GameState& s) { s.Set("gearMergingThresholds", ThresholdsOf(EconomyOf(call))); }
 
 // Each club's gear: its items with what is equipped, as one document.
@@ -433,8 +420,6 @@ void RegisterGear(Routes& routes) {
   routes.Post("gear/scrap", Scrap, {.once = true});
   routes.Post("debug/gear/drop", DebugDrop, {.developer = true});
   routes.Part("inventory", PartInventory);
-  routes.Part("gearSlots", PartGearSlots);
-  routes.Part("teamStats", PartTeamStats);
   routes.Part("gearMergingThresholds", PartThresholds);
   routes.Migration(13, kGearTables);
 }
@@ -442,6 +427,20 @@ void RegisterGear(Routes& routes) {
 const Feature kFeature{"gear", {.after = {"team"}}, RegisterGear};
 
 }  // namespace
+
+void GearSlotsPart(Call& call, GameState& s) {
+  game::CatchUp(call);
+  s.Set("gearSlots", SlotsOf(LoadGear(call, EconomyOf(call))));
+}
+
+void GearStatsPart(Call& call, GameState& s) {
+  game::CatchUp(call);
+  std::vector<model::StatMod> stats;
+  if (auto own = game::ViewOwnTeam(call); own->statMods)
+    for (auto& m : *own->statMods)
+      if (m) stats.push_back(*m);
+  s.Set("teamStats", stats);
+}
 
 void DropGearAfterMatch(Call& call, const Economy& e, int64_t accountId, uint64_t seed, bool won) {
   const int percent = std::clamp(won ? e.gearDropWinPercent : e.gearDropLossPercent, 0, 100);

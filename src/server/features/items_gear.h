@@ -11,6 +11,7 @@
 namespace tolva::server {
 
 class Call;
+class GameState;
 struct Economy;
 
 /// One rarity of the catalogue: an item of it adds `power` to two attributes of every fielded player.
@@ -57,6 +58,10 @@ struct GearEconomy {
 };
 
 namespace features {
+/// The state's parts "teamStats" (the stored team's stat mods, which are its gear's) and "gearSlots" (the item
+/// equipped in each slot).
+void GearStatsPart(Call& call, GameState& s);
+void GearSlotsPart(Call& call, GameState& s);
 /// A decided match of the own team may drop an item into its inventory, drawn from the match's seed.
 void DropGearAfterMatch(Call& call, const Economy& e, int64_t accountId, uint64_t seed, bool won);
 /// A finished season drops its items, drawn from the season.

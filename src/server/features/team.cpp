@@ -85,6 +85,12 @@ void PartLane(Call& call, GameState& s) {
   s.Set("priorityLane", game::Account(call).priorityLane);
 }
 
+/// What the equipped gear gives the fielded players, kept in the stored team, and what is equipped per slot.
+void PartStats(Call& call, GameState& s) {
+  if (!s.Has("teamStats")) GearStatsPart(call, s);
+  if (!s.Has("gearSlots")) GearSlotsPart(call, s);
+}
+
 /// The unlock list: the game's features, then the rooms of the house that open by a condition.
 std::vector<FeatureRule> Rules(const Economy& e) {
   std::vector<FeatureRule> rules = e.features;
@@ -344,6 +350,8 @@ void RegisterTeam(Routes& routes) {
     if (!s.Has("tacticSetup")) PartSetups(c, s);
   });
   routes.Part("priorityLane", PartLane);
+  routes.Part("teamStats", PartStats);
+  routes.Part("gearSlots", PartStats);
   routes.Part("unlocks", PartUnlocks);
   routes.Migration(6, kBotIds);
 }
