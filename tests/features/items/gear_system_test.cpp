@@ -3,10 +3,13 @@
 // the slot's inventory, the fame level), with the equippable value that the equip button follows.
 #include <gtest/gtest.h>
 
+#include "engine/core/build_paths.h"
 #include "engine/scene/runtime.h"
 #include "features/items/gear_system.h"
 #include "features/items/gear_values.h"
 #include "features/items/items_requests.h"
+#include "server/config.h"
+#include "server/economy.h"
 #include "shell/cta/cta.h"
 #include "tests/game_assets.h"
 
@@ -146,4 +149,12 @@ TEST_F(GearSystemTest, EquipChecksTheEquippedItemTheSlotsCapacityAndTheFameLevel
   // Anything missing: not equippable.
   equippable._gear.UseNothing();
   EXPECT_EQ(equippable.Compute(), false);
+}
+
+// The client refuses an equip where the server would: its capacity is the server's, as the configuration sets it.
+TEST_F(GearSystemTest, TheClientsCapacityIsTheServers) {
+  const auto config = server::ServerConfig::Load(build_paths::SourceDir() / "content/server/config.json");
+  server::Economy e;
+  FromJson(config.gameNumbers, e);
+  EXPECT_EQ(sys->_inventoryCapacity->Value(), e.gearSlotCapacity);
 }
