@@ -3,6 +3,7 @@
 // section per feature, declared in the feature's header. The sections share the file's one flat list of keys.
 #include "server/features/house.h"
 #include "server/features/items_showcase.h"
+#include "server/features/items_gear.h"
 #include "server/features/league.h"
 #include "server/features/market.h"
 #include "server/features/scrims.h"
@@ -21,7 +22,8 @@ struct Economy : TeamEconomy,
                  HouseEconomy,
                  TrainingEconomy,
                  MarketEconomy,
-                 ShowcaseEconomy {
+                 ShowcaseEconomy,
+                 GearEconomy {
   void Describe(Fields& f) {
     TeamEconomy::Describe(f);
     LeagueEconomy::Describe(f);
@@ -31,6 +33,7 @@ struct Economy : TeamEconomy,
     TrainingEconomy::Describe(f);
     MarketEconomy::Describe(f);
     ShowcaseEconomy::Describe(f);
+    GearEconomy::Describe(f);
   }
 };
 

@@ -84,9 +84,11 @@ void PartLane(Call& call, GameState& s) {
   game::CatchUp(call);
   s.Set("priorityLane", game::Account(call).priorityLane);
 }
-void PartStats(Call&, GameState& s) {
-  s.Set("teamStats", std::vector<model::StatMod>{});
-  s.Set("gearSlots", model::TeamGearSlots{});
+
+/// What the equipped gear gives the fielded players, kept in the stored team, and what is equipped per slot.
+void PartStats(Call& call, GameState& s) {
+  if (!s.Has("teamStats")) GearStatsPart(call, s);
+  if (!s.Has("gearSlots")) GearSlotsPart(call, s);
 }
 
 /// The unlock list: the game's features, then the rooms of the house that open by a condition.
@@ -347,9 +349,7 @@ void RegisterTeam(Routes& routes) {
   });
   routes.Part("priorityLane", PartLane);
   routes.Part("teamStats", PartStats);
-  routes.Part("gearSlots", [](Call& c, GameState& s) {
-    if (!s.Has("gearSlots")) PartStats(c, s);
-  });
+  routes.Part("gearSlots", PartStats);
   routes.Part("unlocks", PartUnlocks);
   routes.Migration(6, kBotIds);
 }

@@ -310,6 +310,7 @@ void Settle(Call& call, const Economy& e, GameAccount& a, model::Team& own, Othe
   Pay(own, pay.vc);
   if (pay.fame) AddFame(own, pay.fame);
   features::ShowcaseAfterMatch(call, m.kind == MatchKind::League, m.winnerTeamId == own.teamId, m.seed);
+  features::DropGearAfterMatch(call, e, a.accountId, m.seed, m.winnerTeamId == own.teamId);
 }
 
 /// A copy of the team whose players' conditions are its own; the rest is shared and only read.
@@ -387,6 +388,7 @@ bool RewardSeason(Call& call, const Economy& e, GameAccount& a, OwnTeamOnce& own
   a.leagueLevel += end.levels;
   Pay(own, end.vc);
   features::ShowcaseAfterSeason(call, a.season, place, end.levels > 0);
+  features::DropGearAtSeasonEnd(call, e, a.accountId, Mix(static_cast<uint64_t>(a.accountId), uint64_t(a.season)));
   a.rewarded = true;
   return true;
 }
