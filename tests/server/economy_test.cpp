@@ -73,6 +73,7 @@ bj::object ThroughMembers(const Economy& e) {
           {"staffSkipPriceBasePercent", e.staffSkipPriceBasePercent},
           {"trainingTacticLevelBase", e.trainingTacticLevelBase},
           {"trainingTacticLevelPerAnalystsLevel", e.trainingTacticLevelPerAnalystsLevel},
+          {"trainingTacticLevelMax", e.trainingTacticLevelMax},
           {"trainingAttributeMax", e.trainingAttributeMax},
           {"trainingRecreationVideosPerDay", e.trainingRecreationVideosPerDay},
           {"tutorialCheckpoints", list(e.tutorialCheckpoints)},
@@ -129,7 +130,7 @@ TEST(GameNumbers, AreReadByTheirKeysIntoTheirMembersAndKeepTheirDefaults) {
     "staffStartVcCooldownMinutes": 240, "staffStartConditionReward": 15, "staffStartConditionCooldownMinutes": 360,
     "staffStartContractDays": 60, "staffStartSellingVc": 400, "staffSkipPriceStart": 6,
     "staffSkipPriceBasePercent": 125, "trainingTacticLevelBase": 2, "trainingTacticLevelPerAnalystsLevel": 1,
-    "trainingAttributeMax": 100, "trainingRecreationVideosPerDay": 3, "tutorialCheckpoints": [], "features": []})"));
+    "trainingTacticLevelMax": 5, "trainingAttributeMax": 100, "trainingRecreationVideosPerDay": 3, "tutorialCheckpoints": [], "features": []})"));
   EXPECT_EQ(e.MatchDurationMs(), 15 * 60'000);
   EXPECT_EQ(e.MatchEveryMs(), 4 * 3'600'000);
   EXPECT_EQ(e.FirstMatchMs(), 30 * 60'000);

@@ -183,6 +183,35 @@ TEST_F(TrainingTest, ATacticsPlanRaisesTheLevelsTheMatchPlaysUpToTheAnalystsLimi
   EXPECT_EQ(early, 2);
 }
 
+// The team tells the client the tactic level its trainings stop at: the analysts' room's limit, which a tactics
+// plan reaches before its refusal and which the room's next level raises.
+TEST_F(TrainingTest, TheTeamCarriesTheTacticLevelItsTrainingsStopAt) {
+  Signed me = Login("training-tactic-cap");
+  auto cap = [](const bj::object& s) { return s.at("team").at("tacticMaxLevel").as_int64(); };
+  auto before = Full(me);
+  auto ids = PlayerIds(before);
+  ASSERT_EQ(cap(before), 2) << "a closed analysts' room";
+  Ok("/training/start", Start(kTimingTactics, ids), me);
+  auto atCap = Ok("/training/start", Start(kTimingTactics, ids), me);
+  EXPECT_EQ(cap(atCap), 2);
+  for (auto id : {1, 9, 15}) EXPECT_EQ(TacticLevels(atCap)[id], cap(atCap)) << "tactic " << id;
+  EXPECT_EQ(Post("/training/start", Start(kTimingTactics, ids), me).status, 409);
+
+  const auto room = [](const char* type) { return R"({"type":")" + std::string(type) + "\"}"; };
+  auto upgrade = [&](const char* r) {
+    Ok("/gaminghouse/upgrade", room(r), me);
+    Ok("/gaminghouse/upgrade/skip", room(r), me);
+    return Ok("/gaminghouse/upgrade/collect", room(r), me);
+  };
+  upgrade("OFFICE");  // opens the analysts' room
+  EXPECT_EQ(cap(Full(me)), 2);
+  Ok("/unlocks/confirm", R"({"feature":"ANALYSTS_ROOM"})", me);
+  EXPECT_EQ(cap(upgrade("ANALYSTS")), 3) << "answered with the room's new level";
+  EXPECT_EQ(cap(Full(me)), 3);
+  auto raised = Ok("/training/start", Start(kTimingTactics, ids), me);
+  EXPECT_EQ(TacticLevels(raised)[1], 3);
+}
+
 // A recreation is refused to a team in full condition; after a training it restores the condition for hard
 // currency. A limited plan stays among the plans after its last use and is refused then.
 TEST_F(TrainingTest, ARecreationRestoresConditionForGemsAndALimitedPlanEndsWithItsUses) {

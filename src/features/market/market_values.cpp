@@ -1,6 +1,7 @@
 // The values that show the transfer market: its sections with their offers, refresh times, reroll prices and lock
 // hints, and an offer card's member, price, rarity and bought state.
 #include "engine/core/log.h"
+#include "features/market/market_section_list.h"
 #include "features/market/market_vars.h"
 #include "framework/basic_payloads.h"
 #include "framework/one_field_view.h"
@@ -152,9 +153,19 @@ TOLVA_COMPONENT(BoolFromIsStaffOffer);
 TOLVA_VIEW(SellPriceFromPlayer, ScenePriceViewBase, PlayerReference, "_player",
            market_values::PriceOf(0, r.sellingPrice));
 
-/// One section widget per section of the market.
-class WidgetsFromTransferMarketSectionList
-    : public WidgetsFromList<TransferMarketSectionListPayload, TransferMarketSectionPayload> {};
 TOLVA_COMPONENT(WidgetsFromTransferMarketSectionList);
+
+RectTransformFromTransferOffer::Val RectTransformFromTransferOffer::Compute() {
+  if (!_parentObject || _sectionsToSkip < 0) return {};
+  const Object& parent = _parentObject->object();
+  if (static_cast<size_t>(_sectionsToSkip) >= parent.ChildCount()) return {};
+  auto* offers = parent.Child(static_cast<size_t>(_sectionsToSkip)).GetInChildren<WidgetsFromOfferList>(true);
+  if (!offers || offers->object().ChildCount() == 0) return {};
+  const size_t cards = offers->object().ChildCount();
+  const size_t card =
+      _offersToSkip >= 0 && static_cast<size_t>(_offersToSkip) < cards ? static_cast<size_t>(_offersToSkip) : cards - 1;
+  return Handle<Object>(&offers->object().Child(card));
+}
+TOLVA_COMPONENT(RectTransformFromTransferOffer);
 
 }  // namespace tolva

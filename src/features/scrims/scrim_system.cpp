@@ -89,7 +89,7 @@ void ScrimSystem::Describe(Fields& f) {
   f.Required("rerollsLeft", rerollsLeft)("_serverTime", _serverTime)("_currentMatch", _currentMatch);
   f("_scrimStartBufferTime", _scrimStartBufferTime).Required("_user", _user);
   f.Required("_openScreenEvent", _openScreenEvent).Required("_scrimSetupScreen", _scrimSetupScreen);
-  f("_trainingScreen", _trainingScreen)("_openRecreationEvent", _openRecreationEvent);
+  f("_recreationOffer", _recreationOffer);
   f("_openJoinMatchModal", _openJoinMatchModal).Required("_analyticsSystem", _analyticsSystem);
   f.Required("_currencyNeeded", _currencyNeeded).Required("_closeOnDemandShopEvent", _closeOnDemandShopEvent);
   f.Required("_openAlertModalEvent", _openAlertModalEvent).Required("_openCTAModalEvent", _openCTAModalEvent);
@@ -311,7 +311,7 @@ Task<void> ScrimSystem::ScrimCreated(model::Ptr<model::Opponent> opponent, uint6
 Task<bool> ScrimSystem::ShowLowConditionConfirmDialog() {
   Completion<bool> answer;
   // Without a training screen there is no recreation to offer: the second button only declines.
-  const bool recreation = _trainingScreen.get() != nullptr;
+  const bool recreation = _recreationOffer && _recreationOffer->Leads();
   _openCTAModalEvent->Invoke(LowConditionQuestion(answer, recreation));
   // The modal holds the record; once it lets go unanswered, the answer is "no".
   bool start = co_await answer.task();
@@ -336,9 +336,12 @@ std::shared_ptr<AlertModalData> ScrimSystem::LowConditionQuestion(const Completi
 }
 
 Task<void> ScrimSystem::OpenRecreation() {
-  _openScreenEvent->Invoke(_trainingScreen);
+  // The offer is held, not the asset's fields, across the frame.
+  Handle<ScreenOffer> offer = _recreationOffer;
+  if (!offer) co_return;
+  _openScreenEvent->Invoke(offer->screen);
   co_await wait::NextFrame{};
-  if (_openRecreationEvent) _openRecreationEvent->Invoke();
+  if (offer && offer->then) offer->then->Invoke();
 }
 
 // ---- rerolls --------------------------------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "variables/alert_modal.h"
 #include "variables/events.h"
 #include "variables/navigation_ids.h"
+#include "variables/screen_offer.h"
 
 namespace tolva {
 
@@ -109,10 +110,9 @@ class ScrimSystem : public Asset {
   Handle<UserGlobalVariable> _user;
   Handle<NavigationScreenEvent> _openScreenEvent;
   Handle<NavigationScreen> _scrimSetupScreen;
-  /// Optional, as the recreation event: without a training screen the second button of the low-condition
-  /// question only cancels.
-  Handle<NavigationScreen> _trainingScreen;
-  Handle<GlobalGameEvent> _openRecreationEvent;
+  /// The training screen and the event that opens its recreation offer, as the training declares them. Optional:
+  /// without an offer that leads somewhere the second button of the low-condition question only cancels.
+  Handle<ScreenOffer> _recreationOffer;
   Handle<GlobalGameEvent> _openJoinMatchModal;
   Handle<AnalyticsSystem> _analyticsSystem;
   Handle<PriceNeedEvent> _currencyNeeded;

@@ -172,7 +172,7 @@ bool TrainingSystem::IsPlayerSelectable(const model::Player* player, const model
     return false;
   }
   if (block == TrainingBlock::Condition) {
-    if (displayWarningModal) Alert("Modal/Error/Training/PlayerSelect/Condition");
+    if (displayWarningModal) AlertWithRecreation("Modal/Error/Training/PlayerSelect/Condition");
     return false;
   }
   if (!Has(SelectedPlayerIds(), player->playerId) || !displayWarningModal || plan->playersNeeded != kWholeRoster)
@@ -203,6 +203,12 @@ void TrainingSystem::Alert(const std::string& key, AlertParams params) {
                                      _closeAlertModalEvent.get(), std::move(params));
 }
 
+void TrainingSystem::AlertWithRecreation(const std::string& key) {
+  AlertModalUtils::SendStandardAlertWithRedirection(key + "/Title", key + "/Content", "Nav/Button/Recreation",
+                                                    _openAlertModalEvent.get(), _closeAlertModalEvent.get(),
+                                                    _openRecreationTrainingModalEvent.get());
+}
+
 bool TrainingSystem::CheckPlayersAvailable(const model::TrainingConfig& plan) {
   auto team = _ownTeam->Value();
   const size_t roster = team && team->players ? team->players->size() : 0;
@@ -222,7 +228,7 @@ bool TrainingSystem::CheckPlayersAvailable(const model::TrainingConfig& plan) {
     }
   // The recreation that would restore the condition comes with its own modal; until then the alert has no button.
   if (shortOfCondition && !inMatch)
-    Alert("Modal/Error/Training/Start/Condition");
+    AlertWithRecreation("Modal/Error/Training/Start/Condition");
   else if (inMatch && !shortOfCondition)
     Alert("Modal/Error/Training/Start/MatchRunning");
   else

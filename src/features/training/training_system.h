@@ -101,6 +101,8 @@ class TrainingSystem : public Asset {
   bool CheckEnoughHC(const model::TrainingConfig& plan);
   bool CheckTacticMaxLevel(const model::TrainingConfig& plan);
   void Alert(const std::string& key, AlertParams params = nullptr);
+  /// An alert of too little condition: its second button opens the recreation.
+  void AlertWithRecreation(const std::string& key);
   void ReportStart(const model::TrainingConfig& plan, const std::vector<model::Ptr<model::Player>>& players,
                    const model::TrainingData* data, AnalyticsError error);
   void Keep(Task<void> task);

@@ -341,6 +341,7 @@ Reply CollectUpgrade(Call& call) {
   if (std::string_view(StateOf(room, t.e, call.NowMs())) != "UPGRADE_FINISHED")
     throw Refusal(409, "no finished upgrade to collect");
   room.level = std::min(room.level + 1, t.e.houseMaxLevel);
+  if (room.type == "ANALYSTS") t.Own().tacticMaxLevel = TacticLevelCap(t.e, room.level);
   room.upgradeEndMs = room.upgradeDurationMs = 0;
   room.skipped = false;
   ShowcaseAfterHouseUpgrade(call);

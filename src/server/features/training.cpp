@@ -243,8 +243,9 @@ model::RefArray<model::EffectResult> Apply(Call& call, const Economy& e, const m
                                            model::Team& own, const std::vector<model::Ptr<model::Player>>& players,
                                            std::mt19937_64& rng) {
   auto results = NewArray<model::EffectResult>();
-  const int tacticCap = std::min(own.tacticMaxLevel, e.trainingTacticLevelBase + e.trainingTacticLevelPerAnalystsLevel *
-                                                                                     HouseRoomLevel(call, "ANALYSTS"));
+  // The team answered with the training tells the client the cap applied here, also where it was saved before the
+  // room last changed.
+  const int tacticCap = own.tacticMaxLevel = TacticLevelCap(e, HouseRoomLevel(call, "ANALYSTS"));
   bool tacticGained = false, tacticPlan = false;
   auto all = [&](const model::RefArray<model::Effect>& list, bool bonus) {
     if (!list) return;

@@ -407,6 +407,7 @@ model::Ptr<model::Team> MakeNewTeam(const MakerData& data, const Economy& e, int
                          .power = PowerOfMean(LevelMean(e, 1))});
   own->vc = e.startSoftCurrency;
   own->hc = e.startHardCurrency;
+  own->tacticMaxLevel = TacticLevelCap(e, 0);  // the analysts' room opens closed
   for (auto& p : *own->players) p->sellingPrice = MarketSellingPrice(e, *p);
   return own;
 }

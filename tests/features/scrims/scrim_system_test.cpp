@@ -242,6 +242,7 @@ TEST_F(ScrimSystemTest, AFreshTeamStartsAtOnceAndTheSelectionGoesWhenTheScrimIsT
 TEST_F(ScrimSystemTest, ATiredTeamIsAskedAndOnlyStartAnswersGoOn) {
   // Every player passes the hard cost, but the average is below 75.
   sys->_ownTeam->Set(MakeTeam(1, {74, 80, 70, 70, 70}));
+  sys->_recreationOffer = {};  // a game without the training
   sys->StartScrim(Offer(0)->scrimTeam);
   ASSERT_TRUE(question);
   EXPECT_EQ(question->title->text, "Modal/Confirm/LowConditionScrim/Title");
@@ -271,16 +272,19 @@ TEST_F(ScrimSystemTest, AQuestionThatGoesAwayUnansweredStartsNothing) {
   EXPECT_TRUE(sent.empty());
 }
 
-TEST_F(ScrimSystemTest, WithATrainingScreenTheSecondButtonOpensTheRecreationAFrameLater) {
-  sys->_trainingScreen = Make<NavigationScreen>("Training");
-  sys->_openRecreationEvent = Make<GlobalGameEvent>("Recreation");
+// The training offers its recreation through content: the question's second button opens the training screen
+// and, a frame later, the recreation modal's event.
+TEST_F(ScrimSystemTest, WithTheTrainingsOfferTheSecondButtonOpensTheRecreationAFrameLater) {
+  ASSERT_TRUE(sys->_recreationOffer) << "the training's content offers its recreation";
+  ASSERT_TRUE(sys->_recreationOffer->Leads());
+  EXPECT_EQ(sys->_recreationOffer->screen.get(), &game->Get<NavigationScreen>("TrainingNav"));
   std::vector<std::string> seen;
   InternalGameEventListenerOf<Handle<NavigationScreen>> screens([&](const Handle<NavigationScreen>& s) {
-    seen.push_back(s.get() == sys->_trainingScreen.get() ? "training" : "?");
+    seen.push_back(s.get() == &game->Get<NavigationScreen>("TrainingNav") ? "training" : "?");
   });
   InternalGameEventListener recreation([&] { seen.push_back("recreation"); });
   sys->_openScreenEvent->Subscribe(&screens);
-  sys->_openRecreationEvent->Subscribe(&recreation);
+  game->Get<GlobalGameEvent>("OpenRecreationTraining").Subscribe(&recreation);
   sys->_ownTeam->Set(MakeTeam(1, {50, 50, 50, 50, 50}));
   sys->StartScrim(Offer(0)->scrimTeam);
   Answer("Nav/Button/Recreation");

@@ -2,6 +2,8 @@
 // start (with its alert or its shortfall) or lets it send the plan and the players selected.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <boost/json.hpp>
 
 #include "../../engine/services/temp_dir.h"
@@ -240,6 +242,48 @@ TEST_F(TrainingSystemTest, AStartIsStoppedByTheFirstFailedCheckOrSendsThePlanAnd
     EXPECT_EQ(need ? need->price->hc : 0, c.hcNeeded);
     EXPECT_EQ(sent.empty() ? "" : sent.front(), c.sent);
   }
+}
+
+// Both alerts of too little condition lead to the recreation: the selection's, for a player short of the plan's
+// condition cost, and the start's, for a whole-roster plan that such a player holds up.
+TEST_F(TrainingSystemTest, TheConditionAlertsOfferTheRecreation) {
+  int recreations = 0;
+  InternalGameEventListener recreation([&] { ++recreations; });
+  sys->_openRecreationTrainingModalEvent->Subscribe(&recreation);
+  auto harder =
+      MakePlan(102, "MECHANICS", 3, {MakeEffect("ATTRIBUTE", "PRECISION", 2)}, MakeEffect("CONDITION", "", -20));
+  auto tactics = MakePlan(141, "TACTICS", 5, {MakeEffect("GAIN_TACTIC", "1", 1)}, MakeEffect("CONDITION", "", -20));
+  const struct {
+    const char* title;
+    std::function<void()> act;
+  } cases[] = {
+      {"Modal/Error/Training/PlayerSelect/Condition/Title",
+       [&] {
+         sys->PrepareNewPlayerTraining(harder);
+         sys->TogglePlayerSelection((*sys->_ownTeam->Value()->players)[1]);
+       }},
+      {"Modal/Error/Training/Start/Condition/Title",
+       [&] {
+         sys->PrepareNewPlayerTraining(tactics);
+         sys->StartTraining();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    SetTeam({TrainablePlayer(1), TrainablePlayer(2, "TOP", 10)});
+    alert = nullptr;
+    recreations = 0;
+    c.act();
+    Frames(2);
+    ASSERT_EQ(AlertTitle(), c.title);
+    ASSERT_EQ(alert->buttons.size(), 2u);
+    ASSERT_TRUE(alert->buttons[1].buttonText);
+    EXPECT_EQ(alert->buttons[1].buttonText->text, "Nav/Button/Recreation");
+    alert->buttons[1].modalResponse->OnButtonPressed();
+    EXPECT_EQ(recreations, 1);
+    EXPECT_TRUE(sent.empty());
+  }
+  sys->_openRecreationTrainingModalEvent->Unsubscribe(&recreation);
 }
 
 // The gains reported are counted from the players as they were before the training: a player at 10 who gains 3

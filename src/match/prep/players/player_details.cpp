@@ -311,6 +311,8 @@ void PlayerDetailsWI::Show() {
   model::Ptr<model::Team> team = CurrentTeam();
   // An entry without its player or team has nothing to show: the page before it stays.
   if (!player || !team) return log::Warn("PlayerDetailsWI: a page without a player or a team");
+  // The player shown, for what content derives from it (the trait).
+  if (auto* shown = object().Get<PlayerSceneVariable>()) shown->Set(player);
   ShowPlayer(*player, *team);
   ShowBuyAndSell(player);
 }

@@ -5,6 +5,7 @@
 #include "engine/scene/runtime.h"
 #include "engine/ui/ui_system.h"
 #include "match/prep/players/player_details.h"
+#include "match/prep/players/player_traits.h"
 #include "model/model_vars.h"
 #include "shell/modals/infobox.h"
 #include "tests/game_assets.h"
@@ -70,6 +71,21 @@ TEST_F(PlayerDetailsTest, PagingWrapsBothWaysAndKeepsOnePlayerOnTheContextStack)
   EXPECT_EQ(Stack().size(), 1u);
   wi->Close();
   EXPECT_TRUE(Stack().empty());
+}
+
+// Each page names its player's trait, as the trait table gives it for the player's name.
+TEST_F(PlayerDetailsTest, EachPageNamesItsPlayersTrait) {
+  const auto& traits = game->Get<TraitConfig>("TraitConfig");
+  Object* line = modal->Find("Frame/Panel/Head/Info/Rarity/Trait");
+  ASSERT_TRUE(line);
+  auto* trait = line->Get<Localize>();
+  for (int32_t page : {0, 1}) {
+    wi->Set(Pages(page));
+    rt->Frame(1 / 60.f);
+    const auto expected = traits.GetTraitNameByPlayerId(own->players->at(page)->name.value_or(""));
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(trait->GetTerm(), *expected) << page;
+  }
 }
 
 TEST_F(PlayerDetailsTest, ARefusedIndexChangesNothingAndClosingThenPopsNothingOfTheViewBeneath) {
