@@ -176,6 +176,18 @@ int64_t Db::StepsRun() const {
   return steps;
 }
 
+sqlite3_file* Db::Log() {
+  sqlite3_file* log = nullptr;
+  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK) return nullptr;
+  return log && log->pMethods ? log : nullptr;
+}
+
+void Db::SyncLog(sqlite3_file* log) {
+  if (!log) throw DbError("sync of the log: no log is open", SQLITE_IOERR);
+  if (int rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL); rc != SQLITE_OK)
+    throw DbError(std::string("sync of the log: ") + sqlite3_errstr(rc), rc);
+}
+
 void Db::OnCommit(std::function<void(int)> hook) {
   onCommit_ = std::move(hook);
   sqlite3_wal_hook(

@@ -13,6 +13,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_file;
 struct sqlite3_stmt;
 
 namespace tolva::server {
@@ -129,6 +130,12 @@ class Db {
   /// From now on, calls `hook` after each commit with the pages the log then holds, instead of checkpointing
   /// by itself past 1,000 pages.
   void OnCommit(std::function<void(int logPages)> hook);
+  /// The write-ahead log as SQLite holds it open, for SyncLog; none before the log is open.
+  sqlite3_file* Log();
+  /// Syncs the log's file through SQLite's own handle, so that every commit written to it is on disk. Safe on
+  /// another thread while the connection writes (it syncs the file and nothing else; the log's first sync, of
+  /// the file as made, is a commit's own). Throws DbError.
+  static void SyncLog(sqlite3_file* log);
   /// A passive checkpoint: moves into the database what no reader still needs, waiting for nobody. Throws
   /// DbError; false when another checkpoint was running.
   bool Checkpoint();

@@ -292,6 +292,11 @@ Server::Server(ServerOptions options) : options_(std::move(options)) {
   db_ = std::make_unique<Db>(options_.dataDir / "server.db");
   Migrate(*db_);
   hashKey_ = HashKey(*db_);
+  // The writer's commits leave the log unsynced: the requests of a batch sync it once it is committed, after the
+  // writer's lock is let go (SyncLog), and are answered only then. The log's first sync, of the file as made,
+  // is done here.
+  db_->Prepare("PRAGMA synchronous=NORMAL").Run();
+  if (sqlite3_file* log = db_->Log()) Db::SyncLog(log);
   LoadConfig();
   RegisterFeatures(routes_);
   if (options_.extraRoutes) options_.extraRoutes(routes_);
@@ -451,6 +456,8 @@ std::optional<Answer> Server::Dispatch(const Incoming& in, const std::string& na
     std::shared_ptr<Batch> batch = Turn(call, [&] {
       try {
         a = Run(*route, call);
+        // Under the writer's lock: the answer waits for the batch's sync (AnswersWaiting counts it then).
+        ++batch_->waiting;
         return a.status == 200;
       } catch (UnlockedWork& w) {
         work = std::move(w);
@@ -461,7 +468,8 @@ std::optional<Answer> Server::Dispatch(const Incoming& in, const std::string& na
     });
     if (!work && !settle) {
       // Also a refusal waits: it may rest on what earlier turns of its batch changed.
-      if (!Synced(*batch)) return batch->passing ? StorageAnswer() : ErrorAnswer(500, "internal error");
+      bool passing = false;
+      if (!Synced(*batch, passing)) return passing ? StorageAnswer() : ErrorAnswer(500, "internal error");
       return a;
     }
     if (options_.betweenTurns) options_.betweenTurns();
@@ -486,15 +494,7 @@ std::shared_ptr<Server::Batch> Server::Turn(Call& call, const std::function<bool
   // A batch that answers nobody takes no request in: the request's answer waits for a sync.
   if (batch_ && answers && !batch_->answers) Commit();
   if (!batch_) {
-    // Should this fail, no batch is open and nothing waits for one. Whether its commit syncs is set before it
-    // opens, which is when the setting can change.
-    if (answers == unsynced_) {
-      if (answers)
-        db_->Prepare("PRAGMA synchronous=FULL").Run();
-      else
-        db_->Prepare("PRAGMA synchronous=NORMAL").Run();
-      unsynced_ = !answers;
-    }
+    // Should this fail, no batch is open and nothing waits for one.
     db_->Prepare("BEGIN IMMEDIATE").Run();
     batch_ = std::make_shared<Batch>();
     batch_->answers = answers;
@@ -559,6 +559,15 @@ void Server::Commit() {
     if (db_->InTransaction()) Guarded("rollback", [&] { db_->Prepare("ROLLBACK").Run(); });
     return EndBatch(false, e.Passing());
   }
+  {
+    std::lock_guard lock(logMutex_);
+    batch_->commit = ++commits_;
+    log_ = db_->Log();
+    if (batch_->answers && batch_->waiting > 0) {
+      awaiting_[batch_->commit] = batch_->waiting;
+      answersWaiting_ += batch_->waiting;
+    }
+  }
   EndBatch(true, false);
 }
 
@@ -577,10 +586,48 @@ void Server::EndBatch(bool committed, bool passing) {
   synced_.notify_all();
 }
 
-bool Server::Synced(Batch& batch) {
-  std::unique_lock lock(syncMutex_);
-  synced_.wait(lock, [&] { return batch.done; });
-  return batch.committed;
+bool Server::Synced(Batch& batch, bool& passing) {
+  {
+    std::unique_lock lock(syncMutex_);
+    synced_.wait(lock, [&] { return batch.done; });
+    passing = batch.passing;
+    if (!batch.committed) return false;
+  }
+  passing = true;
+  return SyncLog(batch.commit);
+}
+
+bool Server::SyncLog(uint64_t commit) {
+  std::unique_lock lock(logMutex_);
+  for (;;) {
+    if (logSynced_ >= commit) return true;
+    if (!logSyncing_) break;
+    logChanged_.wait(lock);
+  }
+  // No sync is running and none covered this commit: this one covers every commit made so far.
+  logSyncing_ = true;
+  const uint64_t upTo = commits_;
+  for (auto it = awaiting_.begin(); it != awaiting_.end() && it->first <= upTo; it = awaiting_.erase(it))
+    answersWaiting_ -= it->second;
+  sqlite3_file* log = log_;
+  lock.unlock();
+  bool synced = true;
+  try {
+    Db::SyncLog(log);
+  } catch (const DbError& e) {
+    log::Error(std::string("server: the log could not be synced: ") + e.what());
+    synced = false;
+  }
+  lock.lock();
+  logSyncing_ = false;
+  if (synced) logSynced_ = std::max(logSynced_, upTo);
+  logChanged_.notify_all();
+  return synced;
+}
+
+int Server::AnswersWaiting() {
+  std::lock_guard lock(logMutex_);
+  return answersWaiting_;
 }
 
 std::optional<Answer> Server::TryReading(const Route& route, const Incoming& in, const std::string& name,

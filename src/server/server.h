@@ -27,6 +27,8 @@
 #include "server/routes.h"
 #include "server/wire.h"
 
+struct sqlite3_file;
+
 namespace tolva::server {
 
 class Db;
@@ -145,6 +147,9 @@ class Server {
   Answer HandleWriting(const Incoming& in, MadeAhead* ahead = nullptr);
   /// Requests waiting for a turn of the writer right now (tests wait on it).
   int WritersWaiting() const { return queued_.load(); }
+  /// Requests whose turn is done and committed, whose answer waits for a sync of the log not yet begun (tests
+  /// wait on it).
+  int AnswersWaiting();
 
   const ServerOptions& Options() const { return options_; }
   /// Reads the configuration file again (developer).
@@ -162,6 +167,9 @@ class Server {
     std::chrono::steady_clock::time_point opened;
     int turns = 0, closeAfter = 1;
     bool done = false, committed = false, passing = false;
+    /// The commit's place among the writer's commits, and the requests of the batch that wait for its sync.
+    uint64_t commit = 0;
+    int waiting = 0;
     /// A request waits for the batch to be answered: its commit syncs the log. A batch of nothing but settling
     /// commits without a sync; the next that syncs makes it durable too, and the request it settles for waits
     /// for that one.
@@ -178,15 +186,17 @@ class Server {
   /// `work` answers true and rolled back when it answers false or throws. Returns the batch to wait for.
   /// `answers`: a request is answered once the batch is committed (false for a turn of settling).
   std::shared_ptr<Batch> Turn(Call& call, const std::function<bool()>& work, bool answers = true);
-  /// The writer's commits do not sync the log (the last batch held only settling).
-  bool unsynced_ = false;
   /// Commits the open batch when nobody else waits for a turn, or when it is long or old enough. Under the lock.
   void MaybeCommit();
   /// Commits the open batch now.
   void Commit();
   void EndBatch(bool committed, bool passing);
-  /// Waits until the batch is committed or given up; false when given up (its changes are lost).
-  bool Synced(Batch& batch);
+  /// Waits until the batch is committed and the log synced past its commit, or the batch given up or its sync
+  /// failed; false then, with `passing` when the storage failed.
+  bool Synced(Batch& batch, bool& passing);
+  /// Syncs the log past the writer's commit `commit` unless a sync did so already: one sync, outside the writer's
+  /// lock, serves every commit made before it began, while the next batch's turns go on. False when it failed.
+  bool SyncLog(uint64_t commit);
   /// The request's work, in the transaction its caller opened: checks the session, runs the handler, and
   /// keeps the answer of a paying request. Changes are to be kept only when the answer is 200.
   Answer Run(const Route& route, Call& call);
@@ -225,9 +235,19 @@ class Server {
   std::mutex mutex_;
   std::atomic<int> queued_ = 0;
   std::shared_ptr<Batch> batch_;
-  // Requests waiting for their batch's sync.
+  // Requests waiting for their batch's commit.
   std::mutex syncMutex_;
   std::condition_variable synced_;
+  // The writer's commits and the syncs of its log that make them durable: `commits_` counts the commits,
+  // `logSynced_` is the last one a finished sync covered; one sync runs at a time (`logSyncing_`). `awaiting_`:
+  // by commit, the answers that wait for a sync not begun yet.
+  std::mutex logMutex_;
+  std::condition_variable logChanged_;
+  uint64_t commits_ = 0, logSynced_ = 0;
+  bool logSyncing_ = false;
+  sqlite3_file* log_ = nullptr;
+  std::map<uint64_t, int> awaiting_;
+  int answersWaiting_ = 0;
   // Checkpoints run beside the writer, on a connection of their own, so that no turn waits for one.
   void Checkpoints();
   std::mutex checkpointMutex_;

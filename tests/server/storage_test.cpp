@@ -360,9 +360,9 @@ TEST_F(FullDiskTest, WritesThatQueueUpShareOneSyncAndAreAnsweredOnlyAfterIt) {
   first = ping(0);
   ASSERT_TRUE(disk->WaitSyncsBegun(1)) << "the first write never synced";
   for (int i = 1; i <= kQueued; ++i) queued.push_back(ping(i));
-  for (int i = 0; i < 1000 && server->WritersWaiting() < kQueued; ++i)
+  for (int i = 0; i < 1000 && server->AnswersWaiting() < kQueued; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_EQ(server->WritersWaiting(), kQueued);
+  ASSERT_EQ(server->AnswersWaiting(), kQueued);
 
   disk->Allow(1);
   ASSERT_EQ(first.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "one commit, one sync";
@@ -374,6 +374,47 @@ TEST_F(FullDiskTest, WritesThatQueueUpShareOneSyncAndAreAnsweredOnlyAfterIt) {
   disk->Allow(1000);
   for (auto& q : queued) EXPECT_EQ(q.get(), 1);
   EXPECT_EQ(disk->SyncsBegun(), 2) << "the queued writes were synced one by one";
+}
+
+TEST_F(FullDiskTest, TheNextTurnsRunWhileABatchSyncsAndWaitForASyncOfTheirOwn) {
+  // The log's sync of a batch runs after the writer's lock is let go: a write that comes meanwhile takes its turn
+  // at once, and is answered only after a sync that began after its commit.
+  std::atomic<bool> turnTaken{false};
+  server.reset();
+  auto o = Options();
+  o.extraRoutes = [&](Routes& routes) {
+    routes.Post("test/markTurn", [&](Call& call) -> Reply {
+      call.Database()
+          .Prepare("UPDATE debug_counters SET pings = pings + 1 WHERE account_id = ?1")
+          .Bind(call.session.accountId)
+          .Run();
+      turnTaken = true;
+      return Reply::Json("{}");
+    });
+  };
+  disk->GateNextLog();
+  server = std::make_unique<Server>(o);
+  Signed a = Login("device-a"), b = Login("device-b");
+  ASSERT_EQ(Ping(b, 1), 1);
+  std::future<int64_t> first;
+  std::future<int> marked;
+  HeldSyncs held(*disk);
+  first = std::async(std::launch::async, [&] { return Ping(a, 1); });
+  ASSERT_TRUE(disk->WaitSyncsBegun(1)) << "the first write never synced";
+  marked = std::async(std::launch::async, [&] { return Post("/test/markTurn", "", b.session).status; });
+  for (int i = 0; i < 1000 && server->AnswersWaiting() < 1; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(turnTaken) << "the turn waited for the sync of the batch before it";
+  ASSERT_EQ(server->AnswersWaiting(), 1);
+  disk->Allow(1);
+  EXPECT_EQ(first.get(), 1);
+  ASSERT_TRUE(disk->WaitSyncsBegun(2)) << "the second commit was answered without a sync of its own";
+  EXPECT_EQ(marked.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout) << "answered before its sync";
+  disk->Allow(1);
+  EXPECT_EQ(marked.get(), 200);
+  EXPECT_EQ(disk->SyncsBegun(), 2);
+  disk->Allow(1000);
+  EXPECT_EQ(Ping(b, 0), 3);
 }
 
 TEST_F(FullDiskTest, WritersQueuedBehindASyncShareTheNextOneThoughEachTurnIsSlow) {
@@ -406,9 +447,9 @@ TEST_F(FullDiskTest, WritersQueuedBehindASyncShareTheNextOneThoughEachTurnIsSlow
   ASSERT_TRUE(disk->WaitSyncsBegun(1)) << "the first write never synced";
   for (int i = 1; i <= kQueued; ++i)
     queued.push_back(std::async(std::launch::async, [&, i] { return Post("/test/slowCount", "", players[i]).status; }));
-  for (int i = 0; i < 1000 && server->WritersWaiting() < kQueued; ++i)
+  for (int i = 0; i < 1000 && server->AnswersWaiting() < kQueued; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_EQ(server->WritersWaiting(), kQueued);
+  ASSERT_EQ(server->AnswersWaiting(), kQueued);
   disk->Allow(1);
   EXPECT_EQ(first.get(), 1);
   disk->Allow(1000);
@@ -478,9 +519,9 @@ TEST_F(FullDiskTest, ABatchHoldsTheWritersQueuedWhenItOpenedAndNoLaterOnes) {
     ASSERT_TRUE(disk->WaitSyncsBegun(1));
     pinged = std::async(std::launch::async, [&] { return Ping(b, 1); });
     counted = std::async(std::launch::async, [&] { return Post("/test/countAndQueue", "", c.session).status; });
-    for (int i = 0; i < 1000 && server->WritersWaiting() < 2; ++i)
+    for (int i = 0; i < 1000 && server->AnswersWaiting() < 2; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_EQ(server->WritersWaiting(), 2);
+    ASSERT_EQ(server->AnswersWaiting(), 2);
   }
   ASSERT_EQ(queuedBehind.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
   bool bothAnswered = counted.wait_for(std::chrono::seconds(10)) == std::future_status::ready &&
@@ -494,11 +535,13 @@ TEST_F(FullDiskTest, ABatchHoldsTheWritersQueuedWhenItOpenedAndNoLaterOnes) {
 }
 
 TEST_F(FullDiskTest, AFailedWriteInABatchUndoesOnlyItself) {
+  std::promise<void> inTurn, letGo;
+  std::shared_future<void> released = letGo.get_future().share();
   server.reset();
   auto o = Options();
   o.batchAge = std::chrono::hours(1);
   // Counts a ping as /debug/ping does, then fails: refused, or with a fault.
-  o.extraRoutes = [](Routes& routes) {
+  o.extraRoutes = [&](Routes& routes) {
     auto countThen = [](bool refuse) {
       return [refuse](Call& call) -> Reply {
         call.Database()
@@ -511,17 +554,23 @@ TEST_F(FullDiskTest, AFailedWriteInABatchUndoesOnlyItself) {
     };
     routes.Post("test/countThenRefuse", countThen(true));
     routes.Post("test/countThenFail", countThen(false));
+    // Keeps the writer's turn until the test lets it go (a minute at most, should the test end first).
+    routes.Post("test/holdTurn", [&](Call&) -> Reply {
+      inTurn.set_value();
+      released.wait_for(std::chrono::minutes(1));
+      return Reply::Json("{}");
+    });
   };
   disk->GateNextLog();
   server = std::make_unique<Server>(o);
   Signed a = Login("device-a"), b = Login("device-b");
   ASSERT_EQ(Ping(a, 1), 1);
-  std::future<int64_t> held, kept;
-  std::future<int> refused, failed;
+  std::future<int64_t> kept;
+  std::future<int> held, refused, failed;
   HeldSyncs hold(*disk);
-  held = std::async(std::launch::async, [&] { return Ping(b, 1); });
-  ASSERT_TRUE(disk->WaitSyncsBegun(1));
-  // Queued behind the held sync, so that all of them share the next batch.
+  held = std::async(std::launch::async, [&] { return Post("/test/holdTurn", "", b.session).status; });
+  ASSERT_EQ(inTurn.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  // Queued behind the held turn, so that all of them share the next batch.
   auto queue = [&](auto&& send) {
     int before = server->WritersWaiting();
     auto f = std::async(std::launch::async, send);
@@ -533,12 +582,15 @@ TEST_F(FullDiskTest, AFailedWriteInABatchUndoesOnlyItself) {
   failed = queue([&] { return Post("/test/countThenFail", "", a.session).status; });
   kept = queue([&] { return Ping(a, 2); });
   ASSERT_EQ(server->WritersWaiting(), 3);
+  letGo.set_value();
+  ASSERT_TRUE(disk->WaitSyncsBegun(1));
   disk->Allow(1000);
-  EXPECT_EQ(held.get(), 1);
+  EXPECT_EQ(held.get(), 200);
   EXPECT_EQ(refused.get(), 409);
   EXPECT_EQ(failed.get(), 500);
   EXPECT_EQ(kept.get(), 2) << "a failed request's change stayed";
-  EXPECT_EQ(disk->SyncsBegun(), 2);
+  // The held turn's sync and one for the three, or one for all four when the held turn's sync began later.
+  EXPECT_LE(disk->SyncsBegun(), 2);
   EXPECT_EQ(Ping(a, 3), 3);
 }
 
@@ -608,14 +660,14 @@ TEST_F(FullDiskTest, ReadsAreAnsweredWhileMoreWritesThanWorkersWaitForASync) {
     for (int i = 1; i < kWrites; ++i) writes.push_back(post("/debug/ping", R"({"n":1})", players[i]));
     // The first write's commit is in its sync and more writes than workers wait for the writer (at least four
     // writing workers take them; with workers for all requests alike, every one of them is taken).
-    for (int i = 0; i < 1000 && server->WritersWaiting() <= kWorkers; ++i)
+    for (int i = 0; i < 1000 && server->AnswersWaiting() <= kWorkers; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_GE(server->WritersWaiting(), kWorkers - 1);
+    ASSERT_GE(server->AnswersWaiting(), kWorkers - 1);
     time = post("/time", "", {});
     state = post("/1-0/state/get", "", players[1]);
     bool answered = time.wait_for(std::chrono::seconds(10)) == std::future_status::ready &&
                     state.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
-    EXPECT_TRUE(answered) << "reads waited behind " << server->WritersWaiting() << " writes waiting for a sync";
+    EXPECT_TRUE(answered) << "reads waited behind " << server->AnswersWaiting() << " writes waiting for a sync";
     EXPECT_EQ(disk->SyncsBegun(), 1);
   }
   EXPECT_EQ(time.get(), 200);

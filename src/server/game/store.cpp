@@ -1,9 +1,6 @@
 #include "server/game/store.h"
 
 #include <exception>
-#include <list>
-#include <map>
-#include <mutex>
 #include <thread>
 
 #include <zlib.h>
@@ -13,6 +10,7 @@
 
 #include "engine/services/ids.h"
 #include "server/db.h"
+#include "server/game/readings.h"
 
 namespace tolva::server {
 
@@ -156,71 +154,34 @@ model::Ptr<model::Team> LoadTeam(Db& db, int64_t accountId, int32_t teamId) {
 
 namespace {
 
-/// Teams read lately, with the document each was read from: a cached team is used only while the stored
-/// document is the same, so that no write has to tell the cache. Held within a budget of memory, the least
-/// lately viewed dropped first: after a year of seasons a count of entries would allow tens of megabytes.
-struct Viewed {
-  std::string body;
-  std::shared_ptr<const model::Team> team;
-  size_t bytes = 0;
-  std::list<std::pair<int64_t, int32_t>>::iterator age;
-};
-std::mutex viewedMutex;
-std::map<std::pair<int64_t, int32_t>, Viewed> viewed;
-std::list<std::pair<int64_t, int32_t>> viewedAges;  // the latest viewed first
-size_t viewedBytes = 0;
 // A thousand players at once view some 11,000 teams, about 700 MB by this estimate: within 256 MB, views that go
 // round all of them found almost none held (the least lately viewed is the next one wanted), so that every view
 // parsed its team again and the reading connections, not the writer, held the players up. The server so takes
-// some 2 GB at a thousand players.
-size_t viewedLimit = 1024u << 20;
+// some 2 GB at a thousand players. After a year of seasons a count of entries would allow tens of megabytes.
+Readings<std::pair<int64_t, int32_t>, model::Team> viewed(1024u << 20);
 
 /// A parsed team takes about twice its text in strings, records and the handles between them; with the row's body
 /// kept beside it.
 size_t CostOf(const std::string& body, const std::string& text) { return body.size() + 2 * text.size() + 256; }
 
-void DropViewed(std::map<std::pair<int64_t, int32_t>, Viewed>::iterator it) {
-  viewedBytes -= it->second.bytes;
-  viewedAges.erase(it->second.age);
-  viewed.erase(it);
-}
-
 }  // namespace
 
-size_t ViewedTeamBytes() {
-  std::lock_guard lock(viewedMutex);
-  return viewedBytes;
-}
+size_t ViewedTeamBytes() { return viewed.Bytes(); }
 
-void LimitViewedTeams(size_t bytes) {
-  std::lock_guard lock(viewedMutex);
-  viewedLimit = bytes;
-  while (viewedBytes > viewedLimit && !viewedAges.empty()) DropViewed(viewed.find(viewedAges.back()));
-}
+void LimitViewedTeams(size_t bytes) { viewed.Limit(bytes); }
+
+bool ViewedTeamsBusy() { return viewed.Busy(); }
 
 std::shared_ptr<const model::Team> ViewTeam(Db& db, int64_t accountId, int32_t teamId) {
   auto& q = db.Prepare("SELECT body FROM game_teams WHERE account_id = ?1 AND team_id = ?2");
   if (!q.Bind(accountId, teamId).Step()) return nullptr;
   std::string body = q.Text(0);
   const std::pair key{accountId, teamId};
-  {
-    std::lock_guard lock(viewedMutex);
-    auto it = viewed.find(key);
-    if (it != viewed.end() && it->second.body == body) {
-      viewedAges.splice(viewedAges.begin(), viewedAges, it->second.age);
-      return it->second.team;
-    }
-  }
+  if (auto team = viewed.Find(key, body)) return team;
   const std::string text = TeamTextOf(body);
   std::shared_ptr<const model::Team> team = model::ReadRecord<model::Team>(text);
   const size_t bytes = CostOf(body, text);
-  std::lock_guard lock(viewedMutex);
-  if (auto it = viewed.find(key); it != viewed.end()) DropViewed(it);
-  if (bytes > viewedLimit) return team;
-  while (viewedBytes + bytes > viewedLimit && !viewedAges.empty()) DropViewed(viewed.find(viewedAges.back()));
-  viewedAges.push_front(key);
-  viewed[key] = {std::move(body), team, bytes, viewedAges.begin()};
-  viewedBytes += bytes;
+  viewed.Keep(key, std::move(body), team, bytes);
   return team;
 }
 

@@ -47,6 +47,8 @@ std::optional<int32_t> BotTeamId(Db& db, int64_t accountId, const std::string& b
 /// of some 60 KB each, and a thousand players at once some 700 MB).
 size_t ViewedTeamBytes();
 void LimitViewedTeams(size_t bytes);
+/// Whether a thread holds the lock of those readings now (asked from another thread).
+bool ViewedTeamsBusy();
 void SaveTeam(Db& db, int64_t accountId, const model::Team& team, const char* kind, int season);
 /// SaveTeam with the team's compact text written already, for a caller that needs the text too. `text` may be
 /// packed (PackTeamText).

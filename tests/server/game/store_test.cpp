@@ -1,13 +1,15 @@
-// The store's shared readings of teams stay within their memory limit, the least lately viewed dropped first; a bot
-// team is found by its bot id however many teams the account holds; a team or an account saved again writes only
-// the pages of its row that changed.
+// The store's shared readings of teams stay within their memory limit, the least lately viewed dropped first, and
+// what they drop is freed with their lock let go; a bot team is found by its bot id however many teams the account
+// holds; a team or an account saved again writes only the pages of its row that changed.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
 
 #include "../../engine/services/temp_dir.h"
 #include "engine/services/json.h"
 #include "server/db.h"
+#include "server/game/readings.h"
 #include "server/game/store.h"
 #include "server/schema.h"
 
@@ -55,6 +57,38 @@ TEST(ViewedTeams, StayWithinTheirMemoryLimitAndKeepTheLatestViewed) {
   EXPECT_EQ(store::ViewTeam(db, 7, 2)->name->size(), kLimit);
   EXPECT_LE(store::ViewedTeamBytes(), kLimit);
   store::LimitViewedTeams(256u << 20);
+}
+
+// A reading whose destruction asks, from another thread, whether the readings' lock is held meanwhile.
+struct Probe {
+  const store::Readings<int, Probe>* readings = nullptr;
+  std::vector<std::string>* freed = nullptr;
+  std::string name;
+  ~Probe() {
+    const bool held = std::async(std::launch::async, [this] { return readings->Busy(); }).get();
+    freed->push_back(name + (held ? ", the lock held" : ""));
+  }
+};
+
+TEST(ViewedTeams, AreFreedWithTheirLockLetGo) {
+  // Every way a reading is dropped: pushed out by another, read anew from a changed text, beyond a lowered limit.
+  std::vector<std::string> freed;
+  store::Readings<int, Probe> readings(100);
+  auto keep = [&](int key, const std::string& text, const std::string& name, size_t bytes) {
+    readings.Keep(key, text, std::make_shared<Probe>(&readings, &freed, name), bytes);
+  };
+  keep(1, "a", "pushed out", 60);
+  keep(2, "b", "read anew", 30);
+  keep(3, "c", "beyond the limit", 10);
+  keep(4, "d", "kept", 50);
+  keep(2, "b2", "kept too", 30);
+  ASSERT_FALSE(readings.Find(1, "a")) << "the oldest was pushed out";
+  readings.Limit(80);
+  ASSERT_FALSE(readings.Find(3, "c"));
+  ASSERT_TRUE(readings.Find(4, "d"));
+  EXPECT_EQ(readings.Bytes(), 80u);
+  EXPECT_EQ(freed, (std::vector<std::string>{"pushed out", "read anew", "beyond the limit"}));
+  EXPECT_FALSE(readings.Busy());
 }
 
 TEST(BotTeams, AreFoundByTheirBotIdWithoutReadingTheOtherTeams) {
