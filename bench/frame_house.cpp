@@ -117,13 +117,18 @@ void House(benchmark::State& state) {
   const std::string shown = countdown->VisibleText();
   scene.Tick(list);
   if (countdown->VisibleText() == shown) state.SkipWithError("the upgrade's countdown does not tick");
-  uint64_t before = bench::Allocations();
+  uint64_t before = bench::Allocations(), changes = Object::Changes(), visited = UiSystem::Get().VisitedCount();
   for (auto _ : state) {
     scene.Tick(list);
     benchmark::DoNotOptimize(list.Size());
   }
   state.counters["allocs"] =
       benchmark::Counter(static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
+  // Changes marked a second, each of which draws the screen anew, and the objects a second's build looks at.
+  state.counters["changes"] =
+      benchmark::Counter(static_cast<double>(Object::Changes() - changes), benchmark::Counter::kAvgIterations);
+  state.counters["visited"] = benchmark::Counter(static_cast<double>(UiSystem::Get().VisitedCount() - visited),
+                                                 benchmark::Counter::kAvgIterations);
   state.counters["commands"] = static_cast<double>(list.Size());
 }
 BENCHMARK(House)->Name("frame/house")->Unit(benchmark::kMicrosecond);

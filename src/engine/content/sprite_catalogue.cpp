@@ -6,6 +6,8 @@
 // behind gives its art back while the one on show keeps all of its own whatever it needs. Vector art is rasterised
 // at sixteen heights an octave, so a sprite that grows or shrinks on screen rasterises a few sizes, not one a
 // pixel. Inline text sprites are kept for good: a laid-out label holds their textures until it is laid out again.
+// A sprite held by a command of a draw list that may be kept (a picture's, `Hold`) is on show though no draw asks
+// for it, so it stays past the bound until no command holds it.
 // An address is looked up once per load of the catalogue (a family's file is looked for on disk then), and the
 // proportions an image is placed by come from a raster of their own that is neither uploaded nor cached, so
 // placing an image takes no room from the textures that are drawn.
@@ -25,6 +27,7 @@
 #include "engine/gfx/palette.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/sprites.h"
+#include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
 
 namespace tolva {
@@ -61,7 +64,7 @@ struct Entry {
 };
 
 struct Cached {
-  SpriteInfo info;
+  std::shared_ptr<HeldSprite> held;  // shared with the commands drawn with it: held elsewhere, it stays
   size_t bytes = 0;
   uint64_t frame = 0;  // the last frame that asked for it
   std::list<std::string>::iterator lru;
@@ -107,35 +110,26 @@ class YamlCatalogue : public SpriteCatalogue {
   bool Exists(std::string_view address) const override { return Find(address) != nullptr; }
 
   std::optional<SpriteInfo> Resolve(std::string_view address, float pixelHeight, const PaletteKey& palette) override {
-    const Entry* entry = Find(address);
-    if (!entry) return Fail(address, "no sprite at this address");
-    bool vector = entry->file.empty() || fs::path(entry->file).extension() == ".svg";
-    int px = vector ? RasterHeight(pixelHeight) : 0;
-    std::string key = fmt::format("{}|{}|{}|{}|{}|{}", address, px, palette.rows[0], palette.rows[1], palette.rows[2],
-                                  palette.greyed);
-    if (auto it = kept_.find(key); it != kept_.end()) return it->second;
-    if (auto it = cache_.find(key); it != cache_.end()) {
-      lru_.splice(lru_.begin(), lru_, it->second.lru);
-      it->second.frame = CurrentFrame();
-      if (bytes_ > limit_) Trim();
-      return it->second.info;
-    }
-    Renderer* renderer = Renderer::Current();
-    if (!renderer) return Fail(address, "no renderer to upload to");
-    std::string error;
-    auto image = Rasterize(*entry, px, &error);
-    if (!image) return Fail(address, error);
-    if (!palette.Empty()) *image = Recolour(*image, Rows(palette).data(), palette.greyed);
-    return Insert(key, address.starts_with(kKeptPrefix), *entry, *image, *renderer, px);
+    auto held = Lookup(address, pixelHeight, palette);
+    return held ? std::optional<SpriteInfo>(held->info) : std::nullopt;
+  }
+
+  SpriteHold Hold(std::string_view address, float pixelHeight, const PaletteKey& palette) override {
+    return Lookup(address, pixelHeight, palette);
   }
 
   void Flush() override {
-    if (Renderer* r = Renderer::Current()) {
-      for (auto& [k, c] : cache_) r->Release(c.info.texture);
-      for (auto& [k, info] : kept_) r->Release(info.texture);
-    }
+    Renderer* r = Renderer::Current();
+    for (auto& [k, c] : cache_) Drop(*c.held, r);
+    for (auto& [k, held] : kept_) Drop(*held, r);
+    bool dropped = !cache_.empty() || !kept_.empty();
     cache_.clear(), lru_.clear(), kept_.clear();
     bytes_ = 0;
+    // What a kept draw list holds is gone with them: nothing drawn before may be kept.
+    if (dropped) {
+      Object::NoteChange();
+      if (Runtime::HasCurrent()) Runtime::Current().drawDirty = true;
+    }
   }
 
   std::optional<float> Aspect(std::string_view address) override {
@@ -289,6 +283,34 @@ class YamlCatalogue : public SpriteCatalogue {
 
   // ---- resolving
 
+  static std::string Key(const Entry& entry, std::string_view address, float pixelHeight, const PaletteKey& palette) {
+    bool vector = entry.file.empty() || fs::path(entry.file).extension() == ".svg";
+    int px = vector ? RasterHeight(pixelHeight) : 0;
+    return fmt::format("{}|{}|{}|{}|{}|{}", address, px, palette.rows[0], palette.rows[1], palette.rows[2],
+                       palette.greyed);
+  }
+
+  /// The sprite drawn for these, rasterised and uploaded when not cached; null if it cannot be (logged).
+  std::shared_ptr<HeldSprite> Lookup(std::string_view address, float pixelHeight, const PaletteKey& palette) {
+    const Entry* entry = Find(address);
+    if (!entry) return Fail(address, "no sprite at this address"), nullptr;
+    std::string key = Key(*entry, address, pixelHeight, palette);
+    if (auto it = kept_.find(key); it != kept_.end()) return it->second;
+    if (auto it = cache_.find(key); it != cache_.end()) {
+      lru_.splice(lru_.begin(), lru_, it->second.lru);
+      it->second.frame = CurrentFrame();
+      auto held = it->second.held;
+      if (bytes_ > limit_) Trim();
+      return held;
+    }
+    return Insert(key, address, *entry, pixelHeight, palette);
+  }
+
+  static void Drop(HeldSprite& held, Renderer* r) {
+    if (r) r->Release(held.info.texture);
+    held.gone = true;
+  }
+
   static std::string Expand(const std::string& pattern, const std::string& name) {
     std::string out = pattern;
     for (size_t at; (at = out.find("{name}")) != std::string::npos;) out.replace(at, 6, name);
@@ -324,7 +346,7 @@ class YamlCatalogue : public SpriteCatalogue {
     return std::nullopt;
   }
 
-  std::optional<SpriteInfo> Fail(std::string_view address, const std::string& why) {
+  std::nullopt_t Fail(std::string_view address, const std::string& why) {
     std::lock_guard lock(mutex_);
     if (reported_.insert(std::string(address)).second) log::Error(fmt::format("art: {}: {}", address, why));
     return std::nullopt;
@@ -366,36 +388,50 @@ class YamlCatalogue : public SpriteCatalogue {
     return rows;
   }
 
-  std::optional<SpriteInfo> Insert(const std::string& key, bool keep, const Entry& e, const Bitmap& image,
-                                   Renderer& renderer, int px) {
-    TextureId id = renderer.Upload(image);
-    if (!id) return std::nullopt;
-    SpriteInfo info{id, {float(image.width), float(image.height)}, float(image.width) / float(image.height), e.slice};
+  /// Rasterises, uploads and caches the sprite under `key`; null if it cannot be (logged).
+  std::shared_ptr<HeldSprite> Insert(const std::string& key, std::string_view address, const Entry& e,
+                                     float pixelHeight, const PaletteKey& palette) {
+    Renderer* renderer = Renderer::Current();
+    if (!renderer) return Fail(address, "no renderer to upload to"), nullptr;
+    bool vector = e.file.empty() || fs::path(e.file).extension() == ".svg";
+    int px = vector ? RasterHeight(pixelHeight) : 0;
+    std::string error;
+    auto image = Rasterize(e, px, &error);
+    if (!image) return Fail(address, error), nullptr;
+    if (!palette.Empty()) *image = Recolour(*image, Rows(palette).data(), palette.greyed);
+    TextureId id = renderer->Upload(*image);
+    if (!id) return nullptr;
+    auto held = std::make_shared<HeldSprite>();
+    SpriteInfo& info = held->info;
+    info = {id, {float(image->width), float(image->height)}, float(image->width) / float(image->height), e.slice};
     if (px > 0 && !e.file.empty()) {
       // Vector slices are written in the art's own units at 512 high.
-      float k = float(image.height) / 512.f;
+      float k = float(image->height) / 512.f;
       info.slice = {e.slice.x * k, e.slice.y * k, e.slice.z * k, e.slice.w * k};
     }
-    if (keep) return kept_[key] = info;
+    if (address.starts_with(kKeptPrefix)) return kept_[key] = std::move(held);
     lru_.push_front(key);
-    cache_[key] = {info, image.rgba.size(), CurrentFrame(), lru_.begin()};
-    bytes_ += image.rgba.size();
+    cache_[key] = {held, image->rgba.size(), CurrentFrame(), lru_.begin()};
+    bytes_ += image->rgba.size();
     Trim();
-    return info;
+    return held;
   }
 
   void Trim() { Trim(limit_); }
   void Trim(size_t limit) {
     Renderer* r = Renderer::Current();
     uint64_t now = CurrentFrame();
-    while (bytes_ > limit && !lru_.empty()) {
-      auto it = cache_.find(lru_.back());
+    for (auto at = lru_.end(); bytes_ > limit && at != lru_.begin();) {
+      --at;
+      auto it = cache_.find(*at);
       // The least recent was asked for in this frame, so is every other: the frame's draw keeps them all.
       if (it->second.frame == now) break;
-      if (r) r->Release(it->second.info.texture);
+      // Drawn by a command that a kept list holds: on show, though not asked for.
+      if (it->second.held.use_count() > 1) continue;
+      if (r) r->Release(it->second.held->info.texture);
       bytes_ -= it->second.bytes;
       cache_.erase(it);
-      lru_.pop_back();
+      at = lru_.erase(at);
     }
   }
 
@@ -409,7 +445,7 @@ class YamlCatalogue : public SpriteCatalogue {
   std::mutex mutex_;
   std::unordered_map<std::string, Cached> cache_;
   std::list<std::string> lru_;
-  std::unordered_map<std::string, SpriteInfo> kept_;
+  std::unordered_map<std::string, std::shared_ptr<HeldSprite>> kept_;
   size_t bytes_ = 0, limit_ = 4u << 20;
   // Lookups by address since the last load, unknown ones too, and the proportions measured of file art.
   struct Hash : std::hash<std::string_view> {

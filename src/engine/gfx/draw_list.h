@@ -38,6 +38,9 @@ struct QuadCmd {
   /// The amount as the graphic that drew the quad holds it, where it may change without the list being built
   /// again (a progress bar's image patches its commands in place): then it wins over `fillAmount`.
   std::shared_ptr<const float> liveFill;
+  /// What keeps the texture from being taken back while a list holds the quad (a picture's resolved sprite, which
+  /// its cache keeps for as long as a command draws it); null for a texture the list need not keep.
+  std::shared_ptr<const void> holds;
   /// The share of the quad filled, as drawn now.
   float Fill() const { return liveFill ? *liveFill : fillAmount; }
 };

@@ -4,6 +4,7 @@
 // (icon silhouette, backdrop shape, colours, crop). Art is vector and rasterised at the size it is drawn.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,15 @@ struct SpriteInfo {
   float aspect = 1;  // width / height of the art
   Vec4 slice;        // 9-slice insets in texture pixels
 };
+
+/// A sprite resolved for drawing, shared by the commands drawn with it: while one of them holds it, the catalogue
+/// keeps its texture whatever its bound, so that a draw list kept from frame to frame never draws a texture taken
+/// back. `gone` once the catalogue dropped every texture (loaded again, or flushed for a new scale): resolve again.
+struct HeldSprite {
+  SpriteInfo info;
+  bool gone = false;
+};
+using SpriteHold = std::shared_ptr<const HeldSprite>;
 
 /// Palette recolouring of grey-scale art. A pixel's red channel is its level g; rgb becomes
 /// mix(mix(P0[g], P1[g], green), P2[g], blue) with green and blue as 0..1 weights; alpha is kept. `greyed` then takes
@@ -58,23 +68,30 @@ class SpriteCatalogue {
   /// (and one logged error per address) if unknown or if there is no renderer.
   virtual std::optional<SpriteInfo> Resolve(std::string_view address, float pixelHeight,
                                             const PaletteKey& palette = {}) = 0;
+  /// As `Resolve`, held: the catalogue keeps the texture while the hold (or a command given it) lives, and marks
+  /// it gone when it drops every texture, which it tells drawing as a change (`Object::NoteChange`). A picture that
+  /// keeps its hold draws again without a lookup, and a draw list may keep what it drew. This one wraps `Resolve`.
+  virtual SpriteHold Hold(std::string_view address, float pixelHeight, const PaletteKey& palette = {}) {
+    auto info = Resolve(address, pixelHeight, palette);
+    return info ? std::make_shared<const HeldSprite>(HeldSprite{*info}) : nullptr;
+  }
   /// The art's width / height, as a texture drawn about 64 pixels high has it; nullopt (and one logged error per
   /// address) if unknown. The catalogue's own takes no texture for it.
   virtual std::optional<float> Aspect(std::string_view address) {
     auto info = Resolve(address, 64);
     return info ? std::optional<float>(info->aspect) : std::nullopt;
   }
-  /// Drops every rasterised texture (the window's scale changed).
+  /// Drops every rasterised texture (the window's scale changed), held ones too.
   virtual void Flush() = 0;
   /// The problems the last Load found, each starting with file and line (they are logged as well).
   virtual const std::vector<std::string>& Errors() const = 0;
-  /// Bytes of rasterised sprites kept, and their bound (4 MB unless set) beyond what the current frame draws.
-  /// Textures of evicted sprites are released, so callers resolve each time they draw instead of keeping a
-  /// texture id.
+  /// Bytes of rasterised sprites kept, and their bound (4 MB unless set) beyond what the current frame draws and
+  /// what is held. Textures of evicted sprites are released, so callers resolve each time they draw, or hold,
+  /// instead of keeping a texture id.
   virtual size_t CacheBytes() const = 0;
   virtual void SetCacheLimit(size_t bytes) = 0;
-  /// Releases every cached texture that the current frame has not asked for (kept ones stay): after a change of
-  /// scene the last one's art would otherwise stay within the bound.
+  /// Releases every cached texture that the current frame has not asked for (kept and held ones stay): after a change
+  /// of scene the last one's art would otherwise stay within the bound.
   virtual void Release() = 0;
 };
 

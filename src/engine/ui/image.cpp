@@ -66,19 +66,35 @@ void Image::Draw(DrawContext& ctx) {
   q.rotation = -object().transform().rotation.z;
   if (q.color.a <= 0 && (gradient == GradientDir::None || q.color2.a <= 0)) return;
   if (!sprite.empty()) {
-    PaletteKey key;
-    for (size_t i = 0; i < palette.size() && i < 3; ++i) key.rows[i] = palette[i];
-    key.greyed = greyed;
-    auto info = SpriteCatalogue::Get().Resolve(sprite.address, q.rect.h, key);
-    if (!info) return;  // the catalogue has logged it; a missing picture hides
-    q.texture = info->texture;
+    SpriteHold held = held_.lock();
+    if (!held || held->gone || !Holds(q.rect.h)) {
+      PaletteKey key;
+      for (size_t i = 0; i < palette.size() && i < 3; ++i) key.rows[i] = palette[i];
+      key.greyed = greyed;
+      held = SpriteCatalogue::Get().Hold(sprite.address, q.rect.h, key);
+      held_ = held;
+      heldAddress_ = sprite.address;
+      heldHeight_ = q.rect.h;
+      heldPalette_ = std::move(key);
+    }
+    if (!held) return;  // the catalogue has logged it; a missing picture hides
+    const SpriteInfo& info = held->info;
+    q.texture = info.texture;
     if (type == ImageType::Sliced) {
-      q.slice = info->slice;
+      q.slice = info.slice;
       q.sliceScale = 1;
     }
-    if (preserveAspect && info->aspect > 0) FitAspect(q.rect, info->aspect);
+    if (preserveAspect && info.aspect > 0) FitAspect(q.rect, info.aspect);
+    q.holds = std::move(held);
   }
   ctx.list.Quad(q);
+}
+
+bool Image::Holds(float pixelHeight) const {
+  if (pixelHeight != heldHeight_ || greyed != heldPalette_.greyed || sprite.address != heldAddress_) return false;
+  for (size_t i = 0; i < 3; ++i)
+    if ((i < palette.size() ? std::string_view(palette[i]) : std::string_view()) != heldPalette_.rows[i]) return false;
+  return true;
 }
 
 TOLVA_COMPONENT(Image, "image");

@@ -24,8 +24,9 @@ class Image : public Graphic {
   /// An inactive image is not drawn: it holds no fill for drawn commands until it draws again.
   void OnDisable() override { drawnFill_.reset(); }
   void Draw(DrawContext& ctx) override;
-  /// A picture's texture is the catalogue's to take back once no draw asks for it: only a plain shape is kept.
-  bool Retained() const override { return sprite.empty(); }
+  /// A picture is kept once it holds its sprite: the commands it drew hold it too, so the catalogue keeps the
+  /// texture while a list holds them, and tells drawing when it drops every texture.
+  bool Retained() const override { return sprite.empty() || !held_.expired(); }
   Vec2 PreferredSize(float) override { return {-1, -1}; }
 
   void SetSprite(std::string address);
@@ -50,6 +51,15 @@ class Image : public Graphic {
   // The amount as the commands drawn by a filled image read it; they share it, so it outlives the image while a
   // list holds them.
   std::shared_ptr<float> drawnFill_;
+  // The sprite as last resolved, and the address, height in pixels and palette it was resolved for: while these
+  // stay and the catalogue has not dropped it, a draw takes it without a lookup. The commands drawn with it hold it;
+  // the image only looks at it, so that a picture no list draws gives its texture back.
+  std::weak_ptr<const HeldSprite> held_;
+  std::string heldAddress_;
+  float heldHeight_ = 0;
+  PaletteKey heldPalette_;
+  /// Whether the held sprite was resolved for what the image draws now at `pixelHeight`.
+  bool Holds(float pixelHeight) const;
 };
 
 }  // namespace tolva

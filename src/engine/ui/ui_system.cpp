@@ -1088,7 +1088,6 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       // A backdrop across the column goes on across the sides beside it; its commands are drawn anew each build.
       bool across =
           s.columnClip && px.x <= s.clip.x + 0.5f && px.Right() >= s.clip.Right() - 0.5f && o.Get<SpansWindow>();
-      keeps = keeps && recording_ && g->Retained() && !across;
       if (across) out.PopClip();
       DrawContext ctx{out, across ? Rect{0, px.y, viewport_.x, px.h} : px, s.frame.sx, s.alpha};
       // Caught here rather than through `Guarded`, so that a frame builds no names for the log it has no need of.
@@ -1098,6 +1097,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
         log::Exception(std::current_exception(), g->ClassName() + ".Draw");
       }
       if (across) out.PushClip(s.clip);
+      // Asked once it drew: a picture is kept by what it holds, from the build that drew it first.
+      keeps = keeps && recording_ && g->Retained() && !across;
     }
     uint32_t own = static_cast<uint32_t>(out.Cursor()) - at;
     if (masks) {

@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/gfx/sdl_renderer.h"
 #include "engine/gfx/sprites.h"
+#include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
 
 using namespace tolva;
@@ -183,6 +184,43 @@ TEST_F(SpritesTest, SpritesNoLongerDrawnAreReleasedPastTheBound) {
   cat.Resolve("Icons/Atlas[Coin]", 100);
   EXPECT_EQ(renderer->TextureSize(inlined->texture).y, 96);
   EXPECT_TRUE(errors.empty());
+}
+
+// A sprite held by what a kept draw list drew is on show though no draw asks for it: it stays past the bound and at
+// a change of scene until let go, and a flush marks it gone and tells drawing that nothing drawn may be kept.
+TEST_F(SpritesTest, AHeldSpriteStaysUntilLetGoAndAFlushMarksItGone) {
+  Runtime rt(std::make_unique<ManualClock>());
+  auto& cat = SpriteCatalogue::Get();
+  cat.Load(kContent);
+  cat.SetCacheLimit(1);
+  SpriteHold coin = cat.Hold("Icons/Atlas[Coin]", 100);
+  ASSERT_TRUE(coin);
+  EXPECT_EQ(cat.Hold("Icons/Atlas[Coin]", 100), coin) << "a raster is held as one";
+  EXPECT_EQ(cat.Resolve("Icons/Atlas[Coin]", 100)->texture, coin->info.texture);
+  EXPECT_FALSE(cat.Hold("Icons/Atlas[NoSuchIcon]", 100));
+  const TextureId texture = coin->info.texture;
+
+  rt.Frame(1 / 60.f);  // the next frame asks for the trophy alone
+  auto trophy = cat.Resolve("Icons/Atlas[Trophy]", 100);
+  ASSERT_TRUE(trophy);
+  cat.Release();
+  EXPECT_EQ(renderer->TextureSize(texture).y, 100) << "held, the coin stays past the bound and the release";
+  std::weak_ptr<const HeldSprite> let = coin;
+  coin.reset();
+  rt.Frame(1 / 60.f);
+  cat.Resolve("Icons/Atlas[Trophy]", 100);
+  EXPECT_EQ(renderer->TextureSize(texture).y, 0) << "let go, it is released past the bound";
+  EXPECT_TRUE(let.expired());
+
+  SpriteHold held = cat.Hold("Icons/Atlas[Trophy]", 100);
+  ASSERT_TRUE(held && !held->gone);
+  uint64_t changes = Object::Changes();
+  cat.Flush();
+  EXPECT_TRUE(held->gone);
+  EXPECT_EQ(renderer->TextureSize(held->info.texture).y, 0);
+  EXPECT_GT(Object::Changes(), changes) << "drawing is told";
+  EXPECT_NE(cat.Hold("Icons/Atlas[Trophy]", 100), held) << "held again, it is rasterised anew";
+  EXPECT_TRUE(errors.size() == 1 && errors[0].find("NoSuchIcon") != std::string::npos);
 }
 
 // Released at a change of scene: all but what the current frame asked for and the inline text sprites go.

@@ -1,0 +1,170 @@
+// A picture holds the sprite it resolved, and a kept draw list keeps what it drew: it draws what a list built anew
+// draws, its textures stay while the list holds them, and a change of the catalogue or of the picture's address
+// draws it anew.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "engine/core/build_paths.h"
+#include "engine/gfx/sdl_renderer.h"
+#include "engine/gfx/sprites.h"
+#include "engine/ui/image.h"
+#include "engine/ui/scroll_view.h"
+#include "tests/engine/ui/scene_fixture.h"
+
+using namespace tolva;
+
+namespace {
+
+const std::string kContent = (build_paths::SourceDir() / "content").string();
+
+// Thirty rows of 100 units with two pictures each, one of them sliced, in a list 1000 high, under a picture that
+// keeps its proportions.
+constexpr const char* kScene = R"(
+- name: Canvas
+  canvas: {}
+  anchor: fill
+  children:
+    - {name: Banner, anchor: top, size: [600, 200], image: {sprite: "Misc/Img_Loadingscreen_1"}}
+    - name: List
+      anchor: bottom
+      height: 1000
+      image: {raycast: true}
+      scroll: {content: "@Canvas/List/Content"}
+      children:
+        - name: Content
+          anchor: top
+          column: {fit: true, gap: 8, pad: 16}
+          children:
+            - repeat: 30
+              name: "Row{=index}"
+              height: 100
+              row: {gap: 16, align: center}
+              image: {}
+              children:
+                - {name: Coin, size: [80, 80], image: {sprite: "Icons/Atlas[Coin]"}}
+                - {name: Title, layout: {grow: 1}, label: {text: "Row {=number}", size: 30}}
+                - {name: Crest, size: [120, 90], image: {sprite: "Emblem/Fox", type: sliced}}
+)";
+
+/// The textures the list's quads draw, in order.
+std::vector<TextureId> Textures(const DrawList& list) {
+  std::vector<TextureId> out;
+  list.ForEach([&](const DrawCmd& c) {
+    if (c.kind == DrawCmd::Kind::Quad && c.quad.texture) out.push_back(c.quad.texture);
+  });
+  return out;
+}
+
+class PictureFrameTest : public tolva::testing::SceneFixture {
+ protected:
+  void SetUp() override {
+    renderer = SdlRenderer::Headless(540, 1080);
+    ASSERT_TRUE(renderer);
+    Renderer::SetCurrent(renderer.get());
+    Prepare(kScene);
+    SpriteCatalogue::Get().Load(kContent);
+    Build();
+    UiSystem::Get().BuildDrawList(kept, true);
+  }
+  void TearDown() override {
+    kept.Clear();
+    SceneFixture::TearDown();
+    SpriteCatalogue::Get().Flush();
+    SpriteCatalogue::Get().SetCacheLimit(4u << 20);
+    Renderer::SetCurrent(nullptr);
+  }
+  ScrollView& list() { return Get<ScrollView>("Canvas/List"); }
+  /// Scrolls by `dy` units `n` times, building the kept list each frame.
+  void Steps(float dy, int n) {
+    for (int i = 0; i < n; ++i) {
+      list().SetOffset({0, std::clamp(list().Offset().y + dy, 0.f, list().MaxOffset().y)});
+      Frame();
+      UiSystem::Get().BuildDrawList(kept, true);
+    }
+  }
+  /// Checks, command by command, that the kept list draws what a list drawn anew draws now, from textures the
+  /// renderer holds.
+  void ExpectAsANewList(const std::string& after) {
+    std::vector<DrawCmd> placed = kept.Placed();
+    DrawList fresh;
+    UiSystem::Get().BuildDrawList(fresh, true);
+    ASSERT_EQ(placed.size(), fresh.Size()) << after;
+    auto near = [](Rect x, Rect y) {
+      return std::abs(x.x - y.x) < 1e-3f && std::abs(x.y - y.y) < 1e-3f && x.w == y.w && x.h == y.h;
+    };
+    for (size_t i = 0; i < placed.size(); ++i) {
+      const DrawCmd &a = placed[i], &b = fresh.Commands()[i];
+      ASSERT_EQ(a.kind, b.kind) << after << ", command " << i;
+      if (a.kind != DrawCmd::Kind::Quad) continue;
+      const QuadCmd &p = a.quad, &q = b.quad;
+      EXPECT_TRUE(near(p.rect, q.rect) && p.texture == q.texture && p.slice == q.slice) << after << ", quad " << i;
+      if (p.texture)
+        EXPECT_GT(renderer->TextureSize(p.texture).y, 0) << after << ", quad " << i << " drawn from a texture let go";
+    }
+  }
+
+  std::unique_ptr<SdlRenderer> renderer;
+  DrawList kept;
+};
+
+}  // namespace
+
+TEST_F(PictureFrameTest, AStillListKeepsItsPicturesAndDrawsAsANewOne) {
+  Steps(7, 2);
+  ExpectAsANewList("a list scrolled");
+  size_t pictures = Textures(kept).size();
+  ASSERT_GT(pictures, 10u) << "the banner and the rows in view draw their pictures";
+  // The first still build after a scroll step looks at the list again; the next sees the canvas alone.
+  UiSystem::Get().BuildDrawList(kept, true);
+  uint64_t visited = UiSystem::Get().VisitedCount();
+  UiSystem::Get().BuildDrawList(kept, true);
+  EXPECT_LT(UiSystem::Get().VisitedCount() - visited, pictures) << "a still build draws no picture anew";
+  Steps(-5, 3);
+  visited = UiSystem::Get().VisitedCount();
+  Steps(9, 1);
+  EXPECT_LT(UiSystem::Get().VisitedCount() - visited, pictures) << "a scroll step draws no picture anew";
+  ExpectAsANewList("a scroll step");
+  Steps(120, 12);
+  ExpectAsANewList("rows scrolled into view");
+}
+
+TEST_F(PictureFrameTest, ACatalogueOrAddressChangeDrawsThePicturesAnew) {
+  auto& catalogue = SpriteCatalogue::Get();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool anew;  // told to draw again, the list draws new textures; else it keeps those it held
+  } cases[] = {
+      {"the textures dropped for a new scale", [&] { catalogue.Flush(); }, true},
+      {"the catalogue loaded again", [&] { catalogue.Load(kContent); }, true},
+      {"other art past the cache's bound",
+       [&] {
+         catalogue.SetCacheLimit(1);
+         Frame();
+         ASSERT_TRUE(catalogue.Resolve("Icons/Atlas[Trophy]", 100));
+         catalogue.Release();
+       },
+       false},
+      {"a picture given another address",
+       [&] { Get<Image>("Canvas/List/Content/Row3/Coin").SetSprite("Icons/Atlas[Trophy]"); }, true},
+      {"the window doubled", [&] { UiSystem::Get().SetViewport({1080, 2160}); }, true},
+  };
+  Steps(7, 2);
+  for (auto& c : cases) {
+    std::vector<TextureId> before = Textures(kept);
+    c.change();
+    Frame();
+    bool built = UiSystem::Get().BuildDrawList(kept);
+    if (c.anew) EXPECT_TRUE(built) << c.what;
+    UiSystem::Get().BuildDrawList(kept, true);
+    ExpectAsANewList(c.what);
+    if (c.anew)
+      EXPECT_NE(Textures(kept), before) << c.what;
+    else
+      EXPECT_EQ(Textures(kept), before) << c.what << ": the pictures on show keep their textures";
+    Steps(-3, 2);
+    ExpectAsANewList(std::string(c.what) + ", then scrolled");
+  }
+}
