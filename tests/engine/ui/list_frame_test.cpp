@@ -273,6 +273,54 @@ TEST_F(KeptListTest, ATextSetAwayAndBackOrWrittenDirectlyDrawsAsLaidOut) {
   ExpectAsANewList("a text written directly, then set");
 }
 
+/// The fake text engine, counting the times it is asked to take a text in place.
+class RetextCounting : public fakes::FakeText {
+ public:
+  bool Retext(TextLayout& layout, std::string_view was, std::string_view text, const TextStyle& base,
+              const TextBox& box, bool rich) override {
+    ++asked;
+    return FakeText::Retext(layout, was, text, base, box, rich);
+  }
+  int asked = 0;
+};
+
+TEST_F(KeptListTest, ALabelDrawnAsMeasuredChecksATextInPlaceOnce) {
+  Steps(7, 2);
+  RetextCounting counting;
+  Label& title = Get<Label>("Canvas/List/Content/Row10/Title");
+  // Drawn in its row as it was measured, the label's two layouts hold the same runs: one check, one write.
+  title.SetText("Row 99");
+  EXPECT_EQ(counting.asked, 1);
+  Frame();
+  UiSystem::Get().BuildDrawList(kept);
+  EXPECT_GE(TextAt(kept, title), 0) << "the kept commands draw the new text";
+  ExpectAsANewList("a text taken in place once for both layouts");
+
+  // Drawn at half the scale it is measured at, it lays the text out twice, and each layout takes the new text.
+  Find("Canvas/List/Content/Row10/Title")->EditTransform().scale = {0.5f, 0.5f, 1};
+  Frame();
+  UiSystem::Get().BuildDrawList(kept);
+  counting.asked = 0;
+  title.SetText("Row 77");
+  EXPECT_EQ(counting.asked, 2);
+  Frame();
+  UiSystem::Get().BuildDrawList(kept);
+  EXPECT_GE(TextAt(kept, title), 0) << "the layout drawn smaller holds the new text";
+  ExpectAsANewList("a text taken in place by a label drawn smaller");
+  // Back at its size, the label draws from its measured runs again.
+  Find("Canvas/List/Content/Row10/Title")->EditTransform().scale = {1, 1, 1};
+  Frame();
+  UiSystem::Get().BuildDrawList(kept);
+  counting.asked = 0;
+  title.SetText("Row 55");
+  EXPECT_EQ(counting.asked, 1);
+  Frame();
+  UiSystem::Get().BuildDrawList(kept);
+  EXPECT_GE(TextAt(kept, title), 0);
+  ExpectAsANewList("a text taken in place at the label's size again");
+  TextEngine::Install(&text);
+}
+
 TEST_F(KeptListTest, AStillFrameKeepsTheWholeScreen) {
   Steps(7, 3);
   // With nothing shifted or marked since the last build, the canvas is kept as one run, though the list in it
