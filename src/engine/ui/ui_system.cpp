@@ -426,6 +426,13 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       std::vector<uint32_t> childAt;
       Vec2 at;  // its top-left corner in pixels when drawn anew
       float sx = 0, sy = 0, alpha = 0;
+      // An entry of a searched object (a grid's card, a list's row) drawn anew notes its commands aside, where they
+      // follow its rectangle alone, so that when it comes into the clip again with nothing marked since, they are
+      // copied under an offset rather than drawn again from its subtree. They hold its texts' runs and its fills,
+      // which take new glyphs and amounts in place as the list's commands do.
+      std::vector<DrawCmd> noted;
+      uint64_t notedChanges = 0;  // `Object::Changes()` when noted
+      bool hasNoted = false;
     } drawn;
   };
 
@@ -971,6 +978,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     else
       out.Clear();
     build_ = ++builds_;
+    // A list drawn from nothing is drawn anew throughout; one built again copies what entries noted.
+    keeping_ = keep;
     Carry root{keep ? lastBuild_ : 0, 0};
     std::vector<Object*> nested;
     std::vector<Object*>& canvases = walking_ ? nested : canvases_;
@@ -1006,7 +1015,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
 
   /// Draws the object and its subtree, keeping what it can of the list; returns whether what it drew may be kept.
   /// `unit`: drawn whole, whatever the clip.
-  bool DrawObject(Object& o, WalkState s, bool unit, Carry carry, DrawList& out) {
+  /// `entry`: a child of an object searched for the clip, which notes its commands aside.
+  bool DrawObject(Object& o, WalkState s, bool unit, Carry carry, DrawList& out, bool entry = false) {
     if (!o.ActiveInHierarchy()) return true;
     ++visited_;
     Parts& p = PartsOf(o);
@@ -1070,6 +1080,9 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     }
     if (known && searched && KeepsStayingChildren(o, d, s, unit, masks, from, to, oldFrom, oldTo, px, out))
       return d.whole;
+    if (entry && !known && keeping_ && d.hasNoted && d.notedChanges == Object::Changes() && recording_ && unit &&
+        d.unit && d.sx == s.frame.sx && d.sy == s.frame.sy && d.alpha == s.alpha)
+      return DrawNoted(d, px, out);
     bool outer = partial_;
     partial_ = false;
     // The children's commands in the list being rebuilt, as they stood.
@@ -1144,6 +1157,40 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     // A parent that keeps this object's commands keeps its children's search with them, while nothing shifts.
     d.searchedBelow = searchedBelow;
     d.whole = keeps;
+    d.hasNoted = false;
+    if (entry && keeps && unit && !searched && !searchedBelow && !masks)
+      Note(d, at, out.Cursor() - (wrap ? 1 : 0), out);
+    return d.whole;
+  }
+
+  /// An entry notes no more commands than this aside: a card or a row, not a page.
+  static constexpr size_t kNotedCommands = 32;
+
+  /// Notes aside the commands [from, to) the object just drew, its offset's own left out.
+  void Note(Parts::Drawn& d, size_t from, size_t to, const DrawList& out) {
+    if (to - from > kNotedCommands) return;
+    d.noted.clear();
+    const std::vector<DrawCmd>& cmds = out.Commands();
+    for (size_t i = from; i < to; i = out.Next(i))
+      if (cmds[i].kind != DrawCmd::Kind::Skip) d.noted.push_back(cmds[i]);
+    d.notedChanges = Object::Changes();
+    d.hasNoted = true;
+  }
+
+  /// Draws an entry from the commands it noted, moved from where it drew them to `px`: what it drew follows its
+  /// rectangle alone and nothing was marked since, so this is what drawing it anew writes. Later builds keep these
+  /// commands as they keep any, its offset set; its children's commands are not in the list.
+  bool DrawNoted(Parts::Drawn& d, const Rect& px, DrawList& out) {
+    uint32_t start = static_cast<uint32_t>(out.Cursor());
+    out.PushOffset({px.x - d.at.x, px.y - d.at.y});
+    for (const DrawCmd& c : d.noted) out.Copy(c);
+    out.PopOffset();
+    d.build = build_;
+    d.visited = 0;
+    d.from = start;
+    d.visitedFrom = start + 1;
+    d.to = static_cast<uint32_t>(out.Cursor());
+    d.wrapped = true;
     return d.whole;
   }
 
@@ -1166,7 +1213,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     bool keeps = true;
     for (size_t i = from; i < to; ++i) {
       at.push_back(static_cast<uint32_t>(out.Cursor()) - start);
-      keeps = DrawObject(o.Child(i), s, true, below, out) && keeps;
+      keeps = DrawObject(o.Child(i), s, true, below, out, true) && keeps;
     }
     at.push_back(static_cast<uint32_t>(out.Cursor()) - start);
     return keeps;
@@ -1201,7 +1248,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     back.clip.y -= moved.y;
     bool keeps = true, outer = partial_;
     partial_ = false;
-    auto enter = [&](size_t i) { keeps = DrawObject(o.Child(i), back, true, Carry{0, 0}, out) && keeps; };
+    auto enter = [&](size_t i) { keeps = DrawObject(o.Child(i), back, true, Carry{0, 0}, out, true) && keeps; };
     // The entries of the children that stay move to their new places first; those of the children that enter
     // are written as they are drawn, and the staying ones rebased once their run is kept.
     size_t before = stayFrom - from, stay = stayTo - stayFrom;
@@ -1470,6 +1517,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   bool recording_ = true;        // the build under way notes what each object drew, to be kept
   uint64_t shiftedAtBuild_ = 0;  // `shifted` when it was built
   bool still_ = false;           // nothing was shifted since the last build
+  bool keeping_ = false;         // the list being built holds the last build's commands
   bool partial_ = false;         // what was drawn of the object being drawn holds a search that left children out
 };
 

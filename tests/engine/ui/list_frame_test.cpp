@@ -429,6 +429,24 @@ TEST_F(KeptGridTest, ARowEnteringTheClipIsAllAStepLooksAt) {
   ExpectAsANewList(kept, "rows entered and left the clip");
 }
 
+TEST_F(KeptGridTest, ACardComingBackIntoTheClipIsCopiedFromWhatItDrew) {
+  // Scrolled down, the first rows leave the clip; scrolled back up, they come into it again with nothing marked
+  // since they were drawn. A step copies what each card of the row drew, moved, without a look at its objects.
+  Steps(7, 80);
+  uint64_t most = 0;
+  int entered = 0;
+  for (int i = 0; i < 80; ++i) {
+    uint64_t visited = UiSystem::Get().VisitedCount();
+    Steps(-7, 1);
+    uint64_t looked = UiSystem::Get().VisitedCount() - visited;
+    most = std::max(most, looked);
+    entered += looked > 4;
+  }
+  EXPECT_GE(entered, 3) << "rows came back into the clip";
+  EXPECT_LE(most, 4u + 5) << "a card a row, not its icon and name";
+  ExpectAsANewList(kept, "rows came back into the clip");
+}
+
 TEST_F(KeptGridTest, AKeptGridDrawsAsANewOne) {
   struct Case {
     const char* what;
@@ -441,6 +459,12 @@ TEST_F(KeptGridTest, AKeptGridDrawsAsANewOne) {
       {"a card in view hidden", [&] { Find("Canvas/Grid/Content/Card104")->SetActive(false); }, 9.5f, 30},
       {"scrolled to the end and back up a step at a time", [] {}, -31, 80},
       {"scrolled down in long steps", [] {}, 211, 40},
+      // Cards out of view that come back: one whose name took a text in place draws it, one marked is drawn anew.
+      {"a card out of view given a name as long, then scrolled back to",
+       [&] { Get<Label>("Canvas/Grid/Content/Card0/Name").SetText("Card 9"); }, -13, 220},
+      {"a card out of view recoloured, then scrolled to",
+       [&] { Get<Image>("Canvas/Grid/Content/Card140").SetColor({0, 1, 0, 1}); }, 211, 40},
+      {"scrolled back up a step at a time after the recolouring", [] {}, -7, 400},
   };
   for (auto& c : cases) {
     c.change();
