@@ -428,9 +428,10 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       float sx = 0, sy = 0, alpha = 0;
       // An entry of a searched object (a grid's card, a list's row) drawn anew notes its commands aside, where they
       // follow its rectangle alone, so that when it comes into the clip again with nothing marked since, they are
-      // copied under an offset rather than drawn again from its subtree. They hold its texts' runs and its fills,
+      // copied, moved, rather than drawn again from its subtree. They hold its texts' runs and its fills,
       // which take new glyphs and amounts in place as the list's commands do.
       std::vector<DrawCmd> noted;
+      Vec2 notedAt;               // its top-left corner in pixels when noted
       uint64_t notedChanges = 0;  // `Object::Changes()` when noted
       bool hasNoted = false;
     } drawn;
@@ -1171,26 +1172,51 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     if (to - from > kNotedCommands) return;
     d.noted.clear();
     const std::vector<DrawCmd>& cmds = out.Commands();
-    for (size_t i = from; i < to; i = out.Next(i))
+    for (size_t i = from; i < to; i = out.Next(i)) {
+      // A mesh's vertices would have to be copied to move it.
+      if (cmds[i].kind == DrawCmd::Kind::Mesh) return;
       if (cmds[i].kind != DrawCmd::Kind::Skip) d.noted.push_back(cmds[i]);
+    }
+    d.notedAt = d.at;
     d.notedChanges = Object::Changes();
     d.hasNoted = true;
   }
 
   /// Draws an entry from the commands it noted, moved from where it drew them to `px`: what it drew follows its
-  /// rectangle alone and nothing was marked since, so this is what drawing it anew writes. Later builds keep these
-  /// commands as they keep any, its offset set; its children's commands are not in the list.
+  /// rectangle alone and nothing was marked since, so these are the commands drawing it anew writes. They stand
+  /// as drawn anew, at its new place; its children's commands are not in the list.
   bool DrawNoted(Parts::Drawn& d, const Rect& px, DrawList& out) {
+    float dx = px.x - d.notedAt.x, dy = px.y - d.notedAt.y;
     uint32_t start = static_cast<uint32_t>(out.Cursor());
-    out.PushOffset({px.x - d.at.x, px.y - d.at.y});
-    for (const DrawCmd& c : d.noted) out.Copy(c);
-    out.PopOffset();
+    for (const DrawCmd& c : d.noted) {
+      if (dx == 0 && dy == 0) {
+        out.Copy(c);
+        continue;
+      }
+      // Moved from the noted place each time, so that no rounding gathers however often it comes back.
+      moved_ = c;
+      switch (c.kind) {
+        case DrawCmd::Kind::Quad:
+          moved_.quad.rect.x += dx;
+          moved_.quad.rect.y += dy;
+          break;
+        case DrawCmd::Kind::Text: moved_.text.origin = {c.text.origin.x + dx, c.text.origin.y + dy}; break;
+        case DrawCmd::Kind::PushClip:
+          moved_.clip.x += dx;
+          moved_.clip.y += dy;
+          break;
+        default: break;  // an offset moves what it holds, which is moved itself
+      }
+      out.Copy(moved_);
+    }
+    moved_.text.run.reset();
+    moved_.quad.liveFill.reset();
     d.build = build_;
     d.visited = 0;
-    d.from = start;
-    d.visitedFrom = start + 1;
+    d.from = d.visitedFrom = start;
     d.to = static_cast<uint32_t>(out.Cursor());
-    d.wrapped = true;
+    d.wrapped = false;
+    d.at = {px.x, px.y};
     return d.whole;
   }
 
@@ -1518,6 +1544,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   uint64_t shiftedAtBuild_ = 0;  // `shifted` when it was built
   bool still_ = false;           // nothing was shifted since the last build
   bool keeping_ = false;         // the list being built holds the last build's commands
+  DrawCmd moved_;                // a noted command as it is copied, moved
   bool partial_ = false;         // what was drawn of the object being drawn holds a search that left children out
 };
 
