@@ -1168,7 +1168,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   static constexpr size_t kNotedCommands = 32;
 
   /// Notes aside the commands [from, to) the object just drew, its offset's own left out.
-  void Note(Parts::Drawn& d, size_t from, size_t to, const DrawList& out) {
+  [[gnu::noinline]] void Note(Parts::Drawn& d, size_t from, size_t to, const DrawList& out) {
     if (to - from > kNotedCommands) return;
     d.noted.clear();
     const std::vector<DrawCmd>& cmds = out.Commands();
@@ -1185,7 +1185,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   /// Draws an entry from the commands it noted, moved from where it drew them to `px`: what it drew follows its
   /// rectangle alone and nothing was marked since, so these are the commands drawing it anew writes. They stand
   /// as drawn anew, at its new place; its children's commands are not in the list.
-  bool DrawNoted(Parts::Drawn& d, const Rect& px, DrawList& out) {
+  [[gnu::noinline]] bool DrawNoted(Parts::Drawn& d, const Rect& px, DrawList& out) {
     float dx = px.x - d.notedAt.x, dy = px.y - d.notedAt.y;
     uint32_t start = static_cast<uint32_t>(out.Cursor());
     for (const DrawCmd& c : d.noted) {
