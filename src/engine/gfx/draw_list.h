@@ -108,6 +108,8 @@ class DrawList {
   /// Moves what follows, up to the matching `PopOffset`, by `d` pixels.
   void PushOffset(Vec2 d) { Slot(DrawCmd::Kind::PushOffset).clip = {d.x, d.y, 0, 0}; }
   void PopOffset() { Slot(DrawCmd::Kind::PopOffset); }
+  /// Writes `c`, a command of another list (an object's commands noted aside when it was drawn), as the next one.
+  void Copy(const DrawCmd& c) { Slot(c.kind, false) = c; }
   void Clear() {
     cmds_.clear();
     rebuilding_ = false;
@@ -158,8 +160,9 @@ class DrawList {
 
  private:
   /// The next command, as a new one of kind `k` stands: written where it goes, not built beside and moved there.
-  /// A command taken from the room of old ones is cleared of what the old one held.
-  DrawCmd& Slot(DrawCmd::Kind k) {
+  /// A command taken from the room of old ones is cleared of what the old one held, unless the caller writes it
+  /// whole (`blank` false).
+  DrawCmd& Slot(DrawCmd::Kind k, bool blank = true) {
     DrawCmd* c;
     if (!rebuilding_) {
       c = &cmds_.emplace_back();
@@ -169,7 +172,7 @@ class DrawList {
     } else {
       if (write_ == tail_) Widen(1);
       c = &cmds_[write_++];
-      Blank(*c, k);
+      if (blank) Blank(*c, k);
     }
     c->kind = k;
     return *c;

@@ -93,7 +93,9 @@ class TextEngine {
   /// glyphs: the same number of code points, each changed one as wide as the one it replaces, and no line, word or
   /// size that could come out otherwise (a countdown's digits in a face whose figures share one width). `was` is
   /// the text the block was laid out from, with `base`, `box` and `rich` as then. False, and the block untouched,
-  /// where only a new layout can tell.
+  /// where only a new layout can tell. The answer follows the texts, `base`, `rich`, the box's least size and the
+  /// block itself (its runs, lines, scale and whether it was cut), nothing else of the box: two blocks that share
+  /// their runs get the same answer, and the glyphs written into those runs serve both.
   virtual bool Retext(TextLayout& /*layout*/, std::string_view /*was*/, std::string_view /*text*/,
                       const TextStyle& /*base*/, const TextBox& /*box*/, bool /*rich*/) {
     return false;

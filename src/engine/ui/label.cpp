@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/content/library.h"
 #include "engine/core/log.h"
@@ -26,6 +28,75 @@ SpriteLookup& Label::Sprites() {
   return lookup;
 }
 
+namespace {
+// A countdown's text is a few words long: read and written a word at a time, it costs less than a call.
+bool SameBytes(std::string_view a, std::string_view b) {
+  size_t n = a.size();
+  if (n != b.size()) return false;
+  if (n < 8 || n > 16) return a == b;
+  uint64_t a0, a1, b0, b1;
+  std::memcpy(&a0, a.data(), 8);
+  std::memcpy(&b0, b.data(), 8);
+  std::memcpy(&a1, a.data() + n - 8, 8);
+  std::memcpy(&b1, b.data() + n - 8, 8);
+  return a0 == b0 && a1 == b1;
+}
+
+/// Writes `from` over the start of `to`, which holds at least as many bytes.
+void CopyBytes(std::string_view from, std::string& to) {
+  size_t n = from.size();
+  if (n < 8 || n > 16) return void(std::copy(from.begin(), from.end(), to.begin()));
+  uint64_t w0, w1;
+  std::memcpy(&w0, from.data(), 8);
+  std::memcpy(&w1, from.data() + n - 8, 8);
+  std::memcpy(to.data(), &w0, 8);
+  std::memcpy(to.data() + n - 8, &w1, 8);
+}
+
+bool SameStyle(const TextStyle& a, const TextStyle& b) {
+  return a.face == b.face && a.size == b.size && a.color.r == b.color.r && a.color.g == b.color.g &&
+         a.color.b == b.color.b && a.color.a == b.color.a && a.bold == b.bold && a.italic == b.italic &&
+         a.underline == b.underline && a.strike == b.strike && a.upper == b.upper &&
+         a.letterSpacing == b.letterSpacing && a.monospace == b.monospace;
+}
+
+bool SameRun(const TextRun& a, const TextRun& b) {
+  return a.text == b.text && SameStyle(a.style, b.style) && a.asked == b.asked && a.width == b.width &&
+         a.advances == b.advances && a.ascent == b.ascent && a.height == b.height && a.sprite == b.sprite &&
+         a.spriteSize == b.spriteSize && a.charAlpha == b.charAlpha;
+}
+
+/// Whether two blocks stand alike but for where their runs are placed: as many runs, lines and cuts, at one scale.
+bool SameShape(const TextLayout& a, const TextLayout& b) {
+  return a.runs.size() == b.runs.size() && a.lines == b.lines && a.scale == b.scale && a.truncated == b.truncated;
+}
+
+/// Whether the layouts of two of a label's slots share their runs, as one laid out alike took the other's.
+template <class Slot>
+bool SharedRuns(const Slot& a, const Slot& b) {
+  if (!a.layout || !b.layout || a.scale != b.scale || !SameStyle(a.style, b.style) || !SameShape(*a.layout, *b.layout))
+    return false;
+  for (size_t i = 0; i < a.layout->runs.size(); ++i)
+    if (a.layout->runs[i].run != b.layout->runs[i].run) return false;
+  return true;
+}
+
+/// Gives the layout just made for `slot` the runs of `other`'s where they come out alike, so that a text taken in
+/// place is checked and written once for both.
+template <class Slot>
+void ShareRuns(Slot& slot, const Slot& other) {
+  // The same text in the same style, as one line or the same lines: the runs come out alike, placed otherwise.
+  if (!other.layout || other.shown != slot.shown || other.scale != slot.scale || !SameStyle(other.style, slot.style) ||
+      !SameShape(*slot.layout, *other.layout))
+    return;
+  auto &mine = slot.layout->runs, &theirs = other.layout->runs;
+  for (size_t i = 0; i < mine.size(); ++i)
+    if (mine[i].run != theirs[i].run && !SameRun(*mine[i].run, *theirs[i].run)) return;
+  for (size_t i = 0; i < mine.size(); ++i) mine[i].run = theirs[i].run;
+}
+
+}  // namespace
+
 void Label::OnAfterLoad() { object().MarkLayoutDirty(); }
 
 void Label::OnDisable() { ReleaseDrawn(); }
@@ -33,11 +104,11 @@ void Label::OnDisable() { ReleaseDrawn(); }
 void Label::ReleaseDrawn() { cache_ = {}; }
 
 void Label::SetText(std::string_view t) {
-  if (t == text && term.empty()) return;
+  if (term.empty() && SameBytes(t, text)) return;
   bool inPlace = term.empty() && Retext(t);
   ++version_;
   if (inPlace) {
-    std::copy(t.begin(), t.end(), text.begin());
+    CopyBytes(t, text);
     measured_.version = version_;
     if (cache_.layout) cache_.version = version_;
   } else {
@@ -52,15 +123,19 @@ void Label::SetText(std::string_view t) {
 
 bool Label::Retext(std::string_view now) {
   // What layout measured, and what was drawn if anything was, must hold the text as it stands to take the new.
-  if (now.size() != text.size() || !measured_.layout || measured_.version != version_) return false;
+  if (now.size() != text.size() || !measured_.layout || measured_.version != version_ ||
+      measured_.shown.size() != now.size())
+    return false;
   bool drawn = cache_.layout != nullptr;
-  if (drawn && cache_.version != version_) return false;
+  if (drawn && (cache_.version != version_ || cache_.shown.size() != now.size())) return false;
   TextEngine& engine = TextEngine::Get();
   if (!engine.Retext(*measured_.layout, text, now, measured_.style, BoxFor(measured_), rich)) return false;
-  std::copy(now.begin(), now.end(), measured_.shown.begin());
+  CopyBytes(now, measured_.shown);
   if (!drawn) return true;
-  if (!engine.Retext(*cache_.layout, text, now, cache_.style, BoxFor(cache_), rich)) return false;
-  std::copy(now.begin(), now.end(), cache_.shown.begin());
+  // Drawn as measured, the two layouts share their runs: the answer and the glyphs written serve both.
+  if (!SharedRuns(measured_, cache_) && !engine.Retext(*cache_.layout, text, now, cache_.style, BoxFor(cache_), rich))
+    return false;
+  CopyBytes(now, cache_.shown);
   return true;
 }
 
@@ -125,17 +200,14 @@ std::shared_ptr<TextLayout> Label::LayoutFor(float widthUnits, float heightUnits
   std::string translated;
   const std::string& shown = term.empty() ? text : (translated = Shown());
   TextStyle st = ResolvedStyle(scale);
-  const TextStyle& was = slot.style;
-  bool sameStyle = was.face == st.face && was.size == st.size && was.color.r == st.color.r &&
-                   was.color.g == st.color.g && was.color.b == st.color.b && was.color.a == st.color.a &&
-                   was.upper == st.upper && was.letterSpacing == st.letterSpacing;
-  if (slot.layout && sameStyle && slot.shown == shown && slot.width == widthUnits && slot.height == heightUnits &&
-      slot.scale == scale && slot.cut == cut) {
+  if (slot.layout && SameStyle(slot.style, st) && slot.shown == shown && slot.width == widthUnits &&
+      slot.height == heightUnits && slot.scale == scale && slot.cut == cut) {
     slot.version = version_;  // it holds the text as it stands, whatever was set on the way
     return slot.layout;
   }
   slot = {shown, widthUnits, heightUnits, scale, cut, st, nullptr, version_};
   slot.layout = TextEngine::Get().Layout(shown, st, BoxFor(slot), rich, Sprites());
+  ShareRuns(slot, &slot == &cache_ ? measured_ : cache_);
   return slot.layout;
 }
 

@@ -426,6 +426,14 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       std::vector<uint32_t> childAt;
       Vec2 at;  // its top-left corner in pixels when drawn anew
       float sx = 0, sy = 0, alpha = 0;
+      // An entry of a searched object (a grid's card, a list's row) drawn anew notes its commands aside, where they
+      // follow its rectangle alone, so that when it comes into the clip again with nothing marked since, they are
+      // copied, moved, rather than drawn again from its subtree. They hold its texts' runs and its fills,
+      // which take new glyphs and amounts in place as the list's commands do.
+      std::vector<DrawCmd> noted;
+      Vec2 notedAt;               // its top-left corner in pixels when noted
+      uint64_t notedChanges = 0;  // `Object::Changes()` when noted
+      bool hasNoted = false;
     } drawn;
   };
 
@@ -971,6 +979,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     else
       out.Clear();
     build_ = ++builds_;
+    // A list drawn from nothing is drawn anew throughout; one built again copies what entries noted.
+    keeping_ = keep;
     Carry root{keep ? lastBuild_ : 0, 0};
     std::vector<Object*> nested;
     std::vector<Object*>& canvases = walking_ ? nested : canvases_;
@@ -1006,7 +1016,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
 
   /// Draws the object and its subtree, keeping what it can of the list; returns whether what it drew may be kept.
   /// `unit`: drawn whole, whatever the clip.
-  bool DrawObject(Object& o, WalkState s, bool unit, Carry carry, DrawList& out) {
+  /// `entry`: a child of an object searched for the clip, which notes its commands aside.
+  bool DrawObject(Object& o, WalkState s, bool unit, Carry carry, DrawList& out, bool entry = false) {
     if (!o.ActiveInHierarchy()) return true;
     ++visited_;
     Parts& p = PartsOf(o);
@@ -1070,6 +1081,9 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     }
     if (known && searched && KeepsStayingChildren(o, d, s, unit, masks, from, to, oldFrom, oldTo, px, out))
       return d.whole;
+    if (entry && !known && keeping_ && d.hasNoted && d.notedChanges == Object::Changes() && recording_ && unit &&
+        d.unit && d.sx == s.frame.sx && d.sy == s.frame.sy && d.alpha == s.alpha)
+      return DrawNoted(d, px, out);
     bool outer = partial_;
     partial_ = false;
     // The children's commands in the list being rebuilt, as they stood.
@@ -1145,6 +1159,65 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     // A parent that keeps this object's commands keeps its children's search with them, while nothing shifts.
     d.searchedBelow = searchedBelow;
     d.whole = keeps;
+    d.hasNoted = false;
+    if (entry && keeps && unit && !searched && !searchedBelow && !masks)
+      Note(d, at, out.Cursor() - (wrap ? 1 : 0), out);
+    return d.whole;
+  }
+
+  /// An entry notes no more commands than this aside: a card or a row, not a page.
+  static constexpr size_t kNotedCommands = 32;
+
+  /// Notes aside the commands [from, to) the object just drew, its offset's own left out.
+  [[gnu::noinline]] void Note(Parts::Drawn& d, size_t from, size_t to, const DrawList& out) {
+    if (to - from > kNotedCommands) return;
+    d.noted.clear();
+    const std::vector<DrawCmd>& cmds = out.Commands();
+    for (size_t i = from; i < to; i = out.Next(i)) {
+      // A mesh's vertices would have to be copied to move it.
+      if (cmds[i].kind == DrawCmd::Kind::Mesh) return;
+      if (cmds[i].kind != DrawCmd::Kind::Skip) d.noted.push_back(cmds[i]);
+    }
+    d.notedAt = d.at;
+    d.notedChanges = Object::Changes();
+    d.hasNoted = true;
+  }
+
+  /// Draws an entry from the commands it noted, moved from where it drew them to `px`: what it drew follows its
+  /// rectangle alone and nothing was marked since, so these are the commands drawing it anew writes. They stand
+  /// as drawn anew, at its new place; its children's commands are not in the list.
+  [[gnu::noinline]] bool DrawNoted(Parts::Drawn& d, const Rect& px, DrawList& out) {
+    float dx = px.x - d.notedAt.x, dy = px.y - d.notedAt.y;
+    uint32_t start = static_cast<uint32_t>(out.Cursor());
+    for (const DrawCmd& c : d.noted) {
+      if (dx == 0 && dy == 0) {
+        out.Copy(c);
+        continue;
+      }
+      // Moved from the noted place each time, so that no rounding gathers however often it comes back.
+      moved_ = c;
+      switch (c.kind) {
+        case DrawCmd::Kind::Quad:
+          moved_.quad.rect.x += dx;
+          moved_.quad.rect.y += dy;
+          break;
+        case DrawCmd::Kind::Text: moved_.text.origin = {c.text.origin.x + dx, c.text.origin.y + dy}; break;
+        case DrawCmd::Kind::PushClip:
+          moved_.clip.x += dx;
+          moved_.clip.y += dy;
+          break;
+        default: break;  // an offset moves what it holds, which is moved itself
+      }
+      out.Copy(moved_);
+    }
+    moved_.text.run.reset();
+    moved_.quad.liveFill.reset();
+    d.build = build_;
+    d.visited = 0;
+    d.from = d.visitedFrom = start;
+    d.to = static_cast<uint32_t>(out.Cursor());
+    d.wrapped = false;
+    d.at = {px.x, px.y};
     return d.whole;
   }
 
@@ -1167,7 +1240,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     bool keeps = true;
     for (size_t i = from; i < to; ++i) {
       at.push_back(static_cast<uint32_t>(out.Cursor()) - start);
-      keeps = DrawObject(o.Child(i), s, true, below, out) && keeps;
+      keeps = DrawObject(o.Child(i), s, true, below, out, true) && keeps;
     }
     at.push_back(static_cast<uint32_t>(out.Cursor()) - start);
     return keeps;
@@ -1202,7 +1275,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     back.clip.y -= moved.y;
     bool keeps = true, outer = partial_;
     partial_ = false;
-    auto enter = [&](size_t i) { keeps = DrawObject(o.Child(i), back, true, Carry{0, 0}, out) && keeps; };
+    auto enter = [&](size_t i) { keeps = DrawObject(o.Child(i), back, true, Carry{0, 0}, out, true) && keeps; };
     // The entries of the children that stay move to their new places first; those of the children that enter
     // are written as they are drawn, and the staying ones rebased once their run is kept.
     size_t before = stayFrom - from, stay = stayTo - stayFrom;
@@ -1471,6 +1544,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   bool recording_ = true;        // the build under way notes what each object drew, to be kept
   uint64_t shiftedAtBuild_ = 0;  // `shifted` when it was built
   bool still_ = false;           // nothing was shifted since the last build
+  bool keeping_ = false;         // the list being built holds the last build's commands
+  DrawCmd moved_;                // a noted command as it is copied, moved
   bool partial_ = false;         // what was drawn of the object being drawn holds a search that left children out
 };
 

@@ -273,6 +273,54 @@ TEST_F(KeptListTest, ATextSetAwayAndBackOrWrittenDirectlyDrawsAsLaidOut) {
   ExpectAsANewList("a text written directly, then set");
 }
 
+/// The fake text engine, counting the times it is asked to take a text in place.
+class RetextCounting : public fakes::FakeText {
+ public:
+  bool Retext(TextLayout& layout, std::string_view was, std::string_view text, const TextStyle& base,
+              const TextBox& box, bool rich) override {
+    ++asked;
+    return FakeText::Retext(layout, was, text, base, box, rich);
+  }
+  int asked = 0;
+};
+
+TEST_F(KeptListTest, ALabelDrawnAsMeasuredChecksATextInPlaceOnce) {
+  Steps(7, 2);
+  RetextCounting counting;
+  Label& title = Get<Label>("Canvas/List/Content/Row10/Title");
+  // Drawn in its row as it was measured, the label's two layouts hold the same runs: one check, one write.
+  title.SetText("Row 99");
+  EXPECT_EQ(counting.asked, 1);
+  Frame();
+  UiSystem::Get().BuildDrawList(kept);
+  EXPECT_GE(TextAt(kept, title), 0) << "the kept commands draw the new text";
+  ExpectAsANewList("a text taken in place once for both layouts");
+
+  // Drawn at half the scale it is measured at, it lays the text out twice, and each layout takes the new text.
+  Find("Canvas/List/Content/Row10/Title")->EditTransform().scale = {0.5f, 0.5f, 1};
+  Frame();
+  UiSystem::Get().BuildDrawList(kept);
+  counting.asked = 0;
+  title.SetText("Row 77");
+  EXPECT_EQ(counting.asked, 2);
+  Frame();
+  UiSystem::Get().BuildDrawList(kept);
+  EXPECT_GE(TextAt(kept, title), 0) << "the layout drawn smaller holds the new text";
+  ExpectAsANewList("a text taken in place by a label drawn smaller");
+  // Back at its size, the label draws from its measured runs again.
+  Find("Canvas/List/Content/Row10/Title")->EditTransform().scale = {1, 1, 1};
+  Frame();
+  UiSystem::Get().BuildDrawList(kept);
+  counting.asked = 0;
+  title.SetText("Row 55");
+  EXPECT_EQ(counting.asked, 1);
+  Frame();
+  UiSystem::Get().BuildDrawList(kept);
+  EXPECT_GE(TextAt(kept, title), 0);
+  ExpectAsANewList("a text taken in place at the label's size again");
+  TextEngine::Install(&text);
+}
+
 TEST_F(KeptListTest, AStillFrameKeepsTheWholeScreen) {
   Steps(7, 3);
   // With nothing shifted or marked since the last build, the canvas is kept as one run, though the list in it
@@ -381,6 +429,24 @@ TEST_F(KeptGridTest, ARowEnteringTheClipIsAllAStepLooksAt) {
   ExpectAsANewList(kept, "rows entered and left the clip");
 }
 
+TEST_F(KeptGridTest, ACardComingBackIntoTheClipIsCopiedFromWhatItDrew) {
+  // Scrolled down, the first rows leave the clip; scrolled back up, they come into it again with nothing marked
+  // since they were drawn. A step copies what each card of the row drew, moved, without a look at its objects.
+  Steps(7, 80);
+  uint64_t most = 0;
+  int entered = 0;
+  for (int i = 0; i < 80; ++i) {
+    uint64_t visited = UiSystem::Get().VisitedCount();
+    Steps(-7, 1);
+    uint64_t looked = UiSystem::Get().VisitedCount() - visited;
+    most = std::max(most, looked);
+    entered += looked > 4;
+  }
+  EXPECT_GE(entered, 3) << "rows came back into the clip";
+  EXPECT_LE(most, 4u + 5) << "a card a row, not its icon and name";
+  ExpectAsANewList(kept, "rows came back into the clip");
+}
+
 TEST_F(KeptGridTest, AKeptGridDrawsAsANewOne) {
   struct Case {
     const char* what;
@@ -393,6 +459,12 @@ TEST_F(KeptGridTest, AKeptGridDrawsAsANewOne) {
       {"a card in view hidden", [&] { Find("Canvas/Grid/Content/Card104")->SetActive(false); }, 9.5f, 30},
       {"scrolled to the end and back up a step at a time", [] {}, -31, 80},
       {"scrolled down in long steps", [] {}, 211, 40},
+      // Cards out of view that come back: one whose name took a text in place draws it, one marked is drawn anew.
+      {"a card out of view given a name as long, then scrolled back to",
+       [&] { Get<Label>("Canvas/Grid/Content/Card0/Name").SetText("Card 9"); }, -13, 220},
+      {"a card out of view recoloured, then scrolled to",
+       [&] { Get<Image>("Canvas/Grid/Content/Card140").SetColor({0, 1, 0, 1}); }, 211, 40},
+      {"scrolled back up a step at a time after the recolouring", [] {}, -7, 400},
   };
   for (auto& c : cases) {
     c.change();
