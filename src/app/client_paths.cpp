@@ -27,7 +27,6 @@ const std::set<std::string> kNotYetServed = {
     "/rankingEvent/details",
     "/rankingEvent/get",
     "/rankingEvent/ranking",
-    "/showcase/combine",
     "/tournaments/get",
     "/tournaments/signup",
     "/tutorial/checkpoints/complete",

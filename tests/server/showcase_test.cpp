@@ -1,8 +1,11 @@
 // The bundled server's showcase: the eight places of a club's cabinet filled with its own items of the place's
 // type and emptied again, the achievements that count matches, wins, seasons and house upgrades and grant items,
-// the items that drop on the way, a scouted team's showcase, and the refusals that change nothing.
+// the items that drop on the way, a scouted team's showcase, merging items into a box of another, and the refusals
+// that change nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 
 #include "server/league_matches.h"
@@ -63,6 +66,30 @@ class ShowcaseTest : public ServerTest {
   }
   static std::string Equip(int64_t id, std::string_view slot) {
     return R"({"id":)" + std::to_string(id) + R"(,"slot":")" + std::string(slot) + "\"}";
+  }
+  static std::string Ids(const std::vector<int64_t>& ids) {
+    std::string out = R"({"showcaseIds":[)";
+    for (size_t i = 0; i < ids.size(); ++i) out += (i ? "," : "") + std::to_string(ids[i]);
+    return out + "]}";
+  }
+  static std::set<int64_t> Owned(const bj::object& state) {
+    std::set<int64_t> ids;
+    for (auto& i : state.at("showcaseInventory").as_array()) ids.insert(i.at("id").as_int64());
+    return ids;
+  }
+  /// A club after its first match, won: the starter Loft and Plant (Basic, 10 each), the lamp of the first match
+  /// (Rookie, 15) and the medal of the first win, which may not be merged.
+  bj::object AfterFirstWin(Signed& me, std::shared_ptr<OwnTeamWins> runner) {
+    InstallMatchRunner(runner);
+    runner->own = Full(me)["team"].at("teamId").as_int64();
+    clock->Advance(4LL * 3'600'000);
+    auto s = Full(me);
+    me.version = std::string(s["stateVersion"].as_string());
+    EXPECT_TRUE(Has(s, "Showcase_Deco_Lamp") && Has(s, "Showcase_Medal_FirstWin"));
+    return s;
+  }
+  static int64_t IdOf(const bj::object& state, std::string_view templateId) {
+    return ItemOf(state, templateId).at("id").as_int64();
   }
   /// What a refused request must leave as it was.
   static std::string Kept(const bj::object& s) {
@@ -253,6 +280,95 @@ TEST_F(ShowcaseTest, AScoutedTeamShowsItsRealShowcase) {
   EXPECT_EQ(bots, 7);
   EXPECT_GE(filled, bots) << "every bot shows at least a trophy";
   EXPECT_EQ(Post("/showcase/scout", R"({"teamId":987654})", me).status, 404);
+}
+
+// The thresholds come with the showcase's parts. Items below the lowest combine into nothing; items that reach it
+// are taken, exactly those, a placed one out of its place too, and one item of the box's rarity comes in their
+// stead, unseen, once. The stored showcase says the same.
+TEST_F(ShowcaseTest, ACombineTakesExactlyTheItemsSentAPlacedOneWithItsPlaceAndGivesTheBoxsItemOnce) {
+  Signed me = Login("showcase-combine");
+  auto s = AfterFirstWin(me, std::make_shared<OwnTeamWins>());
+  std::vector<std::pair<int64_t, std::string>> thresholds;
+  for (auto& t : s["showcaseMergingThresholds"].as_array()) {
+    EXPECT_EQ(t.at("lootBox").at("effectType").as_string(), "RANDOM_SHOWCASE_ITEM");
+    thresholds.emplace_back(t.at("threshold").as_int64(), std::string(t.at("lootBox").at("subType").as_string()));
+  }
+  EXPECT_EQ(thresholds,
+            (std::vector<std::pair<int64_t, std::string>>{
+                {30, "SHOWCASE_ROOKIE"}, {60, "SHOWCASE_PRO"}, {120, "SHOWCASE_STAR"}, {240, "SHOWCASE_LEGEND"}}));
+  const int64_t loft = IdOf(s, "Showcase_Background_Loft"), plant = IdOf(s, "Showcase_Deco_Plant"),
+                lamp = IdOf(s, "Showcase_Deco_Lamp");
+  EXPECT_EQ(ItemOf(s, "Showcase_Deco_Lamp").at("mergeValue").as_int64(), 15);
+  Ok("/showcase/equip", Equip(loft, "BACKGROUND"), me);
+  auto placed = Ok("/showcase/equip", Equip(plant, "DECORATION_RIGHT"), me);
+
+  EXPECT_EQ(Post("/showcase/combine", Ids({loft, plant}), me).status, 400) << "20 is below 30";
+  EXPECT_EQ(Kept(Full(me)), Kept(placed));
+
+  auto combined = Ok("/showcase/combine", Ids({loft, plant, lamp}), me);
+  ASSERT_TRUE(combined.contains("lastRewards"));
+  auto& rewards = combined.at("lastRewards").as_array();
+  ASSERT_EQ(rewards.size(), 1u);
+  EXPECT_EQ(rewards[0].at("effectType").as_string(), "RANDOM_SHOWCASE_ITEM");
+  EXPECT_EQ(rewards[0].at("subType").as_string(), "SHOWCASE_ROOKIE");
+  EXPECT_EQ(Places(combined), std::vector<int64_t>(8, 0)) << "the placed items left their places";
+  std::set<int64_t> expected = Owned(s);
+  for (int64_t id : {loft, plant, lamp}) expected.erase(id);
+  std::set<int64_t> now = Owned(combined), added;
+  std::ranges::set_difference(now, expected, std::inserter(added, added.end()));
+  EXPECT_TRUE(std::ranges::includes(now, expected)) << "nothing else was taken";
+  ASSERT_EQ(added.size(), 1u) << "three taken, one given";
+  int given = 0;
+  for (auto& i : combined.at("showcaseInventory").as_array())
+    if (i.at("id").as_int64() == *added.begin()) {
+      ++given;
+      EXPECT_EQ(i.at("rarity").as_string(), "Rookie");
+      EXPECT_FALSE(i.at("seen").as_bool());
+    }
+  EXPECT_EQ(given, 1);
+  EXPECT_EQ(Kept(Full(me)), Kept(combined)) << "as stored";
+  EXPECT_EQ(Post("/showcase/combine", Ids({loft, plant, lamp}), me).status, 400) << "the items are gone";
+}
+
+// Refused combines change nothing: an id twice, one the club does not own, an item that may not be merged though
+// the others alone would reach a threshold, another club's ids, and bodies of the wrong shape.
+TEST_F(ShowcaseTest, RefusedCombinesChangeNothing) {
+  Signed me = Login("showcase-combine-refused");
+  auto s = AfterFirstWin(me, std::make_shared<OwnTeamWins>());
+  const int64_t loft = IdOf(s, "Showcase_Background_Loft"), plant = IdOf(s, "Showcase_Deco_Plant"),
+                lamp = IdOf(s, "Showcase_Deco_Lamp"), medal = IdOf(s, "Showcase_Medal_FirstWin");
+  const int64_t unknown = *Owned(s).rbegin() + 1000;
+  const std::string huge = R"({"showcaseIds":[)" + std::string(1 << 20, '1') + "]}";
+  const std::vector<std::string> bodies = {
+      Ids({loft, plant, lamp, lamp}),
+      Ids({loft, loft, plant, lamp}),
+      Ids({loft, plant, lamp, unknown}),
+      Ids({loft, plant, lamp, medal}),
+      Ids({}),
+      Ids({-1, -2, -3}),
+      "{}",
+      R"({"showcaseIds":null})",
+      R"({"showcaseIds":")" + std::to_string(loft) + "\"}",
+      R"({"showcaseIds":[1.5,2.5,3.5]})",
+      R"({"showcaseIds":[1e300]})",
+      R"({"gearIds":[)" + std::to_string(loft) + "," + std::to_string(plant) + "," + std::to_string(lamp) + "]}",
+      "[]",
+      "not json",
+      huge,
+  };
+  for (auto& body : bodies) {
+    Answer a = Post("/showcase/combine", body, me);
+    EXPECT_GE(a.status, 400) << body.substr(0, 80);
+    EXPECT_LT(a.status, 500) << body.substr(0, 80);
+    EXPECT_EQ(Kept(Full(me)), Kept(s)) << body.substr(0, 80);
+  }
+  // Another club's session naming these ids combines none of this club's items.
+  Signed other = Login("showcase-combine-other");
+  for (const std::string* version : {&other.version, &me.version})
+    Post("/showcase/combine", Ids({loft, plant, lamp}), other.session, *version);
+  EXPECT_EQ(Kept(Full(me)), Kept(s));
+  // The same items without the medal do combine.
+  Ok("/showcase/combine", Ids({loft, plant, lamp}), me);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The trophy showcase: the team's showcase items, the eight places of its cabinet ("/showcase/equip",
 // "/showcase/unequip", "/showcase/seen"), the achievements that count what the team does and grant items, and the
-// items that drop after matches and at a season's end. The parts "showcase", "showcaseInventory", "achievements"
-// and "achievementProgresses". A scouted team's showcase is the stored one for the own team and one made from
-// its strength for a bot.
+// items that drop after matches and at a season's end, and the merging of mergeable items into a box of a showcase
+// item ("/showcase/combine", through the merge kinds). The parts "showcase", "showcaseInventory", "achievements",
+// "achievementProgresses" and "showcaseMergingThresholds". A scouted team's showcase is the stored one for the own
+// team and one made from its strength for a bot.
 #include "server/features/items_showcase.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "server/config.h"
 #include "server/db.h"
 #include "server/economy.h"
+#include "server/features/items_merge.h"
 #include "server/game/league.h"
 #include "server/routes.h"
 
@@ -231,8 +233,35 @@ model::Showcase StoredShowcase(const ShowcaseRow& r, const model::ShowcaseCatalo
   return ShowcaseOf(inPlace);
 }
 
+constexpr proto::Rarity kRarities[] = {proto::RARITY_BASIC, proto::RARITY_ROOKIE, proto::RARITY_PRO, proto::RARITY_STAR,
+                                       proto::RARITY_LEGEND};
+constexpr const char* kBoxes[] = {"SHOWCASE_BASIC", "SHOWCASE_ROOKIE", "SHOWCASE_PRO", "SHOWCASE_STAR",
+                                  "SHOWCASE_LEGEND"};
+
+model::MergingThreshold MergeThreshold(int threshold, const std::string& box) {
+  model::MergingThreshold m;
+  m.threshold = threshold;
+  m.lootBox = std::make_shared<model::Effect>();
+  m.lootBox->effectType = std::string("RANDOM_SHOWCASE_ITEM");
+  m.lootBox->subType = box;
+  m.lootBox->minValue = m.lootBox->maxValue = m.lootBox->value = 1;
+  return m;
+}
+
+/// The thresholds of merging, lowest first as configured; one of nothing would be reached by nothing and divides
+/// the progress by zero, and a box of no rarity opens into nothing, so neither is listed.
+std::vector<model::MergingThreshold> MergeThresholds(const ShowcaseEconomy& e) {
+  std::vector<model::MergingThreshold> list;
+  for (auto& t : e.showcaseMergeThresholds)
+    if (t.threshold > 0 && std::ranges::find(kBoxes, t.lootBox) != std::end(kBoxes))
+      list.push_back(MergeThreshold(t.threshold, t.lootBox));
+  if (list.empty()) list.push_back(MergeThreshold(30, "SHOWCASE_ROOKIE"));
+  return list;
+}
+
 void WriteParts(GameState& s, const ShowcaseEconomy& e, const model::ShowcaseCatalog& c, const ShowcaseRow& r) {
   s.Set("showcase", StoredShowcase(r, c));
+  s.Set("showcaseMergingThresholds", MergeThresholds(e));
   std::vector<Ptr<model::ShowcaseItem>> inventory;
   for (auto& owned : r.items)
     if (auto item = ItemRecord(c, owned, InPlace(r, owned.id))) inventory.push_back(item);
@@ -332,6 +361,56 @@ Reply Seen(Call& call) {
   return t.Answer();
 }
 
+// Merging showcase items.
+std::vector<MergeStock> OwnedShowcase(Call& call) {
+  const Economy e = EconomyOf(call);
+  auto catalogue = Catalogue(call);
+  std::vector<MergeStock> stock;
+  for (auto& owned : LoadRow(call, e, *catalogue).items) {
+    const model::ShowcaseItem* t = Template(*catalogue, owned.templateId);
+    stock.push_back({owned.id, t ? t->mergeValue : 0, t && t->mergeable});
+  }
+  return stock;
+}
+
+std::vector<MergeStep> ShowcaseSteps(Call& call) {
+  std::vector<MergeStep> steps;
+  for (auto& t : MergeThresholds(EconomyOf(call))) steps.push_back({t.threshold, *t.lootBox});
+  return steps;
+}
+
+/// Takes the items out of the cabinet and its places and gives one catalogue item of the box's rarity, unseen,
+/// drawn from the club's account and its count of items so far.
+std::vector<model::EffectResult> CombineShowcase(Call& call, const std::vector<int64_t>& ids,
+                                                 const model::Effect& box) {
+  ShowcaseTurn t(call);
+  for (auto& slot : t.row.slots)
+    if (std::ranges::find(ids, slot) != ids.end()) slot = 0;
+  std::erase_if(t.row.items, [&](const OwnedRow& o) { return std::ranges::find(ids, o.id) != ids.end(); });
+  const auto* at = std::ranges::find(kBoxes, box.subType.value_or(""));
+  const proto::Rarity rarity = at == std::end(kBoxes) ? proto::RARITY_ROOKIE : kRarities[at - std::begin(kBoxes)];
+  std::vector<const model::ShowcaseItem*> fits;
+  for (auto& item : *t.catalogue->showcaseItems)
+    if (item && item->rarity == rarity && item->templateId) fits.push_back(item.get());
+  if (!fits.empty()) {
+    uint64_t seed = static_cast<uint64_t>(call.session.accountId) * 0x100000001b3ULL ^
+                    static_cast<uint64_t>(t.row.nextId) << 24 ^ 0x6d65726765ULL;
+    Grant(t.row, *t.catalogue, *fits[SplitMix(seed) % fits.size()]->templateId);
+  }
+  t.Answer();
+  model::EffectResult result;
+  result.effectType = box.effectType;
+  result.subType = box.subType;
+  result.value = 1;
+  return {result};
+}
+
+const MergeKind kShowcaseMerge{{.route = "showcase/combine",
+                                .idsKey = "showcaseIds",
+                                .owned = OwnedShowcase,
+                                .thresholds = ShowcaseSteps,
+                                .combine = CombineShowcase}};
+
 void PartShowcase(Call& call, GameState& s) {
   const Economy e = EconomyOf(call);
   auto catalogue = Catalogue(call);
@@ -374,6 +453,9 @@ void RegisterShowcase(Routes& routes) {
   });
   routes.Part("achievementProgresses", [](Call& c, GameState& s) {
     if (!s.Has("achievementProgresses")) PartShowcase(c, s);
+  });
+  routes.Part("showcaseMergingThresholds", [](Call& c, GameState& s) {
+    if (!s.Has("showcaseMergingThresholds")) PartShowcase(c, s);
   });
   routes.Migration(11, kShowcaseTable);
 }

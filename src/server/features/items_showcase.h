@@ -1,7 +1,8 @@
 #pragma once
 // The showcase's section of the game's numbers: the achievements that grant showcase items, the items a new club
 // starts with, how often items drop after a match and at a season's end, and how full a bot's showcase is. Also
-// the calls through which the places where the team does something move its achievements on.
+// the merging thresholds of its items. Also the calls through which the places where the team does something move
+// its achievements on.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,6 +27,14 @@ struct ShowcaseAchievementRule {
   void Describe(Fields& f) {
     f("achievementId", achievementId)("taskType", taskType)("target", target)("reward", reward);
   }
+};
+
+/// A merging threshold of showcase items: the sum of merge values that reaches it and the box it opens
+/// ("SHOWCASE_PRO" gives a Pro item).
+struct ShowcaseMergeThreshold {
+  int threshold = 0;
+  std::string lootBox;
+  void Describe(Fields& f) { f("threshold", threshold)("lootBox", lootBox); }
 };
 
 struct ShowcaseEconomy {
@@ -53,12 +62,18 @@ struct ShowcaseEconomy {
   /// A bot's showcase: a trophy for each league level its players' strength stands at, a background from the
   /// second level on and a decoration a side from the third.
   int showcaseBotBackgroundLevel = 2, showcaseBotDecorationLevel = 3;
+  /// Merging showcase items, whose merge values go by rarity (Basic 10, Rookie 15, Pro 30, Star 60, Legend 120): a
+  /// new club's two starter items and the lamp of its first match reach the first box. Thresholds of nothing are
+  /// left out; a list without one merges as its first threshold here does.
+  std::vector<ShowcaseMergeThreshold> showcaseMergeThresholds = {
+      {30, "SHOWCASE_ROOKIE"}, {60, "SHOWCASE_PRO"}, {120, "SHOWCASE_STAR"}, {240, "SHOWCASE_LEGEND"}};
   void Describe(Fields& f) {
     f("showcaseAchievements", showcaseAchievements)("showcaseStarterItems", showcaseStarterItems)(
         "showcaseMatchDropPercent", showcaseMatchDropPercent)("showcaseSeasonDropPercent", showcaseSeasonDropPercent)(
         "showcaseDropRarityWeights", showcaseDropRarityWeights)(
         "showcaseBotBackgroundLevel", showcaseBotBackgroundLevel)("showcaseBotDecorationLevel",
                                                                   showcaseBotDecorationLevel);
+    f("showcaseMergeThresholds", showcaseMergeThresholds);
   }
 };
 

@@ -1,6 +1,6 @@
-// Merging as content wires it: the candidates of a gear merge, the selection's toggles, one combine at a time with
-// the selection cleared once it succeeds and kept when it fails, nothing sent below the lowest threshold, and the
-// modal's values of the sum: the reward it reaches, the progress and the candidate grid's order.
+// Merging as content wires it: the candidates of a gear merge and of a showcase merge, the selection's toggles, one
+// combine at a time with the selection cleared once it succeeds and kept when it fails, nothing sent below the lowest
+// threshold, and the modal's values of the sum: the reward it reaches, the progress and the candidate grid's order.
 #include <gtest/gtest.h>
 
 #include "engine/core/task.h"
@@ -26,11 +26,23 @@ Ptr<model::Gear> MakeGear(int64_t id, model::GearSlot slot, int32_t mergeValue,
   return g;
 }
 
-Ptr<model::MergingThreshold> Threshold(int32_t at, const char* box) {
+Ptr<model::ShowcaseItem> MakeShowcaseItem(int64_t id, int32_t mergeValue, bool mergeable, bool equipped,
+                                          proto::Rarity rarity = proto::RARITY_BASIC) {
+  auto i = std::make_shared<model::ShowcaseItem>();
+  i->id = id;
+  i->templateId = "S" + std::to_string(id);
+  i->mergeValue = mergeValue;
+  i->mergeable = mergeable;
+  i->equipped = equipped;
+  i->rarity = rarity;
+  return i;
+}
+
+Ptr<model::MergingThreshold> Threshold(int32_t at, const char* box, const char* type = "RANDOM_GEAR") {
   auto t = std::make_shared<model::MergingThreshold>();
   t->threshold = at;
   t->lootBox = std::make_shared<model::Effect>();
-  t->lootBox->effectType = std::string("RANDOM_GEAR");
+  t->lootBox->effectType = std::string(type);
   t->lootBox->subType = std::string(box);
   t->lootBox->minValue = t->lootBox->maxValue = 1;
   return t;
@@ -75,6 +87,7 @@ class MergeSystemTest : public ::testing::Test {
   /// Holds every combine until the test answers it.
   Task<void> Record(std::shared_ptr<backend::TolvaHttpRequest> r) {
     if (auto* c = dynamic_cast<backend::GearCombineRequest*>(r.get())) sent.push_back(c->body.value);
+    if (auto* c = dynamic_cast<backend::ShowcaseCombineRequest*>(r.get())) sentShowcase.push_back(c->body.value);
     pending.emplace_back();
     co_await pending.back().task();
   }
@@ -90,7 +103,7 @@ class MergeSystemTest : public ::testing::Test {
   Object* root = nullptr;
   MergeSystem* sys = nullptr;
   std::vector<Ptr<model::Gear>> gear;
-  std::vector<std::vector<int64_t>> sent;
+  std::vector<std::vector<int64_t>> sent, sentShowcase;
   std::vector<Completion<void>> pending;
   InternalGameEventListenerOf<Ptr<model::MergeData>> opened;
   Ptr<model::MergeData> data;
@@ -233,4 +246,53 @@ TEST_F(MergeSystemTest, TheCandidateGridListsMergeableItemsByRarityStablyAndFilt
   sys->MergeRarityFilterChanged(std::nullopt);
   sys->_mergeRarityFilter->Unsubscribe(&heard);
   EXPECT_EQ(heard.changes, 2);
+}
+
+// A showcase merge reads the showcase's own items and thresholds: it lists every owned item, a placed one too, and
+// the candidate grid leaves out those that may not be merged. The sum reaches the showcase's boxes, the markers
+// are the showcase's thresholds, and the combine sent is the showcase's, with the ids chosen.
+TEST_F(MergeSystemTest, AShowcaseMergeListsTheShowcasesItemsReachesItsBoxesAndSendsItsCombine) {
+  EXPECT_EQ(sys->_ownedShowcaseItems.get(), &game->Get<ShowcaseItemListGlobalVariable>("OwnedShowcaseItems"));
+  EXPECT_EQ(sys->_mergingThresholdsShowcase.get(),
+            &game->Get<MergingThresholdListGlobalVariable>("ShowcaseMergingThresholds"));
+  auto showcase = List<model::ShowcaseItem>({MakeShowcaseItem(1, 10, true, true), MakeShowcaseItem(2, 10, true, false),
+                                             MakeShowcaseItem(3, 15, false, false, proto::RARITY_ROOKIE),
+                                             MakeShowcaseItem(4, 15, true, false, proto::RARITY_ROOKIE)});
+  sys->_ownedShowcaseItems->Set(showcase);
+  sys->_mergingThresholdsShowcase->Set(
+      List<model::MergingThreshold>({Threshold(30, "SHOWCASE_ROOKIE", "RANDOM_SHOWCASE_ITEM"),
+                                     Threshold(60, "SHOWCASE_PRO", "RANDOM_SHOWCASE_ITEM")}));
+  sys->PrepareShowcaseMerge();
+  ASSERT_TRUE(data);
+  std::vector<int64_t> listed;
+  for (auto& i : *data->items) listed.push_back(i->id);
+  EXPECT_EQ(listed, (std::vector<int64_t>{1, 2, 3, 4})) << "the placed item is a candidate too";
+  EXPECT_EQ(sys->_mergingType->Value(), MergingType::SHOWCASE);
+  EXPECT_EQ(sys->_mergeMinThreshold->Value(), 30);
+  EXPECT_EQ(sys->_mergeMaxThreshold->Value(), 60);
+
+  auto& grid = root->AddChild("Grid").Add<WidgetsFromMergeDataMergeableItems>();
+  grid._mergeData.UseConstant(data);
+  std::vector<int64_t> shown;
+  auto candidates = grid.GetItems();
+  for (auto& i : *candidates) shown.push_back(i->id);
+  std::ranges::sort(shown);
+  EXPECT_EQ(shown, (std::vector<int64_t>{1, 2, 4})) << "an item that may not be merged is no candidate";
+  EXPECT_EQ(data->thresholds, sys->_mergingThresholdsShowcase->Value()) << "the markers are the showcase's";
+
+  auto& reward = root->AddChild("Reward").Add<RewardCurrentMergingValueFromMergeData>();
+  reward._mergeData.UseConstant(data);
+  for (int i : {0, 1}) sys->MergeableInventoryItemClicked((*showcase)[static_cast<size_t>(i)]);
+  reward._mergeableItems.UseConstant(sys->_mergeableItemsList->Value());
+  ASSERT_TRUE(reward.Compute());
+  EXPECT_EQ(reward.Compute()->subType.value_or(""), "NOTHING");
+  EXPECT_EQ(reward.Compute()->rewardItem, &model::EffectType::RANDOM_SHOWCASE_ITEM);
+  sys->Merge();
+  EXPECT_TRUE(sentShowcase.empty()) << "20 is below 30";
+  sys->MergeableInventoryItemClicked((*showcase)[3]);
+  reward._mergeableItems.UseConstant(sys->_mergeableItemsList->Value());
+  EXPECT_EQ(reward.Compute()->subType.value_or(""), "SHOWCASE_ROOKIE");
+  sys->Merge();
+  EXPECT_EQ(sentShowcase, (std::vector<std::vector<int64_t>>{{1, 2, 4}}));
+  EXPECT_TRUE(sent.empty()) << "no gear combine";
 }
