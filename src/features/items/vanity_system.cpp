@@ -309,9 +309,6 @@ class VanitySlotFromVanitySlot : public SceneVanitySlotViewBase {
   void Describe(Fields& f) override { f("_slot", slot); }
   Val Compute() override { return slot; }
   VanitySlot slot = VanitySlot::HEAD;
-
- protected:
-  Sources EventSources() override { return {}; }  // a constant
 };
 TOLVA_COMPONENT(VanitySlotFromVanitySlot);
 
@@ -319,18 +316,9 @@ TOLVA_VIEW(IsWardrobeFromVanityItem, SceneBoolViewBase, VanityItemReference, "_v
 TOLVA_VIEW2(EquippedVanityItemFromProfilePictureSetup, SceneVanityItemViewBase, ProfilePictureSetupReference,
             "_profilePictureSetup", portrait, VanitySlotReference, "_slot", slot, vanity::WornIn(&portrait, slot));
 
-/// The item the portrait wears in the slot is none.
-class EquippedVanityItemIsNone : public SceneBoolViewBase {
- public:
-  void Describe(Fields& f) override { f("_profilePictureSetup", portrait)("_slot", slot); }
-  std::optional<bool> Compute() override {
-    auto s = slot.Value();
-    return !s || !vanity::WornIn(portrait.Value().get(), *s);
-  }
-  ProfilePictureSetupReference portrait;
-  VanitySlotReference slot;
-};
-TOLVA_COMPONENT(EquippedVanityItemIsNone);
+/// The portrait wears nothing in the slot.
+TOLVA_VIEW2(EquippedVanityItemIsNone, SceneBoolViewBase, ProfilePictureSetupReference, "_profilePictureSetup", portrait,
+            VanitySlotReference, "_slot", slot, !vanity::WornIn(&portrait, slot));
 
 /// A mergeable item seen as the vanity item it is; none for any other kind.
 class VanityItemFromMergeableItem : public SceneVanityItemViewBase {
