@@ -33,9 +33,6 @@ const std::set<std::string> kNotYetServed = {
     "/tutorial/complete",
     "/tutorial/match/finished",
     "/vanity/combine",
-    "/vanity/equip",
-    "/vanity/seen",
-    "/vanity/unequip",
 };
 }  // namespace
 

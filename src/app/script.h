@@ -9,7 +9,8 @@
 //   jump S           moves the clock S seconds ahead without frames (the player comes back later), then a frame
 //   expect T TEXT    frames until the target shows TEXT (30 s; `expect T "TEXT" S` gives the limit S), where a
 //                    `*` stands for any run of characters; fails naming what the target showed
-//   picture T ADDR   as expect, for the sprite address an image of the target draws ("" for none)
+//   picture T ADDR   as expect, for the sprite address an image of the target draws ("" for none); a layered
+//                    image (a portrait) shows its topmost drawn layer
 //   count T "TEXT" N [S]  frames until exactly N visible objects match the target and show TEXT (`*` as in
 //                    expect; limit as for wait); fails saying how many did
 //   shot FILE        draws and writes a PNG

@@ -152,6 +152,10 @@ struct Team : TeamDescriptor {
   int32_t staffAccelerationCount = 0;
   RefArray<StatMod> statMods{};
   Ptr<TeamGearSlots> _gearSlots{};
+  /// The club's vanity items as the backend keeps them (id, template, seen), and the id the next one takes; the
+  /// screens read the "vanityItems" part, which completes them from the catalogue.
+  RefArray<VanityItem> vanityInventory{};
+  int64_t vanityNextId = 1;
   static constexpr const char* LastKnownTeamIdKey = "LAST_KNOWN_TEAM_ID";
 
   /// The lookup built once from `statMods`, or the one set; none when neither exists.
@@ -218,7 +222,8 @@ struct Team : TeamDescriptor {
         "rankingPoints", rankingPoints)("nextLeagueAt", nextLeagueAt)("primaryLeagueLevel", primaryLeagueLevel)(
         "primaryLeagueId", primaryLeagueId)("vc", vc)("hc", hc)("fans", fans)("pickPresetId", pickPresetId)(
         "tacticMaxLevel", tacticMaxLevel)("state", state)("fame", fame)("tacticUsage", tacticUsage)(
-        "staffAccelerationCount", staffAccelerationCount)("statMods", statMods);
+        "staffAccelerationCount", staffAccelerationCount)("statMods", statMods)("vanityInventory", vanityInventory)(
+        "vanityNextId", vanityNextId, int64_t{1});
   }
 };
 

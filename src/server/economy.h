@@ -4,6 +4,7 @@
 #include "server/features/house.h"
 #include "server/features/items_showcase.h"
 #include "server/features/items_gear.h"
+#include "server/features/items_vanity.h"
 #include "server/features/league.h"
 #include "server/features/market.h"
 #include "server/features/scrims.h"
@@ -23,7 +24,8 @@ struct Economy : TeamEconomy,
                  TrainingEconomy,
                  MarketEconomy,
                  ShowcaseEconomy,
-                 GearEconomy {
+                 GearEconomy,
+                 VanityEconomy {
   void Describe(Fields& f) {
     TeamEconomy::Describe(f);
     LeagueEconomy::Describe(f);
@@ -34,6 +36,7 @@ struct Economy : TeamEconomy,
     MarketEconomy::Describe(f);
     ShowcaseEconomy::Describe(f);
     GearEconomy::Describe(f);
+    VanityEconomy::Describe(f);
   }
 };
 

@@ -11,6 +11,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
+#include "engine/ui/layered_image.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/layout_offset.h"
 #include "engine/ui/spans_window.h"
@@ -1489,6 +1490,10 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
           std::string t = g->VisibleText();
           if (!t.empty()) text += (text.empty() ? "" : " ") + t;
           if (auto* image = dynamic_cast<Image*>(g); image && picture.empty()) picture = image->sprite.address;
+          // A stack of layers shows its topmost drawn layer (a portrait's hat).
+          if (auto* stack = dynamic_cast<LayeredImage*>(g); stack && picture.empty())
+            for (auto layer = stack->Layers().rbegin(); layer != stack->Layers().rend() && picture.empty(); ++layer)
+              picture = layer->sprite.address;
         }
         bool handler = false;
         for (auto& c : o.Components())

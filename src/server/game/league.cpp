@@ -279,6 +279,21 @@ MatchPay PayOf(const Economy& e, MatchKind kind, int encounterId, bool won) {
 
 namespace {
 
+std::mutex rewardHooksMutex;
+std::vector<RewardHook>& RewardHooks() {
+  static std::vector<RewardHook> hooks;
+  return hooks;
+}
+
+void Rewarded(Call& call, const Economy& e, model::Team& own, const RewardMoment& moment) {
+  std::vector<RewardHook> hooks;
+  {
+    std::lock_guard lock(rewardHooksMutex);
+    hooks = RewardHooks();
+  }
+  for (RewardHook hook : hooks) hook(call, e, own, moment);
+}
+
 /// Decides one due match; the own team pays condition for a league match and collects its rewards.
 void Settle(Call& call, const Economy& e, GameAccount& a, model::Team& own, OtherTeams& others, MatchRow m) {
   Db& db = call.Database();
@@ -311,6 +326,7 @@ void Settle(Call& call, const Economy& e, GameAccount& a, model::Team& own, Othe
   if (pay.fame) AddFame(own, pay.fame);
   features::ShowcaseAfterMatch(call, m.kind == MatchKind::League, m.winnerTeamId == own.teamId, m.seed);
   features::DropGearAfterMatch(call, e, a.accountId, m.seed, m.winnerTeamId == own.teamId);
+  Rewarded(call, e, own, {.won = m.winnerTeamId == own.teamId, .seed = m.seed});
 }
 
 /// A copy of the team whose players' conditions are its own; the rest is shared and only read.
@@ -389,6 +405,9 @@ bool RewardSeason(Call& call, const Economy& e, GameAccount& a, OwnTeamOnce& own
   Pay(own, end.vc);
   features::ShowcaseAfterSeason(call, a.season, place, end.levels > 0);
   features::DropGearAtSeasonEnd(call, e, a.accountId, Mix(static_cast<uint64_t>(a.accountId), uint64_t(a.season)));
+  Rewarded(call, e, own,
+           {.season = true,
+            .seed = Mix(static_cast<uint64_t>(a.accountId), 0x5ea50000ULL + static_cast<uint64_t>(a.season))});
   a.rewarded = true;
   return true;
 }
@@ -434,6 +453,11 @@ int64_t ScrimOpponentPower(const Economy& e, const model::Team& own, size_t diff
 int ScrimOpponentMean(const Economy& e, const model::Team* own, int level, size_t difficulty) {
   if (own) return std::max(10, static_cast<int>(ScrimOpponentPower(e, *own, difficulty) / PowerOfMean(1)));
   return LevelMean(e, level) * ScrimPercent(e, difficulty) / 100;
+}
+
+void OnReward(RewardHook hook) {
+  std::lock_guard lock(rewardHooksMutex);
+  if (std::ranges::find(RewardHooks(), hook) == RewardHooks().end()) RewardHooks().push_back(hook);
 }
 
 const MakerData& Maker(const Call& call) { return MakerData::For(call.Config().folder, call.Config().clientDocument); }

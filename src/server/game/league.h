@@ -108,5 +108,17 @@ bool RefreshRerolls(Call& call, GameAccount& account);
 /// answer without state leaves a new state version for the next request to fetch.
 void Sync(Call& call, bool stateAnswer);
 
+/// A moment at which the own team is rewarded beyond its currency: a decided match of its own (`won`) or the end of
+/// a league season. `seed` comes from the account's data alone, so what a hook draws from it settles alike however
+/// the catch-up runs.
+struct RewardMoment {
+  bool season = false;
+  bool won = false;
+  uint64_t seed = 0;
+};
+using RewardHook = void (*)(Call&, const Economy&, model::Team& own, const RewardMoment&);
+/// Features that give items at those moments add their hook as they register; a hook added again is kept once.
+void OnReward(RewardHook hook);
+
 }  // namespace game
 }  // namespace tolva::server
