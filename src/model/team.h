@@ -152,6 +152,9 @@ struct Team : TeamDescriptor {
   int32_t staffAccelerationCount = 0;
   RefArray<StatMod> statMods{};
   Ptr<TeamGearSlots> _gearSlots{};
+  /// The branding items the club bought, kept with the team by the server; the client reads them from the
+  /// "emblemInventory" part, which adds what the club wears.
+  Ptr<EmblemInventory> boughtBranding{};
   static constexpr const char* LastKnownTeamIdKey = "LAST_KNOWN_TEAM_ID";
 
   /// The lookup built once from `statMods`, or the one set; none when neither exists.
@@ -218,7 +221,7 @@ struct Team : TeamDescriptor {
         "rankingPoints", rankingPoints)("nextLeagueAt", nextLeagueAt)("primaryLeagueLevel", primaryLeagueLevel)(
         "primaryLeagueId", primaryLeagueId)("vc", vc)("hc", hc)("fans", fans)("pickPresetId", pickPresetId)(
         "tacticMaxLevel", tacticMaxLevel)("state", state)("fame", fame)("tacticUsage", tacticUsage)(
-        "staffAccelerationCount", staffAccelerationCount)("statMods", statMods);
+        "staffAccelerationCount", staffAccelerationCount)("statMods", statMods)("boughtBranding", boughtBranding);
   }
 };
 

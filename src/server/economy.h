@@ -2,6 +2,7 @@
 // The pace and economy numbers of the game logic: the member "game" of the server's configuration file, one
 // section per feature, declared in the feature's header. The sections share the file's one flat list of keys.
 #include "server/features/house.h"
+#include "server/features/identity.h"
 #include "server/features/league.h"
 #include "server/features/market.h"
 #include "server/features/scrims.h"
@@ -19,7 +20,8 @@ struct Economy : TeamEconomy,
                  TutorialEconomy,
                  HouseEconomy,
                  TrainingEconomy,
-                 MarketEconomy {
+                 MarketEconomy,
+                 IdentityEconomy {
   void Describe(Fields& f) {
     TeamEconomy::Describe(f);
     LeagueEconomy::Describe(f);
@@ -28,6 +30,7 @@ struct Economy : TeamEconomy,
     HouseEconomy::Describe(f);
     TrainingEconomy::Describe(f);
     MarketEconomy::Describe(f);
+    IdentityEconomy::Describe(f);
   }
 };
 
