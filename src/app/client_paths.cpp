@@ -18,7 +18,6 @@ const std::set<std::string> kNotYetServed = {
     "/debug/inbox/create",
     "/debug/match/create",
     "/debug/team/reset",
-    "/emblem/buy",
     "/gear/combine",
     "/gear/equip",
     "/gear/scrap",
