@@ -128,6 +128,12 @@ TEST_F(IdentityTest, BadTextsAreRefusedWithTheirReasonAndChangeNothing) {
 TEST_F(IdentityTest, ALockedItemIsWornOnlyOnceBoughtAndABuyTheClubCannotPayChargesNothing) {
   Signed me = Login("identity-buy");
   SetHc(100);
+  // Free colours, so that the one fans award is worn by nobody.
+  Db(dir.path / "data" / "server.db")
+      .Prepare(
+          "UPDATE game_teams SET body = json_set(body, '$.branding.colorA', 'Emblem_Gradient_01', "
+          "'$.branding.colorB', 'Emblem_Gradient_02')")
+      .Run();
   auto s = Full(me);
   bj::object priced = s.at("team").at("branding").as_object();
   priced["emblem"] = "Emblem_11";  // 80 hard currency

@@ -309,10 +309,13 @@ model::Ptr<model::Team> TeamMaker::Make(const TeamSpec& spec) {
   auto t = std::make_shared<model::Team>();
   t->teamId = spec.teamId;
   if (!spec.botId.empty()) t->botId = spec.botId;
-  // A name no other team of this maker has, while a few draws find one.
+  // A name no other team of this maker has, while a few draws find one. The names draw from a source of their
+  // own, seeded from the two draws a name has always taken, so that every later draw of the team stays as it was.
   const TeamNameGenerator names(data_.words.teamNames);
-  GeneratedTeamName name = names.Generate(rng_);
-  for (int i = 0; i < 8 && takenTeamNames_.count(name.name); ++i) name = names.Generate(rng_);
+  std::mt19937_64 nameRng(rng_());
+  rng_.discard(1);
+  GeneratedTeamName name = names.Generate(nameRng);
+  for (int i = 0; i < 8 && takenTeamNames_.count(name.name); ++i) name = names.Generate(nameRng);
   takenTeamNames_.insert(name.name);
   t->name = name.name;
   t->tag = name.tag;
