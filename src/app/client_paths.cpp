@@ -17,7 +17,6 @@ const std::set<std::string> kNotYetServed = {
     "/debug/inbox/create",
     "/debug/match/create",
     "/debug/team/reset",
-    "/emblem/buy",
     "/liveOpsTournaments/get",
     "/liveOpsTournaments/signup",
     "/match/finish",

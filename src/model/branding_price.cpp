@@ -37,4 +37,89 @@ Price TeamBrandingUtils::GetPrice(const Branding& branding, const EmblemInventor
          item(BrandingType::JERSEY_PATTERN, branding.jerseyPattern);
 }
 
+namespace {
+
+/// The five fields in the order the rules walk them; colour B only where it differs from colour A.
+std::vector<std::pair<const BrandingType*, const Str*>> Fields(const Branding& b) {
+  std::vector<std::pair<const BrandingType*, const Str*>> out = {{&BrandingType::EMBLEM, &b.emblem},
+                                                                 {&BrandingType::COLOR_AB, &b.colorA}};
+  if (b.colorB != b.colorA) out.emplace_back(&BrandingType::COLOR_AB, &b.colorB);
+  out.emplace_back(&BrandingType::JERSEY_COLOR, &b.jerseyBaseColor);
+  out.emplace_back(&BrandingType::JERSEY_PATTERN, &b.jerseyPattern);
+  return out;
+}
+
+bool StateIs(const EmblemConfig* entry, const UnlockState& state) {
+  return entry && entry->unlockState == state.ToString();
+}
+
+}  // namespace
+
+bool TeamBrandingUtils::HasInventoryItem(const Branding& branding, const EmblemInventoryItem& item, bool colorA) {
+  const Str* field = item.brandingType == &BrandingType::EMBLEM         ? &branding.emblem
+                     : item.brandingType == &BrandingType::COLOR_AB     ? (colorA ? &branding.colorA : &branding.colorB)
+                     : item.brandingType == &BrandingType::JERSEY_COLOR ? &branding.jerseyBaseColor
+                     : item.brandingType == &BrandingType::JERSEY_PATTERN ? &branding.jerseyPattern
+                                                                          : nullptr;
+  return field && item.id && *field == item.id;
+}
+
+bool TeamBrandingUtils::IsUnlocked(const Str& id, const BrandingType* brandingType,
+                                   const EmblemInventory& emblemInventory, const EmblemConfig* emblemConfig) {
+  return HasInventoryItem(id, brandingType, emblemInventory) || StateIs(emblemConfig, UnlockState::FREE);
+}
+
+bool TeamBrandingUtils::IsUnlocked(const Branding& branding, const EmblemInventory& emblemInventory,
+                                   const GameConfigData& gameConfigData) {
+  for (auto [type, id] : Fields(branding))
+    if (!IsUnlocked(*id, type, emblemInventory, gameConfigData.GetBrandingConfigById(type, *id).get())) return false;
+  return true;
+}
+
+bool TeamBrandingUtils::IsLiveOpsLocked(const Str& id, const BrandingType* brandingType,
+                                        const EmblemInventory& emblemInventory, const EmblemConfig* emblemConfig) {
+  return !HasInventoryItem(id, brandingType, emblemInventory) && StateIs(emblemConfig, UnlockState::LIVE_OPS);
+}
+
+bool TeamBrandingUtils::IsLiveOpsLocked(const Branding& branding, const EmblemInventory& emblemInventory,
+                                        const GameConfigData& gameConfigData,
+                                        std::vector<std::pair<std::string, const BrandingType*>>& liveOpsLocked) {
+  liveOpsLocked.clear();
+  for (auto [type, id] : Fields(branding))
+    if (IsLiveOpsLocked(*id, type, emblemInventory, gameConfigData.GetBrandingConfigById(type, *id).get()))
+      liveOpsLocked.emplace_back(id->value_or(""), type);
+  return !liveOpsLocked.empty();
+}
+
+bool TeamBrandingUtils::IsUnavailable(const Branding& branding, const EmblemInventory& emblemInventory,
+                                      const GameConfigData& gameConfigData) {
+  for (auto [type, id] : Fields(branding)) {
+    auto entry = gameConfigData.GetBrandingConfigById(type, *id);
+    if (!IsUnlocked(*id, type, emblemInventory, entry.get()) && !StateIs(entry.get(), UnlockState::BUY_HC)) return true;
+  }
+  return false;
+}
+
+std::vector<Ptr<EmblemInventoryItem>> TeamBrandingUtils::GetAllEmblemInventoryItems(
+    const EmblemInventory& emblemInventory, const EmblemParentConfig& config) {
+  std::vector<Ptr<EmblemInventoryItem>> items;
+  auto group = [&](const BrandingType& type, const RefArray<EmblemConfig>& entries) {
+    if (!entries) return;
+    for (const auto& e : *entries) {
+      if (!e) continue;
+      auto item = std::make_shared<EmblemInventoryItem>();
+      item->id = e->id;
+      item->brandingType = &type;
+      item->rarity = e->rarity;
+      item->unlocked = IsUnlocked(e->id, &type, emblemInventory, e.get());
+      items.push_back(std::move(item));
+    }
+  };
+  group(BrandingType::COLOR_AB, config.colors);
+  group(BrandingType::JERSEY_PATTERN, config.jerseyPatterns);
+  group(BrandingType::JERSEY_COLOR, config.jerseyBaseColors);
+  group(BrandingType::EMBLEM, config.emblems);
+  return items;
+}
+
 }  // namespace tolva::model

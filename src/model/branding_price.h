@@ -3,6 +3,9 @@
 #include "model/branding.h"
 #include "model/config.h"
 
+#include <utility>
+#include <vector>
+
 namespace tolva::model {
 
 struct TeamBrandingUtils {
@@ -16,6 +19,30 @@ struct TeamBrandingUtils {
   /// pattern.
   static Price GetPrice(const Branding& branding, const EmblemInventory& emblemInventory,
                         const GameConfigData& gameConfigData);
+  /// The branding's field of the item's kind holds the item (colour A or colour B by `colorA`).
+  static bool HasInventoryItem(const Branding& branding, const EmblemInventoryItem& item, bool colorA);
+  /// Owned, or free by its catalogue entry.
+  static bool IsUnlocked(const Str& id, const BrandingType* brandingType, const EmblemInventory& emblemInventory,
+                         const EmblemConfig* emblemConfig);
+  /// Each of emblem, colours, jersey base colour and pattern is unlocked.
+  static bool IsUnlocked(const Branding& branding, const EmblemInventory& emblemInventory,
+                         const GameConfigData& gameConfigData);
+  /// Not owned and locked behind a live event.
+  static bool IsLiveOpsLocked(const Str& id, const BrandingType* brandingType, const EmblemInventory& emblemInventory,
+                              const EmblemConfig* emblemConfig);
+  /// Fills `liveOpsLocked` with the items locked behind an event, in the branding's order (colour B only where
+  /// it differs from colour A); true when there are any.
+  static bool IsLiveOpsLocked(const Branding& branding, const EmblemInventory& emblemInventory,
+                              const GameConfigData& gameConfigData,
+                              std::vector<std::pair<std::string, const BrandingType*>>& liveOpsLocked);
+  /// An item that is neither unlocked nor for hard currency (earned some other way, or missing from the
+  /// catalogue): the branding cannot be had as it stands.
+  static bool IsUnavailable(const Branding& branding, const EmblemInventory& emblemInventory,
+                            const GameConfigData& gameConfigData);
+  /// One item per catalogue entry: the colours, then the jersey patterns, the jersey base colours and the
+  /// emblems, each in catalogue order.
+  static std::vector<Ptr<EmblemInventoryItem>> GetAllEmblemInventoryItems(const EmblemInventory& emblemInventory,
+                                                                          const EmblemParentConfig& config);
 };
 
 }  // namespace tolva::model

@@ -156,6 +156,9 @@ struct Team : TeamDescriptor {
   /// screens read the "vanityItems" part, which completes them from the catalogue.
   RefArray<VanityItem> vanityInventory{};
   int64_t vanityNextId = 1;
+  /// The branding items the club bought, kept with the team by the server; the client reads them from the
+  /// "emblemInventory" part, which adds what the club wears.
+  Ptr<EmblemInventory> boughtBranding{};
   static constexpr const char* LastKnownTeamIdKey = "LAST_KNOWN_TEAM_ID";
 
   /// The lookup built once from `statMods`, or the one set; none when neither exists.
@@ -223,7 +226,7 @@ struct Team : TeamDescriptor {
         "primaryLeagueId", primaryLeagueId)("vc", vc)("hc", hc)("fans", fans)("pickPresetId", pickPresetId)(
         "tacticMaxLevel", tacticMaxLevel)("state", state)("fame", fame)("tacticUsage", tacticUsage)(
         "staffAccelerationCount", staffAccelerationCount)("statMods", statMods)("vanityInventory", vanityInventory)(
-        "vanityNextId", vanityNextId, int64_t{1});
+        "vanityNextId", vanityNextId, int64_t{1})("boughtBranding", boughtBranding);
   }
 };
 

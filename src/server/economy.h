@@ -5,6 +5,7 @@
 #include "server/features/items_showcase.h"
 #include "server/features/items_gear.h"
 #include "server/features/items_vanity.h"
+#include "server/features/identity.h"
 #include "server/features/league.h"
 #include "server/features/market.h"
 #include "server/features/scrims.h"
@@ -25,7 +26,8 @@ struct Economy : TeamEconomy,
                  MarketEconomy,
                  ShowcaseEconomy,
                  GearEconomy,
-                 VanityEconomy {
+                 VanityEconomy,
+                 IdentityEconomy {
   void Describe(Fields& f) {
     TeamEconomy::Describe(f);
     LeagueEconomy::Describe(f);
@@ -37,6 +39,7 @@ struct Economy : TeamEconomy,
     ShowcaseEconomy::Describe(f);
     GearEconomy::Describe(f);
     VanityEconomy::Describe(f);
+    IdentityEconomy::Describe(f);
   }
 };
 

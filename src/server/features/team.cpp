@@ -1,4 +1,4 @@
-// The own team: its parts of the state, the set-up paths ("/setup/..."), "/player/seen", "/team/get" and
+// The own team: its parts of the state, the match set-up paths ("/setup/..."), "/player/seen", "/team/get" and
 // "/showcase/scout" for any team the account meets, and the feature unlocks with "/unlocks/confirm".
 #include "server/call.h"
 #include "server/db.h"
@@ -12,13 +12,6 @@ namespace {
 
 using model::Ptr;
 
-struct TeamBody {
-  std::string name, tag, nationalityId, coachName;
-  model::Branding branding;
-  void Describe(Fields& f) {
-    f("name", name)("tag", tag)("nationalityId", nationalityId)("coachName", coachName)("branding", branding);
-  }
-};
 struct BansBody {
   std::vector<int32_t> bans;
   void Describe(Fields& f) { f("bans", bans); }
@@ -134,35 +127,6 @@ std::pair<Ptr<model::Team>, Ptr<model::Team>> Editable(Call& call) {
   game::Sync(call, true);
   auto before = game::OwnTeam(call);
   return {before, model::ReadRecord<model::Team>(Json(*before))};
-}
-
-bool Known(const std::vector<std::string>& ids, const model::Str& id) {
-  return id && std::find(ids.begin(), ids.end(), *id) != ids.end();
-}
-
-bool Printable(const std::string& s, size_t min, size_t max) {
-  if (s.size() < min || s.size() > max) return false;
-  return std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= 0x20 && c != 0x7f; });
-}
-
-Reply SetupTeam(Call& call) {
-  auto body = call.Body<TeamBody>();
-  const MakerData& d = game::Maker(call);
-  const auto& b = body.branding;
-  if (!Printable(body.name, 3, 24) || !Printable(body.tag, 2, 4) || !Printable(body.coachName, 0, 32) ||
-      !Printable(body.nationalityId, 0, 8))
-    throw Refusal(400, "bad name, tag, coach or nationality");
-  if (!Known(d.emblems, b.emblem) || !Known(d.colors, b.colorA) || !Known(d.colors, b.colorB) ||
-      !Known(d.jerseyBaseColors, b.jerseyBaseColor) || !Known(d.jerseyPatterns, b.jerseyPattern))
-    throw Refusal(400, "unknown branding id");
-  auto [before, team] = Editable(call);
-  team->name = body.name;
-  team->tag = body.tag;
-  if (!body.nationalityId.empty()) team->nationalityId = body.nationalityId;
-  if (!body.coachName.empty()) team->coachName = body.coachName;
-  team->branding = std::make_shared<model::Branding>(body.branding);
-  if (!team->branding->badge) team->branding->badge = std::string("");
-  return Commit(call, *before, *team);
 }
 
 Reply SetupBans(Call& call) {
@@ -330,7 +294,6 @@ CREATE INDEX game_teams_by_bot ON game_teams(account_id, bot_id) WHERE bot_id IS
 )sql";
 
 void RegisterTeam(Routes& routes) {
-  routes.Post("setup/team", SetupTeam);
   routes.Post("setup/bans", SetupBans);
   routes.Post("setup/picks", SetupPicks);
   routes.Post("setup/priorityLane", SetupLane);

@@ -10,7 +10,6 @@
 #include "engine/services/json.h"
 #include "proto/enum_text.h"
 #include "rules/archetype.h"
-#include "server/text.h"
 
 namespace tolva::server {
 
@@ -78,6 +77,7 @@ std::vector<std::string> Ids(const model::RefArray<model::EmblemConfig>& list) {
 void ReadClientDocument(const std::string& doc, MakerData& d) {
   auto config = model::ReadRecord<model::GameConfigData>(doc);
   if (config->emblems) {
+    d.brandingCatalogue = config->emblems;
     d.emblems = Ids(config->emblems->emblems);
     d.colors = Ids(config->emblems->colors);
     d.jerseyBaseColors = Ids(config->emblems->jerseyBaseColors);
@@ -97,7 +97,10 @@ MakerData Load(const std::filesystem::path& folder, const std::string& clientDoc
   FromJson(files::ReadText(folder / "names.json"), d.words);
   ReadCatalogue(folder.parent_path() / "rules", d);
   ReadClientDocument(clientDocument, d);
-  Require(!d.words.teamFirstWords.empty() && !d.words.teamSecondWords.empty() && !d.words.playerNames.empty(), "names");
+  const auto& teamNames = d.words.teamNames;
+  Require(
+      !teamNames.both.empty() && !teamNames.prefix.empty() && !teamNames.suffix.empty() && !d.words.playerNames.empty(),
+      "names");
   Require(!d.champions.empty() && !d.earlyTactics.empty() && !d.midTactics.empty() && !d.lateTactics.empty(),
           "champions or tactics");
   Require(!d.emblems.empty() && !d.colors.empty() && !d.pickPresets.empty(), "branding ids or pick presets");
@@ -152,6 +155,7 @@ void TeamMaker::Avoid(const model::Team& team) {
     for (const auto& p : *team.players)
       if (p && p->name) takenNames_.insert(*p->name);
   if (team.branding && team.branding->emblem) takenEmblems_.insert(*team.branding->emblem);
+  if (team.name) takenTeamNames_.insert(*team.name);
 }
 
 model::Ptr<model::Branding> TeamMaker::MakeBranding() {
@@ -305,10 +309,16 @@ model::Ptr<model::Team> TeamMaker::Make(const TeamSpec& spec) {
   auto t = std::make_shared<model::Team>();
   t->teamId = spec.teamId;
   if (!spec.botId.empty()) t->botId = spec.botId;
-  std::string second = Pick(data_.words.teamSecondWords);
-  t->name = Pick(data_.words.teamFirstWords) + " " + second;
-  t->tag = std::string(CutText(*t->name, 1)) + std::string(CutText(second, 2));
-  for (auto& c : *t->tag) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  // A name no other team of this maker has, while a few draws find one. The names draw from a source of their
+  // own, seeded from the two draws a name has always taken, so that every later draw of the team stays as it was.
+  const TeamNameGenerator names(data_.words.teamNames);
+  std::mt19937_64 nameRng(rng_());
+  rng_.discard(1);
+  GeneratedTeamName name = names.Generate(nameRng);
+  for (int i = 0; i < 8 && takenTeamNames_.count(name.name); ++i) name = names.Generate(nameRng);
+  takenTeamNames_.insert(name.name);
+  t->name = name.name;
+  t->tag = name.tag;
   t->nationalityId = data_.words.nationalities.empty() ? std::string("DE") : Pick(data_.words.nationalities);
   t->coachName = data_.words.coachNames.empty() ? std::string("Coach") : Pick(data_.words.coachNames);
   t->branding = MakeBranding();

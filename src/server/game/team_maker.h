@@ -10,6 +10,7 @@
 
 #include "model/config.h"
 #include "model/team.h"
+#include "server/game/team_name_generator.h"
 
 namespace tolva::server {
 
@@ -30,11 +31,12 @@ struct PortraitWords {
 
 /// The word lists of "names.json".
 struct NameWords {
-  std::vector<std::string> teamFirstWords, teamSecondWords, playerNames, coachNames, nationalities;
+  TeamNameWords teamNames;
+  std::vector<std::string> playerNames, coachNames, nationalities;
   PortraitWords portrait;
   void Describe(Fields& f) {
-    f("teamFirstWords", teamFirstWords)("teamSecondWords", teamSecondWords)("playerNames", playerNames)(
-        "coachNames", coachNames)("nationalities", nationalities)("portrait", portrait);
+    f("teamNames", teamNames)("playerNames", playerNames)("coachNames", coachNames)("nationalities", nationalities)(
+        "portrait", portrait);
   }
 };
 
@@ -51,6 +53,8 @@ struct MakerData {
   std::vector<ChampionEntry> champions;
   std::vector<int> earlyTactics, midTactics, lateTactics;
   std::vector<std::string> emblems, colors, jerseyBaseColors, jerseyPatterns;
+  /// The branding catalogue whole: each item's unlock state and price.
+  model::Ptr<model::EmblemParentConfig> brandingCatalogue;
   std::vector<int> pickPresets;
   /// Reads "names.json" beside the configuration, the rules tables of "../rules" and the client document's
   /// branding ids and pick presets. Throws when a list is empty.
@@ -83,9 +87,9 @@ class TeamMaker {
   model::Ptr<model::Team> Make(const TeamSpec& spec);
   /// How many teams the makers made on the calling thread so far: which work makes teams, and where.
   static uint64_t MadeOnThisThread();
-  /// Keeps the team's player names from every later player of this maker, and its emblem from every later team,
-  /// as it keeps those it made: the names and emblems of a league, of a list of scrim offers with the own team, or
-  /// of a match's two sides, are all different while the lists have enough.
+  /// Keeps the team's player names from every later player of this maker, and its name and emblem from every
+  /// later team, as it keeps those it made: the names and emblems of a league, of a list of scrim offers with the
+  /// own team, or of a match's two sides, are all different while the lists have enough.
   void Avoid(const model::Team& team);
   model::Ptr<model::Player> MakePlayer(int32_t playerId, const std::string& role, bool fielded, int mean, int spread);
   model::Ptr<model::Branding> MakeBranding();
@@ -108,6 +112,7 @@ class TeamMaker {
   std::mt19937_64 rng_;
   std::set<std::string> takenNames_;
   std::set<std::string> takenEmblems_;
+  std::set<std::string> takenTeamNames_;
 };
 
 /// The mean of the fielded players' attributes, scaled by their condition; 0 without fielded players.

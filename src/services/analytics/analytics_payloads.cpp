@@ -47,8 +47,14 @@ TeamBrandingChangeDataBuilder& TeamBrandingChangeDataBuilder::SetTeamNameDataCha
 
 TeamBrandingChangeDataBuilder& TeamBrandingChangeDataBuilder::SetTeamBrandingDataChanged(
     model::Ptr<model::Branding> branding, model::Ptr<model::Branding> currentBranding,
-    const model::EmblemInventory* emblemInventory, const model::GameConfigData* gameConfigData) {
+    const model::EmblemInventory* emblemInventory, const model::GameConfigData* gameConfigData,
+    const model::Team* payer) {
   _branding = std::move(branding);
+  _balance = {};
+  if (payer) {
+    _balance.hc = payer->hc;
+    _balance.vc = payer->vc;
+  }
   _currentBranding = std::move(currentBranding);
   // Without an inventory nothing counts as owned; without a catalogue nothing has a price.
   model::EmblemInventory none;
@@ -84,9 +90,10 @@ TeamBrandingChangeData TeamBrandingChangeDataBuilder::Build() const {
   }
   if (_price) {
     d.price = *_price;
-    d.errorType = d.price.hc >= 1   ? AnalyticsError::NotEnoughHC
-                  : d.price.vc >= 1 ? AnalyticsError::NotEnoughVC
-                                    : AnalyticsError::NoError;
+    // A price the team can pay is no shortfall.
+    d.errorType = d.price.hc > _balance.hc   ? AnalyticsError::NotEnoughHC
+                  : d.price.vc > _balance.vc ? AnalyticsError::NotEnoughVC
+                                             : AnalyticsError::NoError;
   }
   return d;
 }

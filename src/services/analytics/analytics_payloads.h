@@ -52,13 +52,16 @@ class TeamBrandingChangeDataBuilder : public AnalyticsDataBuilder<TeamBrandingCh
  public:
   TeamBrandingChangeDataBuilder& SetTeamNameDataChanged(model::Ptr<model::TeamNameData> teamNameData,
                                                         model::Ptr<model::Team> currentTeam);
-  /// Also keeps the price of the new branding's items the team does not own yet.
+  /// Also keeps the price of the new branding's items the team does not own yet, and the balance of the team
+  /// that would pay it (none: a team with nothing).
   TeamBrandingChangeDataBuilder& SetTeamBrandingDataChanged(model::Ptr<model::Branding> branding,
                                                             model::Ptr<model::Branding> currentBranding,
                                                             const model::EmblemInventory* emblemInventory,
-                                                            const model::GameConfigData* gameConfigData);
+                                                            const model::GameConfigData* gameConfigData,
+                                                            const model::Team* payer = nullptr);
   /// The changed fields, exact text against exact text (a missing text counts as empty). A price sets the
-  /// outcome by the currency it holds: `NotEnoughHC`, else `NotEnoughVC`, else `NoError`.
+  /// outcome by the currency the team lacks for it: `NotEnoughHC` when its hard currency is below the price's,
+  /// else `NotEnoughVC` when its soft currency is, else `NoError`.
   TeamBrandingChangeData Build() const override;
 
  private:
@@ -66,6 +69,7 @@ class TeamBrandingChangeDataBuilder : public AnalyticsDataBuilder<TeamBrandingCh
   model::Ptr<model::Team> _currentTeam;
   model::Ptr<model::Branding> _branding, _currentBranding;
   model::Ptr<model::Price> _price;
+  model::Price _balance;
 };
 
 /// "selected_players" of a training start.

@@ -9,13 +9,17 @@ bool HasText(const model::Str& s) { return s && !s->empty(); }
 }  // namespace
 
 void EmblemFromBrandingWI::Set(const model::Ptr<model::Branding>& branding, bool isGreyedOut) {
-  if (!branding) return;
-  if (HasText(branding->emblem)) emblem->Set(branding->EmblemSpriteDefinition(), isGreyedOut);
-  if (HasText(branding->badge)) {
+  // A row or header reused for another club shows nothing of the club before: an empty emblem or badge clears it.
+  if (branding && HasText(branding->emblem))
+    emblem->Set(branding->EmblemSpriteDefinition(), isGreyedOut);
+  else
+    emblem->Set(nullptr);
+  const bool badged = branding && HasText(branding->badge);
+  if (badged) {
     badge->SetSprite("Emblem/Badges/Atlas[" + *branding->badge + "]");
     badge->SetEnabled(true);
-    badge->object().SetActive(true);
   }
+  badge->object().SetActive(badged);
 }
 
 void EmblemFromBranding::OnValueChanged() {

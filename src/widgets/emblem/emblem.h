@@ -9,7 +9,7 @@ namespace tolva {
 class EmblemFromBrandingWI : public WidgetInterface {
  public:
   void Describe(Fields& f) override { f.Required("_emblem", emblem).Required("_badge", badge); }
-  /// An empty emblem or badge leaves that picture as it was, so reused rows must set both.
+  /// An empty emblem or badge (or no branding) clears that picture, so a reused row shows only its own club.
   void Set(const model::Ptr<model::Branding>& branding, bool isGreyedOut = false);
 
   Handle<DynamicImageFromSpriteDefinitionWI> emblem;

@@ -368,6 +368,34 @@ TEST_F(AnalyticsEconomyTest, ABrandingChangeSendsOnlyTheChangedFieldsAndItsShort
   EXPECT_EQ(Int(events[1], "error_code"), 0);
 }
 
+// A priced change is a shortfall only where the paying team has less than the price: one it can pay reports none.
+TEST_F(AnalyticsEconomyTest, APricedBrandingChangeReportsAShortfallOnlyWhenTheBalanceIsBelowThePrice) {
+  auto current = std::make_shared<model::Branding>();
+  current->emblem = "Wolf";
+  auto changed = current->Clone();
+  changed->emblem = "Gold_Wolf";
+  model::EmblemInventory owned;
+  model::GameConfigData config;
+  config.emblems = std::make_shared<model::EmblemParentConfig>();
+  auto gold = std::make_shared<model::EmblemConfig>();
+  gold->id = "Gold_Wolf";
+  gold->unlockState = "BUY_HC";
+  gold->unlockValue = 60;
+  config.emblems->emblems = std::make_shared<std::vector<model::Ptr<model::EmblemConfig>>>(1, gold);
+  const std::pair<int32_t, AnalyticsError> cases[] = {{0, AnalyticsError::NotEnoughHC},
+                                                      {59, AnalyticsError::NotEnoughHC},
+                                                      {60, AnalyticsError::NoError},
+                                                      {500, AnalyticsError::NoError}};
+  for (auto [hc, error] : cases) {
+    model::Team payer;
+    payer.hc = hc;
+    TeamBrandingChangeData d =
+        TeamBrandingChangeDataBuilder().SetTeamBrandingDataChanged(changed, current, &owned, &config, &payer);
+    EXPECT_EQ(d.price.hc, 60);
+    EXPECT_EQ(d.errorType, error) << "a balance of " << hc;
+  }
+}
+
 TEST_F(AnalyticsEconomyTest, TrainingResultsKeepGainsAndBoostsAndSkipWhatNamesNothing) {
   auto player = std::make_shared<model::Player>();
   player->playerId = 21;

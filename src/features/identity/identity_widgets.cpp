@@ -1,0 +1,300 @@
+#include "features/identity/identity_widgets.h"
+
+#include <algorithm>
+
+#include "framework/loca.h"
+#include "model/branding_price.h"
+
+namespace tolva {
+
+namespace {
+
+std::string Upper(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string FlagAddress(const std::string& id) { return "Flags/Atlas[" + Upper(id) + "]"; }
+
+/// `Basic` (5) sorts above `Legend` (4): the grid orders by the rarity's number, highest first.
+int RarityOrder(proto::Rarity r) { return static_cast<int>(r); }
+
+}  // namespace
+
+// ---- the preview's player -------------------------------------------------------------------------------------
+
+void BrandingSystem::ResetPlayerSelection() {
+  auto team = _ownTeam->Value();
+  model::Ptr<model::Player> first;
+  if (team) {
+    auto active = team->ActivePlayers();
+    if (!active.empty()) first = active.front();
+  }
+  _selectBrandingPlayerEvent->Invoke(first);
+}
+
+// ---- the name editor ------------------------------------------------------------------------------------------
+
+void TeamBrandingWI::Describe(Fields& f) {
+  f("_team", _team);
+  Follow(f, "_currentNationalityId", _currentNationalityId, &TeamBrandingWI::SetNationalityUI);
+  f.Required("_nameInput", _nameInput).Required("_tagInput", _tagInput).Required("_coachNameInput", _coachNameInput);
+  f.Required("_nationalityText", _nationalityText).Required("_nationalityFlag", _nationalityFlag);
+  f.Required("_openNationalityModal", _openNationalityModal).Required("_teamBrandingSystem", _teamBrandingSystem);
+  f.Op("Reset", &TeamBrandingWI::Reset);
+  f.Op("OnNationalityFlagClick", &TeamBrandingWI::OnNationalityFlagClick);
+  f.Op("OnConfirmClicked", &TeamBrandingWI::OnConfirmClicked);
+}
+
+void TeamBrandingWI::Setup() {
+  Reset();
+  DescribedWidget::Setup();
+}
+
+void TeamBrandingWI::Reset() {
+  if (auto team = _team.Value()) {
+    _nameInput->SetText(team->name.value_or(""));
+    _tagInput->SetText(team->tag.value_or(""));
+    _coachNameInput->SetText(team->coachName.value_or(""));
+  }
+  _teamBrandingSystem->ResetCurrentNationalityId();
+}
+
+void TeamBrandingWI::SetNationalityUI() {
+  const std::string id = _currentNationalityId.Value().value_or("");
+  if (id.empty()) return;
+  _nationalityText->SetText(Upper(id));
+  _nationalityFlag->Set(FlagAddress(id));
+}
+
+void TeamBrandingWI::OnConfirmClicked() {
+  auto data = std::make_shared<model::TeamNameData>();
+  data->name = _nameInput->text;
+  data->tag = _tagInput->text;
+  data->coachName = _coachNameInput->text;
+  data->nationalityId = _currentNationalityId.Value().value_or("");
+  _teamBrandingSystem->OnTeamNameDataChanged(data);
+}
+
+// ---- the country list -----------------------------------------------------------------------------------------
+
+void TeamBrandingNationalityItemWI::Describe(Fields& f) {
+  Follow(f, "_currentNationalityId", _currentNationalityId,
+         &TeamBrandingNationalityItemWI::CurrentlySelectedNationalityUpdated);
+  f.Required("_nationalityText", _nationalityText).Required("_nationalityFlagIcon", _nationalityFlagIcon);
+  f.Required("_equippedImage", _equippedImage);
+  f.Required("_setCurrentNationalityIdEvent", _setCurrentNationalityIdEvent);
+  f.Required("_closeNationalityModal", _closeNationalityModal);
+  f.Op("OnClick", &TeamBrandingNationalityItemWI::OnClick);
+}
+
+void TeamBrandingNationalityItemWI::Set(const std::string& nationalityId) {
+  _nationalityId = nationalityId;
+  NationalityUpdated();
+}
+
+void TeamBrandingNationalityItemWI::NationalityUpdated() {
+  if (!_nationalityId.empty()) {
+    _nationalityFlagIcon->Set(FlagAddress(_nationalityId));
+    _nationalityText->SetText(Upper(_nationalityId));
+  }
+  CurrentlySelectedNationalityUpdated();
+}
+
+void TeamBrandingNationalityItemWI::CurrentlySelectedNationalityUpdated() {
+  _equippedImage->SetActive(_currentNationalityId.Value() == _nationalityId);
+}
+
+void TeamBrandingNationalityItemWI::OnClick() {
+  _setCurrentNationalityIdEvent->Invoke(_nationalityId);
+  _closeNationalityModal->Invoke();
+}
+
+// ---- the branding grid ----------------------------------------------------------------------------------------
+
+void EmblemInventoryItemWI::Describe(Fields& f) {
+  Follow(f, "_ownTeam", _ownTeam, &EmblemInventoryItemWI::TeamUpdated);
+  Follow(f, "_currentBranding", _currentBranding, &EmblemInventoryItemWI::CurrentBrandingUpdated);
+  Follow(f, "_currentInventory", _currentInventory, &EmblemInventoryItemWI::CurrentInventoryUpdated);
+  f("_gameConfigData", _gameConfigData);
+  f.Required("_selectEmblemInventoryItemEvent", _selectEmblemInventoryItemEvent);
+  f.Required("_icon", _icon).Required("_background", _background);
+  f.Required("_equippedIcon", _equippedIcon)
+      .Required("_selectedIcon", _selectedIcon)
+      .Required("_lockedIcon", _lockedIcon);
+  f.Op("OnClicked", &EmblemInventoryItemWI::OnClicked);
+}
+
+void EmblemInventoryItemWI::Set(model::Ptr<model::EmblemInventoryItem> item, bool colourA) {
+  _item = std::move(item);
+  _colourA = colourA;
+  if (!_item) return;
+  if (_item->rarity != proto::RARITY_UNSPECIFIED)
+    _background->Set("RarityBackgrounds/Atlas[Background_" + std::string(EnumName(_item->rarity)) + "]");
+  else if (_item->brandingType == &model::BrandingType::JERSEY_PATTERN)
+    _background->Set("Emblem/Icons/Atlas[Img_Neutral_Background]");
+  else
+    _background->Set("");
+  SetIcon();
+  TeamUpdated();
+  CurrentBrandingUpdated();
+  CurrentInventoryUpdated();
+}
+
+void EmblemInventoryItemWI::SetIcon() {
+  auto working = _currentBranding.Value();
+  if (!_item) return;
+  model::Branding clone = working ? *working : model::Branding{};
+  const model::BrandingType* type = _item->brandingType;
+  if (type == &model::BrandingType::EMBLEM) {
+    clone.emblem = _item->id;
+    _icon->Set(clone.EmblemSpriteDefinition());
+  } else if (type == &model::BrandingType::COLOR_AB) {
+    _icon->Set(model::Branding::ColorSpriteDefinition(_item->id));
+  } else if (type == &model::BrandingType::JERSEY_COLOR) {
+    _icon->Set(clone.JerseyColorSpriteDefinition(_item->id));
+  } else if (type == &model::BrandingType::JERSEY_PATTERN) {
+    clone.jerseyPattern = _item->id;
+    _icon->Set(clone.JerseyPatternIconSpriteDefinition());
+  } else {
+    _icon->Set(nullptr);
+  }
+}
+
+void EmblemInventoryItemWI::TeamUpdated() {
+  auto team = _ownTeam.Value();
+  if (!_item || !team) return;
+  _equippedIcon->SetActive(team->branding &&
+                           model::TeamBrandingUtils::HasInventoryItem(*team->branding, *_item, _colourA));
+}
+
+void EmblemInventoryItemWI::CurrentBrandingUpdated() {
+  auto working = _currentBranding.Value();
+  if (!_item || !working) return;
+  _selectedIcon->SetActive(model::TeamBrandingUtils::HasInventoryItem(*working, *_item, _colourA));
+  SetIcon();
+}
+
+void EmblemInventoryItemWI::CurrentInventoryUpdated() {
+  auto inventory = _currentInventory.Value();
+  if (!_item || !inventory) return;
+  auto config = _gameConfigData.Value();
+  auto entry = config ? config->GetBrandingConfigById(_item->brandingType, _item->id) : nullptr;
+  _lockedIcon->SetActive(
+      !model::TeamBrandingUtils::IsUnlocked(_item->id, _item->brandingType, *inventory, entry.get()));
+}
+
+void EmblemInventoryItemWI::OnClicked() {
+  auto selection = std::make_shared<model::SelectedEmblemInventoryItem>();
+  selection->item = _item;
+  selection->colorA = _colourA;
+  _selectEmblemInventoryItemEvent->Invoke(selection);
+}
+
+void WidgetsFromEmblemInventory::Describe(Fields& f) {
+  WidgetsFrom::Describe(f);
+  f("_brandingType", _brandingType)("_rarityFilter", _rarityFilter)("_emblemInventory", _emblemInventory);
+  f("_gameConfigData", _gameConfigData)("_colourA", _colourA)("emptyCells", emptyCells);
+}
+
+void WidgetsFromEmblemInventory::OnValueChanged() {
+  WidgetsFrom::OnValueChanged();
+  auto items = GetItems();
+  const size_t shown = items ? items->size() : 0;
+  for (size_t i = 0; i < emptyCells.size(); ++i)
+    if (Object* cell = emptyCells[i].get()) cell->SetActive(i >= shown);
+}
+
+WidgetsFromEmblemInventory::Items WidgetsFromEmblemInventory::GetItems() {
+  auto inventory = _emblemInventory.Value();
+  auto config = _gameConfigData.Value();
+  if (!inventory) return nullptr;
+  auto out = std::make_shared<std::vector<model::Ptr<model::EmblemInventoryItem>>>();
+  const auto kind = _brandingType.Value();
+  if (!kind || !config || !config->emblems) return out;
+  const auto filter = _rarityFilter.Value();
+  std::vector<model::Ptr<model::EmblemInventoryItem>> kept;
+  for (auto& item : model::TeamBrandingUtils::GetAllEmblemInventoryItems(*inventory, *config->emblems))
+    if (model::BrandingType::ToId(item->brandingType) == *kind && (!filter || item->rarity == *filter))
+      kept.push_back(item);
+  // Highest rarity number first, catalogue order among equals.
+  for (int r = proto::RARITY_BASIC; r >= proto::RARITY_UNSPECIFIED; --r)
+    for (auto& item : kept)
+      if (RarityOrder(item->rarity) == r) out->push_back(item);
+  return out;
+}
+
+void WidgetsFromEmblemInventory::SetWidget(EmblemInventoryItemWI& cell,
+                                           const model::Ptr<model::EmblemInventoryItem>& item, int) {
+  // A cell answers to its item's id, so that a path names the item it shows.
+  if (item && item->id) cell.object().name = *item->id;
+  cell.Set(item, _colourA.Value().value_or(true));
+}
+
+// ---- the branding editor --------------------------------------------------------------------------------------
+
+void TeamBrandingEditorWI::Describe(Fields& f) {
+  f("_currentTab", _currentTab)("_currentBranding", _currentBranding);
+  f("_emblemInventory", _emblemInventory)("_gameConfigData", _gameConfigData);
+  f.Required("_updateTeamBranding", _updateTeamBranding).Required("_resetTeamBranding", _resetTeamBranding);
+  f.Required("_tabGroup", _tabGroup)("_tabs", _tabs)("_tabButtons", _tabButtons)("_brandingPreviews",
+                                                                                 _brandingPreviews);
+  f.Required("_confirmButtonLoca", _confirmButtonLoca).Required("_confirmButtonText", _confirmButtonText);
+  f.Op("OnClickConfirm", &TeamBrandingEditorWI::OnClickConfirm);
+}
+
+void TeamBrandingEditorWI::Setup() {
+  _resetTeamBranding->Invoke();
+  Subscribe(_currentTab, &TeamBrandingEditorWI::CurrentTabUpdated);
+  Subscribe(_currentBranding, &TeamBrandingEditorWI::CurrentBrandingUpdated);
+}
+
+void TeamBrandingEditorWI::CurrentTabUpdated() {
+  auto tab = _currentTab.Value();
+  if (!tab) return;
+  // A tab number outside the editor's tabs shows no tab's content and selects no button.
+  for (size_t i = 0; i < _tabs.size(); ++i)
+    if (Object* t = _tabs[i].get()) t->SetActive(static_cast<int>(i) == *tab);
+  UpdateBrandingPreview(*tab);
+  if (*tab >= 0 && static_cast<size_t>(*tab) < _tabButtons.size())
+    if (ArboButton* b = _tabButtons[*tab].get()) _tabGroup->Select(b);
+}
+
+void TeamBrandingEditorWI::UpdateBrandingPreview(int currentTab) {
+  if (_brandingPreviews.size() > 0)
+    if (Object* p = _brandingPreviews[0].get()) p->SetActive(currentTab == Emblem || currentTab == Colors);
+  if (_brandingPreviews.size() > 1)
+    if (Object* p = _brandingPreviews[1].get()) p->SetActive(currentTab == Jersey || currentTab == Colors);
+}
+
+void TeamBrandingEditorWI::CurrentBrandingUpdated() {
+  auto working = _currentBranding.Value();
+  if (!working) return;
+  auto inventory = _emblemInventory.Value();
+  auto config = _gameConfigData.Value();
+  const model::Price price = model::TeamBrandingUtils::GetPrice(
+      *working, inventory ? *inventory : model::EmblemInventory{}, config ? *config : model::GameConfigData{});
+  const bool free = price.hc <= 0 && price.vc <= 0;
+  _confirmButtonLoca->SetEnabled(free);
+  if (free) {
+    _confirmButtonLoca->SetTerm("Nav/Button/Confirm");
+    _confirmButtonLoca->OnLocalize(true);
+    return;
+  }
+  std::string text;
+  if (price.hc > 0) text += " <sprite name=HC> " + std::to_string(price.hc);
+  if (price.vc > 0) text += " <sprite name=VC> " + std::to_string(price.vc);
+  _confirmButtonText->SetText(text);
+}
+
+void TeamBrandingEditorWI::OnClickConfirm() { _updateTeamBranding->Invoke(_currentBranding.Value()); }
+
+TOLVA_ASSET(BrandingSystem);
+TOLVA_COMPONENT(TeamBrandingWI);
+TOLVA_COMPONENT(TeamBrandingNationalityItemWI);
+TOLVA_COMPONENT(WidgetsFromCountryConfigEntryList);
+TOLVA_COMPONENT(EmblemInventoryItemWI);
+TOLVA_COMPONENT(WidgetsFromEmblemInventory);
+TOLVA_COMPONENT(TeamBrandingEditorWI);
+
+}  // namespace tolva

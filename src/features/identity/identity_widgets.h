@@ -1,0 +1,162 @@
+#pragma once
+// The identity editors on screen: the name editor (name, tag, coach name and nationality, with the country
+// list), the branding editor (emblem, jersey and colour tabs, a preview and the grid of items), and the player on
+// whom a jersey is shown. Each only changes the variables of `TeamBrandingSystem` or raises its events; the system
+// saves. The parts of a widget are its children named after its fields.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/ui/label.h"
+#include "engine/ui/text_field.h"
+#include "features/identity/team_branding_system.h"
+#include "framework/described_widget.h"
+#include "framework/kit_buttons.h"
+#include "framework/loca.h"
+#include "framework/widget_list.h"
+#include "widgets/images/image_widgets.h"
+#include "widgets/portrait/sprite_image.h"
+
+namespace tolva {
+
+/// Picks the player on whom the branding preview is shown: the own team's first active one.
+class BrandingSystem : public Asset {
+ public:
+  void Describe(Fields& f) override {
+    f.Required("_ownTeam", _ownTeam).Required("_selectBrandingPlayerEvent", _selectBrandingPlayerEvent);
+    f.Op("ResetPlayerSelection", &BrandingSystem::ResetPlayerSelection);
+  }
+  /// Raises the first active player, or no player without a team or without active players.
+  void ResetPlayerSelection();
+  Handle<TeamGlobalVariable> _ownTeam;
+  Handle<PlayerEvent> _selectBrandingPlayerEvent;
+};
+
+/// The name editor: three text fields and the nationality with its flag.
+class TeamBrandingWI : public DescribedWidget {
+ public:
+  void Describe(Fields& f) override;
+  void Setup() override;
+  /// Fills the fields from the own team and takes its nationality again.
+  void Reset();
+  void SetNationalityUI();
+  void OnNationalityFlagClick() { _openNationalityModal->Invoke(); }
+  void OnConfirmClicked();
+
+  TeamReference _team;
+  StringReference _currentNationalityId;
+  Handle<TextField> _nameInput, _tagInput, _coachNameInput;
+  Handle<Label> _nationalityText;
+  Handle<ImageFromAddressableWI> _nationalityFlag;
+  Handle<GlobalGameEvent> _openNationalityModal;
+  Handle<TeamBrandingSystem> _teamBrandingSystem;
+};
+
+/// One row of the country list.
+class TeamBrandingNationalityItemWI : public DescribedWidget {
+ public:
+  void Describe(Fields& f) override;
+  void Set(const std::string& nationalityId);
+  void NationalityUpdated();
+  void CurrentlySelectedNationalityUpdated();
+  void OnClick();
+
+  StringReference _currentNationalityId;
+  Handle<Label> _nationalityText;
+  Handle<ImageFromAddressableWI> _nationalityFlagIcon;
+  Handle<Object> _equippedImage;
+  Handle<StringEvent> _setCurrentNationalityIdEvent;
+  Handle<GlobalGameEvent> _closeNationalityModal;
+
+ private:
+  std::string _nationalityId;
+};
+
+/// The country list in the system's order, one row per id.
+class WidgetsFromCountryConfigEntryList : public WidgetsFrom<std::string, TeamBrandingNationalityItemWI> {
+ public:
+  void Describe(Fields& f) override {
+    WidgetsFrom::Describe(f);
+    f("_allCountriesList", _allCountriesList);
+  }
+  StringListReference _allCountriesList;
+
+ protected:
+  bool InstantiateAsChildren() const override { return true; }
+  Items GetItems() override { return _allCountriesList.Value(); }
+  void SetWidget(TeamBrandingNationalityItemWI& row, const std::string& id, int) override { row.Set(id); }
+};
+
+/// One cell of the branding grid: the item drawn in the working colours, its rarity's background, and marks for
+/// the item the club wears, the one chosen and one still locked.
+class EmblemInventoryItemWI : public DescribedWidget {
+ public:
+  void Describe(Fields& f) override;
+  void Set(model::Ptr<model::EmblemInventoryItem> item, bool colourA = false);
+  void SetIcon();
+  void TeamUpdated();
+  void CurrentBrandingUpdated();
+  void CurrentInventoryUpdated();
+  void OnClicked();
+
+  TeamReference _ownTeam;
+  BrandingReference _currentBranding;
+  EmblemInventoryReference _currentInventory;
+  GameConfigDataReference _gameConfigData;
+  Handle<SelectedEmblemInventoryItemEvent> _selectEmblemInventoryItemEvent;
+  Handle<DynamicImageFromSpriteDefinitionWI> _icon;
+  Handle<ImageFromAddressableWI> _background;
+  Handle<Object> _equippedIcon, _selectedIcon, _lockedIcon;
+
+ private:
+  model::Ptr<model::EmblemInventoryItem> _item;
+  bool _colourA = false;
+};
+
+/// The grid of branding items of one kind, highest rarity first (`Basic` above `Legend`), catalogue order among
+/// equals; a rarity filter keeps one rarity. Placeholder cells fill the rest of the grid.
+class WidgetsFromEmblemInventory : public WidgetsFrom<model::Ptr<model::EmblemInventoryItem>, EmblemInventoryItemWI> {
+ public:
+  void Describe(Fields& f) override;
+  void OnValueChanged() override;
+
+  EmblemInventoryReference _emblemInventory;
+  GameConfigDataReference _gameConfigData;
+  RarityReference _rarityFilter;
+  BrandingTypeIdReference _brandingType;
+  BoolReference _colourA;
+  std::vector<Handle<Object>> emptyCells;
+
+ protected:
+  bool InstantiateAsChildren() const override { return true; }
+  bool UsePresetInventoryLogic() const override { return true; }
+  Items GetItems() override;
+  void SetWidget(EmblemInventoryItemWI& cell, const model::Ptr<model::EmblemInventoryItem>& item, int) override;
+};
+
+/// The branding editor: its tabs, previews, and the confirm button's label, free or priced.
+class TeamBrandingEditorWI : public DescribedWidget {
+ public:
+  enum TeamBrandingEditorTabs { Emblem = 0, Jersey = 1, Colors = 2 };
+  void Describe(Fields& f) override;
+  void Setup() override;
+  void CurrentTabUpdated();
+  void UpdateBrandingPreview(int currentTab);
+  void CurrentBrandingUpdated();
+  void OnClickConfirm();
+
+  IntReference _currentTab;
+  BrandingReference _currentBranding;
+  EmblemInventoryReference _emblemInventory;
+  GameConfigDataReference _gameConfigData;
+  Handle<BrandingEvent> _updateTeamBranding;
+  Handle<GlobalGameEvent> _resetTeamBranding;
+  Handle<ArboButtonSingleSelectionGroup> _tabGroup;
+  std::vector<Handle<Object>> _tabs;
+  std::vector<Handle<ArboButton>> _tabButtons;
+  std::vector<Handle<Object>> _brandingPreviews;
+  Handle<Localize> _confirmButtonLoca;
+  Handle<Label> _confirmButtonText;
+};
+
+}  // namespace tolva

@@ -1,0 +1,263 @@
+// The club's identity as content wires it: the working copy that follows only a new saved branding, a free
+// branding saved at once, a priced one bought after its question and saved as edited, the shortfall shop asked for
+// what the team lacks, the alerts for event-locked and unavailable items, a refusal of the texts explained, and
+// the emblem widget that shows nothing of a club before.
+#include <gtest/gtest.h>
+
+#include "backend/request.h"
+#include "engine/scene/runtime.h"
+#include "features/identity/identity_requests.h"
+#include "features/identity/team_branding_system.h"
+#include "model/model_vars.h"
+#include "tests/game_assets.h"
+#include "widgets/emblem/emblem.h"
+
+using namespace tolva;
+using model::Ptr;
+
+namespace {
+
+Ptr<model::EmblemConfig> Entry(const char* id, const char* state, int32_t value = 0) {
+  auto e = std::make_shared<model::EmblemConfig>();
+  e->id = std::string(id);
+  e->unlockState = std::string(state);
+  e->unlockValue = value;
+  return e;
+}
+
+using Entries = std::vector<Ptr<model::EmblemConfig>>;
+
+/// Two free emblems, one for 80 and one of an event; free colours, one for 20 and one earned with fans.
+Ptr<model::GameConfigData> Catalogue() {
+  auto c = std::make_shared<model::GameConfigData>();
+  c->emblems = std::make_shared<model::EmblemParentConfig>();
+  c->emblems->emblems = std::make_shared<Entries>(
+      Entries{Entry("Fox", "FREE"), Entry("Wolf", "FREE"), Entry("Gold", "BUY_HC", 80), Entry("Star", "LIVE_OPS")});
+  c->emblems->colors = std::make_shared<Entries>(
+      Entries{Entry("Red", "FREE"), Entry("Blue", "FREE"), Entry("Silver", "BUY_HC", 20), Entry("Fans", "OWN_FANS")});
+  c->emblems->jerseyBaseColors = std::make_shared<Entries>(Entries{Entry("Cloth_White_01", "FREE")});
+  c->emblems->jerseyPatterns = std::make_shared<Entries>(Entries{Entry("01", "FREE")});
+  return c;
+}
+
+Ptr<model::Branding> Brand(const char* emblem, const char* a, const char* b) {
+  auto br = std::make_shared<model::Branding>();
+  br->emblem = std::string(emblem);
+  br->colorA = std::string(a);
+  br->colorB = std::string(b);
+  return br;
+}
+
+Ptr<model::Team> TeamWith(Ptr<model::Branding> branding, int32_t hc) {
+  auto t = std::make_shared<model::Team>();
+  t->name = std::string("Night Owls");
+  t->tag = std::string("NOWL");
+  t->nationalityId = std::string("DE");
+  t->branding = std::move(branding);
+  t->hc = hc;
+  return t;
+}
+
+std::string Text(const Ptr<model::MessageText>& m) { return m ? m->text.value_or("") : ""; }
+
+}  // namespace
+
+class TeamBrandingSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
+    game = std::make_unique<tolva::testing::GameAssets>();
+    sys = &game->Get<TeamBrandingSystem>("TeamBrandingSystem");
+    sys->send = [this](std::shared_ptr<backend::TolvaHttpRequest> r) { return Record(std::move(r)); };
+    alerts.handler = [this](const std::shared_ptr<AlertModalData>& a) { alert = a; };
+    sys->_openAlertModalEvent->Subscribe(&alerts);
+    sys->_openCTAModalEvent->Subscribe(&alerts);
+    needs.handler = [this](const Ptr<model::PriceNeed>& n) { need = n; };
+    sys->_currencyNeeded->Subscribe(&needs);
+    sys->_gameConfigData->Set(Catalogue());
+    auto owned = std::make_shared<model::EmblemInventory>();
+    owned->emblems = std::make_shared<std::vector<std::string>>(1, "Fox");
+    sys->_emblemInventory->Set(owned);
+    sys->_ownTeam->Set(TeamWith(Brand("Fox", "Red", "Blue"), 100));
+  }
+  void TearDown() override {
+    sys->_openAlertModalEvent->Unsubscribe(&alerts);
+    sys->_openCTAModalEvent->Unsubscribe(&alerts);
+    sys->_currencyNeeded->Unsubscribe(&needs);
+    game.reset();
+    rt.reset();
+  }
+  /// Records what is sent; a buy's answer replaces the working copy with the saved branding, as an applied state
+  /// does; a refusal throws as the request would.
+  Task<void> Record(std::shared_ptr<backend::TolvaHttpRequest> r) {
+    if (auto* b = dynamic_cast<backend::EmblemBuyRequest*>(r.get())) {
+      std::string items;
+      for (auto& i : *b->body.value) items += " " + i->id.value_or("") + "/" + i->type.value_or("");
+      sent.push_back("buy" + items);
+      sys->_ownTeam->Set(TeamWith(sys->_ownTeam->Value()->branding->Clone(), 20));
+    }
+    if (auto* s = dynamic_cast<backend::SetupTeamIdentityRequest*>(r.get())) {
+      sent.push_back("setup " + s->body.name.value_or("") + " " + s->body.branding->emblem.value_or("") + " " +
+                     s->body.branding->colorA.value_or("") + " " + s->body.branding->colorB.value_or(""));
+      if (!refusal.empty()) throw backend::IdentityRefused(refusal);
+    }
+    co_return;
+  }
+  void Press(const std::string& key) {
+    ASSERT_TRUE(alert);
+    auto a = alert;
+    for (auto& b : a->buttons)
+      if (Text(b.buttonText) == key) return b.modalResponse->OnButtonPressed();
+    FAIL() << "no button " << key;
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) rt->Frame(1 / 60.f);
+  }
+  std::string Working() {
+    auto b = sys->_currentBranding->Value();
+    return b ? b->emblem.value_or("") + " " + b->colorA.value_or("") + " " + b->colorB.value_or("") : "none";
+  }
+  void Select(const model::BrandingType& type, const char* id, bool colorA = true) {
+    auto s = std::make_shared<model::SelectedEmblemInventoryItem>();
+    s->item = std::make_shared<model::EmblemInventoryItem>();
+    s->item->id = std::string(id);
+    s->item->brandingType = &type;
+    s->colorA = colorA;
+    sys->OnEmblemInventoryItemSelected(s);
+  }
+
+  std::unique_ptr<Runtime> rt;
+  std::unique_ptr<tolva::testing::GameAssets> game;
+  TeamBrandingSystem* sys = nullptr;
+  InternalGameEventListenerOf<std::shared_ptr<AlertModalData>> alerts;
+  InternalGameEventListenerOf<Ptr<model::PriceNeed>> needs;
+  std::shared_ptr<AlertModalData> alert;
+  Ptr<model::PriceNeed> need;
+  std::vector<std::string> sent;
+  std::string refusal;
+};
+
+// The keep-alive and a deadline's refresh apply the same team again: the open editor keeps its edits. A new saved
+// branding, the editor's opening and a save copy it again.
+TEST_F(TeamBrandingSystemTest, TheWorkingCopyFollowsOnlyANewSavedBranding) {
+  EXPECT_EQ(Working(), "Fox Red Blue");
+  Select(model::BrandingType::EMBLEM, "Wolf");
+  Select(model::BrandingType::COLOR_AB, "Silver", false);
+  EXPECT_EQ(Working(), "Wolf Red Silver");
+  sys->_ownTeam->Set(TeamWith(Brand("Fox", "Red", "Blue"), 100));  // the same team, applied again
+  EXPECT_EQ(Working(), "Wolf Red Silver");
+  sys->ResetBranding();  // the editor opens
+  EXPECT_EQ(Working(), "Fox Red Blue");
+  Select(model::BrandingType::EMBLEM, "Wolf");
+  sys->_ownTeam->Set(TeamWith(Brand("Gold", "Red", "Blue"), 100));  // saved elsewhere
+  EXPECT_EQ(Working(), "Gold Red Blue");
+}
+
+TEST_F(TeamBrandingSystemTest, AFreeBrandingIsSavedAtOnceWithoutAQuestion) {
+  sys->OnTeamBrandingChanged(Brand("Wolf", "Blue", "Red"));
+  Frames(2);
+  EXPECT_EQ(sent, std::vector<std::string>{"setup Night Owls Wolf Blue Red"});
+  EXPECT_FALSE(alert);
+}
+
+// The question comes first; the buy's answer replaces the working copy, and the save still sends the edited one.
+TEST_F(TeamBrandingSystemTest, APricedBrandingIsBoughtAfterItsQuestionAndSavedAsEdited) {
+  sys->OnTeamBrandingChanged(Brand("Gold", "Silver", "Silver"));
+  Frames(1);
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(Text(alert->title), "Modal/Confirm/BrandingBuyRequest/Title");
+  EXPECT_EQ(Text(alert->content), "Modal/Confirm/BrandingBuyRequest/E1J0C1");
+  EXPECT_EQ(alert->contentParams->at("PRICE"), "100") << "the colour picked twice is paid once";
+  EXPECT_TRUE(sent.empty());
+  Press("Modal/Confirm/BrandingBuyRequest/ConfirmButton");
+  Frames(2);
+  EXPECT_EQ(sent, (std::vector<std::string>{"buy Gold/EMBLEM Silver/COLOR_AB", "setup Night Owls Gold Silver Silver"}));
+  EXPECT_FALSE(need);
+}
+
+TEST_F(TeamBrandingSystemTest, CancellingTheQuestionSendsNothing) {
+  sys->OnTeamBrandingChanged(Brand("Gold", "Red", "Blue"));
+  Frames(1);
+  Press("Nav/Button/Cancel");
+  Frames(2);
+  EXPECT_TRUE(sent.empty());
+}
+
+// The shop is asked for what the team lacks of the price, not for the whole price.
+TEST_F(TeamBrandingSystemTest, AShortfallAsksTheShopForTheDifference) {
+  sys->_ownTeam->Set(TeamWith(Brand("Fox", "Red", "Blue"), 30));
+  sys->OnTeamBrandingChanged(Brand("Gold", "Red", "Blue"));
+  Frames(1);
+  Press("Modal/Confirm/BrandingBuyRequest/ConfirmButton");
+  Frames(2);
+  ASSERT_TRUE(need);
+  EXPECT_EQ(need->price->hc, 50);
+  EXPECT_EQ(need->source, static_cast<int32_t>(OnDemandShopSource::Branding));
+  EXPECT_TRUE(sent.empty());
+}
+
+// An item earned with fans, or one the catalogue lacks, cannot be bought: next to a buyable one, too, the whole
+// branding is unavailable, nothing is asked and nothing sent. An event's item names itself in its alert.
+TEST_F(TeamBrandingSystemTest, AnItemNeitherUnlockedNorForSaleMakesTheBrandingUnavailable) {
+  const std::vector<Ptr<model::Branding>> unavailable = {Brand("Fox", "Fans", "Red"), Brand("Gold", "Fans", "Red"),
+                                                         Brand("Gold", "Red", "Nowhere")};
+  for (const auto& branding : unavailable) {
+    alert.reset();
+    sys->OnTeamBrandingChanged(branding);
+    Frames(1);
+    ASSERT_TRUE(alert) << Working();
+    EXPECT_EQ(Text(alert->title), "Modal/Error/Branding/Unavailable/Title")
+        << branding->emblem.value_or("") << " " << branding->colorA.value_or("") << " "
+        << branding->colorB.value_or("");
+    EXPECT_TRUE(alert->buttons.size() <= 1u) << "no purchase is offered";
+  }
+  alert.reset();
+  sys->OnTeamBrandingChanged(Brand("Star", "Silver", "Silver"));
+  Frames(1);
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(Text(alert->title), "Modal/Error/Branding/Locked/Title");
+  EXPECT_TRUE(sent.empty());
+}
+
+// The backend's refusal of a typed name is explained in an alert that names its reason; the name editor stays.
+TEST_F(TeamBrandingSystemTest, ARefusedNameIsExplainedByItsReason) {
+  int closed = 0;
+  InternalGameEventListener closes;
+  closes.handler = [&] { ++closed; };
+  sys->_closeTeamNameEditorModalEvent->Subscribe(&closes);
+  refusal = "name.characters";
+  auto names = std::make_shared<model::TeamNameData>();
+  names->name = std::string("<b>Owls</b>");
+  names->tag = std::string("OWL");
+  sys->OnTeamNameDataChanged(names);
+  Frames(2);
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(Text(alert->title), "Modal/Error/Identity/Title");
+  EXPECT_EQ(Text(alert->content), "Modal/Error/Identity/name.characters");
+  EXPECT_EQ(closed, 0);
+  refusal.clear();
+  sys->OnTeamNameDataChanged(names);
+  Frames(2);
+  EXPECT_EQ(closed, 1);
+  sys->_closeTeamNameEditorModalEvent->Unsubscribe(&closes);
+}
+
+// A row reused for a club without a badge or emblem shows neither of the club before.
+TEST_F(TeamBrandingSystemTest, TheEmblemWidgetClearsWhatTheNextBrandingLacks) {
+  Object& root = rt->AddScene("S").Root();
+  Object& emblem = game->Library().Instantiate("Emblem", root);
+  Frames(1);
+  auto& widget = *emblem.Get<EmblemFromBrandingWI>();
+  auto badged = Brand("Fox", "Red", "Blue");
+  badged->badge = std::string("Champion");
+  widget.Set(badged);
+  ASSERT_TRUE(widget.badge->object().ActiveSelf());
+  ASSERT_TRUE(widget.emblem->GetSpriteDefinition());
+  widget.Set(Brand("", "Red", "Blue"));
+  EXPECT_FALSE(widget.badge->object().ActiveSelf());
+  EXPECT_FALSE(widget.emblem->GetSpriteDefinition());
+  widget.Set(badged);
+  widget.Set(nullptr);
+  EXPECT_FALSE(widget.badge->object().ActiveSelf());
+  EXPECT_FALSE(widget.emblem->GetSpriteDefinition());
+}
