@@ -1,9 +1,10 @@
 #pragma once
 // The pace and economy numbers of the game logic: the member "game" of the server's configuration file, one
 // section per feature, declared in the feature's header. The sections share the file's one flat list of keys.
+#include "server/features/daily.h"
 #include "server/features/house.h"
-#include "server/features/items_showcase.h"
 #include "server/features/items_gear.h"
+#include "server/features/items_showcase.h"
 #include "server/features/league.h"
 #include "server/features/market.h"
 #include "server/features/scrims.h"
@@ -23,7 +24,8 @@ struct Economy : TeamEconomy,
                  TrainingEconomy,
                  MarketEconomy,
                  ShowcaseEconomy,
-                 GearEconomy {
+                 GearEconomy,
+                 DailyEconomy {
   void Describe(Fields& f) {
     TeamEconomy::Describe(f);
     LeagueEconomy::Describe(f);
@@ -34,6 +36,7 @@ struct Economy : TeamEconomy,
     MarketEconomy::Describe(f);
     ShowcaseEconomy::Describe(f);
     GearEconomy::Describe(f);
+    DailyEconomy::Describe(f);
   }
 };
 
