@@ -101,19 +101,6 @@ WidgetsFromDailyLoginRewardConfigList::Items WidgetsFromDailyLoginRewardConfigLi
   return config ? config->dailyLogin : nullptr;
 }
 
-void DailyLoginRewardStateFromDailyLoginRewardConfig::Describe(Fields& f) {
-  f("_currentDailyReward", currentDailyReward)("_dailyLoginRewardConfig", dailyLoginRewardConfig);
-  f("_serverTime", serverTime);
-}
-
-std::optional<int32_t> DailyLoginRewardStateFromDailyLoginRewardConfig::Compute() {
-  auto config = dailyLoginRewardConfig.Value();
-  auto current = currentDailyReward.Value();
-  auto now = TicksOf(serverTime);
-  if (!config || !current || !now) return std::nullopt;
-  return static_cast<int32_t>(config->GetState(*current, now));
-}
-
 void HasStateFromDailyLoginReward::Describe(Fields& f) {
   f("_currentDailyReward", currentDailyReward)("_dailyLoginRewardConfig", dailyLoginRewardConfig);
   f("_serverTime", serverTime)("_trueStates", trueStates);
@@ -139,24 +126,18 @@ std::optional<int32_t> AmountIntFromDailyLoginRewardConfig::Compute() {
   return effect ? std::optional<int32_t>(effect->value) : std::nullopt;
 }
 
-std::optional<DateTime> DateTimeFromDailyLoginReward::Compute() {
-  auto current = currentDailyReward.Value();
-  auto n = now.Value();
-  if (!current || !n) return std::nullopt;
-  // Whole seconds, the fraction dropped toward zero: half a second past the time still gives now.
-  const Ticks seconds = (model::TimestampToLocal(current->loginRewardAvailableAt) - n->ticks) / kTicksPerSecond;
+std::optional<DateTime> NextRewardAt(const model::DailyLoginReward& current, const DateTime& now) {
+  const Ticks seconds = (model::TimestampToLocal(current.loginRewardAvailableAt) - now.ticks) / kTicksPerSecond;
   if (seconds < 0) return std::nullopt;
-  DateTime at = *n;
+  DateTime at = now;
   at.ticks += seconds * kTicksPerSecond;
   return at;
 }
 
 TOLVA_ASSET(DailyLoginRewardSystem);
 TOLVA_COMPONENT(WidgetsFromDailyLoginRewardConfigList);
-TOLVA_COMPONENT(DailyLoginRewardStateFromDailyLoginRewardConfig);
 TOLVA_COMPONENT(HasStateFromDailyLoginReward);
 TOLVA_COMPONENT(LocalizedDayStringFromDailyLoginRewardConfig);
 TOLVA_COMPONENT(AmountIntFromDailyLoginRewardConfig);
-TOLVA_COMPONENT(DateTimeFromDailyLoginReward);
 
 }  // namespace tolva

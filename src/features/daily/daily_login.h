@@ -11,6 +11,7 @@
 #include "framework/basic_payloads.h"
 #include "framework/game_event.h"
 #include "framework/notify.h"
+#include "framework/one_field_view.h"
 #include "framework/request_sender.h"
 #include "framework/widget_list.h"
 #include "model/model_vars.h"
@@ -74,14 +75,10 @@ class WidgetsFromDailyLoginRewardConfigList
 };
 
 /// A day's state (a `DailyLoginRewardState`) against the streak at the server's time.
-class DailyLoginRewardStateFromDailyLoginRewardConfig : public SceneIntViewBase {
- public:
-  void Describe(Fields& f) override;
-  std::optional<int32_t> Compute() override;
-  DailyLoginRewardReference currentDailyReward;
-  DailyLoginRewardConfigReference dailyLoginRewardConfig;
-  DateTimeReference serverTime;
-};
+TOLVA_VIEW3(DailyLoginRewardStateFromDailyLoginRewardConfig, SceneIntViewBase, DailyLoginRewardReference,
+            "_currentDailyReward", currentDailyReward, DailyLoginRewardConfigReference, "_dailyLoginRewardConfig",
+            dailyLoginRewardConfig, DateTimeReference, "_serverTime", serverTime,
+            static_cast<int32_t>(dailyLoginRewardConfig.GetState(currentDailyReward, serverTime.ticks)));
 
 /// Whether a day's state is one of `_trueStates`.
 class HasStateFromDailyLoginReward : public SceneBoolViewBase {
@@ -110,13 +107,14 @@ class AmountIntFromDailyLoginRewardConfig : public SceneIntViewBase {
   DailyLoginRewardConfigReference config;
 };
 
-/// When the next reward can be collected: `_now` plus the whole seconds until then, or none once it can.
-class DateTimeFromDailyLoginReward : public SceneDateTimeViewBase {
- public:
-  void Describe(Fields& f) override { f("_currentDailyReward", currentDailyReward)("_now", now); }
-  std::optional<DateTime> Compute() override;
-  DailyLoginRewardReference currentDailyReward;
-  DateTimeReference now;
-};
+/// The day's first effect, the one its cell shows; none without effects.
+TOLVA_VIEW(EffectFromDailyLoginRewardConfig, SceneEffectResultViewBase, DailyLoginRewardConfigReference,
+           "_dailyLoginRewardConfig", r.effects && !r.effects->empty() ? r.effects->front() : nullptr);
+
+/// When the next reward can be collected: `now` plus the whole seconds until then (the fraction dropped toward
+/// zero), or none once it can.
+std::optional<DateTime> NextRewardAt(const model::DailyLoginReward& current, const DateTime& now);
+TOLVA_VIEW2(DateTimeFromDailyLoginReward, SceneDateTimeViewBase, DailyLoginRewardReference, "_currentDailyReward",
+            currentDailyReward, DateTimeReference, "_now", now, NextRewardAt(currentDailyReward, now));
 
 }  // namespace tolva
