@@ -43,16 +43,12 @@ void CurrencyFromDailyIncome::OnValueChanged() {
 
 void IncreaseProgressFromDailyIncome::Describe(Fields& f) { f.Required("_dailyIncome", dailyIncome)("_now", now); }
 
-void IncreaseProgressFromDailyIncome::OnEnable() {
-  lastTick_ = CurrentRealTime();
-  WantUpdates(true);
-}
-
-void IncreaseProgressFromDailyIncome::Update(float) {
-  const double t = CurrentRealTime();
-  if (t - lastTick_ < 1.0) return;
-  lastTick_ = t;
-  Tick();
+Task<void> IncreaseProgressFromDailyIncome::Ticking(uint64_t generation) {
+  for (;;) {
+    co_await wait::RealSeconds{1};
+    if (generation != generation_) co_return;
+    Tick();
+  }
 }
 
 void IncreaseProgressFromDailyIncome::Tick() {

@@ -63,16 +63,19 @@ class FameFromDailyIncome : public CurrencyFromDailyIncome {
 class IncreaseProgressFromDailyIncome : public Component {
  public:
   void Describe(Fields& f) override;
-  void OnEnable() override;
-  void OnDisable() override { WantUpdates(false); }
-  void Update(float dt) override;
+  void OnEnable() override { ticking_ = Ticking(++generation_); }
+  void OnDisable() override { ++generation_; }
   /// One tick: nothing without an income or a time.
   void Tick();
   Handle<DailyIncomeGlobalVariable> dailyIncome;
   DateTimeReference now;
 
  private:
-  double lastTick_ = 0;
+  /// A timer a second of real time long, again and again, until the component is disabled: the game stays idle
+  /// between ticks.
+  Task<void> Ticking(uint64_t generation);
+  uint64_t generation_ = 0;
+  Task<void> ticking_;
 };
 
 /// Sends the collection; the answer's game state brings the new income and balances.
