@@ -9,8 +9,6 @@ namespace tolva {
 namespace {
 const std::source_location kListAt = std::source_location::current();
 const std::set<std::string> kNotYetServed = {
-    "/dailyIncome/collect",
-    "/dailyLoginReward/collect",
     "/dailyTask/collect",
     "/debug/dailyTask/complete",
     "/debug/inbox/clean",

@@ -1,11 +1,12 @@
 #pragma once
 // The pace and economy numbers of the game logic: the member "game" of the server's configuration file, one
 // section per feature, declared in the feature's header. The sections share the file's one flat list of keys.
+#include "server/features/daily.h"
 #include "server/features/house.h"
-#include "server/features/items_showcase.h"
-#include "server/features/items_gear.h"
-#include "server/features/items_vanity.h"
 #include "server/features/identity.h"
+#include "server/features/items_gear.h"
+#include "server/features/items_showcase.h"
+#include "server/features/items_vanity.h"
 #include "server/features/league.h"
 #include "server/features/market.h"
 #include "server/features/scrims.h"
@@ -27,7 +28,8 @@ struct Economy : TeamEconomy,
                  ShowcaseEconomy,
                  GearEconomy,
                  VanityEconomy,
-                 IdentityEconomy {
+                 IdentityEconomy,
+                 DailyEconomy {
   void Describe(Fields& f) {
     TeamEconomy::Describe(f);
     LeagueEconomy::Describe(f);
@@ -40,6 +42,7 @@ struct Economy : TeamEconomy,
     GearEconomy::Describe(f);
     VanityEconomy::Describe(f);
     IdentityEconomy::Describe(f);
+    DailyEconomy::Describe(f);
   }
 };
 

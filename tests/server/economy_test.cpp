@@ -76,6 +76,10 @@ bj::object ThroughMembers(const Economy& e) {
           {"trainingTacticLevelMax", e.trainingTacticLevelMax},
           {"trainingAttributeMax", e.trainingAttributeMax},
           {"trainingRecreationVideosPerDay", e.trainingRecreationVideosPerDay},
+          {"dailyIncomeFillHours", e.dailyIncomeFillHours},
+          {"dailyIncomeVc", e.dailyIncomeVc},
+          {"dailyIncomeFame", e.dailyIncomeFame},
+          {"dailyLoginWaitHours", e.dailyLoginWaitHours},
           {"tutorialCheckpoints", list(e.tutorialCheckpoints)},
           {"features", unlocks}};
 }
@@ -130,7 +134,8 @@ TEST(GameNumbers, AreReadByTheirKeysIntoTheirMembersAndKeepTheirDefaults) {
     "staffStartVcCooldownMinutes": 240, "staffStartConditionReward": 15, "staffStartConditionCooldownMinutes": 360,
     "staffStartContractDays": 60, "staffStartSellingVc": 400, "staffSkipPriceStart": 6,
     "staffSkipPriceBasePercent": 125, "trainingTacticLevelBase": 2, "trainingTacticLevelPerAnalystsLevel": 1,
-    "trainingTacticLevelMax": 5, "trainingAttributeMax": 100, "trainingRecreationVideosPerDay": 3, "tutorialCheckpoints": [], "features": []})"));
+    "trainingTacticLevelMax": 5, "trainingAttributeMax": 100, "trainingRecreationVideosPerDay": 3, "dailyIncomeFillHours": 8,
+    "dailyIncomeVc": 800, "dailyIncomeFame": 20, "dailyLoginWaitHours": 20, "tutorialCheckpoints": [], "features": []})"));
   EXPECT_EQ(e.MatchDurationMs(), 15 * 60'000);
   EXPECT_EQ(e.MatchEveryMs(), 4 * 3'600'000);
   EXPECT_EQ(e.FirstMatchMs(), 30 * 60'000);

@@ -1,5 +1,4 @@
-// The daily rewards' parts of the game state, received for their screens to come: the income, the tasks and
-// the login reward.
+// The daily rewards' parts of the game state: the income, the tasks and the login reward.
 #include "backend/game_state.h"
 #include "model/vars/daily.h"
 
@@ -29,7 +28,9 @@ const StatePart<Ptr<model::DailyLoginReward>> kDailyLoginReward{
      .receives = {backend::Receives<DailyLoginRewardGlobalVariable>("DailyLoginReward")}},
     [](auto& reward, StateApply& a) {
       a.Set<DailyLoginRewardGlobalVariable>("DailyLoginReward", reward);
-      a.DueAtTimestamp(reward->loginRewardAvailableAt);
+      // A reward that can be collected already has no moment left to wait for: a deadline in the past would
+      // fetch the state again at once.
+      if (!reward->IsCollectable(a.Now())) a.DueAtTimestamp(reward->loginRewardAvailableAt);
     }};
 
 }  // namespace

@@ -265,6 +265,8 @@ class OtherTeams {
 
 }  // namespace
 
+void GainFame(model::Team& team, int amount) { AddFame(team, amount); }
+
 MatchPay PayOf(const Economy& e, MatchKind kind, int encounterId, bool won) {
   if (kind == MatchKind::League)
     return {.vc = won ? e.leagueWinVc : e.leagueLossVc,

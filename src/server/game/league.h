@@ -30,6 +30,8 @@ model::Ptr<model::Team> OwnTeam(Call& call);
 std::shared_ptr<const model::Team> ViewOwnTeam(Call& call);
 /// Stores the own team; its text, as the "team" part writes it too.
 std::string SaveOwnTeam(Call& call, const model::Team& team);
+/// Adds fame to the team, moving its fame level on as a won match does.
+void GainFame(model::Team& team, int amount);
 
 /// The league record of the account's current season, as "/league/get" answers it.
 model::Ptr<model::League> League(Call& call);
