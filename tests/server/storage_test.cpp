@@ -489,6 +489,7 @@ TEST_F(FullDiskTest, ABatchHoldsTheWritersQueuedWhenItOpenedAndNoLaterOnes) {
   std::shared_future<void> letGo = bothQueued.get_future().share();
   std::shared_future<void> released = answered.get_future().share();
   std::atomic<int> counted{0};
+  std::atomic<int64_t> seenOutside{-1};
   std::future<int> behind;
   Signed a, b, c;
   server.reset();
@@ -509,6 +510,10 @@ TEST_F(FullDiskTest, ABatchHoldsTheWritersQueuedWhenItOpenedAndNoLaterOnes) {
           .Bind(call.session.accountId)
           .Run();
       if (++counted < 2) return Reply::Json("{}");
+      // A connection of its own sees what is committed: nothing of the first turn while both share the batch.
+      Db outside(dir.path / "data" / "server.db", Db::Access::ReadOnly);
+      auto& sum = outside.Prepare("SELECT COALESCE(SUM(pings), 0) FROM debug_counters");
+      if (sum.Step()) seenOutside = sum.Int(0);
       int before = server->WritersWaiting();
       behind = std::async(std::launch::async, [&] { return Post("/test/holdUntilAnswered", "", a.session).status; });
       for (int i = 0; i < 1000 && server->WritersWaiting() == before; ++i)
@@ -554,6 +559,7 @@ TEST_F(FullDiskTest, ABatchHoldsTheWritersQueuedWhenItOpenedAndNoLaterOnes) {
                       second.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
   answerNow();
   EXPECT_TRUE(bothAnswered) << "the batch waited for a writer that queued up after it opened";
+  EXPECT_EQ(seenOutside, 0) << "the writers queued when the batch opened took batches of their own";
   EXPECT_EQ(held.get(), 200);
   EXPECT_EQ(first.get(), 200);
   EXPECT_EQ(second.get(), 200);
