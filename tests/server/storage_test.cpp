@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -481,57 +482,90 @@ TEST_F(FullDiskTest, ALongAbsenceIsSyncedOnlyForItsAnswer) {
 
 TEST_F(FullDiskTest, ABatchHoldsTheWritersQueuedWhenItOpenedAndNoLaterOnes) {
   // A writer that queues up while a batch runs goes into the next one: the batch is committed and answered
-  // once the writers that were waiting when it opened had their turns, however busy the writer stays.
-  std::promise<void> queuedBehind, answered;
+  // once the writers that were waiting when it opened had their turns, however busy the writer stays. A held
+  // turn keeps the writer while the batch's two writers queue up, so that the batch opens with both waiting;
+  // the held turn's sync is held too, so that the batch's answers wait for a sync of their own.
+  std::promise<void> inTurn, bothQueued, queuedBehind, answered;
+  std::shared_future<void> letGo = bothQueued.get_future().share();
+  std::shared_future<void> released = answered.get_future().share();
+  std::atomic<int> counted{0};
+  std::atomic<int64_t> seenOutside{-1};
   std::future<int> behind;
   Signed a, b, c;
   server.reset();
   auto o = Options();
   o.batchAge = std::chrono::hours(1);
   o.extraRoutes = [&](Routes& routes) {
-    // Counts like a ping, and queues another writer behind its own turn before it ends.
+    // Keeps the writer's turn until the test lets it go (a minute at most, should the test end first).
+    routes.Post("test/holdTurn", [&](Call&) -> Reply {
+      inTurn.set_value();
+      letGo.wait_for(std::chrono::minutes(1));
+      return Reply::Json("{}");
+    });
+    // Counts like a ping; the second of these turns, whichever request it serves, queues another writer behind
+    // its own turn before it ends.
     routes.Post("test/countAndQueue", [&](Call& call) -> Reply {
       call.Database()
           .Prepare("UPDATE debug_counters SET pings = pings + 1 WHERE account_id = ?1")
           .Bind(call.session.accountId)
           .Run();
+      if (++counted < 2) return Reply::Json("{}");
+      // A connection of its own sees what is committed: nothing of the first turn while both share the batch.
+      Db outside(dir.path / "data" / "server.db", Db::Access::ReadOnly);
+      auto& sum = outside.Prepare("SELECT COALESCE(SUM(pings), 0) FROM debug_counters");
+      if (sum.Step()) seenOutside = sum.Int(0);
       int before = server->WritersWaiting();
       behind = std::async(std::launch::async, [&] { return Post("/test/holdUntilAnswered", "", a.session).status; });
       for (int i = 0; i < 1000 && server->WritersWaiting() == before; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       queuedBehind.set_value();
-      return Reply::Json(R"({"ok":true})");
+      return Reply::Json("{}");
     });
     // Keeps its turn until the writes before it are answered (a minute at most, should the test end first).
     routes.Post("test/holdUntilAnswered", [&](Call&) -> Reply {
-      answered.get_future().wait_for(std::chrono::minutes(1));
+      released.wait_for(std::chrono::minutes(1));
       return Reply::Json("{}");
     });
   };
   disk->GateNextLog();
   server = std::make_unique<Server>(o);
   a = Login("device-a"), b = Login("device-b"), c = Login("device-c");
-  std::future<int64_t> held, pinged;
-  std::future<int> counted;
+  std::future<int> held, first, second;
+  // Lets the held turns go once the test is past them, also when an assertion ends it early.
+  bool letGoSet = false, answeredSet = false;
+  auto letGoNow = [&] { letGoSet = letGoSet || (bothQueued.set_value(), true); };
+  auto answerNow = [&] { answeredSet = answeredSet || (answered.set_value(), true); };
+  struct Finally {
+    std::function<void()> f;
+    ~Finally() { f(); }
+  } finally{[&] { letGoNow(), answerNow(); }};
   {
     HeldSyncs hold(*disk);
-    held = std::async(std::launch::async, [&] { return Ping(a, 1); });
-    ASSERT_TRUE(disk->WaitSyncsBegun(1));
-    pinged = std::async(std::launch::async, [&] { return Ping(b, 1); });
-    counted = std::async(std::launch::async, [&] { return Post("/test/countAndQueue", "", c.session).status; });
+    held = std::async(std::launch::async, [&] { return Post("/test/holdTurn", "", a.session).status; });
+    ASSERT_EQ(inTurn.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    first = std::async(std::launch::async, [&] { return Post("/test/countAndQueue", "", b.session).status; });
+    second = std::async(std::launch::async, [&] { return Post("/test/countAndQueue", "", c.session).status; });
+    for (int i = 0; i < 1000 && server->WritersWaiting() < 2; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(server->WritersWaiting(), 2);
+    letGoNow();
+    ASSERT_TRUE(disk->WaitSyncsBegun(1)) << "the held turn's commit never synced";
     for (int i = 0; i < 1000 && server->AnswersWaiting() < 2; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(server->AnswersWaiting(), 2);
   }
   ASSERT_EQ(queuedBehind.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
-  bool bothAnswered = counted.wait_for(std::chrono::seconds(10)) == std::future_status::ready &&
-                      pinged.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
-  answered.set_value();
+  bool bothAnswered = first.wait_for(std::chrono::seconds(10)) == std::future_status::ready &&
+                      second.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  answerNow();
   EXPECT_TRUE(bothAnswered) << "the batch waited for a writer that queued up after it opened";
-  EXPECT_EQ(held.get(), 1);
-  EXPECT_EQ(pinged.get(), 1);
-  EXPECT_EQ(counted.get(), 200);
+  EXPECT_EQ(seenOutside, 0) << "the writers queued when the batch opened took batches of their own";
+  EXPECT_EQ(held.get(), 200);
+  EXPECT_EQ(first.get(), 200);
+  EXPECT_EQ(second.get(), 200);
   EXPECT_EQ(behind.get(), 200);
+  EXPECT_EQ(Ping(b, 0), 1);
+  EXPECT_EQ(Ping(c, 0), 1);
 }
 
 TEST_F(FullDiskTest, AFailedWriteInABatchUndoesOnlyItself) {
