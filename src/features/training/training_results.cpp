@@ -87,7 +87,6 @@ TOLVA_VIEW2(TrainingConfigFromTrainingResult, SceneTrainingConfigViewBase, Train
 TOLVA_VIEW(ValueFromEffectResult, SceneIntViewBase, EffectResultReference, "_effectResult", r.value);
 TOLVA_VIEW(RewardAmountFromEffectResult, SceneIntViewBase, EffectResultReference, "_effectResult", r.value);
 TOLVA_VIEW(TacticLevelGainFromEffectResult, SceneIntViewBase, EffectResultReference, "_effectResult", r.value);
-TOLVA_VIEW(SubTypeFromEffectResult, SceneStringViewBase, EffectResultReference, "_effectResult", r.subType);
 TOLVA_VIEW(EffectTypeStringFromEffectResult, SceneStringViewBase, EffectResultReference, "_effectResult", r.effectType);
 TOLVA_VIEW(AspectNameFromEffectResult, SceneStringViewBase, EffectResultReference, "_effectResult",
            AspectOf(r.subType) ? proto::TextName(*AspectOf(r.subType)) : std::string());
