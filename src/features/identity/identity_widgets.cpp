@@ -315,7 +315,7 @@ void TeamDescriptorEventButtonWI::Describe(Fields& f) {
 
 void TeamDescriptorEventButtonWI::TeamChanged() {
   const bool present = _team.Value() != nullptr;
-  if (_button) _button->SetInteractable(present);
+  _button->SetInteractable(present);
   if (_effect) _effect->SetEnabled(!present);
 }
 
