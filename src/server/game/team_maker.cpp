@@ -310,13 +310,14 @@ model::Ptr<model::Team> TeamMaker::Make(const TeamSpec& spec) {
   t->teamId = spec.teamId;
   if (!spec.botId.empty()) t->botId = spec.botId;
   // A generated name no other team of this maker has (nor one it avoids), while draws find one, else the last
-  // draw with a number. The names draw from a source of their own, seeded from the two draws a name has always
-  // taken, so that every later draw of the team stays as it was.
+  // draw with a number. Generated names are shorter than the editor allows, so that the cards and rows a new coach
+  // meets show them whole on a small phone. The names draw from a source of their own, seeded from the two draws a name
+  // has always taken, so that every later draw of the team stays as it was.
   const TeamNameGenerator names(data_.words.teamNames);
   std::mt19937_64 nameRng(rng_());
   rng_.discard(1);
-  GeneratedTeamName name = names.Generate(nameRng);
-  for (int i = 0; i < 16 && takenTeamNames_.count(name.name); ++i) name = names.Generate(nameRng);
+  GeneratedTeamName name = names.Generate(nameRng, kGeneratedNameLength);
+  for (int i = 0; i < 16 && takenTeamNames_.count(name.name); ++i) name = names.Generate(nameRng, kGeneratedNameLength);
   if (takenTeamNames_.count(name.name)) {
     const std::string drawn = name.name;
     for (int n = 2; takenTeamNames_.count(name.name); ++n) name.name = drawn + " " + std::to_string(n);

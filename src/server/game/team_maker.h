@@ -64,6 +64,9 @@ struct MakerData {
   bool KnowsTactic(int id, const std::string& phase) const;
 };
 
+/// The most characters of a generated club's name; a player may type longer ones.
+constexpr int kGeneratedNameLength = 20;
+
 /// The five lineup roles, as the wire names them.
 inline const std::vector<std::string> kRoles = {"TOP", "JUNGLER", "MID", "BOTTOM", "SUPPORT"};
 

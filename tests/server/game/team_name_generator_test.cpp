@@ -80,7 +80,7 @@ TEST_F(TeamNameGeneratorTest, GeneratedNamesFitTheEditorsLimitsAndVary) {
 }
 
 // A made team's name leads with a word that may lead and closes with one that may close, as the generator's are,
-// and its tag is the generator's for those words.
+// short enough for the cards a new coach meets, with a tag of two to four characters.
 TEST_F(TeamNameGeneratorTest, TheMakersTeamsAreNamedByTheGenerator) {
   auto listed = [](const std::vector<std::string>& a, const std::vector<std::string>& b, auto fits) {
     for (auto* list : {&a, &b})
@@ -96,7 +96,7 @@ TEST_F(TeamNameGeneratorTest, TheMakersTeamsAreNamedByTheGenerator) {
     EXPECT_TRUE(listed(w.both, w.prefix, [&](const std::string& word) { return name.starts_with(word + " "); }))
         << name;
     EXPECT_TRUE(listed(w.both, w.suffix, [&](const std::string& word) { return name.ends_with(" " + word); })) << name;
-    EXPECT_LE(CharacterCount(name), 32u) << name;
+    EXPECT_LE(CharacterCount(name), static_cast<size_t>(kGeneratedNameLength)) << name;
     ASSERT_TRUE(team->tag);
     EXPECT_GE(CharacterCount(*team->tag), 2u) << name;
     EXPECT_LE(CharacterCount(*team->tag), 4u) << name;
