@@ -29,7 +29,6 @@ const std::set<std::string> kNotYetServed = {
     "/tutorial/checkpoints/complete",
     "/tutorial/complete",
     "/tutorial/match/finished",
-    "/vanity/combine",
 };
 }  // namespace
 

@@ -59,6 +59,7 @@ void ReportApplicationPause(Runtime& runtime, bool paused) {
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -270,7 +271,9 @@ class Host {
 
 /// Runs the script's commands to their end, their first failure or a restart; true when every command run
 /// succeeded. `restartFrom` is where the script goes on after a restart.
-bool RunScript(Host& host, const std::vector<ScriptCommand>& commands, std::optional<size_t>& restartFrom) {
+/// `kept` holds the texts the script keeps by name, across its restarts.
+bool RunScript(Host& host, const std::vector<ScriptCommand>& commands, std::optional<size_t>& restartFrom,
+               std::map<std::string, std::string>& kept) {
   UiScriptWorld world(
       UiSystem::Get(), [&] { host.ScriptFrame(); },
       [&](const std::string& file, std::string& error) { return host.Shot(file, error); },
@@ -280,8 +283,10 @@ bool RunScript(Host& host, const std::vector<ScriptCommand>& commands, std::opti
   world.outbox = host.Outbox();
   world.held = [&] { return host.HeldLastFrame(); };
   ScriptRunner runner(world, std::cout, host.ScriptRate());
+  runner.SetKept(std::move(kept));
   bool ok = runner.Run(commands);
   restartFrom = runner.RestartFrom();
+  kept = runner.Kept();
   return ok;
 }
 
@@ -323,6 +328,7 @@ int RunGame(const Options& options, bool* restart) {
   }
   // A script's restart ends this game and starts another on the same folder, window and clock.
   std::optional<Ticks> clockStart;
+  std::map<std::string, std::string> kept;
   for (;;) {
     Game game(options, clockStart);
     Host host(game, window.get(), window ? window->GetRenderer() : *memory);
@@ -330,7 +336,7 @@ int RunGame(const Options& options, bool* restart) {
     bool ok = true;
     std::optional<size_t> restartFrom;
     if (script)
-      ok = RunScript(host, *script, restartFrom);
+      ok = RunScript(host, *script, restartFrom, kept);
     else if (options.headless)
       for (int i = 0; i < 60; ++i) host.ScriptFrame();
     else

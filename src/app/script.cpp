@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -248,6 +249,22 @@ std::string ReadArguments(ScriptCommand& c, Cursor& in) {
   if (n == "mailcode") return in.End() ? "" : "usage: mailcode";
   if (n == "textsize") return number(c.number) && c.number > 0 && in.End() ? "" : error + " usage: textsize PIXELS";
   if (n == "uncut") return in.End() ? "" : "usage: uncut";
+  if (n == "keep") {
+    // keep NAME TARGET [N]: a name of letters, digits and underscores, and the N-th of the objects that match.
+    c.count = 1;
+    const std::string usage = " usage: keep NAME TARGET [N]";
+    auto name = in.Next(error);
+    if (!name || name->quoted || name->text.empty() || !std::ranges::all_of(name->text, [](char ch) {
+          return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_';
+        }))
+      return error + usage;
+    c.text = name->text;
+    if (!target()) return error + usage;
+    double nth = 1;
+    if (!in.End() && (!number(nth) || nth < 1 || nth != std::floor(nth) || !in.End())) return error + usage;
+    c.count = static_cast<int>(nth);
+    return "";
+  }
   return "unknown command \"" + n + "\"";
 }
 
@@ -374,8 +391,12 @@ bool ScriptRunner::Run(const std::vector<ScriptCommand>& commands) {
       restartFrom_ = i + 1;
       return true;
     }
-    std::string why;
-    if (!Guarded("script line " + std::to_string(c.line), [&] { why = Execute(c); })) why = "the command threw";
+    // A kept text stands in for its name in the target's text and the command's own text.
+    ScriptCommand kept = c;
+    std::string why = Substitute(kept.target.value);
+    if (why.empty() && c.name != "keep") why = Substitute(kept.text);
+    if (why.empty() && !Guarded("script line " + std::to_string(c.line), [&] { why = Execute(kept); }))
+      why = "the command threw";
     if (why.empty()) continue;
     failure_ = fmt::format("script line {}: {}: {}", c.line, c.source, why);
     log::Error(failure_);
@@ -466,6 +487,7 @@ std::string ScriptRunner::Execute(const ScriptCommand& c) {
   if (n == "expect") return Expect(c.target, c.text, c.number < 0 ? kDefaultWait : c.number);
   if (n == "picture") return Expect(c.target, c.text, c.number < 0 ? kDefaultWait : c.number, true);
   if (n == "count") return Count(c.target, c.text, c.count, c.number < 0 ? kDefaultWait : c.number);
+  if (n == "keep") return Keep(c.text, c.target, c.count, kDefaultWait);
   if (n == "type") {
     InputEvent e = Pointer(InputEvent::Type::Text, {});
     e.text = c.text;
@@ -685,6 +707,47 @@ std::string ScriptRunner::Expect(const ScriptTarget& t, const std::string& text,
     }
     WaitFrame(frame, patience);
   }
+}
+
+std::string ScriptRunner::Keep(const std::string& name, const ScriptTarget& t, int nth, double seconds) {
+  const long limit = std::lround(seconds * kWaitFramesPerSecond);
+  const auto patience = std::chrono::steady_clock::now() + kBackendPatience;
+  for (long frame = 0;;) {
+    int matching = 0;
+    std::string shown;
+    for (const VisibleItem& item : world_.Visible())
+      if (Matches(item, t) && ++matching == nth) shown = std::string(Trim(item.text));
+    if (matching >= nth && !shown.empty()) {
+      kept_[name] = std::move(shown);
+      return "";
+    }
+    if (frame >= limit) {
+      if (matching < nth)
+        return fmt::format("{} matches {} visible objects, not {}, after {} s", t.Describe(), matching, nth, seconds);
+      return fmt::format("{} shows no text after {} s", t.Describe(), seconds);
+    }
+    WaitFrame(frame, patience);
+  }
+}
+
+std::string ScriptRunner::Substitute(std::string& text) const {
+  auto isName = [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_'; };
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    size_t end = i + 1;
+    while (end < text.size() && isName(text[end])) ++end;
+    if (text[i] != '$' || end == i + 1) {
+      out += text[i];
+      continue;
+    }
+    const std::string name = text.substr(i + 1, end - i - 1);
+    auto it = kept_.find(name);
+    if (it == kept_.end()) return "nothing is kept as $" + name;
+    out += it->second;
+    i = end - 1;
+  }
+  text = std::move(out);
+  return "";
 }
 
 std::string ScriptRunner::Count(const ScriptTarget& t, const std::string& text, int times, double seconds) {

@@ -26,6 +26,9 @@
 //   mailcode         types the code of the newest mail of the bundled server, as the player who read it does
 //   textsize PX      fails naming every text on screen whose type is drawn smaller than PX window pixels
 //   uncut            fails naming every text on screen drawn cut short, ending in an ellipsis
+//   keep NAME T [N]  frames until N visible objects match the target (1 unless N is given; limit as for wait) and
+//                    keeps the text of the N-th in drawing order, a list's N-th row, as NAME: a later `$NAME` in a
+//                    target's text, an expected text or a typed one stands for it, after a restart too
 //
 // A target is a name or the end of a path (Row3/Challenge), a visible text in double quotes ("Challenge"), or
 // x,y in window pixels. "#" starts a comment; a line that starts with "##" is a heading, shown as progress.
@@ -33,6 +36,7 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,9 +61,9 @@ struct ScriptCommand {
   std::string source;  // the line as written, for messages
   std::string name;    // "tap", ..., or "##" for a heading
   ScriptTarget target;
-  std::string text;   // type, expect, picture, shot, heading, the monkey's places
+  std::string text;   // type, expect, picture, shot, heading, the monkey's places, the name a keep keeps
   double number = 0;  // wait and expect (negative: default), advance, jump, pause, latency, monkey seed
-  int count = 0;      // monkey actions, count's number of objects
+  int count = 0;      // monkey actions, count's number of objects, keep's object
   Vec2 delta;         // drag
 };
 
@@ -134,6 +138,9 @@ class ScriptRunner {
   /// Parses and runs; a parse mistake is logged too.
   bool Run(std::string_view text);
   const std::string& Failure() const { return failure_; }
+  /// The texts kept by name; a script that goes on after a restart takes them on to its next runner.
+  const std::map<std::string, std::string>& Kept() const { return kept_; }
+  void SetKept(std::map<std::string, std::string> kept) { kept_ = std::move(kept); }
 
  private:
   /// Runs one command; "" on success, else why it failed.
@@ -151,6 +158,11 @@ class ScriptRunner {
   std::string Expect(const ScriptTarget& t, const std::string& text, double seconds, bool picture = false);
   /// Runs until exactly `times` visible items match the target and show `text`.
   std::string Count(const ScriptTarget& t, const std::string& text, int times, double seconds);
+  /// Runs until the `nth` object that matches the target (from 1, in drawing order) shows a text and keeps it as
+  /// `name`.
+  std::string Keep(const std::string& name, const ScriptTarget& t, int nth, double seconds);
+  /// Writes the kept texts in place of their `$NAME`s; "" or the name that nothing was kept as.
+  std::string Substitute(std::string& text) const;
   /// Fails naming every text drawn smaller than `pixels`, with its size.
   std::string TextSize(double pixels);
   /// Fails naming every text drawn cut short with an ellipsis.
@@ -166,6 +178,7 @@ class ScriptRunner {
   int fps_;
   std::string failure_;
   std::optional<size_t> restartFrom_;
+  std::map<std::string, std::string> kept_;
 };
 
 /// The game's script world: the UI for finding and input, `frame` for time, `shot` for pictures.

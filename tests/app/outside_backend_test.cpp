@@ -1,16 +1,20 @@
 // The headless game against a backend of its own on a TCP port (the server as `tolva-server` runs it), through a
-// proxy that keeps answers waiting and loses one: a scripted request completes however many frames pass while its
-// answer travels, and a resend after a lost answer is answered once.
+// proxy that keeps an answer travelling for many frames and loses one: a scripted request completes however many
+// frames pass while its answer travels, and a resend after a lost answer is answered once. The proxy arranges the
+// order itself, whatever the machine's speed: a lost answer is lost at once, once the server has done what was
+// asked, and an answer that travels comes a byte a frame, so that no transfer ever stands still.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -28,8 +32,8 @@ using namespace tolva;
 
 namespace {
 
-/// Frames an answer waits at the proxy: at the script's step of a tenth of a second, more than the 20 s an attempt
-/// may take, had those frames moved the game's clock.
+/// Frames an answer travels through the proxy: 25 s of the game's clock at the script's step of a tenth of a second,
+/// more than a transfer may stand still.
 constexpr long kHeldFrames = 250;
 constexpr int kScriptRate = 10;
 
@@ -81,9 +85,10 @@ std::optional<std::string> AskUpstream(int port, const std::string& request) {
   return answer;
 }
 
-/// A proxy on loopback in front of the server. Each answer to a request for `slowPath` waits `kHeldFrames` of the
-/// game's frames, however quickly they pass; with `loseFirst` the first of them is then lost: the connection
-/// closes without a byte of it, once the server has done what was asked.
+/// A proxy on loopback in front of the server. Each answer to a request for `slowPath` travels for `kHeldFrames` of
+/// the game's frames, however quickly or slowly they pass: one byte of it each frame, then the rest, so that the
+/// transfer moves while the frames pass. With `loseFirst` the first of them is lost instead: the connection closes
+/// without a byte of it, once the server has done what was asked.
 class SlowProxy {
  public:
   SlowProxy(int upstream, std::string slowPath, bool loseFirst)
@@ -115,6 +120,11 @@ class SlowProxy {
     std::lock_guard lock(mutex_);
     return slowRequests_;
   }
+  /// The most frames an answer of the slow path travelled.
+  long LongestTravel() {
+    std::lock_guard lock(mutex_);
+    return longestTravel_;
+  }
 
  private:
   void Accept() {
@@ -141,13 +151,25 @@ class SlowProxy {
       }
       auto answer = AskUpstream(upstream_, *request);
       if (!answer) break;
+      if (slow && loseFirst_ && nth == 1) break;
+      std::string_view rest = *answer;
       if (slow) {
-        std::unique_lock lock(mutex_);
-        long until = frames_ + kHeldFrames;
-        changed_.wait(lock, [&] { return stopping_ || frames_ >= until; });
-        if (stopping_ || (loseFirst_ && nth == 1)) break;
+        // All but the last byte, one a frame; the message is whole only once the frames have passed.
+        long travelled = 0;
+        for (; travelled < kHeldFrames && rest.size() > 1; ++travelled) {
+          std::unique_lock lock(mutex_);
+          const long next = frames_ + 1;
+          changed_.wait(lock, [&] { return stopping_ || frames_ >= next; });
+          if (stopping_) break;
+          lock.unlock();
+          if (!SendAll(client, rest.substr(0, 1))) break;
+          rest.remove_prefix(1);
+        }
+        std::lock_guard lock(mutex_);
+        longestTravel_ = std::max(longestTravel_, travelled);
+        if (stopping_) break;
       }
-      if (!SendAll(client, *answer)) break;
+      if (!SendAll(client, rest)) break;
     }
     ::shutdown(client, SHUT_RDWR);
   }
@@ -161,6 +183,7 @@ class SlowProxy {
   std::condition_variable changed_;
   long frames_ = 0;
   int slowRequests_ = 0;
+  long longestTravel_ = 0;
   bool stopping_ = false;
   std::vector<int> clients_;
   std::vector<std::thread> connections_;
@@ -237,6 +260,7 @@ tap Looks/CTA
 expect Bar/Gems/Amount "90"
 )")) << runner.Failure();
   EXPECT_EQ(proxy.SlowRequests(), c.reachesServer) << "a resend only after a lost answer";
+  EXPECT_EQ(proxy.LongestTravel(), kHeldFrames) << "the answer travelled while the frames passed";
   EXPECT_FALSE(logged.Mention("no whole answer")) << "no attempt is cut while its answer is on its way";
   EXPECT_FALSE(logged.Mention("No answer from the server"));
 }

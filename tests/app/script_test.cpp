@@ -142,6 +142,12 @@ TEST(ScriptParse, MistakesNameTheirLine) {
       {"textsize\n", "usage: textsize PIXELS"},
       {"textsize 0\n", "usage: textsize"},
       {"uncut now\n", "usage: uncut"},
+      {"keep Title\n", "usage: keep NAME TARGET"},
+      {"keep \"Top\" Title\n", "usage: keep"},
+      {"keep top-team Title\n", "usage: keep"},
+      {"keep Top Title soon\n", "usage: keep"},
+      {"keep Top Title 0\n", "usage: keep"},
+      {"keep Top Title 1.5\n", "usage: keep"},
   };
   for (auto& [text, says] : cases) {
     std::string error;
@@ -625,6 +631,43 @@ TEST_F(ScriptTest, RestartStopsTheRunWhereTheNextGameGoesOn) {
   EXPECT_FALSE(ParseScript("restart now\n", error));
   EXPECT_TRUE(runner.Run("advance 1\n"));
   EXPECT_FALSE(runner.RestartFrom());
+}
+
+// A kept text waits for the target to show one and then stands for its name in a text target, an expected text and
+// a typed one; of several objects that match, the one named is kept, in drawing order; a name nothing was kept as
+// stops the script, and what was kept goes on to the next runner.
+TEST_F(ScriptTest, KeepWaitsForATextThatLaterCommandsNameAndGoesOnAfterARestart) {
+  world.items[3].text = "";
+  world.items.push_back(Item("Home/List/Row13/Team", {10, 360, 200, 40}, " Law of Blood Pigs ", true));
+  world.onFrame = [](FakeWorld& w) {
+    if (w.frames == 60) w.items[3].text = "Season 2";
+  };
+  ASSERT_TRUE(
+      runner.Run("keep Season Title\nkeep Rival Row13/Team\nkeep Second Challenge 2\nexpect Title \"$Season\"\n"
+                 "tap \"$Rival\"\ntype $Rival of $Season$\ncount Team \"$Rival\" 1\n"))
+      << runner.Failure();
+  EXPECT_EQ(world.frames, 60 + 2 + 1) << "the title's text came a second in; a tap takes two frames, a typed text one";
+  EXPECT_EQ(runner.Kept().at("Rival"), "Law of Blood Pigs") << "kept trimmed";
+  world.items[2].text = "Challenge 13";
+  EXPECT_EQ(runner.Kept().at("Second"), "Challenge") << "as it was when kept";
+  ASSERT_TRUE(runner.Run("keep Second Challenge 2\n")) << runner.Failure();
+  EXPECT_EQ(runner.Kept().at("Second"), "Challenge 13") << "Row13's, the second of the two, kept anew";
+  ASSERT_EQ(world.posted.size(), 3u);
+  EXPECT_EQ(world.posted[2].event.text, "Law of Blood Pigs of Season 2$") << "a $ before no name stays";
+
+  EXPECT_FALSE(runner.Run("expect Title \"$Rivals\"\n"));
+  EXPECT_NE(runner.Failure().find("nothing is kept as $Rivals"), std::string::npos) << runner.Failure();
+  EXPECT_FALSE(runner.Run("keep Third Challenge 3\n"));
+  EXPECT_NE(runner.Failure().find("Challenge matches 2 visible objects, not 3, after 30 s"), std::string::npos)
+      << runner.Failure();
+  world.items.push_back(Item("Home/Blank", {0, 500, 10, 10}, "  "));
+  EXPECT_FALSE(runner.Run("keep Empty Blank\n"));
+  EXPECT_NE(runner.Failure().find("Blank shows no text after 30 s"), std::string::npos) << runner.Failure();
+
+  std::ostringstream again;
+  ScriptRunner next{world, again};
+  next.SetKept(runner.Kept());
+  EXPECT_TRUE(next.Run("expect Row13/Team \"$Rival\"\n")) << next.Failure();
 }
 
 TEST_F(ScriptTest, PauseAndLatencyReachTheWorldAndPauseRunsTheFrameBack) {

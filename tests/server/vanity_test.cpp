@@ -1,8 +1,11 @@
 // The bundled server's vanity items: the items a new club owns, an item worn on one player's portrait at a time,
-// taken off and seen; drops after matches and seasons; and the refusals that change nothing.
+// taken off and seen; drops after matches and seasons; merging into a loot box; and the refusals that change nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <set>
+#include <vector>
 
 #include "server_fixture.h"
 
@@ -53,6 +56,24 @@ class VanityTest : public ServerTest {
   }
   static std::string Unequip(const char* slot, int64_t player) {
     return R"({"slot":")" + std::string(slot) + R"(","playerId":)" + std::to_string(player) + "}";
+  }
+  static std::string Ids(const std::vector<int64_t>& ids) {
+    std::string out = R"({"vanityIds":[)";
+    for (size_t n = 0; n < ids.size(); ++n) out += (n ? "," : "") + std::to_string(ids[n]);
+    return out + "]}";
+  }
+  static std::set<int64_t> Owned(const bj::object& s) {
+    std::set<int64_t> ids;
+    for (auto& i : Items(s)) ids.insert(i.at("id").as_int64());
+    return ids;
+  }
+  /// A club after three days of league play: its two start items and what the matches and the season dropped.
+  bj::object WithDrops(Signed& me) {
+    clock->Advance(3 * 86'400'000LL);
+    auto s = Full(me);
+    me.version = std::string(s["stateVersion"].as_string());
+    EXPECT_GE(Items(s).size(), 4u);
+    return s;
   }
   /// What a refused request must leave as it was: the items and every portrait's worn items.
   static std::string Kept(const bj::object& s) {
@@ -229,6 +250,108 @@ TEST_F(VanityTest, MatchesAndASeasonsEndDropUnseenItems) {
     EXPECT_FALSE(i.at("assets").as_array().empty());
     EXPECT_TRUE(ids.insert(i.at("id").as_int64()).second) << "ids are the club's own, once each";
   }
+}
+
+// The thresholds come with the items' parts. Two items below the lowest combine into nothing; three that reach it are
+// taken, exactly those, a worn one off its player's portrait too, and one item of the box's rarity comes in their
+// stead, unseen, once: a resent copy gets the first answer, a repeat finds the items gone. The stored items say
+// the same, also after the server starts again.
+TEST_F(VanityTest, ACombineTakesExactlyTheItemsSentAWornOneOffItsPlayerAndGivesTheBoxsItemOnce) {
+  Signed me = Login("vanity-combine");
+  auto s = WithDrops(me);
+  std::vector<std::pair<int64_t, std::string>> thresholds;
+  for (auto& t : s.at("vanityMergingThresholds").as_array()) {
+    EXPECT_EQ(t.at("lootBox").at("effectType").as_string(), "RANDOM_PLAYER_VANITY");
+    thresholds.emplace_back(t.at("threshold").as_int64(), std::string(t.at("lootBox").at("subType").as_string()));
+  }
+  EXPECT_EQ(thresholds, (std::vector<std::pair<int64_t, std::string>>{
+                            {3, "VANITY_ROOKIE"}, {9, "VANITY_PRO"}, {24, "VANITY_STAR"}, {60, "VANITY_LEGEND"}}));
+  // The start items are worth one each; the third is the first that dropped.
+  const int64_t cap = Items(s).at(0).at("id").as_int64(), shades = Items(s).at(1).at("id").as_int64(),
+                third = Items(s).at(2).at("id").as_int64();
+  EXPECT_EQ(ItemOf(s, cap).at("mergeValue").as_int64(), 1);
+  EXPECT_EQ(ItemOf(s, shades).at("mergeValue").as_int64(), 1);
+  const int64_t sum = 2 + ItemOf(s, third).at("mergeValue").as_int64();
+  std::string box;
+  for (auto& [threshold, b] : thresholds)
+    if (threshold <= sum) box = b;
+  const int64_t player = PlayerId(s, 0);
+  auto worn = Ok("/vanity/equip", Equip(cap, player), me);
+
+  EXPECT_EQ(Post("/vanity/combine", Ids({cap, shades}), me).status, 400) << "2 is below 3";
+  EXPECT_EQ(Kept(Full(me)), Kept(worn));
+
+  const std::string before = me.version;
+  Answer first = Post("/vanity/combine", Ids({cap, shades, third}), me);
+  ASSERT_EQ(first.status, 200) << first.body;
+  auto combined = Json(first);
+  me.version = std::string(combined.at("stateVersion").as_string());
+  auto& rewards = combined.at("lastRewards").as_array();
+  ASSERT_EQ(rewards.size(), 1u);
+  EXPECT_EQ(rewards[0].at("effectType").as_string(), "RANDOM_PLAYER_VANITY");
+  EXPECT_EQ(rewards[0].at("subType").as_string(), box);
+  EXPECT_TRUE(WornBy(combined, player, "head").is_null()) << "the worn cap left the portrait";
+  std::set<int64_t> expected = Owned(s), now = Owned(combined), added;
+  for (int64_t id : {cap, shades, third}) expected.erase(id);
+  std::ranges::set_difference(now, expected, std::inserter(added, added.end()));
+  EXPECT_TRUE(std::ranges::includes(now, expected)) << "nothing else was taken";
+  ASSERT_EQ(added.size(), 1u) << "three taken, one given";
+  const auto given = ItemOf(combined, *added.begin());
+  const char* rarities[] = {"Rookie", "Pro", "Star", "Legend"};
+  const char* boxes[] = {"VANITY_ROOKIE", "VANITY_PRO", "VANITY_STAR", "VANITY_LEGEND"};
+  for (size_t n = 0; n < 4; ++n)
+    if (box == boxes[n]) EXPECT_EQ(given.at("rarity").as_string(), rarities[n]);
+  EXPECT_FALSE(Seen(given));
+
+  Answer resent = Post("/vanity/combine", Ids({cap, shades, third}), me.session, before);
+  EXPECT_EQ(resent.status, 200);
+  EXPECT_EQ(resent.body, first.body) << "a resent copy is answered as the first was";
+  EXPECT_EQ(Kept(Full(me)), Kept(combined));
+  EXPECT_EQ(Post("/vanity/combine", Ids({cap, shades, third}), me).status, 400) << "the items are gone";
+  EXPECT_EQ(Kept(Full(me)), Kept(combined)) << "as stored";
+  server.reset();
+  server = std::make_unique<Server>(Options());
+  EXPECT_EQ(Kept(Full(me)), Kept(combined)) << "after a restart";
+}
+
+// Refused combines change nothing: an id twice, one the club does not own, bodies of the wrong shape; another
+// club's session naming these ids, also with this club's state version, combines none of this club's items.
+TEST_F(VanityTest, RefusedCombinesChangeNothing) {
+  Signed me = Login("vanity-combine-refused");
+  auto s = WithDrops(me);
+  const int64_t a = Items(s).at(0).at("id").as_int64(), b = Items(s).at(1).at("id").as_int64(),
+                c = Items(s).at(2).at("id").as_int64();
+  const int64_t unknown = *Owned(s).rbegin() + 1000;
+  const std::string huge = R"({"vanityIds":[)" + std::string(1 << 20, '1') + "]}";
+  const std::vector<std::string> bodies = {
+      Ids({a, b, c, c}),
+      Ids({a, a, b}),
+      Ids({a, b, c, unknown}),
+      Ids({}),
+      Ids({-1, -2, -3}),
+      "{}",
+      R"({"vanityIds":null})",
+      R"({"vanityIds":")" + std::to_string(a) + "\"}",
+      R"({"vanityIds":[1.5,2.5,3.5]})",
+      R"({"vanityIds":[1e300]})",
+      R"({"vanityIds":{"a":1}})",
+      R"({"showcaseIds":[)" + std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c) + "]}",
+      "[]",
+      "not json",
+      huge,
+  };
+  for (auto& body : bodies) {
+    Answer r = Post("/vanity/combine", body, me);
+    EXPECT_GE(r.status, 400) << body.substr(0, 80);
+    EXPECT_LT(r.status, 500) << body.substr(0, 80);
+    EXPECT_EQ(Kept(Full(me)), Kept(s)) << body.substr(0, 80);
+  }
+  Signed other = Login("vanity-combine-other");
+  for (const std::string* version : {&other.version, &me.version})
+    Post("/vanity/combine", Ids({a, b, c}), other.session, *version);
+  EXPECT_EQ(Kept(Full(me)), Kept(s));
+  // The same three do combine.
+  Ok("/vanity/combine", Ids({a, b, c}), me);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/log.h"
 #include "framework/loca.h"
 #include "model/branding_price.h"
 
@@ -289,6 +290,65 @@ void TeamBrandingEditorWI::CurrentBrandingUpdated() {
 
 void TeamBrandingEditorWI::OnClickConfirm() { _updateTeamBranding->Invoke(_currentBranding.Value()); }
 
+// ---- a team handed on to scouting -------------------------------------------------------------------------------
+
+model::Ptr<model::TeamDescriptor> TeamDescriptorFromTeam::Compute() {
+  auto team = _team.Value();
+  if (!team) return nullptr;
+  team->source = static_cast<int32_t>(_analyticsSource);
+  return team;
+}
+
+model::Ptr<model::TeamDescriptor> TeamDescriptorFromTeamPreview::Compute() {
+  auto preview = _teamPreview.Value();
+  if (!preview) return nullptr;
+  preview->source = static_cast<int32_t>(_analyticsSource);
+  return preview;
+}
+
+void TeamDescriptorEventButtonWI::Describe(Fields& f) {
+  Follow(f, "_team", _team, &TeamDescriptorEventButtonWI::TeamChanged);
+  f.Required("_scoutTeamEvent", _scoutTeamEvent)("_analyticsSource", _analyticsSource);
+  f.Required("_button", _button)("_effect", _effect);
+  f.Op("OnClick", &TeamDescriptorEventButtonWI::OnClick);
+}
+
+void TeamDescriptorEventButtonWI::TeamChanged() {
+  const bool present = _team.Value() != nullptr;
+  _button->SetInteractable(present);
+  if (_effect) _effect->SetEnabled(!present);
+}
+
+void TeamDescriptorEventButtonWI::OnClick() {
+  auto team = _team.Value();
+  if (team) team->source = static_cast<int32_t>(_analyticsSource);
+  _scoutTeamEvent->Invoke(team);
+}
+
+// ---- the colour names' palette rows ------------------------------------------------------------------------------
+
+namespace {
+
+std::optional<std::string> ColourNameRow(const std::map<std::string, std::string>& rows, const std::string& name) {
+  const std::string wanted = name.empty() ? ShaderColorConfig::kBase : name;
+  auto it = rows.find(wanted);
+  if (it == rows.end() && !name.empty()) {
+    log::Warn("Could not find Shader Color Config entry " + name);
+    it = rows.find(ShaderColorConfig::kBase);
+  }
+  return it == rows.end() ? std::nullopt : std::optional<std::string>(it->second);
+}
+
+}  // namespace
+
+std::optional<std::string> ShaderColorConfig::GetBaseColorSprite() const { return ColourNameRow(_colors, kBase); }
+std::optional<std::string> ShaderColorConfig::GetColorSprite(const std::string& name) const {
+  return ColourNameRow(_colors, name);
+}
+std::optional<std::string> ShaderColorConfig::GetJerseyColorSprite(const std::string& name) const {
+  return ColourNameRow(_jerseyColors, name);
+}
+
 TOLVA_ASSET(BrandingSystem);
 TOLVA_COMPONENT(TeamBrandingWI);
 TOLVA_COMPONENT(TeamBrandingNationalityItemWI);
@@ -296,5 +356,9 @@ TOLVA_COMPONENT(WidgetsFromCountryConfigEntryList);
 TOLVA_COMPONENT(EmblemInventoryItemWI);
 TOLVA_COMPONENT(WidgetsFromEmblemInventory);
 TOLVA_COMPONENT(TeamBrandingEditorWI);
+TOLVA_COMPONENT(TeamDescriptorFromTeam);
+TOLVA_COMPONENT(TeamDescriptorFromTeamPreview);
+TOLVA_COMPONENT(TeamDescriptorEventButtonWI);
+TOLVA_ASSET(ShaderColorConfig);
 
 }  // namespace tolva

@@ -2,7 +2,9 @@
 // The identity editors on screen: the name editor (name, tag, coach name and nationality, with the country
 // list), the branding editor (emblem, jersey and colour tabs, a preview and the grid of items), and the player on
 // whom a jersey is shown. Each only changes the variables of `TeamBrandingSystem` or raises its events; the system
-// saves. The parts of a widget are its children named after its fields.
+// saves. The parts of a widget are its children named after its fields. Also a team handed on to scouting with the
+// screen it was scouted from, and the colour names' palette rows.
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +16,8 @@
 #include "framework/kit_buttons.h"
 #include "framework/loca.h"
 #include "framework/widget_list.h"
+#include "services/analytics/analytics_enums.h"
+#include "shell/header/header.h"
 #include "widgets/images/image_widgets.h"
 #include "widgets/portrait/sprite_image.h"
 
@@ -157,6 +161,55 @@ class TeamBrandingEditorWI : public DescribedWidget {
   std::vector<Handle<Object>> _brandingPreviews;
   Handle<Localize> _confirmButtonLoca;
   Handle<Label> _confirmButtonText;
+};
+
+/// A team handed on as a descriptor: the `Team` record itself, not a copy, its `source` set to the screen that
+/// reads it each time it is read, so the descriptor names the screen of the last reader; none without a team.
+class TeamDescriptorFromTeam : public SceneTeamDescriptorViewBase {
+ public:
+  void Describe(Fields& f) override { f("_team", _team)("_analyticsSource", _analyticsSource); }
+  model::Ptr<model::TeamDescriptor> Compute() override;
+  TeamReference _team;
+  TeamScoutedSource _analyticsSource = TeamScoutedSource::Unknown;
+};
+
+/// The same for a team's preview.
+class TeamDescriptorFromTeamPreview : public SceneTeamDescriptorViewBase {
+ public:
+  void Describe(Fields& f) override { f("_teamPreview", _teamPreview)("_analyticsSource", _analyticsSource); }
+  model::Ptr<model::TeamDescriptor> Compute() override;
+  TeamPreviewReference _teamPreview;
+  TeamScoutedSource _analyticsSource = TeamScoutedSource::Unknown;
+};
+
+/// A button that scouts a team: interactable while the team is there, its effect (a grey-out) on while it is not;
+/// a tap names the screen in the team's `source` and raises the scouting event with it.
+class TeamDescriptorEventButtonWI : public DescribedWidget {
+ public:
+  void Describe(Fields& f) override;
+  void TeamChanged();
+  void OnClick();
+
+  TeamReference _team;
+  Handle<TeamDescriptorEvent> _scoutTeamEvent;
+  TeamScoutedSource _analyticsSource = TeamScoutedSource::Unknown;
+  Handle<ArboButton> _button;
+  Handle<Component> _effect;
+};
+
+/// The palette rows of colour names, for emblems (`_colors`) and jerseys (`_jerseyColors`). A name that is empty or
+/// missing falls back to the base colours' row, a missing one with a warning.
+class ShaderColorConfig : public Asset {
+ public:
+  static constexpr const char* kBase = "Emblem_BaseColours";
+  void Describe(Fields& f) override { f("_colors", _colors)("_jerseyColors", _jerseyColors); }
+  const std::map<std::string, std::string>& GetColors() const { return _colors; }
+  const std::map<std::string, std::string>& GetJerseyColors() const { return _jerseyColors; }
+  std::optional<std::string> GetBaseColorSprite() const;
+  std::optional<std::string> GetColorSprite(const std::string& name) const;
+  std::optional<std::string> GetJerseyColorSprite(const std::string& name) const;
+
+  std::map<std::string, std::string> _colors, _jerseyColors;
 };
 
 }  // namespace tolva

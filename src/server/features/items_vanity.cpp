@@ -1,7 +1,8 @@
 // Vanity items: the catalogue (the content file the client's wardrobe reads too), each club's items, kept in its
 // team's document, and the "vanityItems" part, an item worn by one player at a time on his portrait ("/vanity/equip",
 // "/vanity/unequip") and the items seen ("/vanity/seen"). Items drop after the club's matches and at a season's end, at
-// the rates of the vanity section of the game's numbers, drawn from the account's own seeds.
+// the rates of the vanity section of the game's numbers, drawn from the account's own seeds. Items merge into a loot
+// box of a vanity item ("/vanity/combine", through the merge kinds), at the thresholds of "vanityMergingThresholds".
 #include "server/features/items_vanity.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "server/call.h"
 #include "server/config.h"
 #include "server/economy.h"
+#include "server/features/items_merge.h"
 #include "server/game/league.h"
 #include "server/routes.h"
 
@@ -284,6 +286,80 @@ void DropOnReward(Call& call, const Economy& e, model::Team& own, const game::Re
     if (const VanityItem* item = Draw(c, e, rng)) Give(e, own, *item->templateId);
 }
 
+// Merging vanity items. The boxes in rarity order, Rookie first.
+constexpr const char* kBoxes[] = {"VANITY_ROOKIE", "VANITY_PRO", "VANITY_STAR", "VANITY_LEGEND"};
+constexpr proto::Rarity kBoxRarities[] = {proto::RARITY_ROOKIE, proto::RARITY_PRO, proto::RARITY_STAR,
+                                          proto::RARITY_LEGEND};
+
+model::MergingThreshold MergeThreshold(int threshold, const std::string& box) {
+  model::MergingThreshold m;
+  m.threshold = threshold;
+  m.lootBox = std::make_shared<model::Effect>();
+  m.lootBox->effectType = std::string("RANDOM_PLAYER_VANITY");
+  m.lootBox->subType = box;
+  m.lootBox->minValue = m.lootBox->maxValue = m.lootBox->value = 1;
+  return m;
+}
+
+/// The thresholds as configured; one of nothing would be reached by nothing and divides the progress by zero, and a
+/// box of no rarity opens into nothing, so neither is listed.
+std::vector<model::MergingThreshold> MergeThresholds(const VanityEconomy& e) {
+  std::vector<model::MergingThreshold> list;
+  for (auto& t : e.vanityMergeThresholds)
+    if (t.threshold > 0 && std::ranges::find(kBoxes, t.lootBox) != std::end(kBoxes))
+      list.push_back(MergeThreshold(t.threshold, t.lootBox));
+  if (list.empty()) list.push_back(MergeThreshold(3, kBoxes[0]));
+  return list;
+}
+
+/// The club's items that the catalogue still offers, each with its entry's merge value; worn ones included.
+std::vector<MergeStock> OwnedVanity(Call& call) {
+  const Catalogue& c = CatalogueOf(call);
+  std::vector<MergeStock> stock;
+  if (auto items = Kept(EconomyOf(call), *game::ViewOwnTeam(call)))
+    for (auto& owned : *items)
+      if (const VanityItem* entry = owned && owned->templateId ? c.Find(*owned->templateId) : nullptr)
+        stock.push_back({owned->id, entry->mergeValue, true});
+  return stock;
+}
+
+std::vector<MergeStep> VanitySteps(Call& call) {
+  std::vector<MergeStep> steps;
+  for (auto& t : MergeThresholds(EconomyOf(call))) steps.push_back({t.threshold, *t.lootBox});
+  return steps;
+}
+
+/// Takes the items, off the players who wear them too, and gives one catalogue item of the box's rarity, unseen,
+/// drawn from the club's account and its count of items so far.
+std::vector<model::EffectResult> CombineVanity(Call& call, const std::vector<int64_t>& ids, const model::Effect& box) {
+  VanityTurn t(call);
+  if (!TakeVanityItems(call, *t.own, ids)) throw Refusal(400, "no such vanity item");
+  const auto* at = std::ranges::find(kBoxes, box.subType.value_or(""));
+  const proto::Rarity rarity = at == std::end(kBoxes) ? kBoxRarities[0] : kBoxRarities[at - std::begin(kBoxes)];
+  std::vector<const VanityItem*> fits;
+  for (auto& item : t.catalogue.items)
+    if (item->rarity == rarity) fits.push_back(item.get());
+  if (!fits.empty()) {
+    std::mt19937_64 rng(static_cast<uint64_t>(call.session.accountId) * 0x100000001b3ULL ^
+                        static_cast<uint64_t>(t.own->vanityNextId) << 24 ^ 0x76616e6d65ULL);
+    Give(t.e, *t.own, *fits[std::uniform_int_distribution<size_t>(0, fits.size() - 1)(rng)]->templateId);
+  }
+  t.Answer();
+  model::EffectResult result;
+  result.effectType = box.effectType;
+  result.subType = box.subType;
+  result.value = 1;
+  return {result};
+}
+
+const MergeKind kVanityMerge{{.route = "vanity/combine",
+                              .idsKey = "vanityIds",
+                              .owned = OwnedVanity,
+                              .thresholds = VanitySteps,
+                              .combine = CombineVanity}};
+
+void PartThresholds(Call& call, GameState& s) { s.Set("vanityMergingThresholds", MergeThresholds(EconomyOf(call))); }
+
 void PartVanity(Call& call, GameState& s) {
   game::CatchUp(call);
   s.Set("vanityItems", Inventory(CatalogueOf(call), EconomyOf(call), *game::ViewOwnTeam(call)));
@@ -294,6 +370,7 @@ void RegisterVanity(Routes& routes) {
   routes.Post("vanity/unequip", Unequip, {.once = true});
   routes.Post("vanity/seen", Seen);
   routes.Part("vanityItems", PartVanity);
+  routes.Part("vanityMergingThresholds", PartThresholds);
   game::OnReward(DropOnReward);
 }
 

@@ -10,7 +10,6 @@
 #include "engine/services/json.h"
 #include "proto/enum_text.h"
 #include "rules/archetype.h"
-#include "server/text.h"
 
 namespace tolva::server {
 
@@ -99,9 +98,9 @@ MakerData Load(const std::filesystem::path& folder, const std::string& clientDoc
   ReadCatalogue(folder.parent_path() / "rules", d);
   ReadClientDocument(clientDocument, d);
   const auto& teamNames = d.words.teamNames;
-  Require(!teamNames.both.empty() && !teamNames.prefix.empty() && !teamNames.suffix.empty() &&
-              !d.words.teamFirstWords.empty() && !d.words.teamSecondWords.empty() && !d.words.playerNames.empty(),
-          "names");
+  Require(
+      !teamNames.both.empty() && !teamNames.prefix.empty() && !teamNames.suffix.empty() && !d.words.playerNames.empty(),
+      "names");
   Require(!d.champions.empty() && !d.earlyTactics.empty() && !d.midTactics.empty() && !d.lateTactics.empty(),
           "champions or tactics");
   Require(!d.emblems.empty() && !d.colors.empty() && !d.pickPresets.empty(), "branding ids or pick presets");
@@ -310,19 +309,22 @@ model::Ptr<model::Team> TeamMaker::Make(const TeamSpec& spec) {
   auto t = std::make_shared<model::Team>();
   t->teamId = spec.teamId;
   if (!spec.botId.empty()) t->botId = spec.botId;
-  // Two words, the second drawn first; a name another team of this maker has takes other words from a source of
-  // its own, so that every later draw of the team stays as it was.
-  std::string second = Pick(data_.words.teamSecondWords);
-  std::string first = Pick(data_.words.teamFirstWords);
-  std::mt19937_64 again(std::hash<std::string>{}(first + " " + second));
-  for (int i = 0; i < 16 && takenTeamNames_.count(first + " " + second); ++i) {
-    second = data_.words.teamSecondWords[again() % data_.words.teamSecondWords.size()];
-    first = data_.words.teamFirstWords[again() % data_.words.teamFirstWords.size()];
+  // A generated name no other team of this maker has (nor one it avoids), while draws find one, else the last
+  // draw with a number. Generated names are shorter than the editor allows, so that the cards and rows a new coach
+  // meets show them whole on a small phone. The names draw from a source of their own, seeded from the two draws a name
+  // has always taken, so that every later draw of the team stays as it was.
+  const TeamNameGenerator names(data_.words.teamNames);
+  std::mt19937_64 nameRng(rng_());
+  rng_.discard(1);
+  GeneratedTeamName name = names.Generate(nameRng, kGeneratedNameLength);
+  for (int i = 0; i < 16 && takenTeamNames_.count(name.name); ++i) name = names.Generate(nameRng, kGeneratedNameLength);
+  if (takenTeamNames_.count(name.name)) {
+    const std::string drawn = name.name;
+    for (int n = 2; takenTeamNames_.count(name.name); ++n) name.name = drawn + " " + std::to_string(n);
   }
-  t->name = first + " " + second;
-  takenTeamNames_.insert(*t->name);
-  t->tag = std::string(CutText(*t->name, 1)) + std::string(CutText(second, 2));
-  for (auto& c : *t->tag) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  takenTeamNames_.insert(name.name);
+  t->name = name.name;
+  t->tag = name.tag;
   t->nationalityId = data_.words.nationalities.empty() ? std::string("DE") : Pick(data_.words.nationalities);
   t->coachName = data_.words.coachNames.empty() ? std::string("Coach") : Pick(data_.words.coachNames);
   t->branding = MakeBranding();

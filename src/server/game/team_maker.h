@@ -31,13 +31,13 @@ struct PortraitWords {
 
 /// The word lists of "names.json".
 struct NameWords {
-  /// The generator's word tables; the bundled server's teams still take one word of each list below.
+  /// The generator's word tables, which name the bundled server's teams.
   TeamNameWords teamNames;
-  std::vector<std::string> teamFirstWords, teamSecondWords, playerNames, coachNames, nationalities;
+  std::vector<std::string> playerNames, coachNames, nationalities;
   PortraitWords portrait;
   void Describe(Fields& f) {
-    f("teamNames", teamNames)("teamFirstWords", teamFirstWords)("teamSecondWords", teamSecondWords)(
-        "playerNames", playerNames)("coachNames", coachNames)("nationalities", nationalities)("portrait", portrait);
+    f("teamNames", teamNames)("playerNames", playerNames)("coachNames", coachNames)("nationalities", nationalities)(
+        "portrait", portrait);
   }
 };
 
@@ -63,6 +63,9 @@ struct MakerData {
   bool KnowsChampion(int id) const;
   bool KnowsTactic(int id, const std::string& phase) const;
 };
+
+/// The most characters of a generated club's name; a player may type longer ones.
+constexpr int kGeneratedNameLength = 20;
 
 /// The five lineup roles, as the wire names them.
 inline const std::vector<std::string> kRoles = {"TOP", "JUNGLER", "MID", "BOTTOM", "SUPPORT"};

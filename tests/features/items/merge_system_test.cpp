@@ -1,6 +1,7 @@
-// Merging as content wires it: the candidates of a gear merge and of a showcase merge, the selection's toggles, one
-// combine at a time with the selection cleared once it succeeds and kept when it fails, nothing sent below the lowest
-// threshold, and the modal's values of the sum: the reward it reaches, the progress and the candidate grid's order.
+// Merging as content wires it: the candidates of a gear merge, a vanity merge and a showcase merge, the selection's
+// toggles, one combine at a time with the selection cleared once it succeeds and kept when it fails, nothing sent below
+// the lowest threshold, and the modal's values of the sum: the reward it reaches, the progress and the candidate grid's
+// order.
 #include <gtest/gtest.h>
 
 #include "engine/core/task.h"
@@ -35,6 +36,16 @@ Ptr<model::ShowcaseItem> MakeShowcaseItem(int64_t id, int32_t mergeValue, bool m
   i->mergeable = mergeable;
   i->equipped = equipped;
   i->rarity = rarity;
+  return i;
+}
+
+Ptr<model::VanityItem> MakeVanityItem(int64_t id, int32_t mergeValue, bool equipped) {
+  auto i = std::make_shared<model::VanityItem>();
+  i->id = id;
+  i->templateId = "V" + std::to_string(id);
+  i->mergeValue = mergeValue;
+  i->equipped = equipped;
+  i->rarity = proto::RARITY_ROOKIE;
   return i;
 }
 
@@ -88,6 +99,7 @@ class MergeSystemTest : public ::testing::Test {
   Task<void> Record(std::shared_ptr<backend::TolvaHttpRequest> r) {
     if (auto* c = dynamic_cast<backend::GearCombineRequest*>(r.get())) sent.push_back(c->body.value);
     if (auto* c = dynamic_cast<backend::ShowcaseCombineRequest*>(r.get())) sentShowcase.push_back(c->body.value);
+    if (auto* c = dynamic_cast<backend::VanityCombineRequest*>(r.get())) sentVanity.push_back(c->body.value);
     pending.emplace_back();
     co_await pending.back().task();
   }
@@ -103,7 +115,7 @@ class MergeSystemTest : public ::testing::Test {
   Object* root = nullptr;
   MergeSystem* sys = nullptr;
   std::vector<Ptr<model::Gear>> gear;
-  std::vector<std::vector<int64_t>> sent, sentShowcase;
+  std::vector<std::vector<int64_t>> sent, sentShowcase, sentVanity;
   std::vector<Completion<void>> pending;
   InternalGameEventListenerOf<Ptr<model::MergeData>> opened;
   Ptr<model::MergeData> data;
@@ -295,4 +307,39 @@ TEST_F(MergeSystemTest, AShowcaseMergeListsTheShowcasesItemsReachesItsBoxesAndSe
   sys->Merge();
   EXPECT_EQ(sentShowcase, (std::vector<std::vector<int64_t>>{{1, 2, 4}}));
   EXPECT_TRUE(sent.empty()) << "no gear combine";
+}
+
+// A vanity merge reads the team's own vanity items, a worn one too, and the vanity thresholds; its combine is the
+// vanity's, sent once while it is in flight, and its success clears the selection and the preview.
+TEST_F(MergeSystemTest, AVanityMergeListsTheWornItemsTooSendsItsCombineOnceAndClearsTheSelection) {
+  EXPECT_EQ(sys->_ownedVanityItems.get(), &game->Get<VanityItemListGlobalVariable>("OwnedVanityItems"));
+  EXPECT_EQ(sys->_mergingThresholdsVanity.get(),
+            &game->Get<MergingThresholdListGlobalVariable>("VanityMergingThresholds"));
+  auto vanity = List<model::VanityItem>({MakeVanityItem(1, 1, true), MakeVanityItem(2, 1, false),
+                                         MakeVanityItem(3, 1, false), MakeVanityItem(4, 3, false)});
+  sys->_ownedVanityItems->Set(vanity);
+  sys->_mergingThresholdsVanity->Set(List<model::MergingThreshold>(
+      {Threshold(3, "VANITY_ROOKIE", "RANDOM_PLAYER_VANITY"), Threshold(9, "VANITY_PRO", "RANDOM_PLAYER_VANITY")}));
+  sys->PrepareVanityMerge();
+  ASSERT_TRUE(data);
+  std::vector<int64_t> listed;
+  for (auto& i : *data->items) listed.push_back(i->id);
+  EXPECT_EQ(listed, (std::vector<int64_t>{1, 2, 3, 4})) << "the worn item is a candidate too";
+  EXPECT_EQ(sys->_mergingType->Value(), MergingType::VANITY);
+  EXPECT_EQ(sys->_mergeMinThreshold->Value(), 3);
+  EXPECT_EQ(sys->_mergeMaxThreshold->Value(), 9);
+
+  for (int i : {0, 1}) sys->MergeableInventoryItemClicked((*vanity)[static_cast<size_t>(i)]);
+  sys->Merge();
+  EXPECT_TRUE(sentVanity.empty()) << "2 is below 3";
+  sys->MergeableInventoryItemClicked((*vanity)[2]);
+  sys->Merge();
+  sys->Merge();
+  EXPECT_EQ(sentVanity, (std::vector<std::vector<int64_t>>{{1, 2, 3}}));
+  EXPECT_TRUE(sent.empty() && sentShowcase.empty()) << "no other kind's combine";
+  ASSERT_EQ(pending.size(), 1u);
+  pending[0].SetResult();
+  EXPECT_TRUE(Selection().empty());
+  EXPECT_EQ(sys->_currentSelectedPreviewItem->Value(), nullptr);
+  EXPECT_EQ(sys->_mergingType->Value(), MergingType::VANITY) << "the modal goes on with the vanity's items";
 }

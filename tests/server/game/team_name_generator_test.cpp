@@ -1,6 +1,6 @@
 // Generated club names: tags from the words' parts, counted in characters; the draws that read badly are thrown
 // away; a length no name fits ends in the fallback; the game's tables make names the name editor would take, and
-// the teams of one maker never share a name.
+// the teams of one maker are named by the generator and never share a name, nor one the maker avoids.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -77,6 +77,40 @@ TEST_F(TeamNameGeneratorTest, GeneratedNamesFitTheEditorsLimitsAndVary) {
     seen.insert(n.name);
   }
   EXPECT_GT(seen.size(), 450u);
+}
+
+// A made team's name leads with a word that may lead and closes with one that may close, as the generator's are,
+// short enough for the cards a new coach meets, with a tag of two to four characters.
+TEST_F(TeamNameGeneratorTest, TheMakersTeamsAreNamedByTheGenerator) {
+  auto listed = [](const std::vector<std::string>& a, const std::vector<std::string>& b, auto fits) {
+    for (auto* list : {&a, &b})
+      for (auto& w : *list)
+        if (fits(w)) return true;
+    return false;
+  };
+  const auto& w = data.words.teamNames;
+  TeamMaker maker(data, 7);
+  for (int32_t i = 1; i <= 40; ++i) {
+    auto team = maker.Make({.teamId = i, .botId = "bot" + std::to_string(i)});
+    const std::string& name = *team->name;
+    EXPECT_TRUE(listed(w.both, w.prefix, [&](const std::string& word) { return name.starts_with(word + " "); }))
+        << name;
+    EXPECT_TRUE(listed(w.both, w.suffix, [&](const std::string& word) { return name.ends_with(" " + word); })) << name;
+    EXPECT_LE(CharacterCount(name), static_cast<size_t>(kGeneratedNameLength)) << name;
+    ASSERT_TRUE(team->tag);
+    EXPECT_GE(CharacterCount(*team->tag), 2u) << name;
+    EXPECT_LE(CharacterCount(*team->tag), 4u) << name;
+  }
+}
+
+// A name that a team the maker avoids has (the own club's, a league's) is drawn again.
+TEST_F(TeamNameGeneratorTest, AMakerDrawsAgainForANameItAvoids) {
+  const std::string first = *TeamMaker(data, 5).Make({.teamId = 1, .botId = "bot1"})->name;
+  TeamMaker maker(data, 5);
+  model::Team own;
+  own.name = first;
+  maker.Avoid(own);
+  EXPECT_NE(*maker.Make({.teamId = 1, .botId = "bot1"})->name, first);
 }
 
 TEST_F(TeamNameGeneratorTest, TheTeamsOfOneMakerNeverShareAName) {
