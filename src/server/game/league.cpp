@@ -328,7 +328,12 @@ void Settle(Call& call, const Economy& e, GameAccount& a, model::Team& own, Othe
   if (pay.fame) AddFame(own, pay.fame);
   features::ShowcaseAfterMatch(call, m.kind == MatchKind::League, m.winnerTeamId == own.teamId, m.seed);
   features::DropGearAfterMatch(call, e, a.accountId, m.seed, m.winnerTeamId == own.teamId);
-  Rewarded(call, e, own, {.won = m.winnerTeamId == own.teamId, .seed = m.seed});
+  Rewarded(call, e, own,
+           {.won = m.winnerTeamId == own.teamId,
+            .seed = m.seed,
+            .ranked = m.kind != MatchKind::Scrim,
+            .atMs = m.startMs,
+            .level = a.leagueLevel});
 }
 
 /// A copy of the team whose players' conditions are its own; the rest is shared and only read.

@@ -117,6 +117,11 @@ struct RewardMoment {
   bool season = false;
   bool won = false;
   uint64_t seed = 0;
+  /// For a match: whether it counts for the rankings (every kind but a scrim), its start and the league level the
+  /// team played it at.
+  bool ranked = false;
+  int64_t atMs = 0;
+  int level = 0;
 };
 using RewardHook = void (*)(Call&, const Economy&, model::Team& own, const RewardMoment&);
 /// Features that give items at those moments add their hook as they register; a hook added again is kept once.
