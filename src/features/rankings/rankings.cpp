@@ -68,7 +68,7 @@ void GlobalRankingSystem::Describe(Fields& f) {
   f.Required("_leagueTopList", _leagueTopList).Required("_leagueOtherList", _leagueOtherList);
   f.Required("_ownTeamRank", _ownTeamRank).Required("_topList", _topList);
   f.Op("RefreshOverview", &GlobalRankingSystem::RefreshOverview);
-  f.Op("OpenLeagueRankingModal", &GlobalRankingSystem::OpenLeagueRankingModal);
+  f.Op("OpenLeagueRankingModal", &GlobalRankingSystem::OpenLeagueRankingModalOfLevel);
 }
 
 void GlobalRankingSystem::RefreshOverview() { actions_.Keep(RefreshOverviewAsync()); }

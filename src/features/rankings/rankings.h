@@ -47,6 +47,8 @@ class GlobalRankingSystem : public Asset {
   void RefreshOverview();
   /// Nothing without a level.
   void OpenLeagueRankingModal(std::optional<int32_t> leagueLevel);
+  /// The same for a level that content names as a constant.
+  void OpenLeagueRankingModalOfLevel(int32_t leagueLevel) { OpenLeagueRankingModal(leagueLevel); }
   Task<void> RefreshOverviewAsync();
   Task<void> OpenLeagueRankingModalAsync(int32_t leagueLevel);
   /// Writes the level's top rows and the further rows that repeat none of them; false when the request failed.
