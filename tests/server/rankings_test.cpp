@@ -185,6 +185,31 @@ TEST_F(RankingsTest, AnEventsPrizeIsPaidOnceAtTheFirstRequestAfterItsEnd) {
   EXPECT_EQ(q.Int(0), 1);
 }
 
+// Any team of a ranking can be scouted: a world team, the same on every look, and another player's team as it is;
+// a world team's id with another bot id, or an id nobody has, is unknown.
+TEST_F(RankingsTest, EveryTeamOfARankingCanBeScouted) {
+  Signed me = Login("ranking-scout");
+  Signed other = Login("ranking-scouted");
+  const int64_t theirs = Full(other)["team"].at("teamId").as_int64();
+  Ok("/ranking/overview", "", other);
+  const auto top = Ok("/ranking/overview", "", me)["top"].as_array();
+  auto& world = top[0].at("team").as_object();
+  const std::string worldBody = R"({"teamId":)" + std::to_string(IntOf(world, "teamId")) + R"(,"botId":")" +
+                                std::string(world.at("botId").as_string()) + "\"}";
+  auto first = Ok("/team/get", worldBody, me);
+  ASSERT_TRUE(first.contains("team"));
+  EXPECT_EQ(first["team"].at("name"), world.at("name"));
+  EXPECT_EQ(bj::serialize(Ok("/team/get", worldBody, me)), bj::serialize(first));
+  auto player = Ok("/team/get", R"({"teamId":)" + std::to_string(theirs) + "}", me);
+  EXPECT_EQ(player["team"].at("name"), Full(other)["team"].at("name"));
+  for (const std::string& body :
+       {R"({"teamId":)" + std::to_string(IntOf(world, "teamId")) + R"(,"botId":"G9-9"})",
+        std::string(R"({"teamId":-1999999,"botId":"G1-0"})"), std::string(R"({"teamId":987654})")}) {
+    Answer a = Post("/team/get", body, me);
+    EXPECT_EQ(a.status, 400) << body;
+  }
+}
+
 TEST_F(RankingsTest, HostileBodiesAndUnknownIdsAreRefusedWithoutAChange) {
   Signed me = Winner("ranking-hostile");
   clock->Advance(4 * kHourMs);

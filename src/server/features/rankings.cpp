@@ -13,6 +13,7 @@
 #include "server/db.h"
 #include "server/economy.h"
 #include "server/game/league.h"
+#include "server/game/store.h"
 #include "server/game/team_name_generator.h"
 #include "server/routes.h"
 
@@ -424,6 +425,31 @@ void PayEndedEvents(Call& call, const Economy& e, int32_t ownId) {
   call.Changed();
 }
 
+/// A team of the global ranking, to scout it: another player's team as it is stored, or a world team made from its
+/// bot id at its level's strength, the same on every look.
+model::Ptr<model::Team> RankedTeam(Call& call, int32_t teamId, const std::string& botId) {
+  if (teamId > 0) {
+    if (!botId.empty()) return nullptr;
+    auto& q = call.Database().Prepare("SELECT account_id FROM ranking_teams WHERE team_id = ?1");
+    std::optional<int64_t> account;
+    q.Bind(teamId);
+    while (q.Step()) account = q.Int(0);
+    return account ? store::LoadTeam(call.Database(), *account, teamId) : nullptr;
+  }
+  const Economy e = EconomyOf(call);
+  auto world = WorldOf(call, e);
+  for (const Entry& t : world->teams) {
+    if (t.teamId != teamId || t.world->botId != botId) continue;
+    TeamMaker maker(game::Maker(call), 0x73636f7574ULL ^ static_cast<uint64_t>(-int64_t{teamId}));
+    auto team = maker.Make({.teamId = teamId, .botId = botId, .attributeMean = game::LevelMean(e, t.level)});
+    team->name = t.world->name;
+    team->tag = t.world->tag;
+    team->branding = t.world->branding;
+    return team;
+  }
+  return nullptr;
+}
+
 int32_t Prepare(Call& call, const Economy& e) {
   game::Sync(call, false);
   auto own = game::ViewOwnTeam(call);
@@ -469,6 +495,7 @@ void RegisterRankings(Routes& routes) {
   routes.Post("rankingEvent/ranking", EventRankingRoute);
   routes.Migration(19, kRankingTables);
   game::OnReward(CountResult);
+  game::FindTeamsWith(RankedTeam);
 }
 
 const Feature kFeature{"rankings", {.after = {"league"}}, RegisterRankings};

@@ -467,6 +467,30 @@ void OnReward(RewardHook hook) {
   if (std::ranges::find(RewardHooks(), hook) == RewardHooks().end()) RewardHooks().push_back(hook);
 }
 
+namespace {
+std::mutex teamFindersMutex;
+std::vector<TeamFinder>& TeamFinders() {
+  static std::vector<TeamFinder> finders;
+  return finders;
+}
+}  // namespace
+
+void FindTeamsWith(TeamFinder finder) {
+  std::lock_guard lock(teamFindersMutex);
+  if (std::ranges::find(TeamFinders(), finder) == TeamFinders().end()) TeamFinders().push_back(finder);
+}
+
+model::Ptr<model::Team> FoundTeam(Call& call, int32_t teamId, const std::string& botId) {
+  std::vector<TeamFinder> finders;
+  {
+    std::lock_guard lock(teamFindersMutex);
+    finders = TeamFinders();
+  }
+  for (TeamFinder finder : finders)
+    if (auto team = finder(call, teamId, botId)) return team;
+  return nullptr;
+}
+
 const MakerData& Maker(const Call& call) { return MakerData::For(call.Config().folder, call.Config().clientDocument); }
 
 GameAccount Account(Call& call) {
