@@ -143,6 +143,9 @@ TOLVA_VIEW(RewardsImageUrlFromRankingEventDetails, SceneStringViewBase, RankingE
            "_rankingEventDetails", r.rewardsImageUrl);
 TOLVA_VIEW(RewardsLinkUrlFromRankingEventDetails, SceneStringViewBase, RankingEventDetailsReference,
            "_rankingEventDetails", r.rewardsLinkUrl);
+/// Whether the details link to a page of the rewards.
+TOLVA_VIEW(HasRewardsLinkFromRankingEventDetails, SceneBoolViewBase, RankingEventDetailsReference,
+           "_rankingEventDetails", r.rewardsLinkUrl.has_value() && !r.rewardsLinkUrl->empty());
 TOLVA_VIEW(CriteriaFromRankingEventDetails, SceneStringViewBase, RankingEventDetailsReference, "_rankingEventDetails",
            r.criteria);
 

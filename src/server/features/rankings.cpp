@@ -331,7 +331,7 @@ Reply EventDetails(Call& call) {
   const std::string kind = KindName(ev.kind);
   d.headerImageUrl = "RankingEventHeader_" + kind;
   d.rewardsImageUrl = std::string("RankingEventRewards");
-  d.rewardsLinkUrl = std::string("https://tolva.gg/events/rewards");
+  // The bundled backend has no web page of the prizes: the picture shows them, and no link is sent.
   d.description = model::MessageText::FromLocaKey("RankingEvents/Description/" + kind);
   d.criteria = "RankingEvents/Criteria/" + kind;
   return Reply::Json(ToJson(d, {.compact = true}));
