@@ -111,6 +111,19 @@ TEST_F(RankingsTest, TheOverviewAlwaysSendsTheOwnRowAndEveryLevelHasItsTeams) {
 TEST_F(RankingsTest, AWonMatchRaisesTheOwnValueAndRank) {
   Signed me = Winner("ranking-win");
   const auto before = Ok("/ranking/overview", "", me)["own"].as_object();
+  // A scrim, won before the first league match, adds nothing.
+  auto state = Full(me);
+  ASSERT_TRUE(state.contains("scrimOpponents"));
+  const int64_t scrim = state["scrimOpponents"].at("opponents").as_array()[0].at("scrimTeam").at("teamId").as_int64();
+  Ok("/match/scrim/create", R"({"teamId":)" + std::to_string(scrim) + "}", me);
+  clock->Advance(20 * 60'000);
+  bool scrimWon = false;
+  auto fixtures = Ok("/fixtures/get", "", me);
+  for (auto& f : fixtures["fixtures"].as_array())
+    scrimWon |=
+        f.at("type") == "SCRIM" && f.at("state") == "RANKED" && IntOf(f.as_object(), "teamIdWinner") == runner->own;
+  EXPECT_TRUE(scrimWon);
+  EXPECT_EQ(IntOf(Ok("/ranking/overview", "", me)["own"].as_object(), "rankingValue"), 0);
   clock->Advance(4 * kHourMs);
   const auto after = Ok("/ranking/overview", "", me)["own"].as_object();
   EXPECT_EQ(IntOf(after, "rankingValue"), 30) << "one win at level 1";
