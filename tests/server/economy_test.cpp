@@ -80,6 +80,21 @@ bj::object ThroughMembers(const Economy& e) {
           {"dailyIncomeVc", e.dailyIncomeVc},
           {"dailyIncomeFame", e.dailyIncomeFame},
           {"dailyLoginWaitHours", e.dailyLoginWaitHours},
+          {"rankingWinPoints", e.rankingWinPoints},
+          {"rankingLevelWinPoints", e.rankingLevelWinPoints},
+          {"rankingLossPoints", e.rankingLossPoints},
+          {"rankingWorldTeamsPerLevel", e.rankingWorldTeamsPerLevel},
+          {"rankingWorldLevelBand", e.rankingWorldLevelBand},
+          {"rankingTopRows", e.rankingTopRows},
+          {"rankingListRows", e.rankingListRows},
+          {"rankingAroundOwnRows", e.rankingAroundOwnRows},
+          {"rankingEventEveryHours", e.rankingEventEveryHours},
+          {"rankingEventHours", e.rankingEventHours},
+          {"rankingEventFirstHc", e.rankingEventFirstHc},
+          {"rankingEventPodiumHc", e.rankingEventPodiumHc},
+          {"rankingEventTopPlaces", e.rankingEventTopPlaces},
+          {"rankingEventTopVc", e.rankingEventTopVc},
+          {"rankingEventTakingPartVc", e.rankingEventTakingPartVc},
           {"tutorialCheckpoints", list(e.tutorialCheckpoints)},
           {"features", unlocks}};
 }
@@ -135,7 +150,10 @@ TEST(GameNumbers, AreReadByTheirKeysIntoTheirMembersAndKeepTheirDefaults) {
     "staffStartContractDays": 60, "staffStartSellingVc": 400, "staffSkipPriceStart": 6,
     "staffSkipPriceBasePercent": 125, "trainingTacticLevelBase": 2, "trainingTacticLevelPerAnalystsLevel": 1,
     "trainingTacticLevelMax": 5, "trainingAttributeMax": 100, "trainingRecreationVideosPerDay": 3, "dailyIncomeFillHours": 8,
-    "dailyIncomeVc": 800, "dailyIncomeFame": 20, "dailyLoginWaitHours": 20, "tutorialCheckpoints": [], "features": []})"));
+    "dailyIncomeVc": 800, "dailyIncomeFame": 20, "dailyLoginWaitHours": 20,
+    "rankingWinPoints": 30, "rankingLevelWinPoints": 10, "rankingLossPoints": 5, "rankingWorldTeamsPerLevel": 60, "rankingWorldLevelBand": 600, "rankingTopRows": 10, "rankingListRows": 100,
+    "rankingAroundOwnRows": 10, "rankingEventEveryHours": 72, "rankingEventHours": 48, "rankingEventFirstHc": 100, "rankingEventPodiumHc": 50, "rankingEventTopPlaces": 10, "rankingEventTopVc": 2000, "rankingEventTakingPartVc": 500,
+    "tutorialCheckpoints": [], "features": []})"));
   EXPECT_EQ(e.MatchDurationMs(), 15 * 60'000);
   EXPECT_EQ(e.MatchEveryMs(), 4 * 3'600'000);
   EXPECT_EQ(e.FirstMatchMs(), 30 * 60'000);

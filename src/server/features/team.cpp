@@ -232,17 +232,18 @@ Reply PlayerSeen(Call& call) {
 }
 
 /// A team the account has met or meets: its own, its league's of every season, its scrim offers and scrim
-/// opponents. A bot is named by its id (league bots have ids below 0) and bot id, or by its bot id alone with
-/// an id of 0 or below. None for any other.
+/// opponents; else one that a feature shows it (`game::FoundTeam`: the rankings' teams). A bot is named by its id
+/// (league bots have ids below 0) and bot id, or by its bot id alone with an id of 0 or below. None for any other.
 Ptr<model::Team> MetTeam(Call& call, const TeamRefBody& body) {
   int32_t id = body.teamId;
   if (id <= 0 && !body.botId.empty()) {
     auto found = store::BotTeamId(call.Database(), call.session.accountId, body.botId);
-    if (!found) return nullptr;
+    if (!found) return game::FoundTeam(call, body.teamId, body.botId);
     id = *found;
   }
   auto team = id != 0 ? store::LoadTeam(call.Database(), call.session.accountId, id) : nullptr;
-  if (!team || (!body.botId.empty() && team->botId != body.botId)) return nullptr;
+  if (!team || (!body.botId.empty() && team->botId != body.botId))
+    return game::FoundTeam(call, body.teamId, body.botId);
   return team;
 }
 

@@ -328,7 +328,12 @@ void Settle(Call& call, const Economy& e, GameAccount& a, model::Team& own, Othe
   if (pay.fame) AddFame(own, pay.fame);
   features::ShowcaseAfterMatch(call, m.kind == MatchKind::League, m.winnerTeamId == own.teamId, m.seed);
   features::DropGearAfterMatch(call, e, a.accountId, m.seed, m.winnerTeamId == own.teamId);
-  Rewarded(call, e, own, {.won = m.winnerTeamId == own.teamId, .seed = m.seed});
+  Rewarded(call, e, own,
+           {.won = m.winnerTeamId == own.teamId,
+            .seed = m.seed,
+            .ranked = m.kind != MatchKind::Scrim,
+            .atMs = m.startMs,
+            .level = a.leagueLevel});
 }
 
 /// A copy of the team whose players' conditions are its own; the rest is shared and only read.
@@ -460,6 +465,30 @@ int ScrimOpponentMean(const Economy& e, const model::Team* own, int level, size_
 void OnReward(RewardHook hook) {
   std::lock_guard lock(rewardHooksMutex);
   if (std::ranges::find(RewardHooks(), hook) == RewardHooks().end()) RewardHooks().push_back(hook);
+}
+
+namespace {
+std::mutex teamFindersMutex;
+std::vector<TeamFinder>& TeamFinders() {
+  static std::vector<TeamFinder> finders;
+  return finders;
+}
+}  // namespace
+
+void FindTeamsWith(TeamFinder finder) {
+  std::lock_guard lock(teamFindersMutex);
+  if (std::ranges::find(TeamFinders(), finder) == TeamFinders().end()) TeamFinders().push_back(finder);
+}
+
+model::Ptr<model::Team> FoundTeam(Call& call, int32_t teamId, const std::string& botId) {
+  std::vector<TeamFinder> finders;
+  {
+    std::lock_guard lock(teamFindersMutex);
+    finders = TeamFinders();
+  }
+  for (TeamFinder finder : finders)
+    if (auto team = finder(call, teamId, botId)) return team;
+  return nullptr;
 }
 
 const MakerData& Maker(const Call& call) { return MakerData::For(call.Config().folder, call.Config().clientDocument); }

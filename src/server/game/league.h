@@ -117,10 +117,23 @@ struct RewardMoment {
   bool season = false;
   bool won = false;
   uint64_t seed = 0;
+  /// For a match: whether it counts for the rankings (every kind but a scrim), its start and the league level the
+  /// team played it at.
+  bool ranked = false;
+  int64_t atMs = 0;
+  int level = 0;
 };
 using RewardHook = void (*)(Call&, const Economy&, model::Team& own, const RewardMoment&);
 /// Features that give items at those moments add their hook as they register; a hook added again is kept once.
 void OnReward(RewardHook hook);
+
+/// A team that the account may scout beyond those it meets (another player's, or a ranked team of the world), by
+/// its id and bot id; none for a team the finder does not know.
+using TeamFinder = model::Ptr<model::Team> (*)(Call&, int32_t teamId, const std::string& botId);
+/// Features that show such teams add their finder as they register; a finder added again is kept once.
+void FindTeamsWith(TeamFinder finder);
+/// The team the first finder knows; none when none does.
+model::Ptr<model::Team> FoundTeam(Call& call, int32_t teamId, const std::string& botId);
 
 }  // namespace game
 }  // namespace tolva::server
