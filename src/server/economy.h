@@ -11,6 +11,7 @@
 #include "server/features/market.h"
 #include "server/features/scrims.h"
 #include "server/features/state.h"
+#include "server/features/tasks.h"
 #include "server/features/team.h"
 #include "server/features/training.h"
 
@@ -29,7 +30,8 @@ struct Economy : TeamEconomy,
                  GearEconomy,
                  VanityEconomy,
                  IdentityEconomy,
-                 DailyEconomy {
+                 DailyEconomy,
+                 TasksEconomy {
   void Describe(Fields& f) {
     TeamEconomy::Describe(f);
     LeagueEconomy::Describe(f);
@@ -43,6 +45,7 @@ struct Economy : TeamEconomy,
     VanityEconomy::Describe(f);
     IdentityEconomy::Describe(f);
     DailyEconomy::Describe(f);
+    TasksEconomy::Describe(f);
   }
 };
 

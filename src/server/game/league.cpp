@@ -328,7 +328,8 @@ void Settle(Call& call, const Economy& e, GameAccount& a, model::Team& own, Othe
   if (pay.fame) AddFame(own, pay.fame);
   features::ShowcaseAfterMatch(call, m.kind == MatchKind::League, m.winnerTeamId == own.teamId, m.seed);
   features::DropGearAfterMatch(call, e, a.accountId, m.seed, m.winnerTeamId == own.teamId);
-  Rewarded(call, e, own, {.won = m.winnerTeamId == own.teamId, .seed = m.seed});
+  Rewarded(call, e, own,
+           {.won = m.winnerTeamId == own.teamId, .scrim = m.kind == MatchKind::Scrim, .seed = m.seed});
 }
 
 /// A copy of the team whose players' conditions are its own; the rest is shared and only read.
