@@ -43,8 +43,8 @@ constexpr std::array kKinds{
          &TasksEconomy::taskWeeklyScrims},
     Kind{TaskEvent::Win, "WIN_MATCHES", "WEEKLY_WIN_MATCHES", "SCRIM", 2, &TasksEconomy::taskDailyWins,
          &TasksEconomy::taskWeeklyWins},
-    Kind{TaskEvent::Training, "TRAIN_PLAYERS", "WEEKLY_TRAIN_PLAYERS", "TRAINING", 2,
-         &TasksEconomy::taskDailyTrainings, &TasksEconomy::taskWeeklyTrainings},
+    Kind{TaskEvent::Training, "TRAIN_PLAYERS", "WEEKLY_TRAIN_PLAYERS", "TRAINING", 2, &TasksEconomy::taskDailyTrainings,
+         &TasksEconomy::taskWeeklyTrainings},
     Kind{TaskEvent::Upgrade, nullptr, "WEEKLY_UPGRADE_ROOMS", "GAMING_HOUSE", 3, nullptr,
          &TasksEconomy::taskWeeklyUpgrades},
     Kind{TaskEvent::Collection, "COLLECT_REWARDS", "WEEKLY_COLLECT_REWARDS", "NONE", 1,
@@ -62,7 +62,7 @@ struct KeptTask {
   bool collected = false;
   void Describe(Fields& f) {
     f("taskType", taskType)("slot", slot)("currentValue", currentValue)("targetValue", targetValue)("collected",
-                                                                                                   collected);
+                                                                                                    collected);
   }
 };
 using TaskList = std::vector<KeptTask>;
@@ -114,8 +114,8 @@ TaskList MakePeriod(const TasksEconomy& e, const Period& p, int64_t accountId, i
     offered.erase(offered.begin());
   }
   if (!offered.empty()) {
-    const size_t first = Mix(static_cast<uint64_t>(accountId), static_cast<uint64_t>(index) * 2 + p.weekly) %
-                         offered.size();
+    const size_t first =
+        Mix(static_cast<uint64_t>(accountId), static_cast<uint64_t>(index) * 2 + p.weekly) % offered.size();
     for (size_t i = 0; i < offered.size() && chosen.size() < 3; ++i)
       chosen.push_back(offered[(first + i) % offered.size()]);
   }
@@ -188,20 +188,20 @@ std::vector<model::Effect> RewardsOf(const TasksEconomy& e, const Period& p, con
 model::RefArray<model::DailyTask> WireTasks(const TasksEconomy& e, const Period& p, const TaskList& kept) {
   auto out = std::make_shared<std::vector<model::Ptr<model::DailyTask>>>();
   for (auto& kt : kept) {
-      const KeptTask* t = &kt;
-      auto task = std::make_shared<model::DailyTask>();
-      const Kind* k = KindOf(p, TypeOf(*t));
-      task->currentValue = t->currentValue;
-      task->targetValue = t->targetValue;
-      task->collected = t->collected;
-      task->tier = k ? k->tier : kCompletionTier;
-      task->taskType = t->taskType;
-      task->slot = t->slot;
-      task->redirectionPlace = std::string(k ? k->redirect : "NONE");
-      task->rewards = std::make_shared<std::vector<model::Ptr<model::Effect>>>();
-      for (auto& r : RewardsOf(e, p, *t)) task->rewards->push_back(std::make_shared<model::Effect>(r));
-      out->push_back(task);
-    }
+    const KeptTask* t = &kt;
+    auto task = std::make_shared<model::DailyTask>();
+    const Kind* k = KindOf(p, TypeOf(*t));
+    task->currentValue = t->currentValue;
+    task->targetValue = t->targetValue;
+    task->collected = t->collected;
+    task->tier = k ? k->tier : kCompletionTier;
+    task->taskType = t->taskType;
+    task->slot = t->slot;
+    task->redirectionPlace = std::string(k ? k->redirect : "NONE");
+    task->rewards = std::make_shared<std::vector<model::Ptr<model::Effect>>>();
+    for (auto& r : RewardsOf(e, p, *t)) task->rewards->push_back(std::make_shared<model::Effect>(r));
+    out->push_back(task);
+  }
   return out;
 }
 

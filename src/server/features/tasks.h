@@ -23,9 +23,9 @@ struct TasksEconomy {
   void Describe(Fields& f) {
     f("taskDailyScrims", taskDailyScrims)("taskDailyWins", taskDailyWins)("taskDailyTrainings", taskDailyTrainings);
     f("taskDailyCollections", taskDailyCollections)("taskWeeklyScrims", taskWeeklyScrims)("taskWeeklyWins",
-                                                                                           taskWeeklyWins);
-    f("taskWeeklyTrainings", taskWeeklyTrainings)("taskWeeklyUpgrades", taskWeeklyUpgrades)(
-        "taskWeeklyCollections", taskWeeklyCollections);
+                                                                                          taskWeeklyWins);
+    f("taskWeeklyTrainings", taskWeeklyTrainings)("taskWeeklyUpgrades", taskWeeklyUpgrades)("taskWeeklyCollections",
+                                                                                            taskWeeklyCollections);
     f("taskDailyVcPerTier", taskDailyVcPerTier)("taskWeeklyVcPerTier", taskWeeklyVcPerTier);
     f("taskDailyCompletionHc", taskDailyCompletionHc)("taskWeeklyCompletionHc", taskWeeklyCompletionHc);
   }
