@@ -162,6 +162,15 @@ Handle<NavigationScreen> NavigationScreenFromRedirectionPlace::Compute() {
   return config->GetNavigationScreen(*place);
 }
 
+void HasScreenFromRedirectionPlace::Describe(Fields& f) {
+  f("_redirectionPlace", redirectionPlace).Required("_config", config);
+}
+
+std::optional<bool> HasScreenFromRedirectionPlace::Compute() {
+  auto place = redirectionPlace.Value();
+  return place && config->GetNavigationScreen(*place);
+}
+
 void WidgetsFromDailyTaskList::Describe(Fields& f) {
   UnlockableWidgetsFrom::Describe(f);
   f("_list", list);
@@ -257,6 +266,7 @@ void DailyTaskRow::GoTo() {
   if (auto screen = redirects->GetNavigationScreen(*t->redirectionPlace)) navigation->ShowScreen(screen);
 }
 
+TOLVA_PAYLOAD_REGISTER_BINDING(DailyTaskVariableBinding);
 TOLVA_ASSET(DailyTaskSystem);
 TOLVA_COMPONENT(DailyTaskRow);
 TOLVA_ASSET(TaskRedirectionConfig);
@@ -266,6 +276,7 @@ TOLVA_COMPONENT(RedirectionPlaceFromDailyTask);
 TOLVA_COMPONENT(RewardEffectFromDailyTask);
 TOLVA_COMPONENT(RewardAmountFromDailyTask);
 TOLVA_COMPONENT(NavigationScreenFromRedirectionPlace);
+TOLVA_COMPONENT(HasScreenFromRedirectionPlace);
 TOLVA_COMPONENT(WidgetsFromDailyTaskList);
 TOLVA_COMPONENT(ImageColorFromTaskTier);
 TOLVA_COMPONENT(DailyTaskFlip);

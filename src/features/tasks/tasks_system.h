@@ -2,6 +2,7 @@
 // Daily and weekly tasks: the system that splits the backend's tasks into the lists and completion tasks the task
 // screen shows and keeps their badges, the collection, the values of a task, the list of task rows, the tier
 // colour, the flip of a row whose task is replaced, and the redirect to the screen where a task can be done.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,6 +66,16 @@ TOLVA_VIEW(CurrentValueFromDailyTask, SceneIntViewBase, DailyTaskReference, "_da
 TOLVA_VIEW(TargetValueFromDailyTask, SceneIntViewBase, DailyTaskReference, "_dailyTask", r.targetValue);
 TOLVA_VIEW(TierFromDailyTask, SceneIntViewBase, DailyTaskReference, "_dailyTask", r.tier);
 
+/// The share of the target reached, within [0, 1]; 1 for a task that asks for nothing.
+TOLVA_VIEW(ProgressFromDailyTask, SceneFloatViewBase, DailyTaskReference, "_dailyTask",
+           r.targetValue <= 0
+               ? 1.f
+               : std::clamp(static_cast<float>(r.currentValue) / static_cast<float>(r.targetValue), 0.f, 1.f));
+
+/// The first reward's sub-type ("VC", "HC", ...), which names its icon; none without rewards or a sub-type.
+TOLVA_VIEW(RewardSubTypeFromDailyTask, SceneStringViewBase, DailyTaskReference, "_dailyTask",
+           r.rewards && !r.rewards->empty() && r.rewards->front() ? r.rewards->front()->subType : std::nullopt);
+
 /// The type's text; none without one.
 class TaskTypeFromDailyTask : public SceneStringViewBase {
  public:
@@ -123,6 +134,15 @@ class NavigationScreenFromRedirectionPlace : public SceneNavigationScreenViewBas
  public:
   void Describe(Fields& f) override;
   Handle<NavigationScreen> Compute() override;
+  StringReference redirectionPlace;
+  Handle<TaskRedirectionConfig> config;
+};
+
+/// Whether a redirect target leads to a screen: the way there is offered only then.
+class HasScreenFromRedirectionPlace : public SceneBoolViewBase {
+ public:
+  void Describe(Fields& f) override;
+  std::optional<bool> Compute() override;
   StringReference redirectionPlace;
   Handle<TaskRedirectionConfig> config;
 };
