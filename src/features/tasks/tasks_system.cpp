@@ -178,6 +178,7 @@ void WidgetsFromDailyTaskList::Describe(Fields& f) {
 
 void WidgetsFromDailyTaskList::SetWidget(DailyTaskSceneVariable& row, const Ptr<DailyTask>& task, int index) {
   row.Set(task);
+  row.object().name = "Task" + std::to_string(index);
   if (auto* position = row.object().Get<IntSceneVariable>()) position->Set(index);
 }
 

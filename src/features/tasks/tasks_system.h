@@ -147,8 +147,8 @@ class HasScreenFromRedirectionPlace : public SceneBoolViewBase {
   Handle<TaskRedirectionConfig> config;
 };
 
-/// A list of tasks, one row each as children, while its feature is unlocked; each row gets its task and its
-/// position (from 1) in the `IntSceneVariable` beside it.
+/// A list of tasks, one row each as children, while its feature is unlocked; each row gets its task, its position
+/// (from 1) in the `IntSceneVariable` beside it, and the name "Task" with its position.
 class WidgetsFromDailyTaskList : public UnlockableWidgetsFrom<model::Ptr<model::DailyTask>, DailyTaskSceneVariable> {
  public:
   void Describe(Fields& f) override;
