@@ -109,10 +109,10 @@ TEST_F(RewardParticlesTest, EveryParticleThatReachesTheCounterIsReportedOnceAndV
   RewardsHeard heard;
   arrived.Subscribe(&heard);
   auto reward = MakeReward(EffectType::CURRENCY, "VC", 500);
-  auto& held = counter.Add<RewardSceneVariable>();
-  held.Set(reward);
-  target.reward.UseScene(&held);
-  target.rewardParticleCollisionEvent = &arrived;
+  shown->Set(reward);
+  auto& handler = emitter->object().Add<ParticleCollisionHandler>();
+  handler.reward.UseScene(shown);
+  handler.rewardParticleCollisionEvent = &arrived;
   target.catchRadius = 1000;  // every particle is born inside the catch
   emitter->lifetime = {5, 5};
   target.Set(emitter);

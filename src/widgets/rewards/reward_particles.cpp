@@ -118,9 +118,15 @@ void ParticleSuckerFromReward::OnValueChanged() {
       true);
 }
 
+void ParticleCollisionHandler::OnParticlesEntered(const std::vector<Particle*>& entered) {
+  for (Particle* p : entered) {
+    p->lifetime = 0;  // it vanishes at the counter
+    if (rewardParticleCollisionEvent) rewardParticleCollisionEvent->Invoke(reward.Value());
+  }
+}
+
 void ParticleSuckerSetter::Describe(Fields& f) {
   f("attraction", attraction)("catchRadius", catchRadius);
-  f("_rewardParticleCollisionEvent", rewardParticleCollisionEvent)("_reward", reward);
   f.Op("Set", &ParticleSuckerSetter::Set);
 }
 
@@ -130,13 +136,9 @@ void ParticleSuckerSetter::Set(Handle<ParticleEmitter> particleSystem) {
   const Vec2 at = CentreOf(object()) - CentreOf(emitter->object());
   emitter->attractors.push_back(at);
   emitter->attraction = attraction;
-  Handle<ParticleSuckerSetter> self = this;
-  emitter->SetTrigger(at, catchRadius, [self](const std::vector<Particle*>& entered) {
-    ParticleSuckerSetter* me = self.get();
-    for (Particle* p : entered) {
-      p->lifetime = 0;  // it vanishes at the counter
-      if (me && me->rewardParticleCollisionEvent) me->rewardParticleCollisionEvent->Invoke(me->reward.Value());
-    }
+  Handle<ParticleCollisionHandler> handler = emitter->object().Get<ParticleCollisionHandler>();
+  emitter->SetTrigger(at, catchRadius, [handler](const std::vector<Particle*>& entered) {
+    if (ParticleCollisionHandler* h = handler.get()) h->OnParticlesEntered(entered);
   });
 }
 
@@ -146,5 +148,6 @@ TOLVA_COMPONENT(ParticleResetter);
 TOLVA_COMPONENT(ParticleCountFromReward);
 TOLVA_COMPONENT(ParticleSuckerFromReward);
 TOLVA_COMPONENT(ParticleSuckerSetter);
+TOLVA_COMPONENT(ParticleCollisionHandler);
 
 }  // namespace tolva

@@ -52,16 +52,25 @@ class ParticleSuckerFromReward : public Binding {
   float suckerStartDelay = 0.6f;
 };
 
-/// A counter that catches the particles: their attraction and the circle where they arrive, at this object.
+/// On the burst: every particle that arrives at a counter vanishes there and is reported once with the reward.
+class ParticleCollisionHandler : public Component {
+ public:
+  void Describe(Fields& f) override {
+    f("_reward", reward)("_rewardParticleCollisionEvent", rewardParticleCollisionEvent);
+  }
+  void OnParticlesEntered(const std::vector<Particle*>& entered);
+  RewardReference reward;
+  Handle<RewardEvent> rewardParticleCollisionEvent;
+};
+
+/// A counter that catches a burst's particles: their attraction and the circle where they arrive, at this object;
+/// the burst's `ParticleCollisionHandler` hears them arrive.
 class ParticleSuckerSetter : public Component {
  public:
   void Describe(Fields& f) override;
   void Set(Handle<ParticleEmitter> particleSystem);
   float attraction = 3000;
   float catchRadius = 40;
-  /// Raised once for each particle that arrives, with the reward shown.
-  Handle<RewardEvent> rewardParticleCollisionEvent;
-  RewardReference reward;
 };
 
 }  // namespace tolva
