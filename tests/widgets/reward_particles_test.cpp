@@ -126,4 +126,28 @@ TEST_F(RewardParticlesTest, EveryParticleThatReachesTheCounterIsReportedOnceAndV
   arrived.Unsubscribe(&heard);
 }
 
+TEST_F(RewardParticlesTest, EachRiseOfTheTeamsCurrencyIsARewardOfTheGainAndTheFirstTeamSeenNone) {
+  Object& counter = scene.Create("Gain");
+  counter.SetActive(false);
+  auto& team = counter.Add<TeamSceneVariable>();
+  auto& out = counter.Add<RewardSceneVariable>();
+  auto& gain = counter.Add<RewardFromCurrencyGain>();
+  gain.team.UseScene(&team);
+  counter.SetActive(true);
+  auto at = [&](int32_t vc, int32_t hc) {
+    auto t = std::make_shared<model::Team>();
+    t->vc = vc, t->hc = hc;
+    team.Set(t);
+  };
+  at(5'000, 100);
+  EXPECT_FALSE(out.Value()) << "the team as it was loaded is no grant";
+  at(5'150, 100);
+  ASSERT_TRUE(out.Value());
+  EXPECT_EQ(out.Value()->subType, "VC");
+  EXPECT_EQ(out.Value()->amount, 150);
+  at(5'000, 130);  // coins spent, gems granted
+  EXPECT_EQ(out.Value()->subType, "HC");
+  EXPECT_EQ(out.Value()->amount, 30);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/scene/object.h"
 #include "engine/scene/registry.h"
+#include "engine/world/mesh_graphic.h"
 #include "model/string_enums.h"
 
 namespace tolva {
@@ -68,6 +69,7 @@ void ParticleResetter::OnValueChanged() {
   emitter->Clear();
   if (!emitter->object().ActiveSelf()) emitter->object().SetActive(true);
   emitter->Play();
+  if (auto* view = emitter->object().Get<RewardParticleView>()) view->WantUpdates(true);
 }
 
 void ParticleCountFromReward::Describe(Fields& f) {
@@ -142,6 +144,30 @@ void ParticleSuckerSetter::Set(Handle<ParticleEmitter> particleSystem) {
   });
 }
 
+void RewardParticleView::Update(float) {
+  const ParticleEmitter* emitter = object().Get<ParticleEmitter>();
+  auto* view = object().Get<ParticleGraphic>();
+  if (view) view->SetParticles(emitter ? emitter->Particles() : std::vector<Particle>{});
+  // Nothing left to show: no more frames until the next burst.
+  if (!emitter || (!emitter->IsPlaying() && emitter->Particles().empty())) WantUpdates(false);
+}
+
+void RewardFromCurrencyGain::OnValueChanged() {
+  auto t = team.Value();
+  if (!t) return;
+  if (!output) output = object().Get<RewardSceneVariable>();
+  auto gained = [&](std::optional<int32_t>& last, int32_t now, const char* currency) {
+    const bool rose = last && now > *last;
+    const int32_t by = rose ? now - *last : 0;
+    last = now;
+    if (rose && output)
+      output->Set(model::Reward::FromEffect(
+          model::Effect{.subType = std::string(currency), .value = by, .effectType = std::string("CURRENCY")}));
+  };
+  gained(vc_, t->vc, "VC");
+  gained(hc_, t->hc, "HC");
+}
+
 TOLVA_PAYLOAD_REGISTER_VARIABLES(ParticleEmitter);
 TOLVA_PAYLOAD_REGISTER_EVENTS(ParticleEmitter);
 TOLVA_COMPONENT(ParticleResetter);
@@ -149,5 +175,7 @@ TOLVA_COMPONENT(ParticleCountFromReward);
 TOLVA_COMPONENT(ParticleSuckerFromReward);
 TOLVA_COMPONENT(ParticleSuckerSetter);
 TOLVA_COMPONENT(ParticleCollisionHandler);
+TOLVA_COMPONENT(RewardParticleView);
+TOLVA_COMPONENT(RewardFromCurrencyGain);
 
 }  // namespace tolva

@@ -73,4 +73,24 @@ class ParticleSuckerSetter : public Component {
   float catchRadius = 40;
 };
 
+/// Hands the burst's live particles to the particle view on its object each frame while it has any.
+class RewardParticleView : public Component {
+ public:
+  void OnEnable() override { WantUpdates(true); }
+  void Update(float dt) override;
+};
+
+/// Turns each rise of the own team's soft or hard currency into a reward of the amount gained, for the burst
+/// beside it; the first team seen only sets where the counting starts.
+class RewardFromCurrencyGain : public Binding {
+ public:
+  void Describe(Fields& f) override { f("_team", team)("_output", output); }
+  void OnValueChanged() override;
+  TeamReference team;
+  Handle<RewardSceneVariable> output;
+
+ private:
+  std::optional<int32_t> vc_, hc_;
+};
+
 }  // namespace tolva
