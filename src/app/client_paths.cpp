@@ -9,8 +9,6 @@ namespace tolva {
 namespace {
 const std::source_location kListAt = std::source_location::current();
 const std::set<std::string> kNotYetServed = {
-    "/dailyTask/collect",
-    "/debug/dailyTask/complete",
     "/debug/inbox/clean",
     "/debug/inbox/create",
     "/debug/match/create",

@@ -12,6 +12,7 @@
 #include "server/features/rankings.h"
 #include "server/features/scrims.h"
 #include "server/features/state.h"
+#include "server/features/tasks.h"
 #include "server/features/team.h"
 #include "server/features/training.h"
 
@@ -31,7 +32,8 @@ struct Economy : TeamEconomy,
                  VanityEconomy,
                  IdentityEconomy,
                  DailyEconomy,
-                 RankingsEconomy {
+                 RankingsEconomy,
+                 TasksEconomy {
   void Describe(Fields& f) {
     TeamEconomy::Describe(f);
     LeagueEconomy::Describe(f);
@@ -46,6 +48,7 @@ struct Economy : TeamEconomy,
     IdentityEconomy::Describe(f);
     DailyEconomy::Describe(f);
     RankingsEconomy::Describe(f);
+    TasksEconomy::Describe(f);
   }
 };
 

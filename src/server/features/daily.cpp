@@ -18,6 +18,7 @@
 #include "server/db.h"
 #include "server/economy.h"
 #include "server/game/league.h"
+#include "server/features/tasks.h"
 #include "server/routes.h"
 
 namespace tolva::server::features {
@@ -148,6 +149,7 @@ Reply CollectIncome(Call& call) {
     // Only a collection that granted something starts the income again, so that an early one loses nothing.
     row.incomeFromMs = call.NowMs();
     SaveDaily(call, row);
+    CountTask(call, TaskEvent::Collection);
     call.state.SetJson("team", game::SaveOwnTeam(call, *own));
   }
   call.Changed();
@@ -182,6 +184,7 @@ Reply CollectLoginReward(Call& call) {
     row.loginDay = next == calendar->end() ? calendar->front()->day : (*next)->day;
     row.loginAvailableMs = call.NowMs() + int64_t{std::max(1, e.dailyLoginWaitHours)} * kHourMs;
     SaveDaily(call, row);
+    CountTask(call, TaskEvent::Collection);
     call.state.SetJson("team", game::SaveOwnTeam(call, *own));
   }
   call.Changed();

@@ -15,6 +15,7 @@
 #include "server/economy.h"
 #include "server/game/league.h"
 #include "server/game/team_maker.h"
+#include "server/features/tasks.h"
 #include "server/routes.h"
 
 namespace tolva::server::features {
@@ -321,6 +322,7 @@ Reply Upgrade(Call& call) {
   room.upgradeDurationMs = UpgradeMs(t.e, room.level);
   room.upgradeEndMs = call.NowMs() + room.upgradeDurationMs;
   room.skipped = false;
+  CountTask(call, TaskEvent::Upgrade);
   return t.Answer();
 }
 

@@ -493,7 +493,7 @@ void RegisterRankings(Routes& routes) {
   routes.Post("rankingEvent/get", EventList);
   routes.Post("rankingEvent/details", EventDetails);
   routes.Post("rankingEvent/ranking", EventRankingRoute);
-  routes.Migration(19, kRankingTables);
+  routes.Migration(14, kRankingTables);
   game::OnReward(CountResult);
   game::FindTeamsWith(RankedTeam);
 }

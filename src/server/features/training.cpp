@@ -19,6 +19,7 @@
 #include "server/features/videos.h"
 #include "server/game/league.h"
 #include "server/league_matches.h"
+#include "server/features/tasks.h"
 #include "server/routes.h"
 
 namespace tolva::server::features {
@@ -323,6 +324,7 @@ Reply Start(Call& call) {
   std::mt19937_64 rng(static_cast<uint64_t>(call.session.accountId) * 0x9e3779b97f4a7c15ull ^
                       static_cast<uint64_t>(row.held) * 0xbf58476d1ce4e5b9ull);
   auto results = Apply(call, e, *plan, *own, players, rng);
+  CountTask(call, TaskEvent::Training);
   ++row.held;
   if (unlocked->usagesLeft > 0) --unlocked->usagesLeft;
 

@@ -330,6 +330,7 @@ void Settle(Call& call, const Economy& e, GameAccount& a, model::Team& own, Othe
   features::DropGearAfterMatch(call, e, a.accountId, m.seed, m.winnerTeamId == own.teamId);
   Rewarded(call, e, own,
            {.won = m.winnerTeamId == own.teamId,
+            .scrim = m.kind == MatchKind::Scrim,
             .seed = m.seed,
             .ranked = m.kind != MatchKind::Scrim,
             .atMs = m.startMs,

@@ -110,12 +110,13 @@ bool RefreshRerolls(Call& call, GameAccount& account);
 /// answer without state leaves a new state version for the next request to fetch.
 void Sync(Call& call, bool stateAnswer);
 
-/// A moment at which the own team is rewarded beyond its currency: a decided match of its own (`won`) or the end of
-/// a league season. `seed` comes from the account's data alone, so what a hook draws from it settles alike however
+/// A moment at which the own team is rewarded beyond its currency: a decided match of its own (`won`; `scrim` for a
+/// scrim's) or the end of a league season. `seed` comes from the account's data alone, so what a hook draws from it settles alike however
 /// the catch-up runs.
 struct RewardMoment {
   bool season = false;
   bool won = false;
+  bool scrim = false;
   uint64_t seed = 0;
   /// For a match: whether it counts for the rankings (every kind but a scrim), its start and the league level the
   /// team played it at.

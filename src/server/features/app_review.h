@@ -1,0 +1,15 @@
+#pragma once
+// Whether the account's team may still be asked to rate the game: the rating request's writer reads it.
+
+namespace tolva::server {
+
+class Call;
+
+namespace features {
+
+/// True once the team chose never to be asked again.
+bool RatingOptedOut(Call& call);
+
+}  // namespace features
+
+}  // namespace tolva::server
