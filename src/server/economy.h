@@ -10,6 +10,7 @@
 #include "server/features/league.h"
 #include "server/features/market.h"
 #include "server/features/scrims.h"
+#include "server/features/shop.h"
 #include "server/features/state.h"
 #include "server/features/team.h"
 #include "server/features/training.h"
@@ -29,7 +30,8 @@ struct Economy : TeamEconomy,
                  GearEconomy,
                  VanityEconomy,
                  IdentityEconomy,
-                 DailyEconomy {
+                 DailyEconomy,
+                 ShopEconomy {
   void Describe(Fields& f) {
     TeamEconomy::Describe(f);
     LeagueEconomy::Describe(f);
@@ -43,6 +45,7 @@ struct Economy : TeamEconomy,
     VanityEconomy::Describe(f);
     IdentityEconomy::Describe(f);
     DailyEconomy::Describe(f);
+    ShopEconomy::Describe(f);
   }
 };
 
