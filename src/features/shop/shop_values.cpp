@@ -85,7 +85,11 @@ void ShopTabWI::ToggleCategory(int index) {
   const size_t n = _tabCategories.size();
   for (size_t i = 0; i < _shopTabs.size(); ++i) {
     ShopTab& slot = _shopTabs[i];
-    if (Button* b = slot.category.get()) b->object().SetActive(i < n && n != 1);
+    if (Button* b = slot.category.get()) {
+      b->object().SetActive(i < n && n != 1);
+      // The shown tab's button carries its mark.
+      if (Object* mark = b->object().Find("Mark")) mark->SetActive(static_cast<int>(i) == index);
+    }
     if (Localize* loca = slot.categoryLoca.get(); loca && i < n) loca->SetTerm("Screen/Shop/Tab/" + _tabCategories[i]);
     ToggleTab(slot, static_cast<int>(i) == index);
   }

@@ -76,6 +76,8 @@ TEST_F(ShopValuesTest, TabsFollowTheItemsOrderAndAWideItemMakesATabButSitsInNone
   // The third tab shown, then the list shrinks to one tab: the first is shown, and no tab buttons.
   tabs->_shopTabs[2].category->Click();
   EXPECT_EQ(tabs->_currentTab, 2);
+  EXPECT_TRUE(tabs->_shopTabs[2].category->object().Find("Mark")->ActiveSelf());
+  EXPECT_FALSE(tabs->_shopTabs[0].category->object().Find("Mark")->ActiveSelf());
   items->Set(List({Item(5, "A"), Item(6, "A")}));
   Frames();
   EXPECT_EQ(tabs->_currentTab, 0);
