@@ -8,9 +8,12 @@
 #include "engine/scene/runtime.h"
 #include "features/shop/on_demand_shop.h"
 #include "model/record.h"
+#include "model/vars/house.h"
 #include "services/analytics/analytics_enums.h"
 #include "services/app/app_systems.h"
+#include "shell/unlocks/unlocks.h"
 #include "tests/game_assets.h"
+#include "variables/state_rows.h"
 
 using namespace tolva;
 using model::Ptr;
@@ -203,6 +206,34 @@ TEST_F(OnDemandShopTest, TheShopSwitchedOffAsksNobodyAndShowsAPlainAlert) {
   EXPECT_TRUE(bodies.empty());
   EXPECT_FALSE(purchase || cta);
   EXPECT_EQ(Title(alert), "Modal/Error/NotEnoughResources/Title");
+  EXPECT_EQ(Content(alert), "Modal/Error/NotEnoughResources/ContentHC");
+  EXPECT_EQ(h->failed, std::vector{Reason::ShopLocked});
+}
+
+TEST_F(OnDemandShopTest, AShopStillLockedOffersNothingAndShowsAPlainAlert) {
+  // The shop opens at a fame level the team has not reached.
+  UnlockableStates& rules = *sys->_unlockableStates;
+  rules._features.push_back({"Shop", sys->_shop, {}});
+  UnlockableFeatureListGlobalVariable unlockables;
+  auto shop = std::make_shared<model::UnlockableFeature>();
+  shop->feature = std::string("Shop");
+  shop->condition = std::make_shared<model::UnlockableFeatureConditions>();
+  shop->condition->fameLevel = 9;
+  unlockables.Set(std::make_shared<std::vector<Ptr<model::UnlockableFeature>>>(1, shop));
+  TeamGlobalVariable team;
+  team.Set(std::make_shared<model::Team>());
+  GamingHouseGlobalVariable house;
+  house.Set(std::make_shared<model::GamingHouse>());
+  rules._unlockables.UseGlobal(&unlockables);
+  rules._ownTeam.UseGlobal(&team);
+  rules._gamingHouse.UseGlobal(&house);
+
+  auto h = std::make_shared<Handler>();
+  sys->ShowPurchaseModal(Need(Short(50, 0), h));
+  rules._unlockables.UseNothing();
+  rules._ownTeam.UseNothing();
+  rules._gamingHouse.UseNothing();
+  EXPECT_FALSE(purchase || cta);
   EXPECT_EQ(Content(alert), "Modal/Error/NotEnoughResources/ContentHC");
   EXPECT_EQ(h->failed, std::vector{Reason::ShopLocked});
 }
