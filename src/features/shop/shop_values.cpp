@@ -126,14 +126,11 @@ TOLVA_COMPONENT(ShopOffersFromShopItemCategory);
 
 // ---- one item ---------------------------------------------------------------------------------------------------
 
-DynamicShopItemFromShopItemConfig::Val DynamicShopItemFromShopItemConfig::Compute() {
-  auto all = dynamicShopItems.Value();
-  auto item = shopItem.Value();
-  if (!all || !item) return nullptr;
-  auto it = all->storeItemIDMap.find(item->itemId);
-  return it == all->storeItemIDMap.end() ? nullptr : it->second;
+model::Ptr<model::DynamicShopItem> DynamicEntryOf(const model::DynamicShopItems& all,
+                                                  const model::ShopItemConfig& item) {
+  auto it = all.storeItemIDMap.find(item.itemId);
+  return it == all.storeItemIDMap.end() ? nullptr : it->second;
 }
-TOLVA_COMPONENT(DynamicShopItemFromShopItemConfig);
 
 bool IsCurrent(const model::DynamicShopItem& item, DateTime now) {
   return now.ticks > model::TimestampToLocal(item.startDate) && now.ticks < model::TimestampToLocal(item.endDate);

@@ -11,6 +11,7 @@
 #include "framework/basic_payloads.h"
 #include "framework/binding.h"
 #include "framework/described_widget.h"
+#include "framework/one_field_view.h"
 #include "framework/time_payloads.h"
 #include "framework/widget_list.h"
 #include "model/model_vars.h"
@@ -37,7 +38,6 @@ class WidgetsFromShopList : public WidgetsFrom<model::Ptr<model::ShopItemConfig>
 
  protected:
   bool InstantiateAsChildren() const override { return true; }
-  Sources EventSources() override { return {}; }  // rows change only through Set
   WidgetsFrom::Items GetItems() override { return items_; }
   void SetWidget(ShopItemConfigSceneVariable& row, const model::Ptr<model::ShopItemConfig>& item, int) override {
     row.Set(item);
@@ -105,14 +105,12 @@ class ShopOffersFromShopItemCategory : public SceneShopItemConfigListViewBase {
   Category category = Category::Single;
 };
 
-/// The time-limited decoration of an item: the entry of the dynamic shop for its id.
-class DynamicShopItemFromShopItemConfig : public SceneDynamicShopItemViewBase {
- public:
-  void Describe(Fields& f) override { f("_dynamicShopItems", dynamicShopItems)("_shopItem", shopItem); }
-  Val Compute() override;
-  DynamicShopItemsReference dynamicShopItems;
-  ShopItemConfigReference shopItem;
-};
+/// The time-limited decoration of an item: the entry of the dynamic shop for its id; none without one.
+model::Ptr<model::DynamicShopItem> DynamicEntryOf(const model::DynamicShopItems& all,
+                                                  const model::ShopItemConfig& item);
+TOLVA_VIEW2(DynamicShopItemFromShopItemConfig, SceneDynamicShopItemViewBase, DynamicShopItemsReference,
+            "_dynamicShopItems", dynamicShopItems, ShopItemConfigReference, "_shopItem", shopItem,
+            DynamicEntryOf(dynamicShopItems, shopItem));
 
 /// Whether the dynamic item is current: strictly between its start and its end.
 bool IsCurrent(const model::DynamicShopItem& item, DateTime now);
