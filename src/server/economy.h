@@ -11,6 +11,7 @@
 #include "server/features/market.h"
 #include "server/features/rankings.h"
 #include "server/features/scrims.h"
+#include "server/features/shop.h"
 #include "server/features/state.h"
 #include "server/features/tasks.h"
 #include "server/features/team.h"
@@ -33,7 +34,8 @@ struct Economy : TeamEconomy,
                  IdentityEconomy,
                  DailyEconomy,
                  RankingsEconomy,
-                 TasksEconomy {
+                 TasksEconomy,
+                 ShopEconomy {
   void Describe(Fields& f) {
     TeamEconomy::Describe(f);
     LeagueEconomy::Describe(f);
@@ -49,6 +51,7 @@ struct Economy : TeamEconomy,
     DailyEconomy::Describe(f);
     RankingsEconomy::Describe(f);
     TasksEconomy::Describe(f);
+    ShopEconomy::Describe(f);
   }
 };
 

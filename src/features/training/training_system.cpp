@@ -55,7 +55,8 @@ void TrainingSystem::Describe(Fields& f) {
   f("_transferMarketScreen", _transferMarketScreen).Required("_openScreenEvent", _openScreenEvent);
   f.Required("_scrollToRoomEvent", _scrollToRoomEvent).Required("_trainingResultEvent", _trainingResultEvent);
   f.Required("_currencyNeeded", _currencyNeeded).Required("_openAlertModalEvent", _openAlertModalEvent);
-  f.Required("_closeAlertModalEvent", _closeAlertModalEvent);
+  f.Required("_closeAlertModalEvent", _closeAlertModalEvent)
+      .Required("_closeOnDemandShopEvent", _closeOnDemandShopEvent);
   f.Required("_showAttributeTrainingSummaryEvent", _showAttributeTrainingSummaryEvent);
   f.Required("_showRecreationTrainingSummaryEvent", _showRecreationTrainingSummaryEvent);
   f.Required("_showTacticsTrainingSummaryEvent", _showTacticsTrainingSummaryEvent);
@@ -274,6 +275,7 @@ bool TrainingSystem::CheckEnoughHC(const model::TrainingConfig& plan) {
   need->price = std::make_shared<model::Price>();
   need->price->hc = std::max(0, cost - hc);
   need->source = static_cast<int32_t>(OnDemandShopSource::TrainingRecreationBasic);
+  need->purchaseResponseHandler = std::make_shared<TrainingRecreationPurchaseHandler>(Handle<TrainingSystem>(this));
   _currencyNeeded->Invoke(need);
   return false;
 }
@@ -311,6 +313,17 @@ void TrainingSystem::ReportStart(const model::TrainingConfig& plan,
   TrainingResults results;
   if (data) results.Populate(data, players);
   _analyticsSystem->Raise<analytics::OnTrainingStart>(plan, selected, tactics, results, false, error);
+}
+
+// The shop may answer after the system went with its scene: then nobody is left to close or start.
+void TrainingSystem::TrainingRecreationPurchaseHandler::OnPurchaseSuccess() {
+  if (TrainingSystem* s = trainingSystem.get()) {
+    s->_closeOnDemandShopEvent->Invoke();
+    s->StartTraining();
+  }
+}
+void TrainingSystem::TrainingRecreationPurchaseHandler::OnPurchaseFailed(FailureReason) {
+  if (TrainingSystem* s = trainingSystem.get()) s->_closeOnDemandShopEvent->Invoke();
 }
 
 void TrainingSystem::Keep(Task<void> task) {

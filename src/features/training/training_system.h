@@ -33,6 +33,15 @@ TrainingBlock TrainingBlockFor(const model::Player& player, const model::Trainin
 
 class TrainingSystem : public Asset {
  public:
+  /// Starts the training again once the shop sold the gems it lacked; closes the on-demand shop either way.
+  class TrainingRecreationPurchaseHandler : public model::PurchaseResponseHandler {
+   public:
+    explicit TrainingRecreationPurchaseHandler(Handle<TrainingSystem> system) : trainingSystem(system) {}
+    void OnPurchaseSuccess() override;
+    void OnPurchaseFailed(FailureReason reason) override;
+    Handle<TrainingSystem> trainingSystem;
+  };
+
   void Describe(Fields& f) override;
 
   /// A fresh, empty selection. Enabling the system makes one when it has none, so a plan can be prepared from
@@ -83,6 +92,7 @@ class TrainingSystem : public Asset {
   Handle<TrainingResultEvent> _showAttributeTrainingSummaryEvent, _showRecreationTrainingSummaryEvent;
   Handle<TrainingResultEvent> _showTacticsTrainingSummaryEvent;
   Handle<PriceNeedEvent> _currencyNeeded;
+  Handle<GlobalGameEvent> _closeOnDemandShopEvent;
   Handle<AlertModalDataEvent> _openAlertModalEvent;
   Handle<GlobalGameEvent> _closeAlertModalEvent;
   Handle<GlobalGameEvent> _openPlayerSelectionTrainingModalEvent;

@@ -111,7 +111,7 @@ TOLVA_LISTED_ENUM_(TeamScoutedSource, Unknown, MatchHeader, LeagueRanking, Leagu
 TOLVA_LISTED_ENUM_(OnDemandShopSource, Unknown, Branding, GamingHouseUpgradeRoom, GaminghouseSkipTimer,
                    TournamentSignup, TransferMarketBuy, TransferMarketReroll, TrainingRecreationBasic, ScrimReroll,
                    StaffSkipTimer)
-TOLVA_LISTED_ENUM_(PurchaseChannel, OnDemandShop, OfferPopupShop)
+TOLVA_LISTED_ENUM_(PurchaseChannel, MainShop, OnDemandShop, OfferPopupShop, RestoredPurchase)
 TOLVA_LISTED_ENUM_(ScoutedCategory, Unknown, OwnTeam, Opponent, Offer)
 TOLVA_LISTED_ENUM_(SkipTimerType, Unknown, GamingHouseRoomUpgrade, Staff)
 TOLVA_LISTED_ENUM_(RerollType, SPECIAL, scrim, PLAYER, STAFF)

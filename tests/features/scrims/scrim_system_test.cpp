@@ -10,7 +10,7 @@
 #include "features/scrims/scrim_requests.h"
 #include "features/scrims/scrim_state.h"
 #include "features/scrims/scrim_system.h"
-#include "features/shop/shortfall_alert.h"
+#include "features/shop/on_demand_shop.h"
 #include "framework/loca.h"
 #include "model/model_vars.h"
 #include "tests/game_assets.h"
@@ -426,7 +426,9 @@ TEST_F(ScrimSystemTest, AWatchedScrimVideoRerollsForFreeAndOtherVideosDoNothing)
 }
 
 TEST_F(ScrimSystemTest, TheShortfallAlertTellsAndAnswersAtOnce) {
-  auto& shortfall = game->Get<NotEnoughResourcesAlert>("NotEnoughResourcesAlert");
+  // With nothing in the shop to cover it, the shop's answer to a shortfall is the "not enough resources" modal.
+  auto& shortfall = game->Get<OnDemandShopSystem>("OnDemandShopSystem");
+  shortfall._mainShopItems->Set(nullptr);
   struct Handler : model::PurchaseResponseHandler {
     std::optional<FailureReason> failed;
     void OnPurchaseSuccess() override {}
@@ -435,7 +437,8 @@ TEST_F(ScrimSystemTest, TheShortfallAlertTellsAndAnswersAtOnce) {
   auto handler = std::make_shared<Handler>();
   auto n = std::make_shared<model::PriceNeed>();
   n->purchaseResponseHandler = handler;
-  shortfall.Show(n);
-  EXPECT_EQ(AlertTitle(), "Modal/NotEnoughResources/Title");
+  shortfall.ShowPurchaseModal(n);
+  ASSERT_TRUE(question);
+  EXPECT_EQ(question->title->text.value_or(""), "Modal/Error/NotEnoughResources/Title");
   EXPECT_EQ(handler->failed, model::PurchaseResponseHandler::FailureReason::NoOptions);
 }

@@ -374,3 +374,31 @@ TEST_F(TrainingSystemTest, AVideoPaysOneRecreationWithThePlayersCheckedAtItsStar
   EXPECT_EQ(need->price->hc, 30);
   EXPECT_EQ(sent.size(), 1u);
 }
+
+TEST_F(TrainingSystemTest, ARecreationShortOfGemsStartsOnceAgainAfterTheShopSoldThem) {
+  SetTeam({TrainablePlayer(1, "TOP", 50), TrainablePlayer(2, "TOP", 60)}, 0);
+  auto recreation =
+      MakePlan(131, "RECREATION", 5, {MakeEffect("CONDITION", "", 40)}, MakeEffect("CURRENCY", "HC", -30));
+  sys->PrepareNewPlayerTraining(recreation);
+  sys->StartTraining();
+  Frames(2);
+  ASSERT_TRUE(need);
+  EXPECT_TRUE(sent.empty());
+  ASSERT_TRUE(need->purchaseResponseHandler);
+  int closed = 0;
+  InternalGameEventListener closes([&] { ++closed; });
+  sys->_closeOnDemandShopEvent->Subscribe(&closes);
+
+  // A failed purchase only closes the shop; the gems sold start the training, once.
+  need->purchaseResponseHandler->OnPurchaseFailed(model::PurchaseResponseHandler::FailureReason::Error);
+  Frames(2);
+  EXPECT_TRUE(sent.empty());
+  auto rich = std::make_shared<model::Team>(*sys->_ownTeam->Value());
+  rich->hc = 40;
+  sys->_ownTeam->Set(rich);
+  need->purchaseResponseHandler->OnPurchaseSuccess();
+  Frames(2);
+  sys->_closeOnDemandShopEvent->Unsubscribe(&closes);
+  EXPECT_EQ(closed, 2);
+  EXPECT_EQ(sent, (std::vector<std::string>{"131 2"}));
+}

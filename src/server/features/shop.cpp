@@ -1,0 +1,188 @@
+// The shop: the "shopItems" part, the packs of the shop built from the shop's economy numbers, each with the
+// purchases the account has left of it; "/shop/ondemand", the smallest pack that covers a shortfall; and
+// "/shop/purchase", the store's grant of one pack. The store names only the pack: what it grants is the server's
+// own table, never an amount the client sends, and every purchase is written to the ledger `shop_purchases`.
+#include <algorithm>
+#include <climits>
+#include <optional>
+
+#include "model/effects.h"
+#include "model/record.h"
+#include "model/team.h"
+#include "server/call.h"
+#include "server/db.h"
+#include "server/economy.h"
+#include "server/game/league.h"
+#include "server/routes.h"
+
+namespace tolva::server::features {
+
+namespace {
+
+/// One pack as the server sells it.
+struct Pack {
+  int32_t itemId = 0;
+  const char* picture = "";
+  const char* tab = "";
+  bool wide = false;
+  int hc = 0, vc = 0;
+  int limit = 0;  // 0: no limit
+};
+
+constexpr int32_t kHcPackIds = 1001, kVcPackIds = 2001, kStarterId = 3001;
+constexpr const char* kHcPictures[] = {"HcPack1", "HcPack2", "HcPack3"};
+constexpr const char* kVcPictures[] = {"VcPack1", "VcPack2", "VcPack3"};
+
+/// The packs in the order the shop lists them: the starter offer, then the hard and the soft currency's.
+std::vector<Pack> PacksOf(const ShopEconomy& e) {
+  std::vector<Pack> out;
+  if (e.shopStarterLimit > 0 && (e.shopStarterHc > 0 || e.shopStarterVc > 0))
+    out.push_back({kStarterId, "Starter", "Premium", true, std::max(0, e.shopStarterHc), std::max(0, e.shopStarterVc),
+                   e.shopStarterLimit});
+  auto add = [&](const std::vector<int>& amounts, int32_t firstId, const char* const* pictures, const char* tab,
+                 bool hc) {
+    for (size_t i = 0; i < amounts.size(); ++i) {
+      if (amounts[i] <= 0) continue;
+      Pack p{firstId + static_cast<int32_t>(i), i < 3 ? pictures[i] : pictures[2], tab};
+      (hc ? p.hc : p.vc) = amounts[i];
+      out.push_back(p);
+    }
+  };
+  add(e.shopHcPacks, kHcPackIds, kHcPictures, "Premium", true);
+  add(e.shopVcPacks, kVcPackIds, kVcPictures, "Coins", false);
+  return out;
+}
+
+int Purchases(Call& call, int32_t itemId) {
+  auto& q = call.Database().Prepare("SELECT count(*) FROM shop_purchases WHERE account_id = ?1 AND item_id = ?2");
+  q.Bind(call.session.accountId, itemId).Step();
+  return static_cast<int>(q.Int(0));
+}
+
+int Left(Call& call, const Pack& p) { return p.limit > 0 ? std::max(0, p.limit - Purchases(call, p.itemId)) : 0; }
+bool SoldOut(Call& call, const Pack& p) { return p.limit > 0 && Left(call, p) == 0; }
+
+model::Ptr<model::Effect> CurrencyEffect(const char* currency, int amount) {
+  auto e = std::make_shared<model::Effect>();
+  e->effectType = std::string("CURRENCY");
+  e->subType = std::string(currency);
+  e->minValue = e->maxValue = e->value = amount;
+  e->chance = 1;
+  return e;
+}
+
+model::ShopItemConfig ItemOf(Call& call, const Pack& p) {
+  model::ShopItemConfig item;
+  item.itemId = p.itemId;
+  item.picture = std::string(p.picture);
+  item.isWide = p.wide;
+  item.shopTab = std::string(p.tab);
+  item.nameKey = "Shop/Item/" + std::string(p.picture);
+  item.effects = std::make_shared<std::vector<model::Ptr<model::Effect>>>();
+  item.amountStrings = std::make_shared<std::vector<model::Ptr<model::ShopAmountString>>>();
+  for (auto [currency, amount] : {std::pair{"HC", p.hc}, std::pair{"VC", p.vc}}) {
+    if (amount <= 0) continue;
+    item.effects->push_back(CurrencyEffect(currency, amount));
+    auto s = std::make_shared<model::ShopAmountString>();
+    s->locaKey = "Shop/Amount/" + std::string(currency);
+    s->value = std::to_string(amount);
+    item.amountStrings->push_back(s);
+  }
+  item.purchaseLimit = p.limit;
+  item.purchasesRemaining = Left(call, p);
+  return item;
+}
+
+model::RefArray<model::ShopItemConfig> ItemsOf(Call& call, const Economy& e) {
+  auto out = std::make_shared<std::vector<model::Ptr<model::ShopItemConfig>>>();
+  for (const Pack& p : PacksOf(e))
+    if (!SoldOut(call, p)) out->push_back(std::make_shared<model::ShopItemConfig>(ItemOf(call, p)));
+  return out;
+}
+
+struct ShortfallBody {
+  int32_t hc = 0, vc = 0, tickets = 0;
+  void Describe(Fields& f) { f("hc", hc)("vc", vc)("tickets", tickets); }
+};
+
+/// The smallest pack that grants strictly more of the one missing currency than is missing; none when nothing
+/// or more than one currency is missing. The shop sells no tickets, so a ticket shortfall has no offer.
+std::optional<Pack> OfferFor(Call& call, const Economy& e, const ShortfallBody& need) {
+  const int missing = (need.hc > 0) + (need.vc > 0) + (need.tickets > 0);
+  if (missing != 1 || need.tickets > 0) return std::nullopt;
+  std::optional<Pack> best;
+  for (const Pack& p : PacksOf(e)) {
+    const int amount = need.hc > 0 ? p.hc : p.vc;
+    const int short_ = need.hc > 0 ? need.hc : need.vc;
+    if (amount <= short_ || SoldOut(call, p)) continue;
+    if (!best || amount < (need.hc > 0 ? best->hc : best->vc)) best = p;
+  }
+  return best;
+}
+
+Reply OnDemand(Call& call) {
+  const auto need = call.Body<ShortfallBody>();
+  if (need.hc < 0 || need.vc < 0 || need.tickets < 0) throw Refusal(400, "a shortfall is never negative");
+  const Economy e = EconomyOf(call);
+  auto offer = OfferFor(call, e, need);
+  if (!offer) throw Refusal(404, "no offer covers the shortfall");
+  return Reply::Json(ToJson(ItemOf(call, *offer), {.compact = true}));
+}
+
+struct PurchaseBody {
+  int32_t itemId = 0;
+  void Describe(Fields& f) { f("itemId", itemId); }
+};
+
+void Add(int32_t& balance, int amount) {
+  balance = static_cast<int32_t>(std::clamp<int64_t>(int64_t{balance} + amount, 0, INT32_MAX));
+}
+
+Reply Purchase(Call& call) {
+  const auto body = call.Body<PurchaseBody>();
+  const Economy e = EconomyOf(call);
+  const auto packs = PacksOf(e);
+  auto pack = std::ranges::find_if(packs, [&](const Pack& p) { return p.itemId == body.itemId; });
+  if (pack == packs.end()) throw Refusal(400, "no such shop item");
+  if (SoldOut(call, *pack)) throw Refusal(409, "the offer is sold out");
+  game::Sync(call, true);
+  auto own = game::OwnTeam(call);
+  Add(own->hc, pack->hc);
+  Add(own->vc, pack->vc);
+  call.Database()
+      .Prepare("INSERT INTO shop_purchases (account_id, at_ms, item_id, hc, vc) VALUES (?1, ?2, ?3, ?4, ?5)")
+      .Bind(call.session.accountId, call.NowMs(), pack->itemId, pack->hc, pack->vc)
+      .Run();
+  call.state.SetJson("team", game::SaveOwnTeam(call, *own));
+  call.state.Set("shopItems", ItemsOf(call, e));
+  call.Changed();
+  return Reply::State();
+}
+
+void PartShopItems(Call& call, GameState& s) { s.Set("shopItems", ItemsOf(call, EconomyOf(call))); }
+
+// Every purchase of each account, with what it granted.
+constexpr Sql kShopTables = R"sql(
+CREATE TABLE shop_purchases (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  account_id INTEGER NOT NULL REFERENCES accounts(id),
+  at_ms INTEGER NOT NULL,
+  item_id INTEGER NOT NULL,
+  hc INTEGER NOT NULL,
+  vc INTEGER NOT NULL
+);
+CREATE INDEX shop_purchases_by_account ON shop_purchases(account_id, item_id);
+)sql";
+
+void RegisterShop(Routes& routes) {
+  routes.Post("shop/ondemand", OnDemand, {.reads = true});
+  routes.Post("shop/purchase", Purchase, {.once = true});
+  routes.Part("shopItems", PartShopItems);
+  routes.Migration(16, kShopTables);
+}
+
+const Feature kFeature{"shop", {.after = {"team"}}, RegisterShop};
+
+}  // namespace
+
+}  // namespace tolva::server::features

@@ -1,0 +1,166 @@
+// The bundled server's shop: the packs of the "shopItems" part, the on-demand offer that covers a shortfall
+// strictly, and the store's grant of a pack, made from the server's own table once per purchase; resends, limits,
+// unknown items, another team's session and hostile bodies change nothing.
+#include <gtest/gtest.h>
+
+#include "server/db.h"
+#include "server_fixture.h"
+
+namespace tolva::server::test {
+namespace {
+
+namespace bj = boost::json;
+
+class ShopTest : public ServerTest {
+ protected:
+  bj::object Full(Signed& who) {
+    auto o = Json(Post("/state/get", "", who.session));
+    who.version = std::string(o["stateVersion"].as_string());
+    return o;
+  }
+  static int64_t IntOf(const bj::object& o, std::string_view key) { return o.contains(key) ? o.at(key).as_int64() : 0; }
+  static std::pair<int64_t, int64_t> Balances(const bj::object& state) {
+    auto& t = state.at("team").as_object();
+    return {IntOf(t, "hc"), IntOf(t, "vc")};
+  }
+  /// What an item grants of a currency, read from its effects.
+  static int64_t Grants(const bj::object& item, std::string_view currency) {
+    int64_t sum = 0;
+    for (auto& e : item.at("effects").as_array())
+      if (e.at("effectType").as_string() == "CURRENCY" && e.at("subType").as_string() == currency)
+        sum += IntOf(e.as_object(), "minValue");
+    return sum;
+  }
+  static std::vector<bj::object> Items(const bj::object& state) {
+    std::vector<bj::object> out;
+    for (auto& i : state.at("shopItems").as_array()) out.push_back(i.as_object());
+    return out;
+  }
+  /// The purchases the ledger holds for the account, and what they granted.
+  std::tuple<int64_t, int64_t, int64_t> Ledger(const Signed& who) {
+    Db reader(dir.path / "data" / "server.db");
+    auto& q = reader.Prepare(
+        "SELECT count(*), coalesce(sum(hc), 0), coalesce(sum(vc), 0) FROM shop_purchases WHERE account_id = ?1");
+    q.Bind(who.userId).Step();
+    return {q.Int(0), q.Int(1), q.Int(2)};
+  }
+};
+
+TEST_F(ShopTest, TheOnDemandOfferIsTheSmallestPackGrantingStrictlyMoreThanTheOneMissingCurrency) {
+  Signed me = Login("shop-offer");
+  const auto items = Items(Full(me));
+  ASSERT_FALSE(items.empty());
+  // The smallest pack of a currency above `missing`, from the part itself; 0 for none.
+  auto smallestAbove = [&](std::string_view currency, int64_t missing) {
+    int64_t best = 0;
+    for (auto& i : items)
+      if (int64_t g = Grants(i, currency); g > missing && (best == 0 || g < best)) best = g;
+    return best;
+  };
+  const int64_t smallestHc = smallestAbove("HC", 0), smallestVc = smallestAbove("VC", 0);
+  ASSERT_GT(smallestHc, 0);
+  ASSERT_GT(smallestVc, 0);
+
+  struct Case {
+    std::string body;
+    std::string currency;
+    int64_t missing;  // -1: no offer
+  };
+  const std::vector<Case> cases = {
+      {R"({"hc":1})", "HC", 1},
+      {"{\"hc\":" + std::to_string(smallestHc) + "}", "HC", smallestHc},  // exactly covered is not enough
+      {"{\"vc\":" + std::to_string(smallestVc - 1) + "}", "VC", smallestVc - 1},
+      {R"({"vc":1000000000})", "VC", -1},
+      {R"({"hc":5,"vc":5})", "", -1},
+      {R"({"tickets":2})", "", -1},
+      {"{}", "", -1},
+  };
+  for (const Case& c : cases) {
+    Answer a = Post("/shop/ondemand", c.body, me);
+    if (c.missing < 0) {
+      EXPECT_EQ(a.status, 404) << c.body;
+      continue;
+    }
+    ASSERT_EQ(a.status, 200) << c.body << ": " << a.body;
+    const auto offer = Json(a);
+    EXPECT_FALSE(offer.contains("stateVersion")) << c.body;
+    EXPECT_EQ(Grants(offer, c.currency), smallestAbove(c.currency, c.missing)) << c.body;
+    EXPECT_GT(Grants(offer, c.currency), c.missing) << c.body;
+  }
+}
+
+TEST_F(ShopTest, APurchaseGrantsThePacksOwnAmountsOnceAResendIsGrantedOnceAndALimitHolds) {
+  Signed me = Login("shop-buy");
+  auto s = Full(me);
+  const auto before = Balances(s);
+  // The pack whose purchases are limited, and any other.
+  std::optional<bj::object> limited, pack;
+  for (auto& i : Items(s)) (IntOf(i, "purchaseLimit") > 0 ? limited : pack) = i;
+  ASSERT_TRUE(limited && pack);
+  ASSERT_EQ(IntOf(*limited, "purchasesRemaining"), IntOf(*limited, "purchaseLimit"));
+
+  // The body may claim what it likes: the pack's own amounts are granted.
+  const std::string body =
+      "{\"itemId\":" + std::to_string(IntOf(*pack, "itemId")) + R"(,"vc":999999999,"hc":999999999})";
+  Answer first = Post("/shop/purchase", body, me);
+  ASSERT_EQ(first.status, 200) << first.body;
+  const std::pair want{before.first + Grants(*pack, "HC"), before.second + Grants(*pack, "VC")};
+  EXPECT_EQ(Balances(Json(first)), want);
+
+  // The answer was lost and the same request comes again: the first answer, nothing more.
+  Answer resent = Post("/shop/purchase", body, me);
+  EXPECT_EQ(resent.status, 200);
+  EXPECT_EQ(Balances(Json(resent)), want);
+  EXPECT_EQ(Balances(Full(me)), want);
+  EXPECT_EQ(Ledger(me), std::tuple(int64_t{1}, Grants(*pack, "HC"), Grants(*pack, "VC")));
+
+  // A second purchase is a new one; the limited pack goes once its purchases are used up.
+  const std::string limitedBody = "{\"itemId\":" + std::to_string(IntOf(*limited, "itemId")) + "}";
+  for (int64_t n = IntOf(*limited, "purchaseLimit"); n > 0; --n) {
+    Answer a = Post("/shop/purchase", limitedBody, me);
+    ASSERT_EQ(a.status, 200) << a.body;
+    me.version = std::string(Json(a)["stateVersion"].as_string());
+  }
+  s = Full(me);
+  for (auto& i : Items(s)) EXPECT_NE(IntOf(i, "itemId"), IntOf(*limited, "itemId"));
+  const auto spent = Balances(s);
+  EXPECT_EQ(Post("/shop/purchase", limitedBody, me).status, 409);
+  EXPECT_EQ(Balances(Full(me)), spent);
+}
+
+TEST_F(ShopTest, UnknownItemsAnotherTeamsSessionAndHostileBodiesChangeNothing) {
+  Signed me = Login("shop-me");
+  Signed other = Login("shop-other");
+  auto s = Full(me);
+  const auto mine = Balances(s);
+  const int64_t anyId = IntOf(Items(s).front(), "itemId");
+
+  // Another team buys: its balance moves, this team's does not.
+  Full(other);
+  ASSERT_EQ(Post("/shop/purchase", "{\"itemId\":" + std::to_string(anyId) + "}", other).status, 200);
+  EXPECT_EQ(Balances(Full(me)), mine);
+
+  const std::string huge(1 << 20, 'x');
+  for (const std::string& body :
+       {std::string(R"({"itemId":0})"), std::string(R"({"itemId":-1001})"), std::string(R"({"itemId":99999999999})"),
+        std::string(R"({"itemId":"1001"})"), std::string(R"({"itemId":1.5e300})"), std::string("[1001]"),
+        std::string("not json"), R"({"itemId":)" + std::to_string(anyId) + R"(,"pad":")" + huge + "\"}"}) {
+    Answer a = Post("/shop/purchase", body, me);
+    EXPECT_GE(a.status, 400) << body.substr(0, 40);
+    EXPECT_LT(a.status, 500) << body.substr(0, 40);
+  }
+  for (const std::string& body : {std::string(R"({"hc":-5})"), std::string(R"({"vc":"lots"})"),
+                                  std::string(R"({"hc":4294967296})"), R"({"pad":")" + huge + "\"}"}) {
+    Answer a = Post("/shop/ondemand", body, me);
+    EXPECT_GE(a.status, 400) << body.substr(0, 40);
+    EXPECT_LT(a.status, 500) << body.substr(0, 40);
+    EXPECT_NE(a.status, 404) << body.substr(0, 40);
+  }
+  EXPECT_EQ(Balances(Full(me)), mine);
+  EXPECT_EQ(std::get<0>(Ledger(me)), 0);
+  EXPECT_EQ(Post("/shop/purchase", "{\"itemId\":" + std::to_string(anyId) + "}").status, 401);
+  EXPECT_EQ(Post("/shop/ondemand", R"({"hc":1})").status, 401);
+}
+
+}  // namespace
+}  // namespace tolva::server::test
