@@ -11,8 +11,6 @@ const std::source_location kListAt = std::source_location::current();
 const std::set<std::string> kNotYetServed = {
     "/dailyTask/collect",
     "/debug/dailyTask/complete",
-    "/debug/inbox/clean",
-    "/debug/inbox/create",
     "/debug/match/create",
     "/debug/team/reset",
     "/liveOpsTournaments/get",

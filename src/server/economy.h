@@ -4,6 +4,7 @@
 #include "server/features/daily.h"
 #include "server/features/house.h"
 #include "server/features/identity.h"
+#include "server/features/inbox.h"
 #include "server/features/items_gear.h"
 #include "server/features/items_showcase.h"
 #include "server/features/items_vanity.h"
@@ -29,7 +30,8 @@ struct Economy : TeamEconomy,
                  GearEconomy,
                  VanityEconomy,
                  IdentityEconomy,
-                 DailyEconomy {
+                 DailyEconomy,
+                 InboxEconomy {
   void Describe(Fields& f) {
     TeamEconomy::Describe(f);
     LeagueEconomy::Describe(f);
@@ -43,6 +45,7 @@ struct Economy : TeamEconomy,
     VanityEconomy::Describe(f);
     IdentityEconomy::Describe(f);
     DailyEconomy::Describe(f);
+    InboxEconomy::Describe(f);
   }
 };
 

@@ -328,7 +328,7 @@ void Settle(Call& call, const Economy& e, GameAccount& a, model::Team& own, Othe
   if (pay.fame) AddFame(own, pay.fame);
   features::ShowcaseAfterMatch(call, m.kind == MatchKind::League, m.winnerTeamId == own.teamId, m.seed);
   features::DropGearAfterMatch(call, e, a.accountId, m.seed, m.winnerTeamId == own.teamId);
-  Rewarded(call, e, own, {.won = m.winnerTeamId == own.teamId, .seed = m.seed});
+  Rewarded(call, e, own, {.won = m.winnerTeamId == own.teamId, .seed = m.seed, .league = m.kind == MatchKind::League});
 }
 
 /// A copy of the team whose players' conditions are its own; the rest is shared and only read.
@@ -409,7 +409,10 @@ bool RewardSeason(Call& call, const Economy& e, GameAccount& a, OwnTeamOnce& own
   features::DropGearAtSeasonEnd(call, e, a.accountId, Mix(static_cast<uint64_t>(a.accountId), uint64_t(a.season)));
   Rewarded(call, e, own,
            {.season = true,
-            .seed = Mix(static_cast<uint64_t>(a.accountId), 0x5ea50000ULL + static_cast<uint64_t>(a.season))});
+            .seed = Mix(static_cast<uint64_t>(a.accountId), 0x5ea50000ULL + static_cast<uint64_t>(a.season)),
+            .place = place,
+            .leagueLevel = a.leagueLevel,
+            .promotion = end.promotion});
   a.rewarded = true;
   return true;
 }

@@ -117,6 +117,12 @@ struct RewardMoment {
   bool season = false;
   bool won = false;
   uint64_t seed = 0;
+  /// A decided match: whether it was of the league (else a scrim). A season's end: the final place, the level
+  /// the next season plays at, and what the place came to ("PROMOTE", "NOMOTE", "DEMOTE").
+  bool league = false;
+  int place = 0;
+  int leagueLevel = 0;
+  const char* promotion = "";
 };
 using RewardHook = void (*)(Call&, const Economy&, model::Team& own, const RewardMoment&);
 /// Features that give items at those moments add their hook as they register; a hook added again is kept once.
