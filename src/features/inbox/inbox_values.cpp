@@ -22,24 +22,13 @@ std::optional<std::string> InboxStringOf(const model::MessageData& m) {
   return m.inboxText->GetText(false, &params);
 }
 
-/// The payload's rewards in their order; none for a payload that does not read or holds none.
-model::RefArray<model::EffectResult> RewardsOf(const model::MessageData& m) {
-  if (!m.data || m.data->empty()) return nullptr;
-  try {
-    auto payload = model::ReadRecord<model::RewardMessageData>(*m.data);
-    return payload->rewards && !payload->rewards->empty() ? payload->rewards : nullptr;
-  } catch (const JsonError&) {
-    return nullptr;
-  }
-}
-
 }  // namespace
 
 TOLVA_VIEW(InboxStringFromMessageData, SceneStringViewBase, MessageDataReference, "_message", InboxStringOf(r));
 TOLVA_VIEW(UnreadBoolFromMessageData, SceneBoolViewBase, MessageDataReference, "_message", !r.read);
 TOLVA_VIEW(DeletableBoolFromMessageData, SceneBoolViewBase, MessageDataReference, "_message", r.deletable);
 TOLVA_VIEW(HasRewardFromMessage, SceneBoolViewBase, MessageDataReference, "_message", r.hasRewards);
-TOLVA_VIEW(RewardsFromMessageData, SceneEffectResultListViewBase, MessageDataReference, "_message", RewardsOf(r));
+TOLVA_VIEW(EmptyBoolFromMessageDataList, SceneBoolViewBase, MessageDataListReference, "_messages", r.empty());
 
 /// The inbox's rows, newest first: sorted by `createdAt` ascending, stably, then reversed, so that of two made at
 /// the same moment the later in the list comes first.

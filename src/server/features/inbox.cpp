@@ -139,7 +139,7 @@ int64_t PostTo(InboxRow& row, const Economy& e, int64_t nowMs, const inbox::Mess
   msg->data = bj::serialize(data);
   msg->hasRewards = !m.rewards.empty();
   msg->autopopup = m.autopopup;
-  msg->deletable = m.deletable;
+  msg->deletable = m.deletable && m.rewards.empty();  // a message with rewards is collected
   if (!m.inboxTextKey.empty()) msg->inboxText = model::MessageText::FromLocaKey(m.inboxTextKey);
   if (!m.icon.empty())
     msg->inboxIcon = std::make_shared<model::MessageIcon>(model::MessageIcon{model::IconType::STATIC, m.icon, nullptr});

@@ -52,6 +52,7 @@ struct Message {
   /// The sprite name of the inbox row's icon; none without.
   std::string icon;
   bool autopopup = false;
+  /// Offered for deletion; a message with rewards never is: it is collected (a delete would grant them too).
   bool deletable = true;
 };
 
