@@ -4,6 +4,7 @@
 #include "features/inbox/message_system.h"
 #include "framework/one_field_view.h"
 #include "framework/widget_list.h"
+#include "model/model_vars.h"
 #include "model/record.h"
 
 namespace tolva {
@@ -25,6 +26,11 @@ std::optional<std::string> InboxStringOf(const model::MessageData& m) {
 }  // namespace
 
 TOLVA_VIEW(InboxStringFromMessageData, SceneStringViewBase, MessageDataReference, "_message", InboxStringOf(r));
+/// When the message was made, as local time to the whole second.
+TOLVA_VIEW(DateTimeFromMessageData, SceneDateTimeViewBase, MessageDataReference, "_message",
+           DateTime{model::TimestampToLocal(r.createdAt), DateKind::Local});
+TOLVA_VIEW(InboxIconFromMessageData, SceneMessageIconViewBase, MessageDataReference, "_message", r.inboxIcon);
+TOLVA_VIEW(SpriteNameFromMessageIcon, SceneStringViewBase, MessageIconReference, "_messageIcon", r.icon);
 TOLVA_VIEW(UnreadBoolFromMessageData, SceneBoolViewBase, MessageDataReference, "_message", !r.read);
 TOLVA_VIEW(DeletableBoolFromMessageData, SceneBoolViewBase, MessageDataReference, "_message", r.deletable);
 TOLVA_VIEW(HasRewardFromMessage, SceneBoolViewBase, MessageDataReference, "_message", r.hasRewards);
