@@ -7,6 +7,13 @@
 
 namespace tolva::backend {
 
+/// A message the backend does not know; a delete that meets it counts as done.
+class InboxMessageNotFoundException : public ApiException {
+ public:
+  using ApiException::ApiException;
+  const char* ClassName() const override { return "InboxMessageNotFoundException"; }
+};
+
 struct MessageIdBody {
   int64_t messageId = 0;
   void Describe(Fields& f) { f("messageId", messageId); }

@@ -23,6 +23,11 @@ bool ContainsReward(const MessageData& message) {
   }
 }
 
+void MessageErrorAlertHandler::OnButtonPressed() {
+  if (closeAlertModal) closeAlertModal->Invoke();
+  pressed.SetResult();
+}
+
 void MessageSystem::Describe(Fields& f) {
   f.Required("_cta", _cta).Required("_inbox", _inbox).Required("_isAutoPopupSuppressed", _isAutoPopupSuppressed);
   f.Required("_lastCollectedMessage", _lastCollectedMessage).Required("_inboxMessageClosed", _inboxMessageClosed);
@@ -130,8 +135,8 @@ Task<void> MessageSystem::OpenAsync(MessagePtr message) {
   log::Error(failure);
   CanvasUpdater::CloseAllModals();
   if (_featureToggleSystem->HasFeature(FeatureToggle::MessageSystemErrors)) {
-    Completion<bool> pressed;
-    Task<bool> answered = pressed.task();
+    Completion<void> pressed;
+    Task<void> answered = pressed.task();
     auto alert = std::make_shared<AlertModalData>();
     alert->title = model::MessageText::FromLocaKey("Modal/Error/MessageError/Title");
     alert->content = model::MessageText::FromLocaKey("Modal/Error/MessageError/Content");
@@ -139,8 +144,7 @@ Task<void> MessageSystem::OpenAsync(MessagePtr message) {
     (*alert->contentParams)["EXCEPTION_TEXT"] = failure;
     AlertModalButton ok;
     ok.buttonText = model::MessageText::FromLocaKey("Nav/Button/OK");
-    ok.modalResponse =
-        std::make_shared<AlertModalButton::CloseAlertModalResponse>(true, std::move(pressed), _closeAlertModal.get());
+    ok.modalResponse = std::make_shared<MessageErrorAlertHandler>(std::move(pressed), _closeAlertModal);
     alert->buttons.push_back(std::move(ok));
     _openAlertModal->Invoke(alert);
     try {
@@ -244,6 +248,8 @@ Task<void> MessageSystem::DeleteAsync(MessagePtr message) {
     co_await send(_api, request);
   } catch (const TaskCancelled&) {
     co_return;
+  } catch (const backend::InboxMessageNotFoundException&) {
+    request->status = 400;  // gone already: as done
   } catch (const std::exception&) {
     AllowAutoPopup();
     co_return;

@@ -25,6 +25,17 @@ class RuntimeCTA;
 /// Whether the message's payload holds at least one reward; false for a payload that does not read.
 bool ContainsReward(const model::MessageData& message);
 
+/// The OK of the alert that a message could not open: closes the alert, and the consumption of the message goes on.
+class MessageErrorAlertHandler : public AlertModalButton::AlertModalResponseHandler {
+ public:
+  MessageErrorAlertHandler(Completion<void> p, Handle<GlobalGameEvent> close)
+      : pressed(std::move(p)), closeAlertModal(close) {}
+  void OnButtonPressed() override;
+  bool OnlyCloses() const override { return true; }
+  Completion<void> pressed;
+  Handle<GlobalGameEvent> closeAlertModal;
+};
+
 class MessageSystem : public Asset, public IGameEventListenerOf<model::RefArray<model::MessageData>> {
  public:
   using MessagePtr = model::Ptr<model::MessageData>;
