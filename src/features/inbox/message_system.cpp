@@ -34,6 +34,8 @@ void MessageSystem::Describe(Fields& f) {
   f.Required("_remoteInboxChanged", _remoteInboxChanged).Required("_api", _api);
   f.Required("_openAlertModal", _openAlertModal).Required("_closeAlertModal", _closeAlertModal);
   f.Required("_featureToggleSystem", _featureToggleSystem)("_messageEvents", _messageEvents);
+  f.Required("_currentScreen", _currentScreen).Required("_currentOverlay", _currentOverlay);
+  f.Required("_homeScreen", _homeScreen)("_homeSettleSeconds", _homeSettleSeconds);
   f.Op("SetInboxLocal", &MessageSystem::SetInboxLocal).Op("InboxMessageClicked", &MessageSystem::InboxMessageClicked);
   f.Op("OpenMessage", &MessageSystem::OpenMessage).Op("MarkMessageRead", &MessageSystem::MarkMessageRead);
   f.Op("CollectRewardMessage", &MessageSystem::CollectRewardMessage);
@@ -47,9 +49,37 @@ void MessageSystem::Describe(Fields& f) {
 void MessageSystem::OnEnable() {
   _remoteInboxChanged->Unsubscribe(this);
   _remoteInboxChanged->Subscribe(this);
+  auto* self = static_cast<IValueChangedListener*>(this);
+  _currentScreen->Unsubscribe(self), _currentOverlay->Unsubscribe(self);
+  _currentScreen->Subscribe(self), _currentOverlay->Subscribe(self);
 }
 
-void MessageSystem::OnDisable() { _remoteInboxChanged->Unsubscribe(this); }
+void MessageSystem::OnDisable() {
+  _remoteInboxChanged->Unsubscribe(this);
+  _currentScreen->Unsubscribe(static_cast<IValueChangedListener*>(this));
+  _currentOverlay->Unsubscribe(static_cast<IValueChangedListener*>(this));
+}
+
+void MessageSystem::OnValueChanged() {
+  const bool home = _currentScreen->Value() == _homeScreen && !_currentOverlay->Value();
+  if (!home) {
+    homeSettled_ = false;
+    ++homeVisit_;
+    return;
+  }
+  if (!homeSettled_) Keep(SettleAsync(++homeVisit_));
+}
+
+Task<void> MessageSystem::SettleAsync(uint64_t visit) {
+  co_await wait::Seconds{_homeSettleSeconds};
+  if (visit != homeVisit_) co_return;  // left home meanwhile
+  homeSettled_ = true;
+  ShowAutoPopupMessage();
+}
+
+bool MessageSystem::OverHome() {
+  return homeSettled_ && _currentScreen->Value() == _homeScreen && !_currentOverlay->Value();
+}
 
 void MessageSystem::Keep(Task<void> task) {
   std::erase_if(running_, [](const Task<void>& t) { return t.IsDone(); });
@@ -97,7 +127,7 @@ Task<void> MessageSystem::ShowAutoPopupAsync() {
     autocollectTemplateId.reset();
     co_return;
   }
-  if (_isAutoPopupSuppressed->Value().value_or(false)) co_return;
+  if (_isAutoPopupSuppressed->Value().value_or(false) || !OverHome()) co_return;
   if (!autocollectTemplateId || next->templateId != autocollectTemplateId || !next->hasRewards) {
     autocollectTemplateId.reset();
     OpenMessage(next);

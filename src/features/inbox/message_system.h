@@ -17,6 +17,7 @@
 #include "model/vars/inbox.h"
 #include "services/app/app_systems.h"
 #include "variables/alert_modal.h"
+#include "variables/navigation_ids.h"
 
 namespace tolva {
 
@@ -36,7 +37,9 @@ class MessageErrorAlertHandler : public AlertModalButton::AlertModalResponseHand
   Handle<GlobalGameEvent> closeAlertModal;
 };
 
-class MessageSystem : public Asset, public IGameEventListenerOf<model::RefArray<model::MessageData>> {
+class MessageSystem : public Asset,
+                      public IGameEventListenerOf<model::RefArray<model::MessageData>>,
+                      public IValueChangedListener {
  public:
   using MessagePtr = model::Ptr<model::MessageData>;
   using MessageList = model::RefArray<model::MessageData>;
@@ -46,6 +49,8 @@ class MessageSystem : public Asset, public IGameEventListenerOf<model::RefArray<
   void OnEnable() override;
   void OnDisable() override;
   void Invoke(const MessageList& list) override { SetInboxLocal(list); }
+  /// The screen changed: back on home, what waits pops up.
+  void OnValueChanged() override;
 
   /// Stores the list, pops up what is due, rebuilds the badge.
   void SetInboxLocal(MessageList list);
@@ -64,8 +69,8 @@ class MessageSystem : public Asset, public IGameEventListenerOf<model::RefArray<
   void SuppressAutoPopup();
   /// Releases one suppression; the last one lets the next automatic message pop up.
   void AllowAutoPopup();
-  /// Pops up (or, during collect-all, collects) the last unread automatic message, at the end of the frame; calls
-  /// made before then are one run, which chooses and checks once the frame has ended.
+  /// Pops up (or, during collect-all, collects) the last unread automatic message, at the end of the frame, while
+  /// home is on show; calls made before then are one run, which chooses and checks once the frame has ended.
   void ShowAutoPopupMessage();
   void MarkMessageReadLocal(std::optional<int64_t> id);
   void DeleteMessageLocal(std::optional<int64_t> id);
@@ -89,6 +94,12 @@ class MessageSystem : public Asset, public IGameEventListenerOf<model::RefArray<
   Handle<AlertModalDataEvent> _openAlertModal;
   Handle<GlobalGameEvent> _closeAlertModal;
   Handle<FeatureToggleSystem> _featureToggleSystem;
+  /// Automatic messages pop up over home only, once it has stood a second without an overlay over it, so that
+  /// they follow the screen's arrival rather than cover a tap already on its way.
+  Handle<NavigationScreenGlobalVariable> _currentScreen;
+  Handle<NavigationOverlayGlobalVariable> _currentOverlay;
+  Handle<NavigationScreen> _homeScreen;
+  float _homeSettleSeconds = 1;
   /// The template table: a template id to the event that opens its modal.
   std::map<std::string, Handle<MessageDataEvent>> _messageEvents;
 
@@ -101,6 +112,10 @@ class MessageSystem : public Asset, public IGameEventListenerOf<model::RefArray<
 
  private:
   Task<void> ShowAutoPopupAsync();
+  Task<void> SettleAsync(uint64_t visit);
+  bool OverHome();
+  bool homeSettled_ = false;
+  uint64_t homeVisit_ = 0;
   Task<void> ReadAsync(MessagePtr message);
   Task<void> AutoCollectAsync(MessagePtr message);
   void Keep(Task<void> task);

@@ -9,6 +9,7 @@
 #include "features/inbox/inbox_requests.h"
 #include "features/inbox/message_system.h"
 #include "shell/cta/cta.h"
+#include "shell/navigation/navigation.h"
 #include "tests/game_assets.h"
 
 using namespace tolva;
@@ -50,6 +51,8 @@ class MessageSystemTest : public ::testing::Test {
     modal.sys = sys;
     game->Get<MessageDataEvent>("OpenRewardMessage").Subscribe(&modal);
     game->Get<MessageDataEvent>("OpenLevelUpMessage").Subscribe(&modal);
+    Show("HomeNav");
+    Frames(70);  // home settles
     sys->send = [this](std::shared_ptr<backend::TolvaHttpRequest> r) -> Task<void> {
       sent.push_back(r->Name());
       if (fail) throw std::runtime_error("refused");
@@ -61,6 +64,10 @@ class MessageSystemTest : public ::testing::Test {
   void TearDown() override {
     game.reset();
     rt.reset();
+  }
+  void Show(const char* screen) {
+    game->Get<NavigationScreenGlobalVariable>("CurrentScreen")
+        .Set(Handle<NavigationScreen>(&game->Get<NavigationScreen>(screen)));
   }
   void Frames(int n = 1, float dt = 1 / 60.f) {
     for (int i = 0; i < n; ++i) rt->Frame(dt);
@@ -114,6 +121,23 @@ TEST_F(MessageSystemTest, AutomaticMessagesPopUpOneAtATimeLastFirstAndOnlyOnceTh
   EXPECT_FALSE(Suppressed());
   Frames();
   EXPECT_EQ(modal.opened, (std::vector<int64_t>{2, 1}));
+}
+
+TEST_F(MessageSystemTest, AutomaticMessagesPopUpOverHomeOnlyOnceItHasStoodASecondWithoutAnOverlay) {
+  Show("GamingHouseNav");
+  Inbox({Message(1, "LevelUp", true)});
+  Frames(120);
+  EXPECT_TRUE(modal.opened.empty());
+  Show("HomeNav");
+  Frames(30);
+  EXPECT_TRUE(modal.opened.empty()) << "home has only just come";
+  auto& overlay = game->Get<NavigationOverlayGlobalVariable>("CurrentOverlay");
+  overlay.Set(Handle<NavigationOverlay>(&game->Get<NavigationOverlay>("ManageOverlayNav")));
+  Frames(120);
+  EXPECT_TRUE(modal.opened.empty()) << "an overlay stands over home";
+  overlay.Set(nullptr);
+  Frames(70);
+  EXPECT_EQ(modal.opened, std::vector<int64_t>{1});
 }
 
 TEST_F(MessageSystemTest, ACollectTakesTheMessageOnlyWhenTheBackendAnsweredOrNoLongerHadIt) {
