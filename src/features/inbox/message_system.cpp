@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scheduler.h"
+#include "engine/ui/ui_system.h"
 #include "features/inbox/inbox_requests.h"
 #include "framework/transitions.h"
 #include "model/record.h"
@@ -35,7 +36,7 @@ void MessageSystem::Describe(Fields& f) {
   f.Required("_openAlertModal", _openAlertModal).Required("_closeAlertModal", _closeAlertModal);
   f.Required("_featureToggleSystem", _featureToggleSystem)("_messageEvents", _messageEvents);
   f.Required("_currentScreen", _currentScreen).Required("_currentOverlay", _currentOverlay);
-  f.Required("_homeScreen", _homeScreen)("_homeSettleSeconds", _homeSettleSeconds);
+  f.Required("_homeScreen", _homeScreen);
   f.Op("SetInboxLocal", &MessageSystem::SetInboxLocal).Op("InboxMessageClicked", &MessageSystem::InboxMessageClicked);
   f.Op("OpenMessage", &MessageSystem::OpenMessage).Op("MarkMessageRead", &MessageSystem::MarkMessageRead);
   f.Op("CollectRewardMessage", &MessageSystem::CollectRewardMessage);
@@ -52,33 +53,29 @@ void MessageSystem::OnEnable() {
   auto* self = static_cast<IValueChangedListener*>(this);
   _currentScreen->Unsubscribe(self), _currentOverlay->Unsubscribe(self);
   _currentScreen->Subscribe(self), _currentOverlay->Subscribe(self);
+  if (!inputObserver_)
+    inputObserver_ = UiSystem::Get().ObserveInput([this](const InputEvent& e) {
+      using T = InputEvent::Type;
+      if (touched_ || (e.type != T::PointerUp && e.type != T::Key && e.type != T::Wheel)) return;
+      touched_ = true;
+      ShowAutoPopupMessage();  // at the frame's end, once the input has done what it does
+    });
 }
 
 void MessageSystem::OnDisable() {
   _remoteInboxChanged->Unsubscribe(this);
   _currentScreen->Unsubscribe(static_cast<IValueChangedListener*>(this));
   _currentOverlay->Unsubscribe(static_cast<IValueChangedListener*>(this));
+  if (inputObserver_) UiSystem::Get().StopObservingInput(inputObserver_);
+  inputObserver_ = 0;
 }
 
 void MessageSystem::OnValueChanged() {
-  const bool home = _currentScreen->Value() == _homeScreen && !_currentOverlay->Value();
-  if (!home) {
-    homeSettled_ = false;
-    ++homeVisit_;
-    return;
-  }
-  if (!homeSettled_) Keep(SettleAsync(++homeVisit_));
-}
-
-Task<void> MessageSystem::SettleAsync(uint64_t visit) {
-  co_await wait::Seconds{_homeSettleSeconds};
-  if (visit != homeVisit_) co_return;  // left home meanwhile
-  homeSettled_ = true;
-  ShowAutoPopupMessage();
+  if (OverHome()) ShowAutoPopupMessage();
 }
 
 bool MessageSystem::OverHome() {
-  return homeSettled_ && _currentScreen->Value() == _homeScreen && !_currentOverlay->Value();
+  return touched_ && _currentScreen->Value() == _homeScreen && !_currentOverlay->Value();
 }
 
 void MessageSystem::Keep(Task<void> task) {

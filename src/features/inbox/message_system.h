@@ -94,12 +94,11 @@ class MessageSystem : public Asset,
   Handle<AlertModalDataEvent> _openAlertModal;
   Handle<GlobalGameEvent> _closeAlertModal;
   Handle<FeatureToggleSystem> _featureToggleSystem;
-  /// Automatic messages pop up over home only, once it has stood a second without an overlay over it, so that
-  /// they follow the screen's arrival rather than cover a tap already on its way.
+  /// Automatic messages pop up over home only, without an overlay over it, and not before the player's first tap
+  /// or key of the run: a start shows home as it is, and what waits follows the first touch.
   Handle<NavigationScreenGlobalVariable> _currentScreen;
   Handle<NavigationOverlayGlobalVariable> _currentOverlay;
   Handle<NavigationScreen> _homeScreen;
-  float _homeSettleSeconds = 1;
   /// The template table: a template id to the event that opens its modal.
   std::map<std::string, Handle<MessageDataEvent>> _messageEvents;
 
@@ -112,10 +111,9 @@ class MessageSystem : public Asset,
 
  private:
   Task<void> ShowAutoPopupAsync();
-  Task<void> SettleAsync(uint64_t visit);
   bool OverHome();
-  bool homeSettled_ = false;
-  uint64_t homeVisit_ = 0;
+  bool touched_ = false;
+  int inputObserver_ = 0;
   Task<void> ReadAsync(MessagePtr message);
   Task<void> AutoCollectAsync(MessagePtr message);
   void Keep(Task<void> task);

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/scene/runtime.h"
+#include "engine/ui/ui_system.h"
 #include "features/inbox/inbox_requests.h"
 #include "features/inbox/message_system.h"
 #include "shell/cta/cta.h"
@@ -17,6 +18,14 @@ using model::MessageData;
 using model::Ptr;
 
 namespace {
+
+/// The end of a tap in a window corner.
+InputEvent Tap() {
+  InputEvent e{};
+  e.type = InputEvent::Type::PointerUp;
+  e.pos = {1, 1};
+  return e;
+}
 
 constexpr const char* kReward = R"({"rewards":[{"effectType":"CURRENCY","subType":"HC","value":5}]})";
 
@@ -52,7 +61,7 @@ class MessageSystemTest : public ::testing::Test {
     game->Get<MessageDataEvent>("OpenRewardMessage").Subscribe(&modal);
     game->Get<MessageDataEvent>("OpenLevelUpMessage").Subscribe(&modal);
     Show("HomeNav");
-    Frames(70);  // home settles
+    Touch();
     sys->send = [this](std::shared_ptr<backend::TolvaHttpRequest> r) -> Task<void> {
       sent.push_back(r->Name());
       if (fail) throw std::runtime_error("refused");
@@ -68,6 +77,11 @@ class MessageSystemTest : public ::testing::Test {
   void Show(const char* screen) {
     game->Get<NavigationScreenGlobalVariable>("CurrentScreen")
         .Set(Handle<NavigationScreen>(&game->Get<NavigationScreen>(screen)));
+  }
+  /// The player's tap somewhere.
+  void Touch() {
+    UiSystem::Get().Post(Tap());
+    Frames();
   }
   void Frames(int n = 1, float dt = 1 / 60.f) {
     for (int i = 0; i < n; ++i) rt->Frame(dt);
@@ -123,21 +137,37 @@ TEST_F(MessageSystemTest, AutomaticMessagesPopUpOneAtATimeLastFirstAndOnlyOnceTh
   EXPECT_EQ(modal.opened, (std::vector<int64_t>{2, 1}));
 }
 
-TEST_F(MessageSystemTest, AutomaticMessagesPopUpOverHomeOnlyOnceItHasStoodASecondWithoutAnOverlay) {
+TEST_F(MessageSystemTest, AutomaticMessagesPopUpOverHomeAloneWithoutAnOverlayAndAfterTheFirstTouch) {
   Show("GamingHouseNav");
   Inbox({Message(1, "LevelUp", true)});
-  Frames(120);
+  Frames(3);
   EXPECT_TRUE(modal.opened.empty());
-  Show("HomeNav");
-  Frames(30);
-  EXPECT_TRUE(modal.opened.empty()) << "home has only just come";
   auto& overlay = game->Get<NavigationOverlayGlobalVariable>("CurrentOverlay");
   overlay.Set(Handle<NavigationOverlay>(&game->Get<NavigationOverlay>("ManageOverlayNav")));
-  Frames(120);
+  Show("HomeNav");
+  Frames(3);
   EXPECT_TRUE(modal.opened.empty()) << "an overlay stands over home";
   overlay.Set(nullptr);
-  Frames(70);
+  Frames();
   EXPECT_EQ(modal.opened, std::vector<int64_t>{1});
+}
+
+TEST(MessageSystemStartTest, AStartShowsHomeAsItIsUntilTheFirstTouch) {
+  auto rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
+  auto game = std::make_unique<tolva::testing::GameAssets>();
+  Modal modal;
+  modal.sys = &game->Get<MessageSystem>("MessageSystem");
+  game->Get<MessageDataEvent>("OpenLevelUpMessage").Subscribe(&modal);
+  game->Get<NavigationScreenGlobalVariable>("CurrentScreen")
+      .Set(Handle<NavigationScreen>(&game->Get<NavigationScreen>("HomeNav")));
+  game->Get<MessageDataListEvent>("RemoteInboxChanged")
+      .Invoke(std::make_shared<std::vector<Ptr<MessageData>>>(1, Message(1, "LevelUp", true)));
+  for (int i = 0; i < 120; ++i) rt->Frame(1 / 60.f);
+  EXPECT_TRUE(modal.opened.empty());
+  UiSystem::Get().Post(Tap());
+  rt->Frame(1 / 60.f);
+  EXPECT_EQ(modal.opened, std::vector<int64_t>{1});
+  game.reset();
 }
 
 TEST_F(MessageSystemTest, ACollectTakesTheMessageOnlyWhenTheBackendAnsweredOrNoLongerHadIt) {
