@@ -257,6 +257,16 @@ TEST_F(MessageSystemTest, UnknownTemplatesAreConsumedAndAKnownOneWhoseModalFails
   EXPECT_EQ(sys->suppressCounter, 0);
   EXPECT_FALSE(Suppressed());
 
+  // Consumed while another screen holds the popups back: that hold stands afterwards.
+  sys->SuppressAutoPopup();
+  Inbox({Message(11, "NoSuchTemplate", false)});
+  sys->OpenMessage(sys->GetMessageById(11));
+  Frames(5);
+  EXPECT_EQ(Sent("InboxDeleteRequest"), 2);
+  EXPECT_EQ(sys->suppressCounter, 1);
+  EXPECT_TRUE(Suppressed());
+  sys->AllowAutoPopup();
+
   // Known, not deletable, the modal throws: nothing is sent but the read mark, and it does not pop up again.
   modal.fails = true;
   auto kept = Message(10, "LevelUp", true);
@@ -267,7 +277,7 @@ TEST_F(MessageSystemTest, UnknownTemplatesAreConsumedAndAKnownOneWhoseModalFails
   EXPECT_EQ(modal.opened, std::vector<int64_t>{10});
   EXPECT_EQ(Count(), 1u);
   EXPECT_TRUE(sys->GetMessageById(10)->read);
-  EXPECT_EQ(Sent("InboxDeleteRequest"), 1);
+  EXPECT_EQ(Sent("InboxDeleteRequest"), 2);
   EXPECT_EQ(Sent("InboxCollectRequest"), 1);
   EXPECT_EQ(sys->suppressCounter, 0);
   EXPECT_EQ(Badge(), 0);
