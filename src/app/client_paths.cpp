@@ -9,8 +9,6 @@ namespace tolva {
 namespace {
 const std::source_location kListAt = std::source_location::current();
 const std::set<std::string> kNotYetServed = {
-    "/debug/inbox/clean",
-    "/debug/inbox/create",
     "/debug/match/create",
     "/debug/team/reset",
     "/liveOpsTournaments/get",

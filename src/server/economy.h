@@ -4,6 +4,7 @@
 #include "server/features/daily.h"
 #include "server/features/house.h"
 #include "server/features/identity.h"
+#include "server/features/inbox.h"
 #include "server/features/items_gear.h"
 #include "server/features/items_showcase.h"
 #include "server/features/items_vanity.h"
@@ -35,7 +36,8 @@ struct Economy : TeamEconomy,
                  DailyEconomy,
                  RankingsEconomy,
                  TasksEconomy,
-                 ShopEconomy {
+                 ShopEconomy,
+                 InboxEconomy {
   void Describe(Fields& f) {
     TeamEconomy::Describe(f);
     LeagueEconomy::Describe(f);
@@ -52,6 +54,7 @@ struct Economy : TeamEconomy,
     RankingsEconomy::Describe(f);
     TasksEconomy::Describe(f);
     ShopEconomy::Describe(f);
+    InboxEconomy::Describe(f);
   }
 };
 

@@ -334,7 +334,8 @@ void Settle(Call& call, const Economy& e, GameAccount& a, model::Team& own, Othe
             .seed = m.seed,
             .ranked = m.kind != MatchKind::Scrim,
             .atMs = m.startMs,
-            .level = a.leagueLevel});
+            .level = a.leagueLevel,
+            .league = m.kind == MatchKind::League});
 }
 
 /// A copy of the team whose players' conditions are its own; the rest is shared and only read.
@@ -415,7 +416,10 @@ bool RewardSeason(Call& call, const Economy& e, GameAccount& a, OwnTeamOnce& own
   features::DropGearAtSeasonEnd(call, e, a.accountId, Mix(static_cast<uint64_t>(a.accountId), uint64_t(a.season)));
   Rewarded(call, e, own,
            {.season = true,
-            .seed = Mix(static_cast<uint64_t>(a.accountId), 0x5ea50000ULL + static_cast<uint64_t>(a.season))});
+            .seed = Mix(static_cast<uint64_t>(a.accountId), 0x5ea50000ULL + static_cast<uint64_t>(a.season)),
+            .place = place,
+            .leagueLevel = a.leagueLevel,
+            .promotion = end.promotion});
   a.rewarded = true;
   return true;
 }

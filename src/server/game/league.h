@@ -111,8 +111,8 @@ bool RefreshRerolls(Call& call, GameAccount& account);
 void Sync(Call& call, bool stateAnswer);
 
 /// A moment at which the own team is rewarded beyond its currency: a decided match of its own (`won`; `scrim` for a
-/// scrim's) or the end of a league season. `seed` comes from the account's data alone, so what a hook draws from it settles alike however
-/// the catch-up runs.
+/// scrim's) or the end of a league season. `seed` comes from the account's data alone, so what a hook draws from it
+/// settles alike however the catch-up runs.
 struct RewardMoment {
   bool season = false;
   bool won = false;
@@ -123,6 +123,12 @@ struct RewardMoment {
   bool ranked = false;
   int64_t atMs = 0;
   int level = 0;
+  /// A decided match: whether it was of the league (else a scrim). A season's end: the final place, the level
+  /// the next season plays at, and what the place came to ("PROMOTE", "NOMOTE", "DEMOTE").
+  bool league = false;
+  int place = 0;
+  int leagueLevel = 0;
+  const char* promotion = "";
 };
 using RewardHook = void (*)(Call&, const Economy&, model::Team& own, const RewardMoment&);
 /// Features that give items at those moments add their hook as they register; a hook added again is kept once.

@@ -1,0 +1,65 @@
+#pragma once
+// The inbox's section of the game's numbers, and the call through which any feature posts a message to a team's
+// inbox.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/describe.h"
+#include "model/effects.h"
+
+namespace tolva::server {
+
+class Call;
+
+struct InboxEconomy {
+  /// A new club's first message: a gift of hard currency to collect.
+  int inboxWelcomeHc = 50;
+  /// Hard currency for each fame level reached, collected from the level-up message.
+  int inboxLevelUpHc = 25;
+  /// Hard currency of a season's end: promoted, kept at the level, relegated.
+  int inboxSeasonPromotedHc = 60, inboxSeasonKeptHc = 30, inboxSeasonRelegatedHc = 10;
+  /// How many results of league matches the inbox keeps; older ones go as new ones come.
+  int inboxMatchResultsKept = 5;
+  /// Days with a won match before the club is asked, once, to rate the game.
+  int inboxRatingGoodDays = 3;
+  /// The most messages an inbox holds: beyond it the oldest without rewards go, read ones first.
+  int inboxMaxMessages = 60;
+  void Describe(Fields& f) {
+    f("inboxWelcomeHc", inboxWelcomeHc)("inboxLevelUpHc", inboxLevelUpHc)("inboxSeasonPromotedHc",
+                                                                          inboxSeasonPromotedHc);
+    f("inboxSeasonKeptHc", inboxSeasonKeptHc)("inboxSeasonRelegatedHc", inboxSeasonRelegatedHc);
+    f("inboxMatchResultsKept", inboxMatchResultsKept)("inboxRatingGoodDays", inboxRatingGoodDays);
+    f("inboxMaxMessages", inboxMaxMessages);
+  }
+};
+
+namespace inbox {
+
+/// A message for a team's inbox.
+struct Message {
+  /// The template that opens it on the client ("LevelUp", "SeasonReward", ...), which also gives the layout of
+  /// `data`.
+  std::string templateId;
+  /// The template's payload: a JSON object. Its "rewards" are written from `rewards`.
+  std::string data = "{}";
+  /// What collecting the message grants: currency effects ("CURRENCY" of "VC", "HC" or "FAME"), each above 0.
+  std::vector<model::EffectResult> rewards;
+  /// The localisation key of the inbox row's text, and the named parameters of the message's texts.
+  std::string inboxTextKey;
+  std::map<std::string, std::string> locaParams;
+  /// The sprite name of the inbox row's icon; none without.
+  std::string icon;
+  bool autopopup = false;
+  /// Offered for deletion; a message with rewards never is: it is collected (a delete would grant them too).
+  bool deletable = true;
+};
+
+/// Posts the message to the account's inbox under an id it never had before, and returns the id. A payload that
+/// is not a JSON object, or a reward the inbox cannot grant, is a fault of the caller: std::invalid_argument.
+int64_t Post(Call& call, int64_t accountId, const Message& message);
+
+}  // namespace inbox
+
+}  // namespace tolva::server

@@ -1,0 +1,196 @@
+// The bundled server's inbox: a message's rewards are granted once, by collecting or deleting it, a resend gets
+// its first answer, ids are never used again, read marks persist, what happens to the club is posted, and unknown
+// ids, another team's session and hostile bodies change nothing.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "server_fixture.h"
+
+namespace tolva::server::test {
+namespace {
+
+namespace bj = boost::json;
+
+constexpr int64_t kDayMs = 86'400'000;
+
+class InboxTest : public ServerTest {
+ protected:
+  bj::object Full(Signed& who) {
+    auto o = Json(Post("/state/get", "", who.session));
+    who.version = std::string(o["stateVersion"].as_string());
+    return o;
+  }
+  bj::object Ok(std::string path, std::string body, Signed& who) {
+    Answer a = Post(path, body, who);
+    EXPECT_EQ(a.status, 200) << path << " " << body << ": " << a.body;
+    if (a.status != 200) return {};
+    auto o = Json(a);
+    who.version = std::string(o["stateVersion"].as_string());
+    return o;
+  }
+  static int64_t IntOf(const bj::object& o, std::string_view key) { return o.contains(key) ? o.at(key).as_int64() : 0; }
+  static int64_t Hc(const bj::object& state) { return IntOf(state.at("team").as_object(), "hc"); }
+  static const bj::array& Messages(const bj::object& state) { return state.at("inbox").as_array(); }
+  static std::vector<int64_t> Ids(const bj::object& state) {
+    std::vector<int64_t> ids;
+    for (auto& m : Messages(state)) ids.push_back(m.at("id").as_int64());
+    return ids;
+  }
+  static std::string Body(int64_t id) { return R"({"messageId":)" + std::to_string(id) + "}"; }
+  /// The hard currency a message's payload holds.
+  static int64_t HcIn(const bj::value& message) {
+    auto data = bj::parse(message.at("data").as_string()).as_object();
+    int64_t hc = 0;
+    for (auto& r : data.at("rewards").as_array())
+      if (r.at("subType") == "HC") hc += r.at("value").as_int64();
+    return hc;
+  }
+  /// Posts one developer's message of the template, with the hard currency given as its reward.
+  bj::object Create(Signed& who, std::string templateId, int hc) {
+    const std::string data = hc ? R"({\"rewards\":[{\"effectType\":\"CURRENCY\",\"subType\":\"HC\",\"value\":)" +
+                                      std::to_string(hc) + R"(}]})"
+                                : "{}";
+    return Ok("/debug/inbox/create",
+              R"({"messages":[{"templateId":")" + templateId + R"(","autopopup":true,"data":")" + data + "\"}]}", who);
+  }
+};
+
+TEST_F(InboxTest, AMessagesRewardIsGrantedOnceAndAResendGetsItsFirstAnswer) {
+  Signed me = Login("inbox-collect");
+  auto s = Full(me);
+  ASSERT_EQ(Messages(s).size(), 1u);  // the welcome gift
+  const auto& gift = Messages(s)[0];
+  EXPECT_EQ(gift.at("templateId"), "Reward");
+  const int64_t hc = HcIn(gift), id = gift.at("id").as_int64(), before = Hc(s);
+  ASSERT_GT(hc, 0);
+
+  const std::string version = me.version;
+  Answer first = Post("/inbox/collect", Body(id), me);
+  ASSERT_EQ(first.status, 200) << first.body;
+  auto got = Json(first);
+  EXPECT_TRUE(got.at("inbox").as_array().empty());
+  EXPECT_EQ(got.at("lastRewards").at(0).at("value").as_int64(), hc);
+  EXPECT_EQ(Hc(Full(me)), before + hc);
+
+  // Resent as it was (the answer was lost): the first answer again, nothing granted twice.
+  Answer resent = Post("/inbox/collect", Body(id), me.session, version);
+  EXPECT_EQ(resent.status, 200);
+  EXPECT_EQ(resent.body, first.body);
+  // Tapped again on the new state: the message is gone.
+  EXPECT_EQ(Post("/inbox/collect", Body(id), me).status, 400);
+  EXPECT_EQ(Post("/inbox/delete", Body(id), me).status, 400);
+  EXPECT_EQ(Hc(Full(me)), before + hc);
+}
+
+TEST_F(InboxTest, DeletingAMessageGrantsItsRewardsFirstAndNoIdIsUsedTwice) {
+  Signed me = Login("inbox-delete");
+  auto s = Full(me);
+  const int64_t welcome = Ids(s).at(0), before = Hc(s), gift = HcIn(Messages(s)[0]);
+  auto made = Create(me, "LevelUp", 7);
+  const int64_t levelUp = Ids(made).back();
+  EXPECT_GT(levelUp, welcome);
+
+  auto got = Ok("/inbox/delete", Body(welcome), me);
+  EXPECT_EQ(Ids(got), std::vector<int64_t>{levelUp});
+  EXPECT_EQ(Hc(Full(me)), before + gift);
+  Ok("/inbox/delete", Body(levelUp), me);
+  EXPECT_EQ(Hc(Full(me)), before + gift + 7);
+
+  // Emptied and filled again: the new message takes a number never given out.
+  Ok("/debug/inbox/clean", "", me);
+  auto again = Create(me, "LiveOps", 0);
+  ASSERT_EQ(Ids(again).size(), 1u);
+  EXPECT_GT(Ids(again)[0], levelUp);
+}
+
+TEST_F(InboxTest, AReadMarkPersistsAndIsHarmlessTwice) {
+  Signed me = Login("inbox-read");
+  const int64_t id = Ids(Full(me)).at(0);
+  EXPECT_FALSE(Messages(Full(me))[0].as_object().contains("read") && Messages(Full(me))[0].at("read").as_bool());
+  auto got = Ok("/inbox/read", Body(id), me);
+  EXPECT_TRUE(Messages(got)[0].at("read").as_bool());
+  Ok("/inbox/read", Body(id), me);
+  // A new session sees it read, and a message gone since is still a harmless read mark.
+  Signed again = Login("inbox-read");
+  EXPECT_TRUE(Messages(Full(again))[0].at("read").as_bool());
+  Ok("/inbox/delete", Body(id), again);
+  Ok("/inbox/read", Body(id), again);
+}
+
+TEST_F(InboxTest, UnknownIdsHostileBodiesAndAnotherTeamsSessionChangeNothing) {
+  Signed me = Login("inbox-me");
+  Signed other = Login("inbox-other");
+  auto mine = Full(me);
+  const int64_t hc = Hc(mine);
+  const std::string inbox = bj::serialize(mine.at("inbox"));
+
+  // The other team's ids are its own: collecting "its" first message takes its own gift, never this team's.
+  Ok("/inbox/collect", Body(Ids(Full(other)).at(0)), other);
+  const std::string huge(1 << 20, '7');
+  for (const std::string path : {"/inbox/read", "/inbox/collect", "/inbox/delete"})
+    for (const std::string& body :
+         {Body(0), Body(-5), Body(9'000'000'000'000'000'000), std::string(R"({"messageId":1e30})"),
+          std::string(R"({"messageId":1.5})"), std::string(R"({"messageId":"1"})"), std::string(R"({"messageId":[1]})"),
+          std::string("[1]"), std::string("not json"), R"({"messageId":)" + huge + "}"}) {
+      Answer a = Post(path, body, me);
+      EXPECT_GE(a.status, 400) << path << " " << body.substr(0, 40);
+      EXPECT_LT(a.status, 500) << path << " " << body.substr(0, 40);
+    }
+  EXPECT_EQ(Post("/inbox/collect", Body(1)).status, 401);
+
+  // Sample messages whose payload is no JSON object, or whose rewards the inbox cannot grant, are refused whole.
+  for (const std::string data :
+       {R"(not json)", R"([1,2])", R"({\"rewards\":[{\"effectType\":\"CURRENCY\",\"subType\":\"HC\",\"value\":-5}]})",
+        R"({\"rewards\":[{\"effectType\":\"RANDOM_GEAR\",\"value\":1}]})"}) {
+    Answer a = Post("/debug/inbox/create", R"({"messages":[{"templateId":"Reward","data":")" + data + "\"}]}", me);
+    EXPECT_EQ(a.status, 400) << data;
+  }
+  auto now = Full(me);
+  EXPECT_EQ(Hc(now), hc);
+  EXPECT_EQ(bj::serialize(now.at("inbox")), inbox);
+}
+
+TEST_F(InboxTest, WhatHappensToTheClubIsPostedAndTheInboxStaysBoundedWithoutLosingRewards) {
+  Signed me = Login("inbox-month");
+  Full(me);
+  std::set<int64_t> seen;
+  int ratings = 0;
+  for (int day = 0; day < 30; ++day) {
+    clock->Advance(kDayMs);
+    auto s = Full(me);
+    for (auto& m : Messages(s)) {
+      const int64_t id = m.at("id").as_int64();
+      if (seen.insert(id).second && m.at("templateId") == "Rating") ++ratings;
+    }
+  }
+  auto s = Full(me);
+  std::map<std::string, int> count;
+  int64_t withRewards = 0;
+  for (auto& m : Messages(s)) {
+    ++count[std::string(m.at("templateId").as_string())];
+    withRewards += HcIn(m) > 0;
+  }
+  // A month of league matches: their latest results, seasons ended with their rewards, the welcome gift kept.
+  EXPECT_GE(count["MatchReward"], 1);
+  EXPECT_LE(count["MatchReward"], 5);
+  EXPECT_GE(count["SeasonReward"], 1);
+  EXPECT_EQ(count["Reward"], 1);
+  EXPECT_GE(withRewards, count["SeasonReward"] + count["LevelUp"] + count["Reward"]);
+  EXPECT_LE(ratings, 1);
+  std::vector<int64_t> ids = Ids(s);
+  EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+  EXPECT_EQ(std::set<int64_t>(ids.begin(), ids.end()).size(), ids.size());
+
+  // Every reward held is granted by collecting it; the sum comes to what the messages held.
+  int64_t held = 0;
+  for (auto& m : Messages(s)) held += HcIn(m);
+  const int64_t before = Hc(s);
+  for (int64_t id : ids)
+    if (Post("/inbox/collect", Body(id), me).status == 200)
+      me.version = std::string(Full(me)["stateVersion"].as_string());
+  EXPECT_EQ(Hc(Full(me)), before + held);
+}
+
+}  // namespace
+}  // namespace tolva::server::test
