@@ -214,7 +214,8 @@ void OnRewarded(Call& call, const Economy& e, model::Team& own, const game::Rewa
     row.lastGoodDay = day;
     ++row.goodDays;
   }
-  if (!row.ratingAsked && e.inboxRatingGoodDays > 0 && row.goodDays >= e.inboxRatingGoodDays && !RatingOptedOut(call)) {
+  if (!row.ratingAsked && e.inboxRatingGoodDays > 0 && row.goodDays >= e.inboxRatingGoodDays &&
+      !features::RatingOptedOut(call)) {
     row.ratingAsked = true;
     PostTo(row, e, now,
            Of("Rating",
