@@ -15,8 +15,6 @@ const std::set<std::string> kNotYetServed = {
     "/debug/inbox/create",
     "/debug/match/create",
     "/debug/team/reset",
-    "/liveOpsTournaments/get",
-    "/liveOpsTournaments/signup",
     "/match/finish",
     "/match/setup/tactic",
     "/ranking/get",

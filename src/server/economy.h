@@ -8,6 +8,7 @@
 #include "server/features/items_showcase.h"
 #include "server/features/items_vanity.h"
 #include "server/features/league.h"
+#include "server/features/live_ops.h"
 #include "server/features/market.h"
 #include "server/features/scrims.h"
 #include "server/features/state.h"
@@ -29,7 +30,8 @@ struct Economy : TeamEconomy,
                  GearEconomy,
                  VanityEconomy,
                  IdentityEconomy,
-                 DailyEconomy {
+                 DailyEconomy,
+                 LiveOpsEconomy {
   void Describe(Fields& f) {
     TeamEconomy::Describe(f);
     LeagueEconomy::Describe(f);
@@ -43,6 +45,7 @@ struct Economy : TeamEconomy,
     VanityEconomy::Describe(f);
     IdentityEconomy::Describe(f);
     DailyEconomy::Describe(f);
+    LiveOpsEconomy::Describe(f);
   }
 };
 
