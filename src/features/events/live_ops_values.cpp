@@ -1,4 +1,4 @@
-#include "features/live_ops/live_ops_values.h"
+#include "features/events/live_ops_values.h"
 
 #include <algorithm>
 
@@ -241,4 +241,10 @@ TOLVA_COMPONENT(CoversStatesFromLiveOpsTournament);
 TOLVA_COMPONENT(NameFromLiveOpsTournament);
 TOLVA_COMPONENT(DescriptionFromLiveOpsTournament);
 
+}  // namespace tolva
+
+namespace tolva {
+/// The basic tickets a sign-up costs, as its button shows them.
+TOLVA_VIEW(TicketCostFromLiveOpsTournament, SceneIntViewBase, LiveOpsTournamentReference, "_liveOpsTournament",
+           r.signupCost ? r.signupCost->tickets : 0);
 }  // namespace tolva

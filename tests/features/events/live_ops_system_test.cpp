@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/runtime.h"
-#include "features/live_ops/live_ops_system.h"
+#include "features/events/live_ops_system.h"
 #include "features/tournaments/tournament_requests.h"
 #include "model/record.h"
 #include "tests/game_assets.h"

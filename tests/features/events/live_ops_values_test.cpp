@@ -6,7 +6,7 @@
 #include <regex>
 
 #include "engine/scene/runtime.h"
-#include "features/live_ops/live_ops_values.h"
+#include "features/events/live_ops_values.h"
 
 using namespace tolva;
 using S = model::LiveOpsTournamentStatus;

@@ -16,6 +16,7 @@
 #include "framework/request_sender.h"
 #include "model/model_vars.h"
 #include "services/analytics/analytics_system.h"
+#include "variables/events.h"
 #include "variables/widget_lists.h"
 
 namespace tolva {
@@ -89,6 +90,23 @@ class WidgetsFromLiveOpsTournamentList
   }
   LiveOpsTournamentListReference _list;
   bool _onlyInactive = false;
+};
+
+}  // namespace tolva
+
+namespace tolva {
+
+/// A list row's or the details modal's actions on its tournament: open its details, sign up, open its rewards page.
+class LiveOpsTournamentActionsWI : public Component {
+ public:
+  void Describe(Fields& f) override;
+  void OpenDetails();
+  void Signup();
+  /// The rewards page, through the one opener, which opens http and https addresses alone.
+  void OpenRewardsLink();
+  LiveOpsTournamentReference _liveOpsTournament;
+  Handle<LiveOpsTournamentSystem> _system;
+  Handle<StringEvent> _openWebpageEvent;
 };
 
 }  // namespace tolva

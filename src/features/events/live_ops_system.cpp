@@ -1,4 +1,4 @@
-#include "features/live_ops/live_ops_system.h"
+#include "features/events/live_ops_system.h"
 
 #include <algorithm>
 
@@ -157,7 +157,29 @@ WidgetsFromLiveOpsTournamentList::Items WidgetsFromLiveOpsTournamentList::GetIte
   return out;
 }
 
+void LiveOpsTournamentActionsWI::Describe(Fields& f) {
+  f("_liveOpsTournament", _liveOpsTournament).Required("_system", _system);
+  f.Required("_openWebpageEvent", _openWebpageEvent);
+  f.Op("OpenDetails", &LiveOpsTournamentActionsWI::OpenDetails).Op("Signup", &LiveOpsTournamentActionsWI::Signup);
+  f.Op("OpenRewardsLink", &LiveOpsTournamentActionsWI::OpenRewardsLink);
+}
+
+void LiveOpsTournamentActionsWI::OpenDetails() {
+  if (auto t = _liveOpsTournament.Value()) _system->OpenLiveOpsTournamentDetailsView(t->eventId);
+}
+
+void LiveOpsTournamentActionsWI::Signup() {
+  if (auto t = _liveOpsTournament.Value()) _system->LiveOpsTournamentSignup(t);
+}
+
+void LiveOpsTournamentActionsWI::OpenRewardsLink() {
+  auto t = _liveOpsTournament.Value();
+  if (t && t->rewardsLinkUrl && !t->rewardsLinkUrl->empty()) _openWebpageEvent->Invoke(*t->rewardsLinkUrl);
+}
+
+TOLVA_PAYLOAD_REGISTER_BINDING(LiveOpsTournamentVariableBinding);
 TOLVA_ASSET(LiveOpsTournamentSystem);
+TOLVA_COMPONENT(LiveOpsTournamentActionsWI);
 TOLVA_COMPONENT(LiveOpsTournamentFromLiveOpsTournaments);
 TOLVA_COMPONENT(WidgetsFromLiveOpsTournamentList);
 
