@@ -94,10 +94,12 @@ void TextStylesheetFromLiveOpsTournamentStatus::Describe(Fields& f) {
 }
 
 void TextStylesheetFromLiveOpsTournamentStatus::OnValueChanged() {
-  Stylesheet* sheet = _colorConfig->GetStylesheetFromStatus(_liveOpsTournamentStatus.Value());
+  const auto status = _liveOpsTournamentStatus.Value();
+  Stylesheet* sheet = _colorConfig->GetStylesheetFromStatus(status);
   if (!sheet) {
     sheet = _defaultStylesheet.get();
-    log::Warn("No (colour) stylesheet found. Using default stylesheet");
+    // A status the table leaves out is a gap in the configuration; no status yet (nothing chosen) is none.
+    if (status) log::Warn("No (colour) stylesheet found. Using default stylesheet");
   }
   if (!_textField) _textField = Handle<TextWithStylesheet>(object().Get<TextWithStylesheet>());
   TextWithStylesheet* text = _textField.get();
