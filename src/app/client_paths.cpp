@@ -11,8 +11,6 @@ const std::source_location kListAt = std::source_location::current();
 const std::set<std::string> kNotYetServed = {
     "/debug/match/create",
     "/debug/team/reset",
-    "/liveOpsTournaments/get",
-    "/liveOpsTournaments/signup",
     "/match/finish",
     "/match/setup/tactic",
     "/tournaments/get",

@@ -9,6 +9,7 @@
 #include "server/features/items_showcase.h"
 #include "server/features/items_vanity.h"
 #include "server/features/league.h"
+#include "server/features/live_ops.h"
 #include "server/features/market.h"
 #include "server/features/rankings.h"
 #include "server/features/scrims.h"
@@ -37,7 +38,8 @@ struct Economy : TeamEconomy,
                  RankingsEconomy,
                  TasksEconomy,
                  ShopEconomy,
-                 InboxEconomy {
+                 InboxEconomy,
+                 LiveOpsEconomy {
   void Describe(Fields& f) {
     TeamEconomy::Describe(f);
     LeagueEconomy::Describe(f);
@@ -55,6 +57,7 @@ struct Economy : TeamEconomy,
     TasksEconomy::Describe(f);
     ShopEconomy::Describe(f);
     InboxEconomy::Describe(f);
+    LiveOpsEconomy::Describe(f);
   }
 };
 

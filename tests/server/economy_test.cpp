@@ -26,6 +26,21 @@ bj::object ThroughMembers(const Economy& e) {
                                {"feature", room.feature},
                                {"fameLevel", room.fameLevel},
                                {"gamingHouseLevel", room.gamingHouseLevel}});
+  bj::array events;
+  for (auto& r : e.liveOpsEvents)
+    events.push_back(bj::object{{"id", r.id},
+                                {"name", r.name},
+                                {"description", r.description},
+                                {"image", r.image},
+                                {"headerImage", r.headerImage},
+                                {"rewardsImage", r.rewardsImage},
+                                {"rewardsLink", r.rewardsLink},
+                                {"everyHours", r.everyHours},
+                                {"offsetHours", r.offsetHours},
+                                {"signupHours", r.signupHours},
+                                {"roundMinutes", r.roundMinutes},
+                                {"rounds", r.rounds},
+                                {"tickets", r.tickets}});
   auto list = [](const std::vector<int>& v) { return bj::value_from(v); };
   return {{"startSoftCurrency", e.startSoftCurrency},
           {"startHardCurrency", e.startHardCurrency},
@@ -95,6 +110,12 @@ bj::object ThroughMembers(const Economy& e) {
           {"rankingEventTopPlaces", e.rankingEventTopPlaces},
           {"rankingEventTopVc", e.rankingEventTopVc},
           {"rankingEventTakingPartVc", e.rankingEventTakingPartVc},
+          {"startBasicTickets", e.startBasicTickets},
+          {"liveOpsListedAfterEndHours", e.liveOpsListedAfterEndHours},
+          {"liveOpsPlaceVc", list(e.liveOpsPlaceVc)},
+          {"liveOpsPlaceHc", list(e.liveOpsPlaceHc)},
+          {"liveOpsPlaceTickets", list(e.liveOpsPlaceTickets)},
+          {"liveOpsEvents", events},
           {"tutorialCheckpoints", list(e.tutorialCheckpoints)},
           {"features", unlocks}};
 }
@@ -153,7 +174,9 @@ TEST(GameNumbers, AreReadByTheirKeysIntoTheirMembersAndKeepTheirDefaults) {
     "dailyIncomeVc": 800, "dailyIncomeFame": 20, "dailyLoginWaitHours": 20,
     "rankingWinPoints": 30, "rankingLevelWinPoints": 10, "rankingLossPoints": 5, "rankingWorldTeamsPerLevel": 60, "rankingWorldLevelBand": 600, "rankingTopRows": 10, "rankingListRows": 100,
     "rankingAroundOwnRows": 10, "rankingEventEveryHours": 72, "rankingEventHours": 48, "rankingEventFirstHc": 100, "rankingEventPodiumHc": 50, "rankingEventTopPlaces": 10, "rankingEventTopVc": 2000, "rankingEventTakingPartVc": 500,
-    "tutorialCheckpoints": [], "features": []})"));
+    "startBasicTickets": 3, "liveOpsListedAfterEndHours": 24,
+    "liveOpsPlaceVc": [4000, 2000, 1000, 500], "liveOpsPlaceHc": [40, 15, 5, 0], "liveOpsPlaceTickets": [2, 1, 1, 0],
+    "liveOpsEvents": [], "tutorialCheckpoints": [], "features": []})"));
   EXPECT_EQ(e.MatchDurationMs(), 15 * 60'000);
   EXPECT_EQ(e.MatchEveryMs(), 4 * 3'600'000);
   EXPECT_EQ(e.FirstMatchMs(), 30 * 60'000);

@@ -268,7 +268,7 @@ class OtherTeams {
 void GainFame(model::Team& team, int amount) { AddFame(team, amount); }
 
 MatchPay PayOf(const Economy& e, MatchKind kind, int encounterId, bool won) {
-  if (kind == MatchKind::League)
+  if (kind != MatchKind::Scrim)
     return {.vc = won ? e.leagueWinVc : e.leagueLossVc,
             .fame = won ? e.leagueWinFame : 0,
             .condition = e.conditionPerMatch};
@@ -321,7 +321,7 @@ void Settle(Call& call, const Economy& e, GameAccount& a, model::Team& own, Othe
   if (!mine) return;
   const MatchPay pay = PayOf(e, m.kind, m.encounterId, m.winnerTeamId == own.teamId);
   // A scrim's condition was spent when it was challenged.
-  if (m.kind == MatchKind::League)
+  if (m.kind != MatchKind::Scrim)
     for (auto& p : *own.players)
       if (p->currentRole && !p->currentRole->empty()) p->condition = std::max(0, p->condition - pay.condition);
   Pay(own, pay.vc);
