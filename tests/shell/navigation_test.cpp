@@ -248,21 +248,25 @@ TEST_F(NavFixture, OverlayRootRaisesHiddenOnlyWhenItsCloseFadeRunsToTheEnd) {
   Object& root = scene.Create("Manage");
   Object& blur = root.AddChild("Blur");
   blur.Add<CanvasGroup>();
+  auto& canvas = root.Add<Canvas>();
   auto& overlay = root.Add<ManageOverlayMediator>();
   overlay.overlay = H(x);
   overlay.blur = H(blur);
+  overlay.content = H(canvas);
   overlay.hidden = H(assets.Create<NavigationOverlayEvent>("Hidden"));
   int hidden = 0;
   InternalGameEventListenerOf<Handle<NavigationOverlay>> onHidden{[&](auto&) { ++hidden; }};
   overlay.hidden->Subscribe(&onHidden);
   scene.Activate();
-  rt.Frame(0.016f);  // starts: the blur object is put away
+  rt.Frame(0.016f);  // starts: the blur object is put away, and the closed panel is neither drawn nor tapped
   EXPECT_FALSE(blur.ActiveSelf());
+  EXPECT_FALSE(canvas.Enabled());
 
   overlay.Open(&y);
   EXPECT_FALSE(blur.ActiveSelf()) << "another overlay's open";
   overlay.Open(&x);
   EXPECT_TRUE(blur.ActiveSelf());
+  EXPECT_TRUE(canvas.Enabled());
   Frames(0.4f);
   overlay.Close(&x);
   Frames(0.1f);

@@ -179,6 +179,9 @@ void OverlayBase::Start() {
     blurImage = Handle<CanvasGroup>(b->Get<CanvasGroup>());
     b->SetActive(false);
   }
+  // Closed until it opens: neither drawn nor in the way of a tap, however far its panels reach from their closed
+  // places.
+  if (Canvas* c = content.get()) c->SetEnabled(false);
 }
 
 void OverlayBase::Fade(CanvasGroup* group, float alpha, const Entity* owner) {
