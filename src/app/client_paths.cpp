@@ -26,8 +26,6 @@ const std::set<std::string> kNotYetServed = {
     "/rankingEvent/ranking",
     "/tournaments/get",
     "/tournaments/signup",
-    "/tutorial/checkpoints/complete",
-    "/tutorial/complete",
     "/tutorial/match/finished",
     "/vanity/combine",
 };

@@ -32,8 +32,10 @@ Object* TutorialTarget::Resolve() {
   if (Object* o = found.get(); o && o->ActiveInHierarchy()) return o;
   found.reset();
   if (id.empty() || !Runtime::HasCurrent()) return nullptr;
+  // A path of names from a scene's root ("BottomCanvas/BottomBar/Buttons/Scrims"), else a tag.
+  const bool path = id.find('/') != std::string::npos;
   for (auto& s : Runtime::Current().Scenes())
-    if (Object* hit = FindTagged(s->Root(), id)) {
+    if (Object* hit = path ? s->Root().Find(id) : FindTagged(s->Root(), id); hit && hit->ActiveInHierarchy()) {
       found = hit;
       return hit;
     }

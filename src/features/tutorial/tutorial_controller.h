@@ -36,8 +36,9 @@ class TutorialSequenceData : public Asset {
   int32_t _id = 0;
 };
 
-/// An element of another part of the UI that a step points at: the active object that carries the tag `id`, in
-/// any loaded scene, while it exists. Found once and followed by a weak link until that object goes.
+/// An element of another part of the UI that a step points at, in any loaded scene, while it is on show: the
+/// object at the path `id` below a scene's root when `id` holds a "/", else the first that carries the tag `id`.
+/// Found once and followed by a weak link until that object goes or is hidden.
 struct TutorialTarget {
   void Describe(Fields& f) { f("id", id); }
   /// The object, or null while none is on show.
