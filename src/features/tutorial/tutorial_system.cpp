@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "features/tutorial/tutorial_analytics.h"
 #include "features/tutorial/tutorial_requests.h"
+#include "shell/navigation/home.h"
 
 namespace tolva {
 
@@ -45,9 +46,9 @@ TutorialProxy& TheTutorialProxy() {
 
 void TutorialSystem::Describe(Fields& f) {
   f.Required("_api", _api).Required("_checkpointsCompleted", _checkpointsCompleted)("_ownTeam", _ownTeam);
-  f("_currentMatch", _currentMatch)("_analyticsSystem", _analyticsSystem);
+  f("_currentMatch", _currentMatch)("_analyticsSystem", _analyticsSystem)("_home", _home);
   f.Op("Complete", &TutorialSystem::Complete).Op("CompleteCheckpoints", &TutorialSystem::CompleteCheckpoints);
-  f.Op("CompleteCheckpointsLocally", &TutorialSystem::CompleteCheckpointsLocally);
+  f.Op("CompleteCheckpointsLocally", &TutorialSystem::CompleteRemoteCheckpoints);
   f.Op("DisableNotifications", &TutorialSystem::DisableNotifications);
 }
 
@@ -79,6 +80,7 @@ Task<void> TutorialSystem::CompleteAsync() {
   if (_currentMatch) _currentMatch->Set(nullptr);
   co_await send(_api, std::make_shared<backend::TutorialCheckpointsCompleteRequest>(std::vector<int32_t>{299}, false));
   co_await send(_api, std::make_shared<backend::TutorialCompleteRequest>());
+  if (_home) co_await _home->RefreshFixturesBlocking();
   DisableNotifications();
   TutorialCompleteNotification n;
   n.success = true;
@@ -243,6 +245,8 @@ void TutorialTriggerMediator::OnReturnFromTutorialMatch() {
 
 void TutorialTriggerMediator::OnTutorialComplete(TutorialCompleteNotification& n) {
   SetMatchFlags(false, false);
+  // Finished or skipped: nothing of the tutorial stays on screen.
+  if (n.success && controller->CurrentSequence) controller->EndSequence(controller->CurrentSequence);
   if (!n.success) throw std::runtime_error("Tutorial Adopt failed");
   auto team = _ownTeam.Value();
   if (team && team->IsInTutorial()) throw std::runtime_error("Tutorial team not adopted");
@@ -303,8 +307,12 @@ void SkipTutorialButton::AskToSkip() {
 }
 
 void FeatureTutorial::Describe(Fields& f) {
-  f.Required("_sequenceId", _sequenceId).Required("_event", _event)("_condition", _condition);
-  f.Op("Begin", &FeatureTutorial::Begin);
+  f.Required("_sequenceId", _sequenceId).Required("_event", _event)("_condition", _condition)("_screen", _screen);
+  f.Op("Begin", &FeatureTutorial::Begin).Op("BeginOnScreen", &FeatureTutorial::BeginOnScreen);
+}
+
+void FeatureTutorial::BeginOnScreen(Handle<NavigationScreen> shown) {
+  if (shown && shown == _screen) Begin();
 }
 
 void FeatureTutorial::Begin() {

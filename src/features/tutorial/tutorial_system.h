@@ -19,6 +19,7 @@
 namespace tolva {
 
 class AnalyticsSystem;
+class HomeSystem;
 
 /// Raised with the key of a screen's own tutorial; the mediator in the tutorial's scene hears it.
 class TutorialSequenceIdEvent : public GlobalGameEventOf<Handle<TutorialSequenceData>> {};
@@ -36,6 +37,10 @@ class TutorialSystem : public Asset {
   Task<void> CompleteAsync();
   void CompleteCheckpoints(std::vector<int32_t> ids);
   void CompleteCheckpointsLocally(const std::vector<int32_t>& ids);
+  /// The same for the backend's list as the game state carries it.
+  void CompleteRemoteCheckpoints(model::Array<int32_t> ids) {
+    if (ids) CompleteCheckpointsLocally(*ids);
+  }
   /// The platform's push-notification question; the desktop game has none to ask.
   void DisableNotifications() {}
 
@@ -44,6 +49,8 @@ class TutorialSystem : public Asset {
   TeamReference _ownTeam;
   Handle<MatchMetadataGlobalVariable> _currentMatch;
   Handle<AnalyticsSystem> _analyticsSystem;
+  /// Home's fixtures, fetched again once the team is out of the tutorial (the start skipped them for it).
+  Handle<HomeSystem> _home;
   RequestSender<backend::TolvaHttpRequest> send;
 
  private:
@@ -60,6 +67,8 @@ class TutorialTriggerMediator : public ComponentMediator<TutorialTriggerMediator
   static constexpr const char* kName = "TutorialTriggerMediator";
   void Describe(Fields& f) override;
   void BeforeRegister() override;
+  /// The tutorial's scene loads after home's: the tutorial resumes from here.
+  void Start() override { InitTutorialAfterMainSceneLoad(); }
   void OnDestroy() override;
   void OnValueChanged() override;
   /// A screen asks for its tutorial.
@@ -126,9 +135,12 @@ class FeatureTutorial : public Component {
  public:
   void Describe(Fields& f) override;
   void Begin();
+  /// Begins when the screen shown is `_screen` (the first showing of the screen the tutorial explains).
+  void BeginOnScreen(Handle<NavigationScreen> shown);
   Handle<TutorialSequenceData> _sequenceId;
   Handle<TutorialSequenceIdEvent> _event;
   BoolReference _condition;
+  Handle<NavigationScreen> _screen;
 };
 
 /// On the way back from a tutorial match: tells the tutorial which match was left.

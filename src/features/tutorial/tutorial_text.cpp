@@ -75,20 +75,27 @@ void TutAnim_WriteText::HideText() {
     log::Error("Can't call TutAnim_WriteText.HideText before enabling it!");
     return;
   }
-  if (source_.empty()) source_ = label_->Shown();
+  Capture();
   label_->rich = true;
-  label_->SetText(WriteOutMarkup(source_, 0, FadeWidth));
+  SetShown(WriteOutMarkup(source_, 0, FadeWidth));
+}
+
+void TutAnim_WriteText::SetShown(const std::string& text) {
+  // Laid out anew each time: the fade's tags move along the text, and a text of the same length would otherwise be
+  // taken in place as one whose tags stayed.
+  label_->text.clear();
+  label_->SetText(text);
 }
 
 void TutAnim_WriteText::ShowStep(int step) {
   shownStep_ = step;
-  if (label_) label_->SetText(WriteOutMarkup(source_, step, FadeWidth));
+  if (label_) SetShown(WriteOutMarkup(source_, step, FadeWidth));
 }
 
 Task<void> TutAnim_WriteText::PlayAwaitable() {
   if (!label_) co_return;
   const uint64_t run = ++run_;
-  source_ = label_->Shown();
+  Capture();
   count_ = CountCodePoints(source_);
   label_->rich = true;
   running_ = true;
@@ -102,16 +109,24 @@ Task<void> TutAnim_WriteText::PlayAwaitable() {
     if (step > shownStep_) ShowStep(step);
   }
   running_ = false;
+  SetShown(source_);
   RaiseOnComplete();
+}
+
+void TutAnim_WriteText::Capture() {
+  // Once hidden, the label shows the write-out's own markup: the text to write is the one it showed before.
+  if (captured_) return;
+  source_ = label_->Shown();
+  captured_ = true;
 }
 
 void TutAnim_WriteText::SkipToEnd() {
   const bool wasRunning = running_;
   StopRoutine();
   running_ = false;
-  if (label_ && !source_.empty()) {
+  if (label_ && captured_) {
     shownStep_ = count_ + FadeWidth;
-    label_->SetText(source_);
+    SetShown(source_);
   }
   if (wasRunning) RaiseOnComplete();
 }

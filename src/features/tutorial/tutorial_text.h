@@ -42,12 +42,15 @@ class TutAnim_WriteText : public TutorialAnimationBase {
 
  private:
   void ShowStep(int step);
+  void SetShown(const std::string& text);
+  void Capture();
   Label* _textField = nullptr;
   Handle<Label> label_;
   std::string source_;
   int count_ = 0;
   int shownStep_ = -1;
   bool running_ = false;
+  bool captured_ = false;
 };
 
 /// Slides the guide in by `Distance` from the right, then fades her bubble in, then writes her text.

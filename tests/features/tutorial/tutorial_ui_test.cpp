@@ -75,7 +75,7 @@ class TutorialUiTest : public SceneFixture {
           children:
             - name: Text
               anchor: fill
-              label: {text: "Tap the glowing button to start"}
+              label: {text: "Tap the glowing button to start", rich: true}
               TutAnim_WriteText: {IgnoreTimeScale: false}
 )");
     Find("Canvas/List")->tags.push_back("List");
@@ -162,6 +162,17 @@ TEST_F(TutorialUiTest, TheGuideSlidesInWritesHerTextAndATapShowsItAll) {
   EXPECT_TRUE(text.IsComplete());
   EXPECT_EQ(text.StepShown(), 36);
   EXPECT_EQ(label.text.find("<alpha=#00>"), std::string::npos);
+}
+
+// Played through: the bubble hides the text for the write-out, which then writes out the text itself, not the
+// hidden form of it.
+TEST_F(TutorialUiTest, AWriteOutAfterTheSlideWritesTheGuidesOwnText) {
+  auto& guide = Get<TutAnim_SlideInGirl>("Layer/Guide");
+  auto& label = Get<Label>("Layer/Guide/Bubble/Text");
+  guide.Play();
+  Frame(60 * 5);
+  ASSERT_TRUE(guide.IsComplete());
+  EXPECT_EQ(label.text, "Tap the glowing button to start");
 }
 
 }  // namespace
