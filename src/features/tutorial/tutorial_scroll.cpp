@@ -1,8 +1,11 @@
 #include "features/tutorial/tutorial_scroll.h"
 
 #include <algorithm>
+#include <cmath>
+#include <stdexcept>
 
 #include "engine/ui/scroll_view.h"
+#include "engine/platform/events.h"
 #include "engine/ui/ui_system.h"
 
 namespace tolva {
@@ -57,6 +60,71 @@ void ScrollToPosition::OnDisable() {
   tweener_.Complete();
 }
 
+void ScrollToPositionDynamic::Describe(Fields& f) {
+  ScrollToPosition::Describe(f);
+  f("selectionMode", selectionMode)("_index", _index)("_pathIndices", _pathIndices)("_parentTarget", _parentTarget);
+}
+
+Object* ScrollToPositionDynamic::GetTargetRectTransform() {
+  Object* parent = _parentTarget.Resolve();
+  if (!parent) throw std::runtime_error("Target Parent is null on " + object().name);
+  if (selectionMode == SelectionMode::DirectChild) return NthChild(*parent, _index);
+  auto path = ParsePath(_pathIndices);
+  if (!path) throw std::invalid_argument("Invalid path " + _pathIndices);
+  return AlongPath(*parent, *path);
+}
+
+Swipe SwipeOf(float dx, float dy, float t) {
+  if (std::abs(dy) > std::abs(dx)) return dy > t ? Swipe::Up : dy < -t ? Swipe::Down : Swipe::None;
+  return dx > t ? Swipe::Right : dx < -t ? Swipe::Left : Swipe::None;
+}
+
+void TutorialScrollArea::Describe(Fields& f) {
+  f("SwipeThresholdWhileMoving", SwipeThresholdWhileMoving, 20.f)("SwipeThresholdAfterMoving", SwipeThresholdAfterMoving, 10.f);
+  f("OnSwipeUp", OnSwipeUp)("OnSwipeDown", OnSwipeDown)("OnSwipeLeft", OnSwipeLeft)("OnSwipeRight", OnSwipeRight);
+}
+
+void TutorialScrollArea::OnEnable() {
+  observer_ = UiSystem::Get().ObserveInput([this](const InputEvent& e) {
+    using T = InputEvent::Type;
+    if (e.type == T::PointerDown) Down(e.pos);
+    if (e.type == T::PointerMove && pressed_) Move(e.pos);
+    if (e.type == T::PointerUp && pressed_) Up(e.pos);
+  });
+}
+
+void TutorialScrollArea::OnDisable() {
+  if (observer_ >= 0) UiSystem::Get().StopObservingInput(observer_);
+  observer_ = -1;
+  pressed_ = false;
+}
+
+void TutorialScrollArea::Down(Vec2 pixel) {
+  pressed_ = true;
+  FingerUpPos = FingerDownPos = {pixel.x, -pixel.y};
+}
+
+void TutorialScrollArea::Move(Vec2 pixel) {
+  FingerDownPos = {pixel.x, -pixel.y};
+  Check(SwipeThresholdWhileMoving);
+}
+
+void TutorialScrollArea::Up(Vec2 pixel) {
+  pressed_ = false;
+  FingerDownPos = {pixel.x, -pixel.y};
+  Check(SwipeThresholdAfterMoving);
+}
+
+void TutorialScrollArea::Check(float threshold) {
+  switch (SwipeOf(FingerDownPos.x - FingerUpPos.x, FingerDownPos.y - FingerUpPos.y, threshold)) {
+    case Swipe::Up: OnSwipeUp.Invoke(); break;
+    case Swipe::Down: OnSwipeDown.Invoke(); break;
+    case Swipe::Left: OnSwipeLeft.Invoke(); break;
+    case Swipe::Right: OnSwipeRight.Invoke(); break;
+    case Swipe::None: break;
+  }
+}
+
 void DisableScroll::OnEnable() {
   if (!cached_)
     if (Object* o = _scrollToDisable.Resolve()) cached_ = o->Get<ScrollView>();
@@ -72,5 +140,7 @@ void DisableScroll::OnDisable() {
 
 TOLVA_COMPONENT(ScrollToPosition);
 TOLVA_COMPONENT(DisableScroll);
+TOLVA_COMPONENT(ScrollToPositionDynamic);
+TOLVA_COMPONENT(TutorialScrollArea);
 
 }  // namespace tolva

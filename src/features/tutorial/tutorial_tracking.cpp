@@ -197,5 +197,6 @@ TOLVA_COMPONENT(UITrackingTutorialDynamic);
 TOLVA_COMPONENT(DarkOverlayCutout);
 TOLVA_COMPONENT(TutorialMaskController);
 TOLVA_COMPONENT(TutorialHighlightEffect);
+TOLVA_COMPONENT(InvisibleClickArea);
 
 }  // namespace tolva

@@ -9,6 +9,7 @@
 #include "engine/core/enum_members.h"
 #include "engine/core/task.h"
 #include "engine/scene/component.h"
+#include "engine/ui/graphic.h"
 #include "features/tutorial/tutorial_controller.h"
 
 namespace tolva {
@@ -88,6 +89,13 @@ class DarkOverlayCutout : public UITrackingTutorialDynamic {
 
   Handle<Object> Clone;
   bool IsClone = false;
+};
+
+/// A tap area that draws nothing: laid over a button by a step, it takes the taps meant for it.
+class InvisibleClickArea : public Graphic {
+ public:
+  InvisibleClickArea() { raycast = true; }
+  void Draw(DrawContext&) override {}
 };
 
 /// Switches the named images on while it is enabled (masks that only a step shows).

@@ -1,9 +1,10 @@
-// "/state/get" and the account's own parts of the full state: user, session and the content URLs (the tutorial's
-// checkpoints stand with the tutorial). Later features add their parts beside these.
+// "/state/get" and the account's own parts of the full state: user, session, tutorial checkpoints (which the tutorial
+// writes) and the content URLs. Later features add their parts beside these.
 #include "server/call.h"
 #include "server/content_host.h"
 #include "server/db.h"
 #include "server/features/accounts.h"
+#include "server/features/tutorial.h"
 #include "server/game/league.h"
 #include "server/routes.h"
 
@@ -47,6 +48,7 @@ void RegisterState(Routes& routes) {
   routes.Post("state/get", Get, {.reads = true});
   routes.Part("user", User);
   routes.Part("session", Session);
+  routes.Part("tutorialCheckpoints", PartTutorialCheckpoints);
   routes.Part("cdn", Cdn);
 }
 

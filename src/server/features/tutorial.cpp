@@ -1,10 +1,12 @@
 // The onboarding tutorial's progress: "/tutorial/checkpoints/complete" stores the checkpoints a team has passed
 // (one already stored changes nothing, so a repeat is harmless), and "/tutorial/complete" takes the team out of the
-// tutorial; the part "tutorialCheckpoints" lists the checkpoints passed. A new team starts in the tutorial only when
+// tutorial; the part "tutorialCheckpoints" lists the checkpoints passed (the account's own parts place it). A new team starts in the tutorial only when
 // the server is started so (`ServerOptions::newTeamsInTutorial`).
 #include <vector>
 
 #include "model/team.h"
+#include "server/features/tutorial.h"
+
 #include "server/call.h"
 #include "server/db.h"
 #include "server/game/league.h"
@@ -23,13 +25,17 @@ struct CheckpointsBody {
   void Describe(Fields& f) { f("checkpoints", checkpoints); }
 };
 
-void PartCheckpoints(Call& call, GameState& state) {
+}  // namespace
+
+void PartTutorialCheckpoints(Call& call, GameState& state) {
   std::vector<int64_t> done;
   auto& q =
       call.Database().Prepare("SELECT checkpoint FROM tutorial_checkpoints WHERE account_id = ?1 ORDER BY checkpoint");
   for (q.Bind(call.session.accountId); q.Step();) done.push_back(q.Int(0));
   state.Set("tutorialCheckpoints", done);
 }
+
+namespace {
 
 Reply CompleteCheckpoints(Call& call) {
   auto body = call.Body<CheckpointsBody>();
@@ -44,7 +50,7 @@ Reply CompleteCheckpoints(Call& call) {
     added = added || call.Database().Changes() > 0;
   }
   if (added) {
-    PartCheckpoints(call, call.state);
+    PartTutorialCheckpoints(call, call.state);
     call.Changed();
   }
   return Reply::State();
@@ -65,7 +71,6 @@ Reply CompleteTutorial(Call& call) {
 void RegisterTutorial(Routes& routes) {
   routes.Post("tutorial/checkpoints/complete", CompleteCheckpoints);
   routes.Post("tutorial/complete", CompleteTutorial);
-  routes.Part("tutorialCheckpoints", PartCheckpoints);
 }
 
 const Feature kFeature{"tutorial", {.after = {"team"}}, RegisterTutorial};

@@ -234,9 +234,9 @@ TEST_F(TutorialControllerTest, TheLastOverlayRequestWinsOverARunningFade) {
 // a press asked for by a hidden step never reaches the button.
 TEST_F(TutorialControllerTest, AHiddenStepsWaitsNeitherCutNorPress) {
   TutorialStep& first = StepOf(a, 0);
-  first.HighlightTargets.push_back({"Home/Scrims", {}});
+  first.HighlightTargets.push_back({"HomeScrims", {}});
   auto& action = first.object().Add<TutorialAction>();
-  action._buttonToClickReference.id = "Home/Scrims";
+  action._buttonToClickReference.id = "HomeScrims";
   controller->BeginSequence(a);
   action.ClickButtonReference();
   Frames(2);
@@ -246,7 +246,7 @@ TEST_F(TutorialControllerTest, AHiddenStepsWaitsNeitherCutNorPress) {
   Scene& main = rt->AddScene("Main");
   main.Activate();
   Object& target = main.Create("Scrims");
-  target.tags.push_back("Home/Scrims");
+  target.tags.push_back("HomeScrims");
   int pressed = 0;
   auto& button = target.Add<Button>();
   button.onClick.Add(Counting(button, pressed));
@@ -260,8 +260,8 @@ TEST_F(TutorialControllerTest, AStepCutsOutItsTargetWhileItShows) {
   Scene& main = rt->AddScene("Main");
   main.Activate();
   Object& target = main.Create("Scrims");
-  target.tags.push_back("Home/Scrims");
-  StepOf(a, 0).HighlightTargets.push_back({"Home/Scrims", {}});
+  target.tags.push_back("HomeScrims");
+  StepOf(a, 0).HighlightTargets.push_back({"HomeScrims", {}});
   controller->BeginSequence(a);
   Frames(2);
   ASSERT_EQ(StepOf(a, 0).DynamicallyCreatedCutouts.size(), 1u);

@@ -8,6 +8,7 @@
 #include "engine/scene/runtime.h"
 #include "engine/ui/cutout_overlay.h"
 #include "features/tutorial/tutorial_actions.h"
+#include "features/tutorial/tutorial_scroll.h"
 #include "features/tutorial/tutorial_system.h"
 #include "features/tutorial/tutorial_text.h"
 #include "features/tutorial/tutorial_tracking.h"
@@ -148,6 +149,25 @@ TEST(Conditions, MatchTheirBounds) {
   BoolCondition mustBeTrue{._checksValue = true, ._mustBeTrue = true};
   EXPECT_FALSE(mustBeTrue.Matches(false));
   EXPECT_TRUE(BoolCondition{}.Matches(false));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Swipes, GoAlongTheLargerAxisPastTheThreshold) {
+  struct Case {
+    float dx, dy, threshold;
+    Swipe expected;
+  } cases[] = {
+      {0, 15, 10, Swipe::Up},     // a release of 15 passes the release threshold
+      {0, 15, 20, Swipe::None},   // but not the one while moving
+      {0, -30, 20, Swipe::Down},  // y grows upwards
+      {25, 25, 20, Swipe::Right}, // equal axes count as horizontal
+      {-25, 5, 20, Swipe::Left},
+      {5, 20, 20, Swipe::None},   // the threshold itself is not past it
+  };
+  for (const Case& c : cases) EXPECT_EQ(SwipeOf(c.dx, c.dy, c.threshold), c.expected) << c.dx << "," << c.dy;
 }
 
 }  // namespace

@@ -60,6 +60,14 @@ class TutorialUiTest : public SceneFixture {
         alignment: Top
         duration: 1
         OnScrollComplete: [{call: $Probe.Count}]
+    - name: ByChild
+      active: false
+      ScrollToPositionDynamic: {_scrollRect: {id: List}, _parentTarget: {id: Canvas/List/Content}, _index: 11,
+                                alignment: Top, duration: 0.5}
+    - name: ByPath
+      active: false
+      ScrollToPositionDynamic: {_scrollRect: {id: List}, _parentTarget: {id: Canvas/List}, selectionMode: Path,
+                                _pathIndices: "1, 11", alignment: Top, duration: 0.5}
     - name: Freeze
       active: false
       DisableScroll: {_scrollToDisable: {id: List}}
@@ -125,6 +133,16 @@ TEST_F(TutorialUiTest, ScrollingBringsTheElementToItsPlaceAndAStepGoneJumpsThere
   Find("Layer/Scroll")->SetActive(true);
   Frame(90);
   EXPECT_EQ(probe().count, 1);
+}
+
+TEST_F(TutorialUiTest, AnElementFoundByPositionIsScrolledToByChildOrByPath) {
+  for (const char* mover : {"Layer/ByChild", "Layer/ByPath"}) {
+    list().SetOffset({0, 0});
+    Find(mover)->SetActive(true);
+    Frame(60);
+    EXPECT_FLOAT_EQ(list().Offset().y, 2000) << mover;
+    Find(mover)->SetActive(false);
+  }
 }
 
 TEST_F(TutorialUiTest, AFrozenListGetsItsFormerStateBack) {
