@@ -4,8 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "engine/ui/scroll_view.h"
 #include "engine/platform/events.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/ui_system.h"
 
 namespace tolva {
@@ -80,7 +80,8 @@ Swipe SwipeOf(float dx, float dy, float t) {
 }
 
 void TutorialScrollArea::Describe(Fields& f) {
-  f("SwipeThresholdWhileMoving", SwipeThresholdWhileMoving, 20.f)("SwipeThresholdAfterMoving", SwipeThresholdAfterMoving, 10.f);
+  f("SwipeThresholdWhileMoving", SwipeThresholdWhileMoving, 20.f)("SwipeThresholdAfterMoving",
+                                                                  SwipeThresholdAfterMoving, 10.f);
   f("OnSwipeUp", OnSwipeUp)("OnSwipeDown", OnSwipeDown)("OnSwipeLeft", OnSwipeLeft)("OnSwipeRight", OnSwipeRight);
 }
 

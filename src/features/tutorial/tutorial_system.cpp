@@ -77,7 +77,9 @@ void TutorialSystem::CompleteCheckpoints(std::vector<int32_t> ids) {
 void TutorialSystem::Complete() { Keep(CompleteAsync()); }
 
 Task<void> TutorialSystem::CompleteAsync() {
-  if (_currentMatch) _currentMatch->Set(nullptr);
+  // The tutorial's own match goes with it; a league match that home shows stays.
+  if (auto m = _currentMatch ? _currentMatch->Value() : nullptr; m && (m->matchId == -1 || m->type == "TUTORIAL"))
+    _currentMatch->Set(nullptr);
   co_await send(_api, std::make_shared<backend::TutorialCheckpointsCompleteRequest>(std::vector<int32_t>{299}, false));
   co_await send(_api, std::make_shared<backend::TutorialCompleteRequest>());
   if (_home) co_await _home->RefreshFixturesBlocking();

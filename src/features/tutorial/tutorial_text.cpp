@@ -80,12 +80,7 @@ void TutAnim_WriteText::HideText() {
   SetShown(WriteOutMarkup(source_, 0, FadeWidth));
 }
 
-void TutAnim_WriteText::SetShown(const std::string& text) {
-  // Laid out anew each time: the fade's tags move along the text, and a text of the same length would otherwise be
-  // taken in place as one whose tags stayed.
-  label_->text.clear();
-  label_->SetText(text);
-}
+void TutAnim_WriteText::SetShown(const std::string& text) { label_->SetText(text); }
 
 void TutAnim_WriteText::ShowStep(int step) {
   shownStep_ = step;

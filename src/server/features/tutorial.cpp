@@ -1,7 +1,7 @@
 // The onboarding tutorial's progress: "/tutorial/checkpoints/complete" stores the checkpoints a team has passed
 // (one already stored changes nothing, so a repeat is harmless), and "/tutorial/complete" takes the team out of the
-// tutorial; the part "tutorialCheckpoints" lists the checkpoints passed (the account's own parts place it). A new team starts in the tutorial only when
-// the server is started so (`ServerOptions::newTeamsInTutorial`).
+// tutorial; the part "tutorialCheckpoints" lists the checkpoints passed (the account's own parts place it). A new team
+// starts in the tutorial only when the server is started so (`ServerOptions::newTeamsInTutorial`).
 #include <vector>
 
 #include "model/team.h"

@@ -297,3 +297,36 @@ TEST_F(TutorialControllerTest, ResumingStartsAtTheLastCompletedCheckpoint) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ending the tutorial (a skip at its first step) forgets the tutorial's own match, never the league match home
+// shows; it stores 299 before it ends the tutorial with the backend.
+TEST(TutorialSystemTest, CompletingForgetsTheTutorialMatchOnlyAndStoresItsEndFirst) {
+  Runtime rt(std::make_unique<ManualClock>());
+  auto& sys = rt.assets().Create<TutorialSystem>("TutorialSystem");
+  auto& current = rt.assets().Create<MatchMetadataGlobalVariable>("CurrentMatch");
+  sys._currentMatch = &current;
+  std::vector<std::string> sent;
+  sys.send = [&](std::shared_ptr<backend::TolvaHttpRequest> r) -> Task<void> {
+    sent.push_back(r->Name());
+    co_return;
+  };
+  struct Case {
+    int64_t id;
+    const char* type;
+    bool kept;
+  } cases[] = {{42, "SEASON_GROUP", true}, {-1, "TUTORIAL", false}};
+  for (const Case& c : cases) {
+    auto match = std::make_shared<model::MatchMetadata>();
+    match->matchId = c.id;
+    match->type = c.type;
+    current.Set(match);
+    sys.Complete();
+    EXPECT_EQ(current.Value() != nullptr, c.kept) << c.type;
+  }
+  EXPECT_EQ(sent, (std::vector<std::string>{"TutorialCheckpointsCompleteRequest", "TutorialCompleteRequest",
+                                            "TutorialCheckpointsCompleteRequest", "TutorialCompleteRequest"}));
+}
+
+}  // namespace

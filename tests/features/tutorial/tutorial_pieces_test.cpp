@@ -160,12 +160,11 @@ TEST(Swipes, GoAlongTheLargerAxisPastTheThreshold) {
     float dx, dy, threshold;
     Swipe expected;
   } cases[] = {
-      {0, 15, 10, Swipe::Up},     // a release of 15 passes the release threshold
-      {0, 15, 20, Swipe::None},   // but not the one while moving
-      {0, -30, 20, Swipe::Down},  // y grows upwards
-      {25, 25, 20, Swipe::Right}, // equal axes count as horizontal
-      {-25, 5, 20, Swipe::Left},
-      {5, 20, 20, Swipe::None},   // the threshold itself is not past it
+      {0, 15, 10, Swipe::Up},                                // a release of 15 passes the release threshold
+      {0, 15, 20, Swipe::None},                              // but not the one while moving
+      {0, -30, 20, Swipe::Down},                             // y grows upwards
+      {25, 25, 20, Swipe::Right},                            // equal axes count as horizontal
+      {-25, 5, 20, Swipe::Left},  {5, 20, 20, Swipe::None},  // the threshold itself is not past it
   };
   for (const Case& c : cases) EXPECT_EQ(SwipeOf(c.dx, c.dy, c.threshold), c.expected) << c.dx << "," << c.dy;
 }
