@@ -103,9 +103,8 @@ void TutorialAction::ClickButtonReference() {
 }
 
 Task<void> TutorialAction::PressWhenThere(Handle<TutorialStep> step, uint64_t showing) {
-  TutorialTarget target{_buttonToClickReference.id, {}};
   Object* o = nullptr;
-  while (!(o = target.Resolve())) {
+  while (!(o = _buttonToClickReference.Resolve())) {
     co_await wait::EndOfFrame{};
     // The step that asked for the press has gone, or shows anew: the press is not the player's any more.
     if (step.Destroyed() || (step && (!step->IsShown() || step->ShowCount() != showing))) co_return;

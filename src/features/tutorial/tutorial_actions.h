@@ -10,6 +10,7 @@
 #include "engine/core/task.h"
 #include "engine/scene/callbacks.h"
 #include "engine/scene/component.h"
+#include "features/tutorial/tutorial_controller.h"
 #include "framework/basic_payloads.h"
 #include "framework/game_event.h"
 #include "framework/request_sender.h"
@@ -49,10 +50,7 @@ class TutorialAction : public Component {
   TutorialStep* Step();
 
   Handle<GlobalGameEvent> _tutorialCompleteEvent;
-  struct Target {
-    void Describe(Fields& f) { f("id", id); }
-    std::string id;
-  } _buttonToClickReference;
+  TutorialTarget _buttonToClickReference;
   Handle<backend::TolvaAPI> _api;
   Handle<TutorialSystem> _tutorialSystem;
   int32_t buttonIndex = 0;
