@@ -15,8 +15,6 @@ const std::set<std::string> kNotYetServed = {
     "/match/setup/tactic",
     "/tournaments/get",
     "/tournaments/signup",
-    "/tutorial/checkpoints/complete",
-    "/tutorial/complete",
     "/tutorial/match/finished",
 };
 }  // namespace

@@ -188,6 +188,7 @@ bool Game::ConnectBackend() {
   }
   server::BundledOptions bundled;
   bundled.developer = options_.developer;
+  bundled.newTeamsInTutorial = options_.tutorial;
   bundled.contentDir = options_.contentDir;
   if (options_.ManualClock()) bundled.clock = serverClock_ = std::make_shared<server::ManualServerClock>();
   server_ = std::make_unique<server::BundledServer>();

@@ -16,6 +16,7 @@ std::filesystem::path BundledServer::Start(const std::filesystem::path& dataDir,
   auto server = std::make_unique<Server>(ServerOptions{.dataDir = dataDir,
                                                        .contentDir = options.contentDir,
                                                        .developer = options.developer,
+                                                       .newTeamsInTutorial = options.newTeamsInTutorial,
                                                        .contentBaseUrl = "http://localhost",
                                                        .clock = options.clock,
                                                        .matchRunner = match::CalculatedMatches(content)});

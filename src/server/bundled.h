@@ -14,6 +14,8 @@ struct BundledOptions {
   /// The game's content folder; empty for the source tree's.
   std::filesystem::path contentDir = {};
   bool developer = false;
+  /// New teams start in the onboarding tutorial.
+  bool newTeamsInTutorial = false;
   /// Null: the system clock. Pass a ManualServerClock to drive the server's time from the game.
   std::shared_ptr<const ServerClock> clock = {};
 };

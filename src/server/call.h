@@ -79,6 +79,7 @@ class Call {
   const ContentHost& Content() const;
   const IdentityVerifier& Identities() const;
   bool Developer() const;
+  bool NewTeamsInTutorial() const;
   /// The server's own data folder (the database, the outbox of mail).
   const std::filesystem::path& DataDir() const;
   /// The base of the content URLs ("http://localhost").

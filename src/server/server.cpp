@@ -69,6 +69,7 @@ MatchRunner* Call::Runner() const {
 const ContentHost& Call::Content() const { return server_.content_; }
 const IdentityVerifier& Call::Identities() const { return *server_.options_.identities; }
 bool Call::Developer() const { return server_.options_.developer; }
+bool Call::NewTeamsInTutorial() const { return server_.options_.newTeamsInTutorial; }
 const std::filesystem::path& Call::DataDir() const { return server_.options_.dataDir; }
 const std::string& Call::ContentBaseUrl() const { return server_.options_.contentBaseUrl; }
 std::string Call::HashOf(std::string_view secret) const { return KeyedHash(server_.hashKey_, secret); }

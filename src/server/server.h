@@ -73,6 +73,9 @@ struct ServerOptions {
   std::filesystem::path contentDir = {};
   /// Adds the developer paths (debug ping, configuration reload).
   bool developer = false;
+  /// New teams start in the onboarding tutorial (state "TUTORIAL", no checkpoint passed but the start); off, they
+  /// start with it complete.
+  bool newTeamsInTutorial = false;
   /// The base of content URLs in the "cdn" part: what the client puts before "/content/...".
   std::string contentBaseUrl = "http://localhost";
   /// Larger bodies get 413.

@@ -9,6 +9,7 @@
 #include "engine/core/sort.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/cutout_overlay.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layered_image.h"
@@ -1331,7 +1332,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
         if (!s.blocks) return true;
         if (!px.Contains(p)) return true;
         for (Graphic* g : parts.graphics)
-          if (g->ActiveAndEnabled() && g->raycast) {
+          if (g->ActiveAndEnabled() && g->raycast && HitsAt(*g, p, px)) {
             hit = {&o, s.interactable};
             break;
           }

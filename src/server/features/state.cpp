@@ -1,9 +1,10 @@
-// "/state/get" and the account's own parts of the full state: user, session, tutorial checkpoints and the
-// content URLs. Later features add their parts beside these.
+// "/state/get" and the account's own parts of the full state: user, session, tutorial checkpoints (which the tutorial
+// writes) and the content URLs. Later features add their parts beside these.
 #include "server/call.h"
 #include "server/content_host.h"
 #include "server/db.h"
 #include "server/features/accounts.h"
+#include "server/features/tutorial.h"
 #include "server/game/league.h"
 #include "server/routes.h"
 
@@ -41,21 +42,13 @@ void Session(Call& call, GameState& state) {
   state.Set("session", part);
 }
 
-void TutorialCheckpoints(Call& call, GameState& state) {
-  std::vector<int64_t> done;
-  auto& q =
-      call.Database().Prepare("SELECT checkpoint FROM tutorial_checkpoints WHERE account_id = ?1 ORDER BY checkpoint");
-  for (q.Bind(call.session.accountId); q.Step();) done.push_back(q.Int(0));
-  state.Set("tutorialCheckpoints", done);
-}
-
 void Cdn(Call& call, GameState& state) { state.SetJson("cdn", call.Content().CdnJson(call.ContentBaseUrl())); }
 
 void RegisterState(Routes& routes) {
   routes.Post("state/get", Get, {.reads = true});
   routes.Part("user", User);
   routes.Part("session", Session);
-  routes.Part("tutorialCheckpoints", TutorialCheckpoints);
+  routes.Part("tutorialCheckpoints", PartTutorialCheckpoints);
   routes.Part("cdn", Cdn);
 }
 

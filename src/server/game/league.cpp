@@ -537,8 +537,11 @@ bool Ensure(Call& call) {
   a.freeRerollsLeft = e.scrimFreeRerollsPerDay;
   a.rerollDay = call.NowMs() / kDayMs;
   auto own = MakeNewTeam(Maker(call), e, a.accountId);
+  const bool tutorial = call.NewTeamsInTutorial();
+  if (tutorial) own->state = "TUTORIAL";
   SaveOwnTeam(call, *own);
-  for (int cp : e.tutorialCheckpoints)
+  // A team in the tutorial has passed only its start; any other has passed it all.
+  for (int cp : tutorial ? std::vector<int>{0} : e.tutorialCheckpoints)
     db.Prepare("INSERT OR IGNORE INTO tutorial_checkpoints (account_id, checkpoint) VALUES (?1, ?2)")
         .Bind(a.accountId, cp)
         .Run();

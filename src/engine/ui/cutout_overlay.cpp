@@ -1,0 +1,88 @@
+#include "engine/ui/cutout_overlay.h"
+
+#include <algorithm>
+
+#include "engine/scene/object.h"
+#include "engine/scene/registry.h"
+
+namespace tolva {
+
+std::vector<Rect> CoverAround(Rect area, const std::vector<Rect>& holes) {
+  std::vector<Rect> clipped;
+  for (const Rect& h : holes) {
+    float x0 = std::max(h.x, area.x), x1 = std::min(h.Right(), area.Right());
+    float y0 = std::max(h.y, area.y), y1 = std::min(h.Top(), area.Top());
+    if (x1 > x0 && y1 > y0) clipped.push_back({x0, y0, x1 - x0, y1 - y0});
+  }
+  if (clipped.empty()) return area.w > 0 && area.h > 0 ? std::vector<Rect>{area} : std::vector<Rect>{};
+  std::vector<float> ys{area.y, area.Top()};
+  for (const Rect& h : clipped) ys.insert(ys.end(), {h.y, h.Top()});
+  std::sort(ys.begin(), ys.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  std::vector<Rect> out;
+  std::vector<std::pair<float, float>> spans;
+  for (size_t b = 0; b + 1 < ys.size(); ++b) {
+    const float y0 = ys[b], y1 = ys[b + 1];
+    spans.clear();
+    for (const Rect& h : clipped)
+      if (h.y <= y0 && h.Top() >= y1) spans.emplace_back(h.x, h.Right());
+    std::sort(spans.begin(), spans.end());
+    float x = area.x;
+    for (auto [s0, s1] : spans) {
+      if (s0 > x) out.push_back({x, y0, s0 - x, y1 - y0});
+      x = std::max(x, s1);
+    }
+    if (x < area.Right()) out.push_back({x, y0, area.Right() - x, y1 - y0});
+  }
+  return out;
+}
+
+std::vector<Rect> CutoutOverlay::Holes() const {
+  std::vector<Rect> out;
+  if (Object* h = holes.get())
+    for (auto& c : h->Children())
+      if (c->ActiveInHierarchy()) out.push_back(c->WorldRect());
+  return out;
+}
+
+namespace {
+
+/// The holes in window pixels (top-left origin), placed as the overlay's own rectangle is.
+std::vector<Rect> HolesInPixels(const CutoutOverlay& o, const Rect& pixels, float scale) {
+  const Rect& own = o.object().WorldRect();
+  std::vector<Rect> out;
+  for (const Rect& h : o.Holes())
+    out.push_back(
+        {pixels.x + (h.x - own.x) * scale, pixels.y + (own.Top() - h.Top()) * scale, h.w * scale, h.h * scale});
+  return out;
+}
+
+}  // namespace
+
+void CutoutOverlay::Draw(DrawContext& ctx) {
+  Color c = color;
+  c.a *= ctx.alpha;
+  if (c.a <= 0) return;
+  for (const Rect& r : CoverAround(ctx.pixels, HolesInPixels(*this, ctx.pixels, ctx.scale))) {
+    QuadCmd q;
+    q.rect = r;
+    q.color = c;
+    ctx.list.Quad(q);
+  }
+}
+
+bool CutoutOverlay::HitsAt(Vec2 pixel, const Rect& pixels) const {
+  const float scale = object().WorldRect().w > 0 ? pixels.w / object().WorldRect().w : 1;
+  for (const Rect& h : HolesInPixels(*this, pixels, scale))
+    if (h.Contains(pixel)) return false;
+  return true;
+}
+
+bool HitsAt(const Graphic& g, Vec2 pixel, const Rect& pixels) {
+  auto* overlay = dynamic_cast<const CutoutOverlay*>(&g);
+  return !overlay || overlay->HitsAt(pixel, pixels);
+}
+
+TOLVA_COMPONENT(CutoutOverlay);
+
+}  // namespace tolva

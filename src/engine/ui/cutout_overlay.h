@@ -1,0 +1,37 @@
+#pragma once
+// A layer over the whole UI that dims it, or catches its taps, everywhere but in the holes cut into it: the
+// rectangles of the active children of another object (the cut-outs, which follow what they frame).
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/ui/graphic.h"
+
+namespace tolva {
+
+/// The rectangles that cover `area` and leave every hole free, in horizontal bands from the bottom up; holes may
+/// overlap and stick out of the area. No rectangle is empty and none overlaps another.
+std::vector<Rect> CoverAround(Rect area, const std::vector<Rect>& holes);
+
+/// Whether a tap at `pixel` lands on the raycast graphic `g` of an object drawn at `pixels`: anywhere, but in the
+/// holes of an overlay.
+bool HitsAt(const Graphic& g, Vec2 pixel, const Rect& pixels);
+
+/// Draws its colour over its rectangle but in the holes; with `raycast`, it takes the taps there and lets those in
+/// a hole through to what lies below.
+class CutoutOverlay : public Graphic {
+ public:
+  void Describe(Fields& f) override {
+    Graphic::Describe(f);
+    f("holes", holes);
+  }
+  void Draw(DrawContext& ctx) override;
+  /// Whether a tap at `pixel` (inside the object's rectangle `pixels`) lands on the overlay: not in a hole.
+  bool HitsAt(Vec2 pixel, const Rect& pixels) const;
+  /// The holes in this object's own units (its canvas's, y up): the rectangles of the active children of `holes`.
+  std::vector<Rect> Holes() const;
+
+  /// The object whose active children are the holes; none: no hole.
+  Handle<Object> holes;
+};
+
+}  // namespace tolva

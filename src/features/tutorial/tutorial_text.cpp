@@ -1,0 +1,196 @@
+#include "features/tutorial/tutorial_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/log.h"
+#include "engine/core/scheduler.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/label.h"
+
+namespace tolva {
+
+namespace {
+
+/// The opaque part trails the newest character by this many, whatever the fade's width.
+constexpr int kOpaqueLag = 5;
+
+size_t CodePointLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if ((lead >> 5) == 0x6) return 2;
+  if ((lead >> 4) == 0xE) return 3;
+  if ((lead >> 3) == 0x1E) return 4;
+  return 1;
+}
+
+int CountCodePoints(std::string_view text) {
+  int n = 0;
+  for (size_t i = 0; i < text.size(); i += CodePointLength(static_cast<unsigned char>(text[i]))) ++n;
+  return n;
+}
+
+}  // namespace
+
+int WriteOutAlpha(int i, int step, int fadeWidth) {
+  if (i >= step) return 0;
+  if (i <= step - kOpaqueLag) return 255;
+  const float k =
+      fadeWidth > 0 ? std::clamp(static_cast<float>(step - i) / static_cast<float>(fadeWidth), 0.f, 1.f) : 1.f;
+  return static_cast<int>(std::floor(k * 255));
+}
+
+std::string WriteOutMarkup(std::string_view text, int step, int fadeWidth) {
+  std::string out;
+  out.reserve(text.size() + 64);
+  int last = -1, i = 0;
+  for (size_t at = 0; at < text.size(); ++i) {
+    const size_t len = std::min(CodePointLength(static_cast<unsigned char>(text[at])), text.size() - at);
+    const int a = WriteOutAlpha(i, step, fadeWidth);
+    if (a != last) {
+      char tag[16];
+      std::snprintf(tag, sizeof tag, "<alpha=#%02X>", a);
+      out += tag;
+      last = a;
+    }
+    out.append(text.substr(at, len));
+    at += len;
+  }
+  return out;
+}
+
+void TutAnim_WriteText::Describe(Fields& f) {
+  TutorialAnimationBase::Describe(f);
+  f("CharactersPerSecond", CharactersPerSecond, 15.f)("FadeWidth", FadeWidth, 5);
+  f.Op("HideText", &TutAnim_WriteText::HideText);
+}
+
+void TutAnim_WriteText::OnCreate() {
+  _textField = object().Get<Label>();
+  label_ = _textField;
+}
+
+void TutAnim_WriteText::HideText() {
+  if (!label_) {
+    log::Error("Can't call TutAnim_WriteText.HideText before enabling it!");
+    return;
+  }
+  Capture();
+  label_->rich = true;
+  SetShown(WriteOutMarkup(source_, 0, FadeWidth));
+}
+
+void TutAnim_WriteText::SetShown(const std::string& text) { label_->SetText(text); }
+
+void TutAnim_WriteText::ShowStep(int step) {
+  shownStep_ = step;
+  if (label_) SetShown(WriteOutMarkup(source_, step, FadeWidth));
+}
+
+Task<void> TutAnim_WriteText::PlayAwaitable() {
+  if (!label_) co_return;
+  const uint64_t run = ++run_;
+  Capture();
+  count_ = CountCodePoints(source_);
+  label_->rich = true;
+  running_ = true;
+  shownStep_ = -1;
+  const double start = CurrentTime();
+  ShowStep(0);
+  while (shownStep_ < count_ + FadeWidth) {
+    co_await wait::EndOfFrame{};
+    if (run != run_) co_return;  // skipped or played anew
+    const int step = static_cast<int>(std::floor((CurrentTime() - start) * CharactersPerSecond));
+    if (step > shownStep_) ShowStep(step);
+  }
+  running_ = false;
+  SetShown(source_);
+  RaiseOnComplete();
+}
+
+void TutAnim_WriteText::Capture() {
+  // Once hidden, the label shows the write-out's own markup: the text to write is the one it showed before.
+  if (captured_) return;
+  source_ = label_->Shown();
+  captured_ = true;
+}
+
+void TutAnim_WriteText::SkipToEnd() {
+  const bool wasRunning = running_;
+  StopRoutine();
+  running_ = false;
+  if (label_ && captured_) {
+    shownStep_ = count_ + FadeWidth;
+    SetShown(source_);
+  }
+  if (wasRunning) RaiseOnComplete();
+}
+
+void TutAnim_SlideInGirl::Describe(Fields& f) {
+  TutorialAnimationBase::Describe(f);
+  f("TutorialGirl", TutorialGirl)("SpeechBubble", SpeechBubble)("TextAnimation", TextAnimation);
+  f("Distance", Distance, 100.f)("SlideInDuration", SlideInDuration, 0.75f);
+  f("SpeechBubbleFadeDuration", SpeechBubbleFadeDuration, 0.75f);
+}
+
+bool TutAnim_SlideInGirl::IsComplete() const {
+  return !routine_ && !sequence_.IsPlaying() && (!TextAnimation || TextAnimation->IsComplete());
+}
+
+Task<void> TutAnim_SlideInGirl::PlayAwaitable() {
+  if (!TutorialGirl) co_return;
+  const uint64_t run = ++run_;
+  routine_ = true;
+  Handle<Object> girl = TutorialGirl;
+  Handle<CanvasGroup> bubble = SpeechBubble;
+  Handle<TutAnim_WriteText> text = TextAnimation;
+  place_ = girl->transform().position.x;
+  girl->EditTransform().position.x = place_ + Distance;
+  if (bubble) {
+    bubble->object().SetActive(false);
+    bubble->SetAlpha(0);
+  }
+  auto& tweens = TweenSystem::Get();
+  sequence_ = tweens.Sequence(this);
+  sequence_.Append(tweens.To<float>(
+      this, [girl] { return girl ? girl->transform().position.x : 0.f; },
+      [girl](float x) {
+        if (girl) girl->EditTransform().position.x = x;
+      },
+      place_, SlideInDuration));
+  sequence_.AppendCallback([bubble, text] {
+    if (bubble) bubble->object().SetActive(true);
+    if (text) text->HideText();
+  });
+  if (bubble)
+    sequence_.Append(tweens.To<float>(
+        this, [bubble] { return bubble ? bubble->alpha : 1.f; },
+        [bubble](float a) {
+          if (bubble) bubble->SetAlpha(a);
+        },
+        1.f, SpeechBubbleFadeDuration));
+  OnClock(sequence_);
+  co_await sequence_.Await();
+  if (run != run_) co_return;
+  if (text) co_await text->PlayAwaitable();
+  if (run != run_) co_return;
+  routine_ = false;
+  RaiseOnComplete();
+}
+
+void TutAnim_SlideInGirl::SkipToEnd() {
+  const bool wasRunning = routine_;
+  StopRoutine();
+  routine_ = false;
+  const bool sliding = sequence_.IsPlaying();
+  // Completing the slide runs its callbacks, which hide the text for its write-out: the skip shows it whole.
+  if (sliding) sequence_.Complete();
+  sequence_ = {};
+  if (TextAnimation && (sliding || !TextAnimation->IsComplete())) TextAnimation->SkipToEnd();
+  if (wasRunning) RaiseOnComplete();
+}
+
+TOLVA_COMPONENT(TutAnim_WriteText);
+TOLVA_COMPONENT(TutAnim_SlideInGirl);
+
+}  // namespace tolva

@@ -1,0 +1,202 @@
+#include "features/tutorial/tutorial_tracking.h"
+
+#include <charconv>
+
+#include "engine/anim/tween.h"
+#include "engine/content/library.h"
+#include "engine/core/log.h"
+#include "engine/core/scheduler.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+
+namespace tolva {
+
+void UITrackingTutorialElement::Describe(Fields& f) {
+  f("TargetObject", TargetObject)("FeatheringPadding", FeatheringPadding);
+}
+
+void UITrackingTutorialElement::Track() {
+  if (!targetRect) {
+    if (Object* o = TargetObject.Resolve()) targetRect = o;
+  }
+  Object* target = targetRect.get();
+  Object* parent = object().Parent();
+  if (!target || !parent) return;
+  const Rect t = target->WorldRect();
+  const Rect p = parent->WorldRect();
+  const float pad = FeatheringPadding;
+  const Vec3 position{t.x - p.x - pad, t.y - p.y - pad, 0};
+  const Vec2 size{t.w + 2 * pad, t.h + 2 * pad};
+  const Transform& now = object().transform();
+  if (now.anchorMin == Vec2{0, 0} && now.anchorMax == Vec2{0, 0} && now.pivot == Vec2{0, 0} &&
+      now.position == position && now.sizeDelta == size)
+    return;
+  Transform& edit = object().EditTransform();
+  edit.anchorMin = edit.anchorMax = edit.pivot = {0, 0};
+  edit.position = position;
+  edit.sizeDelta = size;
+}
+
+Object* NthChild(Object& parent, int index) {
+  if (index < 1 || static_cast<size_t>(index) > parent.ChildCount()) return nullptr;
+  return &parent.Child(static_cast<size_t>(index - 1));
+}
+
+Object* AlongPath(Object& parent, const std::vector<int>& path) {
+  Object* at = &parent;
+  for (int n : path)
+    if (!(at = NthChild(*at, n))) return nullptr;
+  return at;
+}
+
+std::optional<std::vector<int>> ParsePath(const std::string& text) {
+  std::vector<int> out;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && text[i] == ' ') ++i;
+    size_t end = text.find(',', i);
+    if (end == std::string::npos) end = text.size();
+    size_t last = end;
+    while (last > i && text[last - 1] == ' ') --last;
+    int n = 0;
+    auto [ptr, ec] = std::from_chars(text.data() + i, text.data() + last, n);
+    if (ec != std::errc() || ptr != text.data() + last || n < 1) return std::nullopt;
+    out.push_back(n);
+    i = end + 1;
+  }
+  return out;
+}
+
+void UITrackingTutorialDynamic::Describe(Fields& f) {
+  UITrackingTutorialElement::Describe(f);
+  f("selectionMode", selectionMode)("itemIndex", itemIndex)("_pathIndices", _pathIndices);
+  f("parentObject", parentObject)("hideUntilPositioned", hideUntilPositioned, true)("waitFames", waitFames, 3);
+  f.Op("ClickButton", &UITrackingTutorialDynamic::ClickButton);
+}
+
+void UITrackingTutorialDynamic::OnEnable() {
+  WantUpdates(true);
+  if (parentObject.id.empty() || targetRect) return;
+  if (hideUntilPositioned)
+    for (auto& c : object().Children()) c->SetActive(false);
+  searching_ = Search();
+}
+
+Object* UITrackingTutorialDynamic::FindTarget() {
+  Object* parent = parentObject.Resolve();
+  if (!parent) return nullptr;
+  if (selectionMode == SelectionMode::DirectChild) {
+    if (itemIndex < 1) throw std::invalid_argument("itemIndex must be 1 or greater");
+    return NthChild(*parent, itemIndex);
+  }
+  auto path = ParsePath(_pathIndices);
+  if (!path) throw std::invalid_argument("Invalid path " + _pathIndices);
+  return AlongPath(*parent, *path);
+}
+
+Task<void> UITrackingTutorialDynamic::Search() {
+  co_await wait::Frames(waitFames);
+  while (!targetRect) {
+    Object* found = FindTarget();
+    // A layout not built yet has no width: the search goes on until it has one.
+    if (found && found->ActiveInHierarchy() && found->WorldRect().w > 0) {
+      targetRect = found;
+      break;
+    }
+    co_await wait::EndOfFrame{};
+  }
+  Track();
+  if (hideUntilPositioned) {
+    co_await wait::NextFrame{};
+    for (auto& c : object().Children()) c->SetActive(true);
+  }
+}
+
+void UITrackingTutorialDynamic::ClickButton() {
+  if (isClickInProgress_) {
+    log::Warn("Click already in progress, ignoring additional clicks.");
+    return;
+  }
+  DelayedClick();
+}
+
+Task<void> UITrackingTutorialDynamic::DelayedClick() {
+  isClickInProgress_ = true;
+  if (!targetRect) log::Warn("UITrackingTutorialDynamic hasn't found a target yet. Delaying click.");
+  // The wait ends with this element: a click asked for by a step that has gone presses nothing.
+  while (!targetRect) co_await wait::NextFrame{};
+  isClickInProgress_ = false;
+  auto* button = targetRect->Get<Button>();
+  if (!button) {
+    log::Error("Target has no button on it!");
+    co_return;
+  }
+  button->Click();
+}
+
+void DarkOverlayCutout::Describe(Fields& f) { UITrackingTutorialDynamic::Describe(f); }
+
+void DarkOverlayCutout::Show(Handle<Object> canvas) {
+  if (HasClone() || !IsTemplate() || !canvas) {
+    log::Error(std::string("Trying to Show cutout in invalid state. HasClone: ") + (HasClone() ? "true" : "false") +
+               ", IsTemplate: " + (IsTemplate() ? "true" : "false"));
+    return;
+  }
+  Object& copy = ContentLibrary::Clone(object(), *canvas);
+  if (auto* c = copy.Get<DarkOverlayCutout>()) c->IsClone = true;
+  Clone = &copy;
+  copy.SetActive(true);
+}
+
+void DarkOverlayCutout::Hide() {
+  if (!HasClone() || !IsTemplate()) {
+    log::Error(std::string("Trying to Hide cutout in invalid state. HasClone: ") + (HasClone() ? "true" : "false") +
+               ", IsTemplate: " + (IsTemplate() ? "true" : "false"));
+    return;
+  }
+  Clone->Destroy();
+  Clone.reset();
+}
+
+void TutorialMaskController::Apply(bool on) {
+  for (auto& m : _masksToActivate)
+    if (Object* o = on ? m.Resolve() : m.found.get())
+      if (auto* image = o->Get<Image>()) image->SetEnabled(on);
+}
+
+void TutorialHighlightEffect::Describe(Fields& f) {
+  f("delay", delay)("duration", duration, 1.f)("playOnEnable", playOnEnable, true)("loop", loop, true);
+  f.Op("Play", &TutorialHighlightEffect::Play);
+}
+
+void TutorialHighlightEffect::Play() {
+  auto* group = object().Get<CanvasGroup>();
+  if (!group) group = &object().Add<CanvasGroup>();
+  group->SetAlpha(1);
+  Handle<CanvasGroup> g(group);
+  tween_.Kill();
+  tween_ = TweenSystem::Get()
+               .To<float>(
+                   this, [g] { return g ? g->alpha : 0.f; },
+                   [g](float a) {
+                     if (g) g->SetAlpha(a);
+                   },
+                   0.f, duration)
+               .Delay(delay)
+               .Ease(Ease::InOutSine)
+               .Loops(loop ? kEndless : 1, LoopMode::Yoyo);
+}
+
+void TutorialHighlightEffect::OnDisable() {
+  if (tween_.IsPlaying()) tween_.Complete();
+}
+
+TOLVA_COMPONENT(UITrackingTutorialElement);
+TOLVA_COMPONENT(UITrackingTutorialDynamic);
+TOLVA_COMPONENT(DarkOverlayCutout);
+TOLVA_COMPONENT(TutorialMaskController);
+TOLVA_COMPONENT(TutorialHighlightEffect);
+TOLVA_COMPONENT(InvisibleClickArea);
+
+}  // namespace tolva

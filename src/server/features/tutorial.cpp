@@ -1,0 +1,80 @@
+// The onboarding tutorial's progress: "/tutorial/checkpoints/complete" stores the checkpoints a team has passed
+// (one already stored changes nothing, so a repeat is harmless), and "/tutorial/complete" takes the team out of the
+// tutorial; the part "tutorialCheckpoints" lists the checkpoints passed (the account's own parts place it). A new team
+// starts in the tutorial only when the server is started so (`ServerOptions::newTeamsInTutorial`).
+#include <vector>
+
+#include "model/team.h"
+#include "server/features/tutorial.h"
+
+#include "server/call.h"
+#include "server/db.h"
+#include "server/game/league.h"
+#include "server/game_state.h"
+#include "server/routes.h"
+
+namespace tolva::server::features {
+
+namespace {
+
+/// Ids are the authors' numbers; these bound what a client may store.
+constexpr int kLowestCheckpoint = 0, kHighestCheckpoint = 9999, kMostAtOnce = 32;
+
+struct CheckpointsBody {
+  std::vector<int64_t> checkpoints;
+  void Describe(Fields& f) { f("checkpoints", checkpoints); }
+};
+
+}  // namespace
+
+void PartTutorialCheckpoints(Call& call, GameState& state) {
+  std::vector<int64_t> done;
+  auto& q =
+      call.Database().Prepare("SELECT checkpoint FROM tutorial_checkpoints WHERE account_id = ?1 ORDER BY checkpoint");
+  for (q.Bind(call.session.accountId); q.Step();) done.push_back(q.Int(0));
+  state.Set("tutorialCheckpoints", done);
+}
+
+namespace {
+
+Reply CompleteCheckpoints(Call& call) {
+  auto body = call.Body<CheckpointsBody>();
+  if (body.checkpoints.empty() || body.checkpoints.size() > kMostAtOnce) throw Refusal(400, "tutorial.checkpoints");
+  for (int64_t id : body.checkpoints)
+    if (id < kLowestCheckpoint || id > kHighestCheckpoint) throw Refusal(400, "tutorial.checkpoint");
+  bool added = false;
+  auto& insert =
+      call.Database().Prepare("INSERT OR IGNORE INTO tutorial_checkpoints (account_id, checkpoint) VALUES (?1, ?2)");
+  for (int64_t id : body.checkpoints) {
+    insert.Bind(call.session.accountId, id).Run();
+    added = added || call.Database().Changes() > 0;
+  }
+  if (added) {
+    PartTutorialCheckpoints(call, call.state);
+    call.Changed();
+  }
+  return Reply::State();
+}
+
+Reply CompleteTutorial(Call& call) {
+  game::Sync(call, true);
+  auto team = game::OwnTeam(call);
+  if (team->IsInTutorial()) {
+    team->state.reset();
+    game::SaveOwnTeam(call, *team);
+    call.Changed();
+  }
+  call.state.Set("team", *team);
+  return Reply::State();
+}
+
+void RegisterTutorial(Routes& routes) {
+  routes.Post("tutorial/checkpoints/complete", CompleteCheckpoints);
+  routes.Post("tutorial/complete", CompleteTutorial);
+}
+
+const Feature kFeature{"tutorial", {.after = {"team"}}, RegisterTutorial};
+
+}  // namespace
+
+}  // namespace tolva::server::features

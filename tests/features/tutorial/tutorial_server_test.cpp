@@ -1,0 +1,62 @@
+// The bundled server's tutorial: a new team starts in it only when the server is started so, login carries the
+// checkpoints passed, a checkpoint stored twice changes nothing, and completing it gives the team back.
+#include <gtest/gtest.h>
+
+#include "../../server/server_fixture.h"
+
+namespace tolva::server::test {
+namespace {
+
+namespace bj = boost::json;
+
+std::vector<int64_t> Checkpoints(const bj::object& state) {
+  std::vector<int64_t> out;
+  for (auto& v : state.at("tutorialCheckpoints").as_array()) out.push_back(v.as_int64());
+  return out;
+}
+
+class TutorialServerTest : public ServerTest {
+ protected:
+  void Start(bool tutorial) {
+    auto o = Options();
+    o.newTeamsInTutorial = tutorial;
+    server.reset();
+    server = std::make_unique<Server>(o);
+  }
+  bj::object Full(const Signed& who) { return Json(Post("/state/get", "", who.session)); }
+};
+
+TEST_F(TutorialServerTest, ANewTeamStartsInTheTutorialOnlyWhenTheServerAsks) {
+  Signed plain = Login("tut-plain");
+  auto s = Full(plain);
+  EXPECT_FALSE(s["team"].as_object().contains("state") && s["team"].at("state") == "TUTORIAL");
+  EXPECT_EQ(Checkpoints(s).size(), 10u);
+  Start(true);
+  Signed fresh = Login("tut-fresh");
+  auto t = Full(fresh);
+  EXPECT_EQ(t["team"].at("state"), "TUTORIAL");
+  EXPECT_EQ(Checkpoints(t), (std::vector<int64_t>{0}));
+}
+
+TEST_F(TutorialServerTest, CheckpointsAreStoredOnceAndCompletingEndsTheTutorial) {
+  Start(true);
+  Signed me = Login("tut-steps");
+  Answer first = Post("/tutorial/checkpoints/complete", R"({"checkpoints":[1,99]})", me);
+  ASSERT_EQ(first.status, 200) << first.body;
+  EXPECT_EQ(Checkpoints(Json(first)), (std::vector<int64_t>{0, 1, 99}));
+  me.version = std::string(Json(first)["stateVersion"].as_string());
+  // A repeat answers as the first did and moves nothing.
+  Answer again = Post("/tutorial/checkpoints/complete", R"({"checkpoints":[99]})", me);
+  ASSERT_EQ(again.status, 200) << again.body;
+  EXPECT_EQ(std::string(Json(again)["stateVersion"].as_string()), me.version);
+  for (const char* bad : {R"({"checkpoints":[]})", R"({"checkpoints":[-1]})", R"({"checkpoints":[100000]})"})
+    EXPECT_EQ(Post("/tutorial/checkpoints/complete", bad, me).status, 400) << bad;
+  Answer done = Post("/tutorial/complete", "", me);
+  ASSERT_EQ(done.status, 200) << done.body;
+  auto team = Json(done)["team"].as_object();
+  EXPECT_FALSE(team.contains("state") && team.at("state") == "TUTORIAL");
+  EXPECT_FALSE(Full(me)["team"].as_object().contains("state") && Full(me)["team"].at("state") == "TUTORIAL");
+}
+
+}  // namespace
+}  // namespace tolva::server::test
