@@ -24,8 +24,6 @@ const std::set<std::string> kNotYetServed = {
     "/rankingEvent/details",
     "/rankingEvent/get",
     "/rankingEvent/ranking",
-    "/tournaments/get",
-    "/tournaments/signup",
     "/tutorial/checkpoints/complete",
     "/tutorial/complete",
     "/tutorial/match/finished",

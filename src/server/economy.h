@@ -12,6 +12,7 @@
 #include "server/features/scrims.h"
 #include "server/features/state.h"
 #include "server/features/team.h"
+#include "server/features/tournaments.h"
 #include "server/features/training.h"
 
 namespace tolva::server {
@@ -29,7 +30,8 @@ struct Economy : TeamEconomy,
                  GearEconomy,
                  VanityEconomy,
                  IdentityEconomy,
-                 DailyEconomy {
+                 DailyEconomy,
+                 TournamentsEconomy {
   void Describe(Fields& f) {
     TeamEconomy::Describe(f);
     LeagueEconomy::Describe(f);
@@ -43,6 +45,7 @@ struct Economy : TeamEconomy,
     VanityEconomy::Describe(f);
     IdentityEconomy::Describe(f);
     DailyEconomy::Describe(f);
+    TournamentsEconomy::Describe(f);
   }
 };
 

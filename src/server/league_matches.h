@@ -14,8 +14,8 @@ namespace tolva::server {
 
 class Db;
 
-/// "LEAGUE" or "SCRIM".
-enum class MatchKind { League, Scrim };
+/// "LEAGUE", "SCRIM" or "TOURNAMENT" (a season tournament's bracket).
+enum class MatchKind { League, Scrim, Tournament };
 
 /// One row of the schedule.
 struct MatchRow {
@@ -30,7 +30,7 @@ struct MatchRow {
   int32_t winnerTeamId = 0;
   std::string stats;  // the runner's summary, JSON; empty when the simple rule decided
   uint64_t seed = 0;
-  /// The wire's match type: "SEASON_GROUP", "SEASON_PLAYOFF" or "SCRIM".
+  /// The wire's match type: "SEASON_GROUP", "SEASON_PLAYOFF", "SCRIM" or "TOURNAMENT".
   std::string WireType() const;
 };
 

@@ -80,6 +80,9 @@ bj::object ThroughMembers(const Economy& e) {
           {"dailyIncomeVc", e.dailyIncomeVc},
           {"dailyIncomeFame", e.dailyIncomeFame},
           {"dailyLoginWaitHours", e.dailyLoginWaitHours},
+          {"tournamentRoundEveryMinutes", e.tournamentRoundEveryMinutes},
+          {"startTickets", e.startTickets},
+          {"seasonEndTickets", e.seasonEndTickets},
           {"tutorialCheckpoints", list(e.tutorialCheckpoints)},
           {"features", unlocks}};
 }
@@ -135,7 +138,8 @@ TEST(GameNumbers, AreReadByTheirKeysIntoTheirMembersAndKeepTheirDefaults) {
     "staffStartContractDays": 60, "staffStartSellingVc": 400, "staffSkipPriceStart": 6,
     "staffSkipPriceBasePercent": 125, "trainingTacticLevelBase": 2, "trainingTacticLevelPerAnalystsLevel": 1,
     "trainingTacticLevelMax": 5, "trainingAttributeMax": 100, "trainingRecreationVideosPerDay": 3, "dailyIncomeFillHours": 8,
-    "dailyIncomeVc": 800, "dailyIncomeFame": 20, "dailyLoginWaitHours": 20, "tutorialCheckpoints": [], "features": []})"));
+    "dailyIncomeVc": 800, "dailyIncomeFame": 20, "dailyLoginWaitHours": 20, "tournamentRoundEveryMinutes": 240, "startTickets": 3, "seasonEndTickets": 2,
+    "tutorialCheckpoints": [], "features": []})"));
   EXPECT_EQ(e.MatchDurationMs(), 15 * 60'000);
   EXPECT_EQ(e.MatchEveryMs(), 4 * 3'600'000);
   EXPECT_EQ(e.FirstMatchMs(), 30 * 60'000);

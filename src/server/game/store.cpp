@@ -16,13 +16,19 @@ namespace tolva::server {
 
 namespace {
 
-const char* KindName(MatchKind k) { return k == MatchKind::Scrim ? "SCRIM" : "LEAGUE"; }
+const char* KindName(MatchKind k) {
+  return k == MatchKind::Scrim ? "SCRIM" : k == MatchKind::Tournament ? "TOURNAMENT" : "LEAGUE";
+}
+
+MatchKind KindOf(const std::string& name) {
+  return name == "SCRIM" ? MatchKind::Scrim : name == "TOURNAMENT" ? MatchKind::Tournament : MatchKind::League;
+}
 
 MatchRow ReadMatch(Statement& q) {
   MatchRow m;
   m.matchId = q.Int(0);
   m.accountId = q.Int(1);
-  m.kind = q.Text(2) == "SCRIM" ? MatchKind::Scrim : MatchKind::League;
+  m.kind = KindOf(q.Text(2));
   m.season = static_cast<int>(q.Int(3));
   m.matchDay = static_cast<int>(q.Int(4));
   m.encounterId = static_cast<int>(q.Int(5));
@@ -45,6 +51,7 @@ MatchRow ReadMatch(Statement& q) {
 
 std::string MatchRow::WireType() const {
   if (kind == MatchKind::Scrim) return "SCRIM";
+  if (kind == MatchKind::Tournament) return "TOURNAMENT";
   return tournamentType == "NONE" ? "SEASON_GROUP" : "SEASON_PLAYOFF";
 }
 
