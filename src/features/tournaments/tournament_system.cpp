@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "backend/endpoints.h"
 #include "engine/core/log.h"
@@ -59,10 +60,15 @@ void TournamentSystem::Describe(Fields& f) {
 }
 
 Task<void> TournamentSystem::Initialize() {
+  Watch();
+  co_return;
+}
+
+void TournamentSystem::Watch() {
+  if (std::exchange(watching_, true)) return;
   _upcomingTournaments->Subscribe(this);
   _pastTournaments->Subscribe(this);
   _currentDetailsModalTournamentIdentifier->Subscribe(this);
-  co_return;
 }
 
 void TournamentSystem::OnValueChanged() {
@@ -90,6 +96,7 @@ Task<void> TournamentSystem::OpenTournamentsScreenAsync() {
 }
 
 Task<void> TournamentSystem::RefreshTournaments(bool isBlocking) {
+  Watch();
   Handle<TournamentSystem> self(this);
   auto request = std::make_shared<backend::TournamentGetRequest>(isBlocking);
   co_await send(_api, request);
@@ -198,6 +205,7 @@ void TournamentSystem::ShowNotEnoughResourcesErrorModal(model::Ptr<model::Tourna
 
 void TournamentSystem::ShowTournamentDetails(model::Ptr<model::Tournament> tournament) {
   if (!tournament) return;
+  Watch();
   _currentDetailsModalTournamentIdentifier->Set(
       std::make_shared<model::TournamentIdentifier>(model::TournamentIdentifier{tournament->id}));
   _openTournamentDetailsEvent->Invoke();

@@ -38,7 +38,8 @@ class TournamentSystem : public backend::TournamentRefresher, public IValueChang
   };
 
   void Describe(Fields& f) override;
-  /// Subscribes the watch of the open details modal to both lists and the identifier; fetches nothing.
+  /// Subscribes the watch of the open details modal to both lists and the identifier, once; fetches nothing. The
+  /// first refresh and the first details shown start it too, before they write what it watches.
   Task<void> Initialize() override;
   void OnValueChanged() override;
 
@@ -83,6 +84,8 @@ class TournamentSystem : public backend::TournamentRefresher, public IValueChang
 
  private:
   std::optional<DateTime> Now() const { return _now.Value(); }
+  void Watch();
+  bool watching_ = false;
   Task<void> opening_, refreshing_, signingUp_;
 };
 

@@ -76,8 +76,6 @@ class TournamentSystemTest : public ::testing::Test {
       co_return;
     };
     game->Get<DateTimeGlobalVariable>("ServerTime").Set(kNow);
-    // As the boot's initializer starts it.
-    Task<void> started = sys->Initialize();
     sys->_signupSuccessfulEvent->Subscribe(&succeeded);
     sys->_closeTournamentDetailsEvent->Subscribe(&closed);
     sys->_currencyNeeded->Subscribe(&needs.listener);
