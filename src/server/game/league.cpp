@@ -594,8 +594,9 @@ bool Advance(Call& call, const Economy& e, GameAccount& a, OwnTeamOnce& own, Oth
   return true;
 }
 
-/// What a request settles by itself; more is left to turns of its own.
-constexpr int kStepsInRequest = 8;
+/// What a request settles by itself; more is left to turns of its own. Half a day away holds some sixteen: three
+/// league slots of four matches and a tournament round.
+constexpr int kStepsInRequest = 16;
 /// What one turn of the server's lock settles of a long absence: a turn reads and writes the own team and
 /// commits once, so fewer, longer turns cost less in all, while a turn still holds the lock for tens of milliseconds
 /// at most.
