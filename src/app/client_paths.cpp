@@ -13,8 +13,6 @@ const std::set<std::string> kNotYetServed = {
     "/debug/team/reset",
     "/match/finish",
     "/match/setup/tactic",
-    "/tournaments/get",
-    "/tournaments/signup",
     "/tutorial/match/finished",
 };
 }  // namespace

@@ -127,6 +127,24 @@ struct TeamPreview : TeamDescriptor {
   }
 };
 
+/// A season tournament of the club as the backend keeps it with the team: the tournament of the season's table it
+/// is, its bracket's entrants and match ids in order, and what the club did in it. The client reads tournaments
+/// from their own request.
+struct KeptTournament {
+  int32_t season = 0, number = 0;
+  Str plan{};
+  int64_t startMs = 0, roundEveryMs = 0;
+  std::vector<int32_t> entrants;
+  std::vector<int64_t> matchIds;
+  bool signedUp = false, rewarded = false;
+  /// The club's final place once it is out or has won; 0 before.
+  int32_t placement = 0;
+  void Describe(Fields& f) {
+    f("season", season)("number", number)("plan", plan)("startMs", startMs)("roundEveryMs", roundEveryMs);
+    f("entrants", entrants)("matchIds", matchIds)("signedUp", signedUp)("rewarded", rewarded)("placement", placement);
+  }
+};
+
 /// One club as the backend sends it, with the values computed from its roster.
 struct Team : TeamDescriptor {
   Str name{};
@@ -159,6 +177,10 @@ struct Team : TeamDescriptor {
   /// The branding items the club bought, kept with the team by the server; the client reads them from the
   /// "emblemInventory" part, which adds what the club wears.
   Ptr<EmblemInventory> boughtBranding{};
+  /// The club's basic tournament tickets and its season tournaments, kept with the team by the server; the client
+  /// reads the "tickets" part.
+  int32_t tournamentTickets = 0;
+  RefArray<KeptTournament> seasonTournaments{};
   static constexpr const char* LastKnownTeamIdKey = "LAST_KNOWN_TEAM_ID";
 
   /// The lookup built once from `statMods`, or the one set; none when neither exists.
@@ -226,7 +248,8 @@ struct Team : TeamDescriptor {
         "primaryLeagueId", primaryLeagueId)("vc", vc)("hc", hc)("fans", fans)("pickPresetId", pickPresetId)(
         "tacticMaxLevel", tacticMaxLevel)("state", state)("fame", fame)("tacticUsage", tacticUsage)(
         "staffAccelerationCount", staffAccelerationCount)("statMods", statMods)("vanityInventory", vanityInventory)(
-        "vanityNextId", vanityNextId, int64_t{1})("boughtBranding", boughtBranding);
+        "vanityNextId", vanityNextId, int64_t{1})("boughtBranding", boughtBranding)(
+        "tournamentTickets", tournamentTickets)("seasonTournaments", seasonTournaments);
   }
 };
 

@@ -17,6 +17,7 @@
 #include "server/features/state.h"
 #include "server/features/tasks.h"
 #include "server/features/team.h"
+#include "server/features/tournaments.h"
 #include "server/features/training.h"
 
 namespace tolva::server {
@@ -39,7 +40,8 @@ struct Economy : TeamEconomy,
                  TasksEconomy,
                  ShopEconomy,
                  InboxEconomy,
-                 LiveOpsEconomy {
+                 LiveOpsEconomy,
+                 TournamentsEconomy {
   void Describe(Fields& f) {
     TeamEconomy::Describe(f);
     LeagueEconomy::Describe(f);
@@ -58,6 +60,7 @@ struct Economy : TeamEconomy,
     ShopEconomy::Describe(f);
     InboxEconomy::Describe(f);
     LiveOpsEconomy::Describe(f);
+    TournamentsEconomy::Describe(f);
   }
 };
 

@@ -14,8 +14,9 @@ namespace tolva::server {
 
 class Db;
 
-/// "LEAGUE", "SCRIM" or "LIVEOPS" (a live-operations tournament's round, paid and tiring like a league match).
-enum class MatchKind { League, Scrim, LiveOps };
+/// "LEAGUE", "SCRIM", "LIVEOPS" (a live-operations tournament's round, paid and tiring like a league match) or
+/// "TOURNAMENT" (a season tournament's bracket).
+enum class MatchKind { League, Scrim, LiveOps, Tournament };
 
 /// One row of the schedule.
 struct MatchRow {
@@ -30,7 +31,7 @@ struct MatchRow {
   int32_t winnerTeamId = 0;
   std::string stats;  // the runner's summary, JSON; empty when the simple rule decided
   uint64_t seed = 0;
-  /// The wire's match type: "SEASON_GROUP", "SEASON_PLAYOFF", "SCRIM" or "LIVEOPS_TOURNAMENT".
+  /// The wire's match type: "SEASON_GROUP", "SEASON_PLAYOFF", "SCRIM", "LIVEOPS_TOURNAMENT" or "TOURNAMENT".
   std::string WireType() const;
 };
 

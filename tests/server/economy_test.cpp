@@ -110,12 +110,14 @@ bj::object ThroughMembers(const Economy& e) {
           {"rankingEventTopPlaces", e.rankingEventTopPlaces},
           {"rankingEventTopVc", e.rankingEventTopVc},
           {"rankingEventTakingPartVc", e.rankingEventTakingPartVc},
-          {"startBasicTickets", e.startBasicTickets},
           {"liveOpsListedAfterEndHours", e.liveOpsListedAfterEndHours},
           {"liveOpsPlaceVc", list(e.liveOpsPlaceVc)},
           {"liveOpsPlaceHc", list(e.liveOpsPlaceHc)},
           {"liveOpsPlaceTickets", list(e.liveOpsPlaceTickets)},
           {"liveOpsEvents", events},
+          {"tournamentRoundEveryMinutes", e.tournamentRoundEveryMinutes},
+          {"startTickets", e.startTickets},
+          {"seasonEndTickets", e.seasonEndTickets},
           {"tutorialCheckpoints", list(e.tutorialCheckpoints)},
           {"features", unlocks}};
 }
@@ -174,9 +176,10 @@ TEST(GameNumbers, AreReadByTheirKeysIntoTheirMembersAndKeepTheirDefaults) {
     "dailyIncomeVc": 800, "dailyIncomeFame": 20, "dailyLoginWaitHours": 20,
     "rankingWinPoints": 30, "rankingLevelWinPoints": 10, "rankingLossPoints": 5, "rankingWorldTeamsPerLevel": 60, "rankingWorldLevelBand": 600, "rankingTopRows": 10, "rankingListRows": 100,
     "rankingAroundOwnRows": 10, "rankingEventEveryHours": 72, "rankingEventHours": 48, "rankingEventFirstHc": 100, "rankingEventPodiumHc": 50, "rankingEventTopPlaces": 10, "rankingEventTopVc": 2000, "rankingEventTakingPartVc": 500,
-    "startBasicTickets": 3, "liveOpsListedAfterEndHours": 24,
+    "liveOpsListedAfterEndHours": 24,
     "liveOpsPlaceVc": [4000, 2000, 1000, 500], "liveOpsPlaceHc": [40, 15, 5, 0], "liveOpsPlaceTickets": [2, 1, 1, 0],
-    "liveOpsEvents": [], "tutorialCheckpoints": [], "features": []})"));
+    "liveOpsEvents": [], "tournamentRoundEveryMinutes": 240, "startTickets": 3, "seasonEndTickets": 2,
+    "tutorialCheckpoints": [], "features": []})"));
   EXPECT_EQ(e.MatchDurationMs(), 15 * 60'000);
   EXPECT_EQ(e.MatchEveryMs(), 4 * 3'600'000);
   EXPECT_EQ(e.FirstMatchMs(), 30 * 60'000);

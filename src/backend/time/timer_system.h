@@ -11,7 +11,7 @@
 namespace tolva::backend {
 
 /// What the timers need of the tournament systems; they implement it.
-class TournamentRefresher : public Asset {
+class TournamentRefresher : public InitializableSystem {
  public:
   virtual Task<void> RefreshTournaments(bool isBlocking) = 0;
 };

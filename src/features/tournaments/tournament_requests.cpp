@@ -3,7 +3,10 @@
 namespace tolva::backend {
 
 void TournamentSignupRequest::ProcessResponse(const ApiResponse& r) {
-  if (r.responseCode == 410) throw TournamentNotFoundException();
+  if (r.responseCode == 410) {
+    ended = true;
+    throw TournamentNotFoundException();
+  }
   HandleCommonErrorsAndResponses(r);
 }
 

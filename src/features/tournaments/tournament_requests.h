@@ -27,12 +27,14 @@ using LiveOpsTournamentSignupRequest =
     BodyRequest<Single<int64_t, "liveOpsTournamentId">, "LiveOpsTournamentSignupRequest", "/liveOpsTournaments/signup",
                 true, true>;
 
-/// Signs up for a tournament; 410 means it has ended, which the client shows and then treats as done.
+/// Signs up for a tournament; 410 means its sign-up has ended, which the API client shows and then treats as done.
+/// `ended` tells the caller which of the two it was.
 class TournamentSignupRequest
     : public BodyRequest<Single<model::Str, "id">, "TournamentSignupRequest", "/tournaments/signup", true, false> {
  public:
   using BodyRequest::BodyRequest;
   void ProcessResponse(const ApiResponse& r) override;
+  bool ended = false;
 };
 
 }  // namespace tolva::backend

@@ -169,7 +169,13 @@ Reply CollectLoginReward(Call& call) {
     auto own = game::OwnTeam(call);
     if ((*day)->effects)
       for (auto& effect : *(*day)->effects) {
-        if (!effect || effect->effectType != std::string("CURRENCY") || effect->value <= 0) continue;
+        if (!effect || effect->value <= 0) continue;
+        if (effect->effectType == std::string("TICKET")) {
+          AddBasicTickets(*own, effect->value);
+          RecordGrant(call, "login", kBasicTicket, effect->value);
+          continue;
+        }
+        if (effect->effectType != std::string("CURRENCY")) continue;
         const std::string currency = effect->subType.value_or("");
         if (currency == "VC")
           Add(own->vc, effect->value);

@@ -1,6 +1,6 @@
 // Live-operations tournaments on the server's clock: "/liveOpsTournaments/get" lists the events of the table in
 // the economy numbers (`liveOpsEvents`) with the own team's status in each, "/liveOpsTournaments/signup" pays the
-// sign-up in basic tickets and draws the bracket, and the "tickets" part carries the team's ticket balances.
+// sign-up in basic tickets and draws the bracket, paid from the team's tickets, which the season tournaments keep.
 //
 // An event's bracket is the own team and bots of its league level, made at the sign-up. The own team's round is a
 // match of its own (kind LIVEOPS), settled by the league's catch-up like a league match; the bots' matches among
@@ -19,6 +19,7 @@
 #include "server/call.h"
 #include "server/db.h"
 #include "server/economy.h"
+#include "server/features/tournaments.h"
 #include "server/game/league.h"
 #include "server/game/store.h"
 #include "server/routes.h"
@@ -31,7 +32,6 @@ constexpr int64_t kHourMs = 3'600'000, kMinuteMs = 60'000;
 /// An event id is the rule's id times this, plus the occurrence.
 constexpr int64_t kOccurrences = 1'000'000;
 constexpr int kMaxRounds = 5;
-constexpr const char* kBasicTicket = "BASIC_TICKET";
 /// The kind of the bracket's stored bots.
 constexpr const char* kLiveOpsTeams = "LIVEOPS";
 /// Bracket bots take their ids from the counter the scrim opponents draw from: above every account's team.
@@ -122,28 +122,6 @@ void SaveEntry(Call& call, const Entry& en) {
       .Prepare("INSERT OR REPLACE INTO live_ops_entries (account_id, event_id, open, body) VALUES (?1, ?2, ?3, ?4)")
       .Bind(call.session.accountId, en.eventId, en.rewarded ? 0 : 1, ToJson(en, {.compact = true}))
       .Run();
-}
-
-// ---- Tickets ----
-
-int32_t TicketsOf(Call& call, const Economy& e, const char* type) {
-  auto& q = call.Database().Prepare("SELECT amount FROM team_tickets WHERE account_id = ?1 AND ticket_type = ?2");
-  if (q.Bind(call.session.accountId, type).Step()) return static_cast<int32_t>(q.Int(0));
-  return std::string_view(type) == kBasicTicket ? e.startBasicTickets : 0;
-}
-
-void SetTickets(Call& call, const char* type, int32_t amount) {
-  call.Database()
-      .Prepare("INSERT OR REPLACE INTO team_tickets (account_id, ticket_type, amount) VALUES (?1, ?2, ?3)")
-      .Bind(call.session.accountId, type, std::max(0, amount))
-      .Run();
-}
-
-std::vector<model::Ptr<model::TournamentTickets>> TicketsPart(Call& call, const Economy& e) {
-  auto t = std::make_shared<model::TournamentTickets>();
-  t->ticketType = std::string(kBasicTicket);
-  t->amount = TicketsOf(call, e, kBasicTicket);
-  return {t};
 }
 
 // ---- The bracket ----
@@ -258,7 +236,7 @@ void LiveOpsResultSettled(Call& call, const Economy& e, model::Team& own, Entry&
   const Prize prize = PrizeOf(e, en.placement);
   own.vc = static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{own.vc} + prize.vc));
   own.hc = static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{own.hc} + prize.hc));
-  if (prize.tickets) SetTickets(call, kBasicTicket, TicketsOf(call, e, kBasicTicket) + prize.tickets);
+  if (prize.tickets) AddBasicTickets(own, prize.tickets);
   en.rewarded = true;
 }
 
@@ -463,21 +441,20 @@ Reply Signup(Call& call) {
   if (now < o->signupMs) throw Refusal(409, "the sign-up has not opened");
   for (const auto& [id, en] : entries)
     if (Holds(e, en, now)) throw Refusal(409, "signed up for another tournament");
-  const int32_t have = TicketsOf(call, e, kBasicTicket);
-  if (have < o->rule->tickets) throw Refusal(400, "not enough tickets");
-  SetTickets(call, kBasicTicket, have - o->rule->tickets);
+  // The tickets are the team's own, beside those of the season tournaments.
+  auto own = game::OwnTeam(call);
+  if (own->tournamentTickets < o->rule->tickets) throw Refusal(400, "not enough tickets");
+  AddBasicTickets(*own, -o->rule->tickets);
   Entry en = MakeBracket(call, e, *o);
   en.matchId = ScheduleRound(call, e, *o, en);
   SaveEntry(call, en);
-  call.state.Set("tickets", TicketsPart(call, e));
+  game::SaveOwnTeam(call, *own);
+  call.state.Set("tickets", TicketsRecord(own->tournamentTickets));
   call.Changed();
   return Reply::State();
 }
 
-void PartTickets(Call& call, GameState& s) { s.Set("tickets", TicketsPart(call, EconomyOf(call))); }
-
-// Each account's place in each live-operations tournament, and its ticket balances by type (an account without a
-// row of a type has the economy's starting amount of basic tickets and none of the others).
+// Each account's place in each live-operations tournament.
 constexpr Sql kLiveOpsTables = R"sql(
 CREATE TABLE live_ops_entries (
   account_id INTEGER NOT NULL REFERENCES accounts(id),
@@ -487,18 +464,11 @@ CREATE TABLE live_ops_entries (
   PRIMARY KEY (account_id, event_id)
 );
 CREATE INDEX live_ops_entries_open ON live_ops_entries(account_id) WHERE open = 1;
-CREATE TABLE team_tickets (
-  account_id INTEGER NOT NULL REFERENCES accounts(id),
-  ticket_type TEXT NOT NULL,
-  amount INTEGER NOT NULL,
-  PRIMARY KEY (account_id, ticket_type)
-);
 )sql";
 
 void RegisterLiveOps(Routes& routes) {
   routes.Post("liveOpsTournaments/get", Get);
   routes.Post("liveOpsTournaments/signup", Signup, {.once = true});
-  routes.Part("tickets", PartTickets);
   routes.Migration(17, kLiveOpsTables);
   game::OnReward(AfterOwnMatch);
 }

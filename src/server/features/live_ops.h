@@ -30,17 +30,14 @@ struct LiveOpsEventRule {
 
 struct LiveOpsEconomy {
   std::vector<LiveOpsEventRule> liveOpsEvents;
-  /// A new team's basic tickets.
-  int startBasicTickets = 3;
   /// How long an event that is over stays in the list, in hours.
   int liveOpsListedAfterEndHours = 24;
   /// What each final place pays, from the winner down: 1st, 2nd, 3rd to 4th, 5th to 8th, and so on by halves.
   std::vector<int> liveOpsPlaceVc = {4000, 2000, 1000, 500}, liveOpsPlaceHc = {40, 15, 5, 0},
                    liveOpsPlaceTickets = {2, 1, 1, 0};
   void Describe(Fields& f) {
-    f("liveOpsEvents", liveOpsEvents)("startBasicTickets", startBasicTickets)(
-        "liveOpsListedAfterEndHours", liveOpsListedAfterEndHours)("liveOpsPlaceVc", liveOpsPlaceVc)(
-        "liveOpsPlaceHc", liveOpsPlaceHc)("liveOpsPlaceTickets", liveOpsPlaceTickets);
+    f("liveOpsEvents", liveOpsEvents)("liveOpsListedAfterEndHours", liveOpsListedAfterEndHours)(
+        "liveOpsPlaceVc", liveOpsPlaceVc)("liveOpsPlaceHc", liveOpsPlaceHc)("liveOpsPlaceTickets", liveOpsPlaceTickets);
   }
 };
 

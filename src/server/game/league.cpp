@@ -58,6 +58,26 @@ namespace game {
 
 namespace {
 
+std::mutex seasonHooksMutex;
+std::vector<SeasonStartHook>& SeasonStartHooks() {
+  static std::vector<SeasonStartHook> hooks;
+  return hooks;
+}
+std::vector<SettledHook>& SettledHooks() {
+  static std::vector<SettledHook> hooks;
+  return hooks;
+}
+template <class Hook>
+std::vector<Hook> HooksOf(std::vector<Hook>& hooks) {
+  std::lock_guard lock(seasonHooksMutex);
+  return hooks;
+}
+template <class Hook>
+void AddHook(std::vector<Hook>& hooks, Hook hook) {
+  std::lock_guard lock(seasonHooksMutex);
+  if (std::ranges::find(hooks, hook) == hooks.end()) hooks.push_back(hook);
+}
+
 int64_t SlotMs(const Economy& e, int64_t seasonStart, int slot) {
   return seasonStart + e.FirstMatchMs() + int64_t{slot} * e.MatchEveryMs();
 }
@@ -107,16 +127,12 @@ void SchedulePlayoffs(Call& call, const Economy& e, const GameAccount& a) {
 }
 
 /// Makes and stores the season's bot teams and its schedule; returns the bots as made, which play as their stored
-/// copies do.
-/// `own` is the own team when the caller holds it, else it is read.
+/// copies do. `own` is the own team as the caller holds it, which the caller stores.
 std::vector<std::shared_ptr<const model::Team>> StartSeason(Call& call, const Economy& e, GameAccount& a,
-                                                            const model::Team* own = nullptr) {
+                                                            model::Team& own) {
   TeamMaker maker(Maker(call), Mix(static_cast<uint64_t>(a.accountId), static_cast<uint64_t>(a.season)));
   // Every player of the league is named apart from the others, the coach's own ones included.
-  if (own)
-    maker.Avoid(*own);
-  else if (auto stored = store::LoadTeam(call.Database(), a.accountId, OwnId(call)))
-    maker.Avoid(*stored);
+  maker.Avoid(own);
   std::vector<int32_t> ids = {OwnId(call)};
   std::vector<std::shared_ptr<const model::Team>> bots;
   for (int n = 1; n < kLeagueTeams; ++n) {
@@ -136,6 +152,7 @@ std::vector<std::shared_ptr<const model::Team>> StartSeason(Call& call, const Ec
   ScheduleGroup(call, e, a, ids);
   SchedulePlayoffs(call, e, a);
   a.rewarded = false;
+  for (SeasonStartHook hook : HooksOf(SeasonStartHooks())) hook(call, e, a, own, bots);
   return bots;
 }
 
@@ -268,6 +285,8 @@ class OtherTeams {
 void GainFame(model::Team& team, int amount) { AddFame(team, amount); }
 
 MatchPay PayOf(const Economy& e, MatchKind kind, int encounterId, bool won) {
+  // A tournament's matches pay what its own table says, which the tournament pays as each is decided.
+  if (kind == MatchKind::Tournament) return {.condition = e.conditionPerMatch};
   if (kind != MatchKind::Scrim)
     return {.vc = won ? e.leagueWinVc : e.leagueLossVc,
             .fame = won ? e.leagueWinFame : 0,
@@ -318,6 +337,7 @@ void Settle(Call& call, const Economy& e, GameAccount& a, model::Team& own, Othe
   m.stats = result.stats;
   m.state = "RANKED";
   store::UpdateMatch(db, m);
+  for (SettledHook hook : HooksOf(SettledHooks())) hook(call, e, own, m);
   if (!mine) return;
   const MatchPay pay = PayOf(e, m.kind, m.encounterId, m.winnerTeamId == own.teamId);
   // A scrim's condition was spent when it was challenged.
@@ -438,6 +458,7 @@ model::Ptr<model::Team> MakeNewTeam(const MakerData& data, const Economy& e, int
                          .power = PowerOfMean(LevelMean(e, 1))});
   own->vc = e.startSoftCurrency;
   own->hc = e.startHardCurrency;
+  own->tournamentTickets = e.startTickets;
   own->tacticMaxLevel = TacticLevelCap(e, 0);  // the analysts' room opens closed
   for (auto& p : *own->players) p->sellingPrice = MarketSellingPrice(e, *p);
   return own;
@@ -466,6 +487,9 @@ int ScrimOpponentMean(const Economy& e, const model::Team* own, int level, size_
   if (own) return std::max(10, static_cast<int>(ScrimOpponentPower(e, *own, difficulty) / PowerOfMean(1)));
   return LevelMean(e, level) * ScrimPercent(e, difficulty) / 100;
 }
+
+void OnSeasonStart(SeasonStartHook hook) { AddHook(SeasonStartHooks(), hook); }
+void OnSettled(SettledHook hook) { AddHook(SettledHooks(), hook); }
 
 void OnReward(RewardHook hook) {
   std::lock_guard lock(rewardHooksMutex);
@@ -549,7 +573,8 @@ bool Ensure(Call& call) {
     db.Prepare("INSERT OR IGNORE INTO game_unlocks (account_id, feature, state) VALUES (?1, ?2, 1)")
         .Bind(a.accountId, f.feature)
         .Run();
-  StartSeason(call, e, a);
+  StartSeason(call, e, a, *own);
+  SaveOwnTeam(call, *own);
   NewScrimOffers(call, a);
   store::SaveAccount(db, a);
   return true;
@@ -600,15 +625,16 @@ bool Advance(Call& call, const Economy& e, GameAccount& a, OwnTeamOnce& own, Oth
     a.seasonStartMs = NextSeasonMs(e, a.seasonStartMs);
     ++a.season;
     own.Get().primaryLeagueLevel = a.leagueLevel;
-    others.SeasonStarted(a.season, StartSeason(call, e, a, &own.Get()));
+    others.SeasonStarted(a.season, StartSeason(call, e, a, own.Get()));
   } else {
     return false;
   }
   return true;
 }
 
-/// What a request settles by itself; more is left to turns of its own.
-constexpr int kStepsInRequest = 8;
+/// What a request settles by itself; more is left to turns of its own. Half a day away holds some sixteen: three
+/// league slots of four matches and a tournament round.
+constexpr int kStepsInRequest = 16;
 /// What one turn of the server's lock settles of a long absence: a turn reads and writes the own team and
 /// commits once, so fewer, longer turns cost less in all, while a turn still holds the lock for tens of milliseconds
 /// at most.

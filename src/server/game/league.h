@@ -141,6 +141,17 @@ using TeamFinder = model::Ptr<model::Team> (*)(Call&, int32_t teamId, const std:
 void FindTeamsWith(TeamFinder finder);
 /// The team the first finder knows; none when none does.
 model::Ptr<model::Team> FoundTeam(Call& call, int32_t teamId, const std::string& botId);
+/// A league season has just been scheduled: `bots` are its bot teams as made and stored, `own` the own team as the
+/// caller holds it, which the caller stores afterwards. A feature that runs
+/// competitions of its own beside the season (the season tournaments) adds its matches here, so that they are
+/// settled by the same catch-up, in time order, however long the absence.
+using SeasonStartHook = void (*)(Call&, const Economy&, const GameAccount&, model::Team& own,
+                                 const std::vector<std::shared_ptr<const model::Team>>& bots);
+void OnSeasonStart(SeasonStartHook hook);
+/// A match of the account has just been decided (`m` as stored now), whoever played it; `own` is the own team
+/// as the catch-up holds it, which the hook may pay.
+using SettledHook = void (*)(Call&, const Economy&, model::Team& own, const MatchRow& m);
+void OnSettled(SettledHook hook);
 
 }  // namespace game
 }  // namespace tolva::server

@@ -17,15 +17,24 @@ namespace tolva::server {
 namespace {
 
 const char* KindName(MatchKind k) {
-  return k == MatchKind::Scrim ? "SCRIM" : k == MatchKind::LiveOps ? "LIVEOPS" : "LEAGUE";
+  return k == MatchKind::Scrim        ? "SCRIM"
+         : k == MatchKind::LiveOps    ? "LIVEOPS"
+         : k == MatchKind::Tournament ? "TOURNAMENT"
+                                      : "LEAGUE";
+}
+
+MatchKind KindOf(const std::string& name) {
+  return name == "SCRIM"        ? MatchKind::Scrim
+         : name == "LIVEOPS"    ? MatchKind::LiveOps
+         : name == "TOURNAMENT" ? MatchKind::Tournament
+                                : MatchKind::League;
 }
 
 MatchRow ReadMatch(Statement& q) {
   MatchRow m;
   m.matchId = q.Int(0);
   m.accountId = q.Int(1);
-  const std::string kind = q.Text(2);
-  m.kind = kind == "SCRIM" ? MatchKind::Scrim : kind == "LIVEOPS" ? MatchKind::LiveOps : MatchKind::League;
+  m.kind = KindOf(q.Text(2));
   m.season = static_cast<int>(q.Int(3));
   m.matchDay = static_cast<int>(q.Int(4));
   m.encounterId = static_cast<int>(q.Int(5));
@@ -49,6 +58,7 @@ MatchRow ReadMatch(Statement& q) {
 std::string MatchRow::WireType() const {
   if (kind == MatchKind::Scrim) return "SCRIM";
   if (kind == MatchKind::LiveOps) return "LIVEOPS_TOURNAMENT";
+  if (kind == MatchKind::Tournament) return "TOURNAMENT";
   return tournamentType == "NONE" ? "SEASON_GROUP" : "SEASON_PLAYOFF";
 }
 
