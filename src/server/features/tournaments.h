@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/describe.h"
+#include "model/effects.h"
 
 namespace tolva::model {
 struct Team;
