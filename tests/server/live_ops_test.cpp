@@ -121,8 +121,11 @@ TEST_F(LiveOpsTest, RefusedSignUpsChargeNothing) {
   // Without enough tickets.
   {
     Db writer(dir.path / "data" / "server.db");
-    writer.Prepare("INSERT OR REPLACE INTO team_tickets (account_id, ticket_type, amount) VALUES (?1, ?2, 0)")
-        .Bind(me.userId, "BASIC_TICKET")
+    writer
+        .Prepare(
+            "UPDATE game_teams SET body = json_set(body, '$.tournamentTickets', 0) WHERE kind = 'OWN' AND "
+            "account_id = ?1")
+        .Bind(me.userId)
         .Run();
   }
   Holdings before = Of(me);
