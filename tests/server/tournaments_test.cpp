@@ -172,8 +172,7 @@ TEST_F(TournamentsTest, ABracketPlaysOutWhileAwayAndPaysThePlaceOnce) {
   // The club's own matches stand among its fixtures as tournament matches.
   int fixtures = 0;
   const bj::object listed = Json(Post("/fixtures/get", "", me));
-  for (auto& f : listed.at("fixtures").as_array())
-    fixtures += f.at("type").as_string() == "TOURNAMENT";
+  for (auto& f : listed.at("fixtures").as_array()) fixtures += f.at("type").as_string() == "TOURNAMENT";
   EXPECT_GE(fixtures, 1);
   EXPECT_EQ(fixtures, place == 5 ? 1 : place == 3 ? 2 : 3);
   // Later requests and the next tournament's end pay it no more.

@@ -17,8 +17,8 @@
 #include "server/config.h"
 #include "server/db.h"
 #include "server/economy.h"
-#include "server/game/league.h"
 #include "server/features/tasks.h"
+#include "server/game/league.h"
 #include "server/routes.h"
 
 namespace tolva::server::features {

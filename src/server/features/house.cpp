@@ -13,9 +13,9 @@
 #include "server/call.h"
 #include "server/db.h"
 #include "server/economy.h"
+#include "server/features/tasks.h"
 #include "server/game/league.h"
 #include "server/game/team_maker.h"
-#include "server/features/tasks.h"
 #include "server/routes.h"
 
 namespace tolva::server::features {
