@@ -15,22 +15,6 @@ constexpr int64_t kHourMs = 3'600'000;
 
 class DailyTest : public ServerTest {
  protected:
-  /// The full state; takes its version, as the client does, so that a later request is not a resend.
-  bj::object Full(Signed& who) {
-    auto o = Json(Post("/state/get", "", who.session));
-    who.version = std::string(o["stateVersion"].as_string());
-    return o;
-  }
-  /// Posts and expects 200; takes the answer's state version.
-  bj::object Ok(std::string path, std::string body, Signed& who) {
-    Answer a = Post(path, body, who);
-    EXPECT_EQ(a.status, 200) << path << " " << body << ": " << a.body;
-    if (a.status != 200) return {};
-    auto o = Json(a);
-    who.version = std::string(o["stateVersion"].as_string());
-    return o;
-  }
-  static int64_t IntOf(const bj::object& o, std::string_view key) { return o.contains(key) ? o.at(key).as_int64() : 0; }
   struct Balances {
     int64_t vc, hc, fame;
     bool operator==(const Balances&) const = default;

@@ -16,20 +16,6 @@ constexpr int64_t kDayMs = 86'400'000;
 
 class InboxTest : public ServerTest {
  protected:
-  bj::object Full(Signed& who) {
-    auto o = Json(Post("/state/get", "", who.session));
-    who.version = std::string(o["stateVersion"].as_string());
-    return o;
-  }
-  bj::object Ok(std::string path, std::string body, Signed& who) {
-    Answer a = Post(path, body, who);
-    EXPECT_EQ(a.status, 200) << path << " " << body << ": " << a.body;
-    if (a.status != 200) return {};
-    auto o = Json(a);
-    who.version = std::string(o["stateVersion"].as_string());
-    return o;
-  }
-  static int64_t IntOf(const bj::object& o, std::string_view key) { return o.contains(key) ? o.at(key).as_int64() : 0; }
   static int64_t Hc(const bj::object& state) { return IntOf(state.at("team").as_object(), "hc"); }
   static const bj::array& Messages(const bj::object& state) { return state.at("inbox").as_array(); }
   static std::vector<int64_t> Ids(const bj::object& state) {

@@ -50,6 +50,25 @@ class ServerTest : public ::testing::Test {
     return {std::string(o["session"].as_object()["id"].as_string()), std::string(o["stateVersion"].as_string()),
             o["user"].as_object()["userId"].as_int64()};
   }
+  /// The full state; takes its version, as the client does, so that a later request is not a resend.
+  boost::json::object Full(Signed& who) {
+    auto o = Json(Post("/state/get", "", who.session));
+    who.version = std::string(o["stateVersion"].as_string());
+    return o;
+  }
+  /// Posts and expects 200; takes the answer's state version.
+  boost::json::object Ok(std::string path, std::string body, Signed& who) {
+    Answer a = Post(path, body, who);
+    EXPECT_EQ(a.status, 200) << path << " " << body << ": " << a.body;
+    if (a.status != 200) return {};
+    auto o = Json(a);
+    who.version = std::string(o["stateVersion"].as_string());
+    return o;
+  }
+  /// An integer member; 0 where it is left out, as the wire's omitted members are.
+  static int64_t IntOf(const boost::json::object& o, std::string_view key) {
+    return o.contains(key) ? o.at(key).as_int64() : 0;
+  }
   /// A developer ping; returns the count the server answered, and takes the new state version.
   int64_t Ping(Signed& who, int n) {
     Answer a = Post("/debug/ping", R"({"n":)" + std::to_string(n) + "}", who);

@@ -23,21 +23,7 @@ class TasksTest : public ServerTest {
     clock->Set(kMondayNoonMs);
     ServerTest::SetUp();
   }
-  bj::object Full(Signed& who) {
-    auto o = Json(Post("/state/get", "", who.session));
-    who.version = std::string(o["stateVersion"].as_string());
-    return o;
-  }
-  bj::object Ok(std::string path, std::string body, Signed& who) {
-    Answer a = Post(path, body, who);
-    EXPECT_EQ(a.status, 200) << path << " " << body << ": " << a.body;
-    if (a.status != 200) return {};
-    auto o = Json(a);
-    who.version = std::string(o["stateVersion"].as_string());
-    return o;
-  }
   static std::string Named(std::string_view type) { return R"({"taskType":")" + std::string(type) + "\"}"; }
-  static int64_t IntOf(const bj::object& o, std::string_view key) { return o.contains(key) ? o.at(key).as_int64() : 0; }
   static int64_t Vc(const bj::object& s) { return IntOf(s.at("team").as_object(), "vc"); }
   static int64_t Hc(const bj::object& s) { return IntOf(s.at("team").as_object(), "hc"); }
   static const bj::array& List(const bj::object& s, std::string_view period) {
