@@ -378,10 +378,20 @@ class Reader {
     Reader& r;
     const bj::object& o;
     const Path& path;
+    // Documents mostly list their members in the order the description asks for them: the member after the
+    // last one found is tried first, and only a miss there looks the name up.
+    size_t next = 0;
     MemberReader(Reader& reader, const bj::object& object, const Path& p) : r(reader), o(object), path(p) {}
-    const bj::value* Find(const char* name) const {
-      auto it = o.find(name);
-      return it == o.end() || it->value().is_null() ? nullptr : &it->value();
+    static bool Named(bj::string_view key, const char* name) {
+      for (size_t i = 0; i < key.size(); ++i)
+        if (name[i] == '\0' || name[i] != key[i]) return false;
+      return name[key.size()] == '\0';
+    }
+    const bj::value* Find(const char* name) {
+      auto it = next < o.size() && Named(o.begin()[next].key(), name) ? o.begin() + next : o.find(name);
+      if (it == o.end()) return nullptr;
+      next = static_cast<size_t>(it - o.begin()) + 1;
+      return it->value().is_null() ? nullptr : &it->value();
     }
     void Field(const char* name, Slot slot) override {
       if (const bj::value* v = Find(name))

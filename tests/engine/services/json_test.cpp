@@ -168,3 +168,26 @@ TEST(Json, MaskingHidesNamedMembersAnywhere) {
   std::string nan = R"({"n": 0e393647})";
   EXPECT_EQ(MaskJson(nan, {}), "(not JSON, " + std::to_string(nan.size()) + " bytes withheld)");
 }
+
+// Members are looked for first where the last one found left off: any order, gaps and names that are prefixes of
+// another's still read each member once and as written.
+TEST(Json, ReadsMembersInAnyOrderWithGaps) {
+  const char* docs[] = {
+      R"({"name":"Kites","funds":7,"active":true,"morale":0.5,"rank":3,"players":[{"name":"Ana","rating":4}]})",
+      R"({"players":[{"rating":4,"name":"Ana"}],"rank":3,"morale":0.5,"active":true,"funds":7,"name":"Kites"})",
+      (R"({"funds":7,"x":1,"name":"Kites","nam":2,"rank":3,"active":true,"names":0,"morale":0.5,)"
+       R"("players":[{"role":null,"rating":4,"name":"Ana"}]})"),
+  };
+  for (const char* doc : docs) {
+    Team t;
+    FromJson(doc, t);
+    EXPECT_EQ(t.name, "Kites") << doc;
+    EXPECT_EQ(t.funds, 7) << doc;
+    EXPECT_TRUE(t.active) << doc;
+    EXPECT_EQ(t.morale, 0.5f) << doc;
+    EXPECT_EQ(t.rank, 3) << doc;
+    ASSERT_EQ(t.players.size(), 1u) << doc;
+    EXPECT_EQ(t.players[0].name, "Ana") << doc;
+    EXPECT_EQ(t.players[0].rating, 4) << doc;
+  }
+}
