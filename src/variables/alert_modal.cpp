@@ -41,6 +41,11 @@ void AlertModalButton::CloseAlertModalResponse::OnButtonPressed() {
   if (_tcs) _tcs->SetResult(_response);
 }
 
+void AlertModalButton::AnswerAlertModalResponse::OnButtonPressed() {
+  _closeAlertModalEvent->Invoke();
+  _tcs.SetResult(_response);
+}
+
 void AlertModalUtils::ModalRedirectionResponse::OnButtonPressed() {
   CanvasUpdater::CloseAllModals();
   if (_openModalEvent) _openModalEvent->Invoke();

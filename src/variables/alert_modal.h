@@ -43,6 +43,20 @@ struct AlertModalButton {
     GlobalGameEvent* _closeModalEvent;
   };
 
+  /// One button of a yes-or-no question: raises the close event, then gives its answer to the waiting caller (the
+  /// first answer stays); "no" only closes.
+  class AnswerAlertModalResponse : public AlertModalResponseHandler {
+   public:
+    AnswerAlertModalResponse(bool response, Completion<bool> tcs, Handle<GlobalGameEvent> close)
+        : _response(response), _tcs(std::move(tcs)), _closeAlertModalEvent(close) {}
+    void OnButtonPressed() override;
+    bool OnlyCloses() const override { return !_response; }
+
+    bool _response;
+    Completion<bool> _tcs;
+    Handle<GlobalGameEvent> _closeAlertModalEvent;
+  };
+
   ModalButtonStyle buttonStyle = ModalButtonStyle::Normal;
   model::Ptr<model::MessageText> buttonText;
   AlertParams buttonTextParams;

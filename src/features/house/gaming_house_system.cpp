@@ -68,11 +68,6 @@ void GamingHouseSystem::GamingHouseUpgradeRoomConfirmHandler::OnButtonPressed() 
   if (GamingHouseSystem* s = _gamingHouseSystem.get()) s->UpgradeRoom(_room, false);
 }
 
-void GamingHouseSystem::GamingHouseSkipUpgradeConfirmHandler::OnButtonPressed() {
-  _closeAlertModalEvent->Invoke();
-  _tcs.SetResult(_response);
-}
-
 // ---- the system -----------------------------------------------------------------------------------------------
 
 void GamingHouseSystem::Describe(Fields& f) {

@@ -59,15 +59,9 @@ class GamingHouseSystem : public Asset {
     Handle<GlobalGameEvent> _closeAlertModalEvent;
   };
   /// One button of the finish question: closes it, then gives its answer (the first one stays).
-  class GamingHouseSkipUpgradeConfirmHandler : public AlertModalButton::AlertModalResponseHandler {
+  class GamingHouseSkipUpgradeConfirmHandler : public AlertModalButton::AnswerAlertModalResponse {
    public:
-    GamingHouseSkipUpgradeConfirmHandler(bool response, Completion<bool> tcs, Handle<GlobalGameEvent> close)
-        : _response(response), _tcs(std::move(tcs)), _closeAlertModalEvent(close) {}
-    void OnButtonPressed() override;
-    bool OnlyCloses() const override { return !_response; }
-    bool _response;
-    Completion<bool> _tcs;
-    Handle<GlobalGameEvent> _closeAlertModalEvent;
+    using AnswerAlertModalResponse::AnswerAlertModalResponse;
   };
 
   void Describe(Fields& f) override;

@@ -56,11 +56,6 @@ namespace tolva {
 
 // ---- nested answers -------------------------------------------------------------------------------------------
 
-void TeamBrandingSystem::ConfirmTeamBrandingPurchaseResponse::OnButtonPressed() {
-  _closeAlertModalEvent->Invoke();
-  _tcs.SetResult(_response);
-}
-
 void TeamBrandingSystem::TeamBrandingPurchaseHandler::OnPurchaseSuccess() {
   if (GlobalGameEvent* close = _closeOnDemandShopEvent.get()) close->Invoke();
   _tcs.SetResult(true);

@@ -40,15 +40,9 @@ class CountryConfig : public Asset {
 class TeamBrandingSystem : public Asset, public IValueChangedListener {
  public:
   /// One button of the purchase question: closes it, then answers (the first answer stays).
-  class ConfirmTeamBrandingPurchaseResponse : public AlertModalButton::AlertModalResponseHandler {
+  class ConfirmTeamBrandingPurchaseResponse : public AlertModalButton::AnswerAlertModalResponse {
    public:
-    ConfirmTeamBrandingPurchaseResponse(bool response, Completion<bool> tcs, Handle<GlobalGameEvent> close)
-        : _response(response), _tcs(std::move(tcs)), _closeAlertModalEvent(close) {}
-    void OnButtonPressed() override;
-    bool OnlyCloses() const override { return !_response; }
-    bool _response;
-    Completion<bool> _tcs;
-    Handle<GlobalGameEvent> _closeAlertModalEvent;
+    using AnswerAlertModalResponse::AnswerAlertModalResponse;
   };
   /// The shortfall shop's answer: closes the shop, then answers whether the purchase went through.
   class TeamBrandingPurchaseHandler : public model::PurchaseResponseHandler {

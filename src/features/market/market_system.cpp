@@ -62,11 +62,6 @@ void TransferMarketSystem::TransferMarketRerollRequestPurchaseHandler::OnPurchas
   if (TransferMarketSystem* s = transferMarketSystem.get()) s->_closeOnDemandShopEvent->Invoke();
 }
 
-void TransferMarketSystem::SellPlayerConfirmHandler::OnButtonPressed() {
-  _closeAlertModalEvent->Invoke();
-  _tcs.SetResult(_response);
-}
-
 void TransferMarketSystem::LineUpModalConfirmHandler::OnButtonPressed() {
   _closeAlertModalEvent->Invoke();
   if (_openLineupModalEvent) _openLineupModalEvent->Invoke();

@@ -48,15 +48,9 @@ class TransferMarketSystem : public Asset {
     Handle<TransferMarketSystem> transferMarketSystem;
   };
   /// One button of a sale's confirmation: closes it, then gives its answer (the first one stays).
-  class SellPlayerConfirmHandler : public AlertModalButton::AlertModalResponseHandler {
+  class SellPlayerConfirmHandler : public AlertModalButton::AnswerAlertModalResponse {
    public:
-    SellPlayerConfirmHandler(bool response, Completion<bool> tcs, Handle<GlobalGameEvent> close)
-        : _response(response), _tcs(std::move(tcs)), _closeAlertModalEvent(close) {}
-    void OnButtonPressed() override;
-    bool OnlyCloses() const override { return !_response; }
-    bool _response;
-    Completion<bool> _tcs;
-    Handle<GlobalGameEvent> _closeAlertModalEvent;
+    using AnswerAlertModalResponse::AnswerAlertModalResponse;
   };
   class SellStaffConfirmHandler : public SellPlayerConfirmHandler {
    public:

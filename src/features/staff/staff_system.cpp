@@ -44,11 +44,6 @@ void StaffSystem::StaffTimerSkipPurchaseHandler::OnPurchaseFailed(FailureReason)
   if (StaffSystem* s = staffSystem.get()) s->_closeOnDemandShopEvent->Invoke();
 }
 
-void StaffSystem::StaffTimerSkipConfirmHandler::OnButtonPressed() {
-  _closeAlertModalEvent->Invoke();
-  _tcs.SetResult(_response);
-}
-
 // ---- the system -----------------------------------------------------------------------------------------------
 
 void StaffSystem::Describe(Fields& f) {

@@ -37,15 +37,9 @@ class StaffSystem : public Asset {
     Handle<StaffSystem> staffSystem;
   };
   /// One button of the skip question: closes it, then gives its answer (the first one stays).
-  class StaffTimerSkipConfirmHandler : public AlertModalButton::AlertModalResponseHandler {
+  class StaffTimerSkipConfirmHandler : public AlertModalButton::AnswerAlertModalResponse {
    public:
-    StaffTimerSkipConfirmHandler(bool response, Completion<bool> tcs, Handle<GlobalGameEvent> close)
-        : _response(response), _tcs(std::move(tcs)), _closeAlertModalEvent(close) {}
-    void OnButtonPressed() override;
-    bool OnlyCloses() const override { return !_response; }
-    bool _response;
-    Completion<bool> _tcs;
-    Handle<GlobalGameEvent> _closeAlertModalEvent;
+    using AnswerAlertModalResponse::AnswerAlertModalResponse;
   };
 
   void Describe(Fields& f) override;

@@ -78,4 +78,14 @@ const MergeStep* ReachedStep(const std::vector<MergeStep>& steps, int64_t sum) {
   return best;
 }
 
+model::MergingThreshold BoxThreshold(int32_t threshold, const char* effectType, const std::string& box) {
+  model::MergingThreshold m;
+  m.threshold = threshold;
+  m.lootBox = std::make_shared<model::Effect>();
+  m.lootBox->effectType = std::string(effectType);
+  m.lootBox->subType = box;
+  m.lootBox->minValue = m.lootBox->maxValue = m.lootBox->value = 1;
+  return m;
+}
+
 }  // namespace tolva::server

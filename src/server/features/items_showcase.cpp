@@ -238,25 +238,8 @@ constexpr proto::Rarity kRarities[] = {proto::RARITY_BASIC, proto::RARITY_ROOKIE
 constexpr const char* kBoxes[] = {"SHOWCASE_BASIC", "SHOWCASE_ROOKIE", "SHOWCASE_PRO", "SHOWCASE_STAR",
                                   "SHOWCASE_LEGEND"};
 
-model::MergingThreshold MergeThreshold(int threshold, const std::string& box) {
-  model::MergingThreshold m;
-  m.threshold = threshold;
-  m.lootBox = std::make_shared<model::Effect>();
-  m.lootBox->effectType = std::string("RANDOM_SHOWCASE_ITEM");
-  m.lootBox->subType = box;
-  m.lootBox->minValue = m.lootBox->maxValue = m.lootBox->value = 1;
-  return m;
-}
-
-/// The thresholds of merging, lowest first as configured; one of nothing would be reached by nothing and divides
-/// the progress by zero, and a box of no rarity opens into nothing, so neither is listed.
 std::vector<model::MergingThreshold> MergeThresholds(const ShowcaseEconomy& e) {
-  std::vector<model::MergingThreshold> list;
-  for (auto& t : e.showcaseMergeThresholds)
-    if (t.threshold > 0 && std::ranges::find(kBoxes, t.lootBox) != std::end(kBoxes))
-      list.push_back(MergeThreshold(t.threshold, t.lootBox));
-  if (list.empty()) list.push_back(MergeThreshold(30, "SHOWCASE_ROOKIE"));
-  return list;
+  return BoxThresholds(e.showcaseMergeThresholds, kBoxes, "RANDOM_SHOWCASE_ITEM", 30, "SHOWCASE_ROOKIE");
 }
 
 void WriteParts(GameState& s, const ShowcaseEconomy& e, const model::ShowcaseCatalog& c, const ShowcaseRow& r) {

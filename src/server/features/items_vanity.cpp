@@ -291,25 +291,8 @@ constexpr const char* kBoxes[] = {"VANITY_ROOKIE", "VANITY_PRO", "VANITY_STAR", 
 constexpr proto::Rarity kBoxRarities[] = {proto::RARITY_ROOKIE, proto::RARITY_PRO, proto::RARITY_STAR,
                                           proto::RARITY_LEGEND};
 
-model::MergingThreshold MergeThreshold(int threshold, const std::string& box) {
-  model::MergingThreshold m;
-  m.threshold = threshold;
-  m.lootBox = std::make_shared<model::Effect>();
-  m.lootBox->effectType = std::string("RANDOM_PLAYER_VANITY");
-  m.lootBox->subType = box;
-  m.lootBox->minValue = m.lootBox->maxValue = m.lootBox->value = 1;
-  return m;
-}
-
-/// The thresholds as configured; one of nothing would be reached by nothing and divides the progress by zero, and a
-/// box of no rarity opens into nothing, so neither is listed.
 std::vector<model::MergingThreshold> MergeThresholds(const VanityEconomy& e) {
-  std::vector<model::MergingThreshold> list;
-  for (auto& t : e.vanityMergeThresholds)
-    if (t.threshold > 0 && std::ranges::find(kBoxes, t.lootBox) != std::end(kBoxes))
-      list.push_back(MergeThreshold(t.threshold, t.lootBox));
-  if (list.empty()) list.push_back(MergeThreshold(3, kBoxes[0]));
-  return list;
+  return BoxThresholds(e.vanityMergeThresholds, kBoxes, "RANDOM_PLAYER_VANITY", 3, kBoxes[0]);
 }
 
 /// The club's items that the catalogue still offers, each with its entry's merge value; worn ones included.
