@@ -366,7 +366,7 @@ std::vector<MergeStep> GearSteps(Call& call) {
 }
 
 /// The box gives one item of its rarity in a slot drawn from what was combined.
-std::vector<model::EffectResult> CombineGear(Call& call, const std::vector<int64_t>& ids, const model::Effect& box) {
+void CombineGear(Call& call, const std::vector<int64_t>& ids, const model::Effect& box) {
   const Economy e = EconomyOf(call);
   GearRow row = LoadGear(call, e);
   bool equippedChanged = false;
@@ -387,11 +387,6 @@ std::vector<model::EffectResult> CombineGear(Call& call, const std::vector<int64
   row.items.push_back(made);
   SaveGear(call, row);
   Answer(call, row, equippedChanged);
-  model::EffectResult box_result;
-  box_result.effectType = box.effectType;
-  box_result.subType = box.subType;
-  box_result.value = 1;
-  return {box_result};
 }
 
 const MergeKind kGearMerge{{.route = "gear/combine",

@@ -50,7 +50,13 @@ Reply Combine(Call& call, const MergeKindSpec& kind) {
   const auto steps = kind.thresholds(call);
   const MergeStep* step = ReachedStep(steps, sum);
   if (!step) throw Refusal(400, "the items reach no threshold");
-  call.state.Set("lastRewards", kind.combine(call, **ids, step->lootBox));
+  kind.combine(call, **ids, step->lootBox);
+  // The client shows the box reached, as it opens it.
+  model::EffectResult opened;
+  opened.effectType = step->lootBox.effectType;
+  opened.subType = step->lootBox.subType;
+  opened.value = 1;
+  call.state.Set("lastRewards", std::vector<model::EffectResult>{opened});
   call.Changed();
   return Reply::State();
 }

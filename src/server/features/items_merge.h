@@ -36,9 +36,8 @@ struct MergeKindSpec {
   /// The kind's thresholds.
   std::vector<MergeStep> (*thresholds)(Call&) = nullptr;
   /// Takes exactly these items, unequipping those equipped or worn, gives the loot box and writes the kind's
-  /// parts into the call's state; returns what the box gave, for the client to show.
-  std::vector<model::EffectResult> (*combine)(Call&, const std::vector<int64_t>& ids,
-                                              const model::Effect& lootBox) = nullptr;
+  /// parts into the call's state.
+  void (*combine)(Call&, const std::vector<int64_t>& ids, const model::Effect& lootBox) = nullptr;
 };
 
 class MergeKind {

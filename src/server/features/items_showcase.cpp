@@ -364,8 +364,7 @@ std::vector<MergeStep> ShowcaseSteps(Call& call) {
 
 /// Takes the items out of the cabinet and its places and gives one catalogue item of the box's rarity, unseen,
 /// drawn from the club's account and its count of items so far.
-std::vector<model::EffectResult> CombineShowcase(Call& call, const std::vector<int64_t>& ids,
-                                                 const model::Effect& box) {
+void CombineShowcase(Call& call, const std::vector<int64_t>& ids, const model::Effect& box) {
   ShowcaseTurn t(call);
   for (auto& slot : t.row.slots)
     if (std::ranges::find(ids, slot) != ids.end()) slot = 0;
@@ -381,11 +380,6 @@ std::vector<model::EffectResult> CombineShowcase(Call& call, const std::vector<i
     Grant(t.row, *t.catalogue, *fits[SplitMix(seed) % fits.size()]->templateId);
   }
   t.Answer();
-  model::EffectResult result;
-  result.effectType = box.effectType;
-  result.subType = box.subType;
-  result.value = 1;
-  return {result};
 }
 
 const MergeKind kShowcaseMerge{{.route = "showcase/combine",

@@ -314,7 +314,7 @@ std::vector<MergeStep> VanitySteps(Call& call) {
 
 /// Takes the items, off the players who wear them too, and gives one catalogue item of the box's rarity, unseen,
 /// drawn from the club's account and its count of items so far.
-std::vector<model::EffectResult> CombineVanity(Call& call, const std::vector<int64_t>& ids, const model::Effect& box) {
+void CombineVanity(Call& call, const std::vector<int64_t>& ids, const model::Effect& box) {
   VanityTurn t(call);
   if (!TakeVanityItems(call, *t.own, ids)) throw Refusal(400, "no such vanity item");
   const auto* at = std::ranges::find(kBoxes, box.subType.value_or(""));
@@ -328,11 +328,6 @@ std::vector<model::EffectResult> CombineVanity(Call& call, const std::vector<int
     Give(t.e, *t.own, *fits[std::uniform_int_distribution<size_t>(0, fits.size() - 1)(rng)]->templateId);
   }
   t.Answer();
-  model::EffectResult result;
-  result.effectType = box.effectType;
-  result.subType = box.subType;
-  result.value = 1;
-  return {result};
 }
 
 const MergeKind kVanityMerge{{.route = "vanity/combine",
