@@ -198,7 +198,9 @@ TEST_F(ShopTest, TheStarterOfferComesToTheInboxOnceFromTheSecondDayAndIsBoughtTh
   s = Full(me);
   ASSERT_EQ(Offers(s).size(), 1u);
   const bj::object offer = Offers(s).front();
-  EXPECT_TRUE(offer.at("autopopup").as_bool());
+  // It waits in the inbox, unread, and pops up over nothing.
+  EXPECT_FALSE(offer.contains("read") && offer.at("read").as_bool());
+  EXPECT_FALSE(offer.contains("autopopup") && offer.at("autopopup").as_bool());
   EXPECT_FALSE(offer.contains("hasRewards") && offer.at("hasRewards").as_bool());
   const auto payload = bj::parse(offer.at("data").as_string()).as_object();
   EXPECT_EQ(IntOf(payload.at("offer").as_object(), "itemId"), IntOf(*starter, "itemId"));

@@ -3,7 +3,7 @@
 // "/shop/purchase", the store's grant of one pack. The store names only the pack: what it grants is the server's
 // own table, never an amount the client sends, and every purchase is written to the ledger `shop_purchases`.
 // From the club's second day its first decided match brings the starter offer to the inbox, once, as a message of
-// the offer popup; buying from it is the same "/shop/purchase".
+// the offer popup that waits there unread; buying from it is the same "/shop/purchase".
 #include <algorithm>
 #include <climits>
 #include <optional>
@@ -188,7 +188,8 @@ void OfferOnReward(Call& call, const Economy& e, model::Team&, const game::Rewar
   m.data = R"({"offer":)" + ToJson(ItemOf(call, *starter), {.compact = true}) + "}";
   m.inboxTextKey = "Inbox/Offer/Row";
   m.icon = "offer";
-  m.autopopup = true;
+  // It waits in the inbox, unread, and never covers what the player is doing.
+  m.autopopup = false;
   inbox::Post(call, call.session.accountId, m);
   call.Database()
       .Prepare("INSERT OR REPLACE INTO meta (key, value) VALUES (?1, ?2)")
