@@ -70,7 +70,7 @@ class RatingModalTest : public tolva::testing::GameSceneTest {
 
 TEST_F(RatingModalTest, TheMessagesTextsAndTheNeverAnswerOnlyWhereTheMessageOffersIt) {
   Open(3, false);
-  // Styled texts, as the Part has them, end in a space.
+  // Both texts resolve styled, and a styled text ends in a space.
   EXPECT_EQ(Find("Title")->Get<Label>()->text, "Enjoying the league? ");
   EXPECT_EQ(Find("Text")->Get<Label>()->text, "A rating helps. ");
   EXPECT_FALSE(Find("Buttons/Never/Button")->ActiveSelf());
