@@ -3,6 +3,7 @@
 // ids, another team's session and hostile bodies change nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "server_fixture.h"
@@ -176,6 +177,42 @@ TEST_F(InboxTest, WhatHappensToTheClubIsPostedAndTheInboxStaysBoundedWithoutLosi
     if (Post("/inbox/collect", Body(id), me).status == 200)
       me.version = std::string(Full(me)["stateVersion"].as_string());
   EXPECT_EQ(Hc(Full(me)), before + held);
+}
+
+TEST_F(InboxTest, ARatingRequestComesOnceMoreUnlessTheClubOptedOutOrSawTheReviewDialog) {
+  Signed never = Login("inbox-rating-never"), seen = Login("inbox-rating-seen"), later = Login("inbox-rating-later");
+  std::vector<Signed*> clubs{&never, &seen, &later};
+  // The rating requests each club finds, by id, day by day until the clubs named have found one or the days are
+  // over.
+  auto requestsOver = [&](int days, std::vector<size_t> until) {
+    std::vector<std::set<int64_t>> found(clubs.size());
+    for (int day = 0; day < days; ++day) {
+      clock->Advance(kDayMs);
+      for (size_t i = 0; i < clubs.size(); ++i) {
+        const auto state = Full(*clubs[i]);
+        for (auto& m : Messages(state))
+          if (m.at("templateId") == "Rating") found[i].insert(m.at("id").as_int64());
+      }
+      if (!until.empty() && std::ranges::all_of(until, [&](size_t i) { return !found[i].empty(); })) break;
+    }
+    return found;
+  };
+  for (Signed* c : clubs) Full(*c);
+  auto first = requestsOver(40, {0, 1, 2});
+  for (size_t i = 0; i < clubs.size(); ++i) ASSERT_EQ(first[i].size(), 1u) << i;
+  // Never: opted out; rated through the store's dialog; rated where no dialog was shown. Each answer removes it.
+  Ok("/appReview/optOut", "", never);
+  Ok("/appReview/popupShown", "", seen);
+  for (size_t i = 0; i < clubs.size(); ++i) Ok("/inbox/delete", Body(*first[i].begin()), *clubs[i]);
+
+  auto second = requestsOver(40, {2});
+  EXPECT_TRUE(second[0].empty());
+  EXPECT_TRUE(second[1].empty());
+  ASSERT_EQ(second[2].size(), 1u);
+  EXPECT_GT(*second[2].begin(), *first[2].begin());
+  // Answered again: that was the last time.
+  Ok("/inbox/delete", Body(*second[2].begin()), later);
+  EXPECT_TRUE(requestsOver(20, {})[2].empty());
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The bundled server's shop: the packs of the "shopItems" part, the on-demand offer that covers a shortfall
 // strictly, and the store's grant of a pack, made from the server's own table once per purchase; resends, limits,
-// unknown items, another team's session and hostile bodies change nothing.
+// unknown items, another team's session and hostile bodies change nothing. The starter offer comes to the inbox
+// once, from the club's second day, while it can be bought.
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include "server/db.h"
 #include "server_fixture.h"
@@ -44,6 +47,24 @@ class ShopTest : public ServerTest {
     q.Bind(who.userId).Step();
     return {q.Int(0), q.Int(1), q.Int(2)};
   }
+  /// The offer messages of the state's inbox.
+  static std::vector<bj::object> Offers(const bj::object& state) {
+    std::vector<bj::object> out;
+    for (auto& m : state.at("inbox").as_array())
+      if (m.at("templateId") == "OfferPopupShop") out.push_back(m.as_object());
+    return out;
+  }
+  /// Lets days pass a quarter of a day at a time, fetching the state at each step, and gives the ids of every
+  /// offer message seen on the way, with the step it was first seen at.
+  std::map<int64_t, int> OffersOver(Signed& who, int days, int firstStep = 0) {
+    std::map<int64_t, int> seen;
+    for (int step = firstStep; step < firstStep + days * 4; ++step) {
+      clock->Advance(kDayMs / 4);
+      for (auto& m : Offers(Full(who))) seen.emplace(m.at("id").as_int64(), step);
+    }
+    return seen;
+  }
+  static constexpr int64_t kDayMs = 86'400'000;
 };
 
 TEST_F(ShopTest, TheOnDemandOfferIsTheSmallestPackGrantingStrictlyMoreThanTheOneMissingCurrency) {
@@ -160,6 +181,64 @@ TEST_F(ShopTest, UnknownItemsAnotherTeamsSessionAndHostileBodiesChangeNothing) {
   EXPECT_EQ(std::get<0>(Ledger(me)), 0);
   EXPECT_EQ(Post("/shop/purchase", "{\"itemId\":" + std::to_string(anyId) + "}").status, 401);
   EXPECT_EQ(Post("/shop/ondemand", R"({"hc":1})").status, 401);
+}
+
+TEST_F(ShopTest, TheStarterOfferComesToTheInboxOnceFromTheSecondDayAndIsBoughtThroughItOnce) {
+  Signed me = Login("shop-offer-message");
+  auto s = Full(me);
+  EXPECT_TRUE(Offers(s).empty());
+  std::optional<bj::object> starter;
+  for (auto& i : Items(s))
+    if (i.contains("isWide") && i.at("isWide").as_bool()) starter = i;
+  ASSERT_TRUE(starter);
+
+  auto seen = OffersOver(me, 12);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_GE(seen.begin()->second, 3);  // not before the club's second day
+  s = Full(me);
+  ASSERT_EQ(Offers(s).size(), 1u);
+  const bj::object offer = Offers(s).front();
+  // It waits in the inbox, unread, and pops up over nothing.
+  EXPECT_FALSE(offer.contains("read") && offer.at("read").as_bool());
+  EXPECT_FALSE(offer.contains("autopopup") && offer.at("autopopup").as_bool());
+  EXPECT_FALSE(offer.contains("hasRewards") && offer.at("hasRewards").as_bool());
+  const auto payload = bj::parse(offer.at("data").as_string()).as_object();
+  EXPECT_EQ(IntOf(payload.at("offer").as_object(), "itemId"), IntOf(*starter, "itemId"));
+  EXPECT_EQ(Grants(payload.at("offer").as_object(), "HC"), Grants(*starter, "HC"));
+
+  // Another team's session deletes by the same id in its own inbox: this team's offer stays.
+  Signed other = Login("shop-offer-other");
+  Full(other);
+  Post("/inbox/delete", R"({"messageId":)" + std::to_string(offer.at("id").as_int64()) + "}", other);
+  EXPECT_EQ(Offers(Full(me)).size(), 1u);
+
+  // Bought from the popup: the pack's own amounts once, a resend answered as the first, then the message goes.
+  const auto before = Balances(Full(me));
+  const std::string body = "{\"itemId\":" + std::to_string(IntOf(*starter, "itemId")) + "}";
+  const std::string version = me.version;
+  Answer bought = Post("/shop/purchase", body, me);
+  ASSERT_EQ(bought.status, 200) << bought.body;
+  Answer resent = Post("/shop/purchase", body, me.session, version);
+  EXPECT_EQ(resent.body, bought.body);
+  const std::pair want{before.first + Grants(*starter, "HC"), before.second + Grants(*starter, "VC")};
+  EXPECT_EQ(Balances(Full(me)), want);
+  EXPECT_EQ(std::get<0>(Ledger(me)), 1);
+  auto after = Ok("/inbox/delete", R"({"messageId":)" + std::to_string(offer.at("id").as_int64()) + "}", me);
+  EXPECT_TRUE(Offers(after).empty());
+  EXPECT_EQ(Balances(Full(me)), want);
+
+  // Later matches bring no second offer.
+  EXPECT_TRUE(OffersOver(me, 6).empty());
+}
+
+TEST_F(ShopTest, AClubThatBoughtTheStarterOfferIsNotOfferedItInTheInbox) {
+  Signed me = Login("shop-offer-bought");
+  auto s = Full(me);
+  for (auto& i : Items(s))
+    if (i.contains("isWide") && i.at("isWide").as_bool())
+      for (int64_t n = IntOf(i, "purchaseLimit"); n > 0; --n)
+        Ok("/shop/purchase", "{\"itemId\":" + std::to_string(IntOf(i, "itemId")) + "}", me);
+  EXPECT_TRUE(OffersOver(me, 12).empty());
 }
 
 }  // namespace

@@ -6,7 +6,7 @@ void InboxMessageActions::Describe(Fields& f) {
   f.Required("_message", _message).Required("_system", _system)("onShow", onShow)("onClose", onClose);
   f.Op("Show", &InboxMessageActions::Show).Op("Collect", &InboxMessageActions::Collect);
   f.Op("CollectAll", &InboxMessageActions::CollectAll).Op("Delete", &InboxMessageActions::Delete);
-  f.Op("Close", &InboxMessageActions::Close);
+  f.Op("Close", &InboxMessageActions::Close).Op("Remove", &InboxMessageActions::Remove);
 }
 
 void InboxMessageActions::Show(model::Ptr<model::MessageData> message) {
@@ -51,6 +51,19 @@ void InboxMessageActions::Delete() {
 void InboxMessageActions::Close() {
   if (held_) _system->AllowAutoPopup();
   held_ = false;
+  onClose.Invoke();
+}
+
+void InboxMessageActions::Remove(model::Ptr<model::MessageData> message) {
+  if (!message) return;
+  auto shown = _message->Value();
+  if (!shown || shown->id != message->id) {
+    _system->SuppressAutoPopup();  // the delete releases one hold: this one
+    _system->DeleteMessage(message);
+    return;
+  }
+  Hold();
+  _system->DeleteMessage(message);
   onClose.Invoke();
 }
 

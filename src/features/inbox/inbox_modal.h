@@ -16,6 +16,10 @@ class InboxMessageActions : public Component {
   void Delete();
   /// Leaves the message as it is.
   void Close();
+  /// Deletes a message that something beside the modal's own buttons ended (a purchase from it): the hold its
+  /// showing took goes with the delete, and the modal closes when it shows that message. Any other message is
+  /// deleted without touching the hold of the one shown.
+  void Remove(model::Ptr<model::MessageData> message);
 
   Handle<MessageDataSceneVariable> _message;
   Handle<MessageSystem> _system;

@@ -10,9 +10,7 @@ namespace tolva {
 
 void OfferPopupShopSystem::Describe(Fields& f) {
   f.Required("_addShopItemsToStore", _addShopItemsToStore).Required("_purchaseFromShop", _purchaseFromShop);
-  // The inbox's events to delete and close a message come with the inbox's content; until then a purchase from
-  // the popup closes and deletes nothing.
-  f("_deleteMessage", _deleteMessage)("_closeMessage", _closeMessage);
+  f.Required("_deleteMessage", _deleteMessage).Required("_closeMessage", _closeMessage);
   f.Required("_analyticsSystem", _analyticsSystem).Required("_featureToggleSystem", _featureToggleSystem);
   f("_mainShopItemList", _mainShopItemList);
   f.Op("OnShowOfferPopup", &OfferPopupShopSystem::OnShowOfferPopup);
@@ -43,19 +41,18 @@ void OfferPopupShopSystem::OnShowOfferPopup(model::Ptr<model::MessageData> messa
   _analyticsSystem->Raise<analytics::OnStoreOfferPopupShown>(item.get(), PurchaseChannel::OfferPopupShop, error);
 }
 
-void OfferPopupShopSystem::PurchaseFromOfferPopupShopMessage(model::Ptr<model::PurchaseNeed> need) {
+void OfferPopupShopSystem::PurchaseFromOfferPopupShopMessage(model::Ptr<model::MessagePurchaseNeed> need) {
   if (!need) return;
   need->purchaseChannel = static_cast<int32_t>(PurchaseChannel::OfferPopupShop);
   need->source = static_cast<int32_t>(OnDemandShopSource::Unknown);
-  auto* fromMessage = dynamic_cast<model::MessagePurchaseNeed*>(need.get());
-  need->purchaseResponseHandler = std::make_shared<OnOfferPopupShopPurchaseHandler>(
-      fromMessage ? fromMessage->messageData : nullptr, _closeMessage, _deleteMessage);
+  need->purchaseResponseHandler =
+      std::make_shared<OnOfferPopupShopPurchaseHandler>(need->messageData, _closeMessage, _deleteMessage);
   _purchaseFromShop->Invoke(need);
 }
 
 void OfferPopupShopSystem::OnOfferPopupShopPurchaseHandler::OnPurchaseSuccess() {
-  if (auto* close = _closeMessageEvent.get()) close->Invoke();
-  if (auto* remove = _deleteMessageEvent.get(); remove && _messageData) remove->Invoke(_messageData);
+  _closeMessageEvent->Invoke();
+  if (_messageData) _deleteMessageEvent->Invoke(_messageData);
 }
 
 TOLVA_ASSET(OfferPopupShopSystem);

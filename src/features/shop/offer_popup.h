@@ -33,8 +33,8 @@ class OfferPopupShopSystem : public Asset {
   void Describe(Fields& f) override;
   /// The inbox opened an offer message. A payload that is not a JSON document throws, for the inbox to handle.
   void OnShowOfferPopup(model::Ptr<model::MessageData> messageData);
-  /// The popup's buy button: hands the need to the store with a handler of this message.
-  void PurchaseFromOfferPopupShopMessage(model::Ptr<model::PurchaseNeed> need);
+  /// The popup's buy button: hands the need, whole, to the store with a handler of its message.
+  void PurchaseFromOfferPopupShopMessage(model::Ptr<model::MessagePurchaseNeed> need);
 
   Handle<ShopItemConfigListEvent> _addShopItemsToStore;
   Handle<PurchaseNeedEvent> _purchaseFromShop;

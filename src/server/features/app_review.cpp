@@ -64,4 +64,6 @@ bool RatingOptedOut(Call& call) {
   return q.Bind(call.session.accountId).Step() && q.Int(0) != 0;
 }
 
+bool RatingPopupSeen(Call& call) { return PartOf(call).hasSeenReviewPopup; }
+
 }  // namespace tolva::server::features

@@ -9,6 +9,8 @@ namespace features {
 
 /// True once the team chose never to be asked again.
 bool RatingOptedOut(Call& call);
+/// True once the store's in-app review dialog was shown to the team.
+bool RatingPopupSeen(Call& call);
 
 }  // namespace features
 

@@ -1,9 +1,10 @@
 // The inbox: the "inbox" part, the messages addressed to the team, and the routes that mark one read
 // ("/inbox/read"), collect its rewards ("/inbox/collect") and delete it ("/inbox/delete"). Messages are posted by
 // the server alone (`inbox::Post`): a new club's welcome gift, each fame level reached, the results of league
-// matches, the end of a season, and, after a few days with a win, the request to rate the game. A message's
-// rewards are the server's own record of it; no request names an amount. Deleting a message that still holds
-// rewards grants them first, so that nothing is lost. Ids are never used twice: the inbox keeps the next one.
+// matches, the end of a season, and, after a few days with a win, the request to rate the game (once more later
+// for a club that neither opted out nor saw the store's review dialog). A message's rewards are the server's own
+// record of it; no request names an amount. Deleting a message that still holds rewards grants them first, so that
+// nothing is lost. Ids are never used twice: the inbox keeps the next one.
 // Each account's inbox is one document among the database's named ones, with what its messages granted in all.
 #include "server/features/inbox.h"
 
@@ -39,12 +40,16 @@ struct InboxRow {
   int32_t goodDays = 0;
   int64_t lastGoodDay = -1;
   bool ratingAsked = false;
+  /// How often the club was asked to rate the game, and its count of good days at the last time.
+  int32_t ratingAsks = 0;
+  int32_t ratingAskedAtDays = 0;
   /// What the inbox's messages granted in all, by currency.
   model::Dict<int64_t> granted{};
   model::RefArray<model::MessageData> messages = std::make_shared<std::vector<model::Ptr<model::MessageData>>>();
   void Describe(Fields& f) {
     f("nextId", nextId)("levelTold", levelTold)("goodDays", goodDays)("lastGoodDay", lastGoodDay);
-    f("ratingAsked", ratingAsked)("granted", granted)("messages", messages);
+    f("ratingAsked", ratingAsked)("ratingAsks", ratingAsks)("ratingAskedAtDays", ratingAskedAtDays);
+    f("granted", granted)("messages", messages);
   }
 };
 
@@ -214,9 +219,14 @@ void OnRewarded(Call& call, const Economy& e, model::Team& own, const game::Rewa
     row.lastGoodDay = day;
     ++row.goodDays;
   }
-  if (!row.ratingAsked && e.inboxRatingGoodDays > 0 && row.goodDays >= e.inboxRatingGoodDays &&
-      !features::RatingOptedOut(call)) {
+  if (row.ratingAsked && row.ratingAsks == 0) row.ratingAsks = 1;  // stored before asks were counted
+  const bool waiting = std::ranges::any_of(*row.messages, [](auto& m) { return m && m->templateId == "Rating"; });
+  if (!waiting && row.ratingAsks < e.inboxRatingAsks && e.inboxRatingGoodDays > 0 &&
+      row.goodDays - row.ratingAskedAtDays >= e.inboxRatingGoodDays && !features::RatingOptedOut(call) &&
+      !features::RatingPopupSeen(call)) {
     row.ratingAsked = true;
+    ++row.ratingAsks;
+    row.ratingAskedAtDays = row.goodDays;
     PostTo(row, e, now,
            Of("Rating",
               R"({"headerText":)" + Loca("Inbox/Rating/Title") + R"(,"bodyText":)" + Loca("Inbox/Rating/Content") +

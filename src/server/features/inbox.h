@@ -22,8 +22,11 @@ struct InboxEconomy {
   int inboxSeasonPromotedHc = 60, inboxSeasonKeptHc = 30, inboxSeasonRelegatedHc = 10;
   /// How many results of league matches the inbox keeps; older ones go as new ones come.
   int inboxMatchResultsKept = 5;
-  /// Days with a won match before the club is asked, once, to rate the game.
+  /// Days with a won match before the club is asked to rate the game, and again after as many more while it has
+  /// neither opted out nor seen the store's review dialog and no earlier request waits in its inbox, up to
+  /// `inboxRatingAsks` times in all.
   int inboxRatingGoodDays = 3;
+  int inboxRatingAsks = 2;
   /// The most messages an inbox holds: beyond it the oldest without rewards go, read ones first.
   int inboxMaxMessages = 60;
   void Describe(Fields& f) {
@@ -31,7 +34,7 @@ struct InboxEconomy {
                                                                           inboxSeasonPromotedHc);
     f("inboxSeasonKeptHc", inboxSeasonKeptHc)("inboxSeasonRelegatedHc", inboxSeasonRelegatedHc);
     f("inboxMatchResultsKept", inboxMatchResultsKept)("inboxRatingGoodDays", inboxRatingGoodDays);
-    f("inboxMaxMessages", inboxMaxMessages);
+    f("inboxMaxMessages", inboxMaxMessages)("inboxRatingAsks", inboxRatingAsks);
   }
 };
 

@@ -2,6 +2,8 @@
 // purchases the account has left of it; "/shop/ondemand", the smallest pack that covers a shortfall; and
 // "/shop/purchase", the store's grant of one pack. The store names only the pack: what it grants is the server's
 // own table, never an amount the client sends, and every purchase is written to the ledger `shop_purchases`.
+// From the club's second day its first decided match brings the starter offer to the inbox, once, as a message of
+// the offer popup that waits there unread; buying from it is the same "/shop/purchase".
 #include <algorithm>
 #include <climits>
 #include <optional>
@@ -12,6 +14,7 @@
 #include "server/call.h"
 #include "server/db.h"
 #include "server/economy.h"
+#include "server/features/inbox.h"
 #include "server/game/league.h"
 #include "server/routes.h"
 
@@ -159,6 +162,41 @@ Reply Purchase(Call& call) {
   return Reply::State();
 }
 
+/// Whether the account's offer message was posted; the mark is one of the database's named documents.
+std::string OfferKeyOf(int64_t accountId) { return "shopOffer:" + std::to_string(accountId); }
+
+bool OfferPosted(Call& call) {
+  auto& q = call.Database().Prepare("SELECT 1 FROM meta WHERE key = ?1");
+  return q.Bind(OfferKeyOf(call.session.accountId)).Step();
+}
+
+int64_t CreatedMs(Call& call) {
+  auto& q = call.Database().Prepare("SELECT created_ms FROM accounts WHERE id = ?1");
+  return q.Bind(call.session.accountId).Step() ? q.Int(0) : call.NowMs();
+}
+
+/// Posts the starter offer once the club is old enough, unless it was posted before or can no longer be bought.
+void OfferOnReward(Call& call, const Economy& e, model::Team&, const game::RewardMoment&) {
+  constexpr int64_t kDayMs = 86'400'000;
+  if (e.shopOfferAfterDays < 0 || OfferPosted(call)) return;
+  if (call.NowMs() - CreatedMs(call) < int64_t{e.shopOfferAfterDays} * kDayMs) return;
+  const auto packs = PacksOf(e);
+  auto starter = std::ranges::find_if(packs, [](const Pack& p) { return p.itemId == kStarterId; });
+  if (starter == packs.end() || SoldOut(call, *starter)) return;
+  inbox::Message m;
+  m.templateId = "OfferPopupShop";
+  m.data = R"({"offer":)" + ToJson(ItemOf(call, *starter), {.compact = true}) + "}";
+  m.inboxTextKey = "Inbox/Offer/Row";
+  m.icon = "offer";
+  // It waits in the inbox, unread, and never covers what the player is doing.
+  m.autopopup = false;
+  inbox::Post(call, call.session.accountId, m);
+  call.Database()
+      .Prepare("INSERT OR REPLACE INTO meta (key, value) VALUES (?1, ?2)")
+      .Bind(OfferKeyOf(call.session.accountId), std::to_string(call.NowMs()))
+      .Run();
+}
+
 void PartShopItems(Call& call, GameState& s) { s.Set("shopItems", ItemsOf(call, EconomyOf(call))); }
 
 // Every purchase of each account, with what it granted.
@@ -179,6 +217,7 @@ void RegisterShop(Routes& routes) {
   routes.Post("shop/purchase", Purchase, {.once = true});
   routes.Part("shopItems", PartShopItems);
   routes.Migration(16, kShopTables);
+  game::OnReward(OfferOnReward);
 }
 
 const Feature kFeature{"shop", {.after = {"team"}}, RegisterShop};

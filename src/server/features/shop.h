@@ -16,9 +16,13 @@ struct ShopEconomy {
   std::vector<int> shopVcPacks = {2500, 8000, 20000};
   /// The wide starter offer: both currencies at once, bought this many times at most (0 leaves it out).
   int shopStarterHc = 150, shopStarterVc = 6000, shopStarterLimit = 1;
+  /// The club's age in days from which its first match brings the starter offer to its inbox, once, while it can
+  /// still be bought; below 0 no offer is posted.
+  int shopOfferAfterDays = 1;
   void Describe(Fields& f) {
     f("shopHcPacks", shopHcPacks)("shopVcPacks", shopVcPacks)("shopStarterHc", shopStarterHc)(
         "shopStarterVc", shopStarterVc)("shopStarterLimit", shopStarterLimit);
+    f("shopOfferAfterDays", shopOfferAfterDays);
   }
 };
 
