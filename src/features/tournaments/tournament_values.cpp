@@ -249,6 +249,7 @@ TOLVA_COMPONENT(NextRoundFromTournament);
 TOLVA_COMPONENT(RoundsLeftFromTournament);
 TOLVA_COMPONENT(IsMatchActiveFromTournament);
 TOLVA_COMPONENT(TicketAmountFromTournament);
+TOLVA_COMPONENT(EntryCostFromTournament);
 TOLVA_COMPONENT(PlayoffMatchFromPlayoffMatches);
 TOLVA_COMPONENT(IsMatchTreeEmptyFromTournament);
 TOLVA_COMPONENT(HasTicketsFromPrice);
