@@ -299,8 +299,7 @@ int SignUpForCompetitions(Server& server, const std::string& session) {
   auto live = boost::json::parse(events.body);
   for (const auto& t : live.at("tournaments").as_array()) {
     if (t.at("state") != "OPEN") continue;
-    const std::string body =
-        R"({"liveOpsTournamentId":)" + std::to_string(t.at("eventId").to_number<int64_t>()) + "}";
+    const std::string body = R"({"liveOpsTournamentId":)" + std::to_string(t.at("eventId").to_number<int64_t>()) + "}";
     if (server.Handle({.path = "/1-0/liveOpsTournaments/signup", .body = body, .session = session}).status == 200) {
       ++got;
       break;
@@ -324,8 +323,7 @@ void Competitions(int days, int teams) {
     auto login = [&](const std::string& id) {
       const int n = clubs++;
       const std::string address = "127.1." + std::to_string(n / 250) + "." + std::to_string(n % 250 + 1);
-      Answer a = server.Handle(
-          {.path = "/1-0/user/login", .body = R"({"authId":")" + id + "\"}", .address = address});
+      Answer a = server.Handle({.path = "/1-0/user/login", .body = R"({"authId":")" + id + "\"}", .address = address});
       if (a.status != 200) throw std::runtime_error("login of " + id + " answered " + std::to_string(a.status));
       return std::string(boost::json::parse(a.body).at("session").at("id").as_string());
     };
@@ -335,34 +333,50 @@ void Competitions(int days, int teams) {
     clock->Advance(int64_t{days} * 86'400'000);
     std::string other = login("other");
     std::atomic<bool> done = false;
-    double worst = 0;
-    int asked = 0, refused = 0;
+    double worst = 0, worstCpu = 0;
+    int asked = 0, refused = 0, over = 0;
     std::thread poll([&] {
       while (!done) {
         auto start = Clock::now();
+        const double cpu = ThreadCpuMs();
         Answer a = server.Handle({.path = "/1-0/state/get", .session = other});
-        worst = std::max(worst, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        if (ms > worst) worst = ms, worstCpu = ThreadCpuMs() - cpu;
+        over += ms > 250;
         ++asked;
         refused += a.status != 200;
       }
     });
     auto start = Clock::now();
     double longest = 0;
+    double slowest[3] = {0, 0, 0};  // the login, the season tournaments, the live events
     int failed = 0;
+    auto timed = [&](int which, auto&& ask) {
+      auto one = Clock::now();
+      auto out = ask();
+      slowest[which] = std::max(slowest[which], std::chrono::duration<double, std::milli>(Clock::now() - one).count());
+      return out;
+    };
     for (int i = 0; i < teams; ++i) {
       auto one = Clock::now();
-      std::string session = login("club-" + std::to_string(i));
-      failed += server.Handle({.path = "/1-0/tournaments/get", .session = session}).status != 200;
-      failed += server.Handle({.path = "/1-0/liveOpsTournaments/get", .session = session}).status != 200;
+      std::string session = timed(0, [&] { return login("club-" + std::to_string(i)); });
+      failed +=
+          timed(1, [&] { return server.Handle({.path = "/1-0/tournaments/get", .session = session}); }).status != 200;
+      failed += timed(2, [&] {
+                  return server.Handle({.path = "/1-0/liveOpsTournaments/get", .session = session});
+                }).status != 200;
       longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - one).count());
     }
+    std::printf("the slowest login %.0f ms, season tournaments %.0f ms, live events %.0f ms\n", slowest[0], slowest[1],
+                slowest[2]);
     double allMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     done = true;
     poll.join();
     std::printf(
         "%d clubs (%d sign-ups) back after %d days: all settled in %.0f ms, the longest club %.0f ms, %d lists not "
-        "answered 200; meanwhile %d state/get of another player (%d not answered 200), the longest %.1f ms\n",
-        teams, signedUp, days, allMs, longest, failed, asked, refused, worst);
+        "answered 200; meanwhile %d state/get of another player (%d not answered 200, %d over 250 ms), the longest "
+        "%.1f ms (%.1f ms of processor time)\n",
+        teams, signedUp, days, allMs, longest, failed, asked, refused, over, worst, worstCpu);
   }
   fs::remove_all(dir);
 }

@@ -504,6 +504,30 @@ std::vector<TeamFinder>& TeamFinders() {
 }
 }  // namespace
 
+namespace {
+std::mutex matchVcTellersMutex;
+std::vector<MatchVcTeller>& MatchVcTellers() {
+  static std::vector<MatchVcTeller> tellers;
+  return tellers;
+}
+}  // namespace
+
+void TellMatchVcWith(MatchVcTeller teller) {
+  std::lock_guard lock(matchVcTellersMutex);
+  if (std::ranges::find(MatchVcTellers(), teller) == MatchVcTellers().end()) MatchVcTellers().push_back(teller);
+}
+
+std::optional<int> CompetitionMatchVc(const Economy& e, const model::Team& own, const MatchRow& m, bool won) {
+  std::vector<MatchVcTeller> tellers;
+  {
+    std::lock_guard lock(matchVcTellersMutex);
+    tellers = MatchVcTellers();
+  }
+  for (MatchVcTeller teller : tellers)
+    if (auto vc = teller(e, own, m, won)) return vc;
+  return std::nullopt;
+}
+
 void FindTeamsWith(TeamFinder finder) {
   std::lock_guard lock(teamFindersMutex);
   if (std::ranges::find(TeamFinders(), finder) == TeamFinders().end()) TeamFinders().push_back(finder);
