@@ -334,14 +334,21 @@ void Competitions(int days, int teams) {
     std::string other = login("other");
     std::atomic<bool> done = false;
     double worst = 0, worstCpu = 0;
-    int asked = 0, refused = 0, over = 0;
+    int asked = 0, refused = 0, over = 0, written = 0;
+    bool worstWritten = false;
     std::thread poll([&] {
       while (!done) {
         auto start = Clock::now();
         const double cpu = ThreadCpuMs();
-        Answer a = server.Handle({.path = "/1-0/state/get", .session = other});
+        // As the front does it: read first, and only what cannot be answered so waits for the writer's turn.
+        const Incoming in{.path = "/1-0/state/get", .session = other};
+        MadeAhead ahead;
+        std::optional<Answer> read = server.HandleReading(in, &ahead);
+        const bool wrote = !read;
+        Answer a = read ? std::move(*read) : server.HandleWriting(in, &ahead);
+        written += wrote;
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        if (ms > worst) worst = ms, worstCpu = ThreadCpuMs() - cpu;
+        if (ms > worst) worst = ms, worstCpu = ThreadCpuMs() - cpu, worstWritten = wrote;
         over += ms > 250;
         ++asked;
         refused += a.status != 200;
@@ -374,9 +381,10 @@ void Competitions(int days, int teams) {
     poll.join();
     std::printf(
         "%d clubs (%d sign-ups) back after %d days: all settled in %.0f ms, the longest club %.0f ms, %d lists not "
-        "answered 200; meanwhile %d state/get of another player (%d not answered 200, %d over 250 ms), the longest "
-        "%.1f ms (%.1f ms of processor time)\n",
-        teams, signedUp, days, allMs, longest, failed, asked, refused, over, worst, worstCpu);
+        "answered 200; meanwhile %d state/get of another player (%d not answered 200, %d over 250 ms, %d in the "
+        "writer's turn), the longest %.1f ms (%.1f ms of processor time, %s)\n",
+        teams, signedUp, days, allMs, longest, failed, asked, refused, over, written, worst, worstCpu,
+        worstWritten ? "in the writer's turn" : "read beside the writer");
   }
   fs::remove_all(dir);
 }
