@@ -6,6 +6,7 @@
 //   build/tolva-load [--server build/tolva-server] [--players 200] [--seconds 60] [--think-ms 0] [--addresses N]
 //   build/tolva-load --writers 64 [--seconds 20]
 //   build/tolva-load --absence-days 180
+//   build/tolva-load --absence-days 3 --competition-teams 1000
 //
 // Players come from addresses of their own, as they do over the internet: 127.0.0.0/8 is all loopback, so
 // each client binds 127.1.x.y before it connects. `--addresses` puts them behind fewer addresses, as behind a
@@ -21,7 +22,9 @@
 // The third form runs in the process on a clock it moves: one player comes back after that many days while
 // another, already caught up, asks for its state over and over; it prints how long the login took and the
 // longest the other player waited, then how long "/team/get" takes for a bot named by its bot id, its id or
-// both.
+// both. With `--competition-teams N`, N clubs each signed up for a season tournament and a live-operations
+// tournament come back one after another instead, each settling its share of the season, while the other player
+// asks for its state.
 //
 // Every player signs in once, then repeats a mix close to the game's own: its state when up to date and in
 // full, the league, the fixtures, the time, and a few paying and saving requests. `--think-ms` is each
@@ -278,6 +281,114 @@ void TeamLookups(Server& server, const std::string& session) {
       byBot, byBoth, byId);
 }
 
+/// Signs the club up for the first season tournament still open and the first live-operations tournament open
+/// to it; returns how many of the two it got.
+int SignUpForCompetitions(Server& server, const std::string& session) {
+  int got = 0;
+  Answer listed = server.Handle({.path = "/1-0/tournaments/get", .session = session});
+  auto season = boost::json::parse(listed.body);
+  for (const auto& t : season.at("upcoming").as_array()) {
+    const std::string id(t.at("id").as_string());
+    if (server.Handle({.path = "/1-0/tournaments/signup", .body = R"({"id":")" + id + "\"}", .session = session})
+            .status == 200) {
+      ++got;
+      break;
+    }
+  }
+  Answer events = server.Handle({.path = "/1-0/liveOpsTournaments/get", .session = session});
+  auto live = boost::json::parse(events.body);
+  for (const auto& t : live.at("tournaments").as_array()) {
+    if (t.at("state") != "OPEN") continue;
+    const std::string body = R"({"liveOpsTournamentId":)" + std::to_string(t.at("eventId").to_number<int64_t>()) + "}";
+    if (server.Handle({.path = "/1-0/liveOpsTournaments/signup", .body = body, .session = session}).status == 200) {
+      ++got;
+      break;
+    }
+  }
+  return got;
+}
+
+/// `teams` clubs, each signed up for a season tournament and a live-operations tournament, come back after
+/// `days`, one after another, each settling what fell due while away (its league, its tournaments and live
+/// events), while another player asks for its state in a loop; prints the longest that player waited.
+void Competitions(int days, int teams) {
+  fs::path dir = fs::temp_directory_path() / ("tolva-competitions-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  auto clock = std::make_shared<ManualServerClock>();
+  {
+    Server server({.dataDir = dir, .clock = clock, .matchRunner = match::CalculatedMatches(DefaultContentDir())});
+    // Each club from an address of its own, as over the internet, so that the limits of new accounts and
+    // sign-ins per address hold for each alone.
+    int clubs = 0;
+    auto login = [&](const std::string& id) {
+      const int n = clubs++;
+      const std::string address = "127.1." + std::to_string(n / 250) + "." + std::to_string(n % 250 + 1);
+      Answer a = server.Handle({.path = "/1-0/user/login", .body = R"({"authId":")" + id + "\"}", .address = address});
+      if (a.status != 200) throw std::runtime_error("login of " + id + " answered " + std::to_string(a.status));
+      return std::string(boost::json::parse(a.body).at("session").at("id").as_string());
+    };
+    int signedUp = 0;
+    for (int i = 0; i < teams; ++i) signedUp += SignUpForCompetitions(server, login("club-" + std::to_string(i)));
+    login("other");
+    clock->Advance(int64_t{days} * 86'400'000);
+    std::string other = login("other");
+    std::atomic<bool> done = false;
+    double worst = 0, worstCpu = 0;
+    int asked = 0, refused = 0, over = 0, written = 0;
+    bool worstWritten = false;
+    std::thread poll([&] {
+      while (!done) {
+        auto start = Clock::now();
+        const double cpu = ThreadCpuMs();
+        // As the front does it: read first, and only what cannot be answered so waits for the writer's turn.
+        const Incoming in{.path = "/1-0/state/get", .session = other};
+        MadeAhead ahead;
+        std::optional<Answer> read = server.HandleReading(in, &ahead);
+        const bool wrote = !read;
+        Answer a = read ? std::move(*read) : server.HandleWriting(in, &ahead);
+        written += wrote;
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        if (ms > worst) worst = ms, worstCpu = ThreadCpuMs() - cpu, worstWritten = wrote;
+        over += ms > 250;
+        ++asked;
+        refused += a.status != 200;
+      }
+    });
+    auto start = Clock::now();
+    double longest = 0;
+    double slowest[3] = {0, 0, 0};  // the login, the season tournaments, the live events
+    int failed = 0;
+    auto timed = [&](int which, auto&& ask) {
+      auto one = Clock::now();
+      auto out = ask();
+      slowest[which] = std::max(slowest[which], std::chrono::duration<double, std::milli>(Clock::now() - one).count());
+      return out;
+    };
+    for (int i = 0; i < teams; ++i) {
+      auto one = Clock::now();
+      std::string session = timed(0, [&] { return login("club-" + std::to_string(i)); });
+      failed +=
+          timed(1, [&] { return server.Handle({.path = "/1-0/tournaments/get", .session = session}); }).status != 200;
+      failed += timed(2, [&] {
+                  return server.Handle({.path = "/1-0/liveOpsTournaments/get", .session = session});
+                }).status != 200;
+      longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - one).count());
+    }
+    std::printf("the slowest login %.0f ms, season tournaments %.0f ms, live events %.0f ms\n", slowest[0], slowest[1],
+                slowest[2]);
+    double allMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    done = true;
+    poll.join();
+    std::printf(
+        "%d clubs (%d sign-ups) back after %d days: all settled in %.0f ms, the longest club %.0f ms, %d lists not "
+        "answered 200; meanwhile %d state/get of another player (%d not answered 200, %d over 250 ms, %d in the "
+        "writer's turn), the longest %.1f ms (%.1f ms of processor time, %s)\n",
+        teams, signedUp, days, allMs, longest, failed, asked, refused, over, written, worst, worstCpu,
+        worstWritten ? "in the writer's turn" : "read beside the writer");
+  }
+  fs::remove_all(dir);
+}
+
 /// One player back after `days` while another asks for its state in a loop.
 void Absence(int days) {
   fs::path dir = fs::temp_directory_path() / ("tolva-absence-" + std::to_string(::getpid()));
@@ -375,7 +486,15 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0, kMaxPlayers - 1));
   app.add_option("--absence-days", absenceDays, "measure one player back after this many days instead")
       ->check(CLI::Range(1, 3650));
+  int competitionTeams = 0;
+  app.add_option("--competition-teams", competitionTeams,
+                 "with --absence-days: this many clubs signed up for tournaments and live events come back")
+      ->check(CLI::Range(1, 5000));
   CLI11_PARSE(app, argc, argv);
+  if (absenceDays > 0 && competitionTeams > 0) {
+    Competitions(absenceDays, competitionTeams);
+    return 0;
+  }
   if (absenceDays > 0) {
     Absence(absenceDays);
     return 0;

@@ -204,6 +204,11 @@ TEST_F(GameTest, PlayoffsFollowTheGroupTable) {
     EXPECT_EQ(m.at("teamIdRed"), table[first + 1].at("teamId"));
     EXPECT_EQ(m.at("type"), "SEASON_PLAYOFF");
   }
+  // The bracket of the playoffs' own list: two semi-finals, then one match on each of the two last days.
+  std::string bracket;
+  for (auto& m : league["playOffs"].as_array())
+    bracket += std::to_string(m.at("matchDay").as_int64()) + "." + std::to_string(m.at("encounterId").as_int64()) + " ";
+  EXPECT_EQ(bracket, "1.1 1.2 2.1 3.1 ");
 }
 
 TEST_F(GameTest, ScrimCreateAndRerollLimits) {

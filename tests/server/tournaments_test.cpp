@@ -181,6 +181,33 @@ TEST_F(TournamentsTest, ABracketPlaysOutWhileAwayAndPaysThePlaceOnce) {
   EXPECT_EQ(Tickets(me), 2 + ticketsFor.at(place));
 }
 
+// A decided match of the club's tells what it paid, as the end screen shows it: the tournament's own win or loss
+// pay, which is what the club's coins grew by.
+TEST_F(TournamentsTest, ADecidedTournamentMatchTellsTheCoinsItPaid) {
+  Signed me = Login("tournaments-pay");
+  ASSERT_EQ(Post("/tournaments/signup", Id("T1-1"), me).status, 200);
+  clock->Advance(12 * kHour);
+  auto t = Find(Tournaments(me), "past", "T1-1");
+  const int64_t own = Full(me).at("team").at("teamId").as_int64();
+  const int64_t winVc = t.at("matchWinRewards").as_array()[0].at("value").as_int64();
+  const int64_t lossVc = t.at("matchLossRewards").as_array()[0].at("value").as_int64();
+  int played = 0;
+  for (auto& v : t.at("schedule").as_array()) {
+    const bj::object& m = v.as_object();
+    if (IntOf(m, "teamIdBlue") != own && IntOf(m, "teamIdRed") != own) continue;
+    ++played;
+    const std::string body = R"({"matchId":)" + std::to_string(IntOf(m, "matchId")) + "}";
+    auto md = Json(Post("/matchv3/getMetadata", body, me)).at("matchMetadata").as_object();
+    ASSERT_TRUE(md.contains("rewards") && md.at("rewards").is_array());
+    const auto& rewards = md.at("rewards").as_array();
+    ASSERT_EQ(rewards.size(), 1u) << bj::serialize(rewards);
+    EXPECT_EQ(rewards[0].at("effectType"), "CURRENCY");
+    // The pay of the result the match shows (this fixture's settlement decides without the match calculator).
+    EXPECT_EQ(rewards[0].at("value").as_int64(), IntOf(md, "teamIdWinner") == own ? winVc : lossVc);
+  }
+  EXPECT_GE(played, 1);
+}
+
 // Another club's session reaches only its own tournaments and tickets, whatever id or state version it sends.
 TEST_F(TournamentsTest, AnotherClubsSessionChangesNothingOfThisClubsSignUps) {
   Signed mine = Login("tournaments-mine"), theirs = Login("tournaments-theirs");

@@ -6,6 +6,7 @@
 #include "engine/core/sort.h"
 #include "engine/scene/registry.h"
 #include "features/league/league_outcome.h"
+#include "framework/one_field_view.h"
 #include "match/prep/match/match_analytics.h"
 #include "model/model_vars.h"
 
@@ -349,6 +350,12 @@ TOLVA_COMPONENT(RewardsListFromLeagueRankRange);
 TOLVA_COMPONENT(WidgetsFromLeagueRankRange);
 TOLVA_COMPONENT(LeagueFixturesFromMatchSchedules);
 TOLVA_COMPONENT(NextMatchFromLeagueFixtures);
+// The league's playoff phase and its matches, as its playoffs' tab shows them.
+TOLVA_VIEW(IsPlayoffs, SceneBoolViewBase, LeagueReference, "_league",
+           r.GetTournamentType() == &model::TournamentType::SEASON_LOSERS ||
+               r.GetTournamentType() == &model::TournamentType::SEASON_WINNERS);
+TOLVA_VIEW(PlayoffMatchesFromMatchSchedules, SceneMatchPreviewListViewBase, LeagueReference, "_league", r.playOffs);
+
 TOLVA_COMPONENT(PlayOffsFromLeague);
 TOLVA_COMPONENT(WidgetsFromLeagueMatches);
 TOLVA_COMPONENT(LeagueMatchFromMatchPreview);

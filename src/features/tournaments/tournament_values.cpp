@@ -190,10 +190,7 @@ TOLVA_VIEW(PlacementFromTournamentReward, SceneIntViewBase, TournamentRewardRefe
 
 // ---- season playoffs -------------------------------------------------------------------------------------------
 
-TOLVA_VIEW(IsPlayoffs, SceneBoolViewBase, LeagueReference, "_league",
-           r.GetTournamentType() == &model::TournamentType::SEASON_LOSERS ||
-               r.GetTournamentType() == &model::TournamentType::SEASON_WINNERS);
-TOLVA_VIEW(PlayoffMatchesFromMatchSchedules, SceneMatchPreviewListViewBase, LeagueReference, "_league", r.playOffs);
+// Whether the league plays its playoffs and their list stand with the league's values, which its screen reads.
 
 /// Whether a tournament's match tree has no entries; false without a tournament, so it always has a value.
 class IsMatchTreeEmptyFromTournament : public SceneBoolViewBase {
@@ -249,6 +246,7 @@ TOLVA_COMPONENT(NextRoundFromTournament);
 TOLVA_COMPONENT(RoundsLeftFromTournament);
 TOLVA_COMPONENT(IsMatchActiveFromTournament);
 TOLVA_COMPONENT(TicketAmountFromTournament);
+TOLVA_COMPONENT(EntryCostFromTournament);
 TOLVA_COMPONENT(PlayoffMatchFromPlayoffMatches);
 TOLVA_COMPONENT(IsMatchTreeEmptyFromTournament);
 TOLVA_COMPONENT(HasTicketsFromPrice);

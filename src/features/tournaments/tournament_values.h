@@ -75,6 +75,17 @@ class TicketAmountFromTournament : public SceneIntViewBase {
   TournamentTicketsListReference tickets;
 };
 
+/// The tournament's entry cost, its own record; none without a tournament or a cost.
+class EntryCostFromTournament : public SceneTournamentTicketsViewBase {
+ public:
+  void Describe(Fields& f) override { f("_tournament", tournament); }
+  model::Ptr<model::TournamentTickets> Compute() override {
+    auto t = tournament.Value();
+    return t ? t->entryCost : nullptr;
+  }
+  TournamentReference tournament;
+};
+
 /// The first match of the list of that match day and encounter id, where a missing value equals only a missing
 /// value; none without a list.
 class PlayoffMatchFromPlayoffMatches : public SceneMatchPreviewViewBase {

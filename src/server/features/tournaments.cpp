@@ -237,6 +237,17 @@ void OnSettled(Call& call, const Economy& e, model::Team& own, const MatchRow& m
   }
 }
 
+/// The coins a decided bracket match of the club paid it: its tournament's win or loss pay.
+std::optional<int> MatchVc(const Economy& e, const model::Team& own, const MatchRow& m, bool won) {
+  if (m.kind != MatchKind::Tournament) return std::nullopt;
+  for (auto& kept : SeasonOf(own, m.season))
+    if (std::ranges::find(kept->matchIds, m.matchId) != kept->matchIds.end()) {
+      const TournamentPlan plan = PlanOf(e, *kept);
+      return won ? plan.winVc : plan.lossVc;
+    }
+  return std::nullopt;
+}
+
 void OnReward(Call&, const Economy& e, model::Team& own, const game::RewardMoment& moment) {
   if (moment.season) AddBasicTickets(own, e.seasonEndTickets);
 }
@@ -427,6 +438,7 @@ void RegisterTournaments(Routes& routes) {
   game::OnSeasonStart(OnSeasonStart);
   game::OnSettled(OnSettled);
   game::OnReward(OnReward);
+  game::TellMatchVcWith(MatchVc);
 }
 
 const Feature kFeature{"tournaments", {.after = {"league"}}, RegisterTournaments};

@@ -504,6 +504,30 @@ std::vector<TeamFinder>& TeamFinders() {
 }
 }  // namespace
 
+namespace {
+std::mutex matchVcTellersMutex;
+std::vector<MatchVcTeller>& MatchVcTellers() {
+  static std::vector<MatchVcTeller> tellers;
+  return tellers;
+}
+}  // namespace
+
+void TellMatchVcWith(MatchVcTeller teller) {
+  std::lock_guard lock(matchVcTellersMutex);
+  if (std::ranges::find(MatchVcTellers(), teller) == MatchVcTellers().end()) MatchVcTellers().push_back(teller);
+}
+
+std::optional<int> CompetitionMatchVc(const Economy& e, const model::Team& own, const MatchRow& m, bool won) {
+  std::vector<MatchVcTeller> tellers;
+  {
+    std::lock_guard lock(matchVcTellersMutex);
+    tellers = MatchVcTellers();
+  }
+  for (MatchVcTeller teller : tellers)
+    if (auto vc = teller(e, own, m, won)) return vc;
+  return std::nullopt;
+}
+
 void FindTeamsWith(TeamFinder finder) {
   std::lock_guard lock(teamFindersMutex);
   if (std::ranges::find(TeamFinders(), finder) == TeamFinders().end()) TeamFinders().push_back(finder);
@@ -797,10 +821,15 @@ model::Ptr<model::League> League(Call& call) {
   auto l = std::make_shared<model::League>();
   l->schedule = std::make_shared<std::vector<model::Ptr<model::MatchPreview>>>();
   for (auto& m : ms) l->schedule->push_back(Line(teams, m, by));
+  // The playoffs' bracket also stands apart, by match day and encounter as the schedule holds them.
   l->playOffs = std::make_shared<std::vector<model::Ptr<model::MatchPreview>>>();
   bool qualified = false;
-  for (auto& m : ms)
-    qualified |= m.tournamentType != "NONE" && (m.blueTeamId == own->teamId || m.redTeamId == own->teamId);
+  for (size_t i = 0; i < ms.size(); ++i) {
+    const MatchRow& m = ms[i];
+    if (m.tournamentType == "NONE") continue;
+    l->playOffs->push_back((*l->schedule)[i]);
+    qualified |= m.blueTeamId == own->teamId || m.redTeamId == own->teamId;
+  }
   l->tournamentType = std::string(qualified ? kBracket : "NONE");
   l->endAt = SeasonEndMs(e, a.seasonStartMs);
   l->nextLeagueAt = NextSeasonMs(e, a.seasonStartMs);

@@ -4,6 +4,7 @@
 // while the game was closed is settled by CatchUp, in time order.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,12 @@ struct MatchPay {
   int vc = 0, fame = 0, condition = 0;
 };
 MatchPay PayOf(const Economy& e, MatchKind kind, int encounterId, bool won);
+/// The coins of a decided match of a competition that pays its matches by its own table (a season tournament),
+/// as its feature tells them; none for a match that no such competition holds.
+using MatchVcTeller = std::optional<int> (*)(const Economy&, const model::Team& own, const MatchRow&, bool won);
+/// Such features add their teller as they register; a teller added again is kept once.
+void TellMatchVcWith(MatchVcTeller teller);
+std::optional<int> CompetitionMatchVc(const Economy& e, const model::Team& own, const MatchRow& m, bool won);
 
 /// The team an account starts with (its id is the account's), with the starting currencies.
 model::Ptr<model::Team> MakeNewTeam(const MakerData& data, const Economy& e, int64_t accountId);

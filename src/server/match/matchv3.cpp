@@ -233,7 +233,13 @@ Metadata MetadataOf(Call& call, const StoredMatch& m) {
     md.teamBlue = MatchTeam(call.Database(), *row, row->blueTeamId);
     md.teamRed = MatchTeam(call.Database(), *row, row->redTeamId);
     if (out.winner() != proto::SIDE_UNSPECIFIED) {
-      auto pay = game::PayOf(EconomyOf(call), row->kind, row->encounterId, out.winner() == m.ownSide);
+      const bool won = out.winner() == m.ownSide;
+      const Economy e = EconomyOf(call);
+      auto pay = game::PayOf(e, row->kind, row->encounterId, won);
+      // A competition that pays its matches by its own table tells what this one paid.
+      const auto& own = m.ownSide == proto::SIDE_BLUE ? md.teamBlue : md.teamRed;
+      if (own)
+        if (auto vc = game::CompetitionMatchVc(e, *own, *row, won)) pay.vc = *vc;
       auto coins = std::make_shared<model::EffectResult>();
       coins->effectType = std::string("CURRENCY");
       coins->subType = std::string("VC");

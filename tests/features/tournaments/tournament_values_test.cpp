@@ -153,6 +153,17 @@ TEST_F(TournamentValuesTest, TicketsOfAnotherTypeCountAsNoneAndAPriceOfNoTickets
   EXPECT_EQ(amount.Compute(), 2);
 }
 
+TEST_F(TournamentValuesTest, TheEntryCostIsTheTournamentsOwnRecordAndNoneWithoutIt) {
+  auto t = std::make_shared<model::Tournament>();
+  auto& cost = Make<EntryCostFromTournament>();
+  EXPECT_EQ(cost.Compute(), nullptr) << "no tournament";
+  cost.tournament.UseConstant(t);
+  EXPECT_EQ(cost.Compute(), nullptr) << "a tournament that names no cost";
+  t->entryCost = std::make_shared<model::TournamentTickets>(model::TournamentTickets{"BASIC_TICKET", 3});
+  cost.tournament.UseConstant(t);
+  EXPECT_EQ(cost.Compute(), t->entryCost) << "the record itself, so that its readers see the same ticket type";
+}
+
 TEST_F(TournamentValuesTest, APlayoffMatchIsPickedByItsDayAndEncounterBoth) {
   auto m = [](int day, int encounter) {
     auto p = std::make_shared<model::MatchPreview>();
