@@ -71,8 +71,8 @@ void Dropdown::Refresh() {
 
 namespace portrait_tool {
 
-const std::vector<Category>& Categories() {
-  static const std::vector<Category> categories{
+const std::vector<PortraitCategory>& Categories() {
+  static const std::vector<PortraitCategory> categories{
       {"HairBack", &ProfilePictureSetup::hairBack},
       {"Body", &ProfilePictureSetup::body},
       {"Head", &ProfilePictureSetup::head},
@@ -128,6 +128,8 @@ void PortraitBuilder::Describe(Fields& f) {
       .Required("_trophy", trophy)
       .Required("_portraitInterface", portraitInterface)
       .Required("_trophyInterface", trophyInterface)
+      .Required("_portraitView", portraitView)
+      .Required("_trophyView", trophyView)
       .Required("_rows", rows)
       .Required("_toolData", toolData)
       .Required("_trophyData", trophyData)
@@ -146,8 +148,20 @@ void PortraitBuilder::Describe(Fields& f) {
 
 ISettingsStore& PortraitBuilder::Store() { return store ? *store : SettingsStore(); }
 
+namespace {
+/// The first descendant of that name, depth first, the inactive ones included.
+Object* Descendant(const Object& o, std::string_view name) {
+  for (auto& c : o.Children()) {
+    if (c->name == name) return c.get();
+    if (Object* found = Descendant(*c, name)) return found;
+  }
+  return nullptr;
+}
+}  // namespace
+
 Dropdown* PortraitBuilder::Find(const std::string& row, const char* child) {
-  Object* o = rows->Find(row + "/" + child);
+  Object* r = Descendant(*rows, row);
+  Object* o = r ? Descendant(*r, child) : nullptr;
   return o ? o->Get<Dropdown>() : nullptr;
 }
 
@@ -198,6 +212,8 @@ void PortraitBuilder::Bind() {
 void PortraitBuilder::Start() {
   portraitInterface->SetActive(true);
   trophyInterface->SetActive(false);
+  portraitView->SetActive(true);
+  trophyView->SetActive(false);
   branding->Set(std::make_shared<model::Branding>());
   pictureSetup->Set(std::make_shared<ProfilePictureSetup>());
   trophy->Set(std::make_shared<SpriteDefinition>());
@@ -282,14 +298,14 @@ void PortraitBuilder::RefreshSetup() { pictureSetup->Set(pictureSetup->Value());
 void PortraitBuilder::RefreshBranding() { branding->Set(branding->Value()); }
 
 namespace {
-model::Ptr<SpriteDefinition>& LayerOf(ProfilePictureSetup& setup, const portrait_tool::Category& c) {
+model::Ptr<SpriteDefinition>& LayerOf(ProfilePictureSetup& setup, const portrait_tool::PortraitCategory& c) {
   auto& layer = setup.*c.layer;
   if (!layer) layer = ProfilePictureSetup::Layer(kNone);
   return layer;
 }
 }  // namespace
 
-void PortraitBuilder::OnLayerItem(const portrait_tool::Category& c, int i) {
+void PortraitBuilder::OnLayerItem(const portrait_tool::PortraitCategory& c, int i) {
   auto setup = pictureSetup->Value();
   DropdownData* row = Row(c.name);
   if (!setup || !row) return;
@@ -298,7 +314,7 @@ void PortraitBuilder::OnLayerItem(const portrait_tool::Category& c, int i) {
   Remember(c.name, i);
 }
 
-void PortraitBuilder::OnLayerColor(const portrait_tool::Category& c, int i, const char* suffix) {
+void PortraitBuilder::OnLayerColor(const portrait_tool::PortraitCategory& c, int i, const char* suffix) {
   auto setup = pictureSetup->Value();
   DropdownData* row = Row(c.name);
   if (!setup || !row) return;
@@ -381,6 +397,8 @@ void PortraitBuilder::ToggleToolMode() {
   bool portrait = portraitInterface->ActiveSelf();
   portraitInterface->SetActive(!portrait);
   trophyInterface->SetActive(portrait);
+  portraitView->SetActive(!portrait);
+  trophyView->SetActive(portrait);
 }
 
 void PortraitBuilder::TogglePortraitMode() {
@@ -484,9 +502,9 @@ void PortraitBuilder::SavePortraitImage() {
   std::optional<Bitmap> image;
   {
     // The view goes back to its size however the capture ends.
-    struct Restore {
+    struct RestoreViewSize {
       PortraitBuilder* self;
-      ~Restore() {
+      ~RestoreViewSize() {
         self->SetViewSize(kViewSize);
         Runtime::Current().drawDirty = true;
         Object::NoteChange();

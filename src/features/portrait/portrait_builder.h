@@ -74,13 +74,13 @@ struct DropdownDataJersey {
 /// patterns and "Background" the backgrounds, which the background switch cycles through on its own.
 class PortraitToolData : public Asset {
  public:
-  struct Category {
+  struct ItemList {
     std::string name;
     std::vector<std::string> items;
     void Describe(Fields& f) { f("name", name)("items", items); }
   };
   void Describe(Fields& f) override { f("categories", categories); }
-  std::vector<Category> categories;
+  std::vector<ItemList> categories;
 };
 
 /// The trophies the tool composes, by their showcase sprite names.
@@ -92,11 +92,11 @@ class TrophyData : public Asset {
 
 namespace portrait_tool {
 /// The categories with the layer each drives, in drawing order.
-struct Category {
+struct PortraitCategory {
   const char* name;
   model::Ptr<model::SpriteDefinition> model::ProfilePictureSetup::* layer;
 };
-const std::vector<Category>& Categories();
+const std::vector<PortraitCategory>& Categories();
 
 /// Where an export goes: the data folder for an empty path, the folder itself, or the folder holding a file that
 /// was picked. None, with `error` set to the term that says why, when that folder does not exist or cannot be
@@ -147,6 +147,8 @@ class PortraitBuilder : public Component {
   Handle<PaletteTable> jerseyColors;
   Handle<SpriteDefinitionGlobalVariable> trophy;
   Handle<Object> portraitInterface, trophyInterface;
+  /// The portrait and the trophy in the view, each shown with its interface.
+  Handle<Object> portraitView, trophyView;
   /// The rows of the portrait categories, each named after its category, with children "Item", "Color" and
   /// "Color2"; the jersey's row "Jersey" has "Item", "Color1", "Color2" and "Color3", and the trophy's row
   /// "Trophy" "Item", "Color" and "Color2".
@@ -175,8 +177,8 @@ class PortraitBuilder : public Component {
   void RefreshSetup();
   void RefreshBranding();
   void Remember(const std::string& key, int index);
-  void OnLayerItem(const portrait_tool::Category& c, int i);
-  void OnLayerColor(const portrait_tool::Category& c, int i, const char* suffix);
+  void OnLayerItem(const portrait_tool::PortraitCategory& c, int i);
+  void OnLayerColor(const portrait_tool::PortraitCategory& c, int i, const char* suffix);
   void OnJersey(int i);
   void OnJerseyColor(int which, int i);
   void OnTrophy(const char* key, int i);

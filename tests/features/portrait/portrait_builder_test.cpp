@@ -48,7 +48,11 @@ std::string ToolScene() {
   anchor: fill
   children:
     - {name: Backdrop, anchor: fill, image: {color: "#102030"}}
-    - {name: View, anchor: center, size: [510, 510], image: {color: "#3366cc"}}
+    - name: View
+      anchor: center
+      size: [510, 510]
+      image: {color: "#3366cc"}
+      children: [{name: PortraitView}, {name: TrophyView}]
     - name: Tool
       children:
         - {name: PortraitUI}
@@ -105,6 +109,8 @@ class PortraitBuilderTest : public tolva::testing::SceneFixture {
     builder->jerseyColors = Handle<PaletteTable>(palettes);
     builder->portraitInterface = Handle<Object>(Find("Canvas/Tool/PortraitUI"));
     builder->trophyInterface = Handle<Object>(Find("Canvas/Tool/TrophyUI"));
+    builder->portraitView = Handle<Object>(Find("Canvas/View/PortraitView"));
+    builder->trophyView = Handle<Object>(Find("Canvas/View/TrophyView"));
     builder->rows = Handle<Object>(Find("Canvas/Tool/Rows"));
     builder->toolData = Handle<PortraitToolData>(data);
     builder->trophyData = Handle<TrophyData>(trophies);
@@ -288,6 +294,8 @@ TEST_F(PortraitBuilderTest, SteppingWrapsAroundAndTheSwitchesFlipTheirState) {
   builder->ToggleToolMode();
   EXPECT_FALSE(Find("Canvas/Tool/PortraitUI")->ActiveSelf());
   EXPECT_TRUE(Find("Canvas/Tool/TrophyUI")->ActiveSelf());
+  EXPECT_FALSE(Find("Canvas/View/PortraitView")->ActiveSelf());
+  EXPECT_TRUE(Find("Canvas/View/TrophyView")->ActiveSelf());
 }
 
 TEST_F(PortraitBuilderTest, ClearingLeavesTheDefaultFaceAndEverythingElseAtNone) {
