@@ -269,7 +269,7 @@ void PortraitBuilder::PrepareDropdown(Dropdown& dropdown, const std::function<vo
   if (!dropdown.Find(kNone)) dropdown.Append(kNone);
   int index = 0;
   if (auto stored = Store().GetInt(key)) {
-    // A stored index past the options (the lists shrank since) selects the last one, "NONE".
+    // A stored index outside the options (the lists shrank since) selects the nearest: past the end, "NONE".
     dropdown.SetIndex(static_cast<int>(std::clamp<int64_t>(*stored, 0, dropdown.OptionCount() - 1)));
     index = dropdown.Index();
   } else {

@@ -208,7 +208,7 @@ TEST_F(PortraitBuilderTest, AFirstVisitDrawsChoicesBetweenTheFirstAndTheLastAndT
   EXPECT_EQ(Layer(&model::ProfilePictureSetup::head).sprite.value_or(""), At("Head/Item").Selected());
 }
 
-TEST_F(PortraitBuilderTest, AStoredIndexPastTheOptionsSelectsTheLastOne) {
+TEST_F(PortraitBuilderTest, AStoredIndexOutsideTheOptionsSelectsTheNearestOne) {
   store.SetInt("Face", 40);
   store.SetInt("FaceColor", -3);
   Open();
