@@ -363,3 +363,14 @@ TEST_F(PortraitBuilderTest, AnExportIntoAFolderThatIsNotThereSaysSoAndWritesNoth
   std::string error;
   EXPECT_EQ(portrait_tool::ExportFolder("", folder.path, error), folder.path) << "the data folder by default";
 }
+
+TEST_F(PortraitBuilderTest, AnExportWithNothingToDrawWithSaysItFailedAndWritesNothing) {
+  Loca::BuiltIn().SetTerm("en", "Portrait/Export/Failed", "The export into {PATH} failed");
+  TempFolder folder;
+  builder->exportPath->SetText(folder.path.string());
+  builder->SavePortraitImage();
+  EXPECT_TRUE(builder->LastExport().empty());
+  EXPECT_EQ(builder->status->text, "The export into " + folder.path.string() + " failed");
+  EXPECT_TRUE(folder.Files().empty());
+  EXPECT_EQ(ViewSize(), PortraitBuilder::kViewSize);
+}
