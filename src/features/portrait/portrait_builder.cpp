@@ -459,15 +459,39 @@ void PortraitBuilder::SetViewSize(float units) {
   portraitRect->MarkLayoutDirty();
 }
 
+void PortraitBuilder::MoveView(Vec2 by) {
+  auto& t = portraitRect->EditTransform();
+  t.position.x += by.x;
+  t.position.y += by.y;
+  portraitRect->MarkLayoutDirty();
+}
+
 std::optional<Bitmap> PortraitBuilder::Capture(float pixels) {
   Renderer* renderer = Renderer::Current();
   if (!renderer) return std::nullopt;
   UiSystem& ui = UiSystem::Get();
+  // The area drawn in: the view's topmost object (its canvas, over the column the window shows), within the window.
+  const Object* top = portraitRect.get();
+  while (top->Parent() && top->Parent()->Parent()) top = top->Parent();
+  Rect area = top->WorldRect();
   Vec2 window = renderer->PixelSize();
-  // The view is drawn pixel for pixel at the size asked for, or as large as the window holds it.
-  int side = static_cast<int>(std::floor(std::min({pixels, window.x, window.y})));
+  Vec2 from = ui.ToPixels({area.x, area.Top()}), to = ui.ToPixels({area.Right(), area.y});
+  from = {std::max(0.f, from.x), std::max(0.f, from.y)};
+  to = {std::min(window.x, to.x), std::min(window.y, to.y)};
+  // The view is drawn pixel for pixel at the size asked for, or as large as the area holds it, and moved into the
+  // area where it would reach past an edge.
+  int side = static_cast<int>(std::floor(std::min({pixels, to.x - from.x, to.y - from.y})));
+  if (side <= 0) return std::nullopt;
   SetViewSize(static_cast<float>(side) / ui.Scale());
   ui.LayoutNow();
+  Rect placed = portraitRect->WorldRect();
+  Vec2 corner = ui.ToPixels({placed.x, placed.Top()});
+  auto into = [&](float at, float lo, float hi) { return at < lo ? lo - at : at + side > hi ? hi - (at + side) : 0.f; };
+  Vec2 shift{into(corner.x, from.x, to.x), into(corner.y, from.y, to.y)};
+  if (shift.x != 0 || shift.y != 0) {
+    MoveView({shift.x / ui.Scale(), -shift.y / ui.Scale()});
+    ui.LayoutNow();
+  }
   DrawList list;
   ui.BuildDrawList(list, true);
   renderer->Draw(list, Color{0, 0, 0, 1});
@@ -504,12 +528,14 @@ void PortraitBuilder::SavePortraitImage() {
     // The view goes back to its size however the capture ends.
     struct RestoreViewSize {
       PortraitBuilder* self;
+      Vec3 position;
       ~RestoreViewSize() {
         self->SetViewSize(kViewSize);
+        self->portraitRect->EditTransform().position = position;
         Runtime::Current().drawDirty = true;
         Object::NoteChange();
       }
-    } restore{this};
+    } restore{this, portraitRect->transform().position};
     auto big = isBig->Value();
     image = Capture(big && *big ? kBigCaptureSize : kViewSize);
   }

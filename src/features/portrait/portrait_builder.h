@@ -186,6 +186,7 @@ class PortraitBuilder : public Component {
   /// Draws the view at `pixels` and reads its rectangle from the frame.
   std::optional<Bitmap> Capture(float pixels);
   void SetViewSize(float units);
+  void MoveView(Vec2 by);
 
   std::map<std::string, DropdownData> data_;
   DropdownData trophyData_;

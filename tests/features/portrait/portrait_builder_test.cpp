@@ -48,8 +48,10 @@ std::string ToolScene() {
   anchor: fill
   children:
     - {name: Backdrop, anchor: fill, image: {color: "#102030"}}
+    # Near the top: drawn at 510 pixels it reaches past the window's edge.
     - name: View
       anchor: center
+      pos: [0, 700]
       size: [510, 510]
       image: {color: "#3366cc"}
       children: [{name: PortraitView}, {name: TrophyView}]
@@ -133,6 +135,7 @@ class PortraitBuilderTest : public tolva::testing::SceneFixture {
     Renderer::SetCurrent(renderer.get());
   }
   float ViewSize() { return Find("Canvas/View")->transform().sizeDelta.x; }
+  Vec3 ViewPosition() { return Find("Canvas/View")->transform().position; }
 
   MemoryStore store;
   PortraitBuilder* builder = nullptr;
@@ -327,13 +330,15 @@ TEST_F(PortraitBuilderTest, AnExportFromAPickedFileGoesBesideItAndTheViewReturns
   ASSERT_EQ(builder->LastExport(), folder.path / "Portrait0.png");
   EXPECT_EQ(files::ReadText(picked), "kept");
   EXPECT_EQ(ViewSize(), PortraitBuilder::kViewSize);
+  EXPECT_EQ(ViewPosition(), (Vec3{0, 700, 0})) << "the view is back in its place";
 
   std::string bytes = files::ReadBytes(builder->LastExport());
   auto image = DecodeImage(std::vector<uint8_t>(bytes.begin(), bytes.end()));
   ASSERT_TRUE(image);
   EXPECT_EQ(image->width, 510) << "half a pixel a unit: the view is drawn at 1020 units for 510 pixels";
   EXPECT_EQ(image->height, 510);
-  // The capture is the view's rectangle: its colour from corner to corner, none of the backdrop around it.
+  // The capture is the view's rectangle, moved into the window: its colour from corner to corner, none of the
+  // backdrop around it.
   for (auto [x, y] : {std::pair{0, 0}, {509, 0}, {0, 509}, {509, 509}, {255, 255}})
     EXPECT_EQ(image->Pixel(x, y), 0x3366ccffu) << x << "," << y;
 
