@@ -84,7 +84,7 @@ class PortraitBuilderTest : public tolva::testing::SceneFixture {
       data->categories.push_back(
           {c.name, {std::string(c.name) + "_01", std::string(c.name) + "_02", std::string(c.name) + "_03"}});
     data->categories[0].items = {"HairBack_01"};  // one item: starts at "NONE"
-    data->categories.push_back({"Jersey", {"Jersey01", "Jersey02", "Jersey03"}});
+    data->categories.push_back({"Jersey", {"Jersey01", "Jersey02", "Jersey03", "Plain"}});
     data->categories.push_back({"Background", {"Background_01"}});
     trophies = &assets.Create<TrophyData>("TrophyData");
     trophies->trophies = {"TrophyCup", "TrophyStar", "MedalSeason"};
@@ -237,6 +237,11 @@ TEST_F(PortraitBuilderTest, TwoColoursMakeABichromaticLayerAndOneAPlainOne) {
     EXPECT_EQ(vest.mode, c.mode) << c.c1 << " " << c.c2;
     EXPECT_EQ(store.GetInt("VestColor2"), At("Vest/Color2").Index());
   }
+  At("Vest/Color2").options.clear();
+  model::SpriteDefinition layer;
+  layer.mode = Mode::PORTRAIT_BICHROMATIC;
+  EXPECT_EQ(builder->GetPalette(*builder->Row("Vest"), layer), "NONE") << "a dropdown without options";
+  EXPECT_EQ(layer.mode, Mode::PORTRAIT_BICHROMATIC) << "leaves the mode";
 }
 
 TEST_F(PortraitBuilderTest, TheJerseyNamesItsPatternWithoutItsPrefixAndItsColoursDressTheClub) {
@@ -245,6 +250,8 @@ TEST_F(PortraitBuilderTest, TheJerseyNamesItsPatternWithoutItsPrefixAndItsColour
   EXPECT_EQ(Layer(&model::ProfilePictureSetup::jersey).sprite.value_or(""), "Jersey02");
   At("Jersey/Item").SetIndex(*At("Jersey/Item").Find("NONE"));
   EXPECT_EQ(branding->Value()->jerseyPattern.value_or(""), "NONE");
+  At("Jersey/Item").SetIndex(*At("Jersey/Item").Find("Plain"));
+  EXPECT_EQ(branding->Value()->jerseyPattern.value_or(""), "Plain") << "a name of six letters or fewer is a pattern";
   At("Jersey/Color1").SetIndex(*At("Jersey/Color1").Find("Gold"));
   At("Jersey/Color2").SetIndex(*At("Jersey/Color2").Find("Red"));
   At("Jersey/Color3").SetIndex(*At("Jersey/Color3").Find("Blue"));
