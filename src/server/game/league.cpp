@@ -670,7 +670,8 @@ bool CatchUp(Call& call) {
   OwnTeamOnce own(call);
   OtherTeams others;
   const int64_t now = call.NowMs();
-  for (int steps = 0; Advance(call, e, a, own, others, now); ++steps) {
+  const bool waiting = ViewOwnTeam(call)->IsInTutorial();
+  for (int steps = 0; !waiting && Advance(call, e, a, own, others, now); ++steps) {
     // A long absence is settled in turns of its own, so that other players are not kept waiting; the request
     // then runs again with little left to do.
     if (steps == kStepsInRequest && call.MaySettleFirst())
@@ -695,6 +696,24 @@ bool CatchUp(Call& call) {
   if (own.Loaded()) SaveOwnTeam(call, own.Get());
   store::SaveAccount(call.Database(), a);
   return true;
+}
+
+void BeginWaitingSeason(Call& call, model::Team& own) {
+  GameAccount a = Account(call);
+  const int64_t delta = call.NowMs() - a.seasonStartMs;
+  if (delta <= 0) return;
+  // Nothing of the season was settled while it waited; scrims, played at once, keep their times.
+  call.Database()
+      .Prepare(
+          "UPDATE game_matches SET start_ms = start_ms + ?3 WHERE account_id = ?1 AND season = ?2 AND kind IN "
+          "('LEAGUE', 'TOURNAMENT') AND state <> 'RANKED'")
+      .Bind(a.accountId, a.season, delta)
+      .Run();
+  if (own.seasonTournaments)
+    for (auto& t : *own.seasonTournaments)
+      if (t && t->season == a.season) t->startMs += delta;
+  a.seasonStartMs += delta;
+  store::SaveAccount(call.Database(), a);
 }
 
 namespace {

@@ -58,5 +58,32 @@ TEST_F(TutorialServerTest, CheckpointsAreStoredOnceAndCompletingEndsTheTutorial)
   EXPECT_FALSE(Full(me)["team"].as_object().contains("state") && Full(me)["team"].at("state") == "TUTORIAL");
 }
 
+// A club in the tutorial plays no league match: its season waits, and once the tutorial ends (finished or skipped,
+// hours after the sign-up) the first match is the season's first slot after that moment, not after the sign-up.
+TEST_F(TutorialServerTest, TheFirstLeagueMatchFollowsTheEndOfTheTutorial) {
+  Start(true);
+  Signed me = Login("tut-league");
+  const int64_t signedUp = clock->NowMs();
+  auto firstStart = [&] {
+    int64_t first = INT64_MAX;
+    auto answer = Json(Post("/fixtures/get", "", me.session));
+    for (auto& f : answer["fixtures"].as_array()) {
+      EXPECT_NE(f.at("state"), "RANKED") << "settled while the club was in the tutorial";
+      first = std::min(first, f.at("startTime").as_int64());
+    }
+    return first;
+  };
+  const int64_t planned = firstStart();
+  ASSERT_GT(planned, signedUp);
+  clock->Advance(5 * 3'600'000);
+  EXPECT_EQ(firstStart(), planned);
+  const int64_t ended = clock->NowMs();
+  Ok("/tutorial/complete", "", me);
+  // The wait after the end is the one a club out of the tutorial has after its sign-up.
+  EXPECT_EQ(firstStart(), ended + (planned - signedUp));
+  clock->Advance(planned - signedUp - 60'000);
+  EXPECT_EQ(firstStart(), ended + (planned - signedUp));
+}
+
 }  // namespace
 }  // namespace tolva::server::test
