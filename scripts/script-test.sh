@@ -10,7 +10,7 @@ trap 'rm -rf "$data"' EXIT
 # starts with the tutorial done, so that a script means what it says of its own feature; the tutorial's own scripts
 # ask for it with "--tutorial".
 read -r first < "$script"
-options=(--tutorial-done)
-[[ $first == '#!'* ]] && read -ra options <<< "${first#\#!}"
-options+=("$@")
+own=()
+[[ $first == '#!'* ]] && read -ra own <<< "${first#\#!}"
+options=(--tutorial-done "${own[@]}" "$@")
 cd "$data" && "$tolva" --headless --data-dir "$data" "${options[@]}" --script "$script"
