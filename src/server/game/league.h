@@ -21,12 +21,11 @@ namespace game {
 const MakerData& Maker(const Call& call);
 /// Makes the account's team, league, unlocks, checkpoints and scrim offers when it has none yet; true then.
 bool Ensure(Call& call);
-/// Ensures the game, then settles every match and season that fell due; true when anything changed. The season of
-/// a club in the tutorial waits: nothing of it is settled until the tutorial ends.
+/// Ensures the game, then settles every match and season that fell due; true when anything changed.
 bool CatchUp(Call& call);
-/// The waiting season of a club that has just left the tutorial begins now: its league and tournament schedule
-/// moves forward by the time the tutorial took, so the first match comes as long after the tutorial's end as
-/// it would after a sign-up. `own` is the own team as the caller holds it, which the caller stores.
+/// The first season of a club made in the tutorial is put a week ahead; the tutorial's end begins it now: its
+/// league and tournament schedule moves so that the first match comes as long after the tutorial's end as it would
+/// after a sign-up. `own` is the own team as the caller holds it, which the caller stores.
 void BeginWaitingSeason(Call& call, model::Team& own);
 
 GameAccount Account(Call& call);
