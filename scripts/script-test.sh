@@ -6,9 +6,11 @@ script=$2
 shift 2
 data=$(mktemp -d "${TMPDIR:-/tmp}/tolva-script.XXXXXX")
 trap 'rm -rf "$data"' EXIT
-# A first line "#! OPTIONS" passes options to the game (a scene to open in place of the start scene).
+# A first line "#! OPTIONS" passes options to the game (a scene to open in place of the start scene). A new club
+# starts with the tutorial done, so that a script means what it says of its own feature; the tutorial's own scripts
+# ask for it with "--tutorial".
 read -r first < "$script"
-options=()
-[[ $first == '#!'* ]] && read -ra options <<< "${first#\#!}"
-options+=("$@")
+own=()
+[[ $first == '#!'* ]] && read -ra own <<< "${first#\#!}"
+options=(--tutorial-done "${own[@]}" "$@")
 cd "$data" && "$tolva" --headless --data-dir "$data" "${options[@]}" --script "$script"

@@ -92,7 +92,8 @@ Child StartServer(const std::string& binary, const fs::path& dir) {
     ::dup2(out[1], STDOUT_FILENO);
     ::close(out[0]);
     ::close(out[1]);
-    ::execl(binary.c_str(), binary.c_str(), "--listen", "127.0.0.1:0", "--data-dir", dir.c_str(), nullptr);
+    ::execl(binary.c_str(), binary.c_str(), "--listen", "127.0.0.1:0", "--data-dir", dir.c_str(), "--tutorial-done",
+            nullptr);
     std::perror("exec");
     ::_exit(127);
   }

@@ -48,7 +48,8 @@ void AddOptions(CLI::App& app, Options& o, std::string& size) {
   app.add_option("--size", size, "Window size in pixels")->type_name("WxH")->default_str("540x1080");
   app.add_option("--seed", o.seed, "Seed of the game's randomness")->type_name("N");
   app.add_flag("--developer", o.developer, "Developer tools");
-  app.add_flag("--tutorial", o.tutorial, "New teams of the bundled server start in the onboarding tutorial");
+  app.add_flag("--tutorial,!--tutorial-done", o.tutorial,
+               "New clubs of the bundled server start in the onboarding tutorial (the default), or with it done");
   app.add_flag("--verbose", o.verbose, "Log what the game does, with request bodies and timings");
   app.add_flag("--headless", o.headless, "No window: frames on a manual clock");
   app.add_option("--scene", o.scene, "Open this scene instead of the start scene")->type_name("NAME");

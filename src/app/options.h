@@ -17,7 +17,7 @@ struct Options {
   uint64_t seed = 1;
   bool seedGiven = false;
   bool developer = false;
-  bool tutorial = false;  // the bundled server starts new teams in the onboarding tutorial
+  bool tutorial = true;  // the bundled server starts new clubs in the onboarding tutorial; off: with it done
   bool headless = false;
   int scriptRate = 60;  // frames a second of a script's manual clock
   std::string script;   // a file, "-" for standard input, empty for none

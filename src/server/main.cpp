@@ -47,7 +47,9 @@ int main(int argc, char** argv) {
   app.add_option("--unix", socket, "also serve on this Unix socket");
   app.add_option("--max-body", options.maxBodyBytes, "largest request body in bytes");
   app.add_flag("--developer", options.developer, "add the developer paths");
-  app.add_flag("--tutorial", options.newTeamsInTutorial, "start new teams in the onboarding tutorial");
+  options.newTeamsInTutorial = true;
+  app.add_flag("--tutorial,!--tutorial-done", options.newTeamsInTutorial,
+               "start new clubs in the onboarding tutorial (the default), or with it done");
   app.add_flag("--log-requests", options.logRequests, "log one line per request");
   CLI11_PARSE(app, argc, argv);
   options.matchRunner = match::CalculatedMatches(options.contentDir.empty() ? DefaultContentDir() : options.contentDir);

@@ -74,7 +74,7 @@ struct ServerOptions {
   /// Adds the developer paths (debug ping, configuration reload).
   bool developer = false;
   /// New teams start in the onboarding tutorial (state "TUTORIAL", no checkpoint passed but the start); off, they
-  /// start with it complete.
+  /// start with it complete. tolva-server turns it on unless started with `--tutorial-done`.
   bool newTeamsInTutorial = false;
   /// The base of content URLs in the "cdn" part: what the client puts before "/content/...".
   std::string contentBaseUrl = "http://localhost";

@@ -284,6 +284,7 @@ TEST_F(BootTest, ScenesTheContentLacksCountAsLoaded) {
 
 TEST_F(BootTest, TheTutorialMatchPathTakesTheCurrentMatchAndLeavesTheLoadingScreenUp) {
   store.SetInt(GdprSystem::GDPR_KEY, 1);
+  Write("scenes/Tutorial_MatchV3.yaml", "- name: TutorialMatch\n");
   struct Case {
     std::vector<int32_t> checkpoints;
     bool match;
@@ -302,6 +303,18 @@ TEST_F(BootTest, TheTutorialMatchPathTakesTheCurrentMatchAndLeavesTheLoadingScre
     lib.reset();
     rt.reset();
   }
+}
+
+// Content that does not hold the tutorial match yet: a club past checkpoint 99 boots home, where the tutorial goes
+// on, rather than waiting for ever for a match that nothing makes.
+TEST_F(BootTest, WithoutTheTutorialMatchsSceneACheckpointBeforeItBootsHome) {
+  store.SetInt(GdprSystem::GDPR_KEY, 1);
+  Boot();
+  Asset<IntListGlobalVariable>("Checkpoints").Set(std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{0, 99}));
+  ASSERT_TRUE(RunUntil([&] { return Loader().Finished(); }));
+  Frames(15);
+  EXPECT_TRUE(rt->Service<SceneManager>().IsLoaded("Main"));
+  EXPECT_FALSE(Find("Loader")->ActiveSelf());
 }
 
 TEST_F(BootTest, TheLoadingScreenLiftsOffHomeOnlyOnceTheLatestFixturesAreIn) {

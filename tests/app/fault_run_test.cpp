@@ -111,6 +111,7 @@ class GameRun {
   GameRun(const fs::path& dataDir, int spoil = 0, Fault fault = Fault::Refused) : spoil_(spoil), fault_(fault) {
     Options o;
     o.headless = true;
+    o.tutorial = false;
     o.dataDir = dataDir.string();
     o.contentDir = (tolva::build_paths::SourceDir() / "content").string();
     game_ = std::make_unique<Game>(o);

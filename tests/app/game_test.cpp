@@ -105,6 +105,7 @@ TEST(Game, AScriptInAWindowWaitsForTheBundledServerAsAHeadlessOneDoes) {
       Options o;
       o.headless = headless;
       o.script = "-";
+      o.tutorial = false;
       o.dataDir = data.string();
       o.contentDir = (build_paths::SourceDir() / "content").string();
       Game game(o);

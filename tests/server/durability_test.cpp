@@ -46,7 +46,8 @@ class ServerProcess {
                                      dataDir_.string(),
                                      "--content-dir",
                                      (tolva::build_paths::SourceDir() / "content").string(),
-                                     "--developer"};
+                                     "--developer",
+                                     "--tutorial-done"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -321,7 +321,9 @@ Task<void> SceneLoader::StartInitialLoad() {
   }
 
   auto checkpoints = _checkpointsCompleted ? _checkpointsCompleted->Value() : nullptr;
-  bool matchWillLoad = Contains(checkpoints, 99) && !Contains(checkpoints, 299);
+  // Content without the tutorial match's scene goes home: the tutorial goes on from there.
+  bool matchWillLoad =
+      Contains(checkpoints, 99) && !Contains(checkpoints, 299) && ContentHasScene(SceneName(LoadID::Tutorial_MatchV3));
   if (matchWillLoad)
     co_await TutorialMatchPath();
   else

@@ -4,6 +4,7 @@
 
 #include "engine/scene/object.h"
 #include "engine/scene/registry.h"
+#include "engine/ui/ui_system.h"
 
 namespace tolva {
 
@@ -63,7 +64,14 @@ void CutoutOverlay::Draw(DrawContext& ctx) {
   Color c = color;
   c.a *= ctx.alpha;
   if (c.a <= 0) return;
-  for (const Rect& r : CoverAround(ctx.pixels, HolesInPixels(*this, ctx.pixels, ctx.scale))) {
+  // Across a wide window the cover goes beyond the overlay's own rectangle, where the holes are placed from.
+  Rect own = ctx.pixels;
+  const Rect& world = object().WorldRect();
+  if (ctx.pixels.w > world.w * ctx.scale + 0.5f) {
+    const Vec2 topLeft = UiSystem::Get().ToPixels({world.x, world.Top()});
+    own = {topLeft.x, ctx.pixels.y, world.w * ctx.scale, ctx.pixels.h};
+  }
+  for (const Rect& r : CoverAround(ctx.pixels, HolesInPixels(*this, own, ctx.scale))) {
     QuadCmd q;
     q.rect = r;
     q.color = c;

@@ -138,6 +138,7 @@ void TutorialSequence::Describe(Fields& f) {
   f("Id", Id)("CurrentStepId", CurrentStepId)("_AnalyticsSystem", _AnalyticsSystem);
   f("_sequenceEndCheckpointId", _sequenceEndCheckpointId)("SupportsCheckpoints", SupportsCheckpoints);
   f("SuppressAutoPopupMessages", SuppressAutoPopupMessages)("PreventAllowAutoPopupAtEnd", PreventAllowAutoPopupAtEnd);
+  f("OnEnded", OnEnded);
 }
 
 void TutorialSequence::OnEnable() {
@@ -418,6 +419,7 @@ void TutorialController::CleanUpAfter(TutorialSequence& sequence, const Handle<T
   SetDarkOverlay(false);
   if (OverlayCanvas) OverlayCanvas->SetActive(false);
   CurrentSequence.reset();
+  if (stored) sequence.OnEnded.Invoke();
 }
 
 void TutorialController::MarkCompleteSequences() {

@@ -141,6 +141,9 @@ class TutorialSequence : public Component {
   bool SupportsCheckpoints = false;
   bool SuppressAutoPopupMessages = false;
   bool PreventAllowAutoPopupAtEnd = false;
+  /// Run once the end checkpoint is stored while the sequence is still the current one: where a lesson hands over
+  /// to the next.
+  Callbacks OnEnded;
 
  private:
   std::vector<TutorialCheckpoint*> checkpoints_;

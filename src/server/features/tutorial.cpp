@@ -1,7 +1,8 @@
 // The onboarding tutorial's progress: "/tutorial/checkpoints/complete" stores the checkpoints a team has passed
 // (one already stored changes nothing, so a repeat is harmless), and "/tutorial/complete" takes the team out of the
-// tutorial; the part "tutorialCheckpoints" lists the checkpoints passed (the account's own parts place it). A new team
-// starts in the tutorial only when the server is started so (`ServerOptions::newTeamsInTutorial`).
+// tutorial and starts the season that waited for it; the part "tutorialCheckpoints" lists the checkpoints passed
+// (the account's own parts place it). A new team starts in the tutorial when the server is started so
+// (`ServerOptions::newTeamsInTutorial`, tolva-server's default).
 #include <vector>
 
 #include "model/team.h"
@@ -61,6 +62,7 @@ Reply CompleteTutorial(Call& call) {
   auto team = game::OwnTeam(call);
   if (team->IsInTutorial()) {
     team->state.reset();
+    game::BeginWaitingSeason(call, *team);
     game::SaveOwnTeam(call, *team);
     call.Changed();
   }

@@ -78,6 +78,9 @@ void AddHook(std::vector<Hook>& hooks, Hook hook) {
   if (std::ranges::find(hooks, hook) == hooks.end()) hooks.push_back(hook);
 }
 
+/// How far ahead a club's first season is put while the club is in the tutorial: beyond any tutorial's length.
+constexpr int64_t kSeasonWaitsForTheTutorialMs = 7LL * 24 * 3'600'000;
+
 int64_t SlotMs(const Economy& e, int64_t seasonStart, int slot) {
   return seasonStart + e.FirstMatchMs() + int64_t{slot} * e.MatchEveryMs();
 }
@@ -582,10 +585,12 @@ bool Ensure(Call& call) {
   GameAccount a;
   a.accountId = call.session.accountId;
   a.seasonStartMs = a.conditionMs = call.NowMs();
+  const bool tutorial = call.NewTeamsInTutorial();
+  // The season of a club in the tutorial waits for its end, which begins it (`BeginWaitingSeason`).
+  if (tutorial) a.seasonStartMs += kSeasonWaitsForTheTutorialMs;
   a.freeRerollsLeft = e.scrimFreeRerollsPerDay;
   a.rerollDay = call.NowMs() / kDayMs;
   auto own = MakeNewTeam(Maker(call), e, a.accountId);
-  const bool tutorial = call.NewTeamsInTutorial();
   if (tutorial) own->state = "TUTORIAL";
   SaveOwnTeam(call, *own);
   // A team in the tutorial has passed only its start; any other has passed it all.
@@ -719,6 +724,25 @@ bool CatchUp(Call& call) {
   if (own.Loaded()) SaveOwnTeam(call, own.Get());
   store::SaveAccount(call.Database(), a);
   return true;
+}
+
+void BeginWaitingSeason(Call& call, model::Team& own) {
+  GameAccount a = Account(call);
+  const int64_t delta = call.NowMs() - a.seasonStartMs;
+  // A season that began while the club was still in the tutorial (a week away from it) keeps its times.
+  if (delta == 0 || SlotMs(EconomyOf(call), a.seasonStartMs, 0) <= call.NowMs()) return;
+  // Scrims, played at once, keep their times.
+  call.Database()
+      .Prepare(
+          "UPDATE game_matches SET start_ms = start_ms + ?3 WHERE account_id = ?1 AND season = ?2 AND kind IN "
+          "('LEAGUE', 'TOURNAMENT') AND state <> 'RANKED'")
+      .Bind(a.accountId, a.season, delta)
+      .Run();
+  if (own.seasonTournaments)
+    for (auto& t : *own.seasonTournaments)
+      if (t && t->season == a.season) t->startMs += delta;
+  a.seasonStartMs += delta;
+  store::SaveAccount(call.Database(), a);
 }
 
 namespace {

@@ -24,6 +24,10 @@ const MakerData& Maker(const Call& call);
 bool Ensure(Call& call);
 /// Ensures the game, then settles every match and season that fell due; true when anything changed.
 bool CatchUp(Call& call);
+/// The first season of a club made in the tutorial is put a week ahead; the tutorial's end begins it now: its
+/// league and tournament schedule moves so that the first match comes as long after the tutorial's end as it would
+/// after a sign-up. `own` is the own team as the caller holds it, which the caller stores.
+void BeginWaitingSeason(Call& call, model::Team& own);
 
 GameAccount Account(Call& call);
 model::Ptr<model::Team> OwnTeam(Call& call);

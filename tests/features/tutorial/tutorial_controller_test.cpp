@@ -215,6 +215,33 @@ TEST_F(TutorialControllerTest, AFailedEndCheckpointLeavesNoOverlayCanvasOrPopupH
   EXPECT_EQ(allowed.raised, 1);
 }
 
+// A lesson hands over to the next through its end callbacks: they run once its end checkpoint is stored and it is
+// still the current one, never after a refused end or once another sequence has replaced it.
+TEST_F(TutorialControllerTest, TheEndCallbacksRunOnceTheEndIsStoredOnly) {
+  hold = true;
+  int ended = 0;
+  Seq(b).OnEnded.Add(Counting(Seq(b), ended));
+  controller->BeginSequence(b);
+  controller->ShowNextStep(b);
+  Frames(1);
+  EXPECT_EQ(ended, 0) << "before the end checkpoint is answered";
+  Answer();
+  Frames(1);
+  EXPECT_EQ(ended, 1);
+  controller->BeginSequence(b);
+  controller->ShowNextStep(b);
+  Frames(1);
+  Answer(true);
+  Frames(1);
+  EXPECT_EQ(ended, 1) << "a refused end";
+  controller->BeginSequence(b);
+  controller->BeginSequence(a);
+  Answer();
+  Frames(1);
+  EXPECT_EQ(ended, 1) << "replaced by another";
+  EXPECT_EQ(controller->CurrentSequence.get(), a);
+}
+
 TEST_F(TutorialControllerTest, TheLastOverlayRequestWinsOverARunningFade) {
   controller->SetDarkOverlay(true);
   Frames(10);

@@ -30,7 +30,7 @@ TEST_F(TutorialServerTest, ANewTeamStartsInTheTutorialOnlyWhenTheServerAsks) {
   Signed plain = Login("tut-plain");
   auto s = Full(plain);
   EXPECT_FALSE(s["team"].as_object().contains("state") && s["team"].at("state") == "TUTORIAL");
-  EXPECT_EQ(Checkpoints(s).size(), 10u);
+  EXPECT_EQ(Checkpoints(s).size(), 17u);
   Start(true);
   Signed fresh = Login("tut-fresh");
   auto t = Full(fresh);
@@ -56,6 +56,46 @@ TEST_F(TutorialServerTest, CheckpointsAreStoredOnceAndCompletingEndsTheTutorial)
   auto team = Json(done)["team"].as_object();
   EXPECT_FALSE(team.contains("state") && team.at("state") == "TUTORIAL");
   EXPECT_FALSE(Full(me)["team"].as_object().contains("state") && Full(me)["team"].at("state") == "TUTORIAL");
+}
+
+// A club in the tutorial plays no league match: its season waits, and once the tutorial ends (finished or skipped,
+// hours after the sign-up) the first match comes as long after that moment as a club without the tutorial has it
+// after its sign-up.
+TEST_F(TutorialServerTest, TheFirstLeagueMatchFollowsTheEndOfTheTutorial) {
+  auto firstStart = [&](const Signed& who) {
+    int64_t first = INT64_MAX;
+    auto answer = Json(Post("/fixtures/get", "", who.session));
+    for (auto& f : answer["fixtures"].as_array()) {
+      EXPECT_NE(f.at("state"), "RANKED") << "settled before its time";
+      first = std::min(first, f.at("startTime").as_int64());
+    }
+    return first;
+  };
+  Signed plain = Login("tut-league-plain");
+  const int64_t wait = firstStart(plain) - clock->NowMs();
+  ASSERT_GT(wait, 0);
+  Start(true);
+  Signed me = Login("tut-league");
+  clock->Advance(5 * 3'600'000);
+  EXPECT_GT(firstStart(me), clock->NowMs());
+  const int64_t ended = clock->NowMs();
+  Ok("/tutorial/complete", "", me);
+  EXPECT_EQ(firstStart(me), ended + wait);
+  clock->Advance(wait - 60'000);
+  EXPECT_EQ(firstStart(me), ended + wait);
+}
+
+// The season waits, the rest of the game does not: a scrim played in the tutorial is settled and paid.
+TEST_F(TutorialServerTest, AScrimPlayedInTheTutorialIsSettledAndPaid) {
+  Start(true);
+  Signed me = Login("tut-scrim");
+  auto s = Full(me);
+  const int64_t vc = s["team"].at("vc").as_int64();
+  const int64_t opponent = s["scrimOpponents"].at("opponents").as_array()[0].at("scrimTeam").at("teamId").as_int64();
+  Ok("/match/scrim/create", R"({"teamId":)" + std::to_string(opponent) + R"(,"slotIndex":-1})", me);
+  clock->Advance(16LL * 60'000);
+  ASSERT_EQ(Post("/matchv3/currentMetadata/get", "", me).status, 200);
+  EXPECT_GT(Full(me)["team"].at("vc").as_int64(), vc);
 }
 
 }  // namespace

@@ -194,3 +194,42 @@ TEST_F(TutorialUiTest, AWriteOutAfterTheSlideWritesTheGuidesOwnText) {
 }
 
 }  // namespace
+
+// In a window wider than the column the dark layer goes on across the sides, and its holes stay where the cut-outs
+// are drawn: the hole is cut at the cut-out's own pixels, not shifted by the width of the side beside the column.
+class WideCutoutTest : public SceneFixture {};
+
+TEST_F(WideCutoutTest, AHoleOfALayerAcrossAWideWindowStaysUnderItsCutOut) {
+  Load(R"(
+- name: Layer
+  canvas: {}
+  anchor: fill
+  children:
+    - name: Dark
+      anchor: fill
+      spansWindow: {}
+      CutoutOverlay: {color: "#102030", holes: "@Layer/Holes"}
+    - name: Holes
+      anchor: fill
+      children:
+        - {name: Cut, anchor: center, size: [200, 100]}
+)");
+  for (Vec2 window : {Vec2{540, 1080}, Vec2{1920, 1080}}) {
+    SCOPED_TRACE(window.x);
+    UiSystem::Get().SetViewport(window);
+    Frame(2);
+    DrawList list;
+    UiSystem::Get().BuildDrawList(list, true);
+    const Vec2 hole = Centre("Layer/Holes/Cut");
+    bool holeCovered = false, besideCovered = false, sideCovered = false;
+    for (auto& c : list.Commands()) {
+      if (c.kind != DrawCmd::Kind::Quad) continue;
+      holeCovered = holeCovered || c.quad.rect.Contains(hole);
+      besideCovered = besideCovered || c.quad.rect.Contains({hole.x - 150 * UiSystem::Get().Scale(), hole.y});
+      sideCovered = sideCovered || c.quad.rect.Contains({2, hole.y});
+    }
+    EXPECT_FALSE(holeCovered);
+    EXPECT_TRUE(besideCovered);
+    EXPECT_TRUE(sideCovered);
+  }
+}
