@@ -71,7 +71,7 @@ void RedeemCodeModalWI::OnEnable() {
 
 void RedeemCodeModalWI::OnDisable() {
   WidgetInterface::OnDisable();
-  if (validator_ != 0 && _codeInput) _codeInput->RemoveValidator(validator_);
+  if (validator_ != 0) _codeInput->RemoveValidator(validator_);
   validator_ = 0;
 }
 

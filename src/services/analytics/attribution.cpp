@@ -18,18 +18,12 @@ namespace bj = boost::json;
 
 Ticks UtcNow() { return Runtime::HasCurrent() ? Runtime::Current().clock().UtcNow() : SystemClock().UtcNow(); }
 
-/// A value as text: strings as they are, numbers and booleans as written, null as "null"; none for an array or
-/// an object, which no key of the report holds.
+/// A value as text: strings as they are, numbers, booleans and null as JSON writes them; none for an array or an
+/// object, which no key of the report holds.
 std::optional<std::string> TextOf(const bj::value& v) {
-  switch (v.kind()) {
-    case bj::kind::string: return std::string(v.get_string());
-    case bj::kind::int64: return std::to_string(v.get_int64());
-    case bj::kind::uint64: return std::to_string(v.get_uint64());
-    case bj::kind::double_: return bj::serialize(v);
-    case bj::kind::bool_: return v.get_bool() ? "true" : "false";
-    case bj::kind::null: return "null";
-    default: return std::nullopt;
-  }
+  if (v.is_string()) return std::string(v.get_string());
+  if (v.is_array() || v.is_object()) return std::nullopt;
+  return bj::serialize(v);
 }
 
 std::string Trimmed(std::string_view s) {
