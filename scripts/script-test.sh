@@ -11,9 +11,9 @@ read -r first < "$script"
 options=()
 [[ $first == '#!'* ]] && read -ra options <<< "${first#\#!}"
 options+=("$@")
-# Files in a folder beside the script named as it with ".server" go into the bundled server's data folder first
-# (the gift codes of a test).
-if [[ -d ${script%.script}.server ]]; then
-  mkdir -p "$data/server" && cp -R "${script%.script}.server/." "$data/server/"
+# Files in a folder "server" beside the script go into the bundled server's data folder first (the gift codes of
+# a feature's scripts).
+if [[ -d $(dirname "$script")/server ]]; then
+  mkdir -p "$data/server" && cp -R "$(dirname "$script")/server/." "$data/server/"
 fi
 cd "$data" && "$tolva" --headless --data-dir "$data" "${options[@]}" --script "$script"
