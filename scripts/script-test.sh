@@ -11,9 +11,9 @@ read -r first < "$script"
 options=()
 [[ $first == '#!'* ]] && read -ra options <<< "${first#\#!}"
 options+=("$@")
-# Files in a folder "server" beside the script go into the bundled server's data folder first (the gift codes of
+# Files in a folder "server_data" beside the script go into the bundled server's data folder first (the gift codes of
 # a feature's scripts).
-if [[ -d $(dirname "$script")/server ]]; then
-  mkdir -p "$data/server" && cp -R "$(dirname "$script")/server/." "$data/server/"
+if [[ -d $(dirname "$script")/server_data ]]; then
+  mkdir -p "$data/server" && cp -R "$(dirname "$script")/server_data/." "$data/server/"
 fi
 cd "$data" && "$tolva" --headless --data-dir "$data" "${options[@]}" --script "$script"
