@@ -13,4 +13,9 @@ read -r first < "$script"
 own=()
 [[ $first == '#!'* ]] && read -ra own <<< "${first#\#!}"
 options=(--tutorial-done "${own[@]}" "$@")
+# Files in a folder "server_data" beside the script go into the bundled server's data folder first (the gift codes of
+# a feature's scripts).
+if [[ -d $(dirname "$script")/server_data ]]; then
+  mkdir -p "$data/server" && cp -R "$(dirname "$script")/server_data/." "$data/server/"
+fi
 cd "$data" && "$tolva" --headless --data-dir "$data" "${options[@]}" --script "$script"

@@ -12,6 +12,7 @@
 #include "server/features/live_ops.h"
 #include "server/features/market.h"
 #include "server/features/rankings.h"
+#include "server/features/redeem.h"
 #include "server/features/scrims.h"
 #include "server/features/shop.h"
 #include "server/features/state.h"
@@ -41,7 +42,8 @@ struct Economy : TeamEconomy,
                  ShopEconomy,
                  InboxEconomy,
                  LiveOpsEconomy,
-                 TournamentsEconomy {
+                 TournamentsEconomy,
+                 RedeemEconomy {
   void Describe(Fields& f) {
     TeamEconomy::Describe(f);
     LeagueEconomy::Describe(f);
@@ -61,6 +63,7 @@ struct Economy : TeamEconomy,
     InboxEconomy::Describe(f);
     LiveOpsEconomy::Describe(f);
     TournamentsEconomy::Describe(f);
+    RedeemEconomy::Describe(f);
   }
 };
 

@@ -13,6 +13,25 @@ namespace {
 
 constexpr char32_t kInvalid = 0xFFFFFFFF;
 
+/// Writes one code point as UTF-8.
+void AppendCodePoint(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
 /// Decodes one code point at `i` and moves past it; malformed bytes decode as kInvalid, one byte at a time.
 char32_t NextCodePoint(std::string_view s, size_t& i) {
   auto b = static_cast<unsigned char>(s[i++]);
@@ -78,12 +97,16 @@ void TextField::Update(float dt) {
   ShowCaret(on);
 }
 
-bool TextField::Accepts(char32_t c, int length) const {
-  if (c == kInvalid || c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || c == 0x2028 || c == 0x2029) return false;
-  if (maxLength > 0 && length >= maxLength) return false;
+char32_t TextField::Admit(char32_t c, int length) const {
+  auto refused = [](char32_t c) {
+    return c == kInvalid || c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || c == 0x2028 || c == 0x2029 ||
+           c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF);
+  };
+  if (refused(c)) return 0;
+  if (maxLength > 0 && length >= maxLength) return 0;
   for (auto& [id, v] : validators_)
-    if (v && !v(c)) return false;
-  return true;
+    if (v && (c = v(c), refused(c))) return 0;
+  return c;
 }
 
 bool TextField::Append(std::string_view utf8) {
@@ -91,9 +114,13 @@ bool TextField::Append(std::string_view utf8) {
   bool added = false;
   for (size_t i = 0; i < utf8.size();) {
     size_t start = i;
-    char32_t c = NextCodePoint(utf8, i);
-    if (!Accepts(c, length)) continue;
-    text.append(utf8.substr(start, i - start));
+    const char32_t typed = NextCodePoint(utf8, i);
+    const char32_t c = Admit(typed, length);
+    if (c == 0) continue;
+    if (c == typed)
+      text.append(utf8.substr(start, i - start));
+    else
+      AppendCodePoint(text, c);
     ++length;
     added = true;
   }
@@ -127,6 +154,10 @@ void TextField::Submit() { onSubmit.Invoke(Arg(text)); }
 int TextField::Length() const { return CountCodePoints(text); }
 
 int TextField::AddValidator(Validator v) {
+  return AddCharacterValidator([v = std::move(v)](char32_t c) { return v && v(c) ? c : char32_t{0}; });
+}
+
+int TextField::AddCharacterValidator(CharacterValidator v) {
   validators_.emplace_back(nextValidator_, std::move(v));
   return nextValidator_++;
 }

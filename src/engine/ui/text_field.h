@@ -51,7 +51,13 @@ class TextField : public TextInput, public PointerHandler {
   using Validator = std::function<bool(char32_t)>;
   /// Adds a check every typed character must pass; returns an id for RemoveValidator.
   int AddValidator(Validator v);
+  /// What is typed in place of a typed character (an upper-case form), or 0 to refuse it. Validators run in the
+  /// order they were added, each on what the one before let through.
+  using CharacterValidator = std::function<char32_t(char32_t)>;
+  int AddCharacterValidator(CharacterValidator v);
   void RemoveValidator(int id);
+  /// The number of validators the field holds.
+  size_t ValidatorCount() const { return validators_.size(); }
 
   std::string text;
   Handle<Label> label, placeholder;
@@ -63,7 +69,8 @@ class TextField : public TextInput, public PointerHandler {
   Callbacks onChanged, onSubmit;  // payload: the text
 
  private:
-  bool Accepts(char32_t c, int length) const;
+  /// The character that goes in for a typed one, or kRefused.
+  char32_t Admit(char32_t c, int length) const;
   /// Appends what passes; true if anything was added.
   bool Append(std::string_view utf8);
   void Changed();
@@ -71,7 +78,7 @@ class TextField : public TextInput, public PointerHandler {
   void PlaceCaret();
   void ShowCaret(bool on);
 
-  std::vector<std::pair<int, Validator>> validators_;
+  std::vector<std::pair<int, CharacterValidator>> validators_;
   int nextValidator_ = 1;
   bool focused_ = false;
   float blinkTime_ = 0;

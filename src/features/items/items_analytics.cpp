@@ -1,5 +1,7 @@
 // The analytics handlers of gear and redeemed codes, each registered for the event it builds.
 #include "features/items/items_analytics.h"
+
+#include <algorithm>
 #include "services/analytics/analytics_fields.h"
 
 namespace tolva::analytics {
@@ -24,9 +26,12 @@ void ViewedFullGearInventory(AnalyticsSystem& s, model::GearSlot gearSlot, int32
   });
 }
 
+/// A code is a bearer secret that may still be valid for another team: the report keeps its length only.
+std::string MaskedCode(const std::string& code) { return std::string(std::min<size_t>(code.size(), 64), '*'); }
+
 void RedeemCode(AnalyticsSystem& s, const std::string& code, int32_t errorNumber) {
   s.Report("code_redeem_attempt", true,
-           [&](AnalyticsEvent& e) { e.Add("gift_code", code).Add("error_code", errorNumber); });
+           [&](AnalyticsEvent& e) { e.Add("gift_code", MaskedCode(code)).Add("error_code", errorNumber); });
 }
 
 const AnalyticsHandler<OnGearEquipAttempt> kGearEquipAttempt{&GearEquipAttempt};

@@ -388,6 +388,10 @@ int64_t Post(Call& call, int64_t accountId, const Message& message) {
   InboxRow row = LoadInbox(call, accountId);
   const int64_t id = PostTo(row, EconomyOf(call), call.NowMs(), message);
   SaveInbox(call, accountId, row);
+  if (accountId == call.session.accountId) {
+    call.state.Set("inbox", row.messages);
+    call.Changed();
+  }
   return id;
 }
 

@@ -59,8 +59,9 @@ struct Message {
   bool deletable = true;
 };
 
-/// Posts the message to the account's inbox under an id it never had before, and returns the id. A payload that
-/// is not a JSON object, or a reward the inbox cannot grant, is a fault of the caller: std::invalid_argument.
+/// Posts the message to the account's inbox under an id it never had before, and returns the id. Posted to the
+/// caller's own account, the inbox goes out in the call's answer. A payload that is not a JSON object, or a reward
+/// the inbox cannot grant, is a fault of the caller: std::invalid_argument.
 int64_t Post(Call& call, int64_t accountId, const Message& message);
 
 }  // namespace inbox

@@ -32,8 +32,8 @@ const char* ClassCode(proto::ChampionClass c) {
 }
 }  // namespace
 
-Proficiency Of(const model::PlayerProficiency& proficiency) {
-  Proficiency out{TextOf(proficiency.type), TextOf(proficiency.specifier)};
+PlayerScoutingProficiency Of(const model::PlayerProficiency& proficiency) {
+  PlayerScoutingProficiency out{TextOf(proficiency.type), TextOf(proficiency.specifier)};
   const model::PlayerProficiencyType* type = proficiency.GetProficiencyType();
   if (type == &model::PlayerProficiencyType::CHAMPION) {
     out.t = "CHAMP";
@@ -47,8 +47,39 @@ Proficiency Of(const model::PlayerProficiency& proficiency) {
   return out;
 }
 
-Player Of(const model::Player& p, const model::Team* team) {
-  Player out;
+namespace {
+/// The attributes of a player, each with its short name.
+std::vector<PlayerScoutingAttribute> AttributesOf(const model::Player& p) {
+  std::vector<PlayerScoutingAttribute> out;
+  if (p.attributes)
+    for (const auto& a : *p.attributes)
+      if (a) out.push_back({a->currentValue, model::PlayerAttributeExtensions::ToShortString(a->GetAttributeType())});
+  return out;
+}
+std::vector<PlayerScoutingProficiency> ProficienciesOf(const model::Player& p) {
+  std::vector<PlayerScoutingProficiency> out;
+  if (p.proficiencies)
+    for (const auto& prof : *p.proficiencies)
+      if (prof) out.push_back(Of(*prof));
+  return out;
+}
+template <class O>
+O OfferBase(const model::Offer& offer, int32_t section, int32_t slot, const model::Str& name,
+            const model::Str& nationality, proto::Rarity rarity) {
+  O out;
+  out.offerId = offer.offerId;
+  out.section = section;
+  out.slot = slot;
+  out.name = TextOf(name);
+  out.nationalityId = TextOf(nationality);
+  out.rarity = Text(proto::TextName(rarity));
+  out.rarity_id = static_cast<int32_t>(rarity);
+  return out;
+}
+}  // namespace
+
+PlayerScoutingData Of(const model::Player& p, const model::Team* team) {
+  PlayerScoutingData out;
   out.id = p.playerId;
   out.tid = p.playerTemplateId;
   out.name = TextOf(p.name);
@@ -59,13 +90,8 @@ Player Of(const model::Player& p, const model::Team* team) {
   out.pot = p.powerPotential;
   out.con = p.condition;
   out.role = NameUnlessFirst(p.GetCurrentRole());
-  if (p.proficiencies)
-    for (const auto& prof : *p.proficiencies)
-      if (prof) out.prof.push_back(Of(*prof));
-  if (p.attributes)
-    for (const auto& a : *p.attributes)
-      if (a)
-        out.att.push_back({a->currentValue, model::PlayerAttributeExtensions::ToShortString(a->GetAttributeType())});
+  out.prof = ProficienciesOf(p);
+  out.att = AttributesOf(p);
   out.vn.pId = p.playerId;
   if (p.profilePicture && p.profilePicture->vanityitems) {
     const model::VanityItems& worn = *p.profilePicture->vanityitems;
@@ -75,8 +101,8 @@ Player Of(const model::Player& p, const model::Team* team) {
   return out;
 }
 
-Team Of(const model::Team& t) {
-  Team out;
+TeamScoutingData Of(const model::Team& t) {
+  TeamScoutingData out;
   out.league_level = t.primaryLeagueLevel;
   out.ranking_points = t.rankingPoints;
   out.name = TextOf(t.name);
@@ -97,15 +123,44 @@ Team Of(const model::Team& t) {
   return out;
 }
 
+PlayerOfferScoutingData PlayerOfferOf(const model::Offer& offer, int32_t section, int32_t slot) {
+  if (!offer.player) return OfferBase<PlayerOfferScoutingData>(offer, section, slot, {}, {}, {});
+  const model::Player& p = *offer.player;
+  auto out = OfferBase<PlayerOfferScoutingData>(offer, section, slot, p.name, p.nationalityId, p.rarity);
+  try {
+    out.power = p.GetPowerLevel(nullptr, true);
+    out.potential = p.GetPowerPotential(nullptr);
+  } catch (const std::exception&) {
+    // a player without its attributes has no power to report; the rest of the offer still is
+  }
+  out.attributes = AttributesOf(p);
+  out.proficiencies = ProficienciesOf(p);
+  return out;
+}
+
+StaffOfferScoutingData StaffOfferOf(const model::Offer& offer, int32_t section, int32_t slot) {
+  if (!offer.staff) return OfferBase<StaffOfferScoutingData>(offer, section, slot, {}, {}, {});
+  const model::Staff& s = *offer.staff;
+  auto out = OfferBase<StaffOfferScoutingData>(offer, section, slot, s.name, s.nationality, s.rarity);
+  out.cooldown = s.cooldown;
+  out.contractLength = s.contractLength;
+  out.rewardEffect = s.rewardEffect;
+  return out;
+}
+
 template <class R>
 std::string Json(const R& record) {
   return ToJson(record, JsonWriteOptions{.omitDefaults = true, .compact = true});
 }
-template std::string Json(const Player&);
-template std::string Json(const Team&);
+template std::string Json(const PlayerScoutingData&);
+template std::string Json(const TeamScoutingData&);
+template std::string Json(const PlayerOfferScoutingData&);
+template std::string Json(const StaffOfferScoutingData&);
 
-std::string Compressed(const Player& player) { return AnalyticsSystem::ZipAndBase64Encode(Json(player)); }
-std::string Compressed(const Team& team) { return AnalyticsSystem::ZipAndBase64Encode(Json(team)); }
+std::string Compressed(const PlayerScoutingData& player) { return AnalyticsSystem::ZipAndBase64Encode(Json(player)); }
+std::string Compressed(const TeamScoutingData& team) { return AnalyticsSystem::ZipAndBase64Encode(Json(team)); }
+std::string Compressed(const PlayerOfferScoutingData& o) { return AnalyticsSystem::ZipAndBase64Encode(Json(o)); }
+std::string Compressed(const StaffOfferScoutingData& o) { return AnalyticsSystem::ZipAndBase64Encode(Json(o)); }
 
 }  // namespace scouting_payloads
 

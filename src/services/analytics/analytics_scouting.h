@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "model/house.h"
+#include "model/items.h"
 #include "services/analytics/analytics_system.h"
 #include "variables/events.h"
 
@@ -13,71 +15,113 @@ namespace tolva {
 namespace scouting_payloads {
 /// Texts are optional: an empty one is left out of the JSON, as a default member is.
 using Text = std::optional<std::string>;
-struct Proficiency {
+struct PlayerScoutingProficiency {
   Text t, v;
   void Describe(Fields& f) { f("t", t)("v", v); }
 };
-struct Attribute {
+struct PlayerScoutingAttribute {
   int32_t v = 0;
   Text t;
   void Describe(Fields& f) { f("v", v)("t", t); }
 };
-struct VanityItem {
+struct VanityScoutingItem {
   model::VanitySlot slot = model::VanitySlot::HEAD;
   int64_t id = 0;
   Text v;
   void Describe(Fields& f) { f("slot", slot)("id", id)("v", v); }
 };
-struct VanityPlayer {
-  std::vector<VanityItem> items;
+struct VanityScoutingPlayer {
+  std::vector<VanityScoutingItem> items;
   int64_t pId = 0;
   void Describe(Fields& f) { f("items", items)("pId", pId); }
 };
-struct Player {
+struct PlayerScoutingData {
   int64_t id = 0;
   int32_t tid = 0;
   Text name, nat, rar, pos;
   int32_t pow = 0, pot = 0, con = 0;
   Text role;
-  std::vector<Proficiency> prof;
-  std::vector<Attribute> att;
-  VanityPlayer vn;
+  std::vector<PlayerScoutingProficiency> prof;
+  std::vector<PlayerScoutingAttribute> att;
+  VanityScoutingPlayer vn;
   void Describe(Fields& f) {
     f("id", id)("tid", tid)("name", name)("nat", nat)("rar", rar)("pos", pos)("pow", pow)("pot", pot)("con", con);
     f("role", role)("prof", prof)("att", att)("vn", vn);
   }
 };
-struct GearItem {
+struct GearScoutingItem {
   Text slot;
   int64_t id = 0;
   void Describe(Fields& f) { f("slot", slot)("id", id); }
 };
-struct Gear {
-  std::vector<GearItem> gear;
+struct GearScoutingData {
+  std::vector<GearScoutingItem> gear;
   void Describe(Fields& f) { f("gear", gear); }
 };
-struct Team {
+struct TeamScoutingData {
   int32_t league_level = 0, ranking_points = 0;
   Text name, nationalityId, coachName, emblem;
   int32_t power = 0, power_from_gear = 0;
-  Gear gear;
+  GearScoutingData gear;
   void Describe(Fields& f) {
     f("league_level", league_level)("ranking_points", ranking_points)("name", name)("nationalityId", nationalityId);
     f("coachName", coachName)("emblem", emblem)("power", power)("power_from_gear", power_from_gear)("gear", gear);
   }
 };
 
+/// The vanity items of a list of players; no event sends it.
+struct VanityScoutingData {
+  std::vector<VanityScoutingPlayer> pl;
+  void Describe(Fields& f) { f("pl", pl); }
+};
+
+/// What an offer's report carries of it: its id and place on the market, and its member's name, nationality and
+/// rarity.
+struct OfferScoutingData {
+  int32_t offerId = 0, section = 0, slot = 0;
+  Text name, nationalityId, rarity;
+  int32_t rarity_id = 0;
+  void Describe(Fields& f) {
+    f("offerId", offerId)("section", section)("slot", slot)("name", name)("nationalityId", nationalityId);
+    f("rarity", rarity)("rarity_id", rarity_id);
+  }
+};
+/// A player offer: the player's power and potential without modifiers, its attributes and proficiencies.
+struct PlayerOfferScoutingData : OfferScoutingData {
+  int32_t power = 0, potential = 0;
+  std::vector<PlayerScoutingAttribute> attributes;
+  std::vector<PlayerScoutingProficiency> proficiencies;
+  void Describe(Fields& f) {
+    OfferScoutingData::Describe(f);
+    f("power", power)("potential", potential)("attributes", attributes)("proficiencies", proficiencies);
+  }
+};
+/// A staff offer: the member's cooldown, contract and the effect it rewards.
+struct StaffOfferScoutingData : OfferScoutingData {
+  int32_t cooldown = 0, contractLength = 0;
+  model::Ptr<model::Effect> rewardEffect;
+  void Describe(Fields& f) {
+    OfferScoutingData::Describe(f);
+    f("cooldown", cooldown)("contractLength", contractLength)("rewardEffect", rewardEffect);
+  }
+};
+
 /// One proficiency as the payload names it: "CHAMP" for a champion, a role's member name, a class's short code.
-Proficiency Of(const model::PlayerProficiency& proficiency);
+PlayerScoutingProficiency Of(const model::PlayerProficiency& proficiency);
 /// The player with the team's modifiers (none without a team).
-Player Of(const model::Player& player, const model::Team* team);
-Team Of(const model::Team& team);
+PlayerScoutingData Of(const model::Player& player, const model::Team* team);
+TeamScoutingData Of(const model::Team& team);
+/// An offer's payload at its place on the market: its player's, or its staff member's.
+PlayerOfferScoutingData PlayerOfferOf(const model::Offer& offer, int32_t section, int32_t slot);
+StaffOfferScoutingData StaffOfferOf(const model::Offer& offer, int32_t section, int32_t slot);
 /// The record as compact JSON without default members.
 template <class R>
 std::string Json(const R& record);
 /// The record's JSON, compressed and Base64-encoded.
-std::string Compressed(const Player& player);
-std::string Compressed(const Team& team);
+std::string Compressed(const PlayerScoutingData& player);
+std::string Compressed(const TeamScoutingData& team);
+std::string Compressed(const PlayerOfferScoutingData& offer);
+std::string Compressed(const StaffOfferScoutingData& offer);
 }  // namespace scouting_payloads
 
 namespace ScoutingAnalytics {

@@ -86,6 +86,21 @@ TEST_F(TextFieldTest, PasswordsShowDotsAndValidatorsFilterCharacters) {
   EXPECT_EQ(field().text, "12c");
 }
 
+TEST_F(TextFieldTest, CharacterValidatorsTypeWhatTheyGiveInPlaceOfTheTypedCharacter) {
+  field().maxLength = 0;
+  int upper = field().AddCharacterValidator([](char32_t c) -> char32_t {
+    if (c == U'\u00E9') return U'\u00C9';
+    return c >= 'a' && c <= 'z' ? c - 0x20 : c;
+  });
+  field().AddValidator([](char32_t c) { return c < '0' || c > '9'; });
+  Type("ab1\xC3\xA9-");
+  EXPECT_EQ(field().text, "AB\xC3\x89-");
+  EXPECT_EQ(Shown(), "AB\xC3\x89-");
+  field().RemoveValidator(upper);
+  Type("c2");
+  EXPECT_EQ(field().text, "AB\xC3\x89-c");
+}
+
 TEST_F(TextFieldTest, MarkupShowsExactlyAsTyped) {
   field().maxLength = 0;
   Type("<b>x</b><color=#f00>");

@@ -57,6 +57,16 @@ class AnalyticsEconomyTest : public test::AnalyticsFixture {
   }
 };
 
+TEST_F(AnalyticsEconomyTest, ARedeemedCodeIsReportedMaskedNeverInTheClear) {
+  // A code may still be valid for another team: the report keeps its length, none of its characters.
+  system.Raise<analytics::OnRedeemCode>("SPRING-24", 0);
+  auto e = Event("code_redeem_attempt");
+  const std::string code = Text(e, "gift_code");
+  EXPECT_EQ(code, "*********");
+  EXPECT_EQ(Int(e, "error_code"), 0);
+  for (auto& [key, value] : e) EXPECT_EQ(boost::json::serialize(value).find("SPRING"), std::string::npos) << key;
+}
+
 TEST_F(AnalyticsEconomyTest, ScrimsNameTheOpponentTheMatchAndTheRerollPlacement) {
   model::TeamDescriptor bot;
   bot.botId = "bot-7";
