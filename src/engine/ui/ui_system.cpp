@@ -26,6 +26,13 @@ namespace {
 /// engine moves objects without marking them changed.
 uint64_t shifted = 0;
 
+class UiSystemImpl;
+/// The runtime last asked for its UI, and that UI. A frame asks for the UI many times (each scroll extent, each
+/// layout call), and the runtime finds a service by comparing type names past every service made before it; the
+/// UI forgets itself here when it goes, so a runtime made where an old one stood makes a UI of its own.
+const Runtime* uiRuntime = nullptr;
+UiSystemImpl* uiOfRuntime = nullptr;
+
 constexpr float kColumnWidth = 1080;
 constexpr float kMinColumnHeight = 1600;
 /// The column's height in a square window or a wider one: the shape the screens are drawn for, 1:2.
@@ -60,6 +67,10 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     Runtime::Current().AddStage(&layoutStage_);
   }
   ~UiSystemImpl() override {
+    if (uiOfRuntime == this) {
+      uiOfRuntime = nullptr;
+      uiRuntime = nullptr;
+    }
     if (Runtime::HasCurrent()) {
       Runtime::Current().RemoveStage(this);
       Runtime::Current().RemoveStage(&layoutStage_);
@@ -1563,6 +1574,13 @@ void ShiftSubtree(Object& o, Vec2 delta) {
   o.Translate(delta);
 }
 
-UiSystem& UiSystem::Get() { return Runtime::Current().Service<UiSystemImpl>(); }
+UiSystem& UiSystem::Get() {
+  Runtime& rt = Runtime::Current();
+  if (&rt != uiRuntime || !uiOfRuntime) {
+    uiOfRuntime = &rt.Service<UiSystemImpl>();
+    uiRuntime = &rt;
+  }
+  return *uiOfRuntime;
+}
 
 }  // namespace tolva
