@@ -349,9 +349,11 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     for (auto& [order, canvas] : found) out.push_back(canvas);
   }
 
-  static void CollectCanvases(Object& o, std::vector<std::pair<int, Object*>>& out) {
+  // Each draw list looks for the canvases again, down every scene to them: the objects on the way are asked for a
+  // canvas from the parts found once, not by a cast of each component.
+  void CollectCanvases(Object& o, std::vector<std::pair<int, Object*>>& out) {
     if (!o.ActiveInHierarchy()) return;
-    if (auto* c = o.Get<Canvas>(); c && c->ActiveAndEnabled()) {
+    if (Canvas* c = PartsOf(o).canvas; c && c->ActiveAndEnabled()) {
       out.emplace_back(c->order, &o);
       return;  // a canvas inside a canvas draws as part of it
     }
@@ -406,6 +408,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     std::vector<Fade> fades;
     FitInParent* fit = nullptr;
     Mask* mask = nullptr;
+    Canvas* canvas = nullptr;
     // Whether the children's extents follow one another down the object's rectangle, as the layout pass
     // `stackedAt` left them with `stackedCount` children.
     uint64_t stackedAt = 0;
@@ -485,6 +488,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
         p.fades.push_back({raw, nullptr, source});
       if (auto* fit = dynamic_cast<FitInParent*>(raw); fit && !p.fit) p.fit = fit;
       if (auto* mask = dynamic_cast<Mask*>(raw); mask && !p.mask) p.mask = mask;
+      if (auto* canvas = dynamic_cast<Canvas*>(raw); canvas && !p.canvas) p.canvas = canvas;
       if (auto* sh = dynamic_cast<LayoutOffset*>(raw); sh && !p.shifter) {
         p.shifter = sh;
         p.shifterComponent = raw;
@@ -812,7 +816,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     bool outer = !walking_;
     walking_ = true;
     for (Object* c : canvases) {
-      WalkState s = CanvasStart(*c->Get<Canvas>());
+      WalkState s = CanvasStart(*PartsOf(*c).canvas);
       bool beside = s.columnClip;
       if (beside) visit.PushClip(s.clip);
       WalkObject(*c, s, visit);
@@ -1001,7 +1005,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     bool outer = !walking_;
     walking_ = true;
     for (Object* c : canvases) {
-      WalkState s = CanvasStart(*c->Get<Canvas>());
+      WalkState s = CanvasStart(*PartsOf(*c).canvas);
       bool beside = s.columnClip;
       if (beside) out.PushClip(s.clip);
       DrawObject(*c, s, false, root, out);
