@@ -88,7 +88,9 @@ void Runtime::QueueDestroy(Object* o) { destroys_.emplace_back(o); }
 void Runtime::RunStages(int from, int to, float dt) {
   for (size_t i = 0; i < stages_.size(); ++i) {
     FrameStage* s = stages_[i];
-    if (s->Order() < from || s->Order() >= to) continue;
+    int order = s->Order();
+    if (order >= to) break;  // the stages stand in order
+    if (order < from) continue;
     Guarded("frame stage", [&] { s->Run(dt); });
   }
 }

@@ -71,7 +71,8 @@ void ScrollView::MoveTo(Vec2 o) {
   } else if (c) {
     object().MarkLayoutDirty();  // the next layout places the content at the new offset
   }
-  onChanged.Invoke(Arg(std::any(NormalizedPosition())));
+  // The position is worked out for those who hear it: it asks for the extent, which lays out what is pending.
+  if (onChanged.Count()) onChanged.Invoke(Arg(std::any(NormalizedPosition())));
 }
 
 void ScrollView::SetOffset(Vec2 o) {

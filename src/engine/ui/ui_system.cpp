@@ -26,6 +26,13 @@ namespace {
 /// engine moves objects without marking them changed.
 uint64_t shifted = 0;
 
+class UiSystemImpl;
+/// The runtime last asked for its UI, and that UI. A frame asks for the UI many times (each scroll extent, each
+/// layout call), and the runtime finds a service by comparing type names past every service made before it; the
+/// UI forgets itself here when it goes, so a runtime made where an old one stood makes a UI of its own.
+const Runtime* uiRuntime = nullptr;
+UiSystemImpl* uiOfRuntime = nullptr;
+
 constexpr float kColumnWidth = 1080;
 constexpr float kMinColumnHeight = 1600;
 /// The column's height in a square window or a wider one: the shape the screens are drawn for, 1:2.
@@ -60,6 +67,10 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     Runtime::Current().AddStage(&layoutStage_);
   }
   ~UiSystemImpl() override {
+    if (uiOfRuntime == this) {
+      uiOfRuntime = nullptr;
+      uiRuntime = nullptr;
+    }
     if (Runtime::HasCurrent()) {
       Runtime::Current().RemoveStage(this);
       Runtime::Current().RemoveStage(&layoutStage_);
@@ -338,9 +349,11 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     for (auto& [order, canvas] : found) out.push_back(canvas);
   }
 
-  static void CollectCanvases(Object& o, std::vector<std::pair<int, Object*>>& out) {
+  // Each draw list looks for the canvases again, down every scene to them: the objects on the way are asked for a
+  // canvas from the parts found once, not by a cast of each component.
+  void CollectCanvases(Object& o, std::vector<std::pair<int, Object*>>& out) {
     if (!o.ActiveInHierarchy()) return;
-    if (auto* c = o.Get<Canvas>(); c && c->ActiveAndEnabled()) {
+    if (Canvas* c = PartsOf(o).canvas; c && c->ActiveAndEnabled()) {
       out.emplace_back(c->order, &o);
       return;  // a canvas inside a canvas draws as part of it
     }
@@ -395,6 +408,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     std::vector<Fade> fades;
     FitInParent* fit = nullptr;
     Mask* mask = nullptr;
+    Canvas* canvas = nullptr;
     // Whether the children's extents follow one another down the object's rectangle, as the layout pass
     // `stackedAt` left them with `stackedCount` children.
     uint64_t stackedAt = 0;
@@ -474,6 +488,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
         p.fades.push_back({raw, nullptr, source});
       if (auto* fit = dynamic_cast<FitInParent*>(raw); fit && !p.fit) p.fit = fit;
       if (auto* mask = dynamic_cast<Mask*>(raw); mask && !p.mask) p.mask = mask;
+      if (auto* canvas = dynamic_cast<Canvas*>(raw); canvas && !p.canvas) p.canvas = canvas;
       if (auto* sh = dynamic_cast<LayoutOffset*>(raw); sh && !p.shifter) {
         p.shifter = sh;
         p.shifterComponent = raw;
@@ -801,7 +816,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     bool outer = !walking_;
     walking_ = true;
     for (Object* c : canvases) {
-      WalkState s = CanvasStart(*c->Get<Canvas>());
+      WalkState s = CanvasStart(*PartsOf(*c).canvas);
       bool beside = s.columnClip;
       if (beside) visit.PushClip(s.clip);
       WalkObject(*c, s, visit);
@@ -990,7 +1005,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     bool outer = !walking_;
     walking_ = true;
     for (Object* c : canvases) {
-      WalkState s = CanvasStart(*c->Get<Canvas>());
+      WalkState s = CanvasStart(*PartsOf(*c).canvas);
       bool beside = s.columnClip;
       if (beside) out.PushClip(s.clip);
       DrawObject(*c, s, false, root, out);
@@ -1563,6 +1578,13 @@ void ShiftSubtree(Object& o, Vec2 delta) {
   o.Translate(delta);
 }
 
-UiSystem& UiSystem::Get() { return Runtime::Current().Service<UiSystemImpl>(); }
+UiSystem& UiSystem::Get() {
+  Runtime& rt = Runtime::Current();
+  if (&rt != uiRuntime || !uiOfRuntime) {
+    uiOfRuntime = &rt.Service<UiSystemImpl>();
+    uiRuntime = &rt;
+  }
+  return *uiOfRuntime;
+}
 
 }  // namespace tolva

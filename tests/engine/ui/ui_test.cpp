@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "engine/content/library.h"
 #include "engine/scene/asset.h"
@@ -160,4 +161,21 @@ TEST_F(UiTest, ALabelRecolouredWithTheSameTextDrawsInItsNewColour) {
   Color now = colourOfTitle();
   EXPECT_EQ(now.r, 1);
   EXPECT_EQ(now.g, 0);
+}
+
+TEST(UiOfRuntime, EachRuntimeHasItsOwnUiAlsoOneMadeWhereAnOldOneStood) {
+  std::optional<Runtime> outer(std::in_place, std::make_unique<ManualClock>());
+  UiSystem::Get().SetViewport({300, 600});
+  {
+    Runtime inner(std::make_unique<ManualClock>());
+    EXPECT_NE(UiSystem::Get().Viewport(), (Vec2{300, 600})) << "a nested runtime has a UI of its own";
+    UiSystem::Get().SetViewport({500, 1000});
+  }
+  EXPECT_EQ(UiSystem::Get().Viewport(), (Vec2{300, 600})) << "the outer runtime's UI again once the inner one went";
+  // A runtime made in the room of one gone is a new runtime, at the same address: its UI is not the old one's.
+  outer.reset();
+  outer.emplace(std::make_unique<ManualClock>());
+  EXPECT_NE(UiSystem::Get().Viewport(), (Vec2{300, 600}));
+  UiSystem::Get().SetViewport({700, 1400});
+  EXPECT_EQ(UiSystem::Get().Viewport(), (Vec2{700, 1400}));
 }
