@@ -128,6 +128,13 @@ void UnpauseMatchVis::OnEnable() {
   if (TimelinePlayer* p = director ? director.get() : TutorialMatchDirector().get()) p->Resume();
 }
 
+void TutorialMatchReturn::MarkReturn() {
+  TutorialProxy& proxy = TheTutorialProxy();
+  proxy.justReturnedFromMatch = true;
+  proxy.justReturnedFromTutorialMatchIndex = 0;
+  proxy.justReturnedFromMatchType = "TUTORIAL";
+}
+
 // ---- the relay
 
 void TutorialMatchSignals::Update(float) {
@@ -166,13 +173,15 @@ void TutorialMatchSignals::Relay(const std::string& signal) {
   } else if (s == "CHAMPION_PICKED") {
     T::OnPickVisSpecific(picks_++);
   } else if (s == "PICKS_ENDING") {
-    // The intro summary follows the picks at once: it opens with the conditions and the team bonus.
     T::OnPicksEnded();
+  } else if (s == "AFTER_MATCH_INTRO") {
+    // The intro summary has drawn both sides' condition and team bonus; the play choice before the first phase
+    // takes its place.
     T::OnConditionsStarted();
     T::OnConditionVisSpecific(0);
     T::OnTeamBonusStarted();
     T::OnTeamBonusVisSpecific(0);
-  } else if (s == "AFTER_MATCH_INTRO") {
+  } else if (s == "PLAYSELECT_STARTING" && phases_ == 0) {
     T::OnConditionsEnded();
     T::OnTeamBonusEnded();
   } else if (s == "PHASE_STARTING") {
@@ -193,5 +202,6 @@ TOLVA_COMPONENT(TutorialMatchvisTrigger);
 TOLVA_COMPONENT(PauseMatchVis);
 TOLVA_COMPONENT(UnpauseMatchVis);
 TOLVA_COMPONENT(TutorialMatchSignals);
+TOLVA_COMPONENT(TutorialMatchReturn);
 
 }  // namespace tolva

@@ -108,6 +108,14 @@ class UnpauseMatchVis : public Component {
   Handle<TimelinePlayer> director;
 };
 
+/// The way home from the tutorial match: marks the return for the tutorial of the main scene, which goes on from
+/// there (`ReturnFromTutorialMediator`), before the match scene is left.
+class TutorialMatchReturn : public Component {
+ public:
+  void Describe(Fields& f) override { f.Op("MarkReturn", &TutorialMatchReturn::MarkReturn); }
+  void MarkReturn();
+};
+
 /// Hears the tutorial signals of the replay's main timeline and raises the moments of the match view. It finds
 /// the match scene's main player by its path once that scene is there, and keeps count of the phase, the heartbeat
 /// within it and the bans and picks shown, which the signals themselves do not carry.

@@ -158,9 +158,10 @@ TEST_F(TutorialMatchTest, TheRelayCountsTheReplaysSignalsIntoMomentsAndThePauseH
   auto& player = root.AddChild("MatchDirector").Add<TimelinePlayer>();
   TimelineTrack* track = player.timeline().AddTrack("TutorialSignals", TrackKind::Signal);
   ASSERT_NE(track, nullptr);
-  const char* signals[] = {"BANS_STARTING",      "CHAMPION_BANNED",    "PICKS_ENDING",       "PHASE_STARTING",
-                           "HEARTBEAT_STARTING", "HEARTBEAT_STARTING", "HIGHLIGHT_STARTING", "PHASE_STARTING",
-                           "HEARTBEAT_STARTING", "VICTORY_SCREEN"};
+  // The conditions show once the intro summary has drawn them, after the picks.
+  const char* signals[] = {"BANS_STARTING",  "CHAMPION_BANNED",    "PICKS_ENDING",       "AFTER_MATCH_INTRO",
+                           "PHASE_STARTING", "HEARTBEAT_STARTING", "HEARTBEAT_STARTING", "HIGHLIGHT_STARTING",
+                           "PHASE_STARTING", "HEARTBEAT_STARTING", "VICTORY_SCREEN"};
   float at = 1;
   for (const char* s : signals) track->AddMarker({at++, std::string("TutorialSignal_") + s});
   auto& relay = scene->Create("Relay").Add<TutorialMatchSignals>();
@@ -169,6 +170,8 @@ TEST_F(TutorialMatchTest, TheRelayCountsTheReplaysSignalsIntoMomentsAndThePauseH
   T& t = Trigger("T");
   t.OnBanVis.Add(Counting(t, ban));
   t.OnConditionsStart.Add(Counting(t, conditions));
+  int picksEnded = 0;
+  t.OnPicksEnd.Add(Counting(t, picksEnded));
   t.highlightPhase = 1;
   t.highlightHeartbeatIndex = 2;
   t.OnHighligthStart.Add(Counting(t, light));
@@ -180,9 +183,10 @@ TEST_F(TutorialMatchTest, TheRelayCountsTheReplaysSignalsIntoMomentsAndThePauseH
   rt->Frame(0.1f);
   ASSERT_EQ(TutorialMatchDirector().get(), &player);
   player.Play();
-  for (int i = 0; i < 95; ++i) rt->Frame(0.1f);  // up to 9.6 s: the second phase's first heartbeat
+  for (int i = 0; i < 105; ++i) rt->Frame(0.1f);  // up to 10.6 s: the second phase's first heartbeat
   EXPECT_EQ(ban, 1);
   EXPECT_EQ(conditions, 1);
+  EXPECT_EQ(picksEnded, 1);
   EXPECT_EQ(light, 1);
   EXPECT_EQ(beat, 1);
   EXPECT_EQ(nextSteps, 1);
