@@ -47,7 +47,7 @@ std::vector<Rect> CutoutOverlay::Holes() const {
 
 namespace {
 
-/// The holes in window pixels (top-left origin), placed as the overlay's own rectangle is.
+/// The holes in window pixels (top-left origin), placed as the overlay's own rectangle `pixels` is.
 std::vector<Rect> HolesInPixels(const CutoutOverlay& o, const Rect& pixels, float scale) {
   const Rect& own = o.object().WorldRect();
   std::vector<Rect> out;
@@ -63,7 +63,15 @@ void CutoutOverlay::Draw(DrawContext& ctx) {
   Color c = color;
   c.a *= ctx.alpha;
   if (c.a <= 0) return;
-  for (const Rect& r : CoverAround(ctx.pixels, HolesInPixels(*this, ctx.pixels, ctx.scale))) {
+  // Across a wide window (`SpansWindow`) the cover reaches beside the column, but the holes stand where their
+  // targets are in it: placed by the overlay's own rectangle, which lies in the middle of the window as the column.
+  Rect own = ctx.pixels;
+  const float ownWidth = object().WorldRect().w * ctx.scale;
+  if (ownWidth > 0 && ctx.pixels.w > ownWidth + 0.5f) {
+    own.x += (ctx.pixels.w - ownWidth) / 2;
+    own.w = ownWidth;
+  }
+  for (const Rect& r : CoverAround(ctx.pixels, HolesInPixels(*this, own, ctx.scale))) {
     QuadCmd q;
     q.rect = r;
     q.color = c;
