@@ -203,5 +203,6 @@ TOLVA_COMPONENT(PauseMatchVis);
 TOLVA_COMPONENT(UnpauseMatchVis);
 TOLVA_COMPONENT(TutorialMatchSignals);
 TOLVA_COMPONENT(TutorialMatchReturn);
+TOLVA_ASSET(TutorialTeamShowcaseGenerator);
 
 }  // namespace tolva

@@ -12,6 +12,8 @@
 #include "engine/timeline/player.h"
 #include "engine/timeline/timeline.h"
 #include "features/tutorial/tutorial_controller.h"
+#include "model/items.h"
+#include "model/vars/items.h"
 
 namespace tolva {
 
@@ -106,6 +108,15 @@ class UnpauseMatchVis : public Component {
   void Describe(Fields& f) override { f("director", director); }
   void OnEnable() override;
   Handle<TimelinePlayer> director;
+};
+
+/// The tutorial team's showcase as its authors dressed it: the wardrobe it draws on and the showcase shown. It has no
+/// behaviour of its own.
+class TutorialTeamShowcaseGenerator : public Asset {
+ public:
+  void Describe(Fields& f) override { f("_showcaseWardrobe", _showcaseWardrobe)("showcase", showcase); }
+  ShowcaseItemListReference _showcaseWardrobe;
+  model::Showcase showcase;
 };
 
 /// The way home from the tutorial match: marks the return for the tutorial of the main scene, which goes on from
