@@ -116,7 +116,7 @@ class TutorialTeamShowcaseGenerator : public Asset {
  public:
   void Describe(Fields& f) override { f("_showcaseWardrobe", _showcaseWardrobe)("showcase", showcase); }
   ShowcaseItemListReference _showcaseWardrobe;
-  model::Showcase showcase;
+  model::Ptr<model::Showcase> showcase;
 };
 
 /// The way home from the tutorial match: marks the return for the tutorial of the main scene, which goes on from
