@@ -25,6 +25,9 @@ namespace {
 constexpr int64_t kCaptureMatchId = 900001;
 constexpr uint64_t kTutorialSeed = 424242;
 const char* kRoleTexts[] = {"TOP", "JUNGLER", "MID", "BOTTOM", "SUPPORT"};
+// The protocol's attributes in its order, as the team records name them.
+const char* kAttributeTexts[] = {"PERCEPTION", "POSITIONING", "PRECISION",  "SURVIVAL", "KNOWLEDGE",
+                                 "DISCIPLINE", "AGGRESSION",  "LEADERSHIP", "TIMING",   "CREATIVITY"};
 const char* kBlueNames[] = {"Ardent", "Brisk", "Cinder", "Dawnfall", "Ember"};
 const char* kRedNames[] = {"Fathom", "Gale", "Hollow", "Ivory", "Jolt"};
 
@@ -57,20 +60,26 @@ model::Ptr<model::Team> AddSide(pm::MatchInput& in, proto::Side side, const rule
     uint64_t id = static_cast<uint64_t>(teamId) * 10 + r + 1;
     p->set_player_id(id);
     p->set_condition(90);
+    auto player = std::make_shared<model::Player>();
+    player->attributes = std::make_shared<std::vector<model::Ptr<model::PlayerAttribute>>>();
     for (int a = 1; a <= 10; ++a) {
       auto* v = p->add_attributes();
       v->set_attribute(static_cast<proto::Attribute>(a));
       v->set_value(static_cast<int>(42 + 16 * rng.Unit()));
+      auto attribute = std::make_shared<model::PlayerAttribute>();
+      attribute->type = kAttributeTexts[a - 1];
+      attribute->currentValue = v->value();
+      player->attributes->push_back(attribute);
     }
     const auto& c = champions[rng.Below(champions.size())];
     p->add_champion_proficiencies(c.id);
     p->add_class_proficiencies(c.championClass);
 
-    auto player = std::make_shared<model::Player>();
     player->playerId = static_cast<int32_t>(id);
     player->name = names[r];
     player->currentRole = kRoleTexts[r];
     player->condition = 90;
+    player->rarity = proto::RARITY_ROOKIE;
     player->proficiencies = std::make_shared<std::vector<model::Ptr<model::PlayerProficiency>>>();
     auto add = [&](const char* type, std::string specifier) {
       auto prof = std::make_shared<model::PlayerProficiency>();
@@ -129,10 +138,23 @@ int main(int argc, char** argv) {
     // The tutorial match, seen from the jungle.
     pm::MatchInput tutorial;
     tutorial.set_match_id(0);
-    AddSide(tutorial, proto::SIDE_BLUE, *catalogue, 5, 1, "Tutorial", "TUT", kBlueNames);
-    AddSide(tutorial, proto::SIDE_RED, *catalogue, 7, 2, "Sparring Partners", "SPR", kRedNames);
+    auto academy = AddSide(tutorial, proto::SIDE_BLUE, *catalogue, 5, 1, "Tutorial", "TUT", kBlueNames);
+    auto sparring = AddSide(tutorial, proto::SIDE_RED, *catalogue, 7, 2, "Sparring Partners", "SPR", kRedNames);
     pm::MatchOutput tutorialOutput = server::match::CalculateMatch(*catalogue, tutorial, kTutorialSeed);
     Write(out / "MatchV3/TutorialMatches/Tutorial_Match_Jng.pb", tutorialOutput.SerializeAsString());
+    // Its two sides as the match scene shows them; the blue one takes the own team's name and emblem there.
+    model::MatchMetadata tutorialMeta;
+    tutorialMeta.matchId = -1;
+    tutorialMeta.type = "TUTORIAL";
+    tutorialMeta.state = "SCHEDULED";
+    tutorialMeta.teamIdBlue = academy->teamId;
+    tutorialMeta.teamIdRed = sparring->teamId;
+    tutorialMeta.teamBlue = academy;
+    tutorialMeta.teamRed = sparring;
+    tutorialMeta.teamBlueOnline = true;
+    tutorialMeta.teamIdWinner = tutorialOutput.winner() == proto::SIDE_BLUE ? academy->teamId : sparring->teamId;
+    tutorialMeta.currentPhase = model::MatchPhaseId::PicksAndBans;
+    Write(out / "MatchV3/TutorialMatches/Tutorial_MatchData.json", model::WriteRecord(tutorialMeta));
 
     // The game configuration the replays read when none was loaded: the client part of the bundled server's.
     auto doc = boost::json::parse(files::ReadText(content / "server/config.json"));

@@ -9,7 +9,10 @@ namespace tolva {
 namespace {
 const std::source_location kListAt = std::source_location::current();
 const std::set<std::string> kNotYetServed = {
-    "/debug/match/create", "/debug/team/reset", "/match/finish", "/match/setup/tactic", "/tutorial/match/finished",
+    "/debug/match/create",
+    "/debug/team/reset",
+    "/match/finish",
+    "/match/setup/tactic",
 };
 }  // namespace
 

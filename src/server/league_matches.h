@@ -78,5 +78,11 @@ model::Ptr<model::Team> MatchTeam(Db& db, const MatchRow& match, int32_t teamId)
 /// The signed-in player's current match: the earliest unsettled match of the account whose end has not
 /// passed; 0 when there is none. A decided match is settled before this is asked, so it is never current.
 int64_t CurrentMatchId(Db& db, int64_t accountId, int64_t nowMs, int64_t matchDurationMs);
+/// The id under which the onboarding's tutorial match is current: it is played from the output calculated with the
+/// game, not from a stored match.
+constexpr int64_t kTutorialMatchId = -1;
+/// Whether the account's team plays its tutorial match now: it has joined it (checkpoint 99) and not finished it
+/// (checkpoint 299). That match is then its current one, before any scheduled match.
+bool InTutorialMatch(Db& db, int64_t accountId);
 
 }  // namespace tolva::server

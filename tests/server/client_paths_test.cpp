@@ -100,8 +100,8 @@ TEST(ClientPaths, AnUnservedUnlistedPathAndAServedListedOneAreEachAProblem) {
   const std::map<std::string, std::string> paths = {{"/state/get", "a.cpp:1"},
                                                     {"/no/such/feature", "b.cpp:2"},
                                                     {"/match/scrim/reroll", "c.cpp:3"},
-                                                    {"/tutorial/match/finished", "d.cpp:4"}};
-  auto problems = tolva::UnservedPathProblems(paths, {"/match/scrim/reroll", "/tutorial/match/finished"});
+                                                    {"/match/finish", "d.cpp:4"}};
+  auto problems = tolva::UnservedPathProblems(paths, {"/match/scrim/reroll", "/match/finish"});
   ASSERT_EQ(problems.size(), 2u);
   EXPECT_EQ(problems[0], tolva::NotYetServedPlace() + ": /match/scrim/reroll is served now: take it off the list");
   EXPECT_EQ(problems[1], "b.cpp:2: /no/such/feature answers 404 on the bundled server: add its route, or list it");

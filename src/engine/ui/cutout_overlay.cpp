@@ -48,7 +48,7 @@ std::vector<Rect> CutoutOverlay::Holes() const {
 
 namespace {
 
-/// The holes in window pixels (top-left origin), placed as the overlay's own rectangle is.
+/// The holes in window pixels (top-left origin), placed as the overlay's own rectangle `pixels` is.
 std::vector<Rect> HolesInPixels(const CutoutOverlay& o, const Rect& pixels, float scale) {
   const Rect& own = o.object().WorldRect();
   std::vector<Rect> out;

@@ -49,6 +49,7 @@ void TutorialSystem::Describe(Fields& f) {
   f("_currentMatch", _currentMatch)("_analyticsSystem", _analyticsSystem)("_home", _home);
   f.Op("Complete", &TutorialSystem::Complete).Op("CompleteCheckpoints", &TutorialSystem::CompleteCheckpoints);
   f.Op("CompleteCheckpointsLocally", &TutorialSystem::CompleteRemoteCheckpoints);
+  f.Op("CompleteCheckpoint", &TutorialSystem::CompleteCheckpoint);
   f.Op("DisableNotifications", &TutorialSystem::DisableNotifications);
 }
 

@@ -36,6 +36,8 @@ class TutorialSystem : public Asset {
   void Complete();
   Task<void> CompleteAsync();
   void CompleteCheckpoints(std::vector<int32_t> ids);
+  /// One checkpoint, as content passes it (the developer panel's way into the tutorial match).
+  void CompleteCheckpoint(int32_t id) { CompleteCheckpoints({id}); }
   void CompleteCheckpointsLocally(const std::vector<int32_t>& ids);
   /// The same for the backend's list as the game state carries it.
   void CompleteRemoteCheckpoints(model::Array<int32_t> ids) {

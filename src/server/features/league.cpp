@@ -60,7 +60,10 @@ void PartCondition(Call& call, GameState& s) {
 void PartCurrentMatch(Call& call, GameState& s) {
   game::CatchUp(call);
   const Economy e = EconomyOf(call);
-  s.Set("currentMatchId", CurrentMatchId(call.Database(), call.session.accountId, call.NowMs(), e.MatchDurationMs()));
+  const int64_t me = call.session.accountId;
+  s.Set("currentMatchId", InTutorialMatch(call.Database(), me)
+                              ? kTutorialMatchId
+                              : CurrentMatchId(call.Database(), me, call.NowMs(), e.MatchDurationMs()));
 }
 
 // The game's first tables came with the league, the own team's and the scrims' columns of the account with them.

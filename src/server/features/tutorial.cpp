@@ -2,7 +2,10 @@
 // (one already stored changes nothing, so a repeat is harmless), and "/tutorial/complete" takes the team out of the
 // tutorial and starts the season that waited for it; the part "tutorialCheckpoints" lists the checkpoints passed
 // (the account's own parts place it). A new team starts in the tutorial when the server is started so
-// (`ServerOptions::newTeamsInTutorial`, tolva-server's default).
+// (`ServerOptions::newTeamsInTutorial`, tolva-server's default). From joining its tutorial match (checkpoint 99) to
+// finishing it ("/tutorial/match/finished", which stores 299) that match is the team's current one.
+#include <boost/json.hpp>
+
 #include <vector>
 
 #include "model/team.h"
@@ -10,8 +13,10 @@
 
 #include "server/call.h"
 #include "server/db.h"
+#include "server/economy.h"
 #include "server/game/league.h"
 #include "server/game_state.h"
+#include "server/league_matches.h"
 #include "server/routes.h"
 
 namespace tolva::server::features {
@@ -20,6 +25,16 @@ namespace {
 
 /// Ids are the authors' numbers; these bound what a client may store.
 constexpr int kLowestCheckpoint = 0, kHighestCheckpoint = 9999, kMostAtOnce = 32;
+/// Passed on finishing the tutorial match.
+constexpr int kTutorialMatchFinished = 299;
+
+/// A route that takes no body takes nothing, or an empty object; anything else is refused.
+void RefuseAnyBody(const Call& call) {
+  if (call.in.body.empty()) return;
+  boost::system::error_code ec;
+  auto v = boost::json::parse(call.in.body, ec);
+  if (ec || !v.is_object() || !v.as_object().empty()) throw Refusal(400, "this route takes no body");
+}
 
 struct CheckpointsBody {
   std::vector<int64_t> checkpoints;
@@ -38,6 +53,16 @@ void PartTutorialCheckpoints(Call& call, GameState& state) {
 
 namespace {
 
+/// The current match as it stands after the tutorial's checkpoints changed: the tutorial match may have begun or
+/// ended.
+void SetCurrentMatch(Call& call) {
+  Db& db = call.Database();
+  const int64_t me = call.session.accountId;
+  call.state.Set("currentMatchId", InTutorialMatch(db, me)
+                                       ? kTutorialMatchId
+                                       : CurrentMatchId(db, me, call.NowMs(), EconomyOf(call).MatchDurationMs()));
+}
+
 Reply CompleteCheckpoints(Call& call) {
   auto body = call.Body<CheckpointsBody>();
   if (body.checkpoints.empty() || body.checkpoints.size() > kMostAtOnce) throw Refusal(400, "tutorial.checkpoints");
@@ -52,8 +77,30 @@ Reply CompleteCheckpoints(Call& call) {
   }
   if (added) {
     PartTutorialCheckpoints(call, call.state);
+    SetCurrentMatch(call);
     call.Changed();
   }
+  return Reply::State();
+}
+
+/// The tutorial match played to its end: its last checkpoint is stored, and the team has no current match from it.
+Reply FinishTutorialMatch(Call& call) {
+  RefuseAnyBody(call);
+  Db& db = call.Database();
+  const int64_t me = call.session.accountId;
+  if (!InTutorialMatch(db, me)) {
+    bool finished = db.Prepare("SELECT 1 FROM tutorial_checkpoints WHERE account_id = ?1 AND checkpoint = ?2")
+                        .Bind(me, kTutorialMatchFinished)
+                        .Step();
+    if (!finished) throw Refusal(409, "no tutorial match is being played");
+    return Reply::State();
+  }
+  db.Prepare("INSERT OR IGNORE INTO tutorial_checkpoints (account_id, checkpoint) VALUES (?1, ?2)")
+      .Bind(me, kTutorialMatchFinished)
+      .Run();
+  PartTutorialCheckpoints(call, call.state);
+  SetCurrentMatch(call);
+  call.Changed();
   return Reply::State();
 }
 
@@ -73,6 +120,7 @@ Reply CompleteTutorial(Call& call) {
 void RegisterTutorial(Routes& routes) {
   routes.Post("tutorial/checkpoints/complete", CompleteCheckpoints);
   routes.Post("tutorial/complete", CompleteTutorial);
+  routes.Post("tutorial/match/finished", FinishTutorialMatch, {.once = true});
 }
 
 const Feature kFeature{"tutorial", {.after = {"team"}}, RegisterTutorial};

@@ -80,6 +80,13 @@ int64_t CurrentMatchId(Db& db, int64_t accountId, int64_t nowMs, int64_t matchDu
   return q.Bind(accountId, nowMs, matchDurationMs).Step() ? q.Int(0) : 0;
 }
 
+bool InTutorialMatch(Db& db, int64_t accountId) {
+  auto& q = db.Prepare(
+      "SELECT 1 FROM tutorial_checkpoints WHERE account_id = ?1 AND checkpoint = 99 AND NOT EXISTS "
+      "(SELECT 1 FROM tutorial_checkpoints WHERE account_id = ?1 AND checkpoint = 299)");
+  return q.Bind(accountId).Step();
+}
+
 namespace store {
 
 namespace {

@@ -272,8 +272,33 @@ Reply GetMetadata(Call& call) {
   return Reply::Json(ToJson(MetadataAnswer{md}, {.compact = true}));
 }
 
+// The tutorial match's opponent: a fixed side whose players the game's own output of that match brings.
+constexpr int32_t kTutorialOpponentId = -2;
+
+/// The tutorial match as the client joins it: the own team against the fixed opponent, about to start. The client
+/// plays it from the output calculated with the game, on its own clock, so nothing here ever moves on.
+Metadata TutorialMetadata(Call& call) {
+  Metadata md;
+  md.matchId = kTutorialMatchId;
+  md.matchType = "TUTORIAL";
+  md.startTime = call.NowMs();
+  md.nextUpdateTime = call.NowMs() + 24 * 3'600'000;
+  md.currentPhase = kPhaseNames[0];
+  auto own = game::ViewOwnTeam(call);
+  md.teamBlue = own ? std::make_shared<model::Team>(*own) : nullptr;
+  md.teamIdBlue = own ? own->teamId : 0;
+  md.teamRed = std::make_shared<model::Team>();
+  md.teamRed->teamId = md.teamIdRed = kTutorialOpponentId;
+  md.teamRed->name = "Sparring Partners";
+  md.teamRed->tag = "SPR";
+  md.teamBlueOnline = true;
+  return md;
+}
+
 /// The own team's current match as one metadata document, or null when there is none.
 Reply GetCurrentMetadata(Call& call) {
+  if (InTutorialMatch(call.Database(), call.session.accountId))
+    return Reply::Json(ToJson(TutorialMetadata(call), {.compact = true}));
   // What fell due is settled here too, with a new state version, so that the client's next state request
   // brings the coins and condition of a decided match.
   game::Sync(call, false);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/gfx/draw_list.h"
+#include "engine/ui/cutout_overlay.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
 #include "tests/engine/ui/scene_fixture.h"
@@ -224,6 +225,40 @@ TEST_F(SheetTest, ABackdropAcrossTheColumnGoesOnAcrossTheSidesOfAWideWindow) {
   quads = Quads();
   ASSERT_EQ(quads.size(), 2u);
   EXPECT_EQ(quads[0].first.w, 540) << "a window no wider than the column: the column's own rectangle";
+}
+
+// A dark layer across a wide window, with a hole over a target in the column.
+constexpr const char* kCutAcross = R"(
+- name: Canvas
+  canvas: {}
+  anchor: fill
+  children:
+    - {name: Target, anchor: top-left, pos: [100, -200], size: [300, 200], sheet: {}}
+    - name: Holes
+      anchor: fill
+      children:
+        - {name: Hole, anchor: top-left, pos: [100, -200], size: [300, 200]}
+    - {name: Dark, anchor: fill, CutoutOverlay: {color: "#000000ff", holes: "@Canvas/Holes"}, spansWindow: {}}
+)";
+
+TEST_F(SheetTest, AHoleInALayerAcrossAWideWindowStandsOverItsTarget) {
+  Load(kCutAcross);
+  for (Vec2 window : {Vec2{540, 1080}, Vec2{1920, 1080}}) {
+    UiSystem::Get().SetViewport(window);
+    Frame();
+    auto quads = Quads();
+    ASSERT_GT(quads.size(), 1u);
+    const Rect target = quads[0].first;
+    float covered = 0;
+    for (size_t i = 1; i < quads.size(); ++i) {
+      const Rect& q = quads[i].first;
+      const float w = std::min(q.Right(), target.Right()) - std::max(q.x, target.x);
+      const float h = std::min(q.y + q.h, target.y + target.h) - std::max(q.y, target.y);
+      EXPECT_FALSE(w > 0.5f && h > 0.5f) << window.x << ": the layer covers its hole's target";
+      covered += q.w * q.h;
+    }
+    EXPECT_NEAR(covered, window.x * window.y - target.w * target.h, 4) << window.x << ": all the rest is covered";
+  }
 }
 
 // A panel of 3000 units in a window of 2160 draws at 0.72 of the window's half a pixel a unit.

@@ -1,5 +1,6 @@
 // The bundled server's tutorial: a new team starts in it only when the server is started so, login carries the
-// checkpoints passed, a checkpoint stored twice changes nothing, and completing it gives the team back.
+// checkpoints passed, a checkpoint stored twice changes nothing, and completing it gives the team back. Between
+// joining the tutorial match and finishing it, that match is the team's current one.
 #include <gtest/gtest.h>
 
 #include "../../server/server_fixture.h"
@@ -96,6 +97,61 @@ TEST_F(TutorialServerTest, AScrimPlayedInTheTutorialIsSettledAndPaid) {
   clock->Advance(16LL * 60'000);
   ASSERT_EQ(Post("/matchv3/currentMetadata/get", "", me).status, 200);
   EXPECT_GT(Full(me)["team"].at("vc").as_int64(), vc);
+}
+
+TEST_F(TutorialServerTest, TheTutorialMatchIsCurrentFromItsJoiningToItsEnd) {
+  Start(true);
+  Signed me = Login("tut-match");
+  // Before the joining, the current match is whatever the league has.
+  EXPECT_NE(IntOf(ServerTest::Full(me), "currentMatchId"), -1);
+  auto joined = Ok("/tutorial/checkpoints/complete", R"({"checkpoints":[99]})", me);
+  EXPECT_EQ(IntOf(joined, "currentMatchId"), -1);
+  // A start after the joining finds it too.
+  EXPECT_EQ(IntOf(ServerTest::Full(me), "currentMatchId"), -1);
+  auto meta = Json(Post("/matchv3/currentMetadata/get", "", me));
+  EXPECT_EQ(IntOf(meta, "matchId"), -1);
+  EXPECT_EQ(meta.at("type"), "TUTORIAL");
+  EXPECT_EQ(meta.at("teamBlue").at("teamId"), meta.at("teamIdBlue"));
+  EXPECT_EQ(IntOf(meta, "teamIdBlue"), me.userId);
+  EXPECT_EQ(meta.at("teamRed").at("teamId"), meta.at("teamIdRed"));
+  EXPECT_NE(IntOf(meta, "teamIdRed"), me.userId);
+
+  auto finished = Ok("/tutorial/match/finished", "", me);
+  EXPECT_EQ(Checkpoints(finished), (std::vector<int64_t>{0, 99, 299}));
+  EXPECT_NE(IntOf(finished, "currentMatchId"), -1);
+  auto after = Post("/matchv3/currentMetadata/get", "", me).body;
+  EXPECT_TRUE(after == "null" || IntOf(bj::parse(after).as_object(), "matchId") > 0) << after.substr(0, 80);
+  // The team stays in the tutorial: its end is the tutorial's own request.
+  EXPECT_EQ(ServerTest::Full(me)["team"].at("state"), "TUTORIAL");
+  // Told again later, it answers and changes nothing.
+  Answer again = Post("/tutorial/match/finished", "{}", me);
+  ASSERT_EQ(again.status, 200) << again.body;
+  EXPECT_EQ(std::string(Json(again)["stateVersion"].as_string()), me.version);
+  EXPECT_EQ(Checkpoints(ServerTest::Full(me)), (std::vector<int64_t>{0, 99, 299}));
+}
+
+TEST_F(TutorialServerTest, AFinishedTutorialMatchIsRefusedWithoutOneAndForAnyBody) {
+  Start(true);
+  Signed me = Login("tut-hostile"), other = Login("tut-other");
+  // Not joined yet: there is nothing to finish.
+  EXPECT_EQ(Post("/tutorial/match/finished", "", me).status, 409);
+  Ok("/tutorial/checkpoints/complete", R"({"checkpoints":[99]})", me);
+  Ok("/tutorial/checkpoints/complete", R"({"checkpoints":[99]})", other);
+  const std::string huge = R"({"matchId":")" + std::string(1 << 20, '7') + R"("})";
+  for (const std::string& bad :
+       {std::string(R"({"matchId":-1})"), std::string(R"({"matchId":"x"})"), std::string(R"({"checkpoints":[299]})"),
+        std::string("[]"), std::string("-1"), std::string("99999999999999999999"), std::string("{"), huge}) {
+    Answer a = Post("/tutorial/match/finished", bad, me);
+    EXPECT_GE(a.status, 400) << bad.substr(0, 40);
+    EXPECT_LT(a.status, 500) << bad.substr(0, 40);
+  }
+  EXPECT_EQ(IntOf(ServerTest::Full(me), "currentMatchId"), -1);
+  // One team's end of its match is its own.
+  Ok("/tutorial/match/finished", "", other);
+  auto mine = ServerTest::Full(me);
+  EXPECT_EQ(Checkpoints(mine), (std::vector<int64_t>{0, 99}));
+  EXPECT_EQ(IntOf(mine, "currentMatchId"), -1);
+  EXPECT_EQ(Post("/tutorial/match/finished", "", "not-a-session").status, 401);
 }
 
 }  // namespace

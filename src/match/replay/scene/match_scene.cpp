@@ -25,6 +25,8 @@ namespace pm = proto::matchcalc;
 namespace {
 constexpr double kMaxMatchTime = 899;
 constexpr double kLocalStartTime = 13;
+// The tutorial match is watched from its very start: its guide explains the bans as they begin.
+constexpr double kTutorialStartTime = 0;
 
 DateTime UtcNow() { return DateTime{Runtime::Current().clock().UtcNow(), DateKind::Utc}; }
 DateTime UtcFromTimestamp(int64_t ms) { return DateTime{kUnixEpochTicks + ms * kTicksPerMillisecond, DateKind::Utc}; }
@@ -191,6 +193,26 @@ std::shared_ptr<const rules::IAlgorithmSettings> MatchV3::LoadBundledRules() con
       .Load();
 }
 
+namespace {
+
+/// The tutorial match's sides as the game calculated them, the blue one under the own team's name, emblem and id,
+/// which the match joined (`joined`) gives.
+model::Ptr<model::MatchMetadata> TutorialSides(const model::MatchMetadata& joined) {
+  auto m = model::ReadRecord<model::MatchMetadata>(match_resources::Read("MatchV3/TutorialMatches/Tutorial_MatchData"));
+  if (!m->teamBlue || !m->teamRed) throw std::runtime_error("the tutorial match resource lacks a side");
+  if (const auto& own = joined.teamBlue) {
+    m->teamBlue->name = own->name;
+    m->teamBlue->tag = own->tag;
+    m->teamBlue->branding = own->branding;
+    if (m->teamIdWinner == m->teamIdBlue) m->teamIdWinner = own->teamId;
+    m->teamIdBlue = m->teamBlue->teamId = own->teamId;
+  }
+  m->startTime = joined.startTime;
+  return m;
+}
+
+}  // namespace
+
 // Whatever stops the start (a resource that is missing, a request that failed after the API client's own
 // handling), the loading screen goes, so that the player sees the waiting indicator and the way home.
 Task<void> MatchV3::StartSequence() {
@@ -240,6 +262,8 @@ Task<void> MatchV3::StartSequenceBody() {
     auto output = readOutput("MatchV3/TutorialMatches/" + name + ".pb");
     if (_forceLocalRed) mirror(output);
     if (_matchOutput) _matchOutput->Set(output);
+    meta = TutorialSides(*meta);
+    if (_matchMetadata) _matchMetadata->Set(meta);
     if (_algorithmSettings && !_algorithmSettings->Value()) _algorithmSettings->Set(LoadBundledRules());
   } else if (meta->isReplay && _matchOutput && !_matchOutput->Value()) {
     // A replay that nobody fetched an output for (the summary's replay reuses the last fetched one).
@@ -260,7 +284,7 @@ Task<void> MatchV3::StartSequenceBody() {
   co_await wait::EndOfFrame{};
   if (_isTutorial || _isReplay) {
     _matchStartTime = UtcNow();
-    SetMainTime(kLocalStartTime);
+    SetMainTime(_isTutorial ? kTutorialStartTime : kLocalStartTime);
   } else {
     _matchStartTime = UtcFromTimestamp(meta->startTime);
     SetMainTime(GetCurrentTime());
