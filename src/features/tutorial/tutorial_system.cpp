@@ -234,6 +234,12 @@ void TutorialTriggerMediator::OnStartLocalTutorialMatch() {
 void TutorialTriggerMediator::OnReturnFromTutorialMatch() {
   SetMatchFlags(false, false);
   if (currentMatch) currentMatch->Set(nullptr);
+  log::Warn("DBG return from tutorial match");
+  // With no lesson after the match the tutorial ends with it, and the club's first season begins.
+  if (!sequenceToStartAfterMatch) {
+    if (_tutorialCompleteEvent) _tutorialCompleteEvent->Invoke();
+    return;
+  }
   InitCheckpoints();
   controller->BeginSequenceIfNotDoneYet(sequenceToStartAfterMatch, TheTutorialProxy().completedSequences);
   Handle<TutorialSequenceData> key = sequenceToStartAfterMatch;
@@ -326,6 +332,7 @@ void FeatureTutorial::Begin() {
 
 void ReturnFromTutorialMediator::Start() {
   TutorialProxy& proxy = TheTutorialProxy();
+  log::Warn("DBG return mediator start " + std::to_string(proxy.justReturnedFromMatch) + " " + std::to_string(proxy.justReturnedFromTutorialMatchIndex));
   if (!proxy.justReturnedFromMatch) return;
   proxy.justReturnedFromMatch = false;
   ReturnFromMatchvisNotification back;
