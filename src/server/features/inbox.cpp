@@ -1,7 +1,8 @@
 // The inbox: the "inbox" part, the messages addressed to the team, and the routes that mark one read
 // ("/inbox/read"), collect its rewards ("/inbox/collect") and delete it ("/inbox/delete"). Messages are posted by
 // the server alone (`inbox::Post`): a new club's welcome gift, each fame level reached, the results of league
-// matches, the end of a season, and, after a few days with a win, the request to rate the game. A message's
+// matches, the end of a season, and, after a few days with a win, the request to rate the game; the tournaments,
+// the live-operations tournaments and the ranking events post their results through it. A message's
 // rewards are the server's own record of it; no request names an amount. Deleting a message that still holds
 // rewards grants them first, so that nothing is lost. Ids are never used twice: the inbox keeps the next one.
 // Each account's inbox is one document among the database's named ones, with what its messages granted in all.
@@ -151,11 +152,9 @@ int64_t PostTo(InboxRow& row, const Economy& e, int64_t nowMs, const inbox::Mess
   return msg->id;
 }
 
-std::string Loca(std::string_view key) { return R"({"text":")" + std::string(key) + R"(","textType":"Loca"})"; }
+std::string Loca(std::string_view key) { return inbox::LocaText(key); }
 
-model::EffectResult Hc(int amount) {
-  return {.effectType = std::string("CURRENCY"), .subType = std::string("HC"), .value = amount};
-}
+model::EffectResult Hc(int amount) { return inbox::Currency("HC", amount); }
 
 /// The club's new fame levels, each told once with its reward; the first look only notes the level.
 void TellLevels(InboxRow& row, const Economy& e, int64_t nowMs, const model::Team& own) {
@@ -379,6 +378,12 @@ int64_t Post(Call& call, int64_t accountId, const Message& message) {
   const int64_t id = PostTo(row, EconomyOf(call), call.NowMs(), message);
   SaveInbox(call, accountId, row);
   return id;
+}
+
+std::string LocaText(std::string_view key) { return bj::serialize(bj::object{{"text", key}, {"textType", "Loca"}}); }
+
+model::EffectResult Currency(const char* currency, int amount) {
+  return {.effectType = std::string("CURRENCY"), .subType = std::string(currency), .value = amount};
 }
 
 }  // namespace inbox
