@@ -229,7 +229,7 @@ class IconAddressFromMessageIcon : public SceneStringViewBase {
   Sources EventSources() override { return {icon}; }
   std::optional<std::string> Compute() override {
     auto i = icon.Value();
-    if (!i || i->type != model::IconType::STATIC || !addresses) return std::nullopt;
+    if (!i || i->type != model::IconType::STATIC) return std::nullopt;
     return addresses->GetSpriteAddress(i->icon);
   }
   MessageIconReference icon;

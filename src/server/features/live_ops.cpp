@@ -249,11 +249,11 @@ void LiveOpsResultSettled(Call& call, const Economy& e, model::Team& own, Entry&
   const LiveOpsEventRule* rule = RuleOf(e, en.eventId);
   inbox::Message result;
   result.templateId = "LiveOps";
-  result.data = R"({"title":)" + inbox::LocaText(rule ? rule->name : "Inbox/LiveOps/Title") + R"(,"content":)" +
-                inbox::LocaText(en.placement == 1 ? "Inbox/LiveOps/ContentWon" : "Inbox/LiveOps/Content") + "}";
-  result.inboxTextKey = en.placement == 1 ? "Inbox/LiveOps/RowWon" : "Inbox/LiveOps/Row";
+  result.data = R"({"title":)" + inbox::LocaText(rule ? rule->name : "LiveOps/Result/Title") + R"(,"content":)" +
+                inbox::LocaText(en.placement == 1 ? "LiveOps/Result/ContentWon" : "LiveOps/Result/Content") + "}";
+  result.inboxTextKey = en.placement == 1 ? "LiveOps/Result/RowWon" : "LiveOps/Result/Row";
   result.locaParams["PLACE"] = std::to_string(en.placement);
-  result.locaParams["EVENT"] = rule ? rule->name : "Inbox/LiveOps/Title";
+  result.locaParams["EVENT"] = rule ? rule->name : "LiveOps/Result/Title";
   result.icon = "trophy";
   result.autopopup = true;
   inbox::Post(call, call.session.accountId, result);

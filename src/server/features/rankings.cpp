@@ -396,7 +396,7 @@ void RankingEventSettled(Call& call, const EventWindow& ev, int place, const Pri
       R"({"imageUrl":"RankingEvent_)" + std::string(KindName(ev.kind)) + R"(","rank":)" + std::to_string(place) + "}";
   if (prize.hc > 0) result.rewards.push_back(inbox::Currency("HC", prize.hc));
   if (prize.vc > 0) result.rewards.push_back(inbox::Currency("VC", prize.vc));
-  result.inboxTextKey = "Inbox/RankingEvent/Row";
+  result.inboxTextKey = "RankingEvents/Result/Row";
   result.locaParams["RANK"] = std::to_string(place);
   result.locaParams["EVENT"] = std::string("RankingEvents/Name/") + KindName(ev.kind);
   result.icon = "league";

@@ -209,7 +209,7 @@ void TournamentFinished(Call& call, const Economy& e, model::Team& own, Kept& t)
   result.data =
       R"({"placement":)" + std::to_string(t.placement - 1) + R"(,"tournamentName":)" + inbox::LocaText(plan.name) + "}";
   if (const int vc = At(plan.placementVc, i); vc > 0) result.rewards.push_back(inbox::Currency("VC", vc));
-  result.inboxTextKey = t.placement == 1 ? "Inbox/Tournament/RowWon" : "Inbox/Tournament/Row";
+  result.inboxTextKey = t.placement == 1 ? "Tournament/Result/RowWon" : "Tournament/Result/Row";
   result.locaParams["PLACE"] = std::to_string(t.placement);
   result.locaParams["TOURNAMENT"] = plan.name;
   result.icon = "trophy";
