@@ -239,7 +239,8 @@ const LiveOpsEventRule* RuleOf(const Economy& e, int64_t eventId) {
 }
 
 /// The team's result in an event is settled and paid here, once per event, and told in the inbox: a news message
-/// with the event's name and the place, which holds nothing to collect (the place is paid at once).
+/// with the event's name and the place, which holds nothing to collect (the place is paid at once) and waits in the
+/// inbox without popping up.
 void LiveOpsResultSettled(Call& call, const Economy& e, model::Team& own, Entry& en) {
   const Prize prize = PrizeOf(e, en.placement);
   own.vc = static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{own.vc} + prize.vc));
@@ -255,7 +256,6 @@ void LiveOpsResultSettled(Call& call, const Economy& e, model::Team& own, Entry&
   result.locaParams["PLACE"] = std::to_string(en.placement);
   result.locaParams["EVENT"] = rule ? rule->name : "LiveOps/Result/Title";
   result.icon = "trophy";
-  result.autopopup = true;
   inbox::Post(call, call.session.accountId, result);
 }
 
