@@ -246,5 +246,38 @@ TEST_F(LiveOpsTest, AnotherTeamsSessionAndHostileBodiesChangeNothingOfTheTeamsSi
   EXPECT_EQ(Post("/liveOpsTournaments/get", "").status, 401);
 }
 
+// The settled place is told once in the inbox: a news message with the event's name and the place, holding nothing
+// to collect (the place was paid at once), posted on the request after the deadline and never again, whatever comes.
+TEST_F(LiveOpsTest, TheSettledPlaceIsToldOnceInANewsMessage) {
+  Signed me = Login("liveops-message");
+  auto list = List(me);
+  const int64_t id = OpenCosting(list, 1);
+  ASSERT_EQ(Signup(me, id).status, 200);
+  const int64_t end = IntOf(List(me).at(id), "endTime");
+  auto told = [](const bj::object& state) {
+    std::vector<bj::object> out;
+    for (auto& m : state.at("inbox").as_array())
+      if (m.at("templateId") == "LiveOps") out.push_back(m.as_object());
+    return out;
+  };
+  EXPECT_TRUE(told(Full(me)).empty()) << "nothing is told while the team plays on";
+  clock->Set(end + kHourMs);
+  ASSERT_EQ(State(List(me).at(id)), "ENDED");
+  auto news = told(Full(me));
+  ASSERT_EQ(news.size(), 1u);
+  const auto data = bj::parse(news[0].at("data").as_string()).as_object();
+  EXPECT_EQ(data.at("title").at("text"), list.at(id).at("name").at("text"));
+  EXPECT_TRUE(data.at("rewards").as_array().empty());
+  EXPECT_TRUE(news[0].at("deletable").as_bool());
+  EXPECT_GE(std::stoi(std::string(news[0].at("locaParams").at("PLACE").as_string())), 1);
+
+  const int64_t first = news[0].at("id").as_int64();
+  clock->Set(end + 30 * kHourMs);
+  List(me);
+  news = told(Full(me));
+  ASSERT_EQ(news.size(), 1u) << "settled once, told once";
+  EXPECT_EQ(news[0].at("id").as_int64(), first);
+}
+
 }  // namespace
 }  // namespace tolva::server::test

@@ -159,9 +159,10 @@ TEST_F(RankingsTest, AnEventNotStartedHasAnEmptyRankingAndTheRunningOneCountsWin
   EXPECT_TRUE(found) << "the own row at the rank its details give";
 }
 
-// The prize of the final place is paid at the first request after the end, once; another team's requests neither
-// pay it nor take it, and pay that team nothing for an event it gained nothing in.
-TEST_F(RankingsTest, AnEventsPrizeIsPaidOnceAtTheFirstRequestAfterItsEnd) {
+// The prize of the final place is settled at the first request after the end, once, into a result message that
+// pays it when collected; another team's requests neither pay it nor take it, and pay that team nothing for an
+// event it gained nothing in.
+TEST_F(RankingsTest, AnEventsPrizeIsSettledOnceAtTheFirstRequestAfterItsEndAndPaidOnCollect) {
   Signed me = Winner("ranking-prize");
   auto list = Ok("/rankingEvent/get", "", me)["events"].as_array();
   const int64_t first = IntOf(list[0].as_object(), "eventId");
@@ -181,17 +182,37 @@ TEST_F(RankingsTest, AnEventsPrizeIsPaidOnceAtTheFirstRequestAfterItsEnd) {
   for (auto& e : events)
     if (IntOf(e.as_object(), "eventId") == first) place = IntOf(e.as_object(), "rank");
   ASSERT_GT(place, 0);
-  const Balances paid = Of(Full(me));
   const Balances prize = place == 1    ? Balances{0, 100}
                          : place <= 3  ? Balances{0, 50}
                          : place <= 10 ? Balances{2000, 0}
                                        : Balances{500, 0};
+  // The prize waits in the event's result message, with the place; collecting it pays it.
+  auto results = [](const bj::object& state) {
+    std::vector<bj::object> out;
+    for (auto& m : state.at("inbox").as_array())
+      if (m.at("templateId") == "RankingEventEnded") out.push_back(m.as_object());
+    return out;
+  };
+  auto state = Full(me);
+  EXPECT_EQ(Of(state), settled) << "nothing is paid before the message is collected";
+  auto told = results(state);
+  ASSERT_EQ(told.size(), 1u);
+  const auto data = bj::parse(told[0].at("data").as_string()).as_object();
+  EXPECT_EQ(IntOf(data, "rank"), place);
+  Balances held{0, 0};
+  for (auto& r : data.at("rewards").as_array())
+    (r.at("subType") == "HC" ? held.hc : held.vc) += r.at("value").as_int64();
+  EXPECT_EQ(held, prize) << "place " << place;
+  const Balances paid =
+      Of(Ok("/inbox/collect", R"({"messageId":)" + std::to_string(told[0].at("id").as_int64()) + "}", me));
   EXPECT_EQ(paid.vc - settled.vc, prize.vc) << "place " << place;
   EXPECT_EQ(paid.hc - settled.hc, prize.hc) << "place " << place;
 
   Ok("/rankingEvent/get", "", me);
   Ok("/ranking/overview", "", me);
-  EXPECT_EQ(Of(Full(me)), paid) << "paid once";
+  state = Full(me);
+  EXPECT_EQ(Of(state), paid) << "paid once";
+  EXPECT_TRUE(results(state).empty()) << "told once";
   Db reader(dir.path / "data" / "server.db");
   auto& q = reader.Prepare("SELECT count(*) FROM ranking_event_payouts WHERE account_id = ?1");
   q.Bind(me.userId).Step();

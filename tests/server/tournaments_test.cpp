@@ -277,5 +277,48 @@ TEST_F(TournamentsTest, TicketsComeFromTheLoginCalendarAndEachFinishedSeason) {
   EXPECT_EQ(a.at("past").as_array().size(), 2u) << "the first season's two, over without the club";
 }
 
+// The final place is told once in the inbox's result message: placement counted from 0 (the winner's), the
+// tournament's name, and the place's soft currency as its reward, which only collecting it pays, once. Later
+// requests and the next tournament's end post no second result.
+TEST_F(TournamentsTest, TheFinalPlaceIsToldOnceInAResultMessageThatPaysItsSoftCurrencyOnCollect) {
+  Signed me = Login("tournaments-message");
+  const bj::object listed = Find(Tournaments(me), "upcoming", "T1-1");
+  ASSERT_EQ(Post("/tournaments/signup", Id("T1-1"), me).status, 200);
+  clock->Advance(12 * kHour);
+  const int64_t place = IntOf(Find(Tournaments(me), "past", "T1-1"), "currentPlacement");
+  ASSERT_GT(place, 0);
+  int64_t placeVc = 0;
+  for (auto& r : listed.at("rewards").as_array())
+    if (r.at("placement").as_int64() == place)
+      for (auto& e : r.at("rewards").as_array())
+        if (e.at("effectType") == "CURRENCY" && e.at("subType") == "VC") placeVc += e.at("value").as_int64();
+  ASSERT_GT(placeVc, 0);
+
+  auto results = [](const bj::object& state) {
+    std::vector<bj::object> out;
+    for (auto& m : state.at("inbox").as_array())
+      if (m.at("templateId") == "TournamentRewards") out.push_back(m.as_object());
+    return out;
+  };
+  auto state = ServerTest::Full(me);
+  auto told = results(state);
+  ASSERT_EQ(told.size(), 1u);
+  const auto data = bj::parse(told[0].at("data").as_string()).as_object();
+  EXPECT_EQ(data.at("placement").as_int64(), place - 1);
+  EXPECT_EQ(data.at("tournamentName").at("text"), listed.at("name").at("text"));
+  ASSERT_EQ(data.at("rewards").as_array().size(), 1u);
+  EXPECT_EQ(data.at("rewards").at(0).at("value").as_int64(), placeVc);
+
+  const int64_t vc = state.at("team").at("vc").as_int64();
+  const std::string body = R"({"messageId":)" + std::to_string(told[0].at("id").as_int64()) + "}";
+  auto collected = Ok("/inbox/collect", body, me);
+  EXPECT_EQ(collected.at("team").at("vc").as_int64(), vc + placeVc);
+  EXPECT_EQ(Post("/inbox/collect", body, me).status, 400);
+  clock->Advance(12 * kHour);
+  Tournaments(me);
+  state = ServerTest::Full(me);
+  EXPECT_TRUE(results(state).empty()) << "settled once, told once";
+}
+
 }  // namespace
 }  // namespace tolva::server::test

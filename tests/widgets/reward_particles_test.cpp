@@ -150,4 +150,31 @@ TEST_F(RewardParticlesTest, EachRiseOfTheTeamsCurrencyIsARewardOfTheGainAndTheFi
   EXPECT_EQ(out.Value()->amount, 30);
 }
 
+// Fame that rises bursts too, from a burst of its own that follows fame alone: the gain is a fame reward.
+TEST_F(RewardParticlesTest, ARiseOfFameIsAFameRewardOfTheGain) {
+  Object& counter = scene.Create("FameGain");
+  counter.SetActive(false);
+  auto& team = counter.Add<TeamSceneVariable>();
+  auto& out = counter.Add<RewardSceneVariable>();
+  auto& gain = counter.Add<RewardFromCurrencyGain>();
+  gain.team.UseScene(&team);
+  gain.currencies = {"FAME"};
+  counter.SetActive(true);
+  auto at = [&](int32_t vc, int32_t fame) {
+    auto t = std::make_shared<model::Team>();
+    t->vc = vc;
+    t->fame = std::make_shared<model::Fame>(model::Fame{.fame = fame});
+    team.Set(t);
+  };
+  at(100, 40);
+  EXPECT_FALSE(out.Value());
+  at(160, 65);  // coins too, which this burst leaves to the other
+  ASSERT_TRUE(out.Value());
+  EXPECT_EQ(out.Value()->subType, "FAME");
+  EXPECT_EQ(out.Value()->amount, 25);
+  out.Set(nullptr);
+  at(200, 65);
+  EXPECT_FALSE(out.Value()) << "no rise of fame, no burst";
+}
+
 }  // namespace

@@ -126,6 +126,59 @@ std::optional<int32_t> AmountIntFromDailyLoginRewardConfig::Compute() {
   return effect ? std::optional<int32_t>(effect->value) : std::nullopt;
 }
 
+void CurrentDailyLoginRewardFromDailyLoginRewardList::Describe(Fields& f) {
+  f("_list", list)("_currentDailyReward", currentDailyReward)("_serverTime", serverTime);
+}
+
+CurrentDailyLoginRewardFromDailyLoginRewardList::Val CurrentDailyLoginRewardFromDailyLoginRewardList::Compute() {
+  auto days = list.Value();
+  auto current = currentDailyReward.Value();
+  auto now = TicksOf(serverTime);
+  if (!days || days->empty() || !current || !now) return nullptr;
+  return TodayOf(*days, *current, now);
+}
+
+void CurrentDailyLoginRewardStateFromDailyLoginRewardList::Describe(Fields& f) {
+  f("_list", list)("_currentDailyReward", currentDailyReward)("_currentDailyRewardConfig", dailyLoginRewardConfig);
+  f("_serverTime", serverTime);
+}
+
+void ImageFromDailyLoginRewardState::Describe(Fields& f) {
+  f("_dailyLoginRewardStateConfig", state)("_image", image);
+  f("dailyRewardImageStateMappings", mappings)("defaultMapping", defaultMapping);
+}
+
+void ImageFromDailyLoginRewardState::OnValueChanged() {
+  auto value = state.Value();
+  if (!value) return;
+  if (!image && !image.Destroyed()) image = Handle<Image>(object().Get<Image>());
+  if (!image) return;
+  if (!byState_) {
+    byState_.emplace();
+    for (auto& m : mappings) byState_->emplace(m.state, m);
+  }
+  auto it = byState_->find(static_cast<DailyLoginRewardState>(*value));
+  const DailyRewardImageStateMapping& m = it == byState_->end() ? defaultMapping : it->second;
+  image->SetSprite(m.sprite);
+  image->SetEnabled(m.enabled);
+}
+
+void InteractableFromDailyReward::Describe(Fields& f) {
+  InteractableBase::Describe(f);
+  f("_dailyLoginRewardStateConfig", state);
+}
+
+void InteractableFromDailyReward::OnValueChanged() {
+  if (TargetButtons.empty())
+    if (auto* own = object().Get<Button>()) TargetButtons.push_back(Handle<Button>(own));
+  InteractableBase::OnValueChanged();
+}
+
+bool InteractableFromDailyReward::GetValue() {
+  auto v = state.Value();
+  return v && *v == static_cast<int32_t>(DailyLoginRewardState::CAN_COLLECT);
+}
+
 std::optional<DateTime> NextRewardAt(const model::DailyLoginReward& current, const DateTime& now) {
   const Ticks seconds = (model::TimestampToLocal(current.loginRewardAvailableAt) - now.ticks) / kTicksPerSecond;
   if (seconds < 0) return std::nullopt;
@@ -139,5 +192,9 @@ TOLVA_COMPONENT(WidgetsFromDailyLoginRewardConfigList);
 TOLVA_COMPONENT(HasStateFromDailyLoginReward);
 TOLVA_COMPONENT(LocalizedDayStringFromDailyLoginRewardConfig);
 TOLVA_COMPONENT(AmountIntFromDailyLoginRewardConfig);
+TOLVA_COMPONENT(CurrentDailyLoginRewardFromDailyLoginRewardList);
+TOLVA_COMPONENT(CurrentDailyLoginRewardStateFromDailyLoginRewardList);
+TOLVA_COMPONENT(ImageFromDailyLoginRewardState);
+TOLVA_COMPONENT(InteractableFromDailyReward);
 
 }  // namespace tolva

@@ -2,17 +2,22 @@
 // The daily login reward: the calendar's days (the game configuration's `dailyLogin`) with their state against the
 // next day of the streak, today's day, the badge, the time until the next reward, and the collection. The backend
 // says which day comes next and from when; the client never decides that a day is due.
+#include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "backend/api.h"
 #include "backend/endpoints.h"
 #include "engine/core/task.h"
+#include "engine/ui/image.h"
 #include "framework/basic_payloads.h"
+#include "framework/binding.h"
 #include "framework/game_event.h"
 #include "framework/notify.h"
 #include "framework/one_field_view.h"
 #include "framework/request_sender.h"
+#include "framework/toggles.h"
 #include "framework/widget_list.h"
 #include "model/model_vars.h"
 #include "model/vars/daily.h"
@@ -110,6 +115,70 @@ class AmountIntFromDailyLoginRewardConfig : public SceneIntViewBase {
 /// The day's first effect, the one its cell shows; none without effects.
 TOLVA_VIEW(EffectFromDailyLoginRewardConfig, SceneEffectResultViewBase, DailyLoginRewardConfigReference,
            "_dailyLoginRewardConfig", r.effects && !r.effects->empty() ? r.effects->front() : nullptr);
+
+/// The calendar's days of the game configuration, in its order.
+TOLVA_VIEW(DailyLoginRewardConfigListFromGameConfig, SceneDailyLoginRewardConfigListViewBase, GameConfigDataReference,
+           "_gameConfigData", r.dailyLogin);
+
+/// Today's day of the calendar by the choice rule (`TodayOf`) at the server's time, which it reads without
+/// following; none without a server time, days or the streak.
+class CurrentDailyLoginRewardFromDailyLoginRewardList : public SceneDailyLoginRewardConfigViewBase {
+ public:
+  void Describe(Fields& f) override;
+  Sources EventSources() override { return {list, currentDailyReward}; }
+  Val Compute() override;
+  DailyLoginRewardConfigListReference list;
+  DailyLoginRewardReference currentDailyReward;
+  DateTimeReference serverTime;
+};
+
+/// The state (a `DailyLoginRewardState`) of a day given apart from the list it follows, such as today's; the list
+/// and the streak are its sources, the day and the server's time are read as they are.
+class CurrentDailyLoginRewardStateFromDailyLoginRewardList : public DailyLoginRewardStateFromDailyLoginRewardConfig {
+ public:
+  void Describe(Fields& f) override;
+  Sources EventSources() override { return {list, currentDailyReward}; }
+  DailyLoginRewardConfigListReference list;
+};
+
+/// A day's reward as the reward display shows it: its first effect; none without effects.
+TOLVA_VIEW(RewardFromDailyLoginRewardConfig, SceneRewardViewBase, DailyLoginRewardConfigReference,
+           "_dailyLoginRewardConfig",
+           r.effects && !r.effects->empty() ? model::Reward::FromEffectResult(r.effects->front()) : nullptr);
+
+/// What a day's picture shows in one state: its sprite and whether it shows at all.
+struct DailyRewardImageStateMapping {
+  model::DailyLoginRewardState state = model::DailyLoginRewardState::DID_COLLECT;
+  bool enabled = true;
+  std::string sprite;
+  void Describe(Fields& f) { f("state", state)("enabled", enabled)("sprite", sprite); }
+};
+
+/// Sets an image (its own object's when not set) by a day's state: the mapping of that state, else the default;
+/// without a state nothing changes.
+class ImageFromDailyLoginRewardState : public Binding {
+ public:
+  void Describe(Fields& f) override;
+  void OnValueChanged() override;
+  IntReference state;
+  Handle<Image> image;
+  std::vector<DailyRewardImageStateMapping> mappings;
+  DailyRewardImageStateMapping defaultMapping;
+
+ private:
+  std::optional<std::map<model::DailyLoginRewardState, DailyRewardImageStateMapping>> byState_;
+};
+
+/// A day's button (its own object's when no target is given) takes taps only while its state is `CAN_COLLECT`.
+class InteractableFromDailyReward : public InteractableBase {
+ public:
+  void Describe(Fields& f) override;
+  void OnValueChanged() override;
+  IntReference state;
+
+ protected:
+  bool GetValue() override;
+};
 
 /// When the next reward can be collected: `now` plus the whole seconds until then (the fraction dropped toward
 /// zero), or none once it can.

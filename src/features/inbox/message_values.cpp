@@ -104,5 +104,6 @@ class ImageFromMessageIcon : public Binding {
   Handle<Object> portrait;
 };
 TOLVA_COMPONENT(ImageFromMessageIcon);
+TOLVA_COMPONENT(IconAddressFromMessageIcon);
 
 }  // namespace tolva

@@ -9,6 +9,7 @@
 #include "model/model_vars.h"
 #include "model/record.h"
 #include "model/vars/shop.h"
+#include "widgets/images/image_widgets.h"
 
 #include "engine/core/log.h"
 
@@ -219,6 +220,21 @@ TOLVA_MESSAGE_TEXT_VIEW(SenderHandleFromWorldEventTweet, SceneStringViewBase,
 TOLVA_VIEW(TextContentFromMessageDataSnippets, SceneStringViewBase, MessageDataReference, "_message", SnippetsOf(r));
 TOLVA_MESSAGE_TEXT_VIEW(AchievementDescriptionFromAchievementMessageData, SceneStringViewBase,
                         AchievementDescriptionOf(r));
+
+/// A static icon's asset address, as the editor-set table of addresses gives it for the icon's key; none for any
+/// other icon and for a key the table lacks.
+class IconAddressFromMessageIcon : public SceneStringViewBase {
+ public:
+  void Describe(Fields& f) override { f("_messageIcon", icon).Required("_spriteAddressConfig", addresses); }
+  Sources EventSources() override { return {icon}; }
+  std::optional<std::string> Compute() override {
+    auto i = icon.Value();
+    if (!i || i->type != model::IconType::STATIC) return std::nullopt;
+    return addresses->GetSpriteAddress(i->icon);
+  }
+  MessageIconReference icon;
+  Handle<SpriteAddressConfig> addresses;
+};
 
 TOLVA_VIEW(RewardsFromLevelUpMessage, SceneEffectResultListViewBase, MessageDataReference, "_message",
            ListOf(r, &LevelUpMessageData::rewards));

@@ -2,7 +2,8 @@
 // ("/inbox/read"), collect its rewards ("/inbox/collect") and delete it ("/inbox/delete"). Messages are posted by
 // the server alone (`inbox::Post`): a new club's welcome gift, each fame level reached, the results of league
 // matches, the end of a season, and, after a few days with a win, the request to rate the game (once more later
-// for a club that neither opted out nor saw the store's review dialog). A message's rewards are the server's own
+// for a club that neither opted out nor saw the store's review dialog); the tournaments, the live-operations
+// tournaments and the ranking events post their results through it. A message's rewards are the server's own
 // record of it; no request names an amount. Deleting a message that still holds rewards grants them first, so that
 // nothing is lost. Ids are never used twice: the inbox keeps the next one.
 // Each account's inbox is one document among the database's named ones, with what its messages granted in all.
@@ -156,11 +157,9 @@ int64_t PostTo(InboxRow& row, const Economy& e, int64_t nowMs, const inbox::Mess
   return msg->id;
 }
 
-std::string Loca(std::string_view key) { return R"({"text":")" + std::string(key) + R"(","textType":"Loca"})"; }
+std::string Loca(std::string_view key) { return inbox::LocaText(key); }
 
-model::EffectResult Hc(int amount) {
-  return {.effectType = std::string("CURRENCY"), .subType = std::string("HC"), .value = amount};
-}
+model::EffectResult Hc(int amount) { return inbox::Currency("HC", amount); }
 
 /// The club's new fame levels, each told once with its reward; the first look only notes the level.
 void TellLevels(InboxRow& row, const Economy& e, int64_t nowMs, const model::Team& own) {
@@ -393,6 +392,12 @@ int64_t Post(Call& call, int64_t accountId, const Message& message) {
     call.Changed();
   }
   return id;
+}
+
+std::string LocaText(std::string_view key) { return bj::serialize(bj::object{{"text", key}, {"textType", "Loca"}}); }
+
+model::EffectResult Currency(const char* currency, int amount) {
+  return {.effectType = std::string("CURRENCY"), .subType = std::string(currency), .value = amount};
 }
 
 }  // namespace inbox

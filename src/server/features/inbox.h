@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/describe.h"
@@ -63,6 +64,12 @@ struct Message {
 /// caller's own account, the inbox goes out in the call's answer. A payload that is not a JSON object, or a reward
 /// the inbox cannot grant, is a fault of the caller: std::invalid_argument.
 int64_t Post(Call& call, int64_t accountId, const Message& message);
+
+/// A message text of the payload that the client translates: {"text": key, "textType": "Loca"}.
+std::string LocaText(std::string_view key);
+
+/// A currency reward of a message, to collect: "CURRENCY" of `currency` ("VC", "HC" or "FAME").
+model::EffectResult Currency(const char* currency, int amount);
 
 }  // namespace inbox
 

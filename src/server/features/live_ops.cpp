@@ -5,8 +5,8 @@
 // An event's bracket is the own team and bots of its league level, made at the sign-up. The own team's round is a
 // match of its own (kind LIVEOPS), settled by the league's catch-up like a league match; the bots' matches among
 // themselves are decided by a seeded rule from their power, the same on every look. Once the own match of a round
-// is decided, the next round's is scheduled, or the team's final place is fixed and paid, once. Whatever fell due
-// while the game was closed is settled at the next request, in time order.
+// is decided, the next round's is scheduled, or the team's final place is fixed, paid and told in the inbox, once.
+// Whatever fell due while the game was closed is settled at the next request, in time order.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -19,6 +19,7 @@
 #include "server/call.h"
 #include "server/db.h"
 #include "server/economy.h"
+#include "server/features/inbox.h"
 #include "server/features/tournaments.h"
 #include "server/game/league.h"
 #include "server/game/store.h"
@@ -230,14 +231,32 @@ Prize PrizeOf(const Economy& e, int32_t placement) {
   return {At(e.liveOpsPlaceVc, i), At(e.liveOpsPlaceHc, i), At(e.liveOpsPlaceTickets, i)};
 }
 
-/// The team's result in an event is settled and paid here, once per event: the place to post its result message
-/// to the inbox from.
+/// The event's rule of an event id, whether or not the event is still listed.
+const LiveOpsEventRule* RuleOf(const Economy& e, int64_t eventId) {
+  for (const auto& r : e.liveOpsEvents)
+    if (Valid(r) && r.id == eventId / kOccurrences) return &r;
+  return nullptr;
+}
+
+/// The team's result in an event is settled and paid here, once per event, and told in the inbox: a news message
+/// with the event's name and the place, which holds nothing to collect (the place is paid at once) and waits in the
+/// inbox without popping up.
 void LiveOpsResultSettled(Call& call, const Economy& e, model::Team& own, Entry& en) {
   const Prize prize = PrizeOf(e, en.placement);
   own.vc = static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{own.vc} + prize.vc));
   own.hc = static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{own.hc} + prize.hc));
   if (prize.tickets) AddBasicTickets(own, prize.tickets);
   en.rewarded = true;
+  const LiveOpsEventRule* rule = RuleOf(e, en.eventId);
+  inbox::Message result;
+  result.templateId = "LiveOps";
+  result.data = R"({"title":)" + inbox::LocaText(rule ? rule->name : "LiveOps/Result/Title") + R"(,"content":)" +
+                inbox::LocaText(en.placement == 1 ? "LiveOps/Result/ContentWon" : "LiveOps/Result/Content") + "}";
+  result.inboxTextKey = en.placement == 1 ? "LiveOps/Result/RowWon" : "LiveOps/Result/Row";
+  result.locaParams["PLACE"] = std::to_string(en.placement);
+  result.locaParams["EVENT"] = rule ? rule->name : "LiveOps/Result/Title";
+  result.icon = "trophy";
+  inbox::Post(call, call.session.accountId, result);
 }
 
 /// Moves each open entry on past its decided own matches: the next round is scheduled, or the final place is

@@ -2,8 +2,8 @@
 // "/rankingEvent/details" and "/rankingEvent/ranking". Every team of the game stands in one ranking across all
 // leagues, ordered by a ranking value that each decided match of its own adds to (a scrim adds nothing); the
 // players' teams stand there beside the world's ranked teams of every league level. The ranking events follow one
-// another on the server's clock, each ranking the teams by what they gained in its window, and pay their prizes
-// once, at the team's first request after the end.
+// another on the server's clock, each ranking the teams by what they gained in its window, and post their prizes
+// once, at the team's first request after the end, in a result message of the inbox to collect.
 #include <algorithm>
 #include <mutex>
 #include <random>
@@ -12,6 +12,7 @@
 #include "server/call.h"
 #include "server/db.h"
 #include "server/economy.h"
+#include "server/features/inbox.h"
 #include "server/game/league.h"
 #include "server/game/store.h"
 #include "server/game/team_name_generator.h"
@@ -386,15 +387,21 @@ Prize PrizeOf(const Economy& e, int place) {
   return {0, std::max(0, e.rankingEventTakingPartVc)};
 }
 
-void Add(int32_t& balance, int amount) {
-  balance = static_cast<int32_t>(std::clamp<int64_t>(int64_t{balance} + amount, 0, INT32_MAX));
-}
-
-/// The event's result for the team, settled once: its final place and prize, written and paid. A result message
-/// for the inbox belongs here.
-void RankingEventSettled(Call& call, model::Team& own, const EventWindow& ev, int place, const Prize& prize) {
-  Add(own.hc, prize.hc);
-  Add(own.vc, prize.vc);
+/// The event's result for the team, settled once: its final place and prize written, the prize posted in the
+/// inbox's result message, to collect.
+void RankingEventSettled(Call& call, const EventWindow& ev, int place, const Prize& prize) {
+  inbox::Message result;
+  result.templateId = "RankingEventEnded";
+  result.data =
+      R"({"imageUrl":"RankingEvent_)" + std::string(KindName(ev.kind)) + R"(","rank":)" + std::to_string(place) + "}";
+  if (prize.hc > 0) result.rewards.push_back(inbox::Currency("HC", prize.hc));
+  if (prize.vc > 0) result.rewards.push_back(inbox::Currency("VC", prize.vc));
+  result.inboxTextKey = "RankingEvents/Result/Row";
+  result.locaParams["RANK"] = std::to_string(place);
+  result.locaParams["EVENT"] = std::string("RankingEvents/Name/") + KindName(ev.kind);
+  result.icon = "league";
+  result.autopopup = true;
+  inbox::Post(call, call.session.accountId, result);
   call.Database()
       .Prepare(
           "INSERT INTO ranking_event_payouts (event_id, account_id, place, hc, vc, at_ms) "
@@ -403,7 +410,7 @@ void RankingEventSettled(Call& call, model::Team& own, const EventWindow& ev, in
       .Run();
 }
 
-/// Pays every ended event the team gained something in and was not paid for yet.
+/// Settles every ended event the team gained something in and was not paid for yet.
 void PayEndedEvents(Call& call, const Economy& e, int32_t ownId) {
   std::vector<int64_t> due;
   auto& q = call.Database().Prepare(R"sql(SELECT event_id FROM ranking_event_values v WHERE account_id = ?1
@@ -414,14 +421,12 @@ void PayEndedEvents(Call& call, const Economy& e, int32_t ownId) {
   while (q.Step())
     if (EventOf(e, q.Int(0)).endMs <= call.NowMs()) due.push_back(q.Int(0));
   if (due.empty()) return;
-  auto own = game::OwnTeam(call);
   for (int64_t id : due) {
     const EventWindow ev = EventOf(e, id);
     const OwnStanding standing = StandingIn(EventRanking(call, e, ev, ev.endMs), ownId);
     const int place = standing.rank.value_or(INT32_MAX);
-    RankingEventSettled(call, *own, ev, place, PrizeOf(e, place));
+    RankingEventSettled(call, ev, place, PrizeOf(e, place));
   }
-  game::SaveOwnTeam(call, *own);
   call.Changed();
 }
 

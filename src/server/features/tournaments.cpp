@@ -4,8 +4,9 @@
 // slot. Their matches are rows of the account's schedule, so the league's catch-up plays them in time order with
 // everything else, the own ones through the match runner as league matches are, and a deadline that passed while
 // the game was closed is settled at the next request. Each decided match moves its winner on; the final pays the
-// club's place once. A sign-up costs tickets, which a new club starts with, the login calendar gives and every
-// finished league season pays. The club's tournaments and tickets are kept with its team, so they need no table.
+// club's place once (its soft currency in the inbox's result message, to collect). A sign-up costs tickets, which a new
+// club starts with, the login calendar gives and every finished league season pays. The club's tournaments and tickets
+// are kept with its team, so they need no table.
 #include "server/features/tournaments.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "server/call.h"
 #include "server/db.h"
 #include "server/economy.h"
+#include "server/features/inbox.h"
 #include "server/game/league.h"
 #include "server/game/store.h"
 #include "server/game/team_maker.h"
@@ -193,15 +195,26 @@ int At(const std::vector<int>& list, int index) {
   return index >= 0 && static_cast<size_t>(index) < list.size() ? std::max(0, list[static_cast<size_t>(index)]) : 0;
 }
 
-/// The tournament's final is decided: the club's place is paid, once. The place is final here, which is where
-/// a result message for the club would be sent.
+/// The tournament's final is decided: the club's place is paid, once. Its tickets (and the winner's gear) go to
+/// the club at once; the place's soft currency waits in the result message, to collect. The message's placement
+/// counts from 0, the winner's.
 void TournamentFinished(Call& call, const Economy& e, model::Team& own, Kept& t) {
   if (!t.signedUp || t.rewarded || t.placement == 0) return;
   t.rewarded = true;
   const TournamentPlan plan = PlanOf(e, t);
   const int i = PlaceIndex(t.placement);
-  AddVc(own, At(plan.placementVc, i));
   AddBasicTickets(own, At(plan.placementTickets, i));
+  inbox::Message result;
+  result.templateId = "TournamentRewards";
+  result.data =
+      R"({"placement":)" + std::to_string(t.placement - 1) + R"(,"tournamentName":)" + inbox::LocaText(plan.name) + "}";
+  if (const int vc = At(plan.placementVc, i); vc > 0) result.rewards.push_back(inbox::Currency("VC", vc));
+  result.inboxTextKey = t.placement == 1 ? "Tournament/Result/RowWon" : "Tournament/Result/Row";
+  result.locaParams["PLACE"] = std::to_string(t.placement);
+  result.locaParams["TOURNAMENT"] = plan.name;
+  result.icon = "trophy";
+  result.autopopup = true;
+  inbox::Post(call, call.session.accountId, result);
   if (t.placement == 1 && plan.winnerGear > 0)
     DropGearAtSeasonEnd(call, e, call.session.accountId,
                         Mix(static_cast<uint64_t>(call.session.accountId),

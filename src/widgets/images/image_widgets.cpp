@@ -299,18 +299,11 @@ class ImagesConfig : public Asset {
   std::vector<Entry> _entries;
 };
 
-/// Sprites (catalogue addresses) by key; none for an empty key and for "NONE".
-class SpriteAddressConfig : public Asset {
- public:
-  void Describe(Fields& f) override { f("_sprites", _sprites); }
-  std::optional<std::string> GetSpriteAddress(const std::optional<std::string>& name) const {
-    if (!name || name->empty() || *name == "NONE") return std::nullopt;
-    auto it = _sprites.find(*name);
-    return it == _sprites.end() ? std::nullopt : std::optional<std::string>(it->second);
-  }
-  const std::map<std::string, std::string>& GetAllSprites() const { return _sprites; }
-  std::map<std::string, std::string> _sprites;
-};
+std::optional<std::string> SpriteAddressConfig::GetSpriteAddress(const std::optional<std::string>& name) const {
+  if (!name || name->empty() || *name == "NONE") return std::nullopt;
+  auto it = _sprites.find(*name);
+  return it == _sprites.end() ? std::nullopt : std::optional<std::string>(it->second);
+}
 
 std::optional<std::string> SpriteConfig::GetSprite(const std::optional<std::string>& name) const {
   if (!name || name->empty() || *name == "NONE") return std::nullopt;

@@ -121,6 +121,17 @@ class SpriteConfig : public SpriteTable {
   std::map<std::string, std::string> _sprites;
 };
 
+/// Asset addresses (catalogue addresses) by key, for what names its pictures by a key of its own (a message's
+/// icon).
+class SpriteAddressConfig : public Asset {
+ public:
+  void Describe(Fields& f) override { f("_sprites", _sprites); }
+  /// None for an empty or absent name, for "NONE" and for a key the table lacks.
+  std::optional<std::string> GetSpriteAddress(const std::optional<std::string>& name) const;
+  const std::map<std::string, std::string>& GetAllSprites() const { return _sprites; }
+  std::map<std::string, std::string> _sprites;
+};
+
 }  // namespace tolva
 
 TOLVA_ENUM_MEMBERS(tolva::UnloadMode, WhenDisabled, WhenDestroyed);

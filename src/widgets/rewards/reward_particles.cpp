@@ -164,8 +164,10 @@ void RewardFromCurrencyGain::OnValueChanged() {
       output->Set(model::Reward::FromEffect(
           model::Effect{.subType = std::string(currency), .value = by, .effectType = std::string("CURRENCY")}));
   };
-  gained(vc_, t->vc, "VC");
-  gained(hc_, t->hc, "HC");
+  auto follows = [&](std::string_view currency) { return std::ranges::find(currencies, currency) != currencies.end(); };
+  if (follows("VC")) gained(vc_, t->vc, "VC");
+  if (follows("HC")) gained(hc_, t->hc, "HC");
+  if (follows("FAME") && t->fame) gained(fame_, t->fame->fame, "FAME");
 }
 
 TOLVA_PAYLOAD_REGISTER_VARIABLES(ParticleEmitter);

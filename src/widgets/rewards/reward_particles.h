@@ -5,6 +5,7 @@
 // particle that arrives is reported once with the reward.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/anim/particles.h"
 #include "engine/anim/tween.h"
@@ -80,17 +81,19 @@ class RewardParticleView : public Component {
   void Update(float dt) override;
 };
 
-/// Turns each rise of the own team's soft or hard currency into a reward of the amount gained, for the burst
-/// beside it; the first team seen only sets where the counting starts.
+/// Turns each rise of the own team's soft or hard currency or fame (those of `_currencies`: "VC", "HC", "FAME")
+/// into a reward of the amount gained, for the burst beside it; the first team seen only sets where the counting
+/// starts.
 class RewardFromCurrencyGain : public Binding {
  public:
-  void Describe(Fields& f) override { f("_team", team)("_output", output); }
+  void Describe(Fields& f) override { f("_team", team)("_output", output)("_currencies", currencies); }
   void OnValueChanged() override;
   TeamReference team;
   Handle<RewardSceneVariable> output;
+  std::vector<std::string> currencies = {"VC", "HC"};
 
  private:
-  std::optional<int32_t> vc_, hc_;
+  std::optional<int32_t> vc_, hc_, fame_;
 };
 
 }  // namespace tolva

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/runtime.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "features/daily/daily_login.h"
 #include "framework/loca.h"
 #include "model/record.h"
@@ -136,6 +138,79 @@ TEST_F(DailyLoginTest, TheTimeToTheNextRewardDropsTheFractionAndEndsOnceItIsDue)
     if (c.after) want = serverNow + static_cast<Ticks>(*c.after * kTicksPerSecond);
     EXPECT_EQ(v ? std::optional<Ticks>(v->ticks) : std::nullopt, want) << c.in << " s";
   }
+}
+
+// Today's day and its state over the calendar's list, the day's reward as shown, its picture by state and its
+// button, which takes taps only on the collectable day.
+TEST_F(DailyLoginTest, TodayFollowsTheListAndTheStreakAndEachDayShowsItsStatesPictureAndButton) {
+  auto& list = root->Add<DailyLoginRewardConfigListSceneVariable>();
+  auto& today = root->AddChild("Today").Add<CurrentDailyLoginRewardFromDailyLoginRewardList>();
+  today.list.UseScene(&list), today.currentDailyReward.UseScene(current), today.serverTime.UseScene(now);
+  auto& todayState = root->AddChild("TodayState").Add<CurrentDailyLoginRewardStateFromDailyLoginRewardList>();
+  todayState.list.UseScene(&list), todayState.currentDailyReward.UseScene(current);
+  todayState.dailyLoginRewardConfig.UseScene(config), todayState.serverTime.UseScene(now);
+  auto& reward = root->AddChild("Reward").Add<RewardFromDailyLoginRewardConfig>();
+  reward.source.UseScene(config);
+
+  auto week = std::make_shared<std::vector<Ptr<model::DailyLoginRewardConfig>>>(Week());
+  list.Set(week);
+  struct Case {
+    int next;
+    double in;
+    int today, state;  // 0 collected, 1 collectable, 2 not yet
+  } cases[] = {{3, -1, 3, 1}, {3, 60, 3, 2}, {8, -1, 1, 0}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.next);
+    Streak(c.next, c.in);
+    // The streak arrives after the clock has moved, as a game state does: these values read the time unfollowed.
+    current->Set(std::make_shared<model::DailyLoginReward>(*current->Value()));
+    auto day = today.Value();
+    ASSERT_NE(day, nullptr);
+    EXPECT_EQ(day->day, c.today);
+    config->Set(day);
+    EXPECT_EQ(todayState.Value(), c.state);
+  }
+  list.Set(std::make_shared<std::vector<Ptr<model::DailyLoginRewardConfig>>>());
+  EXPECT_EQ(today.Value(), nullptr) << "no days, no today";
+
+  config->Set(Day(4, 600));
+  auto shown = reward.Value();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->amount, 600);
+  config->Set(Day(5, 0));
+  EXPECT_EQ(reward.Value(), nullptr);
+
+  // The picture and the button of a day follow its state.
+  Scene& live = rt->AddScene("Live");
+  live.Activate();
+  auto& stateValue = live.Create("State").Add<IntSceneVariable>();
+  auto& cell = live.Create("Cell");
+  cell.SetActive(false);
+  auto& image = cell.Add<Image>();
+  auto& button = cell.Add<Button>();
+  auto& picture = cell.Add<ImageFromDailyLoginRewardState>();
+  picture.state.UseScene(&stateValue);
+  picture.mappings = {{model::DailyLoginRewardState::DID_COLLECT, true, "Daily/Done"},
+                      {model::DailyLoginRewardState::NOT_READY_TO_COLLECT, false, "Daily/Locked"}};
+  picture.defaultMapping = {model::DailyLoginRewardState::CAN_COLLECT, true, "Daily/Gift"};
+  auto& tappable = cell.Add<InteractableFromDailyReward>();
+  tappable.state.UseScene(&stateValue);
+  cell.SetActive(true);
+  struct Look {
+    int state;
+    std::string sprite;
+    bool shows, taps;
+  } looks[] = {{0, "Daily/Done", true, false}, {1, "Daily/Gift", true, true}, {2, "Daily/Locked", false, false}};
+  for (auto& l : looks) {
+    SCOPED_TRACE(l.state);
+    stateValue.Set(l.state);
+    EXPECT_EQ(image.sprite.address, l.sprite);
+    EXPECT_EQ(image.Enabled(), l.shows);
+    EXPECT_EQ(button.interactable, l.taps);
+  }
+  stateValue.Set(std::nullopt);
+  EXPECT_EQ(image.sprite.address, "Daily/Locked") << "without a state the picture stays";
+  EXPECT_FALSE(button.interactable);
 }
 
 }  // namespace

@@ -104,4 +104,31 @@ TEST_F(MessageValuesTest, TheListIsNewestFirstAndOfEqualTimesTheLaterInTheListFi
   EXPECT_EQ(ids, (std::vector<int64_t>{2, 4, 3, 1}));
 }
 
+// A static icon's address comes from the table of addresses by its key; a portrait, no icon and a key the table
+// lacks give none.
+TEST_F(MessageValuesTest, AStaticIconsAddressIsTheTablesAddressOfItsKey) {
+  Object& root = rt->AddScene("S").Root();
+  auto& icon = root.Add<MessageIconSceneVariable>();
+  auto& table = rt->assets().Create<SpriteAddressConfig>("Icons");
+  table._sprites = {{"trophy", "Mailbox/trophy"}};
+  auto& address = root.AddChild("Address").Add<IconAddressFromMessageIcon>();
+  address.icon.UseScene(&icon);
+  address.addresses = Handle<SpriteAddressConfig>(&table);
+  auto of = [](model::IconType type, const char* key) {
+    return std::make_shared<model::MessageIcon>(model::MessageIcon{type, std::string(key), nullptr});
+  };
+  struct Case {
+    model::Ptr<model::MessageIcon> icon;
+    std::optional<std::string> address;
+  } cases[] = {{of(model::IconType::STATIC, "trophy"), "Mailbox/trophy"},
+               {of(model::IconType::STATIC, "unknown"), std::nullopt},
+               {of(model::IconType::PORTRAIT, "trophy"), std::nullopt},
+               {of(model::IconType::None, "trophy"), std::nullopt},
+               {nullptr, std::nullopt}};
+  for (auto& c : cases) {
+    icon.Set(c.icon);
+    EXPECT_EQ(address.Value(), c.address) << (c.icon && c.icon->icon ? *c.icon->icon : "no icon");
+  }
+}
+
 }  // namespace
