@@ -369,13 +369,7 @@ Task<void> SceneLoader::RefreshHomeData() {
   // A failure that does not end the boot (the server time, the current match) may have put an alert before the
   // player while the boot goes on behind it; nothing more is sent until the player has answered it.
   if (_restartPrompt) co_await _restartPrompt->AlertsClear();
-  co_await _home->RefreshFixturesBlocking();
-  // Home's league table is full from its first frame, before the league screen has ever been opened.
-  std::vector<Handle<Asset>> refreshes;
-  for (Asset* a : Runtime::Current().assets().All())
-    if (dynamic_cast<IHomeDataRefresh*>(a)) refreshes.emplace_back(a);
-  for (auto& a : refreshes)
-    if (a) co_await dynamic_cast<IHomeDataRefresh*>(a.get())->RefreshForHome();
+  co_await _home->RefreshHomeData();
 }
 
 Task<void> SceneLoader::TutorialMatchPath() {

@@ -83,7 +83,8 @@ Task<void> TutorialSystem::CompleteAsync() {
     _currentMatch->Set(nullptr);
   co_await send(_api, std::make_shared<backend::TutorialCheckpointsCompleteRequest>(std::vector<int32_t>{299}, false));
   co_await send(_api, std::make_shared<backend::TutorialCompleteRequest>());
-  if (_home) co_await _home->RefreshFixturesBlocking();
+  // The club's first season begins now: home shows its first match and its league.
+  if (_home) co_await _home->RefreshHomeData();
   DisableNotifications();
   TutorialCompleteNotification n;
   n.success = true;
@@ -167,6 +168,14 @@ void TutorialTriggerMediator::HandleTutorial(TutorialNotification& n) {
 
 void TutorialTriggerMediator::InitTutorialAfterMainSceneLoad() {
   auto team = _ownTeam.Value();
+  // Past the tutorial match with no lesson authored after it, the tutorial has nothing left to teach: it ends, and
+  // the club's first season begins (also when the game was closed on the way home).
+  auto done = _checkpointsCompleted ? _checkpointsCompleted->Value() : nullptr;
+  if (team && team->IsInTutorial() && !sequenceToStartAfterMatch && done &&
+      std::ranges::find(*done, 299) != done->end()) {
+    if (_tutorialCompleteEvent) _tutorialCompleteEvent->Invoke();
+    return;
+  }
   if (team && team->IsInTutorial()) {
     ResumeTutorialNotification n;
     SendNotification(n);
@@ -234,7 +243,6 @@ void TutorialTriggerMediator::OnStartLocalTutorialMatch() {
 void TutorialTriggerMediator::OnReturnFromTutorialMatch() {
   SetMatchFlags(false, false);
   if (currentMatch) currentMatch->Set(nullptr);
-  log::Warn("DBG return from tutorial match");
   // With no lesson after the match the tutorial ends with it, and the club's first season begins.
   if (!sequenceToStartAfterMatch) {
     if (_tutorialCompleteEvent) _tutorialCompleteEvent->Invoke();
@@ -332,7 +340,6 @@ void FeatureTutorial::Begin() {
 
 void ReturnFromTutorialMediator::Start() {
   TutorialProxy& proxy = TheTutorialProxy();
-  log::Warn("DBG return mediator start " + std::to_string(proxy.justReturnedFromMatch) + " " + std::to_string(proxy.justReturnedFromTutorialMatchIndex));
   if (!proxy.justReturnedFromMatch) return;
   proxy.justReturnedFromMatch = false;
   ReturnFromMatchvisNotification back;

@@ -23,6 +23,16 @@ Task<void> HomeSystem::RefreshFixturesBlocking() {
   if (IFixturesRefresh* fixtures = _fixturesSystem.get()) co_await fixtures->RefreshLatestFixturesBlocking();
 }
 
+Task<void> HomeSystem::RefreshHomeData() {
+  co_await RefreshFixturesBlocking();
+  // Home's league table is full from its first frame, before the league screen has ever been opened.
+  std::vector<Handle<Asset>> refreshes;
+  for (Asset* a : Runtime::Current().assets().All())
+    if (dynamic_cast<IHomeDataRefresh*>(a)) refreshes.emplace_back(a);
+  for (auto& a : refreshes)
+    if (a) co_await dynamic_cast<IHomeDataRefresh*>(a.get())->RefreshForHome();
+}
+
 void NavigationMediator::Describe(Fields& f) {
   f("_openScreenEvent", _openScreenEvent)("homeScreen", homeScreen)("taskScreen", taskScreen);
   f("lastMatch", lastMatch)("ownTeam", ownTeam)("startTab", startTab)("pointer", pointer);

@@ -33,6 +33,8 @@ class HomeSystem : public Asset {
   void OpenHomeScreen();
   /// Completes when the latest fixtures are stored; at once when no fixtures system is configured.
   Task<void> RefreshFixturesBlocking();
+  /// The fixtures, then everything else home shows from its first frame (every `IHomeDataRefresh`).
+  Task<void> RefreshHomeData();
 
   Handle<UnlockSystem> _unlockSystem;
   Handle<IFixturesRefresh> _fixturesSystem;
