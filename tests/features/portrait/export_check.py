@@ -68,7 +68,9 @@ def main():
     try:
         with open(steps) as f:
             options = f.readline()[2:].split()
-        run = subprocess.run([tolva, "--headless", "--data-dir", work, *options, "--script", steps], cwd=work,
+        # A club with the tutorial done, as every script but the tutorial's own has it.
+        run = subprocess.run([tolva, "--headless", "--data-dir", work, "--tutorial-done", *options, "--script", steps],
+                             cwd=work,
                              stdout=subprocess.PIPE, text=True)
         dumps = [json.loads(line) for line in run.stdout.splitlines() if line.startswith("[")]
         if run.returncode != 0:

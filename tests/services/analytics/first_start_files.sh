@@ -10,7 +10,7 @@ mkdir -p "$data/server"
 printf '%s\n' '{"codes":[{"code":"GIFT-27","rewards":[{"effectType":"CURRENCY","subType":"HC","value":40}]}]}' \
   > "$data/server/redeem_codes.json"
 cd "$data"
-"$tolva" --headless --data-dir "$data" --size 540x1080 --script "$here/first_start_before_consent.script"
+"$tolva" --headless --data-dir "$data" --size 540x1080 --tutorial-done --script "$here/first_start_before_consent.script"
 python3 - "$data" before <<'PY'
 import json, pathlib, sys
 data = pathlib.Path(sys.argv[1])
@@ -20,7 +20,7 @@ assert "attribution" not in text, "an attribution event before consent"
 settings = json.loads((data / "settings.json").read_text()) if (data / "settings.json").exists() else {}
 assert not any(k.startswith("Tolva/Attribution/") for k in settings), "the attribution service ran before consent"
 PY
-"$tolva" --headless --data-dir "$data" --size 540x1080 --script "$here/first_start.script"
+"$tolva" --headless --data-dir "$data" --size 540x1080 --tutorial-done --script "$here/first_start.script"
 python3 - "$data" <<'PY'
 import json, pathlib, re, sys
 data = pathlib.Path(sys.argv[1])
