@@ -9,15 +9,15 @@ namespace tolva {
 
 namespace {
 /// The sections in the order their sprites, palettes and placements are written.
-struct Section {
+struct MaterialSection {
   const char* property;
   std::string PortraitImageBuilder::* sprite;
   std::string PortraitImageBuilder::* palette;
   std::string PortraitImageBuilder::* json;
 };
-const std::array<Section, 8>& Sections() {
+const std::array<MaterialSection, 8>& Sections() {
   using B = PortraitImageBuilder;
-  static const std::array<Section, 8> sections{{
+  static const std::array<MaterialSection, 8> sections{{
       {"_head", &B::headSprite, &B::headPalette, &B::headJson},
       {"_face", &B::faceSprite, &B::facePalette, &B::faceJson},
       {"_hair", &B::hairSprite, &B::hairPalette, &B::hairJson},
@@ -94,13 +94,13 @@ void PortraitImageBuilder::Describe(Fields& f) {
 
 void PortraitImageBuilder::Apply() {
   if (!icon) return;
-  for (const Section& s : Sections()) SetSprite(s.property, this->*s.sprite);
-  for (const Section& s : Sections()) SetSprite(std::string(s.property) + "_palette", this->*s.palette);
-  for (const Section& s : Sections()) SetVector(s.property, this->*s.json);
+  for (const MaterialSection& s : Sections()) SetSprite(s.property, this->*s.sprite);
+  for (const MaterialSection& s : Sections()) SetSprite(std::string(s.property) + "_palette", this->*s.palette);
+  for (const MaterialSection& s : Sections()) SetVector(s.property, this->*s.json);
   // The layered image draws each section's sprite recoloured by its palette row, in the order above.
   icon->Resize(Sections().size());
   for (size_t i = 0; i < Sections().size(); ++i) {
-    const Section& s = Sections()[i];
+    const MaterialSection& s = Sections()[i];
     ImageLayer layer;
     layer.sprite.address = this->*s.sprite;
     if (!(this->*s.palette).empty()) layer.palette = {this->*s.palette};
