@@ -7,6 +7,7 @@
 #include "engine/core/text_refs.h"
 #include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
+#include "engine/services/format.h"
 #include "engine/services/loca.h"
 #include "engine/ui/label.h"
 #include "framework/text_format.h"
@@ -291,23 +292,10 @@ char32_t Decode(std::string_view s, size_t& i) {
 }
 
 void Encode(char32_t cp, std::string& out) {
-  if (cp >= kRawByte) {
+  if (cp >= kRawByte)
     out += static_cast<char>(cp - kRawByte);
-  } else if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+  else
+    text::AppendCodePoint(out, cp);
 }
 
 // The culture-invariant case pairs of the scripts the game ships in: Latin, Greek and Cyrillic.

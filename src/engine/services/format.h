@@ -86,4 +86,7 @@ std::string ColorHex(Color c);
 /// Reads "rrggbb" or "rrggbbaa", with or without a leading '#'.
 std::optional<Color> ParseColorHex(std::string_view s);
 
+/// Appends one code point as UTF-8.
+void AppendCodePoint(std::string& out, char32_t c);
+
 }  // namespace tolva::text

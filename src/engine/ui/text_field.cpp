@@ -6,31 +6,13 @@
 #include "engine/core/log.h"
 #include "engine/scene/object.h"
 #include "engine/scene/registry.h"
+#include "engine/services/format.h"
 
 namespace tolva {
 
 namespace {
 
 constexpr char32_t kInvalid = 0xFFFFFFFF;
-
-/// Writes one code point as UTF-8.
-void AppendCodePoint(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 /// Decodes one code point at `i` and moves past it; malformed bytes decode as kInvalid, one byte at a time.
 char32_t NextCodePoint(std::string_view s, size_t& i) {
@@ -120,7 +102,7 @@ bool TextField::Append(std::string_view utf8) {
     if (c == typed)
       text.append(utf8.substr(start, i - start));
     else
-      AppendCodePoint(text, c);
+      text::AppendCodePoint(text, c);
     ++length;
     added = true;
   }
