@@ -61,7 +61,10 @@ struct Entry {
   std::map<std::string, std::string> names;
   std::string prefix, suffix;  // families: the parts around '*'
   std::string where;
+  bool vector = true;  // an icon or an SVG file: rasterised at the height it is drawn
 };
+
+bool IsVector(const std::string& file) { return file.empty() || fs::path(file).extension() == ".svg"; }
 
 struct Cached {
   std::shared_ptr<HeldSprite> held;  // shared with the commands drawn with it: held elsewhere, it stays
@@ -238,6 +241,7 @@ class YamlCatalogue : public SpriteCatalogue {
           k != "pad" && k != "slice" && k != "names")
         throw ContentError(v, address + ": unknown key " + k);
     if (e.file.empty() == e.icon.empty()) throw ContentError(node, address + ": give either file or icon");
+    e.vector = IsVector(e.file);
     if (!HexRgba(e.color) || !HexRgba(e.backdropColor) || (!e.outline.empty() && !HexRgba(e.outline)))
       throw ContentError(node, address + ": colours are \"#rrggbb\"");
     if (e.backdrop != "none" && !BackdropShape(e.backdrop))
@@ -283,18 +287,20 @@ class YamlCatalogue : public SpriteCatalogue {
 
   // ---- resolving
 
-  static std::string Key(const Entry& entry, std::string_view address, float pixelHeight, const PaletteKey& palette) {
-    bool vector = entry.file.empty() || fs::path(entry.file).extension() == ".svg";
-    int px = vector ? RasterHeight(pixelHeight) : 0;
-    return fmt::format("{}|{}|{}|{}|{}|{}", address, px, palette.rows[0], palette.rows[1], palette.rows[2],
-                       palette.greyed);
+  /// The cache's key of a sprite, written into a buffer that keeps its capacity: a lookup allocates nothing.
+  std::string_view Key(const Entry& entry, std::string_view address, float pixelHeight, const PaletteKey& palette) {
+    int px = entry.vector ? RasterHeight(pixelHeight) : 0;
+    key_.clear();
+    fmt::format_to(std::back_inserter(key_), "{}|{}|{}|{}|{}|{}", address, px, palette.rows[0], palette.rows[1],
+                   palette.rows[2], palette.greyed);
+    return key_;
   }
 
   /// The sprite drawn for these, rasterised and uploaded when not cached; null if it cannot be (logged).
   std::shared_ptr<HeldSprite> Lookup(std::string_view address, float pixelHeight, const PaletteKey& palette) {
     const Entry* entry = Find(address);
     if (!entry) return Fail(address, "no sprite at this address"), nullptr;
-    std::string key = Key(*entry, address, pixelHeight, palette);
+    std::string_view key = Key(*entry, address, pixelHeight, palette);
     if (auto it = kept_.find(key); it != kept_.end()) return it->second;
     if (auto it = cache_.find(key); it != cache_.end()) {
       lru_.splice(lru_.begin(), lru_, it->second.lru);
@@ -303,7 +309,7 @@ class YamlCatalogue : public SpriteCatalogue {
       if (bytes_ > limit_) Trim();
       return held;
     }
-    return Insert(key, address, *entry, pixelHeight, palette);
+    return Insert(std::string(key), address, *entry, pixelHeight, palette);
   }
 
   static void Drop(HeldSprite& held, Renderer* r) {
@@ -339,6 +345,7 @@ class YamlCatalogue : public SpriteCatalogue {
       e.file = Expand(f.file, mapped != f.names.end() ? mapped->second : name);
       if (!e.icon.empty() && !icons_.count(e.icon)) continue;
       if (!e.file.empty() && !fs::exists(root_ / e.file)) continue;
+      e.vector = IsVector(e.file);
       // The family's names are not the member's: a found entry is kept for the catalogue's life.
       e.names.clear();
       return e;
@@ -393,8 +400,7 @@ class YamlCatalogue : public SpriteCatalogue {
                                      float pixelHeight, const PaletteKey& palette) {
     Renderer* renderer = Renderer::Current();
     if (!renderer) return Fail(address, "no renderer to upload to"), nullptr;
-    bool vector = e.file.empty() || fs::path(e.file).extension() == ".svg";
-    int px = vector ? RasterHeight(pixelHeight) : 0;
+    int px = e.vector ? RasterHeight(pixelHeight) : 0;
     std::string error;
     auto image = Rasterize(e, px, &error);
     if (!image) return Fail(address, error), nullptr;
@@ -443,14 +449,15 @@ class YamlCatalogue : public SpriteCatalogue {
   std::vector<std::string> errors_;
   std::set<std::string> reported_;
   std::mutex mutex_;
-  std::unordered_map<std::string, Cached> cache_;
-  std::list<std::string> lru_;
-  std::unordered_map<std::string, std::shared_ptr<HeldSprite>> kept_;
-  size_t bytes_ = 0, limit_ = 4u << 20;
-  // Lookups by address since the last load, unknown ones too, and the proportions measured of file art.
   struct Hash : std::hash<std::string_view> {
     using is_transparent = void;
   };
+  std::unordered_map<std::string, Cached, Hash, std::equal_to<>> cache_;
+  std::list<std::string> lru_;
+  std::unordered_map<std::string, std::shared_ptr<HeldSprite>, Hash, std::equal_to<>> kept_;
+  std::string key_;
+  size_t bytes_ = 0, limit_ = 4u << 20;
+  // Lookups by address since the last load, unknown ones too, and the proportions measured of file art.
   mutable std::mutex foundMutex_;
   mutable std::unordered_map<std::string, std::optional<Entry>, Hash, std::equal_to<>> found_;
   std::unordered_map<std::string, float, Hash, std::equal_to<>> aspects_;
