@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -75,11 +76,13 @@ TEST(Ledger, NoServerSourceWritesABalanceButTheLedger) {
 
 class LedgerMonth : public ServerTest {
  protected:
-  static constexpr ledger::Money kAll[] = {ledger::Money::Soft, ledger::Money::Hard, ledger::Money::Tickets};
 
   struct Held {
     int64_t vc = 0, hc = 0, tickets = 0;
     bool operator==(const Held&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const Held& h) {
+      return out << "vc " << h.vc << ", hc " << h.hc << ", tickets " << h.tickets;
+    }
   };
   static Held Balances(const bj::object& s) {
     const auto& t = s.at("team").as_object();
@@ -149,9 +152,12 @@ TEST_F(LedgerMonth, EndsWithEveryBalanceTheLedgersGrantsLessItsCharges) {
     if (day % 2 == 0 && Try("/gaminghouse/upgrade", R"({"type":"OFFICE"})", me) == 200) ++charged;
     SignUpForTournaments(me);
     if (day % 7 == 3) {
-      const auto& items = Full(me).at("shopItems").as_array();
-      ASSERT_FALSE(items.empty());
-      const auto id = items[items.size() - 1].at("itemId").as_int64();
+      // A pack that any week may buy again.
+      int64_t id = 0;
+      const auto shop = Full(me);
+      for (auto& i : shop.at("shopItems").as_array())
+        if (IntOf(i.as_object(), "purchaseLimit") == 0) id = IntOf(i.as_object(), "itemId");
+      ASSERT_NE(id, 0);
       if (Try("/shop/purchase", R"({"itemId":)" + std::to_string(id) + "}", me) == 200) ++bought;
     }
     s = Full(me);
