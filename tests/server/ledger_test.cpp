@@ -14,7 +14,7 @@
 #include "model/record.h"
 #include "model/team.h"
 #include "server/db.h"
-#include "server/features/ledger.h"
+#include "server/ledger.h"
 #include "server_fixture.h"
 
 namespace tolva::server::test {
@@ -76,7 +76,6 @@ TEST(Ledger, NoServerSourceWritesABalanceButTheLedger) {
 
 class LedgerMonth : public ServerTest {
  protected:
-
   struct Held {
     int64_t vc = 0, hc = 0, tickets = 0;
     bool operator==(const Held&) const = default;
@@ -188,6 +187,21 @@ TEST_F(LedgerMonth, EndsWithEveryBalanceTheLedgersGrantsLessItsCharges) {
   // The client reads the balances the server holds from the same answer.
   const auto team = model::ReadRecord<model::Team>(bj::serialize(s.at("team")));
   EXPECT_EQ((Held{team->vc, team->hc, held.tickets}), ledger);
+}
+
+// A database from before the ledger: its layout step opens each account's ledger with the balances its team holds.
+TEST_F(LedgerMonth, AnAccountFromBeforeTheLedgerOpensItWithItsBalances) {
+  Signed me = Login("ledger-opening");
+  EXPECT_EQ(Try("/dailyLoginReward/collect", "", me), 200);
+  const Held held = Balances(Full(me));
+  server.reset();
+  {
+    Db db(dir.path / "data" / "server.db");
+    db.Script("DROP TABLE currency_ledger; UPDATE schema_version SET version = 18;");
+  }
+  server = std::make_unique<Server>(Options());
+  EXPECT_EQ(Ledger(me), held);
+  EXPECT_EQ(Balances(Full(me)), held);
 }
 
 }  // namespace

@@ -17,9 +17,9 @@
 #include "server/config.h"
 #include "server/db.h"
 #include "server/economy.h"
-#include "server/features/ledger.h"
 #include "server/features/tasks.h"
 #include "server/game/league.h"
+#include "server/ledger.h"
 #include "server/routes.h"
 
 namespace tolva::server::features {

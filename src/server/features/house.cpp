@@ -13,10 +13,10 @@
 #include "server/call.h"
 #include "server/db.h"
 #include "server/economy.h"
-#include "server/features/ledger.h"
 #include "server/features/tasks.h"
 #include "server/game/league.h"
 #include "server/game/team_maker.h"
+#include "server/ledger.h"
 #include "server/routes.h"
 
 namespace tolva::server::features {

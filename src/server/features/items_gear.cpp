@@ -17,8 +17,8 @@
 #include "server/db.h"
 #include "server/economy.h"
 #include "server/features/items_merge.h"
-#include "server/features/ledger.h"
 #include "server/game/league.h"
+#include "server/ledger.h"
 #include "server/routes.h"
 
 namespace tolva::server {

@@ -20,10 +20,10 @@
 #include "server/db.h"
 #include "server/economy.h"
 #include "server/features/inbox.h"
-#include "server/features/ledger.h"
 #include "server/features/tournaments.h"
 #include "server/game/league.h"
 #include "server/game/store.h"
+#include "server/ledger.h"
 #include "server/routes.h"
 
 namespace tolva::server::features {

@@ -15,9 +15,9 @@
 #include "server/call.h"
 #include "server/db.h"
 #include "server/economy.h"
-#include "server/features/ledger.h"
 #include "server/features/videos.h"
 #include "server/game/league.h"
+#include "server/ledger.h"
 #include "server/routes.h"
 
 namespace tolva::server {

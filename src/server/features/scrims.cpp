@@ -2,9 +2,9 @@
 // current one, and "/match/scrim/reroll", free a few times a day and otherwise paid in hard currency.
 #include "server/call.h"
 #include "server/db.h"
-#include "server/features/ledger.h"
 #include "server/features/videos.h"
 #include "server/game/league.h"
+#include "server/ledger.h"
 #include "server/routes.h"
 
 namespace tolva::server::features {

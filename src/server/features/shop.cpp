@@ -15,8 +15,8 @@
 #include "server/db.h"
 #include "server/economy.h"
 #include "server/features/inbox.h"
-#include "server/features/ledger.h"
 #include "server/game/league.h"
+#include "server/ledger.h"
 #include "server/routes.h"
 
 namespace tolva::server::features {

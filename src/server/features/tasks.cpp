@@ -16,8 +16,8 @@
 #include "model/team.h"
 #include "server/call.h"
 #include "server/economy.h"
-#include "server/features/ledger.h"
 #include "server/game/league.h"
+#include "server/ledger.h"
 #include "server/routes.h"
 
 namespace tolva::server::features {

@@ -19,10 +19,10 @@
 #include "server/db.h"
 #include "server/economy.h"
 #include "server/features/inbox.h"
-#include "server/features/ledger.h"
 #include "server/game/league.h"
 #include "server/game/store.h"
 #include "server/game/team_maker.h"
+#include "server/ledger.h"
 #include "server/routes.h"
 
 namespace tolva::server {

@@ -16,11 +16,11 @@
 #include "server/db.h"
 #include "server/economy.h"
 #include "server/features/house.h"
-#include "server/features/ledger.h"
 #include "server/features/tasks.h"
 #include "server/features/videos.h"
 #include "server/game/league.h"
 #include "server/league_matches.h"
+#include "server/ledger.h"
 #include "server/routes.h"
 
 namespace tolva::server::features {

@@ -10,7 +10,7 @@
 #include "server/call.h"
 #include "server/config.h"
 #include "server/db.h"
-#include "server/features/ledger.h"
+#include "server/ledger.h"
 
 namespace tolva::server {
 

@@ -1,6 +1,6 @@
 // The ledger of the team's currencies (see ledger.h): one table, one row a move, written in the turn that changes
 // the balance.
-#include "server/features/ledger.h"
+#include "server/ledger.h"
 
 #include <algorithm>
 #include <cstdint>
