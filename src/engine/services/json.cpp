@@ -255,6 +255,15 @@ struct Path {
 
 [[noreturn]] void Fail(const Path& path, const std::string& reason) { throw JsonError(path.Text(), reason); }
 
+/// The parser turns some huge exponents into infinities or NaN ("0e99999"), which JSON has neither of. A document is
+/// refused for one where a number is read; the reader takes every number through here, so that it walks the
+/// document once.
+double FiniteDouble(const bj::value& v) {
+  const double d = v.get_double();
+  if (!std::isfinite(d)) throw JsonError("", "not JSON: a number out of range");
+  return d;
+}
+
 int64_t ToInt64(const bj::value& v, const Path& path) {
   if (v.is_int64()) return v.get_int64();
   if (v.is_uint64()) {
@@ -263,7 +272,7 @@ int64_t ToInt64(const bj::value& v, const Path& path) {
   }
   if (!v.is_double()) Fail(path, "expected an integer");
   // A double is exact only up to 2^53; "1e3" is fine, "9.3e18" would silently lose digits.
-  double d = v.get_double();
+  double d = FiniteDouble(v);
   if (d != std::trunc(d)) Fail(path, "expected an integer");
   if (std::fabs(d) > 9007199254740992.0) Fail(path, "number out of range");
   return static_cast<int64_t>(d);
@@ -271,7 +280,7 @@ int64_t ToInt64(const bj::value& v, const Path& path) {
 
 double ToDouble(const bj::value& v, const Path& path) {
   if (!v.is_number()) Fail(path, "expected a number");
-  return v.to_number<double>();
+  return v.is_double() ? FiniteDouble(v) : v.to_number<double>();
 }
 
 std::string_view Text(const bj::value& v, const Path& path) {
@@ -362,6 +371,7 @@ class Reader {
         if (Nullable(t)) return ReadHeld(s, v, path);
         if (!t.parse) break;
         // A leaf with a text form also takes numbers and booleans, as the text they are written as.
+        if (v.is_double()) FiniteDouble(v);
         std::string scalar = v.is_number() || v.is_bool() ? bj::serialize(v) : std::string();
         std::string error;
         if (!t.parse(s.ptr, scalar.empty() ? Text(v, path) : std::string_view(scalar), error))
@@ -381,14 +391,36 @@ class Reader {
     // Documents mostly list their members in the order the description asks for them: the member after the
     // last one found is tried first, and only a miss there looks the name up.
     size_t next = 0;
+    // A document written without its defaults lacks most members, and a lookup of a missing name reads every key
+    // of a small object. The first two characters of each key, gathered as bits on the first miss, tell most of the
+    // missing names apart without a lookup.
+    uint64_t starts = 0;
+    bool gathered = false;
     MemberReader(Reader& reader, const bj::object& object, const Path& p) : r(reader), o(object), path(p) {}
     static bool Named(bj::string_view key, const char* name) {
       for (size_t i = 0; i < key.size(); ++i)
         if (name[i] == '\0' || name[i] != key[i]) return false;
       return name[key.size()] == '\0';
     }
+    static uint64_t Start(char first, char second) {
+      return uint64_t{1} << ((static_cast<unsigned char>(first) * 5u + static_cast<unsigned char>(second)) & 63u);
+    }
+    static uint64_t StartOf(bj::string_view key) {
+      return key.empty() ? Start(0, 0) : Start(key[0], key.size() > 1 ? key[1] : '\0');
+    }
+    static uint64_t StartOf(const char* name) { return Start(name[0], name[0] ? name[1] : '\0'); }
     const bj::value* Find(const char* name) {
-      auto it = next < o.size() && Named(o.begin()[next].key(), name) ? o.begin() + next : o.find(name);
+      auto it = o.end();
+      if (next < o.size() && Named(o.begin()[next].key(), name)) {
+        it = o.begin() + next;
+      } else {
+        if (!gathered) {
+          for (const auto& member : o) starts |= StartOf(member.key());
+          gathered = true;
+        }
+        if (!(starts & StartOf(name))) return nullptr;
+        it = o.find(name);
+      }
       if (it == o.end()) return nullptr;
       next = static_cast<size_t>(it - o.begin()) + 1;
       return it->value().is_null() ? nullptr : &it->value();
@@ -472,7 +504,10 @@ bool Finite(const bj::value& v) {
   return true;
 }
 
-bj::value Parse(std::string_view text, const JsonReadOptions& o, bj::storage_ptr storage = {}) {
+/// The document parsed; `checkNumbers` refuses one that holds a number out of range, which a reader that takes each
+/// number through `FiniteDouble` leaves to it.
+bj::value Parse(std::string_view text, const JsonReadOptions& o, bj::storage_ptr storage = {},
+                bool checkNumbers = true) {
   if (text.size() > o.maxBytes) throw JsonError("", "document larger than " + std::to_string(o.maxBytes) + " bytes");
   bj::parse_options po;
   po.max_depth = static_cast<size_t>(o.maxDepth);
@@ -480,7 +515,7 @@ bj::value Parse(std::string_view text, const JsonReadOptions& o, bj::storage_ptr
   bj::value v = bj::parse(bj::string_view(text.data(), text.size()), ec, std::move(storage), po);
   if (ec == bj::error::too_deep) throw JsonError("", "nested deeper than " + std::to_string(o.maxDepth) + " levels");
   if (ec) throw JsonError("", "not JSON: " + ec.message());
-  if (!Finite(v)) throw JsonError("", "not JSON: a number out of range");
+  if (checkNumbers && !Finite(v)) throw JsonError("", "not JSON: a number out of range");
   return v;
 }
 
@@ -508,7 +543,7 @@ std::string WriteJson(Slot value, const JsonWriteOptions& options) {
 void ReadJson(std::string_view text, Slot value, const JsonReadOptions& options) {
   // The document lives only while it is read: one arena for all of it, freed at once.
   bj::monotonic_resource arena;
-  bj::value v = Parse(text, options, &arena);
+  bj::value v = Parse(text, options, &arena, false);
   Reader(options).Read(value, v, Path{});
 }
 

@@ -19,6 +19,7 @@
 #include "server/economy.h"
 #include "server/features/tasks.h"
 #include "server/game/league.h"
+#include "server/ledger.h"
 #include "server/routes.h"
 
 namespace tolva::server::features {
@@ -124,11 +125,6 @@ model::DailyLoginReward LoginRecord(const DailyRow& row) {
   return {.nextLoginRewardDay = row.loginDay, .loginRewardAvailableAt = row.loginAvailableMs};
 }
 
-/// Adds a granted amount to a balance, never beyond what the balance can hold.
-void Add(int32_t& balance, int amount) {
-  balance = static_cast<int32_t>(std::clamp<int64_t>(int64_t{balance} + amount, 0, INT32_MAX));
-}
-
 Reply CollectIncome(Call& call) {
   game::Sync(call, true);
   const Economy e = EconomyOf(call);
@@ -140,7 +136,7 @@ Reply CollectIncome(Call& call) {
     if (amount <= 0) continue;
     if (!own) own = game::OwnTeam(call);
     if (std::string_view(s.currency) == "VC")
-      Add(own->vc, amount);
+      ledger::Grant(call, *own, ledger::Money::Soft, amount, "dailyIncome");
     else
       game::GainFame(*own, amount);
     RecordGrant(call, "income", s.currency, amount);
@@ -171,18 +167,15 @@ Reply CollectLoginReward(Call& call) {
       for (auto& effect : *(*day)->effects) {
         if (!effect || effect->value <= 0) continue;
         if (effect->effectType == std::string("TICKET")) {
-          AddBasicTickets(*own, effect->value);
+          ledger::Grant(call, *own, ledger::Money::Tickets, effect->value, "dailyLogin");
           RecordGrant(call, "login", kBasicTicket, effect->value);
           continue;
         }
         if (effect->effectType != std::string("CURRENCY")) continue;
         const std::string currency = effect->subType.value_or("");
-        if (currency == "VC")
-          Add(own->vc, effect->value);
-        else if (currency == "HC")
-          Add(own->hc, effect->value);
-        else
-          continue;
+        ledger::Money money;
+        if (!ledger::MoneyOf(currency, money) || money == ledger::Money::Tickets) continue;
+        ledger::Grant(call, *own, money, effect->value, "dailyLogin");
         RecordGrant(call, "login", currency, effect->value);
       }
     // The day after the last starts the calendar over.

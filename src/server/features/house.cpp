@@ -16,6 +16,7 @@
 #include "server/features/tasks.h"
 #include "server/game/league.h"
 #include "server/game/team_maker.h"
+#include "server/ledger.h"
 #include "server/routes.h"
 
 namespace tolva::server::features {
@@ -241,8 +242,9 @@ struct HouseTurn {
     model::Team& team = Own();
     if (team.vc < vc) throw Refusal(400, "not enough soft currency");
     if (team.hc < hc) throw Refusal(400, "not enough hard currency");
-    team.vc -= std::max(0, vc);
-    team.hc -= std::max(0, hc);
+    const std::string reason = "house." + std::string(what);
+    ledger::Charge(call, team, ledger::Money::Soft, std::max(0, vc), reason);
+    ledger::Charge(call, team, ledger::Money::Hard, std::max(0, hc), reason);
     RecordPurchase(call, what, target, std::max(0, vc), std::max(0, hc));
   }
   Reply Answer() {
@@ -368,15 +370,15 @@ int RaisedReward(int value, int level, int percentPerLevel) {
   return static_cast<int>(int64_t{value} * (100 + int64_t{std::max(0, level - 1)} * percentPerLevel) / 100);
 }
 
-void PayReward(const HouseEconomy& e, HouseRow& h, const model::Staff& s, model::Team& own) {
+void PayReward(Call& call, const HouseEconomy& e, HouseRow& h, const model::Staff& s, model::Team& own) {
   const auto& r = s.rewardEffect;
   if (!r) return;
   const int value = std::max(0, r->GetValue());
   if (r->effectType == "CURRENCY" && r->subType == "VC")
-    own.vc = static_cast<int32_t>(std::min<int64_t>(
-        INT32_MAX, own.vc + int64_t{RaisedReward(value, h.Level("OFFICE"), e.houseOfficeRewardPercentPerLevel)}));
+    ledger::Grant(call, own, ledger::Money::Soft,
+                  RaisedReward(value, h.Level("OFFICE"), e.houseOfficeRewardPercentPerLevel), "staffReward");
   else if (r->effectType == "CURRENCY" && r->subType == "HC")
-    own.hc = static_cast<int32_t>(std::min<int64_t>(INT32_MAX, own.hc + int64_t{value}));
+    ledger::Grant(call, own, ledger::Money::Hard, value, "staffReward");
   else if (r->effectType == "CONDITION") {
     const int gain = RaisedReward(value, h.Level("TRAINING"), e.houseTrainingRewardPercentPerLevel);
     if (own.players)
@@ -396,7 +398,7 @@ Reply CollectStaff(Call& call) {
   StaffTurn t(call, call.Body<StaffBody>());
   model::Staff& s = t.staff;
   if (s.cooldownExpireAt > call.NowMs()) throw Refusal(409, "the staff member's reward is not ready");
-  PayReward(t.e, t.h, s, t.Own());
+  PayReward(call, t.e, t.h, s, t.Own());
   s.cooldownExpireAt = call.NowMs() + int64_t{std::max(1, s.cooldown)} * 1000;
   return t.Answer();
 }
@@ -417,7 +419,7 @@ Reply SellStaff(Call& call) {
   StaffTurn t(call, call.Body<StaffBody>());
   model::Staff& s = t.staff;
   model::Team& own = t.Own();
-  own.vc = static_cast<int32_t>(std::min<int64_t>(INT32_MAX, own.vc + int64_t{std::max(0, s.sellingPrice)}));
+  ledger::Grant(call, own, ledger::Money::Soft, s.sellingPrice, "staffSale");
   const int32_t sold = s.staffId;
   std::erase_if(t.h.staff, [&](const model::Staff& x) { return x.staffId == sold; });
   return t.Answer();

@@ -13,6 +13,7 @@
 #include "server/call.h"
 #include "server/economy.h"
 #include "server/game/league.h"
+#include "server/ledger.h"
 #include "server/routes.h"
 
 namespace tolva::server::features {
@@ -256,7 +257,7 @@ Reply EmblemBuy(Call& call) {
     price += entry->unlockValue;
   }
   if (team->hc < price) throw Refusal(409, "emblem.funds");
-  team->hc -= static_cast<int32_t>(price);
+  ledger::Charge(call, *team, ledger::Money::Hard, price, "emblems");
   buying.merge(team->boughtBranding ? Items(*team->boughtBranding) : std::set<Item>{});
   team->boughtBranding = std::make_shared<model::EmblemInventory>(InventoryOf(buying));
   game::SaveOwnTeam(call, *team);

@@ -22,6 +22,7 @@
 #include "server/db.h"
 #include "server/economy.h"
 #include "server/game/league.h"
+#include "server/ledger.h"
 #include "server/routes.h"
 
 namespace tolva::server {
@@ -248,10 +249,6 @@ model::Ptr<model::MessageData> Find(InboxRow& row, const MessageBody& body) {
   return nullptr;
 }
 
-void Add(int32_t& balance, int amount) {
-  balance = static_cast<int32_t>(std::clamp<int64_t>(int64_t{balance} + amount, 0, INT32_MAX));
-}
-
 /// Grants the message's rewards as the server stored them, into the answer's "lastRewards" and the ledger.
 void Grant(Call& call, InboxRow& row, const model::MessageData& m) {
   auto data = model::ReadRecord<model::RewardMessageData>(m.data.value_or("{}"));
@@ -261,10 +258,8 @@ void Grant(Call& call, InboxRow& row, const model::MessageData& m) {
     for (auto& r : *data->rewards) {
       if (!r || !Grantable(*r)) continue;
       if (!own) own = game::OwnTeam(call);
-      if (*r->subType == "VC")
-        Add(own->vc, r->value);
-      else if (*r->subType == "HC")
-        Add(own->hc, r->value);
+      if (ledger::Money money; ledger::MoneyOf(*r->subType, money))
+        ledger::Grant(call, *own, money, r->value, "inbox");
       else
         game::GainFame(*own, r->value);
       if (!row.granted) row.granted = std::make_shared<std::map<std::string, int64_t>>();

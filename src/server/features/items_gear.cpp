@@ -18,6 +18,7 @@
 #include "server/economy.h"
 #include "server/features/items_merge.h"
 #include "server/game/league.h"
+#include "server/ledger.h"
 #include "server/routes.h"
 
 namespace tolva::server {
@@ -319,7 +320,7 @@ Reply Scrap(Call& call) {
   std::erase_if(row.items, [&](auto& g) { return g.id == body.gearId; });
   SaveGear(call, row);
   auto own = game::OwnTeam(call);
-  own->vc = static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{own->vc} + vc));
+  ledger::Grant(call, *own, ledger::Money::Soft, vc, "gearScrap");
   call.state.SetJson("team", game::SaveOwnTeam(call, *own));
   Answer(call, row, false);
   return Reply::State();

@@ -23,6 +23,7 @@
 #include "server/features/tournaments.h"
 #include "server/game/league.h"
 #include "server/game/store.h"
+#include "server/ledger.h"
 #include "server/routes.h"
 
 namespace tolva::server::features {
@@ -243,9 +244,9 @@ const LiveOpsEventRule* RuleOf(const Economy& e, int64_t eventId) {
 /// inbox without popping up.
 void LiveOpsResultSettled(Call& call, const Economy& e, model::Team& own, Entry& en) {
   const Prize prize = PrizeOf(e, en.placement);
-  own.vc = static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{own.vc} + prize.vc));
-  own.hc = static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{own.hc} + prize.hc));
-  if (prize.tickets) AddBasicTickets(own, prize.tickets);
+  ledger::Grant(call, own, ledger::Money::Soft, prize.vc, "liveOpsPlace");
+  ledger::Grant(call, own, ledger::Money::Hard, prize.hc, "liveOpsPlace");
+  ledger::Grant(call, own, ledger::Money::Tickets, prize.tickets, "liveOpsPlace");
   en.rewarded = true;
   const LiveOpsEventRule* rule = RuleOf(e, en.eventId);
   inbox::Message result;
@@ -462,8 +463,7 @@ Reply Signup(Call& call) {
     if (Holds(e, en, now)) throw Refusal(409, "signed up for another tournament");
   // The tickets are the team's own, beside those of the season tournaments.
   auto own = game::OwnTeam(call);
-  if (own->tournamentTickets < o->rule->tickets) throw Refusal(400, "not enough tickets");
-  AddBasicTickets(*own, -o->rule->tickets);
+  ledger::Charge(call, *own, ledger::Money::Tickets, std::max(0, o->rule->tickets), "liveOpsSignup");
   Entry en = MakeBracket(call, e, *o);
   en.matchId = ScheduleRound(call, e, *o, en);
   SaveEntry(call, en);

@@ -17,6 +17,7 @@
 #include "server/economy.h"
 #include "server/features/videos.h"
 #include "server/game/league.h"
+#include "server/ledger.h"
 #include "server/routes.h"
 
 namespace tolva::server {
@@ -352,8 +353,8 @@ Reply Buy(Call& call) {
   } else if (!offer->staff || !HireStaff(call, *offer->staff)) {
     throw Refusal(409, "no free staff slot");
   }
-  own->vc -= vc;
-  own->hc -= hc;
+  ledger::Charge(call, *own, ledger::Money::Soft, std::max(0, vc), "marketBuy");
+  ledger::Charge(call, *own, ledger::Money::Hard, std::max(0, hc), "marketBuy");
   SectionOf(m, sectionId).bought.push_back(offer->offerId);
   RecordPurchase(call, "buy", offer->offerId, vc, hc);
   call.state.SetJson("team", game::SaveOwnTeam(call, *own));
@@ -378,7 +379,7 @@ Reply Reroll(Call& call) {
     const int vc = std::max(0, s.id == kPlayerSection ? e.marketRerollPlayersVc : e.marketRerollStaffVc);
     auto own = game::OwnTeam(call);
     if (own->vc < vc) throw Refusal(400, "not enough soft currency");
-    own->vc -= vc;
+    ledger::Charge(call, *own, ledger::Money::Soft, vc, "marketReroll");
     RecordPurchase(call, "reroll", s.id, vc, 0);
     call.state.SetJson("team", game::SaveOwnTeam(call, *own));
   }
@@ -400,7 +401,7 @@ Reply SellPlayer(Call& call) {
   if (own->players->size() <= kMinPlayers) throw Refusal(409, "a team keeps five players at least");
   if (Fielded(**it)) throw Refusal(409, "the player is in the lineup");
   const int price = std::max(0, (*it)->sellingPrice);
-  own->vc = static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{own->vc} + price));
+  ledger::Grant(call, *own, ledger::Money::Soft, price, "playerSale");
   own->players->erase(it);
   RecordPurchase(call, "sell", body.playerId, -price, 0);
   call.state.SetJson("team", game::SaveOwnTeam(call, *own));

@@ -4,6 +4,7 @@
 #include "server/db.h"
 #include "server/features/videos.h"
 #include "server/game/league.h"
+#include "server/ledger.h"
 #include "server/routes.h"
 
 namespace tolva::server::features {
@@ -112,6 +113,8 @@ struct RerollAhead {
   std::string ownText;
   model::Ptr<model::Team> paidOwn;
   std::string paidOwnText;
+  /// The price taken from `paidOwn`, for the ledger in the turn.
+  ledger::Move paid;
   std::shared_ptr<const game::MadeOffers> offers;
 };
 constexpr const char* kRerollAhead = "scrim reroll";
@@ -124,6 +127,7 @@ bool StoreAhead(Call& call, GameAccount& a, const RerollAhead& ahead) {
   if (store::TeamText(call.Database(), a.accountId, ownId) != ahead.ownText) return false;
   if (ahead.paidOwn) {
     store::SaveTeamText(call.Database(), a.accountId, *ahead.paidOwn, ahead.paidOwnText, store::kOwn, 0);
+    ledger::Record(call, ahead.paid);
     call.state.SetJson("team", ahead.paidOwnText);
   } else {
     --a.freeRerollsLeft;
@@ -147,12 +151,13 @@ Reply Reroll(Call& call) {
   if (!ahead || !StoreAhead(call, a, **ahead)) {
     const GameAccount from = a;
     auto own = game::OwnTeam(call);
+    ledger::Move paid;
     if (body.free) {
       if (a.freeRerollsLeft <= 0) throw Refusal(400, "no free reroll left");
       --a.freeRerollsLeft;
     } else {
-      if (own->hc < e.scrimRerollHc) throw Refusal(400, "not enough hard currency");
-      own->hc -= e.scrimRerollHc;
+      // Taken here and recorded with the team: in the turn, or by the turn that stores what was made ahead.
+      paid = ledger::ChargeAhead(*own, ledger::Money::Hard, e.scrimRerollHc, "scrimReroll");
     }
     if (call.Reading()) {
       // Everything but the writes, which wait for the turn.
@@ -162,6 +167,7 @@ Reply Reroll(Call& call) {
       if (!body.free) {
         made->paidOwnText = ToJson(*own, {.compact = true});
         made->paidOwn = own;
+        made->paid = paid;
       }
       made->offers = game::MakeScrimOffersAhead(call, a, *own);
       // The answer as the turn will give it once it stores the reroll, so that it is kept for resends here too.
@@ -172,7 +178,10 @@ Reply Reroll(Call& call) {
       call.LeaveAhead(kRerollAhead, std::shared_ptr<const RerollAhead>(std::move(made)));
       throw WriteWanted{};
     }
-    if (!body.free) call.state.SetJson("team", game::SaveOwnTeam(call, *own));
+    if (!body.free) {
+      ledger::Record(call, paid);
+      call.state.SetJson("team", game::SaveOwnTeam(call, *own));
+    }
     // The team as stored: saved just now when paid for, unchanged otherwise.
     game::NewScrimOffers(call, a, own);
   }

@@ -16,6 +16,7 @@
 #include "server/economy.h"
 #include "server/features/inbox.h"
 #include "server/game/league.h"
+#include "server/ledger.h"
 #include "server/routes.h"
 
 namespace tolva::server::features {
@@ -137,10 +138,6 @@ struct PurchaseBody {
   void Describe(Fields& f) { f("itemId", itemId); }
 };
 
-void Add(int32_t& balance, int amount) {
-  balance = static_cast<int32_t>(std::clamp<int64_t>(int64_t{balance} + amount, 0, INT32_MAX));
-}
-
 Reply Purchase(Call& call) {
   const auto body = call.Body<PurchaseBody>();
   const Economy e = EconomyOf(call);
@@ -150,8 +147,8 @@ Reply Purchase(Call& call) {
   if (SoldOut(call, *pack)) throw Refusal(409, "the offer is sold out");
   game::Sync(call, true);
   auto own = game::OwnTeam(call);
-  Add(own->hc, pack->hc);
-  Add(own->vc, pack->vc);
+  ledger::Grant(call, *own, ledger::Money::Hard, pack->hc, "shopPurchase");
+  ledger::Grant(call, *own, ledger::Money::Soft, pack->vc, "shopPurchase");
   call.Database()
       .Prepare("INSERT INTO shop_purchases (account_id, at_ms, item_id, hc, vc) VALUES (?1, ?2, ?3, ?4, ?5)")
       .Bind(call.session.accountId, call.NowMs(), pack->itemId, pack->hc, pack->vc)

@@ -17,6 +17,7 @@
 #include "server/call.h"
 #include "server/economy.h"
 #include "server/game/league.h"
+#include "server/ledger.h"
 #include "server/routes.h"
 
 namespace tolva::server::features {
@@ -224,10 +225,6 @@ std::pair<KeptTask*, Period> Named(Call& call, KeptTasks& kept) {
   throw Refusal(400, "no such task");
 }
 
-void Add(int32_t& balance, int amount) {
-  balance = static_cast<int32_t>(std::clamp<int64_t>(int64_t{balance} + amount, 0, INT32_MAX));
-}
-
 Reply Collect(Call& call) {
   game::Sync(call, true);
   const Economy e = EconomyOf(call);
@@ -240,12 +237,9 @@ Reply Collect(Call& call) {
     auto granted = std::make_shared<std::vector<model::Ptr<model::EffectResult>>>();
     for (auto& r : RewardsOf(e, period, *task)) {
       if (r.value <= 0) continue;
-      if (r.subType == "VC")
-        Add(own->vc, r.value);
-      else if (r.subType == "HC")
-        Add(own->hc, r.value);
-      else
-        continue;
+      ledger::Money money;
+      if (!r.subType || !ledger::MoneyOf(*r.subType, money) || money == ledger::Money::Tickets) continue;
+      ledger::Grant(call, *own, money, r.value, "task");
       // The daily rewards' ledger holds every grant of the rewards that bring a player back.
       call.Database()
           .Prepare("INSERT INTO daily_grants (account_id, at_ms, what, currency, amount) VALUES (?1, ?2, ?3, ?4, ?5)")

@@ -22,6 +22,7 @@
 #include "server/game/league.h"
 #include "server/game/store.h"
 #include "server/game/team_maker.h"
+#include "server/ledger.h"
 #include "server/routes.h"
 
 namespace tolva::server {
@@ -183,10 +184,6 @@ std::vector<model::Ptr<Kept>> EnsureSeason(Call& call, const Economy& e, const G
   return SeasonOf(*own, a.season);
 }
 
-void AddVc(model::Team& team, int64_t amount) {
-  team.vc = static_cast<int32_t>(std::clamp<int64_t>(int64_t{team.vc} + amount, 0, INT32_MAX));
-}
-
 int PlaceIndex(int32_t placement) {
   auto it = std::ranges::find(kPlacements, placement);
   return it == kPlacements.end() ? -1 : static_cast<int>(it - kPlacements.begin());
@@ -203,7 +200,7 @@ void TournamentFinished(Call& call, const Economy& e, model::Team& own, Kept& t)
   t.rewarded = true;
   const TournamentPlan plan = PlanOf(e, t);
   const int i = PlaceIndex(t.placement);
-  AddBasicTickets(own, At(plan.placementTickets, i));
+  ledger::Grant(call, own, ledger::Money::Tickets, At(plan.placementTickets, i), "tournamentPlace");
   inbox::Message result;
   result.templateId = "TournamentRewards";
   result.data =
@@ -233,7 +230,7 @@ void OnSettled(Call& call, const Economy& e, model::Team& own, const MatchRow& m
     if (m.blueTeamId == own.teamId || m.redTeamId == own.teamId) {
       const bool won = m.winnerTeamId == own.teamId;
       const TournamentPlan plan = PlanOf(e, t);
-      AddVc(own, won ? plan.winVc : plan.lossVc);
+      ledger::Grant(call, own, ledger::Money::Soft, won ? plan.winVc : plan.lossVc, "tournamentMatch");
       if (!won) t.placement = LoserPlace(round);
       if (won && round == kRounds - 1) t.placement = 1;
     }
@@ -261,8 +258,8 @@ std::optional<int> MatchVc(const Economy& e, const model::Team& own, const Match
   return std::nullopt;
 }
 
-void OnReward(Call&, const Economy& e, model::Team& own, const game::RewardMoment& moment) {
-  if (moment.season) AddBasicTickets(own, e.seasonEndTickets);
+void OnReward(Call& call, const Economy& e, model::Team& own, const game::RewardMoment& moment) {
+  if (moment.season) ledger::Grant(call, own, ledger::Money::Tickets, e.seasonEndTickets, "seasonEnd");
 }
 
 // ---- The wire ----
@@ -429,7 +426,7 @@ Reply Signup(Call& call) {
     throw std::logic_error("a tournament's bracket is not whole");
   auto first = FindMatch(call.Database(), t.matchIds[static_cast<size_t>(kOwnSlot / 2)]);
   if (!first) throw std::logic_error("a tournament's first round is not stored");
-  AddBasicTickets(*own, -plan.entryTickets);
+  ledger::Charge(call, *own, ledger::Money::Tickets, std::max(0, plan.entryTickets), "tournamentSignup");
   (kOwnSlot % 2 == 0 ? first->blueTeamId : first->redTeamId) = own->teamId;
   store::UpdateMatch(call.Database(), *first);
   t.entrants[static_cast<size_t>(kOwnSlot)] = own->teamId;
@@ -465,11 +462,6 @@ model::RefArray<model::TournamentTickets> TicketsRecord(int32_t basic) {
   t->amount = basic;
   list->push_back(t);
   return list;
-}
-
-void AddBasicTickets(model::Team& team, int64_t amount) {
-  team.tournamentTickets =
-      static_cast<int32_t>(std::clamp<int64_t>(int64_t{team.tournamentTickets} + amount, 0, INT32_MAX));
 }
 
 }  // namespace features

@@ -53,8 +53,6 @@ namespace features {
 
 /// The wire name of the only ticket type the game hands out.
 inline constexpr const char* kBasicTicket = "BASIC_TICKET";
-/// Adds (or, negative, takes) basic tickets to the team's, never below zero nor beyond what the balance holds.
-void AddBasicTickets(model::Team& team, int64_t amount);
 /// The "tickets" part of a balance of basic tickets.
 model::RefArray<model::TournamentTickets> TicketsRecord(int32_t basic);
 

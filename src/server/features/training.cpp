@@ -20,6 +20,7 @@
 #include "server/features/videos.h"
 #include "server/game/league.h"
 #include "server/league_matches.h"
+#include "server/ledger.h"
 #include "server/routes.h"
 
 namespace tolva::server::features {
@@ -212,8 +213,8 @@ bool AtFullPotential(const model::Player& p) { return p.GetPowerLevel(nullptr, t
 
 /// Takes the plan's cost: player condition from each selected player, or hard currency from the team unless a
 /// video paid it.
-void Charge(const model::TrainingConfig& plan, model::Team& own, const std::vector<model::Ptr<model::Player>>& players,
-            bool paidByVideo) {
+void Charge(Call& call, const model::TrainingConfig& plan, model::Team& own,
+            const std::vector<model::Ptr<model::Player>>& players, bool paidByVideo) {
   if (!plan.cost) return;
   const int32_t cost = std::max(0, plan.cost->GetValue());
   if (plan.cost->effectType == std::string("CONDITION")) {
@@ -222,8 +223,7 @@ void Charge(const model::TrainingConfig& plan, model::Team& own, const std::vect
     for (auto& p : players) p->condition -= cost;
   } else if (plan.cost->effectType == std::string("CURRENCY") && plan.cost->subType == std::string("HC") &&
              !paidByVideo) {
-    if (own.hc < cost) throw Refusal(400, "not enough hard currency");
-    own.hc -= cost;
+    ledger::Charge(call, own, ledger::Money::Hard, cost, "training");
   }
 }
 
@@ -320,7 +320,7 @@ Reply Start(Call& call) {
       std::all_of(players.begin(), players.end(), [](auto& p) { return p->condition >= kFullCondition; }))
     throw Refusal(409, "the team is in full condition");
 
-  Charge(*plan, *own, players, byVideo);
+  Charge(call, *plan, *own, players, byVideo);
   std::mt19937_64 rng(static_cast<uint64_t>(call.session.accountId) * 0x9e3779b97f4a7c15ull ^
                       static_cast<uint64_t>(row.held) * 0xbf58476d1ce4e5b9ull);
   auto results = Apply(call, e, *plan, *own, players, rng);

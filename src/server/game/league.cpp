@@ -10,6 +10,7 @@
 #include "server/call.h"
 #include "server/config.h"
 #include "server/db.h"
+#include "server/ledger.h"
 
 namespace tolva::server {
 
@@ -243,8 +244,6 @@ void Regain(const Economy& e, model::Team& team, GameAccount& a, int64_t untilMs
   for (auto& p : *team.players) p->condition = static_cast<int32_t>(std::min<int64_t>(100, p->condition + gain));
 }
 
-void Pay(model::Team& team, int vc) { team.vc += vc; }
-
 void AddFame(model::Team& team, int amount) {
   team.fame->fame += amount;
   team.fame->level = 1 + team.fame->fame / 100;
@@ -286,6 +285,21 @@ class OtherTeams {
 }  // namespace
 
 void GainFame(model::Team& team, int amount) { AddFame(team, amount); }
+
+namespace {
+
+/// What the ledger says a match's pay was for.
+const char* PayReason(MatchKind kind) {
+  switch (kind) {
+    case MatchKind::League: return "leagueMatch";
+    case MatchKind::Scrim: return "scrimMatch";
+    case MatchKind::LiveOps: return "liveOpsMatch";
+    case MatchKind::Tournament: return "tournamentMatch";
+  }
+  return "match";
+}
+
+}  // namespace
 
 MatchPay PayOf(const Economy& e, MatchKind kind, int encounterId, bool won) {
   // A tournament's matches pay what its own table says, which the tournament pays as each is decided.
@@ -347,7 +361,7 @@ void Settle(Call& call, const Economy& e, GameAccount& a, model::Team& own, Othe
   if (m.kind != MatchKind::Scrim)
     for (auto& p : *own.players)
       if (p->currentRole && !p->currentRole->empty()) p->condition = std::max(0, p->condition - pay.condition);
-  Pay(own, pay.vc);
+  ledger::Grant(call, own, ledger::Money::Soft, pay.vc, PayReason(m.kind));
   if (pay.fame) AddFame(own, pay.fame);
   features::ShowcaseAfterMatch(call, m.kind == MatchKind::League, m.winnerTeamId == own.teamId, m.seed);
   features::DropGearAfterMatch(call, e, a.accountId, m.seed, m.winnerTeamId == own.teamId);
@@ -434,7 +448,7 @@ bool RewardSeason(Call& call, const Economy& e, GameAccount& a, OwnTeamOnce& own
   while (place <= kLeagueTeams && order[static_cast<size_t>(place - 1)].teamId != own.teamId) ++place;
   const SeasonEnd end = SeasonEndAt(e, a.leagueLevel, place);
   a.leagueLevel += end.levels;
-  Pay(own, end.vc);
+  ledger::Grant(call, own, ledger::Money::Soft, end.vc, "seasonEnd");
   features::ShowcaseAfterSeason(call, a.season, place, end.levels > 0);
   features::DropGearAtSeasonEnd(call, e, a.accountId, Mix(static_cast<uint64_t>(a.accountId), uint64_t(a.season)));
   Rewarded(call, e, own,
@@ -459,9 +473,6 @@ model::Ptr<model::Team> MakeNewTeam(const MakerData& data, const Economy& e, int
                          .spread = e.attributeSpread,
                          .reserves = e.reservePlayers,
                          .power = PowerOfMean(LevelMean(e, 1))});
-  own->vc = e.startSoftCurrency;
-  own->hc = e.startHardCurrency;
-  own->tournamentTickets = e.startTickets;
   own->tacticMaxLevel = TacticLevelCap(e, 0);  // the analysts' room opens closed
   for (auto& p : *own->players) p->sellingPrice = MarketSellingPrice(e, *p);
   return own;
@@ -592,6 +603,9 @@ bool Ensure(Call& call) {
   a.rerollDay = call.NowMs() / kDayMs;
   auto own = MakeNewTeam(Maker(call), e, a.accountId);
   if (tutorial) own->state = "TUTORIAL";
+  ledger::Grant(call, *own, ledger::Money::Soft, e.startSoftCurrency, "start");
+  ledger::Grant(call, *own, ledger::Money::Hard, e.startHardCurrency, "start");
+  ledger::Grant(call, *own, ledger::Money::Tickets, e.startTickets, "start");
   SaveOwnTeam(call, *own);
   // A team in the tutorial has passed only its start; any other has passed it all.
   for (int cp : tutorial ? std::vector<int>{0} : e.tutorialCheckpoints)

@@ -191,3 +191,13 @@ TEST(Json, ReadsMembersInAnyOrderWithGaps) {
     EXPECT_EQ(t.players[0].rating, 4) << doc;
   }
 }
+
+// The parser gives a huge exponent back as an infinity or NaN: refused where a member reads it, left with the
+// members nothing reads.
+TEST(Json, ANumberOutOfRangeIsRefusedWhereItIsRead) {
+  Team t;
+  FromJson(R"({"name":"Kites","note":{"x":[0e393647]}})", t);
+  EXPECT_EQ(t.name, "Kites");
+  for (const char* doc : {R"({"spot":[0e393647, 1]})", R"({"funds":1e400})", R"({"players":[{"role":-1e400}]})"})
+    EXPECT_THROW(FromJson(doc, t), JsonError) << doc;
+}
