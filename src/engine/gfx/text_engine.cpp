@@ -813,8 +813,9 @@ class SdlTextEngine : public TextEngine {
   }
 
   // Whether a character comes from the fallback face: one the style's face lacks and the fallback has.
+  // A malformed byte (U+FFFD) stays with its neighbours, in the style's face.
   bool FromFallback(const TextStyle& st, uint32_t cp) {
-    if (cp < 0x80) return false;
+    if (cp < 0x80 || cp == 0xfffd) return false;
     TTF_Font* own = fonts_.Get(st, 1);
     if (!own || TTF_GlyphIsProvided32(own, cp)) return false;
     TTF_Font* other = fonts_.Get(st, 1, true);
