@@ -104,7 +104,8 @@ Bidi BidiClass(uint32_t c) {
   if ((c >= 0x07C0 && c <= 0x085F) || (c >= 0xFB1D && c <= 0xFB4F)) return Bidi::R;
   if (c == 0xA0 || (c >= 0x2000 && c <= 0x200A)) return Bidi::WS;
   if (c == 0x00B0 || c == 0x00B1 || (c >= 0x20A0 && c <= 0x20CF) || c == 0x2030) return Bidi::ET;
-  if ((c >= 0x2010 && c <= 0x2027) || (c >= 0x00A1 && c <= 0x00BF && c != 0x00AA && c != 0x00B5 && c != 0x00BA))
+  if ((c >= 0x2010 && c <= 0x2027) || (c >= 0x00A1 && c <= 0x00BF && c != 0x00AA && c != 0x00B5 && c != 0x00BA) ||
+      c == 0x00D7 || c == 0x00F7)
     return Bidi::ON;
   return Bidi::L;
 }

@@ -407,6 +407,16 @@ TEST(TextDirection, MixedNamesPlaceTheirRunsInVisualOrder) {
     }
     EXPECT_EQ(texts, c.runs) << c.text;
   }
+  // A right-to-left name cut short keeps to its box, the ellipsis after it.
+  TextBox box;
+  box.width = 120;
+  box.wrap = false;
+  box.ellipsis = true;
+  auto cut = TextEngine::Get().Layout("אבגדהוזחטיכלמ", Base(), box, false);
+  ASSERT_TRUE(cut->truncated);
+  ASSERT_EQ(cut->runs.size(), 2u);
+  EXPECT_EQ(cut->runs[1].run->text, "…");
+  EXPECT_LE(cut->runs[1].origin.x + cut->runs[1].run->width, 120.5f);
 }
 
 // Left and right halves' coverage of a drawn run.
