@@ -19,6 +19,8 @@ namespace {
 
 constexpr const char* kInter = "/usr/share/fonts/opentype/inter/Inter-";
 constexpr const char* kBebas = "/usr/share/fonts/opentype/bebas-neue/BebasNeue-";
+// Letters the faces above lack (Hebrew, Arabic) come from here, at the same pixel size.
+constexpr const char* kFallback = "/usr/share/fonts/truetype/dejavu/DejaVuSans";
 
 // ---- UTF-8
 // A character is a well-formed sequence, or else a single byte: a stray or cut-short byte is one character of
@@ -70,6 +72,147 @@ std::string Upper(std::string s) {
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
   return s;
 }
+
+// ---- direction
+// Text is set in a left-to-right paragraph: runs of right-to-left letters read right to left, with the digits and
+// punctuation between them, while Latin letters and figures among Latin keep their order. This follows the
+// standard ordering of bidirectional text without embeddings or isolates, which typed names never hold.
+
+enum class Bidi : uint8_t { L, R, AL, EN, AN, ES, ET, CS, NSM, WS, ON };
+
+Bidi BidiClass(uint32_t c) {
+  if (c < 0x80) {
+    if (c >= '0' && c <= '9') return Bidi::EN;
+    if (c == ' ' || c == '\t') return Bidi::WS;
+    if (c == '+' || c == '-') return Bidi::ES;
+    if (c == '#' || c == '$' || c == '%') return Bidi::ET;
+    if (c == ',' || c == '.' || c == '/' || c == ':') return Bidi::CS;
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return Bidi::L;
+    return Bidi::ON;
+  }
+  if (c >= 0x0300 && c <= 0x036F) return Bidi::NSM;
+  if (c >= 0x0591 && c <= 0x05C7 && c != 0x05BE && c != 0x05C0 && c != 0x05C3 && c != 0x05C6) return Bidi::NSM;
+  if (c >= 0x0590 && c <= 0x05FF) return Bidi::R;
+  if ((c >= 0x0610 && c <= 0x061A) || (c >= 0x064B && c <= 0x065F) || c == 0x0670 || (c >= 0x06D6 && c <= 0x06ED))
+    return Bidi::NSM;
+  if ((c >= 0x0660 && c <= 0x0669) || c == 0x066B || c == 0x066C) return Bidi::AN;
+  if (c >= 0x06F0 && c <= 0x06F9) return Bidi::EN;
+  if (c == 0x060C) return Bidi::CS;
+  if ((c >= 0x0600 && c <= 0x07BF) || (c >= 0x0860 && c <= 0x08FF) || (c >= 0xFB50 && c <= 0xFDFF) ||
+      (c >= 0xFE70 && c <= 0xFEFE))
+    return Bidi::AL;
+  if ((c >= 0x07C0 && c <= 0x085F) || (c >= 0xFB1D && c <= 0xFB4F)) return Bidi::R;
+  if (c == 0xA0 || (c >= 0x2000 && c <= 0x200A)) return Bidi::WS;
+  if (c == 0x00B0 || c == 0x00B1 || (c >= 0x20A0 && c <= 0x20CF) || c == 0x2030) return Bidi::ET;
+  if ((c >= 0x2010 && c <= 0x2027) || (c >= 0x00A1 && c <= 0x00BF && c != 0x00AA && c != 0x00B5 && c != 0x00BA) ||
+      c == 0x00D7 || c == 0x00F7)
+    return Bidi::ON;
+  return Bidi::L;
+}
+
+bool RightToLeft(Bidi b) { return b == Bidi::R || b == Bidi::AL; }
+
+/// The embedding level of each character of a line in a left-to-right paragraph: 0 left to right, 1 right to left,
+/// 2 numbers inside right-to-left text.
+std::vector<uint8_t> Levels(std::vector<Bidi> t) {
+  const size_t n = t.size();
+  // Marks take the class of what they mark; numbers after Arabic letters are Arabic numbers; Arabic letters are
+  // right-to-left letters.
+  Bidi last = Bidi::L, strong = Bidi::L;
+  for (Bidi& b : t) {
+    if (b == Bidi::NSM) b = last;
+    last = b;
+    if (b == Bidi::L || b == Bidi::R || b == Bidi::AL) strong = b;
+    if (b == Bidi::EN && strong == Bidi::AL) b = Bidi::AN;
+  }
+  for (Bidi& b : t)
+    if (b == Bidi::AL) b = Bidi::R;
+  // One separator between numbers joins them; currency and percent signs go with a number beside them.
+  for (size_t i = 1; i + 1 < n; ++i) {
+    if (t[i] == Bidi::ES && t[i - 1] == Bidi::EN && t[i + 1] == Bidi::EN) t[i] = Bidi::EN;
+    if (t[i] == Bidi::CS && t[i - 1] == t[i + 1] && (t[i - 1] == Bidi::EN || t[i - 1] == Bidi::AN)) t[i] = t[i - 1];
+  }
+  for (size_t i = 0; i < n; ++i) {
+    if (t[i] != Bidi::ET) continue;
+    size_t j = i;
+    while (j < n && t[j] == Bidi::ET) ++j;
+    if ((i > 0 && t[i - 1] == Bidi::EN) || (j < n && t[j] == Bidi::EN))
+      for (size_t k = i; k < j; ++k) t[k] = Bidi::EN;
+    i = j - 1;
+  }
+  for (Bidi& b : t)
+    if (b == Bidi::ES || b == Bidi::ET || b == Bidi::CS) b = Bidi::ON;
+  // European numbers among left-to-right letters are left-to-right.
+  strong = Bidi::L;
+  for (Bidi& b : t) {
+    if (b == Bidi::L || b == Bidi::R) strong = b;
+    if (b == Bidi::EN && strong == Bidi::L) b = Bidi::L;
+  }
+  // Neutrals take the direction on both sides of them where it is one, numbers counting as right to left, else the
+  // paragraph's.
+  auto side = [](Bidi b) { return b == Bidi::L ? Bidi::L : Bidi::R; };
+  for (size_t i = 0; i < n; ++i) {
+    if (t[i] != Bidi::WS && t[i] != Bidi::ON) continue;
+    size_t j = i;
+    while (j < n && (t[j] == Bidi::WS || t[j] == Bidi::ON)) ++j;
+    Bidi before = i > 0 ? side(t[i - 1]) : Bidi::L, after = j < n ? side(t[j]) : Bidi::L;
+    for (size_t k = i; k < j; ++k) t[k] = before == after ? before : Bidi::L;
+    i = j - 1;
+  }
+  std::vector<uint8_t> levels(n);
+  for (size_t i = 0; i < n; ++i) levels[i] = t[i] == Bidi::R ? 1 : t[i] == Bidi::L ? 0 : 2;
+  return levels;
+}
+
+/// The logical indices of a line's characters from left to right.
+std::vector<size_t> VisualOrder(const std::vector<uint8_t>& levels) {
+  std::vector<size_t> order(levels.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  for (uint8_t level = 2; level >= 1; --level)
+    for (size_t i = 0; i < order.size();) {
+      if (levels[order[i]] < level) {
+        ++i;
+        continue;
+      }
+      size_t j = i;
+      while (j < order.size() && levels[order[j]] >= level) ++j;
+      std::reverse(order.begin() + i, order.begin() + j);
+      i = j;
+    }
+  return order;
+}
+
+/// The script a right-to-left shaper needs for a run ("Arab" joins letters), or none.
+const char* ScriptOf(std::string_view text) {
+  bool hebrew = false;
+  for (uint32_t c : Decode(text)) {
+    if ((c >= 0x0600 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F) || (c >= 0x08A0 && c <= 0x08FF) ||
+        (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFE))
+      return "Arab";
+    hebrew = hebrew || (c >= 0x0590 && c <= 0x05FF) || (c >= 0xFB1D && c <= 0xFB4F);
+  }
+  return hebrew ? "Hebr" : "Zzzz";
+}
+
+/// Sets a font's shaping direction and script for one call and puts back the default (left to right, no script).
+class Shaping {
+ public:
+  Shaping(TTF_Font* font, bool rtl, std::string_view text) : font_(rtl ? font : nullptr) {
+    if (!font_) return;
+    TTF_SetFontDirection(font_, TTF_DIRECTION_RTL);
+    TTF_SetFontScriptName(font_, ScriptOf(text));
+  }
+  ~Shaping() {
+    if (!font_) return;
+    TTF_SetFontDirection(font_, TTF_DIRECTION_LTR);
+    TTF_SetFontScriptName(font_, "Zzzz");
+  }
+  Shaping(const Shaping&) = delete;
+  Shaping& operator=(const Shaping&) = delete;
+
+ private:
+  TTF_Font* font_;
+};
 
 // ---- markup
 
@@ -332,20 +475,21 @@ class Fonts {
  public:
   ~Fonts() { CloseAll(); }
 
-  TTF_Font* Get(const TextStyle& s, float scale) {
+  /// The face of a style at a pixel size; `fallback`: the face for the scripts it lacks.
+  TTF_Font* Get(const TextStyle& s, float scale, bool fallback = false) {
     if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
     int px = std::max(1, int(std::lround(s.size * scale)));
-    auto key = std::tuple{int(s.face), s.bold, s.italic, px};
+    auto key = std::tuple{int(s.face), s.bold, s.italic, px, fallback};
     auto it = fonts_.find(key);
     if (it == fonts_.end()) {
       if (fonts_.size() >= kMaxOpen) CloseLeastRecent();
-      it = fonts_.emplace(key, OpenFont{Open(s, px)}).first;
+      it = fonts_.emplace(key, OpenFont{Open(fallback ? FallbackFile(s) : File(s), px)}).first;
     }
     it->second.used = ++uses_;
     TTF_Font* font = it->second.font;
     if (font) {
       int flags = (s.underline ? TTF_STYLE_UNDERLINE : 0) | (s.strike ? TTF_STYLE_STRIKETHROUGH : 0) |
-                  (s.face == FontFace::Display && s.italic ? TTF_STYLE_ITALIC : 0);
+                  ((s.face == FontFace::Display || fallback) && s.italic ? TTF_STYLE_ITALIC : 0);
       if (TTF_GetFontStyle(font) != flags) TTF_SetFontStyle(font, flags);
     }
     return font;
@@ -371,8 +515,13 @@ class Fonts {
     return kInter + (name.empty() ? std::string("Regular") : name) + ".otf";
   }
 
-  static TTF_Font* Open(const TextStyle& s, int px) {
-    std::string file = File(s);
+  // One upright cut in two weights; italics are slanted.
+  static std::string FallbackFile(const TextStyle& s) {
+    bool heavy = s.bold || s.face == FontFace::Bold || s.face == FontFace::SemiBold || s.face == FontFace::Display;
+    return std::string(kFallback) + (heavy ? "-Bold.ttf" : ".ttf");
+  }
+
+  static TTF_Font* Open(const std::string& file, int px) {
     TTF_Font* f = TTF_OpenFont(file.c_str(), px);
     // Full hinting rounds each glyph's advance to a whole pixel; at small sizes that pixel is a large part of a
     // letter, and a word can open a gap as wide as its spaces ("G iants"). Small type keeps fractional advances.
@@ -403,7 +552,7 @@ class Fonts {
     fonts_.erase(oldest);
   }
 
-  std::map<std::tuple<int, bool, bool, int>, OpenFont> fonts_;
+  std::map<std::tuple<int, bool, bool, int, bool>, OpenFont> fonts_;
   uint64_t uses_ = 0;
 };
 
@@ -435,8 +584,8 @@ class SdlTextEngine : public TextEngine {
         base.upper || base.letterSpacing != 0 || base.monospace > 0)
       return false;
     TextRun& run = *layout.runs[0].run;
-    if (run.sprite || !run.charAlpha.empty() || run.text != was || text.size() != was.size() ||
-        text.size() >= kRetextBytes)
+    if (run.sprite || !run.charAlpha.empty() || Mixed(run.style, run.text) || run.text != was ||
+        text.size() != was.size() || text.size() >= kRetextBytes)
       return false;
     TTF_Font* font = fonts_.Get(Scaled(base, 1), 1);
     if (!font) return false;
@@ -483,7 +632,7 @@ class SdlTextEngine : public TextEngine {
   /// Rich text whose tags stay as they were and whose changed characters are figures in monospace runs (a
   /// countdown's digits between the formatter's monospace tags): every glyph of such a run advances alike, so no
   /// word, line or size of the block can come out otherwise, and the new figures take the old ones' places.
-  static bool RetextFigures(TextLayout& layout, std::string_view was, std::string_view text) {
+  bool RetextFigures(TextLayout& layout, std::string_view was, std::string_view text) {
     if (layout.truncated || text.size() != was.size() || was.size() >= kRetextBytes) return false;
     auto figure = [](char c) { return c >= '0' && c <= '9'; };
     // Where each character shown stands in the text: outside the tags, which must be the same.
@@ -513,7 +662,7 @@ class SdlTextEngine : public TextEngine {
     };
     for (const TextLayout::Placed& placed : layout.runs) {
       const TextRun& run = *placed.run;
-      if (run.sprite) return false;
+      if (run.sprite || Mixed(run.style, run.text)) return false;
       for (char c : run.text) {
         skipSpaces(c);
         if (k >= count || was[shown[k]] != c) return false;
@@ -546,10 +695,13 @@ class SdlTextEngine : public TextEngine {
   }
 
   Bitmap Rasterize(const TextRun& run) override {
-    TTF_Font* font = fonts_.Get(run.style, 1);
+    // A run holds letters of one face and one direction, so its text tells both.
+    const bool rtl = ReadsRightToLeft(run.text);
+    TTF_Font* font = fonts_.Get(run.style, 1, RunFromFallback(run.style, run.text));
     std::string text = run.style.upper ? Upper(run.text) : run.text;
     if (!font || text.empty()) return {};
-    if (run.style.monospace > 0 || run.style.letterSpacing != 0) return RasterizeGlyphs(font, run, text);
+    if (!rtl && (run.style.monospace > 0 || run.style.letterSpacing != 0)) return RasterizeGlyphs(font, run, text);
+    Shaping shaping(font, rtl, text);
     SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
     if (!s) return {};
     Bitmap img = Blank(s->w, s->h);
@@ -618,27 +770,84 @@ class SdlTextEngine : public TextEngine {
 
   float Measure(const Span& span, std::string_view text, float scale, std::vector<float>* advances = nullptr) {
     TextStyle st = Scaled(span.style, scale);
-    TTF_Font* font = fonts_.Get(st, 1);
+    if (!Mixed(st, text)) return MeasurePiece(st, text, false, false, advances);
+    // Pieces of one face and one direction, each shaped on its own.
+    float sum = 0;
+    for (size_t p = 0; p < text.size();) {
+      size_t n = CharLength(text, p);
+      bool fallback = FromFallback(st, Decode(text.substr(p, n))[0]);
+      bool rtl = false;
+      size_t q = p;
+      while (q < text.size()) {
+        size_t m = CharLength(text, q);
+        uint32_t cp = Decode(text.substr(q, m))[0];
+        if (q > p && FromFallback(st, cp) != fallback) break;
+        rtl = rtl || RightToLeft(BidiClass(cp));
+        q += m;
+      }
+      sum += MeasurePiece(st, text.substr(p, q - p), fallback, rtl, advances);
+      p = q;
+    }
+    return sum;
+  }
+
+  // One face and one direction. Right-to-left text is shaped whole, without letter spacing or monospace, which
+  // would cut its joined letters apart.
+  float MeasurePiece(const TextStyle& st, std::string_view text, bool fallback, bool rtl,
+                     std::vector<float>* advances) {
+    TTF_Font* font = fonts_.Get(st, 1, fallback);
     std::string s = st.upper ? Upper(std::string(text)) : std::string(text);
+    bool spaced = !rtl && (st.monospace > 0 || st.letterSpacing != 0);
     auto cps = Decode(s);
     float sum = 0;
     for (uint32_t cp : cps) {
       int adv = 0;
       if (!font || TTF_GlyphMetrics32(font, cp, nullptr, nullptr, nullptr, nullptr, &adv) != 0) adv = int(st.size / 2);
-      float a = st.monospace > 0 ? st.monospace : adv + st.letterSpacing;
+      float a = !spaced ? float(adv) : st.monospace > 0 ? st.monospace : adv + st.letterSpacing;
       if (advances) advances->push_back(a);
       sum += a;
     }
     int w = 0;
-    if (font && st.monospace <= 0 && st.letterSpacing == 0 && !s.empty() &&
-        TTF_SizeUTF8(font, s.c_str(), &w, nullptr) == 0)
-      return float(w);
+    Shaping shaping(font, rtl, s);
+    if (font && !spaced && !s.empty() && TTF_SizeUTF8(font, s.c_str(), &w, nullptr) == 0) return float(w);
     return sum;
   }
 
-  void Metrics(const Span& span, float scale, float& ascent, float& height) {
+  // Whether a character comes from the fallback face: one the style's face lacks and the fallback has.
+  // A malformed byte (U+FFFD) stays with its neighbours, in the style's face.
+  bool FromFallback(const TextStyle& st, uint32_t cp) {
+    if (cp < 0x80 || cp == 0xfffd) return false;
+    TTF_Font* own = fonts_.Get(st, 1);
+    if (!own || TTF_GlyphIsProvided32(own, cp)) return false;
+    TTF_Font* other = fonts_.Get(st, 1, true);
+    return other && TTF_GlyphIsProvided32(other, cp);
+  }
+
+  bool RunFromFallback(const TextStyle& st, std::string_view text) {
+    return !text.empty() && uint8_t(text[0]) >= 0x80 &&
+           FromFallback(st, Decode(text.substr(0, CharLength(text, 0)))[0]);
+  }
+
+  static bool ReadsRightToLeft(std::string_view text) {
+    if (std::all_of(text.begin(), text.end(), [](char c) { return uint8_t(c) < 0x80; })) return false;
+    for (uint32_t cp : Decode(text))
+      if (RightToLeft(BidiClass(cp))) return true;
+    return false;
+  }
+
+  // Whether text needs ordering by direction or the fallback face; plain Latin text is measured and set whole.
+  bool Mixed(const TextStyle& st, std::string_view text) {
+    if (std::all_of(text.begin(), text.end(), [](char c) { return uint8_t(c) < 0x80; })) return false;
+    for (uint32_t cp : Decode(text)) {
+      Bidi b = BidiClass(cp);
+      if (RightToLeft(b) || b == Bidi::AN || FromFallback(st, cp)) return true;
+    }
+    return false;
+  }
+
+  void Metrics(const Span& span, float scale, float& ascent, float& height, bool fallback = false) {
     TextStyle st = Scaled(span.style, scale);
-    TTF_Font* font = fonts_.Get(st, 1);
+    TTF_Font* font = fonts_.Get(st, 1, fallback);
     ascent = font ? float(TTF_FontAscent(font)) : st.size * 0.8f;
     height = font ? float(TTF_FontHeight(font)) : st.size * 1.2f;
   }
@@ -817,6 +1026,10 @@ class SdlTextEngine : public TextEngine {
     size_t end = l.tokens.size();
     while (end > 0 && (l.tokens[end - 1].kind == Token::Kind::Space || l.tokens[end - 1].kind == Token::Kind::Break))
       --end;
+    for (size_t i = 0; i < end; ++i)
+      if (l.tokens[i].kind == Token::Kind::Word &&
+          Mixed(Scaled(spans_[l.tokens[i].span].style, scale), l.tokens[i].text))
+        return PlaceMixed(out, l, end, x, baseline, scale);
     for (size_t i = 0; i < end;) {
       const Token& t = l.tokens[i];
       const Span& span = spans_[t.span];
@@ -845,6 +1058,88 @@ class SdlTextEngine : public TextEngine {
       out.runs.push_back({run, {x, baseline}});
       x += run->width;
     }
+  }
+
+  // A line with right-to-left letters or letters from the fallback face: its characters are put in visual order,
+  // then cut into runs of one span, one face and one level, each a stretch of the text in reading order.
+  void PlaceMixed(TextLayout& out, const Line& l, size_t end, float x, float baseline, float scale) {
+    struct Unit {
+      size_t token, at, bytes;
+      bool fallback;
+    };
+    std::vector<Unit> units;
+    std::vector<Bidi> classes;
+    for (size_t i = 0; i < end; ++i) {
+      const Token& t = l.tokens[i];
+      if (t.kind == Token::Kind::Break) continue;
+      if (t.kind == Token::Kind::Sprite) {
+        units.push_back({i, 0, 0, false});
+        classes.push_back(Bidi::ON);
+        continue;
+      }
+      TextStyle st = Scaled(spans_[t.span].style, scale);
+      for (size_t p = 0; p < t.text.size();) {
+        size_t n = CharLength(t.text, p);
+        uint32_t cp = Decode(std::string_view(t.text).substr(p, n))[0];
+        units.push_back({i, p, n, FromFallback(st, cp)});
+        classes.push_back(BidiClass(cp));
+        p += n;
+      }
+    }
+    std::vector<uint8_t> levels = Levels(std::move(classes));
+    std::vector<size_t> order = VisualOrder(levels);
+    auto sprite = [&](size_t u) { return l.tokens[units[u].token].kind == Token::Kind::Sprite; };
+    auto spanOf = [&](size_t u) { return l.tokens[units[u].token].span; };
+    for (size_t v = 0; v < order.size();) {
+      const size_t first = order[v];
+      const Token& t = l.tokens[units[first].token];
+      const Span& span = spans_[t.span];
+      auto run = std::make_shared<TextRun>();
+      run->style = Scaled(span.style, scale);
+      run->asked = span.style.size * scale;
+      if (sprite(first)) {
+        Metrics(span, scale, run->ascent, run->height);
+        run->sprite = span.sprite;
+        run->spriteSize = {t.width, SpriteHeight(span, scale)};
+        run->width = t.width;
+        run->advances = {t.width};
+        out.runs.push_back({run, {x, baseline}});
+        x += t.width;
+        ++v;
+        continue;
+      }
+      const bool rtl = levels[first] & 1;
+      size_t w = v + 1;
+      while (w < order.size() && order[w] == (rtl ? order[w - 1] - 1 : order[w - 1] + 1) &&
+             levels[order[w]] == levels[first] && !sprite(order[w]) && spanOf(order[w]) == t.span &&
+             units[order[w]].fallback == units[first].fallback)
+        ++w;
+      const size_t lo = rtl ? order[w - 1] : first, hi = rtl ? first : order[w - 1];
+      for (size_t u = lo; u <= hi; ++u) run->text.append(l.tokens[units[u].token].text, units[u].at, units[u].bytes);
+      v = w;
+      const bool fallback = units[first].fallback;
+      // Right-to-left letters are shaped from their reading order. Anything else at a right-to-left level (spaces,
+      // brackets, punctuation between such letters) is set left to right as it stands on screen, brackets mirrored.
+      const bool shaped = ReadsRightToLeft(run->text);
+      if (rtl && !shaped) {
+        run->text.clear();
+        for (size_t u = hi + 1; u-- > lo;) {
+          std::string_view c = std::string_view(l.tokens[units[u].token].text).substr(units[u].at, units[u].bytes);
+          run->text += c.size() == 1 ? Mirrored(c[0]) : c;
+        }
+      }
+      if (shaped) run->style.letterSpacing = run->style.monospace = 0;
+      Metrics(span, scale, run->ascent, run->height, fallback);
+      run->width = MeasurePiece(run->style, run->text, fallback, shaped, &run->advances);
+      if (run->text.find_first_not_of(' ') != std::string::npos) out.runs.push_back({run, {x, baseline}});
+      x += run->width;
+    }
+  }
+
+  static std::string Mirrored(char c) {
+    static constexpr std::string_view kPairs = "()[]{}<>";
+    size_t i = kPairs.find(c);
+    return std::string(1, i == std::string_view::npos ? c : kPairs[i ^ 1]);
   }
 
   // Longer text is laid out anew when it changes.

@@ -381,3 +381,72 @@ TEST(TextRender, SmallTypeKeepsWordsWhole) {
           EXPECT_LE(*r * 3, *space * 2) << "face " << int(face) << ", " << px << " px, blank " << (r - runs.begin());
     }
 }
+
+// Runs of right-to-left letters read right to left in a left-to-right line: the runs among them are ordered from
+// the right, figures inside them keep their own order, and brackets between them are mirrored.
+TEST(TextDirection, MixedNamesPlaceTheirRunsInVisualOrder) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> runs;  // from left to right, each right-to-left run in reading order
+  } cases[] = {
+      {"Club \u05D0\u05D1\u05D2 \u05D3\u05D4\u05D5 7", {"Club ", "7", "\u05D3\u05D4\u05D5", "\u05D0\u05D1\u05D2"}},
+      {"\u05D0\u05D1 1.5", {"1.5", "\u05D0\u05D1"}},                               // a decimal stays one number
+      {"\u05E9\u05DC\u05D5\u05DD world", {"\u05E9\u05DC\u05D5\u05DD", " world"}},  // Latin after stays after
+      {"\u0633\u0644\u0627\u0645 12", {"12", "\u0633\u0644\u0627\u0645"}},         // Arabic with its figures
+      {"(\u05D0\u05D1)", {"(", "\u05D0\u05D1", ")"}},                              // brackets outside the run
+      {"\u05D0\u05D1 (\u05D2\u05D3) \u05D4\u05D5", {"\u05D4\u05D5", " (", "\u05D2\u05D3", ") ", "\u05D0\u05D1"}},
+  };
+  for (const Case& c : cases) {
+    auto l = TextEngine::Get().Layout(c.text, Base(), {}, false);
+    std::vector<std::string> texts;
+    float x = -1;
+    for (auto& p : l->runs) {
+      EXPECT_GT(p.origin.x, x) << c.text;
+      x = p.origin.x + p.run->width - 0.5f;
+      texts.push_back(p.run->text);
+    }
+    EXPECT_EQ(texts, c.runs) << c.text;
+  }
+  // A right-to-left name cut short keeps to its box, the ellipsis after it.
+  TextBox box;
+  box.width = 120;
+  box.wrap = false;
+  box.ellipsis = true;
+  auto cut = TextEngine::Get().Layout("אבגדהוזחטיכלמ", Base(), box, false);
+  ASSERT_TRUE(cut->truncated);
+  ASSERT_EQ(cut->runs.size(), 2u);
+  EXPECT_EQ(cut->runs[1].run->text, "…");
+  EXPECT_LE(cut->runs[1].origin.x + cut->runs[1].run->width, 120.5f);
+}
+
+// Left and right halves' coverage of a drawn run.
+std::pair<int, int> Halves(const Bitmap& img) {
+  int left = 0, right = 0;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x)
+      (x < img.width / 2 ? left : right) += img.rgba[(size_t(y) * img.width + x) * 4 + 3];
+  return {left, right};
+}
+
+// The text faces have no Hebrew or Arabic: those letters come from the fallback face, right-to-left letters are
+// shaped from the right, and Arabic letters take their joined forms.
+TEST(TextDirection, LettersTheFaceLacksFallBackShapedRightToLeftAndJoined) {
+  TextEngine& engine = TextEngine::Get();
+  auto draw = [&](const char* text) { return engine.Rasterize(*engine.Layout(text, Base(), {}, false)->runs[0].run); };
+  // Two characters no face has draw the same missing-glyph box; two letters of the fallback face differ.
+  EXPECT_EQ(draw("\u0378").rgba, draw("\u0379").rgba);
+  Bitmap alef = draw("\u05D0");
+  EXPECT_GT(CoveredPixels(alef), 20);
+  EXPECT_NE(alef.rgba, draw("\u05D1").rgba);
+
+  // Alef and the small yod: read right to left, the first letter stands at the right.
+  auto [alefLeft, alefRight] = Halves(draw("\u05D0\u05D9"));
+  EXPECT_GT(alefRight, alefLeft);
+  auto [yodLeft, yodRight] = Halves(draw("\u05D9\u05D0"));
+  EXPECT_GT(yodLeft, yodRight);
+
+  // Three joined beh are much narrower than three alone.
+  float alone = engine.Layout("\u0628", Base(), {}, false)->size.x;
+  float joined = engine.Layout("\u0628\u0628\u0628", Base(), {}, false)->size.x;
+  EXPECT_LT(joined, 3 * alone * 0.8f);
+}
