@@ -81,6 +81,7 @@ void Seed(const fs::path& dir, int players) {
 struct Child {
   pid_t pid = -1;
   int port = 0;
+  int out = -1;  // the server's standard output past its first line
 };
 
 /// Starts the server on a free loopback port and reads the port from its first line.
@@ -93,7 +94,7 @@ Child StartServer(const std::string& binary, const fs::path& dir) {
     ::close(out[0]);
     ::close(out[1]);
     ::execl(binary.c_str(), binary.c_str(), "--listen", "127.0.0.1:0", "--data-dir", dir.c_str(), "--tutorial-done",
-            nullptr);
+            "--writer-times", nullptr);
     std::perror("exec");
     ::_exit(127);
   }
@@ -101,24 +102,33 @@ Child StartServer(const std::string& binary, const fs::path& dir) {
   std::string line;
   char c;
   while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
-  ::close(out[0]);
   size_t colon = line.rfind(':');
   if (colon == std::string::npos) {
+    ::close(out[0]);
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
     throw std::runtime_error("the server did not start: " + line);
   }
-  return {pid, std::stoi(line.substr(colon + 1))};
+  return {pid, std::stoi(line.substr(colon + 1)), out[0]};
 }
 
-void StopServer(const Child& c) {
+/// Stops the server and gives what it printed on leaving: where its writer's lock went.
+std::string StopServer(const Child& c) {
   ::kill(c.pid, SIGTERM);
-  for (int i = 0; i < 100; ++i) {
-    if (::waitpid(c.pid, nullptr, WNOHANG) == c.pid) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  bool ended = false;
+  for (int i = 0; i < 200 && !ended; ++i) {
+    ended = ::waitpid(c.pid, nullptr, WNOHANG) == c.pid;
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  ::kill(c.pid, SIGKILL);
-  ::waitpid(c.pid, nullptr, 0);
+  if (!ended) {
+    ::kill(c.pid, SIGKILL);
+    ::waitpid(c.pid, nullptr, 0);
+  }
+  std::string printed;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(c.out, buffer, sizeof buffer)) > 0;) printed.append(buffer, static_cast<size_t>(n));
+  ::close(c.out);
+  return printed;
 }
 
 /// The loopback address of the `n`th source: 127.1.x.y, with y from 1 to 250.
@@ -526,7 +536,7 @@ int main(int argc, char** argv) {
     double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     std::error_code ec;
     auto wal = fs::file_size(dir / "server.db-wal", ec);
-    StopServer(server);
+    const std::string writerTimes = StopServer(server);
     if (writers >= 0) {
       PlayerResult reader = Merged(results, 0, 1), written = Merged(results, 1, results.size());
       std::printf("one reader beside %d writers, %d s\n", writers, seconds);
@@ -550,6 +560,7 @@ int main(int argc, char** argv) {
       PrintAnswers(all);
     }
     std::printf("write-ahead log at the end: %.1f MB\n", ec ? 0.0 : static_cast<double>(wal) / (1 << 20));
+    std::fputs(writerTimes.c_str(), stdout);
   } catch (const std::exception& e) {
     std::cerr << "tolva-load: " << e.what() << "\n";
     rc = 1;

@@ -2,6 +2,7 @@
 // for anything beyond this machine.
 #include <CLI/CLI.hpp>
 #include <csignal>
+#include <cstdio>
 #include <iostream>
 
 #include "engine/core/log.h"
@@ -33,6 +34,21 @@ bool ParseHostPort(const std::string& text, HostPort& out) {
   return true;
 }
 
+/// One line for each: the lock held in all, then each kind of work it was held for, with its count and mean.
+void PrintWriterTimes(const tolva::server::WriterTimes& t) {
+  auto line = [](const std::string& what, const tolva::server::WriterTimes::Spent& s) {
+    std::printf("writer %s: %llu, %.1f ms in all, %.3f ms each\n", what.c_str(),
+                static_cast<unsigned long long>(s.count), s.ms, s.count ? s.ms / static_cast<double>(s.count) : 0.0);
+  };
+  std::printf("writer lock held: %.1f ms in all, in %llu runs of queued turns\n", t.heldMs,
+              static_cast<unsigned long long>(t.runs));
+  line("turns", t.turns);
+  line("commits", t.commits);
+  line("whole checkpoints", t.wholeCheckpoints);
+  for (const auto& [route, spent] : t.turnsByRoute) line("turns of " + route, spent);
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,6 +67,8 @@ int main(int argc, char** argv) {
   app.add_flag("--tutorial,!--tutorial-done", options.newTeamsInTutorial,
                "start new clubs in the onboarding tutorial (the default), or with it done");
   app.add_flag("--log-requests", options.logRequests, "log one line per request");
+  bool writerTimes = false;
+  app.add_flag("--writer-times", writerTimes, "print where the writer's lock went on leaving");
   CLI11_PARSE(app, argc, argv);
   options.matchRunner = match::CalculatedMatches(options.contentDir.empty() ? DefaultContentDir() : options.contentDir);
   HostPort where;
@@ -77,6 +95,7 @@ int main(int argc, char** argv) {
     sigwait(&stop, &sig);
     tolva::log::Info("tolva-server stopping");
     front.Stop();
+    if (writerTimes) PrintWriterTimes(server.Writer());
   } catch (const std::exception& e) {
     std::cerr << "tolva-server: " << e.what() << "\n";
     return 1;

@@ -266,6 +266,22 @@ void ReplaceSessionId(std::string& body, std::string_view from, std::string_view
     body.replace(at, before.size(), head + std::string(to) + "\"");
 }
 
+/// Adds the time from its making to its end to `into`, once (a turn's work, a commit, a whole checkpoint).
+class Spending {
+ public:
+  explicit Spending(WriterTimes::Spent& into) : into_(into) {}
+  ~Spending() { into_.Add(Ms()); }
+  Spending(const Spending&) = delete;
+  Spending& operator=(const Spending&) = delete;
+  double Ms() const {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_).count();
+  }
+
+ private:
+  WriterTimes::Spent& into_;
+  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+};
+
 /// How long, and how many per session, the answers of paying requests are kept for resent copies. A session's
 /// newest answer is kept beyond the window: the game's client resends its one open request after any wait.
 constexpr int64_t kReplayWindowMs = 15 * 60'000;
@@ -308,6 +324,7 @@ Server::Server(ServerOptions options) : options_(std::move(options)) {
   constexpr int kCheckpointBeside = 500, kCheckpointSelf = 1500;
   db_->OnCommit([this](int pages) {
     if (pages >= kCheckpointSelf) {
+      const Spending spending(times_.wholeCheckpoints);
       Guarded("checkpoint", [&] { db_->CheckpointWhole(); });
     } else if (pages >= kCheckpointBeside) {
       std::lock_guard lock(checkpointMutex_);
@@ -489,22 +506,74 @@ std::optional<Answer> Server::Dispatch(const Incoming& in, const std::string& na
 }
 
 std::shared_ptr<Server::Batch> Server::Turn(Call& call, const std::function<bool()>& work, bool answers) {
+  Queued turn(call, work, answers);
+  std::unique_lock waiting(waitingMutex_);
+  waiting_.push_back(&turn);
   queued_.fetch_add(1);
+  // While a thread leads, it runs this turn too, or wakes this one to lead once the turns before are done.
+  if (leading_) turn.woken.wait(waiting, [&] { return turn.done || turn.leads; });
+  if (!turn.done) {
+    leading_ = true;
+    waiting.unlock();
+    RunQueued(turn);
+  }
+  if (turn.failed) std::rethrow_exception(turn.failed);
+  return turn.batch;
+}
+
+void Server::RunQueued(Queued& first) {
   std::unique_lock lock(mutex_);
-  queued_.fetch_sub(1);
+  const auto took = std::chrono::steady_clock::now();
+  std::unique_lock waiting(waitingMutex_);
+  // A hand-over to another thread wakes it and waits for a processor for it: the leader runs on until the batch of
+  // its own turn has ended, which its answer waits for in any case, and hands over only then.
+  for (;;) {
+    Queued* turn = waiting_.front();
+    waiting_.pop_front();
+    queued_.fetch_sub(1);
+    waiting.unlock();
+    RunTurn(*turn);
+    MaybeCommit();
+    waiting.lock();
+    if (turn != &first) {
+      turn->done = true;
+      turn->woken.notify_one();
+    }
+    if (waiting_.empty() || batch_ != first.batch) break;
+  }
+  if (waiting_.empty()) {
+    leading_ = false;
+  } else {
+    waiting_.front()->leads = true;
+    waiting_.front()->woken.notify_one();
+  }
+  waiting.unlock();
+  times_.heldMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - took).count();
+  ++times_.runs;
+}
+
+void Server::RunTurn(Queued& turn) {
+  const Spending spending(times_.turns);
+  Call& call = turn.call;
   // A batch that answers nobody takes no request in: the request's answer waits for a sync.
-  if (batch_ && answers && !batch_->answers) Commit();
-  if (!batch_) {
-    // Should this fail, no batch is open and nothing waits for one.
-    db_->Prepare("BEGIN IMMEDIATE").Run();
-    batch_ = std::make_shared<Batch>();
-    batch_->answers = answers;
-    batch_->opened = std::chrono::steady_clock::now();
-    // The writers that queued up meanwhile share this batch; later ones take the next, so that a write waits
-    // for the turns queued before it and one sync, not for a batch to grow old.
-    batch_->closeAfter = 1 + queued_.load();
+  if (batch_ && turn.answers && !batch_->answers) Commit();
+  try {
+    if (!batch_) {
+      // Should this fail, no batch is open and nothing waits for one.
+      db_->Prepare("BEGIN IMMEDIATE").Run();
+      batch_ = std::make_shared<Batch>();
+      batch_->answers = turn.answers;
+      batch_->opened = std::chrono::steady_clock::now();
+      // The writers that queued up meanwhile share this batch; later ones take the next, so that a write waits
+      // for the turns queued before it and one sync, not for a batch to grow old.
+      batch_->closeAfter = 1 + queued_.load();
+    }
+  } catch (...) {
+    turn.failed = std::current_exception();
+    return;
   }
   std::shared_ptr<Batch> batch = batch_;
+  turn.batch = batch;
   ++batch->turns;
   // Ends the turn's savepoint, rolling its changes back unless `keep`. A failure there, or a failed statement
   // that ended the whole transaction, gives the batch up: none of its turns is answered as done.
@@ -523,23 +592,25 @@ std::shared_ptr<Server::Batch> Server::Turn(Call& call, const std::function<bool
   bool keep = false;
   try {
     db_->Prepare("SAVEPOINT turn").Run();
-    keep = work();
+    keep = turn.work();
   } catch (const DbError& e) {
     end(false, e.Passing());
-    MaybeCommit();
-    throw;
+    turn.failed = std::current_exception();
   } catch (...) {
     end(false, false);
-    MaybeCommit();
-    throw;
+    turn.failed = std::current_exception();
   }
-  end(keep, false);
-  if (keep && batch_ == batch) {
+  if (!turn.failed) end(keep, false);
+  if (!turn.failed && keep && batch_ == batch) {
     for (auto& action : call.afterCommit_) batch->afterCommit.push_back(std::move(action));
     if (call.newAccounts_ > 0) batch->newAccounts[call.in.address] += call.newAccounts_;
   }
-  MaybeCommit();
-  return batch;
+  times_.turnsByRoute[call.route].Add(spending.Ms());
+}
+
+WriterTimes Server::Writer() {
+  std::lock_guard lock(mutex_);
+  return times_;
 }
 
 void Server::MaybeCommit() {
@@ -552,6 +623,7 @@ void Server::MaybeCommit() {
 }
 
 void Server::Commit() {
+  const Spending spending(times_.commits);
   try {
     db_->ResetStepped();
     db_->Prepare("COMMIT").Run();

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -124,6 +125,25 @@ uint64_t AnswersDeflatedOnThisThread();
 /// How many full states (every part of the state) were written for answers on the calling thread so far.
 uint64_t FullStatesWrittenOnThisThread();
 
+/// Where the writer's lock went since the server opened: its turns (by route), its commits with the whole
+/// checkpoints that some of them run, and how often the running of the queued turns passed to another thread.
+struct WriterTimes {
+  struct Spent {
+    uint64_t count = 0;
+    double ms = 0;
+    void Add(double spentMs) {
+      count += 1;
+      ms += spentMs;
+    }
+  };
+  Spent turns, commits, wholeCheckpoints;
+  std::map<std::string, Spent> turnsByRoute;
+  /// The lock held in all, and the runs of queued turns: each run is one thread's, from taking the lock to letting
+  /// it go.
+  double heldMs = 0;
+  uint64_t runs = 0;
+};
+
 class Server {
  public:
   /// Opens and migrates the database, reads the configuration and the content files. Throws on failure, also
@@ -153,6 +173,8 @@ class Server {
   /// Requests whose turn is done and committed, whose answer waits for a sync of the log not yet begun (tests
   /// wait on it).
   int AnswersWaiting();
+  /// Where the writer's lock went so far (tolva-server prints it on leaving with `--writer-times`).
+  WriterTimes Writer();
 
   const ServerOptions& Options() const { return options_; }
   /// Reads the configuration file again (developer).
@@ -189,6 +211,22 @@ class Server {
   /// `work` answers true and rolled back when it answers false or throws. Returns the batch to wait for.
   /// `answers`: a request is answered once the batch is committed (false for a turn of settling).
   std::shared_ptr<Batch> Turn(Call& call, const std::function<bool()>& work, bool answers = true);
+  /// A turn waiting in `waiting_` to be run by the thread that runs the queued turns, and what came of it.
+  struct Queued {
+    Queued(Call& call, const std::function<bool()>& work, bool answers) : call(call), work(work), answers(answers) {}
+    Call& call;
+    const std::function<bool()>& work;
+    bool answers;
+    std::shared_ptr<Batch> batch;
+    std::exception_ptr failed;
+    bool done = false, leads = false;
+    std::condition_variable woken;
+  };
+  /// Runs the queued turns under the writer's lock, `first` (the caller's own) first, until the batch that holds
+  /// it has ended; then the next one queued, if any, is woken to run those after it.
+  void RunQueued(Queued& first);
+  /// One turn, under the writer's lock: its outcome goes into `turn`.
+  void RunTurn(Queued& turn);
   /// Commits the open batch when nobody else waits for a turn, or when it is long or old enough. Under the lock.
   void MaybeCommit();
   /// Commits the open batch now.
@@ -234,10 +272,16 @@ class Server {
   // The counters of Call::TakeIds, by name: the next id each hands out, 0 until a turn of the writer set it.
   std::mutex idsMutex_;
   std::map<std::string, int64_t, std::less<>> nextIds_;
-  // The writer's turns; `batch_` is the open transaction, null between batches.
+  // The writer's turns; `batch_` is the open transaction, null between batches. A turn is queued in `waiting_`
+  // (`queued_` counts them) and run by whichever thread leads: one thread runs the turns queued one after
+  // another, without handing the lock over between them (`leading_` while one does).
   std::mutex mutex_;
   std::atomic<int> queued_ = 0;
   std::shared_ptr<Batch> batch_;
+  std::mutex waitingMutex_;
+  std::deque<Queued*> waiting_;
+  bool leading_ = false;
+  WriterTimes times_;  // under `mutex_`
   // Requests waiting for their batch's commit.
   std::mutex syncMutex_;
   std::condition_variable synced_;

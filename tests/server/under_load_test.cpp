@@ -14,6 +14,7 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -295,6 +296,71 @@ TEST_F(ServerUnderLoad, ALongAbsenceIsSettledInTurnsOfTheLock) {
   auto same = Json(Post("/state/get", "", back.session, back.version));
   EXPECT_EQ(std::string(same["stateVersion"].as_string()), back.version);
   EXPECT_FALSE(same.contains("league")) << "the login's answer was already up to date";
+}
+
+TEST(WriterTurns, TurnsQueuedBehindOneRunOnOneThreadAndEachAnswersItsOwnRequest) {
+  // The turns that queue up while one runs are run one after another by a single thread, which keeps the writer's
+  // lock between them: no hand-over to a thread that must first be woken. Each request still gets its own answer,
+  // also one whose handler fails.
+  TempDir dir;
+  std::promise<void> inTurn, letGo;
+  std::shared_future<void> released = letGo.get_future().share();
+  std::mutex seenMutex;
+  std::set<std::thread::id> ranOn;
+  ServerOptions o{.dataDir = dir.path / "data", .batchAge = std::chrono::hours(1)};
+  o.extraRoutes = [&](Routes& routes) {
+    // Keeps the writer's turn until the test lets it go (a minute at most, should the test end first).
+    routes.Post("test/hold",
+                [&](Call&) -> Reply {
+                  inTurn.set_value();
+                  released.wait_for(1min);
+                  return Reply::Json("{}");
+                },
+                {.access = Access::Open});
+    routes.Post("test/echo",
+                [&](Call& call) -> Reply {
+                  {
+                    std::lock_guard lock(seenMutex);
+                    ranOn.insert(std::this_thread::get_id());
+                  }
+                  if (call.in.body == R"({"n":3})") throw std::runtime_error("broken");
+                  return Reply::Json(call.in.body);
+                },
+                {.access = Access::Open});
+  };
+  Server server(o);
+  auto held = std::async(std::launch::async, [&] { return server.Handle({.path = "/test/hold", .body = "{}"}); });
+  bool letGoSet = false;
+  struct Finally {
+    std::function<void()> f;
+    ~Finally() { f(); }
+  } finally{[&] { letGoSet = letGoSet || (letGo.set_value(), true); }};
+  ASSERT_EQ(inTurn.get_future().wait_for(10s), std::future_status::ready);
+  constexpr int kQueued = 6;
+  std::vector<std::future<Answer>> queued;
+  for (int i = 0; i < kQueued; ++i) {
+    queued.push_back(std::async(std::launch::async, [&, i] {
+      return server.Handle({.path = "/test/echo", .body = R"({"n":)" + std::to_string(i) + "}"});
+    }));
+    // One at a time, so that they queue in order.
+    for (int k = 0; k < 1000 && server.WritersWaiting() <= i; ++k) std::this_thread::sleep_for(1ms);
+  }
+  ASSERT_EQ(server.WritersWaiting(), kQueued);
+  finally.f();
+  EXPECT_EQ(held.get().status, 200);
+  for (int i = 0; i < kQueued; ++i) {
+    Answer a = queued[i].get();
+    if (i == 3) {
+      EXPECT_EQ(a.status, 500);
+    } else {
+      EXPECT_EQ(a.status, 200) << i;
+      EXPECT_EQ(a.body, R"({"n":)" + std::to_string(i) + "}");
+    }
+  }
+  EXPECT_EQ(ranOn.size(), 1u) << "the queued turns passed from thread to thread";
+  const WriterTimes times = server.Writer();
+  EXPECT_EQ(times.turnsByRoute.at("test/echo").count, static_cast<uint64_t>(kQueued));
+  EXPECT_EQ(times.runs, 2u) << "the held turn's, then the queued ones' in one";
 }
 
 TEST(LongAbsence, SettlesTheSameWhateverTheThreadsThatForeseeItsMatches) {

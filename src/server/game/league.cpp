@@ -1081,9 +1081,7 @@ int32_t TakeScrimTeamIds(Call& call, int count) {
 
 void StoreScrimOffers(Call& call, GameAccount& a, const MadeOffers& made) {
   Db& db = call.Database();
-  store::DeleteTeams(db, a.accountId, store::kScrimOffer);
-  for (size_t i = 0; i < made.teams.size(); ++i)
-    store::SaveTeamText(db, a.accountId, *made.teams[i], made.packed[i], store::kScrimOffer, a.season);
+  store::ReplaceTeams(db, a.accountId, store::kScrimOffer, a.season, made.teams, made.packed);
   a.scrims = made.document;
   a.nextScrimTeam = made.nextScrimTeam;
   std::lock_guard lock(readOffersMutex);

@@ -286,6 +286,24 @@ void DeleteTeams(Db& db, int64_t accountId, const char* kind) {
   db.Prepare("DELETE FROM game_teams WHERE account_id = ?1 AND kind = ?2").Bind(accountId, kind).Run();
 }
 
+void ReplaceTeams(Db& db, int64_t accountId, const char* kind, int season,
+                  const std::vector<std::shared_ptr<const model::Team>>& teams, const std::vector<std::string>& texts) {
+  std::vector<int64_t> rows;
+  auto& q = db.Prepare("SELECT rowid FROM game_teams WHERE account_id = ?1 AND kind = ?2 ORDER BY rowid");
+  for (q.Bind(accountId, kind); q.Step();) rows.push_back(q.Int(0));
+  for (size_t i = 0; i < teams.size(); ++i) {
+    if (i >= rows.size()) {
+      SaveTeamText(db, accountId, *teams[i], texts[i], kind, season);
+      continue;
+    }
+    db.Prepare("UPDATE game_teams SET team_id = ?2, season = ?3, body = ?4, bot_id = ?5 WHERE rowid = ?1")
+        .Bind(rows[i], teams[i]->teamId, season, texts[i], BotIdOf(*teams[i]))
+        .Run();
+  }
+  for (size_t i = teams.size(); i < rows.size(); ++i)
+    db.Prepare("DELETE FROM game_teams WHERE rowid = ?1").Bind(rows[i]).Run();
+}
+
 std::vector<model::Ptr<model::Team>> TeamsOf(Db& db, int64_t accountId, const char* kind, int season) {
   auto& q = db.Prepare(
       "SELECT body FROM game_teams WHERE account_id = ?1 AND kind = ?2 AND (?3 = 0 OR season = ?3) "

@@ -59,6 +59,12 @@ void SaveTeams(Db& db, int64_t accountId, const std::vector<std::shared_ptr<cons
                const char* kind, int season);
 void SetTeamKind(Db& db, int64_t accountId, int32_t teamId, const char* kind);
 void DeleteTeams(Db& db, int64_t accountId, const char* kind);
+/// Replaces the account's teams of `kind` with `teams`, their texts as stored in `texts` (packed or not): the rows it
+/// holds are written over, one team each, and only those beyond are inserted or deleted. A row written over keeps
+/// its place in the table and its entry in the index of kinds, where deleting it and inserting another wrote its
+/// page, a new page at the end of the table and the freed page's place in the list of free pages.
+void ReplaceTeams(Db& db, int64_t accountId, const char* kind, int season,
+                  const std::vector<std::shared_ptr<const model::Team>>& teams, const std::vector<std::string>& texts);
 /// The teams of one kind (and season, for league teams), by id descending.
 std::vector<model::Ptr<model::Team>> TeamsOf(Db& db, int64_t accountId, const char* kind, int season);
 /// Their ids only, in the same order, without reading the teams.

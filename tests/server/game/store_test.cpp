@@ -271,5 +271,65 @@ TEST(SavedAgain, ARowWritesOnlyThePagesThatChanged) {
   EXPECT_EQ(count.Int(0), 1);
 }
 
+// New scrim offers replace the old ones in their rows: a row keeps its place, written over with the new team, where
+// deleting it and inserting another wrote more of the log. Fewer or more teams than rows delete or insert the rest.
+TEST(ReplacedTeams, AreWrittenOverInTheirRowsAndOnlyTheRestInsertedOrDeleted) {
+  tolva::test::TempDir dir;
+  Db db(dir.path / "t.db");
+  LogPages log(db);
+  Migrate(db);
+  db.Prepare(
+        "INSERT INTO accounts (id, uuid, username, auth_type, created_ms, state_tag) VALUES (7, 'u', 'n', 'd', 0, 't')")
+      .Run();
+  int32_t nextId = 100;
+  auto offers = [&](size_t count) {
+    std::vector<std::shared_ptr<const model::Team>> teams;
+    std::vector<std::string> texts;
+    for (size_t i = 0; i < count; ++i) {
+      auto t = std::make_shared<model::Team>();
+      t->teamId = nextId++;
+      t->botId = "S7-" + std::to_string(t->teamId);
+      t->name = std::string(3000, 'a' + static_cast<char>(t->teamId % 26));  // about a packed offer's page
+      texts.push_back(ToJson(*t, {.compact = true}));
+      teams.push_back(std::move(t));
+    }
+    return std::pair{teams, texts};
+  };
+  auto rows = [&] {
+    std::vector<int64_t> out;
+    auto& q = db.Prepare("SELECT rowid FROM game_teams WHERE kind = ?1 ORDER BY rowid");
+    for (q.Bind(store::kScrimOffer); q.Step();) out.push_back(q.Int(0));
+    return out;
+  };
+  auto [first, firstTexts] = offers(3);
+  log.Of([&] { store::ReplaceTeams(db, 7, store::kScrimOffer, 1, first, firstTexts); });
+  const std::vector<int64_t> firstRows = rows();
+  ASSERT_EQ(firstRows.size(), 3u);
+
+  auto [second, secondTexts] = offers(3);
+  const int over = log.Of([&] { store::ReplaceTeams(db, 7, store::kScrimOffer, 2, second, secondTexts); });
+  EXPECT_EQ(rows(), firstRows) << "the new offers took rows of their own";
+  EXPECT_EQ(store::TeamIdsOf(db, 7, store::kScrimOffer, 2), (std::vector<int32_t>{105, 104, 103}));
+  EXPECT_EQ(store::TeamIdsOf(db, 7, store::kScrimOffer, 1), std::vector<int32_t>{});
+  EXPECT_FALSE(store::LoadTeam(db, 7, 100)) << "an old offer is still stored";
+  EXPECT_EQ(store::LoadTeam(db, 7, 104)->botId, "S7-104");
+  // The same change as a delete and three inserts writes more of the log.
+  auto [third, thirdTexts] = offers(3);
+  const int whole = log.Of([&] {
+    store::DeleteTeams(db, 7, store::kScrimOffer);
+    for (size_t i = 0; i < third.size(); ++i)
+      store::SaveTeamText(db, 7, *third[i], thirdTexts[i], store::kScrimOffer, 2);
+  });
+  EXPECT_LT(over, whole);
+
+  auto [fewer, fewerTexts] = offers(2);
+  store::ReplaceTeams(db, 7, store::kScrimOffer, 2, fewer, fewerTexts);
+  EXPECT_EQ(store::TeamIdsOf(db, 7, store::kScrimOffer, 2), (std::vector<int32_t>{110, 109}));
+  auto [more, moreTexts] = offers(4);
+  store::ReplaceTeams(db, 7, store::kScrimOffer, 2, more, moreTexts);
+  EXPECT_EQ(store::TeamIdsOf(db, 7, store::kScrimOffer, 2), (std::vector<int32_t>{114, 113, 112, 111}));
+  EXPECT_EQ(store::LoadTeam(db, 7, 114)->name, std::string(3000, 'a' + 114 % 26));
+}
+
 }  // namespace
 }  // namespace tolva::server
