@@ -389,8 +389,8 @@ struct SdlRenderer::Impl {
 
   static std::string TextKey(const TextRun& run) {
     const TextStyle& s = run.style;
-    return fmt::format("{}|{}|{}{}{}{}|{}|{}|{}|{}", int(s.face), run.height, s.italic, s.underline, s.strike, s.upper,
-                       s.letterSpacing, s.monospace, int(run.ascent), run.text);
+    return fmt::format("{}|{}|{}{}{}{}{}|{}|{}|{}|{}", int(s.face), run.height, s.bold, s.italic, s.underline, s.strike,
+                       s.upper, s.letterSpacing, s.monospace, int(run.ascent), run.text);
   }
 
   const Tex* TextTexture(const TextRun& run) {

@@ -225,6 +225,25 @@ TEST_F(RenderTest, TextRunsDrawTintedGlyphsFromACache) {
   EXPECT_LE(renderer->TextCacheBytes(), bytes);
 }
 
+// The bold cut of a face is a texture of its own: a bold run drawn after the same text in the regular cut has more ink.
+TEST_F(RenderTest, TheSameTextInBoldIsNotDrawnFromTheRegularCutsTexture) {
+  auto ink = [&](bool bold) {
+    TextStyle style;
+    style.size = 24;
+    style.bold = bold;
+    auto layout = TextEngine::Get().Layout("HH", style, {}, false);
+    DrawList list;
+    for (const auto& p : layout->runs) list.Text({p.origin + Vec2{4, 4}, p.run});
+    Bitmap img = Draw(list);
+    int lit = 0;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) lit += At(img, x, y).a > 128;
+    return lit;
+  };
+  const int regular = ink(false);
+  EXPECT_GT(ink(true), regular + regular / 8);
+}
+
 // Past the bound, a text the last draw did not use goes; every text of the draw under way stays, however many.
 TEST_F(RenderTest, TextsNoLongerDrawnLeaveTheCachePastItsBound) {
   renderer->SetTextCacheLimit(1);
