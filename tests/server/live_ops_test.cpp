@@ -259,6 +259,30 @@ TEST_F(LiveOpsTest, ARoundGivesWayToALeagueMatchDueAtItsTime) {
   EXPECT_EQ(cup, 1);
 }
 
+// The list is read beside the writer while nothing fell due; a decided round that moves the bracket on asks for the
+// writer's turn, and its answer holds the move.
+TEST_F(LiveOpsTest, TheListIsReadBesideTheWriterUntilSomethingFellDue) {
+  Signed me = Login("liveops-reads");
+  const int64_t id = OpenCosting(List(me), 1);
+  ASSERT_EQ(Signup(me, id).status, 200);
+  const Incoming list{.path = "/1-0/liveOpsTournaments/get", .session = me.session, .stateVersion = me.version};
+  auto read = server->HandleReading(list);
+  ASSERT_TRUE(read) << "nothing fell due, yet the list waited for the writer";
+  EXPECT_EQ(read->status, 200);
+  int64_t next = 0;
+  const auto before = Json(*read);
+  for (auto& t : before.at("tournaments").as_array())
+    if (t.at("eventId").as_int64() == id) next = IntOf(t.as_object(), "nextMatchIn");
+  ASSERT_GT(next, 0);
+  clock->Set(next + kHourMs / 2);
+  EXPECT_FALSE(server->HandleReading(list)) << "the round's decision is settled in a turn of the writer";
+  Answer written = server->HandleWriting(list);
+  ASSERT_EQ(written.status, 200);
+  const auto after = Json(written);
+  for (auto& t : after.at("tournaments").as_array())
+    if (t.at("eventId").as_int64() == id) EXPECT_NE(State(t.as_object()), "SIGNED_UP");
+}
+
 TEST_F(LiveOpsTest, AnotherTeamsSessionAndHostileBodiesChangeNothingOfTheTeamsSignUps) {
   Signed me = Login("liveops-me");
   Signed other = Login("liveops-other");

@@ -513,7 +513,8 @@ CREATE INDEX live_ops_entries_open ON live_ops_entries(account_id) WHERE open = 
 )sql";
 
 void RegisterLiveOps(Routes& routes) {
-  routes.Post("liveOpsTournaments/get", Get);
+  // The list reads first, beside the writer: only settling that fell due asks for a turn of its own.
+  routes.Post("liveOpsTournaments/get", Get, {.reads = true});
   routes.Post("liveOpsTournaments/signup", Signup, {.once = true});
   routes.Migration(17, kLiveOpsTables);
   game::OnReward(AfterOwnMatch);
