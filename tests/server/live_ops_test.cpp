@@ -222,6 +222,67 @@ TEST_F(LiveOpsTest, ADeadlinePassedWhileAwayIsSettledAtTheNextRequest) {
   EXPECT_GE(Hc(Full(me)), hc);
 }
 
+// A league season that begins after the sign-up may put a matchday where a round was announced. The round gives
+// way: every match of the team is offered as the current match before it is decided, one at a time.
+TEST_F(LiveOpsTest, ARoundGivesWayToALeagueMatchDueAtItsTime) {
+  Signed me = Login("liveops-clash");
+  const int64_t t0 = clock->NowMs();
+  // Three seasons of 38 h 45 min from the club's start put the third season's fourth matchday at 90 h, when the
+  // fourth day's evening event starts; its sign-up opens the evening before, while the second season still runs.
+  constexpr int64_t kMinuteMs = 60'000;
+  clock->Set(t0 + 71 * kHourMs);
+  const auto state = Full(me);
+  const int64_t ownId = IntOf(state.at("team").as_object(), "teamId");
+  const int64_t id = int64_t{1'000'000} + (clock->NowMs() + 20 * kHourMs) / (24 * kHourMs);
+  auto list = List(me);
+  ASSERT_TRUE(list.contains(id));
+  ASSERT_EQ(IntOf(list.at(id), "startTime"), t0 + 90 * kHourMs);
+  ASSERT_EQ(Signup(me, id).status, 200);
+
+  std::set<int64_t> offered;
+  for (int64_t at = t0 + 88 * kHourMs; at <= t0 + 92 * kHourMs; at += kMinuteMs) {
+    clock->Set(at);
+    const auto s = Full(me);
+    if (int64_t current = IntOf(s, "currentMatchId")) offered.insert(current);
+  }
+  int league = 0, cup = 0;
+  const auto fixtures = Json(Post("/fixtures/get", "", me));
+  for (auto& f : fixtures.at("fixtures").as_array()) {
+    const auto& m = f.as_object();
+    const int64_t start = IntOf(m, "startTime");
+    if (start < t0 + 89 * kHourMs || start > t0 + 91 * kHourMs || m.at("state") != "RANKED") continue;
+    if (IntOf(m, "teamIdBlue") != ownId && IntOf(m, "teamIdRed") != ownId) continue;
+    (m.at("type") == "LIVEOPS_TOURNAMENT" ? cup : league) += 1;
+    EXPECT_TRUE(offered.contains(IntOf(m, "matchId"))) << m.at("type").as_string() << " decided unoffered";
+  }
+  EXPECT_EQ(league, 1);
+  EXPECT_EQ(cup, 1);
+}
+
+// The list is read beside the writer while nothing fell due; a decided round that moves the bracket on asks for the
+// writer's turn, and its answer holds the move.
+TEST_F(LiveOpsTest, TheListIsReadBesideTheWriterUntilSomethingFellDue) {
+  Signed me = Login("liveops-reads");
+  const int64_t id = OpenCosting(List(me), 1);
+  ASSERT_EQ(Signup(me, id).status, 200);
+  const Incoming list{.path = "/1-0/liveOpsTournaments/get", .session = me.session, .stateVersion = me.version};
+  auto read = server->HandleReading(list);
+  ASSERT_TRUE(read) << "nothing fell due, yet the list waited for the writer";
+  EXPECT_EQ(read->status, 200);
+  int64_t next = 0;
+  const auto before = Json(*read);
+  for (auto& t : before.at("tournaments").as_array())
+    if (t.at("eventId").as_int64() == id) next = IntOf(t.as_object(), "nextMatchIn");
+  ASSERT_GT(next, 0);
+  clock->Set(next + kHourMs / 2);
+  EXPECT_FALSE(server->HandleReading(list)) << "the round's decision is settled in a turn of the writer";
+  Answer written = server->HandleWriting(list);
+  ASSERT_EQ(written.status, 200);
+  const auto after = Json(written);
+  for (auto& t : after.at("tournaments").as_array())
+    if (t.at("eventId").as_int64() == id) EXPECT_NE(State(t.as_object()), "SIGNED_UP");
+}
+
 TEST_F(LiveOpsTest, AnotherTeamsSessionAndHostileBodiesChangeNothingOfTheTeamsSignUps) {
   Signed me = Login("liveops-me");
   Signed other = Login("liveops-other");

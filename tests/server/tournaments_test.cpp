@@ -3,8 +3,10 @@
 // closed and pay the club's place once, and the tickets a club earns.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
+#include "engine/services/files.h"
 #include "server/db.h"
 #include "server_fixture.h"
 
@@ -60,6 +62,9 @@ class TournamentsTest : public ServerTest {
 TEST_F(TournamentsTest, ANewClubFindsTheSeasonsTournamentsAndTicketsForTheFirst) {
   Signed me = Login("tournaments-new");
   EXPECT_EQ(Tickets(me), 3);
+  const auto boxes = bj::parse(files::ReadText(DefaultContentDir() / "server" / "cdn" / "gear_lootboxes.json"))
+                         .at("lootboxes")
+                         .as_object();
   auto a = Tournaments(me);
   EXPECT_TRUE(a.at("past").as_array().empty());
   auto& upcoming = a.at("upcoming").as_array();
@@ -80,6 +85,12 @@ TEST_F(TournamentsTest, ANewClubFindsTheSeasonsTournamentsAndTicketsForTheFirst)
     std::vector<int64_t> places;
     for (auto& r : t.at("rewards").as_array()) places.push_back(r.at("placement").as_int64());
     EXPECT_EQ(places, (std::vector<int64_t>{1, 2, 3, 5}));
+    // The winner's gear is shown as a loot box of the gear table, so its chip has a picture.
+    const auto gear = std::ranges::find_if(t.at("rewards").at(0).at("rewards").as_array(),
+                                           [](const bj::value& r) { return r.at("effectType") == "RANDOM_GEAR"; });
+    ASSERT_NE(gear, t.at("rewards").at(0).at("rewards").as_array().end());
+    ASSERT_TRUE(gear->as_object().contains("subType"));
+    EXPECT_TRUE(boxes.contains(gear->at("subType").as_string())) << gear->at("subType");
   }
   // The first starts two and a half hours in, its start sent relative to now.
   EXPECT_EQ(upcoming[0].at("startIn").as_string(), "PT2H30M");

@@ -181,6 +181,7 @@ std::string LeagueMatchFromMatchPreview::RoundText(const model::MatchPreview& ma
   if (match.GetMatchType() == &model::MatchType::SCRIM) return model::Translate("League/Round/Scrim");
   if (match.GetMatchType() == &model::MatchType::TOURNAMENT)
     return model::Translate("League/Round/Tournament", {{"ROUND", std::to_string(match.matchDay)}});
+  if (match.GetMatchType() == &model::MatchType::LIVEOPS_TOURNAMENT) return model::Translate("League/Round/LiveOps");
   const char* term = match.IsPlayoff() ? "League/Round/Playoffs" : "League/Round/Group";
   return model::Translate(term, {{"DAY", std::to_string(match.matchDay)}});
 }

@@ -157,7 +157,6 @@ TOLVA_VIEW2(IsSignupAvailableFromTournament, SceneBoolViewBase, TournamentRefere
             DateTimeReference, "_now", now, !tournament.signedUp && tournament.startInDateTime > now.ticks);
 TOLVA_VIEW(IsSignedUpFromTournament, SceneBoolViewBase, TournamentReference, "_tournament", r.signedUp);
 TOLVA_VIEW(IsFinishedFromTournament, SceneBoolViewBase, TournamentReference, "_tournament", r.isFinished);
-TOLVA_VIEW(CurrentPlacementFromTournament, SceneIntViewBase, TournamentReference, "_tournament", r.currentPlacement);
 
 // ---- rounds and matches ----------------------------------------------------------------------------------------
 

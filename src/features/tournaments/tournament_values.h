@@ -31,6 +31,10 @@ class TournamentFromTournamentIdentifier : public SceneTournamentViewBase {
   TournamentListReference upcoming, past;
 };
 
+// Places count from 1: the wire's 0 (a member left out) is a place not held yet.
+TOLVA_VIEW(CurrentPlacementFromTournament, SceneIntViewBase, TournamentReference, "_tournament",
+           r.currentPlacement > 0 ? std::optional<int32_t>(r.currentPlacement) : std::nullopt);
+
 /// The next round shown from 1; no value without a tournament, rounds, a server time or a next round, or for a
 /// round number beyond what a shown number holds.
 class NextRoundFromTournament : public SceneIntViewBase {

@@ -45,8 +45,6 @@ uint64_t Mix(uint64_t a, uint64_t b) {
   return x * 0xBF58476D1CE4E5B9ull;
 }
 
-int32_t OwnId(const Call& call) { return static_cast<int32_t>(call.session.accountId); }
-
 bool Valid(const LiveOpsEventRule& r) {
   return r.id > 0 && r.id < 9'000 && r.rounds >= 1 && r.rounds <= kMaxRounds && r.tickets >= 0 && r.everyHours >= 1;
 }
@@ -146,22 +144,27 @@ int32_t OpponentIn(const Entry& en, int round) {
 /// The final place of a team out in `round` of `rounds`: 2nd for the final, 3rd for the semi-final, 5th before.
 int32_t PlaceOutIn(int round, int rounds) { return (1 << (rounds - round - 1)) + 1; }
 
-/// `planned`, moved on past any match of the own team that would overlap it: one match at a time.
-int64_t FreeStart(Call& call, const Economy& e, int64_t planned) {
+/// `planned`, moved on past the own team's other matches still to play, one match at a time: those of the schedule
+/// (`except` aside) and the rounds of the season tournaments it is still in, whose later matches are not yet drawn.
+int64_t FreeStart(Call& call, const Economy& e, const model::Team& own, int64_t planned, int64_t except = 0) {
   const int64_t gap = e.MatchDurationMs() + kMinuteMs;
-  auto matches = store::Matches(call.Database(), call.session.accountId, 0, std::nullopt);
+  std::vector<int64_t> taken = TournamentRoundsAhead(own, call.NowMs() - e.MatchDurationMs());
+  auto& q = call.Database().Prepare(
+      "SELECT start_ms FROM game_matches WHERE account_id = ?1 AND state <> 'RANKED' AND (blue = ?2 OR red = ?2) "
+      "AND id <> ?3");
+  for (q.Bind(call.session.accountId, own.teamId, except); q.Step();) taken.push_back(q.Int(0));
   for (bool moved = true; moved;) {
     moved = false;
-    for (const auto& m : matches)
-      if ((m.blueTeamId == OwnId(call) || m.redTeamId == OwnId(call)) && std::llabs(m.startMs - planned) < gap) {
-        planned = m.startMs + gap;
+    for (int64_t start : taken)
+      if (std::llabs(start - planned) < gap) {
+        planned = start + gap;
         moved = true;
       }
   }
   return planned;
 }
 
-int64_t ScheduleRound(Call& call, const Economy& e, const Occurrence& o, const Entry& en) {
+int64_t ScheduleRound(Call& call, const Economy& e, const model::Team& own, const Occurrence& o, const Entry& en) {
   MatchRow m;
   m.accountId = call.session.accountId;
   m.kind = MatchKind::LiveOps;
@@ -171,9 +174,9 @@ int64_t ScheduleRound(Call& call, const Economy& e, const Occurrence& o, const E
   m.seed = Mix(static_cast<uint64_t>(en.seed), 0x70000ULL + static_cast<uint64_t>(en.round));
   const bool red = ((m.seed >> 32) & 1) != 0;
   const int32_t other = OpponentIn(en, en.round);
-  m.blueTeamId = red ? other : OwnId(call);
-  m.redTeamId = red ? OwnId(call) : other;
-  m.startMs = FreeStart(call, e, o.RoundStart(en.round));
+  m.blueTeamId = red ? other : own.teamId;
+  m.redTeamId = red ? own.teamId : other;
+  m.startMs = FreeStart(call, e, own, o.RoundStart(en.round));
   return store::InsertMatch(call.Database(), m);
 }
 
@@ -277,7 +280,7 @@ bool SettleEntries(Call& call, const Economy& e, model::Team& own) {
         en.placement = 1;
       } else {
         ++en.round;
-        en.matchId = ScheduleRound(call, e, *o, en);
+        en.matchId = ScheduleRound(call, e, own, *o, en);
       }
     }
     if (en.placement != 0 && !en.rewarded) {
@@ -292,6 +295,29 @@ bool SettleEntries(Call& call, const Economy& e, model::Team& own) {
   return changed;
 }
 
+/// Moves the own team's rounds still to come off its other matches: a league season that begins, or a season
+/// tournament signed up for, fixes its matches' times after a round was announced, and the round gives way to them,
+/// its new time announced with the list. True when a round moved.
+bool GiveWay(Call& call, const Economy& e, const model::Team& own) {
+  bool moved = false;
+  for (auto& [id, en] : LoadEntries(call, true)) {
+    if (en.placement != 0 || en.matchId == 0) continue;
+    auto m = FindMatch(call.Database(), en.matchId);
+    if (!m || m->state == "RANKED" || m->startMs <= call.NowMs()) continue;
+    const int64_t start = FreeStart(call, e, own, m->startMs, m->matchId);
+    if (start == m->startMs) continue;
+    if (call.Database().ReadOnly()) throw WriteWanted{};
+    call.Database().Prepare("UPDATE game_matches SET start_ms = ?2 WHERE id = ?1").Bind(m->matchId, start).Run();
+    moved = true;
+  }
+  return moved;
+}
+
+void OnSeasonStart(Call& call, const Economy& e, const GameAccount&, model::Team& own,
+                   const std::vector<std::shared_ptr<const model::Team>>&) {
+  GiveWay(call, e, own);
+}
+
 /// Called by the catch-up after each decided match of the own team, with the team it stores.
 void AfterOwnMatch(Call& call, const Economy& e, model::Team& own, const game::RewardMoment& moment) {
   if (!moment.season) SettleEntries(call, e, own);
@@ -301,6 +327,7 @@ void AfterOwnMatch(Call& call, const Economy& e, model::Team& own, const game::R
 void Settle(Call& call, const Economy& e) {
   if (LoadEntries(call, true).empty()) return;
   auto own = game::OwnTeam(call);
+  if (GiveWay(call, e, *own)) call.Changed();
   if (SettleEntries(call, e, *own)) {
     if (call.Database().ReadOnly()) throw WriteWanted{};
     game::SaveOwnTeam(call, *own);
@@ -465,7 +492,7 @@ Reply Signup(Call& call) {
   auto own = game::OwnTeam(call);
   ledger::Charge(call, *own, ledger::Money::Tickets, std::max(0, o->rule->tickets), "liveOpsSignup");
   Entry en = MakeBracket(call, e, *o);
-  en.matchId = ScheduleRound(call, e, *o, en);
+  en.matchId = ScheduleRound(call, e, *own, *o, en);
   SaveEntry(call, en);
   game::SaveOwnTeam(call, *own);
   call.state.Set("tickets", TicketsRecord(own->tournamentTickets));
@@ -486,11 +513,21 @@ CREATE INDEX live_ops_entries_open ON live_ops_entries(account_id) WHERE open = 
 )sql";
 
 void RegisterLiveOps(Routes& routes) {
-  routes.Post("liveOpsTournaments/get", Get);
+  // The list reads first, beside the writer: only settling that fell due asks for a turn of its own.
+  routes.Post("liveOpsTournaments/get", Get, {.reads = true});
   routes.Post("liveOpsTournaments/signup", Signup, {.once = true});
   routes.Migration(17, kLiveOpsTables);
   game::OnReward(AfterOwnMatch);
+  game::OnSeasonStart(OnSeasonStart);
 }
+
+}  // namespace
+
+void LiveOpsGiveWay(Call& call, const Economy& e, const model::Team& own) {
+  if (GiveWay(call, e, own)) call.Changed();
+}
+
+namespace {
 
 const Feature kFeature{"liveOps", {.after = {"league"}}, RegisterLiveOps};
 

@@ -8,7 +8,14 @@
 
 #include "engine/core/describe.h"
 
+namespace tolva::model {
+struct Team;
+}
+
 namespace tolva::server {
+
+class Call;
+struct Economy;
 
 /// One event of the table. Its occurrence k starts at `offsetHours + k * everyHours` hours after the Unix epoch
 /// (UTC); its sign-up is open during the `signupHours` before that start, and its rounds follow one another every
@@ -40,5 +47,13 @@ struct LiveOpsEconomy {
         "liveOpsPlaceVc", liveOpsPlaceVc)("liveOpsPlaceHc", liveOpsPlaceHc)("liveOpsPlaceTickets", liveOpsPlaceTickets);
   }
 };
+
+namespace features {
+
+/// Moves the team's live-operations rounds still to come off its other matches, after a competition fixed the times
+/// of new ones (`own` as the caller holds it).
+void LiveOpsGiveWay(Call& call, const Economy& e, const model::Team& own);
+
+}  // namespace features
 
 }  // namespace tolva::server

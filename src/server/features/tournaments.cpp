@@ -19,6 +19,7 @@
 #include "server/db.h"
 #include "server/economy.h"
 #include "server/features/inbox.h"
+#include "server/features/live_ops.h"
 #include "server/game/league.h"
 #include "server/game/store.h"
 #include "server/game/team_maker.h"
@@ -48,10 +49,14 @@ std::vector<TournamentPlan> TournamentsEconomy::DefaultPlans() {
   };
   // Two a season at every level: a cup a couple of hours in, and a dearer challenge half a day later, so that a
   // club that comes back twice a day finds one open.
-  return {plan("RookieCup", 1, 2, 150, 1, 150, 50, {1500, 800, 400, 150}, {2, 1}),
-          plan("RookieChallenge", 1, 2, 870, 2, 200, 60, {2500, 1200, 600, 200}, {3, 1}),
-          plan("ProCup", 3, 99, 150, 1, 300, 100, {3000, 1500, 800, 300}, {2, 1}),
-          plan("ProChallenge", 3, 99, 870, 2, 400, 120, {5000, 2500, 1200, 400}, {3, 1, 1})};
+  std::vector<TournamentPlan> plans = {
+      plan("RookieCup", 1, 2, 150, 1, 150, 50, {1500, 800, 400, 150}, {2, 1}),
+      plan("RookieChallenge", 1, 2, 870, 2, 200, 60, {2500, 1200, 600, 200}, {3, 1}),
+      plan("ProCup", 3, 99, 150, 1, 300, 100, {3000, 1500, 800, 300}, {2, 1}),
+      plan("ProChallenge", 3, 99, 870, 2, 400, 120, {5000, 2500, 1200, 400}, {3, 1, 1})};
+  for (auto& p : plans)
+    if (p.minLevel >= 3) p.winnerGearBox = "GEAR_PRO";
+  return plans;
 }
 
 namespace features {
@@ -314,7 +319,8 @@ Built Build(Call& call, const Economy& e, const Kept& t, int32_t ownId) {
     if (int vc = At(plan.placementVc, static_cast<int>(i))) r->rewards->push_back(Effect("CURRENCY", "VC", vc));
     if (int n = At(plan.placementTickets, static_cast<int>(i)))
       r->rewards->push_back(Effect("TICKET", kBasicTicket, n));
-    if (kPlacements[i] == 1 && plan.winnerGear > 0) r->rewards->push_back(Effect("RANDOM_GEAR", nullptr, 1));
+    if (kPlacements[i] == 1 && plan.winnerGear > 0)
+      r->rewards->push_back(Effect("RANDOM_GEAR", plan.winnerGearBox.c_str(), std::clamp(e.gearSeasonDrops, 0, 10)));
     out->rewards->push_back(r);
   }
   out->entryCost = std::make_shared<model::TournamentTickets>();
@@ -431,6 +437,8 @@ Reply Signup(Call& call) {
   store::UpdateMatch(call.Database(), *first);
   t.entrants[static_cast<size_t>(kOwnSlot)] = own->teamId;
   t.signedUp = true;
+  // An event's round announced at the tournament's times gives way to it.
+  LiveOpsGiveWay(call, e, *own);
   game::SaveOwnTeam(call, *own);
   NewStateVersion(call);
   return Reply::Json("{}");
@@ -462,6 +470,16 @@ model::RefArray<model::TournamentTickets> TicketsRecord(int32_t basic) {
   t->amount = basic;
   list->push_back(t);
   return list;
+}
+
+std::vector<int64_t> TournamentRoundsAhead(const model::Team& own, int64_t afterMs) {
+  std::vector<int64_t> out;
+  if (own.seasonTournaments)
+    for (auto& t : *own.seasonTournaments)
+      if (t && t->signedUp && t->placement == 0)
+        for (int r = 0; r < kRounds; ++r)
+          if (RoundStartMs(*t, r) > afterMs) out.push_back(RoundStartMs(*t, r));
+  return out;
 }
 
 }  // namespace features

@@ -26,12 +26,15 @@ struct TournamentPlan {
   /// What the final places pay, in the order of `kPlacements` (the winner, the finalist, the semi-finalists and
   /// the quarter-finalists); a place the list does not reach pays nothing.
   std::vector<int> placementVc, placementTickets;
-  /// Items of the gear drop that the winner gets.
+  /// Above 0, the winner gets the gear drop of a season's end (`gearSeasonDrops` items), shown as the loot box of
+  /// the gear table named `winnerGearBox`.
   int winnerGear = 0;
+  std::string winnerGearBox = "GEAR_ROOKIE";
   void Describe(Fields& f) {
     f("name", name)("info", info)("icon", icon)("header", header)("minLevel", minLevel)("maxLevel", maxLevel);
     f("startAfterMinutes", startAfterMinutes)("entryTickets", entryTickets)("winVc", winVc)("lossVc", lossVc);
-    f("placementVc", placementVc)("placementTickets", placementTickets)("winnerGear", winnerGear);
+    f("placementVc", placementVc)("placementTickets", placementTickets)("winnerGear", winnerGear)("winnerGearBox",
+                                                                                                  winnerGearBox);
   }
 };
 
@@ -53,6 +56,9 @@ namespace features {
 
 /// The wire name of the only ticket type the game hands out.
 inline constexpr const char* kBasicTicket = "BASIC_TICKET";
+/// The starts of the rounds after `afterMs` of the season tournaments that the team is signed up for and still in:
+/// times its other matches keep clear of, though the rounds after its next one are not drawn yet.
+std::vector<int64_t> TournamentRoundsAhead(const model::Team& own, int64_t afterMs);
 /// The "tickets" part of a balance of basic tickets.
 model::RefArray<model::TournamentTickets> TicketsRecord(int32_t basic);
 

@@ -180,3 +180,15 @@ TEST_F(TournamentValuesTest, APlayoffMatchIsPickedByItsDayAndEncounterBoth) {
 }
 
 }  // namespace
+
+// A place counts from 1: before the club holds one (the wire's 0) there is none to show, not a place 0.
+TEST_F(TournamentValuesTest, APlaceNotHeldYetHasNoValue) {
+  auto t = std::make_shared<model::Tournament>();
+  auto& place = Make<CurrentPlacementFromTournament>();
+  EXPECT_EQ(place.Compute(), std::nullopt) << "no tournament";
+  place.source.UseConstant(t);
+  EXPECT_EQ(place.Compute(), std::nullopt) << "signed up, nothing decided";
+  t->currentPlacement = 3;
+  place.source.UseConstant(t);
+  EXPECT_EQ(place.Compute(), 3);
+}
