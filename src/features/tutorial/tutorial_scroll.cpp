@@ -5,9 +5,9 @@
 #include <stdexcept>
 
 #include "engine/platform/events.h"
-#include "model/model_vars.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/ui_system.h"
+#include "model/model_vars.h"
 
 namespace tolva {
 
