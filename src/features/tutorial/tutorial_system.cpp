@@ -214,6 +214,8 @@ void TutorialTriggerMediator::LoadCheckpoint(TutorialCheckpoint& checkpoint) {
 }
 
 void TutorialTriggerMediator::ResumeTutorial() {
+  // A lesson that ends as the tutorial is skipped asks to go on: past the tutorial there is nothing to go on with.
+  if (auto team = _ownTeam.Value(); team && !team->IsInTutorial()) return;
   InitCheckpoints();
   TutorialSequence* seq = controller->FindIncompleteSequence();
   if (!seq) return;

@@ -54,7 +54,7 @@ void UITrackingTutorialDynamicTargetFromRectTransform::Describe(Fields& f) {
 }
 
 void UITrackingTutorialDynamicTargetFromRectTransform::OnValueChanged() {
-  if (Handle<Object> rect = _rectTransformRef.Value(); rect && _uiDynamic) _uiDynamic->SetTarget(rect.get());
+  if (Handle<Object> rect = _rectTransformRef.Value()) _uiDynamic->SetTarget(rect.get());
 }
 
 Object* NthChild(Object& parent, int index) {
