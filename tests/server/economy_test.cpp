@@ -120,6 +120,8 @@ bj::object ThroughMembers(const Economy& e) {
           {"seasonEndTickets", e.seasonEndTickets},
           {"redeemCodeMaxLength", e.redeemCodeMaxLength},
           {"tutorialCheckpoints", list(e.tutorialCheckpoints)},
+          {"tutorialMatchVc", e.tutorialMatchVc},
+          {"tutorialFirstFame", e.tutorialFirstFame},
           {"features", unlocks}};
 }
 
@@ -180,7 +182,8 @@ TEST(GameNumbers, AreReadByTheirKeysIntoTheirMembersAndKeepTheirDefaults) {
     "liveOpsListedAfterEndHours": 24,
     "liveOpsPlaceVc": [4000, 2000, 1000, 500], "liveOpsPlaceHc": [40, 15, 5, 0], "liveOpsPlaceTickets": [2, 1, 1, 0],
     "liveOpsEvents": [], "tournamentRoundEveryMinutes": 240, "startTickets": 3, "seasonEndTickets": 2,
-    "redeemCodeMaxLength": 24, "tutorialCheckpoints": [], "features": []})"));
+    "redeemCodeMaxLength": 24, "tutorialCheckpoints": [], "tutorialMatchVc": 400,
+    "tutorialFirstFame": 100, "features": []})"));
   EXPECT_EQ(e.MatchDurationMs(), 15 * 60'000);
   EXPECT_EQ(e.MatchEveryMs(), 4 * 3'600'000);
   EXPECT_EQ(e.FirstMatchMs(), 30 * 60'000);

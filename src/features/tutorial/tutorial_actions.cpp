@@ -145,7 +145,21 @@ void TutorialSetBool::SetBool(bool value) {
     if (v) v->Set(value);
 }
 
+void ButtonOnClickFromRectTransform::Describe(Fields& f) {
+  f("_buttonRectTransform", _buttonRectTransform);
+  f.Op("ClickButton", &ButtonOnClickFromRectTransform::ClickButton);
+}
+
+void ButtonOnClickFromRectTransform::ClickButton() {
+  Handle<Object> rect = _buttonRectTransform.Value();
+  if (!rect) return;
+  Button* b = rect->Get<Button>();
+  if (!b) b = rect->GetInChildren<Button>();
+  if (b) b->Click();
+}
+
 TOLVA_COMPONENT(TutorialAction);
+TOLVA_COMPONENT(ButtonOnClickFromRectTransform);
 TOLVA_COMPONENT(Wait);
 TOLVA_COMPONENT(TutorialSetBool);
 TOLVA_COMPONENT(TutorialTriggerGameEvent);

@@ -13,6 +13,7 @@
 #include "features/tutorial/tutorial_controller.h"
 #include "framework/basic_payloads.h"
 #include "framework/game_event.h"
+#include "framework/image_values.h"
 #include "framework/request_sender.h"
 #include "model/inbox.h"
 #include "model/record.h"
@@ -93,6 +94,14 @@ class TutorialTriggerGameEvent : public Component {
   void Describe(Fields& f) override { f.Required("_gameEvent", _gameEvent); }
   void OnEnable() override { _gameEvent->Invoke(); }
   Handle<GlobalGameEvent> _gameEvent;
+};
+
+/// Presses, for the player, the button of the rectangle a reference holds: its own, else the first below it.
+class ButtonOnClickFromRectTransform : public Component {
+ public:
+  void Describe(Fields& f) override;
+  void ClickButton();
+  RectTransformReference _buttonRectTransform;
 };
 
 /// Marks an object that opens a screen in the tutorial; it has no behaviour.

@@ -28,6 +28,23 @@ Object* FindTagged(Object& o, const std::string& tag) {
 
 }  // namespace
 
+namespace {
+
+/// The first object on show along the path of names below `at`: of several children of one name (the modals of a
+/// scene share theirs), each is tried in turn.
+Object* FindShown(Object& at, std::string_view path) {
+  const size_t cut = path.find('/');
+  const std::string_view name = path.substr(0, cut);
+  for (auto& c : at.Children()) {
+    if (c->name != name || !c->ActiveSelf()) continue;
+    if (cut == std::string_view::npos) return c.get();
+    if (Object* hit = FindShown(*c, path.substr(cut + 1))) return hit;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 Object* TutorialTarget::Resolve() {
   if (Object* o = found.get(); o && o->ActiveInHierarchy()) return o;
   found.reset();
@@ -35,7 +52,7 @@ Object* TutorialTarget::Resolve() {
   // A path of names from a scene's root ("BottomCanvas/BottomBar/Buttons/Scrims"), else a tag.
   const bool path = id.find('/') != std::string::npos;
   for (auto& s : Runtime::Current().Scenes())
-    if (Object* hit = path ? s->Root().Find(id) : FindTagged(s->Root(), id); hit && hit->ActiveInHierarchy()) {
+    if (Object* hit = path ? FindShown(s->Root(), id) : FindTagged(s->Root(), id); hit && hit->ActiveInHierarchy()) {
       found = hit;
       return hit;
     }

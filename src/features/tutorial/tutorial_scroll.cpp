@@ -7,6 +7,7 @@
 #include "engine/platform/events.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/ui_system.h"
+#include "model/model_vars.h"
 
 namespace tolva {
 
@@ -72,6 +73,69 @@ Object* ScrollToPositionDynamic::GetTargetRectTransform() {
   auto path = ParsePath(_pathIndices);
   if (!path) throw std::invalid_argument("Invalid path " + _pathIndices);
   return AlongPath(*parent, *path);
+}
+
+void ScrollToMatchingElement::Describe(Fields& f) {
+  f("scrollRect", scrollRect)("alignment", alignment)("duration", duration, 1.5f);
+}
+
+void ScrollToMatchingElement::ScrollToLast(const std::function<bool(Object&)>& matches) {
+  IsComplete = false;
+  // The scroll view on the own object and its content, taken at the first call.
+  if (!scroll_ && (scroll_ = object().Get<ScrollView>())) content_ = scroll_->content;
+  if (content_) {
+    std::function<void(Object&)> walk = [&](Object& o) {
+      for (auto& c : o.Children()) {
+        if (!c->ActiveSelf()) continue;
+        if (matches(*c)) targetElement = c.get();
+        walk(*c);
+      }
+    };
+    walk(*content_);
+  }
+  ScrollView* view = scrollRect ? scrollRect.get() : scroll_.get();
+  if (!view) return;
+  Handle<ScrollView> s(view);
+  const float to = GetIdealPosition(*view, targetElement.get(), alignment);
+  tweener_.Kill();
+  tweener_ = TweenSystem::Get()
+                 .To<float>(
+                     this, [s] { return s ? s->Offset().y : 0.f; },
+                     [s](float y) {
+                       if (s) s->SetOffset({s->Offset().x, y});
+                     },
+                     to, duration)
+                 .Ease(Ease::InOutCubic)
+                 .OnComplete([this] { IsComplete = true; });
+}
+
+void ScrollToSceneViewVariable::Describe(Fields& f) {
+  ScrollToMatchingElement::Describe(f);
+  f.Op("Scroll", &ScrollToSceneViewVariable::Scroll);
+}
+
+void ScrollToSceneViewVariable::Scroll(std::string room) {
+  ScrollToLast([&room](Object& o) {
+    auto* v = o.Get<StringSceneVariable>();
+    return v && v->Enabled() && v->Value() == room;
+  });
+}
+
+void ScrollToTeamPreviewOwnPlayer::Describe(Fields& f) {
+  ScrollToMatchingElement::Describe(f);
+  f("ownID", ownID);
+  f.Op("Scroll", &ScrollToTeamPreviewOwnPlayer::Scroll);
+}
+
+void ScrollToTeamPreviewOwnPlayer::Scroll() {
+  const auto own = ownID.Value();
+  if (!own) throw std::invalid_argument("ScrollToTeamPreviewOwnPlayer needs the own team's id");
+  ScrollToLast([id = *own](Object& o) {
+    auto* v = o.Get<TeamPreviewSceneVariable>();
+    if (!v || !v->Enabled()) return false;
+    auto preview = v->Value();
+    return preview && preview->teamId == id;
+  });
 }
 
 Swipe SwipeOf(float dx, float dy, float t) {
@@ -143,5 +207,7 @@ TOLVA_COMPONENT(ScrollToPosition);
 TOLVA_COMPONENT(DisableScroll);
 TOLVA_COMPONENT(ScrollToPositionDynamic);
 TOLVA_COMPONENT(TutorialScrollArea);
+TOLVA_COMPONENT(ScrollToSceneViewVariable);
+TOLVA_COMPONENT(ScrollToTeamPreviewOwnPlayer);
 
 }  // namespace tolva

@@ -1,12 +1,16 @@
 #pragma once
 // Bringing an element of a long list into view before a step points at it, keeping the list still while the
 // step shows, and telling swipes apart.
+#include <functional>
+#include <string>
+
 #include "engine/anim/tween.h"
 #include "engine/core/enum_members.h"
 #include "engine/scene/callbacks.h"
 #include "engine/scene/component.h"
 #include "features/tutorial/tutorial_controller.h"
 #include "features/tutorial/tutorial_tracking.h"
+#include "framework/basic_payloads.h"
 
 namespace tolva {
 
@@ -48,6 +52,46 @@ class ScrollToPositionDynamic : public ScrollToPosition {
   int32_t _index = 0;
   std::string _pathIndices;
   TutorialTarget _parentTarget;
+};
+
+/// Scrolls its own scroll view to the element below the content that a scene variable names: the base of the two
+/// below, which differ in the variable they match.
+class ScrollToMatchingElement : public Component {
+ public:
+  void Describe(Fields& f) override;
+  bool IsComplete = false;
+  /// The scroll view for the geometry and the animation; the own one when not set.
+  Handle<ScrollView> scrollRect;
+  Alignment alignment = Alignment::Center;
+  float duration = 1.5f;
+  /// The element found last; a call that matches nothing scrolls to it again.
+  Handle<Object> targetElement;
+
+ protected:
+  /// Every active object below the content that `matches` accepts, in tree order: the last one wins.
+  void ScrollToLast(const std::function<bool(Object&)>& matches);
+
+ private:
+  Handle<ScrollView> scroll_;
+  Handle<Object> content_;
+  Tween tweener_;
+};
+
+/// Scrolls to the element below the content whose text variable holds the room (the gaming house's cards, when
+/// another screen sends the player to one of them).
+class ScrollToSceneViewVariable : public ScrollToMatchingElement {
+ public:
+  void Describe(Fields& f) override;
+  void Scroll(std::string room);
+};
+
+/// Scrolls to the row below the content whose team preview is the own team's.
+class ScrollToTeamPreviewOwnPlayer : public ScrollToMatchingElement {
+ public:
+  void Describe(Fields& f) override;
+  void Scroll();
+  /// The own team's id; it must hold a value.
+  IntReference ownID;
 };
 
 enum class Swipe { None, Up, Down, Left, Right };

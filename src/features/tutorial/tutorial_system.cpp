@@ -61,9 +61,11 @@ void TutorialSystem::Keep(Task<void> t) {
 void TutorialSystem::CompleteCheckpointsLocally(const std::vector<int32_t>& ids) {
   std::vector<int32_t> all = Ids(_checkpointsCompleted);
   all.insert(all.end(), ids.begin(), ids.end());
+  // A state applies its checkpoints before its team: a team not known yet is not taken for one past the tutorial,
+  // whose fixed checkpoints would end the lessons it has still to play.
   auto team = _ownTeam.Value();
   _checkpointsCompleted->Set(
-      std::make_shared<std::vector<int32_t>>(SanitizeCheckpoints(all, team && team->IsInTutorial())));
+      std::make_shared<std::vector<int32_t>>(SanitizeCheckpoints(all, !team || team->IsInTutorial())));
 }
 
 void TutorialSystem::CompleteCheckpoints(std::vector<int32_t> ids) {
@@ -168,6 +170,8 @@ void TutorialTriggerMediator::HandleTutorial(TutorialNotification& n) {
 
 void TutorialTriggerMediator::InitTutorialAfterMainSceneLoad() {
   auto team = _ownTeam.Value();
+  // The start set the backend's list as it came, before this scene could hear it: it is kept whole first.
+  if (_tutorialSystem && _checkpointsCompleted->Value()) _tutorialSystem->CompleteCheckpointsLocally({});
   // Past the tutorial match with no lesson authored after it, the tutorial has nothing left to teach: it ends, and
   // the club's first season begins (also when the game was closed on the way home).
   auto done = _checkpointsCompleted ? _checkpointsCompleted->Value() : nullptr;
@@ -176,6 +180,8 @@ void TutorialTriggerMediator::InitTutorialAfterMainSceneLoad() {
     if (_tutorialCompleteEvent) _tutorialCompleteEvent->Invoke();
     return;
   }
+  // Back from the tutorial match, the lesson after it has begun already.
+  if (controller->CurrentSequence) return;
   if (team && team->IsInTutorial()) {
     ResumeTutorialNotification n;
     SendNotification(n);
@@ -208,6 +214,8 @@ void TutorialTriggerMediator::LoadCheckpoint(TutorialCheckpoint& checkpoint) {
 }
 
 void TutorialTriggerMediator::ResumeTutorial() {
+  // A lesson that ends as the tutorial is skipped asks to go on: past the tutorial there is nothing to go on with.
+  if (auto team = _ownTeam.Value(); team && !team->IsInTutorial()) return;
   InitCheckpoints();
   TutorialSequence* seq = controller->FindIncompleteSequence();
   if (!seq) return;

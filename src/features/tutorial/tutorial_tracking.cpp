@@ -16,26 +16,45 @@ void UITrackingTutorialElement::Describe(Fields& f) {
   f("TargetObject", TargetObject)("FeatheringPadding", FeatheringPadding);
 }
 
+void LayOver(Object& element, const Object& target, float pad) {
+  Object* parent = element.Parent();
+  if (!parent) return;
+  const Rect t = target.WorldRect();
+  const Rect p = parent->WorldRect();
+  const Vec3 position{t.x - p.x - pad, t.y - p.y - pad, 0};
+  const Vec2 size{t.w + 2 * pad, t.h + 2 * pad};
+  const Transform& now = element.transform();
+  if (now.anchorMin == Vec2{0, 0} && now.anchorMax == Vec2{0, 0} && now.pivot == Vec2{0, 0} &&
+      now.position == position && now.sizeDelta == size)
+    return;
+  Transform& edit = element.EditTransform();
+  edit.anchorMin = edit.anchorMax = edit.pivot = {0, 0};
+  edit.position = position;
+  edit.sizeDelta = size;
+}
+
 void UITrackingTutorialElement::Track() {
   if (!targetRect) {
     if (Object* o = TargetObject.Resolve()) targetRect = o;
   }
-  Object* target = targetRect.get();
-  Object* parent = object().Parent();
-  if (!target || !parent) return;
-  const Rect t = target->WorldRect();
-  const Rect p = parent->WorldRect();
-  const float pad = FeatheringPadding;
-  const Vec3 position{t.x - p.x - pad, t.y - p.y - pad, 0};
-  const Vec2 size{t.w + 2 * pad, t.h + 2 * pad};
-  const Transform& now = object().transform();
-  if (now.anchorMin == Vec2{0, 0} && now.anchorMax == Vec2{0, 0} && now.pivot == Vec2{0, 0} &&
-      now.position == position && now.sizeDelta == size)
-    return;
-  Transform& edit = object().EditTransform();
-  edit.anchorMin = edit.anchorMax = edit.pivot = {0, 0};
-  edit.position = position;
-  edit.sizeDelta = size;
+  if (Object* target = targetRect.get()) LayOver(object(), *target, FeatheringPadding);
+}
+
+void UITrackingTutorialElementDB::Describe(Fields& f) { f("Target", Target)("FeatheringPadding", FeatheringPadding); }
+
+void UITrackingTutorialElementDB::Track() {
+  Handle<Object> target = Target.Value();
+  if (!target) return;
+  lastKnownTarget = target;
+  LayOver(object(), *target, FeatheringPadding);
+}
+
+void UITrackingTutorialDynamicTargetFromRectTransform::Describe(Fields& f) {
+  f("_rectTransformRef", _rectTransformRef).Required("_uiDynamic", _uiDynamic);
+}
+
+void UITrackingTutorialDynamicTargetFromRectTransform::OnValueChanged() {
+  if (Handle<Object> rect = _rectTransformRef.Value()) _uiDynamic->SetTarget(rect.get());
 }
 
 Object* NthChild(Object& parent, int index) {
@@ -66,6 +85,51 @@ std::optional<std::vector<int>> ParsePath(const std::string& text) {
     i = end + 1;
   }
   return out;
+}
+
+namespace {
+
+model::Ptr<model::Player> PlayerOf(TutorialTarget& target) {
+  Object* o = target.Resolve();
+  auto* view = o ? o->Get<PlayerSceneVariable>() : nullptr;
+  return view ? view->Value() : nullptr;
+}
+
+}  // namespace
+
+void ActivePlayerRoleSlotFromRole::Describe(Fields& f) {
+  f("_reservePlayerReference", _reservePlayerReference)("_activePlayersReferences", _activePlayersReferences);
+  f("_activePlayerRoleIconsReferences", _activePlayerRoleIconsReferences);
+}
+
+Sources ActivePlayerRoleSlotFromRole::EventSources() {
+  Object* o = _reservePlayerReference.Resolve();
+  auto* view = o ? o->Get<PlayerSceneVariable>() : nullptr;
+  if (!view) return {};
+  return {view};
+}
+
+ActivePlayerRoleSlotFromRole::Val ActivePlayerRoleSlotFromRole::Compute() {
+  auto reserve = PlayerOf(_reservePlayerReference);
+  if (!reserve || _activePlayersReferences.empty() || _activePlayerRoleIconsReferences.empty()) return {};
+  const proto::Role role = reserve->GetProficiencyRole();
+  model::Ptr<model::Player> taken;
+  for (auto& slot : _activePlayersReferences) {
+    auto p = PlayerOf(slot);
+    if (p && p->GetCurrentRole() != proto::ROLE_UNSPECIFIED && p->GetCurrentRole() == role) {
+      taken = p;
+      break;
+    }
+  }
+  if (!taken) return {};
+  for (size_t i = 0; i < _activePlayersReferences.size(); ++i) {
+    auto p = PlayerOf(_activePlayersReferences[i]);
+    if (!p || p->playerId != taken->playerId) continue;
+    if (i >= _activePlayerRoleIconsReferences.size()) return {};
+    Object* icon = _activePlayerRoleIconsReferences[i].Resolve();
+    return icon ? Handle<Object>(icon) : Handle<Object>{};
+  }
+  return {};
 }
 
 void UITrackingTutorialDynamic::Describe(Fields& f) {
@@ -194,6 +258,9 @@ void TutorialHighlightEffect::OnDisable() {
 
 TOLVA_COMPONENT(UITrackingTutorialElement);
 TOLVA_COMPONENT(UITrackingTutorialDynamic);
+TOLVA_COMPONENT(UITrackingTutorialElementDB);
+TOLVA_COMPONENT(ActivePlayerRoleSlotFromRole);
+TOLVA_COMPONENT(UITrackingTutorialDynamicTargetFromRectTransform);
 TOLVA_COMPONENT(DarkOverlayCutout);
 TOLVA_COMPONENT(TutorialMaskController);
 TOLVA_COMPONENT(TutorialHighlightEffect);

@@ -11,6 +11,9 @@
 #include "engine/scene/component.h"
 #include "engine/ui/graphic.h"
 #include "features/tutorial/tutorial_controller.h"
+#include "framework/binding.h"
+#include "framework/image_values.h"
+#include "model/model_vars.h"
 
 namespace tolva {
 
@@ -39,6 +42,25 @@ class UITrackingTutorialElement : public TutorialElement {
   TutorialTarget TargetObject;
   Handle<Object> targetRect;
   float FeatheringPadding = 0;
+};
+
+/// Lays `element` over `target`, grown by `pad` on every side, in the units of the element's parent.
+void LayOver(Object& element, const Object& target, float pad);
+
+/// The same with the target given by a rectangle reference, read anew every frame; nothing while it holds none.
+class UITrackingTutorialElementDB : public TutorialElement {
+ public:
+  void Describe(Fields& f) override;
+  void OnEnable() override { WantUpdates(true); }
+  void LateUpdate(float) override { Track(); }
+  void Show(Handle<Object>) override { object().SetActive(true); }
+  void Hide() override { object().SetActive(false); }
+  void Track();
+
+  RectTransformReference Target;
+  float FeatheringPadding = 0;
+  /// The rectangle followed last.
+  Handle<Object> lastKnownTarget;
 };
 
 enum class SelectionMode : int32_t { DirectChild = 0, Path = 1 };
@@ -75,6 +97,32 @@ class UITrackingTutorialDynamic : public UITrackingTutorialElement {
   Task<void> DelayedClick();
   Task<void> searching_;
   bool isClickInProgress_ = false;
+};
+
+/// Points a dynamic tracking element at the rectangle a reference holds, at every change of it.
+class UITrackingTutorialDynamicTargetFromRectTransform : public Binding {
+ public:
+  void Describe(Fields& f) override;
+  void OnValueChanged() override;
+  RectTransformReference _rectTransformRef;
+  Handle<UITrackingTutorialDynamic> _uiDynamic;
+};
+
+/// The role icon of the lineup slot that a reserve player of the same role would take: the first slot whose player
+/// plays the reserve's role, found again by that player's id among the slots, and the icon at the same place of
+/// the icons. None while the reserve or the lists are missing, or no slot plays the role.
+class ActivePlayerRoleSlotFromRole : public SceneRectTransformViewBase {
+ public:
+  void Describe(Fields& f) override;
+  Val Compute() override;
+
+  /// An object holding a player (`PlayerSceneVariable`): the reserve, the lineup slots, and the slots' icons.
+  TutorialTarget _reservePlayerReference;
+  std::vector<TutorialTarget> _activePlayersReferences;
+  std::vector<TutorialTarget> _activePlayerRoleIconsReferences;
+
+ protected:
+  Sources EventSources() override;
 };
 
 /// A cut-out: shown, it puts a copy of itself on the cut-out canvas, where the copy follows the target and so

@@ -389,6 +389,19 @@ int64_t Post(Call& call, int64_t accountId, const Message& message) {
   return id;
 }
 
+void TellNewLevels(Call& call) {
+  InboxRow row = LoadInbox(call, call.session.accountId);
+  const auto count = row.nextId;
+  const int told = row.levelTold;
+  TellLevels(row, EconomyOf(call), call.NowMs(), *game::ViewOwnTeam(call));
+  if (row.levelTold == told && row.nextId == count) return;
+  SaveInbox(call, call.session.accountId, row);
+  if (row.nextId != count) {
+    call.state.Set("inbox", row.messages);
+    call.Changed();
+  }
+}
+
 std::string LocaText(std::string_view key) { return bj::serialize(bj::object{{"text", key}, {"textType", "Loca"}}); }
 
 model::EffectResult Currency(const char* currency, int amount) {

@@ -65,6 +65,10 @@ struct Message {
 /// the inbox cannot grant, is a fault of the caller: std::invalid_argument.
 int64_t Post(Call& call, int64_t accountId, const Message& message);
 
+/// Tells the caller's own club of the fame levels it reached since the inbox last looked, each with its level-up
+/// message, at once rather than at the next look; the inbox goes out in the call's answer when one was posted.
+void TellNewLevels(Call& call);
+
 /// A message text of the payload that the client translates: {"text": key, "textType": "Loca"}.
 std::string LocaText(std::string_view key);
 

@@ -3,13 +3,17 @@
 // tutorial and starts the season that waited for it; the part "tutorialCheckpoints" lists the checkpoints passed
 // (the account's own parts place it). A new team starts in the tutorial when the server is started so
 // (`ServerOptions::newTeamsInTutorial`, tolva-server's default). From joining its tutorial match (checkpoint 99) to
-// finishing it ("/tutorial/match/finished", which stores 299) that match is the team's current one.
+// finishing it ("/tutorial/match/finished", which stores 299) that match is the team's current one. The tutorial
+// pays as it goes: the match's coins when it is reported finished, and, once the guide has shown them at home
+// (checkpoint 300), the fame of the club's first level, whose level-up message the guide's next step waits for.
 #include <boost/json.hpp>
 
 #include <vector>
 
 #include "model/team.h"
 #include "server/features/tutorial.h"
+
+#include "server/features/inbox.h"
 
 #include "server/call.h"
 #include "server/db.h"
@@ -27,6 +31,8 @@ namespace {
 constexpr int kLowestCheckpoint = 0, kHighestCheckpoint = 9999, kMostAtOnce = 32;
 /// Passed on finishing the tutorial match.
 constexpr int kTutorialMatchFinished = 299;
+/// Passed as the guide, back home, has shown what the match paid.
+constexpr int kFirstRewardsShown = 300;
 
 /// A route that takes no body takes nothing, or an empty object; anything else is refused.
 void RefuseAnyBody(const Call& call) {
@@ -63,23 +69,37 @@ void SetCurrentMatch(Call& call) {
                                        : CurrentMatchId(db, me, call.NowMs(), EconomyOf(call).MatchDurationMs()));
 }
 
+/// The club's first fame, paid once to a team still in the tutorial; its level-up message goes out with it.
+void PayFirstFame(Call& call) {
+  const int fame = EconomyOf(call).tutorialFirstFame;
+  auto team = game::OwnTeam(call);
+  if (fame <= 0 || !team->IsInTutorial()) return;
+  game::GainFame(*team, fame);
+  call.state.SetJson("team", game::SaveOwnTeam(call, *team));
+  call.Changed();
+  inbox::TellNewLevels(call);
+}
+
 Reply CompleteCheckpoints(Call& call) {
   auto body = call.Body<CheckpointsBody>();
   if (body.checkpoints.empty() || body.checkpoints.size() > kMostAtOnce) throw Refusal(400, "tutorial.checkpoints");
   for (int64_t id : body.checkpoints)
     if (id < kLowestCheckpoint || id > kHighestCheckpoint) throw Refusal(400, "tutorial.checkpoint");
-  bool added = false;
+  bool added = false, firstRewards = false;
   auto& insert =
       call.Database().Prepare("INSERT OR IGNORE INTO tutorial_checkpoints (account_id, checkpoint) VALUES (?1, ?2)");
   for (int64_t id : body.checkpoints) {
     insert.Bind(call.session.accountId, id).Run();
-    added = added || call.Database().Changes() > 0;
+    const bool stored = call.Database().Changes() > 0;
+    added = added || stored;
+    firstRewards = firstRewards || (stored && id == kFirstRewardsShown);
   }
   if (added) {
     PartTutorialCheckpoints(call, call.state);
     SetCurrentMatch(call);
     call.Changed();
   }
+  if (firstRewards) PayFirstFame(call);
   return Reply::State();
 }
 
@@ -98,6 +118,15 @@ Reply FinishTutorialMatch(Call& call) {
   db.Prepare("INSERT OR IGNORE INTO tutorial_checkpoints (account_id, checkpoint) VALUES (?1, ?2)")
       .Bind(me, kTutorialMatchFinished)
       .Run();
+  // The match's pay, as a league win's coins.
+  if (const int vc = EconomyOf(call).tutorialMatchVc; vc > 0) {
+    auto team = game::OwnTeam(call);
+    team->vc += vc;
+    call.state.SetJson("team", game::SaveOwnTeam(call, *team));
+    call.state.Set("lastRewards",
+                   std::vector<model::EffectResult>{
+                       {.effectType = std::string("CURRENCY"), .subType = std::string("VC"), .value = vc}});
+  }
   PartTutorialCheckpoints(call, call.state);
   SetCurrentMatch(call);
   call.Changed();

@@ -2,6 +2,7 @@
 // carries the controller's own requests, and a sender whose answers the test gives when it likes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <stdexcept>
 
@@ -354,6 +355,27 @@ TEST(TutorialSystemTest, CompletingForgetsTheTutorialMatchOnlyAndStoresItsEndFir
   }
   EXPECT_EQ(sent, (std::vector<std::string>{"TutorialCheckpointsCompleteRequest", "TutorialCompleteRequest",
                                             "TutorialCheckpointsCompleteRequest", "TutorialCompleteRequest"}));
+}
+
+// The start applies the state's checkpoints before its team: a team not known yet is taken for one in the
+// tutorial, so that the fixed checkpoints of a team past it do not end the lessons it has still to play.
+TEST(TutorialSystemTest, CheckpointsOfATeamNotKnownYetGetNoneOfTheFixedOnes) {
+  Runtime rt(std::make_unique<ManualClock>());
+  auto& sys = rt.assets().Create<TutorialSystem>("TutorialSystem");
+  auto& done = rt.assets().Create<IntListGlobalVariable>("CheckpointsCompleted");
+  auto& team = rt.assets().Create<TeamGlobalVariable>("OwnTeam");
+  sys._checkpointsCompleted = &done;
+  sys._ownTeam.UseGlobal(&team);
+  auto sorted = [&] {
+    auto v = *done.Value();
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  sys.CompleteCheckpointsLocally({299});
+  EXPECT_EQ(sorted(), (std::vector<int32_t>{0, 299, 300}));
+  team.Set(std::make_shared<model::Team>());  // known, and past the tutorial
+  sys.CompleteCheckpointsLocally({});
+  EXPECT_EQ(sorted(), (std::vector<int32_t>{0, 99, 299, 300, 399, 400, 499, 500, 599}));
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ TEST_F(TutorialServerTest, ANewTeamStartsInTheTutorialOnlyWhenTheServerAsks) {
   Signed plain = Login("tut-plain");
   auto s = Full(plain);
   EXPECT_FALSE(s["team"].as_object().contains("state") && s["team"].at("state") == "TUTORIAL");
-  EXPECT_EQ(Checkpoints(s).size(), 17u);
+  EXPECT_EQ(Checkpoints(s).size(), 18u);
   Start(true);
   Signed fresh = Login("tut-fresh");
   auto t = Full(fresh);
@@ -57,6 +57,34 @@ TEST_F(TutorialServerTest, CheckpointsAreStoredOnceAndCompletingEndsTheTutorial)
   auto team = Json(done)["team"].as_object();
   EXPECT_FALSE(team.contains("state") && team.at("state") == "TUTORIAL");
   EXPECT_FALSE(Full(me)["team"].as_object().contains("state") && Full(me)["team"].at("state") == "TUTORIAL");
+}
+
+// The tutorial pays as it goes, each once: the match's coins as it is reported finished, then, when the guide has
+// shown them (checkpoint 300), the first level's fame, whose level-up message is in the same answer.
+TEST_F(TutorialServerTest, TheTutorialPaysTheMatchThenTheFirstLevelOnce) {
+  Start(true);
+  Signed me = Login("tut-pay");
+  const int64_t vc = Full(me)["team"].at("vc").as_int64();
+  Ok("/tutorial/checkpoints/complete", R"({"checkpoints":[99]})", me);
+  auto finished = Ok("/tutorial/match/finished", "", me);
+  EXPECT_EQ(finished["team"].at("vc").as_int64(), vc + 400);
+  EXPECT_EQ(finished["lastRewards"].as_array()[0].at("value").as_int64(), 400);
+  auto levelUps = [](const bj::object& state) {
+    int n = 0;
+    for (auto& m : state.at("inbox").as_array()) n += m.at("templateId") == "LevelUp";
+    return n;
+  };
+  auto shown = Ok("/tutorial/checkpoints/complete", R"({"checkpoints":[300]})", me);
+  EXPECT_EQ(shown["team"].at("fame").at("level").as_int64(), 2);
+  ASSERT_TRUE(shown.contains("inbox"));
+  EXPECT_EQ(levelUps(shown), 1);
+  // Again, or a later look at the inbox, pays and tells nothing more.
+  auto again = Ok("/tutorial/checkpoints/complete", R"({"checkpoints":[300]})", me);
+  EXPECT_FALSE(again.contains("inbox"));
+  auto later = Full(me);
+  EXPECT_EQ(later["team"].at("fame").at("level").as_int64(), 2);
+  EXPECT_EQ(later["team"].at("vc").as_int64(), vc + 400);
+  EXPECT_EQ(levelUps(later), 1);
 }
 
 // A club in the tutorial plays no league match: its season waits, and once the tutorial ends (finished or skipped,

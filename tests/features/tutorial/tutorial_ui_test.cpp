@@ -6,9 +6,11 @@
 #include "engine/ui/label.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/ui_system.h"
+#include "features/tutorial/tutorial_actions.h"
 #include "features/tutorial/tutorial_scroll.h"
 #include "features/tutorial/tutorial_text.h"
 #include "features/tutorial/tutorial_tracking.h"
+#include "model/model_vars.h"
 #include "tests/engine/ui/scene_fixture.h"
 
 using namespace tolva;
@@ -233,3 +235,133 @@ TEST_F(WideCutoutTest, AHoleOfALayerAcrossAWideWindowStaysUnderItsCutOut) {
     EXPECT_TRUE(sideCovered);
   }
 }
+
+namespace {
+
+// The pieces that take their target from a value: a list that scrolls to the row its text names, a cut-out and a
+// press that follow a rectangle reference, and the role icon of the lineup slot a reserve would take.
+class TutorialTargetTest : public SceneFixture {
+ protected:
+  void SetUp() override {
+    Load(R"(
+- name: Canvas
+  canvas: {}
+  anchor: fill
+  children:
+    - name: List
+      size: [1000, 1000]
+      scroll: {content: "@Canvas/List/Content"}
+      ScrollToSceneViewVariable: {alignment: Top, duration: 0.5}
+      children:
+        - name: Content
+          anchor: top
+          column: {fit: true}
+          children:
+            - repeat: 10
+              name: "Room{=number}"
+              height: 400
+              StringSceneVariable: {_initialValue: "ROOM{=number}"}
+              children:
+                - {name: Press, size: [100, 100], button: {}, onClick: [{call: $Probe.Count}]}
+    - name: Pointed
+      RectTransformSceneVariable: {}
+    - name: Press
+      ButtonOnClickFromRectTransform: {_buttonRectTransform: "@Canvas/Pointed"}
+    - name: Lineup
+      children:
+        - {name: Slot1, PlayerSceneVariable: {}, children: [{name: Icon, size: [50, 50]}]}
+        - {name: Slot2, PlayerSceneVariable: {}, children: [{name: Icon, size: [50, 50]}]}
+        - {name: Reserve, PlayerSceneVariable: {}}
+    - name: RoleIcon
+      ActivePlayerRoleSlotFromRole:
+        _reservePlayerReference: {id: Canvas/Lineup/Reserve}
+        _activePlayersReferences: [{id: Canvas/Lineup/Slot1}, {id: Canvas/Lineup/Slot2}]
+        _activePlayerRoleIconsReferences: [{id: Canvas/Lineup/Slot1/Icon}, {id: Canvas/Lineup/Slot2/Icon}]
+- name: Layer
+  canvas: {order: 10}
+  anchor: fill
+  children:
+    - name: Cut
+      UITrackingTutorialElementDB: {Target: "@Canvas/Pointed", FeatheringPadding: 4}
+    - name: Dynamic
+      UITrackingTutorialDynamic: {}
+      UITrackingTutorialDynamicTargetFromRectTransform: {_rectTransformRef: "@Canvas/Pointed", _uiDynamic: "@Layer/Dynamic"}
+)");
+  }
+  ScrollView& list() { return Get<ScrollView>("Canvas/List"); }
+  void Point(const char* path) { Get<RectTransformSceneVariable>("Canvas/Pointed").Set(Handle<Object>(Find(path))); }
+  static model::Ptr<model::Player> Player(int id, const char* current, const char* proficient) {
+    auto p = std::make_shared<model::Player>();
+    p->playerId = id;
+    if (current) p->currentRole = std::string(current);
+    p->proficiencies = std::make_shared<std::vector<model::Ptr<model::PlayerProficiency>>>();
+    p->proficiencies->push_back(std::make_shared<model::PlayerProficiency>(
+        model::PlayerProficiency{.type = std::string("ROLE"), .specifier = std::string(proficient)}));
+    return p;
+  }
+};
+
+TEST_F(TutorialTargetTest, TheListScrollsToTheRowItsTextNamesAndKeepsItForANameItLacks) {
+  Frame();
+  auto& scroll = Get<ScrollToSceneViewVariable>("Canvas/List");
+  scroll.Scroll("ROOM4");
+  EXPECT_FALSE(scroll.IsComplete);
+  Frame(40);
+  EXPECT_TRUE(scroll.IsComplete);
+  EXPECT_FLOAT_EQ(list().Offset().y, 1200);
+  // The last rows cannot come to the top: the list stops at its end.
+  scroll.Scroll("ROOM10");
+  Frame(40);
+  const float end = list().Offset().y;
+  EXPECT_GT(end, 1200);
+  EXPECT_FLOAT_EQ(end, list().MaxOffset().y);
+  list().SetOffset({0, 0});
+  scroll.Scroll("GYM");  // no such row: the row found last
+  Frame(40);
+  EXPECT_FLOAT_EQ(list().Offset().y, end);
+  list().SetOffset({0, 0});
+  Find("Canvas/List/Content/Room2")->SetActive(false);
+  scroll.Scroll("ROOM2");  // on show no more: the same
+  Frame(40);
+  EXPECT_FLOAT_EQ(list().Offset().y, list().MaxOffset().y);
+}
+
+TEST_F(TutorialTargetTest, ACutOutAndAPressFollowTheRectangleTheReferenceHolds) {
+  Frame(2);
+  Get<ButtonOnClickFromRectTransform>("Canvas/Press").ClickButton();  // nothing held: nothing pressed
+  EXPECT_EQ(probe().count, 0);
+  Point("Canvas/List/Content/Room1");
+  Frame(2);
+  const Rect room = Find("Canvas/List/Content/Room1")->WorldRect(), cut = Find("Layer/Cut")->WorldRect();
+  EXPECT_FLOAT_EQ(cut.x, room.x - 4);
+  EXPECT_FLOAT_EQ(cut.w, room.w + 8);
+  EXPECT_FLOAT_EQ(cut.h, room.h + 8);
+  EXPECT_EQ(Get<UITrackingTutorialDynamic>("Layer/Dynamic").targetRect.get(), Find("Canvas/List/Content/Room1"));
+  // The room has no button of its own: the first below it is pressed.
+  Get<ButtonOnClickFromRectTransform>("Canvas/Press").ClickButton();
+  EXPECT_EQ(probe().count, 1);
+  Point("Canvas/List/Content/Room2");
+  Frame(2);
+  EXPECT_FLOAT_EQ(Find("Layer/Cut")->WorldRect().Top(), Find("Canvas/List/Content/Room2")->WorldRect().Top() + 4);
+  EXPECT_EQ(Get<UITrackingTutorialDynamic>("Layer/Dynamic").targetRect.get(), Find("Canvas/List/Content/Room2"));
+}
+
+TEST_F(TutorialTargetTest, TheRoleIconIsTheSlotsWhosePlayerPlaysTheReservesRole) {
+  auto& icon = Get<ActivePlayerRoleSlotFromRole>("Canvas/RoleIcon");
+  auto set = [&](const char* slot, model::Ptr<model::Player> p) {
+    Get<PlayerSceneVariable>(std::string("Canvas/Lineup/") + slot).Set(std::move(p));
+  };
+  EXPECT_FALSE(icon.Compute()) << "no reserve";
+  set("Slot1", Player(1, "TOP", "TOP"));
+  set("Slot2", Player(2, "MID", "MID"));
+  set("Reserve", Player(3, nullptr, "MID"));
+  EXPECT_EQ(icon.Compute().get(), Find("Canvas/Lineup/Slot2/Icon"));
+  set("Reserve", Player(3, nullptr, "SUP"));
+  EXPECT_FALSE(icon.Compute()) << "no slot plays the role";
+  // Found again by the player's id: the same player in both slots gives the first slot's icon.
+  set("Slot1", Player(2, "MID", "MID"));
+  set("Reserve", Player(3, nullptr, "MID"));
+  EXPECT_EQ(icon.Compute().get(), Find("Canvas/Lineup/Slot1/Icon"));
+}
+
+}  // namespace
