@@ -21,6 +21,7 @@
 #include "server/game/league.h"
 #include "server/game_state.h"
 #include "server/league_matches.h"
+#include "server/ledger.h"
 #include "server/routes.h"
 
 namespace tolva::server::features {
@@ -121,11 +122,11 @@ Reply FinishTutorialMatch(Call& call) {
   // The match's pay, as a league win's coins.
   if (const int vc = EconomyOf(call).tutorialMatchVc; vc > 0) {
     auto team = game::OwnTeam(call);
-    team->vc += vc;
+    const int64_t paid = ledger::Grant(call, *team, ledger::Money::Soft, vc, "tutorialMatch");
     call.state.SetJson("team", game::SaveOwnTeam(call, *team));
-    call.state.Set("lastRewards",
-                   std::vector<model::EffectResult>{
-                       {.effectType = std::string("CURRENCY"), .subType = std::string("VC"), .value = vc}});
+    call.state.Set("lastRewards", std::vector<model::EffectResult>{{.effectType = std::string("CURRENCY"),
+                                                                    .subType = std::string("VC"),
+                                                                    .value = static_cast<int32_t>(paid)}});
   }
   PartTutorialCheckpoints(call, call.state);
   SetCurrentMatch(call);
