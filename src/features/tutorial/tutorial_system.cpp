@@ -28,7 +28,8 @@ std::vector<int32_t> SanitizeCheckpoints(const std::vector<int32_t>& ids, bool t
   if (!teamInTutorial) s.insert({0, 99, 299, 300, 399, 400, 499, 500, 599});
   for (auto [done, follows] : {std::pair{299, 300}, {399, 400}, {499, 500}})
     if (Has(s, done) && !Has(s, follows)) {
-      log::Warn("Complete checkpoint " + std::to_string(follows) + " because " + std::to_string(done) + " is complete");
+      // Each lesson's end opens the next this way on the way through, so it is no fault: told at the verbose level.
+      log::Info("Complete checkpoint " + std::to_string(follows) + " because " + std::to_string(done) + " is complete");
       s.insert(follows);
     }
   return {s.begin(), s.end()};
