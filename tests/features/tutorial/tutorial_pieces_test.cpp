@@ -78,7 +78,7 @@ TEST(SanitizeCheckpoints, AddsTheStartAndTheCheckpointsThatFollow) {
     std::vector<int32_t> ids;
     bool inTutorial;
     std::vector<int32_t> expected;
-    int warnings;
+    int notes;  // told at the verbose level: a lesson's end opens the next this way
   } cases[] = {
       {{}, true, {0}, 0},
       {{}, false, {0, 99, 299, 300, 399, 400, 499, 500, 599}, 0},
@@ -87,11 +87,11 @@ TEST(SanitizeCheckpoints, AddsTheStartAndTheCheckpointsThatFollow) {
       {{399, 499, 11}, true, {0, 11, 399, 400, 499, 500}, 2},
   };
   for (const Case& c : cases) {
-    const int before = log.Count(LogLevel::Warning, "Complete checkpoint");
+    const int before = log.Count(LogLevel::Info, "Complete checkpoint");
     auto got = SanitizeCheckpoints(c.ids, c.inTutorial);
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, c.expected);
-    EXPECT_EQ(log.Count(LogLevel::Warning, "Complete checkpoint") - before, c.warnings);
+    EXPECT_EQ(log.Count(LogLevel::Info, "Complete checkpoint") - before, c.notes);
   }
 }
 
