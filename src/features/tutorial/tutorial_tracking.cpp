@@ -9,6 +9,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/ui_system.h"
 
 namespace tolva {
 
@@ -229,6 +230,46 @@ void TutorialMaskController::Apply(bool on) {
       if (auto* image = o->Get<Image>()) image->SetEnabled(on);
 }
 
+void ScreenSizeRenderTexture::Describe(Fields& f) {
+  f("mainCameraReference", mainCameraReference)("renderCamera", renderCamera)("targetImage", targetImage);
+  f.Op("ResizeRenderTexture", &ScreenSizeRenderTexture::ResizeRenderTexture);
+}
+
+void ScreenSizeRenderTexture::Start() {
+  if (Object* main = mainCameraReference.Resolve()) mainCamera = main->Get<Camera>();
+  if (mainCamera) ResizeRenderTexture();
+}
+
+void ScreenSizeRenderTexture::ResizeRenderTexture() {
+  Camera* main = mainCamera.get();
+  if (!main) return;
+  const Rect pixels = main->Target();
+  renderTexture = {0, 0, pixels.w, pixels.h};
+  if (Camera* render = renderCamera.get()) render->SetTarget(renderTexture);
+  if (WorldView* view = targetImage.get()) {
+    view->camera = renderCamera;
+    view->object().MarkDrawDirty();
+  }
+}
+
+void TutorialCameraScaler::Describe(Fields& f) {
+  f("tutorialCamera", tutorialCamera)("mainCanvasScaler", mainCanvasScaler)("init", init);
+}
+
+void TutorialCameraScaler::Update(float) {
+  if (init) return;
+  init = true;
+  WantUpdates(false);
+  Camera* camera = tutorialCamera.get();
+  if (!camera) return;
+  camera->size = UiSystem::Get().Viewport().y / 2;
+  if (Object* canvas = mainCanvasScaler.get()) {
+    const Vec3 at = canvas->transform().position;
+    Vec3& own = camera->object().EditTransform().position;
+    own.x = at.x, own.z = at.y;
+  }
+}
+
 void TutorialHighlightEffect::Describe(Fields& f) {
   f("delay", delay)("duration", duration, 1.f)("playOnEnable", playOnEnable, true)("loop", loop, true);
   f.Op("Play", &TutorialHighlightEffect::Play);
@@ -264,6 +305,8 @@ TOLVA_COMPONENT(UITrackingTutorialDynamicTargetFromRectTransform);
 TOLVA_COMPONENT(DarkOverlayCutout);
 TOLVA_COMPONENT(TutorialMaskController);
 TOLVA_COMPONENT(TutorialHighlightEffect);
+TOLVA_COMPONENT(ScreenSizeRenderTexture);
+TOLVA_COMPONENT(TutorialCameraScaler);
 TOLVA_COMPONENT(InvisibleClickArea);
 
 }  // namespace tolva

@@ -10,6 +10,8 @@
 #include "engine/core/task.h"
 #include "engine/scene/component.h"
 #include "engine/ui/graphic.h"
+#include "engine/world/camera.h"
+#include "engine/world/world_view.h"
 #include "features/tutorial/tutorial_controller.h"
 #include "framework/binding.h"
 #include "framework/image_values.h"
@@ -156,6 +158,37 @@ class TutorialMaskController : public Component {
 
  private:
   void Apply(bool on);
+};
+
+/// Makes what a camera of the tutorial draws the main camera's size: at start, and again when asked. A camera of
+/// this engine draws straight into the view that shows it, so the picture made is `targetImage` showing
+/// `renderCamera` over a target of the main camera's pixel width and height; `renderTexture` keeps that rectangle.
+class ScreenSizeRenderTexture : public Component {
+ public:
+  void Describe(Fields& f) override;
+  void Start() override;
+  /// Makes the picture anew at the main camera's pixel size; nothing without a main camera.
+  void ResizeRenderTexture();
+
+  TutorialTarget mainCameraReference;
+  Handle<Camera> renderCamera;
+  Handle<WorldView> targetImage;
+  Rect renderTexture;
+  Handle<Camera> mainCamera;
+};
+
+/// On its first frame gives the tutorial's camera the window's scale: half the window's height in pixels as its
+/// size, so that a unit is a pixel, centred where the main canvas stands (its x, and its y as the camera's z, which
+/// is screen up on this engine's cameras), keeping the camera's own height.
+class TutorialCameraScaler : public Component {
+ public:
+  void Describe(Fields& f) override;
+  void OnEnable() override { WantUpdates(!init); }
+  void Update(float) override;
+
+  Handle<Camera> tutorialCamera;
+  Handle<Object> mainCanvasScaler;
+  bool init = false;
 };
 
 /// Pulses its object's opacity from 1 down to 0, once or for ever, while enabled.

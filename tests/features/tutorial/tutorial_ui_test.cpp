@@ -365,3 +365,67 @@ TEST_F(TutorialTargetTest, TheRoleIconIsTheSlotsWhosePlayerPlaysTheReservesRole)
 }
 
 }  // namespace
+
+// The tutorial's camera pieces: the picture of a camera made at the main camera's pixel size, and a camera given
+// the window's scale on its first frame only.
+class TutorialCameraTest : public SceneFixture {
+ protected:
+  void SetUp() override {
+    Load(R"(
+- name: Cameras
+  children:
+    - {name: Main, camera: {size: 100}}
+    - {name: Render, camera: {size: 100}}
+    - {name: Tutorial, pos: [5, 7, 9], camera: {size: 3}}
+- name: Canvas
+  canvas: {}
+  anchor: fill
+  children:
+    - {name: View, size: [200, 200], worldView: {}}
+- name: Scaler
+  pos: [40, 60, 0]
+- name: Sizer
+  ScreenSizeRenderTexture:
+    mainCameraReference: {id: Cameras/Main}
+    renderCamera: "@Cameras/Render"
+    targetImage: "@Canvas/View"
+- name: Fit
+  TutorialCameraScaler: {tutorialCamera: "@Cameras/Tutorial", mainCanvasScaler: "@Scaler"}
+)");
+  }
+};
+
+TEST_F(TutorialCameraTest, ThePictureIsMadeAtTheMainCamerasPixelSizeAtStartAndWhenAsked) {
+  auto& sizer = Get<ScreenSizeRenderTexture>("Sizer");
+  auto* render = Find("Cameras/Render")->Get<Camera>();
+  EXPECT_EQ(sizer.mainCamera.get(), Find("Cameras/Main")->Get<Camera>());
+  EXPECT_EQ(Get<WorldView>("Canvas/View").camera.get(), render);
+  EXPECT_FLOAT_EQ(sizer.renderTexture.w, 540);
+  EXPECT_FLOAT_EQ(sizer.renderTexture.h, 1080);
+  EXPECT_FLOAT_EQ(render->Target().h, 1080);
+  UiSystem::Get().SetViewport({1920, 1080});
+  sizer.ResizeRenderTexture();
+  EXPECT_FLOAT_EQ(sizer.renderTexture.w, 1920);
+  EXPECT_FLOAT_EQ(render->Target().w, 1920);
+  // Without a main camera nothing is made anew.
+  sizer.mainCamera.reset();
+  UiSystem::Get().SetViewport({540, 1080});
+  sizer.ResizeRenderTexture();
+  EXPECT_FLOAT_EQ(sizer.renderTexture.w, 1920);
+}
+
+TEST_F(TutorialCameraTest, TheCameraTakesTheWindowsScaleAndTheCanvassPlaceOnItsFirstFrameOnly) {
+  Frame(2);
+  auto* camera = Find("Cameras/Tutorial")->Get<Camera>();
+  EXPECT_FLOAT_EQ(camera->size, 540);
+  const Vec3 at = Find("Cameras/Tutorial")->transform().position;
+  EXPECT_FLOAT_EQ(at.x, 40);
+  EXPECT_FLOAT_EQ(at.y, 7);  // its own height kept
+  EXPECT_FLOAT_EQ(at.z, 60);
+  EXPECT_TRUE(Get<TutorialCameraScaler>("Fit").init);
+  Find("Scaler")->EditTransform().position = {1, 2, 3};
+  UiSystem::Get().SetViewport({1080, 1920});
+  Frame(2);
+  EXPECT_FLOAT_EQ(camera->size, 540);
+  EXPECT_FLOAT_EQ(Find("Cameras/Tutorial")->transform().position.x, 40);
+}
