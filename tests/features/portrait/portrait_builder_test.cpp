@@ -376,6 +376,21 @@ TEST_F(PortraitBuilderTest, AnExportIntoAFolderThatIsNotThereSaysSoAndWritesNoth
   EXPECT_EQ(portrait_tool::ExportFolder("", folder.path, error), folder.path) << "the data folder by default";
 }
 
+// A folder nothing may be written into, even by the system's administrator: the export says it failed there.
+TEST_F(PortraitBuilderTest, AnExportIntoAFolderThatTakesNoFilesSaysItFailedAndTheViewReturnsToItsSize) {
+  UseRenderer();
+  Loca::BuiltIn().SetTerm("en", "Portrait/Export/Failed", "The export into {PATH} failed");
+  Loca::BuiltIn().SetTerm("en", "Portrait/Export/NotWritable", "The folder {PATH} cannot be written to");
+  builder->exportPath->SetText("/proc/self");
+  builder->SavePortraitImage();
+  EXPECT_TRUE(builder->LastExport().empty());
+  // Refused before the capture where the system says so, else when the file cannot be made.
+  const std::string said = builder->status->text;
+  EXPECT_TRUE(said == "The folder /proc/self cannot be written to" || said == "The export into /proc/self failed")
+      << said;
+  EXPECT_EQ(ViewSize(), PortraitBuilder::kViewSize);
+}
+
 TEST_F(PortraitBuilderTest, AnExportWithNothingToDrawWithSaysItFailedAndWritesNothing) {
   Loca::BuiltIn().SetTerm("en", "Portrait/Export/Failed", "The export into {PATH} failed");
   TempFolder folder;
