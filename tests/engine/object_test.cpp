@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/scene/callbacks.h"
 #include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
 
@@ -100,4 +101,37 @@ TEST(Object, SiblingOrderAndLookupsByInterface) {
   EXPECT_NE(root.GetInChildren<Witness>(true), nullptr);
   EXPECT_EQ(root.Find("B/Deep")->GetInParent<Witness>(), root.Find("B/Deep")->Get<Witness>());
   EXPECT_THROW(root.Child(5), NullAccess);
+}
+
+TEST(Object, WiredCallsRunAsTheyStoodWhenTheRunBegan) {
+  Runtime rt(std::make_unique<ManualClock>());
+  Object& o = rt.AddScene("T").Create("A");
+  std::vector<std::string> ran;
+  Callbacks list;
+  std::function<Callbacks::Call(std::string, std::function<void()>)> call = [&](std::string name,
+                                                                                std::function<void()> also) {
+    Callbacks::Call c;
+    c.target = Handle<Entity>(&o);
+    c.op.call = [&ran, name, also](Entity*, const Arg&) {
+      ran.push_back(name);
+      if (also) also();
+    };
+    return c;
+  };
+  list.Add(call("rewires", [&] {
+    list.Clear();
+    list.Add(call("later", {}));
+  }));
+  list.Add(call("second", {}));
+  Callbacks copy = list;
+  list.Invoke();
+  EXPECT_EQ(ran, (std::vector<std::string>{"rewires", "second"})) << "a call's rewiring waits for the next run";
+  ran.clear();
+  list.Invoke();
+  EXPECT_EQ(ran, (std::vector<std::string>{"later"}));
+  ran.clear();
+  copy.Invoke();
+  EXPECT_EQ(ran, (std::vector<std::string>{"rewires", "second"})) << "a copy keeps the calls it was made with";
+  EXPECT_EQ(list.Count(), 1u);
+  EXPECT_EQ(copy.Count(), 2u);
 }

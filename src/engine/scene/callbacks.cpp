@@ -45,9 +45,24 @@ Arg ForOperation(const Operation& op, const Arg& payload) {
 
 }  // namespace
 
+const std::vector<Callbacks::Call>& Callbacks::Calls() const {
+  static const std::vector<Call> none;
+  return calls_ ? *calls_ : none;
+}
+
+std::vector<Callbacks::Call>& Callbacks::Own() {
+  if (!calls_)
+    calls_ = std::make_shared<std::vector<Call>>();
+  else if (calls_.use_count() > 1)
+    calls_ = std::make_shared<std::vector<Call>>(*calls_);
+  return *calls_;
+}
+
 void Callbacks::Invoke(const Arg& payload) const {
-  auto calls = calls_;  // a call may rewire the list
-  for (auto& c : calls) {
+  if (!calls_) return;
+  // Held for the run: a call that rewires the list changes a copy of its own, and these calls run to the end.
+  std::shared_ptr<const std::vector<Call>> calls = calls_;
+  for (auto& c : *calls) {
     Entity* target = c.target.get();
     if (!target) {
       log::Warn("a wired call's target is gone (" + c.where + ")");

@@ -8,20 +8,40 @@
 
 namespace tolva {
 
-std::vector<Rect> CoverAround(Rect area, const std::vector<Rect>& holes) {
-  std::vector<Rect> clipped;
+namespace {
+
+/// What a cover is worked out with, kept from one drawing to the next so that a steady frame allocates nothing.
+struct CoverScratch {
+  std::vector<Rect> clipped, holes, cover;
+  std::vector<float> ys;
+  std::vector<std::pair<float, float>> spans;
+};
+
+CoverScratch& Scratch() {
+  static CoverScratch scratch;
+  return scratch;
+}
+
+/// `CoverAround`, written into `out` with the scratch's room.
+void CoverAroundInto(Rect area, const std::vector<Rect>& holes, std::vector<Rect>& out, CoverScratch& scratch) {
+  out.clear();
+  std::vector<Rect>& clipped = scratch.clipped;
+  clipped.clear();
   for (const Rect& h : holes) {
     float x0 = std::max(h.x, area.x), x1 = std::min(h.Right(), area.Right());
     float y0 = std::max(h.y, area.y), y1 = std::min(h.Top(), area.Top());
     if (x1 > x0 && y1 > y0) clipped.push_back({x0, y0, x1 - x0, y1 - y0});
   }
-  if (clipped.empty()) return area.w > 0 && area.h > 0 ? std::vector<Rect>{area} : std::vector<Rect>{};
-  std::vector<float> ys{area.y, area.Top()};
+  if (clipped.empty()) {
+    if (area.w > 0 && area.h > 0) out.push_back(area);
+    return;
+  }
+  std::vector<float>& ys = scratch.ys;
+  ys.assign({area.y, area.Top()});
   for (const Rect& h : clipped) ys.insert(ys.end(), {h.y, h.Top()});
   std::sort(ys.begin(), ys.end());
   ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
-  std::vector<Rect> out;
-  std::vector<std::pair<float, float>> spans;
+  std::vector<std::pair<float, float>>& spans = scratch.spans;
   for (size_t b = 0; b + 1 < ys.size(); ++b) {
     const float y0 = ys[b], y1 = ys[b + 1];
     spans.clear();
@@ -35,6 +55,14 @@ std::vector<Rect> CoverAround(Rect area, const std::vector<Rect>& holes) {
     }
     if (x < area.Right()) out.push_back({x, y0, area.Right() - x, y1 - y0});
   }
+}
+
+}  // namespace
+
+std::vector<Rect> CoverAround(Rect area, const std::vector<Rect>& holes) {
+  std::vector<Rect> out;
+  CoverScratch scratch;
+  CoverAroundInto(area, holes, out, scratch);
   return out;
 }
 
@@ -48,14 +76,18 @@ std::vector<Rect> CutoutOverlay::Holes() const {
 
 namespace {
 
-/// The holes in window pixels (top-left origin), placed as the overlay's own rectangle `pixels` is.
-std::vector<Rect> HolesInPixels(const CutoutOverlay& o, const Rect& pixels, float scale) {
+/// The holes in window pixels (top-left origin), placed as the overlay's own rectangle `pixels` is, written into
+/// `out`.
+void HolesInPixels(const CutoutOverlay& o, const Rect& pixels, float scale, std::vector<Rect>& out) {
   const Rect& own = o.object().WorldRect();
-  std::vector<Rect> out;
-  for (const Rect& h : o.Holes())
-    out.push_back(
-        {pixels.x + (h.x - own.x) * scale, pixels.y + (own.Top() - h.Top()) * scale, h.w * scale, h.h * scale});
-  return out;
+  out.clear();
+  if (Object* holes = o.holes.get())
+    for (auto& c : holes->Children())
+      if (c->ActiveInHierarchy()) {
+        const Rect& h = c->WorldRect();
+        out.push_back(
+            {pixels.x + (h.x - own.x) * scale, pixels.y + (own.Top() - h.Top()) * scale, h.w * scale, h.h * scale});
+      }
 }
 
 }  // namespace
@@ -71,7 +103,10 @@ void CutoutOverlay::Draw(DrawContext& ctx) {
     const Vec2 topLeft = UiSystem::Get().ToPixels({world.x, world.Top()});
     own = {topLeft.x, ctx.pixels.y, world.w * ctx.scale, ctx.pixels.h};
   }
-  for (const Rect& r : CoverAround(ctx.pixels, HolesInPixels(*this, own, ctx.scale))) {
+  CoverScratch& scratch = Scratch();
+  HolesInPixels(*this, own, ctx.scale, scratch.holes);
+  CoverAroundInto(ctx.pixels, scratch.holes, scratch.cover, scratch);
+  for (const Rect& r : scratch.cover) {
     QuadCmd q;
     q.rect = r;
     q.color = c;
@@ -81,7 +116,9 @@ void CutoutOverlay::Draw(DrawContext& ctx) {
 
 bool CutoutOverlay::HitsAt(Vec2 pixel, const Rect& pixels) const {
   const float scale = object().WorldRect().w > 0 ? pixels.w / object().WorldRect().w : 1;
-  for (const Rect& h : HolesInPixels(*this, pixels, scale))
+  std::vector<Rect>& holes = Scratch().holes;
+  HolesInPixels(*this, pixels, scale, holes);
+  for (const Rect& h : holes)
     if (h.Contains(pixel)) return false;
   return true;
 }

@@ -101,7 +101,10 @@ void Label::OnAfterLoad() { object().MarkLayoutDirty(); }
 
 void Label::OnDisable() { ReleaseDrawn(); }
 
-void Label::ReleaseDrawn() { cache_ = {}; }
+void Label::ReleaseDrawn() {
+  cache_ = {};
+  runsShared_ = false;
+}
 
 void Label::SetText(std::string_view t) {
   if (term.empty() && SameBytes(t, text)) return;
@@ -133,8 +136,7 @@ bool Label::Retext(std::string_view now) {
   CopyBytes(now, measured_.shown);
   if (!drawn) return true;
   // Drawn as measured, the two layouts share their runs: the answer and the glyphs written serve both.
-  if (!SharedRuns(measured_, cache_) && !engine.Retext(*cache_.layout, text, now, cache_.style, BoxFor(cache_), rich))
-    return false;
+  if (!runsShared_ && !engine.Retext(*cache_.layout, text, now, cache_.style, BoxFor(cache_), rich)) return false;
   CopyBytes(now, cache_.shown);
   return true;
 }
@@ -208,6 +210,7 @@ std::shared_ptr<TextLayout> Label::LayoutFor(float widthUnits, float heightUnits
   slot = {shown, widthUnits, heightUnits, scale, cut, st, nullptr, version_};
   slot.layout = TextEngine::Get().Layout(shown, st, BoxFor(slot), rich, Sprites());
   ShareRuns(slot, &slot == &cache_ ? measured_ : cache_);
+  runsShared_ = SharedRuns(measured_, cache_);
   return slot.layout;
 }
 

@@ -79,6 +79,9 @@ class Label : public Graphic {
   bool Retext(std::string_view now);
   // Measuring and drawing ask with different boxes; each keeps its own answer.
   Cached cache_, measured_;
+  /// Whether the two slots' layouts share their runs, as worked out when either was last laid out: a text taken in
+  /// place is then checked and written once for both, without comparing the layouts again.
+  bool runsShared_ = false;
   /// Counts the texts and terms set: a layout of the current version holds the text as it stands, unless `text`
   /// was written directly since (the text engine's own check of what a layout holds catches that).
   uint32_t version_ = 1;

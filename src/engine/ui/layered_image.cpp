@@ -11,6 +11,7 @@ namespace tolva {
 void LayeredImage::Resize(size_t count) {
   if (count == layers_.size()) return;
   layers_.resize(count);
+  held_.resize(count);
   object().MarkDrawDirty();
 }
 
@@ -18,12 +19,21 @@ void LayeredImage::SetLayer(size_t index, ImageLayer layer) {
   if (index >= layers_.size()) layers_.resize(index + 1);
   if (layers_[index] == layer) return;
   layers_[index] = std::move(layer);
+  if (index < held_.size()) held_[index] = {};
   object().MarkDrawDirty();
+}
+
+bool LayeredImage::Retained() const {
+  for (size_t i = 0; i < layers_.size(); ++i)
+    if (!layers_[i].sprite.empty() && (i >= held_.size() || held_[i].sprite.expired())) return false;
+  return true;
 }
 
 void LayeredImage::Draw(DrawContext& ctx) {
   float rotation = -object().transform().rotation.z;
-  for (const ImageLayer& layer : layers_) {
+  held_.resize(layers_.size());
+  for (size_t i = 0; i < layers_.size(); ++i) {
+    const ImageLayer& layer = layers_[i];
     if (layer.sprite.empty()) continue;
     QuadCmd q;
     q.rect = ctx.pixels;
@@ -31,13 +41,19 @@ void LayeredImage::Draw(DrawContext& ctx) {
                color.a * layer.color.a * ctx.alpha};
     q.rotation = rotation;
     if (q.color.a <= 0) continue;
-    PaletteKey key;
-    for (size_t i = 0; i < layer.palette.size() && i < 3; ++i) key.rows[i] = layer.palette[i];
-    key.greyed = layer.greyed;
-    auto info = SpriteCatalogue::Get().Resolve(layer.sprite.address, q.rect.h, key);
-    if (!info) continue;  // the catalogue has logged it; a missing picture hides
-    q.texture = info->texture;
-    if (info->aspect > 0) FitAspect(q.rect, info->aspect);
+    Held& h = held_[i];
+    SpriteHold held = h.sprite.lock();
+    if (!held || held->gone || h.height != q.rect.h) {
+      PaletteKey key;
+      for (size_t row = 0; row < layer.palette.size() && row < 3; ++row) key.rows[row] = layer.palette[row];
+      key.greyed = layer.greyed;
+      held = SpriteCatalogue::Get().Hold(layer.sprite.address, q.rect.h, key);
+      h = {held, q.rect.h};
+    }
+    if (!held) continue;  // the catalogue has logged it; a missing picture hides
+    q.texture = held->info.texture;
+    if (held->info.aspect > 0) FitAspect(q.rect, held->info.aspect);
+    q.holds = std::move(held);
     ctx.list.Quad(q);
   }
 }

@@ -1,9 +1,11 @@
 #pragma once
 // A stack of sprites drawn in one rectangle, bottom first: one object in place of one image per layer.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/text_refs.h"
+#include "engine/gfx/sprites.h"
 #include "engine/ui/graphic.h"
 
 namespace tolva {
@@ -25,6 +27,8 @@ class LayeredImage : public Graphic {
  public:
   void Draw(DrawContext& ctx) override;
   Vec2 PreferredSize(float) override { return {-1, -1}; }
+  /// Kept, as a picture is, once every layer with a sprite holds it: the commands drawn hold the sprites too.
+  bool Retained() const override;
 
   /// Sets the number of layers; new ones are empty.
   void Resize(size_t count);
@@ -36,6 +40,13 @@ class LayeredImage : public Graphic {
 
  private:
   std::vector<ImageLayer> layers_;
+  /// Each layer's sprite as last resolved, and the height in pixels it was resolved for: while the layer stays and
+  /// the catalogue has not dropped it, a draw takes it without a lookup. The commands drawn with it hold it.
+  struct Held {
+    std::weak_ptr<const HeldSprite> sprite;
+    float height = 0;
+  };
+  std::vector<Held> held_;
 };
 
 }  // namespace tolva

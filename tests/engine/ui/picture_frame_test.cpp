@@ -10,6 +10,7 @@
 #include "engine/gfx/sdl_renderer.h"
 #include "engine/gfx/sprites.h"
 #include "engine/ui/image.h"
+#include "engine/ui/layered_image.h"
 #include "engine/ui/scroll_view.h"
 #include "tests/engine/ui/scene_fixture.h"
 
@@ -20,13 +21,14 @@ namespace {
 const std::string kContent = (build_paths::SourceDir() / "content").string();
 
 // Thirty rows of 100 units with two pictures each, one of them sliced, in a list 1000 high, under a picture that
-// keeps its proportions.
+// keeps its proportions and a stack of layers that code fills.
 constexpr const char* kScene = R"(
 - name: Canvas
   canvas: {}
   anchor: fill
   children:
     - {name: Banner, anchor: top, size: [600, 200], image: {sprite: "Misc/Img_Loadingscreen_1"}}
+    - {name: Stack, anchor: top-left, size: [200, 200], layeredImage: {}}
     - name: List
       anchor: bottom
       height: 1000
@@ -167,4 +169,27 @@ TEST_F(PictureFrameTest, ACatalogueOrAddressChangeDrawsThePicturesAnew) {
     Steps(-3, 2);
     ExpectAsANewList(std::string(c.what) + ", then scrolled");
   }
+}
+
+TEST_F(PictureFrameTest, ALayeredPictureIsKeptAsAPictureIs) {
+  auto& stack = Get<LayeredImage>("Canvas/Stack");
+  auto layer = [](const char* address) {
+    ImageLayer l;
+    l.sprite.address = address;
+    return l;
+  };
+  stack.SetLayer(0, layer("Icons/Atlas[Coin]"));
+  stack.SetLayer(1, layer("Icons/Atlas[Trophy]"));
+  Steps(7, 2);
+  ExpectAsANewList("a layered picture drawn");
+  UiSystem::Get().BuildDrawList(kept, true);
+  uint64_t visited = UiSystem::Get().VisitedCount();
+  UiSystem::Get().BuildDrawList(kept, true);
+  EXPECT_EQ(UiSystem::Get().VisitedCount() - visited, 1u) << "a still build looks at the canvas alone";
+  std::vector<TextureId> before = Textures(kept);
+  stack.SetLayer(1, layer("Emblem/Fox"));
+  Frame();
+  UiSystem::Get().BuildDrawList(kept, true);
+  ExpectAsANewList("a layer given another picture");
+  EXPECT_NE(Textures(kept), before);
 }
