@@ -448,17 +448,20 @@ void Localize::SetTerm(std::string term) {
 }
 
 void Localize::OnLocalize(bool force) {
-  if (!force && writtenTerm_ == term_ && writtenLanguage_ == languageStamp_) return;
+  auto* holder = object().Get<LocalizationParams>();
+  const int paramsVersion = holder ? holder->Version() : -1;
+  if (!force && writtenTerm_ == term_ && writtenLanguage_ == languageStamp_ && writtenParams_ == paramsVersion) return;
   Label* target = label.get();
   if (!target && !label.Destroyed() && (target = object().Get<Label>())) label = Handle<Label>(target);
   if (!target) throw NullAccess("Localize needs a label on " + object().Path());
   LocaParams params;
-  if (auto* holder = object().Get<LocalizationParams>()) params = holder->Params();
+  if (holder) params = holder->Params();
   ILocalization& loca = Loca::Current();
   std::string text = term_.empty() ? std::string() : loca.Translate(term_).value_or(std::string());
   target->SetText(loca.ApplyGlobalParams(loca.ApplyParams(text, params)));
   writtenTerm_ = term_;
   writtenLanguage_ = languageStamp_;
+  writtenParams_ = paramsVersion;
 }
 
 // ---- LocalizationParams ---------------------------------------------------------------------------------------------
@@ -466,11 +469,14 @@ void Localize::OnLocalize(bool force) {
 void LocalizationParams::SetParameterValue(const std::string& name, std::string value, bool isTerm) {
   for (auto& e : params_)
     if (e.name == name) {
+      if (e.value == value && e.isTerm == isTerm) return;
       e.value = std::move(value);
       e.isTerm = isTerm;
+      ++version_;
       return;
     }
   params_.push_back({name, std::move(value), isTerm});
+  ++version_;
 }
 
 std::optional<std::string> LocalizationParams::GetParameterValue(const std::string& name) const {

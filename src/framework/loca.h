@@ -178,7 +178,8 @@ class Localize : public Component {
 
   void SetTerm(std::string term);
   const std::string& GetTerm() const { return term_; }
-  /// Writes the translation; unless forced, only when the term or the language changed since the last write.
+  /// Writes the translation; unless forced, only when the term, the language or the values of the object's
+  /// `LocalizationParams` changed since the last write.
   void OnLocalize(bool force = false);
 
   Handle<Label> label;
@@ -188,6 +189,7 @@ class Localize : public Component {
   std::optional<std::string> writtenTerm_;
   int writtenLanguage_ = -1;
   int languageStamp_ = 0;
+  int writtenParams_ = -1;
   ILocalization* listeningTo_ = nullptr;
   int token_ = 0;
 };
@@ -206,12 +208,18 @@ class LocalizationParams : public Component {
   std::optional<std::string> GetParameterValue(const std::string& name) const;
   LocaParams Params() const;
   /// Drops every parameter.
-  void ClearParameterValues() { params_.clear(); }
+  void ClearParameterValues() {
+    if (!params_.empty()) ++version_;
+    params_.clear();
+  }
+  /// Counts the changes of the values, so that a `Localize` knows its text holds them.
+  int Version() const { return version_; }
   /// Re-applies the translation of the object's `Localize` with the current values.
   void OnLocalize();
 
  private:
   std::vector<Entry> params_;
+  int version_ = 0;
 };
 
 }  // namespace tolva

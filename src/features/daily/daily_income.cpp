@@ -28,6 +28,14 @@ std::optional<int32_t> DailyIncomeAmount(const model::DailyIncome& income, std::
   return std::nullopt;
 }
 
+std::optional<bool> HasAmountFromDailyIncome::Compute() {
+  auto income = dailyIncome.Value();
+  if (!income || !income->items) return false;
+  for (auto& item : *income->items)
+    if (item && std::floor(income->progress * static_cast<float>(item->limit)) >= 1) return true;
+  return false;
+}
+
 void CurrencyFromDailyIncome::Describe(Fields& f) {
   f("_dailyIncome", dailyIncome)("_format", format)("_abbreviate", abbreviate)("_textField", textField);
 }
@@ -84,6 +92,7 @@ Task<void> DailyIncomeSystem::CollectDailyIncomeAsync() {
 
 TOLVA_COMPONENT(ProgressFromDailyIncome);
 TOLVA_COMPONENT(IsFullFromDailyIncome);
+TOLVA_COMPONENT(HasAmountFromDailyIncome);
 TOLVA_COMPONENT(VCFromDailyIncome);
 TOLVA_COMPONENT(FameFromDailyIncome);
 TOLVA_COMPONENT(IncreaseProgressFromDailyIncome);

@@ -34,6 +34,15 @@ class IsFullFromDailyIncome : public SceneBoolViewBase {
   DailyIncomeReference dailyIncome;
 };
 
+/// Something to collect: the income holds a whole unit of some currency (a collection of nothing grants nothing);
+/// false without an income.
+class HasAmountFromDailyIncome : public SceneBoolViewBase {
+ public:
+  void Describe(Fields& f) override { f("_dailyIncome", dailyIncome); }
+  std::optional<bool> Compute() override;
+  DailyIncomeReference dailyIncome;
+};
+
 /// The amount of one currency the income holds now, the whole number not above `progress` × its limit; none
 /// without an income or an entry for that currency.
 std::optional<int32_t> DailyIncomeAmount(const model::DailyIncome& income, std::string_view currency);

@@ -2,9 +2,12 @@
 // recomputes the share from the last collection, never below 0 nor above 1; the collection only asks the backend.
 #include <gtest/gtest.h>
 
+#include "engine/scene/runtime.h"
+#include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "features/daily/daily_income.h"
 #include "tests/engine/ui/scene_fixture.h"
+#include "tests/game_assets.h"
 
 using namespace tolva;
 using model::Ptr;
@@ -113,3 +116,27 @@ TEST_F(DailyIncomeScene, TheTickerRecomputesTheShareFromTheLastCollectionWithinZ
 }
 
 }  // namespace
+
+// Home's income card, built from the game's own template: its collection is offered only once a whole coin or point
+// has come in, since collecting less grants nothing.
+TEST(HomeDailyIncome, CollectIsOfferedOnlyOnceSomethingHasComeIn) {
+  Runtime rt(std::make_unique<ManualClock>());
+  tolva::testing::GameAssets game;
+  Scene& s = rt.AddScene("S");
+  s.Activate();
+  Object& card = game.Library().Instantiate("HomeDaily", s.Root());
+  auto& income = game.Get<DailyIncomeGlobalVariable>("DailyIncome");
+  Button& collect = *card.Find("Income/Row/Collect")->Get<Button>();
+  struct Case {
+    float progress;
+    bool offered;
+  } cases[] = {{0, false}, {0.0009f, false}, {0.001f, true}, {0.5f, true}};
+  for (auto& c : cases) {
+    income.Set(Income(c.progress, 0.125f, {{"VC", 800}, {"FAME", 1000}}));
+    rt.Frame(1 / 60.f);
+    EXPECT_EQ(collect.Interactable(), c.offered) << c.progress;
+  }
+  income.Set(nullptr);
+  rt.Frame(1 / 60.f);
+  EXPECT_FALSE(collect.Interactable()) << "no income yet";
+}
