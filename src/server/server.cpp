@@ -323,9 +323,25 @@ Server::Server(ServerOptions options) : options_(std::move(options)) {
   // moves it whole, waiting the few milliseconds that the readers of older snapshots take to end.
   constexpr int kCheckpointBeside = 500, kCheckpointSelf = 1500;
   db_->OnCommit([this](int pages) {
+    // A log that started over holds this commit's pages alone.
+    const int added = pages >= logPages_ ? pages - logPages_ : pages;
+    if (pages < logPages_) ++times_.logStartedOver;
+    times_.commits.logPages += added;
+    if (batch_ && batch_->turns > 0) {
+      times_.turns.logPages += added;
+      for (const auto& [route, turns] : batch_->turnsByRoute)
+        times_.turnsByRoute[route].logPages += static_cast<double>(added) * turns / batch_->turns;
+    }
+    logPages_ = pages;
     if (pages >= kCheckpointSelf) {
       const Spending spending(times_.wholeCheckpoints);
-      Guarded("checkpoint", [&] { db_->CheckpointWhole(); });
+      bool moved = false;
+      Guarded("checkpoint", [&] { moved = db_->CheckpointWhole(); });
+      // The next batch starts the log over at its commit when the readers that began before the log was moved have
+      // ended by then: it takes turns for as long again as the checkpoint waited, the time such a reader takes.
+      if (moved)
+        holdNextBatch_ = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double, std::milli>(spending.Ms()));
     } else if (pages >= kCheckpointBeside) {
       std::lock_guard lock(checkpointMutex_);
       checkpointDue_ = true;
@@ -567,6 +583,8 @@ void Server::RunTurn(Queued& turn) {
       // The writers that queued up meanwhile share this batch; later ones take the next, so that a write waits
       // for the turns queued before it and one sync, not for a batch to grow old.
       batch_->closeAfter = 1 + queued_.load();
+      batch_->heldUntil = batch_->opened + holdNextBatch_;
+      holdNextBatch_ = {};
     }
   } catch (...) {
     turn.failed = std::current_exception();
@@ -575,6 +593,7 @@ void Server::RunTurn(Queued& turn) {
   std::shared_ptr<Batch> batch = batch_;
   turn.batch = batch;
   ++batch->turns;
+  ++batch->turnsByRoute[call.route];
   // Ends the turn's savepoint, rolling its changes back unless `keep`. A failure there, or a failed statement
   // that ended the whole transaction, gives the batch up: none of its turns is answered as done.
   auto end = [&](bool keep, bool passing) {
@@ -615,10 +634,11 @@ WriterTimes Server::Writer() {
 
 void Server::MaybeCommit() {
   if (!batch_) return;
-  // A writer that is never idle still syncs, and answers, after each round of the writers queued before it.
-  const bool due = queued_.load() == 0 || batch_->turns >= batch_->closeAfter ||
-                   batch_->turns >= options_.turnsPerBatch ||
-                   std::chrono::steady_clock::now() - batch_->opened >= options_.batchAge;
+  // A writer that is never idle still syncs, and answers, after each round of the writers queued before it. The
+  // batch after a whole checkpoint takes the turns of later writers too until it is held no longer.
+  const auto now = std::chrono::steady_clock::now();
+  const bool due = queued_.load() == 0 || (batch_->turns >= batch_->closeAfter && now >= batch_->heldUntil) ||
+                   batch_->turns >= options_.turnsPerBatch || now - batch_->opened >= options_.batchAge;
   if (due) Commit();
 }
 
