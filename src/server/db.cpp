@@ -209,9 +209,6 @@ bool Db::Checkpoint() {
 bool Db::CheckpointWhole() {
   // The wait polls a few times a millisecond: the readers it waits for take a few milliseconds, and the writer is
   // held for all of it. The busy timeout's own sleeps grow to 100 ms each, past the end of those readers.
-  // A full checkpoint, not one that restarts the log: that one waited once more, after moving the log, for every
-  // reader that began before the move ended, with the writer held, where the next commit starts the log over
-  // without a wait when those readers are done, as they mostly are after one batch of turns.
   struct Wait {
     Db* db;
     std::chrono::steady_clock::time_point until;
@@ -225,7 +222,7 @@ bool Db::CheckpointWhole() {
         return 1;
       },
       &wait);
-  int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
+  int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
   sqlite3_busy_timeout(db_, static_cast<int>(kBusyTimeout.count()));
   if (rc == SQLITE_BUSY) return false;
   if (rc != SQLITE_OK) Fail(rc, "checkpoint");

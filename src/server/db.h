@@ -140,11 +140,10 @@ class Db {
   /// DbError; false when another checkpoint was running.
   bool Checkpoint();
   /// A checkpoint of the whole log that waits (up to the busy timeout) for the readers of older snapshots to end,
-  /// and not for the readers of the last commit: the readers that begin after it read from the database alone, and
-  /// the next transaction of this connection writes the log from its start once the readers of before have ended
-  /// (else it writes on, and the next whole checkpoint waits for them). Readers that overlap one another without a
-  /// pause hold a passive checkpoint back for good, and the log would grow for as long as they do. Not to be called
-  /// within a transaction of this connection. False when it gave up waiting.
+  /// and then for every reader to read from the database alone, so that the next commit writes the log from its
+  /// start. Readers that overlap one another without a pause hold a passive checkpoint back for good, and the log
+  /// would grow for as long as they do. Not to be called within a transaction of this connection. False when it
+  /// gave up waiting.
   bool CheckpointWhole();
   /// What CheckpointWhole does between two looks at the readers it waits for (200 µs of sleep; tests count them).
   void PauseWhileWaiting(std::function<void()> pause) { pause_ = std::move(pause); }

@@ -335,13 +335,7 @@ Server::Server(ServerOptions options) : options_(std::move(options)) {
     logPages_ = pages;
     if (pages >= kCheckpointSelf) {
       const Spending spending(times_.wholeCheckpoints);
-      bool moved = false;
-      Guarded("checkpoint", [&] { moved = db_->CheckpointWhole(); });
-      // The next batch starts the log over at its commit when the readers that began before the log was moved have
-      // ended by then: it takes turns for as long again as the checkpoint waited, the time such a reader takes.
-      if (moved)
-        holdNextBatch_ = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double, std::milli>(spending.Ms()));
+      Guarded("checkpoint", [&] { db_->CheckpointWhole(); });
     } else if (pages >= kCheckpointBeside) {
       std::lock_guard lock(checkpointMutex_);
       checkpointDue_ = true;
@@ -583,8 +577,6 @@ void Server::RunTurn(Queued& turn) {
       // The writers that queued up meanwhile share this batch; later ones take the next, so that a write waits
       // for the turns queued before it and one sync, not for a batch to grow old.
       batch_->closeAfter = 1 + queued_.load();
-      batch_->heldUntil = batch_->opened + holdNextBatch_;
-      holdNextBatch_ = {};
     }
   } catch (...) {
     turn.failed = std::current_exception();
@@ -634,11 +626,10 @@ WriterTimes Server::Writer() {
 
 void Server::MaybeCommit() {
   if (!batch_) return;
-  // A writer that is never idle still syncs, and answers, after each round of the writers queued before it. The
-  // batch after a whole checkpoint takes the turns of later writers too until it is held no longer.
-  const auto now = std::chrono::steady_clock::now();
-  const bool due = queued_.load() == 0 || (batch_->turns >= batch_->closeAfter && now >= batch_->heldUntil) ||
-                   batch_->turns >= options_.turnsPerBatch || now - batch_->opened >= options_.batchAge;
+  // A writer that is never idle still syncs, and answers, after each round of the writers queued before it.
+  const bool due = queued_.load() == 0 || batch_->turns >= batch_->closeAfter ||
+                   batch_->turns >= options_.turnsPerBatch ||
+                   std::chrono::steady_clock::now() - batch_->opened >= options_.batchAge;
   if (due) Commit();
 }
 

@@ -195,8 +195,6 @@ class Server {
   /// The transaction that the writer's turns share until one commits it, and what its requests wait for.
   struct Batch {
     std::chrono::steady_clock::time_point opened;
-    /// Turns of writers queued later are taken in until then (the batch after a whole checkpoint).
-    std::chrono::steady_clock::time_point heldUntil;
     int turns = 0, closeAfter = 1;
     bool done = false, committed = false, passing = false;
     /// The commit's place among the writer's commits, and the requests of the batch that wait for its sync.
@@ -291,8 +289,6 @@ class Server {
   bool leading_ = false;
   WriterTimes times_;  // under `mutex_`
   int logPages_ = 0;   // the log's pages after the last commit, under `mutex_`
-  /// How long the batch after a whole checkpoint is held open, under `mutex_`.
-  std::chrono::steady_clock::duration holdNextBatch_{};
   // Requests waiting for their batch's commit.
   std::mutex syncMutex_;
   std::condition_variable synced_;

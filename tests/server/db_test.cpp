@@ -83,34 +83,6 @@ TEST_F(DbTest, AWholeCheckpointLooksForTheReadersItWaitsForAfterEachShortPause) 
   EXPECT_EQ(pauses, 3) << "the checkpoint did not wait look by look for the reader";
 }
 
-// A whole checkpoint waits for the readers of older snapshots, not for one of the last commit, which reads nothing it
-// moves: waiting for that one too held the writer for as long again. The next commit starts the log over once that
-// reader has ended, and writes on while it reads.
-TEST_F(DbTest, AWholeCheckpointLeavesTheReadersOfTheLastCommitAndTheNextCommitStartsTheLogOver) {
-  int logPages = 0;
-  db->OnCommit([&](int pages) { logPages = pages; });
-  db->Script("CREATE TABLE t (i INTEGER);");
-  for (int i = 0; i < 20; ++i) db->Prepare("INSERT INTO t VALUES (?1)").Bind(i).Run();
-  ASSERT_GE(logPages, 20);
-  Db reader(dir.path / "t.db", Db::Access::ReadOnly);
-  std::optional<Transaction> read(std::in_place, reader);
-  ASSERT_EQ(CountRows(reader, "SELECT count(*) FROM t"), 20);
-  int pauses = 0;
-  db->PauseWhileWaiting([&] {
-    if (++pauses == 3) read.reset();
-  });
-  EXPECT_TRUE(db->CheckpointWhole());
-  EXPECT_EQ(pauses, 0) << "the checkpoint waited for a reader of the last commit";
-  // While that reader reads, the log goes on where it was; once it has ended, the next commit writes it from its start.
-  db->Prepare("INSERT INTO t VALUES (20)").Run();
-  EXPECT_GT(logPages, 20);
-  read.reset();
-  EXPECT_TRUE(db->CheckpointWhole());
-  db->Prepare("INSERT INTO t VALUES (21)").Run();
-  EXPECT_LE(logPages, 2);
-  EXPECT_EQ(CountRows(reader, "SELECT count(*) FROM t"), 22);
-}
-
 // SQLite keeps no count of the memory it allocates: the count is kept under one lock of the whole process, which
 // every connection took for every allocation, so that the reading connections and the writer queued at it for each
 // row they read.
