@@ -323,6 +323,16 @@ Server::Server(ServerOptions options) : options_(std::move(options)) {
   // moves it whole, waiting the few milliseconds that the readers of older snapshots take to end.
   constexpr int kCheckpointBeside = 500, kCheckpointSelf = 1500;
   db_->OnCommit([this](int pages) {
+    // A log that started over holds this commit's pages alone.
+    const int added = pages >= logPages_ ? pages - logPages_ : pages;
+    if (pages < logPages_) ++times_.logStartedOver;
+    times_.commits.logPages += added;
+    if (batch_ && batch_->turns > 0) {
+      times_.turns.logPages += added;
+      for (const auto& [route, turns] : batch_->turnsByRoute)
+        times_.turnsByRoute[route].logPages += static_cast<double>(added) * turns / batch_->turns;
+    }
+    logPages_ = pages;
     if (pages >= kCheckpointSelf) {
       const Spending spending(times_.wholeCheckpoints);
       Guarded("checkpoint", [&] { db_->CheckpointWhole(); });
@@ -575,6 +585,7 @@ void Server::RunTurn(Queued& turn) {
   std::shared_ptr<Batch> batch = batch_;
   turn.batch = batch;
   ++batch->turns;
+  ++batch->turnsByRoute[call.route];
   // Ends the turn's savepoint, rolling its changes back unless `keep`. A failure there, or a failed statement
   // that ended the whole transaction, gives the batch up: none of its turns is answered as done.
   auto end = [&](bool keep, bool passing) {

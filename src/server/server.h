@@ -126,11 +126,14 @@ uint64_t AnswersDeflatedOnThisThread();
 uint64_t FullStatesWrittenOnThisThread();
 
 /// Where the writer's lock went since the server opened: its turns (by route), its commits with the whole
-/// checkpoints that some of them run, and how often the running of the queued turns passed to another thread.
+/// checkpoints that some of them run, and how often the running of the queued turns passed to another thread;
+/// and the pages of the log that the commits wrote, shared among the turns of each batch.
 struct WriterTimes {
   struct Spent {
     uint64_t count = 0;
     double ms = 0;
+    /// Pages of the log written (commits), or the turns' shares of their batches' pages.
+    double logPages = 0;
     void Add(double spentMs) {
       count += 1;
       ms += spentMs;
@@ -142,6 +145,8 @@ struct WriterTimes {
   /// it go.
   double heldMs = 0;
   uint64_t runs = 0;
+  /// How often a commit wrote the log from its start.
+  uint64_t logStartedOver = 0;
 };
 
 class Server {
@@ -200,7 +205,8 @@ class Server {
     /// for that one.
     bool answers = false;
     std::vector<std::function<void()>> afterCommit;
-    std::map<std::string, int> newAccounts;  // by address, made in this batch and not yet counted
+    std::map<std::string, int> newAccounts;   // by address, made in this batch and not yet counted
+    std::map<std::string, int> turnsByRoute;  // for the shares of the log's pages in the writer's times
   };
   /// Where a request may run: only beside the writer, only in its turns, or first beside it and then in turn.
   enum class Lane { Any, Reading, Writing };
@@ -282,6 +288,7 @@ class Server {
   std::deque<Queued*> waiting_;
   bool leading_ = false;
   WriterTimes times_;  // under `mutex_`
+  int logPages_ = 0;   // the log's pages after the last commit, under `mutex_`
   // Requests waiting for their batch's commit.
   std::mutex syncMutex_;
   std::condition_variable synced_;

@@ -288,20 +288,46 @@ void DeleteTeams(Db& db, int64_t accountId, const char* kind) {
 
 void ReplaceTeams(Db& db, int64_t accountId, const char* kind, int season,
                   const std::vector<std::shared_ptr<const model::Team>>& teams, const std::vector<std::string>& texts) {
-  std::vector<int64_t> rows;
-  auto& q = db.Prepare("SELECT rowid FROM game_teams WHERE account_id = ?1 AND kind = ?2 ORDER BY rowid");
-  for (q.Bind(accountId, kind); q.Step();) rows.push_back(q.Int(0));
+  struct Row {
+    int64_t rowid;
+    int64_t season;
+    std::optional<std::string> botId;
+  };
+  std::vector<Row> rows;
+  auto& q =
+      db.Prepare("SELECT rowid, season, bot_id FROM game_teams WHERE account_id = ?1 AND kind = ?2 ORDER BY rowid");
+  for (q.Bind(accountId, kind); q.Step();)
+    rows.push_back({q.Int(0), q.Int(1), q.IsNull(2) ? std::nullopt : std::optional(q.Text(2))});
   for (size_t i = 0; i < teams.size(); ++i) {
     if (i >= rows.size()) {
       SaveTeamText(db, accountId, *teams[i], texts[i], kind, season);
       continue;
     }
-    db.Prepare("UPDATE game_teams SET team_id = ?2, season = ?3, body = ?4, bot_id = ?5 WHERE rowid = ?1")
-        .Bind(rows[i], teams[i]->teamId, season, texts[i], BotIdOf(*teams[i]))
-        .Run();
+    // A column set, even to the value it holds, rewrites the row's entry in each index on it: the season and the
+    // bot id are set only when they change (the index of kinds and seasons, the one of bot ids).
+    const Row& row = rows[i];
+    const std::optional<std::string> botId = BotIdOf(*teams[i]);
+    const bool newSeason = row.season != season, newBot = row.botId != botId;
+    const int64_t teamId = teams[i]->teamId;
+    if (newSeason && newBot)
+      db.Prepare("UPDATE game_teams SET team_id = ?2, body = ?3, season = ?4, bot_id = ?5 WHERE rowid = ?1")
+          .Bind(row.rowid, teamId, texts[i], season, botId)
+          .Run();
+    else if (newSeason)
+      db.Prepare("UPDATE game_teams SET team_id = ?2, body = ?3, season = ?4 WHERE rowid = ?1")
+          .Bind(row.rowid, teamId, texts[i], season)
+          .Run();
+    else if (newBot)
+      db.Prepare("UPDATE game_teams SET team_id = ?2, body = ?3, bot_id = ?4 WHERE rowid = ?1")
+          .Bind(row.rowid, teamId, texts[i], botId)
+          .Run();
+    else
+      db.Prepare("UPDATE game_teams SET team_id = ?2, body = ?3 WHERE rowid = ?1")
+          .Bind(row.rowid, teamId, texts[i])
+          .Run();
   }
   for (size_t i = teams.size(); i < rows.size(); ++i)
-    db.Prepare("DELETE FROM game_teams WHERE rowid = ?1").Bind(rows[i]).Run();
+    db.Prepare("DELETE FROM game_teams WHERE rowid = ?1").Bind(rows[i].rowid).Run();
 }
 
 std::vector<model::Ptr<model::Team>> TeamsOf(Db& db, int64_t accountId, const char* kind, int season) {

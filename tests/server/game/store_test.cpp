@@ -329,6 +329,15 @@ TEST(ReplacedTeams, AreWrittenOverInTheirRowsAndOnlyTheRestInsertedOrDeleted) {
   store::ReplaceTeams(db, 7, store::kScrimOffer, 2, more, moreTexts);
   EXPECT_EQ(store::TeamIdsOf(db, 7, store::kScrimOffer, 2), (std::vector<int32_t>{114, 113, 112, 111}));
   EXPECT_EQ(store::LoadTeam(db, 7, 114)->name, std::string(3000, 'a' + 114 % 26));
+
+  // Offers of the season the rows hold leave the rows' entries in the index of kinds and seasons as they are.
+  auto [same, sameTexts] = offers(4);
+  const int sameSeason = log.Of([&] { store::ReplaceTeams(db, 7, store::kScrimOffer, 2, same, sameTexts); });
+  auto [next, nextTexts] = offers(4);
+  const int nextSeason = log.Of([&] { store::ReplaceTeams(db, 7, store::kScrimOffer, 3, next, nextTexts); });
+  EXPECT_LT(sameSeason, nextSeason);
+  EXPECT_EQ(store::TeamIdsOf(db, 7, store::kScrimOffer, 3), (std::vector<int32_t>{122, 121, 120, 119}));
+  EXPECT_EQ(store::TeamIdsOf(db, 7, store::kScrimOffer, 2), std::vector<int32_t>{});
 }
 
 }  // namespace
