@@ -222,6 +222,8 @@ class GameRun {
   }
   /// Called after each frame of `Settle`.
   std::function<void()> onFrame;
+  /// Called as each attempt of a request leaves, on the game's thread.
+  std::function<void()> onSend;
   /// Frames for `seconds` of game time, whatever the game does.
   void Advance(double seconds) {
     for (int i = 0; i < seconds / kStep; ++i) game_->Frame(kStep);
@@ -268,6 +270,7 @@ class GameRun {
   Task<HttpResponse> Send(HttpRequest r) {
     int index = ++sent;
     urls.push_back(r.url);
+    if (onSend) onSend();
     if (index != spoil_) co_return co_await http_->Send(std::move(r));
     HttpResponse real;
     if (ReachesServer(fault_))
@@ -321,6 +324,14 @@ TEST(FaultRun, TheLoadingBarFillsSteadilyAndItsHintsNameOnlyWhatTheGameHas) {
   GameRun run(dir.path);
   std::vector<float> fills;
   std::set<std::string> hints;
+  // What the loading screen says while a request is out: read as each leaves too, since an answer may come back
+  // before the frame ends and the next hint replaces it.
+  auto readHint = [&] {
+    Object* loader = run.Find("Loader");
+    if (!loader || !loader->ActiveInHierarchy()) return;
+    if (Object* hint = loader->Find("Progress/Hint")) hints.insert(hint->Get<Label>()->Shown());
+  };
+  run.onSend = readHint;
   run.onFrame = [&] {
     Object* loader = run.Find("Loader");
     if (!loader || !loader->ActiveInHierarchy()) return;
