@@ -86,13 +86,15 @@ Task<void> TutorialSystem::CompleteAsync() {
     _currentMatch->Set(nullptr);
   co_await send(_api, std::make_shared<backend::TutorialCheckpointsCompleteRequest>(std::vector<int32_t>{299}, false));
   co_await send(_api, std::make_shared<backend::TutorialCompleteRequest>());
-  // The club's first season begins now: home shows its first match and its league.
-  if (_home) co_await _home->RefreshHomeData();
+  // The tutorial's lesson ends before home refetches: a screen opened meanwhile may begin its own tutorial, which
+  // the end of this one must not take with it.
   DisableNotifications();
   TutorialCompleteNotification n;
   n.success = true;
   AppFacade::Instance().SendNotification(n);
   if (_analyticsSystem) _analyticsSystem->Raise<analytics::OnTutorialComplete>();
+  // The club's first season begins now: home shows its first match and its league.
+  if (_home) co_await _home->RefreshHomeData();
 }
 
 // ---- mediator
