@@ -28,6 +28,18 @@ float GetIdealPosition(ScrollView& scroll, Object* element, Alignment alignment)
   return std::clamp(at, 0.f, std::max(0.f, H - Vh));
 }
 
+/// Moves a scroll view's content to `to` along its height over `duration`, eased in and out, for `owner`.
+static auto ScrollTween(Component* owner, Handle<ScrollView> s, float to, float duration) {
+  return TweenSystem::Get()
+      .To<float>(
+          owner, [s] { return s ? s->Offset().y : 0.f; },
+          [s](float y) {
+            if (s) s->SetOffset({s->Offset().x, y});
+          },
+          to, duration)
+      .Ease(Ease::InOutCubic);
+}
+
 void ScrollToPosition::Describe(Fields& f) {
   f("_scrollRect", _scrollRect)("_targetElement", _targetElement)("duration", duration, 1.5f);
   f("alignment", alignment)("OnScrollComplete", OnScrollComplete);
@@ -40,19 +52,11 @@ void ScrollToPosition::OnEnable() {
   if (!scroll) return;
   Handle<ScrollView> s(scroll);
   const float to = GetIdealPosition(*scroll, GetTargetRectTransform(), alignment);
-  tweener_ = TweenSystem::Get()
-                 .To<float>(
-                     this, [s] { return s ? s->Offset().y : 0.f; },
-                     [s](float y) {
-                       if (s) s->SetOffset({s->Offset().x, y});
-                     },
-                     to, duration)
-                 .Ease(Ease::InOutCubic)
-                 .OnComplete([this] {
-                   if (IsComplete) return;
-                   IsComplete = true;
-                   OnScrollComplete.Invoke();
-                 });
+  tweener_ = ScrollTween(this, s, to, duration).OnComplete([this] {
+    if (IsComplete) return;
+    IsComplete = true;
+    OnScrollComplete.Invoke();
+  });
 }
 
 void ScrollToPosition::OnDisable() {
@@ -98,15 +102,7 @@ void ScrollToMatchingElement::ScrollToLast(const std::function<bool(Object&)>& m
   Handle<ScrollView> s(view);
   const float to = GetIdealPosition(*view, targetElement.get(), alignment);
   tweener_.Kill();
-  tweener_ = TweenSystem::Get()
-                 .To<float>(
-                     this, [s] { return s ? s->Offset().y : 0.f; },
-                     [s](float y) {
-                       if (s) s->SetOffset({s->Offset().x, y});
-                     },
-                     to, duration)
-                 .Ease(Ease::InOutCubic)
-                 .OnComplete([this] { IsComplete = true; });
+  tweener_ = ScrollTween(this, s, to, duration).OnComplete([this] { IsComplete = true; });
 }
 
 void ScrollToSceneViewVariable::Describe(Fields& f) {
