@@ -436,6 +436,13 @@ std::string ScriptRunner::Uncut() {
     ++count;
     cut += fmt::format("\n  \"{}\" at {:.0f},{:.0f}", t.text, t.rect.x, t.rect.y);
   }
+  // A line wider than its box has no ellipsis: it runs past the box's edges, where a clip cuts it or it crosses
+  // what lies beside.
+  for (const VisibleItem& item : world_.Visible()) {
+    if (!item.spills) continue;
+    ++count;
+    cut += fmt::format("\n  \"{}\" wider than its box at {:.0f},{:.0f}", item.text, item.rect.x, item.rect.y);
+  }
   if (count == 0) return "";
   return fmt::format("{} texts drawn cut short:{}", count, cut);
 }

@@ -25,7 +25,8 @@
 //   latency S        every later answer of the bundled server arrives S seconds late (0: on time again)
 //   mailcode         types the code of the newest mail of the bundled server, as the player who read it does
 //   textsize PX      fails naming every text on screen whose type is drawn smaller than PX window pixels
-//   uncut            fails naming every text on screen drawn cut short, ending in an ellipsis
+//   uncut            fails naming every text on screen drawn cut short: ending in an ellipsis, or wider than its
+//                    box, so that its ends run past the box's edges
 //   keep NAME T [N]  frames until N visible objects match the target (1 unless N is given; limit as for wait) and
 //                    keeps the text of the N-th in drawing order, a list's N-th row, as NAME: a later `$NAME` in a
 //                    target's text, an expected text or a typed one stands for it, after a restart too
@@ -165,7 +166,7 @@ class ScriptRunner {
   std::string Substitute(std::string& text) const;
   /// Fails naming every text drawn smaller than `pixels`, with its size.
   std::string TextSize(double pixels);
-  /// Fails naming every text drawn cut short with an ellipsis.
+  /// Fails naming every text drawn cut short: with an ellipsis, or wider than its box.
   std::string Uncut();
   /// The centre of the target in window pixels, or a reason it has none.
   std::optional<Vec2> Locate(const ScriptTarget& t, bool preferTappable, std::string& error);

@@ -443,6 +443,14 @@ TEST_F(ScriptTest, UncutNamesEveryTextDrawnCutShort) {
       << runner.Failure();
   world.texts.erase(world.texts.begin());
   EXPECT_TRUE(runner.Run("uncut\n")) << runner.Failure();
+  // A word wider than its box carries no ellipsis: its ends run past the box's edges.
+  world.items = {{"Strip/Day/State/Done", {12, 930, 62, 14}, "Collected", false, "", false, true},
+                 {"Strip/Day/Amount", {12, 900, 62, 14}, "250"}};
+  EXPECT_FALSE(runner.Run("uncut\n"));
+  EXPECT_NE(runner.Failure().find("1 texts drawn cut short:\n  \"Collected\" wider than its box at 12,930"),
+            std::string::npos)
+      << runner.Failure();
+  EXPECT_EQ(runner.Failure().find("250"), std::string::npos) << runner.Failure();
 }
 
 TEST(ScriptTexts, ADrawListsTextsAtTheirPlacesAndSizesLeavingOutSpritesBlanksAndWhatNoClipShows) {

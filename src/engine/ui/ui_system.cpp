@@ -12,6 +12,7 @@
 #include "engine/ui/cutout_overlay.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
+#include "engine/ui/label.h"
 #include "engine/ui/layered_image.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/layout_offset.h"
@@ -1407,6 +1408,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     PointerHandler* h = HandlerFrom(hit.object, &owner);
     handlerOwner_ = Handle<Object>(owner);
     handler_ = h;
+    if (owner) pressedAt_ = owner->WorldRect();
     auto* tf = owner ? owner->Get<TextInput>() : nullptr;
     SetFocus(tf);
     if (h && hit.interactable) h->OnPointerDown(e.pos);
@@ -1461,10 +1463,19 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     PointerHandler* h = owner ? handler_ : nullptr;
     handler_ = nullptr;
     if (!h || !pressedInteractable_) return;
-    Object* now = HitAt(e.pos).object;
-    bool inside = false;
-    for (Object* o = now; o; o = o->Parent())
-      if (o == owner) inside = true;
+    auto reaches = [owner](Object* hit) {
+      for (Object* o = hit; o; o = o->Parent())
+        if (o == owner) return true;
+      return false;
+    };
+    bool inside = reaches(HitAt(e.pos).object);
+    // What slid on under a still finger (a panel easing in) carries the pressed point along: the press is the
+    // object's where that point, moved as far as the object moved since the press, still reaches it.
+    if (!inside) {
+      const Rect& r = owner->WorldRect();  // laid out by the hit test above
+      Vec2 moved{(r.x - pressedAt_.x) * scale_, -(r.y - pressedAt_.y) * scale_};
+      if (moved.x != 0 || moved.y != 0) inside = reaches(HitAt(e.pos + moved).object);
+    }
     h->OnPointerUp(e.pos, inside);
     if (inside && handlerOwner_ && h->Interactable()) h->OnClick();
   }
@@ -1498,13 +1509,14 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
         Rect screen{0, 0, ui->viewport_.x, ui->viewport_.y};
         if (!Intersect(screen, vis, vis)) return true;
         std::string text, picture;
-        bool draws = false;
+        bool draws = false, spills = false;
         for (auto& c : o.Components()) {
           auto* g = dynamic_cast<Graphic*>(c.get());
           if (!g || !g->ActiveAndEnabled()) continue;
           draws = true;
           std::string t = g->VisibleText();
           if (!t.empty()) text += (text.empty() ? "" : " ") + t;
+          if (auto* label = dynamic_cast<Label*>(g); label && label->Spills()) spills = true;
           if (auto* image = dynamic_cast<Image*>(g); image && picture.empty()) picture = image->sprite.address;
           // A stack of layers shows its topmost drawn layer (a portrait's hat).
           if (auto* stack = dynamic_cast<LayeredImage*>(g); stack && picture.empty())
@@ -1522,7 +1534,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
           for (Object* p = hit; p; p = p->Parent())
             if (p == &o) tappable = true;
         }
-        items.push_back({o.Path(), vis, text, tappable, picture, handler && !s.interactable});
+        items.push_back({o.Path(), vis, text, tappable, picture, handler && !s.interactable, spills});
         return true;
       }
       void PushClip(const Rect&) {}
@@ -1543,6 +1555,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
 
   int pressedPointer_ = -1;
   Vec2 downPos_, lastPos_, samplePos_, velocity_;
+  Rect pressedAt_;  // the rectangle of the object pressed, in canvas units, as it stood at the press
   double lastMoveTime_ = 0;
   Handle<Object> pressed_, handlerOwner_, dragOwner_;
   PointerHandler* handler_ = nullptr;

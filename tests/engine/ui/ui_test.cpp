@@ -59,6 +59,12 @@ class UiTest : public ::testing::Test {
           anchor: bottom
           height: 140
           image: {raycast: true, color: "#000000"}
+    - name: Cell
+      anchor: bottom-left
+      size: [124, 60]
+      children:
+        - {name: Word, anchor: fill, label: {text: Collected, size: 40, wrap: false, align: center}}
+        - {name: Short, anchor: fill, label: {text: Day 1, size: 40, wrap: false}}
 )";
     rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
     lib = std::make_unique<ContentLibrary>(dir.string());
@@ -119,6 +125,29 @@ TEST_F(UiTest, TapsReachButtonsThroughHitTestingOnly) {
   EXPECT_EQ(clicks->clicks, 1) << "a disabled button does not click";
 }
 
+TEST_F(UiTest, ATapFollowsAButtonThatSlidFromUnderTheFinger) {
+  auto* clicks = rt->assets().Find<Tally>("Clicks");
+  Vec2 at = Centre("Canvas/List/Go");
+  auto press = [&](InputEvent::Type type, Vec2 p) {
+    InputEvent e{};
+    e.pos = p;
+    e.type = type;
+    UiSystem::Get().Post(e);
+    rt->Frame(1 / 60.f);
+  };
+  // The list eases in: between the press and the release it moves further than the button is tall.
+  press(InputEvent::Type::PointerDown, at);
+  Find("Canvas/List").EditTransform().position.y -= 160;
+  rt->Frame(1 / 60.f);
+  press(InputEvent::Type::PointerUp, at);
+  EXPECT_EQ(clicks->clicks, 1) << "the press was the button's, and the finger stayed";
+  // A finger that leaves a button before it lets go still takes the tap back.
+  at = Centre("Canvas/List/Go");
+  press(InputEvent::Type::PointerDown, at);
+  press(InputEvent::Type::PointerUp, {at.x, at.y + 400});
+  EXPECT_EQ(clicks->clicks, 1);
+}
+
 TEST_F(UiTest, VisibleListsTextAndTappability) {
   auto items = UiSystem::Get().Visible();
   auto find = [&](const std::string& path) -> const VisibleItem* {
@@ -131,6 +160,19 @@ TEST_F(UiTest, VisibleListsTextAndTappability) {
   EXPECT_TRUE(find("Canvas/List/Go")->tappable);
   EXPECT_FALSE(find("Canvas/List/Covered")->tappable);
   EXPECT_FLOAT_EQ(find("Canvas/List")->rect.y, 0) << "pixels from the top";
+}
+
+TEST_F(UiTest, VisibleNamesATextWiderThanItsBox) {
+  DrawList list;
+  UiSystem::Get().BuildDrawList(list, true);
+  std::optional<bool> word, shorter;
+  for (auto& v : UiSystem::Get().Visible()) {
+    if (v.path == "Canvas/Cell/Word") word = v.spills;
+    if (v.path == "Canvas/Cell/Short") shorter = v.spills;
+  }
+  ASSERT_TRUE(word && shorter);
+  EXPECT_TRUE(*word) << "nine letters of 20 units in a box of 124 run past both its edges";
+  EXPECT_FALSE(*shorter);
 }
 
 TEST_F(UiTest, NothingChangedMeansNothingToDraw) {
