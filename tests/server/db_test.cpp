@@ -122,6 +122,19 @@ TEST_F(DbTest, TheServerLayoutMigratesFromEmpty) {
   EXPECT_EQ(q.Text(0), "wal");
 }
 
+TEST_F(DbTest, AStoredFolderGivesUpTheDailyGrantsThatTheCurrencyLedgerHolds) {
+  std::vector<Migration> stored;
+  for (const Migration& m : Migrations())
+    if (m.version < 20) stored.push_back(m);
+  Migrate(*db, stored);
+  Sql table = "SELECT count(*) FROM sqlite_master WHERE name IN ('daily_grants', 'daily_grants_by_account')";
+  ASSERT_EQ(CountRows(*db, table), 2) << "a folder stored before step 20 has the table and its index";
+  Migrate(*db);
+  EXPECT_EQ(SchemaVersion(*db), Migrations().back().version);
+  EXPECT_EQ(CountRows(*db, table), 0);
+  EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM daily_rewards"), 0) << "the daily rewards' own rows stay";
+}
+
 TEST(LayoutSteps, AreOrderedByNumberAndADuplicateOrAGapIsRefused) {
   auto ordered = OrderMigrations({{3, "c"}, {1, "a"}, {2, "b"}});
   std::string order;
