@@ -105,6 +105,9 @@ class ScriptWorld {
   virtual std::string Background(double seconds) { return "this game cannot be sent to the background"; }
   /// Every text the screen draws now, as a frame's draw list holds it.
   virtual std::vector<DrawnText> Texts() { return {}; }
+  /// The texts on screen laid out wider than their boxes, with the boxes' rectangles: a line that neither wraps,
+  /// ends in an ellipsis nor shrinks to fit runs past its box's edges.
+  virtual std::vector<DrawnText> Spilled() { return {}; }
   /// Delays every later answer of the backend by `seconds`; "" or why not.
   virtual std::string Latency(double seconds) { return "this game cannot slow its backend down"; }
   /// The code in the newest mail that the backend wrote for the player; "" with `error` set when there is none.
@@ -202,6 +205,7 @@ class UiScriptWorld : public ScriptWorld {
   std::string Background(double seconds) override;
   std::string Latency(double seconds) override;
   std::vector<DrawnText> Texts() override;
+  std::vector<DrawnText> Spilled() override;
   std::string MailedCode(std::string& error) override;
   bool HeldLastFrame() override { return held && held(); }
 

@@ -237,6 +237,7 @@ TEST_F(UnlockFixture, HeaderStateFollowsTheFirstRuleThatHolds) {
     bool clubInTutorial = false;
   };
   using S = HeaderState;
+  int rows = 0;
   for (Row r : {Row{true, false, true, true, true, false, false, S::TutorialUpcoming},
                 Row{true, true, false, false, false, false, false, S::TutorialActive},
                 Row{false, false, true, true, true, false, false, S::MatchActive},
@@ -256,7 +257,7 @@ TEST_F(UnlockFixture, HeaderStateFollowsTheFirstRuleThatHolds) {
     m.HasScrimMatch.UseConstant(r.scrim);
     match->currentPhase = r.inProgress ? model::MatchPhaseId::Mid1 : model::MatchPhaseId::Ended;
     m.CurrentMatch.UseNothing();
-    auto& var = assets.Create<MatchMetadataGlobalVariable>("M" + std::to_string(static_cast<int>(r.expected)));
+    auto& var = assets.Create<MatchMetadataGlobalVariable>("M" + std::to_string(++rows));
     var.Set(r.hasMatch ? match : nullptr);
     m.CurrentMatch.UseGlobal(&var);
     m._isInMatchSetup = r.setup;

@@ -259,11 +259,6 @@ void Label::Draw(DrawContext& ctx) {
   }
 }
 
-bool Label::Spills() const {
-  // Half a pixel over is rounding, not a cut.
-  return cache_.layout && cache_.width > 0 && cache_.layout->size.x > cache_.width * cache_.scale + 0.5f;
-}
-
 TOLVA_COMPONENT(Label, "label");
 
 }  // namespace tolva

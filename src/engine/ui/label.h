@@ -34,9 +34,6 @@ class Label : public Graphic {
   Vec2 PreferredSize(float availableWidth) override;
   std::string VisibleText() const override;
   bool Retained() const override { return true; }
-  /// Whether the text it last drew is wider than the box it was drawn in, so that it runs past its box's edges
-  /// (a word that no wrap, ellipsis or shrinking could fit), cut by whatever clips there or over its neighbours.
-  bool Spills() const;
 
   /// Sets literal text (markup is honoured only when `rich` is on). Text that lays out as the shown text does but
   /// for its glyphs (the same count of equally wide ones) takes their place without a layout or a new draw, and

@@ -12,7 +12,6 @@
 #include "engine/ui/cutout_overlay.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
-#include "engine/ui/label.h"
 #include "engine/ui/layered_image.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/layout_offset.h"
@@ -1509,14 +1508,13 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
         Rect screen{0, 0, ui->viewport_.x, ui->viewport_.y};
         if (!Intersect(screen, vis, vis)) return true;
         std::string text, picture;
-        bool draws = false, spills = false;
+        bool draws = false;
         for (auto& c : o.Components()) {
           auto* g = dynamic_cast<Graphic*>(c.get());
           if (!g || !g->ActiveAndEnabled()) continue;
           draws = true;
           std::string t = g->VisibleText();
           if (!t.empty()) text += (text.empty() ? "" : " ") + t;
-          if (auto* label = dynamic_cast<Label*>(g); label && label->Spills()) spills = true;
           if (auto* image = dynamic_cast<Image*>(g); image && picture.empty()) picture = image->sprite.address;
           // A stack of layers shows its topmost drawn layer (a portrait's hat).
           if (auto* stack = dynamic_cast<LayeredImage*>(g); stack && picture.empty())
@@ -1534,7 +1532,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
           for (Object* p = hit; p; p = p->Parent())
             if (p == &o) tappable = true;
         }
-        items.push_back({o.Path(), vis, text, tappable, picture, handler && !s.interactable, spills});
+        items.push_back({o.Path(), vis, text, tappable, picture, handler && !s.interactable});
         return true;
       }
       void PushClip(const Rect&) {}

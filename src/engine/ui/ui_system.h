@@ -21,7 +21,6 @@ struct VisibleItem {
   bool tappable = false;
   std::string picture;  // the sprite address an image of the object draws, "" for none
   bool held = false;    // would take taps, but a group it lies in takes none yet (a modal coming in)
-  bool spills = false;  // a text of it was drawn wider than its rectangle (`Label::Spills`)
 };
 
 class UiSystem {

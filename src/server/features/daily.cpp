@@ -209,8 +209,8 @@ CREATE INDEX daily_grants_by_account ON daily_grants(account_id, at_ms);
 // The currency ledger holds every grant that the daily rewards and the tasks wrote here too: a second record of
 // the same moves, which nothing read. A stored folder gives it up with its rows.
 constexpr Sql kDropDailyGrants = R"sql(
-DROP INDEX daily_grants_by_account;
-DROP TABLE daily_grants;
+DROP INDEX IF EXISTS daily_grants_by_account;
+DROP TABLE IF EXISTS daily_grants;
 )sql";
 
 void RegisterDaily(Routes& routes) {

@@ -59,12 +59,6 @@ class UiTest : public ::testing::Test {
           anchor: bottom
           height: 140
           image: {raycast: true, color: "#000000"}
-    - name: Cell
-      anchor: bottom-left
-      size: [124, 60]
-      children:
-        - {name: Word, anchor: fill, label: {text: Collected, size: 40, wrap: false, align: center}}
-        - {name: Short, anchor: fill, label: {text: Day 1, size: 40, wrap: false}}
 )";
     rt = std::make_unique<Runtime>(std::make_unique<ManualClock>());
     lib = std::make_unique<ContentLibrary>(dir.string());
@@ -160,19 +154,6 @@ TEST_F(UiTest, VisibleListsTextAndTappability) {
   EXPECT_TRUE(find("Canvas/List/Go")->tappable);
   EXPECT_FALSE(find("Canvas/List/Covered")->tappable);
   EXPECT_FLOAT_EQ(find("Canvas/List")->rect.y, 0) << "pixels from the top";
-}
-
-TEST_F(UiTest, VisibleNamesATextWiderThanItsBox) {
-  DrawList list;
-  UiSystem::Get().BuildDrawList(list, true);
-  std::optional<bool> word, shorter;
-  for (auto& v : UiSystem::Get().Visible()) {
-    if (v.path == "Canvas/Cell/Word") word = v.spills;
-    if (v.path == "Canvas/Cell/Short") shorter = v.spills;
-  }
-  ASSERT_TRUE(word && shorter);
-  EXPECT_TRUE(*word) << "nine letters of 20 units in a box of 124 run past both its edges";
-  EXPECT_FALSE(*shorter);
 }
 
 TEST_F(UiTest, NothingChangedMeansNothingToDraw) {
