@@ -10,13 +10,17 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <ostream>
 
 #include "engine/core/log.h"
 #include "engine/gfx/text.h"
 #include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
+#include "engine/scene/scene.h"
 #include "engine/services/json.h"
+#include "engine/ui/label.h"
 #include "shell/navigation/back_key.h"
 
 namespace tolva {
@@ -436,6 +440,12 @@ std::string ScriptRunner::Uncut() {
     ++count;
     cut += fmt::format("\n  \"{}\" at {:.0f},{:.0f}", t.text, t.rect.x, t.rect.y);
   }
+  // A line wider than its box has no ellipsis: it runs past the box's edges, where a clip cuts it or it crosses
+  // what lies beside.
+  for (const DrawnText& t : world_.Spilled()) {
+    ++count;
+    cut += fmt::format("\n  \"{}\" wider than its box at {:.0f},{:.0f}", t.text, t.rect.x, t.rect.y);
+  }
   if (count == 0) return "";
   return fmt::format("{} texts drawn cut short:{}", count, cut);
 }
@@ -470,6 +480,39 @@ std::vector<DrawnText> UiScriptWorld::Texts() {
   // The window's own list was not built: its next frame draws anew.
   Runtime::Current().drawDirty = true;
   return TextsOf(list, ui_.Viewport());
+}
+
+std::vector<DrawnText> UiScriptWorld::Spilled() {
+  std::multimap<std::string, Rect> shown;
+  for (VisibleItem& item : ui_.Visible())
+    if (!item.text.empty()) shown.emplace(std::move(item.path), item.rect);
+  std::vector<DrawnText> out;
+  auto overlaps = [](const Rect& a, const Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+  };
+  std::function<void(Object&)> visit = [&](Object& o) {
+    if (!o.ActiveInHierarchy()) return;
+    for (auto& c : o.Components()) {
+      auto* label = dynamic_cast<Label*>(c.get());
+      // An ellipsis shows its own cut, and a text that shrinks to fit is drawn as small as its box takes.
+      if (!label || !label->ActiveAndEnabled() || label->ellipsis || label->minSize > 0) continue;
+      const Rect& r = o.WorldRect();
+      // Measured in whole units rounded up: a unit over is rounding.
+      if (r.w <= 0 || label->PreferredSize(label->wrap ? r.w : -1).x <= r.w + 1) continue;
+      Vec2 topLeft = ui_.ToPixels({r.x, r.Top()}), bottomRight = ui_.ToPixels({r.Right(), r.y});
+      Rect px{topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
+      // Only what the screen shows: an object of that path drawn where this one lies.
+      auto [from, to] = shown.equal_range(o.Path());
+      for (auto it = from; it != to; ++it)
+        if (overlaps(it->second, px)) {
+          out.push_back({label->VisibleText(), 0, it->second});
+          break;
+        }
+    }
+    for (auto& child : o.Children()) visit(*child);
+  };
+  for (auto& scene : Runtime::Current().Scenes()) visit(scene->Root());
+  return out;
 }
 
 std::string UiScriptWorld::BusyReason() { return Runtime::Current().BusyReason(); }

@@ -25,7 +25,8 @@
 //   latency S        every later answer of the bundled server arrives S seconds late (0: on time again)
 //   mailcode         types the code of the newest mail of the bundled server, as the player who read it does
 //   textsize PX      fails naming every text on screen whose type is drawn smaller than PX window pixels
-//   uncut            fails naming every text on screen drawn cut short, ending in an ellipsis
+//   uncut            fails naming every text on screen drawn cut short: ending in an ellipsis, or wider than its
+//                    box, so that its ends run past the box's edges
 //   keep NAME T [N]  frames until N visible objects match the target (1 unless N is given; limit as for wait) and
 //                    keeps the text of the N-th in drawing order, a list's N-th row, as NAME: a later `$NAME` in a
 //                    target's text, an expected text or a typed one stands for it, after a restart too
@@ -104,6 +105,9 @@ class ScriptWorld {
   virtual std::string Background(double seconds) { return "this game cannot be sent to the background"; }
   /// Every text the screen draws now, as a frame's draw list holds it.
   virtual std::vector<DrawnText> Texts() { return {}; }
+  /// The texts on screen laid out wider than their boxes, with the boxes' rectangles: a line that neither wraps,
+  /// ends in an ellipsis nor shrinks to fit runs past its box's edges.
+  virtual std::vector<DrawnText> Spilled() { return {}; }
   /// Delays every later answer of the backend by `seconds`; "" or why not.
   virtual std::string Latency(double seconds) { return "this game cannot slow its backend down"; }
   /// The code in the newest mail that the backend wrote for the player; "" with `error` set when there is none.
@@ -165,7 +169,7 @@ class ScriptRunner {
   std::string Substitute(std::string& text) const;
   /// Fails naming every text drawn smaller than `pixels`, with its size.
   std::string TextSize(double pixels);
-  /// Fails naming every text drawn cut short with an ellipsis.
+  /// Fails naming every text drawn cut short: with an ellipsis, or wider than its box.
   std::string Uncut();
   /// The centre of the target in window pixels, or a reason it has none.
   std::optional<Vec2> Locate(const ScriptTarget& t, bool preferTappable, std::string& error);
@@ -201,6 +205,7 @@ class UiScriptWorld : public ScriptWorld {
   std::string Background(double seconds) override;
   std::string Latency(double seconds) override;
   std::vector<DrawnText> Texts() override;
+  std::vector<DrawnText> Spilled() override;
   std::string MailedCode(std::string& error) override;
   bool HeldLastFrame() override { return held && held(); }
 

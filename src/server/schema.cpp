@@ -118,7 +118,10 @@ void EnsureVersionTable(Db& db) { db.Script("CREATE TABLE IF NOT EXISTS schema_v
 int SchemaVersion(Db& db) {
   EnsureVersionTable(db);
   auto& q = db.Prepare("SELECT version FROM schema_version");
-  return q.Step() ? static_cast<int>(q.Int(0)) : 0;
+  const int version = q.Step() ? static_cast<int>(q.Int(0)) : 0;
+  // Left on its row, the statement would lock the layout against the first step that drops a table.
+  db.ResetStepped();
+  return version;
 }
 
 void Migrate(Db& db, const std::vector<Migration>& steps) {

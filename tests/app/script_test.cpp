@@ -12,7 +12,15 @@
 #include <fmt/format.h>
 
 #include <boost/json.hpp>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+
+#include "engine/content/library.h"
+#include "engine/core/clock.h"
+#include "engine/scene/runtime.h"
+#include "tests/engine/services/temp_dir.h"
+#include "tests/engine/ui/fake_text.h"
 
 using namespace tolva;
 
@@ -33,8 +41,9 @@ struct FakeWorld : ScriptWorld {
   int heldUntil = 0;               // the frames up to this one stand waiting for the backend
 
   std::vector<VisibleItem> Visible() override { return items; }
-  std::vector<DrawnText> texts;
+  std::vector<DrawnText> texts, spilled;
   std::vector<DrawnText> Texts() override { return texts; }
+  std::vector<DrawnText> Spilled() override { return spilled; }
   std::string HitTest(Vec2 p) override {
     for (auto it = items.rbegin(); it != items.rend(); ++it)
       if (it->tappable && it->rect.Contains(p)) return it->path;
@@ -443,6 +452,47 @@ TEST_F(ScriptTest, UncutNamesEveryTextDrawnCutShort) {
       << runner.Failure();
   world.texts.erase(world.texts.begin());
   EXPECT_TRUE(runner.Run("uncut\n")) << runner.Failure();
+  // A word wider than its box carries no ellipsis: its ends run past the box's edges.
+  world.spilled = {{"Collected", 0, {12, 930, 62, 14}}};
+  EXPECT_FALSE(runner.Run("uncut\n"));
+  EXPECT_NE(runner.Failure().find("1 texts drawn cut short:\n  \"Collected\" wider than its box at 12,930"),
+            std::string::npos)
+      << runner.Failure();
+}
+
+// The game's world over a real UI: a word wider than its box and with no way to fit it is named, with the box's
+// place; a word that fits, one that ends in an ellipsis and one that is hidden are not.
+TEST(UiScriptWorldTexts, SpilledNamesAWordWiderThanItsBoxAndNothingThatFitsOrShowsItsCut) {
+  fakes::FakeText text;
+  test::TempDir dir;
+  std::filesystem::create_directories(dir.path / "scenes");
+  std::ofstream(dir.path / "scenes/Strip.yaml") << R"(
+- name: Canvas
+  canvas: {}
+  anchor: fill
+  children:
+    - name: Day
+      anchor: bottom-left
+      size: [124, 60]
+      children:
+        - {name: Word, anchor: fill, label: {text: Collected, size: 40, wrap: false, align: center}}
+        - {name: Short, anchor: fill, label: {text: Day 1, size: 40, wrap: false}}
+        - {name: Cut, anchor: fill, label: {text: Collected, size: 40, wrap: false, ellipsis: true}}
+        - {name: Hidden, anchor: fill, active: false, label: {text: Collected, size: 40, wrap: false}}
+)";
+  Runtime rt(std::make_unique<ManualClock>());
+  ContentLibrary lib(dir.path.string());
+  lib.LoadAll();
+  UiSystem::Get().SetViewport({540, 1080});
+  lib.Populate(rt.AddScene("Strip"), "Strip");
+  rt.Frame(1 / 60.f);
+  UiScriptWorld world(
+      UiSystem::Get(), [&] { rt.Frame(1 / 60.f); }, [](const std::string&, std::string&) { return true; });
+  auto spilled = world.Spilled();
+  ASSERT_EQ(spilled.size(), 1u);
+  EXPECT_EQ(spilled[0].text, "Collected");
+  EXPECT_FLOAT_EQ(spilled[0].rect.x, 0);
+  EXPECT_FLOAT_EQ(spilled[0].rect.w, 62) << "the box, 124 units at half a pixel each";
 }
 
 TEST(ScriptTexts, ADrawListsTextsAtTheirPlacesAndSizesLeavingOutSpritesBlanksAndWhatNoClipShows) {

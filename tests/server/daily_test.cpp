@@ -39,11 +39,12 @@ class DailyTest : public ServerTest {
   static int64_t AvailableAt(const bj::object& state) {
     return IntOf(state.at("dailyLoginReward").as_object(), "loginRewardAvailableAt");
   }
-  /// The sum of the ledger's grants of a currency to the account.
+  /// The sum of the currency ledger's daily grants of a currency to the account.
   int64_t Granted(const Signed& who, std::string_view currency) {
     Db reader(dir.path / "data" / "server.db");
-    auto& q =
-        reader.Prepare("SELECT coalesce(sum(amount), 0) FROM daily_grants WHERE account_id = ?1 AND currency = ?2");
+    auto& q = reader.Prepare(
+        "SELECT coalesce(sum(amount), 0) FROM currency_ledger WHERE account_id = ?1 AND currency = ?2 AND what IN "
+        "('dailyIncome', 'dailyLogin')");
     q.Bind(who.userId, currency).Step();
     return q.Int(0);
   }

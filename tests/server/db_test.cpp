@@ -122,6 +122,26 @@ TEST_F(DbTest, TheServerLayoutMigratesFromEmpty) {
   EXPECT_EQ(q.Text(0), "wal");
 }
 
+TEST_F(DbTest, AStoredFolderGivesUpTheDailyGrantsThatTheCurrencyLedgerHolds) {
+  std::vector<Migration> stored;
+  for (const Migration& m : Migrations())
+    if (m.version < 20) stored.push_back(m);
+  Migrate(*db, stored);
+  // Read on a connection of its own, whose statement holds no lock on the layout the steps change.
+  auto count = [&](Sql sql) {
+    Db reader(dir.path / "t.db");
+    return CountRows(reader, sql);
+  };
+  Sql table = "SELECT count(*) FROM sqlite_master WHERE name IN ('daily_grants', 'daily_grants_by_account')";
+  ASSERT_EQ(count(table), 2) << "a folder stored before step 20 has the table and its index";
+  // The program that finds the folder opens it anew.
+  db = std::make_unique<Db>(dir.path / "t.db");
+  Migrate(*db);
+  EXPECT_EQ(SchemaVersion(*db), Migrations().back().version);
+  EXPECT_EQ(count(table), 0);
+  EXPECT_EQ(count("SELECT count(*) FROM daily_rewards"), 0) << "the daily rewards' own table stays";
+}
+
 TEST(LayoutSteps, AreOrderedByNumberAndADuplicateOrAGapIsRefused) {
   auto ordered = OrderMigrations({{3, "c"}, {1, "a"}, {2, "b"}});
   std::string order;

@@ -45,7 +45,7 @@ class TasksTest : public ServerTest {
   }
   int64_t Granted(const Signed& who) {
     Db reader(dir.path / "data" / "server.db");
-    auto& q = reader.Prepare("SELECT count(*) FROM daily_grants WHERE account_id = ?1 AND what = 'task'");
+    auto& q = reader.Prepare("SELECT count(*) FROM currency_ledger WHERE account_id = ?1 AND what = 'task'");
     q.Bind(who.userId).Step();
     return q.Int(0);
   }

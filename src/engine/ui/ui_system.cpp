@@ -1407,6 +1407,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     PointerHandler* h = HandlerFrom(hit.object, &owner);
     handlerOwner_ = Handle<Object>(owner);
     handler_ = h;
+    if (owner) pressedAt_ = owner->WorldRect();
     auto* tf = owner ? owner->Get<TextInput>() : nullptr;
     SetFocus(tf);
     if (h && hit.interactable) h->OnPointerDown(e.pos);
@@ -1461,10 +1462,19 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     PointerHandler* h = owner ? handler_ : nullptr;
     handler_ = nullptr;
     if (!h || !pressedInteractable_) return;
-    Object* now = HitAt(e.pos).object;
-    bool inside = false;
-    for (Object* o = now; o; o = o->Parent())
-      if (o == owner) inside = true;
+    auto reaches = [owner](Object* hit) {
+      for (Object* o = hit; o; o = o->Parent())
+        if (o == owner) return true;
+      return false;
+    };
+    bool inside = reaches(HitAt(e.pos).object);
+    // What slid on under a still finger (a panel easing in) carries the pressed point along: the press is the
+    // object's where that point, moved as far as the object moved since the press, still reaches it.
+    if (!inside) {
+      const Rect& r = owner->WorldRect();  // laid out by the hit test above
+      Vec2 moved{(r.x - pressedAt_.x) * scale_, -(r.y - pressedAt_.y) * scale_};
+      if (moved.x != 0 || moved.y != 0) inside = reaches(HitAt(e.pos + moved).object);
+    }
     h->OnPointerUp(e.pos, inside);
     if (inside && handlerOwner_ && h->Interactable()) h->OnClick();
   }
@@ -1543,6 +1553,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
 
   int pressedPointer_ = -1;
   Vec2 downPos_, lastPos_, samplePos_, velocity_;
+  Rect pressedAt_;  // the rectangle of the object pressed, in canvas units, as it stood at the press
   double lastMoveTime_ = 0;
   Handle<Object> pressed_, handlerOwner_, dragOwner_;
   PointerHandler* handler_ = nullptr;

@@ -180,7 +180,8 @@ model::RefArray<model::MatchPreview> PlayOffsFromLeague::Compute() {
 std::string LeagueMatchFromMatchPreview::RoundText(const model::MatchPreview& match) {
   if (match.GetMatchType() == &model::MatchType::SCRIM) return model::Translate("League/Round/Scrim");
   if (match.GetMatchType() == &model::MatchType::TOURNAMENT)
-    return model::Translate("League/Round/Tournament", {{"ROUND", std::to_string(match.matchDay)}});
+    return match.matchDay > 0 ? model::Translate("League/Round/Tournament", {{"ROUND", std::to_string(match.matchDay)}})
+                              : model::Translate("League/Round/TournamentMatch");
   if (match.GetMatchType() == &model::MatchType::LIVEOPS_TOURNAMENT) return model::Translate("League/Round/LiveOps");
   const char* term = match.IsPlayoff() ? "League/Round/Playoffs" : "League/Round/Group";
   return model::Translate(term, {{"DAY", std::to_string(match.matchDay)}});

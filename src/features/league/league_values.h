@@ -183,7 +183,8 @@ class LeagueMatchFromMatchPreview : public Binding {
   }
   void OnValueChanged() override;
   /// "League/Round/Group" with the match day, "League/Round/Playoffs" for a bracket match, "League/Round/Scrim"
-  /// for a scrim.
+  /// for a scrim, "League/Round/Tournament" with a tournament match's round ("League/Round/TournamentMatch" while
+  /// its round is not known).
   static std::string RoundText(const model::MatchPreview& match);
   /// "League/Result/Won" or "League/Result/Lost" for a decided match of the team; none otherwise.
   static std::optional<std::string> ResultTerm(const model::MatchPreview& match, std::optional<int32_t> teamId);

@@ -168,6 +168,13 @@ TOLVA_VIEW2(NextMatchFromTournament, SceneTimeSpanViewBase, TournamentReference,
             }());
 TOLVA_VIEW(TournamentMatchesFromTournament, SceneMatchPreviewListViewBase, TournamentReference, "_tournament",
            r.schedule);
+// Every match of the tournaments listed, in which home's next match finds the round of a tournament's match.
+TOLVA_VIEW(MatchesFromTournamentList, SceneMatchPreviewListViewBase, TournamentListReference, "_tournaments", [&] {
+  auto out = std::make_shared<std::vector<model::Ptr<model::MatchPreview>>>();
+  for (auto& t : r)
+    if (t && t->schedule) out->insert(out->end(), t->schedule->begin(), t->schedule->end());
+  return model::RefArray<model::MatchPreview>(std::move(out));
+}());
 
 // ---- tickets and prices ----------------------------------------------------------------------------------------
 

@@ -4,7 +4,8 @@
 // "/dailyLoginReward/collect". Both grants are computed here, on the server's clock, from the server's own records:
 // no request names an amount or a time. A collection that finds nothing due answers the parts as they are and
 // changes nothing but the state version, so that a repeat is harmless and the same request sent again once its
-// time has come is not taken for a resend of the early one. Every grant is written to the ledger `daily_grants`.
+// time has come is not taken for a resend of the early one. Every grant of a currency is written to the currency
+// ledger (`ledger.h`) as "dailyIncome" or "dailyLogin"; the income's fame is the team's own record.
 #include <algorithm>
 #include <cmath>
 #include <mutex>
@@ -78,13 +79,6 @@ void SaveDaily(Call& call, const DailyRow& row) {
       .Run();
 }
 
-void RecordGrant(Call& call, std::string_view what, std::string_view currency, int amount) {
-  call.Database()
-      .Prepare("INSERT INTO daily_grants (account_id, at_ms, what, currency, amount) VALUES (?1, ?2, ?3, ?4, ?5)")
-      .Bind(call.session.accountId, call.NowMs(), what, currency, amount)
-      .Run();
-}
-
 float HourlyRate(const DailyEconomy& e) { return 1.0f / static_cast<float>(std::max(1, e.dailyIncomeFillHours)); }
 
 /// The share of the income filled at `nowMs`, in the client's own single precision so that the amount its bar
@@ -139,7 +133,6 @@ Reply CollectIncome(Call& call) {
       ledger::Grant(call, *own, ledger::Money::Soft, amount, "dailyIncome");
     else
       game::GainFame(*own, amount);
-    RecordGrant(call, "income", s.currency, amount);
   }
   if (own) {
     // Only a collection that granted something starts the income again, so that an early one loses nothing.
@@ -168,7 +161,6 @@ Reply CollectLoginReward(Call& call) {
         if (!effect || effect->value <= 0) continue;
         if (effect->effectType == std::string("TICKET")) {
           ledger::Grant(call, *own, ledger::Money::Tickets, effect->value, "dailyLogin");
-          RecordGrant(call, "login", kBasicTicket, effect->value);
           continue;
         }
         if (effect->effectType != std::string("CURRENCY")) continue;
@@ -176,7 +168,6 @@ Reply CollectLoginReward(Call& call) {
         ledger::Money money;
         if (!ledger::MoneyOf(currency, money) || money == ledger::Money::Tickets) continue;
         ledger::Grant(call, *own, money, effect->value, "dailyLogin");
-        RecordGrant(call, "login", currency, effect->value);
       }
     // The day after the last starts the calendar over.
     auto next = std::next(day);
@@ -198,7 +189,8 @@ void PartIncome(Call& call, GameState& s) {
 
 void PartLoginReward(Call& call, GameState& s) { s.Set("dailyLoginReward", LoginRecord(LoadDaily(call))); }
 
-// The daily rewards of each account as one document, and every grant they made.
+// The daily rewards of each account as one document, and every grant they made (step 13; the grants' table went
+// with step 20, the currency ledger holding each of them).
 constexpr Sql kDailyTables = R"sql(
 CREATE TABLE daily_rewards (
   account_id INTEGER PRIMARY KEY REFERENCES accounts(id),
@@ -214,6 +206,12 @@ CREATE TABLE daily_grants (
 );
 CREATE INDEX daily_grants_by_account ON daily_grants(account_id, at_ms);
 )sql";
+// The currency ledger holds every grant that the daily rewards and the tasks wrote here too: a second record of
+// the same moves, which nothing read. A stored folder gives it up with its rows.
+constexpr Sql kDropDailyGrants = R"sql(
+DROP INDEX IF EXISTS daily_grants_by_account;
+DROP TABLE IF EXISTS daily_grants;
+)sql";
 
 void RegisterDaily(Routes& routes) {
   routes.Post("dailyIncome/collect", CollectIncome, {.once = true});
@@ -221,6 +219,7 @@ void RegisterDaily(Routes& routes) {
   routes.Part("dailyIncome", PartIncome);
   routes.Part("dailyLoginReward", PartLoginReward);
   routes.Migration(13, kDailyTables);
+  routes.Migration(20, kDropDailyGrants);
 }
 
 const Feature kFeature{"daily", {.after = {"team"}}, RegisterDaily};

@@ -4,8 +4,8 @@
 // as they are collected (`CountTask`, one call where each happens). The day ends at midnight of the server's
 // clock (UTC), the week on Sunday's; the next period's tasks are drawn from the account and the period alone, so a
 // period that nothing touched reads the same without being stored. "/dailyTask/collect" pays a finished task
-// once, from the server's own numbers, and writes the grant to the daily rewards' ledger `daily_grants`; a task
-// collected already answers the parts as they are.
+// once, from the server's own numbers, through the currency ledger (as "task"); a task collected already answers
+// the parts as they are.
 #include <algorithm>
 #include <array>
 #include <string>
@@ -240,11 +240,6 @@ Reply Collect(Call& call) {
       ledger::Money money;
       if (!r.subType || !ledger::MoneyOf(*r.subType, money) || money == ledger::Money::Tickets) continue;
       ledger::Grant(call, *own, money, r.value, "task");
-      // The daily rewards' ledger holds every grant of the rewards that bring a player back.
-      call.Database()
-          .Prepare("INSERT INTO daily_grants (account_id, at_ms, what, currency, amount) VALUES (?1, ?2, ?3, ?4, ?5)")
-          .Bind(call.session.accountId, call.NowMs(), "task", *r.subType, r.value)
-          .Run();
       granted->push_back(std::make_shared<model::EffectResult>(
           model::EffectResult{.effectType = r.effectType, .subType = r.subType, .value = r.value}));
     }

@@ -119,6 +119,29 @@ TEST_F(UiTest, TapsReachButtonsThroughHitTestingOnly) {
   EXPECT_EQ(clicks->clicks, 1) << "a disabled button does not click";
 }
 
+TEST_F(UiTest, ATapFollowsAButtonThatSlidFromUnderTheFinger) {
+  auto* clicks = rt->assets().Find<Tally>("Clicks");
+  Vec2 at = Centre("Canvas/List/Go");
+  auto press = [&](InputEvent::Type type, Vec2 p) {
+    InputEvent e{};
+    e.pos = p;
+    e.type = type;
+    UiSystem::Get().Post(e);
+    rt->Frame(1 / 60.f);
+  };
+  // The list eases in: between the press and the release it moves further than the button is tall.
+  press(InputEvent::Type::PointerDown, at);
+  Find("Canvas/List").EditTransform().position.y -= 160;
+  rt->Frame(1 / 60.f);
+  press(InputEvent::Type::PointerUp, at);
+  EXPECT_EQ(clicks->clicks, 1) << "the press was the button's, and the finger stayed";
+  // A finger that leaves a button before it lets go still takes the tap back.
+  at = Centre("Canvas/List/Go");
+  press(InputEvent::Type::PointerDown, at);
+  press(InputEvent::Type::PointerUp, {at.x, at.y + 400});
+  EXPECT_EQ(clicks->clicks, 1);
+}
+
 TEST_F(UiTest, VisibleListsTextAndTappability) {
   auto items = UiSystem::Get().Visible();
   auto find = [&](const std::string& path) -> const VisibleItem* {
