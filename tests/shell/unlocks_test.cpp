@@ -229,12 +229,9 @@ TEST_F(UnlockFixture, HeaderStateFollowsTheFirstRuleThatHolds) {
   auto& m = header.Add<HeaderStateMediator>();
   auto match = std::make_shared<model::MatchMetadata>();
   auto opponent = std::make_shared<model::Team>();
-  auto inTutorial = std::make_shared<model::Team>(), done = std::make_shared<model::Team>();
-  inTutorial->state = "TUTORIAL";
   struct Row {
     bool tutorial, tutorialActive, scrim, hasMatch, inProgress, setup, opponent;
     HeaderState expected;
-    bool clubInTutorial = false;
   };
   using S = HeaderState;
   int rows = 0;
@@ -244,14 +241,7 @@ TEST_F(UnlockFixture, HeaderStateFollowsTheFirstRuleThatHolds) {
                 Row{false, false, true, true, false, false, false, S::ScrimPreview},
                 Row{false, false, false, false, false, true, true, S::NoMatch},
                 Row{false, false, false, true, false, true, true, S::MatchUpcomingInSetup},
-                Row{false, false, false, true, false, false, true, S::MatchUpcoming},
-                // The tutorial's club has its first season ahead: its league match is none to wait for yet, while
-                // its scrims show as ever.
-                Row{false, false, false, true, false, false, true, S::NoMatch, true},
-                Row{false, false, false, true, false, true, true, S::NoMatch, true},
-                Row{false, false, true, true, false, false, false, S::ScrimPreview, true},
-                Row{false, false, false, true, true, false, false, S::MatchActive, true}}) {
-    m.ownTeam.UseConstant(r.clubInTutorial ? inTutorial : done);
+                Row{false, false, false, true, false, false, true, S::MatchUpcoming}}) {
     m.HasTutorialMatch.UseConstant(r.tutorial);
     m.IsTutorialMatchActive.UseConstant(r.tutorialActive);
     m.HasScrimMatch.UseConstant(r.scrim);
@@ -262,7 +252,7 @@ TEST_F(UnlockFixture, HeaderStateFollowsTheFirstRuleThatHolds) {
     m.CurrentMatch.UseGlobal(&var);
     m._isInMatchSetup = r.setup;
     m.currentOponent.UseConstant(r.opponent ? opponent : nullptr);
-    EXPECT_EQ(m.GetRequiredState(), r.expected) << static_cast<int>(r.expected) << " in tutorial " << r.clubInTutorial;
+    EXPECT_EQ(m.GetRequiredState(), r.expected) << static_cast<int>(r.expected);
   }
 }
 

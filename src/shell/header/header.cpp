@@ -27,10 +27,7 @@ HeaderState HeaderStateMediator::GetRequiredState() {
   auto match = CurrentMatch.Value();
   if (match && match->IsInProgress()) return HeaderState::MatchActive;
   if (HasScrimMatch.Value().value_or(false)) return HeaderState::ScrimPreview;
-  // A club in the tutorial has its first season still ahead: the league match its schedule holds is not one to
-  // wait for yet.
-  auto own = ownTeam.Value();
-  if (!match || (own && own->IsInTutorial())) return HeaderState::NoMatch;
+  if (!match) return HeaderState::NoMatch;
   if (_isInMatchSetup && currentOponent.Value()) return HeaderState::MatchUpcomingInSetup;
   return HeaderState::MatchUpcoming;
 }
