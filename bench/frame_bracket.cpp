@@ -7,6 +7,7 @@
 #include "bench/content_scene.h"
 #include "engine/scene/object.h"
 #include "engine/ui/scroll_view.h"
+#include "engine/ui/ui_system.h"
 #include "features/tournaments/tournament_vars.h"
 #include "framework/basic_payloads.h"
 #include "model/model_vars.h"
@@ -127,13 +128,15 @@ void BracketFrame(benchmark::State& state) {
   if (!scene.tree || scene.tree->Children().size() != 31) state.SkipWithError("the tree does not hold 31 matches");
   do scene.Step(list);
   while (scene.scroll->Offset().y != 0);
-  uint64_t before = bench::Allocations();
+  uint64_t before = bench::Allocations(), visited = UiSystem::Get().VisitedCount();
   for (auto _ : state) {
     scene.Step(list);
     benchmark::DoNotOptimize(list.Size());
   }
   state.counters["allocs"] =
       benchmark::Counter(static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
+  state.counters["visited"] = benchmark::Counter(static_cast<double>(UiSystem::Get().VisitedCount() - visited),
+                                                 benchmark::Counter::kAvgIterations);
   state.counters["commands"] = static_cast<double>(list.Size());
 }
 BENCHMARK(BracketFrame)->Name("frame/bracket")->Unit(benchmark::kMicrosecond);

@@ -78,13 +78,15 @@ void Inbox(benchmark::State& state) {
   if (!scene.rows || scene.rows->Children().size() != 200) state.SkipWithError("the inbox does not show 200 rows");
   do scene.Step(list);
   while (scene.scroll->Offset().y != 0);
-  uint64_t before = bench::Allocations();
+  uint64_t before = bench::Allocations(), visited = UiSystem::Get().VisitedCount();
   for (auto _ : state) {
     scene.Step(list);
     benchmark::DoNotOptimize(list.Size());
   }
   state.counters["allocs"] =
       benchmark::Counter(static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
+  state.counters["visited"] = benchmark::Counter(static_cast<double>(UiSystem::Get().VisitedCount() - visited),
+                                                 benchmark::Counter::kAvgIterations);
   state.counters["commands"] = static_cast<double>(list.Size());
 }
 BENCHMARK(Inbox)->Name("frame/inbox")->Unit(benchmark::kMicrosecond);

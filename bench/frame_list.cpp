@@ -174,10 +174,13 @@ struct UiScene {
   ScrollView* scroll = nullptr;
 };
 
-/// The allocations per frame since `before`, as a counter.
-void CountAllocations(benchmark::State& state, uint64_t before) {
+/// The allocations per frame since `before`, and the objects the UI looked at per frame since `visited`
+/// (`UiSystem::VisitedCount`), as counters.
+void CountAllocations(benchmark::State& state, uint64_t before, uint64_t visited) {
   state.counters["allocs"] =
       benchmark::Counter(static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
+  state.counters["visited"] = benchmark::Counter(static_cast<double>(UiSystem::Get().VisitedCount() - visited),
+                                                 benchmark::Counter::kAvgIterations);
 }
 
 /// The list scene.
@@ -189,12 +192,12 @@ void ScrollingList(benchmark::State& state) {
   ListScene scene;
   DrawList list;
   scene.Cycle(list);
-  uint64_t before = bench::Allocations();
+  uint64_t before = bench::Allocations(), visited = UiSystem::Get().VisitedCount();
   for (auto _ : state) {
     scene.Step(list);
     benchmark::DoNotOptimize(list.Size());
   }
-  CountAllocations(state, before);
+  CountAllocations(state, before, visited);
   state.counters["commands"] = static_cast<double>(list.Size());
 }
 BENCHMARK(ScrollingList)->Name("frame/list")->Unit(benchmark::kMicrosecond);
@@ -206,13 +209,13 @@ void ScrollingListRelayout(benchmark::State& state) {
   Label* title = scene.Find("Canvas/List/Content/Row0/Texts/Title")->Get<Label>();
   int n = 0;
   scene.Cycle(list);
-  uint64_t before = bench::Allocations();
+  uint64_t before = bench::Allocations(), visited = UiSystem::Get().VisitedCount();
   for (auto _ : state) {
     title->SetText("Player " + std::to_string(n++ % 100));
     scene.Step(list);
     benchmark::DoNotOptimize(list.Size());
   }
-  CountAllocations(state, before);
+  CountAllocations(state, before, visited);
 }
 BENCHMARK(ScrollingListRelayout)->Name("frame/list_relayout")->Unit(benchmark::kMicrosecond);
 
@@ -220,12 +223,12 @@ void ScrollingGrid(benchmark::State& state) {
   UiScene scene(kGridScene, "Canvas/Grid");
   DrawList list;
   scene.Cycle(list);
-  uint64_t before = bench::Allocations();
+  uint64_t before = bench::Allocations(), visited = UiSystem::Get().VisitedCount();
   for (auto _ : state) {
     scene.Step(list);
     benchmark::DoNotOptimize(list.Size());
   }
-  CountAllocations(state, before);
+  CountAllocations(state, before, visited);
   state.counters["commands"] = static_cast<double>(list.Size());
 }
 BENCHMARK(ScrollingGrid)->Name("frame/grid")->Unit(benchmark::kMicrosecond);
@@ -264,12 +267,12 @@ void Countdowns(benchmark::State& state) {
     UiSystem::Get().BuildDrawList(list);
   };
   tick();
-  uint64_t before = bench::Allocations();
+  uint64_t before = bench::Allocations(), visited = UiSystem::Get().VisitedCount();
   for (auto _ : state) {
     tick();
     benchmark::DoNotOptimize(list.Size());
   }
-  CountAllocations(state, before);
+  CountAllocations(state, before, visited);
   state.counters["commands"] = static_cast<double>(list.Size());
 }
 BENCHMARK(Countdowns)->Name("frame/countdowns")->Unit(benchmark::kMicrosecond);

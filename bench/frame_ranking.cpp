@@ -78,13 +78,15 @@ void Ranking(benchmark::State& state) {
   if (scene.rows != kRows + 2) state.SkipWithError("the ranking does not hold its 500 rows");
   if (scene.scroll->Offset().y <= 0) state.SkipWithError("the ranking did not scroll to the own team");
   for (int i = 0; i < 60; ++i) scene.Step(list);
-  uint64_t before = bench::Allocations();
+  uint64_t before = bench::Allocations(), visited = UiSystem::Get().VisitedCount();
   for (auto _ : state) {
     scene.Step(list);
     benchmark::DoNotOptimize(list.Size());
   }
   state.counters["allocs"] =
       benchmark::Counter(static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
+  state.counters["visited"] = benchmark::Counter(static_cast<double>(UiSystem::Get().VisitedCount() - visited),
+                                                 benchmark::Counter::kAvgIterations);
   state.counters["commands"] = static_cast<double>(list.Size());
 }
 BENCHMARK(Ranking)->Name("frame/ranking")->Unit(benchmark::kMicrosecond);

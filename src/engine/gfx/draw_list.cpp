@@ -32,6 +32,7 @@ bool DrawList::SkipRoom() {
   c.skip = static_cast<uint32_t>(gap);
   c.text.run.reset();
   c.mesh.reset();
+  c.noted.reset();
   skipped_ += gap;
   write_ = tail_;
   return true;
@@ -59,12 +60,12 @@ size_t DrawList::KeepMoved(size_t from, size_t to, Vec2 d) {
   // The run moves up past the offset's two commands: it alone moves, and the room left goes on to what follows.
   if (tail_ - write_ < 2) Widen(2 - (tail_ - write_));
   size_t at = write_;
-  cmds_[write_++] = {DrawCmd::Kind::PushOffset, {}, {}, nullptr, {d.x, d.y, 0, 0}, 1};
+  cmds_[write_++] = {DrawCmd::Kind::PushOffset, {}, {}, nullptr, {d.x, d.y, 0, 0}, 1, 0, nullptr};
   std::move(cmds_.begin() + tail_, cmds_.begin() + tail_ + n, cmds_.begin() + write_);
   write_ += n;
   tail_ += n;
   consumed_ = to;
-  cmds_[write_++] = {DrawCmd::Kind::PopOffset, {}, {}, nullptr, {}, 1};
+  cmds_[write_++] = {DrawCmd::Kind::PopOffset, {}, {}, nullptr, {}, 1, 0, nullptr};
   return at;
 }
 
@@ -87,24 +88,37 @@ void DrawList::Widen(size_t n) {
   tail_ += more;
 }
 
+void DrawCmd::Move(Vec2 d) {
+  switch (kind) {
+    case Kind::Quad:
+      quad.rect.x += d.x;
+      quad.rect.y += d.y;
+      break;
+    case Kind::Text: text.origin = {text.origin.x + d.x, text.origin.y + d.y}; break;
+    case Kind::PushClip:
+      clip.x += d.x;
+      clip.y += d.y;
+      break;
+    default: break;
+  }
+}
+
 std::vector<DrawCmd> DrawList::Placed() const {
   std::vector<DrawCmd> out;
   std::vector<Vec2> offsets;
   Vec2 at{0, 0};
-  for (size_t i = 0; i < cmds_.size(); i = Next(i)) {
-    const DrawCmd& c = cmds_[i];
+  ForEach([&](const DrawCmd& c) {
     switch (c.kind) {
-      case DrawCmd::Kind::Skip: continue;
       case DrawCmd::Kind::PushOffset:
         offsets.push_back(at);
         at = {at.x + c.clip.x, at.y + c.clip.y};
-        continue;
+        return;
       case DrawCmd::Kind::PopOffset:
         if (!offsets.empty()) {
           at = offsets.back();
           offsets.pop_back();
         }
-        continue;
+        return;
       default: break;
     }
     DrawCmd& d = out.emplace_back(c);
@@ -121,7 +135,7 @@ std::vector<DrawCmd> DrawList::Placed() const {
       for (auto& v : mesh->vertices) v.pos = {v.pos.x + at.x, v.pos.y + at.y};
       d.mesh = std::move(mesh);
     }
-  }
+  });
   return out;
 }
 

@@ -77,7 +77,8 @@ struct DrawCmd {
     EndLayer,
     PushOffset,
     PopOffset,
-    Skip
+    Skip,
+    Noted
   } kind;
   QuadCmd quad;
   TextCmd text;
@@ -85,6 +86,13 @@ struct DrawCmd {
   Rect clip;             // PushClip: the clip rectangle (intersected with the current one); PushOffset: x, y
   float layerAlpha = 1;  // EndLayer: the layer's opacity; BeginLayer: blur radius in pixels, 0 none
   uint32_t skip = 0;     // Skip: this command and the `skip` - 1 after it draw nothing
+  /// Noted: commands an object drew before, noted aside, drawn here as they stand moved by `clip`'s x and y, each
+  /// as drawing them anew there writes them (an offset among them moves nothing itself). One command stands for
+  /// them, so that an object drawn again from its note writes one command, not a copy of each.
+  std::shared_ptr<const std::vector<DrawCmd>> noted;
+
+  /// This command moved by `d`: a quad's rectangle, a text's origin, a clip; an offset moves what it holds.
+  void Move(Vec2 d);
 };
 
 /// The commands of a frame. A list may be built again in place: the builder keeps runs of the commands it holds
@@ -93,7 +101,9 @@ struct DrawCmd {
 /// position inside them (nested offsets add up). Where commands before a kept run were dropped, the run stays where
 /// it stands and the room left before it becomes one `Skip` command, so that a row leaving the top of a grid does
 /// not move the commands of every row after it; a reader steps over a `Skip` and the commands it covers
-/// (`Next`). The skipped room is held to the size of what is drawn: past that, kept runs move up to close it.
+/// (`Next`). The skipped room is held to the size of what is drawn: past that, kept runs move up to close it. An
+/// object drawn again from the commands it noted aside writes one `Noted` command that holds them, moved; readers
+/// see them through `ForEach` and `Placed`.
 class DrawList {
  public:
   void Quad(const QuadCmd& q) { Slot(DrawCmd::Kind::Quad).quad = q; }
@@ -108,8 +118,12 @@ class DrawList {
   /// Moves what follows, up to the matching `PopOffset`, by `d` pixels.
   void PushOffset(Vec2 d) { Slot(DrawCmd::Kind::PushOffset).clip = {d.x, d.y, 0, 0}; }
   void PopOffset() { Slot(DrawCmd::Kind::PopOffset); }
-  /// Writes `c`, a command of another list (an object's commands noted aside when it was drawn), as the next one.
-  void Copy(const DrawCmd& c) { Slot(c.kind, false) = c; }
+  /// Draws `cmds`, commands noted aside when an object drew them, moved by `d`, as one command (`Kind::Noted`).
+  void Noted(std::shared_ptr<const std::vector<DrawCmd>> cmds, Vec2 d) {
+    DrawCmd& c = Slot(DrawCmd::Kind::Noted);
+    c.clip = {d.x, d.y, 0, 0};
+    c.noted = std::move(cmds);
+  }
   void Clear() {
     cmds_.clear();
     rebuilding_ = false;
@@ -119,12 +133,18 @@ class DrawList {
   const std::vector<DrawCmd>& Commands() const { return cmds_; }
   /// The index of the command to read after the one at `i`.
   size_t Next(size_t i) const { return i + (cmds_[i].kind == DrawCmd::Kind::Skip ? cmds_[i].skip : 1); }
-  /// Calls `f` with each command that draws or frames drawing, in order.
+  /// Calls `f` with each command that draws or frames drawing, in order; a noted run's commands come moved.
   template <class F>
   void ForEach(F&& f) const {
-    for (size_t i = 0; i < cmds_.size(); i = Next(i))
-      if (cmds_[i].kind != DrawCmd::Kind::Skip) f(cmds_[i]);
+    for (size_t i = 0; i < cmds_.size(); i = Next(i)) {
+      const DrawCmd& c = cmds_[i];
+      if (c.kind == DrawCmd::Kind::Noted)
+        EachNoted(c, f);
+      else if (c.kind != DrawCmd::Kind::Skip)
+        f(c);
+    }
   }
+  /// How many commands the list holds, skipped room among them and a noted run one.
   size_t Size() const { return cmds_.size(); }
   /// How many of the commands are skipped room.
   size_t Skipped() const { return skipped_; }
@@ -160,9 +180,8 @@ class DrawList {
 
  private:
   /// The next command, as a new one of kind `k` stands: written where it goes, not built beside and moved there.
-  /// A command taken from the room of old ones is cleared of what the old one held, unless the caller writes it
-  /// whole (`blank` false).
-  DrawCmd& Slot(DrawCmd::Kind k, bool blank = true) {
+  /// A command taken from the room of old ones is cleared of what the old one held.
+  DrawCmd& Slot(DrawCmd::Kind k) {
     DrawCmd* c;
     if (!rebuilding_) {
       c = &cmds_.emplace_back();
@@ -172,7 +191,7 @@ class DrawList {
     } else {
       if (write_ == tail_) Widen(1);
       c = &cmds_[write_++];
-      if (blank) Blank(*c, k);
+      Blank(*c, k);
     }
     c->kind = k;
     return *c;
@@ -182,9 +201,20 @@ class DrawList {
     if (k != DrawCmd::Kind::Quad || c.kind != DrawCmd::Kind::Quad) c.quad = {};
     c.text = {};
     c.mesh.reset();
+    c.noted.reset();
     c.clip = {};
     c.layerAlpha = 1;
     c.skip = 0;
+  }
+  template <class F>
+  static void EachNoted(const DrawCmd& c, F& f) {
+    DrawCmd moved;
+    Vec2 d{c.clip.x, c.clip.y};
+    for (const DrawCmd& n : *c.noted) {
+      moved = n;
+      moved.Move(d);
+      f(static_cast<const DrawCmd&>(moved));
+    }
   }
   void Widen(size_t n);
   /// Drops the old commands from `consumed_` to `to`, counting the skipped room among them.

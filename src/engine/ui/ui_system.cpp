@@ -60,6 +60,12 @@ bool Intersect(const Rect& a, const Rect& b, Rect& out) {
   return x1 > x0 && y1 > y0;
 }
 
+/// Whether `r` lies wholly in `clip`, as a mask's clip cut from it leaves it whole.
+bool Within(const Rect& r, const Rect& clip) {
+  Rect met;
+  return Intersect(clip, r, met) && met.w == r.w && met.h == r.h;
+}
+
 class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
  public:
   UiSystemImpl() {
@@ -433,9 +439,14 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       bool unit = false;         // drawn whole, as a row of a long list is
       bool searched = false;     // its children were searched for the clip: [childFrom, childTo) were drawn
       bool whole = false;        // it keeps: its parent may keep it with its own
-      // Below it, an object searched for the clip drew only some of its children: it is kept whole only while
+                           // Below it, an object searched for the clip drew only some of its children: it is kept whole
+                           // only while
       // nothing was shifted since (a scroll step changes which children are in the clip, and marks nothing).
       bool searchedBelow = false;
+      // Its own commands, those before its children's (its mask's clip among them), follow its rectangle alone:
+      // drawn anew for what moved below it, it keeps them where it has not moved.
+      bool ownKeeps = false;
+      bool masked = false;  // it drew its children under its mask
       uint32_t childFrom = 0, childTo = 0;
       // Searched: where the commands of each child in [childFrom, childTo) begin, from `visitedFrom`, and where the
       // last one's end, so that the children still in the clip when others enter or leave it are kept as one run.
@@ -443,10 +454,11 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       Vec2 at;  // its top-left corner in pixels when drawn anew
       float sx = 0, sy = 0, alpha = 0;
       // An entry of a searched object (a grid's card, a list's row) drawn anew notes its commands aside, where they
-      // follow its rectangle alone, so that when it comes into the clip again with nothing marked since, they are
-      // copied, moved, rather than drawn again from its subtree. They hold its texts' runs and its fills,
-      // which take new glyphs and amounts in place as the list's commands do.
-      std::vector<DrawCmd> noted;
+      // follow its rectangle alone, so that when it comes into the clip again with nothing marked since, one
+      // command that holds them, moved, stands for them rather than a drawing of its subtree. They hold its texts'
+      // runs and its fills, which take new glyphs and amounts in place as the list's commands do. A list may hold
+      // them past a new note: the note is then made afresh, not written over.
+      std::shared_ptr<std::vector<DrawCmd>> noted;
       Vec2 notedAt;               // its top-left corner in pixels when noted
       uint64_t notedChanges = 0;  // `Object::Changes()` when noted
       bool hasNoted = false;
@@ -1105,8 +1117,14 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     partial_ = false;
     // The children's commands in the list being rebuilt, as they stood.
     Carry below{known ? d.visited : 0, known ? oldFrom + (d.wrapped ? 1 : 0) - d.visitedFrom : 0};
+    // Drawn anew for what moved below it (the rows of a list it holds, scrolled) where it stands as it drew, at the
+    // same scale and opacity, with its mask's clip as then: what it drew itself is kept as it stands.
+    bool ownKept = known && d.ownKeeps && !d.wrapped && d.own > 0 && d.masked == masks && px.x == d.at.x &&
+                   px.y == d.at.y && d.sx == s.frame.sx && d.sy == s.frame.sy && d.alpha == s.alpha &&
+                   (!masks || unit || !s.hasClip || Within(px, s.clip)) && oldFrom >= 0 &&
+                   out.CanKeep(oldFrom, oldFrom + d.own);
     // What it drew itself before its children: the room its new commands take.
-    if (known) Drop(out, oldFrom + (d.wrapped ? 1 : 0) + d.own);
+    if (known && !ownKept) Drop(out, oldFrom + (d.wrapped ? 1 : 0) + d.own);
     // What was kept moved before moves again (a scrolled list's content): drawn anew, it keeps its offset's place,
     // so that the next step sets the offset rather than moving the commands after it.
     bool wrap = known && d.wrapped;
@@ -1114,7 +1132,9 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     if (wrap) out.PushOffset({0, 0});
     uint32_t at = static_cast<uint32_t>(out.Cursor());
     bool keeps = true;
-    for (Graphic* g : p.graphics) {
+    if (ownKept) start = at = static_cast<uint32_t>(out.Keep(oldFrom, oldFrom + d.own));
+    for (size_t gi = 0, gn = ownKept ? 0 : p.graphics.size(); gi < gn; ++gi) {
+      Graphic* g = p.graphics[gi];
       if (!g->ActiveAndEnabled()) continue;
       // A backdrop across the column goes on across the sides beside it; its commands are drawn anew each build.
       bool across =
@@ -1132,16 +1152,17 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       keeps = keeps && recording_ && g->Retained() && !across;
     }
     uint32_t own = static_cast<uint32_t>(out.Cursor()) - at;
+    bool ownKeeps = keeps;
     if (masks) {
       Rect clipped = px;
       if (!unit && s.hasClip && !Intersect(s.clip, px, clipped)) {
-        keeps = false;
+        keeps = ownKeeps = false;
       } else {
-        keeps = keeps && (unit || !s.hasClip || (clipped.w == px.w && clipped.h == px.h));
+        keeps = ownKeeps = keeps && (unit || !s.hasClip || (clipped.w == px.w && clipped.h == px.h));
         s.clip = clipped;
         s.hasClip = true;
         s.columnClip = false;
-        out.PushClip(s.clip);
+        if (!ownKept) out.PushClip(s.clip);
         own = static_cast<uint32_t>(out.Cursor()) - at;
         keeps = DrawChildren(o, s, unit, searched, from, to, below, at, out) && keeps;
         if (known) Drop(out, oldTo);
@@ -1175,6 +1196,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     d.alpha = s.alpha;
     // A parent that keeps this object's commands keeps its children's search with them, while nothing shifts.
     d.searchedBelow = searchedBelow;
+    d.ownKeeps = ownKeeps;
+    d.masked = masks;
     d.whole = keeps;
     d.hasNoted = false;
     if (entry && keeps && unit && !searched && !searchedBelow && !masks)
@@ -1188,12 +1211,15 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   /// Notes aside the commands [from, to) the object just drew, its offset's own left out.
   [[gnu::noinline]] void Note(Parts::Drawn& d, size_t from, size_t to, const DrawList& out) {
     if (to - from > kNotedCommands) return;
-    d.noted.clear();
+    if (!d.noted || d.noted.use_count() > 1)
+      d.noted = std::make_shared<std::vector<DrawCmd>>();
+    else
+      d.noted->clear();
     const std::vector<DrawCmd>& cmds = out.Commands();
     for (size_t i = from; i < to; i = out.Next(i)) {
       // A mesh's vertices would have to be copied to move it.
-      if (cmds[i].kind == DrawCmd::Kind::Mesh) return;
-      if (cmds[i].kind != DrawCmd::Kind::Skip) d.noted.push_back(cmds[i]);
+      if (cmds[i].kind == DrawCmd::Kind::Mesh || cmds[i].kind == DrawCmd::Kind::Noted) return;
+      if (cmds[i].kind != DrawCmd::Kind::Skip) d.noted->push_back(cmds[i]);
     }
     d.notedAt = d.at;
     d.notedChanges = Object::Changes();
@@ -1201,38 +1227,19 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   }
 
   /// Draws an entry from the commands it noted, moved from where it drew them to `px`: what it drew follows its
-  /// rectangle alone and nothing was marked since, so these are the commands drawing it anew writes. They stand
-  /// as drawn anew, at its new place; its children's commands are not in the list.
+  /// rectangle alone and nothing was marked since, so these are the commands drawing it anew writes. One command
+  /// holds them, moved from the noted place each time, so that no rounding gathers however often it comes back; it
+  /// stands as drawn anew, at its new place, and its children's commands are not in the list.
   [[gnu::noinline]] bool DrawNoted(Parts::Drawn& d, const Rect& px, DrawList& out) {
-    float dx = px.x - d.notedAt.x, dy = px.y - d.notedAt.y;
     uint32_t start = static_cast<uint32_t>(out.Cursor());
-    for (const DrawCmd& c : d.noted) {
-      if (dx == 0 && dy == 0) {
-        out.Copy(c);
-        continue;
-      }
-      // Moved from the noted place each time, so that no rounding gathers however often it comes back.
-      moved_ = c;
-      switch (c.kind) {
-        case DrawCmd::Kind::Quad:
-          moved_.quad.rect.x += dx;
-          moved_.quad.rect.y += dy;
-          break;
-        case DrawCmd::Kind::Text: moved_.text.origin = {c.text.origin.x + dx, c.text.origin.y + dy}; break;
-        case DrawCmd::Kind::PushClip:
-          moved_.clip.x += dx;
-          moved_.clip.y += dy;
-          break;
-        default: break;  // an offset moves what it holds, which is moved itself
-      }
-      out.Copy(moved_);
-    }
-    moved_.text.run.reset();
-    moved_.quad.liveFill.reset();
+    out.Noted(d.noted, {px.x - d.notedAt.x, px.y - d.notedAt.y});
     d.build = build_;
     d.visited = 0;
     d.from = d.visitedFrom = start;
     d.to = static_cast<uint32_t>(out.Cursor());
+    // Drawn anew later, it drops the one command as its own, and draws what it holds anew.
+    d.own = d.to - d.from;
+    d.ownKeeps = false;
     d.wrapped = false;
     d.at = {px.x, px.y};
     return d.whole;
@@ -1577,7 +1584,6 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   uint64_t shiftedAtBuild_ = 0;  // `shifted` when it was built
   bool still_ = false;           // nothing was shifted since the last build
   bool keeping_ = false;         // the list being built holds the last build's commands
-  DrawCmd moved_;                // a noted command as it is copied, moved
   bool partial_ = false;         // what was drawn of the object being drawn holds a search that left children out
 };
 

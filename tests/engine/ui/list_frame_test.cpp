@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 
+#include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/scroll_view.h"
@@ -444,7 +445,94 @@ TEST_F(KeptGridTest, ACardComingBackIntoTheClipIsCopiedFromWhatItDrew) {
   }
   EXPECT_GE(entered, 3) << "rows came back into the clip";
   EXPECT_LE(most, 4u + 5) << "a card a row, not its icon and name";
+  // Each card that came back stands in the list as one command holding what it drew, not as a copy of each.
+  size_t read = 0, noted = 0;
+  for (size_t i = 0; i < kept.Size(); i = kept.Next(i)) {
+    read += kept.Commands()[i].kind != DrawCmd::Kind::Skip;
+    noted += kept.Commands()[i].kind == DrawCmd::Kind::Noted;
+  }
+  EXPECT_GE(noted, 5u) << "a row of cards came back";
+  EXPECT_LT(read, kept.Placed().size()) << "the commands the list holds, against those it draws";
   ExpectAsANewList(kept, "rows came back into the clip");
+}
+
+/// A graphic that fills its rectangle, may be kept, and counts its drawings.
+class CountedSheet : public Graphic {
+ public:
+  void Draw(DrawContext& ctx) override {
+    ++draws;
+    QuadCmd q;
+    q.rect = ctx.pixels;
+    ctx.list.Quad(q);
+  }
+  bool Retained() const override { return true; }
+  int draws = 0;
+};
+TOLVA_COMPONENT(CountedSheet, "countedSheet");
+
+// A list in a masked panel, both with a backdrop of their own, beside a panel of its own.
+constexpr const char* kFramedScene = R"(
+- name: Canvas
+  canvas: {}
+  anchor: fill
+  children:
+    - name: Panel
+      anchor: fill
+      inset: [0, 0, 300, 0]
+      countedSheet: {}
+      mask: {}
+      children:
+        - name: List
+          anchor: fill
+          inset: [0, 100, 0, 0]
+          countedSheet: {}
+          scroll: {content: "@Canvas/Panel/List/Content"}
+          children:
+            - name: Content
+              anchor: top
+              column: {fit: true, gap: 8, pad: 16}
+              children:
+                - repeat: 60
+                  name: "Row{=index}"
+                  height: 100
+                  image: {}
+    - {name: Aside, anchor: bottom, height: 300, countedSheet: {}}
+)";
+
+class FramedListTest : public tolva::testing::SceneFixture {
+ protected:
+  void SetUp() override { Load(kFramedScene); }
+  void Steps(float dy, int n) {
+    auto& list = Get<ScrollView>("Canvas/Panel/List");
+    for (int i = 0; i < n; ++i) {
+      list.SetOffset({0, list.Offset().y + dy});
+      Frame();
+      UiSystem::Get().BuildDrawList(kept, true);
+    }
+  }
+  int Draws() {
+    return Get<CountedSheet>("Canvas/Panel").draws + Get<CountedSheet>("Canvas/Panel/List").draws +
+           Get<CountedSheet>("Canvas/Aside").draws;
+  }
+  DrawList kept;
+};
+
+TEST_F(FramedListTest, AScrollStepKeepsWhatTheListsFramesDrew) {
+  // Rows enter and leave the list's clip; the panel and the list above them draw nothing of their own again.
+  Steps(7, 3);
+  int draws = Draws();
+  Steps(7, 40);
+  EXPECT_EQ(Draws(), draws) << "the backdrops were drawn again";
+  ExpectAsANewList(kept, "rows entered and left under the framed list");
+  // A change draws the screen anew, backdrops and all; then the steps keep them again.
+  Find("Canvas/Panel")->MarkDrawDirty();
+  Frame();
+  draws = Draws();
+  Steps(7, 1);
+  EXPECT_EQ(Draws(), draws + 3) << "the change";
+  Steps(7, 20);
+  EXPECT_EQ(Draws(), draws + 3) << "the steps after it";
+  ExpectAsANewList(kept, "steps after a change");
 }
 
 TEST_F(KeptGridTest, AKeptGridDrawsAsANewOne) {
@@ -474,7 +562,7 @@ TEST_F(KeptGridTest, AKeptGridDrawsAsANewOne) {
     ExpectAsANewList(kept, c.what);
     // The room kept runs leave behind is counted, and stays within the size of what is drawn.
     size_t read = 0;
-    kept.ForEach([&](const DrawCmd&) { ++read; });
+    for (size_t i = 0; i < kept.Size(); i = kept.Next(i)) read += kept.Commands()[i].kind != DrawCmd::Kind::Skip;
     EXPECT_EQ(kept.Skipped(), kept.Size() - read) << c.what;
     EXPECT_LE(kept.Skipped(), read + 256) << c.what;
   }
