@@ -390,11 +390,11 @@ void Server::CheckpointWhole() {
     // SQLite refuses a checkpoint at once while another one runs: the next commit tries again, once the one beside
     // the writer has ended, and that one starts no other meanwhile.
     std::lock_guard lock(checkpointMutex_);
+    wholeDue_ = true;
     if (checkpointRunning_) {
       ++times_.wholeCheckpointsPut.count;
       return;
     }
-    wholeDue_ = true;
   }
   const Spending spending(times_.wholeCheckpoints);
   {

@@ -316,7 +316,8 @@ class Server {
   std::mutex checkpointMutex_;
   std::condition_variable checkpointWanted_;
   bool checkpointDue_ = false, stopping_ = false;
-  // The one beside the writer runs; the writer moves the log whole and the one beside it starts none meanwhile.
+  // The one beside the writer runs; a whole checkpoint is due, from the commit that finds the log past kCheckpointSelf
+  // pages until it has run, and the one beside the writer starts none meanwhile.
   bool checkpointRunning_ = false, wholeDue_ = false;
   /// Moves the whole log into the database (past kCheckpointSelf pages, after a commit, under the writer's lock),
   /// holding new reading runs back while it does, unless the checkpoint beside the writer runs.
