@@ -7,7 +7,6 @@
 
 #include <zlib.h>
 
-#include <array>
 #include <boost/json.hpp>
 #include <cerrno>
 #include <chrono>
