@@ -206,18 +206,20 @@ bool Db::Checkpoint() {
   return true;
 }
 
-bool Db::CheckpointWhole() {
+bool Db::CheckpointWhole(const std::function<void()>& waiting) {
   // The wait polls a few times a millisecond: the readers it waits for take a few milliseconds, and the writer is
   // held for all of it. The busy timeout's own sleeps grow to 100 ms each, past the end of those readers.
   struct Wait {
     Db* db;
+    const std::function<void()>* waiting;
     std::chrono::steady_clock::time_point until;
-  } wait{this, std::chrono::steady_clock::now() + kBusyTimeout};
+  } wait{this, &waiting, std::chrono::steady_clock::now() + kBusyTimeout};
   sqlite3_busy_handler(
       db_,
       [](void* arg, int) {
         auto& w = *static_cast<Wait*>(arg);
         if (std::chrono::steady_clock::now() >= w.until) return 0;
+        if (*w.waiting) (*w.waiting)();
         w.db->pause_();
         return 1;
       },

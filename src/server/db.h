@@ -143,8 +143,8 @@ class Db {
   /// and then for every reader to read from the database alone, so that the next commit writes the log from its
   /// start. Readers that overlap one another without a pause hold a passive checkpoint back for good, and the log
   /// would grow for as long as they do. Not to be called within a transaction of this connection. False when it
-  /// gave up waiting.
-  bool CheckpointWhole();
+  /// gave up waiting. `waiting` is called before each pause of the wait.
+  bool CheckpointWhole(const std::function<void()>& waiting = {});
   /// What CheckpointWhole does between two looks at the readers it waits for (200 µs of sleep; tests count them).
   void PauseWhileWaiting(std::function<void()> pause) { pause_ = std::move(pause); }
   /// How long a statement waits for a lock that another connection holds before it fails.

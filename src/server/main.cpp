@@ -38,16 +38,19 @@ bool ParseHostPort(const std::string& text, HostPort& out) {
 void PrintWriterTimes(const tolva::server::WriterTimes& t) {
   auto line = [](const std::string& what, const tolva::server::WriterTimes::Spent& s) {
     const double count = s.count ? static_cast<double>(s.count) : 1.0;
-    std::printf("writer %s: %llu, %.1f ms in all, %.3f ms each", what.c_str(), static_cast<unsigned long long>(s.count),
-                s.ms, s.ms / count);
+    std::printf("writer %s: %llu, %.1f ms in all (%.1f ms on a processor), %.3f ms each", what.c_str(),
+                static_cast<unsigned long long>(s.count), s.ms, s.cpuMs, s.ms / count);
     if (s.logPages > 0) std::printf("; %.0f pages of the log, %.1f each", s.logPages, s.logPages / count);
     std::printf("\n");
   };
-  std::printf("writer lock held: %.1f ms in all, in %llu runs of queued turns\n", t.heldMs,
-              static_cast<unsigned long long>(t.runs));
+  std::printf("writer lock held: %.1f ms in all (%.1f ms on a processor), in %llu runs of queued turns\n", t.heldMs,
+              t.heldCpuMs, static_cast<unsigned long long>(t.runs));
   line("turns", t.turns);
   line("commits", t.commits);
   line("whole checkpoints", t.wholeCheckpoints);
+  line("whole checkpoints put off", t.wholeCheckpointsPut);
+  line("reads held for them", t.readsHeld);
+  line("reads let end", t.readsDrained);
   std::printf("writer's log started over: %llu times\n", static_cast<unsigned long long>(t.logStartedOver));
   for (const auto& [route, spent] : t.turnsByRoute) line("turns of " + route, spent);
   std::fflush(stdout);

@@ -266,20 +266,30 @@ void ReplaceSessionId(std::string& body, std::string_view from, std::string_view
     body.replace(at, before.size(), head + std::string(to) + "\"");
 }
 
-/// Adds the time from its making to its end to `into`, once (a turn's work, a commit, a whole checkpoint).
+/// The processor time of the calling thread so far.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+/// Adds the time from its making to its end to `into`, once (a turn's work, a commit, a whole checkpoint), and the
+/// thread's processor time within it.
 class Spending {
  public:
   explicit Spending(WriterTimes::Spent& into) : into_(into) {}
-  ~Spending() { into_.Add(Ms()); }
+  ~Spending() { into_.Add(Ms(), CpuMs()); }
   Spending(const Spending&) = delete;
   Spending& operator=(const Spending&) = delete;
   double Ms() const {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_).count();
   }
+  double CpuMs() const { return ThreadCpuMs() - cpuStarted_; }
 
  private:
   WriterTimes::Spent& into_;
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+  double cpuStarted_ = ThreadCpuMs();
 };
 
 /// How long, and how many per session, the answers of paying requests are kept for resent copies. A session's
@@ -334,8 +344,7 @@ Server::Server(ServerOptions options) : options_(std::move(options)) {
     }
     logPages_ = pages;
     if (pages >= kCheckpointSelf) {
-      const Spending spending(times_.wholeCheckpoints);
-      Guarded("checkpoint", [&] { db_->CheckpointWhole(); });
+      CheckpointWhole();
     } else if (pages >= kCheckpointBeside) {
       std::lock_guard lock(checkpointMutex_);
       checkpointDue_ = true;
@@ -362,12 +371,80 @@ void Server::Checkpoints() {
       checkpointWanted_.wait(lock, [&] { return checkpointDue_ || stopping_; });
       if (stopping_) return;
       checkpointDue_ = false;
+      // The writer is moving the log whole: it moves these pages too.
+      if (wholeDue_) continue;
+      checkpointRunning_ = true;
     }
     Guarded("checkpoint", [&] {
       if (!db) db = std::make_unique<Db>(options_.dataDir / "server.db");
       db->Checkpoint();
     });
+    std::lock_guard lock(checkpointMutex_);
+    checkpointRunning_ = false;
   }
+}
+
+void Server::CheckpointWhole() {
+  {
+    // SQLite refuses a checkpoint at once while another one runs: the next commit tries again, once the one beside
+    // the writer has ended, and that one starts no other meanwhile.
+    std::lock_guard lock(checkpointMutex_);
+    wholeDue_ = true;
+    if (checkpointRunning_) {
+      ++times_.wholeCheckpointsPut.count;
+      return;
+    }
+  }
+  const Spending spending(times_.wholeCheckpoints);
+  {
+    // New reading runs wait until the log has been moved, and those running are let end. Their snapshots are older
+    // than the last commit, and new runs, finding every mark of a snapshot in the log taken by them, would share the
+    // newest of those older ones and hold it on past the end of the runs that took it: the checkpoint waited for
+    // a moment when no run held it, with the writer held all along.
+    HoldReads hold(*this, times_.readsHeld);
+    if (options_.whileReadsHeld) options_.whileReadsHeld();
+    {
+      const Spending draining(times_.readsDrained);
+      hold.Drain(kDrainReads);
+    }
+    // A reader that the wait still finds (another program's, or a run slower than the drain) is waited for with
+    // the new runs let in again.
+    Guarded("checkpoint", [&] { db_->CheckpointWhole([&] { hold.Release(); }); });
+  }
+  std::lock_guard lock(checkpointMutex_);
+  wholeDue_ = false;
+}
+
+Server::HoldReads::HoldReads(Server& server, WriterTimes::Spent& into)
+    : server_(server), into_(into), started_(std::chrono::steady_clock::now()) {
+  std::lock_guard lock(server_.readingMutex_);
+  server_.readsHeld_ = true;
+}
+
+void Server::HoldReads::Drain(std::chrono::milliseconds atMost) {
+  std::unique_lock lock(server_.readingMutex_);
+  server_.readingChanged_.wait_for(lock, atMost, [&] { return server_.readingRuns_ == 0; });
+}
+
+void Server::HoldReads::Release() {
+  {
+    std::lock_guard lock(server_.readingMutex_);
+    if (!server_.readsHeld_) return;
+    server_.readsHeld_ = false;
+  }
+  into_.Add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_).count());
+  server_.readingChanged_.notify_all();
+}
+
+Server::ReadingRun::ReadingRun(Server& server) : server_(server) {
+  std::unique_lock lock(server_.readingMutex_);
+  server_.readingChanged_.wait(lock, [&] { return !server_.readsHeld_; });
+  ++server_.readingRuns_;
+}
+
+Server::ReadingRun::~ReadingRun() {
+  std::lock_guard lock(server_.readingMutex_);
+  if (--server_.readingRuns_ == 0 && server_.readsHeld_) server_.readingChanged_.notify_all();
 }
 
 void Server::ReloadConfig() {
@@ -534,6 +611,7 @@ std::shared_ptr<Server::Batch> Server::Turn(Call& call, const std::function<bool
 void Server::RunQueued(Queued& first) {
   std::unique_lock lock(mutex_);
   const auto took = std::chrono::steady_clock::now();
+  const double cpuTook = ThreadCpuMs();
   std::unique_lock waiting(waitingMutex_);
   // A hand-over to another thread wakes it and waits for a processor for it: the leader runs on until the batch of
   // its own turn has ended, which its answer waits for in any case, and hands over only then.
@@ -559,6 +637,7 @@ void Server::RunQueued(Queued& first) {
   }
   waiting.unlock();
   times_.heldMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - took).count();
+  times_.heldCpuMs += ThreadCpuMs() - cpuTook;
   ++times_.runs;
 }
 
@@ -616,7 +695,7 @@ void Server::RunTurn(Queued& turn) {
     for (auto& action : call.afterCommit_) batch->afterCommit.push_back(std::move(action));
     if (call.newAccounts_ > 0) batch->newAccounts[call.in.address] += call.newAccounts_;
   }
-  times_.turnsByRoute[call.route].Add(spending.Ms());
+  times_.turnsByRoute[call.route].Add(spending.Ms(), spending.CpuMs());
 }
 
 WriterTimes Server::Writer() {
@@ -727,6 +806,7 @@ std::optional<Answer> Server::TryReading(const Route& route, const Incoming& in,
   if (!db) db = std::make_unique<Db>(options_.dataDir / "server.db", Db::Access::ReadOnly);
   std::optional<Answer> a;
   {
+    const ReadingRun run(*this);
     std::shared_lock settings(settings_);
     std::map<std::string, std::any> none;
     Call call(*this, in, name, &none);

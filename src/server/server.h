@@ -100,6 +100,9 @@ struct ServerOptions {
   int passwordHashesAtOnce = 0;
   /// Called outside the lock between two turns of one request (tests watch the turns with it).
   std::function<void()> betweenTurns = {};
+  /// Called under the writer's lock once a whole checkpoint holds new reading runs back, before it lets those in
+  /// progress end (tests).
+  std::function<void()> whileReadsHeld = {};
   /// The writer's turns that queued up share one commit; a batch is committed once it holds the turns that
   /// were waiting when it opened (those that queued up during the sync before it), when nobody waits for a turn,
   /// and at the latest when it is this old or holds this many turns. The writers waiting are at most one a
@@ -134,16 +137,22 @@ struct WriterTimes {
     double ms = 0;
     /// Pages of the log written (commits), or the turns' shares of their batches' pages.
     double logPages = 0;
-    void Add(double spentMs) {
+    /// Of `ms`, the time the thread ran on a processor: the rest it waited (for a processor, the disk or a reader).
+    double cpuMs = 0;
+    void Add(double spentMs, double spentCpuMs = 0) {
       count += 1;
       ms += spentMs;
+      cpuMs += spentCpuMs;
     }
   };
   Spent turns, commits, wholeCheckpoints;
+  /// Whole checkpoints put off to the next commit, the one beside the writer running; the time new reading runs
+  /// were held back for them, and the part of it that the runs in progress took to end.
+  Spent wholeCheckpointsPut, readsHeld, readsDrained;
   std::map<std::string, Spent> turnsByRoute;
   /// The lock held in all, and the runs of queued turns: each run is one thread's, from taking the lock to letting
   /// it go.
-  double heldMs = 0;
+  double heldMs = 0, heldCpuMs = 0;
   uint64_t runs = 0;
   /// How often a commit wrote the log from its start.
   uint64_t logStartedOver = 0;
@@ -307,6 +316,47 @@ class Server {
   std::mutex checkpointMutex_;
   std::condition_variable checkpointWanted_;
   bool checkpointDue_ = false, stopping_ = false;
+  // The one beside the writer runs; a whole checkpoint is due, from the commit that finds the log past kCheckpointSelf
+  // pages until it has run, and the one beside the writer starts none meanwhile.
+  bool checkpointRunning_ = false, wholeDue_ = false;
+  /// Moves the whole log into the database (past kCheckpointSelf pages, after a commit, under the writer's lock),
+  /// holding new reading runs back while it does, unless the checkpoint beside the writer runs.
+  void CheckpointWhole();
+  /// How long a whole checkpoint waits for the reading runs in progress to end before it waits in SQLite's way.
+  static constexpr std::chrono::milliseconds kDrainReads{100};
+  // The reading runs in progress (`readingRuns_`), and whether new ones wait (`readsHeld_`), under `readingMutex_`.
+  std::mutex readingMutex_;
+  std::condition_variable readingChanged_;
+  int readingRuns_ = 0;
+  bool readsHeld_ = false;
+  /// One reading run, from before its transaction begins to after it ends: it waits while reads are held back.
+  class ReadingRun {
+   public:
+    explicit ReadingRun(Server& server);
+    ~ReadingRun();
+    ReadingRun(const ReadingRun&) = delete;
+    ReadingRun& operator=(const ReadingRun&) = delete;
+
+   private:
+    Server& server_;
+  };
+  /// Holds new reading runs back from its making until Release or its end.
+  class HoldReads {
+   public:
+    /// Adds the time reads were held to `into` on release.
+    HoldReads(Server& server, WriterTimes::Spent& into);
+    ~HoldReads() { Release(); }
+    HoldReads(const HoldReads&) = delete;
+    HoldReads& operator=(const HoldReads&) = delete;
+    /// Waits, up to `atMost`, for the runs in progress to end.
+    void Drain(std::chrono::milliseconds atMost);
+    void Release();
+
+   private:
+    Server& server_;
+    WriterTimes::Spent& into_;
+    std::chrono::steady_clock::time_point started_;
+  };
   std::thread checkpointer_;
 };
 

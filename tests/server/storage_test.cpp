@@ -147,6 +147,70 @@ TEST_F(ServerTest, TheLogStaysBoundedWhileReadersOverlapWithoutAPause) {
   EXPECT_LT(fs::file_size(LogOf(file)), 8u << 20);
 }
 
+// Reading runs in progress hold every mark of a snapshot in the log, each at an older commit than the last. A new run
+// finding none free shares the newest of them and holds it on past the end of the runs that took it: with runs that
+// overlap without a pause the whole checkpoint found no moment when the mark was free, and the log never started
+// over. The checkpoint now holds new runs back and lets those in progress end.
+TEST_F(ServerTest, AWholeCheckpointHoldsNewReadingRunsBackAndLetsThoseInProgressEnd) {
+  server.reset();
+  std::mutex m;
+  std::condition_variable changed;
+  int reading = 0, released = 0;  // runs that took their snapshot, and those let end, in the order they took it
+  std::vector<std::thread> runs;
+  auto options = Options();
+  options.extraRoutes = [&](Routes& r) {
+    r.Post("test/hold",
+           [&](Call& call) -> Reply {
+             call.Database().Prepare("SELECT count(*) FROM accounts").Step();
+             std::unique_lock lock(m);
+             const int mine = ++reading;
+             changed.notify_all();
+             changed.wait(lock, [&] { return released >= mine; });
+             return Reply::Json("{}");
+           },
+           {.access = Access::Open, .reads = true});
+    r.Post("test/grow",
+           [&](Call& call) -> Reply {
+             call.Database().Prepare("CREATE TABLE IF NOT EXISTS grown (b BLOB)").Run();
+             const int64_t bytes = boost::json::parse(call.in.body).at("bytes").as_int64();
+             call.Database().Prepare("INSERT INTO grown VALUES (randomblob(?1))").Bind(bytes).Run();
+             return Reply::Json("{}");
+           },
+           {.access = Access::Open});
+  };
+  auto hold = [&] {
+    const int before = reading;
+    runs.emplace_back([&] { EXPECT_EQ(Post("/test/hold", "{}").status, 200); });
+    std::unique_lock lock(m);
+    changed.wait(lock, [&] { return reading > before; });
+  };
+  auto release = [&](int upTo) {
+    std::lock_guard lock(m);
+    released = upTo;
+    changed.notify_all();
+  };
+  // Once new runs are held back, a fifth one comes, and the four before it end.
+  bool fifth = false;
+  options.whileReadsHeld = [&] {
+    if (std::exchange(fifth, true)) return;
+    runs.emplace_back([&] { EXPECT_EQ(Post("/test/hold", "{}").status, 200); });
+    release(4);
+  };
+  server = std::make_unique<Server>(options);
+  // Four runs, each on a snapshot of its own.
+  for (int n = 0; n < 4; ++n) {
+    ASSERT_EQ(Post("/test/grow", R"({"bytes":1000})").status, 200);
+    hold();
+  }
+  // Some 1,700 pages of the log in one commit: the writer moves the log whole after it.
+  ASSERT_EQ(Post("/test/grow", R"({"bytes":7000000})").status, 200);
+  ASSERT_EQ(Post("/test/grow", R"({"bytes":1000})").status, 200);
+  EXPECT_EQ(server->Writer().logStartedOver, 1u) << "the checkpoint gave up waiting";
+  EXPECT_TRUE(fifth);
+  release(5);
+  for (auto& t : runs) t.join();
+}
+
 TEST_F(ServerTest, ASecondServerOnTheFolderRefusesToStartAndTheFirstServesOn) {
   Signed me = Login("device-a");
   ASSERT_EQ(Ping(me, 1), 1);
