@@ -39,8 +39,8 @@ CurveKey Tangented(const std::vector<CurveKey>& keys, size_t i, KeyFrameTweenTyp
   return k;
 }
 
-/// The value of an entry's curve at `time`, evaluated on the one segment that holds it.
-float Evaluate(const CachedTimelineData& e, float time) {
+/// The value of an entry's curve at `time`, evaluated on the one segment that holds it (written into `segment`).
+float Evaluate(const CachedTimelineData& e, float time, Curve& segment) {
   const auto& keys = e.animationCurve.Keys();
   if (keys.empty()) return 0;
   if (!(time > keys.front().time)) return keys.front().value;
@@ -48,7 +48,7 @@ float Evaluate(const CachedTimelineData& e, float time) {
   auto next = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const CurveKey& k) { return t < k.time; });
   size_t b = static_cast<size_t>(next - keys.begin());
   const KeyFrameTweenType before = e.TypeOf(b - 1), at = e.TypeOf(b), after = e.TypeOf(b + 1);
-  Curve segment;
+  segment.Clear();
   segment.Add(Tangented(keys, b - 1, before, at));
   segment.Add(Tangented(keys, b, at, after));
   return segment.Evaluate(time);
@@ -87,11 +87,30 @@ std::map<int, KeyFrameTweenType> CachedTimelineData::Overrides() const {
   return out;
 }
 
+int KeyList::Add(CurveKey key) {
+  if (!std::isfinite(key.time)) return -1;
+  if (keys_.empty() || keys_.back().time < key.time) {
+    keys_.push_back(key);
+    return static_cast<int>(keys_.size()) - 1;
+  }
+  auto at =
+      std::lower_bound(keys_.begin(), keys_.end(), key.time, [](const CurveKey& k, float t) { return k.time < t; });
+  if (at->time == key.time) return -1;
+  const int index = static_cast<int>(at - keys_.begin());
+  keys_.insert(at, key);
+  return index;
+}
+
 Curve TangentedCurve(const CachedTimelineData& e) {
-  const auto& keys = e.animationCurve.Keys();
   Curve out;
-  for (size_t i = 0; i < keys.size(); ++i) out.Add(Tangented(keys, i, e.TypeOf(i), e.TypeOf(i + 1)));
+  WriteTangentedCurve(e, out);
   return out;
+}
+
+void WriteTangentedCurve(const CachedTimelineData& e, Curve& out) {
+  const auto& keys = e.animationCurve.Keys();
+  out.Clear();
+  for (size_t i = 0; i < keys.size(); ++i) out.Add(Tangented(keys, i, e.TypeOf(i), e.TypeOf(i + 1)));
 }
 
 TimelineBuilder::TimelineBuilder(Timeline& timelineAsset) : _timelineAsset(&timelineAsset) { ClearTimeline(); }
@@ -111,7 +130,11 @@ void TimelineBuilder::ClearTimeline() {
 CachedTimelineData* TimelineBuilder::Entry(std::string_view trackName, std::string_view variable,
                                            KeyFrameTweenType type) {
   _key.assign(trackName).append(variable);
-  if (auto it = _animationCurves.find(_key); it != _animationCurves.end()) return &it->second;
+  if (_lastEntry && *_lastEntryKey == _key) return _lastEntry;
+  if (auto it = _animationCurves.find(_key); it != _animationCurves.end()) {
+    _lastEntryKey = &it->first;
+    return _lastEntry = &it->second;
+  }
   Timeline* tl = _timelineAsset.get();
   TimelineTrack* track = tl ? tl->Find(trackName) : nullptr;
   if (!track) {
@@ -128,7 +151,9 @@ CachedTimelineData* TimelineBuilder::Entry(std::string_view trackName, std::stri
   data.channel = channel;
   data.keyFrameTweenType = type;
   data.variableName = std::string(variable);
-  return &_animationCurves.emplace(_key, std::move(data)).first->second;
+  auto made = _animationCurves.emplace(_key, std::move(data)).first;
+  _lastEntryKey = &made->first;
+  return _lastEntry = &made->second;
 }
 
 void TimelineBuilder::SetAnimationCurve(std::string_view trackName, std::string_view variable, CurveKey key,
@@ -154,15 +179,14 @@ void TimelineBuilder::AddKeyFrame(CurveKey key, CachedTimelineData& e, KeyFrameT
     LogUtils::LogWarning("Key without a finite value dropped on " + e.timelineClip + e.variableName);
     return;
   }
-  Curve& curve = e.animationCurve;
-  if (!curve.Add(key)) {
+  int at = e.animationCurve.Add(key);
+  if (at < 0) {
     key.time += kCollisionStep;
+    at = e.animationCurve.Add(key);
     // Taken twice: the key is dropped, and nothing else moves.
-    if (!curve.Add(key)) return;
+    if (at < 0) return;
   }
-  const auto& keys = curve.Keys();
-  auto at = std::lower_bound(keys.begin(), keys.end(), key.time, [](const CurveKey& k, float t) { return k.time < t; });
-  e.keyFrameTypes.insert(e.keyFrameTypes.begin() + (at - keys.begin()), type);
+  e.keyFrameTypes.insert(e.keyFrameTypes.begin() + at, type);
 }
 
 void TimelineBuilder::SetTrackData(std::string_view trackName, const Curve& curve, float startTime, float endTime,
@@ -173,9 +197,13 @@ void TimelineBuilder::SetTrackData(std::string_view trackName, const Curve& curv
 void TimelineBuilder::SetAxes(std::string_view trackName, std::string_view field, float time, Vec3 v,
                               KeyFrameTweenType type) {
   _key.assign(trackName).append(field);
-  auto it = _axes.find(_key);
-  if (it == _axes.end()) it = _axes.emplace(_key, std::array<CachedTimelineData*, 3>{}).first;
-  std::array<CachedTimelineData*, 3>& axes = it->second;
+  if (!_lastAxes || *_lastAxesKey != _key) {
+    auto it = _axes.find(_key);
+    if (it == _axes.end()) it = _axes.emplace(_key, Axes{}).first;
+    _lastAxesKey = &it->first;
+    _lastAxes = &it->second;
+  }
+  Axes& axes = *_lastAxes;
   static constexpr std::string_view kSuffix[] = {".x", ".y", ".z"};
   const float values[] = {v.x, v.y, v.z};
   for (int a = 0; a < 3; ++a) {
@@ -243,11 +271,9 @@ void TimelineBuilder::AddAudioClip(std::string_view trackName, float time, std::
 }
 
 float TimelineBuilder::ValueAt(std::string_view trackName, std::string_view variable, float time) const {
-  std::string key;
-  key.reserve(trackName.size() + variable.size());
-  key.append(trackName).append(variable);
-  auto it = _animationCurves.find(key);
-  return it == _animationCurves.end() ? 0 : Evaluate(it->second, time);
+  _readKey.assign(trackName).append(variable);
+  auto it = _animationCurves.find(_readKey);
+  return it == _animationCurves.end() ? 0 : Evaluate(it->second, time, _segment);
 }
 
 float TimelineBuilder::GetTrackData(std::string_view trackName, float time) const {
@@ -264,7 +290,8 @@ void TimelineBuilder::BuildTimeline() {
   if (!tl) return;
   for (auto& [key, e] : _animationCurves) {
     // The cache keeps the keys as written; tangents are derived from the tween types at each build.
-    if (TimelineTrack* track = tl->Find(e.timelineClip)) track->SetCurve(e.channel, TangentedCurve(e));
+    // Written in place: the clip's curve keeps its storage from the build before.
+    if (TimelineTrack* track = tl->Find(e.timelineClip)) WriteTangentedCurve(e, track->Clip().curves.at(e.channel));
   }
 }
 
@@ -272,7 +299,7 @@ void TimelineBuilder::ClearTimelineBeforeTime(float time) {
   for (auto& [key, e] : _animationCurves) {
     const auto& keys = e.animationCurve.Keys();
     if (keys.empty()) continue;
-    float at = Evaluate(e, time);
+    float at = Evaluate(e, time, _segment);
     if (keys.size() == 1) {
       // The key moves to the cut and keeps its type.
       e.animationCurve.Clear();
@@ -290,15 +317,11 @@ void TimelineBuilder::ClearTimelineBeforeTime(float time) {
     }
     // A key holding the value at the cut leads the kept keys, so the stretch up to the first of them starts
     // where the curve stood; the kept keys and their tween types follow unchanged.
-    bool lead = first->time > time;
-    Curve kept;
-    if (lead) kept.Add({time, at, 0, 0});
-    for (auto it = first; it != keys.end(); ++it) kept.Add(*it);
-    std::vector<KeyFrameTweenType> types;
-    if (lead) types.push_back(e.keyFrameTweenType);
-    types.insert(types.end(), e.keyFrameTypes.begin() + dropped, e.keyFrameTypes.end());
-    e.animationCurve = std::move(kept);
-    e.keyFrameTypes = std::move(types);
+    const bool lead = first->time > time;
+    e.animationCurve.DropFront(static_cast<size_t>(dropped));
+    if (lead) e.animationCurve.Add({time, at, 0, 0});
+    e.keyFrameTypes.erase(e.keyFrameTypes.begin(), e.keyFrameTypes.begin() + dropped);
+    if (lead) e.keyFrameTypes.insert(e.keyFrameTypes.begin(), e.keyFrameTweenType);
   }
 }
 

@@ -33,12 +33,29 @@ struct TimedPosition {
   friend bool operator==(const TimedPosition&, const TimedPosition&) = default;
 };
 
+/// Keys in time order, at most one at a time and every time finite: the keys of a track variable as written.
+/// Keys mostly arrive in time order, so adding one after the last costs no search.
+class KeyList {
+ public:
+  const std::vector<CurveKey>& Keys() const { return keys_; }
+  bool Empty() const { return keys_.empty(); }
+  size_t Size() const { return keys_.size(); }
+  /// Inserts in time order and returns the key's index; -1 (nothing added) for a time that is taken or not finite.
+  int Add(CurveKey key);
+  void Clear() { keys_.clear(); }
+  /// Drops the first `count` keys.
+  void DropFront(size_t count) { keys_.erase(keys_.begin(), keys_.begin() + static_cast<std::ptrdiff_t>(count)); }
+
+ private:
+  std::vector<CurveKey> keys_;
+};
+
 /// The cached keys of one track variable.
 struct CachedTimelineData {
   /// The track whose clip receives the curve, and the channel of that clip.
   std::string timelineClip;
   int channel = 0;
-  Curve animationCurve;
+  KeyList animationCurve;
   /// The type given with the first key written for this variable.
   KeyFrameTweenType keyFrameTweenType = KeyFrameTweenType::STEPPED;
   std::string variableName;
@@ -124,17 +141,31 @@ class TimelineBuilder {
   void AddKeyFrame(CurveKey key, CachedTimelineData& entry, KeyFrameTweenType type);
   float ValueAt(std::string_view trackName, std::string_view variable, float time) const;
 
+  using Axes = std::array<CachedTimelineData*, 3>;
+
   Handle<Timeline> _timelineAsset;
+  /// Entries are never removed, so pointers to them (and to their keys) stay valid.
   std::unordered_map<std::string, CachedTimelineData> _animationCurves;
   /// The entries of a field's three axes, by track name + field: a vector key looks its track up once, not once
   /// an axis. An axis stays null until its entry exists (a track that is missing is asked for again, and logged).
-  std::unordered_map<std::string, std::array<CachedTimelineData*, 3>> _axes;
+  std::unordered_map<std::string, Axes> _axes;
   /// The cache key being looked up: one buffer for all the keys written, rather than a string each.
   std::string _key;
+  /// The entry and the axes written last, with their keys: a run of keys on one track (a walk, a fade) finds
+  /// its entry without hashing its name again.
+  CachedTimelineData* _lastEntry = nullptr;
+  const std::string* _lastEntryKey = nullptr;
+  Axes* _lastAxes = nullptr;
+  const std::string* _lastAxesKey = nullptr;
+  /// For reads: the key looked up and the one segment evaluated, kept so that a read allocates nothing.
+  mutable std::string _readKey;
+  mutable Curve _segment;
 };
 
 /// The curve of an entry with the tangents its tween types give: what BuildTimeline writes.
 Curve TangentedCurve(const CachedTimelineData& entry);
+/// Writes that curve into `out`, which keeps its storage.
+void WriteTangentedCurve(const CachedTimelineData& entry, Curve& out);
 
 /// The clip channel that a variable suffix addresses on a track of `kind`, or -1.
 int ChannelForVariable(TrackKind kind, std::string_view variable);
