@@ -12,9 +12,9 @@ namespace {
 /// Seconds a key moves past one already at its time (the engine's tracks use the same step).
 constexpr float kCollisionStep = 0.05f;
 
-/// Key i with the tangents its own type (arriving) and the next key's type (leaving) give.
-CurveKey Tangented(const std::vector<CurveKey>& keys, size_t i, KeyFrameTweenType type, KeyFrameTweenType nextType) {
-  CurveKey k = keys[i];
+/// Gives `k`, a copy of key i, the tangents its own type (arriving) and the next key's type (leaving) give.
+void SetTangents(CurveKey& k, const std::vector<CurveKey>& keys, size_t i, KeyFrameTweenType type,
+                 KeyFrameTweenType nextType) {
   if (i == 0) {
     k.inTangent = 0;
   } else {
@@ -36,6 +36,12 @@ CurveKey Tangented(const std::vector<CurveKey>& keys, size_t i, KeyFrameTweenTyp
     }
   }
   k.autoTangents = false;
+}
+
+/// Key i with those tangents.
+CurveKey Tangented(const std::vector<CurveKey>& keys, size_t i, KeyFrameTweenType type, KeyFrameTweenType nextType) {
+  CurveKey k = keys[i];
+  SetTangents(k, keys, i, type, nextType);
   return k;
 }
 
@@ -87,30 +93,35 @@ std::map<int, KeyFrameTweenType> CachedTimelineData::Overrides() const {
   return out;
 }
 
-int KeyList::Add(CurveKey key) {
-  if (!std::isfinite(key.time)) return -1;
-  if (keys_.empty() || keys_.back().time < key.time) {
-    keys_.push_back(key);
-    return static_cast<int>(keys_.size()) - 1;
+int KeyList::Insert(float time, float value, float inTangent, float outTangent) {
+  if (!std::isfinite(time)) return -1;
+  if (keys_.empty()) {
+    keys_.emplace_back(time, value, inTangent, outTangent, false);
+    return 0;
   }
-  auto at =
-      std::lower_bound(keys_.begin(), keys_.end(), key.time, [](const CurveKey& k, float t) { return k.time < t; });
-  if (at->time == key.time) return -1;
+  auto at = std::lower_bound(keys_.begin(), keys_.end(), time, [](const CurveKey& k, float t) { return k.time < t; });
+  if (at->time == time) return -1;
   const int index = static_cast<int>(at - keys_.begin());
-  keys_.insert(at, key);
+  keys_.insert(at, CurveKey{time, value, inTangent, outTangent, false});
   return index;
 }
 
 Curve TangentedCurve(const CachedTimelineData& e) {
   Curve out;
-  WriteTangentedCurve(e, out);
+  std::vector<CurveKey> scratch;
+  WriteTangentedCurve(e, out, scratch);
   return out;
 }
 
-void WriteTangentedCurve(const CachedTimelineData& e, Curve& out) {
+void WriteTangentedCurve(const CachedTimelineData& e, Curve& out, std::vector<CurveKey>& scratch) {
   const auto& keys = e.animationCurve.Keys();
+  // All keys first, then the curve: a key handed on right after it was built would be read back (the curve takes
+  // it by value) before its stores have landed, which stalls every key.
+  scratch.clear();
+  for (size_t i = 0; i < keys.size(); ++i)
+    SetTangents(scratch.emplace_back(keys[i]), keys, i, e.TypeOf(i), e.TypeOf(i + 1));
   out.Clear();
-  for (size_t i = 0; i < keys.size(); ++i) out.Add(Tangented(keys, i, e.TypeOf(i), e.TypeOf(i + 1)));
+  for (const CurveKey& k : scratch) out.Add(k);
 }
 
 TimelineBuilder::TimelineBuilder(Timeline& timelineAsset) : _timelineAsset(&timelineAsset) { ClearTimeline(); }
@@ -156,9 +167,9 @@ CachedTimelineData* TimelineBuilder::Entry(std::string_view trackName, std::stri
   return _lastEntry = &made->second;
 }
 
-void TimelineBuilder::SetAnimationCurve(std::string_view trackName, std::string_view variable, CurveKey key,
+void TimelineBuilder::SetAnimationCurve(std::string_view trackName, std::string_view variable, float time, float value,
                                         KeyFrameTweenType type) {
-  if (CachedTimelineData* e = Entry(trackName, variable, type)) AddKeyFrame(key, *e, type);
+  if (CachedTimelineData* e = Entry(trackName, variable, type)) AddKeyFrame(*e, type, time, value);
 }
 
 void TimelineBuilder::SetAnimationCurve(std::string_view trackName, std::string_view variable, const Curve& curve,
@@ -169,24 +180,27 @@ void TimelineBuilder::SetAnimationCurve(std::string_view trackName, std::string_
     k.time = startTime + k.time * (endTime - startTime);
     k.value = startValue + k.value * (endValue - startValue);
     k.autoTangents = false;
-    AddKeyFrame(k, *e, KeyFrameTweenType::ANIMATIONCURVE);
+    AddKeyFrame(*e, KeyFrameTweenType::ANIMATIONCURVE, k.time, k.value, k.inTangent, k.outTangent);
   }
 }
 
-void TimelineBuilder::AddKeyFrame(CurveKey key, CachedTimelineData& e, KeyFrameTweenType type) {
+void TimelineBuilder::AddKeyFrame(CachedTimelineData& e, KeyFrameTweenType type, float time, float value,
+                                  float inTangent, float outTangent) {
   // A value that is no number would spoil both segments around it (and whatever reads them): it is not kept.
-  if (!std::isfinite(key.value)) {
+  if (!std::isfinite(value)) {
     LogUtils::LogWarning("Key without a finite value dropped on " + e.timelineClip + e.variableName);
     return;
   }
-  int at = e.animationCurve.Add(key);
+  int at = e.animationCurve.Add(time, value, inTangent, outTangent);
   if (at < 0) {
-    key.time += kCollisionStep;
-    at = e.animationCurve.Add(key);
+    at = e.animationCurve.Add(time + kCollisionStep, value, inTangent, outTangent);
     // Taken twice: the key is dropped, and nothing else moves.
     if (at < 0) return;
   }
-  e.keyFrameTypes.insert(e.keyFrameTypes.begin() + at, type);
+  if (static_cast<size_t>(at) == e.keyFrameTypes.size())
+    e.keyFrameTypes.push_back(type);
+  else
+    e.keyFrameTypes.insert(e.keyFrameTypes.begin() + at, type);
 }
 
 void TimelineBuilder::SetTrackData(std::string_view trackName, const Curve& curve, float startTime, float endTime,
@@ -212,7 +226,7 @@ void TimelineBuilder::SetAxes(std::string_view trackName, std::string_view field
       variable.append(kSuffix[a]);
       axes[a] = Entry(trackName, variable, type);
     }
-    if (axes[a]) AddKeyFrame(CurveKey{time, values[a]}, *axes[a], type);
+    if (axes[a]) AddKeyFrame(*axes[a], type, time, values[a]);
   }
 }
 
@@ -291,7 +305,8 @@ void TimelineBuilder::BuildTimeline() {
   for (auto& [key, e] : _animationCurves) {
     // The cache keeps the keys as written; tangents are derived from the tween types at each build.
     // Written in place: the clip's curve keeps its storage from the build before.
-    if (TimelineTrack* track = tl->Find(e.timelineClip)) WriteTangentedCurve(e, track->Clip().curves.at(e.channel));
+    if (TimelineTrack* track = tl->Find(e.timelineClip))
+      WriteTangentedCurve(e, track->Clip().curves.at(e.channel), _built);
   }
 }
 
@@ -303,7 +318,7 @@ void TimelineBuilder::ClearTimelineBeforeTime(float time) {
     if (keys.size() == 1) {
       // The key moves to the cut and keeps its type.
       e.animationCurve.Clear();
-      e.animationCurve.Add({time, at, 0, 0});
+      e.animationCurve.Add(time, at);
       continue;
     }
     auto first =
@@ -311,7 +326,7 @@ void TimelineBuilder::ClearTimelineBeforeTime(float time) {
     int dropped = static_cast<int>(first - keys.begin());
     if (first == keys.end()) {
       e.animationCurve.Clear();
-      e.animationCurve.Add({time, at, 0, 0});
+      e.animationCurve.Add(time, at);
       e.keyFrameTypes.assign(1, e.keyFrameTweenType);
       continue;
     }
@@ -319,7 +334,7 @@ void TimelineBuilder::ClearTimelineBeforeTime(float time) {
     // where the curve stood; the kept keys and their tween types follow unchanged.
     const bool lead = first->time > time;
     e.animationCurve.DropFront(static_cast<size_t>(dropped));
-    if (lead) e.animationCurve.Add({time, at, 0, 0});
+    if (lead) e.animationCurve.Add(time, at);
     e.keyFrameTypes.erase(e.keyFrameTypes.begin(), e.keyFrameTypes.begin() + dropped);
     if (lead) e.keyFrameTypes.insert(e.keyFrameTypes.begin(), e.keyFrameTweenType);
   }

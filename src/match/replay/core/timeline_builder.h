@@ -1,6 +1,7 @@
 #pragma once
 // The only writer of the match timelines: keyed values, curve shapes, signals and sounds on named tracks.
 #include <array>
+#include <cmath>
 #include <map>
 #include <string>
 #include <string_view>
@@ -41,12 +42,19 @@ class KeyList {
   bool Empty() const { return keys_.empty(); }
   size_t Size() const { return keys_.size(); }
   /// Inserts in time order and returns the key's index; -1 (nothing added) for a time that is taken or not finite.
-  int Add(CurveKey key);
+  /// The key is built in place from its parts.
+  int Add(float time, float value, float inTangent = 0, float outTangent = 0) {
+    if (keys_.empty() || !(keys_.back().time < time) || !std::isfinite(time))
+      return Insert(time, value, inTangent, outTangent);
+    keys_.emplace_back(time, value, inTangent, outTangent, false);
+    return static_cast<int>(keys_.size()) - 1;
+  }
   void Clear() { keys_.clear(); }
   /// Drops the first `count` keys.
   void DropFront(size_t count) { keys_.erase(keys_.begin(), keys_.begin() + static_cast<std::ptrdiff_t>(count)); }
 
  private:
+  int Insert(float time, float value, float inTangent, float outTangent);
   std::vector<CurveKey> keys_;
 };
 
@@ -92,7 +100,7 @@ class TimelineBuilder {
   void SetTrackData(std::string_view trackName, float time, T data, KeyFrameTweenType type) {
     static_assert(std::is_arithmetic_v<T>, "a track value is a bool or a number");
     float v = std::is_same_v<T, bool> ? (data ? 1.f : 0.f) : static_cast<float>(data);
-    SetAnimationCurve(trackName, "_variable", CurveKey{time, v}, type);
+    SetAnimationCurve(trackName, "_variable", time, v, type);
   }
   /// A curve shape drawn on the unit square, stretched over the time and value spans.
   void SetTrackData(std::string_view trackName, const Curve& curve, float startTime, float endTime, float startValue,
@@ -131,14 +139,17 @@ class TimelineBuilder {
   Timeline* timeline() const { return _timelineAsset.get(); }
 
  private:
-  void SetAnimationCurve(std::string_view trackName, std::string_view variable, CurveKey key, KeyFrameTweenType type);
+  void SetAnimationCurve(std::string_view trackName, std::string_view variable, float time, float value,
+                         KeyFrameTweenType type);
   void SetAnimationCurve(std::string_view trackName, std::string_view variable, const Curve& curve, float startTime,
                          float endTime, float startValue, float endValue);
   /// The entry of a track variable, created on first use; null (and logged) without a track or a clip.
   CachedTimelineData* Entry(std::string_view trackName, std::string_view variable, KeyFrameTweenType type);
   /// Writes one key on each of the three axes of `field` ("_variable", "_scaleVariable", "_rotateVariable").
   void SetAxes(std::string_view trackName, std::string_view field, float time, Vec3 v, KeyFrameTweenType type);
-  void AddKeyFrame(CurveKey key, CachedTimelineData& entry, KeyFrameTweenType type);
+  /// Keys take their parts one by one: a key passed whole goes through memory at every call.
+  void AddKeyFrame(CachedTimelineData& entry, KeyFrameTweenType type, float time, float value, float inTangent = 0,
+                   float outTangent = 0);
   float ValueAt(std::string_view trackName, std::string_view variable, float time) const;
 
   using Axes = std::array<CachedTimelineData*, 3>;
@@ -160,12 +171,13 @@ class TimelineBuilder {
   /// For reads: the key looked up and the one segment evaluated, kept so that a read allocates nothing.
   mutable std::string _readKey;
   mutable Curve _segment;
+  std::vector<CurveKey> _built;
 };
 
 /// The curve of an entry with the tangents its tween types give: what BuildTimeline writes.
 Curve TangentedCurve(const CachedTimelineData& entry);
-/// Writes that curve into `out`, which keeps its storage.
-void WriteTangentedCurve(const CachedTimelineData& entry, Curve& out);
+/// Writes that curve into `out`, which keeps its storage; `scratch` holds the keys on their way.
+void WriteTangentedCurve(const CachedTimelineData& entry, Curve& out, std::vector<CurveKey>& scratch);
 
 /// The clip channel that a variable suffix addresses on a track of `kind`, or -1.
 int ChannelForVariable(TrackKind kind, std::string_view variable);
