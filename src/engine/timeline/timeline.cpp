@@ -170,11 +170,13 @@ bool Timeline::RemoveTrack(std::string_view name) {
   if (!t || t == &Control()) return false;
   byName_.erase(t->name_);
   t->dead_ = true;
+  ++removals_;
   Sweep();
   return true;
 }
 
 void Timeline::ClearTracks() {
+  if (tracks_.size() > 1) ++removals_;
   for (size_t i = 1; i < tracks_.size(); ++i) {
     if (!tracks_[i]->dead_) byName_.erase(tracks_[i]->name_);
     tracks_[i]->dead_ = true;

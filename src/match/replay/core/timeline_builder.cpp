@@ -160,6 +160,7 @@ CachedTimelineData* TimelineBuilder::Entry(std::string_view trackName, std::stri
   CachedTimelineData data;
   data.timelineClip = std::string(trackName);
   data.channel = channel;
+  data.track = track;
   data.keyFrameTweenType = type;
   data.variableName = std::string(variable);
   auto made = _animationCurves.emplace(_key, std::move(data)).first;
@@ -302,11 +303,14 @@ Vec3 TimelineBuilder::GetPositionTrackData(std::string_view trackName, float tim
 void TimelineBuilder::BuildTimeline() {
   Timeline* tl = _timelineAsset.get();
   if (!tl) return;
+  // Each entry keeps its track; only after the timeline lost tracks are they looked up by name again.
+  const bool refind = tl->TrackRemovals() != _tracksFoundAt;
+  _tracksFoundAt = tl->TrackRemovals();
   for (auto& [key, e] : _animationCurves) {
+    if (refind) e.track = tl->Find(e.timelineClip);
     // The cache keeps the keys as written; tangents are derived from the tween types at each build.
     // Written in place: the clip's curve keeps its storage from the build before.
-    if (TimelineTrack* track = tl->Find(e.timelineClip))
-      WriteTangentedCurve(e, track->Clip().curves.at(e.channel), _built);
+    if (e.track) WriteTangentedCurve(e, e.track->Clip().curves.at(e.channel), _built);
   }
 }
 

@@ -63,6 +63,8 @@ struct CachedTimelineData {
   /// The track whose clip receives the curve, and the channel of that clip.
   std::string timelineClip;
   int channel = 0;
+  /// That track, as found when the timeline last lost a track (see TimelineBuilder::BuildTimeline).
+  TimelineTrack* track = nullptr;
   KeyList animationCurve;
   /// The type given with the first key written for this variable.
   KeyFrameTweenType keyFrameTweenType = KeyFrameTweenType::STEPPED;
@@ -172,6 +174,8 @@ class TimelineBuilder {
   mutable std::string _readKey;
   mutable Curve _segment;
   std::vector<CurveKey> _built;
+  /// The timeline's count of removed tracks when the entries' tracks were found.
+  uint64_t _tracksFoundAt = 0;
 };
 
 /// The curve of an entry with the tangents its tween types give: what BuildTimeline writes.
