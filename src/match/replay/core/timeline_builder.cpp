@@ -303,9 +303,9 @@ Vec3 TimelineBuilder::GetPositionTrackData(std::string_view trackName, float tim
 void TimelineBuilder::BuildTimeline() {
   Timeline* tl = _timelineAsset.get();
   if (!tl) return;
-  // Each entry keeps its track; only after the timeline lost tracks are they looked up by name again.
-  const bool refind = tl->TrackRemovals() != _tracksFoundAt;
-  _tracksFoundAt = tl->TrackRemovals();
+  // Each entry keeps its track; only after the timeline's tracks changed are they looked up by name again.
+  const bool refind = tl->TrackChanges() != _tracksFoundAt;
+  _tracksFoundAt = tl->TrackChanges();
   for (auto& [key, e] : _animationCurves) {
     if (refind) e.track = tl->Find(e.timelineClip);
     // The cache keeps the keys as written; tangents are derived from the tween types at each build.

@@ -63,7 +63,7 @@ struct CachedTimelineData {
   /// The track whose clip receives the curve, and the channel of that clip.
   std::string timelineClip;
   int channel = 0;
-  /// That track, as found when the timeline last lost a track (see TimelineBuilder::BuildTimeline).
+  /// That track, as found when the timeline's tracks last changed (see TimelineBuilder::BuildTimeline).
   TimelineTrack* track = nullptr;
   KeyList animationCurve;
   /// The type given with the first key written for this variable.
@@ -174,7 +174,7 @@ class TimelineBuilder {
   mutable std::string _readKey;
   mutable Curve _segment;
   std::vector<CurveKey> _built;
-  /// The timeline's count of removed tracks when the entries' tracks were found.
+  /// The timeline's count of track changes when the entries' tracks were found.
   uint64_t _tracksFoundAt = 0;
 };
 
