@@ -146,6 +146,7 @@ TimelineTrack* Timeline::AddTrack(std::string name, TrackKind kind) {
   if (Find(name)) return nullptr;
   tracks_.push_back(std::make_unique<TimelineTrack>(*this, std::move(name), kind));
   byName_.emplace(tracks_.back()->name_, tracks_.back().get());
+  ++trackChanges_;
   return tracks_.back().get();
 }
 
@@ -170,11 +171,13 @@ bool Timeline::RemoveTrack(std::string_view name) {
   if (!t || t == &Control()) return false;
   byName_.erase(t->name_);
   t->dead_ = true;
+  ++trackChanges_;
   Sweep();
   return true;
 }
 
 void Timeline::ClearTracks() {
+  if (tracks_.size() > 1) ++trackChanges_;
   for (size_t i = 1; i < tracks_.size(); ++i) {
     if (!tracks_[i]->dead_) byName_.erase(tracks_[i]->name_);
     tracks_[i]->dead_ = true;

@@ -213,6 +213,8 @@ class Timeline : public Entity {
   /// Removes every track but the built-in control track.
   void ClearTracks();
   const std::vector<std::unique_ptr<TimelineTrack>>& Tracks() const { return tracks_; }
+  /// Counts the tracks added and removed: while it stands still, a lookup by name finds what it found before.
+  uint64_t TrackChanges() const { return trackChanges_; }
   /// Keys that AddKey dropped since the last ClearDroppedKeys.
   const std::vector<DroppedKey>& DroppedKeys() const { return dropped_; }
   void ClearDroppedKeys() { dropped_.clear(); }
@@ -268,7 +270,8 @@ class Timeline : public Entity {
   double time_ = 0;
   float speed_ = 1;
   PlayState state_ = PlayState::Stopped;
-  uint64_t stops_ = 0;      // counts stops, so that a delivery notices one made by a receiver
+  uint64_t stops_ = 0;  // counts stops, so that a delivery notices one made by a receiver
+  uint64_t trackChanges_ = 0;
   int walking_ = 0;         // tracks are being written: removal waits
   bool following_ = false;  // guards against control tracks that form a loop
   bool delivering_ = false;

@@ -212,3 +212,15 @@ TEST_F(TimelineBuilderTest, AVectorKeyMeetsTheAxisCurvesOfItsTrackAndFindsATrack
   EXPECT_EQ(Entry("Flag_rotateVariable.z").animationCurve.Keys()[0].value, 6);
   EXPECT_EQ(builder.Cache().size(), 9u);
 }
+
+TEST_F(TimelineBuilderTest, ABuildFollowsTheTracksOfTheTimelineAsTheyGoAndCome) {
+  builder.SetTrackData("Gold", 0, 3, K::STEPPED);
+  builder.BuildTimeline();
+  ASSERT_TRUE(tl.RemoveTrack("Gold"));
+  builder.BuildTimeline();  // the entry's track is gone: nothing is written to it
+  tl.AddTrack("Gold", TrackKind::Float);
+  builder.SetTrackData("Gold", 1, 4, K::STEPPED);
+  builder.BuildTimeline();
+  EXPECT_EQ(Played("Gold", 0, 0), 3) << "a track of the same name, added later, receives the keys";
+  EXPECT_EQ(Played("Gold", 0, 1), 4);
+}

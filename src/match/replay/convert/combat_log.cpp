@@ -61,13 +61,13 @@ void CombatLogToTimelineConverter::TimeEvents(const pm::CombatLog& combat, const
       auto it = index.find(ev.actor());
       const int actorIndex = it == index.end() ? 0 : it->second;
       const float stagger = N > 0 ? (D / static_cast<float>(N)) * static_cast<float>(actorIndex) : 0.f;
-      TimedCombatEvent te;
+      // Made in its list: the event it holds is copied once.
+      TimedCombatEvent& te = list.emplace_back();
       te.entityId = ev.actor();
       te.combatEvent = ev;
       te.startTime = combat.start_time() + D * static_cast<float>(r) + stagger;
       te.duration = D;
       te.intraRoundIndex = inRound[ev.actor()]++;
-      list.push_back(te);
 
       const float t = te.startTime + D;
       for (auto& d : ev.player_outcome()) {

@@ -12,9 +12,9 @@ namespace {
 /// Seconds a key moves past one already at its time (the engine's tracks use the same step).
 constexpr float kCollisionStep = 0.05f;
 
-/// Key i with the tangents its own type (arriving) and the next key's type (leaving) give.
-CurveKey Tangented(const std::vector<CurveKey>& keys, size_t i, KeyFrameTweenType type, KeyFrameTweenType nextType) {
-  CurveKey k = keys[i];
+/// Gives `k`, a copy of key i, the tangents its own type (arriving) and the next key's type (leaving) give.
+void SetTangents(CurveKey& k, const std::vector<CurveKey>& keys, size_t i, KeyFrameTweenType type,
+                 KeyFrameTweenType nextType) {
   if (i == 0) {
     k.inTangent = 0;
   } else {
@@ -36,11 +36,17 @@ CurveKey Tangented(const std::vector<CurveKey>& keys, size_t i, KeyFrameTweenTyp
     }
   }
   k.autoTangents = false;
+}
+
+/// Key i with those tangents.
+CurveKey Tangented(const std::vector<CurveKey>& keys, size_t i, KeyFrameTweenType type, KeyFrameTweenType nextType) {
+  CurveKey k = keys[i];
+  SetTangents(k, keys, i, type, nextType);
   return k;
 }
 
-/// The value of an entry's curve at `time`, evaluated on the one segment that holds it.
-float Evaluate(const CachedTimelineData& e, float time) {
+/// The value of an entry's curve at `time`, evaluated on the one segment that holds it (written into `segment`).
+float Evaluate(const CachedTimelineData& e, float time, Curve& segment) {
   const auto& keys = e.animationCurve.Keys();
   if (keys.empty()) return 0;
   if (!(time > keys.front().time)) return keys.front().value;
@@ -48,7 +54,7 @@ float Evaluate(const CachedTimelineData& e, float time) {
   auto next = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const CurveKey& k) { return t < k.time; });
   size_t b = static_cast<size_t>(next - keys.begin());
   const KeyFrameTweenType before = e.TypeOf(b - 1), at = e.TypeOf(b), after = e.TypeOf(b + 1);
-  Curve segment;
+  segment.Clear();
   segment.Add(Tangented(keys, b - 1, before, at));
   segment.Add(Tangented(keys, b, at, after));
   return segment.Evaluate(time);
@@ -87,11 +93,35 @@ std::map<int, KeyFrameTweenType> CachedTimelineData::Overrides() const {
   return out;
 }
 
+int KeyList::Insert(float time, float value, float inTangent, float outTangent) {
+  if (!std::isfinite(time)) return -1;
+  if (keys_.empty()) {
+    keys_.emplace_back(time, value, inTangent, outTangent, false);
+    return 0;
+  }
+  auto at = std::lower_bound(keys_.begin(), keys_.end(), time, [](const CurveKey& k, float t) { return k.time < t; });
+  if (at->time == time) return -1;
+  const int index = static_cast<int>(at - keys_.begin());
+  keys_.insert(at, CurveKey{time, value, inTangent, outTangent, false});
+  return index;
+}
+
 Curve TangentedCurve(const CachedTimelineData& e) {
-  const auto& keys = e.animationCurve.Keys();
   Curve out;
-  for (size_t i = 0; i < keys.size(); ++i) out.Add(Tangented(keys, i, e.TypeOf(i), e.TypeOf(i + 1)));
+  std::vector<CurveKey> scratch;
+  WriteTangentedCurve(e, out, scratch);
   return out;
+}
+
+void WriteTangentedCurve(const CachedTimelineData& e, Curve& out, std::vector<CurveKey>& scratch) {
+  const auto& keys = e.animationCurve.Keys();
+  // All keys first, then the curve: a key handed on right after it was built would be read back (the curve takes
+  // it by value) before its stores have landed, which stalls every key.
+  scratch.clear();
+  for (size_t i = 0; i < keys.size(); ++i)
+    SetTangents(scratch.emplace_back(keys[i]), keys, i, e.TypeOf(i), e.TypeOf(i + 1));
+  out.Clear();
+  for (const CurveKey& k : scratch) out.Add(k);
 }
 
 TimelineBuilder::TimelineBuilder(Timeline& timelineAsset) : _timelineAsset(&timelineAsset) { ClearTimeline(); }
@@ -111,7 +141,11 @@ void TimelineBuilder::ClearTimeline() {
 CachedTimelineData* TimelineBuilder::Entry(std::string_view trackName, std::string_view variable,
                                            KeyFrameTweenType type) {
   _key.assign(trackName).append(variable);
-  if (auto it = _animationCurves.find(_key); it != _animationCurves.end()) return &it->second;
+  if (_lastEntry && *_lastEntryKey == _key) return _lastEntry;
+  if (auto it = _animationCurves.find(_key); it != _animationCurves.end()) {
+    _lastEntryKey = &it->first;
+    return _lastEntry = &it->second;
+  }
   Timeline* tl = _timelineAsset.get();
   TimelineTrack* track = tl ? tl->Find(trackName) : nullptr;
   if (!track) {
@@ -126,14 +160,17 @@ CachedTimelineData* TimelineBuilder::Entry(std::string_view trackName, std::stri
   CachedTimelineData data;
   data.timelineClip = std::string(trackName);
   data.channel = channel;
+  data.track = track;
   data.keyFrameTweenType = type;
   data.variableName = std::string(variable);
-  return &_animationCurves.emplace(_key, std::move(data)).first->second;
+  auto made = _animationCurves.emplace(_key, std::move(data)).first;
+  _lastEntryKey = &made->first;
+  return _lastEntry = &made->second;
 }
 
-void TimelineBuilder::SetAnimationCurve(std::string_view trackName, std::string_view variable, CurveKey key,
+void TimelineBuilder::SetAnimationCurve(std::string_view trackName, std::string_view variable, float time, float value,
                                         KeyFrameTweenType type) {
-  if (CachedTimelineData* e = Entry(trackName, variable, type)) AddKeyFrame(key, *e, type);
+  if (CachedTimelineData* e = Entry(trackName, variable, type)) AddKeyFrame(*e, type, time, value);
 }
 
 void TimelineBuilder::SetAnimationCurve(std::string_view trackName, std::string_view variable, const Curve& curve,
@@ -144,25 +181,27 @@ void TimelineBuilder::SetAnimationCurve(std::string_view trackName, std::string_
     k.time = startTime + k.time * (endTime - startTime);
     k.value = startValue + k.value * (endValue - startValue);
     k.autoTangents = false;
-    AddKeyFrame(k, *e, KeyFrameTweenType::ANIMATIONCURVE);
+    AddKeyFrame(*e, KeyFrameTweenType::ANIMATIONCURVE, k.time, k.value, k.inTangent, k.outTangent);
   }
 }
 
-void TimelineBuilder::AddKeyFrame(CurveKey key, CachedTimelineData& e, KeyFrameTweenType type) {
+void TimelineBuilder::AddKeyFrame(CachedTimelineData& e, KeyFrameTweenType type, float time, float value,
+                                  float inTangent, float outTangent) {
   // A value that is no number would spoil both segments around it (and whatever reads them): it is not kept.
-  if (!std::isfinite(key.value)) {
+  if (!std::isfinite(value)) {
     LogUtils::LogWarning("Key without a finite value dropped on " + e.timelineClip + e.variableName);
     return;
   }
-  Curve& curve = e.animationCurve;
-  if (!curve.Add(key)) {
-    key.time += kCollisionStep;
+  int at = e.animationCurve.Add(time, value, inTangent, outTangent);
+  if (at < 0) {
+    at = e.animationCurve.Add(time + kCollisionStep, value, inTangent, outTangent);
     // Taken twice: the key is dropped, and nothing else moves.
-    if (!curve.Add(key)) return;
+    if (at < 0) return;
   }
-  const auto& keys = curve.Keys();
-  auto at = std::lower_bound(keys.begin(), keys.end(), key.time, [](const CurveKey& k, float t) { return k.time < t; });
-  e.keyFrameTypes.insert(e.keyFrameTypes.begin() + (at - keys.begin()), type);
+  if (static_cast<size_t>(at) == e.keyFrameTypes.size())
+    e.keyFrameTypes.push_back(type);
+  else
+    e.keyFrameTypes.insert(e.keyFrameTypes.begin() + at, type);
 }
 
 void TimelineBuilder::SetTrackData(std::string_view trackName, const Curve& curve, float startTime, float endTime,
@@ -173,9 +212,13 @@ void TimelineBuilder::SetTrackData(std::string_view trackName, const Curve& curv
 void TimelineBuilder::SetAxes(std::string_view trackName, std::string_view field, float time, Vec3 v,
                               KeyFrameTweenType type) {
   _key.assign(trackName).append(field);
-  auto it = _axes.find(_key);
-  if (it == _axes.end()) it = _axes.emplace(_key, std::array<CachedTimelineData*, 3>{}).first;
-  std::array<CachedTimelineData*, 3>& axes = it->second;
+  if (!_lastAxes || *_lastAxesKey != _key) {
+    auto it = _axes.find(_key);
+    if (it == _axes.end()) it = _axes.emplace(_key, Axes{}).first;
+    _lastAxesKey = &it->first;
+    _lastAxes = &it->second;
+  }
+  Axes& axes = *_lastAxes;
   static constexpr std::string_view kSuffix[] = {".x", ".y", ".z"};
   const float values[] = {v.x, v.y, v.z};
   for (int a = 0; a < 3; ++a) {
@@ -184,7 +227,7 @@ void TimelineBuilder::SetAxes(std::string_view trackName, std::string_view field
       variable.append(kSuffix[a]);
       axes[a] = Entry(trackName, variable, type);
     }
-    if (axes[a]) AddKeyFrame(CurveKey{time, values[a]}, *axes[a], type);
+    if (axes[a]) AddKeyFrame(*axes[a], type, time, values[a]);
   }
 }
 
@@ -243,11 +286,9 @@ void TimelineBuilder::AddAudioClip(std::string_view trackName, float time, std::
 }
 
 float TimelineBuilder::ValueAt(std::string_view trackName, std::string_view variable, float time) const {
-  std::string key;
-  key.reserve(trackName.size() + variable.size());
-  key.append(trackName).append(variable);
-  auto it = _animationCurves.find(key);
-  return it == _animationCurves.end() ? 0 : Evaluate(it->second, time);
+  _readKey.assign(trackName).append(variable);
+  auto it = _animationCurves.find(_readKey);
+  return it == _animationCurves.end() ? 0 : Evaluate(it->second, time, _segment);
 }
 
 float TimelineBuilder::GetTrackData(std::string_view trackName, float time) const {
@@ -262,9 +303,14 @@ Vec3 TimelineBuilder::GetPositionTrackData(std::string_view trackName, float tim
 void TimelineBuilder::BuildTimeline() {
   Timeline* tl = _timelineAsset.get();
   if (!tl) return;
+  // Each entry keeps its track; only after the timeline's tracks changed are they looked up by name again.
+  const bool refind = tl->TrackChanges() != _tracksFoundAt;
+  _tracksFoundAt = tl->TrackChanges();
   for (auto& [key, e] : _animationCurves) {
+    if (refind) e.track = tl->Find(e.timelineClip);
     // The cache keeps the keys as written; tangents are derived from the tween types at each build.
-    if (TimelineTrack* track = tl->Find(e.timelineClip)) track->SetCurve(e.channel, TangentedCurve(e));
+    // Written in place: the clip's curve keeps its storage from the build before.
+    if (e.track) WriteTangentedCurve(e, e.track->Clip().curves.at(e.channel), _built);
   }
 }
 
@@ -272,11 +318,11 @@ void TimelineBuilder::ClearTimelineBeforeTime(float time) {
   for (auto& [key, e] : _animationCurves) {
     const auto& keys = e.animationCurve.Keys();
     if (keys.empty()) continue;
-    float at = Evaluate(e, time);
+    float at = Evaluate(e, time, _segment);
     if (keys.size() == 1) {
       // The key moves to the cut and keeps its type.
       e.animationCurve.Clear();
-      e.animationCurve.Add({time, at, 0, 0});
+      e.animationCurve.Add(time, at);
       continue;
     }
     auto first =
@@ -284,21 +330,17 @@ void TimelineBuilder::ClearTimelineBeforeTime(float time) {
     int dropped = static_cast<int>(first - keys.begin());
     if (first == keys.end()) {
       e.animationCurve.Clear();
-      e.animationCurve.Add({time, at, 0, 0});
+      e.animationCurve.Add(time, at);
       e.keyFrameTypes.assign(1, e.keyFrameTweenType);
       continue;
     }
     // A key holding the value at the cut leads the kept keys, so the stretch up to the first of them starts
     // where the curve stood; the kept keys and their tween types follow unchanged.
-    bool lead = first->time > time;
-    Curve kept;
-    if (lead) kept.Add({time, at, 0, 0});
-    for (auto it = first; it != keys.end(); ++it) kept.Add(*it);
-    std::vector<KeyFrameTweenType> types;
-    if (lead) types.push_back(e.keyFrameTweenType);
-    types.insert(types.end(), e.keyFrameTypes.begin() + dropped, e.keyFrameTypes.end());
-    e.animationCurve = std::move(kept);
-    e.keyFrameTypes = std::move(types);
+    const bool lead = first->time > time;
+    e.animationCurve.DropFront(static_cast<size_t>(dropped));
+    if (lead) e.animationCurve.Add(time, at);
+    e.keyFrameTypes.erase(e.keyFrameTypes.begin(), e.keyFrameTypes.begin() + dropped);
+    if (lead) e.keyFrameTypes.insert(e.keyFrameTypes.begin(), e.keyFrameTweenType);
   }
 }
 

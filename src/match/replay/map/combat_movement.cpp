@@ -1,8 +1,8 @@
 #include "match/replay/map/combat_movement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
-#include <set>
 
 #include "engine/world/transform_math.h"
 #include "framework/log_utils.h"
@@ -44,7 +44,21 @@ class Simulation {
     playStart_ = in.playLog.start_time();
     playEnd_ = playStart_ + in.playLog.duration();
     highlight_ = s.show_highlight();
-    participantSet_ = {in.participants.begin(), in.participants.end()};
+    // One slot for each participant, looked up once here rather than by id at every step.
+    for (pm::EntityId id : in.participants) {
+      int slot = SlotOf(id);
+      if (slot < 0) {
+        slot = static_cast<int>(slots_.size());
+        Slot& made = slots_.emplace_back();
+        made.id = id;
+        auto events = in.combatTiming.find(id);
+        if (events != in.combatTiming.end() && !events->second.empty()) made.events = &events->second;
+        if (auto death = in.deathTiming.find(id); death != in.deathTiming.end()) made.death = death->second;
+      }
+      order_.push_back(slot);
+    }
+    current_.resize(slots_.size());
+    next_.resize(slots_.size());
   }
 
   CombatMovementResult Run(TimelineBuilder& builder) {
@@ -87,23 +101,37 @@ class Simulation {
     return cfg_.GetMinionStartPosition(side, location_).value_or(PlaceWorld());
   }
 
-  // ---- events
-  std::vector<TimedCombatEvent>* Events(pm::EntityId id) {
-    auto it = in_.combatTiming.find(id);
-    return it == in_.combatTiming.end() || it->second.empty() ? nullptr : &it->second;
+  // ---- slots
+  /// What the simulation keeps of one participant.
+  struct Slot {
+    pm::EntityId id = pm::ENTITY_ID_UNSPECIFIED;
+    /// Its events; null when it has none.
+    std::vector<TimedCombatEvent>* events = nullptr;
+    std::optional<float> death;
+    /// Its path in the result, once it has an entry there.
+    MovementPath* path = nullptr;
+    bool done = false;
+  };
+  /// The participant's slot, or -1.
+  int SlotOf(pm::EntityId id) const {
+    for (size_t i = 0; i < slots_.size(); ++i)
+      if (slots_[i].id == id) return static_cast<int>(i);
+    return -1;
   }
+  /// The slot's path in the result, made (empty) on first use.
+  MovementPath& PathOf(Slot& slot) {
+    if (!slot.path) slot.path = &result_.movementPaths[slot.id];
+    return *slot.path;
+  }
+
+  // ---- events
   /// The last event already started at `m`.
-  TimedCombatEvent* Current(pm::EntityId id, float m) {
-    auto* events = Events(id);
-    if (!events) return nullptr;
+  static TimedCombatEvent* Current(const Slot& slot, float m) {
+    if (!slot.events) return nullptr;
     TimedCombatEvent* e = nullptr;
-    for (auto& ev : *events)
+    for (auto& ev : *slot.events)
       if (ev.startTime <= m) e = &ev;
     return e;
-  }
-  std::optional<float> DeathTime(pm::EntityId id) const {
-    auto it = in_.deathTiming.find(id);
-    return it == in_.deathTiming.end() ? std::nullopt : std::optional<float>(it->second);
   }
   bool Targeted(pm::EntityId id) const {
     for (const auto& round : in_.combatLog.rounds())
@@ -117,10 +145,7 @@ class Simulation {
   }
   /// Where a target stands now: a participant's current position, else (logged) its fixed position.
   Vec3 TargetPosition(pm::EntityId target) const {
-    if (participantSet_.count(target)) {
-      auto it = current_.find(target);
-      if (it != current_.end()) return it->second;
-    }
+    if (int slot = SlotOf(target); slot >= 0) return current_[static_cast<size_t>(slot)];
     LogUtils::LogWarningFormat("Target of event in combat is not a Combat Participant: {0}",
                                {EntityUtils::Name(target)});
     return Fixed(target);
@@ -134,17 +159,18 @@ class Simulation {
       Vec3 fixed = Fixed(target);
       return fixed - Direction(own, fixed) * 16;
     }
-    auto it = current_.find(target);
-    return it != current_.end() ? it->second : Fixed(target);
+    const int slot = SlotOf(target);
+    return slot >= 0 ? current_[static_cast<size_t>(slot)] : Fixed(target);
   }
 
   // ---- the steps
   void StartPositions() {
-    for (pm::EntityId id : in_.participants) {
+    for (int slot : order_) {
+      const pm::EntityId id = slots_[static_cast<size_t>(slot)].id;
       auto type = EntityUtils::GetEntityTypeFromEntityId(id);
       Vec3 p;
       if (type == pm::ENTITY_TYPE_PLAYER) {
-        auto* events = Events(id);
+        auto* events = slots_[static_cast<size_t>(slot)].events;
         Vec3 around = PreFight(id);
         if (events) {
           auto first = events->front().combatEvent.event_type();
@@ -159,35 +185,37 @@ class Simulation {
       } else {
         p = Fixed(id);
       }
-      current_[id] = p;
+      current_[static_cast<size_t>(slot)] = p;
     }
   }
 
   void Step(float m) {
-    std::map<pm::EntityId, Vec3> next;
-    std::vector<Vec3> counted;
-    for (pm::EntityId id : in_.participants) {
-      Vec3 own = current_[id];
+    // Every participant moves from where all of them stood after the step before.
+    std::vector<Vec3>& next = next_;
+    std::vector<Vec3>& counted = counted_;
+    counted.clear();
+    for (int index : order_) {
+      const size_t i = static_cast<size_t>(index);
+      Slot& slot = slots_[i];
+      const pm::EntityId id = slot.id;
+      Vec3 own = current_[i];
       auto type = EntityUtils::GetEntityTypeFromEntityId(id);
-      TimedCombatEvent* e = Current(id, m);
-      auto death = DeathTime(id);
+      TimedCombatEvent* e = Current(slot, m);
+      const std::optional<float>& death = slot.death;
       bool moves = type == pm::ENTITY_TYPE_PLAYER || type == pm::ENTITY_TYPE_MINIONWAVE;
       if (death && *death < m) {
-        if (auto it = result_.movementPaths.find(id); it != result_.movementPaths.end()) {
-          MovementPath& path = it->second;
+        if (slot.path) {
+          MovementPath& path = *slot.path;
           if (!path.empty() && path.back().time > *death) path = U::TrimPath(path, *death);
         }
-        next[id] = own;
+        next[i] = own;
         continue;
       }
-      if (type == pm::ENTITY_TYPE_MINIONWAVE) Wave(id, e, own, m);
-      if (type == pm::ENTITY_TYPE_PLAYER) Player(id, e, own, m);
+      if (type == pm::ENTITY_TYPE_MINIONWAVE) Wave(slot, e, own, m);
+      if (type == pm::ENTITY_TYPE_PLAYER) Player(slot, e, own, m);
       Vec3 n = own;
-      if (moves) {
-        auto it = result_.movementPaths.find(id);
-        if (it != result_.movementPaths.end() && !it->second.empty()) n = U::GetPositionOnPath(it->second, m + 0.05f);
-      }
-      next[id] = n;
+      if (moves && slot.path && !slot.path->empty()) n = U::GetPositionOnPath(*slot.path, m + 0.05f);
+      next[i] = n;
       if (highlight_ && e) {
         auto t = e->combatEvent.event_type();
         if (t != pm::COMBAT_EVENT_TYPE_FLEE_SUCCESS && t != pm::COMBAT_EVENT_TYPE_JOIN) counted.push_back(n);
@@ -203,18 +231,19 @@ class Simulation {
       }
       result_.fightCentre.push_back({m, centre});
     }
-    current_ = std::move(next);
+    std::swap(current_, next_);
   }
 
-  void Wave(pm::EntityId id, TimedCombatEvent* e, Vec3 own, float m) {
-    bool exists = result_.movementPaths.count(id) > 0;
-    MovementPath& path = result_.movementPaths[id];
+  void Wave(Slot& slot, TimedCombatEvent* e, Vec3 own, float m) {
+    const pm::EntityId id = slot.id;
+    bool exists = slot.path != nullptr;
+    MovementPath& path = PathOf(slot);
     if (!e) {
       if (exists) return;
-      auto* events = Events(id);
+      auto* events = slot.events;
       float start = playStart_ + 0.05f;
       if (!events) {
-        float by = DeathTime(id).value_or(in_.combatLog.start_time() + in_.combatLog.duration());
+        float by = slot.death.value_or(in_.combatLog.start_time() + in_.combatLog.duration());
         path = U::GetJoinPath(start, std::max(by, start), own, PlaceWorld(), location_, kVelocity);
       } else {
         const TimedCombatEvent& first = events->front();
@@ -236,8 +265,8 @@ class Simulation {
       }
       return;
     }
-    if (done_.count(id) || (!path.empty() && path.back().time > m)) return;
-    if (auto death = DeathTime(id)) {
+    if (slot.done || (!path.empty() && path.back().time > m)) return;
+    if (auto death = slot.death) {
       X::AddP(path, {*death, own});
     } else {
       Vec3 from = path.empty() ? own : path.back().position;
@@ -247,16 +276,17 @@ class Simulation {
       DropFirst(back);
       X::AddPRange(path, back);
     }
-    done_.insert(id);
+    slot.done = true;
   }
 
-  void Player(pm::EntityId id, TimedCombatEvent* e, Vec3 own, float m) {
-    bool exists = result_.movementPaths.count(id) > 0;
-    MovementPath& path = result_.movementPaths[id];
+  void Player(Slot& slot, TimedCombatEvent* e, Vec3 own, float m) {
+    const pm::EntityId id = slot.id;
+    bool exists = slot.path != nullptr;
+    MovementPath& path = PathOf(slot);
     float start = playStart_ + 0.05f;
     if (!e) {
       if (exists) return;
-      auto* events = Events(id);
+      auto* events = slot.events;
       if (!events) {
         path = U::GetJigglePath(own, start, in_.playLog.duration() - 0.05f, kVelocity, location_);
         return;
@@ -312,7 +342,7 @@ class Simulation {
       }
       return;
     }
-    if (done_.count(id) || (!path.empty() && path.back().time > m)) return;
+    if (slot.done || (!path.empty() && path.back().time > m)) return;
     if (flee) {
       Vec3 from = path.empty() ? own : path.back().position;
       Vec3 spot = U::GetRandomPointAround(Recall(id), U::startPositionOffset);
@@ -340,7 +370,7 @@ class Simulation {
         X::AddPRange(path, move);
       }
     }
-    done_.insert(id);
+    slot.done = true;
   }
 
   void WriteTracks(TimelineBuilder& builder) {
@@ -362,8 +392,12 @@ class Simulation {
   pm::Location location_ = pm::LOCATION_UNSPECIFIED;
   float playStart_ = 0, playEnd_ = 0;
   bool highlight_ = false;
-  std::set<pm::EntityId> participantSet_, done_;
-  std::map<pm::EntityId, Vec3> current_;
+  std::vector<Slot> slots_;
+  /// The slot of each participant, in the participants' order.
+  std::vector<int> order_;
+  /// Positions by slot: where everyone stands, and where everyone will stand after the step being taken.
+  std::vector<Vec3> current_, next_;
+  std::vector<Vec3> counted_;
   CombatMovementResult result_;
 };
 
