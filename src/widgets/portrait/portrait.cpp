@@ -103,7 +103,8 @@ namespace {
 template <class Slot, class SlotAt, class Draw>
 void Compose(const model::ProfilePictureSetup& setup, const model::Ptr<model::Branding>& branding, SlotAt slotAt,
              std::map<std::string, Slot*>& slots, Draw draw) {
-  slots.clear();
+  // The map holds the sixteen layers' names once filled: it is refilled in place, with no new entry.
+  if (slots.size() != portrait::Layers().size()) slots.clear();
   for (size_t i = 0; i < portrait::Layers().size(); ++i) {
     const portrait::Layer& layer = portrait::Layers()[i];
     bool jersey = layer.field == &model::ProfilePictureSetup::jersey;
@@ -129,14 +130,68 @@ void Compose(const model::ProfilePictureSetup& setup, const model::Ptr<model::Br
 void PortraitLayerSlot::Set(model::Ptr<model::SpriteDefinition> definition, bool isGreyedOut) {
   spriteDefinition_ = std::move(definition);
   greyed_ = isGreyedOut;
+  made_.valid = false;
+  drawnValid_ = false;
   Show(true);
+}
+
+namespace {
+void Assign(model::Str& to, const model::Str& from) {
+  if (!from)
+    to.reset();
+  else if (to)
+    to->assign(*from);
+  else
+    to = *from;
+}
+}  // namespace
+
+bool PortraitLayerSlot::Composed(const model::SpriteDefinition* given, model::ImageType mode, const std::string& layer,
+                                 bool isBig, bool isGreyedOut) const {
+  if (!made_.valid || made_.given != (given != nullptr) || made_.mode != mode || made_.isBig != isBig ||
+      made_.greyed != isGreyedOut || made_.layer != layer)
+    return false;
+  if (!given) return true;
+  const model::SpriteDefinition& d = made_.definition;
+  // Random colours are drawn for a branded layer without colour A at each composition.
+  if (!given->colorA &&
+      (given->mode == model::ImageType::PORTRAIT_BRANDED || mode == model::ImageType::PORTRAIT_BRANDED))
+    return false;
+  return d.sprite == given->sprite && d.palette == given->palette && d.colorA == given->colorA &&
+         d.colorB == given->colorB && d.mode == given->mode;
+}
+
+void PortraitLayerSlot::Compose(const model::Ptr<model::SpriteDefinition>& given, model::ImageType mode,
+                                const std::string& layer, bool isBig, bool isGreyedOut) {
+  if (Composed(given.get(), mode, layer, isBig, isGreyedOut)) return Show(true);
+  Set(portrait::LayerDefinition(given, mode, layer, isBig, spriteDefinition_), isGreyedOut);
+  made_.valid = true;
+  made_.given = given != nullptr;
+  if (given) {
+    model::SpriteDefinition& d = made_.definition;
+    Assign(d.sprite, given->sprite), Assign(d.palette, given->palette);
+    Assign(d.colorA, given->colorA), Assign(d.colorB, given->colorB);
+    d.mode = given->mode;
+  }
+  made_.mode = mode;
+  made_.layer.assign(layer);
+  made_.isBig = isBig;
+  made_.greyed = isGreyedOut;
 }
 
 void PortraitLayerSlot::Show(bool visible) {
   if (!image) return;
   if (!visible || !SpritePaint::Drawable(spriteDefinition_)) return image->ClearLayer(index);
-  if (auto layer = LayerOf(*spriteDefinition_, greyed_, emblemColors, jerseyColors))
-    image->SetLayer(index, std::move(*layer));
+  // The layer is worked out once per definition shown, and given to the image only when it draws another.
+  if (!drawnValid_ || drawnEmblemColors_ != emblemColors || drawnJerseyColors_ != jerseyColors) {
+    drawn_ = LayerOf(*spriteDefinition_, greyed_, emblemColors, jerseyColors);
+    drawnValid_ = true;
+    drawnEmblemColors_ = emblemColors, drawnJerseyColors_ = jerseyColors;
+  }
+  if (!drawn_) return;
+  const auto& layers = image->Layers();
+  if (index < layers.size() && layers[index] == *drawn_) return;
+  image->SetLayer(index, *drawn_);
 }
 
 void PortraitFromProfilePictureSetupWI::Describe(Fields& f) {
@@ -172,8 +227,7 @@ void PortraitFromProfilePictureSetupWI::Set(const model::Ptr<model::ProfilePictu
 void PortraitFromProfilePictureSetupWI::SetImage(PortraitLayerSlot* slot, model::ImageType mode,
                                                  const model::Ptr<model::SpriteDefinition>& data,
                                                  const std::string& layer, bool isBig, bool isGreyedOut) {
-  auto shown = portrait::LayerDefinition(data, mode, layer, isBig, slot->GetSpriteDefinition());
-  slot->Set(shown, isGreyedOut);
+  slot->Compose(data, mode, layer, isBig, isGreyedOut);
 }
 
 void PortraitFromProfilePictureSetupWI::OnDisable() {
