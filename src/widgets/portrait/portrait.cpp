@@ -1,5 +1,6 @@
 #include "widgets/portrait/portrait.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "framework/enum_util.h"
@@ -98,22 +99,56 @@ model::Ptr<model::SpriteDefinition> LayerDefinition(const model::Ptr<model::Spri
 }  // namespace portrait
 
 namespace {
+/// The layers' names as texts, in drawing order.
+const std::array<std::string, 16>& LayerNames() {
+  static const std::array<std::string, 16> names = [] {
+    std::array<std::string, 16> out;
+    for (size_t i = 0; i < 16; ++i) out[i] = portrait::Layers()[i].name;
+    return out;
+  }();
+  return names;
+}
+
+/// The layers' indices in the order of their names, as a map by name lists them.
+const std::array<size_t, 16>& ByName() {
+  static const std::array<size_t, 16> order = [] {
+    std::array<size_t, 16> out;
+    for (size_t i = 0; i < 16; ++i) out[i] = i;
+    std::sort(out.begin(), out.end(), [](size_t a, size_t b) { return LayerNames()[a] < LayerNames()[b]; });
+    return out;
+  }();
+  return order;
+}
+
+bool Overridden(const std::array<model::Ptr<model::VanityItem>, 4>& worn, const std::string& layer) {
+  for (auto& item : worn)
+    if (portrait::IsLayerInVanityItem(layer, item.get())) return true;
+  return false;
+}
+
 /// Draws each layer that no worn item replaces, then the worn items' layers, into the slots; `draw(slot, mode,
-/// definition, layer)` does one. The slot map is refilled with every layer.
+/// definition, layer)` does one. The slot map holds every layer; it is filled again only when it holds other slots.
 template <class Slot, class SlotAt, class Draw>
 void Compose(const model::ProfilePictureSetup& setup, const model::Ptr<model::Branding>& branding, SlotAt slotAt,
              std::map<std::string, Slot*>& slots, Draw draw) {
-  // The map holds the sixteen layers' names once filled: it is refilled in place, with no new entry.
-  if (slots.size() != portrait::Layers().size()) slots.clear();
+  bool kept = slots.size() == LayerNames().size();
+  size_t k = 0;
+  for (auto it = slots.begin(); kept && it != slots.end(); ++it, ++k) {
+    size_t i = ByName()[k];
+    kept = it->first == LayerNames()[i] && it->second == slotAt(i);
+  }
+  if (!kept) slots.clear();
+  const auto worn = portrait::WornInOrder(setup);
   for (size_t i = 0; i < portrait::Layers().size(); ++i) {
     const portrait::Layer& layer = portrait::Layers()[i];
+    const std::string& name = LayerNames()[i];
     bool jersey = layer.field == &model::ProfilePictureSetup::jersey;
     auto data = jersey && branding ? branding->JerseySpriteDefinition() : setup.*layer.field;
     Slot* slot = slotAt(i);
-    if (!portrait::WillBeOverriddenByVanity(&setup, layer.name)) draw(slot, layer.mode, data, layer.name);
-    slots[layer.name] = slot;
+    if (!Overridden(worn, name)) draw(slot, layer.mode, data, name);
+    if (!kept) slots[name] = slot;
   }
-  for (auto& item : portrait::WornInOrder(setup)) {
+  for (auto& item : worn) {
     if (!item || !item->assets) continue;
     for (auto& asset : *item->assets) {
       if (!asset || !asset->layer || asset->layer->empty()) continue;

@@ -7,6 +7,7 @@
 #include "backend/request.h"
 #include "engine/scene/runtime.h"
 #include "features/identity/identity_requests.h"
+#include "features/identity/identity_widgets.h"
 #include "features/identity/team_branding_system.h"
 #include "model/model_vars.h"
 #include "tests/game_assets.h"
