@@ -234,7 +234,7 @@ TEST_F(PortraitWidgetTest, ComposingAgainKeepsTheLayersThatStayedAndFollowsWhatC
   EXPECT_EQ(Layer("Head").GetSpriteDefinition()->palette.value_or(""), "Skin_03");
   widget->OnDisable();
   EXPECT_EQ(Drawn("Head"), "");
-  widget->Set(setup, nullptr, false, true);
+  widget->Set(setup, nullptr, false, false);
   EXPECT_EQ(Drawn("Head"), "Portrait/Small/Head/Atlas[Head_01]");
   EXPECT_EQ(widget->vanitySlotData.size(), 16u);
 }
