@@ -1,6 +1,8 @@
 #include "framework/gradients.h"
 
+#include <array>
 #include <stdexcept>
+#include <string_view>
 
 #include "engine/scene/object.h"
 #include "engine/scene/registry.h"
@@ -41,29 +43,36 @@ void TolvaGradient::ChangeGradient(GradientStyles style, bool editorMode) {
 void PaletteEffect::SetVerticesDirty() {
   Image* image = object().Get<Image>();
   if (!image) return;
-  std::vector<std::string> rows;
-  bool complete = ActiveAndEnabled() && Rows(rows);
-  image->palette = complete ? rows : std::vector<std::string>{};
-  image->greyed = complete && greyedOut;
+  std::array<std::string_view, 3> rows{};
+  size_t count = ActiveAndEnabled() ? Rows(rows) : 0;
+  const bool greyed = count > 0 && greyedOut;
+  // The rows are written into the image's own, so that a colour change allocates nothing; an image that draws as
+  // it did is left as it was.
+  bool same = image->palette.size() == count && image->greyed == greyed;
+  for (size_t i = 0; same && i < count; ++i) same = image->palette[i] == rows[i];
+  if (same) return;
+  image->palette.resize(count);
+  for (size_t i = 0; i < count; ++i) image->palette[i].assign(rows[i]);
+  image->greyed = greyed;
   object().MarkDrawDirty();
 }
 
-bool PalettedImage::Rows(std::vector<std::string>& rows) const {
-  if (palette.empty()) return false;
-  rows = {palette};
-  return true;
+size_t PalettedImage::Rows(std::array<std::string_view, 3>& rows) const {
+  if (palette.empty()) return 0;
+  rows[0] = palette;
+  return 1;
 }
 
-bool BichromaticPalettedImage::Rows(std::vector<std::string>& rows) const {
-  if (paletteFG.empty() || paletteBG.empty()) return false;
-  rows = {paletteBG, paletteFG};
-  return true;
+size_t BichromaticPalettedImage::Rows(std::array<std::string_view, 3>& rows) const {
+  if (paletteFG.empty() || paletteBG.empty()) return 0;
+  rows[0] = paletteBG, rows[1] = paletteFG;
+  return 2;
 }
 
-bool PalettedTeamIcon::Rows(std::vector<std::string>& rows) const {
-  if (basePalette.empty() || teamColorA.empty() || teamColorB.empty()) return false;
-  rows = {basePalette, teamColorA, teamColorB};
-  return true;
+size_t PalettedTeamIcon::Rows(std::array<std::string_view, 3>& rows) const {
+  if (basePalette.empty() || teamColorA.empty() || teamColorB.empty()) return 0;
+  rows[0] = basePalette, rows[1] = teamColorA, rows[2] = teamColorB;
+  return 3;
 }
 
 TOLVA_ASSET(GradientConfig);

@@ -1,8 +1,10 @@
 #pragma once
 // Paletted images and named gradients: components beside an image that decide its palette rows and gradient
 // colours. They write the image's own fields; the image redraws when one of them asks it to.
+#include <array>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/enum_members.h"
@@ -138,8 +140,8 @@ class PaletteEffect : public Component {
   bool greyedOut = false;
 
  protected:
-  /// Fills the rows; false when a required palette is empty.
-  virtual bool Rows(std::vector<std::string>& rows) const = 0;
+  /// Fills the rows and gives their number; 0 when a required palette is empty.
+  virtual size_t Rows(std::array<std::string_view, 3>& rows) const = 0;
 };
 
 /// One palette.
@@ -149,7 +151,7 @@ class PalettedImage : public PaletteEffect {
   std::string palette;
 
  protected:
-  bool Rows(std::vector<std::string>& rows) const override;
+  size_t Rows(std::array<std::string_view, 3>& rows) const override;
 };
 
 /// A background and a foreground palette: the art's grey levels take the background, its green weight the
@@ -160,7 +162,7 @@ class BichromaticPalettedImage : public PaletteEffect {
   std::string paletteFG, paletteBG;
 
  protected:
-  bool Rows(std::vector<std::string>& rows) const override;
+  size_t Rows(std::array<std::string_view, 3>& rows) const override;
 };
 
 /// A base palette and two team colours.
@@ -172,7 +174,7 @@ class PalettedTeamIcon : public PaletteEffect {
   std::string basePalette, teamColorA, teamColorB;
 
  protected:
-  bool Rows(std::vector<std::string>& rows) const override;
+  size_t Rows(std::array<std::string_view, 3>& rows) const override;
 };
 
 }  // namespace tolva

@@ -215,3 +215,26 @@ TEST(PortraitFromVariablesTest, DrawsAfterAChangeAndOtherwiseLeavesTheGameIdle) 
   rt.Frame(1 / 60.f);
   EXPECT_EQ(rt.BusyReason(), "") << "drawn once, then idle";
 }
+
+// A portrait composed again keeps each layer whose definition, mode and grey-out stayed, follows one changed in
+// place, composes a branded layer without colour A anew (its random colours), and draws a kept layer again into an
+// image that was emptied meanwhile.
+TEST_F(PortraitWidgetTest, ComposingAgainKeepsTheLayersThatStayedAndFollowsWhatChanged) {
+  auto setup = std::make_shared<model::ProfilePictureSetup>();
+  setup->head = Def("Head_01", "Skin_01");
+  setup->jersey = Def("Jersey01", "Cloth_White_01", Mode::PORTRAIT_BRANDED);
+  widget->Set(setup, nullptr, false, false);
+  const auto head = Layer("Head").GetSpriteDefinition();
+  const auto jersey = Layer("Jersey").GetSpriteDefinition();
+  widget->Set(setup, nullptr, false, false);
+  EXPECT_EQ(Layer("Head").GetSpriteDefinition(), head) << "an unchanged layer is kept";
+  EXPECT_NE(Layer("Jersey").GetSpriteDefinition(), jersey) << "random colours are drawn again";
+  setup->head->palette = "Skin_03";
+  widget->Set(setup, nullptr, false, false);
+  EXPECT_EQ(Layer("Head").GetSpriteDefinition()->palette.value_or(""), "Skin_03");
+  widget->OnDisable();
+  EXPECT_EQ(Drawn("Head"), "");
+  widget->Set(setup, nullptr, false, false);
+  EXPECT_EQ(Drawn("Head"), "Portrait/Small/Head/Atlas[Head_01]");
+  EXPECT_EQ(widget->vanitySlotData.size(), 16u);
+}

@@ -12,6 +12,7 @@
 // proportions an image is placed by come from a raster of their own that is neither uploaded nor cached, so
 // placing an image takes no room from the textures that are drawn.
 #include <boost/json.hpp>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -290,9 +291,12 @@ class YamlCatalogue : public SpriteCatalogue {
   /// The cache's key of a sprite, written into a buffer that keeps its capacity: a lookup allocates nothing.
   std::string_view Key(const Entry& entry, std::string_view address, float pixelHeight, const PaletteKey& palette) {
     int px = entry.vector ? RasterHeight(pixelHeight) : 0;
+    char digits[16];
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, px);
     key_.clear();
-    fmt::format_to(std::back_inserter(key_), "{}|{}|{}|{}|{}|{}", address, px, palette.rows[0], palette.rows[1],
-                   palette.rows[2], palette.greyed);
+    key_.append(address).append(1, '|').append(digits, end);
+    for (const std::string& row : palette.rows) key_.append(1, '|').append(row);
+    key_.append(palette.greyed ? "|true" : "|false");
     return key_;
   }
 

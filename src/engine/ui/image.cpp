@@ -25,9 +25,9 @@ void FitAspect(Rect& rect, float aspect) {
   }
 }
 
-void Image::SetSprite(std::string address) {
+void Image::SetSprite(std::string_view address) {
   if (address == sprite.address) return;
-  sprite.address = std::move(address);
+  sprite.address.assign(address);
   object().MarkDrawDirty();
 }
 
@@ -68,14 +68,13 @@ void Image::Draw(DrawContext& ctx) {
   if (!sprite.empty()) {
     SpriteHold held = held_.lock();
     if (!held || held->gone || !Holds(q.rect.h)) {
-      PaletteKey key;
-      for (size_t i = 0; i < palette.size() && i < 3; ++i) key.rows[i] = palette[i];
-      key.greyed = greyed;
-      held = SpriteCatalogue::Get().Hold(sprite.address, q.rect.h, key);
-      held_ = held;
+      // Written into the held key's own strings: a new palette allocates nothing.
+      for (size_t i = 0; i < 3; ++i) heldPalette_.rows[i].assign(i < palette.size() ? palette[i] : std::string());
+      heldPalette_.greyed = greyed;
       heldAddress_ = sprite.address;
       heldHeight_ = q.rect.h;
-      heldPalette_ = std::move(key);
+      held = SpriteCatalogue::Get().Hold(sprite.address, q.rect.h, heldPalette_);
+      held_ = held;
     }
     if (!held) return;  // the catalogue has logged it; a missing picture hides
     const SpriteInfo& info = held->info;

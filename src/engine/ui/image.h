@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/text_refs.h"
 #include "engine/gfx/sprites.h"
@@ -29,7 +30,7 @@ class Image : public Graphic {
   bool Retained() const override { return sprite.empty() || !held_.expired(); }
   Vec2 PreferredSize(float) override { return {-1, -1}; }
 
-  void SetSprite(std::string address);
+  void SetSprite(std::string_view address);
   /// Sets how much of a filled image shows. The commands a filled image drew read its amount where it holds it, so
   /// a new amount is drawn by the list that holds them, kept whole: nothing else moved or looks otherwise.
   void SetFillAmount(float amount);

@@ -149,17 +149,45 @@ void EmblemInventoryItemWI::SetIcon() {
   const model::BrandingType* type = _item->brandingType;
   if (type == &model::BrandingType::EMBLEM) {
     clone.emblem = _item->id;
-    _icon->Set(clone.EmblemSpriteDefinition());
+    _iconDefinition = clone.EmblemSpriteDefinition();
   } else if (type == &model::BrandingType::COLOR_AB) {
-    _icon->Set(model::Branding::ColorSpriteDefinition(_item->id));
+    _iconDefinition = model::Branding::ColorSpriteDefinition(_item->id);
   } else if (type == &model::BrandingType::JERSEY_COLOR) {
-    _icon->Set(clone.JerseyColorSpriteDefinition(_item->id));
+    _iconDefinition = clone.JerseyColorSpriteDefinition(_item->id);
   } else if (type == &model::BrandingType::JERSEY_PATTERN) {
     clone.jerseyPattern = _item->id;
-    _icon->Set(clone.JerseyPatternIconSpriteDefinition());
+    _iconDefinition = clone.JerseyPatternIconSpriteDefinition();
   } else {
-    _icon->Set(nullptr);
+    _iconDefinition = nullptr;
   }
+  _icon->Set(_iconDefinition);
+}
+
+void EmblemInventoryItemWI::RecolourIcon() {
+  auto working = _currentBranding.Value();
+  if (!_item || !_iconDefinition || !working) return SetIcon();
+  // An emblem takes the working colours A and B, a jersey pattern those and the base colour; a colour or a jersey
+  // colour shows itself whatever the club wears. Only those are written, into the cell's own definition, and the
+  // icon is drawn again only when one of them changed: a colour change re-tints the icons it shows in.
+  model::SpriteDefinition& d = *_iconDefinition;
+  const model::BrandingType* type = _item->brandingType;
+  const bool emblem = type == &model::BrandingType::EMBLEM, pattern = type == &model::BrandingType::JERSEY_PATTERN;
+  if (!emblem && !pattern) return;
+  bool changed = d.colorA != working->colorA || d.colorB != working->colorB;
+  if (pattern) changed = changed || d.palette != working->jerseyBaseColor;
+  if (!changed) return;
+  auto assign = [](model::Str& to, const model::Str& from) {
+    if (!from)
+      to.reset();
+    else if (to)
+      to->assign(*from);
+    else
+      to = *from;
+  };
+  assign(d.colorA, working->colorA);
+  assign(d.colorB, working->colorB);
+  if (pattern) assign(d.palette, working->jerseyBaseColor);
+  _icon->Set(_iconDefinition);
 }
 
 void EmblemInventoryItemWI::TeamUpdated() {
@@ -173,7 +201,7 @@ void EmblemInventoryItemWI::CurrentBrandingUpdated() {
   auto working = _currentBranding.Value();
   if (!_item || !working) return;
   _selectedIcon->SetActive(model::TeamBrandingUtils::HasInventoryItem(*working, *_item, _colourA));
-  SetIcon();
+  RecolourIcon();
 }
 
 void EmblemInventoryItemWI::CurrentInventoryUpdated() {

@@ -97,7 +97,10 @@ class EmblemInventoryItemWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
   void Set(model::Ptr<model::EmblemInventoryItem> item, bool colourA = false);
+  /// Draws the item in the working colours.
   void SetIcon();
+  /// The working branding changed: the icon takes the colours it shows in, and is drawn again only if they changed.
+  void RecolourIcon();
   void TeamUpdated();
   void CurrentBrandingUpdated();
   void CurrentInventoryUpdated();
@@ -115,6 +118,8 @@ class EmblemInventoryItemWI : public DescribedWidget {
  private:
   model::Ptr<model::EmblemInventoryItem> _item;
   bool _colourA = false;
+  /// The icon's definition, the cell's own: a new working colour is written into it in place.
+  model::Ptr<model::SpriteDefinition> _iconDefinition;
 };
 
 /// The grid of branding items of one kind, highest rarity first (`Basic` above `Legend`), catalogue order among

@@ -161,14 +161,18 @@ void TrainingAnimationController::Describe(Fields& f) {
   f("stats", stats);
 }
 
-std::vector<int> TrainingAnimationController::SplitToStepEffects(int value, int stages) {
-  std::vector<int> parts(std::max(stages, 0), 0);
+void TrainingAnimationController::SplitInto(int value, int* parts, int stages) {
   int left = std::max(value, 0);  // a negative gain has nothing to split
   for (int i = 0; i + 1 < stages; ++i) {
     parts[i] = Draw(0, left);
     left -= parts[i];
   }
-  if (stages > 0) parts.back() = left;
+  if (stages > 0) parts[stages - 1] = left;
+}
+
+std::vector<int> TrainingAnimationController::SplitToStepEffects(int value, int stages) {
+  std::vector<int> parts(std::max(stages, 0), 0);
+  SplitInto(value, parts.data(), stages);
   return parts;
 }
 
@@ -189,15 +193,17 @@ void TrainingAnimationController::SetupResult() {
   for (auto& r : training_results::ResultsOf(*result, model::EffectType::ATTRIBUTE)) {
     auto type = r->subType ? model::PlayerAttributeExtensions::Parse(*r->subType) : std::nullopt;
     if (!type) continue;  // no attribute of that name: nothing to count
-    const std::string term =
-        "Object/Attribute/Aspect" + proto::TextName(model::PlayerAttributeExtensions::ToAspect(*type));
-    const std::string title = Loca::Current().Translate(term).value_or(term);
+    // The term is written into a buffer the controller keeps, so that a result costs no text of its own.
+    term_.assign("Object/Attribute/Aspect");
+    term_.append(proto::TextName(model::PlayerAttributeExtensions::ToAspect(*type)));
+    const std::string title = Loca::Current().Translate(term_).value_or(term_);
     auto it = std::find_if(_statResults.begin(), _statResults.end(), [&](auto& e) { return e.first == title; });
     if (it == _statResults.end()) {
       if (_statResults.size() >= stats.size()) continue;  // more aspects than rows: the rest go uncounted
       it = _statResults.insert(_statResults.end(), {title, StatResult{}});
     }
-    auto parts = SplitToStepEffects(r->value, kStages);
+    int parts[kStages];
+    SplitInto(r->value, parts, kStages);
     for (int i = 0; i < kStages; ++i) it->second.ValueSteps[i] += parts[i];
   }
   for (size_t k = 0; k < _statResults.size(); ++k) stats[k].Title->SetText(_statResults[k].first);

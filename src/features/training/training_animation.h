@@ -113,7 +113,10 @@ class TrainingAnimationController : public TrainingAnimationBase {
 
  private:
   void SetupResult();
+  /// `SplitToStepEffects` into `parts`, which holds `stages` numbers.
+  static void SplitInto(int value, int* parts, int stages);
   std::array<int, 5> _lastStatValues{};
+  std::string term_;
   std::array<int, 5> grown_{};
   std::vector<std::pair<std::string, StatResult>> _statResults;
 };

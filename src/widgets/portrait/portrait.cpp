@@ -1,5 +1,6 @@
 #include "widgets/portrait/portrait.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "framework/enum_util.h"
@@ -98,21 +99,56 @@ model::Ptr<model::SpriteDefinition> LayerDefinition(const model::Ptr<model::Spri
 }  // namespace portrait
 
 namespace {
+/// The layers' names as texts, in drawing order.
+const std::array<std::string, 16>& LayerNames() {
+  static const std::array<std::string, 16> names = [] {
+    std::array<std::string, 16> out;
+    for (size_t i = 0; i < 16; ++i) out[i] = portrait::Layers()[i].name;
+    return out;
+  }();
+  return names;
+}
+
+/// The layers' indices in the order of their names, as a map by name lists them.
+const std::array<size_t, 16>& ByName() {
+  static const std::array<size_t, 16> order = [] {
+    std::array<size_t, 16> out;
+    for (size_t i = 0; i < 16; ++i) out[i] = i;
+    std::sort(out.begin(), out.end(), [](size_t a, size_t b) { return LayerNames()[a] < LayerNames()[b]; });
+    return out;
+  }();
+  return order;
+}
+
+bool Overridden(const std::array<model::Ptr<model::VanityItem>, 4>& worn, const std::string& layer) {
+  for (auto& item : worn)
+    if (portrait::IsLayerInVanityItem(layer, item.get())) return true;
+  return false;
+}
+
 /// Draws each layer that no worn item replaces, then the worn items' layers, into the slots; `draw(slot, mode,
-/// definition, layer)` does one. The slot map is refilled with every layer.
+/// definition, layer)` does one. The slot map holds every layer; it is filled again only when it holds other slots.
 template <class Slot, class SlotAt, class Draw>
 void Compose(const model::ProfilePictureSetup& setup, const model::Ptr<model::Branding>& branding, SlotAt slotAt,
              std::map<std::string, Slot*>& slots, Draw draw) {
-  slots.clear();
+  bool kept = slots.size() == LayerNames().size();
+  size_t k = 0;
+  for (auto it = slots.begin(); kept && it != slots.end(); ++it, ++k) {
+    size_t i = ByName()[k];
+    kept = it->first == LayerNames()[i] && it->second == slotAt(i);
+  }
+  if (!kept) slots.clear();
+  const auto worn = portrait::WornInOrder(setup);
   for (size_t i = 0; i < portrait::Layers().size(); ++i) {
     const portrait::Layer& layer = portrait::Layers()[i];
+    const std::string& name = LayerNames()[i];
     bool jersey = layer.field == &model::ProfilePictureSetup::jersey;
     auto data = jersey && branding ? branding->JerseySpriteDefinition() : setup.*layer.field;
     Slot* slot = slotAt(i);
-    if (!portrait::WillBeOverriddenByVanity(&setup, layer.name)) draw(slot, layer.mode, data, layer.name);
-    slots[layer.name] = slot;
+    if (!Overridden(worn, name)) draw(slot, layer.mode, data, name);
+    if (!kept) slots[name] = slot;
   }
-  for (auto& item : portrait::WornInOrder(setup)) {
+  for (auto& item : worn) {
     if (!item || !item->assets) continue;
     for (auto& asset : *item->assets) {
       if (!asset || !asset->layer || asset->layer->empty()) continue;
@@ -129,14 +165,68 @@ void Compose(const model::ProfilePictureSetup& setup, const model::Ptr<model::Br
 void PortraitLayerSlot::Set(model::Ptr<model::SpriteDefinition> definition, bool isGreyedOut) {
   spriteDefinition_ = std::move(definition);
   greyed_ = isGreyedOut;
+  made_.valid = false;
+  drawnValid_ = false;
   Show(true);
+}
+
+namespace {
+void Assign(model::Str& to, const model::Str& from) {
+  if (!from)
+    to.reset();
+  else if (to)
+    to->assign(*from);
+  else
+    to = *from;
+}
+}  // namespace
+
+bool PortraitLayerSlot::Composed(const model::SpriteDefinition* given, model::ImageType mode, const std::string& layer,
+                                 bool isBig, bool isGreyedOut) const {
+  if (!made_.valid || made_.given != (given != nullptr) || made_.mode != mode || made_.isBig != isBig ||
+      made_.greyed != isGreyedOut || made_.layer != layer)
+    return false;
+  if (!given) return true;
+  const model::SpriteDefinition& d = made_.definition;
+  // Random colours are drawn for a branded layer without colour A at each composition.
+  if (!given->colorA &&
+      (given->mode == model::ImageType::PORTRAIT_BRANDED || mode == model::ImageType::PORTRAIT_BRANDED))
+    return false;
+  return d.sprite == given->sprite && d.palette == given->palette && d.colorA == given->colorA &&
+         d.colorB == given->colorB && d.mode == given->mode;
+}
+
+void PortraitLayerSlot::Compose(const model::Ptr<model::SpriteDefinition>& given, model::ImageType mode,
+                                const std::string& layer, bool isBig, bool isGreyedOut) {
+  if (Composed(given.get(), mode, layer, isBig, isGreyedOut)) return Show(true);
+  Set(portrait::LayerDefinition(given, mode, layer, isBig, spriteDefinition_), isGreyedOut);
+  made_.valid = true;
+  made_.given = given != nullptr;
+  if (given) {
+    model::SpriteDefinition& d = made_.definition;
+    Assign(d.sprite, given->sprite), Assign(d.palette, given->palette);
+    Assign(d.colorA, given->colorA), Assign(d.colorB, given->colorB);
+    d.mode = given->mode;
+  }
+  made_.mode = mode;
+  made_.layer.assign(layer);
+  made_.isBig = isBig;
+  made_.greyed = isGreyedOut;
 }
 
 void PortraitLayerSlot::Show(bool visible) {
   if (!image) return;
   if (!visible || !SpritePaint::Drawable(spriteDefinition_)) return image->ClearLayer(index);
-  if (auto layer = LayerOf(*spriteDefinition_, greyed_, emblemColors, jerseyColors))
-    image->SetLayer(index, std::move(*layer));
+  // The layer is worked out once per definition shown, and given to the image only when it draws another.
+  if (!drawnValid_ || drawnEmblemColors_ != emblemColors || drawnJerseyColors_ != jerseyColors) {
+    drawn_ = LayerOf(*spriteDefinition_, greyed_, emblemColors, jerseyColors);
+    drawnValid_ = true;
+    drawnEmblemColors_ = emblemColors, drawnJerseyColors_ = jerseyColors;
+  }
+  if (!drawn_) return;
+  const auto& layers = image->Layers();
+  if (index < layers.size() && layers[index] == *drawn_) return;
+  image->SetLayer(index, *drawn_);
 }
 
 void PortraitFromProfilePictureSetupWI::Describe(Fields& f) {
@@ -172,8 +262,7 @@ void PortraitFromProfilePictureSetupWI::Set(const model::Ptr<model::ProfilePictu
 void PortraitFromProfilePictureSetupWI::SetImage(PortraitLayerSlot* slot, model::ImageType mode,
                                                  const model::Ptr<model::SpriteDefinition>& data,
                                                  const std::string& layer, bool isBig, bool isGreyedOut) {
-  auto shown = portrait::LayerDefinition(data, mode, layer, isBig, slot->GetSpriteDefinition());
-  slot->Set(shown, isGreyedOut);
+  slot->Compose(data, mode, layer, isBig, isGreyedOut);
 }
 
 void PortraitFromProfilePictureSetupWI::OnDisable() {

@@ -2,6 +2,7 @@
 // Player portraits composed from sixteen layered sprite definitions, the club's jersey and the vanity items worn.
 #include <array>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "engine/scene/runtime.h"
@@ -40,6 +41,11 @@ class PortraitLayerSlot {
  public:
   /// Shows a definition; a missing or "NONE" one empties the slot.
   void Set(model::Ptr<model::SpriteDefinition> definition, bool isGreyedOut);
+  /// Shows the layer's definition of `given` (`portrait::LayerDefinition`). The layer is worked out again only when
+  /// what it is made of changed since the last time: the definition given, its mode, name and size, and the grey-out.
+  /// A branded layer without colour A takes new random colours each time, so it is always worked out again.
+  void Compose(const model::Ptr<model::SpriteDefinition>& given, model::ImageType mode, const std::string& layer,
+               bool isBig, bool isGreyedOut);
   const model::Ptr<model::SpriteDefinition>& GetSpriteDefinition() const { return spriteDefinition_; }
   /// Draws the definition given last into the slot, or empties it.
   void Show(bool visible);
@@ -50,8 +56,24 @@ class PortraitLayerSlot {
   const PaletteTable* jerseyColors = nullptr;
 
  private:
+  /// Whether `Compose` with these would make the definition shown now.
+  bool Composed(const model::SpriteDefinition* given, model::ImageType mode, const std::string& layer, bool isBig,
+                bool isGreyedOut) const;
   model::Ptr<model::SpriteDefinition> spriteDefinition_;
   bool greyed_ = false;
+  // What the shown definition was composed of: a copy of the definition given (none: it was missing), kept in
+  // strings of its own so that the next comparison allocates nothing.
+  struct Made {
+    bool valid = false, given = false;
+    model::SpriteDefinition definition;
+    model::ImageType mode = model::ImageType::RAW_IMAGE;
+    std::string layer;
+    bool isBig = false, greyed = false;
+  } made_;
+  // The layer drawn for the shown definition, and the tables it was worked out with.
+  std::optional<ImageLayer> drawn_;
+  bool drawnValid_ = false;
+  const PaletteTable *drawnEmblemColors_ = nullptr, *drawnJerseyColors_ = nullptr;
 };
 
 /// Draws a portrait into the sixteen layers of one layered image; owners call `Set`. Disabled or hidden, it draws

@@ -1,7 +1,8 @@
 #include "widgets/portrait/sprite_image.h"
 
 #include <algorithm>
-#include <sstream>
+#include <array>
+#include <string_view>
 #include <utility>
 
 #include "engine/core/log.h"
@@ -39,62 +40,69 @@ const ModePaint* PaintOf(Mode mode) {
   return nullptr;
 }
 
-/// A palette text split at commas.
-std::vector<std::string> SplitPalettes(const std::string& text) {
-  std::vector<std::string> parts;
-  std::stringstream in(text);
-  for (std::string part; std::getline(in, part, ',');) parts.push_back(part);
-  if (!text.empty() && text.back() == ',') parts.emplace_back();
-  return parts;
-}
+/// The palette rows of a definition, at most three, in the order its mode's effect takes them; the names are the
+/// tables' own or the definition's, so that reading them allocates nothing.
+struct Rows {
+  std::array<std::string_view, 3> row{};
+  size_t count = 0;
+  const std::string_view& operator[](size_t i) const { return row[i]; }
+  bool Complete() const {
+    return count > 0 && std::none_of(row.begin(), row.begin() + count, [](std::string_view r) { return r.empty(); });
+  }
+};
 
-/// The background and foreground names of a two-palette definition; a palette text that is not two names is
-/// logged and used as far as it goes.
-std::pair<std::string, std::string> TwoPalettes(const model::SpriteDefinition& d) {
-  std::string text = d.palette.value_or("");
-  auto parts = SplitPalettes(text);
-  if (parts.size() != 2)
-    log::Error("Image " + d.sprite.value_or("") + " has mode BICHROMATIC but has " + std::to_string(parts.size()) +
-               " palettes: " + text + " (expected 2, separated by comma)");
-  return {parts.empty() ? std::string() : parts[0], parts.size() < 2 ? std::string("NONE") : parts[1]};
+/// The background and foreground names of a two-palette definition's text, split at its commas; a palette text
+/// that is not two names is logged and used as far as it goes.
+std::pair<std::string_view, std::string_view> TwoPalettes(const model::SpriteDefinition& d) {
+  std::string_view text = d.palette ? std::string_view(*d.palette) : std::string_view();
+  size_t parts = text.empty() ? 0 : size_t(std::count(text.begin(), text.end(), ',')) + 1;
+  if (parts != 2)
+    log::Error("Image " + d.sprite.value_or("") + " has mode BICHROMATIC but has " + std::to_string(parts) +
+               " palettes: " + std::string(text) + " (expected 2, separated by comma)");
+  size_t comma = text.find(',');
+  std::string_view first = text.substr(0, comma);
+  if (parts < 2) return {first, "NONE"};
+  std::string_view rest = text.substr(comma + 1);
+  return {first, rest.substr(0, rest.find(','))};
 }
 
 /// The palette rows of a mode for a definition, in the order its effect takes them.
-std::vector<std::string> RowsOf(const ModePaint& m, const model::SpriteDefinition& d, const PaletteTable* emblemColors,
-                                const PaletteTable* jerseyColors) {
+Rows RowsOf(const ModePaint& m, const model::SpriteDefinition& d, const PaletteTable* emblemColors,
+            const PaletteTable* jerseyColors) {
   const PaletteTable* table = m.emblemTable ? emblemColors : jerseyColors;
-  std::optional<std::pair<std::string, std::string>> two;  // split once, for the first row that needs it
-  auto nameOf = [&](Row r) -> std::string {
+  auto text = [](const model::Str& s) { return s ? std::string_view(*s) : std::string_view(); };
+  std::optional<std::pair<std::string_view, std::string_view>> two;  // split once, for the first row that needs it
+  auto nameOf = [&](Row r) -> std::string_view {
     switch (r) {
       case Row::EmblemBase: return "Emblem_BaseColours";
-      case Row::Palette: return d.palette.value_or("");
-      case Row::ColorA: return d.colorA.value_or("");
-      case Row::ColorB: return d.colorB.value_or("");
+      case Row::Palette: return text(d.palette);
+      case Row::ColorA: return text(d.colorA);
+      case Row::ColorB: return text(d.colorB);
       case Row::Background:
       case Row::Foreground:
         if (!two) two = TwoPalettes(d);
         return r == Row::Background ? two->first : two->second;
     }
-    return "";
+    return {};
   };
-  std::vector<std::string> rows;
-  for (Row r : m.rows) rows.push_back(table ? table->GetPalette(nameOf(r)) : std::string());
+  Rows rows;
+  for (Row r : m.rows) rows.row[rows.count++] = table ? std::string_view(table->Row(nameOf(r))) : std::string_view();
   return rows;
 }
 
 /// The effect of the kind with its fields set to the rows (`RowsOf` gives them in its order); none for `None`.
-PaletteEffect* FilledEffect(const SpritePaint& p, Effect effect, const std::vector<std::string>& rows) {
+PaletteEffect* FilledEffect(const SpritePaint& p, Effect effect, const Rows& rows) {
   switch (effect) {
     case Effect::None: return nullptr;
-    case Effect::Paletted: p.palettedImage->palette = rows[0]; return p.palettedImage;
+    case Effect::Paletted: p.palettedImage->palette.assign(rows[0]); return p.palettedImage;
     case Effect::TeamIcon:
-      p.teamIcon->basePalette = rows[0];
-      p.teamIcon->teamColorA = rows[1];
-      p.teamIcon->teamColorB = rows[2];
+      p.teamIcon->basePalette.assign(rows[0]);
+      p.teamIcon->teamColorA.assign(rows[1]);
+      p.teamIcon->teamColorB.assign(rows[2]);
       return p.teamIcon;
     case Effect::Bichromatic:
-      p.bichromatic->paletteBG = rows[0];
-      p.bichromatic->paletteFG = rows[1];
+      p.bichromatic->paletteBG.assign(rows[0]);
+      p.bichromatic->paletteFG.assign(rows[1]);
       return p.bichromatic;
   }
   return nullptr;
@@ -140,11 +148,11 @@ std::optional<ImageLayer> LayerOf(const model::SpriteDefinition& d, bool greyed,
                                   const PaletteTable* jerseyColors) {
   const ModePaint* mode = PaintOf(d.mode);
   if (!mode) return std::nullopt;
-  std::vector<std::string> rows = RowsOf(*mode, d, emblemColors, jerseyColors);
-  bool complete = !rows.empty() && std::ranges::none_of(rows, [](const std::string& r) { return r.empty(); });
+  Rows rows = RowsOf(*mode, d, emblemColors, jerseyColors);
+  bool complete = rows.Complete();
   ImageLayer layer;
   layer.sprite.address = d.sprite.value_or("");
-  if (complete) layer.palette = std::move(rows);
+  if (complete) layer.palette.assign(rows.row.begin(), rows.row.begin() + rows.count);
   layer.greyed = complete && greyed;
   return layer;
 }
@@ -186,25 +194,37 @@ void DynamicImageFromSpriteDefinitionWI::Set(model::Ptr<model::SpriteDefinition>
                                              std::optional<Color> color) {
   spriteDefinition_ = definition;
   greyed_ = isGreyedOut;
-  if (!SpritePaint::Drawable(definition)) return CheckEffectAndCall([this] { Paint().Clear(); });
-  // The step may run after a fade: it holds the definition it draws.
-  CheckEffectAndCall([this, definition, isGreyedOut] {
+  auto draw = [this, definition, isGreyedOut] {
     SpritePaint paint = Paint();
     if (!paint.image) return log::Warn("a sprite definition image without an image: " + object().Path());
     paint.Draw(*definition, isGreyedOut);
     OnLoaded();
-  });
+  };
+  const bool drawable = SpritePaint::Drawable(definition);
+  // Drawn at once unless it fades out first, so that the step is wrapped (and holds the definition) only then.
+  if (!Fades()) {
+    dissolve_.Kill();  // a newer picture replaces the one still fading
+    if (!drawable) return Paint().Clear();
+    draw();
+  } else if (!drawable) {
+    return CheckEffectAndCall([this] { Paint().Clear(); });
+  } else {
+    CheckEffectAndCall(draw);
+  }
   if (color && image) image->SetColor(*color);
   previousSpriteDefinition_ = definition;
 }
 
+bool DynamicImageFromSpriteDefinitionWI::Fades() const {
+  const Image* img = image.get();
+  bool showsNothing = !img || !img->Enabled() || img->sprite.empty();
+  return !showsNothing && useTransition && !SpriteDefinitionsAreEqual(spriteDefinition_, previousSpriteDefinition_);
+}
+
 void DynamicImageFromSpriteDefinitionWI::CheckEffectAndCall(std::function<void()> step) {
   dissolve_.Kill();  // a newer picture replaces the one still fading
-  Image* img = image.get();
-  bool showsNothing = !img || !img->Enabled() || img->sprite.empty();
-  if (showsNothing || !useTransition || SpriteDefinitionsAreEqual(spriteDefinition_, previousSpriteDefinition_))
-    return step();
-  FadeTo(0, 0.25f * img->color.a, std::move(step));
+  if (!Fades()) return step();
+  FadeTo(0, 0.25f * image->color.a, std::move(step));
 }
 
 void DynamicImageFromSpriteDefinitionWI::OnLoaded() {

@@ -73,6 +73,8 @@ class DynamicImageFromSpriteDefinitionWI : public WidgetInterface, public ISprit
 
  private:
   SpritePaint Paint();
+  /// Whether the picture shown fades out before the next one: with a transition, over another picture.
+  bool Fades() const;
   void CheckEffectAndCall(std::function<void()> step);
   /// The sprite is on the image: fade it in.
   void OnLoaded();

@@ -7,6 +7,7 @@
 #include "backend/request.h"
 #include "engine/scene/runtime.h"
 #include "features/identity/identity_requests.h"
+#include "features/identity/identity_widgets.h"
 #include "features/identity/team_branding_system.h"
 #include "model/model_vars.h"
 #include "tests/game_assets.h"
@@ -260,4 +261,55 @@ TEST_F(TeamBrandingSystemTest, TheEmblemWidgetClearsWhatTheNextBrandingLacks) {
   widget.Set(nullptr);
   EXPECT_FALSE(widget.badge->object().ActiveSelf());
   EXPECT_FALSE(widget.emblem->GetSpriteDefinition());
+}
+
+// A cell of the branding grid draws its item in the working colours: an emblem follows colours A and B, a jersey
+// pattern those and the base colour, while a colour's own cell shows that colour whatever is chosen. A new working
+// colour is written into the icons that show it, each keeping its own definition.
+TEST_F(TeamBrandingSystemTest, TheGridsIconsTakeANewWorkingColourWhereTheyShowIt) {
+  Scene& scene = rt->AddScene("S");
+  scene.Activate();
+  sys->ResetBranding();
+  struct Cell {
+    const char* id;
+    const model::BrandingType* type;
+    DynamicImageFromSpriteDefinitionWI* icon = nullptr;
+  } cells[] = {{"Fox", &model::BrandingType::EMBLEM},
+               {"Emblem_Gradient_02", &model::BrandingType::COLOR_AB},
+               {"03", &model::BrandingType::JERSEY_PATTERN}};
+  for (Cell& c : cells) {
+    Object& o = game->Library().Instantiate("EmblemInventoryCell", scene.Root());
+    auto item = std::make_shared<model::EmblemInventoryItem>();
+    item->id = std::string(c.id);
+    item->brandingType = c.type;
+    o.Get<EmblemInventoryItemWI>()->Set(item, true);
+    c.icon = o.Get<EmblemInventoryItemWI>()->_icon.get();
+  }
+  Frames(1);
+  auto pick = [&](const model::BrandingType* type, const char* id, bool colourA = true) {
+    auto s = std::make_shared<model::SelectedEmblemInventoryItem>();
+    s->item = std::make_shared<model::EmblemInventoryItem>();
+    s->item->id = std::string(id);
+    s->item->brandingType = type;
+    s->colorA = colourA;
+    sys->OnEmblemInventoryItemSelected(s);
+  };
+  const auto colourCell = cells[1].icon->GetSpriteDefinition();
+  const std::vector<std::string> colourRows = cells[1].icon->image->palette;
+  pick(&model::BrandingType::COLOR_AB, "Emblem_Gradient_13", false);
+  pick(&model::BrandingType::COLOR_AB, "Emblem_Gradient_05");
+  pick(&model::BrandingType::JERSEY_COLOR, "Cloth_Black_01");
+  const auto& emblem = *cells[0].icon->GetSpriteDefinition();
+  EXPECT_EQ(emblem.colorA.value_or(""), "Emblem_Gradient_05");
+  EXPECT_EQ(emblem.colorB.value_or(""), "Emblem_Gradient_13");
+  EXPECT_EQ(*emblem.sprite, "Emblem/Icons/Atlas[Fox]");
+  ASSERT_EQ(cells[0].icon->image->palette.size(), 3u);
+  EXPECT_TRUE(cells[0].icon->image->palette[1].ends_with("Emblem_Gradient_05")) << cells[0].icon->image->palette[1];
+  const auto& pattern = *cells[2].icon->GetSpriteDefinition();
+  EXPECT_EQ(pattern.palette.value_or(""), "Cloth_Black_01");
+  EXPECT_EQ(pattern.colorA.value_or(""), "Emblem_Gradient_05");
+  ASSERT_EQ(cells[2].icon->image->palette.size(), 3u);
+  EXPECT_TRUE(cells[2].icon->image->palette[0].ends_with("Cloth_Black_01")) << cells[2].icon->image->palette[0];
+  EXPECT_EQ(cells[1].icon->GetSpriteDefinition(), colourCell) << "a colour's cell is not drawn again";
+  EXPECT_EQ(cells[1].icon->image->palette, colourRows);
 }
