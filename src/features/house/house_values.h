@@ -81,11 +81,6 @@ inline std::optional<TimeSpan> TimeLeft(const model::GamingHouseRooms&, TimeSpan
   if (left.ticks < 0) return std::nullopt;
   return left;
 }
-inline model::Ptr<model::Price> SkipPrice(const model::GamingHouseRooms& r, TimeSpan left) {
-  auto p = std::make_shared<model::Price>();
-  p->hc = GamingHouseSystem::GetSkipUpgradeHCCost(left, TimeSpan{r.upgradeDuration.ticks});
-  return p;
-}
 
 }  // namespace house_values
 
@@ -135,6 +130,31 @@ class RoomStatsFromGameConfig
     : public house_values::RoomValue<SceneGamingHouseRoomUpgradeStatListViewBase, "_room", &house_values::Stats> {};
 class UpgradeFinishedDateFromGamingHouse
     : public house_values::RoomTimeValue<SceneTimeSpanViewBase, &house_values::TimeLeft> {};
-class SkipUpgradePriceFromGamingHouse
-    : public house_values::RoomTimeValue<ScenePriceViewBase, &house_values::SkipPrice> {};
+/// The gems that skip a room's upgrade now. The price stays for minutes while its countdown ticks every second: the
+/// record is made anew only when the price changes.
+class SkipUpgradePriceFromGamingHouse : public ScenePriceViewBase {
+ public:
+  void Describe(Fields& f) override { f("_room", room)("_gamingHouse", gamingHouse)("_now", now); }
+  model::Ptr<model::Price> Compute() override {
+    auto house = gamingHouse.Value();
+    auto type = room.Value();
+    auto n = now.Value();
+    if (!house || !type || !n) return {};
+    const model::GamingHouseRooms* r = house_values::Room(*house, *type);
+    if (!r) return {};
+    const int32_t hc = GamingHouseSystem::GetSkipUpgradeHCCost(TimeSpan{r->upgradeInDate - n->ticks},
+                                                               TimeSpan{r->upgradeDuration.ticks});
+    if (!shown_ || shown_->hc != hc) {
+      shown_ = std::make_shared<model::Price>();
+      shown_->hc = hc;
+    }
+    return shown_;
+  }
+  GamingHouseReference gamingHouse;
+  StringReference room;
+  DateTimeReference now;
+
+ private:
+  model::Ptr<model::Price> shown_;
+};
 }  // namespace tolva

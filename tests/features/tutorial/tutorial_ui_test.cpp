@@ -108,6 +108,33 @@ TEST_F(TutorialUiTest, ACutOutFramesItsTargetAndFollowsItAsTheListScrolls) {
   EXPECT_FLOAT_EQ(RectOf("Layer/Holes/Cut").Top(), row.Top() + 158);
 }
 
+TEST_F(TutorialUiTest, ACutOutFollowingAScrolledRowMovesWholeAndStaysThereThroughALayout) {
+  Frame(2);
+  // The row only moves: the cut-out's rectangle moves with it, and nothing is marked changed, so the screen
+  // around it keeps what it drew.
+  const uint64_t changes = Object::Changes();
+  list().SetOffset({0, 150});
+  Frame(2);
+  EXPECT_EQ(Object::Changes(), changes);
+  const Rect row = RectOf("Canvas/List/Content/Row3");
+  auto expectOverRow = [&](const char* after) {
+    const Rect now = RectOf("Canvas/List/Content/Row3"), cut = RectOf("Layer/Holes/Cut");
+    EXPECT_TRUE(cut.x == now.x - 8 && cut.y == now.y - 8 && cut.w == now.w + 16 && cut.h == now.h + 16) << after;
+  };
+  expectOverRow("scrolled");
+  // A whole layout puts it where it was moved to; a tap there reaches the row.
+  rt->layoutDirty = true;
+  UiSystem::Get().LayoutNow();
+  expectOverRow("a whole layout");
+  EXPECT_EQ(UiSystem::Get().HitTest(Centre("Canvas/List/Content/Row3")), Find("Canvas/List/Content/Row3"));
+  // A row of another size lays the cut-out out anew over it.
+  Find("Canvas/List/Content/Row3")->EditTransform().sizeDelta.y = 260;
+  Frame(2);
+  EXPECT_EQ(RectOf("Canvas/List/Content/Row3").h, 260);
+  expectOverRow("the row grown");
+  EXPECT_EQ(RectOf("Canvas/List/Content/Row3").Top(), row.Top());
+}
+
 TEST_F(TutorialUiTest, TheBlockerTakesEveryTapButThoseInACutOut) {
   Frame(2);
   EXPECT_EQ(UiSystem::Get().HitTest(Centre("Canvas/List/Content/Row3")), Find("Canvas/List/Content/Row3"));
