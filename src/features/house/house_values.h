@@ -3,6 +3,7 @@
 // room type. A room the house lacks gives no value, except where a text says otherwise.
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "features/house/gaming_house_system.h"
 #include "framework/one_field_view.h"
@@ -49,11 +50,19 @@ class RoomTimeValue : public Base {
     if (!house || !type || !n) return {};
     const model::GamingHouseRooms* r = Room(*house, *type);
     if (!r) return {};
-    return Rule(*r, TimeSpan{r->upgradeInDate - n->ticks});
+    const TimeSpan left{r->upgradeInDate - n->ticks};
+    // A rule may keep what it gave last, to give it again while it stands.
+    if constexpr (std::is_invocable_v<decltype(Rule), const model::GamingHouseRooms&, TimeSpan, typename Base::Val&>)
+      return Rule(*r, left, held_);
+    else
+      return Rule(*r, left);
   }
   GamingHouseReference gamingHouse;
   StringReference room;
   DateTimeReference now;
+
+ private:
+  typename Base::Val held_{};
 };
 
 inline std::optional<bool> Upgrading(const model::GamingHouseRooms& r) {
@@ -80,6 +89,16 @@ inline model::RefArray<model::GamingHouseRoomUpgradeStat> Stats(const model::Gam
 inline std::optional<TimeSpan> TimeLeft(const model::GamingHouseRooms&, TimeSpan left) {
   if (left.ticks < 0) return std::nullopt;
   return left;
+}
+/// The price of finishing now, the record given last while the price stands.
+inline model::Ptr<model::Price> SkipPrice(const model::GamingHouseRooms& r, TimeSpan left,
+                                          model::Ptr<model::Price>& held) {
+  const int32_t hc = GamingHouseSystem::GetSkipUpgradeHCCost(left, TimeSpan{r.upgradeDuration.ticks});
+  if (!held || held->hc != hc) {
+    held = std::make_shared<model::Price>();
+    held->hc = hc;
+  }
+  return held;
 }
 
 }  // namespace house_values
@@ -132,29 +151,6 @@ class UpgradeFinishedDateFromGamingHouse
     : public house_values::RoomTimeValue<SceneTimeSpanViewBase, &house_values::TimeLeft> {};
 /// The gems that skip a room's upgrade now. The price stays for minutes while its countdown ticks every second: the
 /// record is made anew only when the price changes.
-class SkipUpgradePriceFromGamingHouse : public ScenePriceViewBase {
- public:
-  void Describe(Fields& f) override { f("_room", room)("_gamingHouse", gamingHouse)("_now", now); }
-  model::Ptr<model::Price> Compute() override {
-    auto house = gamingHouse.Value();
-    auto type = room.Value();
-    auto n = now.Value();
-    if (!house || !type || !n) return {};
-    const model::GamingHouseRooms* r = house_values::Room(*house, *type);
-    if (!r) return {};
-    const int32_t hc = GamingHouseSystem::GetSkipUpgradeHCCost(TimeSpan{r->upgradeInDate - n->ticks},
-                                                               TimeSpan{r->upgradeDuration.ticks});
-    if (!shown_ || shown_->hc != hc) {
-      shown_ = std::make_shared<model::Price>();
-      shown_->hc = hc;
-    }
-    return shown_;
-  }
-  GamingHouseReference gamingHouse;
-  StringReference room;
-  DateTimeReference now;
-
- private:
-  model::Ptr<model::Price> shown_;
-};
+class SkipUpgradePriceFromGamingHouse
+    : public house_values::RoomTimeValue<ScenePriceViewBase, &house_values::SkipPrice> {};
 }  // namespace tolva
