@@ -356,7 +356,7 @@ std::string ToString(TimeSpan span, bool includeSeconds, bool monospace) {
 void WriteToTextLabel(TimeSpan span, Label& label, bool includeSeconds, bool monospace) {
   DurationChars c;
   ToChars(span, includeSeconds, monospace, c);
-  if (label.text != c.View() || !label.term.empty()) label.SetText(std::string(c.View()));
+  if (label.text != c.View() || !label.term.empty()) label.SetText(c.View());
 }
 
 }  // namespace TimeSpanExtensions

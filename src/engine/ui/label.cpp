@@ -141,6 +141,45 @@ bool Label::Retext(std::string_view now) {
   return true;
 }
 
+void Label::SetCharacterAlpha(const std::vector<float>& alpha) {
+  if (alpha == charAlpha_) return;
+  charAlpha_.assign(alpha.begin(), alpha.end());
+  ApplyCharacterAlpha(measured_);
+  if (!runsShared_) ApplyCharacterAlpha(cache_);
+  // Nothing moved: a list that holds the label's commands draws the new opacities.
+  if (Runtime::HasCurrent()) Runtime::Current().drawDirty = true;
+}
+
+void Label::ApplyCharacterAlpha(Cached& slot) const {
+  if (!slot.layout) return;
+  // The runs hold the text's characters in order but for the spaces and line breaks a layout leaves out (a line's
+  // last spaces): those are stepped over, so each character takes the opacity of its place in the text.
+  const std::string& shown = slot.shown;
+  size_t at = 0;
+  size_t index = 0;
+  auto length = [](unsigned char lead) -> size_t { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; };
+  for (auto& placed : slot.layout->runs) {
+    TextRun& run = *placed.run;
+    if (charAlpha_.empty()) {
+      run.charAlpha.clear();
+      continue;
+    }
+    run.charAlpha.clear();
+    for (size_t k = 0; k < run.text.size(); k += length(static_cast<unsigned char>(run.text[k]))) {
+      while (at < shown.size() && (shown[at] == ' ' || shown[at] == '\n') && shown[at] != run.text[k]) {
+        ++at;
+        ++index;
+      }
+      // A run's colour tints its glyphs and the command that draws it again, so an alpha tag's opacity shows
+      // squared: so does this one, and a character shows as the tag of its opacity would show it.
+      const float alpha = index < charAlpha_.size() ? charAlpha_[index] : 1.f;
+      run.charAlpha.push_back(alpha * alpha);
+      if (at < shown.size()) at += length(static_cast<unsigned char>(shown[at]));
+      ++index;
+    }
+  }
+}
+
 void Label::SetTerm(std::string t) {
   if (t == term.key) return;
   ++version_;
@@ -209,6 +248,7 @@ std::shared_ptr<TextLayout> Label::LayoutFor(float widthUnits, float heightUnits
   }
   slot = {shown, widthUnits, heightUnits, scale, cut, st, nullptr, version_};
   slot.layout = TextEngine::Get().Layout(shown, st, BoxFor(slot), rich, Sprites());
+  if (!charAlpha_.empty()) ApplyCharacterAlpha(slot);
   ShareRuns(slot, &slot == &cache_ ? measured_ : cache_);
   runsShared_ = SharedRuns(measured_, cache_);
   return slot.layout;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/text_refs.h"
 #include "engine/gfx/text.h"
@@ -39,6 +40,12 @@ class Label : public Graphic {
   /// for its glyphs (the same count of equally wide ones) takes their place without a layout or a new draw, and
   /// without a copy of more than its bytes.
   void SetText(std::string_view t);
+  /// Shows code point `i` of the text (tags and line breaks not counted) as an alpha tag of `alpha[i]` (0 to 1)
+  /// would show it; past the end of `alpha`, opaque. The opacities are written into the runs laid out, in place:
+  /// nothing is laid out again and a list that holds the label's commands draws them, so a text written out a character
+  /// at a time costs a write of its opacities a character. Empty: all opaque. Only for text without tags, whose runs
+  /// hold its characters in order.
+  void SetCharacterAlpha(const std::vector<float>& alpha);
   /// Sets a term to translate; an empty term shows nothing.
   void SetTerm(std::string t);
   /// The text as shown: the translated term, or the literal text.
@@ -74,6 +81,8 @@ class Label : public Graphic {
   };
   std::shared_ptr<TextLayout> LayoutFor(float widthUnits, float heightUnits, float scale, bool cut, Cached& slot);
   TextBox BoxFor(const Cached& slot) const;
+  /// Writes `charAlpha_` into the runs of the slot's layout.
+  void ApplyCharacterAlpha(Cached& slot) const;
   /// Gives the laid-out text the new text in place where it lays out alike (a countdown's next second): then
   /// nothing is laid out again and the commands drawn from it stay.
   bool Retext(std::string_view now);
@@ -85,6 +94,7 @@ class Label : public Graphic {
   /// Counts the texts and terms set: a layout of the current version holds the text as it stands, unless `text`
   /// was written directly since (the text engine's own check of what a layout holds catches that).
   uint32_t version_ = 1;
+  std::vector<float> charAlpha_;  // per code point of the text; empty: all opaque
 };
 
 }  // namespace tolva

@@ -439,9 +439,9 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       bool unit = false;         // drawn whole, as a row of a long list is
       bool searched = false;     // its children were searched for the clip: [childFrom, childTo) were drawn
       bool whole = false;        // it keeps: its parent may keep it with its own
-                           // Below it, an object searched for the clip drew only some of its children: it is kept whole
-                           // only while
-      // nothing was shifted since (a scroll step changes which children are in the clip, and marks nothing).
+      // It or something below it drew only part of what it holds (the clip cut it, or left a subtree out, or an
+      // object searched for the clip drew only some of its children): it is kept whole only while nothing was
+      // shifted since (a scroll step changes what is in the clip, and marks nothing).
       bool searchedBelow = false;
       // Its own commands, those before its children's (its mask's clip among them), follow its rectangle alone:
       // drawn anew for what moved below it, it keeps them where it has not moved.
@@ -1040,6 +1040,12 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     int64_t shift;
   };
 
+  /// An object left out of the drawing by the clip: what holds it holds it only while nothing shifts.
+  bool LeftOut() {
+    partial_ = true;
+    return true;
+  }
+
   /// Drops what the list held before `to` and nobody kept, so that new commands take its room.
   static void Drop(DrawList& out, size_t to) { out.Drop(to); }
 
@@ -1057,9 +1063,11 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       Rect b = s.frame.Apply(o.LaidOutBounds(), viewport_.y), met;
       // Only what is no larger than the clip is drawn whole: a row, not a page of them.
       unit = unit && b.w <= s.clip.w && b.h <= s.clip.h;
-      // An empty extent meets no clip, wherever it is.
-      if (unit && (b.w <= 0 || b.h <= 0)) return true;
-      if (!unit && !Intersect(s.clip, b, met)) return false;  // nothing of it can be drawn
+      // An empty extent meets no clip, wherever it is, and draws nothing that its parent could not keep (a
+      // toggle's holder, a list with no entries).
+      if (b.w <= 0 || b.h <= 0) return true;
+      // Nothing of it can be drawn: its parent's commands hold none of it while nothing shifts.
+      if (!unit && !Intersect(s.clip, b, met)) return LeftOut();
       inside = unit || (met.w == b.w && met.h == b.h);
     } else {
       unit = unit && !s.hasClip;
@@ -1078,7 +1086,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       Rect met;
       if (unit ? px.w <= 0 || px.h <= 0 : !Intersect(s.clip, px, met)) {
         d.build = 0;
-        return unit;
+        return unit || LeftOut();
       }
     }
     bool masks = p.mask && p.mask->Alive();
@@ -1088,7 +1096,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     int64_t oldFrom = known ? d.from + carry.shift : 0, oldTo = known ? d.to + carry.shift : 0;
     if (known && d.keeps && (!d.searchedBelow || still_) && d.unit == unit && d.sx == s.frame.sx &&
         d.sy == s.frame.sy && d.alpha == s.alpha &&
-        (searched ? d.searched && d.childFrom == from && d.childTo == to : !d.searched && (unit || inside)) &&
+        (searched ? d.searched && d.childFrom == from && d.childTo == to : !d.searched && (unit || inside || still_)) &&
         (!masks || unit || inside) && oldFrom >= 0 && out.CanKeep(oldFrom, oldTo)) {
       Vec2 moved{px.x - d.at.x, px.y - d.at.y};
       bool wraps = d.wrapped || moved.x != 0 || moved.y != 0;
@@ -1176,7 +1184,9 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       Drop(out, oldTo);
       out.PopOffset();
     }
-    bool searchedBelow = partial_;
+    // Cut by the clip, it drew what the clip lets through: that holds while nothing shifts. A searched object's
+    // children are entries drawn whole, which the search finds again.
+    bool searchedBelow = partial_ || (!inside && !searched);
     partial_ = outer || searchedBelow || (searched && (from != 0 || to != o.ChildCount()));
     if (!recording_) return false;
     d.build = d.visited = build_;

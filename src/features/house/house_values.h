@@ -3,6 +3,7 @@
 // room type. A room the house lacks gives no value, except where a text says otherwise.
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "features/house/gaming_house_system.h"
 #include "framework/one_field_view.h"
@@ -49,11 +50,19 @@ class RoomTimeValue : public Base {
     if (!house || !type || !n) return {};
     const model::GamingHouseRooms* r = Room(*house, *type);
     if (!r) return {};
-    return Rule(*r, TimeSpan{r->upgradeInDate - n->ticks});
+    const TimeSpan left{r->upgradeInDate - n->ticks};
+    // A rule may keep what it gave last, to give it again while it stands.
+    if constexpr (std::is_invocable_v<decltype(Rule), const model::GamingHouseRooms&, TimeSpan, typename Base::Val&>)
+      return Rule(*r, left, held_);
+    else
+      return Rule(*r, left);
   }
   GamingHouseReference gamingHouse;
   StringReference room;
   DateTimeReference now;
+
+ private:
+  typename Base::Val held_{};
 };
 
 inline std::optional<bool> Upgrading(const model::GamingHouseRooms& r) {
@@ -81,10 +90,15 @@ inline std::optional<TimeSpan> TimeLeft(const model::GamingHouseRooms&, TimeSpan
   if (left.ticks < 0) return std::nullopt;
   return left;
 }
-inline model::Ptr<model::Price> SkipPrice(const model::GamingHouseRooms& r, TimeSpan left) {
-  auto p = std::make_shared<model::Price>();
-  p->hc = GamingHouseSystem::GetSkipUpgradeHCCost(left, TimeSpan{r.upgradeDuration.ticks});
-  return p;
+/// The price of finishing now, the record given last while the price stands.
+inline model::Ptr<model::Price> SkipPrice(const model::GamingHouseRooms& r, TimeSpan left,
+                                          model::Ptr<model::Price>& held) {
+  const int32_t hc = GamingHouseSystem::GetSkipUpgradeHCCost(left, TimeSpan{r.upgradeDuration.ticks});
+  if (!held || held->hc != hc) {
+    held = std::make_shared<model::Price>();
+    held->hc = hc;
+  }
+  return held;
 }
 
 }  // namespace house_values
@@ -135,6 +149,8 @@ class RoomStatsFromGameConfig
     : public house_values::RoomValue<SceneGamingHouseRoomUpgradeStatListViewBase, "_room", &house_values::Stats> {};
 class UpgradeFinishedDateFromGamingHouse
     : public house_values::RoomTimeValue<SceneTimeSpanViewBase, &house_values::TimeLeft> {};
+/// The gems that skip a room's upgrade now. The price stays for minutes while its countdown ticks every second: the
+/// record is made anew only when the price changes.
 class SkipUpgradePriceFromGamingHouse
     : public house_values::RoomTimeValue<ScenePriceViewBase, &house_values::SkipPrice> {};
 }  // namespace tolva

@@ -77,14 +77,26 @@ void TutAnim_WriteText::HideText() {
   }
   Capture();
   label_->rich = true;
-  SetShown(WriteOutMarkup(source_, 0, FadeWidth));
+  const int shown = shownStep_;
+  ShowStep(0);
+  shownStep_ = shown;
 }
 
-void TutAnim_WriteText::SetShown(const std::string& text) { label_->SetText(text); }
+void TutAnim_WriteText::SetShown(const std::string& text) {
+  label_->SetCharacterAlpha({});
+  label_->SetText(text);
+}
 
 void TutAnim_WriteText::ShowStep(int step) {
   shownStep_ = step;
-  if (label_) SetShown(WriteOutMarkup(source_, step, FadeWidth));
+  if (!label_) return;
+  // A text without tags is laid out once, whole, and each step shows more of it by the opacities of its
+  // characters; one with tags of its own is written as markup that carries them.
+  if (source_.find('<') != std::string::npos) return label_->SetText(WriteOutMarkup(source_, step, FadeWidth));
+  alphas_.resize(static_cast<size_t>(count_));
+  for (int i = 0; i < count_; ++i) alphas_[i] = static_cast<float>(WriteOutAlpha(i, step, FadeWidth)) / 255.f;
+  label_->SetText(source_);
+  label_->SetCharacterAlpha(alphas_);
 }
 
 Task<void> TutAnim_WriteText::PlayAwaitable() {
@@ -112,6 +124,7 @@ void TutAnim_WriteText::Capture() {
   // Once hidden, the label shows the write-out's own markup: the text to write is the one it showed before.
   if (captured_) return;
   source_ = label_->Shown();
+  count_ = CountCodePoints(source_);
   captured_ = true;
 }
 

@@ -3,6 +3,7 @@
 // character by character with a short fade behind the newest one. A tap skips each to its end.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/anim/tween.h"
 #include "framework/animations.h"
@@ -47,6 +48,7 @@ class TutAnim_WriteText : public TutorialAnimationBase {
   Label* _textField = nullptr;
   Handle<Label> label_;
   std::string source_;
+  std::vector<float> alphas_;  // per character of the text, for the step shown
   int count_ = 0;
   int shownStep_ = -1;
   bool running_ = false;

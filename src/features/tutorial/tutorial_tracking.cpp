@@ -17,7 +17,7 @@ void UITrackingTutorialElement::Describe(Fields& f) {
   f("TargetObject", TargetObject)("FeatheringPadding", FeatheringPadding);
 }
 
-void LayOver(Object& element, const Object& target, float pad) {
+void LayOver(Object& element, const Object& target, float pad, TrackedPlace& place) {
   Object* parent = element.Parent();
   if (!parent) return;
   const Rect t = target.WorldRect();
@@ -25,20 +25,33 @@ void LayOver(Object& element, const Object& target, float pad) {
   const Vec3 position{t.x - p.x - pad, t.y - p.y - pad, 0};
   const Vec2 size{t.w + 2 * pad, t.h + 2 * pad};
   const Transform& now = element.transform();
-  if (now.anchorMin == Vec2{0, 0} && now.anchorMax == Vec2{0, 0} && now.pivot == Vec2{0, 0} &&
-      now.position == position && now.sizeDelta == size)
-    return;
+  if (now.anchorMin == Vec2{0, 0} && now.anchorMax == Vec2{0, 0} && now.pivot == Vec2{0, 0} && now.sizeDelta == size &&
+      now.position.z == position.z) {
+    const Vec2 shift{position.x - now.position.x, position.y - now.position.y};
+    if (shift == place.shift) return;
+    if (TrackedPlaces* holder = parent->Get<TrackedPlaces>(); holder && holder->Enabled()) {
+      ShiftSubtree(element, {shift.x - place.shift.x, shift.y - place.shift.y});
+      place.shift = shift;
+      Runtime::Current().drawDirty = true;
+      return;
+    }
+  }
+  if (!parent->Get<TrackedPlaces>()) {
+    parent->Add<TrackedPlaces>();
+    parent->MarkLayoutDirty();
+  }
   Transform& edit = element.EditTransform();
   edit.anchorMin = edit.anchorMax = edit.pivot = {0, 0};
   edit.position = position;
   edit.sizeDelta = size;
+  place.shift = {};
 }
 
 void UITrackingTutorialElement::Track() {
   if (!targetRect) {
     if (Object* o = TargetObject.Resolve()) targetRect = o;
   }
-  if (Object* target = targetRect.get()) LayOver(object(), *target, FeatheringPadding);
+  if (Object* target = targetRect.get()) LayOver(object(), *target, FeatheringPadding, *this);
 }
 
 void UITrackingTutorialElementDB::Describe(Fields& f) { f("Target", Target)("FeatheringPadding", FeatheringPadding); }
@@ -47,7 +60,7 @@ void UITrackingTutorialElementDB::Track() {
   Handle<Object> target = Target.Value();
   if (!target) return;
   lastKnownTarget = target;
-  LayOver(object(), *target, FeatheringPadding);
+  LayOver(object(), *target, FeatheringPadding, *this);
 }
 
 void UITrackingTutorialDynamicTargetFromRectTransform::Describe(Fields& f) {

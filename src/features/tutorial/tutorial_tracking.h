@@ -10,6 +10,7 @@
 #include "engine/core/task.h"
 #include "engine/scene/component.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/layout_offset.h"
 #include "engine/world/camera.h"
 #include "engine/world/world_view.h"
 #include "features/tutorial/tutorial_controller.h"
@@ -26,9 +27,29 @@ class TutorialElement : public Component {
   virtual void Hide() = 0;
 };
 
+/// What a tracking element's rectangle carries beyond the place its transform gives: how far its target moved,
+/// unchanged in size, since the element was last placed over it. The element's holder (`TrackedPlaces`) shifts it
+/// so after each layout; a move of the target shifts the element's laid-out rectangle at once and marks nothing,
+/// so that the screen around it is drawn as it was (a cut-out over a row that scrolls).
+class TrackedPlace {
+ public:
+  virtual ~TrackedPlace() = default;
+  Vec2 shift;
+};
+
+/// The holder of tracking elements, which their first tracking gives it: layout places each child where its
+/// transform says, then moves it by its `TrackedPlace` shift.
+class TrackedPlaces : public Component, public LayoutOffset {
+ public:
+  Vec2 ChildShift(Object& child) override {
+    const TrackedPlace* place = child.Get<TrackedPlace>();
+    return place ? place->shift : Vec2{};
+  }
+};
+
 /// Keeps its own rectangle over its target's, grown by `FeatheringPadding` on every side. Its canvas is laid out in
 /// the same units as the target's (every canvas of the game spans the column).
-class UITrackingTutorialElement : public TutorialElement {
+class UITrackingTutorialElement : public TutorialElement, public TrackedPlace {
  public:
   void Describe(Fields& f) override;
   void OnEnable() override { WantUpdates(true); }
@@ -46,11 +67,12 @@ class UITrackingTutorialElement : public TutorialElement {
   float FeatheringPadding = 0;
 };
 
-/// Lays `element` over `target`, grown by `pad` on every side, in the units of the element's parent.
-void LayOver(Object& element, const Object& target, float pad);
+/// Lays `element` over `target`, grown by `pad` on every side, in the units of the element's parent. A target that
+/// only moved is followed by `place`'s shift, without a layout; one of a new size lays the element out anew.
+void LayOver(Object& element, const Object& target, float pad, TrackedPlace& place);
 
 /// The same with the target given by a rectangle reference, read anew every frame; nothing while it holds none.
-class UITrackingTutorialElementDB : public TutorialElement {
+class UITrackingTutorialElementDB : public TutorialElement, public TrackedPlace {
  public:
   void Describe(Fields& f) override;
   void OnEnable() override { WantUpdates(true); }

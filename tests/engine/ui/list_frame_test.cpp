@@ -567,3 +567,67 @@ TEST_F(KeptGridTest, AKeptGridDrawsAsANewOne) {
     EXPECT_LE(kept.Skipped(), read + 256) << c.what;
   }
 }
+
+// A short list, not searched for the clip: its rows are laid out as children, so the clip cuts the rows at its
+// edges and leaves those past them out. Each row holds an empty toggle's holder.
+constexpr const char* kShortListScene = R"(
+- name: Canvas
+  canvas: {}
+  anchor: fill
+  children:
+    - name: List
+      anchor: top
+      height: 1000
+      image: {raycast: true}
+      scroll: {content: "@Canvas/List/Content"}
+      children:
+        - name: Content
+          anchor: top
+          column: {fit: true, gap: 8, pad: 16}
+          children:
+            - repeat: 6
+              name: "Room{=index}"
+              height: 300
+              column: {gap: 8, pad: 16}
+              image: {}
+              children:
+                - {name: Title, label: {text: "Room {=number}", size: 30}}
+                - {name: Holder, layout: {ignore: true}}
+                - {name: Picture, size: [200, 120], image: {}}
+)";
+
+class KeptShortListTest : public tolva::testing::SceneFixture {
+ protected:
+  void SetUp() override { Load(kShortListScene); }
+  void StepTo(float y) {
+    Get<ScrollView>("Canvas/List").SetOffset({0, y});
+    Frame();
+    UiSystem::Get().BuildDrawList(kept, true);
+  }
+  DrawList kept;
+};
+
+TEST_F(KeptShortListTest, AStillFrameKeepsWhatTheClipCutsOrLeavesOut) {
+  // Scrolled into the second room: the clip cuts it at the top and the fourth at the bottom, and leaves the last
+  // two out.
+  StepTo(250);
+  StepTo(257);
+  uint64_t visited = UiSystem::Get().VisitedCount();
+  ASSERT_TRUE(UiSystem::Get().BuildDrawList(kept, true));
+  EXPECT_EQ(UiSystem::Get().VisitedCount() - visited, 1u) << "a still frame looks at the canvas alone";
+  // A room's title taken in place keeps it so.
+  Get<Label>("Canvas/List/Content/Room1/Title").SetText("Room 9");
+  Frame();
+  visited = UiSystem::Get().VisitedCount();
+  ASSERT_TRUE(UiSystem::Get().BuildDrawList(kept));
+  EXPECT_EQ(UiSystem::Get().VisitedCount() - visited, 1u) << "a text changed in place";
+  ExpectAsANewList(kept, "a cut room's title changed in place");
+  // Scroll steps after still frames draw what the clip lets through at the new place.
+  for (float y : {300.f, 640.f, 0.f}) {
+    StepTo(y);
+    StepTo(y);
+    ExpectAsANewList(kept, "a still frame after a scroll step");
+    StepTo(y + 3);
+    ExpectAsANewList(kept, "scrolled after still frames");
+  }
+}

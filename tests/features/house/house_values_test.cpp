@@ -124,6 +124,11 @@ TEST_F(HouseValuesTest, TheTimeLeftAndTheFinishPriceFollowTheServersClock) {
   now->Set(DateTime{start, DateKind::Utc});
   EXPECT_EQ(left.Value(), TimeSpan::FromSeconds(1800));
   EXPECT_EQ(price.Value()->hc, 6);
+  // While the price stands, the countdown's ticks make no new record of it.
+  now->Set(DateTime{start + kTicksPerSecond, DateKind::Utc});
+  const auto shown = price.Value();
+  now->Set(DateTime{start + 2 * kTicksPerSecond, DateKind::Utc});
+  EXPECT_EQ(price.Value(), shown);
   now->Set(DateTime{start + 1800 * kTicksPerSecond, DateKind::Utc});
   EXPECT_EQ(left.Value(), TimeSpan{0});
   now->Set(DateTime{start + 1801 * kTicksPerSecond, DateKind::Utc});

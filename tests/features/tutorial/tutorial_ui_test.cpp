@@ -22,6 +22,15 @@ namespace {
 // cut-out on the third row, and the guide with her bubble.
 class TutorialUiTest : public SceneFixture {
  protected:
+  /// The opacities of the characters of the text command that draws `label`'s text, as a list built now holds it.
+  static std::vector<float> DrawnAlphas(const Label& label) {
+    DrawList list;
+    UiSystem::Get().BuildDrawList(list, true);
+    for (const DrawCmd& c : list.Commands())
+      if (c.kind == DrawCmd::Kind::Text && c.text.run && c.text.run->text == label.text) return c.text.run->charAlpha;
+    ADD_FAILURE() << "no command draws " << label.text;
+    return {};
+  }
   void SetUp() override {
     Load(R"(
 - name: Canvas
@@ -108,6 +117,33 @@ TEST_F(TutorialUiTest, ACutOutFramesItsTargetAndFollowsItAsTheListScrolls) {
   EXPECT_FLOAT_EQ(RectOf("Layer/Holes/Cut").Top(), row.Top() + 158);
 }
 
+TEST_F(TutorialUiTest, ACutOutFollowingAScrolledRowMovesWholeAndStaysThereThroughALayout) {
+  Frame(2);
+  // The row only moves: the cut-out's rectangle moves with it, and nothing is marked changed, so the screen
+  // around it keeps what it drew.
+  const uint64_t changes = Object::Changes();
+  list().SetOffset({0, 150});
+  Frame(2);
+  EXPECT_EQ(Object::Changes(), changes);
+  const Rect row = RectOf("Canvas/List/Content/Row3");
+  auto expectOverRow = [&](const char* after) {
+    const Rect now = RectOf("Canvas/List/Content/Row3"), cut = RectOf("Layer/Holes/Cut");
+    EXPECT_TRUE(cut.x == now.x - 8 && cut.y == now.y - 8 && cut.w == now.w + 16 && cut.h == now.h + 16) << after;
+  };
+  expectOverRow("scrolled");
+  // A whole layout puts it where it was moved to; a tap there reaches the row.
+  rt->layoutDirty = true;
+  UiSystem::Get().LayoutNow();
+  expectOverRow("a whole layout");
+  EXPECT_EQ(UiSystem::Get().HitTest(Centre("Canvas/List/Content/Row3")), Find("Canvas/List/Content/Row3"));
+  // A row of another size lays the cut-out out anew over it.
+  Find("Canvas/List/Content/Row3")->EditTransform().sizeDelta.y = 260;
+  Frame(2);
+  EXPECT_EQ(RectOf("Canvas/List/Content/Row3").h, 260);
+  expectOverRow("the row grown");
+  EXPECT_EQ(RectOf("Canvas/List/Content/Row3").Top(), row.Top());
+}
+
 TEST_F(TutorialUiTest, TheBlockerTakesEveryTapButThoseInACutOut) {
   Frame(2);
   EXPECT_EQ(UiSystem::Get().HitTest(Centre("Canvas/List/Content/Row3")), Find("Canvas/List/Content/Row3"));
@@ -173,15 +209,28 @@ TEST_F(TutorialUiTest, TheGuideSlidesInWritesHerTextAndATapShowsItAll) {
   EXPECT_FLOAT_EQ(Get<CanvasGroup>("Layer/Guide/Bubble").alpha, 1);
   EXPECT_EQ(label.text, "Tap the glowing button to start");
   EXPECT_TRUE(guide.IsComplete());
-  // Written out on its own: 31 characters at 15 a second end at step 36, after 2.4 s.
+  // Written out on its own: 31 characters at 15 a second end at step 36, after 2.4 s. The text is laid out whole
+  // once; each step shows more of it by the opacities of its laid-out characters, and lays nothing out.
   text.Play();
   Frame(60);
   EXPECT_FALSE(text.IsComplete());
-  EXPECT_NE(label.text.find("<alpha=#00>"), std::string::npos);
+  EXPECT_EQ(label.text, "Tap the glowing button to start");
+  const uint64_t changes = Object::Changes();
+  const int step = text.StepShown();
+  Frame(8);
+  EXPECT_GT(text.StepShown(), step);
+  EXPECT_EQ(Object::Changes(), changes) << "a step marks no change";
+  std::vector<float> alphas = DrawnAlphas(label);
+  ASSERT_EQ(alphas.size(), 31u);
+  // Each as the markup's alpha tag shows it: its run's colour, which carries the tag's opacity, tints it twice.
+  for (int i = 0; i < 31; ++i) {
+    const float tag = static_cast<float>(WriteOutAlpha(i, text.StepShown(), 5)) / 255.f;
+    EXPECT_FLOAT_EQ(alphas[i], tag * tag) << "character " << i;
+  }
   Frame(90);
   EXPECT_TRUE(text.IsComplete());
   EXPECT_EQ(text.StepShown(), 36);
-  EXPECT_EQ(label.text.find("<alpha=#00>"), std::string::npos);
+  EXPECT_TRUE(DrawnAlphas(label).empty()) << "written out, the text is opaque";
 }
 
 // Played through: the bubble hides the text for the write-out, which then writes out the text itself, not the
