@@ -5,6 +5,17 @@
 
 namespace tolva::model {
 
+/// Writes `from` into `to`, reusing the storage `to` already holds: a definition written again with texts of the
+/// same length allocates nothing.
+inline void AssignInPlace(Str& to, const Str& from) {
+  if (!from)
+    to.reset();
+  else if (to)
+    to->assign(*from);
+  else
+    to = *from;
+}
+
 /// How a sprite is drawn.
 enum class ImageType : int32_t { RAW_IMAGE, EMBLEM_BRANDED, PORTRAIT, PORTRAIT_BRANDED, PORTRAIT_BICHROMATIC };
 

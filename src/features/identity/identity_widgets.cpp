@@ -176,17 +176,9 @@ void EmblemInventoryItemWI::RecolourIcon() {
   bool changed = d.colorA != working->colorA || d.colorB != working->colorB;
   if (pattern) changed = changed || d.palette != working->jerseyBaseColor;
   if (!changed) return;
-  auto assign = [](model::Str& to, const model::Str& from) {
-    if (!from)
-      to.reset();
-    else if (to)
-      to->assign(*from);
-    else
-      to = *from;
-  };
-  assign(d.colorA, working->colorA);
-  assign(d.colorB, working->colorB);
-  if (pattern) assign(d.palette, working->jerseyBaseColor);
+  model::AssignInPlace(d.colorA, working->colorA);
+  model::AssignInPlace(d.colorB, working->colorB);
+  if (pattern) model::AssignInPlace(d.palette, working->jerseyBaseColor);
   _icon->Set(_iconDefinition);
 }
 

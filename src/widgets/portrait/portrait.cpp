@@ -170,17 +170,6 @@ void PortraitLayerSlot::Set(model::Ptr<model::SpriteDefinition> definition, bool
   Show(true);
 }
 
-namespace {
-void Assign(model::Str& to, const model::Str& from) {
-  if (!from)
-    to.reset();
-  else if (to)
-    to->assign(*from);
-  else
-    to = *from;
-}
-}  // namespace
-
 bool PortraitLayerSlot::Composed(const model::SpriteDefinition* given, model::ImageType mode, const std::string& layer,
                                  bool isBig, bool isGreyedOut) const {
   if (!made_.valid || made_.given != (given != nullptr) || made_.mode != mode || made_.isBig != isBig ||
@@ -204,8 +193,8 @@ void PortraitLayerSlot::Compose(const model::Ptr<model::SpriteDefinition>& given
   made_.given = given != nullptr;
   if (given) {
     model::SpriteDefinition& d = made_.definition;
-    Assign(d.sprite, given->sprite), Assign(d.palette, given->palette);
-    Assign(d.colorA, given->colorA), Assign(d.colorB, given->colorB);
+    model::AssignInPlace(d.sprite, given->sprite), model::AssignInPlace(d.palette, given->palette);
+    model::AssignInPlace(d.colorA, given->colorA), model::AssignInPlace(d.colorB, given->colorB);
     d.mode = given->mode;
   }
   made_.mode = mode;
