@@ -24,7 +24,7 @@ std::optional<Curve> Curve::Preset(std::string_view name) {
   return FromEase(*e);
 }
 
-bool Curve::Add(CurveKey key) {
+bool Curve::Add(const CurveKey& key) {
   if (!std::isfinite(key.time)) return false;
   auto at =
       std::lower_bound(keys_.begin(), keys_.end(), key.time, [](const CurveKey& k, float t) { return k.time < t; });
@@ -32,6 +32,19 @@ bool Curve::Add(CurveKey key) {
   keys_.insert(at, key);
   preset_.clear();
   anyAuto_ = anyAuto_ || key.autoTangents;
+  UpdateAutoTangents();
+  return true;
+}
+
+bool Curve::Assign(std::span<const CurveKey> keys) {
+  bool autoKeys = false;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (!std::isfinite(keys[i].time) || (i > 0 && !(keys[i - 1].time < keys[i].time))) return false;
+    autoKeys = autoKeys || keys[i].autoTangents;
+  }
+  keys_.assign(keys.begin(), keys.end());
+  preset_.clear();
+  anyAuto_ = autoKeys;
   UpdateAutoTangents();
   return true;
 }

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,7 +45,10 @@ class Curve {
   static CurveKey Auto(float time, float value) { return {time, value, 0, 0, true}; }
 
   /// Inserts in time order; refuses (returns false) a key at exactly the time of another or a non-finite time.
-  bool Add(CurveKey key);
+  bool Add(const CurveKey& key);
+  /// Replaces the keys with `keys`, which must be in strictly increasing, finite time order; refuses (returns
+  /// false, leaving the curve as it was) keys that are not. The curve keeps its storage.
+  bool Assign(std::span<const CurveKey> keys);
   bool RemoveAt(size_t index);
   void Clear();
   const std::vector<CurveKey>& Keys() const { return keys_; }

@@ -131,6 +131,16 @@ struct PolySoup {
 struct NavMesh::Impl {
   dtNavMesh* mesh = nullptr;
   dtNavMeshQuery* query = nullptr;
+  // Kept between queries, so that a query builds no filter and allocates nothing of its own; the search keeps
+  // its open list and node pool in `query`.
+  dtQueryFilter filter;
+  std::array<dtPolyRef, kMaxPolys> route;
+  std::array<float, kMaxPolys * 3> corners;
+
+  const dtQueryFilter& Filter(AreaMask mask) {
+    filter.setIncludeFlags(mask);
+    return filter;
+  }
   ~Impl() {
     dtFreeNavMeshQuery(query);
     dtFreeNavMesh(mesh);
@@ -222,13 +232,6 @@ bool NavMesh::Build(std::string* error) {
 
 namespace {
 
-dtQueryFilter FilterOf(AreaMask mask) {
-  dtQueryFilter filter;
-  filter.setIncludeFlags(mask);
-  filter.setExcludeFlags(0);
-  return filter;
-}
-
 /// The nearest polygon within `reach` on the ground; 0 when there is none.
 dtPolyRef Snap(const dtNavMeshQuery& q, Vec3 p, float reach, const dtQueryFilter& f, float* out) {
   const float centre[3] = {p.x, 0, p.z}, extents[3] = {reach, 1, reach};
@@ -243,24 +246,26 @@ dtPolyRef Snap(const dtNavMeshQuery& q, Vec3 p, float reach, const dtQueryFilter
 NavPath NavMesh::FindPath(Vec3 start, Vec3 end, AreaMask mask) const {
   NavPath path;
   if (!impl_) return path;
-  dtQueryFilter filter = FilterOf(mask);
+  Impl& m = *impl_;
+  const dtQueryFilter& filter = m.Filter(mask);
   float a[3], b[3];
-  dtPolyRef from = Snap(*impl_->query, start, snap, filter, a);
-  dtPolyRef to = Snap(*impl_->query, end, snap, filter, b);
+  dtPolyRef from = Snap(*m.query, start, snap, filter, a);
+  dtPolyRef to = Snap(*m.query, end, snap, filter, b);
   if (!from || !to) {
     path.status = from ? NavStatus::EndOffMesh : NavStatus::StartOffMesh;
     return path;
   }
-  dtPolyRef route[kMaxPolys];
+  dtPolyRef* route = m.route.data();
   int count = 0;
-  dtStatus s = impl_->query->findPath(from, to, a, b, &filter, route, &count, kMaxPolys);
+  dtStatus s = m.query->findPath(from, to, a, b, &filter, route, &count, kMaxPolys);
   path.status = NavStatus::NoRoute;
   // A partial result ends short of the end's polygon: there is no way there.
   if (dtStatusFailed(s) || count == 0 || route[count - 1] != to) return path;
-  float corners[kMaxPolys * 3];
+  float* corners = m.corners.data();
   int n = 0;
-  if (dtStatusFailed(impl_->query->findStraightPath(a, b, route, count, corners, nullptr, nullptr, &n, kMaxPolys)))
+  if (dtStatusFailed(m.query->findStraightPath(a, b, route, count, corners, nullptr, nullptr, &n, kMaxPolys)))
     return path;
+  path.corners.reserve(std::max(n, 2));
   for (int i = 0; i < n; ++i) path.corners.push_back({corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]});
   // A walk of no length still has its start and its end.
   if (path.corners.size() < 2) path.corners.assign({{a[0], a[1], a[2]}, {b[0], b[1], b[2]}});
@@ -270,9 +275,8 @@ NavPath NavMesh::FindPath(Vec3 start, Vec3 end, AreaMask mask) const {
 
 std::optional<Vec3> NavMesh::Nearest(Vec3 point, float maxDistance, AreaMask mask) const {
   if (!impl_ || !(maxDistance >= 0)) return std::nullopt;
-  dtQueryFilter filter = FilterOf(mask);
   float out[3];
-  if (!Snap(*impl_->query, point, maxDistance, filter, out)) return std::nullopt;
+  if (!Snap(*impl_->query, point, maxDistance, impl_->Filter(mask), out)) return std::nullopt;
   return Vec3{out[0], out[1], out[2]};
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/anim/curve.h"
 #include "engine/anim/ease.h"
@@ -48,6 +49,25 @@ TEST(Curve, RefusesAKeyAtATimeAlreadyTaken) {
   EXPECT_EQ(c.Keys()[0].value, 5.f) << "keys are kept in time order";
   EXPECT_EQ(c.Keys()[1].value, 1.f) << "the refused key changed nothing";
   EXPECT_THROW((Curve{{0, 0}, {0, 1}}), std::invalid_argument);
+}
+
+TEST(Curve, AssignTakesSortedKeysAsAddingThemWould) {
+  const std::vector<CurveKey> keys = {{0, 1, 0, 2}, Curve::Auto(1, 3), {2, 0, kStepTangent, 0}, Curve::Auto(4, 5)};
+  Curve added;
+  for (const CurveKey& k : keys) added.Add(k);
+  Curve assigned = *Curve::Preset("outQuad");
+  ASSERT_TRUE(assigned.Assign(keys));
+  EXPECT_EQ(assigned, added) << "automatic tangents follow the assigned neighbours";
+  EXPECT_EQ(assigned.PresetName(), "");
+
+  // Out of order, a time twice, or a time that is not finite: refused, and the curve stays as it was.
+  for (std::vector<CurveKey> bad : {std::vector<CurveKey>{{1, 0}, {0, 0}}, std::vector<CurveKey>{{0, 0}, {0, 1}},
+                                    std::vector<CurveKey>{{0, 0}, {NAN, 1}}, std::vector<CurveKey>{{INFINITY, 0}}}) {
+    EXPECT_FALSE(assigned.Assign(bad)) << bad.size();
+    EXPECT_EQ(assigned, added);
+  }
+  EXPECT_TRUE(assigned.Assign({}));
+  EXPECT_TRUE(assigned.Empty());
 }
 
 TEST(Curve, TextFormReadsKeysPresetsAndSteps) {

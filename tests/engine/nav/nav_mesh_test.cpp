@@ -61,6 +61,7 @@ TEST_F(NavMeshTest, FailuresSayWhyAndGiveNoCorners) {
     EXPECT_TRUE(p.corners.empty());
   }
   EXPECT_TRUE(room().FindPath({5, 0, 5}, {10, 0, 28}, noGap).Ok()) << "routes that avoid R12 still work";
+  EXPECT_TRUE(room().FindPath({5, 0, 5}, {25, 0, 5}).Ok()) << "a masked query leaves the next one unmasked";
   EXPECT_EQ(room().Area("Nowhere"), 0);
 }
 
@@ -73,6 +74,7 @@ TEST_F(NavMeshTest, NearestPointWithinADistance) {
   auto masked = room().Nearest({15, 0, 27}, 3, room().Area("Ground"));
   ASSERT_TRUE(masked);
   EXPECT_NEAR(std::abs(masked->x - 15), 1, 1e-3) << "the gap is masked out";
+  EXPECT_EQ(room().Nearest({15, 0, 27}, 3), (Vec3{15, 0, 27})) << "and in again for the next query";
   auto inside = room().Nearest({3, 0, 3}, 1);
   ASSERT_TRUE(inside);
   EXPECT_EQ(*inside, (Vec3{3, 0, 3}));

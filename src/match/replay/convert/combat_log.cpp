@@ -53,6 +53,7 @@ void CombatLogToTimelineConverter::TimeEvents(const pm::CombatLog& combat, const
     index.emplace(combat.participants(i).id(), i);
   }
   const float playEnd = play.start_time() + play.duration();
+  TrackNames n, side;
   for (int r = 0; r < combat.rounds_size(); ++r) {
     std::map<pm::EntityId, int> inRound;
     for (auto& ev : combat.rounds(r).events()) {
@@ -71,27 +72,28 @@ void CombatLogToTimelineConverter::TimeEvents(const pm::CombatLog& combat, const
 
       const float t = te.startTime + D;
       for (auto& d : ev.player_outcome()) {
-        const std::string n = EntityName(d.entity_id());
-        if (d.has_gold_level_value()) b.SetTrackData(n + "Gold", t, d.gold_level_value(), Tween::STEPPED);
-        if (d.has_xp_level_value()) b.SetTrackData(n + "XP", t, d.xp_level_value(), Tween::STEPPED);
-        if (d.has_power_value()) b.SetTrackData(n + "Power", t, d.power_value(), Tween::STEPPED);
-        if (d.has_deaths_value()) b.SetTrackData(n + "Deaths", t, d.deaths_value(), Tween::STEPPED);
-        if (d.has_assists_value()) b.SetTrackData(n + "Assists", t, d.assists_value(), Tween::STEPPED);
-        if (d.has_kills_value()) b.SetTrackData(n + "Kills", t, d.kills_value(), Tween::STEPPED);
+        n.SetPrefix(EntityName(d.entity_id()));
+        if (d.has_gold_level_value()) b.SetTrackData(n("Gold"), t, d.gold_level_value(), Tween::STEPPED);
+        if (d.has_xp_level_value()) b.SetTrackData(n("XP"), t, d.xp_level_value(), Tween::STEPPED);
+        if (d.has_power_value()) b.SetTrackData(n("Power"), t, d.power_value(), Tween::STEPPED);
+        if (d.has_deaths_value()) b.SetTrackData(n("Deaths"), t, d.deaths_value(), Tween::STEPPED);
+        if (d.has_assists_value()) b.SetTrackData(n("Assists"), t, d.assists_value(), Tween::STEPPED);
+        if (d.has_kills_value()) b.SetTrackData(n("Kills"), t, d.kills_value(), Tween::STEPPED);
         if (d.has_scaling_value()) {
           const float w = d.scaling_value() / 10;
-          b.SetTrackData(n + "WhitePower", t, w, Tween::STEPPED);
-          b.SetTrackData(n + "ColorPower", t + 0.5f, b.GetTrackData(n + "ColorPower", t - 0.1f), Tween::STEPPED);
-          b.SetTrackData(n + "ColorPower", t + 1, w, Tween::LINEAR);
-          b.SetTrackData(n + "BorderFlashPower", t, 0.f, Tween::STEPPED);
-          b.SetTrackData(n + "BorderFlashPower", t + 0.5f, 1.f, Tween::LINEAR);
-          b.SetTrackData(n + "BorderFlashPower", t + 1, 0.f, Tween::LINEAR);
+          b.SetTrackData(n("WhitePower"), t, w, Tween::STEPPED);
+          const float before = b.GetTrackData(n("ColorPower"), t - 0.1f);
+          b.SetTrackData(n("ColorPower"), t + 0.5f, before, Tween::STEPPED);
+          b.SetTrackData(n("ColorPower"), t + 1, w, Tween::LINEAR);
+          b.SetTrackData(n("BorderFlashPower"), t, 0.f, Tween::STEPPED);
+          b.SetTrackData(n("BorderFlashPower"), t + 0.5f, 1.f, Tween::LINEAR);
+          b.SetTrackData(n("BorderFlashPower"), t + 1, 0.f, Tween::LINEAR);
         }
         if (d.has_hp_value()) {
-          b.SetTrackData(n + "Health", t, d.hp_value(), Tween::STEPPED);
+          b.SetTrackData(n("Health"), t, d.hp_value(), Tween::STEPPED);
           if (d.hp_value() <= 0) {
             if (deaths.count(d.entity_id()))
-              log::Error(fmt::format("{} died twice in same play", n));
+              log::Error(fmt::format("{} died twice in same play", n.Prefix()));
             else
               deaths.emplace(d.entity_id(), t);
             if (EntityUtils::GetEntityTypeFromEntityId(d.entity_id()) == pm::ENTITY_TYPE_MONSTER)
@@ -101,14 +103,13 @@ void CombatLogToTimelineConverter::TimeEvents(const pm::CombatLog& combat, const
         }
       }
       for (auto& d : ev.team_outcome()) {
-        const std::string side = SideName(d.side());
-        if (d.has_gold_value()) b.SetTrackData(side + "TeamGold", t, d.gold_value(), Tween::STEPPED);
-        if (d.has_dragons_value()) b.SetTrackData(side + "TeamDragons", t, d.dragons_value(), Tween::STEPPED);
-        if (d.has_tower_kills_value())
-          b.SetTrackData(side + "TeamTowerKills", t, d.tower_kills_value(), Tween::STEPPED);
+        side.SetPrefix(SideName(d.side()));
+        if (d.has_gold_value()) b.SetTrackData(side("TeamGold"), t, d.gold_value(), Tween::STEPPED);
+        if (d.has_dragons_value()) b.SetTrackData(side("TeamDragons"), t, d.dragons_value(), Tween::STEPPED);
+        if (d.has_tower_kills_value()) b.SetTrackData(side("TeamTowerKills"), t, d.tower_kills_value(), Tween::STEPPED);
         if (d.has_has_hydra_value()) {
           PlaceTutorialSignal(b, ctx.tutorialSignalConfig, Signal::AFTER_HYDRA_KILL, playEnd);
-          b.SetTrackData(side + "TeamHydra", t, d.has_hydra_value(), Tween::STEPPED);
+          b.SetTrackData(side("TeamHydra"), t, d.has_hydra_value(), Tween::STEPPED);
         }
       }
     }

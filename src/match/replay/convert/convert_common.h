@@ -56,6 +56,26 @@ struct ConvertContext {
 std::string EntityName(pm::EntityId id);
 std::string SideName(proto::Side side);
 
+/// Track names of one prefix in one buffer: `name("Gold")` is the prefix + "Gold", valid until the next call or
+/// the next prefix. A run of names allocates nothing once the buffer has grown.
+class TrackNames {
+ public:
+  void SetPrefix(std::string_view prefix) {
+    text_.assign(prefix);
+    prefix_ = prefix.size();
+  }
+  std::string_view Prefix() const { return std::string_view(text_).substr(0, prefix_); }
+  std::string_view operator()(std::string_view suffix) {
+    text_.resize(prefix_);
+    text_ += suffix;
+    return text_;
+  }
+
+ private:
+  std::string text_;
+  size_t prefix_ = 0;
+};
+
 /// World positions of what the configurations hand out: a position as it stands, a scene object's, the centre of
 /// a canvas rectangle; zero for none.
 Vec3 WorldPositionOf(const Object* o);

@@ -82,30 +82,31 @@ void PlayLogToTimelineConverter::SetHeartbeatAlpha(const pm::PlayLog& play, pm::
 
 void PlayLogToTimelineConverter::InitPlayers(const pm::PlayLog& play, TimelineBuilder& b, bool holdAtEnd) {
   const float t = play.start_time();
+  TrackNames n;
   for (auto& p : play.success_data().players_at_start()) {
     SetHeartbeatAlpha(play, p.entity_id(), 1, b, holdAtEnd);
-    const std::string n = EntityName(p.entity_id());
-    b.SetTrackData(n + "Gold", t, p.gold_level(), Tween::STEPPED);
-    b.SetTrackData(n + "XP", t, p.xp_level(), Tween::STEPPED);
-    b.SetTrackData(n + "Power", t, p.power(), Tween::STEPPED);
-    b.SetTrackData(n + "Deaths", t, p.deaths(), Tween::STEPPED);
-    b.SetTrackData(n + "Assists", t, p.assists(), Tween::STEPPED);
-    b.SetTrackData(n + "Kills", t, p.kills(), Tween::STEPPED);
-    b.SetTrackData(n + "Health", t, p.hp(), Tween::STEPPED);
+    n.SetPrefix(EntityName(p.entity_id()));
+    b.SetTrackData(n("Gold"), t, p.gold_level(), Tween::STEPPED);
+    b.SetTrackData(n("XP"), t, p.xp_level(), Tween::STEPPED);
+    b.SetTrackData(n("Power"), t, p.power(), Tween::STEPPED);
+    b.SetTrackData(n("Deaths"), t, p.deaths(), Tween::STEPPED);
+    b.SetTrackData(n("Assists"), t, p.assists(), Tween::STEPPED);
+    b.SetTrackData(n("Kills"), t, p.kills(), Tween::STEPPED);
+    b.SetTrackData(n("Health"), t, p.hp(), Tween::STEPPED);
     const float w = p.scaling() / 10;
-    const float u = b.GetTrackData(n + "ColorPower", t - 0.1f);
-    b.SetTrackData(n + "WhitePower", t, w, Tween::STEPPED);
+    const float u = b.GetTrackData(n("ColorPower"), t - 0.1f);
+    b.SetTrackData(n("WhitePower"), t, w, Tween::STEPPED);
     if (0 < u && u < w) {
-      b.SetTrackData(n + "ColorPower", t + 0.5f, u, Tween::STEPPED);
-      b.SetTrackData(n + "ColorPower", t + 1, w, Tween::LINEAR);
-      b.SetTrackData(n + "BorderFlashPower", t, 0.f, Tween::STEPPED);
-      b.SetTrackData(n + "BorderFlashPower", t + 0.5f, 1.f, Tween::LINEAR);
-      b.SetTrackData(n + "BorderFlashPower", t + 1, 0.f, Tween::LINEAR);
+      b.SetTrackData(n("ColorPower"), t + 0.5f, u, Tween::STEPPED);
+      b.SetTrackData(n("ColorPower"), t + 1, w, Tween::LINEAR);
+      b.SetTrackData(n("BorderFlashPower"), t, 0.f, Tween::STEPPED);
+      b.SetTrackData(n("BorderFlashPower"), t + 0.5f, 1.f, Tween::LINEAR);
+      b.SetTrackData(n("BorderFlashPower"), t + 1, 0.f, Tween::LINEAR);
     } else {
-      b.SetTrackData(n + "ColorPower", t, w, Tween::STEPPED);
-      b.SetTrackData(n + "BorderFlashPower", t, 0.f, Tween::STEPPED);
+      b.SetTrackData(n("ColorPower"), t, w, Tween::STEPPED);
+      b.SetTrackData(n("BorderFlashPower"), t, 0.f, Tween::STEPPED);
     }
-    b.SetTrackData(n + "DeathAnimPercent", t, p.hp() <= 0 ? 1 : 0, Tween::STEPPED);
+    b.SetTrackData(n("DeathAnimPercent"), t, p.hp() <= 0 ? 1 : 0, Tween::STEPPED);
   }
 }
 

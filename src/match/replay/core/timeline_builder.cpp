@@ -115,13 +115,11 @@ Curve TangentedCurve(const CachedTimelineData& e) {
 
 void WriteTangentedCurve(const CachedTimelineData& e, Curve& out, std::vector<CurveKey>& scratch) {
   const auto& keys = e.animationCurve.Keys();
-  // All keys first, then the curve: a key handed on right after it was built would be read back (the curve takes
-  // it by value) before its stores have landed, which stalls every key.
+  // All keys first, then the curve in one assignment: the keys are already in time order, one to a time.
   scratch.clear();
   for (size_t i = 0; i < keys.size(); ++i)
     SetTangents(scratch.emplace_back(keys[i]), keys, i, e.TypeOf(i), e.TypeOf(i + 1));
-  out.Clear();
-  for (const CurveKey& k : scratch) out.Add(k);
+  out.Assign(scratch);
 }
 
 TimelineBuilder::TimelineBuilder(Timeline& timelineAsset) : _timelineAsset(&timelineAsset) { ClearTimeline(); }
