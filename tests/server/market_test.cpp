@@ -156,6 +156,8 @@ TEST_F(MarketTest, BuysSalesAndRerollsChargeThePricesShownOnce) {
   EXPECT_EQ(bought["team"].at("players").as_array().size(), players + 1);
   EXPECT_EQ(bought["team"].at("players").as_array().back().at("name"), offer.at("player").at("name"));
   EXPECT_TRUE(Offers(bought, 1)[0].at("bought").as_bool());
+  EXPECT_EQ(Offers(bought, 1)[0].at("player").at("name"), offer.at("player").at("name"))
+      << "a bought offer goes on showing the player bought, though the team now has that name";
   Answer resent = Post("/transfer/v2/buy", body, me.session, version);
   EXPECT_EQ(resent.status, 200) << "a resend is answered as the first";
   EXPECT_EQ(Full(me)["team"].at("vc").as_int64(), vc - Cost(offer, "VC")) << "and charged once";

@@ -1363,6 +1363,13 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
         if (s.hasClip && !s.clip.Contains(p)) return true;
         if (!s.blocks) return true;
         if (!px.Contains(p)) return true;
+        // A scroll view catches a press anywhere in its viewport, behind its content, so that a drag over rows
+        // that take no taps still scrolls them.
+        if (Component* c = parts.shifterComponent;
+            c && c->ActiveAndEnabled() && dynamic_cast<PointerHandler*>(c) != nullptr) {
+          hit = {&o, s.interactable};
+          return true;
+        }
         for (Graphic* g : parts.graphics)
           if (g->ActiveAndEnabled() && g->raycast && HitsAt(*g, p, px)) {
             hit = {&o, s.interactable};

@@ -64,17 +64,19 @@ namespace features {
 
 namespace {
 
-/// A section as stored: the refresh period its offers were drawn in, the rerolls made in it and the offers
-/// bought since; the free rerolls used on the day `freeDay`.
+/// A section as stored: the refresh period its offers were drawn in, the rerolls made in it, the offers bought
+/// since and the players of the team they became; the free rerolls used on the day `freeDay`.
 struct SectionRow {
   int32_t id = 0;
   int64_t period = -1;
   int32_t rerolls = 0;
   std::vector<int32_t> bought;
+  std::vector<int32_t> hired;
   int64_t freeDay = -1;
   int32_t freeUsed = 0;
   void Describe(Fields& f) {
-    f("id", id)("period", period)("rerolls", rerolls)("bought", bought)("freeDay", freeDay)("freeUsed", freeUsed);
+    f("id", id)("period", period)("rerolls", rerolls)("bought", bought)("hired", hired)("freeDay", freeDay);
+    f("freeUsed", freeUsed);
   }
 };
 
@@ -116,7 +118,7 @@ MarketRow LoadMarket(Call& call, const MarketEconomy& e) {
   std::erase_if(m.sections, [](const SectionRow& s) { return s.id != kPlayerSection && s.id != kStaffSection; });
   std::ranges::sort(m.sections, {}, &SectionRow::id);
   for (auto& s : m.sections) {
-    if (s.period != period) s.period = period, s.rerolls = 0, s.bought.clear();
+    if (s.period != period) s.period = period, s.rerolls = 0, s.bought.clear(), s.hired.clear();
     if (s.freeDay != day) s.freeDay = day, s.freeUsed = 0;
   }
   return m;
@@ -279,7 +281,18 @@ model::TransferMarketData MarketRecord(Call& call, const Economy& e, const Marke
   out.sections = std::make_shared<std::vector<model::Ptr<model::TransferMarketSection>>>();
   for (auto& row : m.sections) {
     TeamMaker maker(data, Seed(call.session.accountId, row));
-    if (own) maker.Avoid(*own);
+    // The offers keep clear of the team's names, but not of those their own purchases brought: a bought offer
+    // goes on showing the player it was.
+    if (own && row.hired.empty()) {
+      maker.Avoid(*own);
+    } else if (own) {
+      model::Team before = *own;
+      before.players = std::make_shared<std::vector<model::Ptr<model::Player>>>();
+      if (own->players)
+        for (const auto& p : *own->players)
+          if (p && std::ranges::find(row.hired, p->playerId) == row.hired.end()) before.players->push_back(p);
+      maker.Avoid(before);
+    }
     std::mt19937_64 rng(Seed(call.session.accountId, row) ^ 0x6d61726b6574ULL);
     auto s = std::make_shared<model::TransferMarketSection>();
     s->id = row.id;
@@ -350,6 +363,7 @@ Reply Buy(Call& call) {
     p->playerId = id + 1;
     p->currentRole = std::string();
     own->players->push_back(p);
+    SectionOf(m, sectionId).hired.push_back(p->playerId);
   } else if (!offer->staff || !HireStaff(call, *offer->staff)) {
     throw Refusal(409, "no free staff slot");
   }
@@ -385,6 +399,7 @@ Reply Reroll(Call& call) {
   }
   ++s.rerolls;
   s.bought.clear();
+  s.hired.clear();
   Done(call, e, m);
   if (body.useFreeReroll) SetVideoLimits(call, game::Account(call), call.state);
   return Reply::State();

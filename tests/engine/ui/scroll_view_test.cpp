@@ -233,3 +233,37 @@ TEST_F(GridScrollTest, AGridAsContentScrollsItsWholeHeight) {
   cards.SetNormalizedPosition({0, 0});
   EXPECT_FLOAT_EQ(Find("Canvas/Cards/Cells/Cell10")->WorldRect().y, view.y) << "the last row comes into view";
 }
+
+// A scroll view with no picture of its own, over rows that take no taps, in front of a backdrop that catches
+// presses (a modal's): a press anywhere in its viewport is the list's, so that a drag there scrolls it.
+class BareScrollViewTest : public SceneFixture {
+ protected:
+  void SetUp() override {
+    Load(R"(
+- name: Canvas
+  canvas: {}
+  anchor: fill
+  children:
+    - {name: Backdrop, anchor: fill, image: {raycast: true}}
+    - name: List
+      size: [600, 600]
+      scroll: {content: "@Canvas/List/Content"}
+      children:
+        - name: Content
+          anchor: top
+          column: {fit: true}
+          children:
+            - {repeat: 20, name: "Row{=index}", height: 200, image: {}}
+)");
+  }
+};
+
+TEST_F(BareScrollViewTest, ADragOverRowsThatTakeNoTapsScrollsTheList) {
+  Vec2 at = Centre("Canvas/List/Content/Row1");
+  EXPECT_EQ(UiSystem::Get().HitTest(at), Find("Canvas/List"));
+  EXPECT_EQ(UiSystem::Get().HitTest({5, 5}), Find("Canvas/Backdrop")) << "outside the list, the backdrop";
+  Down(at);
+  Vec2 end = Drag(at, {0, -100}, 5);  // finger up by 100 pixels: 200 units
+  EXPECT_FLOAT_EQ(Get<ScrollView>("Canvas/List").Offset().y, 200);
+  Up(end);
+}

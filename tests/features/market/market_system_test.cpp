@@ -174,7 +174,9 @@ TEST_F(TransferMarketSystemTest, AShortfallAsksForBothMissingAmountsAndABuyAfter
   ASSERT_TRUE(alert);
   EXPECT_EQ(Text(alert->title), "Popup/Reward/Title/PlayerHired");
   EXPECT_EQ(alert->contentParams->at("PLAYER_NAME"), "Player 111");
-  EXPECT_EQ(alert->buttons.size(), 1u) << "no lineup button while the lineup modal is not there";
+  ASSERT_EQ(alert->buttons.size(), 2u) << "the close and the lineup";
+  EXPECT_EQ(Text(alert->buttons[0].buttonText), "Nav/Button/Cancel");
+  EXPECT_EQ(Text(alert->buttons[1].buttonText), "Nav/Menu/Lineup");
 }
 
 // A player offer is bought with nine players and refused with ten; a staff offer is not limited by the roster.
