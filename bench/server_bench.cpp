@@ -1,6 +1,7 @@
 // "/state/get" answered in-process by the server's router, database and state writers, without sockets.
 // Two cases: the full state (no version header), with the house, its staff and the market, and the up-to-date
-// client's empty delta.
+// client's empty delta; then the other reads of the players' mix, each with the client's version: the league, the
+// fixtures and the time.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -75,7 +76,26 @@ void Run(benchmark::State& state, bool upToDate) {
 void StateGetFull(benchmark::State& state) { Run(state, false); }
 void StateGetDelta(benchmark::State& state) { Run(state, true); }
 
+void Read(benchmark::State& state, const char* path) {
+  BenchServer b;
+  Incoming in{.path = path, .session = b.session, .stateVersion = b.version};
+  for (auto _ : state) {
+    Answer a = b.server->Handle(in);
+    if (a.status != 200) state.SkipWithError("the read failed");
+    benchmark::DoNotOptimize(a);
+  }
+  state.counters["requests/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void LeagueGet(benchmark::State& state) { Read(state, "/1-0/league/get"); }
+void FixturesGet(benchmark::State& state) { Read(state, "/1-0/fixtures/get"); }
+void TimeGet(benchmark::State& state) { Read(state, "/1-0/time"); }
+
 }  // namespace
 
 BENCHMARK(StateGetFull)->Name("server/state_get")->Unit(benchmark::kMicrosecond);
 BENCHMARK(StateGetDelta)->Name("server/state_get_up_to_date")->Unit(benchmark::kMicrosecond);
+BENCHMARK(LeagueGet)->Name("server/league_get")->Unit(benchmark::kMicrosecond);
+BENCHMARK(FixturesGet)->Name("server/fixtures_get")->Unit(benchmark::kMicrosecond);
+BENCHMARK(TimeGet)->Name("server/time")->Unit(benchmark::kMicrosecond);

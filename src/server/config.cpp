@@ -4,6 +4,7 @@
 
 #include "engine/services/files.h"
 #include "engine/services/json.h"
+#include "server/economy.h"
 
 namespace tolva::server {
 
@@ -23,6 +24,9 @@ ServerConfig ServerConfig::Load(const std::filesystem::path& file) {
   ServerConfig c;
   c.clientDocument = bj::serialize(member("client"));
   c.gameNumbers = bj::serialize(member("game"));
+  auto numbers = std::make_shared<Economy>();
+  FromJson(c.gameNumbers, *numbers);
+  c.economy = std::move(numbers);
   FromJson(bj::serialize(member("limits")), c.limits);
   FromJson(bj::serialize(member("content")), c.content);
   c.folder = file.parent_path();

@@ -2,11 +2,14 @@
 // The server's data file: the client's configuration document, the game's numbers, limits and content files.
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/core/describe.h"
 
 namespace tolva::server {
+
+struct Economy;
 
 struct ServerLimits {
   int sessionIdleDays = 30;
@@ -27,6 +30,9 @@ struct ServerConfig {
   std::string clientDocument;
   /// The member "game": pace and economy numbers for the game logic, compact JSON.
   std::string gameNumbers;
+  /// Those numbers read once, as the file is loaded: every request reads them, and reading them took some 7 % of
+  /// a busy server's processor time.
+  std::shared_ptr<const Economy> economy;
   ServerLimits limits;
   /// Content kind ("loca", "matchTactics", ...) to a file name relative to `folder`.
   std::map<std::string, std::string> content;

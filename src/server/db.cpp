@@ -125,9 +125,12 @@ Db::Db(const std::filesystem::path& file, Access access)
   // A commit that takes the log past 1,000 pages (4 MB) moves its frames into the database, and a log that a
   // large transaction made longer is cut back to that size when it starts over.
   Script("PRAGMA wal_autocheckpoint=1000; PRAGMA journal_size_limit=4194304;");
-  // Pages are read through a mapping of the file, shared by every connection, instead of a read call for each
-  // page that is not in the connection's own cache: stored team documents span several pages each.
-  Script("PRAGMA mmap_size=268435456;");
+  // The writer reads pages through a mapping of the file instead of a read call for each page that is not in its
+  // cache: stored team documents span several pages each. A reading connection reads them with a call each: a
+  // connection that begins a transaction after another's commit drops its mapping whole (SQLite unmaps the file
+  // when the database changed) and maps and faults its pages in anew, which under load took a tenth of the
+  // server's processor time, the unmapping stopping every thread of the process for its memory's sake.
+  if (access != Access::ReadOnly) Script("PRAGMA mmap_size=268435456;");
 }
 
 Db::~Db() {

@@ -67,7 +67,8 @@ struct Economy : TeamEconomy,
   }
 };
 
-/// The numbers of the call's configuration; members the file lacks keep the defaults of their sections.
-Economy EconomyOf(const Call& call);
+/// The numbers of the call's configuration, read as the file was loaded; members the file lacks keep the defaults
+/// of their sections. They stay while the call runs, also when it reloads the file.
+const Economy& EconomyOf(const Call& call);
 
 }  // namespace tolva::server

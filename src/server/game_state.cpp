@@ -41,7 +41,12 @@ std::string_view GameState::Get(std::string_view name) const {
 }
 
 std::string GameState::Write(std::string_view stateVersion) const {
-  std::string out = "{\"stateVersion\":";
+  // Sized once: a full state is some 200 KB, which growing by doubling copied several times over.
+  size_t size = 20 + 2 * stateVersion.size();
+  for (auto& [name, json] : parts_) size += 4 + 2 * name.size() + json.size();
+  std::string out;
+  out.reserve(size);
+  out += "{\"stateVersion\":";
   Quoted(out, stateVersion);
   for (auto& [name, json] : parts_) {
     out += ',';

@@ -83,7 +83,10 @@ void Call::ReadBody(Slot slot) const {
   }
 }
 
-void Call::ReloadConfig() { server_.LoadConfig(); }
+void Call::ReloadConfig() {
+  numbersBeforeReload_ = server_.config_.economy;
+  server_.LoadConfig();
+}
 
 bool Call::TakeNewAccount() {
   auto& quota = server_.newAccounts_;

@@ -98,6 +98,20 @@ TEST_F(DbTest, TheMemoryOfEveryConnectionIsAllocatedWithoutACountUnderOneLock) {
   EXPECT_EQ(highest, 0);
 }
 
+// A reading connection reads its pages with a call each, not through a mapping of the file: SQLite unmaps the file
+// whenever a connection begins a transaction after another's commit, so that under load every read unmapped the
+// file, stopping each thread of the server for the unmapping, and then faulted its pages in again. The writer,
+// whose own commits leave its mapping in place, keeps one.
+TEST_F(DbTest, AReadingConnectionReadsItsPagesWithoutAMappingOfTheFile) {
+  Db reader(dir.path / "t.db", Db::Access::ReadOnly);
+  auto mapped = [](Db& d) {
+    auto& q = d.Prepare("PRAGMA mmap_size");
+    return q.Step() ? q.Int(0) : -1;
+  };
+  EXPECT_EQ(mapped(reader), 0);
+  EXPECT_GT(mapped(*db), 0);
+}
+
 TEST_F(DbTest, MigrationsRunOnceInOrderAndAFailedOneLeavesTheLastGoodVersion) {
   std::vector<Migration> steps = {{1, "CREATE TABLE a (x INTEGER);"}, {2, "INSERT INTO a VALUES (2);"}};
   Migrate(*db, steps);

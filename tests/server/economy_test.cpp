@@ -147,6 +147,13 @@ bj::object EveryKeyChanged(bj::object file) {
   return file;
 }
 
+// Every request reads the numbers: they are read once, as the file is loaded, and the loaded configuration keeps them.
+TEST(GameNumbers, AreReadOnceAsTheFileLoads) {
+  const ServerConfig config = ServerConfig::Load(DefaultContentDir() / "server" / "config.json");
+  ASSERT_TRUE(config.economy);
+  EXPECT_EQ(ThroughMembers(*config.economy), bj::parse(config.gameNumbers).as_object());
+}
+
 TEST(GameNumbers, AreReadByTheirKeysIntoTheirMembersAndKeepTheirDefaults) {
   const bj::object today =
       bj::parse(ServerConfig::Load(DefaultContentDir() / "server" / "config.json").gameNumbers).as_object();

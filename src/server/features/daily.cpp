@@ -121,7 +121,7 @@ model::DailyLoginReward LoginRecord(const DailyRow& row) {
 
 Reply CollectIncome(Call& call) {
   game::Sync(call, true);
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   DailyRow row = LoadDaily(call);
   const float progress = ProgressAt(e, row, call.NowMs());
   model::Ptr<model::Team> own;
@@ -148,7 +148,7 @@ Reply CollectIncome(Call& call) {
 
 Reply CollectLoginReward(Call& call) {
   game::Sync(call, true);
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   DailyRow row = LoadDaily(call);
   auto calendar = CalendarOf(call.Config().clientDocument);
   if (row.loginAvailableMs <= call.NowMs() && !calendar->empty()) {
@@ -183,7 +183,7 @@ Reply CollectLoginReward(Call& call) {
 }
 
 void PartIncome(Call& call, GameState& s) {
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   s.Set("dailyIncome", IncomeRecord(e, LoadDaily(call), call.NowMs()));
 }
 

@@ -257,11 +257,11 @@ struct HouseTurn {
   }
 
   Call& call;
-  const Economy e;
+  const Economy& e;
   HouseRow h;
 
  private:
-  static Economy CaughtUp(Call& c) {
+  static const Economy& CaughtUp(Call& c) {
     game::Sync(c, true);
     return EconomyOf(c);
   }
@@ -440,12 +440,12 @@ Reply DebugCooldown(Call& call) {
 }  // namespace
 
 int HouseRoomLevel(Call& call, std::string_view type) {
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   return LoadHouse(call, e).Level(type);
 }
 
 bool HireStaff(Call& call, model::Staff staff) {
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   HouseRow h = LoadHouse(call, e);
   if (!staff.position || (*staff.position != "OFFICE" && *staff.position != "TRAINING")) return false;
   const auto taken =
@@ -464,7 +464,7 @@ bool HireStaff(Call& call, model::Staff staff) {
 namespace {
 
 void PartHouse(Call& call, GameState& s) {
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   HouseRow h = LoadHouse(call, e);
   s.Set("gamingHouse", HouseRecord(e, h, call.NowMs()));
   s.Set("staff", h.staff);

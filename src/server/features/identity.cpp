@@ -186,7 +186,7 @@ std::pair<Ptr<model::Team>, Ptr<model::Team>> Editable(Call& call) {
 
 Reply SetupTeam(Call& call) {
   auto body = call.Body<TeamBody>();
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   const std::string name = Checked(body.name, e.teamNameMinChars, e.teamNameMaxChars, "name");
   const std::string tag = Checked(body.tag, e.teamTagMinChars, e.teamTagMaxChars, "tag");
   // A coach name or a nationality left out keeps the club's.

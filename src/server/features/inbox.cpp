@@ -88,7 +88,7 @@ InboxRow LoadInbox(Call& call, int64_t accountId) {
     return *row;
   }
   InboxRow row;
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   if (e.inboxWelcomeHc > 0) {
     model::EffectResult gift{
         .effectType = std::string("CURRENCY"), .subType = std::string("HC"), .value = e.inboxWelcomeHc};
@@ -322,7 +322,7 @@ Reply DebugCreate(Call& call) {
   auto body = call.Body<CreateBody>();
   if (!body.messages) throw Refusal(400, "no messages");
   InboxRow row = LoadInbox(call, call.session.accountId);
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   for (auto& given : *body.messages) {
     if (!given || !given->templateId || given->templateId->empty()) throw Refusal(400, "a message names its template");
     inbox::Message m = Of(*given->templateId, given->data.value_or("{}"), "", "", given->autopopup);

@@ -273,7 +273,7 @@ struct DropBody {
 Reply Equip(Call& call) {
   auto body = call.Body<EquipBody>();
   game::Sync(call, true);
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   GearRow row = LoadGear(call, e);
   model::Gear* gear = row.Find(body.gearId);
   if (!gear) throw Refusal(400, "no such gear");
@@ -309,7 +309,7 @@ Reply Seen(Call& call) {
 Reply Scrap(Call& call) {
   auto body = call.Body<GearIdBody>();
   game::Sync(call, true);
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   GearRow row = LoadGear(call, e);
   model::Gear* gear = row.Find(body.gearId);
   if (!gear) throw Refusal(400, "no such gear");
@@ -330,7 +330,7 @@ Reply Scrap(Call& call) {
 Reply DebugDrop(Call& call) {
   auto body = call.Body<DropBody>();
   game::Sync(call, true);
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   GearRow row = LoadGear(call, e);
   const uint64_t seed = Mix(static_cast<uint64_t>(call.session.accountId), static_cast<uint64_t>(row.made));
   const SlotLook* look = body.slot.empty() ? &kSlots[seed % kSlots.size()] : LookOf(body.slot);
@@ -368,7 +368,7 @@ std::vector<MergeStep> GearSteps(Call& call) {
 
 /// The box gives one item of its rarity in a slot drawn from what was combined.
 void CombineGear(Call& call, const std::vector<int64_t>& ids, const model::Effect& box) {
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   GearRow row = LoadGear(call, e);
   bool equippedChanged = false;
   for (int64_t id : ids)

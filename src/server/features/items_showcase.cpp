@@ -283,12 +283,12 @@ struct ShowcaseTurn {
     return *item;
   }
   Call& call;
-  const Economy e;
+  const Economy& e;
   std::shared_ptr<const model::ShowcaseCatalog> catalogue;
   ShowcaseRow row;
 
  private:
-  static Economy CaughtUp(Call& c) {
+  static const Economy& CaughtUp(Call& c) {
     game::Sync(c, true);
     return EconomyOf(c);
   }
@@ -346,7 +346,7 @@ Reply Seen(Call& call) {
 
 // Merging showcase items.
 std::vector<MergeStock> OwnedShowcase(Call& call) {
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   auto catalogue = Catalogue(call);
   std::vector<MergeStock> stock;
   for (auto& owned : LoadRow(call, e, *catalogue).items) {
@@ -389,7 +389,7 @@ const MergeKind kShowcaseMerge{{.route = "showcase/combine",
                                 .combine = CombineShowcase}};
 
 void PartShowcase(Call& call, GameState& s) {
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   auto catalogue = Catalogue(call);
   std::optional<ShowcaseRow> stored = StoredRow(call.Database(), call.session.accountId);
   ShowcaseRow r = stored ? std::move(*stored) : NewRow(e, *catalogue);
@@ -401,7 +401,7 @@ void PartShowcase(Call& call, GameState& s) {
 /// Runs `change` on the account's showcase, stores it and writes its parts into the answer.
 template <class F>
 void Change(Call& call, F&& change) {
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   auto catalogue = Catalogue(call);
   ShowcaseRow r = LoadRow(call, e, *catalogue);
   change(r, e, *catalogue);
@@ -467,7 +467,7 @@ void ShowcaseAfterHouseUpgrade(Call& call) {
 }
 
 Ptr<model::Showcase> ScoutedShowcase(Call& call, const model::Team& team) {
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   auto catalogue = Catalogue(call);
   if (team.teamId == static_cast<int32_t>(call.session.accountId)) {
     std::optional<ShowcaseRow> stored = StoredRow(call.Database(), call.session.accountId);

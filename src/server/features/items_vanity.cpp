@@ -184,12 +184,12 @@ struct VanityTurn {
   }
 
   Call& call;
-  const Economy e;
+  const Economy& e;
   const Catalogue& catalogue;
   Ptr<model::Team> own;
 
  private:
-  static Economy CaughtUp(Call& c) {
+  static const Economy& CaughtUp(Call& c) {
     game::Sync(c, true);
     return EconomyOf(c);
   }

@@ -59,7 +59,7 @@ void PartCondition(Call& call, GameState& s) {
 
 void PartCurrentMatch(Call& call, GameState& s) {
   game::CatchUp(call);
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   const int64_t me = call.session.accountId;
   s.Set("currentMatchId", InTutorialMatch(call.Database(), me)
                               ? kTutorialMatchId

@@ -444,7 +444,7 @@ bool Holds(const Economy& e, const Entry& en, int64_t now) {
 
 Reply Get(Call& call) {
   game::Sync(call, false);
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   Settle(call, e);
   const int64_t now = call.NowMs();
   const auto entries = LoadEntries(call, false);
@@ -477,7 +477,7 @@ struct SignupBody {
 Reply Signup(Call& call) {
   const auto body = call.Body<SignupBody>();
   game::Sync(call, true);
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   Settle(call, e);
   const int64_t now = call.NowMs();
   auto o = Find(e, body.liveOpsTournamentId, now);

@@ -339,7 +339,7 @@ void Done(Call& call, const Economy& e, const MarketRow& m) {
 Reply Buy(Call& call) {
   auto body = call.Body<OfferBody>();
   game::Sync(call, true);
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   MarketRow m = LoadMarket(call, e);
   const auto market = MarketRecord(call, e, m);
   model::Ptr<model::Offer> offer;
@@ -381,7 +381,7 @@ Reply Reroll(Call& call) {
   auto body = call.Body<RerollBody>();
   if (body.useFreeReroll) CheckVideoGrant(call, body.transactionId);
   game::Sync(call, true);
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   MarketRow m = LoadMarket(call, e);
   SectionRow& s = SectionOf(m, body.sectionId);
   if (body.useFreeReroll) {
@@ -429,7 +429,7 @@ Reply SellPlayer(Call& call) {
 }  // namespace features
 
 int32_t MarketVideoWatchesLeft(Call& call) {
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   int32_t left = 0;
   for (auto& s : features::LoadMarket(call, e).sections) left += std::max(0, e.marketFreeRerollsPerDay - s.freeUsed);
   return left;
@@ -440,7 +440,7 @@ namespace features {
 namespace {
 
 void PartMarket(Call& call, GameState& s) {
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   s.Set("transferMarket", MarketRecord(call, e, LoadMarket(call, e)));
 }
 

@@ -240,7 +240,7 @@ std::vector<Entry> GlobalRanking(Call& call, const Economy& e) {
 int32_t Prepare(Call& call, const Economy& e);
 
 Reply Overview(Call& call) {
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   const int32_t ownId = Prepare(call, e);
   auto rows = GlobalRanking(call, e);
   struct Answer {
@@ -263,7 +263,7 @@ struct LevelBody {
 
 Reply LevelRanking(Call& call) {
   const auto body = call.Body<LevelBody>();
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   if (body.leagueLevel < 1 || body.leagueLevel > e.leagueLevels) throw Refusal(400, "no such league level");
   const int32_t ownId = Prepare(call, e);
   auto rows = GlobalRanking(call, e);
@@ -298,7 +298,7 @@ void FillEvent(model::RankingEvent& r, const EventWindow& ev, const OwnStanding&
 
 /// The event just over, the one running (or the gap before the next) and the next, oldest first.
 Reply EventList(Call& call) {
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   const int32_t ownId = Prepare(call, e);
   const int64_t now = call.NowMs(), latest = LatestStarted(e, now);
   struct Answer {
@@ -321,7 +321,7 @@ EventWindow NamedEvent(Call& call, const Economy& e) {
 }
 
 Reply EventDetails(Call& call) {
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   const EventWindow ev = NamedEvent(call, e);
   const int32_t ownId = Prepare(call, e);
   const int64_t now = call.NowMs();
@@ -339,7 +339,7 @@ Reply EventDetails(Call& call) {
 }
 
 Reply EventRankingRoute(Call& call) {
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   const EventWindow ev = NamedEvent(call, e);
   const int32_t ownId = Prepare(call, e);
   const int64_t now = call.NowMs();
@@ -441,7 +441,7 @@ model::Ptr<model::Team> RankedTeam(Call& call, int32_t teamId, const std::string
     while (q.Step()) account = q.Int(0);
     return account ? store::LoadTeam(call.Database(), *account, teamId) : nullptr;
   }
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   auto world = WorldOf(call, e);
   for (const Entry& t : world->teams) {
     if (t.teamId != teamId || t.world->botId != botId) continue;

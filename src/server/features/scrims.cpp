@@ -86,7 +86,7 @@ int64_t InsertScrim(Call& call, const GameAccount& a, const Economy& e, const mo
 Reply Create(Call& call) {
   auto body = call.Body<CreateBody>();
   game::Sync(call, true);
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   GameAccount a = game::Account(call);
   // A match in progress first: a repeated start names an opponent that the first one has replaced already.
   RefuseWhileAMatchRuns(call, a, e);
@@ -143,7 +143,7 @@ Reply Reroll(Call& call) {
   auto body = call.Body<RerollBody>();
   if (body.free) CheckVideoGrant(call, body.transactionId);
   game::Sync(call, true);
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   GameAccount a = game::Account(call);
   auto ahead = call.TakeAhead<std::shared_ptr<const RerollAhead>>(kRerollAhead);
   // The own team paid for and the teams made are freed once answered, not in the turn that stores them.

@@ -127,7 +127,7 @@ std::optional<Pack> OfferFor(Call& call, const Economy& e, const ShortfallBody& 
 Reply OnDemand(Call& call) {
   const auto need = call.Body<ShortfallBody>();
   if (need.hc < 0 || need.vc < 0 || need.tickets < 0) throw Refusal(400, "a shortfall is never negative");
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   auto offer = OfferFor(call, e, need);
   if (!offer) throw Refusal(404, "no offer covers the shortfall");
   return Reply::Json(ToJson(ItemOf(call, *offer), {.compact = true}));
@@ -140,7 +140,7 @@ struct PurchaseBody {
 
 Reply Purchase(Call& call) {
   const auto body = call.Body<PurchaseBody>();
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   const auto packs = PacksOf(e);
   auto pack = std::ranges::find_if(packs, [&](const Pack& p) { return p.itemId == body.itemId; });
   if (pack == packs.end()) throw Refusal(400, "no such shop item");

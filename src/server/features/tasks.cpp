@@ -227,7 +227,7 @@ std::pair<KeptTask*, Period> Named(Call& call, KeptTasks& kept) {
 
 Reply Collect(Call& call) {
   game::Sync(call, true);
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   KeptTasks kept = LoadTasks(call, e);
   auto [task, period] = Named(call, kept);
   if (!task->collected) {
@@ -254,7 +254,7 @@ Reply Collect(Call& call) {
 
 /// Developer path: finishes the task named, or every task, as though its events had happened.
 Reply DebugComplete(Call& call) {
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   KeptTasks kept = LoadTasks(call, e);
   if (call.Body<TaskBody>().taskType.empty()) {
     // Without a name: every task of the day and the week.
@@ -275,7 +275,7 @@ Reply DebugComplete(Call& call) {
 }
 
 void PartTasks(Call& call, GameState& s) {
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   // A period that nothing touched reads the same without being stored.
   s.Set("tasks", Part(e, LoadTasks(call, e)));
 }
@@ -314,7 +314,7 @@ const Feature kFeature{"tasks", {.after = {"daily"}}, RegisterTasks};
 
 void CountTask(Call& call, TaskEvent event, int times) {
   if (times <= 0 || !call.SignedIn()) return;
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   KeptTasks kept = LoadTasks(call, e);
   bool moved = false;
   for (const Period p : {Period{false}, Period{true}}) {

@@ -392,7 +392,7 @@ void NewStateVersion(Call& call) {
 
 Reply TournamentsGet(Call& call) {
   game::Sync(call, false);
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   const GameAccount a = game::Account(call);
   const auto ownId = static_cast<int32_t>(call.session.accountId);
   auto current = EnsureSeason(call, e, a);
@@ -416,7 +416,7 @@ Reply TournamentsGet(Call& call) {
 Reply Signup(Call& call) {
   const auto body = call.Body<SignupBody>();
   game::Sync(call, false);
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   const GameAccount a = game::Account(call);
   EnsureSeason(call, e, a);
   auto own = game::OwnTeam(call);

@@ -131,7 +131,7 @@ std::vector<model::UnlockedTraining> PlansPart(const Catalogue& catalogue, const
 
 /// Whether the fielded players of the team are playing now: a scrim once made, a league match once started.
 bool AMatchRuns(Call& call) {
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   const int64_t id = CurrentMatchId(call.Database(), call.session.accountId, call.NowMs(), e.MatchDurationMs());
   if (id == 0) return false;
   auto current = FindMatch(call.Database(), id);
@@ -288,7 +288,7 @@ model::RefArray<model::EffectResult> Apply(Call& call, const Economy& e, const m
 Reply Start(Call& call) {
   auto body = call.Body<StartBody>();
   game::Sync(call, true);
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   auto catalogue = CatalogueOf(call.Config().clientDocument);
   TrainingRow row = LoadTraining(call, *catalogue);
   auto plan = PlanOf(*catalogue, body.configTrainingId);

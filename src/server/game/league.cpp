@@ -5,6 +5,8 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <stdexcept>
+#include <utility>
 
 #include "model/difficulty.h"
 #include "server/call.h"
@@ -49,10 +51,10 @@ MatchRunner* InstalledMatchRunner() {
   return runner.get();
 }
 
-Economy EconomyOf(const Call& call) {
-  Economy e;
-  FromJson(call.Config().gameNumbers, e);
-  return e;
+const Economy& EconomyOf(const Call& call) {
+  const Economy* numbers = call.Config().economy.get();
+  if (!numbers) throw std::logic_error("the configuration's game numbers were not read");
+  return *numbers;
 }
 
 namespace game {
@@ -592,7 +594,7 @@ std::string SaveOwnTeam(Call& call, const model::Team& team) {
 bool Ensure(Call& call) {
   Db& db = call.Database();
   if (store::HasAccount(db, call.session.accountId)) return false;
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   GameAccount a;
   a.accountId = call.session.accountId;
   a.seasonStartMs = a.conditionMs = call.NowMs();
@@ -685,7 +687,7 @@ constexpr int kStepsPerTurn = 64;
 
 /// One turn of a long catch-up, run by the server in a transaction of its own; true while more is due.
 bool CatchUpTurn(Call& call, OtherTeams& others) {
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   GameAccount a = Account(call);
   OwnTeamOnce own(call);
   int steps = 0;
@@ -708,7 +710,7 @@ bool CatchUpTurn(Call& call, OtherTeams& others) {
 bool CatchUp(Call& call) {
   if (!call.CatchUpOnce()) return false;
   bool changed = Ensure(call);
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   GameAccount a = Account(call);
   OwnTeamOnce own(call);
   OtherTeams others;
@@ -761,8 +763,8 @@ void BeginWaitingSeason(Call& call, model::Team& own) {
 
 namespace {
 
-/// The teams a listing names, each read from the database once: a season's schedule names each team a dozen
-/// times, and reading a team is most of the cost of answering.
+/// The teams a listing names, each read from the database once, and what the listing shows of each made once: a
+/// season's schedule names each team a dozen times, and reading a team is most of the cost of answering.
 class Teams {
  public:
   explicit Teams(Call& call) : call_(call) {}
@@ -771,14 +773,34 @@ class Teams {
     if (fresh) it->second = store::ViewTeam(call_.Database(), call_.session.accountId, id);
     return it->second.get();
   }
+  /// The team's power, figured once for the listing.
+  auto Power(int32_t id, const model::Team& team) {
+    auto [it, fresh] = powers_.try_emplace(id);
+    if (fresh) it->second = team.TeamPower();
+    return it->second;
+  }
+  /// The preview made of the team for these standings, which every line naming it shares.
+  model::Ptr<model::TeamPreview>* Made(int32_t id, const std::map<int32_t, Standing>& standings) {
+    if (standings_ != &standings) {
+      previews_.clear();
+      standings_ = &standings;
+    }
+    return &previews_[id];
+  }
 
  private:
   Call& call_;
   std::map<int32_t, std::shared_ptr<const model::Team>> teams_;
+  std::map<int32_t, decltype(std::declval<const model::Team&>().TeamPower())> powers_;
+  const std::map<int32_t, Standing>* standings_ = nullptr;
+  std::map<int32_t, model::Ptr<model::TeamPreview>> previews_;
 };
 
 model::Ptr<model::TeamPreview> Preview(Teams& teams, int32_t teamId, const std::map<int32_t, Standing>& standings) {
+  model::Ptr<model::TeamPreview>* made = teams.Made(teamId, standings);
+  if (*made) return *made;
   auto p = std::make_shared<model::TeamPreview>();
+  *made = p;
   p->teamId = teamId;
   if (teamId == 0) return p;
   const model::Team* team = teams.Get(teamId);
@@ -847,7 +869,7 @@ model::RefArray<model::LeagueRankRange> Bands(const Economy& e, int level) {
 }  // namespace
 
 model::Ptr<model::League> League(Call& call) {
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   GameAccount a = Account(call);
   Teams teams(call);
   const model::Team* own = teams.Get(OwnId(call));
@@ -891,7 +913,7 @@ std::vector<model::Ptr<model::MatchPreview>> Fixtures(Call& call) {
     if (m.blueTeamId != own->teamId && m.redTeamId != own->teamId) continue;
     auto line = Line(teams, m, {});
     int32_t other = m.blueTeamId == own->teamId ? m.redTeamId : m.blueTeamId;
-    if (const model::Team* t = other ? teams.Get(other) : nullptr) line->opponentPower = t->TeamPower();
+    if (const model::Team* t = other ? teams.Get(other) : nullptr) line->opponentPower = teams.Power(other, *t);
     out.push_back(line);
   }
   // Latest first: a screen that stacks the list downwards then reads as a timeline, from the furthest match to
@@ -1033,7 +1055,7 @@ namespace {
 /// packed), the document naming their rows, and the list's text with the teams' texts spliced in. Moves the account's
 /// count of offers on; stores nothing.
 MadeOffers MakeOffers(const Call& call, GameAccount& a, const model::Team* own, int32_t firstId) {
-  const Economy e = EconomyOf(call);
+  const Economy& e = EconomyOf(call);
   MadeOffers made;
   model::ScrimOpponentList list;
   list.opponents = std::make_shared<std::vector<model::Ptr<model::Opponent>>>();

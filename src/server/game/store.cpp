@@ -2,10 +2,13 @@
 
 #include <exception>
 #include <thread>
+#include <unordered_map>
 
 #include <zlib.h>
 
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 
 #include "engine/services/ids.h"
@@ -96,11 +99,56 @@ namespace {
 /// instead of overflowing into two more, which each reroll wrote anew. A smaller one is kept as it is.
 constexpr size_t kPackedDocumentFrom = 512;
 
-std::string StoredDocument(const std::string& text) {
-  return text.size() < kPackedDocumentFrom ? text : PackTeamText(text);
+/// The offers' document last read or written of each account, as stored and as text. Every request reads its
+/// account, and unpacking the document from Base64 each time took some 4 % of a busy server's processor time;
+/// the document changes only with a reroll or a scrim. Both sides of an entry are one document, whatever became of
+/// the turn that wrote it, so an entry is used whenever one side is the same byte for byte.
+struct KeptDocument {
+  std::string stored;
+  std::shared_ptr<const std::string> text;
+};
+constexpr size_t kKeptDocuments = 4096;
+std::mutex keptMutex;
+std::unordered_map<int64_t, KeptDocument> keptDocuments;
+thread_local uint64_t tDocumentsUnpacked = 0;
+
+void KeepDocument(int64_t accountId, std::string stored, std::shared_ptr<const std::string> text) {
+  std::lock_guard lock(keptMutex);
+  if (keptDocuments.size() >= kKeptDocuments && !keptDocuments.contains(accountId)) keptDocuments.clear();
+  keptDocuments[accountId] = {std::move(stored), std::move(text)};
+}
+
+std::string DocumentText(int64_t accountId, std::string stored) {
+  if (stored.size() < 2 || stored.front() != '"') return stored;
+  std::shared_ptr<const std::string> text;
+  {
+    std::lock_guard lock(keptMutex);
+    if (auto it = keptDocuments.find(accountId); it != keptDocuments.end() && it->second.stored == stored)
+      text = it->second.text;
+  }
+  if (!text) {
+    ++tDocumentsUnpacked;
+    text = std::make_shared<const std::string>(TeamTextOf(stored));
+    KeepDocument(accountId, std::move(stored), text);
+  }
+  return *text;
+}
+
+std::string StoredDocument(int64_t accountId, const std::string& text) {
+  if (text.size() < kPackedDocumentFrom) return text;
+  {
+    std::lock_guard lock(keptMutex);
+    if (auto it = keptDocuments.find(accountId); it != keptDocuments.end() && *it->second.text == text)
+      return it->second.stored;
+  }
+  std::string stored = PackTeamText(text);
+  KeepDocument(accountId, stored, std::make_shared<const std::string>(text));
+  return stored;
 }
 
 }  // namespace
+
+uint64_t OffersDocumentsUnpackedOnThisThread() { return tDocumentsUnpacked; }
 
 std::optional<GameAccount> LoadAccount(Db& db, int64_t accountId) {
   auto& q = db.Prepare(
@@ -109,7 +157,7 @@ std::optional<GameAccount> LoadAccount(Db& db, int64_t accountId) {
   if (!q.Bind(accountId).Step()) return std::nullopt;
   GameAccount a{{static_cast<int>(q.Int(0)), static_cast<int>(q.Int(1)), q.Int(2), q.Int(3), q.Int(4) != 0},
                 {q.Text(5)},
-                {TeamTextOf(q.Text(6)), static_cast<int>(q.Int(7)), q.Int(8), q.Int(9)},
+                {DocumentText(accountId, q.Text(6)), static_cast<int>(q.Int(7)), q.Int(8), q.Int(9)},
                 accountId};
   return a;
 }
@@ -119,7 +167,7 @@ bool HasAccount(Db& db, int64_t accountId) {
 }
 
 void SaveAccount(Db& db, const GameAccount& a) {
-  const std::string scrims = StoredDocument(a.scrims);
+  const std::string scrims = StoredDocument(a.accountId, a.scrims);
   // A stored row is written in place (see SaveTeamText); a new one is inserted.
   db.Prepare(
         "UPDATE game_accounts SET season = ?2, league_level = ?3, season_start_ms = ?4, condition_ms = ?5, "

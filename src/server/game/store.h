@@ -21,6 +21,9 @@ std::optional<GameAccount> LoadAccount(Db& db, int64_t accountId);
 /// Whether the account has its game yet, without reading it.
 bool HasAccount(Db& db, int64_t accountId);
 void SaveAccount(Db& db, const GameAccount& a);
+/// How many stored offers' documents this thread unpacked: an account's document is unpacked once for each stored
+/// text, whichever connection reads it, and packed once for each text written.
+uint64_t OffersDocumentsUnpackedOnThisThread();
 
 /// Kinds of stored teams.
 inline constexpr const char* kOwn = "OWN";

@@ -234,7 +234,7 @@ Metadata MetadataOf(Call& call, const StoredMatch& m) {
     md.teamRed = MatchTeam(call.Database(), *row, row->redTeamId);
     if (out.winner() != proto::SIDE_UNSPECIFIED) {
       const bool won = out.winner() == m.ownSide;
-      const Economy e = EconomyOf(call);
+      const Economy& e = EconomyOf(call);
       auto pay = game::PayOf(e, row->kind, row->encounterId, won);
       // A competition that pays its matches by its own table tells what this one paid.
       const auto& own = m.ownSide == proto::SIDE_BLUE ? md.teamBlue : md.teamRed;

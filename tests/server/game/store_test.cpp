@@ -206,6 +206,45 @@ TEST(GameAccounts, KeepALargeOffersDocumentPackedAndReadItAsItsText) {
   EXPECT_EQ(store::LoadAccount(db, 7)->scrims, document);
 }
 
+// Every request reads its account, and with it the offers' document: it is unpacked once for each text its row
+// holds, by whichever connection reads it first, and not again while the row keeps that text; a text written from
+// outside, packed or not, reads as it is.
+TEST(GameAccounts, UnpackTheirOffersDocumentOnceForEachStoredText) {
+  tolva::test::TempDir dir;
+  Db db(dir.path / "t.db");
+  Migrate(db);
+  db.Prepare(
+        "INSERT INTO accounts (id, uuid, username, auth_type, created_ms, state_tag) VALUES (8, 'u', 'n', 'd', 0, 't')")
+      .Run();
+  auto documentOf = [](int value) {
+    std::string d = R"({"opponents":[)";
+    for (int i = 0; i < 40; ++i)
+      d += std::string(i ? "," : "") + R"({"scrimTeamStats":[{"stat":"DEFENSE","value":)" + std::to_string(value + i) +
+           "}]}";
+    return d + "]}";
+  };
+  GameAccount a;
+  a.accountId = 8;
+  a.scrims = documentOf(0);
+  store::SaveAccount(db, a);
+  Db reader(dir.path / "t.db", Db::Access::ReadOnly);
+  const uint64_t before = store::OffersDocumentsUnpackedOnThisThread();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(store::LoadAccount(db, 8)->scrims, a.scrims);
+    EXPECT_EQ(store::LoadAccount(reader, 8)->scrims, a.scrims);
+  }
+  EXPECT_EQ(store::OffersDocumentsUnpackedOnThisThread() - before, 0u) << "the text it was written from is known";
+
+  const std::string other = documentOf(100);
+  db.Prepare("UPDATE game_accounts SET scrims = ?1 WHERE account_id = 8").Bind(store::PackTeamText(other)).Run();
+  EXPECT_EQ(store::LoadAccount(reader, 8)->scrims, other);
+  EXPECT_EQ(store::LoadAccount(db, 8)->scrims, other);
+  EXPECT_EQ(store::OffersDocumentsUnpackedOnThisThread() - before, 1u);
+
+  db.Prepare("UPDATE game_accounts SET scrims = ?1 WHERE account_id = 8").Bind(a.scrims).Run();
+  EXPECT_EQ(store::LoadAccount(reader, 8)->scrims, a.scrims);
+}
+
 /// Counts the pages of the log that each commit adds, from its construction on.
 struct LogPages {
   explicit LogPages(Db& db) : db(db) {
