@@ -183,8 +183,6 @@ class Call {
   bool changed_ = false, answerInTurn_ = false;
   bool writingParts_ = false, caughtUpInParts_ = false;
   std::vector<std::function<void()>> afterCommit_;
-  // The game numbers read before the call reloaded the file, which what it read of them may still refer to.
-  std::shared_ptr<const void> numbersBeforeReload_;
   int newAccounts_ = 0;  // taken from the address's quota by this call
 };
 

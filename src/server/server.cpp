@@ -83,10 +83,7 @@ void Call::ReadBody(Slot slot) const {
   }
 }
 
-void Call::ReloadConfig() {
-  numbersBeforeReload_ = server_.config_.economy;
-  server_.LoadConfig();
-}
+void Call::ReloadConfig() { server_.LoadConfig(); }
 
 bool Call::TakeNewAccount() {
   auto& quota = server_.newAccounts_;
@@ -460,6 +457,7 @@ void Server::LoadConfig() {
   ServerConfig c = ServerConfig::Load(options_.contentDir / "server" / "config.json");
   ContentHost h;
   h.Load(c.folder, c.content, options_.contentDir);
+  if (config_.economy) retiredNumbers_.push_back(std::move(config_.economy));
   config_ = std::move(c);
   content_ = std::move(h);
 }

@@ -274,6 +274,8 @@ class Server {
   std::unique_ptr<Db> db_;
   std::string hashKey_;
   ServerConfig config_;
+  // The game numbers of configurations loaded before: a reload during other calls leaves what they read standing.
+  std::vector<std::shared_ptr<const Economy>> retiredNumbers_;
   ContentHost content_;
   Routes routes_;
   AddressQuota newAccounts_, guesses_;
