@@ -481,7 +481,19 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     uint64_t shiftedIn = 0;
   };
 
+  // Every walk asks each object it looks at for its parts, often more than once: the parts found before are
+  // answered inline, and only an object seen for the first time or with other components looks them up.
   Parts& PartsOf(const Object& o) {
+    auto* p = static_cast<Parts*>(o.layoutScratch.get());
+    if (p && p->pass != 0 && p->components == o.Components().size()) [[likely]] {
+      p->pass = pass_;
+      return *p;
+    }
+    return PartsFound(o);
+  }
+
+  /// Finds the parts of an object seen for the first time or whose components changed, keeping what layout knew.
+  [[gnu::noinline]] Parts& PartsFound(const Object& o) {
     auto& scratch = const_cast<Object&>(o).layoutScratch;
     if (!scratch) scratch = std::make_shared<Parts>();
     Parts& p = *static_cast<Parts*>(scratch.get());
@@ -868,6 +880,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   /// towards it.
   static void ScaleAboutPivot(const Object& o, const Parts& p, Frame& frame) {
     const Transform& t = o.transform();
+    if (!p.fit && t.scale.x == 1 && t.scale.y == 1) [[likely]]
+      return;
     const float fit = FitFactor(o, p), scaleX = t.scale.x * fit, scaleY = t.scale.y * fit;
     if (scaleX == 1 && scaleY == 1) return;
     const Rect& wr = o.WorldRect();
@@ -926,7 +940,14 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   std::pair<size_t, size_t> ChildrenInClip(Object& o, Parts& p, const WalkState& s, bool* searched = nullptr) {
     size_t n = o.ChildCount();
     if (searched) *searched = false;
-    if (!s.hasClip || n < kStackedChildren || s.frame.sy <= 0) return {0, n};
+    if (!s.hasClip || n < kStackedChildren || s.frame.sy <= 0) [[likely]]
+      return {0, n};
+    return SearchedInClip(o, p, s, searched);
+  }
+
+  /// The children in the clip of an object of many children, searched for where they follow one another down.
+  [[gnu::noinline]] std::pair<size_t, size_t> SearchedInClip(Object& o, Parts& p, const WalkState& s, bool* searched) {
+    size_t n = o.ChildCount();
     if (p.stackedAt != pass_ || p.stackedCount != n) {
       // Only a layout pass moves children against one another: a translation moves them all alike.
       p.stackedAt = pass_;
