@@ -1305,7 +1305,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   bool DrawChildren(Object& o, const WalkState& s, bool unit, bool searched, size_t from, size_t to, Carry below,
                     uint32_t start, DrawList& out) {
     bool keeps = true;
-    if (!recording_ || unit || (!searched && to - from < 2)) {
+    if (!recording_ || (!searched && (unit || to - from < 2))) {
       for (size_t i = from; i < to; ++i) keeps = DrawObject(o.Child(i), s, unit || searched, below, out) && keeps;
       return keeps;
     }
