@@ -5,6 +5,9 @@ namespace tolva {
 namespace {
 /// Skipped room a list may hold beyond half its size: a small list never moves its kept runs to close it.
 constexpr size_t kSkipSlack = 256;
+/// A kept run of at most this many commands moves up to the cursor rather than leave room before it: moving it costs
+/// less than the room would, which every later build would keep and step over (the closing of a clip and an offset).
+constexpr size_t kMovedRun = 4;
 }  // namespace
 
 size_t DrawList::SkippedIn(size_t from, size_t to) const {
@@ -45,7 +48,7 @@ void DrawList::Drop(size_t to) {
 size_t DrawList::Keep(size_t from, size_t to) {
   Consume(from);
   size_t n = to - from;
-  if (n > 0 && tail_ != write_ && !SkipRoom())
+  if (n > 0 && tail_ != write_ && (n <= kMovedRun || !SkipRoom()))
     std::move(cmds_.begin() + tail_, cmds_.begin() + tail_ + n, cmds_.begin() + write_);
   size_t at = write_;
   write_ += n;

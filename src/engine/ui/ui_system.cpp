@@ -462,10 +462,38 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       Vec2 notedAt;               // its top-left corner in pixels when noted
       uint64_t notedChanges = 0;  // `Object::Changes()` when noted
       bool hasNoted = false;
+      // Not searched, drawn anew with its children drawn in turn: what each child drew, so that when it is drawn
+      // anew for a shift below, the children no shift reached are kept as runs where they stand.
+      struct Kid {
+        uint32_t at;   // where its commands began, from `visitedFrom`
+        Rect bounds;   // its extent in pixels as drawn, in the frame its parent drew it in then
+        bool keeps;    // what it drew may be kept
+        bool partial;  // it drew only part of what it holds (the clip cut it, or a search left children out)
+        bool plain;    // drawn at its parent's scale: its extent tells where it draws
+        bool out;      // its extent met nothing of the clip, or was empty: it drew nothing
+      };
+      std::vector<Kid> kids;  // one a child, then one whose `at` is where the last one's commands end
+      Rect kidClip;           // the clip its children were drawn under
+      bool kidHasClip = false;
     } drawn;
+    // The count of `ShiftSubtree` calls when the last one moved this object or something below it: a parent drawn
+    // anew for a shift below keeps the commands of each child that no shift reached since, without a look at it.
+    uint64_t shiftedIn = 0;
   };
 
+  // Every walk asks each object it looks at for its parts, often more than once: the parts found before are
+  // answered inline, and only an object seen for the first time or with other components looks them up.
   Parts& PartsOf(const Object& o) {
+    auto* p = static_cast<Parts*>(o.layoutScratch.get());
+    if (p && p->pass != 0 && p->components == o.Components().size()) [[likely]] {
+      p->pass = pass_;
+      return *p;
+    }
+    return PartsFound(o);
+  }
+
+  /// Finds the parts of an object seen for the first time or whose components changed, keeping what layout knew.
+  [[gnu::noinline]] Parts& PartsFound(const Object& o) {
     auto& scratch = const_cast<Object&>(o).layoutScratch;
     if (!scratch) scratch = std::make_shared<Parts>();
     Parts& p = *static_cast<Parts*>(scratch.get());
@@ -475,6 +503,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       p.components = o.Components().size();
       p.placed = kept.placed;
       p.placedAs = kept.placedAs;
+      p.shiftedIn = kept.shiftedIn;
       // `arrangedAt` goes: other parts lay out otherwise
       Collect(o, p);
     }
@@ -851,6 +880,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   /// towards it.
   static void ScaleAboutPivot(const Object& o, const Parts& p, Frame& frame) {
     const Transform& t = o.transform();
+    if (!p.fit && t.scale.x == 1 && t.scale.y == 1) [[likely]]
+      return;
     const float fit = FitFactor(o, p), scaleX = t.scale.x * fit, scaleY = t.scale.y * fit;
     if (scaleX == 1 && scaleY == 1) return;
     const Rect& wr = o.WorldRect();
@@ -909,7 +940,14 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   std::pair<size_t, size_t> ChildrenInClip(Object& o, Parts& p, const WalkState& s, bool* searched = nullptr) {
     size_t n = o.ChildCount();
     if (searched) *searched = false;
-    if (!s.hasClip || n < kStackedChildren || s.frame.sy <= 0) return {0, n};
+    if (!s.hasClip || n < kStackedChildren || s.frame.sy <= 0) [[likely]]
+      return {0, n};
+    return SearchedInClip(o, p, s, searched);
+  }
+
+  /// The children in the clip of an object of many children, searched for where they follow one another down.
+  [[gnu::noinline]] std::pair<size_t, size_t> SearchedInClip(Object& o, Parts& p, const WalkState& s, bool* searched) {
+    size_t n = o.ChildCount();
     if (p.stackedAt != pass_ || p.stackedCount != n) {
       // Only a layout pass moves children against one another: a translation moves them all alike.
       p.stackedAt = pass_;
@@ -1118,9 +1156,14 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     }
     if (known && searched && KeepsStayingChildren(o, d, s, unit, masks, from, to, oldFrom, oldTo, px, out))
       return d.whole;
+    // An object of one child draws it in turn as drawn anew: only siblings give it something to keep as it stands.
+    const bool notesKids = !searched && !unit && o.ChildCount() >= 2;
+    if (known && notesKids && !entry && KeepsUnshiftedChildren(o, d, s, masks, inside, px, oldFrom, oldTo, out))
+      return d.whole;
     if (entry && !known && keeping_ && d.hasNoted && d.notedChanges == Object::Changes() && recording_ && unit &&
         d.unit && d.sx == s.frame.sx && d.sy == s.frame.sy && d.alpha == s.alpha)
       return DrawNoted(d, px, out);
+    d.kids.clear();  // noted again where its children are drawn in turn
     bool outer = partial_;
     partial_ = false;
     // The children's commands in the list being rebuilt, as they stood.
@@ -1135,7 +1178,9 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     if (known && !ownKept) Drop(out, oldFrom + (d.wrapped ? 1 : 0) + d.own);
     // What was kept moved before moves again (a scrolled list's content): drawn anew, it keeps its offset's place,
     // so that the next step sets the offset rather than moving the commands after it.
-    bool wrap = known && d.wrapped;
+    // So does what notes its children and moved since it was drawn anew (a scrolled list's content, drawn for the
+    // rows that enter it): the next step keeps what it drew under the offset, and draws only the children that changed.
+    bool wrap = known && (d.wrapped || (notesKids && (px.x != d.at.x || px.y != d.at.y)));
     uint32_t start = static_cast<uint32_t>(out.Cursor());
     if (wrap) out.PushOffset({0, 0});
     uint32_t at = static_cast<uint32_t>(out.Cursor());
@@ -1260,11 +1305,141 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   bool DrawChildren(Object& o, const WalkState& s, bool unit, bool searched, size_t from, size_t to, Carry below,
                     uint32_t start, DrawList& out) {
     bool keeps = true;
-    if (!searched || !recording_) {
+    if (!recording_ || (!searched && (unit || to - from < 2))) {
       for (size_t i = from; i < to; ++i) keeps = DrawObject(o.Child(i), s, unit || searched, below, out) && keeps;
       return keeps;
     }
-    return DrawSearchedChildren(o, s, from, to, below, start, out);
+    if (searched) return DrawSearchedChildren(o, s, from, to, below, start, out);
+    return DrawRecordedChildren(o, s, below, start, out);
+  }
+
+  /// As `DrawChildren` for an object not searched, noting what each child drew (`Parts::Drawn::kids`).
+  [[gnu::noinline]] bool DrawRecordedChildren(Object& o, const WalkState& s, Carry below, uint32_t start,
+                                              DrawList& out) {
+    Parts::Drawn& d = PartsOf(o).drawn;
+    std::vector<Parts::Drawn::Kid>& kids = d.kids;
+    const size_t n = o.ChildCount();
+    kids.resize(n + 1);
+    d.kidClip = s.clip;
+    d.kidHasClip = s.hasClip;
+    bool keeps = true, outer = partial_;
+    for (size_t i = 0; i < n; ++i) {
+      kids[i].at = static_cast<uint32_t>(out.Cursor()) - start;
+      DrawKid(o.Child(i), s, below, out, kids[i]);
+      keeps = keeps && kids[i].keeps;
+      outer = outer || kids[i].partial;
+    }
+    kids[n] = {static_cast<uint32_t>(out.Cursor()) - start, {}, true, false, false, false};
+    partial_ = outer;
+    return keeps;
+  }
+
+  /// Draws a child of an object that notes what its children drew, into its note.
+  void DrawKid(Object& c, const WalkState& s, Carry below, DrawList& out, Parts::Drawn::Kid& kid) {
+    partial_ = false;
+    kid.keeps = DrawObject(c, s, false, below, out);
+    kid.partial = partial_;
+    const Parts* cp = Known(c);
+    kid.plain = cp && !cp->fit && c.transform().scale.x == 1 && c.transform().scale.y == 1;
+    kid.bounds = kid.plain ? s.frame.Apply(c.LaidOutBounds(), viewport_.y) : Rect{};
+    kid.out = kid.plain && Outside(kid.bounds, s);
+  }
+
+  /// Whether an extent draws nothing in the walk's clip: it is empty, or it meets nothing of the clip.
+  static bool Outside(const Rect& b, const WalkState& s) {
+    Rect met;
+    return b.w <= 0 || b.h <= 0 || (s.hasClip && !Intersect(s.clip, b, met));
+  }
+
+  /// Whether a shift since the last build moved the object or something below it.
+  bool ShiftedSinceBuild(const Object& c) const {
+    const auto* p = static_cast<const Parts*>(c.layoutScratch.get());
+    return !p || p->shiftedIn > shiftedAtBuild_;
+  }
+
+  /// An object drawn anew for what a shift moved below it (a scrolled list among a screen's header and tabs), not
+  /// searched, at the scale and opacity it drew at: its own commands and those of each child no shift reached since
+  /// are kept as runs where they stand, without a look at those children, and only the children a shift reached
+  /// are drawn. A child is kept where the clip is the same about it, or where it drew whole and lies wholly in the
+  /// clip still. Where the object moved since it was drawn anew, its offset goes on from there, so what is kept
+  /// moves nothing and a child drawn is drawn in the frame the object was drawn in then. False, with nothing done,
+  /// where the object must be drawn anew.
+  [[gnu::noinline]] bool KeepsUnshiftedChildren(Object& o, Parts::Drawn& d, const WalkState& s, bool masks, bool inside,
+                                                const Rect& px, int64_t oldFrom, int64_t oldTo, DrawList& out) {
+    const size_t n = o.ChildCount();
+    std::vector<Parts::Drawn::Kid>& kids = d.kids;
+    if (kids.size() != n + 1 || !d.ownKeeps || d.searched || d.unit || d.masked != masks || d.sx != s.frame.sx ||
+        d.sy != s.frame.sy || d.alpha != s.alpha || oldFrom < 0 || !out.CanKeep(oldFrom, oldTo))
+      return false;
+    const Vec2 moved{px.x - d.at.x, px.y - d.at.y};
+    const bool still = moved.x == 0 && moved.y == 0;
+    // A mask's clip follows the clip about it, which the offset would not move; a backdrop across the column is
+    // drawn at the window's edge, which it would.
+    if (!still && (!d.wrapped || masks || s.columnClip)) return false;
+    WalkState in = s;  // what the children are drawn in
+    if (masks) {
+      Rect clipped = px;
+      if (s.hasClip && !Intersect(s.clip, px, clipped)) return false;
+      in.clip = clipped;
+      in.hasClip = true;
+      in.columnClip = false;
+    } else if (!still) {
+      in.frame.tx -= moved.x;
+      in.frame.ty += moved.y;
+      in.clip.x -= moved.x;
+      in.clip.y -= moved.y;
+    }
+    const bool sameClip =
+        in.hasClip == d.kidHasClip && (!in.hasClip || (in.clip.x == d.kidClip.x && in.clip.y == d.kidClip.y &&
+                                                       in.clip.w == d.kidClip.w && in.clip.h == d.kidClip.h));
+    auto keepable = [&](size_t i) {
+      const Parts::Drawn::Kid& k = kids[i];
+      if (!k.keeps || ShiftedSinceBuild(o.Child(i))) return false;
+      // What lay wholly in the clip, or wholly outside it, and still does, draws as it drew.
+      return sameClip || (k.plain && ((!k.partial && (!in.hasClip || Within(k.bounds, in.clip))) ||
+                                      (k.out && Outside(k.bounds, in))));
+    };
+    const int64_t wrapOff = d.wrapped ? 1 : 0, was = oldFrom + wrapOff;
+    const uint32_t start = static_cast<uint32_t>(out.Keep(oldFrom, was + d.own)), base = start + wrapOff;
+    if (d.wrapped) out.SetOffset(start, moved);
+    const Carry below{d.visited, was - d.visitedFrom};
+    bool keeps = d.ownKeeps, partial = false, outer = partial_;
+    for (size_t i = 0; i < n;) {
+      if (!keepable(i)) {
+        Drop(out, was + kids[i].at);
+        kids[i].at = static_cast<uint32_t>(out.Cursor()) - base;
+        DrawKid(o.Child(i), in, below, out, kids[i]);
+        keeps = keeps && kids[i].keeps;
+        partial = partial || kids[i].partial;
+        ++i;
+        continue;
+      }
+      size_t j = i + 1;
+      while (j < n && keepable(j)) ++j;
+      // The run's children begin where it now stands: room skipped before it stays out of them, so that a run kept
+      // step after step does not gather the room left before it.
+      const int64_t runFrom = was + kids[i].at;
+      const int64_t delta = static_cast<int64_t>(out.Keep(runFrom, was + kids[j].at)) - runFrom;
+      for (size_t k = i; k < j; ++k) {
+        keeps = keeps && kids[k].keeps;
+        partial = partial || kids[k].partial;
+        kids[k].at = static_cast<uint32_t>(was + kids[k].at + delta - static_cast<int64_t>(base));
+      }
+      i = j;
+    }
+    // What closes its mask's clip and its offset stands as it was.
+    const int64_t tail = was + kids[n].at;
+    kids[n].at = static_cast<uint32_t>(static_cast<int64_t>(out.Keep(tail, oldTo)) - base);
+    d.kidClip = in.clip;
+    d.kidHasClip = in.hasClip;
+    d.build = d.visited = build_;
+    d.from = start;
+    d.visitedFrom = base;
+    d.to = static_cast<uint32_t>(out.Cursor());
+    d.keeps = d.whole = keeps;
+    d.searchedBelow = partial || !inside;
+    partial_ = outer || d.searchedBelow;
+    return true;
   }
   /// As `DrawChildren`, noting where each child's commands begin.
   [[gnu::noinline]] bool DrawSearchedChildren(Object& o, const WalkState& s, size_t from, size_t to, Carry below,
@@ -1610,6 +1785,8 @@ void ShiftSubtree(Object& o, Vec2 delta) {
   if (delta.x == 0 && delta.y == 0) return;
   ++shifted;
   o.Translate(delta);
+  for (Object* a = &o; a; a = a->Parent())
+    if (auto* p = static_cast<UiSystemImpl::Parts*>(a->layoutScratch.get())) p->shiftedIn = shifted;
 }
 
 UiSystem& UiSystem::Get() {

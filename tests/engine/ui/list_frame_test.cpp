@@ -631,3 +631,107 @@ TEST_F(KeptShortListTest, AStillFrameKeepsWhatTheClipCutsOrLeavesOut) {
     ExpectAsANewList(kept, "scrolled after still frames");
   }
 }
+
+// A screen of a header and tabs beside a scroll view whose content holds two facts above a long list, as the
+// content screens are made.
+constexpr const char* kScreenScene = R"(
+- name: Canvas
+  canvas: {}
+  anchor: fill
+  children:
+    - name: Header
+      anchor: top
+      height: 160
+      row: {gap: 16, pad: 24, align: center}
+      image: {}
+      children:
+        - {name: Title, layout: {grow: 1}, label: {text: "Title", size: 48}}
+        - {name: Badge, size: [88, 88], image: {}}
+    - name: View
+      anchor: fill
+      inset: [160, 0, 200, 0]
+      image: {raycast: true}
+      scroll: {content: "@Canvas/View/Content"}
+      children:
+        - name: Content
+          anchor: top
+          column: {fit: true, gap: 8, pad: 160}
+          children:
+            - {name: Next, height: 100, image: {}, children: [{name: Text, anchor: fill, label: {text: "Next", size: 30}}]}
+            - {name: Left, height: 100, image: {}, children: [{name: Text, anchor: fill, label: {text: "Left", size: 30}}]}
+            - name: Rows
+              column: {fit: true, gap: 8}
+              children:
+                - repeat: 40
+                  name: "Row{=index}"
+                  height: 100
+                  image: {}
+                  children:
+                    - {name: Title, anchor: fill, label: {text: "Row {=number}", size: 30}}
+    - name: Tabs
+      anchor: bottom
+      height: 200
+      row: {gap: 8, pad: 16}
+      children:
+        - repeat: 3
+          name: "Tab{=index}"
+          size: [200, 160]
+          image: {}
+)";
+
+class KeptScreenTest : public tolva::testing::SceneFixture {
+ protected:
+  void SetUp() override { Load(kScreenScene); }
+  ScrollView& view() { return Get<ScrollView>("Canvas/View"); }
+  /// Scrolls by `dy` units `n` times, building the kept list each frame; returns the fewest objects a step looked at.
+  uint64_t Steps(float dy, int n) {
+    uint64_t fewest = ~uint64_t{0};
+    for (int i = 0; i < n; ++i) {
+      view().SetOffset({0, std::clamp(view().Offset().y + dy, 0.f, view().MaxOffset().y)});
+      Frame();
+      uint64_t visited = UiSystem::Get().VisitedCount();
+      UiSystem::Get().BuildDrawList(kept, true);
+      fewest = std::min(fewest, UiSystem::Get().VisitedCount() - visited);
+    }
+    return fewest;
+  }
+  DrawList kept;
+};
+
+TEST_F(KeptScreenTest, AScrollStepLooksAtThePathToWhatMovedAlone) {
+  // The header, its title and badge, and the tabs stay as they were; so do the facts while they lie wholly in the
+  // view or wholly above it. A step looks at the canvas, the view, its content and the list: not at the header and
+  // the tabs, nor at the facts, which 8 objects looked at before.
+  Steps(7, 3);
+  EXPECT_EQ(Steps(7, 10), 4u) << "with the facts in view";
+  Steps(7, 60);
+  EXPECT_EQ(Steps(7, 10), 4u) << "with the facts scrolled away";
+  ExpectAsANewList(kept, "the facts scrolled away");
+}
+
+TEST_F(KeptScreenTest, AKeptScreenDrawsAsANewOne) {
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    float step;
+    int steps;
+  } cases[] = {
+      {"scrolled down past the facts a step at a time", [] {}, 7, 60},
+      {"scrolled back up to the facts", [] {}, -11, 60},
+      {"the header's title renamed", [&] { Get<Label>("Canvas/Header/Title").SetText("Renamed"); }, 9, 30},
+      {"a tab recoloured", [&] { Get<Image>("Canvas/Tabs/Tab1").SetColor({1, 0, 0, 1}); }, -5, 20},
+      {"a fact hidden", [&] { Find("Canvas/View/Content/Left")->SetActive(false); }, 13, 40},
+      {"scrolled to the end and back in long steps", [] {}, 211, 40},
+      {"scrolled up in long steps", [] {}, -173, 40},
+  };
+  for (auto& c : cases) {
+    c.change();
+    Frame();
+    UiSystem::Get().BuildDrawList(kept, true);
+    Steps(c.step, c.steps);
+    ExpectAsANewList(kept, c.what);
+    size_t read = 0;
+    for (size_t i = 0; i < kept.Size(); i = kept.Next(i)) read += kept.Commands()[i].kind != DrawCmd::Kind::Skip;
+    EXPECT_LE(kept.Skipped(), read + 256) << c.what;
+  }
+}
