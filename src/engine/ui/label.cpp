@@ -156,6 +156,7 @@ void Label::SetCharacterAlpha(const std::vector<float>& alpha) {
   charAlpha_.assign(alpha.begin(), alpha.end());
   Settle(measured_);
   Settle(cache_);
+  if (!measured_.layout || !cache_.layout) runsShared_ = false;  // a layout settling dropped shares nothing
   ApplyCharacterAlpha(measured_);
   if (!runsShared_) ApplyCharacterAlpha(cache_);
   // Nothing moved: a list that holds the label's commands draws the new opacities.
