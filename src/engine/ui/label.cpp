@@ -108,42 +108,55 @@ void Label::ReleaseDrawn() {
 
 void Label::SetText(std::string_view t) {
   if (term.empty() && SameBytes(t, text)) return;
-  bool inPlace = term.empty() && Retext(t);
-  ++version_;
-  if (inPlace) {
+  if (term.empty() && Retext(t)) {
+    // The runs hold the new glyphs; the label's text is the one copy of its bytes, the slots' notes of it follow
+    // when next read. Nothing moved and nothing else is drawn: a list that holds the label's commands draws the
+    // new glyphs, and may be kept whole.
     CopyBytes(t, text);
+    ++version_;
     measured_.version = version_;
-    if (cache_.layout) cache_.version = version_;
-  } else {
-    text.assign(t);
-    term.key.clear();
-    return object().MarkLayoutDirty();
+    measured_.behind = true;
+    if (cache_.layout) cache_.version = version_, cache_.behind = true;
+    if (Runtime::HasCurrent()) Runtime::Current().drawDirty = true;
+    return;
   }
-  // Nothing moved and nothing else is drawn: a list that holds the label's commands draws the new glyphs, and
-  // may be kept whole.
-  if (Runtime::HasCurrent()) Runtime::Current().drawDirty = true;
+  Settle(measured_);
+  Settle(cache_);
+  ++version_;
+  text.assign(t);
+  term.key.clear();
+  object().MarkLayoutDirty();
 }
 
 bool Label::Retext(std::string_view now) {
   // What layout measured, and what was drawn if anything was, must hold the text as it stands to take the new.
-  if (now.size() != text.size() || !measured_.layout || measured_.version != version_ ||
-      measured_.shown.size() != now.size())
-    return false;
+  if (now.size() != text.size() || !measured_.layout || measured_.version != version_) return false;
   bool drawn = cache_.layout != nullptr;
-  if (drawn && (cache_.version != version_ || cache_.shown.size() != now.size())) return false;
+  if (drawn && cache_.version != version_) return false;
   TextEngine& engine = TextEngine::Get();
   if (!engine.Retext(*measured_.layout, text, now, measured_.style, BoxFor(measured_), rich)) return false;
-  CopyBytes(now, measured_.shown);
-  if (!drawn) return true;
   // Drawn as measured, the two layouts share their runs: the answer and the glyphs written serve both.
-  if (!runsShared_ && !engine.Retext(*cache_.layout, text, now, cache_.style, BoxFor(cache_), rich)) return false;
-  CopyBytes(now, cache_.shown);
-  return true;
+  return !drawn || runsShared_ || engine.Retext(*cache_.layout, text, now, cache_.style, BoxFor(cache_), rich);
+}
+
+void Label::Settle(Cached& slot) const {
+  if (!slot.behind) return;
+  slot.behind = false;
+  // A plain text taken in place lies in one run whole: a run that holds another was written over from outside.
+  bool held = slot.version == version_ && term.empty() && slot.layout && slot.shown.size() == text.size() &&
+              (rich || slot.layout->runs.size() != 1 || slot.layout->runs[0].run->text == text);
+  if (held)
+    CopyBytes(text, slot.shown);
+  else
+    slot.layout = nullptr;
 }
 
 void Label::SetCharacterAlpha(const std::vector<float>& alpha) {
   if (alpha == charAlpha_) return;
   charAlpha_.assign(alpha.begin(), alpha.end());
+  Settle(measured_);
+  Settle(cache_);
+  if (!measured_.layout || !cache_.layout) runsShared_ = false;  // a layout settling dropped shares nothing
   ApplyCharacterAlpha(measured_);
   if (!runsShared_) ApplyCharacterAlpha(cache_);
   // Nothing moved: a list that holds the label's commands draws the new opacities.
@@ -182,6 +195,8 @@ void Label::ApplyCharacterAlpha(Cached& slot) const {
 
 void Label::SetTerm(std::string t) {
   if (t == term.key) return;
+  Settle(measured_);
+  Settle(cache_);
   ++version_;
   term.key = std::move(t);
   object().MarkLayoutDirty();
@@ -237,6 +252,8 @@ TextStyle Label::ResolvedStyle(float scale) const {
 }
 
 std::shared_ptr<TextLayout> Label::LayoutFor(float widthUnits, float heightUnits, float scale, bool cut, Cached& slot) {
+  Settle(measured_);
+  Settle(cache_);
   // Literal text is compared where it stands: a frame that draws the same text copies nothing.
   std::string translated;
   const std::string& shown = term.empty() ? text : (translated = Shown());

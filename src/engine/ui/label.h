@@ -78,7 +78,13 @@ class Label : public Graphic {
     TextStyle style;  // as resolved when laid out: a new colour, size or face lays out again
     std::shared_ptr<TextLayout> layout;
     uint32_t version = 0;  // the label's `version_` when laid out or last given a text in place
+    /// Given a text in place since laid out: the layout holds `text` as it stood at `version`, and `shown` holds
+    /// an older text of as many bytes until it is next read (`Settle`), so that a second costs one copy.
+    bool behind = false;
   };
+  /// Brings the slot's `shown` up to the text its layout holds, where a text taken in place left it behind; drops
+  /// a plain layout whose run no longer holds the label's text (written to the field directly since).
+  void Settle(Cached& slot) const;
   std::shared_ptr<TextLayout> LayoutFor(float widthUnits, float heightUnits, float scale, bool cut, Cached& slot);
   TextBox BoxFor(const Cached& slot) const;
   /// Writes `charAlpha_` into the runs of the slot's layout.

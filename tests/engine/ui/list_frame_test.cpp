@@ -322,6 +322,49 @@ TEST_F(KeptListTest, ALabelDrawnAsMeasuredChecksATextInPlaceOnce) {
   TextEngine::Install(&text);
 }
 
+/// The fake text engine, counting the blocks it lays out.
+class LayoutCounting : public fakes::FakeText {
+ public:
+  std::shared_ptr<TextLayout> Layout(std::string_view text, const TextStyle& base, const TextBox& box, bool rich,
+                                     const SpriteLookup& sprites, const std::vector<TextStyleSheet>* sheets) override {
+    ++laidOut;
+    return FakeText::Layout(text, base, box, rich, sprites, sheets);
+  }
+  int laidOut = 0;
+};
+
+TEST_F(KeptListTest, ATextTakenInPlaceIsTheOneItsLayoutsAreKnownToHold) {
+  Steps(7, 2);
+  LayoutCounting counting;
+  Label& title = Get<Label>("Canvas/List/Content/Row10/Title");
+  // Taken in place, then set to a longer text and back within a frame: the layouts are known to hold the text
+  // taken in place, so the frame lays nothing out and the next second is taken in place again.
+  title.SetText("Row 99");
+  title.SetText("Row 99 of 60");
+  title.SetText("Row 99");
+  Frame();
+  UiSystem::Get().BuildDrawList(kept);
+  EXPECT_EQ(counting.laidOut, 0) << "the text the layouts hold is laid out again";
+  uint64_t arranged = UiSystem::Get().ArrangedCount();
+  title.SetText("Row 88");
+  Frame();
+  UiSystem::Get().BuildDrawList(kept);
+  EXPECT_EQ(UiSystem::Get().ArrangedCount(), arranged) << "nothing is laid out";
+  EXPECT_EQ(counting.laidOut, 0);
+  ExpectAsANewList("a text taken in place after one set away and back");
+
+  // Taken in place, then written to the field and laid out for another reason: the field's text is drawn.
+  title.SetText("Row 77");
+  title.text = "Row 66";
+  Find("Canvas/List/Content/Row10/Title")->MarkLayoutDirty();
+  Frame();
+  UiSystem::Get().BuildDrawList(kept);
+  EXPECT_EQ(title.VisibleText(), "Row 66");
+  EXPECT_GE(TextAt(kept, title), 0) << "the runs hold the text written to the field";
+  ExpectAsANewList("a text taken in place, then written to the field");
+  TextEngine::Install(&text);
+}
+
 TEST_F(KeptListTest, AStillFrameKeepsTheWholeScreen) {
   Steps(7, 3);
   // With nothing shifted or marked since the last build, the canvas is kept as one run, though the list in it
