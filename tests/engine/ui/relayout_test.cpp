@@ -250,18 +250,19 @@ class CanvasSwitchTest : public tolva::testing::SceneFixture {
 
 TEST_F(CanvasSwitchTest, ACanvasSwitchedOnLaysOutWhatChangedInItAlone) {
   Canvas& modal = *At("Modal").Get<Canvas>();
-  EXPECT_EQ(ArrangedIn([&] { modal.SetEnabled(false); }), 0u) << "its inner canvas was laid out as part of it";
-  // While it is off, its count grows and its inner canvas is laid out from the column.
-  EXPECT_EQ(ArrangedIn([&] { At("Modal/Panel/Count").Get<Label>()->SetText("+12345"); }), 0u) << "nothing lays it out";
-  EXPECT_EQ(ArrangedIn([&] { modal.SetEnabled(true); }), 4u)
-      << "the modal, its panel and the count; the title and the foot are moved whole; the inner canvas, in the place "
-         "it had, is left; not the screen's 13 objects";
+  EXPECT_EQ(ArrangedIn([&] { modal.SetEnabled(false); }), 2u)
+      << "its inner canvas and the bar, laid out from the column now; nothing else";
+  ExpectAsAWholeLayout("switched off");
+  EXPECT_EQ(ArrangedIn([&] { At("Modal/Panel/Count").Get<Label>()->SetText("+12345"); }), 0u)
+      << "nothing lays out a canvas that is off";
+  EXPECT_EQ(ArrangedIn([&] { modal.SetEnabled(true); }), 5u)
+      << "the modal, its panel and the count that changed while it was off, and its inner canvas and bar back in "
+         "their strip; the title and the foot are moved whole; not the screen's 13 objects";
   ExpectAsAWholeLayout("switched on");
 
-  At("Modal/Inner").EditTransform().sizeDelta.y = 300;
-  EXPECT_EQ(ArrangedIn([&] { modal.SetEnabled(false); }), 2u)
-      << "the inner canvas, laid out from the column, and its bar";
-  ExpectAsAWholeLayout("switched off");
+  EXPECT_EQ(ArrangedIn([&] { At("Modal/Inner").Get<Canvas>()->SetEnabled(false); }), 1u)
+      << "a canvas under another one is its own object alone, as any part switched on or off, its bar moved whole";
+  EXPECT_EQ(ArrangedIn([&] { At("Modal/Inner").Get<Canvas>()->SetEnabled(true); }), 1u);
   EXPECT_EQ(ArrangedIn([&] { At("Screen").Get<Canvas>()->SetEnabled(false); }), 0u);
   EXPECT_EQ(ArrangedIn([&] { At("Screen").Get<Canvas>()->SetEnabled(true); }), 1u)
       << "the screen, its content moved whole";
