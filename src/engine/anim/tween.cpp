@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "engine/core/log.h"
 #include "engine/core/scheduler.h"
@@ -33,8 +34,10 @@ struct TweenRecord {
   bool realTime = false;
   std::unique_ptr<TweenDriver> driver;
   std::function<void()> onStart, onLoop, onComplete;
-  std::function<void()> onCycleEnd;  // timers: after every cycle, the last included
-  Completion<void> done;
+  std::function<void()> onCycleEnd;      // timers: after every cycle, the last included
+  std::optional<Completion<void>> done;  // made when something awaits the tween
+
+  bool kept = false;  // stays when it ends, for `Restart`
 
   double waited = 0, elapsed = 0;
   int cycleSeen = 0;
@@ -47,6 +50,9 @@ struct TweenRecord {
 
   bool OwnerGone() const { return owned && !owner; }
   bool Animates() const { return driver || isSequence; }
+  void Done() {
+    if (done) done->SetResult();
+  }
 };
 
 }  // namespace detail
@@ -79,6 +85,18 @@ void ResetRun(Record& r) {
     e.last = std::numeric_limits<double>::quiet_NaN();
     e.completed = false;
     if (e.child) ResetRun(*e.child);
+  }
+}
+
+/// Takes a record and those below it back to before their start, to be played again as built.
+void Rewind(Record& r) {
+  r.dead = r.started = r.captured = false;
+  r.waited = r.elapsed = 0;
+  r.cycleSeen = 0;
+  for (auto& e : r.entries) {
+    e.last = std::numeric_limits<double>::quiet_NaN();
+    e.completed = false;
+    if (e.child) Rewind(*e.child);
   }
 }
 
@@ -274,7 +292,7 @@ void TweenSystem::Step(Record& r, float dt, float realDt) {
   if (Advance(r, r.elapsed)) {
     r.dead = true;  // already at its end: completion without a jump
     Call(r.onComplete, "a tween's completion callback");
-    r.done.SetResult();
+    r.Done();
   } else if (!r.Animates() && r.cycleSeen != cycles) {
     Wake(r);
   }
@@ -296,13 +314,13 @@ void TweenSystem::Finish(Record& r, bool complete) {
   }
   VisitTree(r, [](Record& x) {
     x.dead = true;
-    x.done.SetResult();
+    x.Done();
   });
 }
 
 void TweenSystem::Compact() {
   std::erase_if(records_, [&](const std::unique_ptr<Record>& r) {
-    if (r && !r->dead) return false;
+    if (r && (!r->dead || (r->kept && !r->OwnerGone()))) return false;
     if (r) VisitTree(*r, [&](Record& x) { byId_.erase(x.id); });
     return true;
   });
@@ -370,7 +388,13 @@ bool Tween::IsPlaying() const {
 }
 
 Task<void> Tween::Await() const {
-  if (auto* r = Record()) return r->done.task();
+  if (auto* r = Record()) {
+    if (!r->done) {
+      r->done.emplace();
+      if (r->dead) r->done->SetResult();
+    }
+    return r->done->task();
+  }
   Completion<void> now;
   now.SetResult();
   return now.task();
@@ -382,6 +406,16 @@ void Tween::Kill() const {
 
 void Tween::Complete() const {
   if (auto* r = Record()) sys_->Finish(*r, true);
+}
+
+bool Tween::Restart() const {
+  auto* r = Record();
+  if (!r || !r->kept || r->OwnerGone()) return false;
+  sys_->Finish(*r, false);  // a run under way ends as a kill would end it: its awaiters go on
+  Rewind(*r);
+  r->done.reset();
+  if (!r->Animates()) sys_->Wake(*r);
+  return true;
 }
 
 #define TOLVA_TWEEN_SET(stmt) \
@@ -396,6 +430,7 @@ Tween& Tween::Ease(const Curve& curve) { TOLVA_TWEEN_SET(r->ease = Easing(curve)
 Tween& Tween::Loops(int count, LoopMode mode) { TOLVA_TWEEN_SET(r->loops = count == 0 ? 1 : count; r->mode = mode); }
 Tween& Tween::RealTime(bool real) { TOLVA_TWEEN_SET(r->realTime = real); }
 Tween& Tween::Speed(float speed) { TOLVA_TWEEN_SET(r->speed = std::max(speed, 0.f)); }
+Tween& Tween::Keep(bool keep) { TOLVA_TWEEN_SET(r->kept = keep && !r->parent); }
 Tween& Tween::Tag(std::string tag) { TOLVA_TWEEN_SET(r->tag = std::move(tag)); }
 Tween& Tween::Target(const void* key) { TOLVA_TWEEN_SET(r->target = key); }
 Tween& Tween::OnStart(std::function<void()> fn) { TOLVA_TWEEN_SET(r->onStart = std::move(fn)); }
@@ -422,6 +457,7 @@ Tween& Tween::Place(float time, Tween t, bool advance) {
   e.child = std::unique_ptr<detail::TweenRecord>(child);
   sys_->Detach(*child);
   child->parent = seq;
+  child->kept = false;  // the sequence keeps it, or not
   seq->lastStart = at;
   if (advance) seq->cursor = std::max(seq->cursor, at + ChildSpan(*child));
   seq->entries.push_back(std::move(e));

@@ -51,6 +51,10 @@ class Tween {
   void Kill() const;
   /// Jumps to the end value and runs the completion callback.
   void Complete() const;
+  /// Plays a kept tween again from its start, as it was built (its delay, its children, its callbacks), reading
+  /// its start values anew: a run under way stops first, as `Kill` stops it. False, doing nothing, for a tween
+  /// that is not kept or whose owner is gone.
+  bool Restart() const;
 
   Tween& Delay(float seconds);
   Tween& Ease(tolva::Ease e);
@@ -60,6 +64,9 @@ class Tween {
   Tween& RealTime(bool real = true);
   /// Multiplies this tween's own rate of time.
   Tween& Speed(float speed);
+  /// A kept tween stays when it completes or is killed, so that `Restart` plays it again without building it, its
+  /// records and callbacks anew; it goes with its owner or its tween system. Only a top-level tween is kept.
+  Tween& Keep(bool keep = true);
   Tween& Tag(std::string tag);
   Tween& Target(const void* key);
   Tween& OnStart(std::function<void()> fn);

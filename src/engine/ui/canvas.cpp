@@ -10,12 +10,22 @@
 namespace tolva {
 
 namespace {
-/// A canvas coming or going changes which canvases are laid out from the column's rectangle (one inside it
-/// becomes a root of its own): everything is laid out again.
-void LayOutAll() {
-  if (!Runtime::HasCurrent()) return;
-  auto& rt = Runtime::Current();
-  rt.layoutDirty = rt.drawDirty = true;
+/// Whether an enabled canvas above the object lays it out, as part of its own tree.
+bool UnderCanvas(const Object& o) {
+  for (const Object* a = o.Parent(); a; a = a->Parent())
+    if (const Canvas* c = a->Get<Canvas>(); c && c->ActiveAndEnabled()) return true;
+  return false;
+}
+
+/// The enabled canvases below the object, the outermost of each branch: those it laid out as part of its tree.
+void MarkInnerCanvases(Object& o) {
+  for (auto& child : o.Children()) {
+    if (!child->ActiveInHierarchy()) continue;
+    if (const Canvas* c = child->Get<Canvas>(); c && c->ActiveAndEnabled())
+      child->MarkLayoutDirty();
+    else
+      MarkInnerCanvases(*child);
+  }
 }
 
 void ReleaseDrawnText(Object& o) {
@@ -25,8 +35,17 @@ void ReleaseDrawnText(Object& o) {
 }
 }  // namespace
 
-void Canvas::OnEnable() { LayOutAll(); }
-void Canvas::OnDisable() { LayOutAll(); }
+// A canvas coming or going changes only which trees are laid out from the column's rectangle: one switched on
+// under no other is laid out there (what changed in it while it was off was noted, and the rest is moved whole),
+// and the canvases inside one switched off become roots of their own. Under another canvas, it changes nothing.
+void Canvas::OnEnable() {
+  if (!UnderCanvas(object())) object().MarkLayoutDirty();
+  object().MarkDrawDirty();
+}
+void Canvas::OnDisable() {
+  if (!UnderCanvas(object())) MarkInnerCanvases(object());
+  object().MarkDrawDirty();
+}
 
 void CanvasGroup::SetAlpha(float a) {
   if (a == alpha) return;

@@ -46,10 +46,9 @@ void TrainingAnimationBase::LateUpdate(float) {
 }
 
 void TrainingAnimationBase::Stop() {
+  // Both stay built: the next play starts them over.
   mainSequence.Kill();
-  mainSequence = Tween();
   pulse_.Kill();
-  pulse_ = Tween();
   WantUpdates(false);
 }
 
@@ -84,7 +83,7 @@ void TrainingAnimationBase::ShowBorderInStep(int index) {
 }
 
 void TrainingAnimationBase::PlayContinueAnimation() {
-  pulse_.Kill();
+  if (pulse_.Restart()) return;
   Handle<CanvasGroup> g = _continueText;
   pulse_ = TweenSystem::Get()
                .FromTo<float>(
@@ -94,12 +93,16 @@ void TrainingAnimationBase::PlayContinueAnimation() {
                    },
                    1.f, kPulseLow, kContinueFade)
                .Loops(kEndless, LoopMode::Yoyo)
-               .RealTime();
+               .RealTime()
+               .Keep();
 }
 
 void TrainingAnimationBase::PlaceSwash(int i, float y) {
   if (i >= static_cast<int>(_trainingSteps.size())) return;
   if (Object* swash = _trainingSteps[i].SwashContainer.get()) {
+    // A fill at rest, or one its stage has not moved since the last frame, is left as it lies: nothing is laid out.
+    const Vec3& at = swash->transform().position;
+    if (at.x == 0 && at.y == y) return;
     Transform& t = swash->EditTransform();
     t.position.x = 0;
     t.position.y = y;
@@ -107,9 +110,11 @@ void TrainingAnimationBase::PlaceSwash(int i, float y) {
 }
 
 void TrainingAnimationBase::PlayStages() {
-  auto& tweens = TweenSystem::Get();
-  mainSequence = tweens.Sequence(this);
   WantUpdates(true);
+  // The stages are built once per summary and played again as built: a play costs no tween of its own.
+  if (mainSequence.Restart()) return;
+  auto& tweens = TweenSystem::Get();
+  mainSequence = tweens.Sequence(this).Keep();
   const int steps = std::min<int>(kStages, static_cast<int>(_trainingSteps.size()));
   for (int i = 0; i < steps; ++i) {
     Handle<Object> picture = _trainingSteps[i].PictureContainer;
@@ -143,7 +148,6 @@ void TrainingAnimationBase::PlayStages() {
     ShowBorderInStep(-1);
     PlayContinueAnimation();
     if (StageTexts()) _descriptionText->SetTerm(kComplete);
-    mainSequence = Tween();
     _skipButton->SetActive(false);
   });
 }
@@ -189,24 +193,35 @@ void TrainingAnimationController::ResetAnimation() {
 
 void TrainingAnimationController::SetupResult() {
   auto result = _trainingResult.Value();
-  if (!result) return;
-  for (auto& r : training_results::ResultsOf(*result, model::EffectType::ATTRIBUTE)) {
+  if (!result || !result->results) return;
+  // Each aspect is named once a play, however many gains it takes; rows merge aspects whose names are alike.
+  aspectRows_.clear();
+  for (auto& r : *result->results) {
+    if (!r || r->GetEffectType() != &model::EffectType::ATTRIBUTE) continue;
     auto type = r->subType ? model::PlayerAttributeExtensions::Parse(*r->subType) : std::nullopt;
     if (!type) continue;  // no attribute of that name: nothing to count
-    // The term is written into a buffer the controller keeps, so that a result costs no text of its own.
-    term_.assign("Object/Attribute/Aspect");
-    term_.append(proto::TextName(model::PlayerAttributeExtensions::ToAspect(*type)));
-    const std::string title = Loca::Current().Translate(term_).value_or(term_);
-    auto it = std::find_if(_statResults.begin(), _statResults.end(), [&](auto& e) { return e.first == title; });
-    if (it == _statResults.end()) {
-      if (_statResults.size() >= stats.size()) continue;  // more aspects than rows: the rest go uncounted
-      it = _statResults.insert(_statResults.end(), {title, StatResult{}});
-    }
+    const proto::Aspect aspect = model::PlayerAttributeExtensions::ToAspect(*type);
+    auto seen = std::find_if(aspectRows_.begin(), aspectRows_.end(), [&](auto& e) { return e.first == aspect; });
+    if (seen == aspectRows_.end()) seen = aspectRows_.insert(aspectRows_.end(), {aspect, RowOf(aspect)});
+    if (seen->second < 0) continue;  // more aspects than rows: the rest go uncounted
     int parts[kStages];
     SplitInto(r->value, parts, kStages);
-    for (int i = 0; i < kStages; ++i) it->second.ValueSteps[i] += parts[i];
+    for (int i = 0; i < kStages; ++i) _statResults[seen->second].second.ValueSteps[i] += parts[i];
   }
   for (size_t k = 0; k < _statResults.size(); ++k) stats[k].Title->SetText(_statResults[k].first);
+}
+
+int TrainingAnimationController::RowOf(proto::Aspect aspect) {
+  // The term is written into a buffer the controller keeps, so that an aspect costs no text of its own.
+  term_.assign("Object/Attribute/Aspect");
+  term_.append(proto::TextName(aspect));
+  auto title = Loca::Current().Translate(term_);
+  const std::string& name = title ? *title : term_;
+  auto it = std::find_if(_statResults.begin(), _statResults.end(), [&](auto& e) { return e.first == name; });
+  if (it != _statResults.end()) return static_cast<int>(it - _statResults.begin());
+  if (_statResults.size() >= stats.size()) return -1;
+  _statResults.push_back({name, StatResult{}});
+  return static_cast<int>(_statResults.size()) - 1;
 }
 
 void TrainingAnimationController::PlayAnimation() {

@@ -113,10 +113,13 @@ class TrainingAnimationController : public TrainingAnimationBase {
 
  private:
   void SetupResult();
+  /// The row of an aspect's name: the row of a name already counted, else a new one; -1 when the rows are full.
+  int RowOf(proto::Aspect aspect);
   /// `SplitToStepEffects` into `parts`, which holds `stages` numbers.
   static void SplitInto(int value, int* parts, int stages);
   std::array<int, 5> _lastStatValues{};
   std::string term_;
+  std::vector<std::pair<proto::Aspect, int>> aspectRows_;  // this play's aspects and their rows
   std::array<int, 5> grown_{};
   std::vector<std::pair<std::string, StatResult>> _statResults;
 };

@@ -245,3 +245,59 @@ TEST_F(TweenTest, DelayedCallsAndTimersWakeTheLoopWithoutKeepingItBusy) {
   Frames(3);
   EXPECT_EQ(called, 2) << "real time moves while game time is stopped";
 }
+
+TEST_F(TweenTest, AKeptSequencePlaysAgainAsBuiltFromTheValuesItStartsFrom) {
+  std::vector<std::string> log;
+  Tween seq = tweens.Sequence().Keep();
+  seq.Append(Move(1, 0.5f).OnStart([&] { log.push_back("start"); }))
+      .AppendCallback([&] { log.push_back("call"); })
+      .OnComplete([&] { log.push_back("done"); });
+  Frames(6);
+  EXPECT_EQ(x, 1.f);
+  EXPECT_FALSE(seq.IsPlaying());
+  EXPECT_EQ(tweens.Count(), 0u) << "an ended kept tween is no running one";
+  EXPECT_FALSE(rt.Busy());
+
+  x = 0.5f;  // the start is read anew
+  EXPECT_TRUE(seq.Restart());
+  EXPECT_TRUE(seq.IsPlaying());
+  Frames(3);
+  EXPECT_NEAR(x, 0.5f + 0.5f * 0.6f, 1e-5);
+  // Restarted while it runs, it starts over from where the value stands; a kill keeps it for the next play.
+  EXPECT_TRUE(seq.Restart());
+  Frames(1);
+  EXPECT_NEAR(x, 0.8f + 0.2f * 0.2f, 1e-5);
+  seq.Kill();
+  Frames(10);
+  EXPECT_NEAR(x, 0.84f, 1e-5);
+  EXPECT_TRUE(seq.Restart());
+  seq.Complete();
+  EXPECT_EQ(x, 1.f);
+  EXPECT_EQ(log, (std::vector<std::string>{"start", "call", "done", "start", "start", "start", "call", "done"}));
+
+  // An awaiter of a run ends with it; one of the next run waits for the next end.
+  EXPECT_TRUE(seq.Restart());
+  Task<void> first = seq.Await();
+  EXPECT_TRUE(seq.Restart());
+  EXPECT_TRUE(first.IsDone());
+  Task<void> second = seq.Await();
+  EXPECT_FALSE(second.IsDone());
+  Frames(6);
+  EXPECT_TRUE(second.IsDone());
+
+  EXPECT_FALSE(Move(2, 1).Restart()) << "a tween not kept is not played again";
+}
+
+TEST_F(TweenTest, AKeptTweenGoesWithItsOwner) {
+  Scene& s = rt.AddScene("Test");
+  s.Activate();
+  Object& o = s.Create("Owner");
+  Tween t = tweens.To(&o, &x, 1.f, 0.2f).Keep();
+  Frames(3);
+  EXPECT_TRUE(t.Valid()) << "ended, and kept";
+  o.Destroy();
+  rt.Frame(0.1f);  // the owner goes at the end of this frame
+  EXPECT_FALSE(t.Restart());
+  Frames(1);
+  EXPECT_FALSE(t.Valid()) << "its record is dropped";
+}

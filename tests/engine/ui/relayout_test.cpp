@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 
+#include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_view.h"
@@ -74,10 +75,14 @@ class RelayoutTest : public tolva::testing::SceneFixture {
     Frame();
     return UiSystem::Get().ArrangedCount() - before;
   }
+
+ public:
   static void Collect(Object& o, std::map<std::string, Rect>& out) {
     out[o.Path()] = o.WorldRect();
     for (auto& c : o.Children()) Collect(*c, out);
   }
+
+ protected:
   std::map<std::string, Rect> Rects() {
     std::map<std::string, Rect> out;
     Collect(rt->FindScene("Test")->Root(), out);
@@ -96,10 +101,7 @@ TEST_F(RelayoutTest, AMarkerMovedEachFrameLaysOutItsOwnSubtreeOnly) {
   EXPECT_FLOAT_EQ(At("Screen/Aside").WorldRect().y, aside.y);
 
   rt->drawDirty = false;
-  EXPECT_EQ(ArrangedIn([&] {
-              At("Hud/Marker").EditTransform().scale = {1.5f, 1.5f, 1};
-            }),
-            0u)
+  EXPECT_EQ(ArrangedIn([&] { At("Hud/Marker").EditTransform().scale = {1.5f, 1.5f, 1}; }), 0u)
       << "scale is applied when drawing";
   EXPECT_TRUE(rt->drawDirty);
   EXPECT_EQ(ArrangedIn([&] { At("Hud/Marker").EditTransform().position.x += 0; }), 0u);
@@ -144,18 +146,13 @@ TEST_F(RelayoutTest, EveryChangeEndsWithTheRectanglesOfAWholeLayout) {
        [&] { At("Screen/Panel/Head/Name").Get<Label>()->SetText("Bartholomew"); }},
       {"a child of a row hides", [&] { At("Screen/Panel/Head/Badge").SetActive(false); }},
       {"a child is added to a column",
-       [&] {
-         At("Screen/Panel").AddChild("Extra").EditTransform().sizeDelta = {0, 70};
-       }},
+       [&] { At("Screen/Panel").AddChild("Extra").EditTransform().sizeDelta = {0, 70}; }},
       {"a column's gap changes",
        [&] {
          At("Screen/Panel").Get<Column>()->gap = 30;
          At("Screen/Panel").MarkLayoutDirty();
        }},
-      {"the list scrolls",
-       [&] {
-         At("Screen/List").Get<ScrollView>()->SetOffset({0, 250});
-       }},
+      {"the list scrolls", [&] { At("Screen/List").Get<ScrollView>()->SetOffset({0, 250}); }},
       {"a row of the scrolled list grows", [&] { At("Screen/List/Content/Row3").EditTransform().sizeDelta.y = 160; }},
       {"a row of the scrolled list goes", [&] { At("Screen/List/Content/Row5").Destroy(); }},
       {"a marker moves while a text changes",
@@ -166,9 +163,7 @@ TEST_F(RelayoutTest, EveryChangeEndsWithTheRectanglesOfAWholeLayout) {
       {"the marker hides", [&] { At("Hud/Marker").SetActive(false); }},
       {"the marker shows again", [&] { At("Hud/Marker").SetActive(true); }},
       {"a row comes at the end of the list",
-       [&] {
-         At("Screen/List/Content").AddChild("Row12").EditTransform().sizeDelta = {0, 100};
-       }},
+       [&] { At("Screen/List/Content").AddChild("Row12").EditTransform().sizeDelta = {0, 100}; }},
       {"the list moves up", [&] { At("Screen/List").EditTransform().sizeDelta.y = 700; }},
       {"a row of the list hides", [&] { At("Screen/List/Content/Row1").SetActive(false); }},
       {"the row shows again", [&] { At("Screen/List/Content/Row1").SetActive(true); }},
@@ -190,6 +185,88 @@ TEST_F(RelayoutTest, EveryChangeEndsWithTheRectanglesOfAWholeLayout) {
           << ", a whole layout puts it at " << r.x << "," << r.y << " " << r.w << "x" << r.h;
     }
   }
+}
+
+// A canvas switched on lays out its own tree, where what changed while it was off is laid out again and the rest
+// is moved whole; the screen's canvas is not touched. One switched off hands the canvas inside it to the column.
+constexpr const char* kModalScene = R"(
+- name: Screen
+  canvas: {}
+  anchor: fill
+  children:
+    - name: Content
+      anchor: top
+      column: {fit: true, gap: 8}
+      children:
+        - {repeat: 12, name: "Row{=index}", height: 100, label: {text: "Row {=number}", size: 30}}
+- name: Modal
+  canvas: {order: 5}
+  anchor: fill
+  children:
+    - name: Panel
+      anchor: center
+      width: 600
+      column: {fit: true, gap: 10, pad: 20}
+      children:
+        - {name: Title, label: {text: "Title", size: 40, wrap: false}}
+        - {name: Count, label: {text: "+1", size: 40, wrap: false}}
+        - {name: Foot, height: 80}
+    - name: Inner
+      canvas: {order: 6}
+      anchor: [0, 0, 1, 0]
+      height: 200
+      children:
+        - {name: Bar, anchor: fill, image: {}}
+)";
+
+class CanvasSwitchTest : public tolva::testing::SceneFixture {
+ protected:
+  void SetUp() override { Load(kModalScene); }
+  Object& At(const char* path) {
+    if (Object* o = Find(path)) return *o;
+    throw std::runtime_error(std::string("no object at ") + path);
+  }
+  uint64_t ArrangedIn(const std::function<void()>& change) {
+    uint64_t before = UiSystem::Get().ArrangedCount();
+    change();
+    Frame();
+    return UiSystem::Get().ArrangedCount() - before;
+  }
+  void ExpectAsAWholeLayout(const char* what) {
+    std::map<std::string, Rect> incremental, whole;
+    RelayoutTest::Collect(rt->FindScene("Test")->Root(), incremental);
+    rt->layoutDirty = true;
+    UiSystem::Get().LayoutNow();
+    RelayoutTest::Collect(rt->FindScene("Test")->Root(), whole);
+    for (auto& [path, r] : whole) {
+      const Rect& got = incremental[path];
+      EXPECT_TRUE(std::abs(got.x - r.x) < 1e-3f && std::abs(got.y - r.y) < 1e-3f && std::abs(got.w - r.w) < 1e-3f &&
+                  std::abs(got.h - r.h) < 1e-3f)
+          << what << ": " << path << " at " << got.x << "," << got.y << " " << got.w << "x" << got.h
+          << ", a whole layout puts it at " << r.x << "," << r.y << " " << r.w << "x" << r.h;
+    }
+  }
+};
+
+TEST_F(CanvasSwitchTest, ACanvasSwitchedOnLaysOutWhatChangedInItAlone) {
+  Canvas& modal = *At("Modal").Get<Canvas>();
+  EXPECT_EQ(ArrangedIn([&] { modal.SetEnabled(false); }), 2u)
+      << "its inner canvas and the bar, laid out from the column now; nothing else";
+  ExpectAsAWholeLayout("switched off");
+  EXPECT_EQ(ArrangedIn([&] { At("Modal/Panel/Count").Get<Label>()->SetText("+12345"); }), 0u)
+      << "nothing lays out a canvas that is off";
+  EXPECT_EQ(ArrangedIn([&] { modal.SetEnabled(true); }), 5u)
+      << "the modal, its panel and the count that changed while it was off, and its inner canvas and bar back in "
+         "their strip; the title and the foot are moved whole; not the screen's 13 objects";
+  ExpectAsAWholeLayout("switched on");
+
+  EXPECT_EQ(ArrangedIn([&] { At("Modal/Inner").Get<Canvas>()->SetEnabled(false); }), 1u)
+      << "a canvas under another one is its own object alone, as any part switched on or off, its bar moved whole";
+  EXPECT_EQ(ArrangedIn([&] { At("Modal/Inner").Get<Canvas>()->SetEnabled(true); }), 1u);
+  EXPECT_EQ(ArrangedIn([&] { At("Screen").Get<Canvas>()->SetEnabled(false); }), 0u);
+  EXPECT_EQ(ArrangedIn([&] { At("Screen").Get<Canvas>()->SetEnabled(true); }), 1u)
+      << "the screen, its content moved whole";
+  ExpectAsAWholeLayout("the screen switched off and on");
 }
 
 }  // namespace
