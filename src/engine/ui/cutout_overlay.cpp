@@ -59,8 +59,6 @@ void CoverAroundInto(Rect area, const std::vector<Rect>& holes, std::vector<Rect
 
 }  // namespace
 
-bool InWindow(const Rect& r, Vec2 window) { return r.x < window.x && r.Right() > 0 && r.y < window.y && r.Top() > 0; }
-
 std::vector<Rect> CoverAround(Rect area, const std::vector<Rect>& holes) {
   std::vector<Rect> out;
   CoverScratch scratch;
@@ -95,7 +93,6 @@ void HolesInPixels(const CutoutOverlay& o, const Rect& pixels, float scale, std:
 }  // namespace
 
 void CutoutOverlay::Draw(DrawContext& ctx) {
-  follows_ = false;
   Color c = color;
   c.a *= ctx.alpha;
   clear_ = c.a <= 0;
@@ -109,43 +106,13 @@ void CutoutOverlay::Draw(DrawContext& ctx) {
   }
   CoverScratch& scratch = Scratch();
   HolesInPixels(*this, own, ctx.scale, scratch.holes);
-  const Rect& area = ctx.pixels;
-  const Vec2 window = UiSystem::Get().Viewport();
-  if (scratch.holes.size() == 1 && area.x <= 0 && area.y <= 0 && area.Right() >= window.x && area.Top() >= window.y &&
-      InWindow(scratch.holes[0], window)) {
-    // One hole in the window, the window covered: the bands above and below it and the pieces beside it reach a
-    // window's size past the hole on every side, where the window's edges end them as the cover's own edges
-    // would. They follow the hole alone, so a hole that moves within the window moves them, kept, unlooked at.
-    const Rect& h = scratch.holes[0];
-    const float w = window.x + h.w, up = window.y + h.h;
-    const Rect cover[4] = {{h.x - w, h.y - up, 2 * w + h.w, up},
-                           {h.x - w, h.y, w, h.h},
-                           {h.Right(), h.y, w, h.h},
-                           {h.x - w, h.Top(), 2 * w + h.w, up}};
-    for (const Rect& r : cover) {
-      QuadCmd q;
-      q.rect = r;
-      q.color = c;
-      ctx.list.Quad(q);
-    }
-    follows_ = true;
-    return;
-  }
-  CoverAroundInto(area, scratch.holes, scratch.cover, scratch);
+  CoverAroundInto(ctx.pixels, scratch.holes, scratch.cover, scratch);
   for (const Rect& r : scratch.cover) {
     QuadCmd q;
     q.rect = r;
     q.color = c;
     ctx.list.Quad(q);
   }
-}
-
-const Object* CutoutOverlay::Follows() const {
-  if (!follows_) return nullptr;
-  if (Object* h = holes.get())
-    for (auto& c : h->Children())
-      if (c->ActiveInHierarchy()) return c.get();
-  return nullptr;
 }
 
 bool CutoutOverlay::HitsAt(Vec2 pixel, const Rect& pixels) const {

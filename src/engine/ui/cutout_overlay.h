@@ -12,9 +12,6 @@ namespace tolva {
 /// overlap and stick out of the area. No rectangle is empty and none overlaps another.
 std::vector<Rect> CoverAround(Rect area, const std::vector<Rect>& holes);
 
-/// Whether the rectangle `r` (window pixels) shows in a window of the size `window`.
-bool InWindow(const Rect& r, Vec2 window);
-
 /// Whether a tap at `pixel` lands on the raycast graphic `g` of an object drawn at `pixels`: anywhere, but in the
 /// holes of an overlay.
 bool HitsAt(const Graphic& g, Vec2 pixel, const Rect& pixels);
@@ -32,17 +29,14 @@ class CutoutOverlay : public Graphic {
   bool HitsAt(Vec2 pixel, const Rect& pixels) const;
   /// The holes in this object's own units (its canvas's, y up): the rectangles of the active children of `holes`.
   std::vector<Rect> Holes() const;
-  /// Drawn around one hole over the whole window, its commands follow the hole's rectangle alone: they are kept,
-  /// moved as the hole moves (`Follows`), while no change is marked; so is a clear overlay, which draws nothing.
-  bool Retained() const override { return follows_ || clear_; }
-  /// The hole whose rectangle the commands drawn last follow, or none: the drawing moves with it.
-  const Object* Follows() const;
+  /// A clear overlay (a blocker) draws nothing, which follows nothing: it is kept while no change is marked.
+  bool Retained() const override { return clear_; }
 
   /// The object whose active children are the holes; none: no hole.
   Handle<Object> holes;
 
  private:
-  bool follows_ = false, clear_ = false;
+  bool clear_ = false;
 };
 
 }  // namespace tolva

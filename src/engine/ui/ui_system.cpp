@@ -415,7 +415,6 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     FitInParent* fit = nullptr;
     Mask* mask = nullptr;
     Canvas* canvas = nullptr;
-    CutoutOverlay* overlay = nullptr;  // a graphic whose drawing may follow a hole's rectangle, not its own
     // Whether the children's extents follow one another down the object's rectangle, as the layout pass
     // `stackedAt` left them with `stackedCount` children.
     uint64_t stackedAt = 0;
@@ -452,7 +451,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       // Searched: where the commands of each child in [childFrom, childTo) begin, from `visitedFrom`, and where the
       // last one's end, so that the children still in the clip when others enter or leave it are kept as one run.
       std::vector<uint32_t> childAt;
-      Vec2 at;  // its top-left corner in pixels when drawn anew, or that of the hole its overlay follows
+      Vec2 at;  // its top-left corner in pixels when drawn anew
       float sx = 0, sy = 0, alpha = 0;
       // `shifted` when an object below it was last shifted: the commands its run holds of it moved, so it is not
       // kept whole past that, though nothing else below it changed (a cut-out following a scrolled row).
@@ -490,10 +489,9 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     for (auto& c : o.Components()) {
       Component* raw = c.get();
       if (!raw->Alive()) continue;
-      if (auto* g = dynamic_cast<Graphic*>(raw)) {
+      if (auto* g = dynamic_cast<Graphic*>(raw))
         p.graphics.push_back(g);
-        if (auto* overlay = dynamic_cast<CutoutOverlay*>(g)) p.overlay = overlay;
-      } else if (auto* lin = dynamic_cast<LinearLayout*>(raw); lin && !p.lin)
+      else if (auto* lin = dynamic_cast<LinearLayout*>(raw); lin && !p.lin)
         p.lin = lin;
       else if (auto* grid = dynamic_cast<Grid*>(raw); grid && !p.grid)
         p.grid = grid;
@@ -1097,28 +1095,25 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     bool masks = p.mask && p.mask->Alive();
     bool searched = false;
     auto [from, to] = ChildrenInClip(o, p, s, &searched);
-    // Where what it draws is placed from: its rectangle, or the hole an overlay's cover follows.
-    Vec2 at{px.x, px.y};
-    bool follows = !p.overlay || Follow(*p.overlay, wr, px, s.frame.sx, at);
-    bool known = carry.build != 0 && d.build == carry.build && follows;
+    bool known = carry.build != 0 && d.build == carry.build;
     int64_t oldFrom = known ? d.from + carry.shift : 0, oldTo = known ? d.to + carry.shift : 0;
     if (known && d.keeps && (!d.searchedBelow || still_) && d.shiftedBelow <= shiftedAtBuild_ && d.unit == unit &&
         d.sx == s.frame.sx && d.sy == s.frame.sy && d.alpha == s.alpha &&
         (searched ? d.searched && d.childFrom == from && d.childTo == to : !d.searched && (unit || inside || still_)) &&
         (!masks || unit || inside) && oldFrom >= 0 && out.CanKeep(oldFrom, oldTo)) {
-      Vec2 moved{at.x - d.at.x, at.y - d.at.y};
+      Vec2 moved{px.x - d.at.x, px.y - d.at.y};
       bool wraps = d.wrapped || moved.x != 0 || moved.y != 0;
-      size_t kept;
+      size_t at;
       if (d.wrapped) {
-        kept = out.Keep(oldFrom, oldTo);
-        out.SetOffset(kept, moved);
+        at = out.Keep(oldFrom, oldTo);
+        out.SetOffset(at, moved);
       } else if (!wraps) {
-        kept = out.Keep(oldFrom, oldTo);
+        at = out.Keep(oldFrom, oldTo);
       } else {
-        kept = out.KeepMoved(oldFrom, oldTo, moved);
+        at = out.KeepMoved(oldFrom, oldTo, moved);
       }
       d.build = build_;
-      d.from = static_cast<uint32_t>(kept);
+      d.from = static_cast<uint32_t>(at);
       d.to = static_cast<uint32_t>(out.Cursor());
       d.wrapped = wraps;
       partial_ = partial_ || d.searchedBelow || (searched && (from != 0 || to != o.ChildCount()));
@@ -1135,8 +1130,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     Carry below{known ? d.visited : 0, known ? oldFrom + (d.wrapped ? 1 : 0) - d.visitedFrom : 0};
     // Drawn anew for what moved below it (the rows of a list it holds, scrolled) where it stands as it drew, at the
     // same scale and opacity, with its mask's clip as then: what it drew itself is kept as it stands.
-    bool ownKept = known && d.ownKeeps && !d.wrapped && d.own > 0 && d.masked == masks && at.x == d.at.x &&
-                   at.y == d.at.y && d.sx == s.frame.sx && d.sy == s.frame.sy && d.alpha == s.alpha &&
+    bool ownKept = known && d.ownKeeps && !d.wrapped && d.own > 0 && d.masked == masks && px.x == d.at.x &&
+                   px.y == d.at.y && d.sx == s.frame.sx && d.sy == s.frame.sy && d.alpha == s.alpha &&
                    (!masks || unit || !s.hasClip || Within(px, s.clip)) && oldFrom >= 0 &&
                    out.CanKeep(oldFrom, oldFrom + d.own);
     // What it drew itself before its children: the room its new commands take.
@@ -1146,9 +1141,9 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     bool wrap = known && d.wrapped;
     uint32_t start = static_cast<uint32_t>(out.Cursor());
     if (wrap) out.PushOffset({0, 0});
-    uint32_t here = static_cast<uint32_t>(out.Cursor());
+    uint32_t at = static_cast<uint32_t>(out.Cursor());
     bool keeps = true;
-    if (ownKept) start = here = static_cast<uint32_t>(out.Keep(oldFrom, oldFrom + d.own));
+    if (ownKept) start = at = static_cast<uint32_t>(out.Keep(oldFrom, oldFrom + d.own));
     for (size_t gi = 0, gn = ownKept ? 0 : p.graphics.size(); gi < gn; ++gi) {
       Graphic* g = p.graphics[gi];
       if (!g->ActiveAndEnabled()) continue;
@@ -1167,7 +1162,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       // Asked once it drew: a picture is kept by what it holds, from the build that drew it first.
       keeps = keeps && recording_ && g->Retained() && !across;
     }
-    uint32_t own = static_cast<uint32_t>(out.Cursor()) - here;
+    uint32_t own = static_cast<uint32_t>(out.Cursor()) - at;
     bool ownKeeps = keeps;
     if (masks) {
       Rect clipped = px;
@@ -1179,14 +1174,14 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
         s.hasClip = true;
         s.columnClip = false;
         if (!ownKept) out.PushClip(s.clip);
-        own = static_cast<uint32_t>(out.Cursor()) - here;
-        keeps = DrawChildren(o, s, unit, searched, from, to, below, here, out) && keeps;
+        own = static_cast<uint32_t>(out.Cursor()) - at;
+        keeps = DrawChildren(o, s, unit, searched, from, to, below, at, out) && keeps;
         if (known) Drop(out, oldTo);
         out.PopClip();
       }
     } else {
-      own = static_cast<uint32_t>(out.Cursor()) - here;
-      keeps = DrawChildren(o, s, unit, searched, from, to, below, here, out) && keeps;
+      own = static_cast<uint32_t>(out.Cursor()) - at;
+      keeps = DrawChildren(o, s, unit, searched, from, to, below, at, out) && keeps;
     }
     if (wrap) {
       Drop(out, oldTo);
@@ -1199,7 +1194,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     if (!recording_) return false;
     d.build = d.visited = build_;
     d.from = start;
-    d.visitedFrom = here;
+    d.visitedFrom = at;
     d.to = static_cast<uint32_t>(out.Cursor());
     d.wrapped = wrap;
     d.own = own;
@@ -1208,9 +1203,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     d.searched = searched;
     d.childFrom = static_cast<uint32_t>(from);
     d.childTo = static_cast<uint32_t>(to);
-    // An overlay's cover follows the hole it was drawn around just now.
-    if (p.overlay) Follow(*p.overlay, wr, px, s.frame.sx, at);
-    d.at = at;
+    d.at = {px.x, px.y};
     d.sx = s.frame.sx;
     d.sy = s.frame.sy;
     d.alpha = s.alpha;
@@ -1221,19 +1214,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     d.whole = keeps;
     d.hasNoted = false;
     if (entry && keeps && unit && !searched && !searchedBelow && !masks)
-      Note(d, here, out.Cursor() - (wrap ? 1 : 0), out);
+      Note(d, at, out.Cursor() - (wrap ? 1 : 0), out);
     return d.whole;
-  }
-
-  /// Where an overlay drawn at `px` (its object's rectangle `wr`) places its cover from, into `at`: the top-left of
-  /// the hole the cover follows, placed as the overlay places its holes. False where the hole shows no more in the
-  /// window, so that the cover is drawn anew rather than moved after it.
-  bool Follow(const CutoutOverlay& overlay, const Rect& wr, const Rect& px, float scale, Vec2& at) const {
-    const Object* hole = overlay.Follows();
-    if (!hole) return true;
-    const Rect& h = hole->WorldRect();
-    at = {px.x + (h.x - wr.x) * scale, px.y + (wr.Top() - h.Top()) * scale};
-    return InWindow({at.x, at.y, h.w * scale, h.h * scale}, viewport_);
   }
 
   /// An entry notes no more commands than this aside: a card or a row, not a page.

@@ -258,7 +258,7 @@ TEST_F(TutorialUiTest, TheCoverAroundACutOutFollowsItAsTheListScrolls) {
     for (Vec2 corner : {Vec2{1, 1}, Vec2{window.x - 1, 1}, Vec2{1, window.y - 1}, Vec2{window.x - 1, window.y - 1}})
       if (!Rect{a.x, a.y, b.x - a.x, b.y - a.y}.Contains(corner)) EXPECT_TRUE(covered(kept, corner));
     const Vec2 centre{(a.x + b.x) / 2, (a.y + b.y) / 2};
-    if (InWindow({a.x, a.y, b.x - a.x, b.y - a.y}, window)) {
+    if (a.x < window.x && b.x > 0 && a.y < window.y && b.y > 0) {
       EXPECT_FALSE(covered(kept, centre));
       EXPECT_FALSE(covered(kept, {a.x + 1, a.y + 1}));
       EXPECT_FALSE(covered(kept, {b.x - 1, b.y - 1}));
