@@ -125,13 +125,15 @@ void TutorialStep(benchmark::State& state) {
   TutorialScene scene;
   DrawList list;
   for (int i = 0; i < 200; ++i) scene.Step(list);
-  uint64_t before = bench::Allocations();
+  uint64_t before = bench::Allocations(), visited = UiSystem::Get().VisitedCount();
   for (auto _ : state) {
     scene.Step(list);
     benchmark::DoNotOptimize(list.Size());
   }
   state.counters["allocs"] =
       benchmark::Counter(static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
+  state.counters["visited"] = benchmark::Counter(static_cast<double>(UiSystem::Get().VisitedCount() - visited),
+                                                 benchmark::Counter::kAvgIterations);
   state.counters["commands"] = static_cast<double>(list.Size());
 }
 BENCHMARK(TutorialStep)->Name("frame/tutorial")->Unit(benchmark::kMicrosecond);

@@ -74,10 +74,24 @@ Task<void> WhenAll(std::vector<Task<void>> tasks) {
 }
 
 namespace {
-template <class Q>
-void Drain(Q& queue) {
-  auto batch = std::move(queue);
-  queue.clear();
+/// Resumes the waiters `queue` holds. The batch they are resumed from is kept from one drain to the next and the
+/// queue takes its room in exchange, so that a frame that resumes as many waiters as the last allocates nothing; a
+/// drain within a drain takes a batch of its own.
+void Drain(std::vector<detail::Resumable>& queue) {
+  thread_local std::vector<detail::Resumable> spare;
+  thread_local bool draining = false;
+  std::vector<detail::Resumable> own;
+  std::vector<detail::Resumable>& batch = draining ? own : spare;
+  batch.swap(queue);
+  struct Done {
+    std::vector<detail::Resumable>& batch;
+    bool outer;
+    ~Done() {
+      batch.clear();
+      if (outer) draining = false;
+    }
+  } done{batch, !draining};
+  draining = true;
   for (auto& r : batch) detail::ResumeOrDrop(r);
 }
 }  // namespace

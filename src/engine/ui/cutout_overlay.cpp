@@ -95,7 +95,8 @@ void HolesInPixels(const CutoutOverlay& o, const Rect& pixels, float scale, std:
 void CutoutOverlay::Draw(DrawContext& ctx) {
   Color c = color;
   c.a *= ctx.alpha;
-  if (c.a <= 0) return;
+  clear_ = c.a <= 0;
+  if (clear_) return;
   // Across a wide window the cover goes beyond the overlay's own rectangle, where the holes are placed from.
   Rect own = ctx.pixels;
   const Rect& world = object().WorldRect();

@@ -29,9 +29,14 @@ class CutoutOverlay : public Graphic {
   bool HitsAt(Vec2 pixel, const Rect& pixels) const;
   /// The holes in this object's own units (its canvas's, y up): the rectangles of the active children of `holes`.
   std::vector<Rect> Holes() const;
+  /// A clear overlay (a blocker) draws nothing, which follows nothing: it is kept while no change is marked.
+  bool Retained() const override { return clear_; }
 
   /// The object whose active children are the holes; none: no hole.
   Handle<Object> holes;
+
+ private:
+  bool clear_ = false;
 };
 
 }  // namespace tolva

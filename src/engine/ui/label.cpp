@@ -151,14 +151,60 @@ void Label::Settle(Cached& slot) const {
     slot.layout = nullptr;
 }
 
+namespace {
+
+/// Writes the opacities of code points [from, to) of `alpha` into the runs of `layout`, laid out from `shown` and
+/// given every opacity before: the runs before them are stepped over whole, a run's code points being as many as
+/// its opacities. False, with the runs as they were or in part written, where a run is not the shown text at its
+/// place (its opacities must be written whole).
+bool WriteAlphaRange(const std::string& shown, TextLayout& layout, const std::vector<float>& alpha, size_t from,
+                     size_t to) {
+  size_t at = 0, index = 0;
+  for (auto& placed : layout.runs) {
+    if (index >= to) break;
+    TextRun& run = *placed.run;
+    if (run.text.empty()) continue;
+    // The spaces and line breaks the layout left out before the run.
+    while (at < shown.size() && (shown[at] == ' ' || shown[at] == '\n') && shown[at] != run.text[0]) {
+      ++at;
+      ++index;
+    }
+    const size_t n = run.charAlpha.size();
+    if (n == 0 || shown.compare(at, run.text.size(), run.text) != 0) return false;
+    for (size_t i = std::max(index, from), end = std::min(index + n, to); i < end; ++i)
+      run.charAlpha[i - index] = alpha[i] * alpha[i];
+    at += run.text.size();
+    index += n;
+  }
+  return true;
+}
+
+}  // namespace
+
 void Label::SetCharacterAlpha(const std::vector<float>& alpha) {
-  if (alpha == charAlpha_) return;
-  charAlpha_.assign(alpha.begin(), alpha.end());
+  // A write-out's next step changes the opacities of a few characters: those alone, from the first that changed
+  // to the last, are written into the runs laid out.
+  const bool alike = !charAlpha_.empty() && alpha.size() == charAlpha_.size();
+  size_t from = 0, to = alpha.size();
+  if (alike) {
+    from = static_cast<size_t>(std::mismatch(alpha.begin(), alpha.end(), charAlpha_.begin()).first - alpha.begin());
+    if (from == to) return;
+    while (to > from && alpha[to - 1] == charAlpha_[to - 1]) --to;
+    std::copy(alpha.begin() + static_cast<std::ptrdiff_t>(from), alpha.begin() + static_cast<std::ptrdiff_t>(to),
+              charAlpha_.begin() + static_cast<std::ptrdiff_t>(from));
+  } else {
+    if (alpha == charAlpha_) return;
+    charAlpha_.assign(alpha.begin(), alpha.end());
+  }
   Settle(measured_);
   Settle(cache_);
   if (!measured_.layout || !cache_.layout) runsShared_ = false;  // a layout settling dropped shares nothing
-  ApplyCharacterAlpha(measured_);
-  if (!runsShared_) ApplyCharacterAlpha(cache_);
+  auto write = [&](Cached& slot) {
+    if (!alike || !slot.layout || !WriteAlphaRange(slot.shown, *slot.layout, charAlpha_, from, to))
+      ApplyCharacterAlpha(slot);
+  };
+  write(measured_);
+  if (!runsShared_) write(cache_);
   // Nothing moved: a list that holds the label's commands draws the new opacities.
   if (Runtime::HasCurrent()) Runtime::Current().drawDirty = true;
 }

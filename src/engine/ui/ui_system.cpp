@@ -453,6 +453,9 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       std::vector<uint32_t> childAt;
       Vec2 at;  // its top-left corner in pixels when drawn anew
       float sx = 0, sy = 0, alpha = 0;
+      // `shifted` when an object below it was last shifted: the commands its run holds of it moved, so it is not
+      // kept whole past that, though nothing else below it changed (a cut-out following a scrolled row).
+      uint64_t shiftedBelow = 0;
       // An entry of a searched object (a grid's card, a list's row) drawn anew notes its commands aside, where they
       // follow its rectangle alone, so that when it comes into the clip again with nothing marked since, one
       // command that holds them, moved, stands for them rather than a drawing of its subtree. They hold its texts'
@@ -1132,8 +1135,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     auto [from, to] = ChildrenInClip(o, p, s, &searched);
     bool known = carry.build != 0 && d.build == carry.build;
     int64_t oldFrom = known ? d.from + carry.shift : 0, oldTo = known ? d.to + carry.shift : 0;
-    if (known && d.keeps && (!d.searchedBelow || still_) && d.unit == unit && d.sx == s.frame.sx &&
-        d.sy == s.frame.sy && d.alpha == s.alpha &&
+    if (known && d.keeps && (!d.searchedBelow || still_) && d.shiftedBelow <= shiftedAtBuild_ && d.unit == unit &&
+        d.sx == s.frame.sx && d.sy == s.frame.sy && d.alpha == s.alpha &&
         (searched ? d.searched && d.childFrom == from && d.childTo == to : !d.searched && (unit || inside || still_)) &&
         (!masks || unit || inside) && oldFrom >= 0 && out.CanKeep(oldFrom, oldTo)) {
       Vec2 moved{px.x - d.at.x, px.y - d.at.y};
@@ -1784,6 +1787,9 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
 void ShiftSubtree(Object& o, Vec2 delta) {
   if (delta.x == 0 && delta.y == 0) return;
   ++shifted;
+  // Its ancestors' runs hold its commands where they were: they look at it again rather than keep them so.
+  for (Object* a = o.Parent(); a; a = a->Parent())
+    if (a->layoutScratch) static_cast<UiSystemImpl::Parts*>(a->layoutScratch.get())->drawn.shiftedBelow = shifted;
   o.Translate(delta);
   for (Object* a = &o; a; a = a->Parent())
     if (auto* p = static_cast<UiSystemImpl::Parts*>(a->layoutScratch.get())) p->shiftedIn = shifted;

@@ -83,6 +83,7 @@ void TutAnim_WriteText::HideText() {
 }
 
 void TutAnim_WriteText::SetShown(const std::string& text) {
+  alphaStep_ = -1;
   label_->SetCharacterAlpha({});
   label_->SetText(text);
 }
@@ -92,11 +93,24 @@ void TutAnim_WriteText::ShowStep(int step) {
   if (!label_) return;
   // A text without tags is laid out once, whole, and each step shows more of it by the opacities of its
   // characters; one with tags of its own is written as markup that carries them.
-  if (source_.find('<') != std::string::npos) return label_->SetText(WriteOutMarkup(source_, step, FadeWidth));
+  if (source_.find('<') != std::string::npos) {
+    alphaStep_ = -1;
+    return label_->SetText(WriteOutMarkup(source_, step, FadeWidth));
+  }
+  // A step on from the one the label shows changes the characters from the fade's start to the newest alone:
+  // those behind it were opaque, those ahead hidden, and stay so.
+  const bool on = alphaStep_ >= 0 && step >= alphaStep_ && alphas_.size() == static_cast<size_t>(count_);
+  const int from = on ? std::clamp(alphaStep_ - kOpaqueLag + 1, 0, count_) : 0;
+  const int to = on ? std::clamp(step, from, count_) : count_;
   alphas_.resize(static_cast<size_t>(count_));
-  for (int i = 0; i < count_; ++i) alphas_[i] = static_cast<float>(WriteOutAlpha(i, step, FadeWidth)) / 255.f;
-  label_->SetText(source_);
+  for (int i = from; i < to; ++i) alphas_[i] = static_cast<float>(WriteOutAlpha(i, step, FadeWidth)) / 255.f;
+  if (!on) {
+    for (int i = to; i < count_; ++i) alphas_[i] = static_cast<float>(WriteOutAlpha(i, step, FadeWidth)) / 255.f;
+    label_->SetText(source_);
+  }
+  // The label writes the opacities that changed alone into its laid-out runs.
   label_->SetCharacterAlpha(alphas_);
+  alphaStep_ = step;
 }
 
 Task<void> TutAnim_WriteText::PlayAwaitable() {

@@ -51,6 +51,7 @@ class TutAnim_WriteText : public TutorialAnimationBase {
   std::vector<float> alphas_;  // per character of the text, for the step shown
   int count_ = 0;
   int shownStep_ = -1;
+  int alphaStep_ = -1;  // the step the label's opacities show, -1: none the next step may go on from
   bool running_ = false;
   bool captured_ = false;
 };

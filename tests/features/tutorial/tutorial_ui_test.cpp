@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/canvas.h"
+#include "engine/ui/cutout_overlay.h"
 #include "engine/ui/label.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/ui_system.h"
@@ -231,6 +232,61 @@ TEST_F(TutorialUiTest, TheGuideSlidesInWritesHerTextAndATapShowsItAll) {
   EXPECT_TRUE(text.IsComplete());
   EXPECT_EQ(text.StepShown(), 36);
   EXPECT_TRUE(DrawnAlphas(label).empty()) << "written out, the text is opaque";
+}
+
+// The blocker's cover around a cut-out that follows a scrolled row, as a list built again in place step by step
+// holds it: it leaves the hole alone uncovered wherever the row goes, covers all while the row is out of view, and
+// stands as a list drawn from nothing draws it.
+TEST_F(TutorialUiTest, TheCoverAroundACutOutFollowsItAsTheListScrolls) {
+  const Color shade{0.1f, 0.2f, 0.3f, 0.5f};
+  Get<CutoutOverlay>("Layer/Blocker").SetColor(shade);
+  Frame(2);
+  auto covered = [&](const DrawList& list, Vec2 at) {
+    for (const DrawCmd& c : list.Placed())
+      if (c.kind == DrawCmd::Kind::Quad && c.quad.color == shade && c.quad.rect.Contains(at)) return true;
+    return false;
+  };
+  DrawList kept;
+  for (float offset : {0.f, 7.f, 150.f, 420.f, 1500.f, 3000.f, 300.f, 0.f}) {
+    SCOPED_TRACE(offset);
+    list().SetOffset({0, offset});
+    Frame();
+    UiSystem::Get().BuildDrawList(kept, true);
+    const Rect cut = Find("Layer/Holes/Cut")->WorldRect();
+    const Vec2 a = UiSystem::Get().ToPixels({cut.x, cut.Top()}), b = UiSystem::Get().ToPixels({cut.Right(), cut.y});
+    const Vec2 window = UiSystem::Get().Viewport();
+    for (Vec2 corner : {Vec2{1, 1}, Vec2{window.x - 1, 1}, Vec2{1, window.y - 1}, Vec2{window.x - 1, window.y - 1}})
+      if (!Rect{a.x, a.y, b.x - a.x, b.y - a.y}.Contains(corner)) EXPECT_TRUE(covered(kept, corner));
+    const Vec2 centre{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    if (a.x < window.x && b.x > 0 && a.y < window.y && b.y > 0) {
+      EXPECT_FALSE(covered(kept, centre));
+      EXPECT_FALSE(covered(kept, {a.x + 1, a.y + 1}));
+      EXPECT_FALSE(covered(kept, {b.x - 1, b.y - 1}));
+      for (Vec2 beside :
+           {Vec2{a.x - 1, centre.y}, Vec2{b.x + 1, centre.y}, Vec2{centre.x, a.y - 1}, Vec2{centre.x, b.y + 1}})
+        if (beside.x > 0 && beside.x < window.x && beside.y > 0 && beside.y < window.y)
+          EXPECT_TRUE(covered(kept, beside));
+    } else {
+      EXPECT_TRUE(covered(kept, {window.x / 2, window.y / 2}));
+    }
+  }
+  // The kept list draws what one drawn from nothing draws.
+  auto cover = [&](const DrawList& list) {
+    std::vector<Rect> rects;
+    for (const DrawCmd& c : list.Placed())
+      if (c.kind == DrawCmd::Kind::Quad && c.quad.color == shade) rects.push_back(c.quad.rect);
+    return rects;
+  };
+  DrawList fresh;
+  UiSystem::Get().BuildDrawList(fresh, true);
+  const std::vector<Rect> want = cover(fresh), got = cover(kept);
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_NEAR(got[i].x, want[i].x, 1e-3f) << i;
+    EXPECT_NEAR(got[i].y, want[i].y, 1e-3f) << i;
+    EXPECT_FLOAT_EQ(got[i].w, want[i].w) << i;
+    EXPECT_FLOAT_EQ(got[i].h, want[i].h) << i;
+  }
 }
 
 // Played through: the bubble hides the text for the write-out, which then writes out the text itself, not the
@@ -478,3 +534,60 @@ TEST_F(TutorialCameraTest, TheCameraTakesTheWindowsScaleAndTheCanvassPlaceOnItsF
   EXPECT_FLOAT_EQ(camera->size, 540);
   EXPECT_FLOAT_EQ(Find("Cameras/Tutorial")->transform().position.x, 40);
 }
+
+namespace {
+
+// A text written out by one label and shown whole by another, as a list built again in place step by step holds
+// them: each step of the write-out sets the opacities of the few characters it changes alone, and the drawn text
+// stands as setting all of them would show it.
+class WriteOutTest : public SceneFixture {};
+
+TEST_F(WriteOutTest, EachStepShowsTheTextAsSettingAllItsOpacitiesWould) {
+  Load(R"(
+- name: Canvas
+  canvas: {}
+  anchor: fill
+  children:
+    - name: Written
+      anchor: top-left
+      size: [160, 600]
+      label: {text: "These teams want a practice match. The easiest one is on top.", rich: true}
+      TutAnim_WriteText: {IgnoreTimeScale: false}
+    - name: Whole
+      anchor: top-right
+      size: [160, 600]
+      label: {text: "These teams want a practice match. The easiest one is on top.", rich: true}
+)");
+  auto& writer = Get<TutAnim_WriteText>("Canvas/Written");
+  auto& whole = Get<Label>("Canvas/Whole");
+  const int count = static_cast<int>(whole.text.size());
+  writer.Play();
+  DrawList list;
+  int steps = 0, last = -1;
+  for (int frame = 0; frame < 60 * 6; ++frame) {
+    Frame();
+    if (writer.IsComplete()) break;  // written out, its text is opaque without opacities of its own
+    const int step = writer.StepShown();
+    std::vector<float> all(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) all[i] = static_cast<float>(WriteOutAlpha(i, step, writer.FadeWidth)) / 255.f;
+    whole.SetCharacterAlpha(all);
+    UiSystem::Get().BuildDrawList(list, true);
+    std::vector<const TextCmd*> texts;
+    list.ForEach([&](const DrawCmd& c) {
+      if (c.kind == DrawCmd::Kind::Text) texts.push_back(&c.text);
+    });
+    ASSERT_GE(texts.size(), 2u);
+    ASSERT_EQ(texts.size() % 2, 0u);
+    const size_t half = texts.size() / 2;
+    for (size_t r = 0; r < half; ++r) {
+      EXPECT_EQ(texts[r]->run->text, texts[half + r]->run->text);
+      EXPECT_EQ(texts[r]->run->charAlpha, texts[half + r]->run->charAlpha) << "step " << step << ", line " << r;
+    }
+    if (step != last) ++steps;
+    last = step;
+  }
+  EXPECT_TRUE(writer.IsComplete());
+  EXPECT_GT(steps, count / 2) << "the steps were seen one by one";
+}
+
+}  // namespace
