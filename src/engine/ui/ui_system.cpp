@@ -1787,12 +1787,14 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
 void ShiftSubtree(Object& o, Vec2 delta) {
   if (delta.x == 0 && delta.y == 0) return;
   ++shifted;
+  o.Translate(delta);
+  if (auto* p = static_cast<UiSystemImpl::Parts*>(o.layoutScratch.get())) p->shiftedIn = shifted;
   // Its ancestors' runs hold its commands where they were: they look at it again rather than keep them so.
   for (Object* a = o.Parent(); a; a = a->Parent())
-    if (a->layoutScratch) static_cast<UiSystemImpl::Parts*>(a->layoutScratch.get())->drawn.shiftedBelow = shifted;
-  o.Translate(delta);
-  for (Object* a = &o; a; a = a->Parent())
-    if (auto* p = static_cast<UiSystemImpl::Parts*>(a->layoutScratch.get())) p->shiftedIn = shifted;
+    if (auto* p = static_cast<UiSystemImpl::Parts*>(a->layoutScratch.get())) {
+      p->drawn.shiftedBelow = shifted;
+      p->shiftedIn = shifted;
+    }
 }
 
 UiSystem& UiSystem::Get() {
