@@ -47,7 +47,7 @@ struct QuadCmd {
   FillMethod fill = FillMethod::None;
   float fillAmount = 1;  // 0..1
   bool fillReverse = false;
-  float rotation = 0;  // degrees anticlockwise on screen, about the rect's centre
+  float rotation = 0;   // degrees anticlockwise on screen, about the rect's centre
   QuadPalette palette;  // textured quads: the rows the art is recoloured in as it is drawn
   /// The amount as the graphic that drew the quad holds it, where it may change without the list being built
   /// again (a progress bar's image patches its commands in place): then it wins over `fillAmount`.
