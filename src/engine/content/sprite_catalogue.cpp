@@ -1,5 +1,6 @@
 // The sprite catalogue: YAML entries to SVG recipes or files, rasterised at the drawn size, recoloured by
-// palettes, kept in a byte-bounded LRU cache of textures. It reads content files, so it lives beside the loader;
+// palettes (or, for a picture whose quads carry their palette, uploaded as it stands for the renderer to recolour),
+// kept in a byte-bounded LRU cache of textures. It reads content files, so it lives beside the loader;
 // drawing knows only the SpriteCatalogue interface.
 //
 // The bound is small: past it, the sprites no draw of the current frame asked for are released, so a screen left
@@ -96,6 +97,7 @@ class YamlCatalogue : public SpriteCatalogue {
   void Load(const std::string& contentRoot) override {
     Flush();
     exact_.clear(), families_.clear(), palettes_.clear(), errors_.clear(), icons_.clear(), reported_.clear();
+    ClearPaletteRows();
     {
       std::lock_guard lock(foundMutex_);
       found_.clear(), aspects_.clear();
@@ -217,6 +219,7 @@ class YamlCatalogue : public SpriteCatalogue {
       if (!row)
         throw ContentError(stops, "palette " + name + ": give a list of \"#rrggbb\" or \"#rrggbb@level\" stops");
       palettes_[name] = *row;
+      SetPaletteRow(name, *row);
     }
   }
 
@@ -297,6 +300,7 @@ class YamlCatalogue : public SpriteCatalogue {
     key_.append(address).append(1, '|').append(digits, end);
     for (const std::string& row : palette.rows) key_.append(1, '|').append(row);
     key_.append(palette.greyed ? "|true" : "|false");
+    if (palette.paletted) key_.append("|paletted");
     return key_;
   }
 
@@ -409,7 +413,7 @@ class YamlCatalogue : public SpriteCatalogue {
     auto image = Rasterize(e, px, &error);
     if (!image) return Fail(address, error), nullptr;
     if (!palette.Empty()) *image = Recolour(*image, Rows(palette).data(), palette.greyed);
-    TextureId id = renderer->Upload(*image);
+    TextureId id = renderer->Upload(*image, palette.paletted);
     if (!id) return nullptr;
     auto held = std::make_shared<HeldSprite>();
     SpriteInfo& info = held->info;

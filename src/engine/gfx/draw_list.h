@@ -13,6 +13,19 @@ namespace tolva {
 /// A texture owned by the renderer's cache, by id. 0 is "none".
 using TextureId = uint32_t;
 
+/// A palette row by id (`PaletteIdOf`); 0 is none.
+using PaletteId = uint16_t;
+
+/// The palette recolouring a textured quad is drawn in (`Recolour`): up to three rows by id and the grey-out. The
+/// texture holds the grey-scale art; the rasteriser applies the rows as it draws, so a picture drawn in new colours
+/// keeps its texture. Empty: drawn as it is.
+struct QuadPalette {
+  PaletteId rows[3] = {0, 0, 0};
+  bool greyed = false;
+  bool Empty() const { return !rows[0] && !rows[1] && !rows[2] && !greyed; }
+  friend bool operator==(const QuadPalette&, const QuadPalette&) = default;
+};
+
 enum class FillMethod : uint8_t { None, Horizontal, Vertical, Radial360 };
 enum class GradientDir : uint8_t { None, Horizontal, Vertical, Corners };
 
@@ -34,7 +47,8 @@ struct QuadCmd {
   FillMethod fill = FillMethod::None;
   float fillAmount = 1;  // 0..1
   bool fillReverse = false;
-  float rotation = 0;  // degrees anticlockwise on screen, about the rect's centre
+  float rotation = 0;   // degrees anticlockwise on screen, about the rect's centre
+  QuadPalette palette;  // textured quads: the rows the art is recoloured in as it is drawn
   /// The amount as the graphic that drew the quad holds it, where it may change without the list being built
   /// again (a progress bar's image patches its commands in place): then it wins over `fillAmount`.
   std::shared_ptr<const float> liveFill;

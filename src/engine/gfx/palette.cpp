@@ -1,7 +1,11 @@
 // Palette rows from colour stops and the palette recolouring of grey-scale art.
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <mutex>
+#include <string>
 #include <tuple>
+#include <unordered_map>
 
 #include "engine/gfx/palette.h"
 #include "engine/gfx/sprites.h"
@@ -14,7 +18,57 @@ uint32_t Pack(int r, int g, int b, int a) {
   return uint32_t(r) << 24 | uint32_t(g) << 16 | uint32_t(b) << 8 | uint32_t(a);
 }
 
+/// The rows by id: names keep their ids, rows come and go with the catalogue's loads. Rows live in a deque, so a
+/// row's address stays while ids are added.
+struct PaletteBook {
+  struct Hash : std::hash<std::string_view> {
+    using is_transparent = void;
+  };
+  std::mutex mutex;
+  std::unordered_map<std::string, PaletteId, Hash, std::equal_to<>> ids;
+  std::deque<std::optional<PaletteRow>> rows{std::nullopt};  // [0]: none
+
+  PaletteId Id(std::string_view name) {
+    if (auto it = ids.find(name); it != ids.end()) return it->second;
+    if (rows.size() > 0xffff) return 0;
+    PaletteId id = PaletteId(rows.size());
+    rows.emplace_back();
+    ids.emplace(std::string(name), id);
+    return id;
+  }
+};
+
+PaletteBook& Book() {
+  static PaletteBook book;
+  return book;
+}
+
 }  // namespace
+
+PaletteId PaletteIdOf(std::string_view name) {
+  if (name.empty()) return 0;
+  PaletteBook& b = Book();
+  std::lock_guard lock(b.mutex);
+  return b.Id(name);
+}
+
+void SetPaletteRow(std::string_view name, const PaletteRow& row) {
+  PaletteBook& b = Book();
+  std::lock_guard lock(b.mutex);
+  if (PaletteId id = b.Id(name)) b.rows[id] = row;
+}
+
+void ClearPaletteRows() {
+  PaletteBook& b = Book();
+  std::lock_guard lock(b.mutex);
+  for (auto& row : b.rows) row.reset();
+}
+
+const PaletteRow* PaletteRowOf(PaletteId id) {
+  PaletteBook& b = Book();
+  std::lock_guard lock(b.mutex);
+  return id < b.rows.size() && b.rows[id] ? &*b.rows[id] : nullptr;
+}
 
 std::optional<uint32_t> HexRgba(std::string_view v) {
   if (v.empty() || v[0] != '#') return std::nullopt;

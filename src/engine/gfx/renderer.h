@@ -26,7 +26,9 @@ class Renderer {
   /// The last drawn frame.
   virtual Bitmap ReadPixels() = 0;
 
-  virtual TextureId Upload(const Bitmap& image) = 0;
+  /// `paletted`: the texture is drawn by quads that carry a palette, so the renderer keeps its pixels to draw it
+  /// recoloured (`QuadPalette`); a quad with a palette over a texture uploaded without draws it as it is.
+  virtual TextureId Upload(const Bitmap& image, bool paletted = false) = 0;
   virtual void Release(TextureId id) = 0;
   virtual Vec2 TextureSize(TextureId id) const = 0;
   /// Gives up what it keeps for reuse that the last draw did not use (a change of scene: the next one draws anew).

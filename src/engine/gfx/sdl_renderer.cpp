@@ -1,5 +1,6 @@
 // Draw lists through SDL_RenderGeometry. Quads become cells (one, or nine for 9-slices and rounded corners), cells
-// are clipped by the fill, rotated, and batched into one geometry call per texture.
+// are clipped by the fill, rotated, and batched into one geometry call per texture. A quad with a palette draws its
+// paletted texture recoloured, made once per palette from the pixels kept at upload.
 #include "engine/gfx/sdl_renderer.h"
 
 #include <SDL.h>
@@ -10,6 +11,8 @@
 #include <unordered_map>
 
 #include "engine/core/log.h"
+#include "engine/gfx/palette.h"
+#include "engine/gfx/sprites.h"
 #include "engine/gfx/text.h"
 
 namespace tolva {
@@ -88,6 +91,27 @@ struct Tex {
   int w = 0, h = 0;
 };
 
+/// A texture recoloured for a palette quad, made from the pixels of a paletted texture.
+struct PaletteEntry {
+  Tex tex;
+  size_t bytes = 0;
+  uint64_t draw = 0;  // the last draw that used it
+};
+
+/// A paletted texture and the palette it is drawn in.
+struct PaletteUse {
+  TextureId texture;
+  QuadPalette palette;
+  friend bool operator==(const PaletteUse&, const PaletteUse&) = default;
+};
+struct PaletteUseHash {
+  size_t operator()(const PaletteUse& u) const {
+    uint64_t k = uint64_t(u.palette.rows[0]) | uint64_t(u.palette.rows[1]) << 16 | uint64_t(u.palette.rows[2]) << 32 |
+                 uint64_t(u.palette.greyed) << 48;
+    return std::hash<uint64_t>()(k * 0x9e3779b97f4a7c15ull ^ u.texture);
+  }
+};
+
 struct TextEntry {
   Tex tex;
   size_t bytes = 0;
@@ -108,6 +132,11 @@ struct SdlRenderer::Impl {
   bool software = false;  // axis-aligned pieces go through the blitters, far faster than triangles there
 
   std::unordered_map<TextureId, Tex> textures;
+  // The pixels of the paletted textures, and the textures recoloured from them for the palettes quads carried:
+  // past the bound, those the current draw has not used go.
+  std::unordered_map<TextureId, Bitmap> palettedPixels;
+  std::unordered_map<PaletteUse, PaletteEntry, PaletteUseHash> recoloured;
+  size_t paletteBytes = 0, paletteLimit = 2u << 20;
   TextureId nextId = 1;
   std::map<std::pair<int, int>, Tex> coverage;  // (radius, border) -> corner coverage
 
@@ -133,6 +162,7 @@ struct SdlRenderer::Impl {
 
   ~Impl() {
     for (auto& [id, t] : textures) SDL_DestroyTexture(t.texture);
+    for (auto& [k, e] : recoloured) SDL_DestroyTexture(e.tex.texture);
     for (auto& [k, t] : coverage) SDL_DestroyTexture(t.texture);
     for (auto& [k, e] : textCache) SDL_DestroyTexture(e.tex.texture);
     for (SDL_Texture* t : layerPool) SDL_DestroyTexture(t);
@@ -360,7 +390,7 @@ struct SdlRenderer::Impl {
   void TexturedQuad(const QuadCmd& q) {
     auto it = textures.find(q.texture);
     if (it == textures.end()) return;
-    const Tex& t = it->second;
+    const Tex& t = q.palette.Empty() ? it->second : Recoloured(q.texture, q.palette, it->second);
     UseTexture(t.texture);
     const Rect& r = q.rect;
     const Rect& uv = q.uv;
@@ -383,6 +413,44 @@ struct SdlRenderer::Impl {
     SDL_UpdateTexture(t, nullptr, img.rgba.data(), img.width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     return {t, img.width, img.height};
+  }
+
+  // ---- palettes
+
+  /// The paletted texture `id` recoloured in `palette`, made at its first use; the texture itself when it kept no
+  /// pixels. The same pixels as the catalogue's own recolouring of the art, so a palette quad draws as a quad of
+  /// the recoloured sprite does.
+  const Tex& Recoloured(TextureId id, const QuadPalette& palette, const Tex& plain) {
+    PaletteUse use{id, palette};
+    if (auto it = recoloured.find(use); it != recoloured.end()) {
+      it->second.draw = draws;
+      return it->second.tex;
+    }
+    auto px = palettedPixels.find(id);
+    if (px == palettedPixels.end()) return plain;
+    const PaletteRow* rows[3] = {PaletteRowOf(palette.rows[0]), PaletteRowOf(palette.rows[1]),
+                                 PaletteRowOf(palette.rows[2])};
+    Tex t = MakeTexture(Recolour(px->second, rows, palette.greyed));
+    if (!t.texture) return plain;
+    size_t bytes = px->second.rgba.size();
+    paletteBytes += bytes;
+    return recoloured.emplace(use, PaletteEntry{t, bytes, draws}).first->second.tex;
+  }
+
+  /// Drops the recoloured textures past the bound that the current draw did not use, and every one of `of`.
+  void TrimPalettes(size_t limit, TextureId of = 0) {
+    if (paletteBytes <= limit && !of) return;
+    for (auto it = recoloured.begin(); it != recoloured.end();) {
+      bool drop = it->first.texture == of || (paletteBytes > limit && it->second.draw != draws);
+      if (!drop) {
+        ++it;
+        continue;
+      }
+      if (it->second.tex.texture == batchTexture) Flush(), batchTexture = nullptr;
+      SDL_DestroyTexture(it->second.tex.texture);
+      paletteBytes -= it->second.bytes;
+      it = recoloured.erase(it);
+    }
   }
 
   // ---- text
@@ -662,6 +730,7 @@ struct SdlRenderer::Impl {
     Flush();
     clips.clear();
     SDL_RenderSetClipRect(renderer, nullptr);
+    TrimPalettes(paletteLimit);
   }
 
   void Command(const DrawCmd& c) {
@@ -787,12 +856,13 @@ Bitmap SdlRenderer::ReadPixels() {
   return img;
 }
 
-TextureId SdlRenderer::Upload(const Bitmap& image) {
+TextureId SdlRenderer::Upload(const Bitmap& image, bool paletted) {
   if (image.Empty() || image.rgba.size() < size_t(image.width) * image.height * 4) return 0;
   Tex t = impl_->MakeTexture(image);
   if (!t.texture) return 0;
   TextureId id = impl_->nextId++;
   impl_->textures[id] = t;
+  if (paletted) impl_->palettedPixels[id] = image;
   return id;
 }
 
@@ -802,6 +872,13 @@ void SdlRenderer::Release(TextureId id) {
   if (it->second.texture == impl_->batchTexture) impl_->Flush(), impl_->batchTexture = nullptr;
   SDL_DestroyTexture(it->second.texture);
   impl_->textures.erase(it);
+  if (impl_->palettedPixels.erase(id)) impl_->TrimPalettes(impl_->paletteLimit, id);
+}
+
+size_t SdlRenderer::PaletteCacheBytes() const { return impl_->paletteBytes; }
+void SdlRenderer::SetPaletteCacheLimit(size_t bytes) {
+  impl_->paletteLimit = bytes;
+  impl_->TrimPalettes(bytes);
 }
 
 Vec2 SdlRenderer::TextureSize(TextureId id) const {
@@ -815,6 +892,9 @@ void SdlRenderer::SetTextCacheLimit(size_t bytes) {
   impl_->TrimText(bytes);
 }
 
-void SdlRenderer::ReleaseCaches() { impl_->TrimText(0); }
+void SdlRenderer::ReleaseCaches() {
+  impl_->TrimText(0);
+  impl_->TrimPalettes(0);
+}
 
 }  // namespace tolva

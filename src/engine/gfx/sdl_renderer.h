@@ -20,7 +20,11 @@ class SdlRenderer : public Renderer {
   /// Draws `list` over `clear`. Layers left open are composited at the end; clips left pushed are dropped.
   void Draw(const DrawList& list, Color clear) override;
   Bitmap ReadPixels() override;
-  TextureId Upload(const Bitmap& image) override;
+  TextureId Upload(const Bitmap& image, bool paletted = false) override;
+  /// Bytes of recoloured textures kept for palette quads, and their bound (2 MB unless set; what the last draw used
+  /// stays).
+  size_t PaletteCacheBytes() const;
+  void SetPaletteCacheLimit(size_t bytes);
   void Release(TextureId id) override;
   Vec2 TextureSize(TextureId id) const override;
   void ReleaseCaches() override;

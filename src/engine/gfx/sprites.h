@@ -36,9 +36,12 @@ using SpriteHold = std::shared_ptr<const HeldSprite>;
 /// mix(mix(P0[g], P1[g], green), P2[g], blue) with green and blue as 0..1 weights; alpha is kept. `greyed` then takes
 /// the luma of the result. An empty or unknown first row is the plain grey ramp (art stays grey); an empty or
 /// unknown second or third row repeats the row before it, so grey art (r = g = b) with one palette takes P0[g].
+/// `paletted`: the art is drawn by quads that carry their palette (`QuadPalette`), the rows left empty: it is
+/// uploaded as it stands, its pixels kept for the rasteriser to recolour, so that one texture draws in any colours.
 struct PaletteKey {
   std::string rows[3];
   bool greyed = false;
+  bool paletted = false;
   bool Empty() const { return rows[0].empty() && rows[1].empty() && rows[2].empty() && !greyed; }
 };
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/gfx/palette.h"
 #include "engine/scene/object.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/runtime.h"
@@ -66,16 +67,18 @@ void Image::Draw(DrawContext& ctx) {
   q.rotation = -object().transform().rotation.z;
   if (q.color.a <= 0 && (gradient == GradientDir::None || q.color2.a <= 0)) return;
   if (!sprite.empty()) {
+    const bool paletted = greyed || !palette.empty();
     SpriteHold held = held_.lock();
-    if (!held || held->gone || !Holds(q.rect.h)) {
-      // Written into the held key's own strings: a new palette allocates nothing.
-      for (size_t i = 0; i < 3; ++i) heldPalette_.rows[i].assign(i < palette.size() ? palette[i] : std::string());
-      heldPalette_.greyed = greyed;
+    if (!held || held->gone || !Holds(q.rect.h, paletted)) {
       heldAddress_ = sprite.address;
       heldHeight_ = q.rect.h;
-      held = SpriteCatalogue::Get().Hold(sprite.address, q.rect.h, heldPalette_);
+      heldPaletted_ = paletted;
+      PaletteKey key;
+      key.paletted = paletted;
+      held = SpriteCatalogue::Get().Hold(sprite.address, q.rect.h, key);
       held_ = held;
     }
+    if (paletted) q.palette = Tint();
     if (!held) return;  // the catalogue has logged it; a missing picture hides
     const SpriteInfo& info = held->info;
     q.texture = info.texture;
@@ -89,11 +92,22 @@ void Image::Draw(DrawContext& ctx) {
   ctx.list.Quad(q);
 }
 
-bool Image::Holds(float pixelHeight) const {
-  if (pixelHeight != heldHeight_ || greyed != heldPalette_.greyed || sprite.address != heldAddress_) return false;
-  for (size_t i = 0; i < 3; ++i)
-    if ((i < palette.size() ? std::string_view(palette[i]) : std::string_view()) != heldPalette_.rows[i]) return false;
-  return true;
+bool Image::Holds(float pixelHeight, bool paletted) const {
+  return pixelHeight == heldHeight_ && paletted == heldPaletted_ && sprite.address == heldAddress_;
+}
+
+const QuadPalette& Image::Tint() {
+  bool same = greyed == tintGreyed_;
+  for (size_t i = 0; same && i < 3; ++i)
+    same = (i < palette.size() ? std::string_view(palette[i]) : std::string_view()) == tintRows_[i];
+  if (same) return tint_;
+  // Written into the image's own strings: a new palette allocates nothing.
+  for (size_t i = 0; i < 3; ++i) {
+    tintRows_[i].assign(i < palette.size() ? std::string_view(palette[i]) : std::string_view());
+    tint_.rows[i] = PaletteIdOf(tintRows_[i]);
+  }
+  tint_.greyed = tintGreyed_ = greyed;
+  return tint_;
 }
 
 TOLVA_COMPONENT(Image, "image");

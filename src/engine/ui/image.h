@@ -52,15 +52,22 @@ class Image : public Graphic {
   // The amount as the commands drawn by a filled image read it; they share it, so it outlives the image while a
   // list holds them.
   std::shared_ptr<float> drawnFill_;
-  // The sprite as last resolved, and the address, height in pixels and palette it was resolved for: while these
-  // stay and the catalogue has not dropped it, a draw takes it without a lookup. The commands drawn with it hold it;
-  // the image only looks at it, so that a picture no list draws gives its texture back.
+  // The sprite as last resolved, and the address and height in pixels it was resolved for, paletted or not: while
+  // these stay and the catalogue has not dropped it, a draw takes it without a lookup. The commands drawn with it
+  // hold it; the image only looks at it, so that a picture no list draws gives its texture back. Art in palette
+  // rows is held as it stands and drawn by quads that carry the rows, so that new colours keep the sprite.
   std::weak_ptr<const HeldSprite> held_;
   std::string heldAddress_;
   float heldHeight_ = 0;
-  PaletteKey heldPalette_;
+  bool heldPaletted_ = false;
+  // The rows and grey-out as the quads carry them, and the names they were found for.
+  QuadPalette tint_;
+  std::string tintRows_[3];
+  bool tintGreyed_ = false;
   /// Whether the held sprite was resolved for what the image draws now at `pixelHeight`.
-  bool Holds(float pixelHeight) const;
+  bool Holds(float pixelHeight, bool paletted) const;
+  /// The rows and grey-out drawn now, found again only when they changed.
+  const QuadPalette& Tint();
 };
 
 }  // namespace tolva

@@ -8,10 +8,19 @@
 
 namespace tolva {
 
+void LayeredImage::Revise(size_t index) {
+  static uint64_t revisions = 0;
+  if (revisions_.size() < layers_.size()) revisions_.resize(layers_.size());
+  revisions_[index] = ++revisions;
+}
+
 void LayeredImage::Resize(size_t count) {
   if (count == layers_.size()) return;
+  size_t was = layers_.size();
   layers_.resize(count);
   held_.resize(count);
+  revisions_.resize(count);
+  for (size_t i = was; i < count; ++i) Revise(i);
   object().MarkDrawDirty();
 }
 
@@ -19,6 +28,7 @@ void LayeredImage::SetLayer(size_t index, ImageLayer layer) {
   if (index >= layers_.size()) layers_.resize(index + 1);
   if (layers_[index] == layer) return;
   layers_[index] = std::move(layer);
+  Revise(index);
   if (index < held_.size()) held_[index] = {};
   object().MarkDrawDirty();
 }

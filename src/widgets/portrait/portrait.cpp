@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
+#include <unordered_map>
 
 #include "framework/enum_util.h"
 #include "model/model_vars.h"
@@ -120,42 +122,67 @@ const std::array<size_t, 16>& ByName() {
   return order;
 }
 
-bool Overridden(const std::array<model::Ptr<model::VanityItem>, 4>& worn, const std::string& layer) {
-  for (auto& item : worn)
-    if (portrait::IsLayerInVanityItem(layer, item.get())) return true;
-  return false;
+/// The index of the layer of that name; none for a name not of the sixteen.
+std::optional<size_t> LayerIndex(std::string_view name) {
+  static const std::unordered_map<std::string_view, size_t> index = [] {
+    std::unordered_map<std::string_view, size_t> out;
+    for (size_t i = 0; i < 16; ++i) out.emplace(LayerNames()[i], i);
+    return out;
+  }();
+  auto it = index.find(name);
+  return it == index.end() ? std::nullopt : std::optional<size_t>(it->second);
 }
+
+/// Each worn item's layers by index, in the order they are applied: every name is looked up once a composition.
+struct WornLayers {
+  uint32_t overridden = 0;  // bit i: a worn item replaces layer i
+  struct Override {
+    size_t layer;
+    const model::Ptr<model::SpriteDefinition>* definition;
+  };
+  std::array<Override, 16> overrides{};
+  size_t count = 0;
+  explicit WornLayers(const std::array<model::Ptr<model::VanityItem>, 4>& worn) {
+    for (auto& item : worn) {
+      if (!item || !item->assets) continue;
+      for (auto& asset : *item->assets) {
+        if (!asset || !asset->layer || asset->layer->empty()) continue;
+        auto i = LayerIndex(*asset->layer);
+        if (!i) continue;  // not one of the sixteen
+        overridden |= 1u << *i;
+        if (count < overrides.size()) overrides[count++] = {*i, &asset->definition};
+      }
+    }
+  }
+};
 
 /// Draws each layer that no worn item replaces, then the worn items' layers, into the slots; `draw(slot, mode,
 /// definition, layer)` does one. The slot map holds every layer; it is filled again only when it holds other slots.
 template <class Slot, class SlotAt, class Draw>
 void Compose(const model::ProfilePictureSetup& setup, const model::Ptr<model::Branding>& branding, SlotAt slotAt,
              std::map<std::string, Slot*>& slots, Draw draw) {
+  // The map as filled here holds each layer's slot under its name, in the order of the names: the slots and
+  // the names' lengths tell it, so its keys are not compared.
   bool kept = slots.size() == LayerNames().size();
   size_t k = 0;
   for (auto it = slots.begin(); kept && it != slots.end(); ++it, ++k) {
     size_t i = ByName()[k];
-    kept = it->first == LayerNames()[i] && it->second == slotAt(i);
+    kept = it->second == slotAt(i) && it->first.size() == LayerNames()[i].size();
   }
   if (!kept) slots.clear();
-  const auto worn = portrait::WornInOrder(setup);
+  const WornLayers worn(portrait::WornInOrder(setup));
   for (size_t i = 0; i < portrait::Layers().size(); ++i) {
     const portrait::Layer& layer = portrait::Layers()[i];
     const std::string& name = LayerNames()[i];
     bool jersey = layer.field == &model::ProfilePictureSetup::jersey;
-    auto data = jersey && branding ? branding->JerseySpriteDefinition() : setup.*layer.field;
     Slot* slot = slotAt(i);
-    if (!Overridden(worn, name)) draw(slot, layer.mode, data, name);
+    if (!(worn.overridden >> i & 1))
+      draw(slot, layer.mode, jersey && branding ? branding->JerseySpriteDefinition() : setup.*layer.field, name);
     if (!kept) slots[name] = slot;
   }
-  for (auto& item : worn) {
-    if (!item || !item->assets) continue;
-    for (auto& asset : *item->assets) {
-      if (!asset || !asset->layer || asset->layer->empty()) continue;
-      auto at = slots.find(*asset->layer);
-      if (at == slots.end()) continue;  // not one of the sixteen
-      draw(at->second, model::ImageType::PORTRAIT, asset->definition, at->first);
-    }
+  for (size_t o = 0; o < worn.count; ++o) {
+    size_t i = worn.overrides[o].layer;
+    draw(slotAt(i), model::ImageType::PORTRAIT, *worn.overrides[o].definition, LayerNames()[i]);
   }
 }
 }  // namespace
@@ -173,7 +200,7 @@ void PortraitLayerSlot::Set(model::Ptr<model::SpriteDefinition> definition, bool
 bool PortraitLayerSlot::Composed(const model::SpriteDefinition* given, model::ImageType mode, const std::string& layer,
                                  bool isBig, bool isGreyedOut) const {
   if (!made_.valid || made_.given != (given != nullptr) || made_.mode != mode || made_.isBig != isBig ||
-      made_.greyed != isGreyedOut || made_.layer != layer)
+      made_.greyed != isGreyedOut || (&layer != made_.layerName && made_.layer != layer))
     return false;
   if (!given) return true;
   const model::SpriteDefinition& d = made_.definition;
@@ -199,6 +226,7 @@ void PortraitLayerSlot::Compose(const model::Ptr<model::SpriteDefinition>& given
   }
   made_.mode = mode;
   made_.layer.assign(layer);
+  made_.layerName = &layer;
   made_.isBig = isBig;
   made_.greyed = isGreyedOut;
 }
@@ -211,11 +239,15 @@ void PortraitLayerSlot::Show(bool visible) {
     drawn_ = LayerOf(*spriteDefinition_, greyed_, emblemColors, jerseyColors);
     drawnValid_ = true;
     drawnEmblemColors_ = emblemColors, drawnJerseyColors_ = jerseyColors;
+    shownImage_ = nullptr;
   }
   if (!drawn_) return;
+  // The image's layer is the one drawn here while it has not changed since: only a change is compared.
+  if (shownImage_ == image && image->Revision(index) == shownRevision_) return;
   const auto& layers = image->Layers();
-  if (index < layers.size() && layers[index] == *drawn_) return;
-  image->SetLayer(index, *drawn_);
+  if (index >= layers.size() || !(layers[index] == *drawn_)) image->SetLayer(index, *drawn_);
+  shownImage_ = image;
+  shownRevision_ = image->Revision(index);
 }
 
 void PortraitFromProfilePictureSetupWI::Describe(Fields& f) {

@@ -68,12 +68,16 @@ class PortraitLayerSlot {
     model::SpriteDefinition definition;
     model::ImageType mode = model::ImageType::RAW_IMAGE;
     std::string layer;
+    const std::string* layerName = nullptr;  // the name given, when it stays where it was: equal without a compare
     bool isBig = false, greyed = false;
   } made_;
   // The layer drawn for the shown definition, and the tables it was worked out with.
   std::optional<ImageLayer> drawn_;
   bool drawnValid_ = false;
   const PaletteTable *drawnEmblemColors_ = nullptr, *drawnJerseyColors_ = nullptr;
+  // The image and the revision of its layer when it last showed the drawn layer.
+  const LayeredImage* shownImage_ = nullptr;
+  uint64_t shownRevision_ = 0;
 };
 
 /// Draws a portrait into the sixteen layers of one layered image; owners call `Set`. Disabled or hidden, it draws

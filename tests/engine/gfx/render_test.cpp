@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "engine/gfx/palette.h"
 #include "engine/gfx/sdl_renderer.h"
+#include "engine/gfx/sprites.h"
 #include "engine/gfx/text.h"
 
 using namespace tolva;
@@ -197,6 +199,62 @@ TEST_F(RenderTest, TexturedQuadRotatesAndSlices) {
   ExpectNear(At(img, 20, 44), {0, 0, 0, 0});
   renderer->Release(id);
   EXPECT_EQ(renderer->TextureSize(id), (Vec2{}));
+}
+
+TEST_F(RenderTest, AQuadWithAPaletteDrawsItsArtAsTheRecolouredPictureDraws) {
+  // Grey-scale art: the level runs left to right, the weight of the second row top to bottom, of the third along
+  // the diagonal; a transparent corner.
+  Bitmap art{16, 16, std::vector<uint8_t>(16 * 16 * 4)};
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      uint8_t* p = &art.rgba[(y * 16 + x) * 4];
+      p[0] = uint8_t(x * 17), p[1] = uint8_t(y * 17), p[2] = uint8_t((x + y) * 8), p[3] = x + y < 3 ? 0 : 255;
+    }
+  const PaletteRow red = *PaletteFromStops({"#200000", "#f04040@180", "#ffffff"});
+  const PaletteRow blue = *PaletteFromStops({"#000020", "#4040f0"});
+  SetPaletteRow("RenderTest_Red", red);
+  SetPaletteRow("RenderTest_Blue", blue);
+  const PaletteId r = PaletteIdOf("RenderTest_Red"), b = PaletteIdOf("RenderTest_Blue");
+  TextureId paletted = renderer->Upload(art, true);
+  ASSERT_NE(paletted, 0u);
+  auto drawn = [&](TextureId id, QuadPalette palette) {
+    DrawList list;
+    QuadCmd q = Solid({0, 0, 64, 64}, {1, 1, 1, 0.8f});
+    q.texture = id;
+    q.palette = palette;
+    list.Quad(q);
+    return Draw(list, {0.1f, 0.2f, 0.3f, 1});
+  };
+  struct Case {
+    const char* what;
+    QuadPalette palette;
+    std::array<const PaletteRow*, 3> rows;
+  } cases[] = {
+      {"one row", {{r, 0, 0}, false}, {&red, nullptr, nullptr}},
+      {"three rows", {{r, b, r}, false}, {&red, &blue, &red}},
+      {"greyed", {{b, r, 0}, true}, {&blue, &red, nullptr}},
+      {"a row not loaded", {{PaletteIdOf("RenderTest_None"), b, 0}, false}, {nullptr, &blue, nullptr}},
+  };
+  const Bitmap plain = drawn(paletted, {});
+  for (const Case& c : cases) {
+    auto rows = c.rows;
+    TextureId pre = renderer->Upload(Recolour(art, rows.data(), c.palette.greyed));
+    Bitmap want = drawn(pre, {}), got = drawn(paletted, c.palette);
+    EXPECT_EQ(got.rgba, want.rgba) << c.what;
+    EXPECT_NE(got.rgba, plain.rgba) << c.what << ": the palette is applied";
+    renderer->Release(pre);
+  }
+  // Art uploaded without its pixels draws as it stands whatever the quad's palette.
+  TextureId bare = renderer->Upload(art);
+  EXPECT_EQ(drawn(bare, cases[1].palette).rgba, plain.rgba);
+  // The recoloured textures past the bound that a draw does not use go, and all of them with their art.
+  renderer->SetPaletteCacheLimit(1);
+  drawn(paletted, cases[0].palette);
+  const size_t one = renderer->PaletteCacheBytes();
+  EXPECT_EQ(one, art.rgba.size()) << "the draw keeps what it used";
+  renderer->Release(paletted);
+  EXPECT_EQ(renderer->PaletteCacheBytes(), 0u);
+  renderer->Release(bare);
 }
 
 TEST_F(RenderTest, TextRunsDrawTintedGlyphsFromACache) {

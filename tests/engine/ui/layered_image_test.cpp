@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <map>
 
+#include "engine/gfx/palette.h"
 #include "engine/gfx/sprites.h"
 #include "engine/scene/runtime.h"
+#include "engine/ui/image.h"
 
 using namespace tolva;
 
@@ -20,6 +23,7 @@ class TwoSprites : public SpriteCatalogue {
   std::optional<SpriteInfo> Resolve(std::string_view a, float, const PaletteKey& key) override {
     if (!Exists(a)) return std::nullopt;
     asked[std::string(a)] = key;
+    ++asks;
     SpriteInfo info;
     info.texture = a == "Square" ? 1 : 2;
     info.aspect = a == "Square" ? 1 : 2;
@@ -31,6 +35,7 @@ class TwoSprites : public SpriteCatalogue {
   void SetCacheLimit(size_t) override {}
   void Release() override {}
   std::map<std::string, PaletteKey> asked;
+  int asks = 0;
 
  private:
   SpriteCatalogue* before_;
@@ -64,4 +69,57 @@ TEST(LayeredImageTest, DrawsEachLayerInOrderWithItsOwnPaletteTintAndProportions)
   EXPECT_FALSE(catalogue.asked["Wide"].greyed);
   EXPECT_EQ(catalogue.asked["Square"].rows[2], "Blue");
   EXPECT_TRUE(catalogue.asked["Square"].greyed);
+}
+
+TEST(LayeredImageTest, ALayersRevisionChangesWithTheLayerAlone) {
+  Runtime rt(std::make_unique<ManualClock>());
+  auto& image = rt.AddScene("S").Root().AddChild("Portrait").Add<LayeredImage>();
+  auto& other = rt.AddScene("T").Root().AddChild("Portrait").Add<LayeredImage>();
+  image.Resize(2);
+  other.Resize(2);
+  const uint64_t first = image.Revision(0), second = image.Revision(1);
+  EXPECT_NE(first, second);
+  EXPECT_NE(other.Revision(0), first) << "unique among images";
+  image.SetLayer(0, {{"Square"}, {"Skin"}, false, {1, 1, 1, 1}});
+  const uint64_t set = image.Revision(0);
+  EXPECT_NE(set, first);
+  image.SetLayer(0, {{"Square"}, {"Skin"}, false, {1, 1, 1, 1}});
+  EXPECT_EQ(image.Revision(0), set) << "the same layer again changes nothing";
+  image.SetLayer(0, {{"Square"}, {"Hair"}, false, {1, 1, 1, 1}});
+  EXPECT_NE(image.Revision(0), set) << "another palette is another layer";
+  EXPECT_EQ(image.Revision(1), second);
+  EXPECT_EQ(image.Revision(5), 0u);
+}
+
+TEST(LayeredImageTest, APictureInNewColoursKeepsItsSpriteAndCarriesTheRows) {
+  Runtime rt(std::make_unique<ManualClock>());
+  TwoSprites catalogue;
+  auto& image = rt.AddScene("S").Root().AddChild("Icon").Add<Image>();
+  image.SetSprite("Square");
+  std::deque<DrawList> lists;  // the lists hold what they drew, as a kept list does
+  auto draw = [&] {
+    DrawList& list = lists.emplace_back();
+    DrawContext ctx{list, {0, 0, 64, 64}, 1, 1};
+    image.Draw(ctx);
+    return list.Size() == 1 ? list.Commands()[0].quad : QuadCmd{};
+  };
+  QuadCmd plain = draw();
+  EXPECT_TRUE(plain.palette.Empty());
+  EXPECT_FALSE(catalogue.asked["Square"].paletted) << "art in no palette is drawn as it stands";
+  image.palette = {"Base", "Red", "Blue"};
+  QuadCmd red = draw();
+  EXPECT_TRUE(catalogue.asked["Square"].paletted && catalogue.asked["Square"].Empty())
+      << "art in palette rows is held as it stands, for the rasteriser to recolour";
+  EXPECT_EQ(red.palette, (QuadPalette{{PaletteIdOf("Base"), PaletteIdOf("Red"), PaletteIdOf("Blue")}, false}));
+  const int asks = catalogue.asks;
+  image.palette[1] = "Green";
+  image.greyed = true;
+  QuadCmd green = draw();
+  EXPECT_EQ(catalogue.asks, asks) << "new colours keep the sprite held";
+  EXPECT_EQ(green.texture, red.texture);
+  EXPECT_EQ(green.palette, (QuadPalette{{PaletteIdOf("Base"), PaletteIdOf("Green"), PaletteIdOf("Blue")}, true}));
+  image.palette.clear();
+  image.greyed = false;
+  EXPECT_TRUE(draw().palette.Empty());
+  EXPECT_FALSE(catalogue.asked["Square"].paletted);
 }
