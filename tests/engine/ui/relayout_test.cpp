@@ -61,9 +61,9 @@ constexpr const char* kScene = R"(
     - {name: Aside, anchor: top-left, size: [100, 100], image: {}}
 )";
 
-class RelayoutTest : public tolva::testing::SceneFixture {
+/// A scene whose layout passes are counted: the object at a path, and the objects a change lays out.
+class LayoutCountFixture : public tolva::testing::SceneFixture {
  protected:
-  void SetUp() override { Load(kScene); }
   Object& At(const char* path) {
     if (Object* o = Find(path)) return *o;
     throw std::runtime_error(std::string("no object at ") + path);
@@ -75,6 +75,11 @@ class RelayoutTest : public tolva::testing::SceneFixture {
     Frame();
     return UiSystem::Get().ArrangedCount() - before;
   }
+};
+
+class RelayoutTest : public LayoutCountFixture {
+ protected:
+  void SetUp() override { Load(kScene); }
 
  public:
   static void Collect(Object& o, std::map<std::string, Rect>& out) {
@@ -219,19 +224,9 @@ constexpr const char* kModalScene = R"(
         - {name: Bar, anchor: fill, image: {}}
 )";
 
-class CanvasSwitchTest : public tolva::testing::SceneFixture {
+class CanvasSwitchTest : public LayoutCountFixture {
  protected:
   void SetUp() override { Load(kModalScene); }
-  Object& At(const char* path) {
-    if (Object* o = Find(path)) return *o;
-    throw std::runtime_error(std::string("no object at ") + path);
-  }
-  uint64_t ArrangedIn(const std::function<void()>& change) {
-    uint64_t before = UiSystem::Get().ArrangedCount();
-    change();
-    Frame();
-    return UiSystem::Get().ArrangedCount() - before;
-  }
   void ExpectAsAWholeLayout(const char* what) {
     std::map<std::string, Rect> incremental, whole;
     RelayoutTest::Collect(rt->FindScene("Test")->Root(), incremental);
