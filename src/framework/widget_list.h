@@ -29,21 +29,27 @@ struct RowSource {
 
 /// Rows of an array: existing rows are reused and refreshed at once, surplus rows are destroyed from the end,
 /// new rows come one in the first frame and then `MaxLoadedItemsAtOnce` per frame. A newer build (or a clear)
-/// supersedes a running one, which stops at its next step. Follows its screen's visibility.
+/// supersedes a running one, which stops at its next step. Follows its screen's visibility. A `_caption` (a
+/// section's title) is shown only while the list has rows to show.
 template <class TItem, class TRowVar>
 class WidgetsFrom : public Binding, public LayoutEvent {
  public:
   using Items = std::shared_ptr<std::vector<TItem>>;
-  void Describe(Fields& f) override { f("_template", rows_.name)("_templateObject", rows_.object); }
+  void Describe(Fields& f) override {
+    f("_template", rows_.name)("_templateObject", rows_.object)("_caption", caption_);
+  }
   void OnValueChanged() override {
     Items items = GetItems();
     if (!items) return ClearList();
+    ShowCaption(!items->empty());
     build_ = AdjustWidgetCount(std::move(items), ++generation_);
   }
   size_t RowCount() const { return widgets_.size(); }
   Object* Row(size_t i) const { return i < widgets_.size() ? widgets_[i].object.get() : nullptr; }
   /// Where rows come from; content sets it through Describe.
   RowSource& rows() { return rows_; }
+  /// The object shown only while there are rows; content sets it through Describe.
+  Handle<Object>& caption() { return caption_; }
 
  protected:
   bool ReactToVisibility() const override { return true; }
@@ -59,6 +65,7 @@ class WidgetsFrom : public Binding, public LayoutEvent {
 
   void ClearList() {
     ++generation_;  // a running build stops
+    ShowCaption(false);
     RemoveWidgets(0);
     RaiseLayoutChange(true);
   }
@@ -100,6 +107,9 @@ class WidgetsFrom : public Binding, public LayoutEvent {
       log::Exception(e, "building the rows of " + object().Path());
     }
   }
+  void ShowCaption(bool show) {
+    if (Object* c = caption_.get()) c->SetActive(show);
+  }
   void Hand(size_t i, const TItem& item) {
     if (TRowVar* v = widgets_[i].item.get()) SetWidget(*v, item, static_cast<int>(i) + 1);
   }
@@ -116,6 +126,7 @@ class WidgetsFrom : public Binding, public LayoutEvent {
   }
 
   RowSource rows_;
+  Handle<Object> caption_;
   std::vector<Variables> widgets_;
   size_t listLength_ = 0;
   uint64_t generation_ = 0;

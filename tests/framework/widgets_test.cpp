@@ -73,6 +73,19 @@ TEST_F(WidgetsTest, ANewerBuildSupersedesARunningOne) {
   EXPECT_EQ(list->RowCount(), 0u);
 }
 
+TEST_F(WidgetsTest, ACaptionShowsOnlyOverRows) {
+  Object& caption = rt->FindScene("S")->Root().AddChild("Caption");
+  list->caption() = Handle<Object>(&caption);
+  for (auto [shown, expected] : std::vector<std::pair<std::optional<Ints>, bool>>{
+           {Ints{1, 2}, true}, {Ints{}, false}, {Ints{3}, true}, {std::nullopt, false}}) {
+    if (shown)
+      Show(*shown);
+    else
+      ids->Set(nullptr);
+    EXPECT_EQ(caption.ActiveSelf(), expected) << (shown ? shown->size() : 99);
+  }
+}
+
 TEST(Toggles, ApplyOnlyWhenTheConditionChanges) {
   Runtime rt(std::make_unique<ManualClock>());
   auto& flag = rt.assets().Create<BoolGlobalVariable>("Flag");
