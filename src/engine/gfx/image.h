@@ -10,6 +10,8 @@ namespace tolva {
 struct Bitmap {
   int width = 0, height = 0;
   std::vector<uint8_t> rgba;
+  /// The columns the picture reaches left of where it is placed: a text run's glyphs that stand out of their cells.
+  int left = 0;
   bool Empty() const { return width <= 0 || height <= 0; }
   /// The pixel at (x, y) as 0xRRGGBBAA; 0 outside the image.
   uint32_t Pixel(int x, int y) const;

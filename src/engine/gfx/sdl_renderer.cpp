@@ -89,6 +89,7 @@ std::vector<std::vector<HalfPlane>> FillPieces(const QuadCmd& q) {
 struct Tex {
   SDL_Texture* texture = nullptr;
   int w = 0, h = 0;
+  int left = 0;  // the columns a text's picture reaches left of the run's start
 };
 
 /// A texture recoloured for a palette quad, made from the pixels of a paletted texture.
@@ -412,7 +413,7 @@ struct SdlRenderer::Impl {
     if (!t) return {};
     SDL_UpdateTexture(t, nullptr, img.rgba.data(), img.width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    return {t, img.width, img.height};
+    return {t, img.width, img.height, img.left};
   }
 
   // ---- palettes
@@ -511,16 +512,18 @@ struct SdlRenderer::Impl {
     const Tex* t = TextTexture(run);
     if (!t) return;
     UseTexture(t->texture);
+    x -= float(t->left);
     if (run.charAlpha.empty()) return Rectangle({x, top, float(t->w), float(t->h)}, {0, 0, 1, 1}, tint);
-    // A slice of the texture per code point, each with its own alpha.
-    float cursor = 0;
+    // A slice of the texture per code point, each with its own alpha; the first takes what lies left of the run.
+    float cursor = 0, edge = float(t->left);
     for (size_t i = 0; i < run.advances.size(); ++i) {
-      float end = i + 1 == run.advances.size() ? float(t->w) : std::min(cursor + run.advances[i], float(t->w));
+      edge += run.advances[i];
+      float end = i + 1 == run.advances.size() ? float(t->w) : std::min(edge, float(t->w));
       float a = i < run.charAlpha.size() ? run.charAlpha[i] : 1;
       if (end > cursor && a > 0)
         Rectangle({x + cursor, top, end - cursor, float(t->h)}, {cursor / t->w, 0, (end - cursor) / t->w, 1},
                   tint.WithAlpha(tint.a * a));
-      cursor = end;
+      cursor = std::max(cursor, end);
     }
   }
 

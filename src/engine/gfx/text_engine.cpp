@@ -719,20 +719,35 @@ class SdlTextEngine : public TextEngine {
   }
 
  private:
-  // Glyph by glyph, for letter spacing and monospace.
+  // Glyph by glyph, for letter spacing and monospace. A glyph wider than its monospace cell stands out of it on
+  // both sides; the picture reaches as far as the glyphs do (`left` of the run's start, or past its end), so that a
+  // run's first and last figure keep their ink at small sizes.
   Bitmap RasterizeGlyphs(TTF_Font* font, const TextRun& run, const std::string& text) {
-    Bitmap img = Blank(std::max(1, int(std::ceil(run.width))), TTF_FontHeight(font));
+    struct Placed {
+      SDL_Surface* glyph;
+      int x;
+    };
+    std::vector<Placed> placed;
+    int from = 0, to = std::max(1, int(std::ceil(run.width)));
     float pen = 0;
     auto cps = Decode(text);
     for (size_t i = 0; i < cps.size(); ++i) {
       if (cps[i] != ' ') {
         if (SDL_Surface* g = TTF_RenderGlyph32_Blended(font, cps[i], SDL_Color{255, 255, 255, 255})) {
           float offset = run.style.monospace > 0 ? (run.style.monospace - g->w) / 2 : 0;
-          CopyAlpha(g, img, int(std::lround(pen + offset)));
-          SDL_FreeSurface(g);
+          int x = int(std::lround(pen + offset));
+          from = std::min(from, x);
+          to = std::max(to, x + g->w);
+          placed.push_back({g, x});
         }
       }
       pen += i < run.advances.size() ? run.advances[i] : 0;
+    }
+    Bitmap img = Blank(to - from, TTF_FontHeight(font));
+    img.left = -from;
+    for (auto& [g, x] : placed) {
+      CopyAlpha(g, img, x - from);
+      SDL_FreeSurface(g);
     }
     return img;
   }

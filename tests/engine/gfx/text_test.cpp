@@ -346,6 +346,30 @@ TEST(TextRender, SymbolsAndSpacingRasterise) {
   EXPECT_NE(te.Layout("AB", display, {}, false)->runs[0].run->width, plainRun->width);
 }
 
+// Figures in monospace cells narrower than their glyphs (a countdown at the sizes a narrow window gives it) keep
+// all their ink: a run's first and last are not cut at its picture's edges.
+TEST(TextRender, MonospaceFiguresKeepTheirInkAtSmallSizes) {
+  auto& te = TextEngine::Get();
+  auto ink = [](const Bitmap& img) {
+    long sum = 0;
+    for (size_t i = 3; i < img.rgba.size(); i += 4) sum += img.rgba[i];
+    return sum;
+  };
+  for (FontFace face : {FontFace::Regular, FontFace::SemiBold, FontFace::Bold})
+    for (int px = 9; px <= 16; ++px) {
+      TextStyle plain = Base(float(px));
+      plain.face = face;
+      TextStyle mono = plain;
+      mono.monospace = px * 0.5f;
+      long zero = ink(te.Rasterize(*te.Layout("0", plain, {}, false)->runs[0].run));
+      auto l = te.Layout("0", mono, {}, false);
+      ASSERT_EQ(l->runs.size(), 1u);
+      Bitmap img = te.Rasterize(*l->runs[0].run);
+      EXPECT_GE(ink(img) * 100, zero * 99) << "face " << int(face) << ", " << px << " px";
+      EXPECT_NEAR(img.width - img.left - l->runs[0].run->width, img.left, 1) << "it stands out on both sides alike";
+    }
+}
+
 namespace {
 // The widths of the runs of blank columns (nothing above an eighth of cover) between inked ones, left to right.
 std::vector<int> BlankRuns(const Bitmap& img) {
