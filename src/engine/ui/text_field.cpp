@@ -91,6 +91,28 @@ char32_t TextField::Admit(char32_t c, int length) const {
   return c;
 }
 
+namespace {
+
+/// Whether the text reads right to left as a whole: it has letters of a right-to-left script (Hebrew, Arabic) and
+/// none of a left-to-right one; figures, spaces and marks go either way. Such a text ends at its left.
+constexpr float kRightToLeftGap = 6;
+
+bool ReadsRightToLeftOnly(std::string_view s) {
+  bool rtl = false;
+  for (size_t i = 0; i < s.size();) {
+    char32_t c = NextCodePoint(s, i);
+    if ((c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF))
+      rtl = true;
+    else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+             (c >= 0x00C0 && c < 0x0590 && c != 0x00D7 && c != 0x00F7) || (c > 0x08FF && c < 0x2000) ||
+             (c >= 0x3040 && c < 0xFB1D))
+      return false;
+  }
+  return rtl;
+}
+
+}  // namespace
+
 bool TextField::Append(std::string_view utf8) {
   int length = Length();
   bool added = false;
@@ -174,7 +196,9 @@ void TextField::PlaceCaret() {
   const Rect& lr = l->object().WorldRect();
   float width = std::min(text.empty() ? 0.f : l->PreferredSize(1e6f).x, lr.w);
   float lead = l->align == TextAlign::Center ? (lr.w - width) / 2 : l->align == TextAlign::Right ? lr.w - width : 0;
-  float x = lr.x - c->Parent()->WorldRect().x + lead + width;
+  // The caret stands where the next letter typed goes: after the text, at its left (clear of its first letter) when
+  // it reads right to left.
+  float x = lr.x - c->Parent()->WorldRect().x + lead + (ReadsRightToLeftOnly(text) ? -kRightToLeftGap : width);
   const Transform& t = c->transform();
   if (t.anchorMin.x == 0 && t.anchorMax.x == 0 && t.position.x == x) return;
   Transform& e = c->EditTransform();

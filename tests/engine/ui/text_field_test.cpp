@@ -123,6 +123,20 @@ TEST_F(TextFieldTest, CaretBlinksAfterTheTextOnlyWhileFocused) {
   Frame(30);
   EXPECT_TRUE(caret.ActiveSelf());
 
+  // A text that reads right to left ends at its left; one with a left-to-right letter in it ends at its right.
+  for (auto [typed, atLeft] :
+       {std::pair{"\u05E0\u05E9\u05E8 7", true}, {"\u0646\u0633\u0631", true}, {"a\u05E0", false}}) {
+    field().text.clear();
+    Type(typed);
+    Frame();
+    const Rect& text = Find("Canvas/Field/Text")->WorldRect();
+    float x = caret.WorldRect().x + caret.WorldRect().w / 2;
+    EXPECT_EQ(x < text.x, atLeft) << typed;
+    if (atLeft) EXPECT_GT(x, text.x - 8) << typed << ": just clear of its first letter";
+  }
+  field().text.clear();
+  Type("abc");
+
   Key(keys::Return);
   EXPECT_EQ(probe().count, 1) << "return submits";
   Tap(Centre("Canvas/Elsewhere"));
