@@ -1144,7 +1144,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     Carry carry{lastBuild_, 0};
     uint64_t moved = 0;  // the latest shift of an object on the way
     for (;;) {
-      if (p->drawn.build != carry.build) return false;
+      if (!p || p->drawn.build != carry.build) return false;
       if (p->movedIn > shiftedAtBuild_) break;  // moved itself
       const size_t n = o->ChildCount();
       size_t next = n;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -814,6 +815,17 @@ constexpr const char* kWrappedScene = R"(
   anchor: fill
   children:
     - {name: Badge, anchor: top, height: 120, image: {}, children: [{name: Text, anchor: fill, label: {text: "New", size: 30}}]}
+    - name: Strip
+      anchor: top
+      height: 120
+      inset: [120, 0, 0, 0]
+      scroll: {content: "@Overlay/Strip/Chips", horizontal: true, vertical: false}
+      children:
+        - name: Chips
+          anchor: left
+          row: {fit: true, gap: 8}
+          children:
+            - {repeat: 12, name: "Chip{=index}", size: [200, 120], image: {}}
 )";
 
 class KeptWrappedScreenTest : public tolva::testing::SceneFixture {
@@ -853,4 +865,13 @@ TEST_F(KeptWrappedScreenTest, AScrollStepLooksAtTheScrolledListAloneWhateverIsAb
   UiSystem::Get().BuildDrawList(kept, true);
   Steps(9, 30);
   ExpectAsANewList(kept, "the button recoloured and the badge renamed");
+  // A second scroll view, on the other canvas, scrolled alone and in the same frames as the list.
+  ScrollView& strip = Get<ScrollView>("Overlay/Strip");
+  for (int i = 0; i < 40; ++i) {
+    strip.SetOffset({std::fmod(strip.Offset().x + 37, strip.MaxOffset().x), 0});
+    if (i % 2) view().SetOffset({0, std::fmod(view().Offset().y + 23, view().MaxOffset().y)});
+    Frame();
+    UiSystem::Get().BuildDrawList(kept, true);
+  }
+  ExpectAsANewList(kept, "the strip scrolled alone and with the list");
 }
