@@ -1097,7 +1097,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   static Parts* Scratch(const Object& o) { return static_cast<Parts*>(o.layoutScratch.get()); }
 
   /// A step of the way from a canvas down to what a shift moved: an object kept as it drew but for its child
-  /// `child`, whose commands it holds at `shift` from where its own record places them.
+  /// `child`, the one a shift reached.
   struct Link {
     Object* object;
     Parts* parts;
