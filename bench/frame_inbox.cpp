@@ -58,7 +58,7 @@ struct InboxScene : bench::ContentScene {
     Object* view = root.Find("Main/SafeArea/Inbox/Messages");
     scroll = view ? view->Get<ScrollView>() : nullptr;
     if (!scroll) throw std::runtime_error("the inbox has no scrolling list");
-    rows = root.Find("Main/SafeArea/Inbox/Messages/Content/Rows");
+    rows = root.Find("Main/SafeArea/Inbox/Messages/Rows");
     // The rows come a few a frame: let them all come.
     for (int i = 0; i < 200 && rows && rows->Children().size() < 200; ++i) rt->Frame(1 / 60.f);
   }

@@ -97,7 +97,11 @@ void Object::Translate(Vec2 d) {
   if (d.x == 0 && d.y == 0) return;
   CatchUp();
   Move(d.x, d.y);
-  caughtUp_ = ++translations_;
+  const uint64_t before = translations_++;
+  caughtUp_ = translations_;
+  // Nothing above the object moves with it: its ancestors that had seen every translation before see this one,
+  // so that reading them (a scroll view's own rectangle, each step) does not look up to the root.
+  for (const Object* a = parent_; a && a->caughtUp_ == before; a = a->parent_) a->caughtUp_ = translations_;
 }
 
 void Object::FollowParent() {

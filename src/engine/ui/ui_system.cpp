@@ -389,6 +389,17 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     }
   };
 
+  /// What a walk carries down to an object: its frame, opacity, input flags and clip.
+  struct WalkState {
+    Frame frame;
+    float alpha = 1;
+    bool interactable = true;
+    bool blocks = true;
+    bool hasClip = false;
+    bool columnClip = false;  // the clip is the column's alone, in a window wider than it
+    Rect clip;
+  };
+
   struct Parts {
     size_t components = 0;
     uint64_t pass = 0;
@@ -478,10 +489,17 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       std::vector<Kid> kids;  // one a child, then one whose `at` is where the last one's commands end
       Rect kidClip;           // the clip its children were drawn under
       bool kidHasClip = false;
+      // What its parent last drew it with, and `shifted` then: a build that draws it again alone, for a shift below
+      // it, starts from there rather than from the canvas, while no object above it was moved since.
+      WalkState in;
+      bool inUnit = false, inEntry = false;
+      uint64_t inShifted = 0;
     } drawn;
     // The count of `ShiftSubtree` calls when the last one moved this object or something below it: a parent drawn
     // anew for a shift below keeps the commands of each child that no shift reached since, without a look at it.
     uint64_t shiftedIn = 0;
+    // The count of `ShiftSubtree` calls when the last one moved this object itself.
+    uint64_t movedIn = 0;
   };
 
   // Every walk asks each object it looks at for its parts, often more than once: the parts found before are
@@ -507,6 +525,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       p.placed = kept.placed;
       p.placedAs = kept.placedAs;
       p.shiftedIn = kept.shiftedIn;
+      p.movedIn = kept.movedIn;
       // `arrangedAt` goes: other parts lay out otherwise
       Collect(o, p);
     }
@@ -827,16 +846,6 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   }
 
   // --- walking in drawing order
-  struct WalkState {
-    Frame frame;
-    float alpha = 1;
-    bool interactable = true;
-    bool blocks = true;
-    bool hasClip = false;
-    bool columnClip = false;  // the clip is the column's alone, in a window wider than it
-    Rect clip;
-  };
-
   /// Where a canvas's walk starts: at the column's scale and offset and, in a window wider than the column,
   /// clipped to it, so nothing shows or takes taps beside it (what waits off screen to slide in stays out of sight).
   WalkState CanvasStart(const Canvas& canvas) const {
@@ -1044,6 +1053,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     // another: while they go on, what each object drew is not noted. The first still frame notes it again.
     recording_ = !changed || !lastChanged_;
     lastChanged_ = changed;
+    const size_t held = out.Size();
     if (keep)
       out.Restart();
     else
@@ -1051,6 +1061,13 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     build_ = ++builds_;
     // A list drawn from nothing is drawn anew throughout; one built again copies what entries noted.
     keeping_ = keep;
+    if (keep && !still_ && !walking_ && DrawsShiftedAlone(out, held)) {
+      out.EndRebuild();
+      changesAtBuild_ = Object::Changes();
+      shiftedAtBuild_ = shifted;
+      partial_ = outerPartial;
+      return true;
+    }
     Carry root{keep ? lastBuild_ : 0, 0};
     std::vector<Object*> nested;
     std::vector<Object*>& canvases = walking_ ? nested : canvases_;
@@ -1064,7 +1081,10 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       DrawObject(*c, s, false, root, out);
       if (beside) out.PopClip();
     }
-    if (outer) walking_ = false;
+    if (outer) {
+      walking_ = false;
+      drawnCanvases_ = canvases;
+    }
     out.EndRebuild();
     lastBuild_ = build_;
     out.builtBy = recording_ ? build_ : 0;
@@ -1072,6 +1092,135 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     shiftedAtBuild_ = shifted;
     partial_ = outerPartial;
     return true;
+  }
+
+  static Parts* Scratch(const Object& o) { return static_cast<Parts*>(o.layoutScratch.get()); }
+
+  /// A step of the way from a canvas down to what a shift moved: an object kept as it drew but for its child
+  /// `child`, the one a shift reached.
+  struct Link {
+    Object* object;
+    Parts* parts;
+    size_t child;
+  };
+
+  /// Whether a walk from the canvas, drawing `o` anew for a shift below its child `c` alone, would keep all else it
+  /// drew as it stands: not searched nor drawn whole, not under an offset of its own, its own commands kept, and
+  /// each other child's run kept where it lies (it has not moved, so the clip about its children is the same).
+  static bool PassesThrough(const Object& o, const Parts& p, size_t c) {
+    const Parts::Drawn& d = p.drawn;
+    if (d.searched || d.unit || d.wrapped || !d.ownKeeps) return false;
+    const size_t n = o.ChildCount();
+    if (n == 1) return true;
+    if (d.kids.size() != n + 1) return false;
+    for (size_t i = 0; i < n; ++i)
+      if (i != c && !d.kids[i].keeps) return false;
+    return true;
+  }
+
+  /// What an object's drawing tells its parent: that it left something out (as `partial_` carries it up).
+  static bool LeavesOut(const Object& o, const Parts::Drawn& d) {
+    return d.searchedBelow || (d.searched && (d.childFrom != 0 || d.childTo != o.ChildCount()));
+  }
+
+  /// A build in which nothing was marked since the last one and every shift since lies below one object on the way
+  /// down from one canvas (a scroll view's content): the list keeps all it holds and that object alone is drawn
+  /// again, from what its parent drew it with, without a walk down to it. The objects on the way keep their
+  /// records, which stand for the last full build's; what the drawing moved after it is moved in them. False, with
+  /// nothing done, where the walk from the canvases must be taken. `held`: the list's size as it stood.
+  bool DrawsShiftedAlone(DrawList& out, size_t held) {
+    Object* canvas = nullptr;
+    for (Object* c : drawnCanvases_)
+      if (const Parts* cp = Scratch(*c); !cp || cp->shiftedIn > shiftedAtBuild_) {
+        if (canvas || !cp) return false;
+        canvas = c;
+      }
+    if (!canvas) return false;
+    // Down the objects a shift reached, while each would keep all but the one child that leads on.
+    std::vector<Link>& way = way_;
+    way.clear();
+    Object* o = canvas;
+    Parts* p = Scratch(*canvas);
+    Carry carry{lastBuild_, 0};
+    uint64_t moved = 0;  // the latest shift of an object on the way
+    for (;;) {
+      if (!p || p->drawn.build != carry.build) return false;
+      if (p->movedIn > shiftedAtBuild_) break;  // moved itself
+      const size_t n = o->ChildCount();
+      size_t next = n;
+      for (size_t i = 0; i < n && next != n + 1; ++i)
+        if (const Parts* kp = Scratch(o->Child(i)); !kp || kp->shiftedIn > shiftedAtBuild_)
+          next = next == n ? i : n + 1;
+      if (next >= n || !PassesThrough(*o, *p, next)) break;
+      way.push_back({o, p, next});
+      moved = std::max(moved, p->movedIn);
+      const Parts::Drawn& d = p->drawn;
+      carry = {d.visited, d.from + carry.shift - d.visitedFrom};
+      o = &o->Child(next);
+      p = Scratch(*o);
+    }
+    Parts::Drawn& d = p->drawn;
+    // What its parent drew it with still holds while nothing above it moved since.
+    if (d.inShifted < moved) return false;
+    const int64_t from = d.from + carry.shift, to = d.to + carry.shift;
+    if (from < 0 || to > static_cast<int64_t>(held) || !out.CanKeep(0, from)) return false;
+    const bool whole = d.whole, leftOut = LeavesOut(*o, d);
+    out.Keep(0, static_cast<size_t>(from));
+    bool outer = partial_;
+    partial_ = false;
+    const bool keeps = DrawObject(*o, d.in, d.inUnit, carry, out, d.inEntry);
+    const bool partial = partial_;
+    partial_ = outer;
+    // It stands where its parent's record has it, in the frame of the build that drew its parent anew.
+    const bool drew = d.build == build_ && d.from == from;
+    const int64_t end = d.to;
+    d.build = carry.build;
+    d.from = static_cast<uint32_t>(from - carry.shift);
+    d.to = static_cast<uint32_t>(end - carry.shift);
+    const int64_t delta = static_cast<int64_t>(out.Keep(static_cast<size_t>(to), held)) - to;
+    if (!way.empty()) {
+      Parts::Drawn& up = way.back().parts->drawn;
+      if (up.kids.size() == way.back().object->ChildCount() + 1) {
+        Parts::Drawn::Kid& kid = up.kids[way.back().child];
+        kid.keeps = keeps;
+        kid.partial = partial;
+        kid.plain = !p->fit && o->transform().scale.x == 1 && o->transform().scale.y == 1;
+        kid.bounds = kid.plain ? d.in.frame.Apply(o->LaidOutBounds(), viewport_.y) : Rect{};
+        kid.out = kid.plain && Outside(kid.bounds, d.in);
+      }
+    }
+    if (delta != 0) MoveAfter(way, canvas, delta);
+    // What the objects on the way hold of it tells whether they may be kept whole: a drawing that keeps otherwise,
+    // or leaves out otherwise, leaves them wrong, and the next build draws everything anew.
+    if (!drew || keeps != whole || partial != leftOut) out.builtBy = 0;
+    return true;
+  }
+
+  /// Moves by `delta` what the records of the objects on the way (and the canvases after theirs) place after the
+  /// child each leads on to: their ends, their later children's runs, and those children's own records.
+  void MoveAfter(const std::vector<Link>& way, const Object* canvas, int64_t delta) {
+    auto move = [delta](uint32_t& at) { at = static_cast<uint32_t>(static_cast<int64_t>(at) + delta); };
+    for (const Link& l : way) {
+      Parts::Drawn& d = l.parts->drawn;
+      move(d.to);
+      const size_t n = l.object->ChildCount();
+      if (d.kids.size() == n + 1)
+        for (size_t k = l.child + 1; k <= n; ++k) move(d.kids[k].at);
+      for (size_t k = l.child + 1; k < n; ++k)
+        if (Parts* kp = Scratch(l.object->Child(k)); kp && kp->drawn.build == d.visited) {
+          move(kp->drawn.from);
+          move(kp->drawn.to);
+        }
+    }
+    bool after = false;
+    for (Object* c : drawnCanvases_) {
+      if (after)
+        if (Parts* cp = Scratch(*c); cp && cp->drawn.build == lastBuild_) {
+          move(cp->drawn.from);
+          move(cp->drawn.to);
+        }
+      after = after || c == canvas;
+    }
   }
 
   /// Which build's commands the children of an object drawn now held, and how far they have moved in the list
@@ -1097,6 +1246,10 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     if (!o.ActiveInHierarchy()) return true;
     ++visited_;
     Parts& p = PartsOf(o);
+    p.drawn.in = s;
+    p.drawn.inUnit = unit;
+    p.drawn.inEntry = entry;
+    p.drawn.inShifted = shifted;
     const Rect& wr = o.WorldRect();
     ScaleAboutPivot(o, p, s.frame);
     bool inside = !s.hasClip;  // the subtree lies wholly in the clip
@@ -1768,7 +1921,9 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   uint64_t visited_ = 0;
   bool whole_ = false;  // a pass that lays out every canvas in full
   std::vector<std::pair<int, Object*>> foundCanvases_;
-  std::vector<Object*> canvases_;  // the canvases of the walk under way, kept for the next
+  std::vector<Object*> canvases_;       // the canvases of the walk under way, kept for the next
+  std::vector<Object*> drawnCanvases_;  // the canvases the last full build drew
+  std::vector<Link> way_;               // the way down to what a shift moved, kept for the next build
   bool walking_ = false;
   uint64_t builds_ = 0;          // draw lists built
   uint64_t build_ = 0;           // the one being built
@@ -1788,7 +1943,7 @@ void ShiftSubtree(Object& o, Vec2 delta) {
   if (delta.x == 0 && delta.y == 0) return;
   ++shifted;
   o.Translate(delta);
-  if (auto* p = static_cast<UiSystemImpl::Parts*>(o.layoutScratch.get())) p->shiftedIn = shifted;
+  if (auto* p = static_cast<UiSystemImpl::Parts*>(o.layoutScratch.get())) p->shiftedIn = p->movedIn = shifted;
   // Its ancestors' runs hold its commands where they were: they look at it again rather than keep them so.
   for (Object* a = o.Parent(); a; a = a->Parent())
     if (auto* p = static_cast<UiSystemImpl::Parts*>(a->layoutScratch.get())) {

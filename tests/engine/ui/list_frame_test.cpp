@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -743,12 +744,12 @@ class KeptScreenTest : public tolva::testing::SceneFixture {
 
 TEST_F(KeptScreenTest, AScrollStepLooksAtThePathToWhatMovedAlone) {
   // The header, its title and badge, and the tabs stay as they were; so do the facts while they lie wholly in the
-  // view or wholly above it. A step looks at the canvas, the view, its content and the list: not at the header and
-  // the tabs, nor at the facts, which 8 objects looked at before.
+  // view or wholly above it. A step looks at the content and the list alone: not at the canvas and the view on the
+  // way down to them (4 objects before), nor at the header and the tabs, nor at the facts (8 before that).
   Steps(7, 3);
-  EXPECT_EQ(Steps(7, 10), 4u) << "with the facts in view";
+  EXPECT_EQ(Steps(7, 10), 2u) << "with the facts in view";
   Steps(7, 60);
-  EXPECT_EQ(Steps(7, 10), 4u) << "with the facts scrolled away";
+  EXPECT_EQ(Steps(7, 10), 2u) << "with the facts scrolled away";
   ExpectAsANewList(kept, "the facts scrolled away");
 }
 
@@ -777,4 +778,100 @@ TEST_F(KeptScreenTest, AKeptScreenDrawsAsANewOne) {
     for (size_t i = 0; i < kept.Size(); i = kept.Next(i)) read += kept.Commands()[i].kind != DrawCmd::Kind::Skip;
     EXPECT_LE(kept.Skipped(), read + 256) << c.what;
   }
+}
+
+// A screen as the game mounts one: its list two wrappers down the main canvas (the canvas's safe area and the
+// screen's own frame), and a second canvas drawn after it.
+constexpr const char* kWrappedScene = R"(
+- name: Main
+  canvas: {}
+  anchor: fill
+  children:
+    - name: SafeArea
+      anchor: fill
+      children:
+        - name: Screen
+          anchor: fill
+          image: {}
+          children:
+            - name: View
+              anchor: fill
+              inset: [0, 0, 200, 0]
+              scroll: {content: "@Main/SafeArea/Screen/View/Content"}
+              children:
+                - name: Content
+                  anchor: top
+                  column: {fit: true, gap: 8, pad: 16}
+                  children:
+                    - repeat: 40
+                      name: "Row{=index}"
+                      height: 100
+                      image: {}
+                      children:
+                        - {name: Title, anchor: fill, label: {text: "Row {=number}", size: 30}}
+            - {name: Back, anchor: bottom, height: 200, image: {}, children: [{name: Text, anchor: fill, label: {text: "Back", size: 30}}]}
+- name: Overlay
+  canvas: {order: 1}
+  anchor: fill
+  children:
+    - {name: Badge, anchor: top, height: 120, image: {}, children: [{name: Text, anchor: fill, label: {text: "New", size: 30}}]}
+    - name: Strip
+      anchor: top
+      height: 120
+      inset: [120, 0, 0, 0]
+      scroll: {content: "@Overlay/Strip/Chips", horizontal: true, vertical: false}
+      children:
+        - name: Chips
+          anchor: left
+          row: {fit: true, gap: 8}
+          children:
+            - {repeat: 12, name: "Chip{=index}", size: [200, 120], image: {}}
+)";
+
+class KeptWrappedScreenTest : public tolva::testing::SceneFixture {
+ protected:
+  void SetUp() override { Load(kWrappedScene); }
+  ScrollView& view() { return Get<ScrollView>("Main/SafeArea/Screen/View"); }
+  /// Scrolls by `dy` units `n` times, building the kept list each frame; returns the fewest objects a step looked at.
+  uint64_t Steps(float dy, int n) {
+    uint64_t fewest = ~uint64_t{0};
+    for (int i = 0; i < n; ++i) {
+      view().SetOffset({0, std::clamp(view().Offset().y + dy, 0.f, view().MaxOffset().y)});
+      Frame();
+      uint64_t visited = UiSystem::Get().VisitedCount();
+      UiSystem::Get().BuildDrawList(kept, true);
+      fewest = std::min(fewest, UiSystem::Get().VisitedCount() - visited);
+    }
+    return fewest;
+  }
+  DrawList kept;
+};
+
+TEST_F(KeptWrappedScreenTest, AScrollStepLooksAtTheScrolledListAloneWhateverIsAboveIt) {
+  // While no row enters or leaves the view, a step looks at the list only: not at the canvas, the safe area, the
+  // screen and the view on the way down to it, which it did before, nor at the screen's button and the overlay.
+  Steps(1, 3);
+  EXPECT_EQ(Steps(1, 10), 1u);
+  // Rows entering and leaving make the list's commands longer and shorter, and what follows them in the draw list
+  // (the button, the overlay's canvas) moves: the kept list still draws what a list drawn anew draws.
+  for (float step : {7.f, 53.f, -31.f, 211.f, -173.f}) {
+    Steps(step, 40);
+    ExpectAsANewList(kept, "scrolled by " + std::to_string(step));
+  }
+  // A change above the list is drawn, and the steps after it go on keeping the rest.
+  Get<Image>("Main/SafeArea/Screen/Back").SetColor({1, 0, 0, 1});
+  Get<Label>("Overlay/Badge/Text").SetText("Newer");
+  Frame();
+  UiSystem::Get().BuildDrawList(kept, true);
+  Steps(9, 30);
+  ExpectAsANewList(kept, "the button recoloured and the badge renamed");
+  // A second scroll view, on the other canvas, scrolled alone and in the same frames as the list.
+  ScrollView& strip = Get<ScrollView>("Overlay/Strip");
+  for (int i = 0; i < 40; ++i) {
+    strip.SetOffset({std::fmod(strip.Offset().x + 37, strip.MaxOffset().x), 0});
+    if (i % 2) view().SetOffset({0, std::fmod(view().Offset().y + 23, view().MaxOffset().y)});
+    Frame();
+    UiSystem::Get().BuildDrawList(kept, true);
+  }
+  ExpectAsANewList(kept, "the strip scrolled alone and with the list");
 }
