@@ -239,7 +239,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     }
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
       if (above.first && !above.second)
-        if (auto* c = (*it)->Get<Canvas>(); c && c->ActiveAndEnabled()) above.second = *it;
+        if (Canvas* c = PartsOf(**it).canvas; c && c->ActiveAndEnabled()) above.second = *it;
       Parts& p = PartsOf(**it);
       p.canvasAt = pass_;
       p.inScene = above.first;
