@@ -655,9 +655,14 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   }
 
   void Arrange(Object& o, const Rect& r) {
-    // A hidden object is not laid out but by a whole layout: what changed in it while hidden was noted on it and its
-    // ancestors, and is laid out when it shows, the rest moved whole as ever.
-    if (!whole_ && !o.ActiveInHierarchy()) return;
+    // A hidden object takes its rectangle (code may read the size of what is switched off), but what is inside it is
+    // laid out only by a whole layout: what changed in it while hidden was noted on it and its ancestors, and is
+    // laid out when it shows, the rest moved whole as ever.
+    if (!whole_ && !o.ActiveInHierarchy()) {
+      ++arranged_;
+      o.SetWorldRect(r);
+      return;
+    }
     // A long list that grows by one entry places the entries it had as they were, or moved: they are moved whole.
     if (LaidOutAsBefore(o, r)) {
       const Rect& w = o.WorldRect();
@@ -708,7 +713,6 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   }
 
   void ArrangeAnchored(Object& c, const Rect& parent) {
-    if (!whole_ && !c.ActiveInHierarchy()) return;  // nor measured
     Rect cr = c.transform().InParent({parent.w, parent.h});
     cr.x += parent.x;
     cr.y += parent.y;

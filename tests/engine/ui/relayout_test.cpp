@@ -82,11 +82,12 @@ class RelayoutTest : public LayoutCountFixture {
   void SetUp() override { Load(kScene); }
 
  public:
-  /// The rectangles of what shows: a hidden object's is laid out when it shows.
+  /// The rectangles of what shows and of what is switched off under it: what is inside a hidden object is laid
+  /// out when it shows.
   static void Collect(Object& o, std::map<std::string, Rect>& out) {
-    if (!o.ActiveInHierarchy()) return;
     out[o.Path()] = o.WorldRect();
-    for (auto& c : o.Children()) Collect(*c, out);
+    if (o.ActiveInHierarchy())
+      for (auto& c : o.Children()) Collect(*c, out);
   }
 
  protected:
@@ -194,17 +195,19 @@ TEST_F(RelayoutTest, EveryChangeEndsWithTheRectanglesOfAWholeLayout) {
   }
 }
 
-// A hidden subtree is not laid out by a change (not even the change that hides it), nor measured: what changed in
-// it while hidden is laid out when it shows, the rest moved whole, and it stands where a whole layout puts it. A
-// whole layout still lays out what is hidden, so that it shows in the window's size and terms of the day.
+// What is inside a hidden object is not laid out by a change (not even the change that hides it), though the hidden
+// object takes its rectangle: what changed in it while hidden is laid out when it shows, the rest moved whole, and it
+// stands where a whole layout puts it. A whole layout still lays out what is hidden, so that it shows in the window's
+// size and terms of the day.
 TEST_F(RelayoutTest, AHiddenListIsLaidOutWhenItShows) {
   Object& list = At("Screen/List");
-  EXPECT_EQ(ArrangedIn([&] { list.SetActive(false); }), 0u) << "not the list's 38 objects";
+  EXPECT_EQ(ArrangedIn([&] { list.SetActive(false); }), 1u) << "the list placed, not its 37 objects";
   EXPECT_EQ(ArrangedIn([&] {
               At("Screen/List/Content/Row3").EditTransform().sizeDelta.y = 160;
               list.EditTransform().sizeDelta.y = 700;
             }),
-            0u);
+            1u)
+      << "the list placed, its content and rows not laid out";
   EXPECT_EQ(ArrangedIn([&] { list.SetActive(true); }), 27u)
       << "the list, its content, each row with the text that switched on in it, and the button of the row that grew";
   UiSystem::Get().LayoutNow();
