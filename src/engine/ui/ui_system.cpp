@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -144,7 +145,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   void LayoutNow() override {
     auto& rt = Runtime::Current();
     if (!rt.LayoutPending()) return;
-    std::vector<std::pair<Object*, uint8_t>> changed;
+    std::vector<std::pair<Object*, uint8_t>>& changed = changed_;
+    changed.clear();
     for (auto& h : rt.layoutChanged)
       if (Object* o = h.get()) {
         changed.emplace_back(o, o->layoutQueued);
@@ -183,24 +185,28 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   };
   static constexpr uint8_t kX = 1, kY = 2;
 
+  // The pass's lists are kept from one pass to the next, and what a pass found out about an object (its canvas, its
+  // place in the work) is noted in its parts under the pass's number, so that a pass allocates nothing.
   void LayOutChanges(const std::vector<std::pair<Object*, uint8_t>>& changed) {
-    std::vector<Relayout> work;
-    std::unordered_map<Object*, size_t> byRoot;
-    CanvasMemo canvases;
+    std::vector<Relayout>& work = work_;
+    work.clear();
     for (auto [o, what] : changed) {
-      Object* canvas = LaidOutCanvas(*o, canvases);
+      Object* canvas = LaidOutCanvas(*o);
       if (!canvas) continue;
       if (what == Object::kLayoutMoved && PlacedAsNow(*o)) continue;  // scale or rotation: drawing only
       Relayout r = ReachOf(*o, *canvas);
-      auto [it, added] = byRoot.try_emplace(r.root, work.size());
-      if (added)
+      Parts& root = PartsOf(*r.root);
+      if (root.rootAt != pass_) {
+        root.rootAt = pass_;
+        root.rootIndex = work.size();
         work.push_back(r);
-      else if (r.kind != Relayout::Whole)
-        work[it->second].kind = r.kind;  // the root's own rectangle is worked out again too
+      } else if (r.kind != Relayout::Whole) {
+        work[root.rootIndex].kind = r.kind;  // the root's own rectangle is worked out again too
+      }
     }
     for (const Relayout& r : work) {
       bool inner = false;  // inside a subtree that is laid out anyway
-      for (Object* a = r.root->Parent(); a && !inner; a = a->Parent()) inner = byRoot.contains(a);
+      for (Object* a = r.root->Parent(); a && !inner; a = a->Parent()) inner = PartsOf(*a).rootAt == pass_;
       if (inner) continue;
       switch (r.kind) {
         case Relayout::Canvas: Arrange(*r.canvas, CanvasRect()); break;
@@ -211,18 +217,17 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     }
   }
 
-  /// For each object asked about, and the ancestors on the way: whether it is in a loaded scene, and the outermost
-  /// enabled canvas above it or itself (the one a whole layout starts from).
-  using CanvasMemo = std::unordered_map<const Object*, std::pair<bool, Object*>>;
-
-  /// The canvas `o` is laid out under; null when nothing lays it out.
-  Object* LaidOutCanvas(Object& o, CanvasMemo& memo) {
-    std::vector<Object*> path;
+  /// The canvas `o` is laid out under; null when nothing lays it out. For each object asked about, and the
+  /// ancestors on the way, the pass notes whether it is in a loaded scene and the outermost enabled canvas above
+  /// it or itself (the one a whole layout starts from).
+  Object* LaidOutCanvas(Object& o) {
+    std::vector<Object*>& path = path_;
+    path.clear();
     std::pair<bool, Object*> above{false, nullptr};
     Object* a = &o;
     for (; a; a = a->Parent()) {
-      if (auto it = memo.find(a); it != memo.end()) {
-        above = it->second;
+      if (Parts& p = PartsOf(*a); p.canvasAt == pass_) {
+        above = {p.inScene, p.canvasAbove};
         break;
       }
       path.push_back(a);
@@ -234,8 +239,11 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     }
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
       if (above.first && !above.second)
-        if (auto* c = (*it)->Get<Canvas>(); c && c->ActiveAndEnabled()) above.second = *it;
-      memo[*it] = above;
+        if (Canvas* c = PartsOf(**it).canvas; c && c->ActiveAndEnabled()) above.second = *it;
+      Parts& p = PartsOf(**it);
+      p.canvasAt = pass_;
+      p.inScene = above.first;
+      p.canvasAbove = above.second;
     }
     return above.first ? above.second : nullptr;
   }
@@ -410,6 +418,12 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     uint64_t measuredAt = 0;      // the layout pass that last measured a size below
     bool measuredActive = false;  // whether the object was active in the hierarchy then
     bool arrangedActive = false;  // whether the object was active in the hierarchy then
+    // What the layout pass `canvasAt` found: whether the object is in a loaded scene, and the canvas it is laid
+    // out under; and for the pass `rootAt`, the object's place in that pass's work as the root of a relayout.
+    uint64_t canvasAt = 0, rootAt = 0;
+    bool inScene = false;
+    Object* canvasAbove = nullptr;
+    size_t rootIndex = 0;
     LinearLayout* lin = nullptr;
     Grid* grid = nullptr;
     LayoutElement* le = nullptr;
@@ -660,6 +674,14 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   }
 
   void Arrange(Object& o, const Rect& r) {
+    // A hidden object takes its rectangle (code may read the size of what is switched off), but what is inside it is
+    // laid out only by a whole layout: what changed in it while hidden was noted on it and its ancestors, and is
+    // laid out when it shows, the rest moved whole as ever.
+    if (!whole_ && !o.ActiveInHierarchy()) {
+      ++arranged_;
+      o.SetWorldRect(r);
+      return;
+    }
     // A long list that grows by one entry places the entries it had as they were, or moved: they are moved whole.
     if (LaidOutAsBefore(o, r)) {
       const Rect& w = o.WorldRect();
@@ -752,41 +774,52 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     Rect inner{r.x + lin.pad.left, r.y + lin.pad.bottom, r.w - lin.pad.left - lin.pad.right,
                r.h - lin.pad.top - lin.pad.bottom};
     bool h = lin.Horizontal();
-    std::vector<Object*> kids;
-    std::vector<Vec2> prefs;
+    // The line's children, sizes and lengths stand at the end of lists the pass keeps, from `base` on: a child's own
+    // line puts its entries after them and takes them away again, so the line reads its own by index.
+    const size_t base = lineKids_.size();
+    struct Unwind {
+      UiSystemImpl& ui;
+      size_t base;
+      ~Unwind() {
+        ui.lineKids_.resize(base);
+        ui.linePrefs_.resize(base);
+        ui.lineLens_.resize(base);
+      }
+    } unwind{*this, base};
     float total = 0, grow = 0;
     for (auto& c : o.Children()) {
       if (!InLayout(*c)) continue;
-      kids.push_back(c.get());
+      lineKids_.push_back(c.get());
       Vec2 p = Preferred(*c, h ? -1 : (lin.align == Align::Stretch ? inner.w : -1));
       if (!h && lin.align == Align::Stretch) p = Preferred(*c, inner.w);
-      prefs.push_back(p);
+      linePrefs_.push_back(p);
       total += h ? p.x : p.y;
       auto* le = PartsOf(*c).le;
       if (le && le->Enabled()) grow += le->grow;
     }
-    if (kids.empty()) return;
+    const size_t count = lineKids_.size() - base;
+    if (count == 0) return;
     float mainSpace = h ? inner.w : inner.h;
-    float gaps = lin.gap * (kids.size() - 1);
+    float gaps = lin.gap * (count - 1);
     float spare = mainSpace - total - gaps;
     float lead = 0, between = lin.gap;
     if (grow <= 0 && spare > 0) {
       if (lin.justify == Justify::Center) lead = spare / 2;
       if (lin.justify == Justify::End) lead = spare;
-      if (lin.justify == Justify::SpaceBetween && kids.size() > 1) between += spare / (kids.size() - 1);
+      if (lin.justify == Justify::SpaceBetween && count > 1) between += spare / (count - 1);
     }
-    std::vector<float> lens;
-    for (size_t i = 0; i < kids.size(); ++i) {
-      auto* le = PartsOf(*kids[i]).le;
-      float len = h ? prefs[i].x : prefs[i].y;
+    for (size_t i = base; i < base + count; ++i) {
+      auto* le = PartsOf(*lineKids_[i]).le;
+      float len = h ? linePrefs_[i].x : linePrefs_[i].y;
       if (grow > 0 && spare > 0 && le && le->Enabled() && le->grow > 0) len += spare * le->grow / grow;
-      lens.push_back(len);
+      lineLens_.push_back(len);
     }
-    if (spare < 0) Shrink(kids, lens, -spare, h);
+    if (spare < 0)
+      Shrink(std::span(lineKids_.data() + base, count), std::span(lineLens_.data() + base, count), -spare, h);
     float cursor = lead;
-    for (size_t i = 0; i < kids.size(); ++i) {
-      Vec2 p = prefs[i];
-      float len = lens[i];
+    for (size_t i = base; i < base + count; ++i) {
+      Vec2 p = linePrefs_[i];
+      float len = lineLens_[i];
       float crossSpace = h ? inner.h : inner.w;
       float cross = lin.align == Align::Stretch ? crossSpace : std::min(h ? p.y : p.x, crossSpace);
       float crossOff = lin.align == Align::Center ? (crossSpace - cross) / 2
@@ -799,7 +832,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       } else {
         cr = {inner.x + crossOff, inner.Top() - cursor - len, cross, len};
       }
-      Arrange(*kids[i], cr);
+      Arrange(*lineKids_[i], cr);  // which may add to the lists and move them: read by index
       cursor += len + between;
     }
   }
@@ -807,7 +840,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   /// Children that grow into spare space, or that say they shrink, give up space when their line overflows, each
   /// in proportion to its share times its length and no further than its minimum length (none: zero), so that a
   /// long text ends where its line does and a short one beside it loses little.
-  void Shrink(const std::vector<Object*>& kids, std::vector<float>& lens, float excess, bool h) {
+  void Shrink(std::span<Object* const> kids, std::span<float> lens, float excess, bool h) {
     auto share = [&](size_t i) {
       auto* le = PartsOf(*kids[i]).le;
       if (!le || !le->Enabled() || lens[i] <= MinLength(*le, h)) return 0.f;
@@ -818,14 +851,13 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       for (size_t i = 0; i < kids.size(); ++i) shares += share(i);
       if (shares <= 0) return;
       float taken = 0;
-      std::vector<float> cuts(kids.size());
+      // Each cut reads only its own length and the shares summed before: it is taken at once.
       for (size_t i = 0; i < kids.size(); ++i)
-        if (float w = share(i); w > 0)
-          cuts[i] = std::min(excess * w / shares, lens[i] - MinLength(*PartsOf(*kids[i]).le, h));
-      for (size_t i = 0; i < kids.size(); ++i) {
-        lens[i] -= cuts[i];
-        taken += cuts[i];
-      }
+        if (float w = share(i); w > 0) {
+          float cut = std::min(excess * w / shares, lens[i] - MinLength(*PartsOf(*kids[i]).le, h));
+          lens[i] -= cut;
+          taken += cut;
+        }
       if (taken <= 0) return;
       excess -= taken;
     }
@@ -1921,6 +1953,14 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   uint64_t visited_ = 0;
   bool whole_ = false;  // a pass that lays out every canvas in full
   std::vector<std::pair<int, Object*>> foundCanvases_;
+  // What a layout pass works with, kept for the next: the changes it took, its work, the path up from a change,
+  // and the children, sizes and lengths of the lines under way.
+  std::vector<std::pair<Object*, uint8_t>> changed_;
+  std::vector<Relayout> work_;
+  std::vector<Object*> path_;
+  std::vector<Object*> lineKids_;
+  std::vector<Vec2> linePrefs_;
+  std::vector<float> lineLens_;
   std::vector<Object*> canvases_;       // the canvases of the walk under way, kept for the next
   std::vector<Object*> drawnCanvases_;  // the canvases the last full build drew
   std::vector<Link> way_;               // the way down to what a shift moved, kept for the next build

@@ -54,9 +54,12 @@ class ListFrameTest : public tolva::testing::SceneFixture {
     list().SetOffset({0, y});
     Frame();
   }
+  /// The rectangles of what shows and of what is switched off under it: what is inside a hidden object is laid
+  /// out when it shows.
   static void Collect(Object& o, std::map<std::string, Rect>& out) {
     out[o.Path()] = o.WorldRect();
-    for (auto& c : o.Children()) Collect(*c, out);
+    if (o.ActiveInHierarchy())
+      for (auto& c : o.Children()) Collect(*c, out);
   }
   std::map<std::string, Rect> Rects() {
     std::map<std::string, Rect> out;
