@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "framework/loca_converters.h"
 #include "model/attributes.h"
+#include "model/staff_skip.h"
 #include "model/training_attributes.h"
 
 namespace tolva {
@@ -54,10 +55,33 @@ model::Ptr<model::Price> SkipTimerPriceFromStaff::Compute() {
   auto s = staff.Value();
   auto t = now.Value();
   auto own = team.Value();
-  if (!s || !t || !own || s->isCollecting || s->IsCollectable(LocalTicks(*t))) return nullptr;
-  return s->GetTimerSkipPrice(LocalTicks(*t), *own);
+  if (!s || !t || !own || s->isCollecting) return nullptr;
+  const Ticks local = LocalTicks(*t);
+  if (s->IsCollectable(local)) return nullptr;
+  const int32_t hc = model::TimerSkipHc(*s, local, *own);
+  if (!held_ || held_->hc != hc) {
+    held_ = std::make_shared<model::Price>();
+    held_->hc = hc;
+  }
+  return held_;
 }
 TOLVA_COMPONENT(SkipTimerPriceFromStaff);
+
+std::optional<DateTime> StaffClockFromStaff::Compute() {
+  auto t = now.Value();
+  auto s = staff.Value();
+  // Ready at the held second after the same cooldown, the reward is ready at every later second.
+  if (t && s && held_ && held_->kind == t->kind && held_->ticks <= t->ticks && s->cooldownExpireAt == heldExpiry_ &&
+      !s->isCollecting)
+    return held_;
+  held_.reset();
+  if (t && s && s->IsCollectable(LocalTicks(*t))) {
+    held_ = t;
+    heldExpiry_ = s->cooldownExpireAt;
+  }
+  return t;
+}
+TOLVA_COMPONENT(StaffClockFromStaff);
 
 std::optional<TimeSpan> ContractTimeLeftFromStaff::Compute() {
   auto s = staff.Value();
