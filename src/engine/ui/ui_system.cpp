@@ -150,7 +150,9 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   void LayoutNow() override {
     auto& rt = Runtime::Current();
     if (!rt.LayoutPending()) return;
-    std::vector<std::pair<Object*, uint8_t>> changed;
+    // The list of one pass is kept for the next, so that a pass of a few changed objects allocates nothing.
+    std::vector<std::pair<Object*, uint8_t>> changed = std::move(changedSpare_);
+    changed.clear();
     for (auto& h : rt.layoutChanged)
       if (Object* o = h.get()) {
         changed.emplace_back(o, o->layoutQueued);
@@ -168,9 +170,10 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       Canvases(canvases);
       for (Object* c : canvases) Arrange(*c, CanvasRect());
       whole_ = false;
-      return;
+    } else {
+      LayOutChanges(changed);
     }
-    LayOutChanges(changed);
+    changedSpare_ = std::move(changed);
   }
   uint64_t ArrangedCount() const override { return arranged_; }
   uint64_t VisitedCount() const override { return visited_; }
@@ -195,10 +198,12 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     CanvasMemo canvases;
     bool counted = false;
     for (auto [o, what] : changed) {
+      // A text that keeps its line asks for no memo: a second's countdown allocates nothing.
+      if (what == kLayoutContent)
+        if (Object* canvas = CanvasAbove(*o); canvas && LayOutContent(*o, *canvas)) continue;
       Object* canvas = LaidOutCanvas(*o, canvases);
       if (!canvas) continue;
       if (what == Object::kLayoutMoved && PlacedAsNow(*o)) continue;  // scale or rotation: drawing only
-      if (what == kLayoutContent && LayOutContent(*o, *canvas)) continue;
       if ((what & kLayoutContent) && !counted) {
         Object::NoteChange();  // it reaches beyond the object: nothing drawn before is kept
         counted = true;
@@ -275,6 +280,18 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   /// For each object asked about, and the ancestors on the way: whether it is in a loaded scene, and the outermost
   /// enabled canvas above it or itself (the one a whole layout starts from).
   using CanvasMemo = std::unordered_map<const Object*, std::pair<bool, Object*>>;
+
+  /// As `LaidOutCanvas`, without a memo: the outermost enabled canvas above the object or itself, in a loaded scene.
+  Object* CanvasAbove(Object& o) {
+    Object *top = &o, *canvas = nullptr;
+    for (Object* a = &o; a; a = a->Parent()) {
+      top = a;
+      if (Canvas* c = PartsOf(*a).canvas; c && c->ActiveAndEnabled()) canvas = a;
+    }
+    for (auto& scene : Runtime::Current().Scenes())
+      if (&scene->Root() == top) return canvas;
+    return nullptr;
+  }
 
   /// The canvas `o` is laid out under; null when nothing lays it out.
   Object* LaidOutCanvas(Object& o, CanvasMemo& memo) {
@@ -1827,6 +1844,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   bool dragging_ = false;
   Handle<TextInput> focus_;
   uint64_t pass_ = 0;
+  std::vector<std::pair<Object*, uint8_t>> changedSpare_;  // the last pass's list of changed objects, emptied
   uint64_t arranged_ = 0;
   uint64_t visited_ = 0;
   bool whole_ = false;  // a pass that lays out every canvas in full
