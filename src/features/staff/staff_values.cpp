@@ -13,16 +13,12 @@ using staff_values::LocalTicks;
 
 // ---- a slot --------------------------------------------------------------------------------------------------
 
-std::optional<bool> IsUpgradableFromStaffSlot::Compute() {
-  auto s = slot.Value();
-  auto house = gamingHouse.Value();
-  if (!s || !house) return std::nullopt;
-  auto room = house->GetRoom(model::RoomType::ToWire(s->roomType).value_or(""));
+std::optional<bool> staff_values::NextToOpen(const model::StaffSlot& s, const model::GamingHouse& house) {
+  auto room = house.GetRoom(model::RoomType::ToWire(s.roomType).value_or(""));
   if (!room) return std::nullopt;
   if (room->IsIn(model::UpgradeState::UPGRADING)) return false;
-  return s->slotNr == room->level + 1;
+  return s.slotNr == room->level + 1;
 }
-TOLVA_COMPONENT(IsUpgradableFromStaffSlot);
 
 // ---- a staff member -------------------------------------------------------------------------------------------
 

@@ -19,15 +19,15 @@ inline Ticks LocalTicks(const DateTime& t) { return (t.kind == DateKind::Local ?
 TOLVA_VIEW(UpgradeCompleteDateFromStaffSlot, SceneDateTimeViewBase, StaffSlotReference, "_slot",
            r.upgradeCompleteAt ? std::optional<DateTime>(DateTime{*r.upgradeCompleteAt, DateKind::Utc}) : std::nullopt);
 
-/// Whether the slot is the next one its own room's upgrade opens: false while that room upgrades; none without
-/// the slot, the house or the room.
-class IsUpgradableFromStaffSlot : public SceneBoolViewBase {
- public:
-  void Describe(Fields& f) override { f("_slot", slot)("_gamingHouse", gamingHouse); }
-  std::optional<bool> Compute() override;
-  StaffSlotReference slot;
-  GamingHouseReference gamingHouse;
-};
+namespace staff_values {
+/// Whether the slot is the next one its own room's upgrade opens: false while that room upgrades; none without the
+/// room.
+std::optional<bool> NextToOpen(const model::StaffSlot& slot, const model::GamingHouse& house);
+}  // namespace staff_values
+
+/// Whether the slot is the next one its own room's upgrade opens; none without the slot, the house or the room.
+TOLVA_VIEW2(IsUpgradableFromStaffSlot, SceneBoolViewBase, StaffSlotReference, "_slot", slot, GamingHouseReference,
+            "_gamingHouse", gamingHouse, staff_values::NextToOpen(slot, gamingHouse));
 
 TOLVA_VIEW(RoleFromStaff, SceneStaffRoleViewBase, StaffReference, "_staff",
            r.role ? EnumFromName<StaffRole>(*r.role) : std::nullopt);
