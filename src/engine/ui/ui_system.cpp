@@ -10,6 +10,7 @@
 #include "engine/core/sort.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/content_change.h"
 #include "engine/ui/cutout_overlay.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
@@ -28,12 +29,17 @@ namespace {
 uint64_t shifted = 0;
 
 class UiSystemImpl;
+/// Marks an object whose rectangle alone was laid out again, its siblings standing as they were, to be drawn anew
+/// in the next build with nothing else, as a shift marks what it moved: nothing counts as a change.
+void NoteRedrawn(Object& o);
 /// The runtime last asked for its UI, and that UI. A frame asks for the UI many times (each scroll extent, each
 /// layout call), and the runtime finds a service by comparing type names past every service made before it; the
 /// UI forgets itself here when it goes, so a runtime made where an old one stood makes a UI of its own.
 const Runtime* uiRuntime = nullptr;
 UiSystemImpl* uiOfRuntime = nullptr;
 
+/// Past this many objects queued, a change of content is left to `Object::MarkLayoutDirty`, which lays out whole.
+constexpr size_t kMaxContentQueue = 1024;
 constexpr float kColumnWidth = 1080;
 constexpr float kMinColumnHeight = 1600;
 /// The column's height in a square window or a wider one: the shape the screens are drawn for, 1:2.
@@ -164,9 +170,9 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       Canvases(canvases);
       for (Object* c : canvases) Arrange(*c, CanvasRect());
       whole_ = false;
-      return;
+    } else {
+      LayOutChanges(changed);
     }
-    LayOutChanges(changed);
   }
   uint64_t ArrangedCount() const override { return arranged_; }
   uint64_t VisitedCount() const override { return visited_; }
@@ -190,10 +196,18 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   void LayOutChanges(const std::vector<std::pair<Object*, uint8_t>>& changed) {
     std::vector<Relayout>& work = work_;
     work.clear();
+    bool counted = false;
     for (auto [o, what] : changed) {
+      // A text that keeps its line is placed again alone.
+      if (what == kLayoutContent)
+        if (Object* canvas = CanvasAbove(*o); canvas && LayOutContent(*o, *canvas)) continue;
       Object* canvas = LaidOutCanvas(*o);
       if (!canvas) continue;
       if (what == Object::kLayoutMoved && PlacedAsNow(*o)) continue;  // scale or rotation: drawing only
+      if ((what & kLayoutContent) && !counted) {
+        Object::NoteChange();  // it reaches beyond the object: nothing drawn before is kept
+        counted = true;
+      }
       Relayout r = ReachOf(*o, *canvas);
       Parts& root = PartsOf(*r.root);
       if (root.rootAt != pass_) {
@@ -215,6 +229,67 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       }
       ExtendBounds(*r.root, *r.canvas);
     }
+  }
+
+  /// Lays out again an object whose content alone changed (`MarkContentChanged`) where its parent places it
+  /// again alone: the parent follows anchors, or is a grid, or is a row or column in which the object's new size is
+  /// as long along the line as it was at each width the layout asked for it, and across it no longer than the line
+  /// holds, and not the line's widest before where the line's size follows its children's. Its siblings and the
+  /// parent then stand as they were: only the object is laid out and drawn anew (`NoteRedrawn`), and no change is
+  /// counted. False, with nothing done, otherwise.
+  bool LayOutContent(Object& o, Object& canvas) {
+    if (&o == &canvas || !PlacedAsNow(o)) return false;
+    Object& parent = *o.Parent();
+    Parts& pp = PartsOf(parent);
+    if (!Drives(parent) || !InLayout(o)) {
+      PlaceAnchored(parent, o);
+    } else if (!(pp.lin && pp.lin->on && pp.lin->Enabled())) {
+      Arrange(o, o.WorldRect());  // a cell of the grid's size
+    } else {
+      const LinearLayout& lin = *pp.lin;
+      const bool h = lin.Horizontal();
+      const Rect& pr = parent.WorldRect();
+      const Rect inner{pr.x + lin.pad.left, pr.y + lin.pad.bottom, pr.w - lin.pad.left - lin.pad.right,
+                       pr.h - lin.pad.top - lin.pad.bottom};
+      const float lineWidth = h || lin.align != Align::Stretch ? -1 : inner.w, crossSpace = h ? inner.h : inner.w;
+      const bool crossFollows = ContentAxes(parent, false) & (h ? kY : kX);
+      // The sizes the last layout measured, at the widths it asked (the parent's measure and its line).
+      Parts& p = PartsOf(o);
+      const int asked = p.sizes;
+      const float widths[2] = {p.width[0], p.width[1]};
+      const Vec2 was[2] = {p.size[0], p.size[1]};
+      if (asked == 0 || (widths[0] != lineWidth && (asked < 2 || widths[1] != lineWidth))) return false;
+      Vec2 line{};
+      for (int i = 0; i < asked; ++i) {
+        const Vec2 now = Preferred(o, widths[i]);
+        if ((h ? now.x != was[i].x : now.y != was[i].y) ||
+            (crossFollows && !((h ? was[i].y : was[i].x) < crossSpace && (h ? now.y : now.x) <= crossSpace)))
+          return false;
+        if (widths[i] == lineWidth) line = now;
+      }
+      // Placed across the line as `ArrangeLinear` places it, where it stood along it.
+      const float cross = lin.align == Align::Stretch ? crossSpace : std::min(h ? line.y : line.x, crossSpace);
+      const float crossOff = lin.align == Align::Center ? (crossSpace - cross) / 2
+                             : lin.align == Align::End  ? crossSpace - cross
+                                                        : 0;
+      const Rect r = o.WorldRect();
+      Arrange(o, h ? Rect{r.x, inner.Top() - crossOff - cross, r.w, cross} : Rect{inner.x + crossOff, r.y, cross, r.h});
+    }
+    ExtendBounds(o, canvas);
+    NoteRedrawn(o);
+    return true;
+  }
+
+  /// As `LaidOutCanvas`, without noting it for the pass: the outermost enabled canvas above the object or itself, in a loaded scene.
+  Object* CanvasAbove(Object& o) {
+    Object *top = &o, *canvas = nullptr;
+    for (Object* a = &o; a; a = a->Parent()) {
+      top = a;
+      if (Canvas* c = PartsOf(*a).canvas; c && c->ActiveAndEnabled()) canvas = a;
+    }
+    for (auto& scene : Runtime::Current().Scenes())
+      if (&scene->Root() == top) return canvas;
+    return nullptr;
   }
 
   /// The canvas `o` is laid out under; null when nothing lays it out. For each object asked about, and the
@@ -1653,9 +1728,11 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
                                               DrawList& out) {
     size_t stayFrom = std::max<size_t>(from, d.childFrom), stayTo = std::min<size_t>(to, d.childTo);
     // A backdrop across the column is drawn at the window's edge, which the offset would move.
+    // Something below drawn anew since (`NoteRedrawn`) is not in the runs as they stand.
     if (!d.keeps || (d.searchedBelow && !still_) || !d.searched || !d.wrapped || masks || s.columnClip ||
-        d.unit != unit || d.sx != s.frame.sx || d.sy != s.frame.sy || d.alpha != s.alpha || stayFrom >= stayTo ||
-        oldFrom < 0 || d.childAt.size() != d.childTo - d.childFrom + 1 || !out.CanKeep(oldFrom, oldTo))
+        d.shiftedBelow > shiftedAtBuild_ || d.unit != unit || d.sx != s.frame.sx || d.sy != s.frame.sy ||
+        d.alpha != s.alpha || stayFrom >= stayTo || oldFrom < 0 || d.childAt.size() != d.childTo - d.childFrom + 1 ||
+        !out.CanKeep(oldFrom, oldTo))
       return false;
     Vec2 moved{px.x - d.at.x, px.y - d.at.y};
     std::vector<uint32_t>& at = d.childAt;
@@ -1977,7 +2054,32 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   bool partial_ = false;         // what was drawn of the object being drawn holds a search that left children out
 };
 
+void NoteRedrawn(Object& o) {
+  ++shifted;
+  // Drawn anew in the next build, its own commands too, and its ancestors look again at it alone among their
+  // children. An entry's note holds what it drew before, so it is noted again.
+  if (auto* p = static_cast<UiSystemImpl::Parts*>(o.layoutScratch.get())) p->drawn.ownKeeps = false;
+  for (Object* a = &o; a; a = a->Parent())
+    if (auto* p = static_cast<UiSystemImpl::Parts*>(a->layoutScratch.get())) {
+      p->drawn.shiftedBelow = shifted;
+      p->drawn.hasNoted = false;
+      p->shiftedIn = shifted;
+    }
+}
+
 }  // namespace
+
+void MarkContentChanged(Object& o) {
+  if (!Runtime::HasCurrent() || o.InMap() || (o.layoutQueued & ~kLayoutContent)) return o.MarkLayoutDirty();
+  auto& rt = Runtime::Current();
+  rt.drawDirty = true;
+  if (o.layoutQueued) return;
+  // A whole layout counts one change for all; a queue so long that no UI takes it is laid out whole.
+  if (rt.layoutDirty) return;
+  if (rt.layoutChanged.size() >= kMaxContentQueue) return o.MarkLayoutDirty();
+  rt.layoutChanged.emplace_back(&o);
+  o.layoutQueued = kLayoutContent;
+}
 
 void ShiftSubtree(Object& o, Vec2 delta) {
   if (delta.x == 0 && delta.y == 0) return;

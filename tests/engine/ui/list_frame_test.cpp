@@ -850,6 +850,67 @@ class KeptWrappedScreenTest : public tolva::testing::SceneFixture {
   DrawList kept;
 };
 
+// A card as the screens make them: a column that fits its content, as wide as its widest child (the title),
+// holding a title, a countdown and a foot, above a second card.
+constexpr const char* kCardScene = R"(
+- name: Canvas
+  canvas: {}
+  anchor: fill
+  children:
+    - name: Cards
+      anchor: top
+      column: {fit: true, gap: 20, align: start}
+      children:
+        - name: Card
+          width: 200
+          image: {}
+          column: {fit: true, gap: 10, pad: 20, align: center}
+          children:
+            - {name: Title, label: {text: "A long title", size: 40, wrap: false}}
+            - {name: Countdown, label: {text: "5m", size: 40, wrap: false}}
+            - {name: Foot, size: [60, 60], image: {}}
+        - {name: Other, size: [300, 100], image: {}, children: [{name: Text, anchor: fill, label: {text: "Other", size: 30}}]}
+)";
+
+class TextOfNewLengthTest : public tolva::testing::SceneFixture {
+ protected:
+  void SetUp() override {
+    Load(kCardScene);
+    UiSystem::Get().BuildDrawList(kept, true);
+  }
+  struct Counts {
+    uint64_t arranged, visited, changes;
+  };
+  /// Sets the text and builds the kept list: what the frame laid out, looked at and counted as changed.
+  Counts Retext(const char* path, const char* text) {
+    Counts before{UiSystem::Get().ArrangedCount(), UiSystem::Get().VisitedCount(), Object::Changes()};
+    Get<Label>(path).SetText(text);
+    Frame();
+    UiSystem::Get().BuildDrawList(kept, true);
+    return {UiSystem::Get().ArrangedCount() - before.arranged, UiSystem::Get().VisitedCount() - before.visited,
+            Object::Changes() - before.changes};
+  }
+  /// Whether every rectangle is the one a whole layout gives.
+  void ExpectAsAWholeLayout(const std::string& after) {
+    std::map<std::string, Rect> incremental, whole;
+    std::function<void(Object&, std::map<std::string, Rect>&)> collect = [&](Object& o, auto& out) {
+      out[o.Path()] = o.WorldRect();
+      for (auto& c : o.Children()) collect(*c, out);
+    };
+    collect(rt->FindScene("Test")->Root(), incremental);
+    rt->layoutDirty = true;
+    UiSystem::Get().LayoutNow();
+    collect(rt->FindScene("Test")->Root(), whole);
+    for (auto& [path, r] : whole) {
+      const Rect& got = incremental[path];
+      EXPECT_TRUE(got.x == r.x && got.y == r.y && got.w == r.w && got.h == r.h)
+          << after << ": " << path << " at " << got.x << "," << got.y << " " << got.w << "x" << got.h
+          << ", a whole layout puts it at " << r.x << "," << r.y << " " << r.w << "x" << r.h;
+    }
+  }
+  DrawList kept;
+};
+
 TEST_F(KeptWrappedScreenTest, AScrollStepLooksAtTheScrolledListAloneWhateverIsAboveIt) {
   // While no row enters or leaves the view, a step looks at the list only: not at the canvas, the safe area, the
   // screen and the view on the way down to it, which it did before, nor at the screen's button and the overlay.
@@ -877,4 +938,40 @@ TEST_F(KeptWrappedScreenTest, AScrollStepLooksAtTheScrolledListAloneWhateverIsAb
     UiSystem::Get().BuildDrawList(kept, true);
   }
   ExpectAsANewList(kept, "the strip scrolled alone and with the list");
+}
+
+TEST_F(TextOfNewLengthTest, ATextThatKeepsItsLineIsAllThatIsLaidOutAndDrawn) {
+  // The countdown leaves whole minutes: wider, still narrower than the title, so the card keeps its width and its
+  // other children stand; the countdown is placed again across the card alone and drawn anew, with no change
+  // counted, so the rest of the list is kept. It was the card, its three children and the card below, and the
+  // whole screen drawn anew.
+  const Rect foot = Find("Canvas/Cards/Card/Foot")->WorldRect();
+  Counts c = Retext("Canvas/Cards/Card/Countdown", "4:59");
+  EXPECT_EQ(c.arranged, 1u);
+  EXPECT_EQ(c.changes, 0u);
+  EXPECT_LE(c.visited, 5u) << "the canvas, the cards, the card and its countdown";
+  EXPECT_FLOAT_EQ(Find("Canvas/Cards/Card/Countdown")->WorldRect().w, 80);
+  EXPECT_FLOAT_EQ(Find("Canvas/Cards/Card/Foot")->WorldRect().x, foot.x);
+  ExpectAsANewList(kept, "the countdown widened");
+  ExpectAsAWholeLayout("the countdown widened");
+  // A label anchored in its parent is placed again alone, whatever its text.
+  EXPECT_EQ(Retext("Canvas/Cards/Other/Text", "Other\nand more").changes, 0u);
+  ExpectAsANewList(kept, "the text of the card below renamed");
+}
+
+TEST_F(TextOfNewLengthTest, ATextThatMovesItsLineLaysItOutAsBefore) {
+  struct Case {
+    const char* what;
+    const char* path;
+    const char* text;
+  } cases[] = {
+      {"the countdown grows wider than the card", "Canvas/Cards/Card/Countdown", "4 hours 59 minutes"},
+      {"the widest text shrinks", "Canvas/Cards/Card/Countdown", "4:59"},
+      {"the title, the widest, shrinks", "Canvas/Cards/Card/Title", "Short"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_GT(Retext(c.path, c.text).changes, 0u) << c.what << ": counted, so nothing drawn before is kept";
+    ExpectAsANewList(kept, c.what);
+    ExpectAsAWholeLayout(c.what);
+  }
 }
