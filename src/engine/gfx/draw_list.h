@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,9 @@ class DrawList {
   size_t Keep(size_t from, size_t to);
   /// Keeps them moved by `d`, between a new `PushOffset` and `PopOffset`; returns where the `PushOffset` stands.
   size_t KeepMoved(size_t from, size_t to, Vec2 d);
+  /// The commands [from, to) of the list as it stood, where they stand until they are kept (`CanKeep`): a graphic
+  /// whose commands follow more than its rectangle brings them up to date there before they are kept.
+  std::span<DrawCmd> Old(size_t from, size_t to) { return {cmds_.data() + tail_ + (from - consumed_), to - from}; }
   /// Drops the commands of the list as it stood before `to` that were not kept, so that new ones take their room.
   void Drop(size_t to);
   /// Sets the offset of the `PushOffset` at `index`.

@@ -280,7 +280,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     return true;
   }
 
-  /// As `LaidOutCanvas`, without noting it for the pass: the outermost enabled canvas above the object or itself, in a loaded scene.
+  /// As `LaidOutCanvas`, without noting it for the pass: the outermost enabled canvas above the object or itself, in a
+  /// loaded scene.
   Object* CanvasAbove(Object& o) {
     Object *top = &o, *canvas = nullptr;
     for (Object* a = &o; a; a = a->Parent()) {
@@ -547,6 +548,10 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       // drawn anew for what moved below it, it keeps them where it has not moved.
       bool ownKeeps = false;
       bool masked = false;  // it drew its children under its mask
+      // It or something below it drew a graphic whose commands follow other objects (`Graphic::Follows`): after a
+      // shift it is looked at again, not kept unlooked at. `redraws`: that graphic drew all of its commands, which
+      // it brings up to date in place (`Graphic::Redraw`) where it stands as it drew.
+      bool follows = false, redraws = false;
       uint32_t childFrom = 0, childTo = 0;
       // Searched: where the commands of each child in [childFrom, childTo) begin, from `visitedFrom`, and where the
       // last one's end, so that the children still in the clip when others enter or leave it are kept as one run.
@@ -574,6 +579,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
         bool partial;  // it drew only part of what it holds (the clip cut it, or a search left children out)
         bool plain;    // drawn at its parent's scale: its extent tells where it draws
         bool out;      // its extent met nothing of the clip, or was empty: it drew nothing
+        bool follows;  // what it drew follows other objects: it is kept only while nothing shifted
       };
       std::vector<Kid> kids;  // one a child, then one whose `at` is where the last one's commands end
       Rect kidClip;           // the clip its children were drawn under
@@ -1153,8 +1159,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     rt.drawDirty = false;
     bool changed = Object::Changes() != changesAtBuild_;
     still_ = shifted == shiftedAtBuild_;
-    bool outerPartial = partial_;
-    partial_ = false;
+    bool outerPartial = partial_, outerFollows = follows_;
+    partial_ = follows_ = false;
     bool keep = out.builtBy != 0 && out.builtBy == lastBuild_ && !changed;
     // Frames that change something one after another (a match playing, a relayout a frame) keep nothing of one
     // another: while they go on, what each object drew is not noted. The first still frame notes it again.
@@ -1198,6 +1204,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     changesAtBuild_ = Object::Changes();
     shiftedAtBuild_ = shifted;
     partial_ = outerPartial;
+    follows_ = outerFollows;
     return true;
   }
 
@@ -1243,6 +1250,9 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
         canvas = c;
       }
     if (!canvas) return false;
+    // What follows other objects' rectangles (a cover about a cut-out) must be looked at after any shift.
+    for (Object* c : drawnCanvases_)
+      if (const Parts* cp = Scratch(*c); cp && cp->drawn.follows) return false;
     // Down the objects a shift reached, while each would keep all but the one child that leads on.
     std::vector<Link>& way = way_;
     way.clear();
@@ -1273,11 +1283,12 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     if (from < 0 || to > static_cast<int64_t>(held) || !out.CanKeep(0, from)) return false;
     const bool whole = d.whole, leftOut = LeavesOut(*o, d);
     out.Keep(0, static_cast<size_t>(from));
-    bool outer = partial_;
-    partial_ = false;
+    bool outer = partial_, outerFollows = follows_;
+    partial_ = follows_ = false;
     const bool keeps = DrawObject(*o, d.in, d.inUnit, carry, out, d.inEntry);
-    const bool partial = partial_;
+    const bool partial = partial_, follows = follows_;
     partial_ = outer;
+    follows_ = outerFollows;
     // It stands where its parent's record has it, in the frame of the build that drew its parent anew.
     const bool drew = d.build == build_ && d.from == from;
     const int64_t end = d.to;
@@ -1299,7 +1310,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     if (delta != 0) MoveAfter(way, canvas, delta);
     // What the objects on the way hold of it tells whether they may be kept whole: a drawing that keeps otherwise,
     // or leaves out otherwise, leaves them wrong, and the next build draws everything anew.
-    if (!drew || keeps != whole || partial != leftOut) out.builtBy = 0;
+    if (!drew || keeps != whole || partial != leftOut || follows) out.builtBy = 0;
     return true;
   }
 
@@ -1398,7 +1409,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     if (known && d.keeps && (!d.searchedBelow || still_) && d.shiftedBelow <= shiftedAtBuild_ && d.unit == unit &&
         d.sx == s.frame.sx && d.sy == s.frame.sy && d.alpha == s.alpha &&
         (searched ? d.searched && d.childFrom == from && d.childTo == to : !d.searched && (unit || inside || still_)) &&
-        (!masks || unit || inside) && oldFrom >= 0 && out.CanKeep(oldFrom, oldTo)) {
+        (!masks || unit || inside) && oldFrom >= 0 && out.CanKeep(oldFrom, oldTo) &&
+        (!d.follows || still_ || RedrawnInPlace(p, d, px, s, oldFrom, oldTo, out))) {
       Vec2 moved{px.x - d.at.x, px.y - d.at.y};
       bool wraps = d.wrapped || moved.x != 0 || moved.y != 0;
       size_t at;
@@ -1415,6 +1427,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       d.to = static_cast<uint32_t>(out.Cursor());
       d.wrapped = wraps;
       partial_ = partial_ || d.searchedBelow || (searched && (from != 0 || to != o.ChildCount()));
+      follows_ = follows_ || d.follows;
       return d.whole;
     }
     if (known && searched && KeepsStayingChildren(o, d, s, unit, masks, from, to, oldFrom, oldTo, px, out))
@@ -1427,8 +1440,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
         d.unit && d.sx == s.frame.sx && d.sy == s.frame.sy && d.alpha == s.alpha)
       return DrawNoted(d, px, out);
     d.kids.clear();  // noted again where its children are drawn in turn
-    bool outer = partial_;
-    partial_ = false;
+    bool outer = partial_, outerFollows = follows_;
+    partial_ = follows_ = false;
     // The children's commands in the list being rebuilt, as they stood.
     Carry below{known ? d.visited : 0, known ? oldFrom + (d.wrapped ? 1 : 0) - d.visitedFrom : 0};
     // Drawn anew for what moved below it (the rows of a list it holds, scrolled) where it stands as it drew, at the
@@ -1447,7 +1460,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     uint32_t start = static_cast<uint32_t>(out.Cursor());
     if (wrap) out.PushOffset({0, 0});
     uint32_t at = static_cast<uint32_t>(out.Cursor());
-    bool keeps = true;
+    bool keeps = true, ownFollows = false;
+    int drew = 0;
     if (ownKept) start = at = static_cast<uint32_t>(out.Keep(oldFrom, oldFrom + d.own));
     for (size_t gi = 0, gn = ownKept ? 0 : p.graphics.size(); gi < gn; ++gi) {
       Graphic* g = p.graphics[gi];
@@ -1466,9 +1480,12 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       if (across) out.PushClip(s.clip);
       // Asked once it drew: a picture is kept by what it holds, from the build that drew it first.
       keeps = keeps && recording_ && g->Retained() && !across;
+      ownFollows = ownFollows || g->Follows();
+      ++drew;
     }
     uint32_t own = static_cast<uint32_t>(out.Cursor()) - at;
-    bool ownKeeps = keeps;
+    // What follows other objects is kept only where it is looked at again.
+    bool ownKeeps = keeps && !ownFollows;
     if (masks) {
       Rect clipped = px;
       if (!unit && s.hasClip && !Intersect(s.clip, px, clipped)) {
@@ -1496,6 +1513,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     // children are entries drawn whole, which the search finds again.
     bool searchedBelow = partial_ || (!inside && !searched);
     partial_ = outer || searchedBelow || (searched && (from != 0 || to != o.ChildCount()));
+    const bool follows = follows_ || ownFollows;
+    follows_ = outerFollows || follows;
     if (!recording_) return false;
     d.build = d.visited = build_;
     d.from = start;
@@ -1517,10 +1536,26 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     d.ownKeeps = ownKeeps;
     d.masked = masks;
     d.whole = keeps;
+    d.follows = follows;
+    d.redraws = ownFollows && drew == 1 && !masks && !wrap && out.Cursor() == at + own;
     d.hasNoted = false;
-    if (entry && keeps && unit && !searched && !searchedBelow && !masks)
+    if (entry && keeps && unit && !searched && !searchedBelow && !masks && !follows)
       Note(d, at, out.Cursor() - (wrap ? 1 : 0), out);
     return d.whole;
+  }
+
+  /// Whether an object whose one graphic drew all its commands, following other objects' rectangles, brought the
+  /// commands it drew last up to date where they stand (`Graphic::Redraw`), at the place it drew them: then they are
+  /// kept as they stand now, written as drawing anew writes them.
+  [[gnu::noinline]] bool RedrawnInPlace(const Parts& p, const Parts::Drawn& d, const Rect& px, const WalkState& s,
+                                        int64_t oldFrom, int64_t oldTo, DrawList& out) {
+    if (!d.redraws || d.wrapped || px.x != d.at.x || px.y != d.at.y) return false;
+    for (Graphic* g : p.graphics)
+      if (g->ActiveAndEnabled()) {
+        const DrawContext ctx{out, px, s.frame.sx, s.alpha};
+        return g->Follows() && g->Redraw(out.Old(oldFrom, oldTo), ctx);
+      }
+    return false;
   }
 
   /// An entry notes no more commands than this aside: a card or a row, not a page.
@@ -1559,6 +1594,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     d.own = d.to - d.from;
     d.ownKeeps = false;
     d.wrapped = false;
+    d.follows = d.redraws = false;
     d.at = {px.x, px.y};
     return d.whole;
   }
@@ -1585,23 +1621,26 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     kids.resize(n + 1);
     d.kidClip = s.clip;
     d.kidHasClip = s.hasClip;
-    bool keeps = true, outer = partial_;
+    bool keeps = true, outer = partial_, follows = follows_;
     for (size_t i = 0; i < n; ++i) {
       kids[i].at = static_cast<uint32_t>(out.Cursor()) - start;
       DrawKid(o.Child(i), s, below, out, kids[i]);
       keeps = keeps && kids[i].keeps;
       outer = outer || kids[i].partial;
+      follows = follows || kids[i].follows;
     }
-    kids[n] = {static_cast<uint32_t>(out.Cursor()) - start, {}, true, false, false, false};
+    kids[n] = {static_cast<uint32_t>(out.Cursor()) - start, {}, true, false, false, false, false};
     partial_ = outer;
+    follows_ = follows;
     return keeps;
   }
 
   /// Draws a child of an object that notes what its children drew, into its note.
   void DrawKid(Object& c, const WalkState& s, Carry below, DrawList& out, Parts::Drawn::Kid& kid) {
-    partial_ = false;
+    partial_ = follows_ = false;
     kid.keeps = DrawObject(c, s, false, below, out);
     kid.partial = partial_;
+    kid.follows = follows_;
     const Parts* cp = Known(c);
     kid.plain = cp && !cp->fit && c.transform().scale.x == 1 && c.transform().scale.y == 1;
     kid.bounds = kid.plain ? s.frame.Apply(c.LaidOutBounds(), viewport_.y) : Rect{};
@@ -1657,7 +1696,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
                                                        in.clip.w == d.kidClip.w && in.clip.h == d.kidClip.h));
     auto keepable = [&](size_t i) {
       const Parts::Drawn::Kid& k = kids[i];
-      if (!k.keeps || ShiftedSinceBuild(o.Child(i))) return false;
+      if (!k.keeps || ShiftedSinceBuild(o.Child(i)) || (k.follows && !still_)) return false;
       // What lay wholly in the clip, or wholly outside it, and still does, draws as it drew.
       return sameClip || (k.plain && ((!k.partial && (!in.hasClip || Within(k.bounds, in.clip))) ||
                                       (k.out && Outside(k.bounds, in))));
@@ -1666,7 +1705,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     const uint32_t start = static_cast<uint32_t>(out.Keep(oldFrom, was + d.own)), base = start + wrapOff;
     if (d.wrapped) out.SetOffset(start, moved);
     const Carry below{d.visited, was - d.visitedFrom};
-    bool keeps = d.ownKeeps, partial = false, outer = partial_;
+    bool keeps = d.ownKeeps, partial = false, outer = partial_, follows = false, outerFollows = follows_;
     for (size_t i = 0; i < n;) {
       if (!keepable(i)) {
         Drop(out, was + kids[i].at);
@@ -1674,6 +1713,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
         DrawKid(o.Child(i), in, below, out, kids[i]);
         keeps = keeps && kids[i].keeps;
         partial = partial || kids[i].partial;
+        follows = follows || kids[i].follows;
         ++i;
         continue;
       }
@@ -1686,6 +1726,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       for (size_t k = i; k < j; ++k) {
         keeps = keeps && kids[k].keeps;
         partial = partial || kids[k].partial;
+        follows = follows || kids[k].follows;
         kids[k].at = static_cast<uint32_t>(was + kids[k].at + delta - static_cast<int64_t>(base));
       }
       i = j;
@@ -1701,7 +1742,9 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     d.to = static_cast<uint32_t>(out.Cursor());
     d.keeps = d.whole = keeps;
     d.searchedBelow = partial || !inside;
+    d.follows = follows;
     partial_ = outer || d.searchedBelow;
+    follows_ = outerFollows || follows;
     return true;
   }
   /// As `DrawChildren`, noting where each child's commands begin.
@@ -1729,7 +1772,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     size_t stayFrom = std::max<size_t>(from, d.childFrom), stayTo = std::min<size_t>(to, d.childTo);
     // A backdrop across the column is drawn at the window's edge, which the offset would move.
     // Something below drawn anew since (`NoteRedrawn`) is not in the runs as they stand.
-    if (!d.keeps || (d.searchedBelow && !still_) || !d.searched || !d.wrapped || masks || s.columnClip ||
+    if (!d.keeps || ((d.searchedBelow || d.follows) && !still_) || !d.searched || !d.wrapped || masks || s.columnClip ||
         d.shiftedBelow > shiftedAtBuild_ || d.unit != unit || d.sx != s.frame.sx || d.sy != s.frame.sy ||
         d.alpha != s.alpha || stayFrom >= stayTo || oldFrom < 0 || d.childAt.size() != d.childTo - d.childFrom + 1 ||
         !out.CanKeep(oldFrom, oldTo))
@@ -1739,6 +1782,12 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     // The offset and the object's own commands.
     int64_t was = oldFrom + 1;
     size_t stayAt = was + at[stayFrom - d.childFrom], stayEnd = was + at[stayTo - d.childFrom];
+    // The room skipped at the head of the children that stay (left by those that went before them) is taken by
+    // those that enter before them rather than kept ahead of them: else they would widen the list, and the
+    // commands after it would move back and up again.
+    if (from < stayFrom)
+      while (stayAt < stayEnd && out.Old(stayAt, stayAt + 1)[0].kind == DrawCmd::Kind::Skip)
+        stayAt = std::min<size_t>(stayEnd, stayAt + out.Old(stayAt, stayAt + 1)[0].skip);
     uint32_t start = static_cast<uint32_t>(out.Keep(oldFrom, was + d.own)), base = start + 1;
     out.SetOffset(start, moved);
     // A child that enters is drawn where it stood when the object was drawn anew: the offset puts it in place.
@@ -1747,8 +1796,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     back.frame.ty += moved.y;
     back.clip.x -= moved.x;
     back.clip.y -= moved.y;
-    bool keeps = true, outer = partial_;
-    partial_ = false;
+    bool keeps = true, outer = partial_, outerFollows = follows_;
+    partial_ = follows_ = false;
     auto enter = [&](size_t i) { keeps = DrawObject(o.Child(i), back, true, Carry{0, 0}, out, true) && keeps; };
     // The entries of the children that stay move to their new places first; those of the children that enter
     // are written as they are drawn, and the staying ones rebased once their run is kept.
@@ -1783,7 +1832,9 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     d.childFrom = static_cast<uint32_t>(from);
     d.childTo = static_cast<uint32_t>(to);
     d.searchedBelow = d.searchedBelow || partial_;
+    d.follows = d.follows || follows_;
     partial_ = outer || d.searchedBelow || from != 0 || to != o.ChildCount();
+    follows_ = outerFollows || d.follows;
     d.whole = keeps;
     return true;
   }
@@ -2052,6 +2103,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   bool still_ = false;           // nothing was shifted since the last build
   bool keeping_ = false;         // the list being built holds the last build's commands
   bool partial_ = false;         // what was drawn of the object being drawn holds a search that left children out
+  bool follows_ = false;         // what was drawn of the object being drawn follows other objects' rectangles
 };
 
 void NoteRedrawn(Object& o) {
