@@ -324,7 +324,7 @@ TEST_F(TeamBrandingSystemTest, ANewWorkingColourOnlyRecoloursTheGridAndThePrevie
   Scene& scene = rt->AddScene("S");
   scene.Activate();
   sys->ResetBranding();
-  Object& canvas = scene.Root().AddChild("Canvas");
+  Object& canvas = scene.Root();
   canvas.Add<Canvas>();
   Object& cell = game->Library().Instantiate("EmblemInventoryCell", canvas);
   auto item = std::make_shared<model::EmblemInventoryItem>();
@@ -337,6 +337,8 @@ TEST_F(TeamBrandingSystemTest, ANewWorkingColourOnlyRecoloursTheGridAndThePrevie
     preview.Set(sys->_currentBranding->Value());
     Frames(1);
   };
+  Select(model::BrandingType::COLOR_AB, "Emblem_Gradient_02");
+  Select(model::BrandingType::COLOR_AB, "Emblem_Gradient_05", false);
   DrawList list;
   show();
   UiSystem::Get().BuildDrawList(list, true);
