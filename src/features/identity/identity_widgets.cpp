@@ -298,7 +298,7 @@ void TeamBrandingEditorWI::CurrentBrandingUpdated() {
   const bool free = price.hc <= 0 && price.vc <= 0;
   // The caption is written again only when it would read otherwise: a change of colour among free ones (or at the
   // same price) leaves the button as it stands.
-  const Caption caption{free, free ? 0 : price.hc, free ? 0 : price.vc};
+  const ConfirmCaption caption{free, free ? 0 : price.hc, free ? 0 : price.vc};
   if (shownCaption_ == caption) return;
   shownCaption_ = caption;
   _confirmButtonLoca->SetEnabled(free);

@@ -169,12 +169,12 @@ class TeamBrandingEditorWI : public DescribedWidget {
 
  private:
   /// What the confirm button's caption says: free, or the price in hard and soft currency.
-  struct Caption {
+  struct ConfirmCaption {
     bool free = true;
     int32_t hc = 0, vc = 0;
-    friend bool operator==(const Caption&, const Caption&) = default;
+    friend bool operator==(const ConfirmCaption&, const ConfirmCaption&) = default;
   };
-  std::optional<Caption> shownCaption_;
+  std::optional<ConfirmCaption> shownCaption_;
 };
 
 /// A team handed on as a descriptor: the `Team` record itself, not a copy, its `source` set to the screen that
