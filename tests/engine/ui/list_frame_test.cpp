@@ -726,10 +726,12 @@ constexpr const char* kScreenScene = R"(
           image: {}
 )";
 
-class KeptScreenTest : public tolva::testing::SceneFixture {
+/// A screen scrolled a step at a time, its kept list built each frame.
+class ScrolledScreenTest : public tolva::testing::SceneFixture {
  protected:
-  void SetUp() override { Load(kScreenScene); }
-  ScrollView& view() { return Get<ScrollView>("Canvas/View"); }
+  ScrolledScreenTest(const char* scene, const char* view) : scene_(scene), view_(view) {}
+  void SetUp() override { Load(scene_); }
+  ScrollView& view() { return Get<ScrollView>(view_); }
   /// Scrolls by `dy` units `n` times, building the kept list each frame; returns the fewest objects a step looked at.
   uint64_t Steps(float dy, int n) {
     uint64_t fewest = ~uint64_t{0};
@@ -743,6 +745,15 @@ class KeptScreenTest : public tolva::testing::SceneFixture {
     return fewest;
   }
   DrawList kept;
+
+ private:
+  const char* scene_;
+  const char* view_;
+};
+
+class KeptScreenTest : public ScrolledScreenTest {
+ protected:
+  KeptScreenTest() : ScrolledScreenTest(kScreenScene, "Canvas/View") {}
 };
 
 TEST_F(KeptScreenTest, AScrollStepLooksAtThePathToWhatMovedAlone) {
@@ -831,23 +842,9 @@ constexpr const char* kWrappedScene = R"(
             - {repeat: 12, name: "Chip{=index}", size: [200, 120], image: {}}
 )";
 
-class KeptWrappedScreenTest : public tolva::testing::SceneFixture {
+class KeptWrappedScreenTest : public ScrolledScreenTest {
  protected:
-  void SetUp() override { Load(kWrappedScene); }
-  ScrollView& view() { return Get<ScrollView>("Main/SafeArea/Screen/View"); }
-  /// Scrolls by `dy` units `n` times, building the kept list each frame; returns the fewest objects a step looked at.
-  uint64_t Steps(float dy, int n) {
-    uint64_t fewest = ~uint64_t{0};
-    for (int i = 0; i < n; ++i) {
-      view().SetOffset({0, std::clamp(view().Offset().y + dy, 0.f, view().MaxOffset().y)});
-      Frame();
-      uint64_t visited = UiSystem::Get().VisitedCount();
-      UiSystem::Get().BuildDrawList(kept, true);
-      fewest = std::min(fewest, UiSystem::Get().VisitedCount() - visited);
-    }
-    return fewest;
-  }
-  DrawList kept;
+  KeptWrappedScreenTest() : ScrolledScreenTest(kWrappedScene, "Main/SafeArea/Screen/View") {}
 };
 
 // A card as the screens make them: a column that fits its content, as wide as its widest child (the title),
