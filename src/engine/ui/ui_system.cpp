@@ -198,12 +198,10 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     work.clear();
     bool counted = false;
     for (auto [o, what] : changed) {
-      // A text that keeps its line is placed again alone.
-      if (what == kLayoutContent)
-        if (Object* canvas = CanvasAbove(*o); canvas && LayOutContent(*o, *canvas)) continue;
       Object* canvas = LaidOutCanvas(*o);
       if (!canvas) continue;
-      if (what == Object::kLayoutMoved && PlacedAsNow(*o)) continue;  // scale or rotation: drawing only
+      if (what == kLayoutContent && LayOutContent(*o, *canvas)) continue;  // a text that keeps its line, alone
+      if (what == Object::kLayoutMoved && PlacedAsNow(*o)) continue;       // scale or rotation: drawing only
       if ((what & kLayoutContent) && !counted) {
         Object::NoteChange();  // it reaches beyond the object: nothing drawn before is kept
         counted = true;
@@ -278,19 +276,6 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     ExtendBounds(o, canvas);
     NoteRedrawn(o);
     return true;
-  }
-
-  /// As `LaidOutCanvas`, without noting it for the pass: the outermost enabled canvas above the object or itself, in a
-  /// loaded scene.
-  Object* CanvasAbove(Object& o) {
-    Object *top = &o, *canvas = nullptr;
-    for (Object* a = &o; a; a = a->Parent()) {
-      top = a;
-      if (Canvas* c = PartsOf(*a).canvas; c && c->ActiveAndEnabled()) canvas = a;
-    }
-    for (auto& scene : Runtime::Current().Scenes())
-      if (&scene->Root() == top) return canvas;
-    return nullptr;
   }
 
   /// The canvas `o` is laid out under; null when nothing lays it out. For each object asked about, and the
