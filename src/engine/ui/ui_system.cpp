@@ -506,6 +506,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     uint64_t stackedAt = 0;
     size_t stackedCount = 0;
     bool stacked = false;
+    bool lined = false;  // and whether they stand side by side in lines (a grid's rows), as `SameLine` tells
     // Where the last search found the children in the clip to begin and end: a scroll step moves them by a row
     // or none, so the next search starts there.
     size_t inClipFrom = 0, inClipTo = 0;
@@ -1076,7 +1077,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       // Only a layout pass moves children against one another: a translation moves them all alike.
       p.stackedAt = pass_;
       p.stackedCount = n;
-      p.stacked = Stacked(o);
+      p.stacked = Stacked(o, p.lined);
     }
     if (!p.stacked) return {0, n};
     if (searched) *searched = true;
@@ -1129,8 +1130,10 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   }
 
   /// Whether every child is shown, laid out and drawn in its parent's frame, and each child's extent lies no
-  /// higher than the one before it, at both its top and its bottom.
-  bool Stacked(const Object& o) {
+  /// higher than the one before it, at both its top and its bottom. `lined`: whether the first two stand side by
+  /// side, as a grid's cards do in a row.
+  bool Stacked(const Object& o, bool& lined) {
+    lined = false;
     if (o.InMap()) return false;  // what moves there is not laid out again
     const Rect* before = nullptr;
     for (auto& c : o.Children()) {
@@ -1141,6 +1144,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       if (before && (b.y > before->y || b.Top() > before->Top())) return false;
       before = &b;
     }
+    lined = o.ChildCount() >= 2 && SameLine(o.Child(0).LaidOutBounds(), o.Child(1).LaidOutBounds());
     return true;
   }
 
@@ -1772,8 +1776,16 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   /// each drawn and noted notes its own.
   bool DrawEntries(Object& o, const WalkState& s, size_t lo, size_t hi, Carry below, size_t heldFrom, size_t heldTo,
                    size_t first, uint32_t base, DrawList& out) {
-    Parts::Drawn& d = PartsOf(o).drawn;
+    Parts& p = PartsOf(o);
+    Parts::Drawn& d = p.drawn;
     bool keeps = true;
+    if (!p.lined) {  // a list's rows, one to a line
+      for (size_t i = lo; i < hi; ++i) {
+        d.childAt[i - first] = static_cast<uint32_t>(out.Cursor()) - base;
+        keeps = DrawObject(o.Child(i), s, true, below, out, true) && keeps;
+      }
+      return keeps;
+    }
     const bool lines = keeping_ && recording_;
     for (size_t i = lo; i < hi;) {
       if (lines && DrawsNotedLine(o, d, i, hi, heldFrom, heldTo, s, first, base, out)) continue;
@@ -1899,16 +1911,19 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     // The entries of the children that stay move to their new places first; those of the children that enter
     // are written as they are drawn, and the staying ones rebased once their run is kept.
     size_t before = stayFrom - from, stay = stayTo - stayFrom;
-    std::copy(at.begin() + (stayFrom - d.childFrom), at.begin() + (stayTo - d.childFrom), at.begin());
+    // (A grid keeps some hundred entries in view: what stays in place is not copied onto itself.)
+    if (stayFrom != d.childFrom)
+      std::copy(at.begin() + (stayFrom - d.childFrom), at.begin() + (stayTo - d.childFrom), at.begin());
     at.resize(std::max(at.size(), to - from + 1));
-    std::copy_backward(at.begin(), at.begin() + stay, at.begin() + before + stay);
+    if (before != 0) std::copy_backward(at.begin(), at.begin() + stay, at.begin() + before + stay);
     Drop(out, stayAt);
     keeps = DrawEntries(o, back, from, stayFrom, Carry{0, 0}, 0, 0, from, base, out);
     size_t cursor = out.Cursor();
     size_t kept = out.Keep(stayAt, stayEnd);
-    int64_t delta = static_cast<int64_t>(kept) - static_cast<int64_t>(stayAt);
-    for (size_t k = before; k < before + stay; ++k)
-      at[k] = static_cast<uint32_t>(static_cast<int64_t>(at[k]) + was + delta - base);
+    const int64_t rebase = static_cast<int64_t>(kept) - static_cast<int64_t>(stayAt) + was - base;
+    if (rebase != 0)
+      for (size_t k = before; k < before + stay; ++k)
+        at[k] = static_cast<uint32_t>(static_cast<int64_t>(at[k]) + rebase);
     at[before] = static_cast<uint32_t>(cursor) - base;
     Drop(out, oldTo);
     keeps = DrawEntries(o, back, stayTo, to, Carry{0, 0}, 0, 0, from, base, out) && keeps;
