@@ -211,6 +211,7 @@ Tween TweenSystem::Make(const Entity* owner, std::unique_ptr<detail::TweenDriver
   r->duration = std::max(duration, 0.f);
   byId_[r->id] = r.get();
   records_.push_back(std::move(r));
+  rt_.WakeStage(this);
   return Tween(this, life_, records_.back()->id);
 }
 
@@ -242,7 +243,11 @@ Tween TweenSystem::Every(const Entity* owner, float interval, std::function<void
 
 detail::TweenRecord* TweenSystem::Find(uint64_t id) const {
   auto it = byId_.find(id);
-  return it == byId_.end() ? nullptr : it->second;
+  if (it == byId_.end()) return nullptr;
+  // A kept tween that ended goes with its owner, at once, though a system with nothing running drops its record
+  // only at its next step.
+  Record* r = it->second;
+  return r->kept && r->dead && r->OwnerGone() ? nullptr : r;
 }
 
 void TweenSystem::Wake(const Record& r) {
@@ -270,6 +275,12 @@ void TweenSystem::Run(float dt) {
   }
   walking_ = false;
   Compact();
+  // Nothing left to step (kept tweens that ended wait for a restart): no frame runs this stage until a tween is
+  // made or restarted, and the real time starts afresh then.
+  if (std::none_of(records_.begin(), records_.end(), [](auto& r) { return r && !r->dead; })) {
+    rt_.SleepStage(this);
+    lastReal_ = -1;
+  }
 }
 
 void TweenSystem::Step(Record& r, float dt, float realDt) {
@@ -414,6 +425,7 @@ bool Tween::Restart() const {
   sys_->Finish(*r, false);  // a run under way ends as a kill would end it: its awaiters go on
   Rewind(*r);
   r->done.reset();
+  sys_->rt_.WakeStage(sys_);
   if (!r->Animates()) sys_->Wake(*r);
   return true;
 }
