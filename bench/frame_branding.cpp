@@ -90,7 +90,8 @@ void Branding(benchmark::State& state) {
   Object* grid = scene.rt->FindScene("Branding")->Root().Find("Main/SafeArea/Editor/Frame/Panel/Pages/Emblem");
   if (!grid || !grid->Find("Content/Grid/Emblem_01")) state.SkipWithError("the emblem grid is not filled");
   scene.Recolour(list);
-  uint64_t before = bench::Allocations();
+  uint64_t before = bench::Allocations(), visited = UiSystem::Get().VisitedCount(),
+           arranged = UiSystem::Get().ArrangedCount();
   for (auto _ : state) {
     scene.Recolour(list);
     benchmark::DoNotOptimize(list.Size());
@@ -98,6 +99,10 @@ void Branding(benchmark::State& state) {
   state.counters["allocs"] =
       benchmark::Counter(static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
   state.counters["commands"] = static_cast<double>(list.Size());
+  state.counters["visited"] = benchmark::Counter(static_cast<double>(UiSystem::Get().VisitedCount() - visited),
+                                                 benchmark::Counter::kAvgIterations);
+  state.counters["arranged"] = benchmark::Counter(static_cast<double>(UiSystem::Get().ArrangedCount() - arranged),
+                                                  benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(Branding)->Name("frame/branding")->Unit(benchmark::kMicrosecond);
 

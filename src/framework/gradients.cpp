@@ -45,16 +45,8 @@ void PaletteEffect::SetVerticesDirty() {
   if (!image) return;
   std::array<std::string_view, 3> rows{};
   size_t count = ActiveAndEnabled() ? Rows(rows) : 0;
-  const bool greyed = count > 0 && greyedOut;
-  // The rows are written into the image's own, so that a colour change allocates nothing; an image that draws as
-  // it did is left as it was.
-  bool same = image->palette.size() == count && image->greyed == greyed;
-  for (size_t i = 0; same && i < count; ++i) same = image->palette[i] == rows[i];
-  if (same) return;
-  image->palette.resize(count);
-  for (size_t i = 0; i < count; ++i) image->palette[i].assign(rows[i]);
-  image->greyed = greyed;
-  object().MarkDrawDirty();
+  // An image that draws as it did is left as it was; one in new rows of the same art keeps what it drew.
+  image->SetPalette(std::span<const std::string_view>(rows.data(), count), count > 0 && greyedOut);
 }
 
 size_t PalettedImage::Rows(std::array<std::string_view, 3>& rows) const {

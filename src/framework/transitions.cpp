@@ -107,6 +107,7 @@ void UITransitionController::RecalculateTargetState() {
 void UITransitionController::CancelCurrentTween() {
   current_.Kill();
   current_ = Tween();
+  done_ = nullptr;  // a transition that does not complete tells no one
 }
 
 void UITransitionController::JumpToTargetState() {
@@ -121,43 +122,66 @@ void UITransitionController::JumpToTargetState() {
 
 namespace {
 Tween& EaseBy(Tween& t, const Curve& c) { return c.Empty() ? t : t.Ease(c); }
+bool SameState(const UITransitionState& a, const UITransitionState& b) {
+  return a.Gradient == b.Gradient && a.Scale == b.Scale && a.ContentAlpha == b.ContentAlpha &&
+         a.Position == b.Position && a.Tint == b.Tint;
+}
 }  // namespace
+
+bool UITransitionController::Built::Fits(const UITransitionModifier& m, bool toward, const UITransitionState& to,
+                                         const std::vector<Graphic*>& tinted, const Object* scaled,
+                                         const CanvasGroup* faded, const Object* moved) const {
+  return modifier == &m && in == toward && SameState(target, to) && tints == tinted && scale == scaled &&
+         alpha == faded && position == moved;
+}
 
 void UITransitionController::TweenToTargetState(const UITransitionModifier& m, bool in, std::function<void()> done) {
   CancelCurrentTween();
-  auto& tw = TweenSystem::Get();
-  Tween seq = tw.Sequence(this);
   if (auto* g = _gradientTarget.get()) g->ChangeGradient(target_.Gradient, false);
   auto animated = [&](const TransitionTiming& t) { return in ? t.hasIn : t.hasOut; };
   auto seconds = [&](const TransitionTiming& t) { return in ? t.inSeconds : t.outSeconds; };
   auto curve = [&](const TransitionTiming& t) -> const Curve& { return in ? t.inCurve : t.outCurve; };
-  auto place = [&](const TransitionTiming& timing, Tween t) { seq.Insert(0, EaseBy(t, curve(timing))); };
+  // What moves, and what is set at once.
+  Object* scaled = _scaleTarget.get();
+  CanvasGroup* faded = _alphaTarget.get();
+  Object* moved = _positionTarget.get();
+  if (!(scaled && animated(m.ScaleTiming))) scaled = nullptr, SetScale(target_.Scale);
+  if (!(faded && animated(m.AlphaTiming))) faded = nullptr, SetAlpha(target_.ContentAlpha);
+  if (!(moved && animated(m.PositionTiming))) moved = nullptr, SetPosition(target_.Position);
+  tinted_.clear();
+  for (auto& h : _tintTargets)
+    if (Graphic* g = h.get()) {
+      if (animated(m.TintTiming))
+        tinted_.push_back(g);
+      else
+        SetTint(*g, target_.Tint);
+    }
+  done_ = std::move(done);
 
-  if (Object* o = _scaleTarget.get(); o && animated(m.ScaleTiming))
+  // A transition to a state it has moved to before, on the same targets, is played again as it was built: its
+  // tweens read their start values anew.
+  for (Built& b : built_)
+    if (b.Fits(m, in, target_, tinted_, scaled, faded, moved) && b.sequence.Restart()) {
+      current_ = b.sequence;
+      return;
+    }
+
+  auto& tw = TweenSystem::Get();
+  Tween seq = tw.Sequence(this);
+  auto place = [&](const TransitionTiming& timing, Tween t) { seq.Insert(0, EaseBy(t, curve(timing))); };
+  if (Object* o = scaled)
     place(m.ScaleTiming, tw.To<float>(
                              this, [o] { return o->transform().scale.x; }, [this](float s) { SetScale(s); },
                              target_.Scale, seconds(m.ScaleTiming)));
-  else
-    SetScale(target_.Scale);
-  if (CanvasGroup* g = _alphaTarget.get(); g && animated(m.AlphaTiming))
+  if (CanvasGroup* g = faded)
     place(m.AlphaTiming, tw.To<float>(
                              this, [g] { return g->alpha; }, [this](float a) { SetAlpha(a); }, target_.ContentAlpha,
                              seconds(m.AlphaTiming)));
-  else
-    SetAlpha(target_.ContentAlpha);
-  if (Object* o = _positionTarget.get(); o && animated(m.PositionTiming))
+  if (Object* o = moved)
     place(m.PositionTiming, tw.To<Vec2>(
                                 this, [o] { return Vec2{o->transform().position.x, o->transform().position.y}; },
                                 [this](Vec2 p) { SetPosition(p); }, target_.Position, seconds(m.PositionTiming)));
-  else
-    SetPosition(target_.Position);
-  for (auto& h : _tintTargets) {
-    Graphic* g = h.get();
-    if (!g) continue;
-    if (!animated(m.TintTiming)) {
-      SetTint(*g, target_.Tint);
-      continue;
-    }
+  for (Graphic* g : tinted_) {
     Handle<Graphic> gh(g);
     place(m.TintTiming, tw.To<Color>(
                             this, [gh] { return gh ? gh->color : Color{}; },
@@ -166,7 +190,18 @@ void UITransitionController::TweenToTargetState(const UITransitionModifier& m, b
                             },
                             target_.Tint, seconds(m.TintTiming)));
   }
-  if (done) seq.OnComplete(std::move(done));
+  seq.OnComplete([this] {
+    std::function<void()> done = std::move(done_);
+    done_ = nullptr;
+    if (done) done();
+  });
+  // The few transitions a controller makes (a modal's in and out, a button's pressed and released) are kept; past
+  // that the oldest goes.
+  if (built_.size() >= kKeptTransitions) {
+    built_.front().sequence.Keep(false);
+    built_.erase(built_.begin());
+  }
+  built_.push_back({&m, in, target_, tinted_, scaled, faded, moved, seq.Keep()});
   current_ = seq;
 }
 

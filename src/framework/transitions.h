@@ -105,9 +105,29 @@ class UITransitionController : public Component {
   void SetPosition(Vec2 p);
   void SetTint(Graphic& g, Color c);
 
+  /// A transition built once and kept: the modifier it was for, its direction, the state it moves to and what it
+  /// moves.
+  struct Built {
+    const UITransitionModifier* modifier = nullptr;
+    bool in = false;
+    UITransitionState target;
+    std::vector<Graphic*> tints;
+    const Object* scale = nullptr;
+    const CanvasGroup* alpha = nullptr;
+    const Object* position = nullptr;
+    Tween sequence;
+    bool Fits(const UITransitionModifier& m, bool toward, const UITransitionState& to,
+              const std::vector<Graphic*>& tinted, const Object* scaled, const CanvasGroup* faded,
+              const Object* moved) const;
+  };
+  static constexpr size_t kKeptTransitions = 4;
+
   UITransitionState target_;
   std::vector<Handle<UITransitionModifier>> active_;
   Tween current_;
+  std::function<void()> done_;  // what the transition under way runs when it completes
+  std::vector<Built> built_;
+  std::vector<Graphic*> tinted_;  // the tints the transition being started moves
 };
 
 /// Enables a canvas's hit testing while the component is enabled; a disabled tester lets taps through.

@@ -5,6 +5,7 @@
 
 #include "engine/services/format.h"
 
+#include "model/staff_skip.h"
 #include "model/team.h"
 
 namespace tolva::model {
@@ -23,16 +24,20 @@ float Staff::GetProgressToCollection(Ticks serverTime) const {
 }
 
 Ptr<Price> Staff::GetTimerSkipPrice(Ticks serverTime, const Team& team) const {
+  auto price = std::make_shared<Price>();
+  price->hc = TimerSkipHc(*this, serverTime, team);
+  return price;
+}
+
+int32_t TimerSkipHc(const Staff& staff, Ticks serverTime, const Team& team) {
   // Single precision, in this order; a finished cooldown gives a negative share, priced unchanged.
-  float a = GetProgressToCollection(serverTime);
+  float a = staff.GetProgressToCollection(serverTime);
   float wave = static_cast<float>(std::sin(static_cast<double>(a * 6.28f)));
   float power = static_cast<float>(
-      std::pow(static_cast<double>(acceleratePriceBase), static_cast<double>(team.staffAccelerationCount)));
-  float cost = std::ceil((a + wave * 0.1f) * (acceleratePriceStart + power));
-  auto price = std::make_shared<Price>();
+      std::pow(static_cast<double>(staff.acceleratePriceBase), static_cast<double>(team.staffAccelerationCount)));
+  float cost = std::ceil((a + wave * 0.1f) * (staff.acceleratePriceStart + power));
   // A cooldown of 0 makes the share infinite or NaN, which has no price.
-  price->hc = std::isfinite(cost) && std::fabs(cost) < 2e9f ? static_cast<int32_t>(cost) : 0;
-  return price;
+  return std::isfinite(cost) && std::fabs(cost) < 2e9f ? static_cast<int32_t>(cost) : 0;
 }
 
 int64_t Staff::MaxCurrencyGain() const {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/anim/tween.h"
 #include "engine/core/log.h"
 #include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
@@ -112,6 +113,52 @@ TEST_F(KitTest, ControllerTweensInAndOutByTheChangedModifier) {
 
   c.RemoveMod(&pressed);  // no out-animation: back at once
   EXPECT_FLOAT_EQ(o.transform().scale.x, 1);
+}
+
+// A modal's look shown, hidden and shown again plays the transitions it built the first time: nothing is built for
+// a transition made before, each starts from where its element stands, each completion runs its own caller's
+// callback once, and one cut short by the next runs none.
+TEST_F(KitTest, AControllerPlaysATransitionItMadeBeforeAgainAsBuilt) {
+  auto& rest = Asset<UITransitionModifier>("Rest");
+  rest.HasContentAlpha = true;
+  rest.ContentAlpha = 0;
+  auto& shown = Asset<UITransitionModifier>("Shown");
+  shown.HasContentAlpha = shown.HasScale = true;
+  shown.ContentAlpha = 1;
+  shown.Scale = 1;
+  for (TransitionTiming* t : {&shown.AlphaTiming, &shown.ScaleTiming}) t->hasIn = t->hasOut = true;
+  shown.AlphaTiming.inSeconds = shown.AlphaTiming.outSeconds = 0.2f;
+  Object& o = Make("Modal");
+  auto& group = o.Add<CanvasGroup>();
+  auto& c = o.Add<UITransitionController>();
+  c._defaultModifier = Handle<UITransitionModifier>(&rest);
+  c._alphaTarget = Handle<CanvasGroup>(&group);
+  c._scaleTarget = Handle<Object>(&o);
+  o.SetActive(true);
+  auto made = [] { return TweenSystem::Get().Sequence().Id(); };  // ids count every tween made
+
+  std::vector<std::string> heard;
+  uint64_t before = made();
+  c.AddMod(&shown, [&] { heard.push_back("in 1"); });
+  Advance(0.5);
+  c.RemoveMod(&shown, [&] { heard.push_back("out 1"); });
+  Advance(0.5);
+  const uint64_t firstTime = made() - before;  // the two transitions and the probe
+
+  before = made();
+  c.AddMod(&shown, [&] { heard.push_back("in 2"); });
+  Advance(0.1);
+  EXPECT_GT(group.alpha, 0.2f);
+  EXPECT_LT(group.alpha, 0.8f);
+  const float cut = group.alpha;
+  c.RemoveMod(&shown, [&] { heard.push_back("cut short"); });
+  Advance(0.05);
+  EXPECT_LT(group.alpha, cut) << "the way out starts where the way in stood";
+  c.AddMod(&shown, [&] { heard.push_back("in 3"); });
+  Advance(0.5);
+  EXPECT_FLOAT_EQ(group.alpha, 1);
+  EXPECT_EQ(made() - before, 1u) << "only the probe: the transitions were made the first time (" << firstTime << ")";
+  EXPECT_EQ(heard, (std::vector<std::string>{"in 1", "out 1", "in 3"}));
 }
 
 // ---- buttons and groups ---------------------------------------------------------------------------------------------

@@ -125,9 +125,10 @@ std::vector<DrawCmd> DrawList::Placed() const {
       default: break;
     }
     DrawCmd& d = out.emplace_back(c);
-    // As drawn now: a fill its graphic holds is read.
+    // As drawn now: a fill and palette its graphic holds are read.
     d.quad.fillAmount = c.quad.Fill();
-    d.quad.liveFill = nullptr;
+    d.quad.palette = c.quad.Palette();
+    d.quad.live = nullptr;
     d.quad.rect.x += at.x;
     d.quad.rect.y += at.y;
     d.text.origin = {d.text.origin.x + at.x, d.text.origin.y + at.y};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,12 @@ struct QuadPalette {
   bool greyed = false;
   bool Empty() const { return !rows[0] && !rows[1] && !rows[2] && !greyed; }
   friend bool operator==(const QuadPalette&, const QuadPalette&) = default;
+};
+
+/// What a quad's graphic may change in place, read by whoever draws the quad (`QuadCmd::live`).
+struct QuadLive {
+  float fill = 1;
+  QuadPalette palette;
 };
 
 enum class FillMethod : uint8_t { None, Horizontal, Vertical, Radial360 };
@@ -49,14 +56,17 @@ struct QuadCmd {
   bool fillReverse = false;
   float rotation = 0;   // degrees anticlockwise on screen, about the rect's centre
   QuadPalette palette;  // textured quads: the rows the art is recoloured in as it is drawn
-  /// The amount as the graphic that drew the quad holds it, where it may change without the list being built
-  /// again (a progress bar's image patches its commands in place): then it wins over `fillAmount`.
-  std::shared_ptr<const float> liveFill;
+  /// The fill and palette as the graphic that drew the quad holds them, where they may change without the list
+  /// being built again (a progress bar's amount, a picture's colours): then they win over `fillAmount` and
+  /// `palette`. The graphic writes them in place, so a list that holds the quad draws them as a list built anew.
+  std::shared_ptr<const QuadLive> live;
   /// What keeps the texture from being taken back while a list holds the quad (a picture's resolved sprite, which
   /// its cache keeps for as long as a command draws it); null for a texture the list need not keep.
   std::shared_ptr<const void> holds;
   /// The share of the quad filled, as drawn now.
-  float Fill() const { return liveFill ? *liveFill : fillAmount; }
+  float Fill() const { return live ? live->fill : fillAmount; }
+  /// The rows the art is recoloured in, as drawn now.
+  const QuadPalette& Palette() const { return live ? live->palette : palette; }
 };
 
 /// One line of laid-out glyphs, already shaped by the text service. A label whose text changes to one that lays out
@@ -183,6 +193,9 @@ class DrawList {
   size_t Keep(size_t from, size_t to);
   /// Keeps them moved by `d`, between a new `PushOffset` and `PopOffset`; returns where the `PushOffset` stands.
   size_t KeepMoved(size_t from, size_t to, Vec2 d);
+  /// The commands [from, to) of the list as it stood, where they stand until they are kept (`CanKeep`): a graphic
+  /// whose commands follow more than its rectangle brings them up to date there before they are kept.
+  std::span<DrawCmd> Old(size_t from, size_t to) { return {cmds_.data() + tail_ + (from - consumed_), to - from}; }
   /// Drops the commands of the list as it stood before `to` that were not kept, so that new ones take their room.
   void Drop(size_t to);
   /// Sets the offset of the `PushOffset` at `index`.

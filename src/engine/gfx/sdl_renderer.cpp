@@ -391,7 +391,8 @@ struct SdlRenderer::Impl {
   void TexturedQuad(const QuadCmd& q) {
     auto it = textures.find(q.texture);
     if (it == textures.end()) return;
-    const Tex& t = q.palette.Empty() ? it->second : Recoloured(q.texture, q.palette, it->second);
+    const QuadPalette& palette = q.Palette();
+    const Tex& t = palette.Empty() ? it->second : Recoloured(q.texture, palette, it->second);
     UseTexture(t.texture);
     const Rect& r = q.rect;
     const Rect& uv = q.uv;

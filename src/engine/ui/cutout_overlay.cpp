@@ -92,11 +92,10 @@ void HolesInPixels(const CutoutOverlay& o, const Rect& pixels, float scale, std:
 
 }  // namespace
 
-void CutoutOverlay::Draw(DrawContext& ctx) {
-  Color c = color;
+bool CutoutOverlay::Cover(const DrawContext& ctx, Color& c) const {
+  c = color;
   c.a *= ctx.alpha;
-  clear_ = c.a <= 0;
-  if (clear_) return;
+  if (c.a <= 0) return false;
   // Across a wide window the cover goes beyond the overlay's own rectangle, where the holes are placed from.
   Rect own = ctx.pixels;
   const Rect& world = object().WorldRect();
@@ -107,12 +106,35 @@ void CutoutOverlay::Draw(DrawContext& ctx) {
   CoverScratch& scratch = Scratch();
   HolesInPixels(*this, own, ctx.scale, scratch.holes);
   CoverAroundInto(ctx.pixels, scratch.holes, scratch.cover, scratch);
-  for (const Rect& r : scratch.cover) {
+  return true;
+}
+
+void CutoutOverlay::Draw(DrawContext& ctx) {
+  Color c;
+  clear_ = !Cover(ctx, c);
+  if (clear_) return;
+  for (const Rect& r : Scratch().cover) {
     QuadCmd q;
     q.rect = r;
     q.color = c;
     ctx.list.Quad(q);
   }
+}
+
+bool CutoutOverlay::Redraw(std::span<DrawCmd> cmds, const DrawContext& ctx) {
+  Color c;
+  if (clear_ || !Cover(ctx, c)) return false;
+  // The cover's rectangles as drawing anew works them out, not its old ones moved: the renderer rounds each
+  // rectangle's edges from its own place and size, so only the same figures fill the same pixels.
+  const std::vector<Rect>& cover = Scratch().cover;
+  if (cover.size() != cmds.size()) return false;
+  for (const DrawCmd& cmd : cmds)
+    if (cmd.kind != DrawCmd::Kind::Quad) return false;
+  for (size_t i = 0; i < cmds.size(); ++i) {
+    cmds[i].quad.rect = cover[i];
+    cmds[i].quad.color = c;
+  }
+  return true;
 }
 
 bool CutoutOverlay::HitsAt(Vec2 pixel, const Rect& pixels) const {

@@ -29,13 +29,19 @@ class CutoutOverlay : public Graphic {
   bool HitsAt(Vec2 pixel, const Rect& pixels) const;
   /// The holes in this object's own units (its canvas's, y up): the rectangles of the active children of `holes`.
   std::vector<Rect> Holes() const;
-  /// A clear overlay (a blocker) draws nothing, which follows nothing: it is kept while no change is marked.
-  bool Retained() const override { return clear_; }
+  /// Kept while no change is marked. A clear overlay (a blocker) draws nothing, which follows nothing; a dark one's
+  /// cover follows its holes, which a shift moves: its kept rectangles are then worked out anew in place.
+  bool Retained() const override { return true; }
+  bool Follows() const override { return !clear_; }
+  bool Redraw(std::span<DrawCmd> cmds, const DrawContext& ctx) override;
 
   /// The object whose active children are the holes; none: no hole.
   Handle<Object> holes;
 
  private:
+  /// Works out the cover drawn in `ctx` into the scratch's `cover`, in the colour `c`; false: clear, nothing drawn.
+  bool Cover(const DrawContext& ctx, Color& c) const;
+
   bool clear_ = false;
 };
 

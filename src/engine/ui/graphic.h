@@ -1,4 +1,6 @@
 #pragma once
+#include <span>
+
 #include "engine/gfx/draw_list.h"
 #include "engine/scene/object.h"
 
@@ -26,6 +28,13 @@ class Graphic : public Component {
   /// Whether what it drew may be drawn again, moved with its rectangle, while no change was marked anywhere:
   /// its commands follow its fields and its rectangle alone, and hold nothing a cache may take back.
   virtual bool Retained() const { return false; }
+  /// Whether what it drew, kept, also follows other objects' rectangles, which a shift moves without marking a
+  /// change (an overlay's cover follows its holes): after a shift it is looked at again and brings its kept
+  /// commands up to date in place (`Redraw`) rather than being kept unlooked at.
+  virtual bool Follows() const { return false; }
+  /// Writes into `cmds`, the commands it drew last, as they stand, what drawing it anew in `ctx` would write, where
+  /// that is as many commands of the same kinds; false, with nothing written, where it must be drawn anew.
+  virtual bool Redraw(std::span<DrawCmd> cmds, const DrawContext& ctx) { return false; }
 
   void SetColor(Color c) {
     color = c;

@@ -39,10 +39,26 @@ void Image::SetFillAmount(float amount) {
   fillAmount = a;
   if (type != ImageType::Filled) return object().MarkDrawDirty();
   // Not drawn yet (a bar below a list's view): its first drawing reads the amount.
-  if (!drawnFill_) return;
+  if (!drawn_) return;
   // Its rectangle, picture and colours are as drawn: the commands that hold the amount draw the new one, and a
   // list that holds them may be kept whole.
-  *drawnFill_ = a;
+  drawn_->fill = a;
+  if (Runtime::HasCurrent()) Runtime::Current().drawDirty = true;
+}
+
+void Image::SetPalette(std::span<const std::string_view> rows, bool grey) {
+  bool same = palette.size() == rows.size() && greyed == grey;
+  for (size_t i = 0; same && i < rows.size(); ++i) same = palette[i] == rows[i];
+  if (same) return;
+  const bool was = greyed || !palette.empty();
+  // Written into the image's own strings, so that new colours allocate nothing.
+  palette.resize(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) palette[i].assign(rows[i]);
+  greyed = grey;
+  const bool is = greyed || !palette.empty();
+  if (!was || !is || !drawn_ || !drawnPaletted_) return object().MarkDrawDirty();
+  // The same sprite in other rows: the commands that carry the rows draw the new ones.
+  drawn_->palette = Tint();
   if (Runtime::HasCurrent()) Runtime::Current().drawDirty = true;
 }
 
@@ -59,15 +75,17 @@ void Image::Draw(DrawContext& ctx) {
   q.fill = type == ImageType::Filled ? (fill == FillMethod::None ? FillMethod::Horizontal : fill) : FillMethod::None;
   q.fillAmount = std::isfinite(fillAmount) ? std::clamp(fillAmount, 0.f, 1.f) : 0.f;
   q.fillReverse = fillReverse;
-  if (q.fill != FillMethod::None) {
-    if (!drawnFill_) drawnFill_ = std::make_shared<float>();
-    *drawnFill_ = q.fillAmount;
-    q.liveFill = drawnFill_;
+  const bool paletted = !sprite.empty() && (greyed || !palette.empty());
+  drawnPaletted_ = paletted;
+  if (q.fill != FillMethod::None || paletted) {
+    if (!drawn_) drawn_ = std::make_shared<QuadLive>();
+    drawn_->fill = q.fillAmount;
+    drawn_->palette = paletted ? Tint() : QuadPalette{};
+    q.live = drawn_;
   }
   q.rotation = -object().transform().rotation.z;
   if (q.color.a <= 0 && (gradient == GradientDir::None || q.color2.a <= 0)) return;
   if (!sprite.empty()) {
-    const bool paletted = greyed || !palette.empty();
     SpriteHold held = held_.lock();
     if (!held || held->gone || !Holds(q.rect.h, paletted)) {
       heldAddress_ = sprite.address;
@@ -78,7 +96,7 @@ void Image::Draw(DrawContext& ctx) {
       held = SpriteCatalogue::Get().Hold(sprite.address, q.rect.h, key);
       held_ = held;
     }
-    if (paletted) q.palette = Tint();
+    if (paletted) q.palette = drawn_->palette;
     if (!held) return;  // the catalogue has logged it; a missing picture hides
     const SpriteInfo& info = held->info;
     q.texture = info.texture;

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,8 +23,8 @@ class Image : public Graphic {
     f("gradient", gradient)("to", to)("greyed", greyed)("palette", palette);
   }
   void OnCreate() override { raycast = raycast || false; }
-  /// An inactive image is not drawn: it holds no fill for drawn commands until it draws again.
-  void OnDisable() override { drawnFill_.reset(); }
+  /// An inactive image is not drawn: it holds no fill or palette for drawn commands until it draws again.
+  void OnDisable() override { drawn_.reset(); }
   void Draw(DrawContext& ctx) override;
   /// A picture is kept once it holds its sprite: the commands it drew hold it too, so the catalogue keeps the
   /// texture while a list holds them, and tells drawing when it drops every texture.
@@ -34,6 +35,11 @@ class Image : public Graphic {
   /// Sets how much of a filled image shows. The commands a filled image drew read its amount where it holds it, so
   /// a new amount is drawn by the list that holds them, kept whole: nothing else moved or looks otherwise.
   void SetFillAmount(float amount);
+  /// Sets the palette rows and grey-out the art is drawn in (`palette`, `greyed`). A picture drawn in palette rows
+  /// that stays in them gives the commands it drew the new rows, as a filled image gives its amount: nothing counts
+  /// as a change and the list that holds them draws the new colours. One that takes rows or loses them (another
+  /// sprite is held for it) is drawn anew.
+  void SetPalette(std::span<const std::string_view> rows, bool grey);
 
   SpriteAddress sprite;  // empty: a plain colour
   ImageType type = ImageType::Simple;
@@ -46,12 +52,14 @@ class Image : public Graphic {
   GradientDir gradient = GradientDir::None;
   Color to{1, 1, 1, 1};  // gradient end colour
   bool greyed = false;
-  std::vector<std::string> palette;  // up to three palette rows for grey-scale art
+  std::vector<std::string> palette;  // up to three palette rows for grey-scale art (`SetPalette`)
 
  private:
-  // The amount as the commands drawn by a filled image read it; they share it, so it outlives the image while a
-  // list holds them.
-  std::shared_ptr<float> drawnFill_;
+  // The amount and palette as the commands drawn by a filled or paletted image read them; they share them, so they
+  // outlive the image while a list holds them.
+  std::shared_ptr<QuadLive> drawn_;
+  // Whether the commands last drawn carry their rows in `drawn_`: a picture drawn in palette rows.
+  bool drawnPaletted_ = false;
   // The sprite as last resolved, and the address and height in pixels it was resolved for, paletted or not: while
   // these stay and the catalogue has not dropped it, a draw takes it without a lookup. The commands drawn with it
   // hold it; the image only looks at it, so that a picture no list draws gives its texture back. Art in palette

@@ -11,6 +11,7 @@
 #include "engine/gfx/sprites.h"
 #include "engine/scene/object.h"
 #include "engine/scene/registry.h"
+#include "engine/ui/content_change.h"
 #include "engine/ui/ui_system.h"
 
 namespace tolva {
@@ -125,7 +126,8 @@ void Label::SetText(std::string_view t) {
   ++version_;
   text.assign(t);
   term.key.clear();
-  object().MarkLayoutDirty();
+  // Where the new text keeps the label's line as it was, only the label is laid out and drawn anew.
+  MarkContentChanged(object());
 }
 
 bool Label::Retext(std::string_view now) {

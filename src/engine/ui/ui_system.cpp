@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "engine/core/sort.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/content_change.h"
 #include "engine/ui/cutout_overlay.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
@@ -27,12 +29,17 @@ namespace {
 uint64_t shifted = 0;
 
 class UiSystemImpl;
+/// Marks an object whose rectangle alone was laid out again, its siblings standing as they were, to be drawn anew
+/// in the next build with nothing else, as a shift marks what it moved: nothing counts as a change.
+void NoteRedrawn(Object& o);
 /// The runtime last asked for its UI, and that UI. A frame asks for the UI many times (each scroll extent, each
 /// layout call), and the runtime finds a service by comparing type names past every service made before it; the
 /// UI forgets itself here when it goes, so a runtime made where an old one stood makes a UI of its own.
 const Runtime* uiRuntime = nullptr;
 UiSystemImpl* uiOfRuntime = nullptr;
 
+/// Past this many objects queued, a change of content is left to `Object::MarkLayoutDirty`, which lays out whole.
+constexpr size_t kMaxContentQueue = 1024;
 constexpr float kColumnWidth = 1080;
 constexpr float kMinColumnHeight = 1600;
 /// The column's height in a square window or a wider one: the shape the screens are drawn for, 1:2.
@@ -144,7 +151,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   void LayoutNow() override {
     auto& rt = Runtime::Current();
     if (!rt.LayoutPending()) return;
-    std::vector<std::pair<Object*, uint8_t>> changed;
+    std::vector<std::pair<Object*, uint8_t>>& changed = changed_;
+    changed.clear();
     for (auto& h : rt.layoutChanged)
       if (Object* o = h.get()) {
         changed.emplace_back(o, o->layoutQueued);
@@ -162,9 +170,9 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       Canvases(canvases);
       for (Object* c : canvases) Arrange(*c, CanvasRect());
       whole_ = false;
-      return;
+    } else {
+      LayOutChanges(changed);
     }
-    LayOutChanges(changed);
   }
   uint64_t ArrangedCount() const override { return arranged_; }
   uint64_t VisitedCount() const override { return visited_; }
@@ -183,24 +191,34 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   };
   static constexpr uint8_t kX = 1, kY = 2;
 
+  // The pass's lists are kept from one pass to the next, and what a pass found out about an object (its canvas, its
+  // place in the work) is noted in its parts under the pass's number, so that a pass allocates nothing.
   void LayOutChanges(const std::vector<std::pair<Object*, uint8_t>>& changed) {
-    std::vector<Relayout> work;
-    std::unordered_map<Object*, size_t> byRoot;
-    CanvasMemo canvases;
+    std::vector<Relayout>& work = work_;
+    work.clear();
+    bool counted = false;
     for (auto [o, what] : changed) {
-      Object* canvas = LaidOutCanvas(*o, canvases);
+      Object* canvas = LaidOutCanvas(*o);
       if (!canvas) continue;
-      if (what == Object::kLayoutMoved && PlacedAsNow(*o)) continue;  // scale or rotation: drawing only
+      if (what == kLayoutContent && LayOutContent(*o, *canvas)) continue;  // a text that keeps its line, alone
+      if (what == Object::kLayoutMoved && PlacedAsNow(*o)) continue;       // scale or rotation: drawing only
+      if ((what & kLayoutContent) && !counted) {
+        Object::NoteChange();  // it reaches beyond the object: nothing drawn before is kept
+        counted = true;
+      }
       Relayout r = ReachOf(*o, *canvas);
-      auto [it, added] = byRoot.try_emplace(r.root, work.size());
-      if (added)
+      Parts& root = PartsOf(*r.root);
+      if (root.rootAt != pass_) {
+        root.rootAt = pass_;
+        root.rootIndex = work.size();
         work.push_back(r);
-      else if (r.kind != Relayout::Whole)
-        work[it->second].kind = r.kind;  // the root's own rectangle is worked out again too
+      } else if (r.kind != Relayout::Whole) {
+        work[root.rootIndex].kind = r.kind;  // the root's own rectangle is worked out again too
+      }
     }
     for (const Relayout& r : work) {
       bool inner = false;  // inside a subtree that is laid out anyway
-      for (Object* a = r.root->Parent(); a && !inner; a = a->Parent()) inner = byRoot.contains(a);
+      for (Object* a = r.root->Parent(); a && !inner; a = a->Parent()) inner = PartsOf(*a).rootAt == pass_;
       if (inner) continue;
       switch (r.kind) {
         case Relayout::Canvas: Arrange(*r.canvas, CanvasRect()); break;
@@ -211,18 +229,66 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     }
   }
 
-  /// For each object asked about, and the ancestors on the way: whether it is in a loaded scene, and the outermost
-  /// enabled canvas above it or itself (the one a whole layout starts from).
-  using CanvasMemo = std::unordered_map<const Object*, std::pair<bool, Object*>>;
+  /// Lays out again an object whose content alone changed (`MarkContentChanged`) where its parent places it
+  /// again alone: the parent follows anchors, or is a grid, or is a row or column in which the object's new size is
+  /// as long along the line as it was at each width the layout asked for it, and across it no longer than the line
+  /// holds, and not the line's widest before where the line's size follows its children's. Its siblings and the
+  /// parent then stand as they were: only the object is laid out and drawn anew (`NoteRedrawn`), and no change is
+  /// counted. False, with nothing done, otherwise.
+  bool LayOutContent(Object& o, Object& canvas) {
+    if (&o == &canvas || !PlacedAsNow(o)) return false;
+    Object& parent = *o.Parent();
+    Parts& pp = PartsOf(parent);
+    if (!Drives(parent) || !InLayout(o)) {
+      PlaceAnchored(parent, o);
+    } else if (!(pp.lin && pp.lin->on && pp.lin->Enabled())) {
+      Arrange(o, o.WorldRect());  // a cell of the grid's size
+    } else {
+      const LinearLayout& lin = *pp.lin;
+      const bool h = lin.Horizontal();
+      const Rect& pr = parent.WorldRect();
+      const Rect inner{pr.x + lin.pad.left, pr.y + lin.pad.bottom, pr.w - lin.pad.left - lin.pad.right,
+                       pr.h - lin.pad.top - lin.pad.bottom};
+      const float lineWidth = h || lin.align != Align::Stretch ? -1 : inner.w, crossSpace = h ? inner.h : inner.w;
+      const bool crossFollows = ContentAxes(parent, false) & (h ? kY : kX);
+      // The sizes the last layout measured, at the widths it asked (the parent's measure and its line).
+      Parts& p = PartsOf(o);
+      const int asked = p.sizes;
+      const float widths[2] = {p.width[0], p.width[1]};
+      const Vec2 was[2] = {p.size[0], p.size[1]};
+      if (asked == 0 || (widths[0] != lineWidth && (asked < 2 || widths[1] != lineWidth))) return false;
+      Vec2 line{};
+      for (int i = 0; i < asked; ++i) {
+        const Vec2 now = Preferred(o, widths[i]);
+        if ((h ? now.x != was[i].x : now.y != was[i].y) ||
+            (crossFollows && !((h ? was[i].y : was[i].x) < crossSpace && (h ? now.y : now.x) <= crossSpace)))
+          return false;
+        if (widths[i] == lineWidth) line = now;
+      }
+      // Placed across the line as `ArrangeLinear` places it, where it stood along it.
+      const float cross = lin.align == Align::Stretch ? crossSpace : std::min(h ? line.y : line.x, crossSpace);
+      const float crossOff = lin.align == Align::Center ? (crossSpace - cross) / 2
+                             : lin.align == Align::End  ? crossSpace - cross
+                                                        : 0;
+      const Rect r = o.WorldRect();
+      Arrange(o, h ? Rect{r.x, inner.Top() - crossOff - cross, r.w, cross} : Rect{inner.x + crossOff, r.y, cross, r.h});
+    }
+    ExtendBounds(o, canvas);
+    NoteRedrawn(o);
+    return true;
+  }
 
-  /// The canvas `o` is laid out under; null when nothing lays it out.
-  Object* LaidOutCanvas(Object& o, CanvasMemo& memo) {
-    std::vector<Object*> path;
+  /// The canvas `o` is laid out under; null when nothing lays it out. For each object asked about, and the
+  /// ancestors on the way, the pass notes whether it is in a loaded scene and the outermost enabled canvas above
+  /// it or itself (the one a whole layout starts from).
+  Object* LaidOutCanvas(Object& o) {
+    std::vector<Object*>& path = path_;
+    path.clear();
     std::pair<bool, Object*> above{false, nullptr};
     Object* a = &o;
     for (; a; a = a->Parent()) {
-      if (auto it = memo.find(a); it != memo.end()) {
-        above = it->second;
+      if (Parts& p = PartsOf(*a); p.canvasAt == pass_) {
+        above = {p.inScene, p.canvasAbove};
         break;
       }
       path.push_back(a);
@@ -234,8 +300,11 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     }
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
       if (above.first && !above.second)
-        if (auto* c = (*it)->Get<Canvas>(); c && c->ActiveAndEnabled()) above.second = *it;
-      memo[*it] = above;
+        if (Canvas* c = PartsOf(**it).canvas; c && c->ActiveAndEnabled()) above.second = *it;
+      Parts& p = PartsOf(**it);
+      p.canvasAt = pass_;
+      p.inScene = above.first;
+      p.canvasAbove = above.second;
     }
     return above.first ? above.second : nullptr;
   }
@@ -410,6 +479,12 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     uint64_t measuredAt = 0;      // the layout pass that last measured a size below
     bool measuredActive = false;  // whether the object was active in the hierarchy then
     bool arrangedActive = false;  // whether the object was active in the hierarchy then
+    // What the layout pass `canvasAt` found: whether the object is in a loaded scene, and the canvas it is laid
+    // out under; and for the pass `rootAt`, the object's place in that pass's work as the root of a relayout.
+    uint64_t canvasAt = 0, rootAt = 0;
+    bool inScene = false;
+    Object* canvasAbove = nullptr;
+    size_t rootIndex = 0;
     LinearLayout* lin = nullptr;
     Grid* grid = nullptr;
     LayoutElement* le = nullptr;
@@ -458,6 +533,10 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       // drawn anew for what moved below it, it keeps them where it has not moved.
       bool ownKeeps = false;
       bool masked = false;  // it drew its children under its mask
+      // It or something below it drew a graphic whose commands follow other objects (`Graphic::Follows`): after a
+      // shift it is looked at again, not kept unlooked at. `redraws`: that graphic drew all of its commands, which
+      // it brings up to date in place (`Graphic::Redraw`) where it stands as it drew.
+      bool follows = false, redraws = false;
       uint32_t childFrom = 0, childTo = 0;
       // Searched: where the commands of each child in [childFrom, childTo) begin, from `visitedFrom`, and where the
       // last one's end, so that the children still in the clip when others enter or leave it are kept as one run.
@@ -485,6 +564,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
         bool partial;  // it drew only part of what it holds (the clip cut it, or a search left children out)
         bool plain;    // drawn at its parent's scale: its extent tells where it draws
         bool out;      // its extent met nothing of the clip, or was empty: it drew nothing
+        bool follows;  // what it drew follows other objects: it is kept only while nothing shifted
       };
       std::vector<Kid> kids;  // one a child, then one whose `at` is where the last one's commands end
       Rect kidClip;           // the clip its children were drawn under
@@ -660,6 +740,14 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   }
 
   void Arrange(Object& o, const Rect& r) {
+    // A hidden object takes its rectangle (code may read the size of what is switched off), but what is inside it is
+    // laid out only by a whole layout: what changed in it while hidden was noted on it and its ancestors, and is
+    // laid out when it shows, the rest moved whole as ever.
+    if (!whole_ && !o.ActiveInHierarchy()) {
+      ++arranged_;
+      o.SetWorldRect(r);
+      return;
+    }
     // A long list that grows by one entry places the entries it had as they were, or moved: they are moved whole.
     if (LaidOutAsBefore(o, r)) {
       const Rect& w = o.WorldRect();
@@ -752,41 +840,52 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     Rect inner{r.x + lin.pad.left, r.y + lin.pad.bottom, r.w - lin.pad.left - lin.pad.right,
                r.h - lin.pad.top - lin.pad.bottom};
     bool h = lin.Horizontal();
-    std::vector<Object*> kids;
-    std::vector<Vec2> prefs;
+    // The line's children, sizes and lengths stand at the end of lists the pass keeps, from `base` on: a child's own
+    // line puts its entries after them and takes them away again, so the line reads its own by index.
+    const size_t base = lineKids_.size();
+    struct Unwind {
+      UiSystemImpl& ui;
+      size_t base;
+      ~Unwind() {
+        ui.lineKids_.resize(base);
+        ui.linePrefs_.resize(base);
+        ui.lineLens_.resize(base);
+      }
+    } unwind{*this, base};
     float total = 0, grow = 0;
     for (auto& c : o.Children()) {
       if (!InLayout(*c)) continue;
-      kids.push_back(c.get());
+      lineKids_.push_back(c.get());
       Vec2 p = Preferred(*c, h ? -1 : (lin.align == Align::Stretch ? inner.w : -1));
       if (!h && lin.align == Align::Stretch) p = Preferred(*c, inner.w);
-      prefs.push_back(p);
+      linePrefs_.push_back(p);
       total += h ? p.x : p.y;
       auto* le = PartsOf(*c).le;
       if (le && le->Enabled()) grow += le->grow;
     }
-    if (kids.empty()) return;
+    const size_t count = lineKids_.size() - base;
+    if (count == 0) return;
     float mainSpace = h ? inner.w : inner.h;
-    float gaps = lin.gap * (kids.size() - 1);
+    float gaps = lin.gap * (count - 1);
     float spare = mainSpace - total - gaps;
     float lead = 0, between = lin.gap;
     if (grow <= 0 && spare > 0) {
       if (lin.justify == Justify::Center) lead = spare / 2;
       if (lin.justify == Justify::End) lead = spare;
-      if (lin.justify == Justify::SpaceBetween && kids.size() > 1) between += spare / (kids.size() - 1);
+      if (lin.justify == Justify::SpaceBetween && count > 1) between += spare / (count - 1);
     }
-    std::vector<float> lens;
-    for (size_t i = 0; i < kids.size(); ++i) {
-      auto* le = PartsOf(*kids[i]).le;
-      float len = h ? prefs[i].x : prefs[i].y;
+    for (size_t i = base; i < base + count; ++i) {
+      auto* le = PartsOf(*lineKids_[i]).le;
+      float len = h ? linePrefs_[i].x : linePrefs_[i].y;
       if (grow > 0 && spare > 0 && le && le->Enabled() && le->grow > 0) len += spare * le->grow / grow;
-      lens.push_back(len);
+      lineLens_.push_back(len);
     }
-    if (spare < 0) Shrink(kids, lens, -spare, h);
+    if (spare < 0)
+      Shrink(std::span(lineKids_.data() + base, count), std::span(lineLens_.data() + base, count), -spare, h);
     float cursor = lead;
-    for (size_t i = 0; i < kids.size(); ++i) {
-      Vec2 p = prefs[i];
-      float len = lens[i];
+    for (size_t i = base; i < base + count; ++i) {
+      Vec2 p = linePrefs_[i];
+      float len = lineLens_[i];
       float crossSpace = h ? inner.h : inner.w;
       float cross = lin.align == Align::Stretch ? crossSpace : std::min(h ? p.y : p.x, crossSpace);
       float crossOff = lin.align == Align::Center ? (crossSpace - cross) / 2
@@ -799,7 +898,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       } else {
         cr = {inner.x + crossOff, inner.Top() - cursor - len, cross, len};
       }
-      Arrange(*kids[i], cr);
+      Arrange(*lineKids_[i], cr);  // which may add to the lists and move them: read by index
       cursor += len + between;
     }
   }
@@ -807,7 +906,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   /// Children that grow into spare space, or that say they shrink, give up space when their line overflows, each
   /// in proportion to its share times its length and no further than its minimum length (none: zero), so that a
   /// long text ends where its line does and a short one beside it loses little.
-  void Shrink(const std::vector<Object*>& kids, std::vector<float>& lens, float excess, bool h) {
+  void Shrink(std::span<Object* const> kids, std::span<float> lens, float excess, bool h) {
     auto share = [&](size_t i) {
       auto* le = PartsOf(*kids[i]).le;
       if (!le || !le->Enabled() || lens[i] <= MinLength(*le, h)) return 0.f;
@@ -818,14 +917,13 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       for (size_t i = 0; i < kids.size(); ++i) shares += share(i);
       if (shares <= 0) return;
       float taken = 0;
-      std::vector<float> cuts(kids.size());
+      // Each cut reads only its own length and the shares summed before: it is taken at once.
       for (size_t i = 0; i < kids.size(); ++i)
-        if (float w = share(i); w > 0)
-          cuts[i] = std::min(excess * w / shares, lens[i] - MinLength(*PartsOf(*kids[i]).le, h));
-      for (size_t i = 0; i < kids.size(); ++i) {
-        lens[i] -= cuts[i];
-        taken += cuts[i];
-      }
+        if (float w = share(i); w > 0) {
+          float cut = std::min(excess * w / shares, lens[i] - MinLength(*PartsOf(*kids[i]).le, h));
+          lens[i] -= cut;
+          taken += cut;
+        }
       if (taken <= 0) return;
       excess -= taken;
     }
@@ -1046,8 +1144,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     rt.drawDirty = false;
     bool changed = Object::Changes() != changesAtBuild_;
     still_ = shifted == shiftedAtBuild_;
-    bool outerPartial = partial_;
-    partial_ = false;
+    bool outerPartial = partial_, outerFollows = follows_;
+    partial_ = follows_ = false;
     bool keep = out.builtBy != 0 && out.builtBy == lastBuild_ && !changed;
     // Frames that change something one after another (a match playing, a relayout a frame) keep nothing of one
     // another: while they go on, what each object drew is not noted. The first still frame notes it again.
@@ -1091,6 +1189,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     changesAtBuild_ = Object::Changes();
     shiftedAtBuild_ = shifted;
     partial_ = outerPartial;
+    follows_ = outerFollows;
     return true;
   }
 
@@ -1136,6 +1235,9 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
         canvas = c;
       }
     if (!canvas) return false;
+    // What follows other objects' rectangles (a cover about a cut-out) must be looked at after any shift.
+    for (Object* c : drawnCanvases_)
+      if (const Parts* cp = Scratch(*c); cp && cp->drawn.follows) return false;
     // Down the objects a shift reached, while each would keep all but the one child that leads on.
     std::vector<Link>& way = way_;
     way.clear();
@@ -1166,11 +1268,12 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     if (from < 0 || to > static_cast<int64_t>(held) || !out.CanKeep(0, from)) return false;
     const bool whole = d.whole, leftOut = LeavesOut(*o, d);
     out.Keep(0, static_cast<size_t>(from));
-    bool outer = partial_;
-    partial_ = false;
+    bool outer = partial_, outerFollows = follows_;
+    partial_ = follows_ = false;
     const bool keeps = DrawObject(*o, d.in, d.inUnit, carry, out, d.inEntry);
-    const bool partial = partial_;
+    const bool partial = partial_, follows = follows_;
     partial_ = outer;
+    follows_ = outerFollows;
     // It stands where its parent's record has it, in the frame of the build that drew its parent anew.
     const bool drew = d.build == build_ && d.from == from;
     const int64_t end = d.to;
@@ -1192,7 +1295,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     if (delta != 0) MoveAfter(way, canvas, delta);
     // What the objects on the way hold of it tells whether they may be kept whole: a drawing that keeps otherwise,
     // or leaves out otherwise, leaves them wrong, and the next build draws everything anew.
-    if (!drew || keeps != whole || partial != leftOut) out.builtBy = 0;
+    if (!drew || keeps != whole || partial != leftOut || follows) out.builtBy = 0;
     return true;
   }
 
@@ -1291,7 +1394,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     if (known && d.keeps && (!d.searchedBelow || still_) && d.shiftedBelow <= shiftedAtBuild_ && d.unit == unit &&
         d.sx == s.frame.sx && d.sy == s.frame.sy && d.alpha == s.alpha &&
         (searched ? d.searched && d.childFrom == from && d.childTo == to : !d.searched && (unit || inside || still_)) &&
-        (!masks || unit || inside) && oldFrom >= 0 && out.CanKeep(oldFrom, oldTo)) {
+        (!masks || unit || inside) && oldFrom >= 0 && out.CanKeep(oldFrom, oldTo) &&
+        (!d.follows || still_ || RedrawnInPlace(p, d, px, s, oldFrom, oldTo, out))) {
       Vec2 moved{px.x - d.at.x, px.y - d.at.y};
       bool wraps = d.wrapped || moved.x != 0 || moved.y != 0;
       size_t at;
@@ -1308,6 +1412,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       d.to = static_cast<uint32_t>(out.Cursor());
       d.wrapped = wraps;
       partial_ = partial_ || d.searchedBelow || (searched && (from != 0 || to != o.ChildCount()));
+      follows_ = follows_ || d.follows;
       return d.whole;
     }
     if (known && searched && KeepsStayingChildren(o, d, s, unit, masks, from, to, oldFrom, oldTo, px, out))
@@ -1320,8 +1425,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
         d.unit && d.sx == s.frame.sx && d.sy == s.frame.sy && d.alpha == s.alpha)
       return DrawNoted(d, px, out);
     d.kids.clear();  // noted again where its children are drawn in turn
-    bool outer = partial_;
-    partial_ = false;
+    bool outer = partial_, outerFollows = follows_;
+    partial_ = follows_ = false;
     // The children's commands in the list being rebuilt, as they stood.
     Carry below{known ? d.visited : 0, known ? oldFrom + (d.wrapped ? 1 : 0) - d.visitedFrom : 0};
     // Drawn anew for what moved below it (the rows of a list it holds, scrolled) where it stands as it drew, at the
@@ -1340,7 +1445,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     uint32_t start = static_cast<uint32_t>(out.Cursor());
     if (wrap) out.PushOffset({0, 0});
     uint32_t at = static_cast<uint32_t>(out.Cursor());
-    bool keeps = true;
+    bool keeps = true, ownFollows = false;
+    int drew = 0;
     if (ownKept) start = at = static_cast<uint32_t>(out.Keep(oldFrom, oldFrom + d.own));
     for (size_t gi = 0, gn = ownKept ? 0 : p.graphics.size(); gi < gn; ++gi) {
       Graphic* g = p.graphics[gi];
@@ -1359,9 +1465,12 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       if (across) out.PushClip(s.clip);
       // Asked once it drew: a picture is kept by what it holds, from the build that drew it first.
       keeps = keeps && recording_ && g->Retained() && !across;
+      ownFollows = ownFollows || g->Follows();
+      ++drew;
     }
     uint32_t own = static_cast<uint32_t>(out.Cursor()) - at;
-    bool ownKeeps = keeps;
+    // What follows other objects is kept only where it is looked at again.
+    bool ownKeeps = keeps && !ownFollows;
     if (masks) {
       Rect clipped = px;
       if (!unit && s.hasClip && !Intersect(s.clip, px, clipped)) {
@@ -1389,6 +1498,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     // children are entries drawn whole, which the search finds again.
     bool searchedBelow = partial_ || (!inside && !searched);
     partial_ = outer || searchedBelow || (searched && (from != 0 || to != o.ChildCount()));
+    const bool follows = follows_ || ownFollows;
+    follows_ = outerFollows || follows;
     if (!recording_) return false;
     d.build = d.visited = build_;
     d.from = start;
@@ -1410,10 +1521,26 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     d.ownKeeps = ownKeeps;
     d.masked = masks;
     d.whole = keeps;
+    d.follows = follows;
+    d.redraws = ownFollows && drew == 1 && !masks && !wrap && out.Cursor() == at + own;
     d.hasNoted = false;
-    if (entry && keeps && unit && !searched && !searchedBelow && !masks)
+    if (entry && keeps && unit && !searched && !searchedBelow && !masks && !follows)
       Note(d, at, out.Cursor() - (wrap ? 1 : 0), out);
     return d.whole;
+  }
+
+  /// Whether an object whose one graphic drew all its commands, following other objects' rectangles, brought the
+  /// commands it drew last up to date where they stand (`Graphic::Redraw`), at the place it drew them: then they are
+  /// kept as they stand now, written as drawing anew writes them.
+  [[gnu::noinline]] bool RedrawnInPlace(const Parts& p, const Parts::Drawn& d, const Rect& px, const WalkState& s,
+                                        int64_t oldFrom, int64_t oldTo, DrawList& out) {
+    if (!d.redraws || d.wrapped || px.x != d.at.x || px.y != d.at.y) return false;
+    for (Graphic* g : p.graphics)
+      if (g->ActiveAndEnabled()) {
+        const DrawContext ctx{out, px, s.frame.sx, s.alpha};
+        return g->Follows() && g->Redraw(out.Old(oldFrom, oldTo), ctx);
+      }
+    return false;
   }
 
   /// An entry notes no more commands than this aside: a card or a row, not a page.
@@ -1452,6 +1579,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     d.own = d.to - d.from;
     d.ownKeeps = false;
     d.wrapped = false;
+    d.follows = d.redraws = false;
     d.at = {px.x, px.y};
     return d.whole;
   }
@@ -1478,23 +1606,26 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     kids.resize(n + 1);
     d.kidClip = s.clip;
     d.kidHasClip = s.hasClip;
-    bool keeps = true, outer = partial_;
+    bool keeps = true, outer = partial_, follows = follows_;
     for (size_t i = 0; i < n; ++i) {
       kids[i].at = static_cast<uint32_t>(out.Cursor()) - start;
       DrawKid(o.Child(i), s, below, out, kids[i]);
       keeps = keeps && kids[i].keeps;
       outer = outer || kids[i].partial;
+      follows = follows || kids[i].follows;
     }
-    kids[n] = {static_cast<uint32_t>(out.Cursor()) - start, {}, true, false, false, false};
+    kids[n] = {static_cast<uint32_t>(out.Cursor()) - start, {}, true, false, false, false, false};
     partial_ = outer;
+    follows_ = follows;
     return keeps;
   }
 
   /// Draws a child of an object that notes what its children drew, into its note.
   void DrawKid(Object& c, const WalkState& s, Carry below, DrawList& out, Parts::Drawn::Kid& kid) {
-    partial_ = false;
+    partial_ = follows_ = false;
     kid.keeps = DrawObject(c, s, false, below, out);
     kid.partial = partial_;
+    kid.follows = follows_;
     const Parts* cp = Known(c);
     kid.plain = cp && !cp->fit && c.transform().scale.x == 1 && c.transform().scale.y == 1;
     kid.bounds = kid.plain ? s.frame.Apply(c.LaidOutBounds(), viewport_.y) : Rect{};
@@ -1550,7 +1681,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
                                                        in.clip.w == d.kidClip.w && in.clip.h == d.kidClip.h));
     auto keepable = [&](size_t i) {
       const Parts::Drawn::Kid& k = kids[i];
-      if (!k.keeps || ShiftedSinceBuild(o.Child(i))) return false;
+      if (!k.keeps || ShiftedSinceBuild(o.Child(i)) || (k.follows && !still_)) return false;
       // What lay wholly in the clip, or wholly outside it, and still does, draws as it drew.
       return sameClip || (k.plain && ((!k.partial && (!in.hasClip || Within(k.bounds, in.clip))) ||
                                       (k.out && Outside(k.bounds, in))));
@@ -1559,7 +1690,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     const uint32_t start = static_cast<uint32_t>(out.Keep(oldFrom, was + d.own)), base = start + wrapOff;
     if (d.wrapped) out.SetOffset(start, moved);
     const Carry below{d.visited, was - d.visitedFrom};
-    bool keeps = d.ownKeeps, partial = false, outer = partial_;
+    bool keeps = d.ownKeeps, partial = false, outer = partial_, follows = false, outerFollows = follows_;
     for (size_t i = 0; i < n;) {
       if (!keepable(i)) {
         Drop(out, was + kids[i].at);
@@ -1567,6 +1698,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
         DrawKid(o.Child(i), in, below, out, kids[i]);
         keeps = keeps && kids[i].keeps;
         partial = partial || kids[i].partial;
+        follows = follows || kids[i].follows;
         ++i;
         continue;
       }
@@ -1579,6 +1711,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       for (size_t k = i; k < j; ++k) {
         keeps = keeps && kids[k].keeps;
         partial = partial || kids[k].partial;
+        follows = follows || kids[k].follows;
         kids[k].at = static_cast<uint32_t>(was + kids[k].at + delta - static_cast<int64_t>(base));
       }
       i = j;
@@ -1594,7 +1727,9 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     d.to = static_cast<uint32_t>(out.Cursor());
     d.keeps = d.whole = keeps;
     d.searchedBelow = partial || !inside;
+    d.follows = follows;
     partial_ = outer || d.searchedBelow;
+    follows_ = outerFollows || follows;
     return true;
   }
   /// As `DrawChildren`, noting where each child's commands begin.
@@ -1621,15 +1756,23 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
                                               DrawList& out) {
     size_t stayFrom = std::max<size_t>(from, d.childFrom), stayTo = std::min<size_t>(to, d.childTo);
     // A backdrop across the column is drawn at the window's edge, which the offset would move.
-    if (!d.keeps || (d.searchedBelow && !still_) || !d.searched || !d.wrapped || masks || s.columnClip ||
-        d.unit != unit || d.sx != s.frame.sx || d.sy != s.frame.sy || d.alpha != s.alpha || stayFrom >= stayTo ||
-        oldFrom < 0 || d.childAt.size() != d.childTo - d.childFrom + 1 || !out.CanKeep(oldFrom, oldTo))
+    // Something below drawn anew since (`NoteRedrawn`) is not in the runs as they stand.
+    if (!d.keeps || ((d.searchedBelow || d.follows) && !still_) || !d.searched || !d.wrapped || masks || s.columnClip ||
+        d.shiftedBelow > shiftedAtBuild_ || d.unit != unit || d.sx != s.frame.sx || d.sy != s.frame.sy ||
+        d.alpha != s.alpha || stayFrom >= stayTo || oldFrom < 0 || d.childAt.size() != d.childTo - d.childFrom + 1 ||
+        !out.CanKeep(oldFrom, oldTo))
       return false;
     Vec2 moved{px.x - d.at.x, px.y - d.at.y};
     std::vector<uint32_t>& at = d.childAt;
     // The offset and the object's own commands.
     int64_t was = oldFrom + 1;
     size_t stayAt = was + at[stayFrom - d.childFrom], stayEnd = was + at[stayTo - d.childFrom];
+    // The room skipped at the head of the children that stay (left by those that went before them) is taken by
+    // those that enter before them rather than kept ahead of them: else they would widen the list, and the
+    // commands after it would move back and up again.
+    if (from < stayFrom)
+      while (stayAt < stayEnd && out.Old(stayAt, stayAt + 1)[0].kind == DrawCmd::Kind::Skip)
+        stayAt = std::min<size_t>(stayEnd, stayAt + out.Old(stayAt, stayAt + 1)[0].skip);
     uint32_t start = static_cast<uint32_t>(out.Keep(oldFrom, was + d.own)), base = start + 1;
     out.SetOffset(start, moved);
     // A child that enters is drawn where it stood when the object was drawn anew: the offset puts it in place.
@@ -1638,8 +1781,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     back.frame.ty += moved.y;
     back.clip.x -= moved.x;
     back.clip.y -= moved.y;
-    bool keeps = true, outer = partial_;
-    partial_ = false;
+    bool keeps = true, outer = partial_, outerFollows = follows_;
+    partial_ = follows_ = false;
     auto enter = [&](size_t i) { keeps = DrawObject(o.Child(i), back, true, Carry{0, 0}, out, true) && keeps; };
     // The entries of the children that stay move to their new places first; those of the children that enter
     // are written as they are drawn, and the staying ones rebased once their run is kept.
@@ -1674,7 +1817,9 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     d.childFrom = static_cast<uint32_t>(from);
     d.childTo = static_cast<uint32_t>(to);
     d.searchedBelow = d.searchedBelow || partial_;
+    d.follows = d.follows || follows_;
     partial_ = outer || d.searchedBelow || from != 0 || to != o.ChildCount();
+    follows_ = outerFollows || d.follows;
     d.whole = keeps;
     return true;
   }
@@ -1921,6 +2066,14 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   uint64_t visited_ = 0;
   bool whole_ = false;  // a pass that lays out every canvas in full
   std::vector<std::pair<int, Object*>> foundCanvases_;
+  // What a layout pass works with, kept for the next: the changes it took, its work, the path up from a change,
+  // and the children, sizes and lengths of the lines under way.
+  std::vector<std::pair<Object*, uint8_t>> changed_;
+  std::vector<Relayout> work_;
+  std::vector<Object*> path_;
+  std::vector<Object*> lineKids_;
+  std::vector<Vec2> linePrefs_;
+  std::vector<float> lineLens_;
   std::vector<Object*> canvases_;       // the canvases of the walk under way, kept for the next
   std::vector<Object*> drawnCanvases_;  // the canvases the last full build drew
   std::vector<Link> way_;               // the way down to what a shift moved, kept for the next build
@@ -1935,9 +2088,35 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   bool still_ = false;           // nothing was shifted since the last build
   bool keeping_ = false;         // the list being built holds the last build's commands
   bool partial_ = false;         // what was drawn of the object being drawn holds a search that left children out
+  bool follows_ = false;         // what was drawn of the object being drawn follows other objects' rectangles
 };
 
+void NoteRedrawn(Object& o) {
+  ++shifted;
+  // Drawn anew in the next build, its own commands too, and its ancestors look again at it alone among their
+  // children. An entry's note holds what it drew before, so it is noted again.
+  if (auto* p = static_cast<UiSystemImpl::Parts*>(o.layoutScratch.get())) p->drawn.ownKeeps = false;
+  for (Object* a = &o; a; a = a->Parent())
+    if (auto* p = static_cast<UiSystemImpl::Parts*>(a->layoutScratch.get())) {
+      p->drawn.shiftedBelow = shifted;
+      p->drawn.hasNoted = false;
+      p->shiftedIn = shifted;
+    }
+}
+
 }  // namespace
+
+void MarkContentChanged(Object& o) {
+  if (!Runtime::HasCurrent() || o.InMap() || (o.layoutQueued & ~kLayoutContent)) return o.MarkLayoutDirty();
+  auto& rt = Runtime::Current();
+  rt.drawDirty = true;
+  if (o.layoutQueued) return;
+  // A whole layout counts one change for all; a queue so long that no UI takes it is laid out whole.
+  if (rt.layoutDirty) return;
+  if (rt.layoutChanged.size() >= kMaxContentQueue) return o.MarkLayoutDirty();
+  rt.layoutChanged.emplace_back(&o);
+  o.layoutQueued = kLayoutContent;
+}
 
 void ShiftSubtree(Object& o, Vec2 delta) {
   if (delta.x == 0 && delta.y == 0) return;

@@ -296,6 +296,11 @@ void TeamBrandingEditorWI::CurrentBrandingUpdated() {
   const model::Price price = model::TeamBrandingUtils::GetPrice(
       *working, inventory ? *inventory : model::EmblemInventory{}, config ? *config : model::GameConfigData{});
   const bool free = price.hc <= 0 && price.vc <= 0;
+  // The caption is written again only when it would read otherwise: a change of colour among free ones (or at the
+  // same price) leaves the button as it stands.
+  const ConfirmCaption caption{free, free ? 0 : price.hc, free ? 0 : price.vc};
+  if (shownCaption_ == caption) return;
+  shownCaption_ = caption;
   _confirmButtonLoca->SetEnabled(free);
   if (free) {
     _confirmButtonLoca->SetTerm("Nav/Button/Confirm");

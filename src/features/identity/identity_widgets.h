@@ -166,6 +166,15 @@ class TeamBrandingEditorWI : public DescribedWidget {
   std::vector<Handle<Object>> _brandingPreviews;
   Handle<Localize> _confirmButtonLoca;
   Handle<Label> _confirmButtonText;
+
+ private:
+  /// What the confirm button's caption says: free, or the price in hard and soft currency.
+  struct ConfirmCaption {
+    bool free = true;
+    int32_t hc = 0, vc = 0;
+    friend bool operator==(const ConfirmCaption&, const ConfirmCaption&) = default;
+  };
+  std::optional<ConfirmCaption> shownCaption_;
 };
 
 /// A team handed on as a descriptor: the `Team` record itself, not a copy, its `source` set to the screen that

@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "framework/loca_converters.h"
 #include "model/attributes.h"
+#include "model/staff_skip.h"
 #include "model/training_attributes.h"
 
 namespace tolva {
@@ -12,16 +13,12 @@ using staff_values::LocalTicks;
 
 // ---- a slot --------------------------------------------------------------------------------------------------
 
-std::optional<bool> IsUpgradableFromStaffSlot::Compute() {
-  auto s = slot.Value();
-  auto house = gamingHouse.Value();
-  if (!s || !house) return std::nullopt;
-  auto room = house->GetRoom(model::RoomType::ToWire(s->roomType).value_or(""));
+std::optional<bool> staff_values::NextToOpen(const model::StaffSlot& s, const model::GamingHouse& house) {
+  auto room = house.GetRoom(model::RoomType::ToWire(s.roomType).value_or(""));
   if (!room) return std::nullopt;
   if (room->IsIn(model::UpgradeState::UPGRADING)) return false;
-  return s->slotNr == room->level + 1;
+  return s.slotNr == room->level + 1;
 }
-TOLVA_COMPONENT(IsUpgradableFromStaffSlot);
 
 // ---- a staff member -------------------------------------------------------------------------------------------
 
@@ -54,10 +51,33 @@ model::Ptr<model::Price> SkipTimerPriceFromStaff::Compute() {
   auto s = staff.Value();
   auto t = now.Value();
   auto own = team.Value();
-  if (!s || !t || !own || s->isCollecting || s->IsCollectable(LocalTicks(*t))) return nullptr;
-  return s->GetTimerSkipPrice(LocalTicks(*t), *own);
+  if (!s || !t || !own || s->isCollecting) return nullptr;
+  const Ticks local = LocalTicks(*t);
+  if (s->IsCollectable(local)) return nullptr;
+  const int32_t hc = model::TimerSkipHc(*s, local, *own);
+  if (!held_ || held_->hc != hc) {
+    held_ = std::make_shared<model::Price>();
+    held_->hc = hc;
+  }
+  return held_;
 }
 TOLVA_COMPONENT(SkipTimerPriceFromStaff);
+
+std::optional<DateTime> StaffClockFromStaff::Compute() {
+  auto t = now.Value();
+  auto s = staff.Value();
+  // Ready at the held second after the same cooldown, the reward is ready at every later second.
+  if (t && s && held_ && held_->kind == t->kind && held_->ticks <= t->ticks && s->cooldownExpireAt == heldExpiry_ &&
+      !s->isCollecting)
+    return held_;
+  held_.reset();
+  if (t && s && s->IsCollectable(LocalTicks(*t))) {
+    held_ = t;
+    heldExpiry_ = s->cooldownExpireAt;
+  }
+  return t;
+}
+TOLVA_COMPONENT(StaffClockFromStaff);
 
 std::optional<TimeSpan> ContractTimeLeftFromStaff::Compute() {
   auto s = staff.Value();

@@ -19,15 +19,15 @@ inline Ticks LocalTicks(const DateTime& t) { return (t.kind == DateKind::Local ?
 TOLVA_VIEW(UpgradeCompleteDateFromStaffSlot, SceneDateTimeViewBase, StaffSlotReference, "_slot",
            r.upgradeCompleteAt ? std::optional<DateTime>(DateTime{*r.upgradeCompleteAt, DateKind::Utc}) : std::nullopt);
 
-/// Whether the slot is the next one its own room's upgrade opens: false while that room upgrades; none without
-/// the slot, the house or the room.
-class IsUpgradableFromStaffSlot : public SceneBoolViewBase {
- public:
-  void Describe(Fields& f) override { f("_slot", slot)("_gamingHouse", gamingHouse); }
-  std::optional<bool> Compute() override;
-  StaffSlotReference slot;
-  GamingHouseReference gamingHouse;
-};
+namespace staff_values {
+/// Whether the slot is the next one its own room's upgrade opens: false while that room upgrades; none without the
+/// room.
+std::optional<bool> NextToOpen(const model::StaffSlot& slot, const model::GamingHouse& house);
+}  // namespace staff_values
+
+/// Whether the slot is the next one its own room's upgrade opens; none without the slot, the house or the room.
+TOLVA_VIEW2(IsUpgradableFromStaffSlot, SceneBoolViewBase, StaffSlotReference, "_slot", slot, GamingHouseReference,
+            "_gamingHouse", gamingHouse, staff_values::NextToOpen(slot, gamingHouse));
 
 TOLVA_VIEW(RoleFromStaff, SceneStaffRoleViewBase, StaffReference, "_staff",
            r.role ? EnumFromName<StaffRole>(*r.role) : std::nullopt);
@@ -55,7 +55,8 @@ class IsCollectableFromStaff : public SceneBoolViewBase {
 };
 
 /// The gems that skip the rest of the cooldown; none without a server time or a team, for a ready reward and while
-/// one is being collected. The team is read, not followed: its gems do not change the price.
+/// one is being collected. The team is read, not followed: its gems do not change the price. The price stays for
+/// minutes while the clock ticks every second: the record given last is given again while its gems stand.
 class SkipTimerPriceFromStaff : public ScenePriceViewBase {
  public:
   void Describe(Fields& f) override { f("_staff", staff)("_now", now)("_team", team); }
@@ -66,6 +67,26 @@ class SkipTimerPriceFromStaff : public ScenePriceViewBase {
 
  protected:
   Sources EventSources() override { return {staff, now}; }
+
+ private:
+  model::Ptr<model::Price> held_;
+};
+
+/// The server time as a staff card's values read it: passed on while the reward cools down (or none is there to
+/// collect), and from the first second the reward is ready, held at that second while the clock goes on. Nothing
+/// the card shows of a ready reward moves with the clock, so its values are not worked out again each second; a
+/// new cooldown, a collection under way or a clock set back passes the time on again. Its readers follow the staff
+/// member themselves.
+class StaffClockFromStaff : public SceneDateTimeViewBase {
+ public:
+  void Describe(Fields& f) override { f("_staff", staff)("_now", now); }
+  std::optional<DateTime> Compute() override;
+  StaffReference staff;
+  DateTimeReference now;
+
+ private:
+  std::optional<DateTime> held_;  // the second at which the reward was first seen ready
+  int64_t heldExpiry_ = 0;        // the end of the cooldown it was ready after
 };
 
 /// The contract's time left at the server time; it changes only with the staff member, not with the clock.

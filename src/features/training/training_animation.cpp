@@ -180,11 +180,23 @@ std::vector<int> TrainingAnimationController::SplitToStepEffects(int value, int 
   return parts;
 }
 
+void TrainingAnimationController::OnEnable() {
+  TrainingAnimationBase::OnEnable();
+  named_ = {};  // what was said while hidden was not heard
+  listening_ = &Loca::Current();
+  languageToken_ = listening_->AddLanguageListener([this] { named_ = {}; });
+}
+
+void TrainingAnimationController::OnDisable() {
+  if (listening_) listening_->RemoveLanguageListener(languageToken_);
+  listening_ = nullptr;
+  TrainingAnimationBase::OnDisable();
+}
+
 void TrainingAnimationController::ResetAnimation() {
   TrainingAnimationBase::ResetAnimation();
   _lastStatValues = {};
   grown_ = {};
-  _statResults.clear();
   for (auto& row : stats) {
     row.Container->SetAlpha(0);
     row.Container->object().SetActive(false);
@@ -192,8 +204,9 @@ void TrainingAnimationController::ResetAnimation() {
 }
 
 void TrainingAnimationController::SetupResult() {
+  rows_ = 0;
   auto result = _trainingResult.Value();
-  if (!result || !result->results) return;
+  if (!result || !result->results) return _statResults.clear();
   // Each aspect is named once a play, however many gains it takes; rows merge aspects whose names are alike.
   aspectRows_.clear();
   for (auto& r : *result->results) {
@@ -208,20 +221,41 @@ void TrainingAnimationController::SetupResult() {
     SplitInto(r->value, parts, kStages);
     for (int i = 0; i < kStages; ++i) _statResults[seen->second].second.ValueSteps[i] += parts[i];
   }
+  _statResults.resize(rows_);
   for (size_t k = 0; k < _statResults.size(); ++k) stats[k].Title->SetText(_statResults[k].first);
 }
 
+const std::string& TrainingAnimationController::AspectName(proto::Aspect aspect) {
+  const int i = static_cast<int>(aspect);
+  if (i < 0 || i >= kAspects) {
+    term_.assign("Object/Attribute/Aspect");
+    term_.append(proto::TextName(aspect));
+    return term_;
+  }
+  if (!named_[i] || !listening_) {
+    // The term is written into a buffer the controller keeps, so that an aspect costs no text of its own.
+    term_.assign("Object/Attribute/Aspect");
+    term_.append(proto::TextName(aspect));
+    auto title = Loca::Current().Translate(term_);
+    aspectNames_[i].assign(title ? *title : term_);
+    named_[i] = true;
+  }
+  return aspectNames_[i];
+}
+
 int TrainingAnimationController::RowOf(proto::Aspect aspect) {
-  // The term is written into a buffer the controller keeps, so that an aspect costs no text of its own.
-  term_.assign("Object/Attribute/Aspect");
-  term_.append(proto::TextName(aspect));
-  auto title = Loca::Current().Translate(term_);
-  const std::string& name = title ? *title : term_;
-  auto it = std::find_if(_statResults.begin(), _statResults.end(), [&](auto& e) { return e.first == name; });
-  if (it != _statResults.end()) return static_cast<int>(it - _statResults.begin());
-  if (_statResults.size() >= stats.size()) return -1;
-  _statResults.push_back({name, StatResult{}});
-  return static_cast<int>(_statResults.size()) - 1;
+  const std::string& name = AspectName(aspect);
+  auto end = _statResults.begin() + static_cast<std::ptrdiff_t>(rows_);
+  auto it = std::find_if(_statResults.begin(), end, [&](auto& e) { return e.first == name; });
+  if (it != end) return static_cast<int>(it - _statResults.begin());
+  if (rows_ >= stats.size()) return -1;
+  if (rows_ < _statResults.size()) {
+    _statResults[rows_].first.assign(name);  // into the text the row held in the play before
+    _statResults[rows_].second = {};
+  } else {
+    _statResults.push_back({name, StatResult{}});
+  }
+  return static_cast<int>(rows_++);
 }
 
 void TrainingAnimationController::PlayAnimation() {

@@ -97,6 +97,9 @@ class TrainingAnimationController : public TrainingAnimationBase {
     std::array<int, kStages> ValueSteps{};
   };
   void Describe(Fields& f) override;
+  /// The aspects' names are heard for from the language while the summary shows.
+  void OnEnable() override;
+  void OnDisable() override;
   void PlayAnimation() override;
   /// `value` split at random over `stages`: each stage but the last takes up to what is left, the last the rest.
   static std::vector<int> SplitToStepEffects(int value, int stages);
@@ -114,11 +117,20 @@ class TrainingAnimationController : public TrainingAnimationBase {
  private:
   void SetupResult();
   /// The row of an aspect's name: the row of a name already counted, else a new one; -1 when the rows are full.
+  /// A play's rows take the entries of the play before in place.
   int RowOf(proto::Aspect aspect);
+  /// The aspect's name in the current language, translated once per language.
+  const std::string& AspectName(proto::Aspect aspect);
   /// `SplitToStepEffects` into `parts`, which holds `stages` numbers.
   static void SplitInto(int value, int* parts, int stages);
   std::array<int, 5> _lastStatValues{};
   std::string term_;
+  static constexpr int kAspects = 6;
+  std::array<std::string, kAspects> aspectNames_;
+  std::array<bool, kAspects> named_{};
+  int languageToken_ = 0;
+  ILocalization* listening_ = nullptr;
+  size_t rows_ = 0;                                        // the rows this play has filled
   std::vector<std::pair<proto::Aspect, int>> aspectRows_;  // this play's aspects and their rows
   std::array<int, 5> grown_{};
   std::vector<std::pair<std::string, StatResult>> _statResults;

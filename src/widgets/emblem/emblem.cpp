@@ -6,17 +6,38 @@ namespace tolva {
 
 namespace {
 bool HasText(const model::Str& s) { return s && !s->empty(); }
+
+/// Whether `address` is `prefix` + `entry` + "]", read in place.
+bool Addresses(std::string_view address, std::string_view prefix, std::string_view entry) {
+  return address.size() == prefix.size() + entry.size() + 1 && address.starts_with(prefix) && address.ends_with(']') &&
+         address.substr(prefix.size(), entry.size()) == entry;
+}
 }  // namespace
+
+const model::Ptr<model::SpriteDefinition>& EmblemFromBrandingWI::Definition(const model::Branding& branding) {
+  // Another emblem is another picture, which may fade in: a definition of its own. The same emblem in other
+  // colours is the same picture in other rows.
+  model::SpriteDefinition* d = definition_.get();
+  const auto mode =
+      branding.emblem->ends_with("__Raw") ? model::ImageType::RAW_IMAGE : model::ImageType::EMBLEM_BRANDED;
+  if (!d || d->mode != mode || d->palette || !d->sprite ||
+      !Addresses(*d->sprite, "Emblem/Icons/Atlas[", *branding.emblem))
+    return definition_ = branding.EmblemSpriteDefinition();
+  model::AssignInPlace(d->colorA, branding.colorA);
+  model::AssignInPlace(d->colorB, branding.colorB);
+  return definition_;
+}
 
 void EmblemFromBrandingWI::Set(const model::Ptr<model::Branding>& branding, bool isGreyedOut) {
   // A row or header reused for another club shows nothing of the club before: an empty emblem or badge clears it.
   if (branding && HasText(branding->emblem))
-    emblem->Set(branding->EmblemSpriteDefinition(), isGreyedOut);
+    emblem->Set(Definition(*branding), isGreyedOut);
   else
     emblem->Set(nullptr);
   const bool badged = branding && HasText(branding->badge);
   if (badged) {
-    badge->SetSprite("Emblem/Badges/Atlas[" + *branding->badge + "]");
+    badgeAddress_.assign("Emblem/Badges/Atlas[").append(*branding->badge).append("]");
+    badge->SetSprite(badgeAddress_);
     badge->SetEnabled(true);
   }
   badge->object().SetActive(badged);

@@ -14,6 +14,14 @@ class EmblemFromBrandingWI : public WidgetInterface {
 
   Handle<DynamicImageFromSpriteDefinitionWI> emblem;
   Handle<Image> badge;
+
+ private:
+  /// The emblem's definition, the widget's own: a branding in new colours of the same emblem is written into it in
+  /// place, so that a colour change allocates nothing and the picture only takes new palette rows.
+  const model::Ptr<model::SpriteDefinition>& Definition(const model::Branding& branding);
+  model::Ptr<model::SpriteDefinition> definition_;
+  /// The badge's address, written in place.
+  std::string badgeAddress_;
 };
 
 /// Follows a branding reference (the own club's, a row's) and draws it through the emblem widget on its object.

@@ -137,8 +137,7 @@ void SpritePaint::Draw(const model::SpriteDefinition& d, bool greyed) const {
     use->SetEnabled(true);
     use->SetVerticesDirty();
   } else {
-    image->palette.clear();
-    image->greyed = false;  // raw pictures keep their colours
+    image->SetPalette({}, false);  // raw pictures keep their colours
   }
   image->SetSprite(*d.sprite);
   image->SetEnabled(true);

@@ -54,9 +54,12 @@ class ListFrameTest : public tolva::testing::SceneFixture {
     list().SetOffset({0, y});
     Frame();
   }
+  /// The rectangles of what shows and of what is switched off under it: what is inside a hidden object is laid
+  /// out when it shows.
   static void Collect(Object& o, std::map<std::string, Rect>& out) {
     out[o.Path()] = o.WorldRect();
-    for (auto& c : o.Children()) Collect(*c, out);
+    if (o.ActiveInHierarchy())
+      for (auto& c : o.Children()) Collect(*c, out);
   }
   std::map<std::string, Rect> Rects() {
     std::map<std::string, Rect> out;
@@ -723,10 +726,12 @@ constexpr const char* kScreenScene = R"(
           image: {}
 )";
 
-class KeptScreenTest : public tolva::testing::SceneFixture {
+/// A screen scrolled a step at a time, its kept list built each frame.
+class ScrolledScreenTest : public tolva::testing::SceneFixture {
  protected:
-  void SetUp() override { Load(kScreenScene); }
-  ScrollView& view() { return Get<ScrollView>("Canvas/View"); }
+  ScrolledScreenTest(const char* scene, const char* view) : scene_(scene), view_(view) {}
+  void SetUp() override { Load(scene_); }
+  ScrollView& view() { return Get<ScrollView>(view_); }
   /// Scrolls by `dy` units `n` times, building the kept list each frame; returns the fewest objects a step looked at.
   uint64_t Steps(float dy, int n) {
     uint64_t fewest = ~uint64_t{0};
@@ -740,6 +745,15 @@ class KeptScreenTest : public tolva::testing::SceneFixture {
     return fewest;
   }
   DrawList kept;
+
+ private:
+  const char* scene_;
+  const char* view_;
+};
+
+class KeptScreenTest : public ScrolledScreenTest {
+ protected:
+  KeptScreenTest() : ScrolledScreenTest(kScreenScene, "Canvas/View") {}
 };
 
 TEST_F(KeptScreenTest, AScrollStepLooksAtThePathToWhatMovedAlone) {
@@ -828,21 +842,68 @@ constexpr const char* kWrappedScene = R"(
             - {repeat: 12, name: "Chip{=index}", size: [200, 120], image: {}}
 )";
 
-class KeptWrappedScreenTest : public tolva::testing::SceneFixture {
+class KeptWrappedScreenTest : public ScrolledScreenTest {
  protected:
-  void SetUp() override { Load(kWrappedScene); }
-  ScrollView& view() { return Get<ScrollView>("Main/SafeArea/Screen/View"); }
-  /// Scrolls by `dy` units `n` times, building the kept list each frame; returns the fewest objects a step looked at.
-  uint64_t Steps(float dy, int n) {
-    uint64_t fewest = ~uint64_t{0};
-    for (int i = 0; i < n; ++i) {
-      view().SetOffset({0, std::clamp(view().Offset().y + dy, 0.f, view().MaxOffset().y)});
-      Frame();
-      uint64_t visited = UiSystem::Get().VisitedCount();
-      UiSystem::Get().BuildDrawList(kept, true);
-      fewest = std::min(fewest, UiSystem::Get().VisitedCount() - visited);
+  KeptWrappedScreenTest() : ScrolledScreenTest(kWrappedScene, "Main/SafeArea/Screen/View") {}
+};
+
+// A card as the screens make them: a column that fits its content, as wide as its widest child (the title),
+// holding a title, a countdown and a foot, above a second card.
+constexpr const char* kCardScene = R"(
+- name: Canvas
+  canvas: {}
+  anchor: fill
+  children:
+    - name: Cards
+      anchor: top
+      column: {fit: true, gap: 20, align: start}
+      children:
+        - name: Card
+          width: 200
+          image: {}
+          column: {fit: true, gap: 10, pad: 20, align: center}
+          children:
+            - {name: Title, label: {text: "A long title", size: 40, wrap: false}}
+            - {name: Countdown, label: {text: "5m", size: 40, wrap: false}}
+            - {name: Foot, size: [60, 60], image: {}}
+        - {name: Other, size: [300, 100], image: {}, children: [{name: Text, anchor: fill, label: {text: "Other", size: 30}}]}
+)";
+
+class TextOfNewLengthTest : public tolva::testing::SceneFixture {
+ protected:
+  void SetUp() override {
+    Load(kCardScene);
+    UiSystem::Get().BuildDrawList(kept, true);
+  }
+  struct Counts {
+    uint64_t arranged, visited, changes;
+  };
+  /// Sets the text and builds the kept list: what the frame laid out, looked at and counted as changed.
+  Counts Retext(const char* path, const char* text) {
+    Counts before{UiSystem::Get().ArrangedCount(), UiSystem::Get().VisitedCount(), Object::Changes()};
+    Get<Label>(path).SetText(text);
+    Frame();
+    UiSystem::Get().BuildDrawList(kept, true);
+    return {UiSystem::Get().ArrangedCount() - before.arranged, UiSystem::Get().VisitedCount() - before.visited,
+            Object::Changes() - before.changes};
+  }
+  /// Whether every rectangle is the one a whole layout gives.
+  void ExpectAsAWholeLayout(const std::string& after) {
+    std::map<std::string, Rect> incremental, whole;
+    std::function<void(Object&, std::map<std::string, Rect>&)> collect = [&](Object& o, auto& out) {
+      out[o.Path()] = o.WorldRect();
+      for (auto& c : o.Children()) collect(*c, out);
+    };
+    collect(rt->FindScene("Test")->Root(), incremental);
+    rt->layoutDirty = true;
+    UiSystem::Get().LayoutNow();
+    collect(rt->FindScene("Test")->Root(), whole);
+    for (auto& [path, r] : whole) {
+      const Rect& got = incremental[path];
+      EXPECT_TRUE(got.x == r.x && got.y == r.y && got.w == r.w && got.h == r.h)
+          << after << ": " << path << " at " << got.x << "," << got.y << " " << got.w << "x" << got.h
+          << ", a whole layout puts it at " << r.x << "," << r.y << " " << r.w << "x" << r.h;
     }
-    return fewest;
   }
   DrawList kept;
 };
@@ -874,4 +935,40 @@ TEST_F(KeptWrappedScreenTest, AScrollStepLooksAtTheScrolledListAloneWhateverIsAb
     UiSystem::Get().BuildDrawList(kept, true);
   }
   ExpectAsANewList(kept, "the strip scrolled alone and with the list");
+}
+
+TEST_F(TextOfNewLengthTest, ATextThatKeepsItsLineIsAllThatIsLaidOutAndDrawn) {
+  // The countdown leaves whole minutes: wider, still narrower than the title, so the card keeps its width and its
+  // other children stand; the countdown is placed again across the card alone and drawn anew, with no change
+  // counted, so the rest of the list is kept. It was the card, its three children and the card below, and the
+  // whole screen drawn anew.
+  const Rect foot = Find("Canvas/Cards/Card/Foot")->WorldRect();
+  Counts c = Retext("Canvas/Cards/Card/Countdown", "4:59");
+  EXPECT_EQ(c.arranged, 1u);
+  EXPECT_EQ(c.changes, 0u);
+  EXPECT_LE(c.visited, 5u) << "the canvas, the cards, the card and its countdown";
+  EXPECT_FLOAT_EQ(Find("Canvas/Cards/Card/Countdown")->WorldRect().w, 80);
+  EXPECT_FLOAT_EQ(Find("Canvas/Cards/Card/Foot")->WorldRect().x, foot.x);
+  ExpectAsANewList(kept, "the countdown widened");
+  ExpectAsAWholeLayout("the countdown widened");
+  // A label anchored in its parent is placed again alone, whatever its text.
+  EXPECT_EQ(Retext("Canvas/Cards/Other/Text", "Other\nand more").changes, 0u);
+  ExpectAsANewList(kept, "the text of the card below renamed");
+}
+
+TEST_F(TextOfNewLengthTest, ATextThatMovesItsLineLaysItOutAsBefore) {
+  struct Case {
+    const char* what;
+    const char* path;
+    const char* text;
+  } cases[] = {
+      {"the countdown grows wider than the card", "Canvas/Cards/Card/Countdown", "4 hours 59 minutes"},
+      {"the widest text shrinks", "Canvas/Cards/Card/Countdown", "4:59"},
+      {"the title, the widest, shrinks", "Canvas/Cards/Card/Title", "Short"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_GT(Retext(c.path, c.text).changes, 0u) << c.what << ": counted, so nothing drawn before is kept";
+    ExpectAsANewList(kept, c.what);
+    ExpectAsAWholeLayout(c.what);
+  }
 }

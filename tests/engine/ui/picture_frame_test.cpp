@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/core/build_paths.h"
+#include "engine/gfx/palette.h"
 #include "engine/gfx/sdl_renderer.h"
 #include "engine/gfx/sprites.h"
 #include "engine/ui/image.h"
@@ -102,6 +103,7 @@ class PictureFrameTest : public tolva::testing::SceneFixture {
       if (a.kind != DrawCmd::Kind::Quad) continue;
       const QuadCmd &p = a.quad, &q = b.quad;
       EXPECT_TRUE(near(p.rect, q.rect) && p.texture == q.texture && p.slice == q.slice) << after << ", quad " << i;
+      EXPECT_EQ(p.palette, q.Palette()) << after << ", quad " << i << " in other palette rows";
       if (p.texture)
         EXPECT_GT(renderer->TextureSize(p.texture).y, 0) << after << ", quad " << i << " drawn from a texture let go";
     }
@@ -192,4 +194,54 @@ TEST_F(PictureFrameTest, ALayeredPictureIsKeptAsAPictureIs) {
   UiSystem::Get().BuildDrawList(kept, true);
   ExpectAsANewList("a layer given another picture");
   EXPECT_NE(Textures(kept), before);
+}
+
+// A picture in palette rows given other rows keeps what it drew: its commands carry the new rows, nothing counts as
+// a change and the kept list draws them as a list drawn anew. Taking rows or losing them holds another sprite, so
+// that is drawn anew.
+TEST_F(PictureFrameTest, APictureInOtherPaletteRowsKeepsWhatItDrew) {
+  auto& coin = Get<Image>("Canvas/List/Content/Row3/Coin");
+  auto rows = [&](std::initializer_list<std::string_view> names, bool grey = false) {
+    coin.SetPalette(std::vector<std::string_view>(names), grey);
+  };
+  auto coinQuad = [&] {
+    QuadPalette found;
+    kept.ForEach([&](const DrawCmd& c) {
+      if (c.kind == DrawCmd::Kind::Quad && !c.quad.Palette().Empty()) found = c.quad.Palette();
+    });
+    return found;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool anew;
+    QuadPalette drawn;
+  } cases[] = {
+      {"rows taken",
+       [&] { rows({"Base", "Red", "Blue"}); },
+       true,
+       {{PaletteIdOf("Base"), PaletteIdOf("Red"), PaletteIdOf("Blue")}, false}},
+      {"one row changed",
+       [&] { rows({"Base", "Green", "Blue"}); },
+       false,
+       {{PaletteIdOf("Base"), PaletteIdOf("Green"), PaletteIdOf("Blue")}, false}},
+      {"greyed out",
+       [&] { rows({"Base", "Green", "Blue"}, true); },
+       false,
+       {{PaletteIdOf("Base"), PaletteIdOf("Green"), PaletteIdOf("Blue")}, true}},
+      {"fewer rows", [&] { rows({"Skin"}); }, false, {{PaletteIdOf("Skin"), 0, 0}, false}},
+      {"rows dropped", [&] { rows({}); }, true, {}},
+  };
+  Steps(7, 2);
+  for (auto& c : cases) {
+    UiSystem::Get().BuildDrawList(kept, true);
+    const uint64_t changes = Object::Changes(), visited = UiSystem::Get().VisitedCount();
+    c.change();
+    Frame();
+    EXPECT_TRUE(UiSystem::Get().BuildDrawList(kept)) << c.what << ": the new rows are drawn";
+    EXPECT_EQ(Object::Changes() != changes, c.anew) << c.what;
+    if (!c.anew) EXPECT_EQ(UiSystem::Get().VisitedCount() - visited, 1u) << c.what << ": the canvas alone is looked at";
+    EXPECT_EQ(coinQuad(), c.drawn) << c.what;
+    ExpectAsANewList(c.what);
+  }
 }

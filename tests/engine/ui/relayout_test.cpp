@@ -82,9 +82,12 @@ class RelayoutTest : public LayoutCountFixture {
   void SetUp() override { Load(kScene); }
 
  public:
+  /// The rectangles of what shows and of what is switched off under it: what is inside a hidden object is laid
+  /// out when it shows.
   static void Collect(Object& o, std::map<std::string, Rect>& out) {
     out[o.Path()] = o.WorldRect();
-    for (auto& c : o.Children()) Collect(*c, out);
+    if (o.ActiveInHierarchy())
+      for (auto& c : o.Children()) Collect(*c, out);
   }
 
  protected:
@@ -190,6 +193,40 @@ TEST_F(RelayoutTest, EveryChangeEndsWithTheRectanglesOfAWholeLayout) {
           << ", a whole layout puts it at " << r.x << "," << r.y << " " << r.w << "x" << r.h;
     }
   }
+}
+
+// What is inside a hidden object is not laid out by a change (not even the change that hides it), though the hidden
+// object takes its rectangle: what changed in it while hidden is laid out when it shows, the rest moved whole, and it
+// stands where a whole layout puts it. A whole layout still lays out what is hidden, so that it shows in the window's
+// size and terms of the day.
+TEST_F(RelayoutTest, AHiddenListIsLaidOutWhenItShows) {
+  Object& list = At("Screen/List");
+  EXPECT_EQ(ArrangedIn([&] { list.SetActive(false); }), 1u) << "the list placed, not its 37 objects";
+  EXPECT_EQ(ArrangedIn([&] {
+              At("Screen/List/Content/Row3").EditTransform().sizeDelta.y = 160;
+              list.EditTransform().sizeDelta.y = 700;
+            }),
+            1u)
+      << "the list placed, its content and rows not laid out";
+  EXPECT_EQ(ArrangedIn([&] { list.SetActive(true); }), 27u)
+      << "the list, its content, each row with the text that switched on in it, and the button of the row that grew";
+  UiSystem::Get().LayoutNow();
+  auto incremental = Rects();
+  rt->layoutDirty = true;
+  UiSystem::Get().LayoutNow();
+  auto whole = Rects();
+  for (auto& [path, r] : whole) {
+    const Rect& got = incremental[path];
+    EXPECT_TRUE(std::abs(got.x - r.x) < 1e-3f && std::abs(got.y - r.y) < 1e-3f && std::abs(got.w - r.w) < 1e-3f &&
+                std::abs(got.h - r.h) < 1e-3f)
+        << path << " at " << got.x << "," << got.y << " " << got.w << "x" << got.h << ", a whole layout puts it at "
+        << r.x << "," << r.y << " " << r.w << "x" << r.h;
+  }
+
+  list.SetActive(false);
+  Frame();
+  rt->layoutDirty = true;
+  EXPECT_GT(ArrangedIn([] {}), 38u) << "a whole layout takes in the hidden list";
 }
 
 // A canvas switched on lays out its own tree, where what changed while it was off is laid out again and the rest

@@ -2,6 +2,8 @@
 // none, the contract's time left and length, the role's texts and icon, and what a coach's training works on.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "features/staff/staff_values.h"
 #include "tests/engine/ui/scene_fixture.h"
 
@@ -91,6 +93,11 @@ TEST_F(StaffValuesTest, TheSkipPriceAndWhoCanBeSkipped) {
   team->Set(t);
   ASSERT_TRUE(price.Value());
   EXPECT_EQ(price.Value()->hc, 10);
+  // A second later the gems stand: the record given is the one given before, not a new one.
+  auto first = price.Value();
+  now->Set(DateTime{NowUtc().ticks + kTicksPerSecond, DateKind::Utc});
+  EXPECT_EQ(price.Value(), first);
+  now->Set(NowUtc());
   staff->Set(Coach(-1));
   EXPECT_FALSE(price.Value()) << "ready";
 
@@ -111,6 +118,48 @@ TEST_F(StaffValuesTest, TheSkipPriceAndWhoCanBeSkipped) {
     staff->Set(s);
     EXPECT_EQ(skippable.Value(), std::optional<bool>(c.want)) << c.position << " " << c.secondsLeft;
   }
+}
+
+// The card's clock passes every second on while the reward cools down, and holds the first second it is ready at
+// while the clock goes on; a new cooldown, a collection under way or a clock set back passes the time on again.
+TEST_F(StaffValuesTest, TheCardsClockHoldsWhileTheRewardIsReady) {
+  auto& clock = Value<StaffClockFromStaff>();
+  clock.now.UseScene(now);
+  int heard = 0;
+  struct Counter : IValueChangedListener {
+    int* n;
+    void OnValueChanged() override { ++*n; }
+  } counter;
+  counter.n = &heard;
+  clock.Subscribe(&counter);
+  auto at = [](int64_t seconds) { return DateTime{NowUtc().ticks + seconds * kTicksPerSecond, DateKind::Utc}; };
+  staff->Set(Coach(2));
+  now->Set(at(0));
+  now->Set(at(1));
+  EXPECT_EQ(heard, 2) << "cooling down: every second";
+  now->Set(at(2));
+  for (int64_t s = 3; s < 10; ++s) now->Set(at(s));
+  EXPECT_EQ(heard, 3) << "ready from the second second on: that second held";
+  EXPECT_EQ(clock.Value()->ticks, at(2).ticks);
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"a new cooldown", [&] { staff->Value()->cooldownExpireAt = kNowMs + 60'000; }},
+      {"a collection under way", [&] { staff->Value()->isCollecting = true; }},
+      {"the clock set back", [&] { now->Set(at(1)); }},
+  };
+  for (auto& c : cases) {
+    staff->Set(Coach(2));
+    now->Set(at(5));  // ready, held
+    c.change();
+    heard = 0;
+    now->Set(at(11));
+    EXPECT_EQ(heard, 1) << c.what;
+    EXPECT_EQ(clock.Value()->ticks, at(11).ticks) << c.what;
+  }
+  clock.Unsubscribe(&counter);
 }
 
 // The contract's time left is read at the time the staff member arrives and does not tick; the length shows the

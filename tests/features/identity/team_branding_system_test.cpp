@@ -1,11 +1,14 @@
 // The club's identity as content wires it: the working copy that follows only a new saved branding, a free
 // branding saved at once, a priced one bought after its question and saved as edited, the shortfall shop asked for
-// what the team lacks, the alerts for event-locked and unavailable items, a refusal of the texts explained, and
-// the emblem widget that shows nothing of a club before.
+// what the team lacks, the alerts for event-locked and unavailable items, a refusal of the texts explained, the
+// emblem widget that shows nothing of a club before, and a new colour that only recolours what shows it.
 #include <gtest/gtest.h>
 
 #include "backend/request.h"
+#include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_system.h"
 #include "features/identity/identity_requests.h"
 #include "features/identity/identity_widgets.h"
 #include "features/identity/team_branding_system.h"
@@ -312,4 +315,48 @@ TEST_F(TeamBrandingSystemTest, TheGridsIconsTakeANewWorkingColourWhereTheyShowIt
   EXPECT_TRUE(cells[2].icon->image->palette[0].ends_with("Cloth_Black_01")) << cells[2].icon->image->palette[0];
   EXPECT_EQ(cells[1].icon->GetSpriteDefinition(), colourCell) << "a colour's cell is not drawn again";
   EXPECT_EQ(cells[1].icon->image->palette, colourRows);
+}
+
+// A new working colour is new palette rows for the pictures that show it, not new pictures: the grid's emblem and
+// the preview keep their definitions and sprites, nothing counts as a change, and the list drawn keeps what it
+// holds. Another emblem in the preview is another picture, with a definition of its own.
+TEST_F(TeamBrandingSystemTest, ANewWorkingColourOnlyRecoloursTheGridAndThePreview) {
+  Scene& scene = rt->AddScene("S");
+  scene.Activate();
+  sys->ResetBranding();
+  Object& canvas = scene.Root();
+  canvas.Add<Canvas>();
+  Object& cell = game->Library().Instantiate("EmblemInventoryCell", canvas);
+  auto item = std::make_shared<model::EmblemInventoryItem>();
+  item->id = std::string("Fox");
+  item->brandingType = &model::BrandingType::EMBLEM;
+  cell.Get<EmblemInventoryItemWI>()->Set(item, true);
+  auto& preview = *game->Library().Instantiate("Emblem", canvas).Get<EmblemFromBrandingWI>();
+  auto& icon = *cell.Get<EmblemInventoryItemWI>()->_icon;
+  auto show = [&] {
+    preview.Set(sys->_currentBranding->Value());
+    Frames(1);
+  };
+  Select(model::BrandingType::COLOR_AB, "Emblem_Gradient_02");
+  Select(model::BrandingType::COLOR_AB, "Emblem_Gradient_05", false);
+  DrawList list;
+  show();
+  UiSystem::Get().BuildDrawList(list, true);
+  const auto iconDefinition = icon.GetSpriteDefinition(), previewDefinition = preview.emblem->GetSpriteDefinition();
+  const uint64_t changes = Object::Changes();
+  Select(model::BrandingType::COLOR_AB, "Emblem_Gradient_13");
+  show();
+  EXPECT_EQ(Object::Changes(), changes) << "a colour changes no layout and no drawing";
+  EXPECT_EQ(icon.GetSpriteDefinition(), iconDefinition);
+  ASSERT_EQ(preview.emblem->GetSpriteDefinition(), previewDefinition) << "the preview's definition takes the colour";
+  EXPECT_EQ(previewDefinition->colorA.value_or(""), "Emblem_Gradient_13");
+  for (Image* image : {icon.image.get(), preview.emblem->image.get()}) {
+    ASSERT_EQ(image->palette.size(), 3u);
+    EXPECT_TRUE(image->palette[1].ends_with("Emblem_Gradient_13")) << image->palette[1];
+  }
+  Select(model::BrandingType::EMBLEM, "Wolf");
+  show();
+  EXPECT_NE(Object::Changes(), changes);
+  EXPECT_NE(preview.emblem->GetSpriteDefinition(), previewDefinition) << "another emblem is another picture";
+  EXPECT_EQ(*preview.emblem->GetSpriteDefinition()->sprite, "Emblem/Icons/Atlas[Wolf]");
 }

@@ -113,6 +113,37 @@ TEST_F(TrainingAnimationTest, TheAttributeGainsCountUpByAspectStageByStage) {
   for (auto& step : c._trainingSteps) EXPECT_FALSE(step.BorderContainer->ActiveSelf());
 }
 
+// The aspects' names are translated once per language: a second play names its rows as the first did, and a play
+// after the language changed, while the summary showed or while it was
+// hidden, names them in the new one.
+TEST_F(TrainingAnimationTest, ThePlaysNameTheirRowsInTheLanguageOfTheDay) {
+  Loca::BuiltIn().SetTerm("de", "Object/Attribute/AspectPerKnw", "Einsicht");
+  Loca::BuiltIn().SetTerm("fr", "Object/Attribute/AspectPerKnw", "Perspicacité");
+  auto& c = Play<TrainingAnimationController>(
+      "TrainingAttributeSummary",
+      Result({Gain("ATTRIBUTE", "PERCEPTION", 4, 1), Gain("ATTRIBUTE", "PRECISION", 2, 1)}));
+  auto names = [&] {
+    std::vector<std::string> out;
+    for (auto& [name, steps] : c.StatResults()) out.push_back(name);
+    return out;
+  };
+  ASSERT_EQ(names(), (std::vector<std::string>{"Insight", "Focus"}));
+  c.PlayAnimation();
+  EXPECT_EQ(names(), (std::vector<std::string>{"Insight", "Focus"}));
+
+  Loca::BuiltIn().SetLanguage("de");
+  c.PlayAnimation();
+  EXPECT_EQ(names()[0], "Einsicht");
+  EXPECT_EQ(Shown(c.stats[0].Title), "Einsicht");
+
+  c.object().SetActive(false);
+  Loca::BuiltIn().SetLanguage("fr");
+  c.object().SetActive(true);
+  c.PlayAnimation();
+  EXPECT_EQ(names()[0], "Perspicacité");
+  Loca::BuiltIn().SetLanguage("en");
+}
+
 // A skip in the first stage shows the final totals, the completion text and the hint, and hides the skip.
 TEST_F(TrainingAnimationTest, ASkipShowsTheEndAtOnce) {
   auto& c =

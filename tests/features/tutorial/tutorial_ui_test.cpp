@@ -5,6 +5,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/cutout_overlay.h"
 #include "engine/ui/label.h"
+#include "engine/ui/layout_offset.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/ui_system.h"
 #include "features/tutorial/tutorial_actions.h"
@@ -287,6 +288,69 @@ TEST_F(TutorialUiTest, TheCoverAroundACutOutFollowsItAsTheListScrolls) {
     EXPECT_FLOAT_EQ(got[i].w, want[i].w) << i;
     EXPECT_FLOAT_EQ(got[i].h, want[i].h) << i;
   }
+}
+
+// A dark overlay that counts its drawings anew.
+class CountedOverlay : public CutoutOverlay {
+ public:
+  void Draw(DrawContext& ctx) override {
+    ++draws;
+    CutoutOverlay::Draw(ctx);
+  }
+  int draws = 0;
+};
+
+// The dark overlay's cover around a cut-out that follows a scrolled row, in a window whose scale leaves the edges
+// between pixels: a list built again in place keeps the overlay's commands and writes into them the rectangles a
+// list drawn from nothing holds, to the last bit, for the renderer rounds each rectangle's edges from its own
+// figures. It is drawn anew only where its cover takes another number of rectangles (the row leaving the view).
+TEST_F(TutorialUiTest, TheDarkCoverIsKeptAndWrittenInPlaceExactlyAsTheCutOutMoves) {
+  UiSystem::Get().SetViewport({360, 640});
+  Object& dark = Find("Layer")->AddChild("Dark", 0);
+  dark.EditTransform().anchorMin = {0, 0};
+  dark.EditTransform().anchorMax = {1, 1};
+  CountedOverlay& overlay = dark.Add<CountedOverlay>();
+  overlay.color = {0, 0, 0, 0.75f};
+  overlay.holes = Handle<Object>(Find("Layer/Holes"));
+  dark.MarkLayoutDirty();
+  Frame(2);
+  auto cover = [&](const DrawList& list) {
+    std::vector<Rect> rects;
+    for (const DrawCmd& c : list.Placed())
+      if (c.kind == DrawCmd::Kind::Quad && c.quad.color == overlay.color) rects.push_back(c.quad.rect);
+    return rects;
+  };
+  DrawList kept;
+  UiSystem::Get().BuildDrawList(kept, true);
+  size_t before = cover(kept).size();
+  for (float offset : {7.f, 7.5f, 151.f, 420.f, 1500.f, 3000.f, 301.f, 0.25f}) {
+    SCOPED_TRACE(offset);
+    const int draws = overlay.draws;
+    list().SetOffset({0, offset});
+    Frame();
+    UiSystem::Get().BuildDrawList(kept, true);
+    const int drawn = overlay.draws - draws;
+    const std::vector<Rect> got = cover(kept);
+    DrawList fresh;
+    UiSystem::Get().BuildDrawList(fresh, true);
+    const std::vector<Rect> want = cover(fresh);
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_TRUE(got[i] == want[i]) << i;
+    EXPECT_EQ(drawn, want.size() == before ? 0 : 1) << want.size() << " rectangles after " << before;
+    before = want.size();
+    // The kept list goes on from one built as the fresh one was.
+    UiSystem::Get().BuildDrawList(kept, true);
+  }
+  // The cut-out moved alone, as a shift moves it: the step that draws only what a shift moved still looks at the
+  // cover that follows it.
+  ShiftSubtree(*Find("Layer/Holes/Cut"), {0, -23});
+  Frame();
+  UiSystem::Get().BuildDrawList(kept, true);
+  DrawList fresh;
+  UiSystem::Get().BuildDrawList(fresh, true);
+  const std::vector<Rect> got = cover(kept), want = cover(fresh);
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_TRUE(got[i] == want[i]) << "after the cut-out's own shift, " << i;
 }
 
 // Played through: the bubble hides the text for the write-out, which then writes out the text itself, not the
