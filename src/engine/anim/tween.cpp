@@ -211,7 +211,9 @@ Tween TweenSystem::Make(const Entity* owner, std::unique_ptr<detail::TweenDriver
   r->duration = std::max(duration, 0.f);
   byId_[r->id] = r.get();
   records_.push_back(std::move(r));
+  // A system that slept counts real time from now, when the tween is made, not from its last frame.
   rt_.WakeStage(this);
+  if (lastReal_ < 0) lastReal_ = rt_.clock().RealTime();
   return Tween(this, life_, records_.back()->id);
 }
 
@@ -276,7 +278,7 @@ void TweenSystem::Run(float dt) {
   walking_ = false;
   Compact();
   // Nothing left to step (kept tweens that ended wait for a restart): no frame runs this stage until a tween is
-  // made or restarted, and the real time starts afresh then.
+  // made or restarted, and the real time counts afresh from then.
   if (std::none_of(records_.begin(), records_.end(), [](auto& r) { return r && !r->dead; })) {
     rt_.SleepStage(this);
     lastReal_ = -1;
@@ -426,6 +428,7 @@ bool Tween::Restart() const {
   Rewind(*r);
   r->done.reset();
   sys_->rt_.WakeStage(sys_);
+  if (sys_->lastReal_ < 0) sys_->lastReal_ = sys_->rt_.clock().RealTime();
   if (!r->Animates()) sys_->Wake(*r);
   return true;
 }
