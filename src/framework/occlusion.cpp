@@ -49,8 +49,20 @@ void ScrollViewOcclusion::OnDisable() {
 
 void ScrollViewOcclusion::ListenToScrolling() {
   listening_ = true;
-  if (hooked_) return;
-  // The scroll view's change list holds scene calls; this one dies with the component.
+  // The scroll view's change lists hold scene calls; these die with the component. A step is heard only while
+  // there are rows to show or hide: hearing one makes the view work out its position.
+  if (!hookedGlide_) {
+    Callbacks::Call call;
+    call.target = Handle<Entity>(this);
+    call.op.call = [](Entity* self, const Arg&) {
+      auto* o = static_cast<ScrollViewOcclusion*>(self);
+      if (o->listening_) o->WantUpdates(true);  // watched until it is slow enough to end
+    };
+    call.where = "scroll occlusion";
+    _scrollRect->onGlide.Add(std::move(call));
+    hookedGlide_ = true;
+  }
+  if (hooked_ || items.empty()) return;
   Callbacks::Call call;
   call.target = Handle<Entity>(this);
   call.op.call = [](Entity* self, const Arg&) {
@@ -60,6 +72,20 @@ void ScrollViewOcclusion::ListenToScrolling() {
   call.where = "scroll occlusion";
   _scrollRect->onChanged.Add(std::move(call));
   hooked_ = true;
+}
+
+void ScrollViewOcclusion::LateUpdate(float) {
+  ScrollView* view = _scrollRect.get();
+  if (!listening_ || !view || view->Dragging()) return WantUpdates(false);
+  // A glide that has slowed to a crawl ends here rather than creeping on (a spring back with it: the content
+  // rests at the end at once).
+  Vec2 v = view->Velocity();
+  if (scrollRectRect &&
+      ((_isVertical && std::fabs(v.y) < kGlideStop) || (_isHorizontal && std::fabs(v.x) < kGlideStop))) {
+    view->Stop();
+    return WantUpdates(false);
+  }
+  if (v == Vec2{}) WantUpdates(false);  // the view rests, or springs back on an axis it does not scroll
 }
 
 void ScrollViewOcclusion::ForgetLayoutModifiers() {
@@ -76,7 +102,6 @@ void ScrollViewOcclusion::Init(bool forceRefresh) {
   ++generation_;
   _isUpdating = true;
   isWorldRectCalculated = false;
-  ListenToScrolling();
   _isVertical = view->vertical;
   _isHorizontal = view->horizontal;
   items.clear();
@@ -84,6 +109,7 @@ void ScrollViewOcclusion::Init(bool forceRefresh) {
   if (content)
     for (auto& child : content->Children())
       if (auto* g = child->Get<CanvasGroup>()) items.push_back({Handle<Object>(child.get()), Handle<CanvasGroup>(g)});
+  ListenToScrolling();
   ForgetLayoutModifiers();
   if (content) {
     std::vector<ILayoutModifier*> found;
@@ -122,10 +148,6 @@ void ScrollViewOcclusion::CalculateWorldRect() {
 
 void ScrollViewOcclusion::OnScroll() {
   if (!scrollRectRect) return;
-  if (ScrollView* view = _scrollRect.get(); view && !view->Dragging()) {
-    Vec2 v = view->Velocity();
-    if ((_isVertical && std::fabs(v.y) < kGlideStop) || (_isHorizontal && std::fabs(v.x) < kGlideStop)) view->Stop();
-  }
   CalculateWorldRect();
   for (auto& e : items) {
     Object* row = e.rect.get();

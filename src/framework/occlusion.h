@@ -15,8 +15,9 @@
 namespace tolva {
 
 /// Makes the rows of a scroll view's content that lie outside its viewport transparent (canvas-group alpha 0)
-/// and the others opaque. Rows are the content's direct children that have a canvas group; they are learnt anew
-/// by `Init`, which the layout changers below the content call when they change it.
+/// and the others opaque, and ends the view's glides once they are slow. Rows are the content's direct children
+/// that have a canvas group; they are learnt anew by `Init`, which the layout changers below the content call when
+/// they change it. It hears the view's steps only while it has rows, and watches a glide from its start to its end.
 class ScrollViewOcclusion : public Component {
  public:
   struct Entry {
@@ -33,7 +34,10 @@ class ScrollViewOcclusion : public Component {
   /// Re-learns the rows and evaluates them two frame ends later. While an evaluation is pending, only a forced
   /// call starts again.
   void Init(bool forceRefresh);
+  /// Shows the rows in the viewport and hides the others.
   void OnScroll();
+  /// Ends a glide that has become slow.
+  void LateUpdate(float dt) override;
   bool Updating() const { return _isUpdating; }
   const std::vector<Entry>& Items() const { return items; }
 
@@ -58,7 +62,7 @@ class ScrollViewOcclusion : public Component {
   Handle<Object> scrollRectRect;
   bool isWorldRectCalculated = false;
   Rect mainRect;
-  bool listening_ = false, hooked_ = false;
+  bool listening_ = false, hooked_ = false, hookedGlide_ = false;
   uint64_t generation_ = 0;
   Task<void> pending_;
 };

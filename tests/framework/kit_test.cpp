@@ -505,6 +505,10 @@ class OcclusionTest : public KitTest {
   void SetUp() override {
     KitTest::SetUp();
     UiSystem::Get().SetViewport({1080, 2160});
+    Build(true);
+  }
+  /// A list 600 units high of 50 rows of 100, each with a canvas group if `groups`.
+  void Build(bool groups) {
     Object& canvas = Make("Canvas");
     canvas.Add<Canvas>();
     canvas.EditTransform().Fill();
@@ -523,7 +527,7 @@ class OcclusionTest : public KitTest {
       Object& row = Make("Row", &content);
       row.EditTransform().sizeDelta = {0, 100};
       row.Add<LayoutElement>().preferredHeight = 100;
-      row.Add<CanvasGroup>();
+      if (groups) row.Add<CanvasGroup>();
       row.SetActive(true);
     }
     content.SetActive(true);
@@ -559,6 +563,25 @@ TEST_F(OcclusionTest, ADisableDuringAnEvaluationDoesNotBlockTheNextEnable) {
   Advance(0.2);
   scroll->SetOffset({0, 1000});
   EXPECT_EQ(Shown(), (std::vector<int>{10, 11, 12, 13, 14, 15}));
+}
+
+// A glide ends once slower than the occlusion's stop (20 units a second; the view alone glides on to 5), whether
+// or not the list has rows to hide; a list without any is not told of each step.
+TEST_F(OcclusionTest, SlowGlidesEndAndAListWithoutRowsIsNotToldOfEachStep) {
+  for (bool groups : {true, false}) {
+    if (!groups) Build(false);
+    EXPECT_EQ(scroll->onChanged.Count(), groups ? 1u : 0u);
+    scroll->OnDragBegin({});
+    scroll->OnDragEnd({0, 600});
+    Advance(0.5);
+    EXPECT_GT(scroll->Velocity().y, 20) << groups;
+    Advance(1.5);  // 600 units a second fall under 20 after 1.7 s, and under 5 after 2.4 s
+    EXPECT_EQ(scroll->Velocity().y, 0) << groups;
+    float at = scroll->Offset().y;
+    EXPECT_GT(at, 200) << groups;
+    Advance(0.5);
+    EXPECT_EQ(scroll->Offset().y, at) << groups;
+  }
 }
 
 TEST_F(KitTest, GridCellsFillTheirRectangle) {

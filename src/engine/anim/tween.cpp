@@ -211,6 +211,9 @@ Tween TweenSystem::Make(const Entity* owner, std::unique_ptr<detail::TweenDriver
   r->duration = std::max(duration, 0.f);
   byId_[r->id] = r.get();
   records_.push_back(std::move(r));
+  // A system that slept counts real time from now, when the tween is made, not from its last frame.
+  rt_.WakeStage(this);
+  if (lastReal_ < 0) lastReal_ = rt_.clock().RealTime();
   return Tween(this, life_, records_.back()->id);
 }
 
@@ -242,7 +245,11 @@ Tween TweenSystem::Every(const Entity* owner, float interval, std::function<void
 
 detail::TweenRecord* TweenSystem::Find(uint64_t id) const {
   auto it = byId_.find(id);
-  return it == byId_.end() ? nullptr : it->second;
+  if (it == byId_.end()) return nullptr;
+  // A kept tween that ended goes with its owner, at once, though a system with nothing running drops its record
+  // only at its next step.
+  Record* r = it->second;
+  return r->kept && r->dead && r->OwnerGone() ? nullptr : r;
 }
 
 void TweenSystem::Wake(const Record& r) {
@@ -270,6 +277,12 @@ void TweenSystem::Run(float dt) {
   }
   walking_ = false;
   Compact();
+  // Nothing left to step (kept tweens that ended wait for a restart): no frame runs this stage until a tween is
+  // made or restarted, and the real time counts afresh from then.
+  if (std::none_of(records_.begin(), records_.end(), [](auto& r) { return r && !r->dead; })) {
+    rt_.SleepStage(this);
+    lastReal_ = -1;
+  }
 }
 
 void TweenSystem::Step(Record& r, float dt, float realDt) {
@@ -414,6 +427,8 @@ bool Tween::Restart() const {
   sys_->Finish(*r, false);  // a run under way ends as a kill would end it: its awaiters go on
   Rewind(*r);
   r->done.reset();
+  sys_->rt_.WakeStage(sys_);
+  if (sys_->lastReal_ < 0) sys_->lastReal_ = sys_->rt_.clock().RealTime();
   if (!r->Animates()) sys_->Wake(*r);
   return true;
 }

@@ -64,12 +64,15 @@ Scene* Runtime::FindScene(std::string_view name) const {
 }
 
 void Runtime::AddStage(FrameStage* s) {
+  int order = s->Order();
   auto at =
-      std::upper_bound(stages_.begin(), stages_.end(), s, [](auto* a, auto* b) { return a->Order() < b->Order(); });
-  stages_.insert(at, s);
+      std::upper_bound(stages_.begin(), stages_.end(), order, [](int o, const StageEntry& e) { return o < e.order; });
+  stages_.insert(at, {order, s});
 }
 
-void Runtime::RemoveStage(FrameStage* s) { std::erase(stages_, s); }
+void Runtime::RemoveStage(FrameStage* s) {
+  std::erase_if(stages_, [s](const StageEntry& e) { return e.stage == s; });
+}
 
 void Runtime::RegisterUpdater(Component* c) {
   if (std::find(updaters_.begin(), updaters_.end(), c) == updaters_.end()) updaters_.push_back(c);
@@ -86,12 +89,13 @@ void Runtime::QueueStart(Component* c) { starts_.emplace_back(c); }
 void Runtime::QueueDestroy(Object* o) { destroys_.emplace_back(o); }
 
 void Runtime::RunStages(int from, int to, float dt) {
+  // By index: a stage may add or remove stages while it runs.
   for (size_t i = 0; i < stages_.size(); ++i) {
-    FrameStage* s = stages_[i];
-    int order = s->Order();
-    if (order >= to) break;  // the stages stand in order
-    if (order < from) continue;
-    Guarded("frame stage", [&] { s->Run(dt); });
+    const StageEntry e = stages_[i];
+    if (e.order >= to) break;  // the stages stand in order
+    if (e.order < from || e.stage->asleep_) continue;
+    ++stageRuns_;
+    Guarded("frame stage", [&] { e.stage->Run(dt); });
   }
 }
 
@@ -143,8 +147,8 @@ bool Runtime::Busy() const {
   if (!starts_.empty() || !destroys_.empty() || tasks_->HasFrameWork()) return true;
   for (auto* u : updaters_)
     if (u) return true;
-  for (auto* s : stages_)
-    if (s->Busy()) return true;
+  for (auto& e : stages_)
+    if (e.stage->Busy()) return true;
   return false;
 }
 
@@ -154,8 +158,8 @@ std::string Runtime::BusyReason() const {
   if (tasks_->HasFrameWork()) return "tasks waiting for a frame";
   for (auto* u : updaters_)
     if (u) return "updating " + u->ClassName() + " on " + u->object().Path();
-  for (auto* s : stages_)
-    if (s->Busy()) return std::string("a busy stage: ") + typeid(*s).name();
+  for (auto& e : stages_)
+    if (e.stage->Busy()) return std::string("a busy stage: ") + typeid(*e.stage).name();
   return "";
 }
 

@@ -17,6 +17,8 @@ class Scheduler;
 class AssetStore;
 
 /// A stage of the frame that an engine service runs (input, tweens, layout, audio). Lower order runs first.
+/// A stage with nothing to do says so with `Runtime::SleepStage`; the frame then passes it by without a call
+/// until `Runtime::WakeStage` (the work that arrives wakes it: a tween made, a transfer started).
 class FrameStage {
  public:
   virtual ~FrameStage() = default;
@@ -24,6 +26,11 @@ class FrameStage {
   virtual void Run(float dt) = 0;
   /// True while the stage has work that needs another frame soon (a running tween, a held button).
   virtual bool Busy() const { return false; }
+  bool Asleep() const { return asleep_; }
+
+ private:
+  friend class Runtime;
+  bool asleep_ = false;
 };
 
 /// A per-runtime service (the UI, tweens, audio, HTTP): made on first use, destroyed with the runtime after
@@ -84,8 +91,16 @@ class Runtime {
     return *made;
   }
 
+  /// Stages run in order every frame while awake; a stage is added once.
   void AddStage(FrameStage* s);
   void RemoveStage(FrameStage* s);
+  /// The stage has nothing to do: frames skip it until it is woken.
+  void SleepStage(FrameStage* s) { s->asleep_ = true; }
+  /// The stage has work again: it runs from the next stage walk that reaches its order (this frame's, if the
+  /// walk has not passed it yet).
+  void WakeStage(FrameStage* s) { s->asleep_ = false; }
+  /// Stage runs since the runtime was made (a stage passed by asleep does not count).
+  uint64_t StageRuns() const { return stageRuns_; }
 
   // Called by components and objects.
   void RegisterUpdater(Component* c);
@@ -111,7 +126,12 @@ class Runtime {
   std::unique_ptr<Scheduler> tasks_;
   std::unique_ptr<AssetStore> assets_;
   std::vector<std::unique_ptr<Scene>> scenes_;
-  std::vector<FrameStage*> stages_;
+  struct StageEntry {
+    int order;  // the stage's order, asked once when it is added
+    FrameStage* stage;
+  };
+  std::vector<StageEntry> stages_;
+  uint64_t stageRuns_ = 0;
   std::vector<Component*> updaters_;
   std::vector<Handle<Component>> starts_;
   std::vector<Handle<Object>> destroys_;

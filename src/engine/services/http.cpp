@@ -141,6 +141,7 @@ HttpCall Http::Start(HttpRequest request) {
   Launch(*t);
   HttpCall call{t->done.task(), t->progress};
   transfers_.push_back(std::move(t));
+  runtime_.WakeStage(this);
   return call;
 }
 
@@ -230,7 +231,7 @@ void Http::Finish(Transfer& t, int code) {
 }
 
 void Http::Run(float) {
-  if (transfers_.empty()) return;  // nothing in flight: a frame asks the transfer library nothing
+  if (transfers_.empty()) return runtime_.SleepStage(this);  // nothing in flight: until a start, no frame runs it
   int running = 0;
   curl_multi_perform(multi_, &running);
   int left = 0;
@@ -251,6 +252,7 @@ void Http::Run(float) {
   for (auto& t : transfers_)
     if (t->finished) done.push_back(std::move(t));
   std::erase(transfers_, nullptr);
+  if (transfers_.empty()) runtime_.SleepStage(this);  // a completion that sends again wakes it
   for (auto& t : done) t->done.SetResult(std::move(t->response));
 }
 

@@ -52,7 +52,7 @@ Vec2 ScrollView::ChildShift(Object& child) {
   if (&child != content.get()) return {};
   applied_ = ShiftFor(child.WorldRect());
   // The content may have shrunk under the offset: glide back into range.
-  if (!dragging_ && !Settled()) WantUpdates(true);
+  if (!dragging_ && !Settled()) StartGliding();
   return applied_;
 }
 
@@ -128,7 +128,15 @@ void ScrollView::OnDragEnd(Vec2 v) {
                              vertical ? std::clamp(v.y, -kMaxSpeed, kMaxSpeed) : 0.f}
                       : Vec2{};
   if (!std::isfinite(velocity_.x) || !std::isfinite(velocity_.y)) velocity_ = {};
-  WantUpdates(!Settled());
+  if (Settled())
+    WantUpdates(false);
+  else
+    StartGliding();
+}
+
+void ScrollView::StartGliding() {
+  WantUpdates(true);
+  if (onGlide.Count()) onGlide.Invoke();
 }
 
 void ScrollView::Settle(float dt, float& o, float& v, float max) {

@@ -57,6 +57,9 @@ class ScrollView : public Component, public PointerHandler, public LayoutOffset 
   float deceleration = 0.135f;  // share of the glide speed left after one second
   float wheelStep = 80;         // units per wheel notch
   Callbacks onChanged;          // payload: the normalised position (Vec2)
+  /// Hears the content start to move on its own (a glide after a drag, a spring back into range), for those that
+  /// watch its motion without hearing every step. No payload.
+  Callbacks onGlide;
 
  private:
   /// Moves to `offset` without clamping (elastic drags go past the ends).
@@ -65,6 +68,8 @@ class ScrollView : public Component, public PointerHandler, public LayoutOffset 
   /// The shift that puts the content at the current offset, given its rectangle before any shift.
   Vec2 ShiftFor(const Rect& natural) const;
   bool Settled();
+  /// Updates until the content rests, and says so to `onGlide`.
+  void StartGliding();
   void Settle(float dt, float& offset, float& velocity, float max);
 
   Vec2 offset_, velocity_;

@@ -1266,11 +1266,11 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     for (;;) {
       if (!p || p->drawn.build != carry.build) return false;
       if (p->movedIn > shiftedAtBuild_) break;  // moved itself
-      const size_t n = o->ChildCount();
+      const auto& kids = o->Children();
+      const size_t n = kids.size();
       size_t next = n;
       for (size_t i = 0; i < n && next != n + 1; ++i)
-        if (const Parts* kp = Scratch(o->Child(i)); !kp || kp->shiftedIn > shiftedAtBuild_)
-          next = next == n ? i : n + 1;
+        if (const Parts* kp = Scratch(*kids[i]); !kp || kp->shiftedIn > shiftedAtBuild_) next = next == n ? i : n + 1;
       if (next >= n || !PassesThrough(*o, *p, next)) break;
       way.push_back({o, p, next});
       moved = std::max(moved, p->movedIn);

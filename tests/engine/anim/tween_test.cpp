@@ -288,6 +288,28 @@ TEST_F(TweenTest, AKeptSequencePlaysAgainAsBuiltFromTheValuesItStartsFrom) {
   EXPECT_FALSE(Move(2, 1).Restart()) << "a tween not kept is not played again";
 }
 
+TEST_F(TweenTest, FramesPassTheSystemByWhileNoTweenRunsUntilOneIsMadeOrRestarted) {
+  Tween t = Move(1, 0.2f).Keep();
+  Frames(3);
+  EXPECT_EQ(x, 1.f);
+  uint64_t runs = rt.StageRuns();
+  Frames(5);
+  EXPECT_EQ(rt.StageRuns(), runs) << "nothing to step: no frame runs the tween stage";
+  x = 0;
+  EXPECT_TRUE(t.Restart());
+  Frames(1);
+  EXPECT_NEAR(x, 0.5f, 1e-5) << "the restart woke it";
+  Frames(2);
+  runs = rt.StageRuns();
+  Frames(2);
+  EXPECT_EQ(rt.StageRuns(), runs);
+  float y = 0;
+  tweens.To(nullptr, &y, 1.f, 0.4f).Ease(Ease::Linear);
+  Frames(1);
+  EXPECT_NEAR(y, 0.25f, 1e-5) << "a tween made wakes it, from the frame it is made in";
+  EXPECT_EQ(rt.StageRuns(), runs + 1);
+}
+
 TEST_F(TweenTest, AKeptTweenGoesWithItsOwner) {
   Scene& s = rt.AddScene("Test");
   s.Activate();

@@ -154,6 +154,10 @@ TEST_F(HttpTest, NeverCompletesInsideSend) {
     ASSERT_TRUE(t.IsDone()) << c.request.url;
     EXPECT_EQ(t.Result().outcome, HttpOutcome::ConnectionError);
     EXPECT_EQ(t.Result().error, c.error);
+    // With nothing in flight no frame runs the client; the next case's start wakes it.
+    uint64_t runs = runtime.StageRuns();
+    runtime.Frame(0.016f);
+    EXPECT_EQ(runtime.StageRuns(), runs) << c.request.url;
   }
   EXPECT_FALSE(http.Busy());
 }
