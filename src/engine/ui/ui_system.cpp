@@ -506,6 +506,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     uint64_t stackedAt = 0;
     size_t stackedCount = 0;
     bool stacked = false;
+    bool lined = false;  // and whether they stand side by side in lines (a grid's rows), as `SameLine` tells
     // Where the last search found the children in the clip to begin and end: a scroll step moves them by a row
     // or none, so the next search starts there.
     size_t inClipFrom = 0, inClipTo = 0;
@@ -555,6 +556,20 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       Vec2 notedAt;               // its top-left corner in pixels when noted
       uint64_t notedChanges = 0;  // `Object::Changes()` when noted
       bool hasNoted = false;
+      // The first entry of a line of them side by side (a grid's row of cards) notes the line's commands aside as
+      // well, once each of its entries drew and noted its own: while nothing is marked, and nothing below the
+      // searched object is shifted or drawn anew alone, the entries stand as they stood against one another, so
+      // when the line comes into the clip again one command that holds the note stands for all of them, moved as
+      // the first one moved, and none of its entries is looked at.
+      struct Line {
+        std::shared_ptr<std::vector<DrawCmd>> cmds;
+        Vec2 at;               // the first entry's top-left corner in pixels when noted
+        uint64_t changes = 0;  // `Object::Changes()` when noted
+        uint64_t shifted = 0;  // `shifted` when noted
+        uint32_t count = 0;    // the entries it holds, from this one on
+        float sx = 0, sy = 0, alpha = 0;
+        Vec2 clip;  // the size of the clip the entries were drawn in
+      } line;
       // Not searched, drawn anew with its children drawn in turn: what each child drew, so that when it is drawn
       // anew for a shift below, the children no shift reached are kept as runs where they stand.
       struct Kid {
@@ -1062,7 +1077,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       // Only a layout pass moves children against one another: a translation moves them all alike.
       p.stackedAt = pass_;
       p.stackedCount = n;
-      p.stacked = Stacked(o);
+      p.stacked = Stacked(o, p.lined);
     }
     if (!p.stacked) return {0, n};
     if (searched) *searched = true;
@@ -1115,8 +1130,10 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   }
 
   /// Whether every child is shown, laid out and drawn in its parent's frame, and each child's extent lies no
-  /// higher than the one before it, at both its top and its bottom.
-  bool Stacked(const Object& o) {
+  /// higher than the one before it, at both its top and its bottom. `lined`: whether the first two stand side by
+  /// side, as a grid's cards do in a row.
+  bool Stacked(const Object& o, bool& lined) {
+    lined = false;
     if (o.InMap()) return false;  // what moves there is not laid out again
     const Rect* before = nullptr;
     for (auto& c : o.Children()) {
@@ -1127,6 +1144,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       if (before && (b.y > before->y || b.Top() > before->Top())) return false;
       before = &b;
     }
+    lined = o.ChildCount() >= 2 && SameLine(o.Child(0).LaidOutBounds(), o.Child(1).LaidOutBounds());
     return true;
   }
 
@@ -1735,15 +1753,122 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   /// As `DrawChildren`, noting where each child's commands begin.
   [[gnu::noinline]] bool DrawSearchedChildren(Object& o, const WalkState& s, size_t from, size_t to, Carry below,
                                               uint32_t start, DrawList& out) {
-    std::vector<uint32_t>& at = PartsOf(o).drawn.childAt;
-    at.clear();
-    bool keeps = true;
-    for (size_t i = from; i < to; ++i) {
-      at.push_back(static_cast<uint32_t>(out.Cursor()) - start);
-      keeps = DrawObject(o.Child(i), s, true, below, out, true) && keeps;
-    }
-    at.push_back(static_cast<uint32_t>(out.Cursor()) - start);
+    Parts::Drawn& d = PartsOf(o).drawn;
+    std::vector<uint32_t>& at = d.childAt;
+    at.resize(to - from + 1);
+    // The children the list being rebuilt may hold commands of: those its record drew.
+    const size_t heldFrom = below.build != 0 ? d.childFrom : 0, heldTo = below.build != 0 ? d.childTo : 0;
+    const bool keeps = DrawEntries(o, s, from, to, below, heldFrom, heldTo, from, start, out);
+    at[to - from] = static_cast<uint32_t>(out.Cursor()) - start;
     return keeps;
+  }
+
+  /// A searched object's line note holds no more commands than this: a row of a grid, not a page.
+  static constexpr size_t kNotedLineCommands = 256;
+
+  /// Whether two entries' extents stand side by side, as a grid's cards in a row do.
+  static bool SameLine(const Rect& a, const Rect& b) { return a.y == b.y && a.h == b.h; }
+
+  /// Draws the entries [lo, hi) of the searched object `o` as entries are drawn, noting where each one's commands
+  /// begin, from `base`, in its `childAt` at the entry's index less `first`; returns whether all may be kept. Side
+  /// by side entries are drawn a line at a time: a line that noted its commands, none of whose entries may hold
+  /// commands of the list being rebuilt (those in [heldFrom, heldTo)), is one command; a line whose entries were
+  /// each drawn and noted notes its own.
+  bool DrawEntries(Object& o, const WalkState& s, size_t lo, size_t hi, Carry below, size_t heldFrom, size_t heldTo,
+                   size_t first, uint32_t base, DrawList& out) {
+    Parts& p = PartsOf(o);
+    Parts::Drawn& d = p.drawn;
+    bool keeps = true;
+    if (!p.lined) {  // a list's rows, one to a line
+      for (size_t i = lo; i < hi; ++i) {
+        d.childAt[i - first] = static_cast<uint32_t>(out.Cursor()) - base;
+        keeps = DrawObject(o.Child(i), s, true, below, out, true) && keeps;
+      }
+      return keeps;
+    }
+    const bool lines = keeping_ && recording_;
+    for (size_t i = lo; i < hi;) {
+      if (lines && DrawsNotedLine(o, d, i, hi, heldFrom, heldTo, s, first, base, out)) continue;
+      const size_t begin = i;
+      const Rect b = o.Child(i).LaidOutBounds();
+      do {
+        d.childAt[i - first] = static_cast<uint32_t>(out.Cursor()) - base;
+        keeps = DrawObject(o.Child(i), s, true, below, out, true) && keeps;
+      } while (++i < hi && SameLine(o.Child(i).LaidOutBounds(), b));
+      if (recording_ && i - begin >= 2) NoteLine(o, begin, i, b, s);
+    }
+    return keeps;
+  }
+
+  /// Draws the line of entries of `o` that begins at `i`, from its note, as one command, where the note holds and
+  /// the line lies in [i, hi) and outside [heldFrom, heldTo); moves `i` past it. False, with nothing done, where
+  /// its entries must be drawn.
+  bool DrawsNotedLine(Object& o, Parts::Drawn& d, size_t& i, size_t hi, size_t heldFrom, size_t heldTo,
+                      const WalkState& s, size_t first, uint32_t base, DrawList& out) {
+    Object& c = o.Child(i);
+    const Parts* cp = Scratch(c);
+    if (!cp) return false;
+    const Parts::Drawn::Line& line = cp->drawn.line;
+    const size_t end = i + line.count;
+    if (!line.cmds || line.changes != Object::Changes() || line.shifted < d.shiftedBelow || end > hi ||
+        (i < heldTo && end > heldFrom) || line.sx != s.frame.sx || line.sy != s.frame.sy || line.alpha != s.alpha ||
+        line.clip.x != s.clip.w || line.clip.y != s.clip.h)
+      return false;
+    ++visited_;
+    const Rect px = s.frame.Apply(c.WorldRect(), viewport_.y);
+    d.childAt[i - first] = static_cast<uint32_t>(out.Cursor()) - base;
+    out.Noted(line.cmds, {px.x - line.at.x, px.y - line.at.y});
+    // The other entries begin where the line's command ends: a search never finds part of a line in the clip.
+    for (size_t k = i + 1; k < end; ++k) d.childAt[k - first] = static_cast<uint32_t>(out.Cursor()) - base;
+    i = end;
+    return true;
+  }
+
+  /// Notes the commands of the entries [begin, end) of `o`, a whole line of them (extent `b`), as its first entry's
+  /// line note, where each entry drew in this build and noted what it drew, as it stands now.
+  [[gnu::noinline]] void NoteLine(Object& o, size_t begin, size_t end, const Rect& b, const WalkState& s) {
+    if ((begin > 0 && SameLine(o.Child(begin - 1).LaidOutBounds(), b)) ||
+        (end < o.ChildCount() && SameLine(o.Child(end).LaidOutBounds(), b)))
+      return;
+    size_t total = 0;
+    for (size_t k = begin; k < end; ++k) {
+      const Parts* kp = Scratch(o.Child(k));
+      // An entry's own opacity may change unmarked.
+      if (!kp || !kp->fades.empty()) return;
+      const Parts::Drawn& kd = kp->drawn;
+      if (kd.build != build_ || !kd.hasNoted || kd.notedChanges != Object::Changes() || !kd.unit ||
+          kd.sx != s.frame.sx || kd.sy != s.frame.sy || kd.alpha != s.alpha)
+        return;
+      total += kd.noted->size();
+    }
+    if (total > kNotedLineCommands) return;
+    Parts::Drawn::Line& line = Scratch(o.Child(begin))->drawn.line;
+    // A list may still hold the note: it is made afresh, not written over.
+    if (!line.cmds || line.cmds.use_count() > 1)
+      line.cmds = std::make_shared<std::vector<DrawCmd>>();
+    else
+      line.cmds->clear();
+    line.cmds->reserve(total);
+    for (size_t k = begin; k < end; ++k) {
+      // Each entry's commands where it stands now, as a reader of this build's list sees them (an entry kept from
+      // an earlier build drew where it stood then).
+      Object& c = o.Child(k);
+      const Rect px = s.frame.Apply(c.WorldRect(), viewport_.y);
+      const Parts::Drawn& kd = Scratch(c)->drawn;
+      const Vec2 moved{px.x - kd.notedAt.x, px.y - kd.notedAt.y};
+      for (const DrawCmd& cmd : *kd.noted) {
+        line.cmds->push_back(cmd);
+        if (moved.x != 0 || moved.y != 0) line.cmds->back().Move(moved);
+      }
+      if (k == begin) line.at = {px.x, px.y};
+    }
+    line.changes = Object::Changes();
+    line.shifted = shifted;
+    line.count = static_cast<uint32_t>(end - begin);
+    line.sx = s.frame.sx;
+    line.sy = s.frame.sy;
+    line.alpha = s.alpha;
+    line.clip = {s.clip.w, s.clip.h};
   }
 
   /// A searched object kept but for the children entering or leaving the clip (a grid's row at its top or
@@ -1783,29 +1908,25 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     back.clip.y -= moved.y;
     bool keeps = true, outer = partial_, outerFollows = follows_;
     partial_ = follows_ = false;
-    auto enter = [&](size_t i) { keeps = DrawObject(o.Child(i), back, true, Carry{0, 0}, out, true) && keeps; };
     // The entries of the children that stay move to their new places first; those of the children that enter
     // are written as they are drawn, and the staying ones rebased once their run is kept.
     size_t before = stayFrom - from, stay = stayTo - stayFrom;
-    std::copy(at.begin() + (stayFrom - d.childFrom), at.begin() + (stayTo - d.childFrom), at.begin());
+    // (A grid keeps some hundred entries in view: what stays in place is not copied onto itself.)
+    if (stayFrom != d.childFrom)
+      std::copy(at.begin() + (stayFrom - d.childFrom), at.begin() + (stayTo - d.childFrom), at.begin());
     at.resize(std::max(at.size(), to - from + 1));
-    std::copy_backward(at.begin(), at.begin() + stay, at.begin() + before + stay);
+    if (before != 0) std::copy_backward(at.begin(), at.begin() + stay, at.begin() + before + stay);
     Drop(out, stayAt);
-    for (size_t i = from; i < stayFrom; ++i) {
-      at[i - from] = static_cast<uint32_t>(out.Cursor()) - base;
-      enter(i);
-    }
+    keeps = DrawEntries(o, back, from, stayFrom, Carry{0, 0}, 0, 0, from, base, out);
     size_t cursor = out.Cursor();
     size_t kept = out.Keep(stayAt, stayEnd);
-    int64_t delta = static_cast<int64_t>(kept) - static_cast<int64_t>(stayAt);
-    for (size_t k = before; k < before + stay; ++k)
-      at[k] = static_cast<uint32_t>(static_cast<int64_t>(at[k]) + was + delta - base);
+    const int64_t rebase = static_cast<int64_t>(kept) - static_cast<int64_t>(stayAt) + was - base;
+    if (rebase != 0)
+      for (size_t k = before; k < before + stay; ++k)
+        at[k] = static_cast<uint32_t>(static_cast<int64_t>(at[k]) + rebase);
     at[before] = static_cast<uint32_t>(cursor) - base;
     Drop(out, oldTo);
-    for (size_t i = stayTo; i < to; ++i) {
-      at[i - from] = static_cast<uint32_t>(out.Cursor()) - base;
-      enter(i);
-    }
+    keeps = DrawEntries(o, back, stayTo, to, Carry{0, 0}, 0, 0, from, base, out) && keeps;
     at[to - from] = static_cast<uint32_t>(out.Cursor()) - base;
     at.resize(to - from + 1);
     out.PopOffset();

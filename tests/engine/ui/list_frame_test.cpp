@@ -477,30 +477,67 @@ TEST_F(KeptGridTest, ARowEnteringTheClipIsAllAStepLooksAt) {
   ExpectAsANewList(kept, "rows entered and left the clip");
 }
 
-TEST_F(KeptGridTest, ACardComingBackIntoTheClipIsCopiedFromWhatItDrew) {
+TEST_F(KeptGridTest, ARowComingBackIntoTheClipIsCopiedFromWhatItDrew) {
   // Scrolled down, the first rows leave the clip; scrolled back up, they come into it again with nothing marked
-  // since they were drawn. A step copies what each card of the row drew, moved, without a look at its objects.
+  // since they were drawn. A step copies what the row of cards drew, moved, as one command, without a look at its
+  // cards.
   Steps(7, 80);
-  uint64_t most = 0;
-  int entered = 0;
+  uint64_t least = ~uint64_t{0}, most = 0;
+  std::vector<uint64_t> looks;
   for (int i = 0; i < 80; ++i) {
     uint64_t visited = UiSystem::Get().VisitedCount();
     Steps(-7, 1);
-    uint64_t looked = UiSystem::Get().VisitedCount() - visited;
-    most = std::max(most, looked);
-    entered += looked > 4;
+    looks.push_back(UiSystem::Get().VisitedCount() - visited);
+    least = std::min(least, looks.back());
+    most = std::max(most, looks.back());
   }
-  EXPECT_GE(entered, 3) << "rows came back into the clip";
-  EXPECT_LE(most, 4u + 5) << "a card a row, not its icon and name";
-  // Each card that came back stands in the list as one command holding what it drew, not as a copy of each.
-  size_t read = 0, noted = 0;
+  EXPECT_GE(std::count_if(looks.begin(), looks.end(), [&](uint64_t n) { return n > least; }), 3)
+      << "rows came back into the clip";
+  EXPECT_EQ(most, least + 1) << "a look a row, not one a card";
+  // Each row that came back stands in the list as one command holding what its five cards drew.
+  size_t read = 0, rows = 0;
   for (size_t i = 0; i < kept.Size(); i = kept.Next(i)) {
-    read += kept.Commands()[i].kind != DrawCmd::Kind::Skip;
-    noted += kept.Commands()[i].kind == DrawCmd::Kind::Noted;
+    const DrawCmd& c = kept.Commands()[i];
+    read += c.kind != DrawCmd::Kind::Skip;
+    rows += c.kind == DrawCmd::Kind::Noted && c.noted->size() == 5 * 3;
   }
-  EXPECT_GE(noted, 5u) << "a row of cards came back";
+  EXPECT_GE(rows, 3u) << "rows of cards came back";
   EXPECT_LT(read, kept.Placed().size()) << "the commands the list holds, against those it draws";
   ExpectAsANewList(kept, "rows came back into the clip");
+}
+
+TEST_F(KeptGridTest, AJumpBackToTheTopCopiesTheRowsInViewAsTheyDrew) {
+  // Scrolled to the end a step at a time, then back to the top at once: the rows in view there were drawn when
+  // the list was, and nothing was marked since. Each comes back as one command, not as its cards.
+  Steps(31, 120);
+  ASSERT_EQ(grid().Offset().y, grid().MaxOffset().y);
+  grid().SetOffset({0, 0});
+  Frame();
+  uint64_t visited = UiSystem::Get().VisitedCount();
+  UiSystem::Get().BuildDrawList(kept, true);
+  EXPECT_LE(UiSystem::Get().VisitedCount() - visited, 4u + 12) << "some eleven rows in view, of five cards each";
+  ExpectAsANewList(kept, "back to the top at once");
+  Steps(7, 30);
+  ExpectAsANewList(kept, "scrolled on from the top");
+}
+
+TEST_F(KeptGridTest, ARowWithACardPlacedAnewOutOfViewIsDrawnAnew) {
+  // The first row leaves the clip; then a card of it takes a shorter name, which is centred anew in the card with
+  // nothing marked. Back in the clip, the row draws the card as it stands now, not as the row stood.
+  Steps(7, 40);
+  Get<Label>("Canvas/Grid/Content/Card1/Name").SetText("C");
+  Frame();
+  UiSystem::Get().BuildDrawList(kept, true);
+  Steps(-7, 40);
+  ExpectAsANewList(kept, "a card of the row placed anew out of view");
+  // Then the row is noted as it stands, and comes back as one command again.
+  Steps(7, 40);
+  Steps(-7, 40);
+  size_t rows = 0;
+  for (size_t i = 0; i < kept.Size(); i = kept.Next(i))
+    rows += kept.Commands()[i].kind == DrawCmd::Kind::Noted && kept.Commands()[i].noted->size() == 5 * 3;
+  EXPECT_EQ(rows, 1u) << "the first row came back";
+  ExpectAsANewList(kept, "the row noted again came back");
 }
 
 /// A graphic that fills its rectangle, may be kept, and counts its drawings.
@@ -580,6 +617,27 @@ TEST_F(FramedListTest, AScrollStepKeepsWhatTheListsFramesDrew) {
   Steps(7, 20);
   EXPECT_EQ(Draws(), draws + 3) << "the steps after it";
   ExpectAsANewList(kept, "steps after a change");
+}
+
+TEST_F(KeptGridTest, ARowNotedWithCardsKeptAndDrawnAnewDrawsAsItStood) {
+  // A row enters the clip at the bottom; then one of its cards takes a shorter name, and the step after keeps the
+  // row's other cards where they drew, moved, and draws that one anew where it stands now. The row noted so comes
+  // back as it stood.
+  Steps(7, 1);
+  uint64_t visited;
+  do {
+    visited = UiSystem::Get().VisitedCount();
+    Steps(7, 1);
+  } while (UiSystem::Get().VisitedCount() - visited <= 1);
+  int last = 149;
+  while (last > 0 && TextAt(kept, Get<Label>("Canvas/Grid/Content/Card" + std::to_string(last) + "/Name")) < 0) --last;
+  Get<Label>("Canvas/Grid/Content/Card" + std::to_string(last - 2) + "/Name").SetText("C");
+  Frame();
+  UiSystem::Get().BuildDrawList(kept, true);
+  // (A list drawn anew to compare with here would note the row again.)
+  Steps(-7, 30);
+  Steps(7, 30);
+  ExpectAsANewList(kept, "the row left the clip and came back");
 }
 
 TEST_F(KeptGridTest, AKeptGridDrawsAsANewOne) {
