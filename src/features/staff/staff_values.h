@@ -2,6 +2,7 @@
 // What the staff card and the staff details show of a staff member: portrait, rarity, role, reward, the skip of
 // the cooldown and its price, the contract, and what a coach's training reward works on.
 #include "features/staff/staff_roles.h"
+#include "framework/clock_listeners.h"
 #include "framework/loca.h"
 #include "framework/one_field_view.h"
 #include "model/model_vars.h"
@@ -31,11 +32,20 @@ TOLVA_VIEW2(IsUpgradableFromStaffSlot, SceneBoolViewBase, StaffSlotReference, "_
 
 TOLVA_VIEW(RoleFromStaff, SceneStaffRoleViewBase, StaffReference, "_staff",
            r.role ? EnumFromName<StaffRole>(*r.role) : std::nullopt);
-/// Only a coach's cooldown is skipped, and only while it runs and nothing is being collected.
-TOLVA_VIEW2(IsTimerSkippableFromStaff, SceneBoolViewBase, StaffReference, "_staff", staff, DateTimeReference, "_now",
-            now,
-            !staff.IsCollectable(staff_values::LocalTicks(now)) && !staff.isCollecting &&
-                staff.GetPosition() == &model::RoomType::TRAINING);
+namespace staff_values {
+/// The reading of the clock at which the reward becomes ready; never for one that is ready or being collected.
+Ticks ReadyReading(const model::Staff& staff, const DateTime& now);
+}  // namespace staff_values
+
+/// Only a coach's cooldown is skipped, and only while it runs and nothing is being collected; none without the staff
+/// member or the time. It hears the clock again when the cooldown ends.
+class IsTimerSkippableFromStaff : public SceneBoolViewBase, public ClockFollower {
+ public:
+  void Describe(Fields& f) override { f("_staff", staff)("_now", now); }
+  std::optional<bool> Compute() override;
+  StaffReference staff;
+  DateTimeReference now;
+};
 
 /// The rarity; `Basic` without a staff member.
 class RarityFromStaff : public SceneRarityViewBase {
@@ -45,8 +55,9 @@ class RarityFromStaff : public SceneRarityViewBase {
   StaffReference staff;
 };
 
-/// Whether the reward can be collected now; false without a server time, none without a staff member.
-class IsCollectableFromStaff : public SceneBoolViewBase {
+/// Whether the reward can be collected now; false without a server time, none without a staff member. It hears the
+/// clock again when the cooldown ends.
+class IsCollectableFromStaff : public SceneBoolViewBase, public ClockFollower {
  public:
   void Describe(Fields& f) override { f("_staff", staff)("_now", now); }
   std::optional<bool> Compute() override;
@@ -76,8 +87,8 @@ class SkipTimerPriceFromStaff : public ScenePriceViewBase {
 /// collect), and from the first second the reward is ready, held at that second while the clock goes on. Nothing
 /// the card shows of a ready reward moves with the clock, so its values are not worked out again each second; a
 /// new cooldown, a collection under way or a clock set back passes the time on again. Its readers follow the staff
-/// member themselves.
-class StaffClockFromStaff : public SceneDateTimeViewBase {
+/// member themselves. It is a clock to its readers, and hears the server's clock only while it passes it on.
+class StaffClockFromStaff : public SceneClockViewBase, public ClockFollower {
  public:
   void Describe(Fields& f) override { f("_staff", staff)("_now", now); }
   std::optional<DateTime> Compute() override;
