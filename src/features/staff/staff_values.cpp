@@ -47,22 +47,7 @@ Ticks staff_values::ReadyReading(const model::Staff& staff, const DateTime& now)
   return clock_times::ReadingAtLocal(now, local, ready);
 }
 
-std::optional<bool> IsCollectableFromStaff::Compute() {
-  auto s = staff.Value();
-  auto t = now.Value();
-  WakeAt(!s ? kNever : t ? staff_values::ReadyReading(*s, *t) : kNextReading);
-  if (!s) return std::nullopt;
-  return s->IsCollectable(t ? std::optional<Ticks>(LocalTicks(*t)) : std::nullopt);
-}
 TOLVA_COMPONENT(IsCollectableFromStaff);
-
-std::optional<bool> IsTimerSkippableFromStaff::Compute() {
-  auto s = staff.Value();
-  auto t = now.Value();
-  WakeAt(!s ? kNever : t ? staff_values::ReadyReading(*s, *t) : kNextReading);
-  if (!s || !t) return std::nullopt;
-  return !s->IsCollectable(LocalTicks(*t)) && !s->isCollecting && s->GetPosition() == &model::RoomType::TRAINING;
-}
 TOLVA_COMPONENT(IsTimerSkippableFromStaff);
 
 model::Ptr<model::Price> SkipTimerPriceFromStaff::Compute() {

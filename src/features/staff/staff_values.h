@@ -35,17 +35,38 @@ TOLVA_VIEW(RoleFromStaff, SceneStaffRoleViewBase, StaffReference, "_staff",
 namespace staff_values {
 /// The reading of the clock at which the reward becomes ready; never for one that is ready or being collected.
 Ticks ReadyReading(const model::Staff& staff, const DateTime& now);
-}  // namespace staff_values
 
-/// Only a coach's cooldown is skipped, and only while it runs and nothing is being collected; none without the staff
-/// member or the time. It hears the clock again when the cooldown ends.
-class IsTimerSkippableFromStaff : public SceneBoolViewBase, public ClockFollower {
+/// A flag of a staff member at a clock's time that changes only when the reward becomes ready, and hears the clock
+/// again then: `Rule` gives it from the staff member and the local time (none without a time); none without the
+/// staff member.
+template <std::optional<bool> (*Rule)(const model::Staff&, std::optional<Ticks>)>
+class ReadinessValue : public SceneBoolViewBase, public ClockFollower {
  public:
   void Describe(Fields& f) override { f("_staff", staff)("_now", now); }
-  std::optional<bool> Compute() override;
+  std::optional<bool> Compute() override {
+    auto s = staff.Value();
+    auto t = now.Value();
+    WakeAt(!s ? kNever : t ? ReadyReading(*s, *t) : kNextReading);
+    if (!s) return std::nullopt;
+    return Rule(*s, t ? std::optional<Ticks>(LocalTicks(*t)) : std::nullopt);
+  }
   StaffReference staff;
   DateTimeReference now;
 };
+
+/// Whether the reward can be collected; false without a time.
+inline std::optional<bool> Collectable(const model::Staff& s, std::optional<Ticks> local) {
+  return s.IsCollectable(local);
+}
+/// Only a coach's cooldown is skipped, and only while it runs and nothing is being collected; none without a time.
+inline std::optional<bool> Skippable(const model::Staff& s, std::optional<Ticks> local) {
+  if (!local) return std::nullopt;
+  return !s.IsCollectable(local) && !s.isCollecting && s.GetPosition() == &model::RoomType::TRAINING;
+}
+}  // namespace staff_values
+
+/// Whether a coach's running cooldown can be skipped now.
+class IsTimerSkippableFromStaff : public staff_values::ReadinessValue<&staff_values::Skippable> {};
 
 /// The rarity; `Basic` without a staff member.
 class RarityFromStaff : public SceneRarityViewBase {
@@ -55,15 +76,8 @@ class RarityFromStaff : public SceneRarityViewBase {
   StaffReference staff;
 };
 
-/// Whether the reward can be collected now; false without a server time, none without a staff member. It hears the
-/// clock again when the cooldown ends.
-class IsCollectableFromStaff : public SceneBoolViewBase, public ClockFollower {
- public:
-  void Describe(Fields& f) override { f("_staff", staff)("_now", now); }
-  std::optional<bool> Compute() override;
-  StaffReference staff;
-  DateTimeReference now;
-};
+/// Whether the reward can be collected now; false without a server time, none without a staff member.
+class IsCollectableFromStaff : public staff_values::ReadinessValue<&staff_values::Collectable> {};
 
 /// The gems that skip the rest of the cooldown; none without a server time or a team, for a ready reward and while
 /// one is being collected. The team is read, not followed: its gems do not change the price. The price stays for
