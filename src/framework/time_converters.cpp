@@ -65,7 +65,10 @@ Sources TextFromTimeSpan::EventSources() {
 
 void TextFromTimeSpan::OnValueChanged() {
   auto span = timeSpan.Value();
-  if (!span || !now.Value()) return;
+  const bool timed = now.Value().has_value();
+  // A span changes only as it says it does; of the clock the text needs no more than that it has a time.
+  WakeAt(timed ? kNever : kNextReading);
+  if (!span || !timed) return;
   Label& label = TargetOf(*this, textField);
   const bool over = refreshEveryFrame && *span <= TimeSpan{};
   // A span in FormatString mode writes nothing but the end; scenes that need a formatted duration use Monospace.

@@ -9,6 +9,7 @@
 #include "engine/ui/label.h"
 #include "framework/basic_payloads.h"
 #include "framework/binding.h"
+#include "framework/clock_listeners.h"
 #include "framework/one_field_view.h"
 #include "framework/time_payloads.h"
 
@@ -40,7 +41,9 @@ class TextFromDateTimeRaw : public Binding {
   Handle<Label> textField;
 };
 
-class TextFromTimeSpan : public Binding {
+/// A countdown's text: the span as the formatter writes it, nothing before the clock has a time, zero once it has run
+/// out (while it follows the clock).
+class TextFromTimeSpan : public Binding, public ClockFollower {
  public:
   enum class Mode : int32_t { Monospace = 0, FormatString = 1 };
   void Describe(Fields& f) override;
@@ -58,8 +61,9 @@ class TextFromTimeSpan : public Binding {
   bool ReactToVisibility() const override { return refreshEveryFrame; }
 
  private:
-  /// What the text last written shows of its span: a span that follows the clock is heard twice a second, through
-  /// itself and through the clock, and a text that shows minutes changes once a minute; each is written once.
+  /// What the text last written shows of its span: a text that shows minutes changes once a minute, and is written
+  /// then. The clock it hears wakes it only until it has a time (a span changes only as it says it does), or when
+  /// the clock goes back.
   int64_t writtenUnits_ = 0;
   bool written_ = false;
 };

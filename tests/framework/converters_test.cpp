@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/runtime.h"
+#include "framework/clock_listeners.h"
 #include "framework/converters.h"
 #include "framework/loca.h"
 #include "framework/loca_converters.h"
@@ -25,6 +26,7 @@ Ratio: {FloatGlobalVariable: {_initialValue: 1.25}}
 Ready: {BoolGlobalVariable: {_hasInitialValue: false}}
 Deadline: {DateTimeGlobalVariable: {_initialValue: "2026-03-02T12:05:07"}}
 Now: {DateTimeGlobalVariable: {_hasInitialValue: false}}
+Clock: {DateTimeClock: {_hasInitialValue: false}}
 Condition: {FloatGlobalVariable: {_initialValue: 20}}
 Cooldown: {IntGlobalVariable: {_hasInitialValue: false}}
 Red: {Stylesheet: {_color: {enabled: true, value: "#ff0000"}}}
@@ -52,6 +54,9 @@ Tiers:
 - name: Countdown
   Label: {}
   TextFromTimeSpan: {_timeSpan: {TimeSpanFromDateTime: {_dateTime: $Deadline, _now: $Now}}, _now: $Now}
+- name: ClockCountdown
+  Label: {}
+  TextFromTimeSpan: {_timeSpan: {TimeSpanFromDateTime: {_dateTime: $Deadline, _now: $Clock}}, _now: $Clock}
 - name: Condition
   TextWithStylesheet: {_styles: [$Plain]}
   TextColorFromColorCodedFloat: {_source: $Condition, _colorCode: $Tiers, _defaultStylesheet: $Plain}
@@ -106,6 +111,23 @@ TEST_F(ConverterScene, ACountdownWaitsForTheClockAndStopsAtZero) {
   EXPECT_EQ(Text("Countdown"), kTag + "5" + kEnd + ":" + kTag + "07" + kEnd);
   now.Set(DateTime::Make(2026, 3, 2, 12, 10));
   EXPECT_EQ(Text("Countdown"), kTag + "0" + kEnd + "m") << "a passed deadline shows the zero text";
+}
+
+// On a clock that orders its listeners, a countdown hears the clock until it has a time and then its span alone,
+// which follows the clock: each second is written once, and the clock wakes the countdown no more.
+TEST_F(ConverterScene, ACountdownOnTheClockHearsItsSpanOnceTheClockHasATime) {
+  auto& clock = Named<DateTimeClock>("Clock");
+  EXPECT_EQ(Text("ClockCountdown"), "");
+  clock.Set(DateTime::Make(2026, 3, 2, 12));
+  EXPECT_EQ(Text("ClockCountdown"), kTag + "5" + kEnd + ":" + kTag + "07" + kEnd);
+  EXPECT_EQ(clock.Listeners().NumWaiting(), 1) << "the countdown names its time";
+  EXPECT_EQ(clock.Listeners().NextWake(), ClockFollower::kNever);
+  clock.Set(DateTime::Make(2026, 3, 2, 12, 0, 1));
+  EXPECT_EQ(Text("ClockCountdown"), kTag + "5" + kEnd + ":" + kTag + "06" + kEnd) << "through its span";
+  clock.Set(DateTime::Make(2026, 3, 2, 12, 10));
+  EXPECT_EQ(Text("ClockCountdown"), kTag + "0" + kEnd + "m");
+  clock.Set(DateTime::Make(2026, 3, 2, 12, 0, 2));
+  EXPECT_EQ(Text("ClockCountdown"), kTag + "5" + kEnd + ":" + kTag + "05" + kEnd) << "a clock set back";
 }
 
 TEST_F(ConverterScene, TierStylesAreSwappedNotStacked) {

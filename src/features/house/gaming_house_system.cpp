@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/log.h"
 #include "features/house/gaming_house_config.h"
@@ -121,6 +122,21 @@ int32_t GamingHouseSystem::GetSkipUpgradeHCCost(TimeSpan timeTillCompletion, Tim
   const float price = std::ceil((t * 0.25f + 3.0f * std::sin(t * 6.28f / d)) / 90.0f);
   if (!std::isfinite(price)) return 0;
   return static_cast<int32_t>(std::clamp(price, 0.0f, 2e9f));
+}
+
+Ticks GamingHouseSystem::SkipUpgradeWake(TimeSpan timeTillCompletion, TimeSpan upgradeDuration) {
+  const double t = timeTillCompletion.TotalSeconds();
+  const double d = upgradeDuration.TotalSeconds();
+  if (!(d > 0) || !(t > 0)) return std::numeric_limits<Ticks>::max();  // nothing to pay, at every later second
+  // The curve (t / 4 + 3 sin(6.28 t / d)) / 90 moves at most this much a second; the price is its ceiling.
+  const double slope = (0.25 + 3.0 * 6.28 / d) / 90.0;
+  const double curve = (t * 0.25 + 3.0 * std::sin(t * 6.28 / d)) / 90.0;
+  const double step = std::ceil(curve);
+  const double room = std::min(curve - (step - 1.0), step - curve);
+  // A second short of it, for the price's single-precision working.
+  const double seconds = std::floor(std::min(room / slope, t)) - 1.0;
+  if (!std::isfinite(seconds) || seconds < 1.0) return 1;
+  return static_cast<Ticks>(std::min(seconds, 1e9)) * kTicksPerSecond;
 }
 
 void GamingHouseSystem::UpgradeRoom(const std::string& roomName, bool askForConfirm) {

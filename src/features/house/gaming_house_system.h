@@ -76,6 +76,9 @@ class GamingHouseSystem : public Asset {
   /// ceiling((t / 4 + 3 sin(6.28 t / D)) / 90) in seconds and single precision, never below 0 (an end time that
   /// has passed costs nothing), 0 for an upgrade without a duration.
   static int32_t GetSkipUpgradeHCCost(TimeSpan timeTillCompletion, TimeSpan upgradeDuration);
+  /// How long, at least, the price of finishing stands from `timeTillCompletion` on, in ticks; never once it is
+  /// nothing. The price is a step of a curve whose slope is bounded, so the step's distance from its edges gives it.
+  static Ticks SkipUpgradeWake(TimeSpan timeTillCompletion, TimeSpan upgradeDuration);
   Task<void> SkipUpgradeTimerWithConfirmation(std::string room, std::string currentRoom, int32_t costs,
                                               bool autoUnlock);
   void ClickRoom(const std::string& room);

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "features/house/gaming_house_system.h"
+#include "framework/clock_listeners.h"
 #include "framework/one_field_view.h"
 #include "framework/time_converters.h"
 #include "model/model_vars.h"
@@ -38,19 +39,30 @@ class RoomValue : public Base {
   StringReference room;
 };
 
-/// A value of one room and the server's time: none while the time is unknown.
-template <class Base, auto Rule>
-class RoomTimeValue : public Base {
+/// A value of one room and the server's time: none while the time is unknown. `Wake` says how long after the time
+/// read the value next changes (`ClockFollower::kNever` for a value the clock no longer moves), and the value hears
+/// the clock again then; a room or house that changes reaches it anyway.
+template <class Base, auto Rule, auto Wake>
+class RoomTimeValue : public Base, public ClockFollower {
  public:
   void Describe(Fields& f) override { f("_room", room)("_gamingHouse", gamingHouse)("_now", now); }
   typename Base::Val Compute() override {
     auto house = gamingHouse.Value();
     auto type = room.Value();
     auto n = now.Value();
-    if (!house || !type || !n) return {};
+    if (!n) WakeAt(kNextReading);
+    if (!house || !type || !n) {
+      if (n) WakeAt(kNever);
+      return {};
+    }
     const model::GamingHouseRooms* r = Room(*house, *type);
-    if (!r) return {};
+    if (!r) {
+      WakeAt(kNever);
+      return {};
+    }
     const TimeSpan left{r->upgradeInDate - n->ticks};
+    const Ticks after = Wake(*r, left);
+    WakeAt(after == kNever ? kNever : n->ticks + std::max<Ticks>(after, 1));
     // A rule may keep what it gave last, to give it again while it stands.
     if constexpr (std::is_invocable_v<decltype(Rule), const model::GamingHouseRooms&, TimeSpan, typename Base::Val&>)
       return Rule(*r, left, held_);
@@ -89,6 +101,14 @@ inline model::RefArray<model::GamingHouseRoomUpgradeStat> Stats(const model::Gam
 inline std::optional<TimeSpan> TimeLeft(const model::GamingHouseRooms&, TimeSpan left) {
   if (left.ticks < 0) return std::nullopt;
   return left;
+}
+/// The time left changes at every reading until it runs out, and is none from then on.
+inline Ticks TimeLeftWake(const model::GamingHouseRooms&, TimeSpan left) {
+  return left.ticks < 0 ? ClockFollower::kNever : 1;
+}
+/// How long the price of finishing stands at least (`GamingHouseSystem::SkipUpgradeWake`).
+inline Ticks SkipPriceWake(const model::GamingHouseRooms& r, TimeSpan left) {
+  return GamingHouseSystem::SkipUpgradeWake(left, TimeSpan{r.upgradeDuration.ticks});
 }
 /// The price of finishing now, the record given last while the price stands.
 inline model::Ptr<model::Price> SkipPrice(const model::GamingHouseRooms& r, TimeSpan left,
@@ -148,9 +168,10 @@ class UnlockIDFromGamingHouse
 class RoomStatsFromGameConfig
     : public house_values::RoomValue<SceneGamingHouseRoomUpgradeStatListViewBase, "_room", &house_values::Stats> {};
 class UpgradeFinishedDateFromGamingHouse
-    : public house_values::RoomTimeValue<SceneTimeSpanViewBase, &house_values::TimeLeft> {};
+    : public house_values::RoomTimeValue<SceneTimeSpanViewBase, &house_values::TimeLeft, &house_values::TimeLeftWake> {
+};
 /// The gems that skip a room's upgrade now. The price stays for minutes while its countdown ticks every second: the
 /// record is made anew only when the price changes.
 class SkipUpgradePriceFromGamingHouse
-    : public house_values::RoomTimeValue<ScenePriceViewBase, &house_values::SkipPrice> {};
+    : public house_values::RoomTimeValue<ScenePriceViewBase, &house_values::SkipPrice, &house_values::SkipPriceWake> {};
 }  // namespace tolva

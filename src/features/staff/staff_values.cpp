@@ -39,13 +39,16 @@ std::optional<proto::Rarity> RarityFromStaff::Compute() {
 }
 TOLVA_COMPONENT(RarityFromStaff);
 
-std::optional<bool> IsCollectableFromStaff::Compute() {
-  auto s = staff.Value();
-  if (!s) return std::nullopt;
-  auto t = now.Value();
-  return s->IsCollectable(t ? std::optional<Ticks>(LocalTicks(*t)) : std::nullopt);
+Ticks staff_values::ReadyReading(const model::Staff& staff, const DateTime& now) {
+  if (staff.isCollecting) return ClockFollower::kNever;
+  const Ticks local = LocalTicks(now);
+  const Ticks ready = model::TimestampToLocal(staff.cooldownExpireAt);
+  if (ready <= local) return ClockFollower::kNever;
+  return clock_times::ReadingAtLocal(now, local, ready);
 }
+
 TOLVA_COMPONENT(IsCollectableFromStaff);
+TOLVA_COMPONENT(IsTimerSkippableFromStaff);
 
 model::Ptr<model::Price> SkipTimerPriceFromStaff::Compute() {
   auto s = staff.Value();
@@ -68,13 +71,17 @@ std::optional<DateTime> StaffClockFromStaff::Compute() {
   auto s = staff.Value();
   // Ready at the held second after the same cooldown, the reward is ready at every later second.
   if (t && s && held_ && held_->kind == t->kind && held_->ticks <= t->ticks && s->cooldownExpireAt == heldExpiry_ &&
-      !s->isCollecting)
+      !s->isCollecting) {
+    WakeAt(kNever);
     return held_;
+  }
   held_.reset();
   if (t && s && s->IsCollectable(LocalTicks(*t))) {
     held_ = t;
     heldExpiry_ = s->cooldownExpireAt;
   }
+  // Held from here on, it gives this second at every later one; passing the clock on, it changes at each.
+  WakeAt(held_ ? kNever : kNextReading);
   return t;
 }
 TOLVA_COMPONENT(StaffClockFromStaff);

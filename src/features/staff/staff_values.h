@@ -2,6 +2,7 @@
 // What the staff card and the staff details show of a staff member: portrait, rarity, role, reward, the skip of
 // the cooldown and its price, the contract, and what a coach's training reward works on.
 #include "features/staff/staff_roles.h"
+#include "framework/clock_listeners.h"
 #include "framework/loca.h"
 #include "framework/one_field_view.h"
 #include "model/model_vars.h"
@@ -31,11 +32,41 @@ TOLVA_VIEW2(IsUpgradableFromStaffSlot, SceneBoolViewBase, StaffSlotReference, "_
 
 TOLVA_VIEW(RoleFromStaff, SceneStaffRoleViewBase, StaffReference, "_staff",
            r.role ? EnumFromName<StaffRole>(*r.role) : std::nullopt);
-/// Only a coach's cooldown is skipped, and only while it runs and nothing is being collected.
-TOLVA_VIEW2(IsTimerSkippableFromStaff, SceneBoolViewBase, StaffReference, "_staff", staff, DateTimeReference, "_now",
-            now,
-            !staff.IsCollectable(staff_values::LocalTicks(now)) && !staff.isCollecting &&
-                staff.GetPosition() == &model::RoomType::TRAINING);
+namespace staff_values {
+/// The reading of the clock at which the reward becomes ready; never for one that is ready or being collected.
+Ticks ReadyReading(const model::Staff& staff, const DateTime& now);
+
+/// A flag of a staff member at a clock's time that changes only when the reward becomes ready, and hears the clock
+/// again then: `Rule` gives it from the staff member and the local time (none without a time); none without the
+/// staff member.
+template <std::optional<bool> (*Rule)(const model::Staff&, std::optional<Ticks>)>
+class ReadinessValue : public SceneBoolViewBase, public ClockFollower {
+ public:
+  void Describe(Fields& f) override { f("_staff", staff)("_now", now); }
+  std::optional<bool> Compute() override {
+    auto s = staff.Value();
+    auto t = now.Value();
+    WakeAt(!s ? kNever : t ? ReadyReading(*s, *t) : kNextReading);
+    if (!s) return std::nullopt;
+    return Rule(*s, t ? std::optional<Ticks>(LocalTicks(*t)) : std::nullopt);
+  }
+  StaffReference staff;
+  DateTimeReference now;
+};
+
+/// Whether the reward can be collected; false without a time.
+inline std::optional<bool> Collectable(const model::Staff& s, std::optional<Ticks> local) {
+  return s.IsCollectable(local);
+}
+/// Only a coach's cooldown is skipped, and only while it runs and nothing is being collected; none without a time.
+inline std::optional<bool> Skippable(const model::Staff& s, std::optional<Ticks> local) {
+  if (!local) return std::nullopt;
+  return !s.IsCollectable(local) && !s.isCollecting && s.GetPosition() == &model::RoomType::TRAINING;
+}
+}  // namespace staff_values
+
+/// Whether a coach's running cooldown can be skipped now.
+class IsTimerSkippableFromStaff : public staff_values::ReadinessValue<&staff_values::Skippable> {};
 
 /// The rarity; `Basic` without a staff member.
 class RarityFromStaff : public SceneRarityViewBase {
@@ -46,13 +77,7 @@ class RarityFromStaff : public SceneRarityViewBase {
 };
 
 /// Whether the reward can be collected now; false without a server time, none without a staff member.
-class IsCollectableFromStaff : public SceneBoolViewBase {
- public:
-  void Describe(Fields& f) override { f("_staff", staff)("_now", now); }
-  std::optional<bool> Compute() override;
-  StaffReference staff;
-  DateTimeReference now;
-};
+class IsCollectableFromStaff : public staff_values::ReadinessValue<&staff_values::Collectable> {};
 
 /// The gems that skip the rest of the cooldown; none without a server time or a team, for a ready reward and while
 /// one is being collected. The team is read, not followed: its gems do not change the price. The price stays for
@@ -76,8 +101,8 @@ class SkipTimerPriceFromStaff : public ScenePriceViewBase {
 /// collect), and from the first second the reward is ready, held at that second while the clock goes on. Nothing
 /// the card shows of a ready reward moves with the clock, so its values are not worked out again each second; a
 /// new cooldown, a collection under way or a clock set back passes the time on again. Its readers follow the staff
-/// member themselves.
-class StaffClockFromStaff : public SceneDateTimeViewBase {
+/// member themselves. It is a clock to its readers, and hears the server's clock only while it passes it on.
+class StaffClockFromStaff : public SceneClockViewBase, public ClockFollower {
  public:
   void Describe(Fields& f) override { f("_staff", staff)("_now", now); }
   std::optional<DateTime> Compute() override;

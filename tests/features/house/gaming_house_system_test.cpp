@@ -3,6 +3,8 @@
 // the staff skip; and the values that must follow the house.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/scene/runtime.h"
 #include "features/house/gaming_house_config.h"
 #include "features/house/gaming_house_system.h"
@@ -137,6 +139,32 @@ TEST_F(GamingHouseSystemTest, TheFinishPriceGrowsWithTheTimeLeftAndIsNeverBelowZ
     EXPECT_EQ(GamingHouseSystem::GetSkipUpgradeHCCost(TimeSpan::FromSeconds(c.left), TimeSpan::FromSeconds(c.duration)),
               c.hc)
         << c.left << " of " << c.duration;
+}
+
+// The finish price stands, second by second and between seconds, for as long as `SkipUpgradeWake` says it does, for
+// long upgrades whose price only falls and for short ones whose curve rises and falls within the minute; a price
+// that is nothing stands for ever.
+TEST_F(GamingHouseSystemTest, TheFinishPriceStandsAsLongAsItsWakeSays) {
+  for (int64_t duration : {30, 75, 3 * 3600, 50 * 3600}) {
+    const TimeSpan d = TimeSpan::FromSeconds(duration);
+    int wakes = 0;
+    for (Ticks left = d.ticks; left > 0; left -= 7 * kTicksPerSecond + 123) {
+      const int32_t hc = GamingHouseSystem::GetSkipUpgradeHCCost(TimeSpan{left}, d);
+      const Ticks stands = GamingHouseSystem::SkipUpgradeWake(TimeSpan{left}, d);
+      ASSERT_GE(stands, 1);
+      ++wakes;
+      for (Ticks later = 0; later < std::min<Ticks>(stands, left); later += kTicksPerSecond / 4)
+        ASSERT_EQ(GamingHouseSystem::GetSkipUpgradeHCCost(TimeSpan{left - later}, d), hc)
+            << duration << "s upgrade, " << left << " ticks left, " << later << " on";
+    }
+    EXPECT_GT(wakes, 0);
+  }
+  EXPECT_EQ(GamingHouseSystem::SkipUpgradeWake(TimeSpan{0}, TimeSpan::FromHours(1)), std::numeric_limits<Ticks>::max());
+  EXPECT_EQ(GamingHouseSystem::SkipUpgradeWake(TimeSpan::FromSeconds(60), TimeSpan{0}),
+            std::numeric_limits<Ticks>::max());
+  // A long upgrade's price stands for minutes: a reading wakes it a handful of times between two prices.
+  EXPECT_GT(GamingHouseSystem::SkipUpgradeWake(TimeSpan::FromSeconds(3 * 3600 - 200), TimeSpan::FromHours(3)),
+            60 * kTicksPerSecond);
 }
 
 // Upgrading a room while another upgrades offers to finish that one: confirmed, it finishes and collects it, then

@@ -136,4 +136,41 @@ TEST_F(HouseValuesTest, TheTimeLeftAndTheFinishPriceFollowTheServersClock) {
   EXPECT_EQ(price.Value()->hc, 0);
 }
 
+// On the server's clock the countdown hears every second until the end and nothing after it, and the finish price
+// only the readings at which it may change: the readings between leave both alone, and both show what they would
+// have shown had they heard every reading.
+TEST_F(HouseValuesTest, OnTheServersClockTheCountdownAndThePriceHearOnlyTheirReadings) {
+  DateTimeClock clock;
+  auto& left = root->AddChild("L").Add<UpgradeFinishedDateFromGamingHouse>();
+  auto& price = root->AddChild("P").Add<SkipUpgradePriceFromGamingHouse>();
+  left.gamingHouse.UseScene(house), left.room.UseScene(room), left.now.UseGlobal(&clock);
+  price.gamingHouse.UseScene(house), price.room.UseScene(room), price.now.UseGlobal(&clock);
+  const Ticks start = 1'000'000 * kTicksPerSecond;
+  house->Set(HouseWith("UPGRADING", "2", start + 1800 * kTicksPerSecond));
+  clock.Set(DateTime{start, DateKind::Utc});
+  Heard leftHeard, priceHeard;
+  left.Subscribe(&leftHeard);
+  price.Subscribe(&priceHeard);
+  int32_t shownHc = price.Value()->hc;
+  int priceChanges = 0;
+  for (int s = 1; s <= 1805; ++s) {
+    clock.Set(DateTime{start + s * kTicksPerSecond + 17, DateKind::Utc});
+    const int32_t hc = price.Value()->hc;
+    priceChanges += hc != shownHc;
+    shownHc = hc;
+  }
+  EXPECT_EQ(leftHeard.changes, 1800) << "each second of the countdown, then its end";
+  EXPECT_EQ(left.Value(), std::nullopt);
+  EXPECT_EQ(shownHc, 0);
+  EXPECT_GE(priceHeard.changes, priceChanges);
+  EXPECT_LT(priceHeard.changes, 60) << "six prices in half an hour, a few readings each";
+  EXPECT_EQ(clock.Listeners().NextWake(), ClockFollower::kNever) << "an ended upgrade waits for no reading";
+  // A new upgrade reaches both through the house, and they wait for the clock again.
+  house->Set(HouseWith("UPGRADING", "2", start + 4000 * kTicksPerSecond));
+  EXPECT_EQ(left.Value(), TimeSpan{(start + 4000 * kTicksPerSecond) - (start + 1805 * kTicksPerSecond + 17)});
+  EXPECT_LT(clock.Listeners().NextWake(), ClockFollower::kNever);
+  left.Unsubscribe(&leftHeard);
+  price.Unsubscribe(&priceHeard);
+}
+
 }  // namespace

@@ -162,6 +162,53 @@ TEST_F(StaffValuesTest, TheCardsClockHoldsWhileTheRewardIsReady) {
   clock.Unsubscribe(&counter);
 }
 
+// On the server's clock a card with a ready reward hears nothing of it; one that cools down passes every second to
+// what follows it, and its ready flag and skip flag hear only the second the cooldown ends, at which they change.
+TEST_F(StaffValuesTest, OnTheServersClockACardHearsOnlyWhatMoves) {
+  DateTimeClock server;
+  auto& clock = Value<StaffClockFromStaff>();
+  clock.now.UseGlobal(&server);
+  auto& ready = Value<IsCollectableFromStaff>();
+  ready.now.UseScene(&clock);
+  auto& skippable = Value<IsTimerSkippableFromStaff>();
+  skippable.now.UseScene(&clock);
+  struct Counter : IValueChangedListener {
+    int n = 0;
+    void OnValueChanged() override { ++n; }
+  } readyHeard, skipHeard, tick;
+  auto at = [](int64_t seconds) { return DateTime{NowUtc().ticks + seconds * kTicksPerSecond, DateKind::Utc}; };
+  server.Set(at(0));
+  staff->Set(Coach(-60));
+  ready.Subscribe(&readyHeard);
+  skippable.Subscribe(&skipHeard);
+  clock.Subscribe(&tick);
+  for (int64_t s = 1; s <= 30; ++s) server.Set(at(s));
+  EXPECT_EQ(tick.n, 0) << "ready: the card's clock holds";
+  EXPECT_EQ(server.Listeners().NextWake(), ClockFollower::kNever);
+
+  staff->Set(Coach(130));  // a new cooldown, ending at the 130th second
+  EXPECT_EQ(ready.Value(), std::optional<bool>(false));
+  EXPECT_EQ(skippable.Value(), std::optional<bool>(true));
+  readyHeard.n = skipHeard.n = tick.n = 0;
+  for (int64_t s = 31; s < 130; ++s) server.Set(at(s));
+  EXPECT_EQ(tick.n, 99) << "cooling down: every second";
+  EXPECT_EQ(clock.Listeners().NumWaiting(), 2);
+  EXPECT_EQ(clock.Listeners().NextWake(), at(130).ticks) << "both flags wait for the end";
+  EXPECT_EQ(readyHeard.n + skipHeard.n, 0);
+  server.Set(at(130));
+  EXPECT_EQ(ready.Value(), std::optional<bool>(true));
+  EXPECT_EQ(skippable.Value(), std::optional<bool>(false));
+  EXPECT_EQ(readyHeard.n, 1);
+  EXPECT_EQ(skipHeard.n, 1);
+  for (int64_t s = 131; s < 200; ++s) server.Set(at(s));
+  EXPECT_EQ(tick.n, 100) << "held again from the ready second on";
+  server.Set(at(10));  // set back: everyone looks again
+  EXPECT_EQ(ready.Value(), std::optional<bool>(false));
+  ready.Unsubscribe(&readyHeard);
+  skippable.Unsubscribe(&skipHeard);
+  clock.Unsubscribe(&tick);
+}
+
 // The contract's time left is read at the time the staff member arrives and does not tick; the length shows the
 // whole contract in days when asked.
 TEST_F(StaffValuesTest, TheContractsTimeLeftAndLength) {

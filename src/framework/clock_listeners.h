@@ -1,0 +1,135 @@
+#pragma once
+// A clock whose listeners say when they next need it. Each listener that can (a `ClockFollower`) names the first
+// reading at which what it gives changes: a countdown its next second, a date its next minute or day, a reward that
+// is ready never. The clock keeps them in order of that time and a reading wakes only those whose time has come;
+// listeners that name no time hear every reading, as they would any other source.
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "framework/basic_payloads.h"
+#include "framework/notify.h"
+
+namespace tolva {
+
+class ClockListeners;
+
+/// A clock's listener that names the next reading it must hear (`WakeAt`). It hears a reading when the reading
+/// reaches that time, when the clock goes back or loses its value, and, until it names a time again, at the next
+/// reading after each time it heard one. What else it follows reaches it as before, and it names its time again
+/// as it works its value out. It follows one clock so; a second one it hears tells it every reading.
+class ClockFollower {
+ public:
+  /// A reading no clock reaches: what follows nothing of the clock until another source changes.
+  static constexpr Ticks kNever = std::numeric_limits<Ticks>::max();
+  /// The next reading, whatever it is.
+  static constexpr Ticks kNextReading = std::numeric_limits<Ticks>::min();
+
+  ClockFollower() = default;
+  ClockFollower(const ClockFollower&) {}
+  ClockFollower& operator=(const ClockFollower&) { return *this; }
+  virtual ~ClockFollower();
+
+  /// Hears the clock next at its first reading of `ticks` or later (in the reading's own ticks).
+  void WakeAt(Ticks ticks);
+  /// The reading it waits for.
+  Ticks WakesAt() const { return wakeAt_; }
+
+ private:
+  friend class ClockListeners;
+  static constexpr uint32_t kOut = std::numeric_limits<uint32_t>::max();
+  ClockListeners* clock_ = nullptr;
+  uint32_t slot_ = kOut;    // its place in the clock's order, or kOut while it hears a reading
+  uint32_t flight_ = kOut;  // its place among the listeners a reading is waking
+  Ticks wakeAt_ = kNextReading;
+};
+
+/// The listeners of a clock: those that name no time in their order of subscription, each told every reading, and
+/// the followers ordered by the time they wait for (a binary heap), each told the readings that reach it.
+class ClockListeners {
+ public:
+  ClockListeners() = default;
+  ClockListeners(const ClockListeners&) : ClockListeners() {}
+  ClockListeners& operator=(const ClockListeners&) { return *this; }
+  ~ClockListeners();
+
+  void Subscribe(IValueChangedListener* listener);
+  void Unsubscribe(IValueChangedListener* listener);
+  /// Tells every listener that names no time, then the followers whose time `reading` reaches: all of them when it
+  /// goes back or is none. A reading given while one is told waits for it to end.
+  void Invoke(std::optional<Ticks> reading);
+
+  int NumSubscribers() const { return plain_.NumSubscribers() + static_cast<int>(order_.size() + flying_); }
+  /// The followers that wait for a reading, and the time the first of them waits for.
+  int NumWaiting() const { return static_cast<int>(order_.size()); }
+  Ticks NextWake() const { return order_.empty() ? ClockFollower::kNever : order_[0].at; }
+
+ private:
+  friend class ClockFollower;
+  struct Waiting {
+    Ticks at;
+    ClockFollower* follower;
+    IValueChangedListener* listener;
+  };
+  void Push(Waiting w);
+  void Remove(ClockFollower* f);
+  void Moved(ClockFollower* f);  // its time changed: restore the order
+  void Up(uint32_t i);
+  void Down(uint32_t i);
+  void Place(uint32_t i, Waiting w);
+  void Tell(std::optional<Ticks> reading);
+
+  ValueChangedEvent plain_;
+  std::vector<Waiting> order_;  // a min-heap on `at`
+  std::vector<Waiting> woken_;  // those a reading wakes; a follower that leaves meanwhile is cleared
+  uint32_t flying_ = 0;         // woken followers still to be told and put back
+  std::optional<Ticks> last_;
+  std::optional<std::optional<Ticks>> pending_;
+  bool telling_ = false;
+  std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
+};
+
+/// The server's clock as a variable: a time that its listeners hear through `ClockListeners`.
+class DateTimeClock : public DateTimeGlobalVariable {
+ public:
+  void Set(std::optional<DateTime> v) override;
+  void Subscribe(IValueChangedListener* l) override { listeners_.Subscribe(l); }
+  void Unsubscribe(IValueChangedListener* l) override { listeners_.Unsubscribe(l); }
+  const ClockListeners& Listeners() const { return listeners_; }
+
+ private:
+  ClockListeners listeners_;
+};
+
+/// A scene value that is itself a clock (a time that follows another, held at times): its readers are ordered as
+/// a clock's are. It follows its sources while it has readers.
+class SceneClockViewBase : public SceneDateTimeViewBase {
+ public:
+  void Subscribe(IValueChangedListener* l) override;
+  void Unsubscribe(IValueChangedListener* l) override { listeners_.Unsubscribe(l); }
+  const ClockListeners& Listeners() const { return listeners_; }
+
+ private:
+  /// Hears the value's changes and tells the readers.
+  class Relay : public IValueChangedListener {
+   public:
+    explicit Relay(SceneClockViewBase* owner) : owner_(owner) {}
+    void OnValueChanged() override;
+
+   private:
+    SceneClockViewBase* owner_;
+  };
+  Relay relay_{this};
+  bool relayed_ = false;
+  ClockListeners listeners_;
+};
+
+namespace clock_times {
+/// The reading at which a local time is reached, from a reading `now` and its local time `local` (equal ticks for a
+/// local reading). Where the zone's offset at that reading is not the one now, a minute on, at the latest.
+Ticks ReadingAtLocal(const DateTime& now, Ticks local, Ticks target);
+}  // namespace clock_times
+
+}  // namespace tolva

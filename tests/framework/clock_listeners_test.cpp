@@ -1,0 +1,155 @@
+#include "framework/clock_listeners.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace tolva;
+
+namespace {
+
+/// A follower that wakes `every` ticks after the reading it heard (never, for 0), logging what it hears.
+struct Countdown : IValueChangedListener, ClockFollower {
+  Countdown(std::vector<std::string>* l, std::string n, DateTimeClock* c, Ticks e)
+      : log(l), name(std::move(n)), clock(c), every(e) {}
+  void OnValueChanged() override {
+    log->push_back(name);
+    if (during) during();
+    const auto now = clock->Value();
+    if (now && every) WakeAt(now->ticks + every);
+    if (now && !every) WakeAt(kNever);
+  }
+  std::vector<std::string>* log;
+  std::string name;
+  DateTimeClock* clock;
+  Ticks every;
+  std::function<void()> during;
+};
+
+struct Plain : IValueChangedListener {
+  explicit Plain(std::vector<std::string>* l) : log(l) {}
+  void OnValueChanged() override { log->push_back("plain"); }
+  std::vector<std::string>* log;
+};
+
+DateTime At(Ticks seconds) { return DateTime{seconds * kTicksPerSecond, DateKind::Utc}; }
+
+}  // namespace
+
+// A reading wakes the followers whose time it reaches and no other, in order of their times; a listener that names
+// none hears every reading; a follower that has not named a time yet hears the next reading.
+TEST(ClockListeners, AReadingWakesOnlyThoseDue) {
+  std::vector<std::string> log;
+  DateTimeClock clock;
+  Countdown second(&log, "second", &clock, kTicksPerSecond), minute(&log, "minute", &clock, 60 * kTicksPerSecond),
+      ready(&log, "ready", &clock, 0);
+  Plain plain(&log);
+  for (IValueChangedListener* l : std::initializer_list<IValueChangedListener*>{&minute, &plain, &second, &ready})
+    clock.Subscribe(l);
+  clock.Set(At(0));
+  EXPECT_EQ(log.front(), "plain");
+  std::sort(log.begin(), log.end());
+  EXPECT_EQ(log, (std::vector<std::string>{"minute", "plain", "ready", "second"})) << "each hears its first reading";
+  log.clear();
+  for (int s = 1; s <= 60; ++s) clock.Set(At(s));
+  EXPECT_EQ(std::count(log.begin(), log.end(), "second"), 60);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "plain"), 60);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "minute"), 1) << "the minute's listener hears its next minute alone";
+  EXPECT_EQ(std::count(log.begin(), log.end(), "ready"), 0);
+  EXPECT_EQ(clock.Listeners().NumWaiting(), 3);
+  EXPECT_EQ(clock.Listeners().NextWake(), At(61).ticks);
+
+  // A reading past several times wakes each follower once; one that goes back, or none, wakes every follower.
+  log.clear();
+  clock.Set(At(200));
+  EXPECT_EQ(log, (std::vector<std::string>{"plain", "second", "minute"}));
+  log.clear();
+  clock.Set(At(100));
+  EXPECT_EQ(log.size(), 4u) << "a clock set back wakes the ready listener too";
+  log.clear();
+  clock.Set(std::nullopt);
+  EXPECT_EQ(log.size(), 4u);
+}
+
+// A follower's time named from elsewhere (another source changed it) reorders it at once, earlier or later.
+TEST(ClockListeners, ATimeNamedBetweenReadingsReordersTheFollower) {
+  std::vector<std::string> log;
+  DateTimeClock clock;
+  Countdown a(&log, "a", &clock, 0), b(&log, "b", &clock, 0);
+  clock.Subscribe(&a);
+  clock.Subscribe(&b);
+  clock.Set(At(0));
+  log.clear();
+  b.WakeAt(At(5).ticks);
+  a.WakeAt(At(3).ticks);
+  clock.Set(At(2));
+  EXPECT_TRUE(log.empty());
+  clock.Set(At(4));
+  EXPECT_EQ(log, (std::vector<std::string>{"a"}));
+  a.WakeAt(At(10).ticks);
+  b.WakeAt(At(20).ticks);
+  log.clear();
+  clock.Set(At(12));
+  EXPECT_EQ(log, (std::vector<std::string>{"a"})) << "b's later time holds it";
+}
+
+// Listeners that leave, join or end while a reading is told: one that leaves is not told, nor put back; one that
+// joins hears the next reading; one destroyed unsubscribed leaves the clock; the clock's end lets its followers go.
+TEST(ClockListeners, LeavingJoiningAndEndingWhileTold) {
+  std::vector<std::string> log;
+  auto clock = std::make_unique<DateTimeClock>();
+  Countdown a(&log, "a", clock.get(), 0), b(&log, "b", clock.get(), 0), late(&log, "late", clock.get(), 0);
+  auto gone = std::make_unique<Countdown>(&log, "gone", clock.get(), 0);
+  for (Countdown* c : {&a, &b, gone.get()}) clock->Subscribe(c);
+  a.during = [&] {
+    clock->Unsubscribe(&b);
+    clock->Subscribe(&late);
+  };
+  clock->Set(At(0));
+  EXPECT_EQ(std::count(log.begin(), log.end(), "b"), 0) << "b left before its turn";
+  EXPECT_EQ(std::count(log.begin(), log.end(), "late"), 0) << "late joined after the reading was gathered";
+  EXPECT_EQ(clock->Listeners().NumSubscribers(), 3);
+  log.clear();
+  a.during = nullptr;
+  clock->Set(At(1));
+  EXPECT_EQ(log, (std::vector<std::string>{"late"})) << "a and gone are ready; late hears its first reading";
+  gone.reset();
+  EXPECT_EQ(clock->Listeners().NumSubscribers(), 2);
+  log.clear();
+  clock->Set(At(0));
+  EXPECT_EQ(log.size(), 2u);
+  clock.reset();
+  a.WakeAt(5);  // the clock is gone: nothing to reorder
+  SUCCEED();
+}
+
+// A clock that is a scene value tells its own readers in order of their times, while it passes a time on.
+TEST(ClockListeners, AClockViewOrdersItsReaders) {
+  struct Follow : SceneClockViewBase {
+    void Describe(Fields& f) override { f("_now", now); }
+    std::optional<DateTime> Compute() override { return now.Value(); }
+    DateTimeReference now;
+  };
+  std::vector<std::string> log;
+  DateTimeClock server;
+  Follow view;
+  view.now.UseGlobal(&server);
+  struct Reader : IValueChangedListener, ClockFollower {
+    Reader(std::vector<std::string>* l, Follow* v) : log(l), view(v) {}
+    void OnValueChanged() override {
+      log->push_back("reader");
+      if (auto t = view->Value()) WakeAt(t->ticks + 10 * kTicksPerSecond);
+    }
+    std::vector<std::string>* log;
+    Follow* view;
+  } reader(&log, &view);
+  server.Set(At(0));
+  view.Subscribe(&reader);
+  EXPECT_EQ(view.Listeners().NumSubscribers(), 1);
+  for (int s = 1; s <= 25; ++s) server.Set(At(s));
+  EXPECT_EQ(log.size(), 3u) << "the first reading, then every ten seconds";
+}
