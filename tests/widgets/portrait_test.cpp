@@ -2,7 +2,10 @@
 
 #include <regex>
 
+#include "engine/core/build_paths.h"
 #include "engine/gfx/palette.h"
+#include "engine/gfx/sdl_renderer.h"
+#include "engine/gfx/sprites.h"
 #include "engine/scene/runtime.h"
 #include "tests/engine/ui/scene_fixture.h"
 #include "widgets/emblem/emblem.h"
@@ -169,10 +172,23 @@ TEST(PaletteTableTest, AColourFindsItsRowAndItsIdAndFollowsNamesSetAgain) {
 
 // A picture recoloured by its definition carries the rows' ids as the colour table found them: once each colour
 // was drawn, a recolour looks up no row by name, and the drawn quad carries the new rows.
-class SpriteImageRecolourTest : public tolva::testing::SceneFixture {};
+class SpriteImageRecolourTest : public tolva::testing::SceneFixture {
+ protected:
+  void SetUp() override {
+    renderer = SdlRenderer::Headless(540, 1080);
+    ASSERT_TRUE(renderer);
+    Renderer::SetCurrent(renderer.get());
+  }
+  void TearDown() override {
+    SceneFixture::TearDown();
+    SpriteCatalogue::Get().Flush();
+    Renderer::SetCurrent(nullptr);
+  }
+  std::unique_ptr<SdlRenderer> renderer;
+};
 
 TEST_F(SpriteImageRecolourTest, ARecolourLooksUpNoRowByName) {
-  Load(R"(
+  Prepare(R"(
 - name: Canvas
   canvas: {}
   anchor: fill
@@ -182,10 +198,11 @@ TEST_F(SpriteImageRecolourTest, ARecolourLooksUpNoRowByName) {
       image: {}
       DynamicImageFromSpriteDefinitionWI: {_image: "@.", _emblemColorConfig: $Colours}
 )",
-       "Colours: {PaletteTable: {_prefix: \"Emblem/\", _names: [Emblem_BaseColours, Red, Blue]}}\n");
+          "Colours: {PaletteTable: {_prefix: \"Emblem/\", _names: [Emblem_BaseColours, Red, Blue]}}\n");
+  SpriteCatalogue::Get().Load((build_paths::SourceDir() / "content").string());
+  Build();
   auto& image = Get<DynamicImageFromSpriteDefinitionWI>("Canvas/Icon");
-  auto icon =
-      SpriteDefinition::Make("Emblem/Icons/Atlas[Emblem_01]", std::nullopt, "Red", "Blue", Mode::EMBLEM_BRANDED);
+  auto icon = SpriteDefinition::Make("Icons/Atlas[Coin]", std::nullopt, "Red", "Blue", Mode::EMBLEM_BRANDED);
   DrawList list;
   auto draw = [&](const char* a, const char* b) {
     icon->colorA = a, icon->colorB = b;
