@@ -2,7 +2,12 @@
 
 #include <regex>
 
+#include "engine/core/build_paths.h"
+#include "engine/gfx/palette.h"
+#include "engine/gfx/sdl_renderer.h"
+#include "engine/gfx/sprites.h"
 #include "engine/scene/runtime.h"
+#include "tests/engine/ui/scene_fixture.h"
 #include "widgets/emblem/emblem.h"
 #include "widgets/portrait/portrait.h"
 
@@ -139,6 +144,86 @@ TEST_F(PortraitWidgetTest, AnImageDrawsItsModeThroughOneEffect) {
   EXPECT_FALSE(drawn.greyed) << "raw images never grey out";
   image.Set(nullptr);
   EXPECT_FALSE(drawn.Enabled());
+}
+
+// A table finds a colour's row and the row's id once; names set again are found where they now stand.
+TEST(PaletteTableTest, AColourFindsItsRowAndItsIdAndFollowsNamesSetAgain) {
+  PaletteTable table;
+  table.prefix = "Emblem/";
+  table.names = {"Red", "Blue"};
+  EXPECT_EQ(table.Find("Blue").row, "Emblem/Blue");
+  EXPECT_EQ(table.Find("Blue").id, PaletteIdOf("Emblem/Blue"));
+  for (const char* none : {"", "NONE", "Green"}) {
+    EXPECT_EQ(table.Find(none).row, "") << none;
+    EXPECT_EQ(table.Find(none).id, 0) << none;
+  }
+  const uint64_t lookups = PaletteLookups();
+  EXPECT_EQ(table.Row("Red"), "Emblem/Red");
+  EXPECT_EQ(table.Row("Red"), "Emblem/Red");
+  EXPECT_EQ(PaletteLookups() - lookups, 1u) << "a row's id is looked up once";
+  table.names = {"Green", "Red"};
+  EXPECT_EQ(table.Row("Red"), "Emblem/Red");
+  EXPECT_EQ(table.Row("Green"), "Emblem/Green");
+  EXPECT_EQ(table.Row("Blue"), "");
+  table.prefix = "Jersey/";
+  EXPECT_EQ(table.Row("Red"), "Jersey/Red");
+  EXPECT_EQ(table.Find("Red").id, PaletteIdOf("Jersey/Red"));
+}
+
+// A picture recoloured by its definition carries the rows' ids as the colour table found them: once each colour
+// was drawn, a recolour looks up no row by name, and the drawn quad carries the new rows.
+class SpriteImageRecolourTest : public tolva::testing::SceneFixture {
+ protected:
+  void SetUp() override {
+    renderer = SdlRenderer::Headless(540, 1080);
+    ASSERT_TRUE(renderer);
+    Renderer::SetCurrent(renderer.get());
+  }
+  void TearDown() override {
+    SceneFixture::TearDown();
+    SpriteCatalogue::Get().Flush();
+    Renderer::SetCurrent(nullptr);
+  }
+  std::unique_ptr<SdlRenderer> renderer;
+};
+
+TEST_F(SpriteImageRecolourTest, ARecolourLooksUpNoRowByName) {
+  Prepare(R"(
+- name: Canvas
+  canvas: {}
+  anchor: fill
+  children:
+    - name: Icon
+      size: [200, 200]
+      image: {}
+      DynamicImageFromSpriteDefinitionWI: {_image: "@.", _emblemColorConfig: $Colours}
+)",
+          "Colours: {PaletteTable: {_prefix: \"Emblem/\", _names: [Emblem_BaseColours, Red, Blue]}}\n");
+  SpriteCatalogue::Get().Load((build_paths::SourceDir() / "content").string());
+  Build();
+  auto& image = Get<DynamicImageFromSpriteDefinitionWI>("Canvas/Icon");
+  auto icon = SpriteDefinition::Make("Icons/Atlas[Coin]", std::nullopt, "Red", "Blue", Mode::EMBLEM_BRANDED);
+  DrawList list;
+  auto draw = [&](const char* a, const char* b) {
+    icon->colorA = a, icon->colorB = b;
+    image.Set(icon);
+    Frame();
+    UiSystem::Get().BuildDrawList(list);
+  };
+  draw("Red", "Blue");
+  draw("Blue", "Red");
+  const QuadPalette expected{
+      {PaletteIdOf("Emblem/Emblem_BaseColours"), PaletteIdOf("Emblem/Red"), PaletteIdOf("Emblem/Blue")}};
+  const uint64_t lookups = PaletteLookups();
+  draw("Red", "Blue");
+  draw("Blue", "Red");
+  draw("Red", "Blue");
+  EXPECT_EQ(PaletteLookups(), lookups) << "no row is looked up by name";
+  QuadPalette drawn;
+  list.ForEach([&](const DrawCmd& c) {
+    if (c.kind == DrawCmd::Kind::Quad && !c.quad.Palette().Empty()) drawn = c.quad.Palette();
+  });
+  EXPECT_EQ(drawn, expected);
 }
 
 // A portrait's layer and a single image read one table of modes: the same rows from the same colour table, in the

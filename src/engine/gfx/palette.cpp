@@ -1,5 +1,6 @@
 // Palette rows from colour stops and the palette recolouring of grey-scale art.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <deque>
 #include <mutex>
@@ -45,12 +46,19 @@ PaletteBook& Book() {
 
 }  // namespace
 
+namespace {
+std::atomic<uint64_t> lookups{0};
+}  // namespace
+
 PaletteId PaletteIdOf(std::string_view name) {
   if (name.empty()) return 0;
+  lookups.fetch_add(1, std::memory_order_relaxed);
   PaletteBook& b = Book();
   std::lock_guard lock(b.mutex);
   return b.Id(name);
 }
+
+uint64_t PaletteLookups() { return lookups.load(std::memory_order_relaxed); }
 
 void SetPaletteRow(std::string_view name, const PaletteRow& row) {
   PaletteBook& b = Book();

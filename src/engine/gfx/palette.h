@@ -16,6 +16,8 @@ std::optional<uint32_t> HexRgba(std::string_view hex);
 /// catalogue gives each of its named rows when it loads, so that a row loaded again draws anew under the same id.
 /// Id 0 is no row.
 PaletteId PaletteIdOf(std::string_view name);
+/// How many names `PaletteIdOf` has looked up so far: drawing that holds its rows' ids looks up none.
+uint64_t PaletteLookups();
 /// Gives the name its row (the name takes an id if it had none).
 void SetPaletteRow(std::string_view name, const std::array<uint32_t, 256>& row);
 /// Drops every row; the ids stay with their names.

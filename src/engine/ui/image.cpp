@@ -46,7 +46,9 @@ void Image::SetFillAmount(float amount) {
   if (Runtime::HasCurrent()) Runtime::Current().drawDirty = true;
 }
 
-void Image::SetPalette(std::span<const std::string_view> rows, bool grey) {
+void Image::SetPalette(std::span<const std::string_view> rows, bool grey) { SetPalette(rows, {}, grey); }
+
+void Image::SetPalette(std::span<const std::string_view> rows, std::span<const PaletteId> ids, bool grey) {
   bool same = palette.size() == rows.size() && greyed == grey;
   for (size_t i = 0; same && i < rows.size(); ++i) same = palette[i] == rows[i];
   if (same) return;
@@ -55,6 +57,14 @@ void Image::SetPalette(std::span<const std::string_view> rows, bool grey) {
   palette.resize(rows.size());
   for (size_t i = 0; i < rows.size(); ++i) palette[i].assign(rows[i]);
   greyed = grey;
+  if (ids.size() == rows.size()) {
+    // The caller found the rows' ids: the quads carry them without a lookup by name.
+    for (size_t i = 0; i < 3; ++i) {
+      tintRows_[i].assign(i < rows.size() ? rows[i] : std::string_view());
+      tint_.rows[i] = i < ids.size() ? ids[i] : PaletteId(0);
+    }
+    tint_.greyed = tintGreyed_ = greyed;
+  }
   const bool is = greyed || !palette.empty();
   if (!was || !is || !drawn_ || !drawnPaletted_) return object().MarkDrawDirty();
   // The same sprite in other rows: the commands that carry the rows draw the new ones.

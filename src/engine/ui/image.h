@@ -40,6 +40,9 @@ class Image : public Graphic {
   /// as a change and the list that holds them draws the new colours. One that takes rows or loses them (another
   /// sprite is held for it) is drawn anew.
   void SetPalette(std::span<const std::string_view> rows, bool grey);
+  /// The same with each row's id (`PaletteIdOf` of its name) as the caller holds it, so that new rows are not
+  /// looked up by name again; `ids` holds as many as `rows`.
+  void SetPalette(std::span<const std::string_view> rows, std::span<const PaletteId> ids, bool grey);
 
   SpriteAddress sprite;  // empty: a plain colour
   ImageType type = ImageType::Simple;

@@ -1,28 +1,39 @@
 #include "widgets/portrait/palette_table.h"
 
+#include "engine/gfx/palette.h"
 #include "engine/scene/registry.h"
 
 namespace tolva {
 
 size_t PaletteTable::Index(std::string_view name) const {
-  for (size_t i = 0; i < names.size(); ++i)
-    if (names[i] == name) return i;
-  return names.size();
+  if (auto it = index_.find(name); it != index_.end() && it->second < names.size() && names[it->second] == name)
+    return it->second;
+  size_t i = 0;
+  while (i < names.size() && names[i] != name) ++i;
+  if (i == names.size()) return i;
+  // A name held where the index does not say: the names were set again since it was made. It is made again, and
+  // the rows with it.
+  index_.clear();
+  for (size_t k = 0; k < names.size(); ++k) index_.try_emplace(names[k], k);
+  rows_.clear();
+  return i;
 }
 
-const std::string& PaletteTable::Row(std::string_view name) const {
-  static const std::string kNone;
+const PaletteTable::Entry& PaletteTable::Find(std::string_view name) const {
+  static const Entry kNone;
   if (name.empty() || name == "NONE") return kNone;
   size_t i = Index(name);
   if (i == names.size()) return kNone;
   if (rows_.size() != names.size() || rowsPrefix_ != prefix) {
-    rows_.assign(names.size(), std::string());
+    rows_.assign(names.size(), Entry());
     rowsPrefix_ = prefix;
   }
-  // A row written for another name at this place (the names were set again) is written anew.
-  std::string& row = rows_[i];
-  if (row.size() != prefix.size() + name.size() || !row.ends_with(name)) row = prefix + names[i];
-  return row;
+  Entry& e = rows_[i];
+  if (e.row.empty()) {
+    e.row = prefix + names[i];
+    e.id = PaletteIdOf(e.row);
+  }
+  return e;
 }
 
 TOLVA_ASSET(PaletteTable);

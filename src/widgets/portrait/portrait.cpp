@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
-#include <unordered_map>
 
 #include "framework/enum_util.h"
 #include "model/model_vars.h"
@@ -122,15 +121,14 @@ const std::array<size_t, 16>& ByName() {
   return order;
 }
 
-/// The index of the layer of that name; none for a name not of the sixteen.
+/// The index of the layer of that name; none for a name not of the sixteen. Sixteen short names are told apart by
+/// their length and first letter before any is compared, which costs less than hashing the name.
 std::optional<size_t> LayerIndex(std::string_view name) {
-  static const std::unordered_map<std::string_view, size_t> index = [] {
-    std::unordered_map<std::string_view, size_t> out;
-    for (size_t i = 0; i < 16; ++i) out.emplace(LayerNames()[i], i);
-    return out;
-  }();
-  auto it = index.find(name);
-  return it == index.end() ? std::nullopt : std::optional<size_t>(it->second);
+  if (name.empty()) return std::nullopt;
+  const auto& names = LayerNames();
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i].size() == name.size() && names[i][0] == name[0] && names[i] == name) return i;
+  return std::nullopt;
 }
 
 /// Each worn item's layers by index, in the order they are applied: every name is looked up once a composition.
@@ -256,11 +254,13 @@ void PortraitFromProfilePictureSetupWI::Describe(Fields& f) {
 
 void PortraitFromProfilePictureSetupWI::Bind() {
   if (!image && !image.Destroyed()) image = Handle<LayeredImage>(object().Get<LayeredImage>());
+  LayeredImage* drawn = image.get();
+  const PaletteTable *emblems = emblemColorConfig.get(), *jerseys = jerseyColorConfig.get();
   for (size_t i = 0; i < layers.size(); ++i) {
-    layers[i].image = image.get();
+    layers[i].image = drawn;
     layers[i].index = i;
-    layers[i].emblemColors = emblemColorConfig.get();
-    layers[i].jerseyColors = jerseyColorConfig.get();
+    layers[i].emblemColors = emblems;
+    layers[i].jerseyColors = jerseys;
   }
 }
 

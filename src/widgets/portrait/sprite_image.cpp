@@ -44,6 +44,7 @@ const ModePaint* PaintOf(Mode mode) {
 /// tables' own or the definition's, so that reading them allocates nothing.
 struct Rows {
   std::array<std::string_view, 3> row{};
+  std::array<PaletteId, 3> id{};  // each row's id, as the table found it
   size_t count = 0;
   const std::string_view& operator[](size_t i) const { return row[i]; }
   bool Complete() const {
@@ -86,7 +87,13 @@ Rows RowsOf(const ModePaint& m, const model::SpriteDefinition& d, const PaletteT
     return {};
   };
   Rows rows;
-  for (Row r : m.rows) rows.row[rows.count++] = table ? std::string_view(table->Row(nameOf(r))) : std::string_view();
+  for (Row r : m.rows) {
+    if (table) {
+      const PaletteTable::Entry& e = table->Find(nameOf(r));
+      rows.row[rows.count] = e.row, rows.id[rows.count] = e.id;
+    }
+    ++rows.count;
+  }
   return rows;
 }
 
@@ -128,14 +135,24 @@ bool SpritePaint::Drawable(const model::Ptr<model::SpriteDefinition>& d) {
 void SpritePaint::Draw(const model::SpriteDefinition& d, bool greyed) const {
   const ModePaint* mode = PaintOf(d.mode);
   if (!mode) return;
-  PaletteEffect* use = FilledEffect(*this, mode->effect, RowsOf(*mode, d, emblemColors, jerseyColors));
+  const Rows rows = RowsOf(*mode, d, emblemColors, jerseyColors);
+  PaletteEffect* use = FilledEffect(*this, mode->effect, rows);
   for (PaletteEffect* e : std::initializer_list<PaletteEffect*>{palettedImage, teamIcon, bichromatic})
     if (e != use) e->SetEnabled(false);
   palettedImage->greyedOut = greyed;
   if (use) {
     use->greyedOut = greyed;
     use->SetEnabled(true);
-    use->SetVerticesDirty();
+    // What the effect's own `SetVerticesDirty` gives the image (its rows while it is active and they are all
+    // found, else none), with the ids the tables found, so that the image looks no row up by name.
+    Image* target = &use->object() == &image->object() ? image : use->object().Get<Image>();
+    if (!target) {
+    } else if (use->ActiveAndEnabled() && rows.Complete()) {
+      target->SetPalette(std::span<const std::string_view>(rows.row.data(), rows.count),
+                         std::span<const PaletteId>(rows.id.data(), rows.count), greyed);
+    } else {
+      target->SetPalette({}, false);
+    }
   } else {
     image->SetPalette({}, false);  // raw pictures keep their colours
   }

@@ -245,3 +245,26 @@ TEST_F(PictureFrameTest, APictureInOtherPaletteRowsKeepsWhatItDrew) {
     ExpectAsANewList(c.what);
   }
 }
+
+// Rows given with the ids their caller found are carried by the quads as given: nothing is looked up by name, and
+// the kept list draws what a list drawn anew draws.
+TEST_F(PictureFrameTest, RowsGivenWithTheirIdsAreNotLookedUpByName) {
+  auto& coin = Get<Image>("Canvas/List/Content/Row3/Coin");
+  const std::vector<std::string_view> first{"Base", "Red", "Blue"}, next{"Base", "Gold", "Blue"};
+  coin.SetPalette(first, false);
+  Frame();
+  UiSystem::Get().BuildDrawList(kept, true);
+  const std::vector<PaletteId> ids{PaletteIdOf("Base"), PaletteIdOf("Gold"), PaletteIdOf("Blue")};
+  const uint64_t lookups = PaletteLookups(), changes = Object::Changes();
+  coin.SetPalette(next, ids, false);
+  Frame();
+  EXPECT_TRUE(UiSystem::Get().BuildDrawList(kept));
+  EXPECT_EQ(Object::Changes(), changes) << "new rows of the same art are no change";
+  QuadPalette drawn;
+  kept.ForEach([&](const DrawCmd& c) {
+    if (c.kind == DrawCmd::Kind::Quad && !c.quad.Palette().Empty()) drawn = c.quad.Palette();
+  });
+  EXPECT_EQ(drawn, (QuadPalette{{ids[0], ids[1], ids[2]}, false}));
+  ExpectAsANewList("rows given with their ids");
+  EXPECT_EQ(PaletteLookups(), lookups) << "no row is looked up by name";
+}
