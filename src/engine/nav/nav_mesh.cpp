@@ -134,7 +134,10 @@ struct PolyGrid {
   Vec2 origin;
   float cell = 1, margin = 0;
   int w = 0, h = 0;
-  std::vector<AreaMask> areas;  // by cell
+  std::vector<AreaMask> areas;   // by cell
+  std::vector<AreaMask> blocks;  // the areas of each block of kBlock x kBlock cells
+  int blockW = 0;
+  Vec2 inLo, inHi;              // a box within these lies in the mesh's tile as the search places it
   std::vector<uint32_t> first;  // by cell, and one past the last: the cell's run in `polys`
   std::vector<unsigned short> polys;
   std::vector<std::array<float, 4>> bounds;  // by triangle: x0, z0, x1, z1 as the mesh holds them
@@ -193,6 +196,14 @@ struct PolyGrid {
         polys[fill[i]++] = static_cast<unsigned short>(p);
         areas[i] |= static_cast<AreaMask>(1u << tile->polys[p].getArea());
       });
+    blockW = (w + kBlock - 1) / kBlock;
+    blocks.assign(static_cast<size_t>(blockW) * static_cast<size_t>((h + kBlock - 1) / kBlock), 0);
+    for (int z = 0; z < h; ++z)
+      for (int x = 0; x < w; ++x)
+        blocks[static_cast<size_t>(z >> kBlockShift) * static_cast<size_t>(blockW) +
+               static_cast<size_t>(x >> kBlockShift)] |= areas[Index(x, z)];
+    inLo = {lox + margin, loz + margin};
+    inHi = {hix - margin, hiz - margin};
   }
 
   /// False only when no triangle of `mask` comes within the square of half side `reach` around `p` on the ground.
@@ -204,6 +215,13 @@ struct PolyGrid {
     // A box over much of the map: the search itself answers faster than a walk over its cells.
     if ((cx1 - cx0 + 1) * (rz1 - rz0 + 1) > kMaxCells) return true;
     AreaMask near = 0;
+    if ((cx1 - cx0 + 1) * (rz1 - rz0 + 1) > kFineCells) {
+      // A wide box reads the blocks its cells lie in: fewer reads, and every area of its cells among them.
+      for (int z = rz0 >> kBlockShift; z <= rz1 >> kBlockShift; ++z)
+        for (int x = cx0 >> kBlockShift; x <= cx1 >> kBlockShift; ++x)
+          near |= blocks[static_cast<size_t>(z) * static_cast<size_t>(blockW) + static_cast<size_t>(x)];
+      return (near & mask) != 0;
+    }
     for (int z = rz0; z <= rz1; ++z)
       for (int x = cx0; x <= cx1; ++x) near |= areas[Index(x, z)];
     return (near & mask) != 0;
@@ -215,6 +233,7 @@ struct PolyGrid {
     float lo[3], hi[3];
     dtVsub(lo, centre, extents);
     dtVadd(hi, centre, extents);
+    if (lo[0] >= inLo.x && lo[2] >= inLo.y && hi[0] <= inHi.x && hi[2] <= inHi.y) return true;
     int x0 = 0, z0 = 0, x1 = 0, z1 = 0;
     mesh->calcTileLoc(lo, &x0, &z0);
     mesh->calcTileLoc(hi, &x1, &z1);
@@ -258,6 +277,7 @@ struct PolyGrid {
   }
 
   static constexpr float kSide = 256;
+  static constexpr int kBlockShift = 3, kBlock = 1 << kBlockShift, kFineCells = 16;
   static constexpr int kMaxCells = 1024;
 };
 
