@@ -141,6 +141,7 @@ struct PolyGrid {
   std::vector<uint32_t> first;  // by cell, and one past the last: the cell's run in `polys`
   std::vector<unsigned short> polys;
   std::vector<std::array<float, 4>> bounds;  // by triangle: x0, z0, x1, z1 as the mesh holds them
+  mutable size_t searches = 0;
   const dtNavMesh* mesh = nullptr;
   const dtMeshTile* tile = nullptr;
   dtPolyRef base = 0;  // the reference of the tile's first polygon
@@ -398,6 +399,7 @@ dtPolyRef Snap(const dtNavMeshQuery& q, const PolyGrid& grid, Vec3 p, float reac
   const float extents[3] = {reach, 1, reach};
   if (finite && grid.SearchesTile(centre, extents))
     if (dtPolyRef ref = grid.AtPoint(q, f, centre, out)) return ref;
+  ++grid.searches;
   dtPolyRef ref = 0;
   if (dtStatusFailed(q.findNearestPoly(centre, extents, &f, &ref, out))) return 0;
   if (ref && dtVdist2DSqr(centre, out) > reach * reach) return 0;
@@ -435,6 +437,8 @@ NavPath NavMesh::FindPath(Vec3 start, Vec3 end, AreaMask mask) const {
   path.status = NavStatus::Ok;
   return path;
 }
+
+size_t NavMesh::NearestSearches() const { return impl_ ? impl_->grid.searches : 0; }
 
 std::optional<Vec3> NavMesh::Nearest(Vec3 point, float maxDistance, AreaMask mask) const {
   if (!impl_ || !(maxDistance >= 0)) return std::nullopt;
