@@ -146,8 +146,10 @@ struct PolyGrid {
   const dtMeshTile* tile = nullptr;
   dtPolyRef base = 0;  // the reference of the tile's first polygon
 
-  int Column(float x) const { return static_cast<int>(std::floor((x - origin.x) / cell)); }
-  int Row(float z) const { return static_cast<int>(std::floor((z - origin.y) / cell)); }
+  /// Cells by index, counted from the grid's corner; far outside the grid the count stops short of overflowing.
+  int Column(float x) const { return Cell((x - origin.x) / cell); }
+  int Row(float z) const { return Cell((z - origin.y) / cell); }
+  static int Cell(float f) { return static_cast<int>(std::floor(std::clamp(f, -1e6f, 1e6f))); }
   size_t Index(int x, int z) const { return static_cast<size_t>(z) * static_cast<size_t>(w) + static_cast<size_t>(x); }
 
   void Build(const dtNavMesh& built) {
