@@ -11,10 +11,6 @@ namespace {
 
 /// Seconds a key moves past one already at its time (the engine's tracks use the same step).
 constexpr float kCollisionStep = 0.05f;
-/// Keys a new entry has room for: most tracks of a phase get no more, so their keys and types are each stored
-/// once instead of growing a step at a time.
-constexpr size_t kKeysPerEntry = 16;
-constexpr size_t kEntries = 1024;
 
 /// Gives `k`, a copy of key i, the tangents its own type (arriving) and the next key's type (leaving) give.
 void SetTangents(CurveKey& k, const std::vector<CurveKey>& keys, size_t i, KeyFrameTweenType type,
@@ -126,11 +122,7 @@ void WriteTangentedCurve(const CachedTimelineData& e, Curve& out, std::vector<Cu
   out.Assign(scratch);
 }
 
-TimelineBuilder::TimelineBuilder(Timeline& timelineAsset) : _timelineAsset(&timelineAsset) {
-  // Room for the variables of a match's timeline, so that the first phase does not rehash the cache as it grows.
-  _animationCurves.reserve(kEntries);
-  ClearTimeline();
-}
+TimelineBuilder::TimelineBuilder(Timeline& timelineAsset) : _timelineAsset(&timelineAsset) { ClearTimeline(); }
 
 void TimelineBuilder::ClearTimeline() {
   Timeline* tl = _timelineAsset.get();
@@ -169,8 +161,6 @@ CachedTimelineData* TimelineBuilder::Entry(std::string_view trackName, std::stri
   data.track = track;
   data.keyFrameTweenType = type;
   data.variableName = std::string(variable);
-  data.animationCurve.Reserve(kKeysPerEntry);
-  data.keyFrameTypes.reserve(kKeysPerEntry);
   auto made = _animationCurves.emplace(_key, std::move(data)).first;
   _lastEntryKey = &made->first;
   return _lastEntry = &made->second;

@@ -50,7 +50,6 @@ class KeyList {
     return static_cast<int>(keys_.size()) - 1;
   }
   void Clear() { keys_.clear(); }
-  void Reserve(size_t count) { keys_.reserve(count); }
   /// Drops the first `count` keys.
   void DropFront(size_t count) { keys_.erase(keys_.begin(), keys_.begin() + static_cast<std::ptrdiff_t>(count)); }
 
