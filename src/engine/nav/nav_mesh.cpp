@@ -126,6 +126,164 @@ struct PolySoup {
   }
 };
 
+/// The mesh's triangles over a coarse grid, for the nearest-point queries that need no search. Each cell lists the
+/// triangles whose bounds, widened by `margin`, reach into it, in the order the search meets them, and the areas
+/// among them. The margin keeps float rounding on the safe side: the grid only leaves out what the search could
+/// not find.
+struct PolyGrid {
+  Vec2 origin;
+  float cell = 1, margin = 0;
+  int w = 0, h = 0;
+  std::vector<AreaMask> areas;   // by cell
+  std::vector<AreaMask> blocks;  // the areas of each block of kBlock x kBlock cells
+  int blockW = 0;
+  Vec2 inLo, inHi;              // a box within these lies in the mesh's tile as the search places it
+  std::vector<uint32_t> first;  // by cell, and one past the last: the cell's run in `polys`
+  std::vector<unsigned short> polys;
+  std::vector<std::array<float, 4>> bounds;  // by triangle: x0, z0, x1, z1 as the mesh holds them
+  mutable size_t searches = 0;
+  const dtNavMesh* mesh = nullptr;
+  const dtMeshTile* tile = nullptr;
+  dtPolyRef base = 0;  // the reference of the tile's first polygon
+
+  /// Cells by index, counted from the grid's corner; far outside the grid the count stops short of overflowing.
+  int Column(float x) const { return Cell((x - origin.x) / cell); }
+  int Row(float z) const { return Cell((z - origin.y) / cell); }
+  static int Cell(float f) { return static_cast<int>(std::floor(std::clamp(f, -1e6f, 1e6f))); }
+  size_t Index(int x, int z) const { return static_cast<size_t>(z) * static_cast<size_t>(w) + static_cast<size_t>(x); }
+
+  void Build(const dtNavMesh& built) {
+    mesh = &built;
+    tile = built.getTile(0);
+    base = built.getPolyRefBase(tile);
+    const dtMeshHeader& hd = *tile->header;
+    const float lox = hd.bmin[0], loz = hd.bmin[2], hix = hd.bmax[0], hiz = hd.bmax[2];
+    margin = 0.01f + 1e-5f * std::max({std::abs(lox), std::abs(loz), std::abs(hix), std::abs(hiz)});
+    origin = {lox - 2 * margin, loz - 2 * margin};
+    cell = std::max((std::max(hix - lox, hiz - loz) + 4 * margin) / kSide, 1 / 8.f);
+    w = std::max(1, Column(hix + 2 * margin) + 1);
+    h = std::max(1, Row(hiz + 2 * margin) + 1);
+    const size_t cells = static_cast<size_t>(w) * static_cast<size_t>(h);
+    areas.assign(cells, 0);
+    bounds.assign(static_cast<size_t>(hd.polyCount), {});
+    // The search walks the bounding-volume tree in storage order and meets its leaves in that order.
+    std::vector<int> order;
+    for (int n = 0; n < hd.bvNodeCount; ++n)
+      if (tile->bvTree[n].i >= 0) order.push_back(tile->bvTree[n].i);
+    std::vector<std::array<int, 4>> span(static_cast<size_t>(hd.polyCount));
+    std::vector<uint32_t> count(cells + 1, 0);
+    for (int p = 0; p < hd.polyCount; ++p) {
+      const dtPoly& poly = tile->polys[p];
+      std::array<float, 4> b{INFINITY, INFINITY, -INFINITY, -INFINITY};
+      for (int k = 0; k < poly.vertCount; ++k) {
+        const float* v = &tile->verts[poly.verts[k] * 3];
+        b = {std::min(b[0], v[0]), std::min(b[1], v[2]), std::max(b[2], v[0]), std::max(b[3], v[2])};
+      }
+      bounds[static_cast<size_t>(p)] = b;
+      span[static_cast<size_t>(p)] = {
+          std::clamp(Column(b[0] - margin), 0, w - 1), std::clamp(Row(b[1] - margin), 0, h - 1),
+          std::clamp(Column(b[2] + margin), 0, w - 1), std::clamp(Row(b[3] + margin), 0, h - 1)};
+    }
+    auto each = [&](int p, auto&& f) {
+      const auto& c = span[static_cast<size_t>(p)];
+      for (int z = c[1]; z <= c[3]; ++z)
+        for (int x = c[0]; x <= c[2]; ++x) f(Index(x, z));
+    };
+    for (int p : order) each(p, [&](size_t i) { ++count[i + 1]; });
+    first.assign(cells + 1, 0);
+    for (size_t i = 0; i < cells; ++i) first[i + 1] = first[i] + count[i + 1];
+    polys.assign(first.back(), 0);
+    std::vector<uint32_t> fill(first.begin(), first.end() - 1);
+    for (int p : order)
+      each(p, [&](size_t i) {
+        polys[fill[i]++] = static_cast<unsigned short>(p);
+        areas[i] |= static_cast<AreaMask>(1u << tile->polys[p].getArea());
+      });
+    blockW = (w + kBlock - 1) / kBlock;
+    blocks.assign(static_cast<size_t>(blockW) * static_cast<size_t>((h + kBlock - 1) / kBlock), 0);
+    for (int z = 0; z < h; ++z)
+      for (int x = 0; x < w; ++x)
+        blocks[static_cast<size_t>(z >> kBlockShift) * static_cast<size_t>(blockW) +
+               static_cast<size_t>(x >> kBlockShift)] |= areas[Index(x, z)];
+    inLo = {lox + margin, loz + margin};
+    inHi = {hix - margin, hiz - margin};
+  }
+
+  /// False only when no triangle of `mask` comes within the square of half side `reach` around `p` on the ground.
+  bool MayHold(Vec3 p, float reach, AreaMask mask) const {
+    const float x0 = p.x - reach, x1 = p.x + reach, z0 = p.z - reach, z1 = p.z + reach;
+    const int c0 = Column(x0), c1 = Column(x1), r0 = Row(z0), r1 = Row(z1);
+    if (c1 < 0 || r1 < 0 || c0 >= w || r0 >= h) return false;  // every triangle lies inside the grid
+    const int cx0 = std::max(c0, 0), cx1 = std::min(c1, w - 1), rz0 = std::max(r0, 0), rz1 = std::min(r1, h - 1);
+    // A box over much of the map: the search itself answers faster than a walk over its cells.
+    if ((cx1 - cx0 + 1) * (rz1 - rz0 + 1) > kMaxCells) return true;
+    AreaMask near = 0;
+    if ((cx1 - cx0 + 1) * (rz1 - rz0 + 1) > kFineCells) {
+      // A wide box reads the blocks its cells lie in: fewer reads, and every area of its cells among them.
+      for (int z = rz0 >> kBlockShift; z <= rz1 >> kBlockShift; ++z)
+        for (int x = cx0 >> kBlockShift; x <= cx1 >> kBlockShift; ++x)
+          near |= blocks[static_cast<size_t>(z) * static_cast<size_t>(blockW) + static_cast<size_t>(x)];
+      return (near & mask) != 0;
+    }
+    for (int z = rz0; z <= rz1; ++z)
+      for (int x = cx0; x <= cx1; ++x) near |= areas[Index(x, z)];
+    return (near & mask) != 0;
+  }
+
+  /// Whether the search of this box looks at the mesh's tile: it looks in the tiles its corners fall into, so a
+  /// box that ends on the mesh's far edge reaches into none.
+  bool SearchesTile(const float* centre, const float* extents) const {
+    float lo[3], hi[3];
+    dtVsub(lo, centre, extents);
+    dtVadd(hi, centre, extents);
+    if (lo[0] >= inLo.x && lo[2] >= inLo.y && hi[0] <= inHi.x && hi[2] <= inHi.y) return true;
+    int x0 = 0, z0 = 0, x1 = 0, z1 = 0;
+    mesh->calcTileLoc(lo, &x0, &z0);
+    mesh->calcTileLoc(hi, &x1, &z1);
+    return x0 <= tile->header->x && tile->header->x <= x1 && z0 <= tile->header->y && tile->header->y <= z1;
+  }
+
+  /// The search's answer for a point at distance 0 from a triangle of the filter (over it, or on its edge):
+  /// the first such triangle in the search's order, since nothing comes nearer and the search keeps the first
+  /// of equals. Every such triangle contains the point, so the point's own cell lists all of them. 0 when the
+  /// point is at distance 0 from none; the search then has to look further.
+  dtPolyRef AtPoint(const dtNavMeshQuery& q, const dtQueryFilter& f, const float* centre, float* out) const {
+    const int x = Column(centre[0]), z = Row(centre[2]);
+    if (x < 0 || z < 0 || x >= w || z >= h) return 0;
+    const size_t c = Index(x, z);
+    if (!(areas[c] & f.getIncludeFlags())) return 0;
+    for (uint32_t k = first[c]; k < first[c + 1]; ++k) {
+      const unsigned short p = polys[k];
+      const auto& b = bounds[p];
+      if (centre[0] < b[0] || centre[0] > b[2] || centre[2] < b[1] || centre[2] > b[3]) continue;
+      const dtPolyRef ref = base | p;
+      // The filter's test, as the search applies it.
+      const unsigned short flags = tile->polys[p].flags;
+      if (!(flags & f.getIncludeFlags()) || (flags & f.getExcludeFlags())) continue;
+      float closest[3];
+      bool over = false;
+      if (dtStatusFailed(q.closestPointOnPoly(ref, centre, closest, &over))) continue;
+      // The search's measure: over the triangle, the height beyond the climb; beside it, the distance.
+      float d;
+      if (over) {
+        d = std::abs(centre[1] - closest[1]) - tile->header->walkableClimb;
+        d = d > 0 ? d * d : 0;
+      } else {
+        d = dtVdistSqr(centre, closest);
+      }
+      if (d == 0) {
+        dtVcopy(out, closest);
+        return ref;
+      }
+    }
+    return 0;
+  }
+
+  static constexpr float kSide = 256;
+  static constexpr int kBlockShift = 3, kBlock = 1 << kBlockShift, kFineCells = 16;
+  static constexpr int kMaxCells = 1024;
+};
+
 }  // namespace
 
 struct NavMesh::Impl {
@@ -136,6 +294,7 @@ struct NavMesh::Impl {
   dtQueryFilter filter;
   std::array<dtPolyRef, kMaxPolys> route;
   std::array<float, kMaxPolys * 3> corners;
+  PolyGrid grid;
 
   const dtQueryFilter& Filter(AreaMask mask) {
     filter.setIncludeFlags(mask);
@@ -224,6 +383,7 @@ bool NavMesh::Build(std::string* error) {
   }
   impl->query = dtAllocNavMeshQuery();
   if (!impl->query || dtStatusFailed(impl->query->init(impl->mesh, 4096))) return fail("no path search");
+  impl->grid.Build(*impl->mesh);
   impl_ = std::move(impl);
   return true;
 }
@@ -232,9 +392,16 @@ bool NavMesh::Build(std::string* error) {
 
 namespace {
 
-/// The nearest polygon within `reach` on the ground; 0 when there is none.
-dtPolyRef Snap(const dtNavMeshQuery& q, Vec3 p, float reach, const dtQueryFilter& f, float* out) {
-  const float centre[3] = {p.x, 0, p.z}, extents[3] = {reach, 1, reach};
+/// The nearest polygon within `reach` on the ground; 0 when there is none. Points on the mesh and points far from
+/// any polygon of the filter are answered from the grid, with the search's own answer.
+dtPolyRef Snap(const dtNavMeshQuery& q, const PolyGrid& grid, Vec3 p, float reach, const dtQueryFilter& f, float* out) {
+  const float centre[3] = {p.x, 0, p.z};
+  const bool finite = std::isfinite(p.x) && std::isfinite(p.z) && std::isfinite(reach);
+  if (finite && !grid.MayHold(p, reach, f.getIncludeFlags())) return 0;
+  const float extents[3] = {reach, 1, reach};
+  if (finite && grid.SearchesTile(centre, extents))
+    if (dtPolyRef ref = grid.AtPoint(q, f, centre, out)) return ref;
+  ++grid.searches;
   dtPolyRef ref = 0;
   if (dtStatusFailed(q.findNearestPoly(centre, extents, &f, &ref, out))) return 0;
   if (ref && dtVdist2DSqr(centre, out) > reach * reach) return 0;
@@ -249,8 +416,8 @@ NavPath NavMesh::FindPath(Vec3 start, Vec3 end, AreaMask mask) const {
   Impl& m = *impl_;
   const dtQueryFilter& filter = m.Filter(mask);
   float a[3], b[3];
-  dtPolyRef from = Snap(*m.query, start, snap, filter, a);
-  dtPolyRef to = Snap(*m.query, end, snap, filter, b);
+  dtPolyRef from = Snap(*m.query, m.grid, start, snap, filter, a);
+  dtPolyRef to = Snap(*m.query, m.grid, end, snap, filter, b);
   if (!from || !to) {
     path.status = from ? NavStatus::EndOffMesh : NavStatus::StartOffMesh;
     return path;
@@ -273,10 +440,12 @@ NavPath NavMesh::FindPath(Vec3 start, Vec3 end, AreaMask mask) const {
   return path;
 }
 
+size_t NavMesh::NearestSearches() const { return impl_ ? impl_->grid.searches : 0; }
+
 std::optional<Vec3> NavMesh::Nearest(Vec3 point, float maxDistance, AreaMask mask) const {
   if (!impl_ || !(maxDistance >= 0)) return std::nullopt;
   float out[3];
-  if (!Snap(*impl_->query, point, maxDistance, impl_->Filter(mask), out)) return std::nullopt;
+  if (!Snap(*impl_->query, impl_->grid, point, maxDistance, impl_->Filter(mask), out)) return std::nullopt;
   return Vec3{out[0], out[1], out[2]};
 }
 

@@ -58,6 +58,9 @@ class NavMesh : public Asset {
   NavPath FindPath(Vec3 start, Vec3 end, AreaMask mask = kAllAreas) const;
   /// The nearest walkable point within `maxDistance` (measured on the ground), or nothing.
   std::optional<Vec3> Nearest(Vec3 point, float maxDistance, AreaMask mask = kAllAreas) const;
+  /// How many nearest-polygon searches the queries have run. A point on the mesh, or one far from every
+  /// polygon of the mask, is answered from a grid of the triangles without one, with the search's own answer.
+  size_t NearestSearches() const;
 
   std::vector<std::string> areas;
   std::vector<NavPolygon> polygons;

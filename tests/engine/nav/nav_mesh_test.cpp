@@ -80,6 +80,22 @@ TEST_F(NavMeshTest, NearestPointWithinADistance) {
   EXPECT_EQ(*inside, (Vec3{3, 0, 3}));
 }
 
+TEST_F(NavMeshTest, PointsOnTheMeshOrFarFromItNeedNoSearch) {
+  NavMesh& m = room();
+  const size_t before = m.NearestSearches();
+  // Inside a triangle, on the edge two polygons share, on a corner four share, on the mesh's far edge.
+  for (Vec3 p : {Vec3{3, 0, 3}, Vec3{14, 0, 27}, Vec3{14, 0, 25}, Vec3{30, 0, 30}}) EXPECT_EQ(m.Nearest(p, 1), p);
+  EXPECT_FALSE(m.Nearest({-20, 0, 5}, 2)) << "far off the mesh";
+  EXPECT_FALSE(m.Nearest({5, 0, 5}, 2, m.Area("R12"))) << "far from the area";
+  EXPECT_TRUE(m.FindPath({5, 0, 5}, {25, 0, 5}).Ok()) << "both ends on the mesh";
+  EXPECT_EQ(m.NearestSearches(), before);
+
+  auto beside = m.Nearest({15, 0, 10}, 2);
+  ASSERT_TRUE(beside) << "beside the mesh within reach: the search finds the side of the wall";
+  EXPECT_NEAR(std::abs(beside->x - 15), 1, 1e-3);
+  EXPECT_EQ(m.NearestSearches(), before + 1);
+}
+
 TEST_F(NavMeshTest, AWalkOfNoLengthHasItsEndsAndNoNaN) {
   NavPath p = room().FindPath({7, 0, 7}, {7, 0, 7});
   ASSERT_TRUE(p.Ok());
