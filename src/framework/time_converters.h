@@ -10,6 +10,7 @@
 #include "framework/basic_payloads.h"
 #include "framework/binding.h"
 #include "framework/one_field_view.h"
+#include "framework/text_format.h"
 #include "framework/time_payloads.h"
 
 namespace tolva {
@@ -62,6 +63,9 @@ class TextFromTimeSpan : public Binding {
   /// itself and through the clock, and a text that shows minutes changes once a minute; each is written once.
   int64_t writtenUnits_ = 0;
   bool written_ = false;
+  /// The text last written, and the label's text version after it: the next second writes the figures that changed.
+  DurationChars writtenText_;
+  uint32_t writtenVersion_ = 0;
 };
 
 /// The span's standard text ([-][d.]hh:mm:ss[.fffffff]), or "null" when absent.
