@@ -233,32 +233,68 @@ void ScrollingGrid(benchmark::State& state) {
 }
 BENCHMARK(ScrollingGrid)->Name("frame/grid")->Unit(benchmark::kMicrosecond);
 
-/// A countdown's text, "Ends in MM:SS", kept from one second to the next: only the digits are written, and only
-/// when the seconds differ from those shown, with no formatter and no allocation.
+/// Where a countdown's text shows its figures: "Ends in MM:SS" as the fake text engine lays it out, or with them
+/// between the formatter's monospace tags, as the game's countdowns show them in the game's own text engine.
+struct Plain {
+  static constexpr const char* kText = "Ends in 00:00";
+  static constexpr size_t kMinutes = 8, kSeconds = 11;
+};
+struct Tagged {
+  static constexpr const char* kText = "Ends in <mspace=0.5em>00:00</mspace>";
+  static constexpr size_t kMinutes = 22, kSeconds = 25;
+};
+
+/// A countdown's text kept from one second to the next: its figures are given to the label as numbers
+/// (`Label::SetFigures`), the seconds when they differ from those shown and the minutes when those do, with no
+/// formatter and no allocation.
+template <class Form>
 struct Countdown {
   Label* label;
   int shown = -1;
-  char text[14] = "Ends in 00:00";
+  void Show(int s) {
+    if (s == shown) return;
+    if (shown < 0 || s / 60 != shown / 60) label->SetFigures(Form::kMinutes, 2, static_cast<uint32_t>(s / 60));
+    label->SetFigures(Form::kSeconds, 2, static_cast<uint32_t>(s % 60));
+    shown = s;
+  }
+};
+
+/// The same text formatted whole into a buffer of its own and set (`Label::SetText`), as a view that writes its
+/// whole text does: only the digits are written, and only when the seconds differ from those shown.
+template <class Form>
+struct WrittenCountdown {
+  Label* label;
+  int shown = -1;
+  std::string text = Form::kText;
   void Show(int s) {
     if (s == shown) return;
     shown = s;
     int m = s / 60;
     s %= 60;
-    text[8] = static_cast<char>('0' + m / 10);
-    text[9] = static_cast<char>('0' + m % 10);
-    text[11] = static_cast<char>('0' + s / 10);
-    text[12] = static_cast<char>('0' + s % 10);
-    label->SetText({text, sizeof text - 1});
+    text[Form::kMinutes] = static_cast<char>('0' + m / 10);
+    text[Form::kMinutes + 1] = static_cast<char>('0' + m % 10);
+    text[Form::kSeconds] = static_cast<char>('0' + s / 10);
+    text[Form::kSeconds + 1] = static_cast<char>('0' + s % 10);
+    label->SetText(text);
   }
 };
 
-// A frame in which a second passes: the twenty countdowns each show a new time.
-void Countdowns(benchmark::State& state) {
+// A frame in which a second passes: the twenty countdowns each show a new time. With `ownText` the labels are
+// laid out by the game's own text engine, in rich text.
+template <class Shown, bool ownText = false>
+void CountdownFrames(benchmark::State& state) {
   UiScene scene(kCountdownScene);
   DrawList list;
-  std::vector<Countdown> ends;
-  for (int i = 0; i < 20; ++i)
-    ends.push_back({scene.Find("Canvas/Offers/Content/Offer" + std::to_string(i) + "/Texts/Ends")->Get<Label>()});
+  std::vector<Shown> ends;
+  if (ownText) TextEngine::Install(nullptr);
+  for (int i = 0; i < 20; ++i) {
+    Label* label = scene.Find("Canvas/Offers/Content/Offer" + std::to_string(i) + "/Texts/Ends")->Get<Label>();
+    if (ownText) {
+      label->rich = true;
+      label->SetText(Tagged::kText);
+    }
+    ends.push_back({label});
+  }
   int left = 3600;
   auto tick = [&] {
     left = left > 0 ? left - 1 : 3599;
@@ -275,6 +311,13 @@ void Countdowns(benchmark::State& state) {
   CountAllocations(state, before, visited);
   state.counters["commands"] = static_cast<double>(list.Size());
 }
+void Countdowns(benchmark::State& state) { CountdownFrames<WrittenCountdown<Plain>>(state); }
+void CountdownFigures(benchmark::State& state) { CountdownFrames<Countdown<Plain>>(state); }
+void OwnTextCountdowns(benchmark::State& state) { CountdownFrames<WrittenCountdown<Tagged>, true>(state); }
+void OwnTextCountdownFigures(benchmark::State& state) { CountdownFrames<Countdown<Tagged>, true>(state); }
 BENCHMARK(Countdowns)->Name("frame/countdowns")->Unit(benchmark::kMicrosecond);
+BENCHMARK(CountdownFigures)->Name("frame/countdowns_figures")->Unit(benchmark::kMicrosecond);
+BENCHMARK(OwnTextCountdowns)->Name("frame/countdowns_own_text")->Unit(benchmark::kMicrosecond);
+BENCHMARK(OwnTextCountdownFigures)->Name("frame/countdowns_own_text_figures")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,7 +1,8 @@
 // A frame of the transfer market as the game's content builds it, with the offers a new club finds: the player
 // and the staff section, each with its offers, reroll row and lock hint, and the bench and staff below. The
-// sections' refresh is half an hour away, so a second of the server's clock ticks both countdowns: the updates,
-// layout and the draw list, without rasterising.
+// sections' refresh is half an hour away, so a second of the server's clock ticks both countdowns (the clock goes
+// back to the half hour before the refresh comes, so that every second measured ticks them): the updates, layout
+// and the draw list, without rasterising.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -73,7 +74,7 @@ struct MarketScene : bench::ContentScene {
         if (o->staff) o->staff->picture = nullptr;
       }
     }
-    now = DateTime{model::TimestampToLocal(next - 30 * 60'000), DateKind::Utc};
+    start = now = DateTime{model::TimestampToLocal(next - 30 * 60'000), DateKind::Utc};
     serverTime = &Asset<DateTimeGlobalVariable>("ServerTime");
     serverTime->Set(now);
     Asset<TeamGlobalVariable>("OwnTeam").Set(model::ReadRecord<model::Team>(club.team));
@@ -84,16 +85,18 @@ struct MarketScene : bench::ContentScene {
     Asset<TransferMarketDataGlobalVariable>("TransferMarket").Set(market);
     Populate();
   }
-  /// A second of the server's clock: both sections' refresh countdowns show a new time.
+  /// A second of the server's clock: both sections' refresh countdowns show a new time. A minute before the
+  /// refresh the clock goes back to the half hour before it: past the refresh the countdowns stand at zero.
   void Tick(DrawList& list) {
     now = DateTime{now.ticks + kTicksPerSecond, DateKind::Utc};
+    if (now.ticks - start.ticks >= 29 * 60 * kTicksPerSecond) now = start;
     serverTime->Set(now);
     rt->Frame(1.f);
     UiSystem::Get().BuildDrawList(list);
   }
 
   DateTimeGlobalVariable* serverTime = nullptr;
-  DateTime now;
+  DateTime start, now;
 };
 
 void Market(benchmark::State& state) {

@@ -283,7 +283,10 @@ namespace TimeSpanExtensions {
 namespace {
 class Writer {
  public:
-  Writer(DurationChars& out, bool monospace) : out_(out), mono_(monospace) { out_.length = 0; }
+  Writer(DurationChars& out, bool monospace) : out_(out), mono_(monospace) {
+    out_.length = 0;
+    out_.groupCount = 0;
+  }
   void Int(int64_t v, bool showZero) {
     // A countdown ticks every second: its digits are written here without formatting machinery.
     char buf[20];
@@ -306,7 +309,14 @@ class Writer {
   /// A ticking group: the number between the monospace tags.
   void Tagged(int64_t v, bool showZero) {
     if (mono_) Str(kMonospaceOpen);
+    const int at = out_.length;
     Int(v, showZero);
+    // Its place and figures, which the shape counts: a text of the same shape differs from it in figures alone.
+    if (out_.groupCount < static_cast<int>(out_.groups.size()) && v >= 0 && at < 256 && out_.length - at < 16) {
+      out_.groups[out_.groupCount++] = {static_cast<uint8_t>(at), static_cast<uint8_t>(out_.length - at),
+                                        static_cast<uint32_t>(v)};
+      out_.shape = out_.shape << 4 | static_cast<uint64_t>(out_.length - at);
+    }
     if (mono_) Str(kMonospaceClose);
   }
 
@@ -323,7 +333,13 @@ void ToChars(TimeSpan span, bool includeSeconds, bool monospace, DurationChars& 
   const int inDay = static_cast<int>(total - d * 86400);
   const int h = inDay / 3600, m = inDay / 60 % 60, s = inDay % 60;
   Writer w(out, monospace);
+  // The shape: the form written (with the numbers shown untagged, days and whole hours), then each group's figure
+  // count, which the writer adds.
+  auto form = [&](uint64_t which, int64_t untagged = 0) {
+    out.shape = static_cast<uint64_t>(untagged) << 8 | which << 1 | (monospace ? 1 : 0);
+  };
   if (d >= 1) {
+    form(includeSeconds ? 1 : 2, d * 32 + (includeSeconds ? 0 : h));  // "2d" and "2d 5h" apart
     w.Int(d, false);
     w.Char('d');
     if (includeSeconds) {
@@ -333,6 +349,12 @@ void ToChars(TimeSpan span, bool includeSeconds, bool monospace, DurationChars& 
       w.Char(' '), w.Int(h, false), w.Char('h');
     }
   } else if (h >= 1) {
+    if (includeSeconds)
+      form(3);
+    else if (m == 0)
+      form(4, h);
+    else
+      form(7);
     if (includeSeconds) {
       w.Tagged(h, false), w.Char(':'), w.Tagged(m, true), w.Char(':'), w.Tagged(s, true);
     } else if (m == 0) {
@@ -341,8 +363,10 @@ void ToChars(TimeSpan span, bool includeSeconds, bool monospace, DurationChars& 
       w.Tagged(h, false), w.Char('h'), w.Char(' '), w.Tagged(m, true);
     }
   } else if (!includeSeconds && s == 0) {
+    form(5);
     w.Tagged(m, false), w.Char('m');
   } else {
+    form(6);
     w.Tagged(m, false), w.Char(':'), w.Tagged(s, true);
   }
 }
@@ -357,6 +381,24 @@ void WriteToTextLabel(TimeSpan span, Label& label, bool includeSeconds, bool mon
   DurationChars c;
   ToChars(span, includeSeconds, monospace, c);
   if (label.text != c.View() || !label.term.empty()) label.SetText(c.View());
+}
+
+void WriteToTextLabel(TimeSpan span, Label& label, bool includeSeconds, bool monospace, DurationChars& written,
+                      uint32_t& writtenVersion) {
+  DurationChars c;
+  ToChars(span, includeSeconds, monospace, c);
+  // The text of the same shape as the one written, which the label still shows: the groups' new figures alone,
+  // passed as numbers, so that nothing reads the bytes just formatted.
+  bool inPlace = written.length > 0 && label.TextVersion() == writtenVersion && label.term.empty() &&
+                 c.shape == written.shape && c.length == written.length && c.groupCount == written.groupCount &&
+                 label.text.size() == static_cast<size_t>(c.length);
+  for (int i = 0; inPlace && i < c.groupCount; ++i) {
+    const DurationChars::Group& g = c.groups[i];
+    if (g.value != written.groups[i].value) inPlace = label.SetFigures(g.at, g.count, g.value);
+  }
+  if (!inPlace && (label.text != c.View() || !label.term.empty())) label.SetText(c.View());
+  written = c;
+  writtenVersion = label.TextVersion();
 }
 
 }  // namespace TimeSpanExtensions

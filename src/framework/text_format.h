@@ -68,8 +68,18 @@ std::string ToAbbreviatedString(std::optional<int32_t> value);
 
 /// A duration text in a fixed buffer, so that a countdown redraws without building strings.
 struct DurationChars {
+  /// A group of figures that ticks: where it stands in the text, its figures, and the number they show.
+  struct Group {
+    uint8_t at = 0, count = 0;
+    uint32_t value = 0;
+  };
   std::array<char, 128> chars{};
   int length = 0;
+  std::array<Group, 3> groups{};
+  int groupCount = 0;
+  /// What the text holds but its groups' figures (its form, its untagged numbers, each group's figure count): two
+  /// texts of one shape differ in those figures alone.
+  uint64_t shape = 0;
   std::string_view View() const { return {chars.data(), static_cast<size_t>(length)}; }
 };
 
@@ -82,6 +92,11 @@ void ToChars(TimeSpan span, bool includeSeconds, bool monospace, DurationChars& 
 std::string ToString(TimeSpan span, bool includeSeconds, bool monospace);
 /// Writes the text into the label.
 void WriteToTextLabel(TimeSpan span, Label& label, bool includeSeconds, bool monospace);
+/// Writes the text into the label as a countdown does each second: where `written` holds what was last written
+/// there, the label's text still stands as then and the new text has its shape, only the figures of the groups that
+/// changed are written (`Label::SetFigures`). `written` then holds the new text.
+void WriteToTextLabel(TimeSpan span, Label& label, bool includeSeconds, bool monospace, DurationChars& written,
+                      uint32_t& writtenVersion);
 }  // namespace TimeSpanExtensions
 
 }  // namespace tolva

@@ -76,7 +76,7 @@ void TextFromTimeSpan::OnValueChanged() {
   const TimeSpan shown = over ? TimeSpan{} : *span;
   const int64_t units = ShownUnits(shown, includeSeconds);
   if (written_ && units == writtenUnits_ && label.term.empty()) return;
-  TimeSpanExtensions::WriteToTextLabel(shown, label, includeSeconds, true);
+  TimeSpanExtensions::WriteToTextLabel(shown, label, includeSeconds, true, writtenText_, writtenVersion_);
   written_ = true;
   writtenUnits_ = units;
 }

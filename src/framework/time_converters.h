@@ -11,6 +11,7 @@
 #include "framework/binding.h"
 #include "framework/clock_listeners.h"
 #include "framework/one_field_view.h"
+#include "framework/text_format.h"
 #include "framework/time_payloads.h"
 
 namespace tolva {
@@ -66,6 +67,9 @@ class TextFromTimeSpan : public Binding, public ClockFollower {
   /// the clock goes back.
   int64_t writtenUnits_ = 0;
   bool written_ = false;
+  /// The text last written, and the label's text version after it: the next second writes the figures that changed.
+  DurationChars writtenText_;
+  uint32_t writtenVersion_ = 0;
 };
 
 /// The span's standard text ([-][d.]hh:mm:ss[.fffffff]), or "null" when absent.

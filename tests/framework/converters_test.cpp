@@ -168,3 +168,81 @@ TEST_F(ConverterScene, ParametersAndDatesBeforeTheFirstClockTick) {
   Named<IntGlobalVariable>("Cooldown").Set(90);
   EXPECT_EQ(Text("Cooldown"), "00:01:30");
 }
+
+namespace {
+
+/// A countdown's label in a canvas, laid out and drawn each second.
+class CountdownLabel : public tolva::testing::SceneFixture {
+ protected:
+  void SetUp() override {
+    Load(R"(
+- name: Canvas
+  canvas: {}
+  anchor: fill
+  children:
+    - {name: Countdown, anchor: top, height: 100, label: {rich: true, wrap: false, size: 40}}
+)");
+  }
+  /// Whether the draw list, kept from frame to frame, draws the label's text.
+  bool Drawn(const Label& label) {
+    Frame();
+    UiSystem::Get().BuildDrawList(list);
+    for (const DrawCmd& c : list.Placed())
+      if (c.kind == DrawCmd::Kind::Text && c.text.run->text == label.text) return true;
+    return false;
+  }
+  DrawList list;
+};
+
+/// The fake text engine, counting the blocks it lays out.
+class LayoutCounting : public fakes::FakeText {
+ public:
+  std::shared_ptr<TextLayout> Layout(std::string_view text, const TextStyle& base, const TextBox& box, bool rich,
+                                     const SpriteLookup& sprites, const std::vector<TextStyleSheet>* sheets) override {
+    ++laidOut;
+    return FakeText::Layout(text, base, box, rich, sprites, sheets);
+  }
+  int laidOut = 0;
+};
+
+}  // namespace
+
+// Each second a countdown writes the figures that changed into its label, where the text keeps its shape; across a
+// change of shape, or after a text set by another, it writes the text whole. The label shows the text each second.
+TEST_F(CountdownLabel, EachSecondWritesTheFiguresThatChanged) {
+  LayoutCounting counting;
+  Label& label = Get<Label>("Canvas/Countdown");
+  DurationChars written;
+  uint32_t version = 0;
+  struct Case {
+    const char* what;
+    int64_t from, to;  // seconds, counted down
+    bool includeSeconds;
+    bool oneShape;  // the text keeps its shape from the second second on
+  } cases[] = {
+      {"minutes and seconds", 119, 61, false, true},
+      {"hours, minutes and seconds", 7199, 7100, true, true},
+      {"days and hours, then hours", 86400 + 3 * 3600 + 5, 86400 + 3 * 3600 - 5, false, false},
+      {"days with seconds", 2 * 86400 + 65, 2 * 86400 + 5, true, true},
+      {"ten minutes, then nine", 605, 595, true, false},
+      {"an hour, then minutes", 3605, 3595, false, false},
+      {"the last seconds", 5, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    for (int64_t s = c.from; s >= c.to; --s) {
+      const TimeSpan span = TimeSpan::FromSeconds(s);
+      if (s == c.from - 1) counting.laidOut = 0;
+      TimeSpanExtensions::WriteToTextLabel(span, label, c.includeSeconds, true, written, version);
+      ASSERT_EQ(label.text, TimeSpanExtensions::ToString(span, c.includeSeconds, true)) << c.what << ", " << s;
+      ASSERT_TRUE(Drawn(label)) << c.what << ", " << s;
+    }
+    if (c.oneShape) EXPECT_EQ(counting.laidOut, 0) << c.what;
+  }
+  // A text of as many bytes set by another since is written over whole, not only where the figures changed.
+  TimeSpanExtensions::WriteToTextLabel(TimeSpan::FromSeconds(83), label, false, true, written, version);
+  label.SetText(kTag + "1" + kEnd + ";" + kTag + "23" + kEnd);
+  TimeSpanExtensions::WriteToTextLabel(TimeSpan::FromSeconds(82), label, false, true, written, version);
+  EXPECT_EQ(label.text, kTag + "1" + kEnd + ":" + kTag + "22" + kEnd);
+  EXPECT_TRUE(Drawn(label));
+  TextEngine::Install(&text);
+}

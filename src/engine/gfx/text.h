@@ -68,6 +68,12 @@ struct TextBox {
   bool ellipsis = false;
 };
 
+/// Figures of a laid-out block that any other figures take the place of alike: bytes [at, at + count) of the text
+/// the block was laid out from, all of them figures, stand at byte `inRun` of the block's run `run`.
+struct FigurePlace {
+  uint16_t at = 0, count = 0, run = 0, inRun = 0;
+};
+
 /// Resolves an inline sprite by name ("HC", "VC") to a texture and its aspect.
 using SpriteLookup = std::function<std::optional<std::pair<TextureId, float>>(std::string_view name)>;
 
@@ -99,6 +105,15 @@ class TextEngine {
   virtual bool Retext(TextLayout& /*layout*/, std::string_view /*was*/, std::string_view /*text*/,
                       const TextStyle& /*base*/, const TextBox& /*box*/, bool /*rich*/) {
     return false;
+  }
+  /// Notes where the block shows figures that any other figures would take the place of just as they stand: no
+  /// glyph, word, line or size of the block comes out otherwise whatever figures those bytes hold (figures in a
+  /// monospace run, each drawn from the run's own face). `text`, `base`, `box` and `rich` are as the block was laid
+  /// out. Writes at most `capacity` places into `out` and answers how many; none where it cannot tell. A block's
+  /// places stand while it does, so a label asks once per layout and then writes new figures into the runs itself.
+  virtual size_t FigurePlaces(const TextLayout& /*layout*/, std::string_view /*text*/, const TextStyle& /*base*/,
+                              const TextBox& /*box*/, bool /*rich*/, FigurePlace* /*out*/, size_t /*capacity*/) {
+    return 0;
   }
   /// White glyphs of `run` with coverage in alpha, `run.height` pixels high; the renderer tints and caches them.
   virtual Bitmap Rasterize(const TextRun& run) = 0;

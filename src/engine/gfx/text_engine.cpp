@@ -681,6 +681,49 @@ class SdlTextEngine : public TextEngine {
     return true;
   }
 
+  /// The figures of rich text's monospace runs: every glyph of such a run advances alike, and figures are drawn
+  /// from the run's own face, so any figures there take the place of those shown. Plain text is left to `Retext`,
+  /// which measures its changed words.
+  size_t FigurePlaces(const TextLayout& layout, std::string_view text, const TextStyle&, const TextBox&, bool rich,
+                      FigurePlace* out, size_t capacity) override {
+    if (!rich || layout.truncated || text.size() >= kRetextBytes) return 0;
+    // Where each character shown stands in the text, outside the tags, as `RetextFigures` finds it.
+    uint8_t shown[kRetextBytes];
+    size_t count = 0;
+    for (size_t i = 0; i < text.size();) {
+      if (text[i] == '\n') return 0;
+      if (text[i] == '<') {
+        size_t close = text.find('>', i), next = text.find('<', i + 1);
+        if (close != std::string_view::npos && next > close) {
+          i = close + 1;
+          continue;
+        }
+      }
+      shown[count++] = static_cast<uint8_t>(i++);
+    }
+    auto figure = [](char c) { return c >= '0' && c <= '9'; };
+    size_t k = 0, places = 0;
+    for (size_t r = 0; r < layout.runs.size(); ++r) {
+      const TextRun& run = *layout.runs[r].run;
+      if (run.sprite) return 0;
+      const bool mono = run.style.monospace > 0 && !Mixed(run.style, run.text);
+      for (size_t c = 0; c < run.text.size(); ++c) {
+        while (k < count && text[shown[k]] == ' ' && run.text[c] != ' ') ++k;  // spaces a layout left out
+        if (k >= count || text[shown[k]] != run.text[c]) return 0;
+        // A stretch of figures that stand together in the text as in the run.
+        if (mono && figure(run.text[c]) && places < capacity) {
+          FigurePlace& last = out[places > 0 ? places - 1 : 0];
+          if (places > 0 && last.run == r && last.inRun + last.count == c && last.at + last.count == shown[k])
+            ++last.count;
+          else
+            out[places++] = {shown[k], 1, static_cast<uint16_t>(r), static_cast<uint16_t>(c)};
+        }
+        ++k;
+      }
+    }
+    return places;
+  }
+
   std::shared_ptr<TextLayout> Layout(std::string_view text, const TextStyle& base, const TextBox& box, bool rich,
                                      const SpriteLookup& sprites, const std::vector<TextStyleSheet>* sheets) override {
     MarkupParser parser(base, sprites, sheets);

@@ -109,6 +109,13 @@ void Label::ReleaseDrawn() {
 
 void Label::SetText(std::string_view t) {
   if (term.empty() && SameBytes(t, text)) return;
+  // Rich text is the engine's to parse again; figures it noted in place of which only figures come are written
+  // where they stand, without a look at the tags. Plain text is checked by the engine at once.
+  if (term.empty() && rich && t.size() == text.size() && TakeFigures(t)) {
+    // Only figures the layouts noted changed, and they are written where they stand: nothing moved.
+    if (Runtime::HasCurrent()) Runtime::Current().drawDirty = true;
+    return;
+  }
   if (term.empty() && Retext(t)) {
     // The runs hold the new glyphs; the label's text is the one copy of its bytes, the slots' notes of it follow
     // when next read. Nothing moved and nothing else is drawn: a list that holds the label's commands draws the
@@ -128,6 +135,163 @@ void Label::SetText(std::string_view t) {
   term.key.clear();
   // Where the new text keeps the label's line as it was, only the label is laid out and drawn anew.
   MarkContentChanged(object());
+}
+
+namespace {
+bool Figure(char c) { return c >= '0' && c <= '9'; }
+
+/// Writes `count` bytes of `from` into `to` at `at`, a byte at a time: a countdown writes one or two.
+void PutBytes(const char* from, size_t count, std::string& to, size_t at) {
+  for (size_t i = 0; i < count; ++i) to[at + i] = from[i];
+}
+}  // namespace
+
+bool Label::SetFigures(size_t at, size_t count, uint32_t value) {
+  if (!term.empty() || count == 0 || count > 10 || at > text.size() || count > text.size() - at) return false;
+  // The new figures, compared with those shown without a branch on each: a caller's count of figures stays, so
+  // the loops here and below run alike every second.
+  char figures[10];
+  bool figuresShown = true, changed = false;
+  for (size_t i = count; i-- > 0; value /= 10) {
+    const char shown = text[at + i];
+    figures[i] = static_cast<char>('0' + value % 10);
+    figuresShown &= Figure(shown);
+    changed |= figures[i] != shown;
+  }
+  if (!figuresShown) return false;
+  if (!changed) return true;
+  // The run that holds the figures in each layout, found and written in one pass: a countdown's second is a few
+  // looks at the label and its runs.
+  auto runOf = [&](Cached& slot) -> char* {
+    if (!slot.layout || slot.version != version_) return nullptr;
+    if (!slot.figuresNoted) {
+      Settle(slot);  // the places are noted from the text the layout holds
+      if (!slot.layout) return nullptr;
+      PlaceOf(slot, at, count);
+    }
+    for (size_t i = 0; i < slot.figureCount; ++i) {
+      const FigurePlace& p = slot.figures[i];
+      if (at < p.at || at + count > size_t{p.at} + p.count || p.run >= slot.layout->runs.size()) continue;
+      // The run holds those figures as the text does: a text written to the field since is laid out again, and
+      // letters the engine took in place are its to check.
+      std::string& run = slot.layout->runs[p.run].run->text;
+      const size_t i0 = p.inRun + (at - p.at);
+      if (i0 + count > run.size()) return nullptr;
+      bool same = true;
+      for (size_t k = 0; k < count; ++k) same &= run[i0 + k] == text[at + k];
+      return same ? run.data() + i0 : nullptr;
+    }
+    return nullptr;
+  };
+  char* measuredRun = measured_.layout ? runOf(measured_) : nullptr;
+  char* drawnRun = nullptr;
+  bool inPlace = measured_.layout ? measuredRun != nullptr : true;
+  if (inPlace && cache_.layout) {
+    if (measuredRun && runsShared_) {
+      inPlace = cache_.version == version_;  // its runs are the measured layout's
+    } else {
+      drawnRun = runOf(cache_);
+      inPlace = drawnRun != nullptr;
+    }
+  }
+  if (inPlace && (measuredRun || drawnRun)) {
+    for (size_t k = 0; k < count; ++k) {
+      text[at + k] = figures[k];
+      if (measuredRun) measuredRun[k] = figures[k];
+      if (drawnRun) drawnRun[k] = figures[k];
+    }
+    // As a text taken in place: the layouts hold the label's text, their notes of it follow when next read.
+    ++version_;
+    if (measured_.layout) measured_.version = version_, measured_.behind = true;
+    if (cache_.layout) cache_.version = version_, cache_.behind = true;
+    if (Runtime::HasCurrent()) Runtime::Current().drawDirty = true;
+    return true;
+  }
+  std::string now = text;
+  PutBytes(figures, count, now, at);
+  SetText(now);
+  return true;
+}
+
+const FigurePlace* Label::PlaceOf(Cached& slot, size_t at, size_t count) const {
+  if (!slot.figuresNoted) {
+    // Once per layout: the engine tells where its figures may change alike, from the text it was laid out from.
+    slot.figuresNoted = true;
+    slot.figureCount = 0;
+    if (&slot == &cache_ && runsShared_ && measured_.figuresNoted) {
+      // The runs it shares with the measured layout stand where that one's do (noted first by every caller).
+      slot.figureCount = measured_.figureCount;
+      slot.figures = measured_.figures;
+    } else if (slot.shown == text) {
+      const size_t n = TextEngine::Get().FigurePlaces(*slot.layout, text, slot.style, BoxFor(slot), rich,
+                                                      slot.figures.data(), slot.figures.size());
+      slot.figureCount = static_cast<uint8_t>(std::min(n, slot.figures.size()));
+    }
+  }
+  for (size_t i = 0; i < slot.figureCount; ++i) {
+    const FigurePlace& p = slot.figures[i];
+    if (at >= p.at && at + count <= size_t{p.at} + p.count) return &p;
+  }
+  return nullptr;
+}
+
+bool Label::FiguresInPlace(size_t at, size_t count) {
+  bool held = false;
+  for (Cached* slot : {&measured_, &cache_}) {
+    if (slot->behind) Settle(*slot);
+    if (!slot->layout) continue;
+    if (slot->version != version_) return false;
+    // Runs the drawn layout shares with the measured one were looked at with those: a second costs one look.
+    if (slot == &cache_ && runsShared_ && measured_.layout) continue;
+    const FigurePlace* p = PlaceOf(*slot, at, count);
+    if (!p || p->run >= slot->layout->runs.size()) return false;
+    // The run holds those figures as the text does: a text written to the field since is laid out again, and
+    // letters the engine took in place are its to check.
+    const std::string& run = slot->layout->runs[p->run].run->text;
+    const size_t in = p->inRun + (at - p->at);
+    if (in + count > run.size()) return false;
+    for (size_t i = 0; i < count; ++i)
+      if (run[in + i] != text[at + i] || !Figure(text[at + i])) return false;
+    held = true;
+  }
+  return held;
+}
+
+void Label::WriteFigures(size_t at, size_t count, const char* figures) {
+  PutBytes(figures, count, text, at);
+  for (Cached* slot : {&measured_, &cache_}) {
+    if (!slot->layout) continue;
+    PutBytes(figures, count, slot->shown, at);
+    // Runs the two layouts share take the figures once.
+    if (slot == &cache_ && runsShared_ && measured_.layout) continue;
+    const FigurePlace& p = *PlaceOf(*slot, at, count);
+    PutBytes(figures, count, slot->layout->runs[p.run].run->text, p.inRun + (at - p.at));
+  }
+}
+
+bool Label::TakeFigures(std::string_view now) {
+  // The stretches of bytes that changed, each of figures that a noted place holds.
+  struct Stretch {
+    size_t at, count;
+  };
+  Stretch changed[4];
+  size_t stretches = 0;
+  for (size_t i = 0, n = now.size(); i < n;) {
+    if (now[i] == text[i]) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < n && now[end] != text[end]) {
+      if (!Figure(now[end])) return false;
+      ++end;
+    }
+    if (stretches == std::size(changed) || !FiguresInPlace(i, end - i)) return false;
+    changed[stretches++] = {i, end - i};
+    i = end;
+  }
+  for (size_t k = 0; k < stretches; ++k) WriteFigures(changed[k].at, changed[k].count, now.data() + changed[k].at);
+  return stretches > 0;
 }
 
 bool Label::Retext(std::string_view now) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,6 +42,16 @@ class Label : public Graphic {
   /// for its glyphs (the same count of equally wide ones) takes their place without a layout or a new draw, and
   /// without a copy of more than its bytes.
   void SetText(std::string_view t);
+  /// Shows `value` in the `count` figures that stand at byte `at` of the literal text (leading zeros shown, higher
+  /// places dropped), as `SetText` shows the text so changed: a countdown's seconds, formatted into the label's own
+  /// text. Where the text engine noted those bytes, in each layout the label holds, as figures that any others take
+  /// the place of alike (`TextEngine::FigurePlaces`, asked once per layout), the figures that changed are written
+  /// into the text and the runs alone: nothing is laid out, checked or compared but them. False, with nothing
+  /// changed, where those bytes are not all figures of the text (or a term is shown).
+  bool SetFigures(size_t at, size_t count, uint32_t value);
+  /// Counts the texts and terms set: while it stands, the text is the one last set or given figures (unless it was
+  /// written to the field directly), so a writer knows whether the figures it wrote are still where it wrote them.
+  uint32_t TextVersion() const { return version_; }
   /// Shows code point `i` of the text (tags and line breaks not counted) as an alpha tag of `alpha[i]` (0 to 1)
   /// would show it; past the end of `alpha`, opaque. The opacities are written into the runs laid out, in place:
   /// nothing is laid out again and a list that holds the label's commands draws them, so a text written out a character
@@ -81,7 +93,24 @@ class Label : public Graphic {
     /// Given a text in place since laid out: the layout holds `text` as it stood at `version`, and `shown` holds
     /// an older text of as many bytes until it is next read (`Settle`), so that a second costs one copy.
     bool behind = false;
+    /// Where the layout shows figures that others take the place of alike, noted when a text is first given in
+    /// place (`figuresNoted`), and good while the layout holds the label's text.
+    bool figuresNoted = false;
+    uint8_t figureCount = 0;
+    std::array<FigurePlace, 4> figures{};
   };
+  /// The slot's figure place that holds bytes [at, at + count) of the text, noting the layout's places first; null
+  /// where none does.
+  const FigurePlace* PlaceOf(Cached& slot, size_t at, size_t count) const;
+  /// Whether bytes [at, at + count) of the text may take new figures in place: every layout held is of the text as
+  /// it stands and shows them in a noted place, its run holding them as the text does.
+  bool FiguresInPlace(size_t at, size_t count);
+  /// Writes `figures` over bytes [at, at + count) of the text, of every slot's note of it and of their runs, which
+  /// `FiguresInPlace` found to hold them.
+  void WriteFigures(size_t at, size_t count, const char* figures);
+  /// Gives the layouts a text of as many bytes that differs from the shown one only in figures in noted places,
+  /// writing those alone. False, with nothing written, where it differs otherwise.
+  bool TakeFigures(std::string_view now);
   /// Brings the slot's `shown` up to the text its layout holds, where a text taken in place left it behind; drops
   /// a plain layout whose run no longer holds the label's text (written to the field directly since).
   void Settle(Cached& slot) const;

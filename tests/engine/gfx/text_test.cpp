@@ -328,6 +328,71 @@ TEST(TextLayout, FiguresBetweenMonospaceTagsTakeTheirPlace) {
   }
 }
 
+// The figures of monospace runs are noted where they stand, in the text and in the runs: any figures written there
+// give the runs a layout of the new text gives. Figures a layout could place otherwise are not noted.
+TEST(TextLayout, FiguresOfMonospaceRunsAreNotedWhereTheyStand) {
+  auto& te = TextEngine::Get();
+  TextBox centred, fitted, cut;
+  centred.width = 500;
+  centred.align = TextAlign::Center;
+  fitted.width = 300;
+  fitted.minSize = 10;
+  fitted.maxSize = 32;
+  cut.width = 60;
+  cut.wrap = false;
+  cut.ellipsis = true;
+  struct Case {
+    const char* what;
+    const char* text;
+    TextBox box;
+    bool rich;
+    std::vector<uint16_t> at;  // where each place starts in the text
+  } cases[] = {
+      {"a countdown's minutes and seconds", "Ends in <mspace=0.5em>59:59</mspace>", centred, true, {22, 25}},
+      {"the formatter's hours and minutes",
+       "<mspace=0.5em>1</mspace>h <mspace=0.5em>05</mspace>m",
+       centred,
+       true,
+       {14, 40}},
+      {"hours in a styled line sized to fit",
+       "<b>Offer</b> <mspace=0.6em>1:05:09</mspace> left",
+       fitted,
+       true,
+       {27, 29, 32}},
+      {"a figure outside the monospace tags", "5 in <mspace=0.5em>59</mspace>", centred, true, {19}},
+      {"plain text", "Ends in 59:59", centred, false, {}},
+      {"a line cut short", "<mspace=0.5em>12345678901234567890</mspace>", cut, true, {}},
+      {"two lines", "<mspace=0.5em>59</mspace>\n<mspace=0.5em>59</mspace>", centred, true, {}},
+  };
+  for (const Case& c : cases) {
+    auto l = te.Layout(c.text, Base(), c.box, c.rich);
+    FigurePlace places[4];
+    const size_t n = te.FigurePlaces(*l, c.text, Base(), c.box, c.rich, places, 4);
+    ASSERT_EQ(n, c.at.size()) << c.what;
+    // Every figure noted moved on by three: written into the runs at the places, they are the new text's layout.
+    std::string now = c.text;
+    for (size_t i = 0; i < n; ++i) {
+      EXPECT_EQ(places[i].at, c.at[i]) << c.what << ", place " << i;
+      for (size_t k = 0; k < places[i].count; ++k) {
+        char& f = now[places[i].at + k];
+        ASSERT_TRUE(f >= '0' && f <= '9') << c.what << ", place " << i;
+        f = static_cast<char>('0' + (f - '0' + 3) % 10);
+        l->runs[places[i].run].run->text[places[i].inRun + k] = f;
+      }
+    }
+    auto fresh = te.Layout(now, Base(), c.box, c.rich);
+    ASSERT_EQ(l->runs.size(), fresh->runs.size()) << c.what;
+    for (size_t i = 0; i < l->runs.size(); ++i) {
+      const TextRun &x = *l->runs[i].run, &y = *fresh->runs[i].run;
+      EXPECT_EQ(x.text, y.text) << c.what << ", run " << i;
+      EXPECT_EQ(x.width, y.width) << c.what << ", run " << i;
+      EXPECT_EQ(x.advances, y.advances) << c.what << ", run " << i;
+      EXPECT_EQ(l->runs[i].origin, fresh->runs[i].origin) << c.what << ", run " << i;
+    }
+    EXPECT_EQ(l->size, fresh->size) << c.what;
+  }
+}
+
 TEST(TextRender, SymbolsAndSpacingRasterise) {
   auto& te = TextEngine::Get();
   auto l = te.Layout("\u221e\u00a7", Base(), {}, false);

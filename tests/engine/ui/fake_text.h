@@ -46,6 +46,24 @@ class FakeText : public TextEngine {
     std::copy(text.begin(), text.end(), layout.runs[0].run->text.begin());
     return true;
   }
+  /// Every code point is as wide as any other: each stretch of figures of a block that was not cut is a place, but
+  /// for those of rich text's tags.
+  size_t FigurePlaces(const TextLayout& layout, std::string_view text, const TextStyle&, const TextBox&, bool rich,
+                      FigurePlace* out, size_t capacity) override {
+    if (!retext || layout.runs.size() != 1 || layout.runs[0].run->text != text) return 0;
+    size_t n = 0;
+    for (size_t i = 0; i < text.size() && n < capacity;) {
+      if (rich && text[i] == '<' && text.find('>', i) != std::string_view::npos) {
+        i = text.find('>', i) + 1;
+        continue;
+      }
+      size_t end = i;
+      while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+      if (end > i) out[n++] = {static_cast<uint16_t>(i), static_cast<uint16_t>(end - i), 0, static_cast<uint16_t>(i)};
+      i = end + 1;
+    }
+    return n;
+  }
   Bitmap Rasterize(const TextRun&) override { return {}; }
   float LineHeight(FontFace, float size) override { return size; }
 

@@ -278,7 +278,7 @@ TEST_F(KeptListTest, ATextSetAwayAndBackOrWrittenDirectlyDrawsAsLaidOut) {
   ExpectAsANewList("a text written directly, then set");
 }
 
-/// The fake text engine, counting the times it is asked to take a text in place.
+/// The fake text engine, counting the times it is asked to take a text in place or where a block's figures stand.
 class RetextCounting : public fakes::FakeText {
  public:
   bool Retext(TextLayout& layout, std::string_view was, std::string_view text, const TextStyle& base,
@@ -286,7 +286,18 @@ class RetextCounting : public fakes::FakeText {
     ++asked;
     return FakeText::Retext(layout, was, text, base, box, rich);
   }
-  int asked = 0;
+  size_t FigurePlaces(const TextLayout& layout, std::string_view text, const TextStyle& base, const TextBox& box,
+                      bool rich, FigurePlace* out, size_t capacity) override {
+    ++asked;
+    ++placesAsked;
+    return FakeText::FigurePlaces(layout, text, base, box, rich, out, capacity);
+  }
+  std::shared_ptr<TextLayout> Layout(std::string_view text, const TextStyle& base, const TextBox& box, bool rich,
+                                     const SpriteLookup& sprites, const std::vector<TextStyleSheet>* sheets) override {
+    ++laidOut;
+    return FakeText::Layout(text, base, box, rich, sprites, sheets);
+  }
+  int asked = 0, placesAsked = 0, laidOut = 0;
 };
 
 TEST_F(KeptListTest, ALabelDrawnAsMeasuredChecksATextInPlaceOnce) {
@@ -323,6 +334,81 @@ TEST_F(KeptListTest, ALabelDrawnAsMeasuredChecksATextInPlaceOnce) {
   UiSystem::Get().BuildDrawList(kept);
   EXPECT_GE(TextAt(kept, title), 0);
   ExpectAsANewList("a text taken in place at the label's size again");
+  TextEngine::Install(&text);
+}
+
+TEST_F(KeptListTest, FiguresTakeTheirPlacesWithoutALayoutOrACheck) {
+  Steps(7, 2);
+  RetextCounting counting;
+  Label& title = Get<Label>("Canvas/List/Content/Row10/Title");
+  const uint64_t arranged = UiSystem::Get().ArrangedCount();
+  // A second a frame: where the figures stand is asked once, for the runs both layouts share; then each second's
+  // figures are written there, and the kept list draws them.
+  for (uint32_t n = 12; n < 40; ++n) {
+    ASSERT_TRUE(title.SetFigures(4, 2, n));
+    Frame();
+    ASSERT_TRUE(UiSystem::Get().BuildDrawList(kept));
+    ASSERT_EQ(title.text, "Row " + std::to_string(n));
+    EXPECT_GE(TextAt(kept, title), 0) << "the kept commands draw second " << n;
+  }
+  EXPECT_EQ(counting.placesAsked, 1);
+  EXPECT_EQ(counting.asked, 1) << "no text was checked";
+  // A plain text set whole is the engine's to check, and taken in place as well; figures after it too.
+  title.SetText("Row 07");
+  Frame();
+  ASSERT_TRUE(UiSystem::Get().BuildDrawList(kept));
+  EXPECT_GE(TextAt(kept, title), 0);
+  EXPECT_EQ(counting.asked, 2);
+  EXPECT_EQ(counting.laidOut, 0);
+  EXPECT_EQ(UiSystem::Get().ArrangedCount(), arranged) << "nothing is laid out";
+  ExpectAsANewList("figures taken in place");
+
+  // Bytes that are not all figures take none; the higher places of a number too large are dropped.
+  EXPECT_FALSE(title.SetFigures(2, 3, 1)) << "a letter";
+  EXPECT_FALSE(title.SetFigures(5, 2, 1)) << "past the text";
+  EXPECT_EQ(title.text, "Row 07");
+  EXPECT_TRUE(title.SetFigures(4, 2, 123));
+  EXPECT_EQ(title.text, "Row 23");
+  // Rich text set whole takes the figures that changed where they stand, without the engine's look at its tags;
+  // letters are the engine's to check.
+  title.rich = true;
+  counting.asked = 0;
+  title.SetText("Row 45");
+  EXPECT_EQ(counting.asked, 0);
+  EXPECT_EQ(title.text, "Row 45");
+  title.SetText("Row ab");
+  EXPECT_EQ(counting.asked, 1) << "one check of the letters";
+  title.SetText("Row 23");
+  Frame();
+  ASSERT_TRUE(UiSystem::Get().BuildDrawList(kept));
+  EXPECT_EQ(counting.laidOut, 0);
+  EXPECT_GE(TextAt(kept, title), 0);
+  ExpectAsANewList("rich figures taken in place");
+  title.rich = false;
+
+  // Drawn at half the scale it is measured at, each layout holds runs of its own, and each takes the figures.
+  Find("Canvas/List/Content/Row10/Title")->EditTransform().scale = {0.5f, 0.5f, 1};
+  Frame();
+  UiSystem::Get().BuildDrawList(kept);
+  counting.placesAsked = counting.laidOut = 0;
+  ASSERT_TRUE(title.SetFigures(4, 2, 45));
+  EXPECT_EQ(counting.placesAsked, 1) << "where the new layout's figures stand";
+  Frame();
+  UiSystem::Get().BuildDrawList(kept);
+  EXPECT_EQ(counting.laidOut, 0);
+  EXPECT_GE(TextAt(kept, title), 0) << "the layout drawn smaller holds the new figures";
+  ExpectAsANewList("figures taken by a label drawn smaller");
+
+  // Written to the field, the text's figures are no longer those the runs hold: the figures set make a text that
+  // is laid out, and drawn.
+  title.text = "Row 55";
+  ASSERT_TRUE(title.SetFigures(4, 1, 6));
+  Frame();
+  UiSystem::Get().BuildDrawList(kept);
+  EXPECT_EQ(title.text, "Row 65");
+  EXPECT_GT(counting.laidOut, 0);
+  EXPECT_GE(TextAt(kept, title), 0);
+  ExpectAsANewList("figures set after a text written to the field");
   TextEngine::Install(&text);
 }
 
