@@ -223,7 +223,7 @@ std::string ReadArguments(ScriptCommand& c, Cursor& in) {
     return rest() ? "" : error + usage;
   }
   if (n == "count") {
-    // count TARGET "TEXT" N [SECONDS]: as many items as N match the target and show the text.
+    // count TARGET "TEXT" N [SECONDS]: as many items as N match the target and show the text (or sprite).
     c.number = -1;
     const std::string usage = " usage: count TARGET \"TEXT\" N [SECONDS]";
     double times;
@@ -803,8 +803,9 @@ std::string ScriptRunner::Count(const ScriptTarget& t, const std::string& text, 
     for (const VisibleItem& item : world_.Visible()) {
       if (!Matches(item, t)) continue;
       ++matching;
-      const std::string_view shown = Trim(item.text);
-      if (shown == want || (wildcards && MatchesPattern(shown, want))) ++found;
+      // An image shows the sprite it draws, as `picture` reads it, besides any text.
+      auto shows = [&](std::string_view shown) { return shown == want || (wildcards && MatchesPattern(shown, want)); };
+      if (shows(Trim(item.text)) || (!item.picture.empty() && shows(Trim(item.picture)))) ++found;
     }
     if (found == times) return "";
     if (frame >= limit)

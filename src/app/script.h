@@ -12,7 +12,8 @@
 //   picture T ADDR   as expect, for the sprite address an image of the target draws ("" for none); a layered
 //                    image (a portrait) shows its topmost drawn layer
 //   count T "TEXT" N [S]  frames until exactly N visible objects match the target and show TEXT (`*` as in
-//                    expect; limit as for wait); fails saying how many did
+//                    expect; limit as for wait), an image showing the sprite address it draws; fails saying how
+//                    many did
 //   shot FILE        draws and writes a PNG
 //   dump             one line of JSON on standard output: every visible object
 //   memory           one line of JSON on standard output: the allocator's heap, in use and free, and its blocks
