@@ -26,7 +26,17 @@ CoverScratch& Scratch() {
 /// same figures in the same order), without the room that many holes take.
 void CoverAroundOne(const Rect& area, const Rect& h, std::vector<Rect>& out) {
   float ys[4] = {area.y, area.Top(), h.y, h.Top()};
-  std::sort(ys, ys + 4);
+  // Sorted by a network of five exchanges, which gives what a sort gives.
+  auto order = [&ys](int a, int b) {
+    const float lo = std::min(ys[a], ys[b]), hi = std::max(ys[a], ys[b]);
+    ys[a] = lo;
+    ys[b] = hi;
+  };
+  order(0, 1);
+  order(2, 3);
+  order(0, 2);
+  order(1, 3);
+  order(1, 2);
   const size_t n = static_cast<size_t>(std::unique(ys, ys + 4) - ys);
   const float right = area.Right(), holeRight = h.Right(), holeTop = h.Top();
   for (size_t b = 0; b + 1 < n; ++b) {
