@@ -161,6 +161,9 @@ TEST(PaletteTableTest, AColourFindsItsRowAndItsIdAndFollowsNamesSetAgain) {
   EXPECT_EQ(table.Row("Red"), "Emblem/Red");
   EXPECT_EQ(table.Row("Red"), "Emblem/Red");
   EXPECT_EQ(PaletteLookups() - lookups, 1u) << "a row's id is looked up once";
+  const uint64_t hashed = PaletteTable::HashedCount();
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(table.Find(i % 2 ? "Red" : "Blue").row, i % 2 ? "Emblem/Red" : "Emblem/Blue");
+  EXPECT_EQ(PaletteTable::HashedCount(), hashed) << "names asked for again are not hashed again";
   table.names = {"Green", "Red"};
   EXPECT_EQ(table.Row("Red"), "Emblem/Red");
   EXPECT_EQ(table.Row("Green"), "Emblem/Green");

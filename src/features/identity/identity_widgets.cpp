@@ -163,8 +163,7 @@ void EmblemInventoryItemWI::SetIcon() {
   _icon->Set(_iconDefinition);
 }
 
-void EmblemInventoryItemWI::RecolourIcon() {
-  auto working = _currentBranding.Value();
+void EmblemInventoryItemWI::RecolourIcon(const model::Branding* working) {
   if (!_item || !_iconDefinition || !working) return SetIcon();
   // An emblem takes the working colours A and B, a jersey pattern those and the base colour; a colour or a jersey
   // colour shows itself whatever the club wears. Only those are written, into the cell's own definition, and the
@@ -193,7 +192,7 @@ void EmblemInventoryItemWI::CurrentBrandingUpdated() {
   auto working = _currentBranding.Value();
   if (!_item || !working) return;
   _selectedIcon->SetActive(model::TeamBrandingUtils::HasInventoryItem(*working, *_item, _colourA));
-  RecolourIcon();
+  RecolourIcon(working.get());
 }
 
 void EmblemInventoryItemWI::CurrentInventoryUpdated() {
@@ -293,8 +292,11 @@ void TeamBrandingEditorWI::CurrentBrandingUpdated() {
   if (!working) return;
   auto inventory = _emblemInventory.Value();
   auto config = _gameConfigData.Value();
-  const model::Price price = model::TeamBrandingUtils::GetPrice(
-      *working, inventory ? *inventory : model::EmblemInventory{}, config ? *config : model::GameConfigData{});
+  // The records themselves, not copies: an empty one stands in only for a missing one.
+  static const model::EmblemInventory kNoInventory;
+  static const model::GameConfigData kNoConfig;
+  const model::Price price =
+      model::TeamBrandingUtils::GetPrice(*working, inventory ? *inventory : kNoInventory, config ? *config : kNoConfig);
   const bool free = price.hc <= 0 && price.vc <= 0;
   // The caption is written again only when it would read otherwise: a change of colour among free ones (or at the
   // same price) leaves the button as it stands.

@@ -100,7 +100,7 @@ class EmblemInventoryItemWI : public DescribedWidget {
   /// Draws the item in the working colours.
   void SetIcon();
   /// The working branding changed: the icon takes the colours it shows in, and is drawn again only if they changed.
-  void RecolourIcon();
+  void RecolourIcon(const model::Branding* working);
   void TeamUpdated();
   void CurrentBrandingUpdated();
   void CurrentInventoryUpdated();

@@ -5,7 +5,14 @@
 
 namespace tolva {
 
+namespace {
+uint64_t hashed = 0;
+}  // namespace
+
+uint64_t PaletteTable::HashedCount() { return hashed; }
+
 size_t PaletteTable::Index(std::string_view name) const {
+  ++hashed;
   if (auto it = index_.find(name); it != index_.end() && it->second < names.size() && names[it->second] == name)
     return it->second;
   size_t i = 0;
@@ -22,8 +29,19 @@ size_t PaletteTable::Index(std::string_view name) const {
 const PaletteTable::Entry& PaletteTable::Find(std::string_view name) const {
   static const Entry kNone;
   if (name.empty() || name == "NONE") return kNone;
-  size_t i = Index(name);
-  if (i == names.size()) return kNone;
+  size_t i = names.size();
+  for (const auto& [recent, at] : recent_)
+    if (recent == name && at < names.size() && names[at] == name) {
+      i = at;
+      break;
+    }
+  if (i == names.size()) {
+    i = Index(name);
+    if (i == names.size()) return kNone;
+    auto& slot = recent_[recentNext_++ % recent_.size()];
+    slot.first.assign(name);
+    slot.second = i;
+  }
   if (rows_.size() != names.size() || rowsPrefix_ != prefix) {
     rows_.assign(names.size(), Entry());
     rowsPrefix_ = prefix;

@@ -1,6 +1,7 @@
 #pragma once
 // Colour names and the palette rows that draw them: the emblem table and the jersey table each hold every team
 // colour, tuned for their art.
+#include <array>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,8 +26,11 @@ class PaletteTable : public Asset {
   /// The same row, kept by the table: a lookup that allocates nothing.
   const std::string& Row(std::string_view name) const { return Find(name).row; }
   /// The row and its id: a name is found by its hash, and its row named and given its id the first time it is
-  /// asked for, so that a colour drawn again costs neither a search among the names nor a lookup of the row.
+  /// asked for, so that a colour drawn again costs neither a search among the names nor a lookup of the row. One of
+  /// the last few names asked for is found by comparing it alone: a recolour draws many pictures in a few colours.
   const Entry& Find(std::string_view name) const;
+  /// How many names `Find` has looked up by their hash so far.
+  static uint64_t HashedCount();
   bool Holds(std::string_view name) const { return Index(name) < names.size(); }
 
   std::string prefix;
@@ -42,6 +46,9 @@ class PaletteTable : public Asset {
   /// Each name's row, written when first asked for; dropped when the names or the prefix are set again.
   mutable std::vector<Entry> rows_;
   mutable std::string rowsPrefix_;
+  /// The names found last and their places in `names`, the oldest replaced first.
+  mutable std::array<std::pair<std::string, size_t>, 4> recent_{};
+  mutable size_t recentNext_ = 0;
 };
 
 }  // namespace tolva

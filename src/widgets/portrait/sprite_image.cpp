@@ -206,26 +206,20 @@ bool DynamicImageFromSpriteDefinitionWI::SpriteDefinitionsAreEqual(const model::
   return a && b && a->sprite == b->sprite && a->palette == b->palette && a->mode == b->mode;
 }
 
-void DynamicImageFromSpriteDefinitionWI::Set(model::Ptr<model::SpriteDefinition> definition, bool isGreyedOut,
+void DynamicImageFromSpriteDefinitionWI::Set(const model::Ptr<model::SpriteDefinition>& definition, bool isGreyedOut,
                                              std::optional<Color> color) {
   spriteDefinition_ = definition;
   greyed_ = isGreyedOut;
-  auto draw = [this, definition, isGreyedOut] {
-    SpritePaint paint = Paint();
-    if (!paint.image) return log::Warn("a sprite definition image without an image: " + object().Path());
-    paint.Draw(*definition, isGreyedOut);
-    OnLoaded();
-  };
   const bool drawable = SpritePaint::Drawable(definition);
   // Drawn at once unless it fades out first, so that the step is wrapped (and holds the definition) only then.
   if (!Fades()) {
     dissolve_.Kill();  // a newer picture replaces the one still fading
     if (!drawable) return Paint().Clear();
-    draw();
+    DrawNow(*definition, isGreyedOut);
   } else if (!drawable) {
     return CheckEffectAndCall([this] { Paint().Clear(); });
   } else {
-    CheckEffectAndCall(draw);
+    CheckEffectAndCall([this, definition, isGreyedOut] { DrawNow(*definition, isGreyedOut); });
   }
   if (color && image) image->SetColor(*color);
   previousSpriteDefinition_ = definition;
@@ -235,6 +229,13 @@ bool DynamicImageFromSpriteDefinitionWI::Fades() const {
   const Image* img = image.get();
   bool showsNothing = !img || !img->Enabled() || img->sprite.empty();
   return !showsNothing && useTransition && !SpriteDefinitionsAreEqual(spriteDefinition_, previousSpriteDefinition_);
+}
+
+void DynamicImageFromSpriteDefinitionWI::DrawNow(const model::SpriteDefinition& definition, bool isGreyedOut) {
+  SpritePaint paint = Paint();
+  if (!paint.image) return log::Warn("a sprite definition image without an image: " + object().Path());
+  paint.Draw(definition, isGreyedOut);
+  OnLoaded();
 }
 
 void DynamicImageFromSpriteDefinitionWI::CheckEffectAndCall(std::function<void()> step) {

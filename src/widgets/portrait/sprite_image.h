@@ -50,7 +50,7 @@ class DynamicImageFromSpriteDefinitionWI : public WidgetInterface, public ISprit
   void OnCreate() override;
   void OnDisable() override;
   /// Shows a definition; a tint, when given, colours the image. A missing or "NONE" definition clears it.
-  void Set(model::Ptr<model::SpriteDefinition> definition, bool isGreyedOut = false,
+  void Set(const model::Ptr<model::SpriteDefinition>& definition, bool isGreyedOut = false,
            std::optional<Color> color = std::nullopt);
   const model::Ptr<model::SpriteDefinition>& GetSpriteDefinition() const { return spriteDefinition_; }
   /// `Set` not greyed out and without a tint.
@@ -76,6 +76,8 @@ class DynamicImageFromSpriteDefinitionWI : public WidgetInterface, public ISprit
   /// Whether the picture shown fades out before the next one: with a transition, over another picture.
   bool Fades() const;
   void CheckEffectAndCall(std::function<void()> step);
+  /// Draws the definition into the image now.
+  void DrawNow(const model::SpriteDefinition& definition, bool isGreyedOut);
   /// The sprite is on the image: fade it in.
   void OnLoaded();
   void FadeTo(float alpha, float duration, std::function<void()> done);
