@@ -67,16 +67,17 @@ model::Ptr<model::Price> SkipTimerPriceFromStaff::Compute() {
 TOLVA_COMPONENT(SkipTimerPriceFromStaff);
 
 std::optional<DateTime> StaffClockFromStaff::Compute() {
-  auto t = now.Value();
   auto s = staff.Value();
+  // The card's values compare local times: the reading is turned to the local clock here, once a second, for all.
+  std::optional<DateTime> t = now.Value();
+  if (t) t = t->ToLocalTime();
   // Ready at the held second after the same cooldown, the reward is ready at every later second.
-  if (t && s && held_ && held_->kind == t->kind && held_->ticks <= t->ticks && s->cooldownExpireAt == heldExpiry_ &&
-      !s->isCollecting) {
+  if (t && s && held_ && held_->ticks <= t->ticks && s->cooldownExpireAt == heldExpiry_ && !s->isCollecting) {
     WakeAt(kNever);
     return held_;
   }
   held_.reset();
-  if (t && s && s->IsCollectable(LocalTicks(*t))) {
+  if (t && s && s->IsCollectable(t->ticks)) {
     held_ = t;
     heldExpiry_ = s->cooldownExpireAt;
   }

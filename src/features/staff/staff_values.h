@@ -101,7 +101,9 @@ class SkipTimerPriceFromStaff : public ScenePriceViewBase {
 /// collect), and from the first second the reward is ready, held at that second while the clock goes on. Nothing
 /// the card shows of a ready reward moves with the clock, so its values are not worked out again each second; a
 /// new cooldown, a collection under way or a clock set back passes the time on again. Its readers follow the staff
-/// member themselves. It is a clock to its readers, and hears the server's clock only while it passes it on.
+/// member themselves. It is a clock to its readers, and hears the server's clock only while it passes it on. It
+/// gives the reading on the local clock, which is what the card's values compare, so that they need not each turn
+/// the server's time into it every second.
 class StaffClockFromStaff : public SceneClockViewBase, public ClockFollower {
  public:
   void Describe(Fields& f) override { f("_staff", staff)("_now", now); }

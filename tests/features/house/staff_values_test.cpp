@@ -4,7 +4,9 @@
 
 #include <functional>
 
+#include "engine/services/zone.h"
 #include "features/staff/staff_values.h"
+#include "model/staff_skip.h"
 #include "tests/engine/ui/scene_fixture.h"
 
 using namespace tolva;
@@ -140,7 +142,7 @@ TEST_F(StaffValuesTest, TheCardsClockHoldsWhileTheRewardIsReady) {
   now->Set(at(2));
   for (int64_t s = 3; s < 10; ++s) now->Set(at(s));
   EXPECT_EQ(heard, 3) << "ready from the second second on: that second held";
-  EXPECT_EQ(clock.Value()->ticks, at(2).ticks);
+  EXPECT_EQ(*clock.Value(), at(2).ToLocalTime());
 
   struct Case {
     const char* what;
@@ -157,7 +159,7 @@ TEST_F(StaffValuesTest, TheCardsClockHoldsWhileTheRewardIsReady) {
     heard = 0;
     now->Set(at(11));
     EXPECT_EQ(heard, 1) << c.what;
-    EXPECT_EQ(clock.Value()->ticks, at(11).ticks) << c.what;
+    EXPECT_EQ(*clock.Value(), at(11).ToLocalTime()) << c.what;
   }
   clock.Unsubscribe(&counter);
 }
@@ -207,6 +209,42 @@ TEST_F(StaffValuesTest, OnTheServersClockACardHearsOnlyWhatMoves) {
   ready.Unsubscribe(&readyHeard);
   skippable.Unsubscribe(&skipHeard);
   clock.Unsubscribe(&tick);
+}
+
+// The card's clock gives its readers the local time, turned once a second: a value that reads it (the skip's
+// price, every second of a cooldown) turns only its own cooldown's end. In a zone three hours east the price is
+// still the one of the local time.
+TEST_F(StaffValuesTest, TheCardsClockTurnsTheServersTimeToLocalOnceASecond) {
+  int turned = 0;
+  LocalOffsetSource() = [&turned](Ticks) {
+    ++turned;
+    return 3 * kTicksPerHour;
+  };
+  DateTimeClock server;
+  auto& clock = Value<StaffClockFromStaff>();
+  clock.now.UseGlobal(&server);
+  auto& price = Value<SkipTimerPriceFromStaff>();
+  price.now.UseScene(&clock);
+  price.team.UseScene(team);
+  team->Set(std::make_shared<model::Team>());
+  struct Counter : IValueChangedListener {
+    void OnValueChanged() override {}
+  } reader;
+  auto at = [](int64_t seconds) { return DateTime{NowUtc().ticks + seconds * kTicksPerSecond, DateKind::Utc}; };
+  server.Set(at(0));
+  staff->Set(Coach(600));
+  price.Subscribe(&reader);
+  ASSERT_TRUE(price.Value());
+  EXPECT_EQ(price.Value()->hc, model::TimerSkipHc(*staff->Value(), at(0).ticks + 3 * kTicksPerHour, *team->Value()));
+  turned = 0;
+  for (int64_t s = 1; s <= 10; ++s) {
+    server.Set(at(s));
+    ASSERT_TRUE(price.Value());
+  }
+  // The clock: the reading and the cooldown's end (whether it is ready); the price: the cooldown's end, twice.
+  EXPECT_EQ(turned, 10 * 4);
+  EXPECT_EQ(clock.Value()->kind, DateKind::Local);
+  price.Unsubscribe(&reader);
 }
 
 // The contract's time left is read at the time the staff member arrives and does not tick; the length shows the
