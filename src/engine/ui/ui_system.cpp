@@ -595,6 +595,13 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     uint64_t shiftedIn = 0;
     // The count of `ShiftSubtree` calls when the last one moved this object itself.
     uint64_t movedIn = 0;
+    // The child through which the shifts that reached it last came (itself: shifted or drawn anew itself), where it
+    // stood among its children when last looked for, and `shiftedIn` as it stood before the first of them: while
+    // that is no later than a build, every shift since the build came through that child, and a build that draws
+    // a shift alone goes down to it without a look at the other children.
+    const Object* shiftedVia = nullptr;
+    size_t viaAt = 0;
+    uint64_t viaBefore = 0;
   };
 
   // Every walk asks each object it looks at for its parts, often more than once: the parts found before are
@@ -621,6 +628,9 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       p.placedAs = kept.placedAs;
       p.shiftedIn = kept.shiftedIn;
       p.movedIn = kept.movedIn;
+      p.shiftedVia = kept.shiftedVia;
+      p.viaAt = kept.viaAt;
+      p.viaBefore = kept.viaBefore;
       // `arrangedAt` goes: other parts lay out otherwise
       Collect(o, p);
     }
@@ -1266,17 +1276,13 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     for (;;) {
       if (!p || p->drawn.build != carry.build) return false;
       if (p->movedIn > shiftedAtBuild_) break;  // moved itself
-      const auto& kids = o->Children();
-      const size_t n = kids.size();
-      size_t next = n;
-      for (size_t i = 0; i < n && next != n + 1; ++i)
-        if (const Parts* kp = Scratch(*kids[i]); !kp || kp->shiftedIn > shiftedAtBuild_) next = next == n ? i : n + 1;
-      if (next >= n || !PassesThrough(*o, *p, next)) break;
+      const size_t next = ShiftedChild(*o, *p);
+      if (next >= o->ChildCount() || !PassesThrough(*o, *p, next)) break;
       way.push_back({o, p, next});
       moved = std::max(moved, p->movedIn);
       const Parts::Drawn& d = p->drawn;
       carry = {d.visited, d.from + carry.shift - d.visitedFrom};
-      o = &o->Child(next);
+      o = o->Children()[next].get();
       p = Scratch(*o);
     }
     Parts::Drawn& d = p->drawn;
@@ -1317,6 +1323,29 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     return true;
   }
 
+  /// The one child of `o` (parts `p`) that a shift since the last build reached, which it has not itself; its
+  /// child count where none did, and one more where more than one did or one is not known. Where every shift
+  /// since came through one child, that child is found without a look at the others.
+  size_t ShiftedChild(const Object& o, Parts& p) const {
+    const auto& kids = o.Children();
+    const size_t n = kids.size();
+    if (p.viaBefore <= shiftedAtBuild_ && p.shiftedVia && p.shiftedVia != &o) {
+      if (p.viaAt >= n || kids[p.viaAt].get() != p.shiftedVia)
+        p.viaAt = static_cast<size_t>(std::find_if(kids.begin(), kids.end(), [&](const auto& c) {
+                                        return c.get() == p.shiftedVia;
+                                      }) -
+                                      kids.begin());
+      if (p.viaAt < n) {
+        if (const Parts* kp = Scratch(*kids[p.viaAt]); kp && kp->shiftedIn > shiftedAtBuild_) return p.viaAt;
+        if (p.shiftedIn <= shiftedAtBuild_) return n;
+      }
+    }
+    size_t next = n;
+    for (size_t i = 0; i < n && next != n + 1; ++i)
+      if (const Parts* kp = Scratch(*kids[i]); !kp || kp->shiftedIn > shiftedAtBuild_) next = next == n ? i : n + 1;
+    return next;
+  }
+
   /// Moves by `delta` what the records of the objects on the way (and the canvases after theirs) place after the
   /// child each leads on to: their ends, their later children's runs, and those children's own records.
   void MoveAfter(const std::vector<Link>& way, const Object* canvas, int64_t delta) {
@@ -1328,7 +1357,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       if (d.kids.size() == n + 1)
         for (size_t k = l.child + 1; k <= n; ++k) move(d.kids[k].at);
       for (size_t k = l.child + 1; k < n; ++k)
-        if (Parts* kp = Scratch(l.object->Child(k)); kp && kp->drawn.build == d.visited) {
+        if (Parts* kp = Scratch(*l.object->Children()[k]); kp && kp->drawn.build == d.visited) {
           move(kp->drawn.from);
           move(kp->drawn.to);
         }
@@ -2212,16 +2241,25 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   bool follows_ = false;         // what was drawn of the object being drawn follows other objects' rectangles
 };
 
+/// Notes on `a` (parts `p`) a shift that reached it through `via` (itself: it was shifted or drawn anew itself).
+inline void NoteShiftIn(UiSystemImpl::Parts& p, const Object* via) {
+  if (p.shiftedVia != via) {
+    p.viaBefore = p.shiftedIn;
+    p.shiftedVia = via;
+  }
+  p.shiftedIn = shifted;
+}
+
 void NoteRedrawn(Object& o) {
   ++shifted;
   // Drawn anew in the next build, its own commands too, and its ancestors look again at it alone among their
   // children. An entry's note holds what it drew before, so it is noted again.
   if (auto* p = static_cast<UiSystemImpl::Parts*>(o.layoutScratch.get())) p->drawn.ownKeeps = false;
-  for (Object* a = &o; a; a = a->Parent())
+  for (Object *a = &o, *via = &o; a; via = a, a = a->Parent())
     if (auto* p = static_cast<UiSystemImpl::Parts*>(a->layoutScratch.get())) {
       p->drawn.shiftedBelow = shifted;
       p->drawn.hasNoted = false;
-      p->shiftedIn = shifted;
+      NoteShiftIn(*p, via);
     }
 }
 
@@ -2243,12 +2281,15 @@ void ShiftSubtree(Object& o, Vec2 delta) {
   if (delta.x == 0 && delta.y == 0) return;
   ++shifted;
   o.Translate(delta);
-  if (auto* p = static_cast<UiSystemImpl::Parts*>(o.layoutScratch.get())) p->shiftedIn = p->movedIn = shifted;
+  if (auto* p = static_cast<UiSystemImpl::Parts*>(o.layoutScratch.get())) {
+    NoteShiftIn(*p, &o);
+    p->movedIn = shifted;
+  }
   // Its ancestors' runs hold its commands where they were: they look at it again rather than keep them so.
-  for (Object* a = o.Parent(); a; a = a->Parent())
+  for (Object *a = o.Parent(), *via = &o; a; via = a, a = a->Parent())
     if (auto* p = static_cast<UiSystemImpl::Parts*>(a->layoutScratch.get())) {
       p->drawn.shiftedBelow = shifted;
-      p->shiftedIn = shifted;
+      NoteShiftIn(*p, via);
     }
 }
 
