@@ -602,6 +602,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     const Object* shiftedVia = nullptr;
     size_t viaAt = 0;
     uint64_t viaBefore = 0;
+    uint64_t shifts = 0;  // how many shifts reached it or something below it
   };
 
   // Every walk asks each object it looks at for its parts, often more than once: the parts found before are
@@ -631,6 +632,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       p.shiftedVia = kept.shiftedVia;
       p.viaAt = kept.viaAt;
       p.viaBefore = kept.viaBefore;
+      p.shifts = kept.shifts;
       // `arrangedAt` goes: other parts lay out otherwise
       Collect(o, p);
     }
@@ -1256,35 +1258,51 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   /// records, which stand for the last full build's; what the drawing moved after it is moved in them. False, with
   /// nothing done, where the walk from the canvases must be taken. `held`: the list's size as it stood.
   bool DrawsShiftedAlone(DrawList& out, size_t held) {
-    Object* canvas = nullptr;
-    for (Object* c : drawnCanvases_)
-      if (const Parts* cp = Scratch(*c); !cp || cp->shiftedIn > shiftedAtBuild_) {
-        if (canvas || !cp) return false;
-        canvas = c;
-      }
-    if (!canvas) return false;
-    // What follows other objects' rectangles (a cover about a cut-out) must be looked at after any shift.
-    for (Object* c : drawnCanvases_)
-      if (const Parts* cp = Scratch(*c); cp && cp->drawn.follows) return false;
-    // Down the objects a shift reached, while each would keep all but the one child that leads on.
+    Object *canvas = wayCanvas_, *o = wayTarget_;
+    Parts* p = o ? Scratch(*o) : nullptr;
+    Carry carry = wayCarry_;
+    uint64_t moved = wayMoved_;  // the latest shift of an object on the way
     std::vector<Link>& way = way_;
-    way.clear();
-    Object* o = canvas;
-    Parts* p = Scratch(*canvas);
-    Carry carry{lastBuild_, 0};
-    uint64_t moved = 0;  // the latest shift of an object on the way
-    for (;;) {
-      if (!p || p->drawn.build != carry.build) return false;
-      if (p->movedIn > shiftedAtBuild_) break;  // moved itself
-      const size_t next = ShiftedChild(*o, *p);
-      if (next >= o->ChildCount() || !PassesThrough(*o, *p, next)) break;
-      way.push_back({o, p, next});
-      moved = std::max(moved, p->movedIn);
-      const Parts::Drawn& d = p->drawn;
-      carry = {d.visited, d.from + carry.shift - d.visitedFrom};
-      o = o->Children()[next].get();
-      p = Scratch(*o);
+    // The way the last build went down holds while no full build came since and every shift since reached its
+    // end: the objects on it and their records are as they were, but for what that build moved in them.
+    if (wayOf_ != lastBuild_ || !p || p->shifts - wayShifts_ != shifted - shiftedAtBuild_ ||
+        p->drawn.build != carry.build) {
+      wayOf_ = 0;
+      canvas = nullptr;
+      for (Object* c : drawnCanvases_)
+        if (const Parts* cp = Scratch(*c); !cp || cp->shiftedIn > shiftedAtBuild_) {
+          if (canvas || !cp) return false;
+          canvas = c;
+        }
+      if (!canvas) return false;
+      // What follows other objects' rectangles (a cover about a cut-out) must be looked at after any shift.
+      for (Object* c : drawnCanvases_)
+        if (const Parts* cp = Scratch(*c); cp && cp->drawn.follows) return false;
+      // Down the objects a shift reached, while each would keep all but the one child that leads on.
+      way.clear();
+      o = canvas;
+      p = Scratch(*canvas);
+      carry = {lastBuild_, 0};
+      moved = 0;
+      for (;;) {
+        if (!p || p->drawn.build != carry.build) return false;
+        if (p->movedIn > shiftedAtBuild_) break;  // moved itself
+        const size_t next = ShiftedChild(*o, *p);
+        if (next >= o->ChildCount() || !PassesThrough(*o, *p, next)) break;
+        way.push_back({o, p, next});
+        moved = std::max(moved, p->movedIn);
+        const Parts::Drawn& d = p->drawn;
+        carry = {d.visited, d.from + carry.shift - d.visitedFrom};
+        o = o->Children()[next].get();
+        p = Scratch(*o);
+      }
+      wayCanvas_ = canvas;
+      wayTarget_ = o;
+      wayCarry_ = carry;
+      wayMoved_ = moved;
+      wayOf_ = lastBuild_;
     }
+    wayShifts_ = p->shifts;
     Parts::Drawn& d = p->drawn;
     // What its parent drew it with still holds while nothing above it moved since.
     if (d.inShifted < moved) return false;
@@ -2226,7 +2244,13 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   std::vector<float> lineLens_;
   std::vector<Object*> canvases_;       // the canvases of the walk under way, kept for the next
   std::vector<Object*> drawnCanvases_;  // the canvases the last full build drew
-  std::vector<Link> way_;               // the way down to what a shift moved, kept for the next build
+  std::vector<Link> way_;
+  // The way down the last build that drew a shift alone took (`way_`): the canvas, the object drawn alone, what
+  // its parent drew it with, the latest shift of an object on the way, the full build whose records it read, and
+  // the count of shifts that had reached the object drawn alone.
+  Object *wayCanvas_ = nullptr, *wayTarget_ = nullptr;
+  Carry wayCarry_{0, 0};
+  uint64_t wayMoved_ = 0, wayOf_ = 0, wayShifts_ = 0;               // the way down to what a shift moved, kept for the next build
   bool walking_ = false;
   uint64_t builds_ = 0;          // draw lists built
   uint64_t build_ = 0;           // the one being built
@@ -2248,6 +2272,7 @@ inline void NoteShiftIn(UiSystemImpl::Parts& p, const Object* via) {
     p.shiftedVia = via;
   }
   p.shiftedIn = shifted;
+  ++p.shifts;
 }
 
 void NoteRedrawn(Object& o) {
