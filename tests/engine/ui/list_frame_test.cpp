@@ -911,6 +911,21 @@ TEST_F(KeptScreenTest, AScrollStepLooksAtThePathToWhatMovedAlone) {
   ExpectAsANewList(kept, "the facts scrolled away");
 }
 
+TEST_F(KeptScreenTest, AFactCrossingTheViewsEdgeIsKeptAsItDrew) {
+  // The facts are drawn whole, as the list's rows are: while the view's top edge crosses them, a step still looks
+  // at the content and the list alone, not at the fact and its text drawn anew at each step.
+  uint64_t most = 0;
+  for (int i = 0; i < 40; ++i) {
+    view().SetOffset({0, view().Offset().y + 7});
+    Frame();
+    uint64_t visited = UiSystem::Get().VisitedCount();
+    UiSystem::Get().BuildDrawList(kept, true);
+    if (i >= 3) most = std::max(most, UiSystem::Get().VisitedCount() - visited);
+  }
+  EXPECT_LE(most, 4u) << "the content, the list, and a row entering it with its title";
+  ExpectAsANewList(kept, "the facts scrolled across the view's edge");
+}
+
 TEST_F(KeptScreenTest, AKeptScreenDrawsAsANewOne) {
   struct Case {
     const char* what;
@@ -1079,6 +1094,19 @@ TEST_F(KeptWrappedScreenTest, AScrollStepLooksAtTheScrolledListAloneWhateverIsAb
     UiSystem::Get().BuildDrawList(kept, true);
   }
   ExpectAsANewList(kept, "the strip scrolled alone and with the list");
+  // Texts taken in place above the list, in it and on the other canvas, in the frames of scroll steps and between
+  // them: a step goes down the way the last one took only while every change since lies below its end.
+  Label& back = Get<Label>("Main/SafeArea/Screen/Back/Text");
+  Label& badge = Get<Label>("Overlay/Badge/Text");
+  for (int i = 0; i < 24; ++i) {
+    if (i % 3 == 0) back.SetText(i % 2 ? "Back" : "Bock");
+    if (i % 4 == 1) badge.SetText(i % 2 ? "Now" : "New");
+    if (i % 5 == 2) Get<Label>("Main/SafeArea/Screen/View/Content/Row3/Title").SetText(i % 2 ? "Row 9" : "Row 4");
+    if (i % 2) view().SetOffset({0, std::fmod(view().Offset().y + 9, view().MaxOffset().y)});
+    Frame();
+    UiSystem::Get().BuildDrawList(kept, true);
+    ExpectAsANewList(kept, "texts changed in place at step " + std::to_string(i));
+  }
 }
 
 TEST_F(TextOfNewLengthTest, ATextThatKeepsItsLineIsAllThatIsLaidOutAndDrawn) {
