@@ -1066,7 +1066,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       visit.PushClip(s.clip);
     }
     auto [from, to] = ChildrenInClip(o, p, s);
-    for (size_t i = from; i < to; ++i) WalkObject(o.Child(i), s, visit);
+    for (size_t i = from; i < to; ++i) WalkObject(KidOf(o, i), s, visit);
     if (masks) visit.PopClip();
   }
 
@@ -1158,7 +1158,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       if (before && (b.y > before->y || b.Top() > before->Top())) return false;
       before = &b;
     }
-    lined = o.ChildCount() >= 2 && SameLine(o.Child(0).LaidOutBounds(), o.Child(1).LaidOutBounds());
+    lined = o.ChildCount() >= 2 && SameLine(KidOf(o, 0).LaidOutBounds(), KidOf(o, 1).LaidOutBounds());
     return true;
   }
 
@@ -1226,6 +1226,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   }
 
   static Parts* Scratch(const Object& o) { return static_cast<Parts*>(o.layoutScratch.get()); }
+  /// The child `i` of `o`, where the walk knows it has one.
+  static Object& KidOf(const Object& o, size_t i) { return *o.Children()[i]; }
 
   /// A step of the way from a canvas down to what a shift moved: an object kept as it drew but for its child
   /// `child`, the one a shift reached.
@@ -1658,7 +1660,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
                     uint32_t start, DrawList& out) {
     bool keeps = true;
     if (!recording_ || (!searched && (unit || to - from < 2))) {
-      for (size_t i = from; i < to; ++i) keeps = DrawObject(o.Child(i), s, unit || searched, below, out) && keeps;
+      for (size_t i = from; i < to; ++i) keeps = DrawObject(KidOf(o, i), s, unit || searched, below, out) && keeps;
       return keeps;
     }
     if (searched) return DrawSearchedChildren(o, s, from, to, below, start, out);
@@ -1678,7 +1680,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     const bool whole = DrawsKidsWhole(o);
     for (size_t i = 0; i < n; ++i) {
       kids[i].at = static_cast<uint32_t>(out.Cursor()) - start;
-      DrawKid(o.Child(i), s, below, out, kids[i], whole);
+      DrawKid(KidOf(o, i), s, below, out, kids[i], whole);
       keeps = keeps && kids[i].keeps;
       outer = outer || kids[i].partial;
       follows = follows || kids[i].follows;
@@ -1764,7 +1766,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
                                                        in.clip.w == d.kidClip.w && in.clip.h == d.kidClip.h));
     auto keepable = [&](size_t i) {
       const Parts::Drawn::Kid& k = kids[i];
-      if (!k.keeps || ShiftedSinceBuild(o.Child(i)) || (k.follows && !still_)) return false;
+      if (!k.keeps || ShiftedSinceBuild(KidOf(o, i)) || (k.follows && !still_)) return false;
       // What lay wholly in the clip, or wholly outside it, and still does, draws as it drew.
       return sameClip || (k.plain && ((!k.partial && (!in.hasClip || Within(k.bounds, in.clip))) ||
                                       (k.out && Outside(k.bounds, in)) ||
@@ -1779,7 +1781,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       if (!keepable(i)) {
         Drop(out, was + kids[i].at);
         kids[i].at = static_cast<uint32_t>(out.Cursor()) - base;
-        DrawKid(o.Child(i), in, below, out, kids[i], DrawsKidsWhole(o));
+        DrawKid(KidOf(o, i), in, below, out, kids[i], DrawsKidsWhole(o));
         keeps = keeps && kids[i].keeps;
         partial = partial || kids[i].partial;
         follows = follows || kids[i].follows;
@@ -1848,7 +1850,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     if (!p.lined) {  // a list's rows, one to a line
       for (size_t i = lo; i < hi; ++i) {
         d.childAt[i - first] = static_cast<uint32_t>(out.Cursor()) - base;
-        keeps = DrawObject(o.Child(i), s, true, below, out, true) && keeps;
+        keeps = DrawObject(KidOf(o, i), s, true, below, out, true) && keeps;
       }
       return keeps;
     }
@@ -1856,11 +1858,11 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     for (size_t i = lo; i < hi;) {
       if (lines && DrawsNotedLine(o, d, i, hi, heldFrom, heldTo, s, first, base, out)) continue;
       const size_t begin = i;
-      const Rect b = o.Child(i).LaidOutBounds();
+      const Rect b = KidOf(o, i).LaidOutBounds();
       do {
         d.childAt[i - first] = static_cast<uint32_t>(out.Cursor()) - base;
-        keeps = DrawObject(o.Child(i), s, true, below, out, true) && keeps;
-      } while (++i < hi && SameLine(o.Child(i).LaidOutBounds(), b));
+        keeps = DrawObject(KidOf(o, i), s, true, below, out, true) && keeps;
+      } while (++i < hi && SameLine(KidOf(o, i).LaidOutBounds(), b));
       if (recording_ && i - begin >= 2) NoteLine(o, begin, i, b, s);
     }
     return keeps;
@@ -1871,7 +1873,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   /// its entries must be drawn.
   bool DrawsNotedLine(Object& o, Parts::Drawn& d, size_t& i, size_t hi, size_t heldFrom, size_t heldTo,
                       const WalkState& s, size_t first, uint32_t base, DrawList& out) {
-    Object& c = o.Child(i);
+    Object& c = KidOf(o, i);
     const Parts* cp = Scratch(c);
     if (!cp) return false;
     const Parts::Drawn::Line& line = cp->drawn.line;
@@ -1893,12 +1895,12 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   /// Notes the commands of the entries [begin, end) of `o`, a whole line of them (extent `b`), as its first entry's
   /// line note, where each entry drew in this build and noted what it drew, as it stands now.
   [[gnu::noinline]] void NoteLine(Object& o, size_t begin, size_t end, const Rect& b, const WalkState& s) {
-    if ((begin > 0 && SameLine(o.Child(begin - 1).LaidOutBounds(), b)) ||
-        (end < o.ChildCount() && SameLine(o.Child(end).LaidOutBounds(), b)))
+    if ((begin > 0 && SameLine(KidOf(o, begin - 1).LaidOutBounds(), b)) ||
+        (end < o.ChildCount() && SameLine(KidOf(o, end).LaidOutBounds(), b)))
       return;
     size_t total = 0;
     for (size_t k = begin; k < end; ++k) {
-      const Parts* kp = Scratch(o.Child(k));
+      const Parts* kp = Scratch(KidOf(o, k));
       // An entry's own opacity may change unmarked.
       if (!kp || !kp->fades.empty()) return;
       const Parts::Drawn& kd = kp->drawn;
@@ -1908,7 +1910,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       total += kd.noted->size();
     }
     if (total > kNotedLineCommands) return;
-    Parts::Drawn::Line& line = Scratch(o.Child(begin))->drawn.line;
+    Parts::Drawn::Line& line = Scratch(KidOf(o, begin))->drawn.line;
     // A list may still hold the note: it is made afresh, not written over.
     if (!line.cmds || line.cmds.use_count() > 1)
       line.cmds = std::make_shared<std::vector<DrawCmd>>();
@@ -1918,7 +1920,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     for (size_t k = begin; k < end; ++k) {
       // Each entry's commands where it stands now, as a reader of this build's list sees them (an entry kept from
       // an earlier build drew where it stood then).
-      Object& c = o.Child(k);
+      Object& c = KidOf(o, k);
       const Rect px = s.frame.Apply(c.WorldRect(), viewport_.y);
       const Parts::Drawn& kd = Scratch(c)->drawn;
       const Vec2 moved{px.x - kd.notedAt.x, px.y - kd.notedAt.y};
