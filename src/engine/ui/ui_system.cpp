@@ -1354,10 +1354,9 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     const size_t n = kids.size();
     if (p.viaBefore <= shiftedAtBuild_ && p.shiftedVia && p.shiftedVia != &o) {
       if (p.viaAt >= n || kids[p.viaAt].get() != p.shiftedVia)
-        p.viaAt = static_cast<size_t>(std::find_if(kids.begin(), kids.end(), [&](const auto& c) {
-                                        return c.get() == p.shiftedVia;
-                                      }) -
-                                      kids.begin());
+        p.viaAt = static_cast<size_t>(
+            std::find_if(kids.begin(), kids.end(), [&](const auto& c) { return c.get() == p.shiftedVia; }) -
+            kids.begin());
       if (p.viaAt < n) {
         if (const Parts* kp = Scratch(*kids[p.viaAt]); kp && kp->shiftedIn > shiftedAtBuild_) return p.viaAt;
         if (p.shiftedIn <= shiftedAtBuild_) return n;
@@ -1768,9 +1767,9 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       const Parts::Drawn::Kid& k = kids[i];
       if (!k.keeps || ShiftedSinceBuild(KidOf(o, i)) || (k.follows && !still_)) return false;
       // What lay wholly in the clip, or wholly outside it, and still does, draws as it drew.
-      return sameClip || (k.plain && ((!k.partial && (!in.hasClip || Within(k.bounds, in.clip))) ||
-                                      (k.out && Outside(k.bounds, in)) ||
-                                      (k.whole && in.hasClip && Fits(k.bounds, in.clip))));
+      return sameClip ||
+             (k.plain && ((!k.partial && (!in.hasClip || Within(k.bounds, in.clip))) ||
+                          (k.out && Outside(k.bounds, in)) || (k.whole && in.hasClip && Fits(k.bounds, in.clip))));
     };
     const int64_t wrapOff = d.wrapped ? 1 : 0, was = oldFrom + wrapOff;
     const uint32_t start = static_cast<uint32_t>(out.Keep(oldFrom, was + d.own)), base = start + wrapOff;
@@ -2265,13 +2264,13 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   std::vector<float> lineLens_;
   std::vector<Object*> canvases_;       // the canvases of the walk under way, kept for the next
   std::vector<Object*> drawnCanvases_;  // the canvases the last full build drew
-  std::vector<Link> way_;
+  std::vector<Link> way_;               // the way down to what a shift moved, kept for the next build
   // The way down the last build that drew a shift alone took (`way_`): the canvas, the object drawn alone, what
   // its parent drew it with, the latest shift of an object on the way, the full build whose records it read, and
   // the count of shifts that had reached the object drawn alone.
   Object *wayCanvas_ = nullptr, *wayTarget_ = nullptr;
   Carry wayCarry_{0, 0};
-  uint64_t wayMoved_ = 0, wayOf_ = 0, wayShifts_ = 0;               // the way down to what a shift moved, kept for the next build
+  uint64_t wayMoved_ = 0, wayOf_ = 0, wayShifts_ = 0;
   bool walking_ = false;
   uint64_t builds_ = 0;          // draw lists built
   uint64_t build_ = 0;           // the one being built
