@@ -1694,12 +1694,12 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   static bool Fits(const Rect& b, const Rect& clip) { return b.w <= clip.w && b.h <= clip.h; }
 
   /// Whether the children of `o` are drawn whole where they are no larger than the clip, as a long list's rows
-  /// are: `o` is what its parent offsets (a scroll view's content), so that a scroll step moves them across the
-  /// clip's edge, which then does not make them new.
+  /// are: `o` is what its parent offsets and clips (a scroll view's content), so that a scroll step moves them
+  /// across the clip's edge, which then does not make them new (its mask hides what they draw outside it).
   bool DrawsKidsWhole(const Object& o) const {
     const Object* up = o.Parent();
     const Parts* pp = up ? Scratch(*up) : nullptr;
-    return pp && pp->shifter && pp->shifterComponent->Enabled();
+    return pp && pp->shifter && pp->shifterComponent->Enabled() && pp->mask && pp->mask->Alive();
   }
 
   /// Draws a child of an object that notes what its children drew, into its note; `whole`: drawn whole where it is
