@@ -580,8 +580,6 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
         bool plain;    // drawn at its parent's scale: its extent tells where it draws
         bool out;      // its extent met nothing of the clip, or was empty: it drew nothing
         bool follows;  // what it drew follows other objects: it is kept only while nothing shifted
-        // Drawn whole, no larger than the clip: it drew the same wherever the clip lies about it.
-        bool whole = false;
       };
       std::vector<Kid> kids;  // one a child, then one whose `at` is where the last one's commands end
       Rect kidClip;           // the clip its children were drawn under
@@ -1336,7 +1334,6 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
         kid.plain = !p->fit && o->transform().scale.x == 1 && o->transform().scale.y == 1;
         kid.bounds = kid.plain ? d.in.frame.Apply(o->LaidOutBounds(), viewport_.y) : Rect{};
         kid.out = kid.plain && Outside(kid.bounds, d.in);
-        kid.whole = false;
       }
     }
     if (delta != 0) MoveAfter(way, canvas, delta);
@@ -1676,44 +1673,29 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     d.kidClip = s.clip;
     d.kidHasClip = s.hasClip;
     bool keeps = true, outer = partial_, follows = follows_;
-    const bool whole = DrawsKidsWhole(o);
     for (size_t i = 0; i < n; ++i) {
       kids[i].at = static_cast<uint32_t>(out.Cursor()) - start;
-      DrawKid(KidOf(o, i), s, below, out, kids[i], whole);
+      DrawKid(KidOf(o, i), s, below, out, kids[i]);
       keeps = keeps && kids[i].keeps;
       outer = outer || kids[i].partial;
       follows = follows || kids[i].follows;
     }
-    kids[n] = {static_cast<uint32_t>(out.Cursor()) - start, {}, true, false, false, false, false, false};
+    kids[n] = {static_cast<uint32_t>(out.Cursor()) - start, {}, true, false, false, false, false};
     partial_ = outer;
     follows_ = follows;
     return keeps;
   }
 
-  /// Whether an extent is no larger than the clip: drawn whole, it draws the same wherever the clip lies.
-  static bool Fits(const Rect& b, const Rect& clip) { return b.w <= clip.w && b.h <= clip.h; }
-
-  /// Whether the children of `o` are drawn whole where they are no larger than the clip, as a long list's rows
-  /// are: `o` is what its parent offsets and clips (a scroll view's content), so that a scroll step moves them
-  /// across the clip's edge, which then does not make them new (its mask hides what they draw outside it).
-  bool DrawsKidsWhole(const Object& o) const {
-    const Object* up = o.Parent();
-    const Parts* pp = up ? Scratch(*up) : nullptr;
-    return pp && pp->shifter && pp->shifterComponent->Enabled() && pp->mask && pp->mask->Alive();
-  }
-
-  /// Draws a child of an object that notes what its children drew, into its note; `whole`: drawn whole where it is
-  /// no larger than the clip.
-  void DrawKid(Object& c, const WalkState& s, Carry below, DrawList& out, Parts::Drawn::Kid& kid, bool whole) {
+  /// Draws a child of an object that notes what its children drew, into its note.
+  void DrawKid(Object& c, const WalkState& s, Carry below, DrawList& out, Parts::Drawn::Kid& kid) {
     partial_ = follows_ = false;
-    kid.keeps = DrawObject(c, s, whole, below, out);
+    kid.keeps = DrawObject(c, s, false, below, out);
     kid.partial = partial_;
     kid.follows = follows_;
     const Parts* cp = Known(c);
     kid.plain = cp && !cp->fit && c.transform().scale.x == 1 && c.transform().scale.y == 1;
     kid.bounds = kid.plain ? s.frame.Apply(c.LaidOutBounds(), viewport_.y) : Rect{};
     kid.out = kid.plain && Outside(kid.bounds, s);
-    kid.whole = whole && kid.plain && s.hasClip && Fits(kid.bounds, s.clip);
   }
 
   /// Whether an extent draws nothing in the walk's clip: it is empty, or it meets nothing of the clip.
@@ -1767,9 +1749,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       const Parts::Drawn::Kid& k = kids[i];
       if (!k.keeps || ShiftedSinceBuild(KidOf(o, i)) || (k.follows && !still_)) return false;
       // What lay wholly in the clip, or wholly outside it, and still does, draws as it drew.
-      return sameClip ||
-             (k.plain && ((!k.partial && (!in.hasClip || Within(k.bounds, in.clip))) ||
-                          (k.out && Outside(k.bounds, in)) || (k.whole && in.hasClip && Fits(k.bounds, in.clip))));
+      return sameClip || (k.plain && ((!k.partial && (!in.hasClip || Within(k.bounds, in.clip))) ||
+                                      (k.out && Outside(k.bounds, in))));
     };
     const int64_t wrapOff = d.wrapped ? 1 : 0, was = oldFrom + wrapOff;
     const uint32_t start = static_cast<uint32_t>(out.Keep(oldFrom, was + d.own)), base = start + wrapOff;
@@ -1780,7 +1761,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       if (!keepable(i)) {
         Drop(out, was + kids[i].at);
         kids[i].at = static_cast<uint32_t>(out.Cursor()) - base;
-        DrawKid(KidOf(o, i), in, below, out, kids[i], DrawsKidsWhole(o));
+        DrawKid(KidOf(o, i), in, below, out, kids[i]);
         keeps = keeps && kids[i].keeps;
         partial = partial || kids[i].partial;
         follows = follows || kids[i].follows;

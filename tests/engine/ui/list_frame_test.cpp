@@ -911,21 +911,6 @@ TEST_F(KeptScreenTest, AScrollStepLooksAtThePathToWhatMovedAlone) {
   ExpectAsANewList(kept, "the facts scrolled away");
 }
 
-TEST_F(KeptScreenTest, AFactCrossingTheViewsEdgeIsKeptAsItDrew) {
-  // The facts are drawn whole, as the list's rows are: while the view's top edge crosses them, a step still looks
-  // at the content and the list alone, not at the fact and its text drawn anew at each step.
-  uint64_t most = 0;
-  for (int i = 0; i < 40; ++i) {
-    view().SetOffset({0, view().Offset().y + 7});
-    Frame();
-    uint64_t visited = UiSystem::Get().VisitedCount();
-    UiSystem::Get().BuildDrawList(kept, true);
-    if (i >= 3) most = std::max(most, UiSystem::Get().VisitedCount() - visited);
-  }
-  EXPECT_LE(most, 4u) << "the content, the list, and a row entering it with its title";
-  ExpectAsANewList(kept, "the facts scrolled across the view's edge");
-}
-
 TEST_F(KeptScreenTest, AKeptScreenDrawsAsANewOne) {
   struct Case {
     const char* what;
