@@ -22,6 +22,34 @@ CoverScratch& Scratch() {
   return scratch;
 }
 
+/// The bands of `CoverAround` about the one hole `h`, clipped to `area`, worked out as for any number of holes (the
+/// same figures in the same order), without the room that many holes take.
+void CoverAroundOne(const Rect& area, const Rect& h, std::vector<Rect>& out) {
+  float ys[4] = {area.y, area.Top(), h.y, h.Top()};
+  // Sorted by a network of five exchanges, which gives what a sort gives.
+  auto order = [&ys](int a, int b) {
+    const float lo = std::min(ys[a], ys[b]), hi = std::max(ys[a], ys[b]);
+    ys[a] = lo;
+    ys[b] = hi;
+  };
+  order(0, 1);
+  order(2, 3);
+  order(0, 2);
+  order(1, 3);
+  order(1, 2);
+  const size_t n = static_cast<size_t>(std::unique(ys, ys + 4) - ys);
+  const float right = area.Right(), holeRight = h.Right(), holeTop = h.Top();
+  for (size_t b = 0; b + 1 < n; ++b) {
+    const float y0 = ys[b], y1 = ys[b + 1];
+    float x = area.x;
+    if (h.y <= y0 && holeTop >= y1) {
+      if (h.x > x) out.push_back({x, y0, h.x - x, y1 - y0});
+      x = std::max(x, holeRight);
+    }
+    if (x < right) out.push_back({x, y0, right - x, y1 - y0});
+  }
+}
+
 /// `CoverAround`, written into `out` with the scratch's room.
 void CoverAroundInto(Rect area, const std::vector<Rect>& holes, std::vector<Rect>& out, CoverScratch& scratch) {
   out.clear();
@@ -36,6 +64,7 @@ void CoverAroundInto(Rect area, const std::vector<Rect>& holes, std::vector<Rect
     if (area.w > 0 && area.h > 0) out.push_back(area);
     return;
   }
+  if (clipped.size() == 1) return CoverAroundOne(area, clipped[0], out);
   std::vector<float>& ys = scratch.ys;
   ys.assign({area.y, area.Top()});
   for (const Rect& h : clipped) ys.insert(ys.end(), {h.y, h.Top()});

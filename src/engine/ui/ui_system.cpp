@@ -1258,7 +1258,9 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   /// down from one canvas (a scroll view's content): the list keeps all it holds and that object alone is drawn
   /// again, from what its parent drew it with, without a walk down to it. The objects on the way keep their
   /// records, which stand for the last full build's; what the drawing moved after it is moved in them. False, with
-  /// nothing done, where the walk from the canvases must be taken. `held`: the list's size as it stood.
+  /// nothing done, where the walk from the canvases must be taken. `held`: the list's size as it stood. Shifts in
+  /// a second canvas, or something drawn that follows other objects' rectangles, are handed to
+  /// `DrawsShiftsInCanvases`, out of this path.
   bool DrawsShiftedAlone(DrawList& out, size_t held) {
     Object *canvas = wayCanvas_, *o = wayTarget_;
     Parts* p = o ? Scratch(*o) : nullptr;
@@ -1273,13 +1275,13 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       canvas = nullptr;
       for (Object* c : drawnCanvases_)
         if (const Parts* cp = Scratch(*c); !cp || cp->shiftedIn > shiftedAtBuild_) {
-          if (canvas || !cp) return false;
+          if (canvas || !cp) return cp && DrawsShiftsInCanvases(out, held);
           canvas = c;
         }
       if (!canvas) return false;
       // What follows other objects' rectangles (a cover about a cut-out) must be looked at after any shift.
       for (Object* c : drawnCanvases_)
-        if (const Parts* cp = Scratch(*c); cp && cp->drawn.follows) return false;
+        if (const Parts* cp = Scratch(*c); cp && cp->drawn.follows) return DrawsShiftsInCanvases(out, held);
       // Down the objects a shift reached, while each would keep all but the one child that leads on.
       way.clear();
       o = canvas;
@@ -1367,7 +1369,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
 
   /// Moves by `delta` what the records of the objects on the way (and the canvases after theirs) place after the
   /// child each leads on to: their ends, their later children's runs, and those children's own records.
-  void MoveAfter(const std::vector<Link>& way, const Object* canvas, int64_t delta) {
+  void MoveAfter(std::span<const Link> way, const Object* canvas, int64_t delta) {
     auto move = [delta](uint32_t& at) { at = static_cast<uint32_t>(static_cast<int64_t>(at) + delta); };
     for (const Link& l : way) {
       Parts::Drawn& d = l.parts->drawn;
@@ -1398,6 +1400,247 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     uint64_t build;
     int64_t shift;
   };
+
+  /// A build in which nothing was marked since the last one and every shift since lies below one object on the way
+  /// down from each canvas it reached (a scroll view's content; a cut-out that follows a row of it on a layer
+  /// above): the list keeps all it holds and those objects alone are drawn again, each from what its parent drew it
+  /// with, without a walk down to them; a canvas no shift reached is not looked at. What follows the rectangles of
+  /// objects a shift moved (the cover about a cut-out) writes its kept commands anew where they lie. The objects on
+  /// the way keep their records, which stand for the last full build's; what the drawing moved after them is moved
+  /// in them. False, with nothing done but followers brought up to date, where the walk from the canvases must be
+  /// taken. `held`: the list's size as it stood.
+  [[gnu::noinline]] bool DrawsShiftsInCanvases(DrawList& out, size_t held) {
+    Shifted targets[kMostShifted];
+    size_t count = 0;
+    way_.clear();
+    for (Object* c : drawnCanvases_) {
+      const Parts* cp = Scratch(*c);
+      if (!cp) return false;
+      if (cp->shiftedIn > shiftedAtBuild_ && (count == kMostShifted || !FindShifted(*c, out, held, targets, count)))
+        return false;
+    }
+    if (count == 0 || !RedrawFollowers(out)) return false;
+    // Each run the old list keeps: [kept, end), where `before` is how far what went before it moved what follows;
+    // the distance the run moved past that is what the target before it moved after it. Room skipped at the head
+    // of a run is free room, which the run may take or skip again as one, not a run of skips kept ahead of it.
+    size_t kept = 0;
+    int64_t before = 0;
+    const Shifted* last = nullptr;
+    auto keepTo = [&](size_t end) __attribute__((always_inline)) {
+      // Between two objects drawn alone, room skipped at the head of the run is free room, and a short run moves
+      // up to close it, as the few commands of each object a walk keeps do (the list moves runs of `kMovedRun`
+      // commands or fewer): room skipped there would be kept, stepped over and moved with the list's tail by
+      // every build after.
+      size_t split = end;
+      if (last && end != held) [[unlikely]] {
+        for (const DrawCmd* c; kept < end && (c = &out.Old(kept, kept + 1)[0])->kind == DrawCmd::Kind::Skip;)
+          kept = std::min<size_t>(end, kept + c->skip);
+        if (end - kept <= kShortRun) split = kept + kMovedRun;
+      }
+      const int64_t was = static_cast<int64_t>(kept), at = static_cast<int64_t>(out.Keep(kept, std::min(split, end)));
+      for (; split < end; split += kMovedRun) out.Keep(split, std::min(end, split + kMovedRun));
+      if (last && at - was != before) [[unlikely]]
+        MoveAfter(WayOf(*last), last->canvas, at - was - before);
+      before = at - was;
+    };
+    bool rebuilt = false;  // what the records hold must be worked out anew by the next build
+    for (const Shifted& t : std::span<const Shifted>(targets, count)) {
+      Object& o = *t.object;
+      Parts& p = *Scratch(o);
+      Parts::Drawn& d = p.drawn;
+      const int64_t from = d.from + t.carry.shift, to = d.to + t.carry.shift;
+      keepTo(static_cast<size_t>(from));
+      const bool whole = d.whole, leftOut = LeavesOut(o, d);
+      bool outer = partial_, outerFollows = follows_;
+      partial_ = follows_ = false;
+      const bool keeps = DrawObject(o, d.in, d.inUnit, t.carry, out, d.inEntry);
+      const bool partial = partial_, follows = follows_;
+      partial_ = outer;
+      follows_ = outerFollows;
+      // It stands where its parent's record has it, in the frame of the build that drew its parent anew, moved as
+      // what went before moved its canvas.
+      const bool drew = d.build == build_ && d.from == from + before;
+      const int64_t end = d.to - before;
+      d.build = t.carry.build;
+      d.from = static_cast<uint32_t>(from - t.carry.shift);
+      d.to = static_cast<uint32_t>(end - t.carry.shift);
+      if (const std::span<const Link> path = WayOf(t); !path.empty()) {
+        Parts::Drawn& up = path.back().parts->drawn;
+        if (up.kids.size() == path.back().object->ChildCount() + 1) {
+          Parts::Drawn::Kid& kid = up.kids[path.back().child];
+          kid.keeps = keeps;
+          kid.partial = partial;
+          kid.plain = !p.fit && o.transform().scale.x == 1 && o.transform().scale.y == 1;
+          kid.bounds = kid.plain ? d.in.frame.Apply(o.LaidOutBounds(), viewport_.y) : Rect{};
+          kid.out = kid.plain && Outside(kid.bounds, d.in);
+        }
+      }
+      kept = static_cast<size_t>(to);
+      last = &t;
+      // What the objects on the way hold of it tells whether they may be kept whole: a drawing that keeps
+      // otherwise, or leaves out otherwise, leaves them wrong, and the next build draws everything anew.
+      rebuilt = rebuilt || !drew || keeps != whole || partial != leftOut || follows;
+    }
+    keepTo(held);
+    if (rebuilt) out.builtBy = 0;
+    return true;
+  }
+
+  /// A run kept between objects drawn alone that moves up in pieces the list moves rather than skips room before.
+  static constexpr size_t kShortRun = 32, kMovedRun = 4;
+  /// The canvases a build draws what a shift moved alone in, at most: more take the walk from the canvases.
+  static constexpr size_t kMostShifted = 4;
+
+  /// What a shift moved below a canvas, which a build draws alone: the object, the way down to it (`way_`'s links
+  /// [wayFrom, wayTo)) and where its parent's commands stood in the list.
+  struct Shifted {
+    Object* canvas;
+    Object* object;
+    size_t wayFrom, wayTo;
+    Carry carry;
+  };
+  std::span<const Link> WayOf(const Shifted& t) const { return {way_.data() + t.wayFrom, t.wayTo - t.wayFrom}; }
+
+  /// Goes down from `canvas`, whose subtree a shift reached, to the one object below which every shift since lies,
+  /// while each object on the way would keep all but the one child that leads on; false where there is none.
+  [[gnu::noinline]] bool FindShifted(Object& canvas, const DrawList& out, size_t held, Shifted* targets,
+                                     size_t& count) {
+    std::vector<Link>& way = way_;
+    const size_t wayFrom = way.size();
+    Object* o = &canvas;
+    Parts* p = Scratch(canvas);
+    Carry carry{lastBuild_, 0};
+    uint64_t moved = 0;  // the latest shift of an object on the way
+    for (;;) {
+      if (!p || p->drawn.build != carry.build) return false;
+      if (p->movedIn > shiftedAtBuild_) break;  // moved itself
+      const auto& kids = o->Children();
+      const size_t n = kids.size();
+      size_t next = n;
+      for (size_t i = 0; i < n && next != n + 1; ++i)
+        if (const Parts* kp = Scratch(*kids[i]); !kp || kp->shiftedIn > shiftedAtBuild_) next = next == n ? i : n + 1;
+      if (next >= n || !PassesThrough(*o, *p, next)) break;
+      // Not `push_back`: a second use of it would leave it out of line in the one-canvas step.
+      way.emplace_back(o, p, next);
+      moved = std::max(moved, p->movedIn);
+      const Parts::Drawn& d = p->drawn;
+      carry = {d.visited, d.from + carry.shift - d.visitedFrom};
+      o = &o->Child(next);
+      p = Scratch(*o);
+    }
+    const Parts::Drawn& d = p->drawn;
+    // What its parent drew it with still holds while nothing above it moved since.
+    if (d.inShifted < moved) return false;
+    const int64_t from = d.from + carry.shift, to = d.to + carry.shift;
+    const int64_t last =
+        count == 0 ? 0 : Scratch(*targets[count - 1].object)->drawn.to + targets[count - 1].carry.shift;
+    if (from < last || to > static_cast<int64_t>(held) || !out.CanKeep(static_cast<size_t>(last), from)) return false;
+    targets[count++] = {&canvas, o, wayFrom, way.size(), carry};
+    return true;
+  }
+
+  /// An object drawn in the last full build whose one graphic drew commands that follow other objects' rectangles:
+  /// the object whose subtree holds them (none: not known, so looked at after every shift), and the objects from
+  /// its canvas down to its parent (`followerPath_`'s [pathFrom, pathTo)).
+  struct Follower {
+    Object* object;
+    const Object* followed;
+    size_t pathFrom, pathTo;
+  };
+
+  /// Brings up to date, where they lie in the list as it stood, the commands of each object whose drawing follows
+  /// other objects' rectangles (the dark cover about its cut-outs) where a shift since the last build moved what it
+  /// follows; those it follows did not move are not looked at. False where one must be drawn anew: the walk from
+  /// the canvases is taken.
+  bool RedrawFollowers(DrawList& out) {
+    if (followersOf_ == lastBuild_ && followers_.empty()) [[likely]]
+      return followersKnown_;
+    if (followersOf_ != lastBuild_) NoteFollowers();
+    if (!followersKnown_) return false;
+    for (const Follower& f : followers_)
+      if (FollowedMoved(f.followed) && !RedrawFollower(f, out)) return false;
+    return true;
+  }
+
+  /// Notes the followers the last full build drew, below the canvases whose records say they drew one.
+  [[gnu::noinline]] void NoteFollowers() {
+    followers_.clear();
+    followerPath_.clear();
+    followersOf_ = lastBuild_;
+    followersKnown_ = true;
+    for (Object* c : drawnCanvases_)
+      if (const Parts* cp = Scratch(*c); cp && cp->drawn.follows)
+        followersKnown_ = followersKnown_ && FindFollowers(*c, *cp, lastBuild_);
+  }
+
+  /// Brings a follower's commands up to date where they lie in the list as it stood; false where it must be drawn
+  /// anew.
+  [[gnu::noinline]] bool RedrawFollower(const Follower& f, DrawList& out) {
+    Object& o = *f.object;
+    // Where its commands lie: down the records of the objects above it, none of which moved since it drew.
+    Parts& p = *Scratch(o);
+    const Parts::Drawn& d = p.drawn;
+    Carry carry{lastBuild_, 0};
+    for (size_t i = f.pathFrom; i < f.pathTo; ++i) {
+      const Parts* ap = Scratch(*followerPath_[i]);
+      if (!ap || ap->movedIn > d.inShifted || ap->drawn.build != carry.build || ap->drawn.wrapped) return false;
+      carry = {ap->drawn.visited, ap->drawn.from + carry.shift - ap->drawn.visitedFrom};
+    }
+    if (p.movedIn > d.inShifted || d.build != carry.build || !d.keeps || d.searchedBelow) return false;
+    const int64_t from = d.from + carry.shift, to = d.to + carry.shift;
+    if (from < 0 || !out.CanKeep(from, to)) return false;
+    WalkState s = d.in;
+    ScaleAboutPivot(o, p, s.frame);
+    s.alpha = d.alpha;
+    const Rect px = s.frame.Apply(o.WorldRect(), viewport_.y);
+    ++visited_;
+    return d.sx == s.frame.sx && d.sy == s.frame.sy && RedrawnInPlace(p, d, px, s, from, to, out);
+  }
+
+  /// Notes the followers below `o`, drawn in build `build`, down the records that say they drew one; false where
+  /// one cannot be brought up to date in place where it lies.
+  bool FindFollowers(Object& o, const Parts& p, uint64_t build) {
+    const Parts::Drawn& d = p.drawn;
+    if (!d.follows) return true;
+    if (d.build != build) return false;
+    if (d.redraws) {
+      const Object* followed = nullptr;
+      for (Graphic* g : p.graphics)
+        if (g->ActiveAndEnabled()) {
+          if (auto* overlay = dynamic_cast<const CutoutOverlay*>(g)) followed = overlay->holes.get();
+          break;
+        }
+      // The objects above it, from its canvas down.
+      const size_t from = followerPath_.size();
+      auto drawnCanvas = [this](const Object* a) {
+        return std::find(drawnCanvases_.begin(), drawnCanvases_.end(), a) != drawnCanvases_.end();
+      };
+      bool under = drawnCanvas(&o);
+      for (Object* a = o.Parent(); a && !under; a = a->Parent()) {
+        followerPath_.push_back(a);
+        under = drawnCanvas(a);
+      }
+      std::reverse(followerPath_.begin() + static_cast<int64_t>(from), followerPath_.end());
+      followers_.push_back({&o, followed, from, followerPath_.size()});
+      return under;
+    }
+    for (Graphic* g : p.graphics)
+      if (g->ActiveAndEnabled() && g->Follows()) return false;  // its commands are not its graphic's alone
+    if (d.wrapped) return false;
+    for (auto& c : o.Children())
+      if (const Parts* kp = Scratch(*c); kp && c->ActiveInHierarchy() && !FindFollowers(*c, *kp, d.visited))
+        return false;
+    return true;
+  }
+
+  /// Whether a shift since the last build moved `followed`, what it holds, or an object above it; unknown: yes.
+  bool FollowedMoved(const Object* followed) const {
+    if (!followed) return true;
+    if (const Parts* fp = Scratch(*followed); !fp || fp->shiftedIn > shiftedAtBuild_) return true;
+    for (const Object* a = followed; a; a = a->Parent())
+      if (const Parts* ap = Scratch(*a); ap && ap->movedIn > shiftedAtBuild_) return true;
+    return false;
+  }
 
   /// An object left out of the drawing by the clip: what holds it holds it only while nothing shifts.
   bool LeftOut() {
@@ -2245,10 +2488,11 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   std::vector<float> lineLens_;
   std::vector<Object*> canvases_;       // the canvases of the walk under way, kept for the next
   std::vector<Object*> drawnCanvases_;  // the canvases the last full build drew
-  std::vector<Link> way_;               // the way down to what a shift moved, kept for the next build
-  // The way down the last build that drew a shift alone took (`way_`): the canvas, the object drawn alone, what
-  // its parent drew it with, the latest shift of an object on the way, the full build whose records it read, and
-  // the count of shifts that had reached the object drawn alone.
+  std::vector<Link> way_;               // the ways down to what a shift moved, kept for the next build
+  // The way down the last build that drew a shift in one canvas alone took (`way_`): the canvas, the object drawn
+  // alone, what its parent drew it with, the latest shift of an object on the way, the full build whose records it
+  // read, and the count of shifts that had reached the object drawn alone. A build of several canvases' shifts
+  // writes `way_` anew: it clears `wayOf_` first.
   Object *wayCanvas_ = nullptr, *wayTarget_ = nullptr;
   Carry wayCarry_{0, 0};
   uint64_t wayMoved_ = 0, wayOf_ = 0, wayShifts_ = 0;
@@ -2264,6 +2508,13 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   bool keeping_ = false;         // the list being built holds the last build's commands
   bool partial_ = false;         // what was drawn of the object being drawn holds a search that left children out
   bool follows_ = false;         // what was drawn of the object being drawn follows other objects' rectangles
+  // The objects the last full build drew whose commands follow other objects' rectangles, found at the first
+  // build after it that draws what a shift moved alone in several canvases (`followersOf_`), and the objects above
+  // them.
+  std::vector<Follower> followers_;
+  std::vector<Object*> followerPath_;
+  uint64_t followersOf_ = 0;
+  bool followersKnown_ = false;  // every follower that build drew can be brought up to date where it lies
 };
 
 /// Notes on `a` (parts `p`) a shift that reached it through `via` (itself: it was shifted or drawn anew itself).

@@ -29,7 +29,10 @@ void LayOver(Object& element, const Object& target, float pad, TrackedPlace& pla
       now.position.z == position.z) {
     const Vec2 shift{position.x - now.position.x, position.y - now.position.y};
     if (shift == place.shift) return;
-    if (TrackedPlaces* holder = parent->Get<TrackedPlaces>(); holder && holder->Enabled()) {
+    // The holder is asked for once, not found among the parent's components at each move.
+    TrackedPlaces* holder = place.holder.get();
+    if (!holder || &holder->object() != parent) place.holder = holder = parent->Get<TrackedPlaces>();
+    if (holder && holder->Enabled()) {
       ShiftSubtree(element, {shift.x - place.shift.x, shift.y - place.shift.y});
       place.shift = shift;
       Runtime::Current().drawDirty = true;

@@ -31,10 +31,13 @@ class TutorialElement : public Component {
 /// unchanged in size, since the element was last placed over it. The element's holder (`TrackedPlaces`) shifts it
 /// so after each layout; a move of the target shifts the element's laid-out rectangle at once and marks nothing,
 /// so that the screen around it is drawn as it was (a cut-out over a row that scrolls).
+class TrackedPlaces;
 class TrackedPlace {
  public:
   virtual ~TrackedPlace() = default;
   Vec2 shift;
+  /// The holder found on the element's parent when it was last laid out over its target.
+  Handle<TrackedPlaces> holder;
 };
 
 /// The holder of tracking elements, which their first tracking gives it: layout places each child where its

@@ -53,6 +53,30 @@ TEST(CoverAround, CoversTheAreaButTheHolesExactlyOnce) {
   }
 }
 
+// A cover about one hole, the one a cut-out makes each frame, comes out as the cover about any number of holes
+// does, to the last bit: the same hole twice takes the way of many holes and must give the same rectangles, in the
+// same order, for edges between pixels and holes that stick out of the area.
+TEST(CoverAround, OneHoleGivesTheRectanglesOfManyToTheLastBit) {
+  const Rect area{0.3f, 1.7f, 359.9f, 640.1f};
+  const Rect holes[] = {
+      {10.25f, 20.1f, 100.3f, 60.7f},  // inside
+      {-5.5f, 600.3f, 50.1f, 80.9f},   // over the top left corner
+      {300.7f, -10.2f, 90.4f, 40.3f},  // over the bottom right corner
+      {0.3f, 1.7f, 359.9f, 640.1f},    // the area itself
+      {0.3f, 100.1f, 359.9f, 30.3f},   // across the whole width
+      {120.1f, 700.5f, 30.2f, 20.2f},  // outside
+  };
+  for (const Rect& h : holes) {
+    SCOPED_TRACE(::testing::Message() << h.x << ", " << h.y);
+    const std::vector<Rect> one = CoverAround(area, {h}), many = CoverAround(area, {h, h});
+    ASSERT_EQ(one.size(), many.size());
+    for (size_t i = 0; i < one.size(); ++i) {
+      EXPECT_TRUE(one[i] == many[i]) << i;
+      EXPECT_GT(one[i].w * one[i].h, 0) << i;
+    }
+  }
+}
+
 TEST(CutoutOverlay, LetsTapsThroughItsHolesOnly) {
   Runtime rt(std::make_unique<ManualClock>());
   Scene& s = rt.AddScene("S");

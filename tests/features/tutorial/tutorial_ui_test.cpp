@@ -353,6 +353,57 @@ TEST_F(TutorialUiTest, TheDarkCoverIsKeptAndWrittenInPlaceExactlyAsTheCutOutMove
   for (size_t i = 0; i < want.size(); ++i) EXPECT_TRUE(got[i] == want[i]) << "after the cut-out's own shift, " << i;
 }
 
+// A scroll step with the dark cover over the list: the build draws the scrolled content, the cut-out that a shift
+// moved with its row and the cover that follows it, each where it lies, and looks at nothing else of either canvas
+// (the blocker, the guide, the list's frame); with the cut-out over something that does not scroll, it looks at the
+// content alone. The list it keeps so draws what one drawn from nothing draws.
+TEST_F(TutorialUiTest, AScrollStepLooksAtTheContentTheCutOutAndItsCoverAlone) {
+  UiSystem::Get().SetViewport({360, 640});
+  Object& dark = Find("Layer")->AddChild("Dark", 0);
+  dark.EditTransform().anchorMin = {0, 0};
+  dark.EditTransform().anchorMax = {1, 1};
+  CountedOverlay& overlay = dark.Add<CountedOverlay>();
+  overlay.color = {0, 0, 0, 0.75f};
+  overlay.holes = Handle<Object>(Find("Layer/Holes"));
+  dark.MarkLayoutDirty();
+  Frame(2);
+  DrawList kept;
+  auto steps = [&](int n, uint64_t most) {
+    for (int i = 0; i < n; ++i) {
+      SCOPED_TRACE(i);
+      list().SetOffset({0, list().Offset().y + 5});
+      Frame();
+      const uint64_t visited = UiSystem::Get().VisitedCount();
+      const int draws = overlay.draws;
+      UiSystem::Get().BuildDrawList(kept, true);
+      // A row of the list may enter at a step: one more.
+      EXPECT_LE(UiSystem::Get().VisitedCount() - visited, most + 1);
+      EXPECT_EQ(overlay.draws, draws);
+    }
+    DrawList fresh;
+    UiSystem::Get().BuildDrawList(fresh, true);
+    const std::vector<DrawCmd> got = kept.Placed(), want = fresh.Placed();
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+      EXPECT_EQ(got[i].kind, want[i].kind) << i;
+      // The cover to the last bit; what was kept moved, as a list's rows are, to within rounding.
+      if (want[i].kind == DrawCmd::Kind::Quad && want[i].quad.color == overlay.color) {
+        EXPECT_TRUE(got[i].quad.rect == want[i].quad.rect) << i;
+      } else {
+        EXPECT_NEAR(got[i].quad.rect.x, want[i].quad.rect.x, 1e-3f) << i;
+        EXPECT_NEAR(got[i].quad.rect.y, want[i].quad.rect.y, 1e-3f) << i;
+      }
+    }
+    UiSystem::Get().BuildDrawList(kept, true);
+  };
+  UiSystem::Get().BuildDrawList(kept, true);
+  steps(30, 3);
+  Get<UITrackingTutorialElement>("Layer/Holes/Cut").SetTarget(Find("Canvas/List"));
+  Frame(2);
+  UiSystem::Get().BuildDrawList(kept, true);
+  steps(30, 1);
+}
+
 // Played through: the bubble hides the text for the write-out, which then writes out the text itself, not the
 // hidden form of it.
 TEST_F(TutorialUiTest, AWriteOutAfterTheSlideWritesTheGuidesOwnText) {
