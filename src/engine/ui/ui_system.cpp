@@ -595,6 +595,14 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     uint64_t shiftedIn = 0;
     // The count of `ShiftSubtree` calls when the last one moved this object itself.
     uint64_t movedIn = 0;
+    // The child through which the shifts that reached it last came (itself: shifted or drawn anew itself), where it
+    // stood among its children when last looked for, and `shiftedIn` as it stood before the first of them: while
+    // that is no later than a build, every shift since the build came through that child, and a build that draws
+    // a shift alone goes down to it without a look at the other children.
+    const Object* shiftedVia = nullptr;
+    size_t viaAt = 0;
+    uint64_t viaBefore = 0;
+    uint64_t shifts = 0;  // how many shifts reached it or something below it
   };
 
   // Every walk asks each object it looks at for its parts, often more than once: the parts found before are
@@ -621,6 +629,10 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       p.placedAs = kept.placedAs;
       p.shiftedIn = kept.shiftedIn;
       p.movedIn = kept.movedIn;
+      p.shiftedVia = kept.shiftedVia;
+      p.viaAt = kept.viaAt;
+      p.viaBefore = kept.viaBefore;
+      p.shifts = kept.shifts;
       // `arrangedAt` goes: other parts lay out otherwise
       Collect(o, p);
     }
@@ -1052,7 +1064,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       visit.PushClip(s.clip);
     }
     auto [from, to] = ChildrenInClip(o, p, s);
-    for (size_t i = from; i < to; ++i) WalkObject(o.Child(i), s, visit);
+    for (size_t i = from; i < to; ++i) WalkObject(KidOf(o, i), s, visit);
     if (masks) visit.PopClip();
   }
 
@@ -1144,7 +1156,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       if (before && (b.y > before->y || b.Top() > before->Top())) return false;
       before = &b;
     }
-    lined = o.ChildCount() >= 2 && SameLine(o.Child(0).LaidOutBounds(), o.Child(1).LaidOutBounds());
+    lined = o.ChildCount() >= 2 && SameLine(KidOf(o, 0).LaidOutBounds(), KidOf(o, 1).LaidOutBounds());
     return true;
   }
 
@@ -1212,6 +1224,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   }
 
   static Parts* Scratch(const Object& o) { return static_cast<Parts*>(o.layoutScratch.get()); }
+  /// The child `i` of `o`, where the walk knows it has one.
+  static Object& KidOf(const Object& o, size_t i) { return *o.Children()[i]; }
 
   /// A step of the way from a canvas down to what a shift moved: an object kept as it drew but for its child
   /// `child`, the one a shift reached.
@@ -1248,39 +1262,51 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   /// a second canvas, or something drawn that follows other objects' rectangles, are handed to
   /// `DrawsShiftsInCanvases`, out of this path.
   bool DrawsShiftedAlone(DrawList& out, size_t held) {
-    Object* canvas = nullptr;
-    for (Object* c : drawnCanvases_)
-      if (const Parts* cp = Scratch(*c); !cp || cp->shiftedIn > shiftedAtBuild_) {
-        if (canvas || !cp) return cp && DrawsShiftsInCanvases(out, held);
-        canvas = c;
-      }
-    if (!canvas) return false;
-    // What follows other objects' rectangles (a cover about a cut-out) must be looked at after any shift.
-    for (Object* c : drawnCanvases_)
-      if (const Parts* cp = Scratch(*c); cp && cp->drawn.follows) return DrawsShiftsInCanvases(out, held);
-    // Down the objects a shift reached, while each would keep all but the one child that leads on.
+    Object *canvas = wayCanvas_, *o = wayTarget_;
+    Parts* p = o ? Scratch(*o) : nullptr;
+    Carry carry = wayCarry_;
+    uint64_t moved = wayMoved_;  // the latest shift of an object on the way
     std::vector<Link>& way = way_;
-    way.clear();
-    Object* o = canvas;
-    Parts* p = Scratch(*canvas);
-    Carry carry{lastBuild_, 0};
-    uint64_t moved = 0;  // the latest shift of an object on the way
-    for (;;) {
-      if (!p || p->drawn.build != carry.build) return false;
-      if (p->movedIn > shiftedAtBuild_) break;  // moved itself
-      const auto& kids = o->Children();
-      const size_t n = kids.size();
-      size_t next = n;
-      for (size_t i = 0; i < n && next != n + 1; ++i)
-        if (const Parts* kp = Scratch(*kids[i]); !kp || kp->shiftedIn > shiftedAtBuild_) next = next == n ? i : n + 1;
-      if (next >= n || !PassesThrough(*o, *p, next)) break;
-      way.push_back({o, p, next});
-      moved = std::max(moved, p->movedIn);
-      const Parts::Drawn& d = p->drawn;
-      carry = {d.visited, d.from + carry.shift - d.visitedFrom};
-      o = &o->Child(next);
-      p = Scratch(*o);
+    // The way the last build went down holds while no full build came since and every shift since reached its
+    // end: the objects on it and their records are as they were, but for what that build moved in them.
+    if (wayOf_ != lastBuild_ || !p || p->shifts - wayShifts_ != shifted - shiftedAtBuild_ ||
+        p->drawn.build != carry.build) {
+      wayOf_ = 0;
+      canvas = nullptr;
+      for (Object* c : drawnCanvases_)
+        if (const Parts* cp = Scratch(*c); !cp || cp->shiftedIn > shiftedAtBuild_) {
+          if (canvas || !cp) return cp && DrawsShiftsInCanvases(out, held);
+          canvas = c;
+        }
+      if (!canvas) return false;
+      // What follows other objects' rectangles (a cover about a cut-out) must be looked at after any shift.
+      for (Object* c : drawnCanvases_)
+        if (const Parts* cp = Scratch(*c); cp && cp->drawn.follows) return DrawsShiftsInCanvases(out, held);
+      // Down the objects a shift reached, while each would keep all but the one child that leads on.
+      way.clear();
+      o = canvas;
+      p = Scratch(*canvas);
+      carry = {lastBuild_, 0};
+      moved = 0;
+      for (;;) {
+        if (!p || p->drawn.build != carry.build) return false;
+        if (p->movedIn > shiftedAtBuild_) break;  // moved itself
+        const size_t next = ShiftedChild(*o, *p);
+        if (next >= o->ChildCount() || !PassesThrough(*o, *p, next)) break;
+        way.push_back({o, p, next});
+        moved = std::max(moved, p->movedIn);
+        const Parts::Drawn& d = p->drawn;
+        carry = {d.visited, d.from + carry.shift - d.visitedFrom};
+        o = o->Children()[next].get();
+        p = Scratch(*o);
+      }
+      wayCanvas_ = canvas;
+      wayTarget_ = o;
+      wayCarry_ = carry;
+      wayMoved_ = moved;
+      wayOf_ = lastBuild_;
     }
+    wayShifts_ = p->shifts;
     Parts::Drawn& d = p->drawn;
     // What its parent drew it with still holds while nothing above it moved since.
     if (d.inShifted < moved) return false;
@@ -1319,6 +1345,28 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     return true;
   }
 
+  /// The one child of `o` (parts `p`) that a shift since the last build reached, which it has not itself; its
+  /// child count where none did, and one more where more than one did or one is not known. Where every shift
+  /// since came through one child, that child is found without a look at the others.
+  size_t ShiftedChild(const Object& o, Parts& p) const {
+    const auto& kids = o.Children();
+    const size_t n = kids.size();
+    if (p.viaBefore <= shiftedAtBuild_ && p.shiftedVia && p.shiftedVia != &o) {
+      if (p.viaAt >= n || kids[p.viaAt].get() != p.shiftedVia)
+        p.viaAt = static_cast<size_t>(
+            std::find_if(kids.begin(), kids.end(), [&](const auto& c) { return c.get() == p.shiftedVia; }) -
+            kids.begin());
+      if (p.viaAt < n) {
+        if (const Parts* kp = Scratch(*kids[p.viaAt]); kp && kp->shiftedIn > shiftedAtBuild_) return p.viaAt;
+        if (p.shiftedIn <= shiftedAtBuild_) return n;
+      }
+    }
+    size_t next = n;
+    for (size_t i = 0; i < n && next != n + 1; ++i)
+      if (const Parts* kp = Scratch(*kids[i]); !kp || kp->shiftedIn > shiftedAtBuild_) next = next == n ? i : n + 1;
+    return next;
+  }
+
   /// Moves by `delta` what the records of the objects on the way (and the canvases after theirs) place after the
   /// child each leads on to: their ends, their later children's runs, and those children's own records.
   void MoveAfter(std::span<const Link> way, const Object* canvas, int64_t delta) {
@@ -1330,7 +1378,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       if (d.kids.size() == n + 1)
         for (size_t k = l.child + 1; k <= n; ++k) move(d.kids[k].at);
       for (size_t k = l.child + 1; k < n; ++k)
-        if (Parts* kp = Scratch(l.object->Child(k)); kp && kp->drawn.build == d.visited) {
+        if (Parts* kp = Scratch(*l.object->Children()[k]); kp && kp->drawn.build == d.visited) {
           move(kp->drawn.from);
           move(kp->drawn.to);
         }
@@ -1851,7 +1899,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
                     uint32_t start, DrawList& out) {
     bool keeps = true;
     if (!recording_ || (!searched && (unit || to - from < 2))) {
-      for (size_t i = from; i < to; ++i) keeps = DrawObject(o.Child(i), s, unit || searched, below, out) && keeps;
+      for (size_t i = from; i < to; ++i) keeps = DrawObject(KidOf(o, i), s, unit || searched, below, out) && keeps;
       return keeps;
     }
     if (searched) return DrawSearchedChildren(o, s, from, to, below, start, out);
@@ -1870,7 +1918,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     bool keeps = true, outer = partial_, follows = follows_;
     for (size_t i = 0; i < n; ++i) {
       kids[i].at = static_cast<uint32_t>(out.Cursor()) - start;
-      DrawKid(o.Child(i), s, below, out, kids[i]);
+      DrawKid(KidOf(o, i), s, below, out, kids[i]);
       keeps = keeps && kids[i].keeps;
       outer = outer || kids[i].partial;
       follows = follows || kids[i].follows;
@@ -1942,7 +1990,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
                                                        in.clip.w == d.kidClip.w && in.clip.h == d.kidClip.h));
     auto keepable = [&](size_t i) {
       const Parts::Drawn::Kid& k = kids[i];
-      if (!k.keeps || ShiftedSinceBuild(o.Child(i)) || (k.follows && !still_)) return false;
+      if (!k.keeps || ShiftedSinceBuild(KidOf(o, i)) || (k.follows && !still_)) return false;
       // What lay wholly in the clip, or wholly outside it, and still does, draws as it drew.
       return sameClip || (k.plain && ((!k.partial && (!in.hasClip || Within(k.bounds, in.clip))) ||
                                       (k.out && Outside(k.bounds, in))));
@@ -1956,7 +2004,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       if (!keepable(i)) {
         Drop(out, was + kids[i].at);
         kids[i].at = static_cast<uint32_t>(out.Cursor()) - base;
-        DrawKid(o.Child(i), in, below, out, kids[i]);
+        DrawKid(KidOf(o, i), in, below, out, kids[i]);
         keeps = keeps && kids[i].keeps;
         partial = partial || kids[i].partial;
         follows = follows || kids[i].follows;
@@ -2025,7 +2073,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     if (!p.lined) {  // a list's rows, one to a line
       for (size_t i = lo; i < hi; ++i) {
         d.childAt[i - first] = static_cast<uint32_t>(out.Cursor()) - base;
-        keeps = DrawObject(o.Child(i), s, true, below, out, true) && keeps;
+        keeps = DrawObject(KidOf(o, i), s, true, below, out, true) && keeps;
       }
       return keeps;
     }
@@ -2033,11 +2081,11 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     for (size_t i = lo; i < hi;) {
       if (lines && DrawsNotedLine(o, d, i, hi, heldFrom, heldTo, s, first, base, out)) continue;
       const size_t begin = i;
-      const Rect b = o.Child(i).LaidOutBounds();
+      const Rect b = KidOf(o, i).LaidOutBounds();
       do {
         d.childAt[i - first] = static_cast<uint32_t>(out.Cursor()) - base;
-        keeps = DrawObject(o.Child(i), s, true, below, out, true) && keeps;
-      } while (++i < hi && SameLine(o.Child(i).LaidOutBounds(), b));
+        keeps = DrawObject(KidOf(o, i), s, true, below, out, true) && keeps;
+      } while (++i < hi && SameLine(KidOf(o, i).LaidOutBounds(), b));
       if (recording_ && i - begin >= 2) NoteLine(o, begin, i, b, s);
     }
     return keeps;
@@ -2048,7 +2096,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   /// its entries must be drawn.
   bool DrawsNotedLine(Object& o, Parts::Drawn& d, size_t& i, size_t hi, size_t heldFrom, size_t heldTo,
                       const WalkState& s, size_t first, uint32_t base, DrawList& out) {
-    Object& c = o.Child(i);
+    Object& c = KidOf(o, i);
     const Parts* cp = Scratch(c);
     if (!cp) return false;
     const Parts::Drawn::Line& line = cp->drawn.line;
@@ -2070,12 +2118,12 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   /// Notes the commands of the entries [begin, end) of `o`, a whole line of them (extent `b`), as its first entry's
   /// line note, where each entry drew in this build and noted what it drew, as it stands now.
   [[gnu::noinline]] void NoteLine(Object& o, size_t begin, size_t end, const Rect& b, const WalkState& s) {
-    if ((begin > 0 && SameLine(o.Child(begin - 1).LaidOutBounds(), b)) ||
-        (end < o.ChildCount() && SameLine(o.Child(end).LaidOutBounds(), b)))
+    if ((begin > 0 && SameLine(KidOf(o, begin - 1).LaidOutBounds(), b)) ||
+        (end < o.ChildCount() && SameLine(KidOf(o, end).LaidOutBounds(), b)))
       return;
     size_t total = 0;
     for (size_t k = begin; k < end; ++k) {
-      const Parts* kp = Scratch(o.Child(k));
+      const Parts* kp = Scratch(KidOf(o, k));
       // An entry's own opacity may change unmarked.
       if (!kp || !kp->fades.empty()) return;
       const Parts::Drawn& kd = kp->drawn;
@@ -2085,7 +2133,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       total += kd.noted->size();
     }
     if (total > kNotedLineCommands) return;
-    Parts::Drawn::Line& line = Scratch(o.Child(begin))->drawn.line;
+    Parts::Drawn::Line& line = Scratch(KidOf(o, begin))->drawn.line;
     // A list may still hold the note: it is made afresh, not written over.
     if (!line.cmds || line.cmds.use_count() > 1)
       line.cmds = std::make_shared<std::vector<DrawCmd>>();
@@ -2095,7 +2143,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     for (size_t k = begin; k < end; ++k) {
       // Each entry's commands where it stands now, as a reader of this build's list sees them (an entry kept from
       // an earlier build drew where it stood then).
-      Object& c = o.Child(k);
+      Object& c = KidOf(o, k);
       const Rect px = s.frame.Apply(c.WorldRect(), viewport_.y);
       const Parts::Drawn& kd = Scratch(c)->drawn;
       const Vec2 moved{px.x - kd.notedAt.x, px.y - kd.notedAt.y};
@@ -2441,6 +2489,13 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   std::vector<Object*> canvases_;       // the canvases of the walk under way, kept for the next
   std::vector<Object*> drawnCanvases_;  // the canvases the last full build drew
   std::vector<Link> way_;               // the ways down to what a shift moved, kept for the next build
+  // The way down the last build that drew a shift in one canvas alone took (`way_`): the canvas, the object drawn
+  // alone, what its parent drew it with, the latest shift of an object on the way, the full build whose records it
+  // read, and the count of shifts that had reached the object drawn alone. A build of several canvases' shifts
+  // writes `way_` anew: it clears `wayOf_` first.
+  Object *wayCanvas_ = nullptr, *wayTarget_ = nullptr;
+  Carry wayCarry_{0, 0};
+  uint64_t wayMoved_ = 0, wayOf_ = 0, wayShifts_ = 0;
   bool walking_ = false;
   uint64_t builds_ = 0;          // draw lists built
   uint64_t build_ = 0;           // the one being built
@@ -2462,16 +2517,26 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   bool followersKnown_ = false;  // every follower that build drew can be brought up to date where it lies
 };
 
+/// Notes on `a` (parts `p`) a shift that reached it through `via` (itself: it was shifted or drawn anew itself).
+inline void NoteShiftIn(UiSystemImpl::Parts& p, const Object* via) {
+  if (p.shiftedVia != via) {
+    p.viaBefore = p.shiftedIn;
+    p.shiftedVia = via;
+  }
+  p.shiftedIn = shifted;
+  ++p.shifts;
+}
+
 void NoteRedrawn(Object& o) {
   ++shifted;
   // Drawn anew in the next build, its own commands too, and its ancestors look again at it alone among their
   // children. An entry's note holds what it drew before, so it is noted again.
   if (auto* p = static_cast<UiSystemImpl::Parts*>(o.layoutScratch.get())) p->drawn.ownKeeps = false;
-  for (Object* a = &o; a; a = a->Parent())
+  for (Object *a = &o, *via = &o; a; via = a, a = a->Parent())
     if (auto* p = static_cast<UiSystemImpl::Parts*>(a->layoutScratch.get())) {
       p->drawn.shiftedBelow = shifted;
       p->drawn.hasNoted = false;
-      p->shiftedIn = shifted;
+      NoteShiftIn(*p, via);
     }
 }
 
@@ -2493,12 +2558,15 @@ void ShiftSubtree(Object& o, Vec2 delta) {
   if (delta.x == 0 && delta.y == 0) return;
   ++shifted;
   o.Translate(delta);
-  if (auto* p = static_cast<UiSystemImpl::Parts*>(o.layoutScratch.get())) p->shiftedIn = p->movedIn = shifted;
+  if (auto* p = static_cast<UiSystemImpl::Parts*>(o.layoutScratch.get())) {
+    NoteShiftIn(*p, &o);
+    p->movedIn = shifted;
+  }
   // Its ancestors' runs hold its commands where they were: they look at it again rather than keep them so.
-  for (Object* a = o.Parent(); a; a = a->Parent())
+  for (Object *a = o.Parent(), *via = &o; a; via = a, a = a->Parent())
     if (auto* p = static_cast<UiSystemImpl::Parts*>(a->layoutScratch.get())) {
       p->drawn.shiftedBelow = shifted;
-      p->shiftedIn = shifted;
+      NoteShiftIn(*p, via);
     }
 }
 

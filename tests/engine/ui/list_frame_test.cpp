@@ -1079,6 +1079,19 @@ TEST_F(KeptWrappedScreenTest, AScrollStepLooksAtTheScrolledListAloneWhateverIsAb
     UiSystem::Get().BuildDrawList(kept, true);
   }
   ExpectAsANewList(kept, "the strip scrolled alone and with the list");
+  // Texts taken in place above the list, in it and on the other canvas, in the frames of scroll steps and between
+  // them: a step goes down the way the last one took only while every change since lies below its end.
+  Label& back = Get<Label>("Main/SafeArea/Screen/Back/Text");
+  Label& badge = Get<Label>("Overlay/Badge/Text");
+  for (int i = 0; i < 24; ++i) {
+    if (i % 3 == 0) back.SetText(i % 2 ? "Back" : "Bock");
+    if (i % 4 == 1) badge.SetText(i % 2 ? "Now" : "New");
+    if (i % 5 == 2) Get<Label>("Main/SafeArea/Screen/View/Content/Row3/Title").SetText(i % 2 ? "Row 9" : "Row 4");
+    if (i % 2) view().SetOffset({0, std::fmod(view().Offset().y + 9, view().MaxOffset().y)});
+    Frame();
+    UiSystem::Get().BuildDrawList(kept, true);
+    ExpectAsANewList(kept, "texts changed in place at step " + std::to_string(i));
+  }
 }
 
 TEST_F(TextOfNewLengthTest, ATextThatKeepsItsLineIsAllThatIsLaidOutAndDrawn) {
