@@ -1,8 +1,8 @@
 // A frame of the transfer market as the game's content builds it, with the offers a new club finds: the player
-// and the staff section, each with its offers, reroll row and lock hint, and the bench and staff below. The
-// sections' refresh is half an hour away, so a second of the server's clock ticks both countdowns (the clock goes
-// back to the half hour before the refresh comes, so that every second measured ticks them): the updates, layout
-// and the draw list, without rasterising.
+// and the staff section, each with its offers (their portraits), reroll row and lock hint, and the bench and staff
+// below; its pictures are rasterised once before the timing, as the game's are. The sections' refresh is half an hour
+// away, so a second of the server's clock ticks both countdowns (the clock goes back to the half hour before the
+// refresh comes, so that every second measured ticks them): the updates, layout and the draw list, without rasterising.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -61,18 +61,13 @@ struct NewClub {
 };
 
 struct MarketScene : bench::ContentScene {
-  MarketScene() : ContentScene("Market", kScene) {
+  MarketScene() : ContentScene("Market", kScene, Pictures::Rasterised) {
     NewClub club;
     auto market = model::ReadRecord<model::TransferMarketData>(club.market);
     int64_t next = 0;
     for (auto& s : *market->sections) {
       s->reroll->nextDateTime = model::TimestampToLocal(s->reroll->next);
       next = s->reroll->next;
-      // Without a renderer the portraits' pictures have nowhere to go: the cards draw their frames alone.
-      for (auto& o : *s->offers) {
-        if (o->player) o->player->profilePicture = nullptr;
-        if (o->staff) o->staff->picture = nullptr;
-      }
     }
     start = now = DateTime{model::TimestampToLocal(next - 30 * 60'000), DateKind::Utc};
     serverTime = &Asset<DateTimeGlobalVariable>("ServerTime");
@@ -80,7 +75,6 @@ struct MarketScene : bench::ContentScene {
     Asset<TeamGlobalVariable>("OwnTeam").Set(model::ReadRecord<model::Team>(club.team));
     Asset<GamingHouseGlobalVariable>("OwnGamingHouse").Set(model::ReadRecord<model::GamingHouse>(club.house));
     auto staff = model::ReadRecord<std::vector<model::Ptr<model::Staff>>>(club.staff);
-    for (auto& member : *staff) member->picture = nullptr;
     Asset<StaffListGlobalVariable>("StaffList").Set(staff);
     Asset<TransferMarketDataGlobalVariable>("TransferMarket").Set(market);
     Populate();
@@ -111,13 +105,18 @@ void Market(benchmark::State& state) {
     scene.Tick(list);
     if (countdown->VisibleText() == shown) state.SkipWithError("the refresh countdown does not tick");
   }
-  uint64_t before = bench::Allocations();
+  uint64_t before = bench::Allocations(), changes = Object::Changes(), visited = UiSystem::Get().VisitedCount();
   for (auto _ : state) {
     scene.Tick(list);
     benchmark::DoNotOptimize(list.Size());
   }
   state.counters["allocs"] =
       benchmark::Counter(static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
+  // Changes marked a second, each of which draws the screen anew, and the objects a second's build looks at.
+  state.counters["changes"] =
+      benchmark::Counter(static_cast<double>(Object::Changes() - changes), benchmark::Counter::kAvgIterations);
+  state.counters["visited"] = benchmark::Counter(static_cast<double>(UiSystem::Get().VisitedCount() - visited),
+                                                 benchmark::Counter::kAvgIterations);
   state.counters["commands"] = static_cast<double>(list.Size());
 }
 BENCHMARK(Market)->Name("frame/market")->Unit(benchmark::kMicrosecond);

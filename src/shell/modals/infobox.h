@@ -37,6 +37,8 @@ class InfoboxClickArea : public IInfoboxContent, public PointerHandler {
   InfoboxClickArea() { raycast = true; }
   void Describe(Fields& f) override;
   void Draw(DrawContext&) override {}
+  /// Drawing nothing, it leaves nothing that a kept list could not draw again.
+  bool Retained() const override { return true; }
   void OnClick() override { OnPointerClick(); }
 
   /// The tap: ignored while the area's canvas group is not interactable.

@@ -1,8 +1,14 @@
 // A market section as its template builds it: a section without offers says so, one with offers does not; a
-// reroll's price shows gems only where it asks for any; its info button explains the section it heads.
+// reroll's price shows gems only where it asks for any; its info button explains the section it heads; a second of
+// its refresh countdown draws the countdown alone.
 #include <gtest/gtest.h>
 
+#include "engine/content/node.h"
+#include "engine/ui/label.h"
+#include "engine/ui/ui_system.h"
 #include "features/market/market_vars.h"
+#include "framework/time_payloads.h"
+#include "framework/time_types.h"
 #include "model/model_vars.h"
 #include "shell/modals/infobox.h"
 #include "tests/game_scene.h"
@@ -60,4 +66,44 @@ TEST_F(MarketSectionTest, TheInfoButtonExplainsTheSectionItHeads) {
     EXPECT_EQ(content, "Modal/Info/TransferMarket/" + std::string(kind) + "/Content");
   }
   game->Get<InfoboxConfigEvent>("ShowInfobox").Unsubscribe(&shown);
+}
+
+// A second of the refresh countdown looks at the canvas alone: the heading's info button, which draws nothing,
+// leaves the rest of the list kept. The seconds in which the countdown shows whole minutes ("2m") and leaves them
+// ("1:59") lay out the countdown alone and draw it and its ancestors, not the section.
+TEST_F(MarketSectionTest, ASecondOfTheRefreshCountdownDrawsTheCountdownAlone) {
+  UiSystem::Get().SetViewport({1080, 2160});
+  auto& serverTime = game->Get<DateTimeGlobalVariable>("ServerTime");
+  const DateTime refresh = DateTime::Make(2027, 3, 1, 12, 0, 0, 0, DateKind::Utc);
+  DateTime now{refresh.ticks - (2 * 60 + 3) * kTicksPerSecond, DateKind::Utc};
+  serverTime.Set(now);
+  Object& main = game->Library().Build(
+      ParseYaml("{name: Main, use: MainCanvas, children: [{name: Section, use: MarketSection}]}", "test.yaml"), *root);
+  auto record = std::make_shared<model::TransferMarketSection>();
+  record->id = 1;
+  record->title = "TRANSFER_MARKET_SECTION_PLAYERS";
+  record->offers = std::make_shared<std::vector<Ptr<model::Offer>>>();
+  record->reroll = std::make_shared<model::RerollConfig>();
+  record->reroll->nextDateTime = refresh.ToLocalTime().ticks;
+  Object& section = *main.Find("SafeArea/Section");
+  section.Get<TransferMarketSectionSceneVariable>()->Set(record);
+  for (int i = 0; i < 3; ++i) rt->Frame(1 / 60.f);
+  DrawList list;
+  UiSystem::Get().BuildDrawList(list, true);
+  const Object& countdown = *section.Find("Heading/Refresh");
+  size_t depth = 0;
+  for (const Object* o = &countdown; o; o = o->Parent()) ++depth;
+  for (const char* shown : {"2:02", "2:01", "2m", "1:59", "1:58"}) {
+    now = DateTime{now.ticks + kTicksPerSecond, DateKind::Utc};
+    serverTime.Set(now);
+    const uint64_t changes = Object::Changes(), arranged = UiSystem::Get().ArrangedCount(),
+                   visited = UiSystem::Get().VisitedCount();
+    rt->Frame(1 / 60.f);
+    UiSystem::Get().BuildDrawList(list);
+    ASSERT_EQ(countdown.Get<Label>()->VisibleText(), shown);
+    EXPECT_EQ(Object::Changes(), changes) << shown;
+    EXPECT_LE(UiSystem::Get().ArrangedCount() - arranged, 1u) << shown << ": the countdown alone is laid out";
+    const bool ownLine = std::string_view(shown) == "2m" || std::string_view(shown) == "1:59";
+    EXPECT_LE(UiSystem::Get().VisitedCount() - visited, ownLine ? depth : 1u) << shown;
+  }
 }
