@@ -25,6 +25,17 @@ CoverScratch& Scratch() {
 /// The bands of `CoverAround` about the one hole `h`, clipped to `area`, worked out as for any number of holes (the
 /// same figures in the same order), without the room that many holes take.
 void CoverAroundOne(const Rect& area, const Rect& h, std::vector<Rect>& out) {
+  const float right = area.Right(), holeRight = h.Right(), holeTop = h.Top();
+  if (area.y < h.y && holeTop < area.Top() && area.x < right) {
+    // A hole clear of the area's top and bottom (a cut-out within the window): the bands above, beside and below
+    // it, written straight from its edges, the same figures the working-out below gives.
+    out.push_back({area.x, area.y, right - area.x, h.y - area.y});
+    if (h.x > area.x) out.push_back({area.x, h.y, h.x - area.x, holeTop - h.y});
+    const float x = std::max(area.x, holeRight);
+    if (x < right) out.push_back({x, h.y, right - x, holeTop - h.y});
+    out.push_back({area.x, holeTop, right - area.x, area.Top() - holeTop});
+    return;
+  }
   float ys[4] = {area.y, area.Top(), h.y, h.Top()};
   // Sorted by a network of five exchanges, which gives what a sort gives.
   auto order = [&ys](int a, int b) {
@@ -38,7 +49,6 @@ void CoverAroundOne(const Rect& area, const Rect& h, std::vector<Rect>& out) {
   order(1, 3);
   order(1, 2);
   const size_t n = static_cast<size_t>(std::unique(ys, ys + 4) - ys);
-  const float right = area.Right(), holeRight = h.Right(), holeTop = h.Top();
   for (size_t b = 0; b + 1 < n; ++b) {
     const float y0 = ys[b], y1 = ys[b + 1];
     float x = area.x;

@@ -64,6 +64,8 @@ TEST(CoverAround, OneHoleGivesTheRectanglesOfManyToTheLastBit) {
       {300.7f, -10.2f, 90.4f, 40.3f},  // over the bottom right corner
       {0.3f, 1.7f, 359.9f, 640.1f},    // the area itself
       {0.3f, 100.1f, 359.9f, 30.3f},   // across the whole width
+      {0.3f, 300.2f, 40.1f, 20.3f},    // on the left edge
+      {330.1f, 300.2f, 40.3f, 20.3f},  // over the right edge
       {120.1f, 700.5f, 30.2f, 20.2f},  // outside
   };
   for (const Rect& h : holes) {
