@@ -163,13 +163,15 @@ void Label::ReleaseDrawn() {
 }
 
 void Label::SetText(std::string_view t) {
-  // A second of a countdown: the note tells where its figures stand, and nothing else is looked at.
-  if (term.empty() && note_.version == version_ && TakeNoted(t)) return;
+  // A second of a rich countdown: the note tells where its figures stand, and nothing else is looked at. (A plain
+  // text is the engine's to check: one comparison of its run, cheaper than a walk of the places.)
+  if (rich && term.empty() && note_.version == version_ && TakeNoted(t)) return;
   SyncSlots();
   if (term.empty() && SameBytes(t, text)) return;
   // Figures the engine noted, in place of which only figures come, are written where they stand, without a look at
   // the rest of the layouts or at rich text's tags; the note is made once for the layouts held.
-  if (term.empty() && t.size() == text.size() && note_.version != version_ && NoteFigures() && TakeNoted(t)) return;
+  if (rich && term.empty() && t.size() == text.size() && note_.version != version_ && NoteFigures() && TakeNoted(t))
+    return;
   const bool noted = note_.version == version_;
   if (term.empty() && Retext(t)) {
     // The runs hold the new glyphs; the label's text is the one copy of its bytes, the slots' notes of it follow
@@ -324,8 +326,12 @@ bool Label::WriteNoted(size_t at, size_t count, const char* figures) {
   for (size_t i = 0; i < note_.count; ++i) {
     const FigureNote::Place& p = note_.places[i];
     if (at < p.at || at + count > size_t{p.at} + p.count) continue;
-    if (!RunsHold(note_, text)) return false;
     const size_t in = at - p.at;
+    // The runs hold the figures written over as the text does (a plain run, the whole text).
+    bool held = !note_.whole || RunsHold(note_, text);
+    for (size_t k = 0; k < count; ++k)
+      held &= p.measured[in + k] == text[at + k] && (!p.drawn || p.drawn[in + k] == text[at + k]);
+    if (!held) return false;
     for (size_t k = 0; k < count; ++k) {
       text[at + k] = figures[k];
       p.measured[in + k] = figures[k];

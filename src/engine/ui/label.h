@@ -40,9 +40,9 @@ class Label : public Graphic {
 
   /// Sets literal text (markup is honoured only when `rich` is on). Text that lays out as the shown text does but
   /// for its glyphs (the same count of equally wide ones) takes their place without a layout or a new draw, and
-  /// without a copy of more than its bytes; text that differs from the shown one only in figures the text engine
+  /// without a copy of more than its bytes; rich text that differs from the shown one only in figures the engine
   /// noted (`TextEngine::FigurePlaces`) is written where they stand, through the label's note of them, with no
-  /// look at its layouts or at the engine.
+  /// look at its layouts, its tags or the engine.
   void SetText(std::string_view t);
   /// Shows `value` in the `count` figures that stand at byte `at` of the literal text (leading zeros shown, higher
   /// places dropped), as `SetText` shows the text so changed: a countdown's seconds, formatted into the label's own

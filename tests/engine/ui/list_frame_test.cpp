@@ -355,12 +355,12 @@ TEST_F(KeptListTest, FiguresTakeTheirPlacesWithoutALayoutOrACheck) {
   }
   EXPECT_EQ(counting.placesAsked, 1);
   EXPECT_EQ(counting.asked, 1) << "no text was checked";
-  // A plain text set whole that differs only in those figures is written there too, with no check either.
+  // A plain text set whole is the engine's to check, and taken in place as well; figures after it too.
   title.SetText("Row 07");
   Frame();
   ASSERT_TRUE(UiSystem::Get().BuildDrawList(kept));
   EXPECT_GE(TextAt(kept, title), 0);
-  EXPECT_EQ(counting.asked, 1);
+  EXPECT_EQ(counting.asked, 2);
   EXPECT_EQ(counting.laidOut, 0);
   EXPECT_EQ(UiSystem::Get().ArrangedCount(), arranged) << "nothing is laid out";
   ExpectAsANewList("figures taken in place");
@@ -414,18 +414,20 @@ TEST_F(KeptListTest, FiguresTakeTheirPlacesWithoutALayoutOrACheck) {
   TextEngine::Install(&text);
 }
 
-TEST_F(KeptListTest, ACountdownSetWholeWritesItsFiguresWhereTheyStand) {
+TEST_F(KeptListTest, ARichCountdownSetWholeWritesItsFiguresWhereTheyStand) {
+  Label& title = Get<Label>("Canvas/List/Content/Row10/Title");
+  title.rich = true;
+  Find("Canvas/List/Content/Row10/Title")->MarkLayoutDirty();
   Steps(7, 2);
   RetextCounting counting;
-  Label& title = Get<Label>("Canvas/List/Content/Row10/Title");
   const uint64_t arranged = UiSystem::Get().ArrangedCount();
   auto build = [&](const std::string& after) {
     Frame();
     ASSERT_TRUE(UiSystem::Get().BuildDrawList(kept));
     EXPECT_GE(TextAt(kept, title), 0) << "the kept commands draw the text " << after;
   };
-  // A countdown's text formatted whole each second: where its figures stand is asked once, and each second's
-  // figures are written there, with no check of the text by the engine and nothing laid out.
+  // A rich countdown's text formatted whole each second: where its figures stand is asked once, and each second's
+  // figures are written there, with no check of the text or its tags by the engine and nothing laid out.
   for (int n = 10; n < 40; ++n) {
     title.SetText("Row " + std::to_string(n));
     build("of second " + std::to_string(n));
