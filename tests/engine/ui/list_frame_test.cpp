@@ -401,6 +401,15 @@ TEST_F(KeptListTest, FiguresTakeTheirPlacesWithoutALayoutOrACheck) {
   EXPECT_GE(TextAt(kept, title), 0) << "the layout drawn smaller holds the new figures";
   ExpectAsANewList("figures taken by a label drawn smaller");
 
+  // Letters written to the field, the figures still those the runs hold: a plain run is checked whole, so the
+  // figures set make a text that is laid out, and the letters are drawn.
+  title.text = "Rxw 45";
+  ASSERT_TRUE(title.SetFigures(4, 2, 46));
+  Frame();
+  UiSystem::Get().BuildDrawList(kept);
+  EXPECT_EQ(title.text, "Rxw 46");
+  EXPECT_GE(TextAt(kept, title), 0) << "the runs hold the letters written to the field";
+  ExpectAsANewList("figures set after letters written to the field");
   // Written to the field, the text's figures are no longer those the runs hold: the figures set make a text that
   // is laid out, and drawn.
   title.text = "Row 55";
