@@ -54,6 +54,60 @@ void CopyBytes(std::string_view from, std::string& to) {
   std::memcpy(to.data() + n - 8, &w1, 8);
 }
 
+/// Whether the `n` bytes at `a` and at `b` are the same, read a word at a time where there are as many (the words
+/// between a countdown's figures): no read reaches past the stretch, so figures a caller wrote just before beside
+/// it are not waited for.
+bool SameStretch(const char* a, const char* b, size_t n) {
+  if (n >= 8) {
+    uint64_t x, y;
+    for (size_t i = 0; i + 8 < n; i += 8) {
+      std::memcpy(&x, a + i, 8);
+      std::memcpy(&y, b + i, 8);
+      if (x != y) return false;
+    }
+    std::memcpy(&x, a + n - 8, 8);
+    std::memcpy(&y, b + n - 8, 8);
+    return x == y;
+  }
+  if (n >= 4) {
+    uint32_t x0, x1, y0, y1;
+    std::memcpy(&x0, a, 4);
+    std::memcpy(&y0, b, 4);
+    std::memcpy(&x1, a + n - 4, 4);
+    std::memcpy(&y1, b + n - 4, 4);
+    return x0 == y0 && x1 == y1;
+  }
+  bool same = true;
+  for (size_t i = 0; i < n; ++i) same &= a[i] == b[i];
+  return same;
+}
+
+bool Figure(char c) { return c >= '0' && c <= '9'; }
+
+/// Whether the runs a figure note points into hold the text where it says: whole, for plain text a run holds whole
+/// (as the engine checks a text it takes in place), or else at each noted place. A text written to the field
+/// directly since is so not taken in place.
+template <class Note>
+bool RunsHold(const Note& note, std::string_view text) {
+  if (note.count == 0 || size_t{note.places[note.count - 1].at} + note.places[note.count - 1].count > text.size())
+    return false;
+  if (note.whole) {
+    // The run's length follows the places (`NoteFigures`): a text of another length written to the field since
+    // is not held, and the run is not read past its end.
+    if (text.size() != note.places[note.count].at) return false;
+    const auto& p = note.places[0];
+    return SameBytes({p.measured - p.at, text.size()}, text) &&
+           (!p.drawn || SameBytes({p.drawn - p.at, text.size()}, text));
+  }
+  bool same = true;
+  for (size_t i = 0; i < note.count; ++i) {
+    const auto& p = note.places[i];
+    for (size_t k = 0; k < p.count; ++k)
+      same &= p.measured[k] == text[p.at + k] && (!p.drawn || p.drawn[k] == text[p.at + k]);
+  }
+  return same;
+}
+
 bool SameStyle(const TextStyle& a, const TextStyle& b) {
   return a.face == b.face && a.size == b.size && a.color.r == b.color.r && a.color.g == b.color.g &&
          a.color.b == b.color.b && a.color.a == b.color.a && a.bold == b.bold && a.italic == b.italic &&
@@ -103,25 +157,29 @@ void Label::OnAfterLoad() { object().MarkLayoutDirty(); }
 void Label::OnDisable() { ReleaseDrawn(); }
 
 void Label::ReleaseDrawn() {
+  DropNote();
   cache_ = {};
   runsShared_ = false;
 }
 
 void Label::SetText(std::string_view t) {
+  // A second of a rich countdown: the note tells where its figures stand, and nothing else is looked at. (A plain
+  // text is the engine's to check: one comparison of its run, cheaper than a walk of the places.)
+  if (rich && term.empty() && note_.version == version_ && TakeNoted(t)) return;
+  SyncSlots();
   if (term.empty() && SameBytes(t, text)) return;
-  // Rich text is the engine's to parse again; figures it noted in place of which only figures come are written
-  // where they stand, without a look at the tags. Plain text is checked by the engine at once.
-  if (term.empty() && rich && t.size() == text.size() && TakeFigures(t)) {
-    // Only figures the layouts noted changed, and they are written where they stand: nothing moved.
-    if (Runtime::HasCurrent()) Runtime::Current().drawDirty = true;
+  // Figures the engine noted, in place of which only figures come, are written where they stand, without a look at
+  // the rest of the layouts or at rich text's tags; the note is made once for the layouts held.
+  if (rich && term.empty() && t.size() == text.size() && note_.version != version_ && NoteFigures() && TakeNoted(t))
     return;
-  }
+  const bool noted = note_.version == version_;
   if (term.empty() && Retext(t)) {
     // The runs hold the new glyphs; the label's text is the one copy of its bytes, the slots' notes of it follow
     // when next read. Nothing moved and nothing else is drawn: a list that holds the label's commands draws the
     // new glyphs, and may be kept whole.
     CopyBytes(t, text);
     ++version_;
+    if (noted) note_.version = note_.synced = version_;  // the runs are those noted, their figures where they were
     measured_.version = version_;
     measured_.behind = true;
     if (cache_.layout) cache_.version = version_, cache_.behind = true;
@@ -138,8 +196,6 @@ void Label::SetText(std::string_view t) {
 }
 
 namespace {
-bool Figure(char c) { return c >= '0' && c <= '9'; }
-
 /// Writes `count` bytes of `from` into `to` at `at`, a byte at a time: a countdown writes one or two.
 void PutBytes(const char* from, size_t count, std::string& to, size_t at) {
   for (size_t i = 0; i < count; ++i) to[at + i] = from[i];
@@ -160,57 +216,144 @@ bool Label::SetFigures(size_t at, size_t count, uint32_t value) {
   }
   if (!figuresShown) return false;
   if (!changed) return true;
-  // The run that holds the figures in each layout, found and written in one pass: a countdown's second is a few
-  // looks at the label and its runs.
-  auto runOf = [&](Cached& slot) -> char* {
-    if (!slot.layout || slot.version != version_) return nullptr;
-    if (!slot.figuresNoted) {
-      Settle(slot);  // the places are noted from the text the layout holds
-      if (!slot.layout) return nullptr;
-      PlaceOf(slot, at, count);
-    }
-    for (size_t i = 0; i < slot.figureCount; ++i) {
-      const FigurePlace& p = slot.figures[i];
-      if (at < p.at || at + count > size_t{p.at} + p.count || p.run >= slot.layout->runs.size()) continue;
-      // The run holds those figures as the text does: a text written to the field since is laid out again, and
-      // letters the engine took in place are its to check.
-      std::string& run = slot.layout->runs[p.run].run->text;
-      const size_t i0 = p.inRun + (at - p.at);
-      if (i0 + count > run.size()) return nullptr;
-      bool same = true;
-      for (size_t k = 0; k < count; ++k) same &= run[i0 + k] == text[at + k];
-      return same ? run.data() + i0 : nullptr;
-    }
-    return nullptr;
-  };
-  char* measuredRun = measured_.layout ? runOf(measured_) : nullptr;
-  char* drawnRun = nullptr;
-  bool inPlace = measured_.layout ? measuredRun != nullptr : true;
-  if (inPlace && cache_.layout) {
-    if (measuredRun && runsShared_) {
-      inPlace = cache_.version == version_;  // its runs are the measured layout's
-    } else {
-      drawnRun = runOf(cache_);
-      inPlace = drawnRun != nullptr;
-    }
-  }
-  if (inPlace && (measuredRun || drawnRun)) {
-    for (size_t k = 0; k < count; ++k) {
-      text[at + k] = figures[k];
-      if (measuredRun) measuredRun[k] = figures[k];
-      if (drawnRun) drawnRun[k] = figures[k];
-    }
-    // As a text taken in place: the layouts hold the label's text, their notes of it follow when next read.
-    ++version_;
-    if (measured_.layout) measured_.version = version_, measured_.behind = true;
-    if (cache_.layout) cache_.version = version_, cache_.behind = true;
-    if (Runtime::HasCurrent()) Runtime::Current().drawDirty = true;
-    return true;
-  }
+  // Written through the note where a noted place holds them: a countdown's second is a look at the note, the text
+  // and the runs.
+  if (note_.version == version_ && WriteNoted(at, count, figures)) return true;
+  SyncSlots();
+  if (note_.version != version_ && NoteFigures() && WriteNoted(at, count, figures)) return true;
   std::string now = text;
   PutBytes(figures, count, now, at);
   SetText(now);
   return true;
+}
+
+bool Label::NoteFigures() {
+  note_.version = 0;
+  note_.count = 0;
+  if (!term.empty()) return false;
+  Cached* held[2];
+  size_t layouts = 0;
+  for (Cached* slot : {&measured_, &cache_}) {
+    if (!slot->layout) continue;
+    if (slot->version != version_) return false;
+    Settle(*slot);  // the places are noted from the text the layout holds
+    if (!slot->layout) return false;
+    PlaceOf(*slot, 0, 0);
+    held[layouts++] = slot;
+  }
+  if (layouts == 0) return false;
+  // Runs the drawn layout shares with the measured one are written once, through the measured one's places.
+  Cached& first = *held[0];
+  Cached* second = layouts == 2 && !runsShared_ ? held[1] : nullptr;
+  auto pointer = [](Cached& slot, const FigurePlace& p) -> char* {
+    if (p.run >= slot.layout->runs.size()) return nullptr;
+    std::string& run = slot.layout->runs[p.run].run->text;
+    return size_t{p.inRun} + p.count <= run.size() ? run.data() + p.inRun : nullptr;
+  };
+  // Plain text in one run that holds it whole, in each layout written.
+  auto whole = [&](Cached& slot) {
+    return slot.layout->runs.size() == 1 && slot.layout->runs[0].run->text.size() == text.size();
+  };
+  note_.whole = !rich && text.size() <= UINT16_MAX && whole(first) && (!second || whole(*second));
+  // A whole run's length is kept after its places, so that it is never read past.
+  const size_t most = note_.places.size() - (note_.whole ? 1 : 0);
+  for (size_t i = 0; i < first.figureCount && note_.count < most; ++i) {
+    const FigurePlace& p = first.figures[i];
+    char* measured = pointer(first, p);
+    if (p.count == 0 || size_t{p.at} + p.count > text.size() || !measured) continue;
+    char* drawn = nullptr;
+    if (second) {
+      for (size_t k = 0; k < second->figureCount && !drawn; ++k)
+        if (second->figures[k].at == p.at && second->figures[k].count == p.count)
+          drawn = pointer(*second, second->figures[k]);
+      if (!drawn) continue;
+    }
+    if (note_.whole)
+      note_.whole = p.inRun == p.at && (!second || drawn - p.at == second->layout->runs[0].run->text.data());
+    // In the order of the text, which a text taken through the note is read in.
+    size_t k = note_.count++;
+    for (; k > 0 && note_.places[k - 1].at > p.at; --k) note_.places[k] = note_.places[k - 1];
+    note_.places[k] = {p.at, p.count, measured, drawn};
+  }
+  for (size_t i = 1; i < note_.count; ++i)
+    if (note_.places[i].at < note_.places[i - 1].at + note_.places[i - 1].count) note_.count = 0;
+  if (note_.whole) note_.places[note_.count] = {static_cast<uint16_t>(text.size()), 0, nullptr, nullptr};
+  note_.version = note_.synced = version_;
+  return true;
+}
+
+bool Label::TakeNoted(std::string_view now) {
+  const size_t n = text.size();
+  // The places lie in the text (which may have been written to the field since).
+  if (now.size() != n ||
+      (note_.count > 0 && size_t{note_.places[note_.count - 1].at} + note_.places[note_.count - 1].count > n))
+    return false;
+  const char* was = text.data();
+  const char* in = now.data();
+  // The bytes between the places as they stand, each place's changed bytes figures in both texts.
+  size_t from = 0;
+  bool figures = true, changed = false;
+  for (size_t i = 0; i < note_.count; ++i) {
+    const FigureNote::Place& p = note_.places[i];
+    if (!SameStretch(in + from, was + from, p.at - from)) return false;
+    for (size_t k = p.at; k < size_t{p.at} + p.count; ++k) {
+      const bool differs = in[k] != was[k];
+      figures &= !differs || (Figure(in[k]) && Figure(was[k]));
+      changed |= differs;
+    }
+    from = size_t{p.at} + p.count;
+  }
+  if (!SameStretch(in + from, was + from, n - from)) return false;
+  if (!changed) return true;
+  if (!figures || !RunsHold(note_, text)) return false;
+  char* to = text.data();
+  for (size_t i = 0; i < note_.count; ++i) {
+    const FigureNote::Place& p = note_.places[i];
+    for (size_t k = 0; k < p.count; ++k) {
+      const char c = in[p.at + k];
+      to[p.at + k] = c;
+      p.measured[k] = c;
+      if (p.drawn) p.drawn[k] = c;
+    }
+  }
+  // As a text taken in place: the layouts hold the label's text, their notes of it follow when next read.
+  note_.version = ++version_;
+  if (Runtime::HasCurrent()) Runtime::Current().drawDirty = true;
+  return true;
+}
+
+bool Label::WriteNoted(size_t at, size_t count, const char* figures) {
+  for (size_t i = 0; i < note_.count; ++i) {
+    const FigureNote::Place& p = note_.places[i];
+    if (at < p.at || at + count > size_t{p.at} + p.count) continue;
+    const size_t in = at - p.at;
+    // The runs hold the figures written over as the text does (a plain run, the whole text).
+    bool held = !note_.whole || RunsHold(note_, text);
+    for (size_t k = 0; k < count; ++k)
+      held &= p.measured[in + k] == text[at + k] && (!p.drawn || p.drawn[in + k] == text[at + k]);
+    if (!held) return false;
+    for (size_t k = 0; k < count; ++k) {
+      text[at + k] = figures[k];
+      p.measured[in + k] = figures[k];
+      if (p.drawn) p.drawn[in + k] = figures[k];
+    }
+    note_.version = ++version_;
+    if (Runtime::HasCurrent()) Runtime::Current().drawDirty = true;
+    return true;
+  }
+  return false;
+}
+
+void Label::SyncSlots() {
+  if (note_.version != version_ || note_.synced == version_) return;
+  for (Cached* slot : {&measured_, &cache_})
+    if (slot->layout && slot->version == note_.synced) slot->version = version_, slot->behind = true;
+  note_.synced = version_;
+}
+
+void Label::DropNote() {
+  SyncSlots();
+  note_.version = 0;
 }
 
 const FigurePlace* Label::PlaceOf(Cached& slot, size_t at, size_t count) const {
@@ -235,65 +378,6 @@ const FigurePlace* Label::PlaceOf(Cached& slot, size_t at, size_t count) const {
   return nullptr;
 }
 
-bool Label::FiguresInPlace(size_t at, size_t count) {
-  bool held = false;
-  for (Cached* slot : {&measured_, &cache_}) {
-    if (slot->behind) Settle(*slot);
-    if (!slot->layout) continue;
-    if (slot->version != version_) return false;
-    // Runs the drawn layout shares with the measured one were looked at with those: a second costs one look.
-    if (slot == &cache_ && runsShared_ && measured_.layout) continue;
-    const FigurePlace* p = PlaceOf(*slot, at, count);
-    if (!p || p->run >= slot->layout->runs.size()) return false;
-    // The run holds those figures as the text does: a text written to the field since is laid out again, and
-    // letters the engine took in place are its to check.
-    const std::string& run = slot->layout->runs[p->run].run->text;
-    const size_t in = p->inRun + (at - p->at);
-    if (in + count > run.size()) return false;
-    for (size_t i = 0; i < count; ++i)
-      if (run[in + i] != text[at + i] || !Figure(text[at + i])) return false;
-    held = true;
-  }
-  return held;
-}
-
-void Label::WriteFigures(size_t at, size_t count, const char* figures) {
-  PutBytes(figures, count, text, at);
-  for (Cached* slot : {&measured_, &cache_}) {
-    if (!slot->layout) continue;
-    PutBytes(figures, count, slot->shown, at);
-    // Runs the two layouts share take the figures once.
-    if (slot == &cache_ && runsShared_ && measured_.layout) continue;
-    const FigurePlace& p = *PlaceOf(*slot, at, count);
-    PutBytes(figures, count, slot->layout->runs[p.run].run->text, p.inRun + (at - p.at));
-  }
-}
-
-bool Label::TakeFigures(std::string_view now) {
-  // The stretches of bytes that changed, each of figures that a noted place holds.
-  struct Stretch {
-    size_t at, count;
-  };
-  Stretch changed[4];
-  size_t stretches = 0;
-  for (size_t i = 0, n = now.size(); i < n;) {
-    if (now[i] == text[i]) {
-      ++i;
-      continue;
-    }
-    size_t end = i;
-    while (end < n && now[end] != text[end]) {
-      if (!Figure(now[end])) return false;
-      ++end;
-    }
-    if (stretches == std::size(changed) || !FiguresInPlace(i, end - i)) return false;
-    changed[stretches++] = {i, end - i};
-    i = end;
-  }
-  for (size_t k = 0; k < stretches; ++k) WriteFigures(changed[k].at, changed[k].count, now.data() + changed[k].at);
-  return stretches > 0;
-}
-
 bool Label::Retext(std::string_view now) {
   // What layout measured, and what was drawn if anything was, must hold the text as it stands to take the new.
   if (now.size() != text.size() || !measured_.layout || measured_.version != version_) return false;
@@ -305,16 +389,18 @@ bool Label::Retext(std::string_view now) {
   return !drawn || runsShared_ || engine.Retext(*cache_.layout, text, now, cache_.style, BoxFor(cache_), rich);
 }
 
-void Label::Settle(Cached& slot) const {
+void Label::Settle(Cached& slot) {
   if (!slot.behind) return;
   slot.behind = false;
   // A plain text taken in place lies in one run whole: a run that holds another was written over from outside.
   bool held = slot.version == version_ && term.empty() && slot.layout && slot.shown.size() == text.size() &&
               (rich || slot.layout->runs.size() != 1 || slot.layout->runs[0].run->text == text);
-  if (held)
+  if (held) {
     CopyBytes(text, slot.shown);
-  else
+  } else {
     slot.layout = nullptr;
+    DropNote();
+  }
 }
 
 namespace {
@@ -362,6 +448,7 @@ void Label::SetCharacterAlpha(const std::vector<float>& alpha) {
     if (alpha == charAlpha_) return;
     charAlpha_.assign(alpha.begin(), alpha.end());
   }
+  SyncSlots();
   Settle(measured_);
   Settle(cache_);
   if (!measured_.layout || !cache_.layout) runsShared_ = false;  // a layout settling dropped shares nothing
@@ -407,6 +494,7 @@ void Label::ApplyCharacterAlpha(Cached& slot) const {
 
 void Label::SetTerm(std::string t) {
   if (t == term.key) return;
+  SyncSlots();
   Settle(measured_);
   Settle(cache_);
   ++version_;
@@ -464,6 +552,7 @@ TextStyle Label::ResolvedStyle(float scale) const {
 }
 
 std::shared_ptr<TextLayout> Label::LayoutFor(float widthUnits, float heightUnits, float scale, bool cut, Cached& slot) {
+  SyncSlots();
   Settle(measured_);
   Settle(cache_);
   // Literal text is compared where it stands: a frame that draws the same text copies nothing.
@@ -475,6 +564,7 @@ std::shared_ptr<TextLayout> Label::LayoutFor(float widthUnits, float heightUnits
     slot.version = version_;  // it holds the text as it stands, whatever was set on the way
     return slot.layout;
   }
+  DropNote();  // it may point into the layout given up
   slot = {shown, widthUnits, heightUnits, scale, cut, st, nullptr, version_};
   slot.layout = TextEngine::Get().Layout(shown, st, BoxFor(slot), rich, Sprites());
   if (!charAlpha_.empty()) ApplyCharacterAlpha(slot);

@@ -40,7 +40,9 @@ class Label : public Graphic {
 
   /// Sets literal text (markup is honoured only when `rich` is on). Text that lays out as the shown text does but
   /// for its glyphs (the same count of equally wide ones) takes their place without a layout or a new draw, and
-  /// without a copy of more than its bytes.
+  /// without a copy of more than its bytes; rich text that differs from the shown one only in figures the engine
+  /// noted (`TextEngine::FigurePlaces`) is written where they stand, through the label's note of them, with no
+  /// look at its layouts, its tags or the engine.
   void SetText(std::string_view t);
   /// Shows `value` in the `count` figures that stand at byte `at` of the literal text (leading zeros shown, higher
   /// places dropped), as `SetText` shows the text so changed: a countdown's seconds, formatted into the label's own
@@ -102,18 +104,25 @@ class Label : public Graphic {
   /// The slot's figure place that holds bytes [at, at + count) of the text, noting the layout's places first; null
   /// where none does.
   const FigurePlace* PlaceOf(Cached& slot, size_t at, size_t count) const;
-  /// Whether bytes [at, at + count) of the text may take new figures in place: every layout held is of the text as
-  /// it stands and shows them in a noted place, its run holding them as the text does.
-  bool FiguresInPlace(size_t at, size_t count);
-  /// Writes `figures` over bytes [at, at + count) of the text, of every slot's note of it and of their runs, which
-  /// `FiguresInPlace` found to hold them.
-  void WriteFigures(size_t at, size_t count, const char* figures);
-  /// Gives the layouts a text of as many bytes that differs from the shown one only in figures in noted places,
-  /// writing those alone. False, with nothing written, where it differs otherwise.
-  bool TakeFigures(std::string_view now);
+  /// Notes, from the layouts held (which must hold the text as it stands), where their runs show the figures the
+  /// engine noted, so that a second's figures are written through the note. False where no layout is held or one
+  /// is behind the text.
+  bool NoteFigures();
+  /// Takes `now`, of the text's length, through the note: true where it differs from the text only in figures of
+  /// noted places (or not at all), which are then written into the text and the runs. False, with nothing written,
+  /// otherwise (the note is good, which the caller checked).
+  bool TakeNoted(std::string_view now);
+  /// Writes `figures` over bytes [at, at + count) of the text and the runs, where a noted place holds them and the
+  /// runs hold them as the text does. False, with nothing written, otherwise.
+  bool WriteNoted(size_t at, size_t count, const char* figures);
+  /// Brings the slots' versions up to texts taken through the note, which leaves them behind so that a second
+  /// touches the note, the text and the runs alone: every path but the note's calls it before it reads them.
+  void SyncSlots();
+  /// Forgets the note, where a layout it points into is given up or replaced.
+  void DropNote();
   /// Brings the slot's `shown` up to the text its layout holds, where a text taken in place left it behind; drops
   /// a plain layout whose run no longer holds the label's text (written to the field directly since).
-  void Settle(Cached& slot) const;
+  void Settle(Cached& slot);
   std::shared_ptr<TextLayout> LayoutFor(float widthUnits, float heightUnits, float scale, bool cut, Cached& slot);
   TextBox BoxFor(const Cached& slot) const;
   /// Writes `charAlpha_` into the runs of the slot's layout.
@@ -129,6 +138,25 @@ class Label : public Graphic {
   /// Counts the texts and terms set: a layout of the current version holds the text as it stands, unless `text`
   /// was written directly since (the text engine's own check of what a layout holds catches that).
   uint32_t version_ = 1;
+  /// Where the layouts held show the figures the engine noted, for a second to find them without a look at the
+  /// layouts: each place's bytes of the text and where they stand in the measured layout's run and in the drawn
+  /// one's (null where it shares the measured runs or none is held). Good while `version` is the label's: a text
+  /// or figures taken in place keep it so, anything else leaves it behind, and a layout given up drops it.
+  struct FigureNote {
+    struct Place {
+      uint16_t at = 0, count = 0;
+      char* measured = nullptr;
+      char* drawn = nullptr;
+    };
+    uint32_t version = 0;  // 0: nothing noted
+    uint32_t synced = 0;   // the version the slots were last brought up to (`SyncSlots`)
+    uint8_t count = 0;
+    /// Plain text that each run pointed into holds whole, at its own bytes: the run is checked whole against the
+    /// text, as the engine checks a text it takes in place, so a text written to the field since is laid out again.
+    bool whole = false;
+    std::array<Place, 4> places{};
+  };
+  FigureNote note_;
   std::vector<float> charAlpha_;  // per code point of the text; empty: all opaque
 };
 

@@ -284,6 +284,7 @@ class RetextCounting : public fakes::FakeText {
   bool Retext(TextLayout& layout, std::string_view was, std::string_view text, const TextStyle& base,
               const TextBox& box, bool rich) override {
     ++asked;
+    ++retexts;
     return FakeText::Retext(layout, was, text, base, box, rich);
   }
   size_t FigurePlaces(const TextLayout& layout, std::string_view text, const TextStyle& base, const TextBox& box,
@@ -297,16 +298,17 @@ class RetextCounting : public fakes::FakeText {
     ++laidOut;
     return FakeText::Layout(text, base, box, rich, sprites, sheets);
   }
-  int asked = 0, placesAsked = 0, laidOut = 0;
+  int asked = 0, placesAsked = 0, retexts = 0, laidOut = 0;
 };
 
 TEST_F(KeptListTest, ALabelDrawnAsMeasuredChecksATextInPlaceOnce) {
   Steps(7, 2);
   RetextCounting counting;
   Label& title = Get<Label>("Canvas/List/Content/Row10/Title");
-  // Drawn in its row as it was measured, the label's two layouts hold the same runs: one check, one write.
-  title.SetText("Row 99");
-  EXPECT_EQ(counting.asked, 1);
+  // Drawn in its row as it was measured, the label's two layouts hold the same runs: one check, one write. (New
+  // letters: new figures alone are written where the engine noted them, and it checks nothing.)
+  title.SetText("Raw 11");
+  EXPECT_EQ(counting.retexts, 1);
   Frame();
   UiSystem::Get().BuildDrawList(kept);
   EXPECT_GE(TextAt(kept, title), 0) << "the kept commands draw the new text";
@@ -316,9 +318,9 @@ TEST_F(KeptListTest, ALabelDrawnAsMeasuredChecksATextInPlaceOnce) {
   Find("Canvas/List/Content/Row10/Title")->EditTransform().scale = {0.5f, 0.5f, 1};
   Frame();
   UiSystem::Get().BuildDrawList(kept);
-  counting.asked = 0;
-  title.SetText("Row 77");
-  EXPECT_EQ(counting.asked, 2);
+  counting.retexts = 0;
+  title.SetText("Rew 11");
+  EXPECT_EQ(counting.retexts, 2);
   Frame();
   UiSystem::Get().BuildDrawList(kept);
   EXPECT_GE(TextAt(kept, title), 0) << "the layout drawn smaller holds the new text";
@@ -327,9 +329,9 @@ TEST_F(KeptListTest, ALabelDrawnAsMeasuredChecksATextInPlaceOnce) {
   Find("Canvas/List/Content/Row10/Title")->EditTransform().scale = {1, 1, 1};
   Frame();
   UiSystem::Get().BuildDrawList(kept);
-  counting.asked = 0;
-  title.SetText("Row 55");
-  EXPECT_EQ(counting.asked, 1);
+  counting.retexts = 0;
+  title.SetText("Rex 11");
+  EXPECT_EQ(counting.retexts, 1);
   Frame();
   UiSystem::Get().BuildDrawList(kept);
   EXPECT_GE(TextAt(kept, title), 0);
@@ -399,6 +401,15 @@ TEST_F(KeptListTest, FiguresTakeTheirPlacesWithoutALayoutOrACheck) {
   EXPECT_GE(TextAt(kept, title), 0) << "the layout drawn smaller holds the new figures";
   ExpectAsANewList("figures taken by a label drawn smaller");
 
+  // Letters written to the field, the figures still those the runs hold: a plain run is checked whole, so the
+  // figures set make a text that is laid out, and the letters are drawn.
+  title.text = "Rxw 45";
+  ASSERT_TRUE(title.SetFigures(4, 2, 46));
+  Frame();
+  UiSystem::Get().BuildDrawList(kept);
+  EXPECT_EQ(title.text, "Rxw 46");
+  EXPECT_GE(TextAt(kept, title), 0) << "the runs hold the letters written to the field";
+  ExpectAsANewList("figures set after letters written to the field");
   // Written to the field, the text's figures are no longer those the runs hold: the figures set make a text that
   // is laid out, and drawn.
   title.text = "Row 55";
@@ -409,6 +420,57 @@ TEST_F(KeptListTest, FiguresTakeTheirPlacesWithoutALayoutOrACheck) {
   EXPECT_GT(counting.laidOut, 0);
   EXPECT_GE(TextAt(kept, title), 0);
   ExpectAsANewList("figures set after a text written to the field");
+  TextEngine::Install(&text);
+}
+
+TEST_F(KeptListTest, ARichCountdownSetWholeWritesItsFiguresWhereTheyStand) {
+  Label& title = Get<Label>("Canvas/List/Content/Row10/Title");
+  title.rich = true;
+  Find("Canvas/List/Content/Row10/Title")->MarkLayoutDirty();
+  Steps(7, 2);
+  RetextCounting counting;
+  const uint64_t arranged = UiSystem::Get().ArrangedCount();
+  auto build = [&](const std::string& after) {
+    Frame();
+    ASSERT_TRUE(UiSystem::Get().BuildDrawList(kept));
+    EXPECT_GE(TextAt(kept, title), 0) << "the kept commands draw the text " << after;
+  };
+  // A rich countdown's text formatted whole each second: where its figures stand is asked once, and each second's
+  // figures are written there, with no check of the text or its tags by the engine and nothing laid out.
+  for (int n = 10; n < 40; ++n) {
+    title.SetText("Row " + std::to_string(n));
+    build("of second " + std::to_string(n));
+  }
+  EXPECT_EQ(counting.placesAsked, 1);
+  EXPECT_EQ(counting.retexts, 0);
+  EXPECT_EQ(counting.laidOut, 0);
+  EXPECT_EQ(UiSystem::Get().ArrangedCount(), arranged) << "nothing is laid out";
+  ExpectAsANewList("a countdown set whole");
+  // New letters are the engine's to check, in the layouts the figures were written into; figures after them are
+  // written where they stand again.
+  title.SetText("Raw 39");
+  title.SetText("Raw 40");
+  build("after new letters");
+  EXPECT_EQ(counting.retexts, 1);
+  EXPECT_EQ(counting.placesAsked, 1);
+  EXPECT_EQ(counting.laidOut, 0);
+  ExpectAsANewList("new letters, then figures");
+  // Hidden and shown again, it is drawn anew, and the figures go where the new layout holds them.
+  Find("Canvas/List/Content/Row10")->SetActive(false);
+  Frame();
+  UiSystem::Get().BuildDrawList(kept);
+  Find("Canvas/List/Content/Row10")->SetActive(true);
+  build("shown again");
+  title.SetText("Raw 41");
+  build("set after it was shown again");
+  ExpectAsANewList("a countdown hidden, shown again and set");
+  // Written to the field directly, the text is no longer the one the runs hold: the next is laid out.
+  const int laidOut = counting.laidOut;
+  title.text = "Rax 55";
+  title.SetText("Rax 56");
+  build("set after one written to the field");
+  EXPECT_GT(counting.laidOut, laidOut);
+  ExpectAsANewList("a countdown written to the field, then set");
   TextEngine::Install(&text);
 }
 
