@@ -300,19 +300,25 @@ class CountedOverlay : public CutoutOverlay {
   int draws = 0;
 };
 
+/// The dark cover over the whole `layer`, about its holes, in a window whose scale leaves edges between pixels.
+CountedOverlay& DarkCover(Object& layer) {
+  UiSystem::Get().SetViewport({360, 640});
+  Object& dark = layer.AddChild("Dark", 0);
+  dark.EditTransform().anchorMin = {0, 0};
+  dark.EditTransform().anchorMax = {1, 1};
+  CountedOverlay& overlay = dark.Add<CountedOverlay>();
+  overlay.color = {0, 0, 0, 0.75f};
+  overlay.holes = Handle<Object>(layer.Find("Holes"));
+  dark.MarkLayoutDirty();
+  return overlay;
+}
+
 // The dark overlay's cover around a cut-out that follows a scrolled row, in a window whose scale leaves the edges
 // between pixels: a list built again in place keeps the overlay's commands and writes into them the rectangles a
 // list drawn from nothing holds, to the last bit, for the renderer rounds each rectangle's edges from its own
 // figures. It is drawn anew only where its cover takes another number of rectangles (the row leaving the view).
 TEST_F(TutorialUiTest, TheDarkCoverIsKeptAndWrittenInPlaceExactlyAsTheCutOutMoves) {
-  UiSystem::Get().SetViewport({360, 640});
-  Object& dark = Find("Layer")->AddChild("Dark", 0);
-  dark.EditTransform().anchorMin = {0, 0};
-  dark.EditTransform().anchorMax = {1, 1};
-  CountedOverlay& overlay = dark.Add<CountedOverlay>();
-  overlay.color = {0, 0, 0, 0.75f};
-  overlay.holes = Handle<Object>(Find("Layer/Holes"));
-  dark.MarkLayoutDirty();
+  CountedOverlay& overlay = DarkCover(*Find("Layer"));
   Frame(2);
   auto cover = [&](const DrawList& list) {
     std::vector<Rect> rects;
@@ -358,14 +364,7 @@ TEST_F(TutorialUiTest, TheDarkCoverIsKeptAndWrittenInPlaceExactlyAsTheCutOutMove
 // (the blocker, the guide, the list's frame); with the cut-out over something that does not scroll, it looks at the
 // content alone. The list it keeps so draws what one drawn from nothing draws.
 TEST_F(TutorialUiTest, AScrollStepLooksAtTheContentTheCutOutAndItsCoverAlone) {
-  UiSystem::Get().SetViewport({360, 640});
-  Object& dark = Find("Layer")->AddChild("Dark", 0);
-  dark.EditTransform().anchorMin = {0, 0};
-  dark.EditTransform().anchorMax = {1, 1};
-  CountedOverlay& overlay = dark.Add<CountedOverlay>();
-  overlay.color = {0, 0, 0, 0.75f};
-  overlay.holes = Handle<Object>(Find("Layer/Holes"));
-  dark.MarkLayoutDirty();
+  CountedOverlay& overlay = DarkCover(*Find("Layer"));
   Frame(2);
   DrawList kept;
   auto steps = [&](int n, uint64_t most) {
