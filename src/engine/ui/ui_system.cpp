@@ -1312,14 +1312,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     if (d.inShifted < moved) return false;
     const int64_t from = d.from + carry.shift, to = d.to + carry.shift;
     if (from < 0 || to > static_cast<int64_t>(held) || !out.CanKeep(0, from)) return false;
-    const bool whole = d.whole, leftOut = LeavesOut(*o, d);
     out.Keep(0, static_cast<size_t>(from));
-    bool outer = partial_, outerFollows = follows_;
-    partial_ = follows_ = false;
-    const bool keeps = DrawObject(*o, d.in, d.inUnit, carry, out, d.inEntry);
-    const bool partial = partial_, follows = follows_;
-    partial_ = outer;
-    follows_ = outerFollows;
+    const Redrawn r = DrawAlone(*o, d, carry, out);
     // It stands where its parent's record has it, in the frame of the build that drew its parent anew.
     const bool drew = d.build == build_ && d.from == from;
     const int64_t end = d.to;
@@ -1327,28 +1321,17 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     d.from = static_cast<uint32_t>(from - carry.shift);
     d.to = static_cast<uint32_t>(end - carry.shift);
     const int64_t delta = static_cast<int64_t>(out.Keep(static_cast<size_t>(to), held)) - to;
-    if (!way.empty()) {
-      Parts::Drawn& up = way.back().parts->drawn;
-      if (up.kids.size() == way.back().object->ChildCount() + 1) {
-        Parts::Drawn::Kid& kid = up.kids[way.back().child];
-        kid.keeps = keeps;
-        kid.partial = partial;
-        kid.plain = !p->fit && o->transform().scale.x == 1 && o->transform().scale.y == 1;
-        kid.bounds = kid.plain ? d.in.frame.Apply(o->LaidOutBounds(), viewport_.y) : Rect{};
-        kid.out = kid.plain && Outside(kid.bounds, d.in);
-      }
-    }
+    if (!way.empty()) NoteDrawnAlone(way.back(), *o, *p, r);
     if (delta != 0) MoveAfter(way, canvas, delta);
-    // What the objects on the way hold of it tells whether they may be kept whole: a drawing that keeps otherwise,
-    // or leaves out otherwise, leaves them wrong, and the next build draws everything anew.
-    if (!drew || keeps != whole || partial != leftOut || follows) out.builtBy = 0;
+    if (!drew || r.Stale()) out.builtBy = 0;
     return true;
   }
 
   /// The one child of `o` (parts `p`) that a shift since the last build reached, which it has not itself; its
   /// child count where none did, and one more where more than one did or one is not known. Where every shift
-  /// since came through one child, that child is found without a look at the others.
-  size_t ShiftedChild(const Object& o, Parts& p) const {
+  /// since came through one child, that child is found without a look at the others. Inline: the one-canvas step
+  /// runs it at each object on its way.
+  [[gnu::always_inline]] size_t ShiftedChild(const Object& o, Parts& p) const {
     const auto& kids = o.Children();
     const size_t n = kids.size();
     if (p.viaBefore <= shiftedAtBuild_ && p.shiftedVia && p.shiftedVia != &o) {
@@ -1401,6 +1384,40 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     int64_t shift;
   };
 
+  /// What drawing an object alone found: whether its drawing may be kept, leaves something out or follows other
+  /// objects, against what its record held before.
+  struct Redrawn {
+    bool keeps, partial, follows, whole, leftOut;
+    /// What the objects on the way hold of it tells whether they may be kept whole: a drawing that keeps otherwise,
+    /// or leaves out otherwise, leaves them wrong, and the next build draws everything anew.
+    bool Stale() const { return keeps != whole || partial != leftOut || follows; }
+  };
+
+  /// Draws `o` alone from what its parent last drew it with (its record `d`), under the walk's own state.
+  [[gnu::always_inline]] Redrawn DrawAlone(Object& o, const Parts::Drawn& d, Carry carry, DrawList& out) {
+    Redrawn r{.keeps = false, .partial = false, .follows = false, .whole = d.whole, .leftOut = LeavesOut(o, d)};
+    const bool outer = partial_, outerFollows = follows_;
+    partial_ = follows_ = false;
+    r.keeps = DrawObject(o, d.in, d.inUnit, carry, out, d.inEntry);
+    r.partial = partial_;
+    r.follows = follows_;
+    partial_ = outer;
+    follows_ = outerFollows;
+    return r;
+  }
+
+  /// Writes what drawing `o` (parts `p`) alone found into the record its parent `up` keeps of it.
+  [[gnu::always_inline]] void NoteDrawnAlone(const Link& up, const Object& o, const Parts& p, const Redrawn& r) {
+    Parts::Drawn& parent = up.parts->drawn;
+    if (parent.kids.size() != up.object->ChildCount() + 1) return;
+    Parts::Drawn::Kid& kid = parent.kids[up.child];
+    kid.keeps = r.keeps;
+    kid.partial = r.partial;
+    kid.plain = !p.fit && o.transform().scale.x == 1 && o.transform().scale.y == 1;
+    kid.bounds = kid.plain ? p.drawn.in.frame.Apply(o.LaidOutBounds(), viewport_.y) : Rect{};
+    kid.out = kid.plain && Outside(kid.bounds, p.drawn.in);
+  }
+
   /// A build in which nothing was marked since the last one and every shift since lies below one object on the way
   /// down from each canvas it reached (a scroll view's content; a cut-out that follows a row of it on a layer
   /// above): the list keeps all it holds and those objects alone are drawn again, each from what its parent drew it
@@ -1450,13 +1467,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       Parts::Drawn& d = p.drawn;
       const int64_t from = d.from + t.carry.shift, to = d.to + t.carry.shift;
       keepTo(static_cast<size_t>(from));
-      const bool whole = d.whole, leftOut = LeavesOut(o, d);
-      bool outer = partial_, outerFollows = follows_;
-      partial_ = follows_ = false;
-      const bool keeps = DrawObject(o, d.in, d.inUnit, t.carry, out, d.inEntry);
-      const bool partial = partial_, follows = follows_;
-      partial_ = outer;
-      follows_ = outerFollows;
+      const Redrawn r = DrawAlone(o, d, t.carry, out);
       // It stands where its parent's record has it, in the frame of the build that drew its parent anew, moved as
       // what went before moved its canvas.
       const bool drew = d.build == build_ && d.from == from + before;
@@ -1464,22 +1475,10 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       d.build = t.carry.build;
       d.from = static_cast<uint32_t>(from - t.carry.shift);
       d.to = static_cast<uint32_t>(end - t.carry.shift);
-      if (const std::span<const Link> path = WayOf(t); !path.empty()) {
-        Parts::Drawn& up = path.back().parts->drawn;
-        if (up.kids.size() == path.back().object->ChildCount() + 1) {
-          Parts::Drawn::Kid& kid = up.kids[path.back().child];
-          kid.keeps = keeps;
-          kid.partial = partial;
-          kid.plain = !p.fit && o.transform().scale.x == 1 && o.transform().scale.y == 1;
-          kid.bounds = kid.plain ? d.in.frame.Apply(o.LaidOutBounds(), viewport_.y) : Rect{};
-          kid.out = kid.plain && Outside(kid.bounds, d.in);
-        }
-      }
+      if (const std::span<const Link> path = WayOf(t); !path.empty()) NoteDrawnAlone(path.back(), o, p, r);
       kept = static_cast<size_t>(to);
       last = &t;
-      // What the objects on the way hold of it tells whether they may be kept whole: a drawing that keeps
-      // otherwise, or leaves out otherwise, leaves them wrong, and the next build draws everything anew.
-      rebuilt = rebuilt || !drew || keeps != whole || partial != leftOut || follows;
+      rebuilt = rebuilt || !drew || r.Stale();
     }
     keepTo(held);
     if (rebuilt) out.builtBy = 0;
@@ -1514,12 +1513,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     for (;;) {
       if (!p || p->drawn.build != carry.build) return false;
       if (p->movedIn > shiftedAtBuild_) break;  // moved itself
-      const auto& kids = o->Children();
-      const size_t n = kids.size();
-      size_t next = n;
-      for (size_t i = 0; i < n && next != n + 1; ++i)
-        if (const Parts* kp = Scratch(*kids[i]); !kp || kp->shiftedIn > shiftedAtBuild_) next = next == n ? i : n + 1;
-      if (next >= n || !PassesThrough(*o, *p, next)) break;
+      const size_t next = ShiftedChild(*o, *p);
+      if (next >= o->ChildCount() || !PassesThrough(*o, *p, next)) break;
       // Not `push_back`: a second use of it would leave it out of line in the one-canvas step.
       way.emplace_back(o, p, next);
       moved = std::max(moved, p->movedIn);
