@@ -1,7 +1,7 @@
 // A frame of a 32-team tournament's match tree as the game's content draws it: the details' facts (the next round,
 // the rounds left) above the five rounds' 31 matches, each with both teams' emblems and names, the matches rows of
-// the scrolled column beside the facts, scrolled 7 units a frame: the updates, layout and the draw list, without
-// rasterising. `frame/list` in the same run is the bar.
+// the scrolled column after the facts' block, scrolled 7 units a frame: the updates, layout and the draw list,
+// without rasterising. `frame/list` in the same run is the bar.
 #include <benchmark/benchmark.h>
 
 #include "bench/allocations.h"

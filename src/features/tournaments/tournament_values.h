@@ -136,9 +136,9 @@ class TournamentRewardWidgetsFromTournament
 };
 
 /// The matches of a tournament's tree, one row each, by round and then place in the round: the row's match
-/// variable gets the match. The rows follow the object that holds the list as its siblings, so that a scrolled
-/// column of the details, the bracket's rows among them, is one list: the engine finds its rows in the clip, draws
-/// each whole and scrolls it as one translation (docs/architecture.md, "Layout").
+/// variable gets the match. The rows follow the object that holds the list as its siblings, so that the details'
+/// scrolled column, the bracket's rows among its entries, is one list: a scroll step searches its entries for the
+/// clip, keeps each one the clip's edge cuts, and looks at no object below it.
 class WidgetsFromTournamentMatches : public WidgetsFrom<model::Ptr<model::MatchPreview>, MatchPreviewSceneVariable> {
  public:
   void Describe(Fields& f) override {
