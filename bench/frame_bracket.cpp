@@ -1,6 +1,7 @@
 // A frame of a 32-team tournament's match tree as the game's content draws it: the details' facts (the next round,
-// the rounds left) above the five rounds' 31 matches, each with both teams' emblems and names, scrolled 7 units a
-// frame: the updates, layout and the draw list, without rasterising. `frame/list` in the same run is the bar.
+// the rounds left) above the five rounds' 31 matches, each with both teams' emblems and names, the matches rows of
+// the scrolled column after the facts' block, scrolled 7 units a frame: the updates, layout and the draw list,
+// without rasterising. `frame/list` in the same run is the bar.
 #include <benchmark/benchmark.h>
 
 #include "bench/allocations.h"
@@ -29,23 +30,24 @@ constexpr const char* kScene = R"(
           anchor: top
           column: {gap: 12, pad: [0, 40], fit: true}
           children:
-            - name: Next
-              use: FactRow
-              term: Tournament/NextRound
-              children:
-                - name: Round
-                  label: {style: strong, wrap: false}
-                  TextFromInt: {_source: {NextRoundFromTournament: {_tournament: "@Main/SafeArea/Bracket", _now: $ServerTime}}, _textField: "@."}
-            - name: Left
-              use: FactRow
-              term: Tournament/RoundsLeft
-              children:
-                - name: Count
-                  label: {style: strong, wrap: false}
-                  TextFromInt: {_source: {RoundsLeftFromTournament: {_tournament: "@Main/SafeArea/Bracket", _now: $ServerTime}}, _textField: "@."}
-            - name: Tree
+            - name: Head
               column: {gap: 12, fit: true}
               WidgetsFromTournamentMatches: {_tournament: "@Main/SafeArea/Bracket", _template: LeagueBracketRow}
+              children:
+                - name: Next
+                  use: FactRow
+                  term: Tournament/NextRound
+                  children:
+                    - name: Round
+                      label: {style: strong, wrap: false}
+                      TextFromInt: {_source: {NextRoundFromTournament: {_tournament: "@Main/SafeArea/Bracket", _now: $ServerTime}}, _textField: "@."}
+                - name: Left
+                  use: FactRow
+                  term: Tournament/RoundsLeft
+                  children:
+                    - name: Count
+                      label: {style: strong, wrap: false}
+                      TextFromInt: {_source: {RoundsLeftFromTournament: {_tournament: "@Main/SafeArea/Bracket", _now: $ServerTime}}, _textField: "@."}
 )";
 
 constexpr int kTeams = 32, kRounds = 5;
@@ -108,7 +110,7 @@ struct BracketScene : bench::ContentScene {
     bracket->Get<TournamentSceneVariable>()->Set(Bracket(now));
     for (int i = 0; i < 20; ++i) rt->Frame(1 / 60.f);
     scroll = bracket->Get<ScrollView>();
-    tree = bracket->Find("Content/Tree");
+    content = bracket->Find("Content");
   }
   /// Scrolls 7 units further (back to the top at the end), runs a frame and builds the draw list.
   void Step(DrawList& list) {
@@ -119,13 +121,15 @@ struct BracketScene : bench::ContentScene {
   }
   DateTime now;
   ScrollView* scroll = nullptr;
-  Object* tree = nullptr;
+  Object* content = nullptr;
 };
 
 void BracketFrame(benchmark::State& state) {
   BracketScene scene;
   DrawList list;
-  if (!scene.tree || scene.tree->Children().size() != 31) state.SkipWithError("the tree does not hold 31 matches");
+  // The facts' block, then a row for each match.
+  if (!scene.content || scene.content->Children().size() != 32)
+    state.SkipWithError("the tree does not hold 31 matches");
   do scene.Step(list);
   while (scene.scroll->Offset().y != 0);
   uint64_t before = bench::Allocations(), visited = UiSystem::Get().VisitedCount();

@@ -151,6 +151,9 @@ class BlurBackdrop : public Graphic {
     f("blur", blur);
   }
   void Draw(DrawContext& ctx) override;
+  /// Its layer and quad follow its blur, colour and rectangle alone: a modal kept but for its scrolled body keeps
+  /// them.
+  bool Retained() const override { return true; }
   float blur = 24;
 };
 

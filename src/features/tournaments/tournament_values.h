@@ -136,7 +136,9 @@ class TournamentRewardWidgetsFromTournament
 };
 
 /// The matches of a tournament's tree, one row each, by round and then place in the round: the row's match
-/// variable gets the match.
+/// variable gets the match. The rows follow the object that holds the list as its siblings, so that the details'
+/// scrolled column, the bracket's rows among its entries, is one list: a scroll step searches its entries for the
+/// clip, keeps each one the clip's edge cuts, and looks at no object below it.
 class WidgetsFromTournamentMatches : public WidgetsFrom<model::Ptr<model::MatchPreview>, MatchPreviewSceneVariable> {
  public:
   void Describe(Fields& f) override {
@@ -148,7 +150,6 @@ class WidgetsFromTournamentMatches : public WidgetsFrom<model::Ptr<model::MatchP
   IntReference _round;
 
  protected:
-  bool InstantiateAsChildren() const override { return true; }
   Items GetItems() override;
   void SetWidget(MatchPreviewSceneVariable& row, const model::Ptr<model::MatchPreview>& item, int) override {
     row.Set(item);
