@@ -82,10 +82,13 @@ void DrawList::EndRebuild() {
 }
 
 void DrawList::Widen(size_t n) {
-  // Room for more than one: a frame that writes new commands between kept runs moves the rest of the old list
-  // a few times, not once a command.
-  // The room grows with what follows, the commands each widening moves.
-  size_t end = cmds_.size(), more = std::max(n, (end - tail_) / 2 + 16);
+  // Room for more than one where that saves moves: a frame that writes new commands between kept runs moves the
+  // rest of the old list a few times, not once a command. The room grows with what follows, the commands each
+  // widening moves, and with what this build wrote so far (new commands, not room it skipped). A command of room
+  // costs what writing one does, and what is not written is dropped at the end, so a row entering a scrolled list
+  // before the few commands that close it makes room for its own commands alone.
+  const size_t end = cmds_.size(), grown = write_ > consumed_ + skipped_ ? write_ - consumed_ - skipped_ : 0;
+  const size_t more = std::max({n, grown, (end - tail_) / 2});
   cmds_.resize(end + more);
   std::move_backward(cmds_.begin() + tail_, cmds_.begin() + end, cmds_.end());
   tail_ += more;

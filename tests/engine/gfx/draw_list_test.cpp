@@ -1,0 +1,72 @@
+// A draw list built again in place: new commands written between kept runs take the room they need, and the list
+// reads as the runs and the new commands in order.
+#include "engine/gfx/draw_list.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace tolva;
+
+namespace {
+
+/// A quad whose rectangle's x is `x`.
+QuadCmd At(float x) {
+  QuadCmd q;
+  q.rect = {x, 0, 1, 1};
+  return q;
+}
+
+/// A list of `n` quads whose rectangles' x are `first`, `first` + 1, ...
+void Quads(DrawList& list, size_t n, float first) {
+  for (size_t i = 0; i < n; ++i) list.Quad(At(first + static_cast<float>(i)));
+}
+
+/// The x of each quad the list draws, in order.
+std::vector<float> Xs(const DrawList& list) {
+  std::vector<float> xs;
+  list.ForEach([&](const DrawCmd& c) {
+    if (c.kind == DrawCmd::Kind::Quad) xs.push_back(c.quad.rect.x);
+  });
+  return xs;
+}
+
+TEST(DrawListTest, NewCommandsBetweenKeptRunsReadInOrder) {
+  // A head of ten kept, then new ones written where nothing was dropped, then the rest kept: the rest is moved to
+  // make room, however long it is and however many come.
+  struct Case {
+    size_t rest, added;
+  } cases[] = {{0, 1}, {2, 1}, {2, 7}, {4, 40}, {300, 1}, {300, 90}};
+  for (const Case& c : cases) {
+    DrawList list;
+    Quads(list, 10 + c.rest, 0);
+    list.Restart();
+    list.Keep(0, 10);
+    Quads(list, c.added, 1000);
+    list.Keep(10, 10 + c.rest);
+    list.EndRebuild();
+    std::vector<float> want;
+    for (size_t i = 0; i < 10; ++i) want.push_back(static_cast<float>(i));
+    for (size_t i = 0; i < c.added; ++i) want.push_back(1000 + static_cast<float>(i));
+    for (size_t i = 0; i < c.rest; ++i) want.push_back(10 + static_cast<float>(i));
+    EXPECT_EQ(Xs(list), want) << c.rest << " after, " << c.added << " new";
+    EXPECT_EQ(list.Size() - list.Skipped(), want.size()) << c.rest << " after, " << c.added << " new";
+  }
+}
+
+TEST(DrawListTest, ACommandWrittenBetweenKeptRunsMakesRoomForItselfAlone) {
+  // A row entering a scrolled list writes a command or two before the few that close the list and the screen: the
+  // room made for them is what they take, not a stock of blank commands made and dropped again each step.
+  DrawList list;
+  Quads(list, 60, 0);
+  list.Restart();
+  list.Keep(0, 57);
+  list.Quad(At(1000));
+  EXPECT_LE(list.Commands().size(), 61u) << "room made for one command";
+  list.Keep(57, 60);
+  list.EndRebuild();
+  EXPECT_EQ(list.Size(), 61u);
+  EXPECT_EQ(Xs(list)[57], 1000);
+}
+
+}  // namespace
