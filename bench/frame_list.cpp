@@ -14,6 +14,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/ui_system.h"
+#include "framework/text_format.h"
 #include "tests/engine/ui/fake_text.h"
 
 using namespace tolva;
@@ -233,10 +234,9 @@ void ScrollingGrid(benchmark::State& state) {
 }
 BENCHMARK(ScrollingGrid)->Name("frame/grid")->Unit(benchmark::kMicrosecond);
 
-/// Where a countdown's text shows its figures: "Ends in MM:SS" as the fake text engine lays it out, or with them
-/// between the formatter's monospace tags, as the game's countdowns show them in the game's own text engine.
+/// Where a countdown's text shows its figures, for the label's figure path alone: "Ends in MM:SS" as the fake text
+/// engine lays it out, or with them between the formatter's monospace tags, in the game's own text engine.
 struct Plain {
-  static constexpr const char* kText = "Ends in 00:00";
   static constexpr size_t kMinutes = 8, kSeconds = 11;
 };
 struct Tagged {
@@ -259,23 +259,17 @@ struct Countdown {
   }
 };
 
-/// The same text formatted whole into a buffer of its own and set (`Label::SetText`), as a view that writes its
-/// whole text does: only the digits are written, and only when the seconds differ from those shown.
-template <class Form>
+/// The same text written by the game's countdown formatter (`TimeSpanExtensions::WriteToTextLabel`, as a
+/// countdown binding writes it each second, seconds included): "m:ss" under an hour, with the figures between the
+/// monospace tags in the game's own text engine. It keeps the text it last wrote, and gives the label the groups
+/// of figures that changed.
+template <bool monospace>
 struct WrittenCountdown {
   Label* label;
-  int shown = -1;
-  std::string text = Form::kText;
+  DurationChars written;
+  uint32_t version = 0;
   void Show(int s) {
-    if (s == shown) return;
-    shown = s;
-    int m = s / 60;
-    s %= 60;
-    text[Form::kMinutes] = static_cast<char>('0' + m / 10);
-    text[Form::kMinutes + 1] = static_cast<char>('0' + m % 10);
-    text[Form::kSeconds] = static_cast<char>('0' + s / 10);
-    text[Form::kSeconds + 1] = static_cast<char>('0' + s % 10);
-    label->SetText(text);
+    TimeSpanExtensions::WriteToTextLabel(TimeSpan::FromSeconds(s), *label, true, monospace, written, version);
   }
 };
 
@@ -293,12 +287,14 @@ void CountdownFrames(benchmark::State& state) {
       label->rich = true;
       label->SetText(Tagged::kText);
     }
-    ends.push_back({label});
+    ends.emplace_back().label = label;
   }
-  int left = 3600;
+  // Each ends between ten minutes and an hour from now, so that its text keeps its width ("59:59" to "10:00"): a
+  // frame in which one grows narrower ("9:59") lays it out, as `frame/list_relayout` measures.
+  int left = 3000;
   auto tick = [&] {
-    left = left > 0 ? left - 1 : 3599;
-    for (size_t i = 0; i < ends.size(); ++i) ends[i].Show((left + 97 * static_cast<int>(i)) % 3600);
+    left = left > 0 ? left - 1 : 2999;
+    for (size_t i = 0; i < ends.size(); ++i) ends[i].Show(600 + (left + 97 * static_cast<int>(i)) % 3000);
     scene.rt->Frame(1.f);
     UiSystem::Get().BuildDrawList(list);
   };
@@ -311,10 +307,28 @@ void CountdownFrames(benchmark::State& state) {
   CountAllocations(state, before, visited);
   state.counters["commands"] = static_cast<double>(list.Size());
 }
-void Countdowns(benchmark::State& state) { CountdownFrames<WrittenCountdown<Plain>>(state); }
+void Countdowns(benchmark::State& state) { CountdownFrames<WrittenCountdown<false>>(state); }
 void CountdownFigures(benchmark::State& state) { CountdownFrames<Countdown<Plain>>(state); }
-void OwnTextCountdowns(benchmark::State& state) { CountdownFrames<WrittenCountdown<Tagged>, true>(state); }
+void OwnTextCountdowns(benchmark::State& state) { CountdownFrames<WrittenCountdown<true>, true>(state); }
 void OwnTextCountdownFigures(benchmark::State& state) { CountdownFrames<Countdown<Tagged>, true>(state); }
+// The same screen in a frame in which nothing changed: what a countdown's second costs beyond it is the labels'.
+void StillCountdowns(benchmark::State& state) {
+  UiScene scene(kCountdownScene);
+  DrawList list;
+  auto tick = [&] {
+    scene.rt->Frame(1.f);
+    UiSystem::Get().BuildDrawList(list);
+  };
+  tick();
+  uint64_t before = bench::Allocations(), visited = UiSystem::Get().VisitedCount();
+  for (auto _ : state) {
+    tick();
+    benchmark::DoNotOptimize(list.Size());
+  }
+  CountAllocations(state, before, visited);
+  state.counters["commands"] = static_cast<double>(list.Size());
+}
+BENCHMARK(StillCountdowns)->Name("frame/countdowns_still")->Unit(benchmark::kMicrosecond);
 BENCHMARK(Countdowns)->Name("frame/countdowns")->Unit(benchmark::kMicrosecond);
 BENCHMARK(CountdownFigures)->Name("frame/countdowns_figures")->Unit(benchmark::kMicrosecond);
 BENCHMARK(OwnTextCountdowns)->Name("frame/countdowns_own_text")->Unit(benchmark::kMicrosecond);

@@ -326,48 +326,109 @@ class Writer {
 };
 }  // namespace
 
-void ToChars(TimeSpan span, bool includeSeconds, bool monospace, DurationChars& out) {
-  // One division to whole seconds, the rest in small numbers: a countdown's text is made every second.
-  const int64_t total = span.Abs().ticks / kTicksPerSecond;
+namespace {
+/// What a span's countdown text shows: the form written, with the numbers shown untagged (days and whole hours),
+/// and the groups that tick, each with whether it shows a leading zero.
+struct Plan {
+  uint64_t form = 0;
+  int64_t days = 0;
+  int hours = 0;
+  int groupCount = 0;
+  std::array<uint32_t, 3> values{};
+  std::array<bool, 3> zero{};
+  enum Kind : uint8_t { DaysClock, DaysHours, HoursClock, WholeHours, HoursMinutes, WholeMinutes, MinutesClock };
+  Kind kind = MinutesClock;
+};
+
+/// The span's magnitude in ticks.
+Ticks Magnitude(TimeSpan span) {
+  if (span.ticks == std::numeric_limits<Ticks>::min()) return std::numeric_limits<Ticks>::max();
+  return span.ticks < 0 ? -span.ticks : span.ticks;
+}
+
+Plan PlanOf(int64_t total, bool includeSeconds, bool monospace) {
+  // The rest in small numbers: a countdown's text is made every second.
   const int64_t d = total / 86400;
   const int inDay = static_cast<int>(total - d * 86400);
   const int h = inDay / 3600, m = inDay / 60 % 60, s = inDay % 60;
-  Writer w(out, monospace);
-  // The shape: the form written (with the numbers shown untagged, days and whole hours), then each group's figure
-  // count, which the writer adds.
-  auto form = [&](uint64_t which, int64_t untagged = 0) {
-    out.shape = static_cast<uint64_t>(untagged) << 8 | which << 1 | (monospace ? 1 : 0);
+  Plan p;
+  p.days = d;
+  p.hours = h;
+  // The form (with the numbers shown untagged: "2d" and "2d 5h" apart), to which each group's figure count is added.
+  auto form = [&](Plan::Kind kind, uint64_t which, int64_t untagged = 0) {
+    p.kind = kind;
+    p.form = static_cast<uint64_t>(untagged) << 8 | which << 1 | (monospace ? 1 : 0);
+  };
+  auto group = [&](int v, bool zero) {
+    p.values[p.groupCount] = static_cast<uint32_t>(v);
+    p.zero[p.groupCount++] = zero;
   };
   if (d >= 1) {
-    form(includeSeconds ? 1 : 2, d * 32 + (includeSeconds ? 0 : h));  // "2d" and "2d 5h" apart
-    w.Int(d, false);
-    w.Char('d');
     if (includeSeconds) {
-      w.Char(' ');
-      w.Tagged(h, true), w.Char(':'), w.Tagged(m, true), w.Char(':'), w.Tagged(s, true);
-    } else if (h != 0) {
-      w.Char(' '), w.Int(h, false), w.Char('h');
+      form(Plan::DaysClock, 1, d * 32);
+      group(h, true), group(m, true), group(s, true);
+    } else {
+      form(Plan::DaysHours, 2, d * 32 + h);
     }
   } else if (h >= 1) {
-    if (includeSeconds)
-      form(3);
-    else if (m == 0)
-      form(4, h);
-    else
-      form(7);
     if (includeSeconds) {
-      w.Tagged(h, false), w.Char(':'), w.Tagged(m, true), w.Char(':'), w.Tagged(s, true);
+      form(Plan::HoursClock, 3);
+      group(h, false), group(m, true), group(s, true);
     } else if (m == 0) {
-      w.Int(h, false), w.Char('h');
+      form(Plan::WholeHours, 4, h);
     } else {
-      w.Tagged(h, false), w.Char('h'), w.Char(' '), w.Tagged(m, true);
+      form(Plan::HoursMinutes, 7);
+      group(h, false), group(m, true);
     }
   } else if (!includeSeconds && s == 0) {
-    form(5);
-    w.Tagged(m, false), w.Char('m');
+    form(Plan::WholeMinutes, 5);
+    group(m, false);
   } else {
-    form(6);
-    w.Tagged(m, false), w.Char(':'), w.Tagged(s, true);
+    form(Plan::MinutesClock, 6);
+    group(m, false), group(s, true);
+  }
+  return p;
+}
+
+/// The figures a group of the plan shows (at least two with a leading zero).
+uint64_t FigureCount(uint32_t v, bool zero) {
+  uint64_t n = 1;
+  for (; v >= 10; v /= 10) ++n;
+  return zero && n < 2 ? 2 : n;
+}
+
+/// The shape of the plan's text: its form, then each group's figure count.
+uint64_t ShapeOf(const Plan& p) {
+  uint64_t shape = p.form;
+  for (int i = 0; i < p.groupCount; ++i) shape = shape << 4 | FigureCount(p.values[i], p.zero[i]);
+  return shape;
+}
+}  // namespace
+
+void ToChars(TimeSpan span, bool includeSeconds, bool monospace, DurationChars& out) {
+  const int64_t total = Magnitude(span) / kTicksPerSecond;
+  const Plan p = PlanOf(total, includeSeconds, monospace);
+  Writer w(out, monospace);
+  out.shape = p.form;  // each group's figure count is added as it is written
+  out.seconds = total;
+  out.includeSeconds = includeSeconds;
+  out.monospace = monospace;
+  out.secondsLast = p.kind == Plan::DaysClock || p.kind == Plan::HoursClock || p.kind == Plan::MinutesClock;
+  auto tagged = [&](int i) { w.Tagged(p.values[i], p.zero[i]); };
+  switch (p.kind) {
+    case Plan::DaysClock:
+      w.Int(p.days, false), w.Char('d'), w.Char(' ');
+      tagged(0), w.Char(':'), tagged(1), w.Char(':'), tagged(2);
+      break;
+    case Plan::DaysHours:
+      w.Int(p.days, false), w.Char('d');
+      if (p.hours != 0) w.Char(' '), w.Int(p.hours, false), w.Char('h');
+      break;
+    case Plan::HoursClock: tagged(0), w.Char(':'), tagged(1), w.Char(':'), tagged(2); break;
+    case Plan::WholeHours: w.Int(p.hours, false), w.Char('h'); break;
+    case Plan::HoursMinutes: tagged(0), w.Char('h'), w.Char(' '), tagged(1); break;
+    case Plan::WholeMinutes: tagged(0), w.Char('m'); break;
+    case Plan::MinutesClock: tagged(0), w.Char(':'), tagged(1); break;
   }
 }
 
@@ -385,18 +446,49 @@ void WriteToTextLabel(TimeSpan span, Label& label, bool includeSeconds, bool mon
 
 void WriteToTextLabel(TimeSpan span, Label& label, bool includeSeconds, bool monospace, DurationChars& written,
                       uint32_t& writtenVersion) {
+  // A second of a countdown: where the label still shows the text written and the new one keeps its shape, the
+  // groups that changed are given to the label as numbers (`Label::SetFigures`) and noted in `written`, and no text
+  // is made or compared.
+  const Ticks ticks = Magnitude(span);
+  if (written.length > 0 && written.includeSeconds == includeSeconds && written.monospace == monospace &&
+      label.TextVersion() == writtenVersion && label.term.empty() &&
+      label.text.size() == static_cast<size_t>(written.length)) {
+    // The second written again, or the one after it while its seconds are not the minute's first: nothing, or the
+    // seconds' group stepped alone (without seconds included, the minute's first shows no seconds).
+    const int64_t was = written.seconds;
+    const int n = written.groupCount;
+    if (written.secondsLast && n > 0 && ticks >= (was - 1) * kTicksPerSecond && ticks < (was + 1) * kTicksPerSecond) {
+      if (ticks >= was * kTicksPerSecond) return;
+      DurationChars::Group& g = written.groups[static_cast<size_t>(n - 1)];
+      if (g.value > (includeSeconds ? 0u : 1u) && label.SetFigures(g.at, g.count, g.value - 1)) {
+        g.value -= 1;
+        for (uint32_t k = g.count, v = g.value; k-- > 0; v /= 10)
+          written.chars[g.at + k] = static_cast<char>('0' + v % 10);
+        written.seconds = was - 1;
+        writtenVersion = label.TextVersion();
+        return;
+      }
+    }
+    const int64_t total = ticks / kTicksPerSecond;
+    const Plan p = PlanOf(total, includeSeconds, monospace);
+    bool inPlace = p.groupCount == written.groupCount && ShapeOf(p) == written.shape;
+    for (int i = 0; inPlace && i < p.groupCount; ++i) {
+      DurationChars::Group& g = written.groups[i];
+      if (p.values[i] == g.value) continue;
+      inPlace = label.SetFigures(g.at, g.count, p.values[i]);
+      g.value = p.values[i];
+      for (uint32_t k = g.count, v = g.value; k-- > 0; v /= 10)
+        written.chars[g.at + k] = static_cast<char>('0' + v % 10);
+    }
+    if (inPlace) {
+      written.seconds = total;
+      writtenVersion = label.TextVersion();
+      return;
+    }
+  }
   DurationChars c;
   ToChars(span, includeSeconds, monospace, c);
-  // The text of the same shape as the one written, which the label still shows: the groups' new figures alone,
-  // passed as numbers, so that nothing reads the bytes just formatted.
-  bool inPlace = written.length > 0 && label.TextVersion() == writtenVersion && label.term.empty() &&
-                 c.shape == written.shape && c.length == written.length && c.groupCount == written.groupCount &&
-                 label.text.size() == static_cast<size_t>(c.length);
-  for (int i = 0; inPlace && i < c.groupCount; ++i) {
-    const DurationChars::Group& g = c.groups[i];
-    if (g.value != written.groups[i].value) inPlace = label.SetFigures(g.at, g.count, g.value);
-  }
-  if (!inPlace && (label.text != c.View() || !label.term.empty())) label.SetText(c.View());
+  if (label.text != c.View() || !label.term.empty()) label.SetText(c.View());
   written = c;
   writtenVersion = label.TextVersion();
 }

@@ -80,6 +80,11 @@ struct DurationChars {
   /// What the text holds but its groups' figures (its form, its untagged numbers, each group's figure count): two
   /// texts of one shape differ in those figures alone.
   uint64_t shape = 0;
+  /// The whole seconds of the span's magnitude, what the text was written with, and whether its last group shows
+  /// the seconds (a clock with seconds): the next second of a countdown is then a step of that group alone, found
+  /// without a division.
+  int64_t seconds = -1;
+  bool includeSeconds = false, monospace = false, secondsLast = false;
   std::string_view View() const { return {chars.data(), static_cast<size_t>(length)}; }
 };
 

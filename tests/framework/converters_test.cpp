@@ -234,9 +234,23 @@ TEST_F(CountdownLabel, EachSecondWritesTheFiguresThatChanged) {
       if (s == c.from - 1) counting.laidOut = 0;
       TimeSpanExtensions::WriteToTextLabel(span, label, c.includeSeconds, true, written, version);
       ASSERT_EQ(label.text, TimeSpanExtensions::ToString(span, c.includeSeconds, true)) << c.what << ", " << s;
+      ASSERT_EQ(written.View(), label.text) << c.what << ", " << s;
       ASSERT_TRUE(Drawn(label)) << c.what << ", " << s;
     }
     if (c.oneShape) EXPECT_EQ(counting.laidOut, 0) << c.what;
+  }
+  // Seconds given again, a clock set back or jumping ahead, seconds dropped and taken again, a span within a second.
+  struct Step {
+    double seconds;
+    bool includeSeconds;
+  } steps[] = {{125, true}, {125.5, true}, {124.9, true}, {124, true},  {130, true}, {61, true},  {60, true},
+               {59, true},  {3725, true},  {3724, false}, {3723, true}, {62, false}, {61, false}, {60, false}};
+  for (const Step& st : steps) {
+    const TimeSpan span{static_cast<Ticks>(st.seconds * kTicksPerSecond)};
+    TimeSpanExtensions::WriteToTextLabel(span, label, st.includeSeconds, true, written, version);
+    ASSERT_EQ(label.text, TimeSpanExtensions::ToString(span, st.includeSeconds, true)) << st.seconds;
+    ASSERT_EQ(written.View(), label.text) << st.seconds;
+    ASSERT_TRUE(Drawn(label)) << st.seconds;
   }
   // A text of as many bytes set by another since is written over whole, not only where the figures changed.
   TimeSpanExtensions::WriteToTextLabel(TimeSpan::FromSeconds(83), label, false, true, written, version);

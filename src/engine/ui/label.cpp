@@ -34,7 +34,21 @@ namespace {
 bool SameBytes(std::string_view a, std::string_view b) {
   size_t n = a.size();
   if (n != b.size()) return false;
-  if (n < 8 || n > 16) return a == b;
+  if (n > 16) return a == b;
+  if (n < 8) {
+    // A countdown without words ("59:59"): two words of four, or its bytes.
+    if (n < 4) {
+      bool same = true;
+      for (size_t i = 0; i < n; ++i) same &= a[i] == b[i];
+      return same;
+    }
+    uint32_t x0, x1, y0, y1;
+    std::memcpy(&x0, a.data(), 4);
+    std::memcpy(&y0, b.data(), 4);
+    std::memcpy(&x1, a.data() + n - 4, 4);
+    std::memcpy(&y1, b.data() + n - 4, 4);
+    return x0 == y0 && x1 == y1;
+  }
   uint64_t a0, a1, b0, b1;
   std::memcpy(&a0, a.data(), 8);
   std::memcpy(&b0, b.data(), 8);
@@ -328,10 +342,14 @@ bool Label::WriteNoted(size_t at, size_t count, const char* figures) {
     if (at < p.at || at + count > size_t{p.at} + p.count) continue;
     const size_t in = at - p.at;
     // The runs hold the figures written over as the text does (a plain run, the whole text).
-    bool held = !note_.whole || RunsHold(note_, text);
-    for (size_t k = 0; k < count; ++k)
-      held &= p.measured[in + k] == text[at + k] && (!p.drawn || p.drawn[in + k] == text[at + k]);
-    if (!held) return false;
+    if (note_.whole) {
+      if (!RunsHold(note_, text)) return false;
+    } else {
+      bool held = true;
+      for (size_t k = 0; k < count; ++k)
+        held &= p.measured[in + k] == text[at + k] && (!p.drawn || p.drawn[in + k] == text[at + k]);
+      if (!held) return false;
+    }
     for (size_t k = 0; k < count; ++k) {
       text[at + k] = figures[k];
       p.measured[in + k] = figures[k];
