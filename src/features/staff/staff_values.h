@@ -79,6 +79,20 @@ class RarityFromStaff : public SceneRarityViewBase {
 /// Whether the reward can be collected now; false without a server time, none without a staff member.
 class IsCollectableFromStaff : public staff_values::ReadinessValue<&staff_values::Collectable> {};
 
+class StaffClockFromStaff;
+namespace staff_values {
+/// The card's clock that a value reads as `now`, or null where it reads another time (the server's own clock).
+/// The lookup is kept while the reference's source stands.
+class CardClock {
+ public:
+  StaffClockFromStaff* Of(const DateTimeReference& now);
+
+ private:
+  const void* source_ = nullptr;
+  StaffClockFromStaff* clock_ = nullptr;
+};
+}  // namespace staff_values
+
 /// The gems that skip the rest of the cooldown; none without a server time or a team, for a ready reward and while
 /// one is being collected. The team is read, not followed: its gems do not change the price. The price stays for
 /// minutes while the clock ticks every second: the record given last is given again while its gems stand.
@@ -95,6 +109,7 @@ class SkipTimerPriceFromStaff : public ScenePriceViewBase {
 
  private:
   model::Ptr<model::Price> held_;
+  staff_values::CardClock clock_;
 };
 
 /// The server time as a staff card's values read it: passed on while the reward cools down (or none is there to
@@ -108,12 +123,67 @@ class StaffClockFromStaff : public SceneClockViewBase, public ClockFollower {
  public:
   void Describe(Fields& f) override { f("_staff", staff)("_now", now); }
   std::optional<DateTime> Compute() override;
+  /// A server timestamp (milliseconds) on the local clock, as `model::TimestampToLocal` gives it. The card's values
+  /// all ask for the same end of the cooldown each second: it is turned once, and again for another end or when the
+  /// zone's offset of the clock's reading moves (a new zone, or summer time beginning or ending).
+  Ticks LocalTimeOf(int64_t timestampMs);
   StaffReference staff;
   DateTimeReference now;
 
  private:
   std::optional<DateTime> held_;  // the second at which the reward was first seen ready
   int64_t heldExpiry_ = 0;        // the end of the cooldown it was ready after
+  struct Turned {
+    int64_t timestampMs = 0;
+    Ticks local = 0;
+    bool known = false;
+  };
+  Turned turned_;     // the last timestamp turned to the local clock
+  Ticks offset_ = 0;  // the zone's offset of the last reading that had one
+};
+
+namespace staff_values {
+/// A server timestamp on the local clock, through the card's clock where `clock` is one.
+inline Ticks LocalTimeOf(int64_t timestampMs, StaffClockFromStaff* clock) {
+  return clock ? clock->LocalTimeOf(timestampMs) : model::TimestampToLocal(timestampMs);
+}
+}  // namespace staff_values
+
+namespace staff_values {
+/// A value of a staff member's cooldown at a time, worked out by `Rule` from the time left on the local clock; none
+/// without the staff member or the time. Read through the card's clock, it takes the local reading that clock gives
+/// and the cooldown's end it turned for all the card's values, and turns nothing itself.
+template <class Base, typename Base::Val (*Rule)(const model::Staff&, Ticks left)>
+class CooldownValue : public Base {
+ public:
+  void Describe(Fields& f) override { f("_staff", staff)("_serverTime", serverTime); }
+  typename Base::Val Compute() override {
+    auto s = staff.Value();
+    auto t = serverTime.Value();
+    if (!s || !t) return {};
+    return Rule(*s, LocalTimeOf(s->cooldownExpireAt, clock_.Of(serverTime)) - LocalTicks(*t));
+  }
+  StaffReference staff;
+  DateTimeReference serverTime;
+
+ private:
+  CardClock clock_;
+};
+inline std::optional<TimeSpan> TimeTill(const model::Staff&, Ticks left) { return TimeSpan{left}; }
+/// 1 less the share of the cooldown left, as `model::Staff::GetProgressToCollection` works the share out; none
+/// without a cooldown.
+inline std::optional<float> Progress(const model::Staff& staff, Ticks left) {
+  if (staff.cooldown <= 0) return std::nullopt;
+  const double seconds = static_cast<double>(left) / kTicksPerSecond;
+  return 1.0f - static_cast<float>(seconds) / static_cast<float>(staff.cooldown);
+}
+}  // namespace staff_values
+
+/// The time to the next reward, negative once it is ready.
+class TimeTillCollectionFromStaff : public staff_values::CooldownValue<SceneTimeSpanViewBase, &staff_values::TimeTill> {
+};
+/// The share of the cooldown that has run: 0 just after a collection, 1 when ready.
+class ProgressToCollectionFromStaff : public staff_values::CooldownValue<SceneFloatViewBase, &staff_values::Progress> {
 };
 
 /// The contract's time left at the server time; it changes only with the staff member, not with the clock.
