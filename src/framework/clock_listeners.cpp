@@ -31,7 +31,7 @@ void ClockListeners::Subscribe(IValueChangedListener* listener) {
   if (!f || f->clock_) return plain_.Subscribe(listener);
   f->clock_ = this;
   f->wakeAt_ = ClockFollower::kNextReading;  // until it names its time
-  Push({f->wakeAt_, f, listener});
+  Push(f->wakeAt_, f, listener);
 }
 
 void ClockListeners::Unsubscribe(IValueChangedListener* listener) {
@@ -70,8 +70,13 @@ void ClockListeners::Down(uint32_t i) {
   Place(i, w);
 }
 
-void ClockListeners::Push(Waiting w) {
-  order_.push_back(w);
+void ClockListeners::Push(Ticks at, ClockFollower* f, IValueChangedListener* listener) {
+  // Written field by field where it goes: a record built aside and copied whole is read back before its parts
+  // are stored, which stalls.
+  Waiting& w = order_.emplace_back();
+  w.at = at;
+  w.follower = f;
+  w.listener = listener;
   Up(static_cast<uint32_t>(order_.size() - 1));
 }
 
@@ -149,7 +154,7 @@ void ClockListeners::Tell(std::optional<Ticks> reading) {
     if (!woken_[i].follower) continue;  // left while it heard it
     f->flight_ = ClockFollower::kOut;
     --flying_;
-    Push({f->wakeAt_, f, woken_[i].listener});
+    Push(f->wakeAt_, f, woken_[i].listener);
   }
   woken_.clear();
 }
