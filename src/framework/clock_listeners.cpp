@@ -71,13 +71,21 @@ void ClockListeners::Down(uint32_t i) {
 }
 
 void ClockListeners::Push(Ticks at, ClockFollower* f, IValueChangedListener* listener) {
-  // Written field by field where it goes: a record built aside and copied whole is read back before its parts
-  // are stored, which stalls.
-  Waiting& w = order_.emplace_back();
+  // Sifted up from the end as it stands in registers, and written field by field where it goes: a record stored
+  // and read back whole at once waits for its parts to be stored.
+  order_.emplace_back();
+  auto i = static_cast<uint32_t>(order_.size() - 1);
+  while (i > 0) {
+    const uint32_t parent = (i - 1) / 2;
+    if (order_[parent].at <= at) break;
+    Place(i, order_[parent]);
+    i = parent;
+  }
+  Waiting& w = order_[i];
   w.at = at;
   w.follower = f;
   w.listener = listener;
-  Up(static_cast<uint32_t>(order_.size() - 1));
+  f->slot_ = i;
 }
 
 void ClockListeners::Remove(ClockFollower* f) {
@@ -127,8 +135,10 @@ void ClockListeners::Tell(std::optional<Ticks> reading) {
   last_ = reading;
   const std::shared_ptr<LifeToken>& life = life_;
   LifeToken* alive = life.get();
-  plain_.Invoke();
-  if (!alive->alive) return;
+  if (plain_.NumSubscribers() > 0) {
+    plain_.Invoke();
+    if (!alive->alive) return;
+  }
   // Everyone's time counts from readings gone by, so a reading that goes back, or none, wakes every follower.
   const Ticks now = back ? ClockFollower::kNever : *reading;
   woken_.clear();
