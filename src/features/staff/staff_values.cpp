@@ -56,7 +56,7 @@ model::Ptr<model::Price> SkipTimerPriceFromStaff::Compute() {
   auto own = team.Value();
   if (!s || !t || !own || s->isCollecting) return nullptr;
   const Ticks local = LocalTicks(*t);
-  if (staff_values::LocalTimeOf(s->cooldownExpireAt, clock_.Of(now)) <= local) return nullptr;  // ready
+  if (staff_values::LocalTimeOf(s->cooldownExpireAt, now) <= local) return nullptr;  // ready
   const int32_t hc = model::TimerSkipHc(*s, local, *own);
   if (!held_ || held_->hc != hc) {
     held_ = std::make_shared<model::Price>();
@@ -99,17 +99,7 @@ Ticks StaffClockFromStaff::LocalTimeOf(int64_t timestampMs) {
   return turned_.local;
 }
 
-StaffClockFromStaff* staff_values::CardClock::Of(const DateTimeReference& now) {
-  const void* source = now.UseSceneVariable() ? now.scene_.get() : nullptr;
-  if (source != source_) {
-    source_ = source;
-    clock_ = source ? dynamic_cast<StaffClockFromStaff*>(now.scene_.get()) : nullptr;
-  }
-  return clock_;
-}
 TOLVA_COMPONENT(StaffClockFromStaff);
-TOLVA_COMPONENT(TimeTillCollectionFromStaff);
-TOLVA_COMPONENT(ProgressToCollectionFromStaff);
 
 std::optional<TimeSpan> ContractTimeLeftFromStaff::Compute() {
   auto s = staff.Value();

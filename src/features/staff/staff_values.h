@@ -1,6 +1,8 @@
 #pragma once
 // What the staff card and the staff details show of a staff member: portrait, rarity, role, reward, the skip of
 // the cooldown and its price, the contract, and what a coach's training reward works on.
+#include <typeinfo>
+
 #include "features/staff/staff_roles.h"
 #include "framework/clock_listeners.h"
 #include "framework/loca.h"
@@ -79,20 +81,6 @@ class RarityFromStaff : public SceneRarityViewBase {
 /// Whether the reward can be collected now; false without a server time, none without a staff member.
 class IsCollectableFromStaff : public staff_values::ReadinessValue<&staff_values::Collectable> {};
 
-class StaffClockFromStaff;
-namespace staff_values {
-/// The card's clock that a value reads as `now`, or null where it reads another time (the server's own clock).
-/// The lookup is kept while the reference's source stands.
-class CardClock {
- public:
-  StaffClockFromStaff* Of(const DateTimeReference& now);
-
- private:
-  const void* source_ = nullptr;
-  StaffClockFromStaff* clock_ = nullptr;
-};
-}  // namespace staff_values
-
 /// The gems that skip the rest of the cooldown; none without a server time or a team, for a ready reward and while
 /// one is being collected. The team is read, not followed: its gems do not change the price. The price stays for
 /// minutes while the clock ticks every second: the record given last is given again while its gems stand.
@@ -109,7 +97,6 @@ class SkipTimerPriceFromStaff : public ScenePriceViewBase {
 
  private:
   model::Ptr<model::Price> held_;
-  staff_values::CardClock clock_;
 };
 
 /// The server time as a staff card's values read it: passed on while the reward cools down (or none is there to
@@ -133,58 +120,50 @@ class StaffClockFromStaff : public SceneClockViewBase, public ClockFollower {
  private:
   std::optional<DateTime> held_;  // the second at which the reward was first seen ready
   int64_t heldExpiry_ = 0;        // the end of the cooldown it was ready after
-  struct Turned {
+  struct LocalEnd {
     int64_t timestampMs = 0;
     Ticks local = 0;
     bool known = false;
   };
-  Turned turned_;     // the last timestamp turned to the local clock
+  LocalEnd turned_;   // the last timestamp turned to the local clock
   Ticks offset_ = 0;  // the zone's offset of the last reading that had one
 };
 
 namespace staff_values {
-/// A server timestamp on the local clock, through the card's clock where `clock` is one.
-inline Ticks LocalTimeOf(int64_t timestampMs, StaffClockFromStaff* clock) {
+/// The card's clock that a value reads as `now`, or null where it reads another time (the server's own clock): a
+/// look at the source's type, not a search of its bases.
+inline StaffClockFromStaff* CardClockOf(const DateTimeReference& now) {
+  auto* source = now.UseSceneVariable() ? now.scene_.get() : nullptr;
+  return source && typeid(*source) == typeid(StaffClockFromStaff) ? static_cast<StaffClockFromStaff*>(source) : nullptr;
+}
+/// A server timestamp on the local clock, through the card's clock where `now` reads one, which turned it once for
+/// all the card's values.
+inline Ticks LocalTimeOf(int64_t timestampMs, const DateTimeReference& now) {
+  StaffClockFromStaff* clock = CardClockOf(now);
   return clock ? clock->LocalTimeOf(timestampMs) : model::TimestampToLocal(timestampMs);
 }
-}  // namespace staff_values
-
-namespace staff_values {
-/// A value of a staff member's cooldown at a time, worked out by `Rule` from the time left on the local clock; none
-/// without the staff member or the time. Read through the card's clock, it takes the local reading that clock gives
-/// and the cooldown's end it turned for all the card's values, and turns nothing itself.
-template <class Base, typename Base::Val (*Rule)(const model::Staff&, Ticks left)>
-class CooldownValue : public Base {
- public:
-  void Describe(Fields& f) override { f("_staff", staff)("_serverTime", serverTime); }
-  typename Base::Val Compute() override {
-    auto s = staff.Value();
-    auto t = serverTime.Value();
-    if (!s || !t) return {};
-    return Rule(*s, LocalTimeOf(s->cooldownExpireAt, clock_.Of(serverTime)) - LocalTicks(*t));
-  }
-  StaffReference staff;
-  DateTimeReference serverTime;
-
- private:
-  CardClock clock_;
-};
-inline std::optional<TimeSpan> TimeTill(const model::Staff&, Ticks left) { return TimeSpan{left}; }
-/// 1 less the share of the cooldown left, as `model::Staff::GetProgressToCollection` works the share out; none
-/// without a cooldown.
-inline std::optional<float> Progress(const model::Staff& staff, Ticks left) {
-  if (staff.cooldown <= 0) return std::nullopt;
+/// The time from a local reading to the end of the staff member's cooldown, negative once it is ready; read through
+/// the card's clock, which gives the local reading and the end, it turns nothing.
+inline Ticks CooldownLeft(const model::Staff& staff, const DateTime& now, const DateTimeReference& clock) {
+  return LocalTimeOf(staff.cooldownExpireAt, clock) - LocalTicks(now);
+}
+/// 1 less the share of the cooldown left, as `model::Staff::GetProgressToCollection` works the share out.
+inline float Progress(const model::Staff& staff, Ticks left) {
   const double seconds = static_cast<double>(left) / kTicksPerSecond;
   return 1.0f - static_cast<float>(seconds) / static_cast<float>(staff.cooldown);
 }
 }  // namespace staff_values
 
-/// The time to the next reward, negative once it is ready.
-class TimeTillCollectionFromStaff : public staff_values::CooldownValue<SceneTimeSpanViewBase, &staff_values::TimeTill> {
-};
-/// The share of the cooldown that has run: 0 just after a collection, 1 when ready.
-class ProgressToCollectionFromStaff : public staff_values::CooldownValue<SceneFloatViewBase, &staff_values::Progress> {
-};
+/// The time to the next reward, negative once it is ready; none without the time.
+TOLVA_VIEW2(TimeTillCollectionFromStaff, SceneTimeSpanViewBase, StaffReference, "_staff", staff, DateTimeReference,
+            "_serverTime", serverTime, TimeSpan{staff_values::CooldownLeft(staff, serverTime, this->serverTime)});
+/// The share of the cooldown that has run: 0 just after a collection, 1 when ready; none without a cooldown.
+TOLVA_VIEW2(ProgressToCollectionFromStaff, SceneFloatViewBase, StaffReference, "_staff", staff, DateTimeReference,
+            "_serverTime", serverTime,
+            staff.cooldown > 0
+                ? std::optional<float>(staff_values::Progress(staff, staff_values::CooldownLeft(staff, serverTime,
+                                                                                                this->serverTime)))
+                : std::nullopt);
 
 /// The contract's time left at the server time; it changes only with the staff member, not with the clock.
 class ContractTimeLeftFromStaff : public SceneTimeSpanViewBase {
