@@ -31,7 +31,7 @@ void ClockListeners::Subscribe(IValueChangedListener* listener) {
   if (!f || f->clock_) return plain_.Subscribe(listener);
   f->clock_ = this;
   f->wakeAt_ = ClockFollower::kNextReading;  // until it names its time
-  Push({f->wakeAt_, f, listener});
+  Push(f->wakeAt_, f, listener);
 }
 
 void ClockListeners::Unsubscribe(IValueChangedListener* listener) {
@@ -70,9 +70,22 @@ void ClockListeners::Down(uint32_t i) {
   Place(i, w);
 }
 
-void ClockListeners::Push(Waiting w) {
-  order_.push_back(w);
-  Up(static_cast<uint32_t>(order_.size() - 1));
+void ClockListeners::Push(Ticks at, ClockFollower* f, IValueChangedListener* listener) {
+  // Sifted up from the end as it stands in registers, and written field by field where it goes: a record stored
+  // and read back whole at once waits for its parts to be stored.
+  order_.emplace_back();
+  auto i = static_cast<uint32_t>(order_.size() - 1);
+  while (i > 0) {
+    const uint32_t parent = (i - 1) / 2;
+    if (order_[parent].at <= at) break;
+    Place(i, order_[parent]);
+    i = parent;
+  }
+  Waiting& w = order_[i];
+  w.at = at;
+  w.follower = f;
+  w.listener = listener;
+  f->slot_ = i;
 }
 
 void ClockListeners::Remove(ClockFollower* f) {
@@ -122,8 +135,10 @@ void ClockListeners::Tell(std::optional<Ticks> reading) {
   last_ = reading;
   const std::shared_ptr<LifeToken>& life = life_;
   LifeToken* alive = life.get();
-  plain_.Invoke();
-  if (!alive->alive) return;
+  if (plain_.NumSubscribers() > 0) {
+    plain_.Invoke();
+    if (!alive->alive) return;
+  }
   // Everyone's time counts from readings gone by, so a reading that goes back, or none, wakes every follower.
   const Ticks now = back ? ClockFollower::kNever : *reading;
   woken_.clear();
@@ -149,7 +164,7 @@ void ClockListeners::Tell(std::optional<Ticks> reading) {
     if (!woken_[i].follower) continue;  // left while it heard it
     f->flight_ = ClockFollower::kOut;
     --flying_;
-    Push({f->wakeAt_, f, woken_[i].listener});
+    Push(f->wakeAt_, f, woken_[i].listener);
   }
   woken_.clear();
 }

@@ -73,7 +73,7 @@ class ClockListeners {
     ClockFollower* follower;
     IValueChangedListener* listener;
   };
-  void Push(Waiting w);
+  void Push(Ticks at, ClockFollower* f, IValueChangedListener* listener);
   void Remove(ClockFollower* f);
   void Moved(ClockFollower* f);  // its time changed: restore the order
   void Up(uint32_t i);

@@ -20,6 +20,30 @@ inline const model::GamingHouseRooms* Room(const model::GamingHouse& house, cons
   return house.GetRoom(type).get();
 }
 
+/// A room of the house found by type and kept: while the house holds the same rooms, in the same list, the room
+/// found is given again after one look at the place it stood in, not searched for by name.
+class RoomLookup {
+ public:
+  const model::GamingHouseRooms* Find(const model::GamingHouse& house, const std::string& type) {
+    const auto* rooms = house.rooms.get();
+    if (rooms && rooms == rooms_ && size_ == rooms->size() && index_ < size_ && (*rooms)[index_] == room_ &&
+        room_->type == type)
+      return room_.get();
+    room_ = house.GetRoom(type);
+    rooms_ = room_ ? rooms : nullptr;
+    size_ = rooms ? rooms->size() : 0;
+    index_ = 0;
+    if (room_)
+      while ((*rooms)[index_] != room_) ++index_;
+    return room_.get();
+  }
+
+ private:
+  const std::vector<model::Ptr<model::GamingHouseRooms>>* rooms_ = nullptr;
+  size_t size_ = 0, index_ = 0;
+  model::Ptr<model::GamingHouseRooms> room_;
+};
+
 inline bool StateIs(const model::GamingHouseRooms& r, model::UpgradeState state) { return r.IsIn(state); }
 
 /// A value of one room of the house: none without the house, the room type or the room.
@@ -55,7 +79,7 @@ class RoomTimeValue : public Base, public ClockFollower {
       if (n) WakeAt(kNever);
       return {};
     }
-    const model::GamingHouseRooms* r = Room(*house, *type);
+    const model::GamingHouseRooms* r = lookup_.Find(*house, *type);
     if (!r) {
       WakeAt(kNever);
       return {};
@@ -75,6 +99,7 @@ class RoomTimeValue : public Base, public ClockFollower {
 
  private:
   typename Base::Val held_{};
+  RoomLookup lookup_;
 };
 
 inline std::optional<bool> Upgrading(const model::GamingHouseRooms& r) {

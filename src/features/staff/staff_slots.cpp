@@ -109,19 +109,6 @@ class IsTrainerFromStaff : public IsInRoomFromStaff<&model::RoomType::TRAINING> 
 TOLVA_COMPONENT(IsOfficeFromStaff);
 TOLVA_COMPONENT(IsTrainerFromStaff);
 
-/// The time to the next reward on the server's clock, negative once it is ready; none without the time.
-TOLVA_VIEW2(TimeTillCollectionFromStaff, SceneTimeSpanViewBase, StaffReference, "_staff", staff, DateTimeReference,
-            "_serverTime", serverTime,
-            TimeSpan{staff.GetTimeTillCooldown(
-                (serverTime.kind == DateKind::Local ? serverTime : serverTime.ToLocalTime()).ticks)});
-/// The share of the cooldown that has run: 0 just after a collection, 1 when ready; none without a cooldown.
-TOLVA_VIEW2(ProgressToCollectionFromStaff, SceneFloatViewBase, StaffReference, "_staff", staff, DateTimeReference,
-            "_serverTime", serverTime,
-            staff.cooldown > 0
-                ? std::optional<float>(
-                      1.0f - staff.GetProgressToCollection(
-                                 (serverTime.kind == DateKind::Local ? serverTime : serverTime.ToLocalTime()).ticks))
-                : std::nullopt);
 // ---- taps ---------------------------------------------------------------------------------------------------
 
 void StaffSlotTaps::Describe(Fields& f) {

@@ -56,7 +56,7 @@ model::Ptr<model::Price> SkipTimerPriceFromStaff::Compute() {
   auto own = team.Value();
   if (!s || !t || !own || s->isCollecting) return nullptr;
   const Ticks local = LocalTicks(*t);
-  if (s->IsCollectable(local)) return nullptr;
+  if (staff_values::LocalTimeOf(s->cooldownExpireAt, now) <= local) return nullptr;  // ready
   const int32_t hc = model::TimerSkipHc(*s, local, *own);
   if (!held_ || held_->hc != hc) {
     held_ = std::make_shared<model::Price>();
@@ -70,14 +70,21 @@ std::optional<DateTime> StaffClockFromStaff::Compute() {
   auto s = staff.Value();
   // The card's values compare local times: the reading is turned to the local clock here, once a second, for all.
   std::optional<DateTime> t = now.Value();
-  if (t) t = t->ToLocalTime();
+  if (t && t->kind != DateKind::Local) {
+    const Ticks utc = t->ticks;
+    t = t->ToLocalTime();
+    if (t->ticks - utc != offset_) {
+      offset_ = t->ticks - utc;
+      turned_.known = false;  // the zone moved: the times turned under the old offset may stand otherwise
+    }
+  }
   // Ready at the held second after the same cooldown, the reward is ready at every later second.
   if (t && s && held_ && held_->ticks <= t->ticks && s->cooldownExpireAt == heldExpiry_ && !s->isCollecting) {
     WakeAt(kNever);
     return held_;
   }
   held_.reset();
-  if (t && s && s->IsCollectable(t->ticks)) {
+  if (t && s && !s->isCollecting && LocalTimeOf(s->cooldownExpireAt) <= t->ticks) {
     held_ = t;
     heldExpiry_ = s->cooldownExpireAt;
   }
@@ -85,6 +92,13 @@ std::optional<DateTime> StaffClockFromStaff::Compute() {
   WakeAt(held_ ? kNever : kNextReading);
   return t;
 }
+
+Ticks StaffClockFromStaff::LocalTimeOf(int64_t timestampMs) {
+  if (!turned_.known || turned_.timestampMs != timestampMs)
+    turned_ = {timestampMs, model::TimestampToLocal(timestampMs), true};
+  return turned_.local;
+}
+
 TOLVA_COMPONENT(StaffClockFromStaff);
 
 std::optional<TimeSpan> ContractTimeLeftFromStaff::Compute() {

@@ -1,6 +1,8 @@
 #pragma once
 // What the staff card and the staff details show of a staff member: portrait, rarity, role, reward, the skip of
 // the cooldown and its price, the contract, and what a coach's training reward works on.
+#include <typeinfo>
+
 #include "features/staff/staff_roles.h"
 #include "framework/clock_listeners.h"
 #include "framework/loca.h"
@@ -108,13 +110,60 @@ class StaffClockFromStaff : public SceneClockViewBase, public ClockFollower {
  public:
   void Describe(Fields& f) override { f("_staff", staff)("_now", now); }
   std::optional<DateTime> Compute() override;
+  /// A server timestamp (milliseconds) on the local clock, as `model::TimestampToLocal` gives it. The card's values
+  /// all ask for the same end of the cooldown each second: it is turned once, and again for another end or when the
+  /// zone's offset of the clock's reading moves (a new zone, or summer time beginning or ending).
+  Ticks LocalTimeOf(int64_t timestampMs);
   StaffReference staff;
   DateTimeReference now;
 
  private:
   std::optional<DateTime> held_;  // the second at which the reward was first seen ready
   int64_t heldExpiry_ = 0;        // the end of the cooldown it was ready after
+  struct LocalEnd {
+    int64_t timestampMs = 0;
+    Ticks local = 0;
+    bool known = false;
+  };
+  LocalEnd turned_;   // the last timestamp turned to the local clock
+  Ticks offset_ = 0;  // the zone's offset of the last reading that had one
 };
+
+namespace staff_values {
+/// The card's clock that a value reads as `now`, or null where it reads another time (the server's own clock): a
+/// look at the source's type, not a search of its bases.
+inline StaffClockFromStaff* CardClockOf(const DateTimeReference& now) {
+  auto* source = now.UseSceneVariable() ? now.scene_.get() : nullptr;
+  return source && typeid(*source) == typeid(StaffClockFromStaff) ? static_cast<StaffClockFromStaff*>(source) : nullptr;
+}
+/// A server timestamp on the local clock, through the card's clock where `now` reads one, which turned it once for
+/// all the card's values.
+inline Ticks LocalTimeOf(int64_t timestampMs, const DateTimeReference& now) {
+  StaffClockFromStaff* clock = CardClockOf(now);
+  return clock ? clock->LocalTimeOf(timestampMs) : model::TimestampToLocal(timestampMs);
+}
+/// The time from a local reading to the end of the staff member's cooldown, negative once it is ready; read through
+/// the card's clock, which gives the local reading and the end, it turns nothing.
+inline Ticks CooldownLeft(const model::Staff& staff, const DateTime& now, const DateTimeReference& clock) {
+  return LocalTimeOf(staff.cooldownExpireAt, clock) - LocalTicks(now);
+}
+/// 1 less the share of the cooldown left, as `model::Staff::GetProgressToCollection` works the share out.
+inline float Progress(const model::Staff& staff, Ticks left) {
+  const double seconds = static_cast<double>(left) / kTicksPerSecond;
+  return 1.0f - static_cast<float>(seconds) / static_cast<float>(staff.cooldown);
+}
+}  // namespace staff_values
+
+/// The time to the next reward, negative once it is ready; none without the time.
+TOLVA_VIEW2(TimeTillCollectionFromStaff, SceneTimeSpanViewBase, StaffReference, "_staff", staff, DateTimeReference,
+            "_serverTime", serverTime, TimeSpan{staff_values::CooldownLeft(staff, serverTime, this->serverTime)});
+/// The share of the cooldown that has run: 0 just after a collection, 1 when ready; none without a cooldown.
+TOLVA_VIEW2(ProgressToCollectionFromStaff, SceneFloatViewBase, StaffReference, "_staff", staff, DateTimeReference,
+            "_serverTime", serverTime,
+            staff.cooldown > 0
+                ? std::optional<float>(staff_values::Progress(staff, staff_values::CooldownLeft(staff, serverTime,
+                                                                                                this->serverTime)))
+                : std::nullopt);
 
 /// The contract's time left at the server time; it changes only with the staff member, not with the clock.
 class ContractTimeLeftFromStaff : public SceneTimeSpanViewBase {

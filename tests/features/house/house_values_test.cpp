@@ -113,6 +113,33 @@ TEST_F(HouseValuesTest, TheOfficeValuesReadTheOfficeOfANewHouse) {
   }
 }
 
+// A room's countdown keeps the room it found, and finds it again where the house's list no longer holds it there:
+// a room put in its place, a list grown or shortened in place, or another house.
+TEST(RoomLookupTest, KeepsTheRoomWhileTheHouseHoldsItWhereItStood) {
+  auto room = [](const char* type) {
+    auto r = std::make_shared<model::GamingHouseRooms>();
+    r->type = std::string(type);
+    return r;
+  };
+  auto house = HouseWith("UPGRADING", "2");
+  auto& rooms = *house->rooms;
+  rooms.insert(rooms.begin(), room("TRAINING"));
+  house_values::RoomLookup lookup;
+  const std::string office = "OFFICE";
+  EXPECT_EQ(lookup.Find(*house, office), rooms[1].get());
+  EXPECT_EQ(lookup.Find(*house, office), rooms[1].get()) << "kept";
+  rooms[1] = room("OFFICE");
+  EXPECT_EQ(lookup.Find(*house, office), rooms[1].get()) << "a new room in its place";
+  rooms[1] = room("ANALYSTS");
+  EXPECT_EQ(lookup.Find(*house, office), nullptr) << "another type in its place";
+  rooms.insert(rooms.begin(), room("OFFICE"));
+  EXPECT_EQ(lookup.Find(*house, office), rooms[0].get()) << "the first of its type in a longer list";
+  rooms.erase(rooms.begin());
+  auto other = HouseWith("UPGRADING", "2");
+  EXPECT_EQ(lookup.Find(*other, office), (*other->rooms)[0].get()) << "another house";
+  EXPECT_EQ(lookup.Find(*house, "TRAINING"), rooms[0].get()) << "another type asked for";
+}
+
 TEST_F(HouseValuesTest, TheTimeLeftAndTheFinishPriceFollowTheServersClock) {
   auto& left = root->AddChild("L").Add<UpgradeFinishedDateFromGamingHouse>();
   auto& price = root->AddChild("P").Add<SkipUpgradePriceFromGamingHouse>();

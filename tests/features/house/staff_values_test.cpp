@@ -211,9 +211,9 @@ TEST_F(StaffValuesTest, OnTheServersClockACardHearsOnlyWhatMoves) {
   clock.Unsubscribe(&tick);
 }
 
-// The card's clock gives its readers the local time, turned once a second: a value that reads it (the skip's
-// price, every second of a cooldown) turns only its own cooldown's end. In a zone three hours east the price is
-// still the one of the local time.
+// The card's clock gives its readers the local time, turned once a second, and the cooldown's end, turned once for
+// them all: the time left and the progress turn nothing, and the skip's price turns only what its formula turns
+// itself. In a zone three hours east the price and the time left are still those of the local time.
 TEST_F(StaffValuesTest, TheCardsClockTurnsTheServersTimeToLocalOnceASecond) {
   int turned = 0;
   LocalOffsetSource() = [&turned](Ticks) {
@@ -227,6 +227,10 @@ TEST_F(StaffValuesTest, TheCardsClockTurnsTheServersTimeToLocalOnceASecond) {
   price.now.UseScene(&clock);
   price.team.UseScene(team);
   team->Set(std::make_shared<model::Team>());
+  auto& left = Value<TimeTillCollectionFromStaff>();
+  left.serverTime.UseScene(&clock);
+  auto& progress = Value<ProgressToCollectionFromStaff>();
+  progress.serverTime.UseScene(&clock);
   struct Counter : IValueChangedListener {
     void OnValueChanged() override {}
   } reader;
@@ -234,17 +238,30 @@ TEST_F(StaffValuesTest, TheCardsClockTurnsTheServersTimeToLocalOnceASecond) {
   server.Set(at(0));
   staff->Set(Coach(600));
   price.Subscribe(&reader);
+  left.Subscribe(&reader);
+  progress.Subscribe(&reader);
   ASSERT_TRUE(price.Value());
   EXPECT_EQ(price.Value()->hc, model::TimerSkipHc(*staff->Value(), at(0).ticks + 3 * kTicksPerHour, *team->Value()));
   turned = 0;
   for (int64_t s = 1; s <= 10; ++s) {
     server.Set(at(s));
     ASSERT_TRUE(price.Value());
+    EXPECT_EQ(left.Value(), TimeSpan::FromSeconds(600 - s));
+    EXPECT_FLOAT_EQ(*progress.Value(), 1.f - static_cast<float>(600 - s) / 3600.f);
   }
-  // The clock: the reading and the cooldown's end (whether it is ready); the price: the cooldown's end, twice.
-  EXPECT_EQ(turned, 10 * 4);
+  // The clock: the reading; the price: the cooldown's end, once, in its formula.
+  EXPECT_EQ(turned, 10 * 2);
   EXPECT_EQ(clock.Value()->kind, DateKind::Local);
+  // Another zone, another end: the end is turned again at the reading after the offset moved.
+  LocalOffsetSource() = [&turned](Ticks) {
+    ++turned;
+    return 2 * kTicksPerHour;
+  };
+  server.Set(at(11));
+  EXPECT_EQ(left.Value(), TimeSpan::FromSeconds(600 - 11));
   price.Unsubscribe(&reader);
+  left.Unsubscribe(&reader);
+  progress.Unsubscribe(&reader);
 }
 
 // The contract's time left is read at the time the staff member arrives and does not tick; the length shows the
