@@ -21,7 +21,8 @@ void ValueChangedEvent::Invoke() {
     wasInvokedWhileSuppressed_ = true;
     return;
   }
-  auto life = ProviderLife();  // a listener may destroy this event's owner
+  if (listeners_.empty()) return;  // nothing to keep alive for: a clock's readers that all follow it in order
+  auto life = ProviderLife();      // a listener may destroy this event's owner
   for (size_t i = 0; i < listeners_.size(); ++i) {
     Entry& e = listeners_[i];
     if (!e.life->alive) {

@@ -4,6 +4,7 @@
 #include "features/market/market_section_list.h"
 #include "features/market/market_vars.h"
 #include "framework/basic_payloads.h"
+#include "framework/clock_listeners.h"
 #include "framework/one_field_view.h"
 #include "framework/time_types.h"
 #include "framework/widget_list.h"
@@ -85,13 +86,43 @@ class CanRerollFromTransferMarketSection : public SceneBoolViewBase {
 };
 TOLVA_COMPONENT(CanRerollFromTransferMarketSection);
 
-/// What is left until the section's offers refresh; none without a refresh time or a server time.
-TOLVA_VIEW2(RefreshInFromTransferMarketSection, SceneTimeSpanViewBase, TransferMarketSectionReference, "_section",
-            section, DateTimeReference, "_now", now,
-            section.reroll
-                ? std::optional<TimeSpan>(DateTime{section.reroll->nextDateTime, DateKind::Local}.ToUniversalTime() -
-                                          now.ToUniversalTime())
-                : std::nullopt);
+/// What is left until the section's offers refresh; none without a refresh time or a server time. It follows the
+/// server's clock itself (a `ClockFollower`): it hears the readings at which its whole seconds change, which are
+/// all a countdown shows, until the refresh comes, and none after it; the refresh's instant is worked out once for
+/// each refresh time the section gives.
+class RefreshInFromTransferMarketSection : public SceneTimeSpanViewBase, public ClockFollower {
+ public:
+  void Describe(Fields& f) override { f("_section", section)("_now", now); }
+  std::optional<TimeSpan> Compute() override {
+    const std::optional<DateTime> n = now.Value();
+    if (!n) {
+      WakeAt(kNextReading);
+      return std::nullopt;
+    }
+    auto s = section.Value();
+    if (!s || !s->reroll) {
+      WakeAt(kNever);
+      return std::nullopt;
+    }
+    if (!refreshKnown_ || s->reroll->nextDateTime != refreshLocal_) {
+      refreshLocal_ = s->reroll->nextDateTime;
+      refresh_ = DateTime{refreshLocal_, DateKind::Local}.ToUniversalTime();
+      refreshKnown_ = true;
+    }
+    const TimeSpan left = refresh_ - n->ToUniversalTime();
+    // Its whole seconds fall by one once the part of a second beyond them has passed.
+    WakeAt(left > TimeSpan{} ? n->ticks + left.ticks % kTicksPerSecond + 1 : kNever);
+    return left;
+  }
+  TransferMarketSectionReference section;
+  DateTimeReference now;
+
+ private:
+  Ticks refreshLocal_ = 0;
+  DateTime refresh_;
+  bool refreshKnown_ = false;
+};
+TOLVA_COMPONENT(RefreshInFromTransferMarketSection);
 
 /// The term of the offered member's rarity ("Object/Rarity/Rookie").
 TOLVA_VIEW(RarityTermFromOffer, SceneStringViewBase, OfferReference, "_offer",

@@ -130,6 +130,16 @@ model::Ptr<model::Price> Price(const model::TrainingConfig& plan) {
   return price;
 }
 
+model::Ptr<model::VideoLimit> RecreationVideoLimit(const model::TrainingConfig& plan,
+                                                   const std::vector<model::Ptr<model::VideoLimit>>& limits) {
+  if (!IsSession(plan, model::TrainingSessionType::RECREATION) ||
+      plan.GetTrainingBoostType() != &model::TrainingBoostType::COST)
+    return nullptr;
+  for (auto& l : limits)
+    if (l && l->type == model::VideoType::RECREATION_COST.ToString()) return l;
+  return nullptr;
+}
+
 }  // namespace training_values
 
 std::optional<std::string> ModalInfoLocaFromTrainingConfig::Compute() {
@@ -143,17 +153,6 @@ std::optional<std::string> ModalInfoLocaFromTrainingConfig::Compute() {
 std::optional<proto::Rarity> RarityFromTrainingConfig::Compute() {
   auto plan = _trainingConfig.Value();
   return training_values::Rarity(*_trainingConstants, plan ? plan->trainingOptionId : -1);
-}
-
-model::Ptr<model::VideoLimit> VideoLimitFromTrainingConfig::Compute() {
-  auto plan = _trainingConfig.Value();
-  auto limits = _videoLimitData.Value();
-  if (!plan || !limits || !training_values::IsSession(*plan, model::TrainingSessionType::RECREATION) ||
-      plan->GetTrainingBoostType() != &model::TrainingBoostType::COST)
-    return nullptr;
-  for (auto& l : *limits)
-    if (l && l->type == model::VideoType::RECREATION_COST.ToString()) return l;
-  return nullptr;
 }
 
 std::optional<std::string> AspectNameFromTrainingConfig::Compute() {
@@ -189,7 +188,6 @@ model::RefArray<model::TacticConfig> TacticsFromTrainingConfig::Compute() {
 TOLVA_COMPONENT(IsTrainingConfigNull);
 TOLVA_COMPONENT(ModalInfoLocaFromTrainingConfig);
 TOLVA_COMPONENT(RarityFromTrainingConfig);
-TOLVA_COMPONENT(VideoLimitFromTrainingConfig);
 TOLVA_COMPONENT(AspectNameFromTrainingConfig);
 TOLVA_COMPONENT(TacticsFromTrainingConfig);
 

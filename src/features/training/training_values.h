@@ -2,6 +2,7 @@
 // What a training plan's card and the player selection show of a plan: its texts' keys, uses left, cost, the
 // range of its gain, the attributes it trains and whether it can be taken now.
 #include <string>
+#include <vector>
 
 #include "backend/content/cdn_system.h"
 #include "backend/content/reward_icons.h"
@@ -34,6 +35,9 @@ std::optional<std::string> AspectName(const model::TrainingConfig& plan, const r
 model::Ptr<model::SpriteDefinition> Icon(const model::TrainingConfig& plan);
 /// A recreation's price in gems, the absolute value of its cost; none for other plans and a free recreation.
 model::Ptr<model::Price> Price(const model::TrainingConfig& plan);
+/// The recreation's video limit among the limits; none for other plans or where none is the recreation's.
+model::Ptr<model::VideoLimit> RecreationVideoLimit(const model::TrainingConfig& plan,
+                                                   const std::vector<model::Ptr<model::VideoLimit>>& limits);
 }  // namespace training_values
 
 TOLVA_VIEW(NameLocaFromTrainingConfig, SceneStringViewBase, TrainingConfigReference, "_trainingConfig",
@@ -102,13 +106,9 @@ class RarityFromTrainingConfig : public SceneRarityViewBase {
 };
 
 /// The recreation's video limit, whatever watches it has left; none for other plans or without limits.
-class VideoLimitFromTrainingConfig : public SceneVideoLimitViewBase {
- public:
-  void Describe(Fields& f) override { f("_trainingConfig", _trainingConfig)("_videoLimitData", _videoLimitData); }
-  Val Compute() override;
-  TrainingConfigReference _trainingConfig;
-  VideoLimitListReference _videoLimitData;
-};
+TOLVA_VIEW2(VideoLimitFromTrainingConfig, SceneVideoLimitViewBase, TrainingConfigReference, "_trainingConfig",
+            _trainingConfig, VideoLimitListReference, "_videoLimitData", _videoLimitData,
+            training_values::RecreationVideoLimit(_trainingConfig, _videoLimitData));
 
 /// The term of the plan's main aspect; the catalogue is read, not followed.
 class AspectNameFromTrainingConfig : public SceneStringViewBase {

@@ -1,12 +1,13 @@
 // A market section as its template builds it: a section without offers says so, one with offers does not; a
 // reroll's price shows gems only where it asks for any; its info button explains the section it heads; a second of
-// its refresh countdown draws the countdown alone.
+// its refresh countdown draws the countdown alone, and its time left hears the clock only where its seconds change.
 #include <gtest/gtest.h>
 
 #include "engine/content/node.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_system.h"
 #include "features/market/market_vars.h"
+#include "framework/clock_listeners.h"
 #include "framework/time_payloads.h"
 #include "framework/time_types.h"
 #include "model/model_vars.h"
@@ -106,4 +107,37 @@ TEST_F(MarketSectionTest, ASecondOfTheRefreshCountdownDrawsTheCountdownAlone) {
     const bool ownLine = std::string_view(shown) == "2m" || std::string_view(shown) == "1:59";
     EXPECT_LE(UiSystem::Get().VisitedCount() - visited, ownLine ? depth : 1u) << shown;
   }
+}
+
+// The refresh's time left follows the server's clock in order, not as a listener of every reading: it hears the
+// readings at which its whole seconds change, none between them, and none once the refresh has come.
+TEST_F(MarketSectionTest, TheTimeLeftHearsTheClockOnlyWhereItsSecondsChange) {
+  auto* clock = dynamic_cast<DateTimeClock*>(&game->Get<DateTimeGlobalVariable>("ServerTime"));
+  ASSERT_NE(clock, nullptr);
+  const DateTime refresh = DateTime::Make(2027, 3, 1, 12, 0, 0, 0, DateKind::Utc);
+  DateTime now{refresh.ticks - 2 * kTicksPerSecond - kTicksPerSecond / 4, DateKind::Utc};
+  clock->Set(now);
+  const int plainBefore = clock->Listeners().NumSubscribers() - clock->Listeners().NumWaiting();
+  Object& section = game->Library().Instantiate("MarketSection", *root);
+  auto record = std::make_shared<model::TransferMarketSection>();
+  record->offers = std::make_shared<std::vector<Ptr<model::Offer>>>();
+  record->reroll = std::make_shared<model::RerollConfig>();
+  record->reroll->nextDateTime = refresh.ToLocalTime().ticks;
+  section.Get<TransferMarketSectionSceneVariable>()->Set(record);
+  rt->Frame(1 / 60.f);
+  const Label& countdown = *section.Find("Heading/Refresh")->Get<Label>();
+  EXPECT_EQ(clock->Listeners().NumSubscribers() - clock->Listeners().NumWaiting(), plainBefore);
+  EXPECT_EQ(countdown.VisibleText(), "0:02");
+  // 2.25 s left: the next change comes a quarter second and a tick on.
+  const Ticks quarter = kTicksPerSecond / 4;
+  EXPECT_EQ(clock->Listeners().NextWake(), now.ticks + quarter + 1);
+  clock->Set(DateTime{now.ticks + quarter, DateKind::Utc});
+  EXPECT_EQ(countdown.VisibleText(), "0:02");
+  EXPECT_EQ(clock->Listeners().NextWake(), now.ticks + quarter + 1);
+  clock->Set(DateTime{now.ticks + quarter + 1, DateKind::Utc});
+  EXPECT_EQ(countdown.VisibleText(), "0:01");
+  EXPECT_EQ(clock->Listeners().NextWake(), now.ticks + quarter + kTicksPerSecond + 1);
+  clock->Set(DateTime{refresh.ticks + 1, DateKind::Utc});
+  EXPECT_EQ(countdown.VisibleText(), "0m");
+  EXPECT_EQ(clock->Listeners().NextWake(), ClockFollower::kNever);
 }
