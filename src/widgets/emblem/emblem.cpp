@@ -35,8 +35,11 @@ void EmblemFromBrandingWI::Set(const model::Ptr<model::Branding>& branding, bool
     const model::Ptr<model::SpriteDefinition>& d = Definition(*branding);
     const bool shared = palette && d->mode == model::ImageType::EMBLEM_BRANDED;
     emblem->DrawWith(shared ? palette->Emblem() : nullptr);
-    // The same art in the shared rows: new colours are drawn from the rows alone.
-    const bool same = shared && d.get() == was && greyed_ == isGreyedOut && emblem->GetSpriteDefinition() == d;
+    // The same art on show in the shared rows: new colours are drawn from the rows alone. One hidden since (its
+    // picture let go) is drawn again.
+    const Image* shown = emblem->image.get();
+    const bool same = shared && d.get() == was && greyed_ == isGreyedOut && emblem->GetSpriteDefinition() == d &&
+                      shown && shown->Enabled() && !shown->sprite.empty();
     if (!same) emblem->Set(d, isGreyedOut);
     greyed_ = isGreyedOut;
   } else {

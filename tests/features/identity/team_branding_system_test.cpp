@@ -315,7 +315,8 @@ TEST_F(TeamBrandingSystemTest, TheGridsIconsDrawInTheWorkingRowsWhereTheyShowThe
 
 // A new working colour is written once into the rows the grid's emblems and the preview draw with: their
 // definitions and sprites stay, nothing counts as a change, and the list drawn keeps what it holds and draws the
-// new rows. Another emblem in the preview is another picture, with a definition of its own.
+// new rows. A preview hidden meanwhile draws its emblem again when shown. Another emblem in the preview is another
+// picture, with a definition of its own.
 TEST_F(TeamBrandingSystemTest, ANewWorkingColourOnlyRecoloursTheGridAndThePreview) {
   auto renderer = SdlRenderer::Headless(540, 1080);
   ASSERT_TRUE(renderer);
@@ -373,6 +374,11 @@ TEST_F(TeamBrandingSystemTest, ANewWorkingColourOnlyRecoloursTheGridAndThePrevie
   UiSystem::Get().BuildDrawList(fresh, true);
   EXPECT_EQ(drawn(fresh), drawn(list)) << "the kept list draws as a list drawn anew";
   EXPECT_EQ(preview.emblem->GetSpriteDefinition(), previewDefinition);
+  preview.object().SetActive(false);
+  Select(model::BrandingType::COLOR_AB, "Emblem_Gradient_02");
+  preview.object().SetActive(true);
+  show();
+  EXPECT_EQ(preview.emblem->image->sprite.address, "Emblem/Icons/Atlas[Emblem_01]") << "shown again, it draws again";
   Select(model::BrandingType::EMBLEM, "Emblem_02");
   show();
   EXPECT_NE(Object::Changes(), changes);
