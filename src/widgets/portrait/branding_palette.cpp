@@ -24,17 +24,14 @@ std::array<PaletteId, 3> RowsOf(const PaletteTable* table, std::string_view firs
 }  // namespace
 
 void BrandingPalette::OnEnable() {
-  if (!_branding) return;
   _branding->Subscribe(this);
   OnValueChanged();
 }
 
-void BrandingPalette::OnDisable() {
-  if (_branding) _branding->Unsubscribe(this);
-}
+void BrandingPalette::OnDisable() { _branding->Unsubscribe(this); }
 
 void BrandingPalette::OnValueChanged() {
-  auto branding = _branding ? _branding->Value() : nullptr;
+  auto branding = _branding->Value();
   if (!branding) {
     emblemRows_->Set({});
     jerseyRows_->Set({});
