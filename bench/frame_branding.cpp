@@ -1,6 +1,6 @@
 // A frame of the branding editor as the game's content builds it, open on its emblem tab for a new club: the grid
 // of every emblem in the working colours and the preview. Each iteration picks the other of two colours A, so the
-// grid's emblems and the preview are drawn again in it: the updates, layout and the draw list. The pictures are
+// grid's emblems and the preview are drawn in it: the updates, layout and the draw list. The pictures are
 // rasterised once, before the timing, as the game's are.
 #include <benchmark/benchmark.h>
 #include <unistd.h>

@@ -26,6 +26,41 @@ void FitAspect(Rect& rect, float aspect) {
   }
 }
 
+SharedPalette::SharedPalette() : plain_(std::make_shared<QuadLive>()), greyed_(std::make_shared<QuadLive>()) {
+  greyed_->palette.greyed = true;
+}
+
+void SharedPalette::Set(std::span<const PaletteId> rows) {
+  QuadPalette p;
+  for (size_t i = 0; i < 3 && i < rows.size(); ++i) p.rows[i] = rows[i];
+  if (p == plain_->palette) return;
+  plain_->palette = p;
+  p.greyed = true;
+  greyed_->palette = p;
+  std::erase_if(followers_, [&](const std::weak_ptr<QuadLive>& w) {
+    auto live = w.lock();
+    if (live) std::copy(std::begin(p.rows), std::end(p.rows), live->palette.rows);
+    return !live;
+  });
+  // The quads read the rows where they are held: a list that holds them draws the new ones as it stands.
+  if (Runtime::HasCurrent()) Runtime::Current().drawDirty = true;
+}
+
+void SharedPalette::Follow(const std::shared_ptr<QuadLive>& own) const {
+  for (const auto& w : followers_)
+    if (w.lock() == own) return;
+  std::erase_if(followers_, [](const std::weak_ptr<QuadLive>& w) { return w.expired(); });
+  followers_.push_back(own);
+}
+
+void Image::DrawWith(std::shared_ptr<const SharedPalette> shared) {
+  if (shared == shared_) return;
+  shared_ = std::move(shared);
+  // Its own `QuadLive` may follow the rows it leaves: the next drawing takes another.
+  drawn_.reset();
+  object().MarkDrawDirty();
+}
+
 void Image::SetSprite(std::string_view address) {
   if (address == sprite.address) return;
   sprite.address.assign(address);
@@ -52,7 +87,7 @@ void Image::SetPalette(std::span<const std::string_view> rows, std::span<const P
   bool same = palette.size() == rows.size() && greyed == grey;
   for (size_t i = 0; same && i < rows.size(); ++i) same = palette[i] == rows[i];
   if (same) return;
-  const bool was = greyed || !palette.empty();
+  const bool was = greyed || !palette.empty(), wasGreyed = greyed;
   // Written into the image's own strings, so that new colours allocate nothing.
   palette.resize(rows.size());
   for (size_t i = 0; i < rows.size(); ++i) palette[i].assign(rows[i]);
@@ -66,6 +101,8 @@ void Image::SetPalette(std::span<const std::string_view> rows, std::span<const P
     tint_.greyed = tintGreyed_ = greyed;
   }
   const bool is = greyed || !palette.empty();
+  // Drawn in shared rows, its own show nothing: only a new grey-out is drawn anew.
+  if (shared_) return greyed == wasGreyed ? void() : object().MarkDrawDirty();
   if (!was || !is || !drawn_ || !drawnPaletted_) return object().MarkDrawDirty();
   // The same sprite in other rows: the commands that carry the rows draw the new ones.
   drawn_->palette = Tint();
@@ -85,12 +122,22 @@ void Image::Draw(DrawContext& ctx) {
   q.fill = type == ImageType::Filled ? (fill == FillMethod::None ? FillMethod::Horizontal : fill) : FillMethod::None;
   q.fillAmount = std::isfinite(fillAmount) ? std::clamp(fillAmount, 0.f, 1.f) : 0.f;
   q.fillReverse = fillReverse;
-  const bool paletted = !sprite.empty() && (greyed || !palette.empty());
+  const bool paletted = !sprite.empty() && (shared_ || greyed || !palette.empty());
   drawnPaletted_ = paletted;
-  if (q.fill != FillMethod::None || paletted) {
+  if (paletted && shared_ && q.fill == FillMethod::None) {
+    // The shared rows themselves: the one place new colours are written.
+    q.live = shared_->Live(greyed);
+  } else if (q.fill != FillMethod::None || paletted) {
     if (!drawn_) drawn_ = std::make_shared<QuadLive>();
     drawn_->fill = q.fillAmount;
-    drawn_->palette = paletted ? Tint() : QuadPalette{};
+    if (paletted && shared_) {
+      // A fill of its own: the shared rows are written into it too.
+      drawn_->palette = shared_->Rows();
+      drawn_->palette.greyed = greyed;
+      shared_->Follow(drawn_);
+    } else {
+      drawn_->palette = paletted ? Tint() : QuadPalette{};
+    }
     q.live = drawn_;
   }
   q.rotation = -object().transform().rotation.z;
@@ -106,7 +153,7 @@ void Image::Draw(DrawContext& ctx) {
       held = SpriteCatalogue::Get().Hold(sprite.address, q.rect.h, key);
       held_ = held;
     }
-    if (paletted) q.palette = drawn_->palette;
+    if (paletted) q.palette = q.live->palette;
     if (!held) return;  // the catalogue has logged it; a missing picture hides
     const SpriteInfo& info = held->info;
     q.texture = info.texture;

@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/text_refs.h"
 #include "engine/gfx/sprites.h"
@@ -12,6 +13,26 @@
 namespace tolva {
 
 enum class ImageType : uint8_t { Simple, Sliced, Filled };
+
+/// Palette rows that many pictures draw in, held once (`Image::DrawWith`): the quads those pictures draw carry
+/// them by reference, so that new rows written here are drawn by every list that holds those quads, with nothing
+/// else written and nothing counted as a change. Each picture keeps its own grey-out.
+class SharedPalette {
+ public:
+  SharedPalette();
+  /// Up to three rows by id (`PaletteIdOf`); unchanged rows write nothing.
+  void Set(std::span<const PaletteId> rows);
+  const QuadPalette& Rows() const { return plain_->palette; }
+  /// What the quads of a picture drawn in these rows read, with the picture's grey-out.
+  const std::shared_ptr<QuadLive>& Live(bool greyed) const { return greyed ? greyed_ : plain_; }
+  /// A picture that keeps a fill of its own carries its own `QuadLive`: the rows are written into it as well,
+  /// for as long as it lives.
+  void Follow(const std::shared_ptr<QuadLive>& own) const;
+
+ private:
+  std::shared_ptr<QuadLive> plain_, greyed_;
+  mutable std::vector<std::weak_ptr<QuadLive>> followers_;
+};
 
 /// A rectangle: a colour, a gradient or a sprite; rounded, outlined, sliced or partly filled.
 class Image : public Graphic {
@@ -43,6 +64,11 @@ class Image : public Graphic {
   /// The same with each row's id (`PaletteIdOf` of its name) as the caller holds it, so that new rows are not
   /// looked up by name again; `ids` holds as many as `rows`.
   void SetPalette(std::span<const std::string_view> rows, std::span<const PaletteId> ids, bool grey);
+  /// Draws the sprite in the rows of `shared`, with the image's own grey-out, in place of its own `palette`, for as
+  /// long as it is set; null: in its own rows again. Set or dropped, the picture is drawn anew; the rows it then
+  /// carries change with the shared ones alone.
+  void DrawWith(std::shared_ptr<const SharedPalette> shared);
+  const std::shared_ptr<const SharedPalette>& DrawnWith() const { return shared_; }
 
   SpriteAddress sprite;  // empty: a plain colour
   ImageType type = ImageType::Simple;
@@ -61,6 +87,7 @@ class Image : public Graphic {
   // The amount and palette as the commands drawn by a filled or paletted image read them; they share them, so they
   // outlive the image while a list holds them.
   std::shared_ptr<QuadLive> drawn_;
+  std::shared_ptr<const SharedPalette> shared_;
   // Whether the commands last drawn carry their rows in `drawn_`: a picture drawn in palette rows.
   bool drawnPaletted_ = false;
   // The sprite as last resolved, and the address and height in pixels it was resolved for, paletted or not: while

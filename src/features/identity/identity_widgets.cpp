@@ -115,9 +115,9 @@ void TeamBrandingNationalityItemWI::OnClick() {
 
 void EmblemInventoryItemWI::Describe(Fields& f) {
   Follow(f, "_ownTeam", _ownTeam, &EmblemInventoryItemWI::TeamUpdated);
-  Follow(f, "_currentBranding", _currentBranding, &EmblemInventoryItemWI::CurrentBrandingUpdated);
   Follow(f, "_currentInventory", _currentInventory, &EmblemInventoryItemWI::CurrentInventoryUpdated);
-  f("_gameConfigData", _gameConfigData);
+  f("_currentBranding", _currentBranding)("_gameConfigData", _gameConfigData);
+  f.Required("_workingPalette", _workingPalette);
   f.Required("_selectEmblemInventoryItemEvent", _selectEmblemInventoryItemEvent);
   f.Required("_icon", _icon).Required("_background", _background);
   f.Required("_equippedIcon", _equippedIcon)
@@ -138,7 +138,6 @@ void EmblemInventoryItemWI::Set(model::Ptr<model::EmblemInventoryItem> item, boo
     _background->Set("");
   SetIcon();
   TeamUpdated();
-  CurrentBrandingUpdated();
   CurrentInventoryUpdated();
 }
 
@@ -147,52 +146,34 @@ void EmblemInventoryItemWI::SetIcon() {
   if (!_item) return;
   model::Branding clone = working ? *working : model::Branding{};
   const model::BrandingType* type = _item->brandingType;
+  model::Ptr<model::SpriteDefinition> definition;
+  // An emblem takes the working colours A and B, a jersey style those and the base colour: they draw in the
+  // working rows, shared. A colour or a jersey colour shows itself whatever the club wears.
+  std::shared_ptr<const SharedPalette> shared;
   if (type == &model::BrandingType::EMBLEM) {
     clone.emblem = _item->id;
-    _iconDefinition = clone.EmblemSpriteDefinition();
+    definition = clone.EmblemSpriteDefinition();
+    shared = _workingPalette->Emblem();
   } else if (type == &model::BrandingType::COLOR_AB) {
-    _iconDefinition = model::Branding::ColorSpriteDefinition(_item->id);
+    definition = model::Branding::ColorSpriteDefinition(_item->id);
   } else if (type == &model::BrandingType::JERSEY_COLOR) {
-    _iconDefinition = clone.JerseyColorSpriteDefinition(_item->id);
+    definition = clone.JerseyColorSpriteDefinition(_item->id);
   } else if (type == &model::BrandingType::JERSEY_PATTERN) {
     clone.jerseyPattern = _item->id;
-    _iconDefinition = clone.JerseyPatternIconSpriteDefinition();
-  } else {
-    _iconDefinition = nullptr;
+    definition = clone.JerseyPatternIconSpriteDefinition();
+    shared = _workingPalette->Jersey();
   }
-  _icon->Set(_iconDefinition);
+  _icon->DrawWith(std::move(shared));
+  _icon->Set(definition);
 }
 
-void EmblemInventoryItemWI::RecolourIcon(const model::Branding* working) {
-  if (!_item || !_iconDefinition || !working) return SetIcon();
-  // An emblem takes the working colours A and B, a jersey pattern those and the base colour; a colour or a jersey
-  // colour shows itself whatever the club wears. Only those are written, into the cell's own definition, and the
-  // icon is drawn again only when one of them changed: a colour change re-tints the icons it shows in.
-  model::SpriteDefinition& d = *_iconDefinition;
-  const model::BrandingType* type = _item->brandingType;
-  const bool emblem = type == &model::BrandingType::EMBLEM, pattern = type == &model::BrandingType::JERSEY_PATTERN;
-  if (!emblem && !pattern) return;
-  bool changed = d.colorA != working->colorA || d.colorB != working->colorB;
-  if (pattern) changed = changed || d.palette != working->jerseyBaseColor;
-  if (!changed) return;
-  model::AssignInPlace(d.colorA, working->colorA);
-  model::AssignInPlace(d.colorB, working->colorB);
-  if (pattern) model::AssignInPlace(d.palette, working->jerseyBaseColor);
-  _icon->Set(_iconDefinition);
-}
+void EmblemInventoryItemWI::SetSelected(bool selected) { _selectedIcon->SetActive(selected); }
 
 void EmblemInventoryItemWI::TeamUpdated() {
   auto team = _ownTeam.Value();
   if (!_item || !team) return;
   _equippedIcon->SetActive(team->branding &&
                            model::TeamBrandingUtils::HasInventoryItem(*team->branding, *_item, _colourA));
-}
-
-void EmblemInventoryItemWI::CurrentBrandingUpdated() {
-  auto working = _currentBranding.Value();
-  if (!_item || !working) return;
-  _selectedIcon->SetActive(model::TeamBrandingUtils::HasInventoryItem(*working, *_item, _colourA));
-  RecolourIcon(working.get());
 }
 
 void EmblemInventoryItemWI::CurrentInventoryUpdated() {
@@ -215,9 +196,56 @@ void WidgetsFromEmblemInventory::Describe(Fields& f) {
   WidgetsFrom::Describe(f);
   f("_brandingType", _brandingType)("_rarityFilter", _rarityFilter)("_emblemInventory", _emblemInventory);
   f("_gameConfigData", _gameConfigData)("_colourA", _colourA)("emptyCells", emptyCells);
+  f("_currentBranding", _currentBranding);
+}
+
+void WidgetsFromEmblemInventory::OnEnable() {
+  WidgetsFrom::OnEnable();
+  marks_.grid = this;
+  if (_currentBranding) _currentBranding->Subscribe(&marks_);
+  MarkSelected();
+}
+
+void WidgetsFromEmblemInventory::OnDisable() {
+  if (_currentBranding) _currentBranding->Unsubscribe(&marks_);
+  WidgetsFrom::OnDisable();
+}
+
+void WidgetsFromEmblemInventory::OnDestroy() {
+  if (_currentBranding) _currentBranding->Unsubscribe(&marks_);
+  WidgetsFrom::OnDestroy();
+}
+
+std::string WidgetsFromEmblemInventory::SelectedId() const {
+  auto working = _currentBranding ? _currentBranding->Value() : nullptr;
+  if (!working || !kind_) return {};
+  const model::Branding& b = *working;
+  const model::Str* field = kind_ == &model::BrandingType::EMBLEM ? &b.emblem
+                            : kind_ == &model::BrandingType::COLOR_AB
+                                ? (_colourA.Value().value_or(true) ? &b.colorA : &b.colorB)
+                            : kind_ == &model::BrandingType::JERSEY_COLOR   ? &b.jerseyBaseColor
+                            : kind_ == &model::BrandingType::JERSEY_PATTERN ? &b.jerseyPattern
+                                                                            : nullptr;
+  return field && *field ? **field : std::string();
+}
+
+void WidgetsFromEmblemInventory::MarkSelected() {
+  std::string id = SelectedId();
+  if (id == markedId_) return;
+  if (EmblemInventoryItemWI* was = marked_.get()) was->SetSelected(false);
+  marked_ = {};
+  markedId_ = std::move(id);
+  if (markedId_.empty()) return;
+  auto it = cells_.find(markedId_);
+  if (it == cells_.end() || !it->second) return;  // its cell comes in a later frame, and takes the mark then
+  marked_ = it->second;
+  marked_->SetSelected(true);
 }
 
 void WidgetsFromEmblemInventory::OnValueChanged() {
+  // The cells are handed their items again: each takes its place among the ids as it is set.
+  cells_.clear();
+  marked_ = {};
   WidgetsFrom::OnValueChanged();
   auto items = GetItems();
   const size_t shown = items ? items->size() : 0;
@@ -249,6 +277,19 @@ void WidgetsFromEmblemInventory::SetWidget(EmblemInventoryItemWI& cell,
   // A cell answers to its item's id, so that a path names the item it shows.
   if (item && item->id) cell.object().name = *item->id;
   cell.Set(item, _colourA.Value().value_or(true));
+  if (!item) return cell.SetSelected(false);
+  if (!kind_) {
+    kind_ = item->brandingType;
+    markedId_ = SelectedId();
+  }
+  const std::string id = item->id.value_or("");
+  Handle<EmblemInventoryItemWI> handle(&cell);
+  // A cell handed another item leaves the id it showed.
+  std::erase_if(cells_, [&](const auto& entry) { return entry.second == handle && entry.first != id; });
+  cells_[id] = handle;
+  const bool selected = !id.empty() && id == markedId_;
+  cell.SetSelected(selected);
+  if (selected) marked_ = handle;
 }
 
 // ---- the branding editor --------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/ui/label.h"
@@ -19,6 +20,7 @@
 #include "services/analytics/analytics_enums.h"
 #include "shell/header/header.h"
 #include "widgets/images/image_widgets.h"
+#include "widgets/portrait/branding_palette.h"
 #include "widgets/portrait/sprite_image.h"
 
 namespace tolva {
@@ -92,24 +94,27 @@ class WidgetsFromCountryConfigEntryList : public WidgetsFrom<std::string, TeamBr
 };
 
 /// One cell of the branding grid: the item drawn in the working colours, its rarity's background, and marks for
-/// the item the club wears, the one chosen and one still locked.
+/// the item the club wears, the one chosen and one still locked. An emblem or a jersey style is drawn in the
+/// working branding's shared rows (`_workingPalette`), so that a new colour is written once for every cell; a
+/// colour shows itself. The grid marks the chosen item (`SetSelected`); the marks of what the club wears and has
+/// unlocked follow the team and the inventory cell by cell.
 class EmblemInventoryItemWI : public DescribedWidget {
  public:
   void Describe(Fields& f) override;
   void Set(model::Ptr<model::EmblemInventoryItem> item, bool colourA = false);
-  /// Draws the item in the working colours.
+  /// Draws the item: an emblem or jersey style in the working palette, a colour in itself.
   void SetIcon();
-  /// The working branding changed: the icon takes the colours it shows in, and is drawn again only if they changed.
-  void RecolourIcon(const model::Branding* working);
+  void SetSelected(bool selected);
   void TeamUpdated();
-  void CurrentBrandingUpdated();
   void CurrentInventoryUpdated();
   void OnClicked();
+  const model::Ptr<model::EmblemInventoryItem>& Item() const { return _item; }
 
   TeamReference _ownTeam;
   BrandingReference _currentBranding;
   EmblemInventoryReference _currentInventory;
   GameConfigDataReference _gameConfigData;
+  Handle<BrandingPalette> _workingPalette;
   Handle<SelectedEmblemInventoryItemEvent> _selectEmblemInventoryItemEvent;
   Handle<DynamicImageFromSpriteDefinitionWI> _icon;
   Handle<ImageFromAddressableWI> _background;
@@ -118,8 +123,6 @@ class EmblemInventoryItemWI : public DescribedWidget {
  private:
   model::Ptr<model::EmblemInventoryItem> _item;
   bool _colourA = false;
-  /// The icon's definition, the cell's own: a new working colour is written into it in place.
-  model::Ptr<model::SpriteDefinition> _iconDefinition;
 };
 
 /// The grid of branding items of one kind, highest rarity first (`Basic` above `Legend`), catalogue order among
@@ -141,6 +144,29 @@ class WidgetsFromEmblemInventory : public WidgetsFrom<model::Ptr<model::EmblemIn
   bool UsePresetInventoryLogic() const override { return true; }
   Items GetItems() override;
   void SetWidget(EmblemInventoryItemWI& cell, const model::Ptr<model::EmblemInventoryItem>& item, int) override;
+
+ public:
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  /// The working branding changed: the cell of the item it now holds takes the selected mark from the one before,
+  /// the other cells are left as they are.
+  void MarkSelected();
+  /// The working branding, followed by the grid once for all its cells.
+  Handle<BrandingGlobalVariable> _currentBranding;
+
+ private:
+  struct MarkFollower : IValueChangedListener {
+    WidgetsFromEmblemInventory* grid = nullptr;
+    void OnValueChanged() override { grid->MarkSelected(); }
+  };
+  /// The id the working branding holds for the grid's kind, empty for none.
+  std::string SelectedId() const;
+  MarkFollower marks_;
+  const model::BrandingType* kind_ = nullptr;
+  std::unordered_map<std::string, Handle<EmblemInventoryItemWI>> cells_;
+  std::string markedId_;
+  Handle<EmblemInventoryItemWI> marked_;
 };
 
 /// The branding editor: its tabs, previews, and the confirm button's label, free or priced.

@@ -30,10 +30,22 @@ const model::Ptr<model::SpriteDefinition>& EmblemFromBrandingWI::Definition(cons
 
 void EmblemFromBrandingWI::Set(const model::Ptr<model::Branding>& branding, bool isGreyedOut) {
   // A row or header reused for another club shows nothing of the club before: an empty emblem or badge clears it.
-  if (branding && HasText(branding->emblem))
-    emblem->Set(Definition(*branding), isGreyedOut);
-  else
+  if (branding && HasText(branding->emblem)) {
+    const model::SpriteDefinition* was = definition_.get();
+    const model::Ptr<model::SpriteDefinition>& d = Definition(*branding);
+    const bool shared = palette && d->mode == model::ImageType::EMBLEM_BRANDED;
+    emblem->DrawWith(shared ? palette->Emblem() : nullptr);
+    // The same art on show in the shared rows: new colours are drawn from the rows alone. One hidden since (its
+    // picture let go) is drawn again.
+    const Image* shown = emblem->image.get();
+    const bool same = shared && d.get() == was && greyed_ == isGreyedOut && emblem->GetSpriteDefinition() == d &&
+                      shown && shown->Enabled() && !shown->sprite.empty();
+    if (!same) emblem->Set(d, isGreyedOut);
+    greyed_ = isGreyedOut;
+  } else {
+    emblem->DrawWith(nullptr);
     emblem->Set(nullptr);
+  }
   const bool badged = branding && HasText(branding->badge);
   if (badged) {
     badgeAddress_.assign("Emblem/Badges/Atlas[").append(*branding->badge).append("]");

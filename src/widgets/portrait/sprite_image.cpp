@@ -126,6 +126,29 @@ T* Ensure(Handle<T>& h, Object* o) {
 }
 }  // namespace
 
+namespace {
+/// Draws a paletted mode in the shared rows of `p`.
+void DrawShared(const SpritePaint& p, const ModePaint& mode, const model::SpriteDefinition& d, bool greyed) {
+  // The effect of the mode stays on, so that the picture reads as its mode draws; the rows are the shared ones.
+  PaletteEffect* use = mode.effect == Effect::Paletted   ? static_cast<PaletteEffect*>(p.palettedImage)
+                       : mode.effect == Effect::TeamIcon ? static_cast<PaletteEffect*>(p.teamIcon)
+                                                         : static_cast<PaletteEffect*>(p.bichromatic);
+  for (PaletteEffect* e : std::initializer_list<PaletteEffect*>{p.palettedImage, p.teamIcon, p.bichromatic})
+    if (e != use) e->SetEnabled(false);
+  p.palettedImage->greyedOut = greyed;
+  use->greyedOut = greyed;
+  Image* target = &use->object() == &p.image->object() ? p.image : use->object().Get<Image>();
+  if (target) target->DrawWith(p.shared);
+  use->SetEnabled(true);
+  // After the effect wrote what it holds: the grey-out is the picture's own, its rows the shared ones.
+  if (target) target->SetPalette({}, greyed);
+  if (target != p.image) p.image->DrawWith(nullptr);
+  p.image->SetSprite(*d.sprite);
+  p.image->SetEnabled(true);
+}
+
+}  // namespace
+
 // ---- drawing --------------------------------------------------------------------------------------------------------
 
 bool SpritePaint::Drawable(const model::Ptr<model::SpriteDefinition>& d) {
@@ -135,17 +158,20 @@ bool SpritePaint::Drawable(const model::Ptr<model::SpriteDefinition>& d) {
 void SpritePaint::Draw(const model::SpriteDefinition& d, bool greyed) const {
   const ModePaint* mode = PaintOf(d.mode);
   if (!mode) return;
+  if (shared && mode->effect != Effect::None) return DrawShared(*this, *mode, d, greyed);
   const Rows rows = RowsOf(*mode, d, emblemColors, jerseyColors);
   PaletteEffect* use = FilledEffect(*this, mode->effect, rows);
   for (PaletteEffect* e : std::initializer_list<PaletteEffect*>{palettedImage, teamIcon, bichromatic})
     if (e != use) e->SetEnabled(false);
   palettedImage->greyedOut = greyed;
+  image->DrawWith(nullptr);
   if (use) {
     use->greyedOut = greyed;
     use->SetEnabled(true);
     // What the effect's own `SetVerticesDirty` gives the image (its rows while it is active and they are all
     // found, else none), with the ids the tables found, so that the image looks no row up by name.
     Image* target = &use->object() == &image->object() ? image : use->object().Get<Image>();
+    if (target) target->DrawWith(nullptr);
     if (!target) {
     } else if (use->ActiveAndEnabled() && rows.Complete()) {
       target->SetPalette(std::span<const std::string_view>(rows.row.data(), rows.count),
@@ -198,7 +224,17 @@ SpritePaint DynamicImageFromSpriteDefinitionWI::Paint() {
           Ensure(palettedTeamIcon, o),
           Ensure(bichromaticPalettedImage, o),
           emblemColorConfig.get(),
-          jerseyColorConfig.get()};
+          jerseyColorConfig.get(),
+          shared_};
+}
+
+void DynamicImageFromSpriteDefinitionWI::DrawWith(std::shared_ptr<const SharedPalette> shared) {
+  if (shared == shared_) return;
+  shared_ = std::move(shared);
+  // A picture on show is drawn again in its new rows; one still to come takes them when it is drawn.
+  const Image* img = image.get();
+  if (img && img->Enabled() && !img->sprite.empty() && SpritePaint::Drawable(spriteDefinition_))
+    Paint().Draw(*spriteDefinition_, greyed_);
 }
 
 bool DynamicImageFromSpriteDefinitionWI::SpriteDefinitionsAreEqual(const model::Ptr<model::SpriteDefinition>& a,
@@ -297,7 +333,7 @@ void DynamicImageFromSpriteDefinition::OnValueChanged() {
   Handle<PalettedTeamIcon> t;
   Handle<BichromaticPalettedImage> b;
   SpritePaint paint{
-      image.get(), Ensure(p, o), Ensure(t, o), Ensure(b, o), emblemColorConfig.get(), jerseyColorConfig.get()};
+      image.get(), Ensure(p, o), Ensure(t, o), Ensure(b, o), emblemColorConfig.get(), jerseyColorConfig.get(), nullptr};
   auto d = spriteDefinition.Value();
   if (!SpritePaint::Drawable(d)) return paint.Clear();
   paint.Draw(*d, isGreyedOut.Value().value_or(false));

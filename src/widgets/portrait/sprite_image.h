@@ -24,6 +24,9 @@ struct SpritePaint {
   BichromaticPalettedImage* bichromatic = nullptr;
   const PaletteTable* emblemColors = nullptr;
   const PaletteTable* jerseyColors = nullptr;
+  /// Rows held for many pictures: set, a paletted mode draws in them (and the definition's own rows are not looked
+  /// up); raw images never do.
+  std::shared_ptr<const SharedPalette> shared;
 
   /// Whether a definition draws anything: present, with a sprite other than "NONE".
   static bool Drawable(const model::Ptr<model::SpriteDefinition>& d);
@@ -53,6 +56,9 @@ class DynamicImageFromSpriteDefinitionWI : public WidgetInterface, public ISprit
   void Set(const model::Ptr<model::SpriteDefinition>& definition, bool isGreyedOut = false,
            std::optional<Color> color = std::nullopt);
   const model::Ptr<model::SpriteDefinition>& GetSpriteDefinition() const { return spriteDefinition_; }
+  /// Draws what is shown, and what is shown next, in the shared rows while set (`SpritePaint::shared`): the picture
+  /// then follows them alone; null: in its definition's rows again.
+  void DrawWith(std::shared_ptr<const SharedPalette> shared);
   /// `Set` not greyed out and without a tint.
   void ShowDefinition(const model::Ptr<model::SpriteDefinition>& definition) override { Set(definition); }
   /// Same sprite, palette and mode; colours are not compared. False when either is missing.
@@ -84,6 +90,7 @@ class DynamicImageFromSpriteDefinitionWI : public WidgetInterface, public ISprit
 
   model::Ptr<model::SpriteDefinition> spriteDefinition_, previousSpriteDefinition_;
   bool greyed_ = false;
+  std::shared_ptr<const SharedPalette> shared_;
   Tween dissolve_;
 };
 

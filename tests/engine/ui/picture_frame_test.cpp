@@ -268,3 +268,48 @@ TEST_F(PictureFrameTest, RowsGivenWithTheirIdsAreNotLookedUpByName) {
   ExpectAsANewList("rows given with their ids");
   EXPECT_EQ(PaletteLookups(), lookups) << "no row is looked up by name";
 }
+
+// Pictures drawn with one shared palette take new rows written there once: nothing counts as a change, the canvas
+// alone is looked at, and the kept list draws each in the new rows with its own grey-out, a filled one too, as a
+// list drawn anew does. One that leaves the shared rows is drawn anew in its own and no longer follows them.
+TEST_F(PictureFrameTest, PicturesDrawnWithASharedPaletteTakeItsRowsWrittenOnce) {
+  auto shared = std::make_shared<SharedPalette>();
+  const PaletteId first[] = {PaletteIdOf("Base"), PaletteIdOf("Red"), PaletteIdOf("Blue")};
+  const PaletteId next[] = {PaletteIdOf("Base"), PaletteIdOf("Gold"), PaletteIdOf("Blue")};
+  shared->Set(first);
+  Image* coins[] = {&Get<Image>("Canvas/List/Content/Row1/Coin"), &Get<Image>("Canvas/List/Content/Row2/Coin"),
+                    &Get<Image>("Canvas/List/Content/Row3/Coin")};
+  coins[1]->SetPalette({}, true);
+  coins[2]->type = ImageType::Filled;
+  coins[2]->fillAmount = 0.5f;
+  for (Image* coin : coins) coin->DrawWith(shared);
+  auto drawn = [&] {
+    std::vector<QuadPalette> out;
+    kept.ForEach([&](const DrawCmd& c) {
+      if (c.kind == DrawCmd::Kind::Quad && !c.quad.Palette().Empty()) out.push_back(c.quad.Palette());
+    });
+    return out;
+  };
+  Steps(7, 2);
+  const uint64_t changes = Object::Changes(), visited = UiSystem::Get().VisitedCount();
+  shared->Set(next);
+  Frame();
+  EXPECT_TRUE(UiSystem::Get().BuildDrawList(kept)) << "the new rows are drawn";
+  EXPECT_EQ(Object::Changes(), changes) << "new shared rows are no change";
+  EXPECT_EQ(UiSystem::Get().VisitedCount() - visited, 1u) << "the canvas alone is looked at";
+  const QuadPalette plain{{next[0], next[1], next[2]}, false}, grey{{next[0], next[1], next[2]}, true};
+  EXPECT_EQ(drawn(), (std::vector<QuadPalette>{plain, grey, plain}));
+  ExpectAsANewList("new shared rows");
+
+  coins[0]->DrawWith(nullptr);
+  Frame();
+  UiSystem::Get().BuildDrawList(kept, true);
+  EXPECT_NE(Object::Changes(), changes) << "a picture leaving the shared rows is drawn anew";
+  shared->Set(first);
+  Frame();
+  UiSystem::Get().BuildDrawList(kept, true);
+  EXPECT_EQ(drawn(),
+            (std::vector<QuadPalette>{{{first[0], first[1], first[2]}, true}, {{first[0], first[1], first[2]}, false}}))
+      << "the picture in its own rows (none) no longer follows";
+  ExpectAsANewList("a picture left the shared rows");
+}

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "backend/request.h"
+#include "engine/gfx/palette.h"
+#include "engine/gfx/sdl_renderer.h"
+#include "engine/gfx/sprites.h"
 #include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
 #include "engine/ui/canvas.h"
@@ -266,20 +269,23 @@ TEST_F(TeamBrandingSystemTest, TheEmblemWidgetClearsWhatTheNextBrandingLacks) {
   EXPECT_FALSE(widget.emblem->GetSpriteDefinition());
 }
 
-// A cell of the branding grid draws its item in the working colours: an emblem follows colours A and B, a jersey
-// pattern those and the base colour, while a colour's own cell shows that colour whatever is chosen. A new working
-// colour is written into the icons that show it, each keeping its own definition.
-TEST_F(TeamBrandingSystemTest, TheGridsIconsTakeANewWorkingColourWhereTheyShowIt) {
+// A cell of the branding grid draws its item in the working colours: an emblem in the emblem table's rows of colours
+// A and B, a jersey pattern in the jersey table's rows of the base colour and those, each held once for every cell
+// that shows them, while a colour's own cell shows that colour whatever is chosen.
+TEST_F(TeamBrandingSystemTest, TheGridsIconsDrawInTheWorkingRowsWhereTheyShowThem) {
   Scene& scene = rt->AddScene("S");
   scene.Activate();
   sys->ResetBranding();
+  const auto& working = game->Get<BrandingPalette>("WorkingPalette");
   struct Cell {
     const char* id;
     const model::BrandingType* type;
+    const SharedPalette* shared;
     DynamicImageFromSpriteDefinitionWI* icon = nullptr;
-  } cells[] = {{"Fox", &model::BrandingType::EMBLEM},
-               {"Emblem_Gradient_02", &model::BrandingType::COLOR_AB},
-               {"03", &model::BrandingType::JERSEY_PATTERN}};
+  } cells[] = {{"Fox", &model::BrandingType::EMBLEM, working.Emblem().get()},
+               {"Fox", &model::BrandingType::EMBLEM, working.Emblem().get()},
+               {"Emblem_Gradient_02", &model::BrandingType::COLOR_AB, nullptr},
+               {"03", &model::BrandingType::JERSEY_PATTERN, working.Jersey().get()}};
   for (Cell& c : cells) {
     Object& o = game->Library().Instantiate("EmblemInventoryCell", scene.Root());
     auto item = std::make_shared<model::EmblemInventoryItem>();
@@ -289,74 +295,117 @@ TEST_F(TeamBrandingSystemTest, TheGridsIconsTakeANewWorkingColourWhereTheyShowIt
     c.icon = o.Get<EmblemInventoryItemWI>()->_icon.get();
   }
   Frames(1);
-  auto pick = [&](const model::BrandingType* type, const char* id, bool colourA = true) {
-    auto s = std::make_shared<model::SelectedEmblemInventoryItem>();
-    s->item = std::make_shared<model::EmblemInventoryItem>();
-    s->item->id = std::string(id);
-    s->item->brandingType = type;
-    s->colorA = colourA;
-    sys->OnEmblemInventoryItemSelected(s);
-  };
-  const auto colourCell = cells[1].icon->GetSpriteDefinition();
-  const std::vector<std::string> colourRows = cells[1].icon->image->palette;
-  pick(&model::BrandingType::COLOR_AB, "Emblem_Gradient_13", false);
-  pick(&model::BrandingType::COLOR_AB, "Emblem_Gradient_05");
-  pick(&model::BrandingType::JERSEY_COLOR, "Cloth_Black_01");
-  const auto& emblem = *cells[0].icon->GetSpriteDefinition();
-  EXPECT_EQ(emblem.colorA.value_or(""), "Emblem_Gradient_05");
-  EXPECT_EQ(emblem.colorB.value_or(""), "Emblem_Gradient_13");
-  EXPECT_EQ(*emblem.sprite, "Emblem/Icons/Atlas[Fox]");
-  ASSERT_EQ(cells[0].icon->image->palette.size(), 3u);
-  EXPECT_TRUE(cells[0].icon->image->palette[1].ends_with("Emblem_Gradient_05")) << cells[0].icon->image->palette[1];
-  const auto& pattern = *cells[2].icon->GetSpriteDefinition();
-  EXPECT_EQ(pattern.palette.value_or(""), "Cloth_Black_01");
-  EXPECT_EQ(pattern.colorA.value_or(""), "Emblem_Gradient_05");
-  ASSERT_EQ(cells[2].icon->image->palette.size(), 3u);
-  EXPECT_TRUE(cells[2].icon->image->palette[0].ends_with("Cloth_Black_01")) << cells[2].icon->image->palette[0];
-  EXPECT_EQ(cells[1].icon->GetSpriteDefinition(), colourCell) << "a colour's cell is not drawn again";
-  EXPECT_EQ(cells[1].icon->image->palette, colourRows);
+  const auto colourCell = cells[2].icon->GetSpriteDefinition();
+  const std::vector<std::string> colourRows = cells[2].icon->image->palette;
+  Select(model::BrandingType::COLOR_AB, "Emblem_Gradient_13", false);
+  Select(model::BrandingType::COLOR_AB, "Emblem_Gradient_05");
+  Select(model::BrandingType::JERSEY_COLOR, "Cloth_Black_01");
+  for (const Cell& c : cells) EXPECT_EQ(c.icon->image->DrawnWith().get(), c.shared) << c.id;
+  EXPECT_EQ(working.Emblem()->Rows(),
+            (QuadPalette{{PaletteIdOf("Emblem/Emblem_BaseColours"), PaletteIdOf("Emblem/Emblem_Gradient_05"),
+                          PaletteIdOf("Emblem/Emblem_Gradient_13")},
+                         false}));
+  EXPECT_EQ(working.Jersey()->Rows(),
+            (QuadPalette{{PaletteIdOf("Jersey/Cloth_Black_01"), PaletteIdOf("Jersey/Emblem_Gradient_05"),
+                          PaletteIdOf("Jersey/Emblem_Gradient_13")},
+                         false}));
+  EXPECT_EQ(cells[2].icon->GetSpriteDefinition(), colourCell) << "a colour's cell is not drawn again";
+  EXPECT_EQ(cells[2].icon->image->palette, colourRows);
 }
 
-// A new working colour is new palette rows for the pictures that show it, not new pictures: the grid's emblem and
-// the preview keep their definitions and sprites, nothing counts as a change, and the list drawn keeps what it
-// holds. Another emblem in the preview is another picture, with a definition of its own.
+// A new working colour is written once into the rows the grid's emblems and the preview draw with: their
+// definitions and sprites stay, nothing counts as a change, and the list drawn keeps what it holds and draws the
+// new rows. A preview hidden meanwhile draws its emblem again when shown. Another emblem in the preview is another
+// picture, with a definition of its own.
 TEST_F(TeamBrandingSystemTest, ANewWorkingColourOnlyRecoloursTheGridAndThePreview) {
+  auto renderer = SdlRenderer::Headless(540, 1080);
+  ASSERT_TRUE(renderer);
+  Renderer::SetCurrent(renderer.get());
+  struct Unset {
+    ~Unset() {
+      SpriteCatalogue::Get().Flush();
+      Renderer::SetCurrent(nullptr);
+    }
+  } unset;
   Scene& scene = rt->AddScene("S");
   scene.Activate();
   sys->ResetBranding();
   Object& canvas = scene.Root();
   canvas.Add<Canvas>();
-  Object& cell = game->Library().Instantiate("EmblemInventoryCell", canvas);
-  auto item = std::make_shared<model::EmblemInventoryItem>();
-  item->id = std::string("Fox");
-  item->brandingType = &model::BrandingType::EMBLEM;
-  cell.Get<EmblemInventoryItemWI>()->Set(item, true);
+  std::vector<EmblemInventoryItemWI*> grid;
+  for (const char* id : {"Emblem_01", "Emblem_02"}) {
+    Object& cell = game->Library().Instantiate("EmblemInventoryCell", canvas);
+    auto item = std::make_shared<model::EmblemInventoryItem>();
+    item->id = std::string(id);
+    item->brandingType = &model::BrandingType::EMBLEM;
+    cell.Get<EmblemInventoryItemWI>()->Set(item, true);
+    grid.push_back(cell.Get<EmblemInventoryItemWI>());
+  }
   auto& preview = *game->Library().Instantiate("Emblem", canvas).Get<EmblemFromBrandingWI>();
-  auto& icon = *cell.Get<EmblemInventoryItemWI>()->_icon;
+  preview.palette = Handle<BrandingPalette>(&game->Get<BrandingPalette>("WorkingPalette"));
   auto show = [&] {
     preview.Set(sys->_currentBranding->Value());
     Frames(1);
   };
+  auto drawn = [](const DrawList& list) {
+    std::vector<QuadPalette> out;
+    list.ForEach([&](const DrawCmd& c) {
+      if (c.kind == DrawCmd::Kind::Quad && !c.quad.Palette().Empty()) out.push_back(c.quad.Palette());
+    });
+    return out;
+  };
+  Select(model::BrandingType::EMBLEM, "Emblem_01");
   Select(model::BrandingType::COLOR_AB, "Emblem_Gradient_02");
   Select(model::BrandingType::COLOR_AB, "Emblem_Gradient_05", false);
   DrawList list;
   show();
   UiSystem::Get().BuildDrawList(list, true);
-  const auto iconDefinition = icon.GetSpriteDefinition(), previewDefinition = preview.emblem->GetSpriteDefinition();
+  const auto previewDefinition = preview.emblem->GetSpriteDefinition();
   const uint64_t changes = Object::Changes();
   Select(model::BrandingType::COLOR_AB, "Emblem_Gradient_13");
   show();
   EXPECT_EQ(Object::Changes(), changes) << "a colour changes no layout and no drawing";
-  EXPECT_EQ(icon.GetSpriteDefinition(), iconDefinition);
-  ASSERT_EQ(preview.emblem->GetSpriteDefinition(), previewDefinition) << "the preview's definition takes the colour";
-  EXPECT_EQ(previewDefinition->colorA.value_or(""), "Emblem_Gradient_13");
-  for (Image* image : {icon.image.get(), preview.emblem->image.get()}) {
-    ASSERT_EQ(image->palette.size(), 3u);
-    EXPECT_TRUE(image->palette[1].ends_with("Emblem_Gradient_13")) << image->palette[1];
-  }
-  Select(model::BrandingType::EMBLEM, "Wolf");
+  UiSystem::Get().BuildDrawList(list);
+  const QuadPalette rows{{PaletteIdOf("Emblem/Emblem_BaseColours"), PaletteIdOf("Emblem/Emblem_Gradient_13"),
+                          PaletteIdOf("Emblem/Emblem_Gradient_05")},
+                         false};
+  EXPECT_EQ(drawn(list), std::vector<QuadPalette>(3, rows)) << "two cells and the preview draw the new rows";
+  DrawList fresh;
+  UiSystem::Get().BuildDrawList(fresh, true);
+  EXPECT_EQ(drawn(fresh), drawn(list)) << "the kept list draws as a list drawn anew";
+  EXPECT_EQ(preview.emblem->GetSpriteDefinition(), previewDefinition);
+  preview.object().SetActive(false);
+  Select(model::BrandingType::COLOR_AB, "Emblem_Gradient_02");
+  preview.object().SetActive(true);
+  show();
+  EXPECT_EQ(preview.emblem->image->sprite.address, "Emblem/Icons/Atlas[Emblem_01]") << "shown again, it draws again";
+  Select(model::BrandingType::EMBLEM, "Emblem_02");
   show();
   EXPECT_NE(Object::Changes(), changes);
   EXPECT_NE(preview.emblem->GetSpriteDefinition(), previewDefinition) << "another emblem is another picture";
-  EXPECT_EQ(*preview.emblem->GetSpriteDefinition()->sprite, "Emblem/Icons/Atlas[Wolf]");
+  EXPECT_EQ(*preview.emblem->GetSpriteDefinition()->sprite, "Emblem/Icons/Atlas[Emblem_02]");
+}
+
+// The grid marks the chosen item: a new choice moves the mark from the cell before to the cell of the new item,
+// and a choice of another kind (a colour, for the emblem grid) leaves the marks as they are.
+TEST_F(TeamBrandingSystemTest, TheGridMovesTheSelectedMarkToTheChosenItemsCell) {
+  Scene& scene = rt->AddScene("S");
+  scene.Activate();
+  sys->ResetBranding();
+  Object& grid = game->Library().Instantiate("EmblemInventoryGrid", scene.Root());
+  Frames(4);
+  auto marked = [&] {
+    std::string out;
+    for (const auto& cell : grid.Children())
+      if (cell->Get<EmblemInventoryItemWI>() && cell->Find("SelectedIcon")->ActiveSelf()) out += cell->name + " ";
+    return out;
+  };
+  ASSERT_TRUE(grid.Find("Wolf")) << "the grid holds its emblems";
+  EXPECT_EQ(marked(), "Fox ");
+  Select(model::BrandingType::EMBLEM, "Wolf");
+  EXPECT_EQ(marked(), "Wolf ");
+  Select(model::BrandingType::COLOR_AB, "Emblem_Gradient_13");
+  EXPECT_EQ(marked(), "Wolf ");
+  Select(model::BrandingType::EMBLEM, "Nowhere");
+  EXPECT_EQ(marked(), "");
 }

@@ -1,0 +1,39 @@
+#pragma once
+// The palette rows a branding's pictures draw in, held once for all of them.
+#include <memory>
+
+#include "engine/ui/image.h"
+#include "model/model_vars.h"
+#include "widgets/portrait/palette_table.h"
+
+namespace tolva {
+
+/// Follows a branding and holds the rows its pictures draw in: its emblem art's (the emblem table's base colours
+/// and the branding's colours A and B) and its jersey art's (its jersey base colour and A and B, from the jersey
+/// table), by the rules of the definitions a branding makes (`EmblemSpriteDefinition`, `JerseySpriteDefinition`).
+/// A picture drawn with them (`DynamicImageFromSpriteDefinitionWI::DrawWith`) takes new colours when the rows are
+/// written here, once a change, with nothing written into the picture. A row that is not found leaves the art in
+/// its own grey, as a definition whose rows are not all found draws.
+class BrandingPalette : public Asset, public IValueChangedListener {
+ public:
+  void Describe(Fields& f) override {
+    f.Required("_branding", _branding)("_emblemColorConfig", _emblemColorConfig);
+    f("_jerseyColorConfig", _jerseyColorConfig);
+  }
+  void OnEnable() override;
+  void OnDisable() override;
+  /// Writes the rows of the branding as it stands.
+  void OnValueChanged() override;
+  const std::shared_ptr<const SharedPalette>& Emblem() const { return emblem_; }
+  const std::shared_ptr<const SharedPalette>& Jersey() const { return jersey_; }
+
+  Handle<BrandingGlobalVariable> _branding;
+  Handle<PaletteTable> _emblemColorConfig, _jerseyColorConfig;
+
+ private:
+  std::shared_ptr<SharedPalette> emblemRows_ = std::make_shared<SharedPalette>(),
+                                 jerseyRows_ = std::make_shared<SharedPalette>();
+  std::shared_ptr<const SharedPalette> emblem_ = emblemRows_, jersey_ = jerseyRows_;
+};
+
+}  // namespace tolva
