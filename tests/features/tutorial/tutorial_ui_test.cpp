@@ -4,6 +4,7 @@
 
 #include "engine/ui/canvas.h"
 #include "engine/ui/cutout_overlay.h"
+#include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/layout_offset.h"
 #include "engine/ui/scroll_view.h"
@@ -401,6 +402,61 @@ TEST_F(TutorialUiTest, AScrollStepLooksAtTheContentTheCutOutAndItsCoverAlone) {
   Frame(2);
   UiSystem::Get().BuildDrawList(kept, true);
   steps(30, 1);
+}
+
+// Steps that shift in both canvases, one after another, go straight to the objects the last one drew alone only
+// while every shift since reached one of them: the guide's picture shifted in such a step, or in one after a step of
+// the list's canvas alone that as many shifts reached since (the list's own), is drawn where it went, with the dark
+// cover over the list and without it (no cover: a step of one canvas takes its own way). The kept list draws what
+// one drawn from nothing draws.
+TEST_F(TutorialUiTest, StepsInBothCanvasesDrawEveryShiftWhileGoingStraightToWhatTheyDrawAlone) {
+  for (bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "the dark cover" : "no cover");
+    // The blocker clear, as the game's is: it draws nothing and follows nothing.
+    Get<CutoutOverlay>("Layer/Blocker").SetColor({0, 0, 0, 0});
+    if (dark) DarkCover(*Find("Layer"));
+    Object& girl = *Find("Layer/Guide/Girl");
+    if (!girl.Get<Image>()) girl.Add<Image>().color = {0.2f, 0.5f, 0.9f, 1};
+    girl.MarkLayoutDirty();
+    Frame(2);
+    DrawList kept;
+    UiSystem::Get().BuildDrawList(kept, true);
+    auto build = [&] { UiSystem::Get().BuildDrawList(kept, true); };
+    auto scroll = [&](int n) {
+      for (int i = 0; i < n; ++i) {
+        list().SetOffset({0, list().Offset().y + 5});
+        Frame();
+        build();
+      }
+    };
+    auto expectAsFresh = [&](const char* after) {
+      SCOPED_TRACE(after);
+      DrawList fresh;
+      UiSystem::Get().BuildDrawList(fresh, true);
+      const std::vector<DrawCmd> got = kept.Placed(), want = fresh.Placed();
+      ASSERT_EQ(got.size(), want.size());
+      for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(got[i].kind, want[i].kind) << i;
+        EXPECT_NEAR(got[i].quad.rect.x, want[i].quad.rect.x, 1e-3f) << i;
+        EXPECT_NEAR(got[i].quad.rect.y, want[i].quad.rect.y, 1e-3f) << i;
+      }
+      build();
+    };
+    scroll(3);
+    ShiftSubtree(*Find("Canvas/List/Content"), {0, 4});
+    build();
+    ShiftSubtree(*Find("Canvas/List/Content"), {0, -6});
+    ShiftSubtree(girl, {0, 11});
+    build();
+    expectAsFresh("the guide's picture shifted after a step of the list alone");
+    scroll(3);
+    ShiftSubtree(*Find("Layer/Holes/Cut"), {0, -6});
+    build();
+    scroll(2);
+    ShiftSubtree(girl, {0, 9});
+    scroll(3);
+    expectAsFresh("the cut-out shifted alone, the guide's picture in a step");
+  }
 }
 
 // Played through: the bubble hides the text for the write-out, which then writes out the text itself, not the
