@@ -760,4 +760,29 @@ TEST_F(WriteOutTest, EachStepShowsTheTextAsSettingAllItsOpacitiesWould) {
   EXPECT_GT(steps, count / 2) << "the steps were seen one by one";
 }
 
+// A step on names the characters of its fading window: the label compares and writes those alone, so what lies
+// outside the window (opaque behind it, hidden ahead of it) is not looked at, and stands as it was set.
+TEST_F(WriteOutTest, ALabelLooksAtTheOpacitiesOfTheWindowItIsGivenAlone) {
+  Load(R"(
+- name: Canvas
+  canvas: {}
+  anchor: fill
+  children:
+    - {name: Text, anchor: top-left, size: [400, 100], label: {text: "Tapped!!", rich: true}}
+)");
+  auto& label = Get<Label>("Canvas/Text");
+  label.SetCharacterAlpha(std::vector<float>(8, 0.f));
+  std::vector<float> next(8, 1.f);
+  next[3] = 0.5f;
+  label.SetCharacterAlpha(next, 2, 4);
+  DrawList list;
+  UiSystem::Get().BuildDrawList(list, true);
+  std::vector<float> drawn;
+  list.ForEach([&](const DrawCmd& c) {
+    if (c.kind == DrawCmd::Kind::Text)
+      drawn.insert(drawn.end(), c.text.run->charAlpha.begin(), c.text.run->charAlpha.end());
+  });
+  EXPECT_EQ(drawn, (std::vector<float>{0, 0, 1, 0.25f, 0, 0, 0, 0}));
+}
+
 }  // namespace
