@@ -1,6 +1,7 @@
 #include "engine/ui/cutout_overlay.h"
 
 #include <algorithm>
+#include <span>
 
 #include "engine/scene/object.h"
 #include "engine/scene/registry.h"
@@ -22,9 +23,19 @@ CoverScratch& Scratch() {
   return scratch;
 }
 
+/// The few rectangles of a cover about one hole, held in place: at most four (a band beside the hole on either side,
+/// one above and one below).
+struct OneHoleCover {
+  Rect rects[4];
+  size_t n = 0;
+  void push_back(const Rect& r) { rects[n++] = r; }
+};
+
 /// The bands of `CoverAround` about the one hole `h`, clipped to `area`, worked out as for any number of holes (the
-/// same figures in the same order), without the room that many holes take.
-void CoverAroundOne(const Rect& area, const Rect& h, std::vector<Rect>& out) {
+/// same figures in the same order), without the room that many holes take. `Out`: a list of rectangles or a
+/// `OneHoleCover`.
+template <typename Out>
+void CoverAroundOne(const Rect& area, const Rect& h, Out& out) {
   const float right = area.Right(), holeRight = h.Right(), holeTop = h.Top();
   if (area.y < h.y && holeTop < area.Top() && area.x < right) {
     // A hole clear of the area's top and bottom (a cut-out within the window): the bands above, beside and below
@@ -115,6 +126,12 @@ std::vector<Rect> CutoutOverlay::Holes() const {
 
 namespace {
 
+/// The hole `h` (in units) in window pixels (top-left origin), placed as the overlay's own rectangle `own` (in
+/// units) is placed at `pixels`.
+Rect HoleInPixels(const Rect& h, const Rect& own, const Rect& pixels, float scale) {
+  return {pixels.x + (h.x - own.x) * scale, pixels.y + (own.Top() - h.Top()) * scale, h.w * scale, h.h * scale};
+}
+
 /// The holes in window pixels (top-left origin), placed as the overlay's own rectangle `pixels` is, written into
 /// `out`.
 void HolesInPixels(const CutoutOverlay& o, const Rect& pixels, float scale, std::vector<Rect>& out) {
@@ -122,28 +139,47 @@ void HolesInPixels(const CutoutOverlay& o, const Rect& pixels, float scale, std:
   out.clear();
   if (Object* holes = o.holes.get())
     for (auto& c : holes->Children())
+      if (c->ActiveInHierarchy()) out.push_back(HoleInPixels(c->WorldRect(), own, pixels, scale));
+}
+
+/// The one active hole of `o`; null where it has none or more.
+const Object* OnlyHole(const CutoutOverlay& o) {
+  const Object* only = nullptr;
+  if (const Object* holes = o.holes.get())
+    for (auto& c : holes->Children())
       if (c->ActiveInHierarchy()) {
-        const Rect& h = c->WorldRect();
-        out.push_back(
-            {pixels.x + (h.x - own.x) * scale, pixels.y + (own.Top() - h.Top()) * scale, h.w * scale, h.h * scale});
+        if (only) return nullptr;
+        only = c.get();
       }
+  return only;
+}
+
+/// `CoverAroundInto` about the one hole `h`, written into `out`.
+void CoverAroundOneInto(const Rect& area, const Rect& h, OneHoleCover& out) {
+  const float x0 = std::max(h.x, area.x), x1 = std::min(h.Right(), area.Right());
+  const float y0 = std::max(h.y, area.y), y1 = std::min(h.Top(), area.Top());
+  if (x1 > x0 && y1 > y0) return CoverAroundOne(area, {x0, y0, x1 - x0, y1 - y0}, out);
+  if (area.w > 0 && area.h > 0) out.push_back(area);
 }
 
 }  // namespace
+
+Rect CutoutOverlay::OwnPixels(const DrawContext& ctx) const {
+  // Across a wide window the cover goes beyond the overlay's own rectangle, where the holes are placed from.
+  const Rect& world = object().WorldRect();
+  if (ctx.pixels.w > world.w * ctx.scale + 0.5f) {
+    const Vec2 topLeft = UiSystem::Get().ToPixels({world.x, world.Top()});
+    return {topLeft.x, ctx.pixels.y, world.w * ctx.scale, ctx.pixels.h};
+  }
+  return ctx.pixels;
+}
 
 bool CutoutOverlay::Cover(const DrawContext& ctx, Color& c) const {
   c = color;
   c.a *= ctx.alpha;
   if (c.a <= 0) return false;
-  // Across a wide window the cover goes beyond the overlay's own rectangle, where the holes are placed from.
-  Rect own = ctx.pixels;
-  const Rect& world = object().WorldRect();
-  if (ctx.pixels.w > world.w * ctx.scale + 0.5f) {
-    const Vec2 topLeft = UiSystem::Get().ToPixels({world.x, world.Top()});
-    own = {topLeft.x, ctx.pixels.y, world.w * ctx.scale, ctx.pixels.h};
-  }
   CoverScratch& scratch = Scratch();
-  HolesInPixels(*this, own, ctx.scale, scratch.holes);
+  HolesInPixels(*this, OwnPixels(ctx), ctx.scale, scratch.holes);
   CoverAroundInto(ctx.pixels, scratch.holes, scratch.cover, scratch);
   return true;
 }
@@ -160,12 +196,10 @@ void CutoutOverlay::Draw(DrawContext& ctx) {
   }
 }
 
-bool CutoutOverlay::Redraw(std::span<DrawCmd> cmds, const DrawContext& ctx) {
-  Color c;
-  if (clear_ || !Cover(ctx, c)) return false;
-  // The cover's rectangles as drawing anew works them out, not its old ones moved: the renderer rounds each
-  // rectangle's edges from its own place and size, so only the same figures fill the same pixels.
-  const std::vector<Rect>& cover = Scratch().cover;
+namespace {
+
+/// Writes `cover` in the colour `c` into the quads `cmds` drew; false where they are not as many quads.
+bool WriteCover(std::span<DrawCmd> cmds, std::span<const Rect> cover, const Color& c) {
   if (cover.size() != cmds.size()) return false;
   for (const DrawCmd& cmd : cmds)
     if (cmd.kind != DrawCmd::Kind::Quad) return false;
@@ -174,6 +208,28 @@ bool CutoutOverlay::Redraw(std::span<DrawCmd> cmds, const DrawContext& ctx) {
     cmds[i].quad.color = c;
   }
   return true;
+}
+
+}  // namespace
+
+bool CutoutOverlay::Redraw(std::span<DrawCmd> cmds, const DrawContext& ctx) {
+  if (clear_) return false;
+  Color c = color;
+  c.a *= ctx.alpha;
+  if (c.a <= 0) return false;
+  // The cover's rectangles as drawing anew works them out, not its old ones moved: the renderer rounds each
+  // rectangle's edges from its own place and size, so only the same figures fill the same pixels. About one hole
+  // (a cut-out) they are worked out from that hole alone, straight into place.
+  if (const Object* hole = OnlyHole(*this)) {
+    const Rect own = OwnPixels(ctx);
+    OneHoleCover cover;
+    CoverAroundOneInto(ctx.pixels, HoleInPixels(hole->WorldRect(), object().WorldRect(), own, ctx.scale), cover);
+    return WriteCover(cmds, {cover.rects, cover.n}, c);
+  }
+  CoverScratch& scratch = Scratch();
+  HolesInPixels(*this, OwnPixels(ctx), ctx.scale, scratch.holes);
+  CoverAroundInto(ctx.pixels, scratch.holes, scratch.cover, scratch);
+  return WriteCover(cmds, scratch.cover, c);
 }
 
 bool CutoutOverlay::HitsAt(Vec2 pixel, const Rect& pixels) const {

@@ -41,6 +41,9 @@ class CutoutOverlay : public Graphic {
  private:
   /// Works out the cover drawn in `ctx` into the scratch's `cover`, in the colour `c`; false: clear, nothing drawn.
   bool Cover(const DrawContext& ctx, Color& c) const;
+  /// Where the overlay's own rectangle lies in the window, which the holes are placed from: `ctx.pixels`, but across
+  /// a wide window, where the cover goes on beyond it.
+  Rect OwnPixels(const DrawContext& ctx) const;
 
   bool clear_ = false;
 };

@@ -451,13 +451,19 @@ bool WriteAlphaRange(const std::string& shown, TextLayout& layout, const std::ve
 
 }  // namespace
 
-void Label::SetCharacterAlpha(const std::vector<float>& alpha) {
+void Label::SetCharacterAlpha(const std::vector<float>& alpha, size_t first, size_t last) {
   // A write-out's next step changes the opacities of a few characters: those alone, from the first that changed
-  // to the last, are written into the runs laid out.
+  // to the last, are written into the runs laid out; only those that may have changed are compared.
   const bool alike = !charAlpha_.empty() && alpha.size() == charAlpha_.size();
   size_t from = 0, to = alpha.size();
   if (alike) {
-    from = static_cast<size_t>(std::mismatch(alpha.begin(), alpha.end(), charAlpha_.begin()).first - alpha.begin());
+    to = std::min(to, last);
+    from = std::min(first, to);
+    from = static_cast<size_t>(std::mismatch(alpha.begin() + static_cast<std::ptrdiff_t>(from),
+                                             alpha.begin() + static_cast<std::ptrdiff_t>(to),
+                                             charAlpha_.begin() + static_cast<std::ptrdiff_t>(from))
+                                   .first -
+                               alpha.begin());
     if (from == to) return;
     while (to > from && alpha[to - 1] == charAlpha_[to - 1]) --to;
     std::copy(alpha.begin() + static_cast<std::ptrdiff_t>(from), alpha.begin() + static_cast<std::ptrdiff_t>(to),

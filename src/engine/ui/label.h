@@ -58,8 +58,9 @@ class Label : public Graphic {
   /// would show it; past the end of `alpha`, opaque. The opacities are written into the runs laid out, in place:
   /// nothing is laid out again and a list that holds the label's commands draws them, so a text written out a character
   /// at a time costs a write of its opacities a character. Empty: all opaque. Only for text without tags, whose runs
-  /// hold its characters in order.
-  void SetCharacterAlpha(const std::vector<float>& alpha);
+  /// hold its characters in order. `first`, `last`: the code points [first, last) that may differ from the opacities
+  /// set before (a write-out's fading window), where as many were set; the others are not looked at.
+  void SetCharacterAlpha(const std::vector<float>& alpha, size_t first = 0, size_t last = SIZE_MAX);
   /// Sets a term to translate; an empty term shows nothing.
   void SetTerm(std::string t);
   /// The text as shown: the translated term, or the literal text.

@@ -1429,14 +1429,22 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   [[gnu::noinline]] bool DrawsShiftsInCanvases(DrawList& out, size_t held) {
     Shifted targets[kMostShifted];
     size_t count = 0;
-    way_.clear();
-    for (Object* c : drawnCanvases_) {
-      const Parts* cp = Scratch(*c);
-      if (!cp) return false;
-      if (cp->shiftedIn > shiftedAtBuild_ && (count == kMostShifted || !FindShifted(*c, out, held, targets, count)))
-        return false;
+    if (!FoundShiftedAgain(out, held, targets, count)) {
+      count = 0;
+      multiOf_ = 0;
+      multiWay_.clear();
+      for (Object* c : drawnCanvases_) {
+        const Parts* cp = Scratch(*c);
+        if (!cp) return false;
+        if (cp->shiftedIn > shiftedAtBuild_ && (count == kMostShifted || !FindShifted(*c, out, held, targets, count)))
+          return false;
+      }
+      if (count == 0) return false;
+      std::copy(targets, targets + count, multi_);
+      multiCount_ = count;
+      multiOf_ = lastBuild_;
     }
-    if (count == 0 || !RedrawFollowers(out)) return false;
+    if (!RedrawFollowers(out)) return false;
     // Each run the old list keeps: [kept, end), where `before` is how far what went before it moved what follows;
     // the distance the run moved past that is what the target before it moved after it. Room skipped at the head
     // of a run is free room, which the run may take or skip again as one, not a run of skips kept ahead of it.
@@ -1482,6 +1490,9 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     }
     keepTo(held);
     if (rebuilt) out.builtBy = 0;
+    // The next step finds them again without a look while every shift till then reaches one of them.
+    for (size_t i = 0; i < count; ++i) multiShifts_[i] = Scratch(*targets[i].object)->shifts;
+    multiShiftedAt_ = shifted;
     return true;
   }
 
@@ -1490,21 +1501,52 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   /// The canvases a build draws what a shift moved alone in, at most: more take the walk from the canvases.
   static constexpr size_t kMostShifted = 4;
 
-  /// What a shift moved below a canvas, which a build draws alone: the object, the way down to it (`way_`'s links
-  /// [wayFrom, wayTo)) and where its parent's commands stood in the list.
+  /// What a shift moved below a canvas, which a build draws alone: the object, the way down to it (`multiWay_`'s
+  /// links [wayFrom, wayTo)) and where its parent's commands stood in the list.
   struct Shifted {
     Object* canvas;
     Object* object;
     size_t wayFrom, wayTo;
     Carry carry;
   };
-  std::span<const Link> WayOf(const Shifted& t) const { return {way_.data() + t.wayFrom, t.wayTo - t.wayFrom}; }
+  std::span<const Link> WayOf(const Shifted& t) const { return {multiWay_.data() + t.wayFrom, t.wayTo - t.wayFrom}; }
+
+  /// The objects the last build drew alone in several canvases (`multi_`), found again without a look where that
+  /// build was the last and every shift since reached one of them: the way down to each holds as it stood (a shift
+  /// of an object on it reaches none of them), and only where its parent's commands lie now is read again, down the
+  /// records on the way (what drawing the one before moved after it moved them). False where the way must be
+  /// looked for.
+  bool FoundShiftedAgain(const DrawList& out, size_t held, Shifted* targets, size_t& count) const {
+    if (multiOf_ != lastBuild_ || multiShiftedAt_ != shiftedAtBuild_ || multiCount_ == 0) return false;
+    uint64_t reached = 0;
+    for (size_t i = 0; i < multiCount_; ++i) reached += Scratch(*multi_[i].object)->shifts - multiShifts_[i];
+    if (reached != shifted - shiftedAtBuild_) return false;
+    int64_t last = 0;
+    for (size_t i = 0; i < multiCount_; ++i) {
+      const Shifted& t = multi_[i];
+      Carry carry{lastBuild_, 0};
+      uint64_t moved = 0;  // the latest shift of an object on the way
+      for (const Link& l : WayOf(t)) {
+        const Parts::Drawn& d = l.parts->drawn;
+        if (d.build != carry.build) return false;
+        moved = std::max(moved, l.parts->movedIn);
+        carry = {d.visited, d.from + carry.shift - d.visitedFrom};
+      }
+      const Parts::Drawn& d = Scratch(*t.object)->drawn;
+      if (d.build != carry.build || d.inShifted < moved) return false;
+      const int64_t from = d.from + carry.shift, to = d.to + carry.shift;
+      if (from < last || to > static_cast<int64_t>(held) || !out.CanKeep(static_cast<size_t>(last), from)) return false;
+      targets[count++] = {t.canvas, t.object, t.wayFrom, t.wayTo, carry};
+      last = to;
+    }
+    return true;
+  }
 
   /// Goes down from `canvas`, whose subtree a shift reached, to the one object below which every shift since lies,
   /// while each object on the way would keep all but the one child that leads on; false where there is none.
   [[gnu::noinline]] bool FindShifted(Object& canvas, const DrawList& out, size_t held, Shifted* targets,
                                      size_t& count) {
-    std::vector<Link>& way = way_;
+    std::vector<Link>& way = multiWay_;
     const size_t wayFrom = way.size();
     Object* o = &canvas;
     Parts* p = Scratch(canvas);
@@ -2483,11 +2525,11 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   std::vector<float> lineLens_;
   std::vector<Object*> canvases_;       // the canvases of the walk under way, kept for the next
   std::vector<Object*> drawnCanvases_;  // the canvases the last full build drew
-  std::vector<Link> way_;               // the ways down to what a shift moved, kept for the next build
+  std::vector<Link> way_;               // the way down to what a shift in one canvas moved, kept for the next build
   // The way down the last build that drew a shift in one canvas alone took (`way_`): the canvas, the object drawn
   // alone, what its parent drew it with, the latest shift of an object on the way, the full build whose records it
   // read, and the count of shifts that had reached the object drawn alone. A build of several canvases' shifts
-  // writes `way_` anew: it clears `wayOf_` first.
+  // clears `wayOf_` first.
   Object *wayCanvas_ = nullptr, *wayTarget_ = nullptr;
   Carry wayCarry_{0, 0};
   uint64_t wayMoved_ = 0, wayOf_ = 0, wayShifts_ = 0;
@@ -2510,6 +2552,14 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   std::vector<Object*> followerPath_;
   uint64_t followersOf_ = 0;
   bool followersKnown_ = false;  // every follower that build drew can be brought up to date where it lies
+  // What the last build that drew shifts in several canvases alone found (`FoundShiftedAgain`): the objects it drew
+  // and the ways down to them (`multiWay_`), the full build whose records they read, `shifted` after it, and the
+  // count of shifts that had reached each.
+  Shifted multi_[kMostShifted] = {};
+  uint64_t multiShifts_[kMostShifted] = {};
+  size_t multiCount_ = 0;
+  uint64_t multiOf_ = 0, multiShiftedAt_ = 0;
+  std::vector<Link> multiWay_;
 };
 
 /// Notes on `a` (parts `p`) a shift that reached it through `via` (itself: it was shifted or drawn anew itself).

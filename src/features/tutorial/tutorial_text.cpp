@@ -93,7 +93,7 @@ void TutAnim_WriteText::ShowStep(int step) {
   if (!label_) return;
   // A text without tags is laid out once, whole, and each step shows more of it by the opacities of its
   // characters; one with tags of its own is written as markup that carries them.
-  if (source_.find('<') != std::string::npos) {
+  if (tagged_) {
     alphaStep_ = -1;
     return label_->SetText(WriteOutMarkup(source_, step, FadeWidth));
   }
@@ -108,8 +108,9 @@ void TutAnim_WriteText::ShowStep(int step) {
     for (int i = to; i < count_; ++i) alphas_[i] = static_cast<float>(WriteOutAlpha(i, step, FadeWidth)) / 255.f;
     label_->SetText(source_);
   }
-  // The label writes the opacities that changed alone into its laid-out runs.
-  label_->SetCharacterAlpha(alphas_);
+  // The label writes the opacities that changed alone into its laid-out runs, and looks at those of the fading
+  // window alone on a step on.
+  label_->SetCharacterAlpha(alphas_, static_cast<size_t>(from), on ? static_cast<size_t>(to) : alphas_.size());
   alphaStep_ = step;
 }
 
@@ -138,6 +139,7 @@ void TutAnim_WriteText::Capture() {
   // Once hidden, the label shows the write-out's own markup: the text to write is the one it showed before.
   if (captured_) return;
   source_ = label_->Shown();
+  tagged_ = source_.find('<') != std::string::npos;
   count_ = CountCodePoints(source_);
   captured_ = true;
 }

@@ -54,6 +54,7 @@ class TutAnim_WriteText : public TutorialAnimationBase {
   int alphaStep_ = -1;  // the step the label's opacities show, -1: none the next step may go on from
   bool running_ = false;
   bool captured_ = false;
+  bool tagged_ = false;  // the text to write holds tags of its own: it is written as markup
 };
 
 /// Slides the guide in by `Distance` from the right, then fades her bubble in, then writes her text.

@@ -4,6 +4,7 @@
 
 #include "engine/ui/canvas.h"
 #include "engine/ui/cutout_overlay.h"
+#include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/layout_offset.h"
 #include "engine/ui/scroll_view.h"
@@ -403,6 +404,61 @@ TEST_F(TutorialUiTest, AScrollStepLooksAtTheContentTheCutOutAndItsCoverAlone) {
   steps(30, 1);
 }
 
+// Steps that shift in both canvases, one after another, go straight to the objects the last one drew alone only
+// while every shift since reached one of them: the guide's picture shifted in such a step, or in one after a step of
+// the list's canvas alone that as many shifts reached since (the list's own), is drawn where it went, with the dark
+// cover over the list and without it (no cover: a step of one canvas takes its own way). The kept list draws what
+// one drawn from nothing draws.
+TEST_F(TutorialUiTest, StepsInBothCanvasesDrawEveryShiftWhileGoingStraightToWhatTheyDrawAlone) {
+  for (bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "the dark cover" : "no cover");
+    // The blocker clear, as the game's is: it draws nothing and follows nothing.
+    Get<CutoutOverlay>("Layer/Blocker").SetColor({0, 0, 0, 0});
+    if (dark) DarkCover(*Find("Layer"));
+    Object& girl = *Find("Layer/Guide/Girl");
+    if (!girl.Get<Image>()) girl.Add<Image>().color = {0.2f, 0.5f, 0.9f, 1};
+    girl.MarkLayoutDirty();
+    Frame(2);
+    DrawList kept;
+    UiSystem::Get().BuildDrawList(kept, true);
+    auto build = [&] { UiSystem::Get().BuildDrawList(kept, true); };
+    auto scroll = [&](int n) {
+      for (int i = 0; i < n; ++i) {
+        list().SetOffset({0, list().Offset().y + 5});
+        Frame();
+        build();
+      }
+    };
+    auto expectAsFresh = [&](const char* after) {
+      SCOPED_TRACE(after);
+      DrawList fresh;
+      UiSystem::Get().BuildDrawList(fresh, true);
+      const std::vector<DrawCmd> got = kept.Placed(), want = fresh.Placed();
+      ASSERT_EQ(got.size(), want.size());
+      for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(got[i].kind, want[i].kind) << i;
+        EXPECT_NEAR(got[i].quad.rect.x, want[i].quad.rect.x, 1e-3f) << i;
+        EXPECT_NEAR(got[i].quad.rect.y, want[i].quad.rect.y, 1e-3f) << i;
+      }
+      build();
+    };
+    scroll(3);
+    ShiftSubtree(*Find("Canvas/List/Content"), {0, 4});
+    build();
+    ShiftSubtree(*Find("Canvas/List/Content"), {0, -6});
+    ShiftSubtree(girl, {0, 11});
+    build();
+    expectAsFresh("the guide's picture shifted after a step of the list alone");
+    scroll(3);
+    ShiftSubtree(*Find("Layer/Holes/Cut"), {0, -6});
+    build();
+    scroll(2);
+    ShiftSubtree(girl, {0, 9});
+    scroll(3);
+    expectAsFresh("the cut-out shifted alone, the guide's picture in a step");
+  }
+}
+
 // Played through: the bubble hides the text for the write-out, which then writes out the text itself, not the
 // hidden form of it.
 TEST_F(TutorialUiTest, AWriteOutAfterTheSlideWritesTheGuidesOwnText) {
@@ -702,6 +758,31 @@ TEST_F(WriteOutTest, EachStepShowsTheTextAsSettingAllItsOpacitiesWould) {
   }
   EXPECT_TRUE(writer.IsComplete());
   EXPECT_GT(steps, count / 2) << "the steps were seen one by one";
+}
+
+// A step on names the characters of its fading window: the label compares and writes those alone, so what lies
+// outside the window (opaque behind it, hidden ahead of it) is not looked at, and stands as it was set.
+TEST_F(WriteOutTest, ALabelLooksAtTheOpacitiesOfTheWindowItIsGivenAlone) {
+  Load(R"(
+- name: Canvas
+  canvas: {}
+  anchor: fill
+  children:
+    - {name: Text, anchor: top-left, size: [400, 100], label: {text: "Tapped!!", rich: true}}
+)");
+  auto& label = Get<Label>("Canvas/Text");
+  label.SetCharacterAlpha(std::vector<float>(8, 0.f));
+  std::vector<float> next(8, 1.f);
+  next[3] = 0.5f;
+  label.SetCharacterAlpha(next, 2, 4);
+  DrawList list;
+  UiSystem::Get().BuildDrawList(list, true);
+  std::vector<float> drawn;
+  list.ForEach([&](const DrawCmd& c) {
+    if (c.kind == DrawCmd::Kind::Text)
+      drawn.insert(drawn.end(), c.text.run->charAlpha.begin(), c.text.run->charAlpha.end());
+  });
+  EXPECT_EQ(drawn, (std::vector<float>{0, 0, 1, 0.25f, 0, 0, 0, 0}));
 }
 
 }  // namespace
