@@ -184,6 +184,19 @@ void CountAllocations(benchmark::State& state, uint64_t before, uint64_t visited
                                                  benchmark::Counter::kAvgIterations);
 }
 
+/// Times `tick` (a frame and its draw list into `list`) and counts what a frame allocates and looks at, and the
+/// commands the list holds at the end.
+template <class Tick>
+void TimeFrames(benchmark::State& state, Tick& tick, const DrawList& list) {
+  uint64_t before = bench::Allocations(), visited = UiSystem::Get().VisitedCount();
+  for (auto _ : state) {
+    tick();
+    benchmark::DoNotOptimize(list.Size());
+  }
+  CountAllocations(state, before, visited);
+  state.counters["commands"] = static_cast<double>(list.Size());
+}
+
 /// The list scene.
 struct ListScene : UiScene {
   ListScene() : UiScene(kScene, "Canvas/List") {}
@@ -193,13 +206,8 @@ void ScrollingList(benchmark::State& state) {
   ListScene scene;
   DrawList list;
   scene.Cycle(list);
-  uint64_t before = bench::Allocations(), visited = UiSystem::Get().VisitedCount();
-  for (auto _ : state) {
-    scene.Step(list);
-    benchmark::DoNotOptimize(list.Size());
-  }
-  CountAllocations(state, before, visited);
-  state.counters["commands"] = static_cast<double>(list.Size());
+  auto step = [&] { scene.Step(list); };
+  TimeFrames(state, step, list);
 }
 BENCHMARK(ScrollingList)->Name("frame/list")->Unit(benchmark::kMicrosecond);
 
@@ -224,13 +232,8 @@ void ScrollingGrid(benchmark::State& state) {
   UiScene scene(kGridScene, "Canvas/Grid");
   DrawList list;
   scene.Cycle(list);
-  uint64_t before = bench::Allocations(), visited = UiSystem::Get().VisitedCount();
-  for (auto _ : state) {
-    scene.Step(list);
-    benchmark::DoNotOptimize(list.Size());
-  }
-  CountAllocations(state, before, visited);
-  state.counters["commands"] = static_cast<double>(list.Size());
+  auto step = [&] { scene.Step(list); };
+  TimeFrames(state, step, list);
 }
 BENCHMARK(ScrollingGrid)->Name("frame/grid")->Unit(benchmark::kMicrosecond);
 
@@ -299,13 +302,7 @@ void CountdownFrames(benchmark::State& state) {
     UiSystem::Get().BuildDrawList(list);
   };
   tick();
-  uint64_t before = bench::Allocations(), visited = UiSystem::Get().VisitedCount();
-  for (auto _ : state) {
-    tick();
-    benchmark::DoNotOptimize(list.Size());
-  }
-  CountAllocations(state, before, visited);
-  state.counters["commands"] = static_cast<double>(list.Size());
+  TimeFrames(state, tick, list);
 }
 void Countdowns(benchmark::State& state) { CountdownFrames<WrittenCountdown<false>>(state); }
 void CountdownFigures(benchmark::State& state) { CountdownFrames<Countdown<Plain>>(state); }
@@ -320,13 +317,7 @@ void StillCountdowns(benchmark::State& state) {
     UiSystem::Get().BuildDrawList(list);
   };
   tick();
-  uint64_t before = bench::Allocations(), visited = UiSystem::Get().VisitedCount();
-  for (auto _ : state) {
-    tick();
-    benchmark::DoNotOptimize(list.Size());
-  }
-  CountAllocations(state, before, visited);
-  state.counters["commands"] = static_cast<double>(list.Size());
+  TimeFrames(state, tick, list);
 }
 BENCHMARK(StillCountdowns)->Name("frame/countdowns_still")->Unit(benchmark::kMicrosecond);
 BENCHMARK(Countdowns)->Name("frame/countdowns")->Unit(benchmark::kMicrosecond);
