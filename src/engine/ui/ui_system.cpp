@@ -1296,7 +1296,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
         way.push_back({o, p, next});
         moved = std::max(moved, p->movedIn);
         const Parts::Drawn& d = p->drawn;
-        carry = {d.visited, d.from + carry.shift - d.visitedFrom};
+        carry = Below(d, carry);
         o = o->Children()[next].get();
         p = Scratch(*o);
       }
@@ -1383,6 +1383,9 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     uint64_t build;
     int64_t shift;
   };
+  /// What an object's children were drawn with, from its record and what it was drawn with itself (`above`): the
+  /// build that visited them and how far their records' places moved since.
+  static Carry Below(const Parts::Drawn& d, Carry above) { return {d.visited, d.from + above.shift - d.visitedFrom}; }
 
   /// What drawing an object alone found: whether its drawing may be kept, leaves something out or follows other
   /// objects, against what its record held before.
@@ -1530,7 +1533,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
         const Parts::Drawn& d = l.parts->drawn;
         if (d.build != carry.build) return false;
         moved = std::max(moved, l.parts->movedIn);
-        carry = {d.visited, d.from + carry.shift - d.visitedFrom};
+        carry = Below(d, carry);
       }
       const Parts::Drawn& d = Scratch(*t.object)->drawn;
       if (d.build != carry.build || d.inShifted < moved) return false;
@@ -1561,7 +1564,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       way.emplace_back(o, p, next);
       moved = std::max(moved, p->movedIn);
       const Parts::Drawn& d = p->drawn;
-      carry = {d.visited, d.from + carry.shift - d.visitedFrom};
+      carry = Below(d, carry);
       o = &o->Child(next);
       p = Scratch(*o);
     }
@@ -1621,7 +1624,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     for (size_t i = f.pathFrom; i < f.pathTo; ++i) {
       const Parts* ap = Scratch(*followerPath_[i]);
       if (!ap || ap->movedIn > d.inShifted || ap->drawn.build != carry.build || ap->drawn.wrapped) return false;
-      carry = {ap->drawn.visited, ap->drawn.from + carry.shift - ap->drawn.visitedFrom};
+      carry = Below(ap->drawn, carry);
     }
     if (p.movedIn > d.inShifted || d.build != carry.build || !d.keeps || d.searchedBelow) return false;
     const int64_t from = d.from + carry.shift, to = d.to + carry.shift;

@@ -127,17 +127,27 @@ T* Ensure(Handle<T>& h, Object* o) {
 }  // namespace
 
 namespace {
+/// Switches off the palette effects of `p` but `use`, and gives the grey-out to the one that reads it.
+void UseOnly(const SpritePaint& p, PaletteEffect* use, bool greyed) {
+  for (PaletteEffect* e : std::initializer_list<PaletteEffect*>{p.palettedImage, p.teamIcon, p.bichromatic})
+    if (e != use) e->SetEnabled(false);
+  p.palettedImage->greyedOut = greyed;
+  if (use) use->greyedOut = greyed;
+}
+
+/// The image the effect `use` recolours: the picture's own, or one on the effect's object.
+Image* TargetOf(const SpritePaint& p, PaletteEffect& use) {
+  return &use.object() == &p.image->object() ? p.image : use.object().Get<Image>();
+}
+
 /// Draws a paletted mode in the shared rows of `p`.
 void DrawShared(const SpritePaint& p, const ModePaint& mode, const model::SpriteDefinition& d, bool greyed) {
   // The effect of the mode stays on, so that the picture reads as its mode draws; the rows are the shared ones.
   PaletteEffect* use = mode.effect == Effect::Paletted   ? static_cast<PaletteEffect*>(p.palettedImage)
                        : mode.effect == Effect::TeamIcon ? static_cast<PaletteEffect*>(p.teamIcon)
                                                          : static_cast<PaletteEffect*>(p.bichromatic);
-  for (PaletteEffect* e : std::initializer_list<PaletteEffect*>{p.palettedImage, p.teamIcon, p.bichromatic})
-    if (e != use) e->SetEnabled(false);
-  p.palettedImage->greyedOut = greyed;
-  use->greyedOut = greyed;
-  Image* target = &use->object() == &p.image->object() ? p.image : use->object().Get<Image>();
+  UseOnly(p, use, greyed);
+  Image* target = TargetOf(p, *use);
   if (target) target->DrawWith(p.shared);
   use->SetEnabled(true);
   // After the effect wrote what it holds: the grey-out is the picture's own, its rows the shared ones.
@@ -161,16 +171,13 @@ void SpritePaint::Draw(const model::SpriteDefinition& d, bool greyed) const {
   if (shared && mode->effect != Effect::None) return DrawShared(*this, *mode, d, greyed);
   const Rows rows = RowsOf(*mode, d, emblemColors, jerseyColors);
   PaletteEffect* use = FilledEffect(*this, mode->effect, rows);
-  for (PaletteEffect* e : std::initializer_list<PaletteEffect*>{palettedImage, teamIcon, bichromatic})
-    if (e != use) e->SetEnabled(false);
-  palettedImage->greyedOut = greyed;
+  UseOnly(*this, use, greyed);
   image->DrawWith(nullptr);
   if (use) {
-    use->greyedOut = greyed;
     use->SetEnabled(true);
     // What the effect's own `SetVerticesDirty` gives the image (its rows while it is active and they are all
     // found, else none), with the ids the tables found, so that the image looks no row up by name.
-    Image* target = &use->object() == &image->object() ? image : use->object().Get<Image>();
+    Image* target = TargetOf(*this, *use);
     if (target) target->DrawWith(nullptr);
     if (!target) {
     } else if (use->ActiveAndEnabled() && rows.Complete()) {
