@@ -174,10 +174,17 @@ Rect CutoutOverlay::OwnPixels(const DrawContext& ctx) const {
   return ctx.pixels;
 }
 
-bool CutoutOverlay::Cover(const DrawContext& ctx, Color& c) const {
+namespace {
+/// The cover's colour `color` at the opacity `alpha` drawing gives it, into `c`; false where it shows nothing.
+bool Tinted(const Color& color, float alpha, Color& c) {
   c = color;
-  c.a *= ctx.alpha;
-  if (c.a <= 0) return false;
+  c.a *= alpha;
+  return c.a > 0;
+}
+}  // namespace
+
+bool CutoutOverlay::Cover(const DrawContext& ctx, Color& c) const {
+  if (!Tinted(color, ctx.alpha, c)) return false;
   CoverScratch& scratch = Scratch();
   HolesInPixels(*this, OwnPixels(ctx), ctx.scale, scratch.holes);
   CoverAroundInto(ctx.pixels, scratch.holes, scratch.cover, scratch);
@@ -213,10 +220,8 @@ bool WriteCover(std::span<DrawCmd> cmds, std::span<const Rect> cover, const Colo
 }  // namespace
 
 bool CutoutOverlay::Redraw(std::span<DrawCmd> cmds, const DrawContext& ctx) {
-  if (clear_) return false;
-  Color c = color;
-  c.a *= ctx.alpha;
-  if (c.a <= 0) return false;
+  Color c;
+  if (clear_ || !Tinted(color, ctx.alpha, c)) return false;
   // The cover's rectangles as drawing anew works them out, not its old ones moved: the renderer rounds each
   // rectangle's edges from its own place and size, so only the same figures fill the same pixels. About one hole
   // (a cut-out) they are worked out from that hole alone, straight into place.
@@ -226,10 +231,7 @@ bool CutoutOverlay::Redraw(std::span<DrawCmd> cmds, const DrawContext& ctx) {
     CoverAroundOneInto(ctx.pixels, HoleInPixels(hole->WorldRect(), object().WorldRect(), own, ctx.scale), cover);
     return WriteCover(cmds, {cover.rects, cover.n}, c);
   }
-  CoverScratch& scratch = Scratch();
-  HolesInPixels(*this, OwnPixels(ctx), ctx.scale, scratch.holes);
-  CoverAroundInto(ctx.pixels, scratch.holes, scratch.cover, scratch);
-  return WriteCover(cmds, scratch.cover, c);
+  return Cover(ctx, c) && WriteCover(cmds, Scratch().cover, c);
 }
 
 bool CutoutOverlay::HitsAt(Vec2 pixel, const Rect& pixels) const {

@@ -30,31 +30,29 @@ SpriteLookup& Label::Sprites() {
 }
 
 namespace {
-// A countdown's text is a few words long: read and written a word at a time, it costs less than a call.
+/// Whether the `n` bytes at `a` and `b` are the same, read as two words of type `W` from either end (which overlap
+/// where `n` is under twice a word): `n` lies between one word and two.
+template <class W>
+bool SameEnds(const char* a, const char* b, size_t n) {
+  W a0, a1, b0, b1;
+  std::memcpy(&a0, a, sizeof(W));
+  std::memcpy(&b0, b, sizeof(W));
+  std::memcpy(&a1, a + n - sizeof(W), sizeof(W));
+  std::memcpy(&b1, b + n - sizeof(W), sizeof(W));
+  return a0 == b0 && a1 == b1;
+}
+
+// A countdown's text is a few words long ("59:59", "Ends in 59:59"): read a word at a time, it costs less than a
+// call.
 bool SameBytes(std::string_view a, std::string_view b) {
-  size_t n = a.size();
+  const size_t n = a.size();
   if (n != b.size()) return false;
   if (n > 16) return a == b;
-  if (n < 8) {
-    // A countdown without words ("59:59"): two words of four, or its bytes.
-    if (n < 4) {
-      bool same = true;
-      for (size_t i = 0; i < n; ++i) same &= a[i] == b[i];
-      return same;
-    }
-    uint32_t x0, x1, y0, y1;
-    std::memcpy(&x0, a.data(), 4);
-    std::memcpy(&y0, b.data(), 4);
-    std::memcpy(&x1, a.data() + n - 4, 4);
-    std::memcpy(&y1, b.data() + n - 4, 4);
-    return x0 == y0 && x1 == y1;
-  }
-  uint64_t a0, a1, b0, b1;
-  std::memcpy(&a0, a.data(), 8);
-  std::memcpy(&b0, b.data(), 8);
-  std::memcpy(&a1, a.data() + n - 8, 8);
-  std::memcpy(&b1, b.data() + n - 8, 8);
-  return a0 == b0 && a1 == b1;
+  if (n >= 8) return SameEnds<uint64_t>(a.data(), b.data(), n);
+  if (n >= 4) return SameEnds<uint32_t>(a.data(), b.data(), n);
+  bool same = true;
+  for (size_t i = 0; i < n; ++i) same &= a[i] == b[i];
+  return same;
 }
 
 /// Writes `from` over the start of `to`, which holds at least as many bytes.
