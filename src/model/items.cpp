@@ -19,7 +19,11 @@ bool Staff::IsCollectable(std::optional<Ticks> serverTime) const {
 }
 
 float Staff::GetProgressToCollection(Ticks serverTime) const {
-  double seconds = static_cast<double>(GetTimeTillCooldown(serverTime)) / kTicksPerSecond;
+  return ShareOfCooldown(GetTimeTillCooldown(serverTime));
+}
+
+float Staff::ShareOfCooldown(Ticks left) const {
+  double seconds = static_cast<double>(left) / kTicksPerSecond;
   return static_cast<float>(seconds) / static_cast<float>(cooldown);
 }
 

@@ -51,6 +51,8 @@ struct Staff {
   bool IsCollectable(std::optional<Ticks> serverTime) const;
   /// The share of the cooldown still to run.
   float GetProgressToCollection(Ticks serverTime) const;
+  /// The share of the cooldown that `left` (as `GetTimeTillCooldown` gives it) is.
+  float ShareOfCooldown(Ticks left) const;
   /// The hard-currency price of skipping the rest of the cooldown.
   Ptr<Price> GetTimerSkipPrice(Ticks serverTime, const Team& team) const;
   /// What the contract yields at most, for currency rewards; 0 otherwise or without a cooldown.

@@ -147,11 +147,8 @@ inline Ticks LocalTimeOf(int64_t timestampMs, const DateTimeReference& now) {
 inline Ticks CooldownLeft(const model::Staff& staff, const DateTime& now, const DateTimeReference& clock) {
   return LocalTimeOf(staff.cooldownExpireAt, clock) - LocalTicks(now);
 }
-/// 1 less the share of the cooldown left, as `model::Staff::GetProgressToCollection` works the share out.
-inline float Progress(const model::Staff& staff, Ticks left) {
-  const double seconds = static_cast<double>(left) / kTicksPerSecond;
-  return 1.0f - static_cast<float>(seconds) / static_cast<float>(staff.cooldown);
-}
+/// 1 less the share of the cooldown left.
+inline float Progress(const model::Staff& staff, Ticks left) { return 1.0f - staff.ShareOfCooldown(left); }
 }  // namespace staff_values
 
 /// The time to the next reward, negative once it is ready; none without the time.
