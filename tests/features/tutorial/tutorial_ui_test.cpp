@@ -1,6 +1,7 @@
 // The tutorial's pieces as content writes them over a real layout: a cut-out that follows a list's row, the
 // blocker that lets taps through it only, scrolling to a row and freezing the list, and the guide's entrance.
 #include <gtest/gtest.h>
+#include <functional>
 
 #include "engine/ui/canvas.h"
 #include "engine/ui/cutout_overlay.h"
@@ -292,6 +293,24 @@ TEST_F(TutorialUiTest, TheCoverAroundACutOutFollowsItAsTheListScrolls) {
 }
 
 // A dark overlay that counts its drawings anew.
+/// Checks that `kept`, built again in place, draws what a list built anew draws: the same commands, each quad where
+/// the new list has it to within rounding, or to the last bit where `exact` says so.
+void ExpectDrawsAsFresh(const DrawList& kept, const std::function<bool(const DrawCmd&)>& exact = {}) {
+  DrawList fresh;
+  UiSystem::Get().BuildDrawList(fresh, true);
+  const std::vector<DrawCmd> got = kept.Placed(), want = fresh.Placed();
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(got[i].kind, want[i].kind) << i;
+    if (exact && exact(want[i])) {
+      EXPECT_TRUE(got[i].quad.rect == want[i].quad.rect) << i;
+    } else {
+      EXPECT_NEAR(got[i].quad.rect.x, want[i].quad.rect.x, 1e-3f) << i;
+      EXPECT_NEAR(got[i].quad.rect.y, want[i].quad.rect.y, 1e-3f) << i;
+    }
+  }
+}
+
 class CountedOverlay : public CutoutOverlay {
  public:
   void Draw(DrawContext& ctx) override {
@@ -380,20 +399,9 @@ TEST_F(TutorialUiTest, AScrollStepLooksAtTheContentTheCutOutAndItsCoverAlone) {
       EXPECT_LE(UiSystem::Get().VisitedCount() - visited, most + 1);
       EXPECT_EQ(overlay.draws, draws);
     }
-    DrawList fresh;
-    UiSystem::Get().BuildDrawList(fresh, true);
-    const std::vector<DrawCmd> got = kept.Placed(), want = fresh.Placed();
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) {
-      EXPECT_EQ(got[i].kind, want[i].kind) << i;
-      // The cover to the last bit; what was kept moved, as a list's rows are, to within rounding.
-      if (want[i].kind == DrawCmd::Kind::Quad && want[i].quad.color == overlay.color) {
-        EXPECT_TRUE(got[i].quad.rect == want[i].quad.rect) << i;
-      } else {
-        EXPECT_NEAR(got[i].quad.rect.x, want[i].quad.rect.x, 1e-3f) << i;
-        EXPECT_NEAR(got[i].quad.rect.y, want[i].quad.rect.y, 1e-3f) << i;
-      }
-    }
+    // The cover to the last bit; what was kept moved, as a list's rows are, to within rounding.
+    ExpectDrawsAsFresh(
+        kept, [&](const DrawCmd& c) { return c.kind == DrawCmd::Kind::Quad && c.quad.color == overlay.color; });
     UiSystem::Get().BuildDrawList(kept, true);
   };
   UiSystem::Get().BuildDrawList(kept, true);
@@ -431,15 +439,7 @@ TEST_F(TutorialUiTest, StepsInBothCanvasesDrawEveryShiftWhileGoingStraightToWhat
     };
     auto expectAsFresh = [&](const char* after) {
       SCOPED_TRACE(after);
-      DrawList fresh;
-      UiSystem::Get().BuildDrawList(fresh, true);
-      const std::vector<DrawCmd> got = kept.Placed(), want = fresh.Placed();
-      ASSERT_EQ(got.size(), want.size());
-      for (size_t i = 0; i < want.size(); ++i) {
-        EXPECT_EQ(got[i].kind, want[i].kind) << i;
-        EXPECT_NEAR(got[i].quad.rect.x, want[i].quad.rect.x, 1e-3f) << i;
-        EXPECT_NEAR(got[i].quad.rect.y, want[i].quad.rect.y, 1e-3f) << i;
-      }
+      ExpectDrawsAsFresh(kept);
       build();
     };
     scroll(3);
