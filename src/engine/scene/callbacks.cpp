@@ -19,10 +19,11 @@ bool UnwrapAs(const std::any& any, Arg& out) {
   return true;
 }
 
-Arg ForOperation(const Operation& op, const Arg& payload) {
+/// The argument an operation takes from a payload: the payload itself, or the plain value it carries, written into
+/// `out`. The payload is handed on where it stands, not copied: a record an event carries is not copied per call.
+const Arg& ForOperation(const Operation& op, const Arg& payload, Arg& out) {
   auto* any = std::get_if<std::any>(&payload);
   if (!any || !op.argType) return payload;
-  Arg out;
   switch (op.argType->kind) {
     case Kind::String:
       if (UnwrapAs<std::string>(*any, out)) return out;
@@ -69,7 +70,8 @@ void Callbacks::Invoke(const Arg& payload) const {
       continue;
     }
     try {
-      c.op.call(target, c.hasConstant ? c.constant : ForOperation(c.op, payload));
+      Arg unwrapped;
+      c.op.call(target, c.hasConstant ? c.constant : ForOperation(c.op, payload, unwrapped));
     } catch (...) {
       log::Exception(std::current_exception(), "a call wired at " + c.where);
     }

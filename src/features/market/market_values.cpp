@@ -88,39 +88,81 @@ TOLVA_COMPONENT(CanRerollFromTransferMarketSection);
 
 /// What is left until the section's offers refresh; none without a refresh time or a server time. It follows the
 /// server's clock itself (a `ClockFollower`): it hears the readings at which its whole seconds change, which are
-/// all a countdown shows, until the refresh comes, and none after it; the refresh's instant is worked out once for
-/// each refresh time the section gives.
+/// all a countdown shows, until the refresh comes, and none after it. The section it hears apart, through a listener
+/// of its own: the refresh's instant is worked out when the section changes, so a reading of the clock takes the
+/// instant kept and looks at no record.
 class RefreshInFromTransferMarketSection : public SceneTimeSpanViewBase, public ClockFollower {
  public:
   void Describe(Fields& f) override { f("_section", section)("_now", now); }
+  std::optional<TimeSpan> Value() override {
+    FollowSection();
+    return SceneTimeSpanViewBase::Value();
+  }
+  void Subscribe(IValueChangedListener* l) override {
+    FollowSection();
+    SceneTimeSpanViewBase::Subscribe(l);
+  }
+  TransferMarketSectionReference section;
+  DateTimeReference now;
+
+ protected:
+  // The clock alone: the section reaches the value through `sectionHeard_`, which notes that it changed.
+  Sources EventSources() override { return {now}; }
   std::optional<TimeSpan> Compute() override {
     const std::optional<DateTime> n = now.Value();
     if (!n) {
       WakeAt(kNextReading);
       return std::nullopt;
     }
-    auto s = section.Value();
-    if (!s || !s->reroll) {
+    if (!refreshRead_) ReadRefresh();
+    if (!hasRefresh_) {
       WakeAt(kNever);
       return std::nullopt;
-    }
-    if (!refreshKnown_ || s->reroll->nextDateTime != refreshLocal_) {
-      refreshLocal_ = s->reroll->nextDateTime;
-      refresh_ = DateTime{refreshLocal_, DateKind::Local}.ToUniversalTime();
-      refreshKnown_ = true;
     }
     const TimeSpan left = refresh_ - n->ToUniversalTime();
     // Its whole seconds fall by one once the part of a second beyond them has passed.
     WakeAt(left > TimeSpan{} ? n->ticks + left.ticks % kTicksPerSecond + 1 : kNever);
     return left;
   }
-  TransferMarketSectionReference section;
-  DateTimeReference now;
+  void Release() override {
+    if (following_) section.Unsubscribe(&sectionHeard_);
+    following_ = false;
+    released_ = true;
+    refreshRead_ = false;
+    SceneTimeSpanViewBase::Release();
+  }
 
  private:
-  Ticks refreshLocal_ = 0;
+  /// Hears the section: its refresh is read again, and the value worked out anew.
+  class SectionHeard : public IValueChangedListener {
+   public:
+    explicit SectionHeard(RefreshInFromTransferMarketSection* owner) : owner_(owner) {}
+    void OnValueChanged() override {
+      owner_->refreshRead_ = false;
+      owner_->SceneTimeSpanViewBase::OnValueChanged();
+    }
+
+   private:
+    RefreshInFromTransferMarketSection* owner_;
+  };
+
+  void FollowSection() {
+    if (following_ || released_) return;
+    section.Subscribe(&sectionHeard_);
+    following_ = true;
+    refreshRead_ = false;
+  }
+  /// The refresh's instant from the section as it stands; kept while the section is heard.
+  void ReadRefresh() {
+    auto s = section.Value();
+    hasRefresh_ = s && s->reroll;
+    if (hasRefresh_) refresh_ = DateTime{s->reroll->nextDateTime, DateKind::Local}.ToUniversalTime();
+    refreshRead_ = following_;
+  }
+
+  SectionHeard sectionHeard_{this};
   DateTime refresh_;
-  bool refreshKnown_ = false;
+  bool hasRefresh_ = false, refreshRead_ = false, following_ = false, released_ = false;
 };
 TOLVA_COMPONENT(RefreshInFromTransferMarketSection);
 
