@@ -1,6 +1,7 @@
 // A market section as its template builds it: a section without offers says so, one with offers does not; a
 // reroll's price shows gems only where it asks for any; its info button explains the section it heads; a second of
-// its refresh countdown draws the countdown alone, and its time left hears the clock only where its seconds change.
+// its refresh countdown draws the countdown alone, and its time left hears the clock only where its seconds change
+// and reads its section only when the section changes.
 #include <gtest/gtest.h>
 
 #include "engine/content/node.h"
@@ -18,6 +19,18 @@ using namespace tolva;
 using model::Ptr;
 
 class MarketSectionTest : public tolva::testing::GameSceneTest {};
+
+namespace {
+/// A section variable that counts its readers' reads.
+struct CountedMarketSection : TransferMarketSectionSceneVariable {
+  Val Value() override {
+    ++reads;
+    return TransferMarketSectionSceneVariable::Value();
+  }
+  int reads = 0;
+};
+TOLVA_COMPONENT(CountedMarketSection);
+}  // namespace
 
 TEST_F(MarketSectionTest, ASectionWithoutOffersSaysSo) {
   Object& section = game->Library().Instantiate("MarketSection", *root);
@@ -140,4 +153,42 @@ TEST_F(MarketSectionTest, TheTimeLeftHearsTheClockOnlyWhereItsSecondsChange) {
   clock->Set(DateTime{refresh.ticks + 1, DateKind::Utc});
   EXPECT_EQ(countdown.VisibleText(), "0m");
   EXPECT_EQ(clock->Listeners().NextWake(), ClockFollower::kNever);
+}
+
+// A second of the clock works the time left out from the refresh's instant it kept: it reads no section. A new
+// section is heard, and its refresh followed from then on.
+TEST_F(MarketSectionTest, TheTimeLeftReadsItsSectionOnlyWhenTheSectionChanges) {
+  auto& serverTime = game->Get<DateTimeGlobalVariable>("ServerTime");
+  const DateTime refresh = DateTime::Make(2027, 3, 1, 12, 0, 0, 0, DateKind::Utc);
+  DateTime now{refresh.ticks - (2 * 60 + 3) * kTicksPerSecond, DateKind::Utc};
+  serverTime.Set(now);
+  Object& section = game->Library().Build(ParseYaml(R"({name: Section, CountedMarketSection: {}, children: [
+      {name: Text, label: {rich: true}, TextFromTimeSpan: {_now: $ServerTime,
+        _timeSpan: {RefreshInFromTransferMarketSection: {_section: "@^Section", _now: $ServerTime}}}}]})",
+                                                    "test.yaml"),
+                                          *root);
+  auto record = [](DateTime at) {
+    auto r = std::make_shared<model::TransferMarketSection>();
+    r->reroll = std::make_shared<model::RerollConfig>();
+    r->reroll->nextDateTime = at.ToLocalTime().ticks;
+    return r;
+  };
+  auto& counted = *section.Get<CountedMarketSection>();
+  counted.Set(record(refresh));
+  rt->Frame(1 / 60.f);
+  const Label& text = *section.Find("Text")->Get<Label>();
+  EXPECT_EQ(text.VisibleText(), "2:03");
+  const int reads = counted.reads;
+  for (const char* shown : {"2:02", "2:01", "2m", "1:59"}) {
+    now = DateTime{now.ticks + kTicksPerSecond, DateKind::Utc};
+    serverTime.Set(now);
+    EXPECT_EQ(text.VisibleText(), shown);
+  }
+  EXPECT_EQ(counted.reads, reads) << "the clock's seconds read no section";
+  counted.Set(record(DateTime{refresh.ticks + kTicksPerMinute, DateKind::Utc}));
+  EXPECT_EQ(text.VisibleText(), "2:59");
+  EXPECT_GT(counted.reads, reads);
+  now = DateTime{now.ticks + kTicksPerSecond, DateKind::Utc};
+  serverTime.Set(now);
+  EXPECT_EQ(text.VisibleText(), "2:58");
 }
