@@ -275,6 +275,24 @@ TEST_F(LoaderTest, ACallHandedANullableValueTakesTheValueItHolds) {
   EXPECT_EQ(tape.text, "OFFICEOFFICE");
 }
 
+// A payload no operation unwraps is handed to every call where it stands: a record an event carries is not copied
+// once per call.
+TEST(CallbacksTest, EachCallTakesThePayloadWhereItStands) {
+  Entity target;
+  std::vector<const Arg*> seen;
+  Callbacks calls;
+  Callbacks::Call call;
+  call.target = Handle<Entity>(&target);
+  call.op = Operation{1, nullptr, [&](Entity*, const Arg& a) { seen.push_back(&a); }};
+  calls.Add(call);
+  calls.Add(call);
+  const Arg payload(std::any(std::make_shared<std::string>("record")));
+  calls.Invoke(payload);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], &payload);
+  EXPECT_EQ(seen[1], &payload);
+}
+
 TEST_F(LoaderTest, AColourGivenInContentBeatsTheLabelsStyle) {
   Runtime rt(std::make_unique<ManualClock>());
   Write("templates/labels.yaml", R"(
