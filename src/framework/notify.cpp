@@ -21,8 +21,18 @@ void ValueChangedEvent::Invoke() {
     wasInvokedWhileSuppressed_ = true;
     return;
   }
-  if (listeners_.empty()) return;  // nothing to keep alive for: a clock's readers that all follow it in order
-  auto life = ProviderLife();      // a listener may destroy this event's owner
+  if (listeners_.empty()) return;  // nothing to walk: a clock's readers that all follow it in order
+  // A listener may destroy this event's owner: the walk notes itself on the event, whose end marks it, rather than
+  // holding a shared count on the event's life at every call.
+  Walk walk{walk_};
+  walk_ = &walk;
+  struct Unnote {
+    ValueChangedEvent* event;
+    Walk& walk;
+    ~Unnote() {
+      if (!walk.ended) event->walk_ = walk.outer;
+    }
+  } unnote{this, walk};
   for (size_t i = 0; i < listeners_.size(); ++i) {
     Entry& e = listeners_[i];
     if (!e.life->alive) {
@@ -31,8 +41,12 @@ void ValueChangedEvent::Invoke() {
       continue;
     }
     e.listener->OnValueChanged();
-    if (!life->alive) return;
+    if (walk.ended) return;
   }
+}
+
+ValueChangedEvent::~ValueChangedEvent() {
+  for (Walk* w = walk_; w; w = w->outer) w->ended = true;
 }
 
 ValueChangedEvent::Suppressor::Suppressor(ValueChangedEvent* e) : event_(e), life_(e->ProviderLife()) {

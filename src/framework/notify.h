@@ -59,6 +59,21 @@ class ValueChangedEvent : public IValueChangedEventProvider {
     std::shared_ptr<LifeToken> life_;
   };
 
+  ValueChangedEvent() = default;
+  /// A copy takes the listeners and the suppression, not the walks in progress.
+  ValueChangedEvent(const ValueChangedEvent& o)
+      : IValueChangedEventProvider(o),
+        listeners_(o.listeners_),
+        suppressionLevel_(o.suppressionLevel_),
+        wasInvokedWhileSuppressed_(o.wasInvokedWhileSuppressed_) {}
+  ValueChangedEvent& operator=(const ValueChangedEvent& o) {
+    listeners_ = o.listeners_;
+    suppressionLevel_ = o.suppressionLevel_;
+    wasInvokedWhileSuppressed_ = o.wasInvokedWhileSuppressed_;
+    return *this;
+  }
+  /// Tells the walks over its listeners in progress (a listener may destroy the event's owner) that it is gone.
+  ~ValueChangedEvent() override;
   void Subscribe(IValueChangedListener* listener) override;
   void Unsubscribe(IValueChangedListener* listener) override;
   void Invoke();
@@ -72,7 +87,13 @@ class ValueChangedEvent : public IValueChangedEventProvider {
     LifeToken* life;  // kept alive by `hold`
     std::shared_ptr<LifeToken> hold;
   };
+  /// A walk over the listeners in progress, innermost first: a listener may invoke the event again.
+  struct Walk {
+    Walk* outer;
+    bool ended = false;
+  };
   std::vector<Entry> listeners_;
+  Walk* walk_ = nullptr;
   int32_t suppressionLevel_ = 0;
   bool wasInvokedWhileSuppressed_ = false;
 };

@@ -71,6 +71,30 @@ TEST(ValueChangedEvent, DuplicatesCountAndDeadListenersAreSkipped) {
   EXPECT_EQ(e.NumSubscribers(), 1);
 }
 
+// A listener that destroys the event ends the walk, in an inner walk (a listener that invokes it again) and in the
+// walks around it, and calls nobody after it; a copy of an event takes its listeners, not its walks.
+TEST(ValueChangedEvent, AListenerThatDestroysTheEventEndsEveryWalkOverIt) {
+  std::vector<std::string> log;
+  auto e = std::make_unique<ValueChangedEvent>();
+  Probe a(&log, "a"), b(&log, "b"), c(&log, "c");
+  int depth = 0;
+  a.during = [&] {
+    if (depth++ == 0) e->Invoke();
+  };
+  b.during = [&] {
+    if (depth == 2) e.reset();
+  };
+  for (auto* p : {&a, &b, &c}) e->Subscribe(p);
+  ValueChangedEvent copy = *e;
+  e->Invoke();
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "a", "b"})) << "nobody is called after the event is gone";
+  EXPECT_FALSE(e);
+  log.clear();
+  b.during = nullptr;
+  copy.Invoke();
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c"}));
+}
+
 namespace {
 struct Heard : IGameEventListenerOf<int> {
   Heard(std::vector<int>* l, int i) : log(l), id(i) {}
