@@ -3,6 +3,7 @@
 #include "engine/scene/callbacks.h"
 #include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
+#include "engine/scene/translations.h"
 
 using namespace tolva;
 
@@ -134,4 +135,29 @@ TEST(Object, WiredCallsRunAsTheyStoodWhenTheRunBegan) {
   EXPECT_EQ(ran, (std::vector<std::string>{"rewires", "second"})) << "a copy keeps the calls it was made with";
   EXPECT_EQ(list.Count(), 1u);
   EXPECT_EQ(copy.Count(), 2u);
+}
+
+TEST(Object, ATranslationOnlyCountsWhereDescendantsFollowIt) {
+  Runtime rt(std::make_unique<ManualClock>());
+  Object& root = rt.AddScene("T").Create("Root");
+  Object& list = root.AddChild("List");
+  Object& row = list.AddChild("Row");
+  Object& leaf = root.AddChild("Cutout");
+  for (Object* o : {&root, &list, &row, &leaf}) o->SetWorldRect({10, 20, 30, 40});
+  uint64_t counted = FollowedTranslations();
+  list.Translate({0, 5});
+  EXPECT_EQ(FollowedTranslations(), counted + 1) << "the list's row follows it";
+  // A leaf moves at once and nothing has to catch up with it: the row still follows the list's move.
+  leaf.Translate({3, 0});
+  EXPECT_EQ(FollowedTranslations(), counted + 1);
+  EXPECT_EQ(leaf.WorldRect(), (Rect{13, 20, 30, 40}));
+  EXPECT_EQ(row.WorldRect(), (Rect{10, 25, 30, 40}));
+  EXPECT_EQ(list.WorldRect(), (Rect{10, 25, 30, 40}));
+  EXPECT_EQ(root.WorldRect(), (Rect{10, 20, 30, 40}));
+  // A child given to it later starts from where it stands, and follows its next moves.
+  Object& ring = leaf.AddChild("Ring");
+  ring.SetWorldRect({13, 20, 30, 40});
+  leaf.Translate({0, -2});
+  EXPECT_EQ(FollowedTranslations(), counted + 2);
+  EXPECT_EQ(ring.WorldRect(), (Rect{13, 18, 30, 40}));
 }

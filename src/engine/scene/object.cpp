@@ -8,6 +8,7 @@
 #include "engine/scene/deferred_children.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/translations.h"
 
 namespace tolva {
 
@@ -69,6 +70,12 @@ Object::~Object() {
   components_.clear();
 }
 
+namespace {
+uint64_t followedTranslations = 0;
+}  // namespace
+
+uint64_t FollowedTranslations() { return followedTranslations; }
+
 void Object::CatchUpSlowly() const {
   if (parent_) {
     parent_->CatchUp();
@@ -97,6 +104,11 @@ void Object::Translate(Vec2 d) {
   if (d.x == 0 && d.y == 0) return;
   CatchUp();
   Move(d.x, d.y);
+  // Only the object's descendants follow its moves: one with none (a cut-out following its target) is moved now
+  // and leaves every other object up to date, where a count would send each one read next up to the root to learn
+  // that nothing above it moved.
+  if (children_.empty()) return;
+  ++followedTranslations;
   const uint64_t before = translations_++;
   caughtUp_ = translations_;
   // Nothing above the object moves with it: its ancestors that had seen every translation before see this one,
