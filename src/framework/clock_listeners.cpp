@@ -18,11 +18,12 @@ void ClockFollower::WakeAt(Ticks ticks) {
 
 ClockListeners::~ClockListeners() {
   life_->alive = false;
-  for (auto* list : {&order_, &woken_})
+  for (auto* list : {&soon_, &order_, &woken_})
     for (Waiting& w : *list)
       if (w.follower) {
         w.follower->clock_ = nullptr;
         w.follower->slot_ = w.follower->flight_ = ClockFollower::kOut;
+        w.follower->soon_ = false;
       }
 }
 
@@ -31,7 +32,7 @@ void ClockListeners::Subscribe(IValueChangedListener* listener) {
   if (!f || f->clock_) return plain_.Subscribe(listener);
   f->clock_ = this;
   f->wakeAt_ = ClockFollower::kNextReading;  // until it names its time
-  Push(f->wakeAt_, f, listener);
+  Put(f->wakeAt_, f, listener);
 }
 
 void ClockListeners::Unsubscribe(IValueChangedListener* listener) {
@@ -88,8 +89,36 @@ void ClockListeners::Push(Ticks at, ClockFollower* f, IValueChangedListener* lis
   f->slot_ = i;
 }
 
+Ticks ClockListeners::NextWake() const {
+  Ticks first = order_.empty() ? ClockFollower::kNever : order_[0].at;
+  for (const Waiting& w : soon_) first = std::min(first, w.at);
+  return first;
+}
+
+void ClockListeners::Put(Ticks at, ClockFollower* f, IValueChangedListener* listener) {
+  if (at <= horizon_) return PushSoon(at, f, listener);
+  Push(at, f, listener);
+}
+
+void ClockListeners::PushSoon(Ticks at, ClockFollower* f, IValueChangedListener* listener) {
+  f->slot_ = static_cast<uint32_t>(soon_.size());
+  f->soon_ = true;
+  soon_.push_back({at, f, listener});
+}
+
+void ClockListeners::RemoveSoon(uint32_t i) {
+  soon_[i].follower->soon_ = false;
+  if (i + 1 < soon_.size()) {
+    soon_[i] = soon_.back();
+    soon_[i].follower->slot_ = i;
+  }
+  soon_.pop_back();
+}
+
 void ClockListeners::Remove(ClockFollower* f) {
-  if (f->slot_ != ClockFollower::kOut) {
+  if (f->soon_) {
+    RemoveSoon(f->slot_);
+  } else if (f->slot_ != ClockFollower::kOut) {
     const uint32_t i = f->slot_;
     const Waiting last = order_.back();
     order_.pop_back();
@@ -109,7 +138,23 @@ void ClockListeners::Remove(ClockFollower* f) {
 
 void ClockListeners::Moved(ClockFollower* f) {
   const uint32_t i = f->slot_;
-  order_[i].at = f->wakeAt_;
+  const Ticks at = f->wakeAt_;
+  if (f->soon_) {
+    if (at <= horizon_) {
+      soon_[i].at = at;
+      return;
+    }
+    IValueChangedListener* listener = soon_[i].listener;
+    RemoveSoon(i);
+    return Push(at, f, listener);
+  }
+  if (at <= horizon_) {
+    IValueChangedListener* listener = order_[i].listener;
+    Remove(f);
+    f->clock_ = this;
+    return PushSoon(at, f, listener);
+  }
+  order_[i].at = at;
   Up(i);
   Down(f->slot_);
 }
@@ -142,6 +187,21 @@ void ClockListeners::Tell(std::optional<Ticks> reading) {
   // Everyone's time counts from readings gone by, so a reading that goes back, or none, wakes every follower.
   const Ticks now = back ? ClockFollower::kNever : *reading;
   woken_.clear();
+  // The list's due followers leave it as it closes up behind them, then the heap's come off its top.
+  size_t kept = 0;
+  for (size_t i = 0; i < soon_.size(); ++i) {
+    const Waiting w = soon_[i];
+    if (w.at <= now) {
+      w.follower->slot_ = ClockFollower::kOut;
+      w.follower->soon_ = false;
+      w.follower->flight_ = static_cast<uint32_t>(woken_.size());
+      woken_.push_back(w);
+    } else {
+      w.follower->slot_ = static_cast<uint32_t>(kept);
+      soon_[kept++] = w;
+    }
+  }
+  soon_.resize(kept);
   while (!order_.empty() && order_[0].at <= now) {
     Waiting w = order_[0];
     const Waiting last = order_.back();
@@ -154,6 +214,14 @@ void ClockListeners::Tell(std::optional<Ticks> reading) {
     w.follower->flight_ = static_cast<uint32_t>(woken_.size());
     woken_.push_back(w);
   }
+  // They hear the reading in the order of their times (the list keeps none); a few, mostly in order already.
+  for (size_t i = 1; i < woken_.size(); ++i)
+    for (size_t j = i; j > 0 && woken_[j].at < woken_[j - 1].at; --j) {
+      std::swap(woken_[j], woken_[j - 1]);
+      woken_[j].follower->flight_ = static_cast<uint32_t>(j);
+      woken_[j - 1].follower->flight_ = static_cast<uint32_t>(j - 1);
+    }
+  horizon_ = reading ? *reading + kTicksPerSecond : ClockFollower::kNextReading;
   flying_ = static_cast<uint32_t>(woken_.size());
   for (size_t i = 0; i < woken_.size(); ++i) {
     ClockFollower* f = woken_[i].follower;
@@ -164,7 +232,7 @@ void ClockListeners::Tell(std::optional<Ticks> reading) {
     if (!woken_[i].follower) continue;  // left while it heard it
     f->flight_ = ClockFollower::kOut;
     --flying_;
-    Push(f->wakeAt_, f, woken_[i].listener);
+    Put(f->wakeAt_, f, woken_[i].listener);
   }
   woken_.clear();
 }

@@ -43,11 +43,14 @@ class ClockFollower {
   ClockListeners* clock_ = nullptr;
   uint32_t slot_ = kOut;    // its place in the clock's order, or kOut while it hears a reading
   uint32_t flight_ = kOut;  // its place among the listeners a reading is waking
+  bool soon_ = false;       // its place is among those due within a second of the last reading
   Ticks wakeAt_ = kNextReading;
 };
 
 /// The listeners of a clock: those that name no time in their order of subscription, each told every reading, and
-/// the followers ordered by the time they wait for (a binary heap), each told the readings that reach it.
+/// the followers by the time they wait for, each told the readings that reach it. A follower due within a second
+/// of the last reading (a countdown's next second) waits in a short list the next reading runs through; the others
+/// wait ordered by their time (a binary heap), so a reading looks at no follower whose time is further.
 class ClockListeners {
  public:
   ClockListeners() = default;
@@ -61,10 +64,14 @@ class ClockListeners {
   /// goes back or is none. A reading given while one is told waits for it to end.
   void Invoke(std::optional<Ticks> reading);
 
-  int NumSubscribers() const { return plain_.NumSubscribers() + static_cast<int>(order_.size() + flying_); }
+  int NumSubscribers() const {
+    return plain_.NumSubscribers() + static_cast<int>(soon_.size() + order_.size() + flying_);
+  }
   /// The followers that wait for a reading, and the time the first of them waits for.
-  int NumWaiting() const { return static_cast<int>(order_.size()); }
-  Ticks NextWake() const { return order_.empty() ? ClockFollower::kNever : order_[0].at; }
+  int NumWaiting() const { return static_cast<int>(soon_.size() + order_.size()); }
+  Ticks NextWake() const;
+  /// Those of them in the short list of the next second's, which a reading runs through whole.
+  int NumDueSoon() const { return static_cast<int>(soon_.size()); }
 
  private:
   friend class ClockFollower;
@@ -79,13 +86,18 @@ class ClockListeners {
   void Up(uint32_t i);
   void Down(uint32_t i);
   void Place(uint32_t i, Waiting w);
+  void Put(Ticks at, ClockFollower* f, IValueChangedListener* listener);  // into the list or the heap
+  void PushSoon(Ticks at, ClockFollower* f, IValueChangedListener* listener);
+  void RemoveSoon(uint32_t i);
   void Tell(std::optional<Ticks> reading);
 
   ValueChangedEvent plain_;
+  std::vector<Waiting> soon_;   // due by `horizon_`, in no order
   std::vector<Waiting> order_;  // a min-heap on `at`
   std::vector<Waiting> woken_;  // those a reading wakes; a follower that leaves meanwhile is cleared
   uint32_t flying_ = 0;         // woken followers still to be told and put back
   std::optional<Ticks> last_;
+  Ticks horizon_ = ClockFollower::kNextReading;  // a second after the last reading: the list's times reach it
   std::optional<std::optional<Ticks>> pending_;
   bool telling_ = false;
   std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
