@@ -16,8 +16,14 @@ void ClockFollower::WakeAt(Ticks ticks) {
   if (clock_ && slot_ != kOut) clock_->Moved(this);
 }
 
+const ClockReading* ClockFollower::HandedReading() {
+  if (!clock_ || clock_->handing_ != this) return nullptr;
+  clock_->handing_ = nullptr;
+  return &clock_->reading_;
+}
+
 ClockListeners::~ClockListeners() {
-  life_->alive = false;
+  if (ended_) *ended_ = true;
   for (auto* list : {&soon_, &order_, &woken_})
     for (Waiting& w : *list)
       if (w.follower) {
@@ -116,6 +122,7 @@ void ClockListeners::RemoveSoon(uint32_t i) {
 }
 
 void ClockListeners::Remove(ClockFollower* f) {
+  const bool placed = f->soon_ || f->slot_ != ClockFollower::kOut;
   if (f->soon_) {
     RemoveSoon(f->slot_);
   } else if (f->slot_ != ClockFollower::kOut) {
@@ -130,8 +137,9 @@ void ClockListeners::Remove(ClockFollower* f) {
   }
   if (f->flight_ != ClockFollower::kOut) {
     woken_[f->flight_].follower = nullptr;
-    --flying_;
+    if (!placed) --flying_;
   }
+  if (handing_ == f) handing_ = nullptr;
   f->clock_ = nullptr;
   f->slot_ = f->flight_ = ClockFollower::kOut;
 }
@@ -159,49 +167,49 @@ void ClockListeners::Moved(ClockFollower* f) {
   Down(f->slot_);
 }
 
-void ClockListeners::Invoke(std::optional<Ticks> reading) {
+void ClockListeners::Invoke(const std::optional<DateTime>& reading) {
   if (telling_) {
     pending_ = reading;
     return;
   }
-  const std::shared_ptr<LifeToken> life = life_;  // a listener may end the clock
+  bool ended = false;  // a listener may end the clock
+  ended_ = &ended;
   telling_ = true;
-  Tell(reading);
-  while (life->alive && pending_) {
-    const std::optional<Ticks> next = *pending_;
+  Tell(reading, ended);
+  while (!ended && pending_) {
+    const std::optional<DateTime> next = *pending_;
     pending_.reset();
-    Tell(next);
+    Tell(next, ended);
   }
-  if (life->alive) telling_ = false;
+  if (ended) return;
+  telling_ = false;
+  ended_ = nullptr;
 }
 
-void ClockListeners::Tell(std::optional<Ticks> reading) {
+void ClockListeners::Tell(const std::optional<DateTime>& time, const bool& ended) {
+  const std::optional<Ticks> reading = time ? std::optional<Ticks>(time->ticks) : std::nullopt;
   const bool back = !reading || (last_ && *reading < *last_);
   last_ = reading;
-  const std::shared_ptr<LifeToken>& life = life_;
-  LifeToken* alive = life.get();
+  if (time) {
+    reading_.time_ = *time;
+    reading_.localKnown_ = false;
+  }
   if (plain_.NumSubscribers() > 0) {
     plain_.Invoke();
-    if (!alive->alive) return;
+    if (ended) return;
   }
   // Everyone's time counts from readings gone by, so a reading that goes back, or none, wakes every follower.
   const Ticks now = back ? ClockFollower::kNever : *reading;
   woken_.clear();
-  // The list's due followers leave it as it closes up behind them, then the heap's come off its top.
-  size_t kept = 0;
-  for (size_t i = 0; i < soon_.size(); ++i) {
-    const Waiting w = soon_[i];
+  // The list's due followers keep their places, waiting for the next reading as they hear this one; the heap's come
+  // off its top and are put back after.
+  for (Waiting& w : soon_)
     if (w.at <= now) {
-      w.follower->slot_ = ClockFollower::kOut;
-      w.follower->soon_ = false;
       w.follower->flight_ = static_cast<uint32_t>(woken_.size());
       woken_.push_back(w);
-    } else {
-      w.follower->slot_ = static_cast<uint32_t>(kept);
-      soon_[kept++] = w;
+      w.at = ClockFollower::kNextReading;
     }
-  }
-  soon_.resize(kept);
+  const size_t fromList = woken_.size();
   while (!order_.empty() && order_[0].at <= now) {
     Waiting w = order_[0];
     const Waiting last = order_.back();
@@ -222,15 +230,18 @@ void ClockListeners::Tell(std::optional<Ticks> reading) {
       woken_[j - 1].follower->flight_ = static_cast<uint32_t>(j - 1);
     }
   horizon_ = reading ? *reading + kTicksPerSecond : ClockFollower::kNextReading;
-  flying_ = static_cast<uint32_t>(woken_.size());
+  flying_ = static_cast<uint32_t>(woken_.size() - fromList);
   for (size_t i = 0; i < woken_.size(); ++i) {
     ClockFollower* f = woken_[i].follower;
     if (!f) continue;  // left while an earlier one heard the reading
     f->wakeAt_ = ClockFollower::kNextReading;
+    handing_ = time ? f : nullptr;
     woken_[i].listener->OnValueChanged();
-    if (!alive->alive) return;
+    if (ended) return;
+    handing_ = nullptr;
     if (!woken_[i].follower) continue;  // left while it heard it
     f->flight_ = ClockFollower::kOut;
+    if (f->soon_ || f->slot_ != ClockFollower::kOut) continue;  // in the list still, or placed by a new time
     --flying_;
     Put(f->wakeAt_, f, woken_[i].listener);
   }
@@ -240,7 +251,7 @@ void ClockListeners::Tell(std::optional<Ticks> reading) {
 void DateTimeClock::Set(std::optional<DateTime> v) {
   value_ = v;
   OnChange.Invoke();  // those that subscribed to the event itself
-  listeners_.Invoke(v ? std::optional<Ticks>(v->ticks) : std::nullopt);
+  listeners_.Invoke(v);
 }
 TOLVA_ASSET(DateTimeClock);
 
@@ -253,8 +264,7 @@ void SceneClockViewBase::Subscribe(IValueChangedListener* l) {
 }
 
 void SceneClockViewBase::Relay::OnValueChanged() {
-  const std::optional<DateTime> v = owner_->Value();
-  owner_->listeners_.Invoke(v ? std::optional<Ticks>(v->ticks) : std::nullopt);
+  owner_->listeners_.Invoke(owner_->Value());
 }
 
 Ticks clock_times::ReadingAtLocal(const DateTime& now, Ticks local, Ticks target) {

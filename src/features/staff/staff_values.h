@@ -118,7 +118,8 @@ class StaffClockFromStaff : public SceneClockViewBase, public ClockFollower {
   DateTimeReference now;
 
  private:
-  std::optional<DateTime> held_;  // the second at which the reward was first seen ready
+  model::Ptr<model::Staff> heldStaff_;  // the staff member read at the last change of a source
+  std::optional<DateTime> held_;         // the second at which the reward was first seen ready
   int64_t heldExpiry_ = 0;        // the end of the cooldown it was ready after
   struct LocalEnd {
     int64_t timestampMs = 0;
@@ -151,16 +152,45 @@ inline Ticks CooldownLeft(const model::Staff& staff, const DateTime& now, const 
 inline float Progress(const model::Staff& staff, Ticks left) { return 1.0f - staff.ShareOfCooldown(left); }
 }  // namespace staff_values
 
+namespace staff_values {
+/// A value of the cooldown at a clock's time: `Rule` gives it from the staff member and the time left (none without
+/// either). It hears every reading while the cooldown runs and none from the first at which it is ready, where
+/// what it gives stands as the card's clock holds. Woken by its clock, it works from the reading handed and the
+/// staff member it read last.
+template <class Base, typename Base::Val (*Rule)(const model::Staff&, Ticks)>
+class CooldownValue : public Base, public ClockFollower {
+ public:
+  void Describe(Fields& f) override { f("_staff", staff)("_serverTime", serverTime); }
+  typename Base::Val Compute() override {
+    const ClockReading* handed = HandedReading();
+    if (!handed) heldStaff_ = staff.Value();
+    const std::optional<DateTime> t = handed ? std::optional<DateTime>(handed->Time()) : serverTime.Value();
+    if (!heldStaff_ || !t) {
+      WakeAt(heldStaff_ ? kNextReading : kNever);
+      return {};
+    }
+    const Ticks left = CooldownLeft(*heldStaff_, *t, serverTime);
+    WakeAt(left > 0 ? kNextReading : kNever);
+    return Rule(*heldStaff_, left);
+  }
+  StaffReference staff;
+  DateTimeReference serverTime;
+
+ private:
+  model::Ptr<model::Staff> heldStaff_;
+};
+inline std::optional<TimeSpan> TimeLeft(const model::Staff&, Ticks left) { return TimeSpan{left}; }
+inline std::optional<float> ProgressLeft(const model::Staff& staff, Ticks left) {
+  return staff.cooldown > 0 ? std::optional<float>(Progress(staff, left)) : std::nullopt;
+}
+}  // namespace staff_values
+
 /// The time to the next reward, negative once it is ready; none without the time.
-TOLVA_VIEW2(TimeTillCollectionFromStaff, SceneTimeSpanViewBase, StaffReference, "_staff", staff, DateTimeReference,
-            "_serverTime", serverTime, TimeSpan{staff_values::CooldownLeft(staff, serverTime, this->serverTime)});
+class TimeTillCollectionFromStaff
+    : public staff_values::CooldownValue<SceneTimeSpanViewBase, &staff_values::TimeLeft> {};
 /// The share of the cooldown that has run: 0 just after a collection, 1 when ready; none without a cooldown.
-TOLVA_VIEW2(ProgressToCollectionFromStaff, SceneFloatViewBase, StaffReference, "_staff", staff, DateTimeReference,
-            "_serverTime", serverTime,
-            staff.cooldown > 0
-                ? std::optional<float>(staff_values::Progress(staff, staff_values::CooldownLeft(staff, serverTime,
-                                                                                                this->serverTime)))
-                : std::nullopt);
+class ProgressToCollectionFromStaff
+    : public staff_values::CooldownValue<SceneFloatViewBase, &staff_values::ProgressLeft> {};
 
 /// The contract's time left at the server time; it changes only with the staff member, not with the clock.
 class ContractTimeLeftFromStaff : public SceneTimeSpanViewBase {
