@@ -263,9 +263,7 @@ void SceneClockViewBase::Subscribe(IValueChangedListener* l) {
   listeners_.Subscribe(l);
 }
 
-void SceneClockViewBase::Relay::OnValueChanged() {
-  owner_->listeners_.Invoke(owner_->Value());
-}
+void SceneClockViewBase::Relay::OnValueChanged() { owner_->listeners_.Invoke(owner_->Value()); }
 
 Ticks clock_times::ReadingAtLocal(const DateTime& now, Ticks local, Ticks target) {
   const Ticks offset = local - now.ticks;

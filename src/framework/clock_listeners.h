@@ -121,8 +121,8 @@ class ClockListeners {
   std::vector<Waiting> woken_;  // those a reading wakes; a follower that leaves meanwhile is cleared
   uint32_t flying_ = 0;         // woken followers still to be told and put back
   std::optional<Ticks> last_;
-  ClockReading reading_;                 // the reading told
-  ClockFollower* handing_ = nullptr;     // the follower being told it, until it asks for it
+  ClockReading reading_;                         // the reading told
+  ClockFollower* handing_ = nullptr;             // the follower being told it, until it asks for it
   Ticks horizon_ = ClockFollower::kNextReading;  // a second after the last reading: the list's times reach it
   std::optional<std::optional<DateTime>> pending_;
   bool telling_ = false;

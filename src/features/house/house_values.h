@@ -108,7 +108,7 @@ class RoomTimeValue : public Base, public ClockFollower {
   }
 
   typename Base::Val held_{};
-  RoomLookup lookup_;  // holds the room found
+  RoomLookup lookup_;                               // holds the room found
   const model::GamingHouseRooms* found_ = nullptr;  // the room the last look found, while the lookup holds it
 };
 

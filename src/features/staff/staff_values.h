@@ -119,8 +119,8 @@ class StaffClockFromStaff : public SceneClockViewBase, public ClockFollower {
 
  private:
   model::Ptr<model::Staff> heldStaff_;  // the staff member read at the last change of a source
-  std::optional<DateTime> held_;         // the second at which the reward was first seen ready
-  int64_t heldExpiry_ = 0;        // the end of the cooldown it was ready after
+  std::optional<DateTime> held_;        // the second at which the reward was first seen ready
+  int64_t heldExpiry_ = 0;              // the end of the cooldown it was ready after
   struct LocalEnd {
     int64_t timestampMs = 0;
     Ticks local = 0;
@@ -186,8 +186,8 @@ inline std::optional<float> ProgressLeft(const model::Staff& staff, Ticks left) 
 }  // namespace staff_values
 
 /// The time to the next reward, negative once it is ready; none without the time.
-class TimeTillCollectionFromStaff
-    : public staff_values::CooldownValue<SceneTimeSpanViewBase, &staff_values::TimeLeft> {};
+class TimeTillCollectionFromStaff : public staff_values::CooldownValue<SceneTimeSpanViewBase, &staff_values::TimeLeft> {
+};
 /// The share of the cooldown that has run: 0 just after a collection, 1 when ready; none without a cooldown.
 class ProgressToCollectionFromStaff
     : public staff_values::CooldownValue<SceneFloatViewBase, &staff_values::ProgressLeft> {};
