@@ -150,13 +150,34 @@ inline Ticks CooldownLeft(const model::Staff& staff, const DateTime& now, const 
 }
 /// 1 less the share of the cooldown left.
 inline float Progress(const model::Staff& staff, Ticks left) { return 1.0f - staff.ShareOfCooldown(left); }
+
+/// A server timestamp on the local clock, kept: turned again for another timestamp, or when the zone's offset of
+/// the readings it is compared with moves (a new zone, or summer time beginning or ending).
+class TurnedTimestamp {
+ public:
+  Ticks Of(int64_t timestampMs, Ticks readingOffset) {
+    if (!known_ || timestampMs_ != timestampMs || offset_ != readingOffset) {
+      local_ = model::TimestampToLocal(timestampMs);
+      timestampMs_ = timestampMs;
+      offset_ = readingOffset;
+      known_ = true;
+    }
+    return local_;
+  }
+
+ private:
+  int64_t timestampMs_ = 0;
+  Ticks offset_ = 0, local_ = 0;
+  bool known_ = false;
+};
 }  // namespace staff_values
 
 namespace staff_values {
 /// A value of the cooldown at a clock's time: `Rule` gives it from the staff member and the time left (none without
 /// either). It hears every reading while the cooldown runs and none from the first at which it is ready, where
-/// what it gives stands as the card's clock holds. Woken by its clock, it works from the reading handed and the
-/// staff member it read last.
+/// what it gives stands as the card's clock holds. Woken by its clock, it works from the reading handed, on the
+/// local clock as the clock worked it out for all its followers, and the staff member it read last; the end of the
+/// cooldown is turned to the local clock once, or taken from the card's clock where it reads one.
 template <class Base, typename Base::Val (*Rule)(const model::Staff&, Ticks)>
 class CooldownValue : public Base, public ClockFollower {
  public:
@@ -169,7 +190,10 @@ class CooldownValue : public Base, public ClockFollower {
       WakeAt(heldStaff_ ? kNextReading : kNever);
       return {};
     }
-    const Ticks left = CooldownLeft(*heldStaff_, *t, serverTime);
+    const Ticks local = handed ? handed->Local() : LocalTicks(*t);
+    const int64_t endMs = heldStaff_->cooldownExpireAt;
+    StaffClockFromStaff* card = CardClockOf(serverTime);
+    const Ticks left = (card ? card->LocalTimeOf(endMs) : end_.Of(endMs, local - t->ticks)) - local;
     WakeAt(left > 0 ? kNextReading : kNever);
     return Rule(*heldStaff_, left);
   }
@@ -178,6 +202,7 @@ class CooldownValue : public Base, public ClockFollower {
 
  private:
   model::Ptr<model::Staff> heldStaff_;
+  TurnedTimestamp end_;
 };
 inline std::optional<TimeSpan> TimeLeft(const model::Staff&, Ticks left) { return TimeSpan{left}; }
 inline std::optional<float> ProgressLeft(const model::Staff& staff, Ticks left) {
