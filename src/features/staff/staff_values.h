@@ -99,13 +99,13 @@ class SkipTimerPriceFromStaff : public ScenePriceViewBase {
   model::Ptr<model::Price> held_;
 };
 
-/// The server time as a staff card's values read it: passed on while the reward cools down (or none is there to
-/// collect), and from the first second the reward is ready, held at that second while the clock goes on. Nothing
-/// the card shows of a ready reward moves with the clock, so its values are not worked out again each second; a
-/// new cooldown, a collection under way or a clock set back passes the time on again. Its readers follow the staff
-/// member themselves. It is a clock to its readers, and hears the server's clock only while it passes it on. It
-/// gives the reading on the local clock, which is what the card's values compare, so that they need not each turn
-/// the server's time into it every second.
+/// The server time as the values of a staff member read it where they are not clocks themselves (the skip button's
+/// price): passed on while the reward cools down (or none is there to collect), and from the first second the
+/// reward is ready, held at that second while the clock goes on. Nothing shown of a ready reward moves with the
+/// clock, so its values are not worked out again each second; a new cooldown, a collection under way or a clock set
+/// back passes the time on again. Its readers follow the staff member themselves. It is a clock to its readers, and
+/// hears the server's clock only while it passes it on. It gives the reading on the local clock, which is what the
+/// staff values compare, so that they need not each turn the server's time into it every second.
 class StaffClockFromStaff : public SceneClockViewBase, public ClockFollower {
  public:
   void Describe(Fields& f) override { f("_staff", staff)("_now", now); }
