@@ -16,13 +16,20 @@ void ClockFollower::WakeAt(Ticks ticks) {
   if (clock_ && slot_ != kOut) clock_->Moved(this);
 }
 
+const ClockReading* ClockFollower::HandedReading() {
+  if (!clock_ || clock_->handing_ != this) return nullptr;
+  clock_->handing_ = nullptr;
+  return &clock_->reading_;
+}
+
 ClockListeners::~ClockListeners() {
-  life_->alive = false;
-  for (auto* list : {&order_, &woken_})
+  if (ended_) *ended_ = true;
+  for (auto* list : {&soon_, &order_, &woken_})
     for (Waiting& w : *list)
       if (w.follower) {
         w.follower->clock_ = nullptr;
         w.follower->slot_ = w.follower->flight_ = ClockFollower::kOut;
+        w.follower->soon_ = false;
       }
 }
 
@@ -31,7 +38,7 @@ void ClockListeners::Subscribe(IValueChangedListener* listener) {
   if (!f || f->clock_) return plain_.Subscribe(listener);
   f->clock_ = this;
   f->wakeAt_ = ClockFollower::kNextReading;  // until it names its time
-  Push(f->wakeAt_, f, listener);
+  Put(f->wakeAt_, f, listener);
 }
 
 void ClockListeners::Unsubscribe(IValueChangedListener* listener) {
@@ -88,8 +95,37 @@ void ClockListeners::Push(Ticks at, ClockFollower* f, IValueChangedListener* lis
   f->slot_ = i;
 }
 
+Ticks ClockListeners::NextWake() const {
+  Ticks first = order_.empty() ? ClockFollower::kNever : order_[0].at;
+  for (const Waiting& w : soon_) first = std::min(first, w.at);
+  return first;
+}
+
+void ClockListeners::Put(Ticks at, ClockFollower* f, IValueChangedListener* listener) {
+  if (at <= horizon_) return PushSoon(at, f, listener);
+  Push(at, f, listener);
+}
+
+void ClockListeners::PushSoon(Ticks at, ClockFollower* f, IValueChangedListener* listener) {
+  f->slot_ = static_cast<uint32_t>(soon_.size());
+  f->soon_ = true;
+  soon_.push_back({at, f, listener});
+}
+
+void ClockListeners::RemoveSoon(uint32_t i) {
+  soon_[i].follower->soon_ = false;
+  if (i + 1 < soon_.size()) {
+    soon_[i] = soon_.back();
+    soon_[i].follower->slot_ = i;
+  }
+  soon_.pop_back();
+}
+
 void ClockListeners::Remove(ClockFollower* f) {
-  if (f->slot_ != ClockFollower::kOut) {
+  const bool placed = f->soon_ || f->slot_ != ClockFollower::kOut;
+  if (f->soon_) {
+    RemoveSoon(f->slot_);
+  } else if (f->slot_ != ClockFollower::kOut) {
     const uint32_t i = f->slot_;
     const Waiting last = order_.back();
     order_.pop_back();
@@ -101,47 +137,79 @@ void ClockListeners::Remove(ClockFollower* f) {
   }
   if (f->flight_ != ClockFollower::kOut) {
     woken_[f->flight_].follower = nullptr;
-    --flying_;
+    if (!placed) --flying_;
   }
+  if (handing_ == f) handing_ = nullptr;
   f->clock_ = nullptr;
   f->slot_ = f->flight_ = ClockFollower::kOut;
 }
 
 void ClockListeners::Moved(ClockFollower* f) {
   const uint32_t i = f->slot_;
-  order_[i].at = f->wakeAt_;
+  const Ticks at = f->wakeAt_;
+  if (f->soon_) {
+    if (at <= horizon_) {
+      soon_[i].at = at;
+      return;
+    }
+    IValueChangedListener* listener = soon_[i].listener;
+    RemoveSoon(i);
+    return Push(at, f, listener);
+  }
+  if (at <= horizon_) {
+    IValueChangedListener* listener = order_[i].listener;
+    Remove(f);
+    f->clock_ = this;
+    return PushSoon(at, f, listener);
+  }
+  order_[i].at = at;
   Up(i);
   Down(f->slot_);
 }
 
-void ClockListeners::Invoke(std::optional<Ticks> reading) {
+void ClockListeners::Invoke(const std::optional<DateTime>& reading) {
   if (telling_) {
     pending_ = reading;
     return;
   }
-  const std::shared_ptr<LifeToken> life = life_;  // a listener may end the clock
+  bool ended = false;  // a listener may end the clock
+  ended_ = &ended;
   telling_ = true;
-  Tell(reading);
-  while (life->alive && pending_) {
-    const std::optional<Ticks> next = *pending_;
+  Tell(reading, ended);
+  while (!ended && pending_) {
+    const std::optional<DateTime> next = *pending_;
     pending_.reset();
-    Tell(next);
+    Tell(next, ended);
   }
-  if (life->alive) telling_ = false;
+  if (ended) return;
+  telling_ = false;
+  ended_ = nullptr;
 }
 
-void ClockListeners::Tell(std::optional<Ticks> reading) {
+void ClockListeners::Tell(const std::optional<DateTime>& time, const bool& ended) {
+  const std::optional<Ticks> reading = time ? std::optional<Ticks>(time->ticks) : std::nullopt;
   const bool back = !reading || (last_ && *reading < *last_);
   last_ = reading;
-  const std::shared_ptr<LifeToken>& life = life_;
-  LifeToken* alive = life.get();
+  if (time) {
+    reading_.time_ = *time;
+    reading_.localKnown_ = false;
+  }
   if (plain_.NumSubscribers() > 0) {
     plain_.Invoke();
-    if (!alive->alive) return;
+    if (ended) return;
   }
   // Everyone's time counts from readings gone by, so a reading that goes back, or none, wakes every follower.
   const Ticks now = back ? ClockFollower::kNever : *reading;
   woken_.clear();
+  // The list's due followers keep their places, waiting for the next reading as they hear this one; the heap's come
+  // off its top and are put back after.
+  for (Waiting& w : soon_)
+    if (w.at <= now) {
+      w.follower->flight_ = static_cast<uint32_t>(woken_.size());
+      woken_.push_back(w);
+      w.at = ClockFollower::kNextReading;
+    }
+  const size_t fromList = woken_.size();
   while (!order_.empty() && order_[0].at <= now) {
     Waiting w = order_[0];
     const Waiting last = order_.back();
@@ -154,17 +222,28 @@ void ClockListeners::Tell(std::optional<Ticks> reading) {
     w.follower->flight_ = static_cast<uint32_t>(woken_.size());
     woken_.push_back(w);
   }
-  flying_ = static_cast<uint32_t>(woken_.size());
+  // They hear the reading in the order of their times (the list keeps none); a few, mostly in order already.
+  for (size_t i = 1; i < woken_.size(); ++i)
+    for (size_t j = i; j > 0 && woken_[j].at < woken_[j - 1].at; --j) {
+      std::swap(woken_[j], woken_[j - 1]);
+      woken_[j].follower->flight_ = static_cast<uint32_t>(j);
+      woken_[j - 1].follower->flight_ = static_cast<uint32_t>(j - 1);
+    }
+  horizon_ = reading ? *reading + kTicksPerSecond : ClockFollower::kNextReading;
+  flying_ = static_cast<uint32_t>(woken_.size() - fromList);
   for (size_t i = 0; i < woken_.size(); ++i) {
     ClockFollower* f = woken_[i].follower;
     if (!f) continue;  // left while an earlier one heard the reading
     f->wakeAt_ = ClockFollower::kNextReading;
+    handing_ = time ? f : nullptr;
     woken_[i].listener->OnValueChanged();
-    if (!alive->alive) return;
+    if (ended) return;
+    handing_ = nullptr;
     if (!woken_[i].follower) continue;  // left while it heard it
     f->flight_ = ClockFollower::kOut;
+    if (f->soon_ || f->slot_ != ClockFollower::kOut) continue;  // in the list still, or placed by a new time
     --flying_;
-    Push(f->wakeAt_, f, woken_[i].listener);
+    Put(f->wakeAt_, f, woken_[i].listener);
   }
   woken_.clear();
 }
@@ -172,7 +251,7 @@ void ClockListeners::Tell(std::optional<Ticks> reading) {
 void DateTimeClock::Set(std::optional<DateTime> v) {
   value_ = v;
   OnChange.Invoke();  // those that subscribed to the event itself
-  listeners_.Invoke(v ? std::optional<Ticks>(v->ticks) : std::nullopt);
+  listeners_.Invoke(v);
 }
 TOLVA_ASSET(DateTimeClock);
 
@@ -184,10 +263,7 @@ void SceneClockViewBase::Subscribe(IValueChangedListener* l) {
   listeners_.Subscribe(l);
 }
 
-void SceneClockViewBase::Relay::OnValueChanged() {
-  const std::optional<DateTime> v = owner_->Value();
-  owner_->listeners_.Invoke(v ? std::optional<Ticks>(v->ticks) : std::nullopt);
-}
+void SceneClockViewBase::Relay::OnValueChanged() { owner_->listeners_.Invoke(owner_->Value()); }
 
 Ticks clock_times::ReadingAtLocal(const DateTime& now, Ticks local, Ticks target) {
   const Ticks offset = local - now.ticks;

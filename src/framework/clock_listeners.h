@@ -16,6 +16,26 @@ namespace tolva {
 
 class ClockListeners;
 
+/// A reading of a clock as the clock hands it to its followers: the time, and the same time on the local clock,
+/// worked out at the first follower that asks and given to every other as it stands.
+class ClockReading {
+ public:
+  const DateTime& Time() const { return time_; }
+  Ticks Local() const {
+    if (!localKnown_) {
+      local_ = time_.kind == DateKind::Local ? time_.ticks : time_.ToLocalTime().ticks;
+      localKnown_ = true;
+    }
+    return local_;
+  }
+
+ private:
+  friend class ClockListeners;
+  DateTime time_{};
+  mutable Ticks local_ = 0;
+  mutable bool localKnown_ = false;
+};
+
 /// A clock's listener that names the next reading it must hear (`WakeAt`). It hears a reading when the reading
 /// reaches that time, when the clock goes back or loses its value, and, until it names a time again, at the next
 /// reading after each time it heard one. What else it follows reaches it as before, and it names its time again
@@ -36,6 +56,10 @@ class ClockFollower {
   void WakeAt(Ticks ticks);
   /// The reading it waits for.
   Ticks WakesAt() const { return wakeAt_; }
+  /// The reading the clock hands it as it tells it one, for the first ask while it is told: what it computes then
+  /// follows that reading alone, and it may give what it found of its other sources again. Null otherwise (another
+  /// source changed, or the clock lost its value): it reads them all.
+  const ClockReading* HandedReading();
 
  private:
   friend class ClockListeners;
@@ -43,11 +67,14 @@ class ClockFollower {
   ClockListeners* clock_ = nullptr;
   uint32_t slot_ = kOut;    // its place in the clock's order, or kOut while it hears a reading
   uint32_t flight_ = kOut;  // its place among the listeners a reading is waking
+  bool soon_ = false;       // its place is among those due within a second of the last reading
   Ticks wakeAt_ = kNextReading;
 };
 
 /// The listeners of a clock: those that name no time in their order of subscription, each told every reading, and
-/// the followers ordered by the time they wait for (a binary heap), each told the readings that reach it.
+/// the followers by the time they wait for, each told the readings that reach it. A follower due within a second
+/// of the last reading (a countdown's next second) waits in a short list the next reading runs through; the others
+/// wait ordered by their time (a binary heap), so a reading looks at no follower whose time is further.
 class ClockListeners {
  public:
   ClockListeners() = default;
@@ -59,12 +86,16 @@ class ClockListeners {
   void Unsubscribe(IValueChangedListener* listener);
   /// Tells every listener that names no time, then the followers whose time `reading` reaches: all of them when it
   /// goes back or is none. A reading given while one is told waits for it to end.
-  void Invoke(std::optional<Ticks> reading);
+  void Invoke(const std::optional<DateTime>& reading);
 
-  int NumSubscribers() const { return plain_.NumSubscribers() + static_cast<int>(order_.size() + flying_); }
+  int NumSubscribers() const {
+    return plain_.NumSubscribers() + static_cast<int>(soon_.size() + order_.size() + flying_);
+  }
   /// The followers that wait for a reading, and the time the first of them waits for.
-  int NumWaiting() const { return static_cast<int>(order_.size()); }
-  Ticks NextWake() const { return order_.empty() ? ClockFollower::kNever : order_[0].at; }
+  int NumWaiting() const { return static_cast<int>(soon_.size() + order_.size()); }
+  Ticks NextWake() const;
+  /// Those of them in the short list of the next second's, which a reading runs through whole.
+  int NumDueSoon() const { return static_cast<int>(soon_.size()); }
 
  private:
   friend class ClockFollower;
@@ -79,16 +110,23 @@ class ClockListeners {
   void Up(uint32_t i);
   void Down(uint32_t i);
   void Place(uint32_t i, Waiting w);
-  void Tell(std::optional<Ticks> reading);
+  void Put(Ticks at, ClockFollower* f, IValueChangedListener* listener);  // into the list or the heap
+  void PushSoon(Ticks at, ClockFollower* f, IValueChangedListener* listener);
+  void RemoveSoon(uint32_t i);
+  void Tell(const std::optional<DateTime>& reading, const bool& ended);
 
   ValueChangedEvent plain_;
+  std::vector<Waiting> soon_;   // due by `horizon_`, in no order
   std::vector<Waiting> order_;  // a min-heap on `at`
   std::vector<Waiting> woken_;  // those a reading wakes; a follower that leaves meanwhile is cleared
   uint32_t flying_ = 0;         // woken followers still to be told and put back
   std::optional<Ticks> last_;
-  std::optional<std::optional<Ticks>> pending_;
+  ClockReading reading_;                         // the reading told
+  ClockFollower* handing_ = nullptr;             // the follower being told it, until it asks for it
+  Ticks horizon_ = ClockFollower::kNextReading;  // a second after the last reading: the list's times reach it
+  std::optional<std::optional<DateTime>> pending_;
   bool telling_ = false;
-  std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
+  bool* ended_ = nullptr;  // set while a reading is told, for a listener that ends the clock
 };
 
 /// The server's clock as a variable: a time that its listeners hear through `ClockListeners`.

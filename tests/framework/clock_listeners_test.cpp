@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/services/zone.h"
+
 using namespace tolva;
 
 namespace {
@@ -95,6 +97,67 @@ TEST(ClockListeners, ATimeNamedBetweenReadingsReordersTheFollower) {
   log.clear();
   clock.Set(At(12));
   EXPECT_EQ(log, (std::vector<std::string>{"a"})) << "b's later time holds it";
+}
+
+// A follower due within a second of the last reading waits in the short list, a later one in the heap; a time named
+// anew moves it from one to the other, and a reading still wakes those it reaches in the order of their times.
+TEST(ClockListeners, FollowersDueNextWaitApartFromLaterOnes) {
+  std::vector<std::string> log;
+  DateTimeClock clock;
+  Countdown second(&log, "second", &clock, kTicksPerSecond), minute(&log, "minute", &clock, 60 * kTicksPerSecond);
+  clock.Subscribe(&minute);
+  clock.Subscribe(&second);
+  clock.Set(At(0));
+  EXPECT_EQ(clock.Listeners().NumDueSoon(), 1) << "the next second's countdown";
+  EXPECT_EQ(clock.Listeners().NumWaiting(), 2);
+  for (int s = 1; s <= 59; ++s) clock.Set(At(s));
+  EXPECT_EQ(clock.Listeners().NumDueSoon(), 1);
+  minute.WakeAt(At(60).ticks - 5);  // within a second of the last reading: into the list
+  EXPECT_EQ(clock.Listeners().NumDueSoon(), 2);
+  second.WakeAt(At(90).ticks);  // further: into the heap
+  EXPECT_EQ(clock.Listeners().NumDueSoon(), 1);
+  EXPECT_EQ(clock.Listeners().NextWake(), At(60).ticks - 5);
+  second.WakeAt(At(60).ticks - 10);
+  EXPECT_EQ(clock.Listeners().NumDueSoon(), 2);
+  log.clear();
+  clock.Set(At(100));
+  EXPECT_EQ(log, (std::vector<std::string>{"second", "minute"})) << "in the order of their times";
+  EXPECT_EQ(clock.Listeners().NumSubscribers(), 2);
+}
+
+// The follower a reading wakes is handed it once, with its local time worked out once for every follower; one that
+// hears another source, or a clock that lost its value, is handed nothing.
+TEST(ClockListeners, AFollowerIsHandedTheReadingItHears) {
+  int turned = 0;
+  const auto zone = LocalOffsetSource();
+  LocalOffsetSource() = [&turned](Ticks) {
+    ++turned;
+    return 2 * kTicksPerHour;
+  };
+  struct Reader : IValueChangedListener, ClockFollower {
+    void OnValueChanged() override {
+      const ClockReading* r = HandedReading();
+      handed = r != nullptr;
+      again = HandedReading() != nullptr;
+      if (r) local = r->Local(), time = r->Time().ticks;
+    }
+    bool handed = false, again = false;
+    Ticks local = 0, time = 0;
+  } a, b;
+  DateTimeClock clock;
+  clock.Subscribe(&a);
+  clock.Subscribe(&b);
+  clock.Set(At(5));
+  EXPECT_TRUE(a.handed && b.handed);
+  EXPECT_FALSE(a.again || b.again) << "once";
+  EXPECT_EQ(a.time, At(5).ticks);
+  EXPECT_EQ(b.local, At(5).ticks + 2 * kTicksPerHour);
+  EXPECT_EQ(turned, 1) << "one turn to local time for both";
+  a.OnValueChanged();
+  EXPECT_FALSE(a.handed) << "heard from elsewhere";
+  clock.Set(std::nullopt);
+  EXPECT_FALSE(a.handed || b.handed);
+  LocalOffsetSource() = zone;
 }
 
 // Listeners that leave, join or end while a reading is told: one that leaves is not told, nor put back; one that

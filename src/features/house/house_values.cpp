@@ -38,27 +38,21 @@ class RoomLevelFromGamingHouse : public SceneIntViewBase {
 };
 TOLVA_COMPONENT(RoomLevelFromGamingHouse);
 
+namespace {
 /// The key of the room's state; the empty text for another state or a room the house lacks.
-class RoomStatusTextFromGamingHouse : public SceneStringViewBase {
- public:
-  void Describe(Fields& f) override { f("_gamingHouse", gamingHouse)("_roomType", roomType); }
-  std::optional<std::string> Compute() override {
-    auto house = gamingHouse.Value();
-    auto type = roomType.Value();
-    if (!house || !type) return std::nullopt;
-    const model::GamingHouseRooms* r = Room(*house, *type);
-    if (!r) return std::string();
-    if (StateIs(*r, model::UpgradeState::MAX_LEVEL)) return std::string("Popup/GamingHouseUpgrade/Info/MaxLevel");
-    if (StateIs(*r, model::UpgradeState::READY_TO_UPGRADE))
-      return std::string("Popup/GamingHouseUpgrade/Info/UpgradeDuration");
-    if (StateIs(*r, model::UpgradeState::UPGRADING)) return std::string("Popup/GamingHouseUpgrade/Info/InProgress");
-    if (StateIs(*r, model::UpgradeState::UPGRADE_FINISHED)) return std::string("Popup/GamingHouseUpgrade/Info/Upgrade");
-    return std::string();
-  }
-  GamingHouseReference gamingHouse;
-  StringReference roomType;
-};
-TOLVA_COMPONENT(RoomStatusTextFromGamingHouse);
+std::string StatusKey(const model::GamingHouse& house, const std::string& type) {
+  const model::GamingHouseRooms* r = Room(house, type);
+  if (!r) return std::string();
+  if (StateIs(*r, model::UpgradeState::MAX_LEVEL)) return std::string("Popup/GamingHouseUpgrade/Info/MaxLevel");
+  if (StateIs(*r, model::UpgradeState::READY_TO_UPGRADE))
+    return std::string("Popup/GamingHouseUpgrade/Info/UpgradeDuration");
+  if (StateIs(*r, model::UpgradeState::UPGRADING)) return std::string("Popup/GamingHouseUpgrade/Info/InProgress");
+  if (StateIs(*r, model::UpgradeState::UPGRADE_FINISHED)) return std::string("Popup/GamingHouseUpgrade/Info/Upgrade");
+  return std::string();
+}
+}  // namespace
+TOLVA_VIEW2(RoomStatusTextFromGamingHouse, SceneStringViewBase, GamingHouseReference, "_gamingHouse", gamingHouse,
+            StringReference, "_roomType", roomType, StatusKey(gamingHouse, roomType));
 
 /// The address of the room's picture at its level raised by `_addLevel`, from the visual set of that level.
 class RoomHeaderImageFromGamingHouse : public SceneStringViewBase {

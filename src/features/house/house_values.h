@@ -65,12 +65,16 @@ class RoomValue : public Base {
 
 /// A value of one room and the server's time: none while the time is unknown. `Wake` says how long after the time
 /// read the value next changes (`ClockFollower::kNever` for a value the clock no longer moves), and the value hears
-/// the clock again then; a room or house that changes reaches it anyway.
+/// the clock again then; a room or house that changes reaches it anyway. Woken by the clock, it works from the
+/// reading handed and the room it found last, and looks up nothing.
 template <class Base, auto Rule, auto Wake>
 class RoomTimeValue : public Base, public ClockFollower {
  public:
   void Describe(Fields& f) override { f("_room", room)("_gamingHouse", gamingHouse)("_now", now); }
   typename Base::Val Compute() override {
+    const ClockReading* handed = HandedReading();
+    if (handed && found_) return FromRoom(*found_, handed->Time().ticks);
+    found_ = nullptr;
     auto house = gamingHouse.Value();
     auto type = room.Value();
     auto n = now.Value();
@@ -84,22 +88,28 @@ class RoomTimeValue : public Base, public ClockFollower {
       WakeAt(kNever);
       return {};
     }
-    const TimeSpan left{r->upgradeInDate - n->ticks};
-    const Ticks after = Wake(*r, left);
-    WakeAt(after == kNever ? kNever : n->ticks + std::max<Ticks>(after, 1));
-    // A rule may keep what it gave last, to give it again while it stands.
-    if constexpr (std::is_invocable_v<decltype(Rule), const model::GamingHouseRooms&, TimeSpan, typename Base::Val&>)
-      return Rule(*r, left, held_);
-    else
-      return Rule(*r, left);
+    found_ = r;
+    return FromRoom(*r, n->ticks);
   }
   GamingHouseReference gamingHouse;
   StringReference room;
   DateTimeReference now;
 
  private:
+  typename Base::Val FromRoom(const model::GamingHouseRooms& r, Ticks now) {
+    const TimeSpan left{r.upgradeInDate - now};
+    const Ticks after = Wake(r, left);
+    WakeAt(after == kNever ? kNever : now + std::max<Ticks>(after, 1));
+    // A rule may keep what it gave last, to give it again while it stands.
+    if constexpr (std::is_invocable_v<decltype(Rule), const model::GamingHouseRooms&, TimeSpan, typename Base::Val&>)
+      return Rule(r, left, held_);
+    else
+      return Rule(r, left);
+  }
+
   typename Base::Val held_{};
-  RoomLookup lookup_;
+  RoomLookup lookup_;                               // holds the room found
+  const model::GamingHouseRooms* found_ = nullptr;  // the room the last look found, while the lookup holds it
 };
 
 inline std::optional<bool> Upgrading(const model::GamingHouseRooms& r) {

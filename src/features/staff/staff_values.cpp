@@ -67,12 +67,16 @@ model::Ptr<model::Price> SkipTimerPriceFromStaff::Compute() {
 TOLVA_COMPONENT(SkipTimerPriceFromStaff);
 
 std::optional<DateTime> StaffClockFromStaff::Compute() {
-  auto s = staff.Value();
+  // Woken by the server's clock, it reads nothing else: the staff member is the one held, and the reading on the
+  // local clock is the one the clock worked out for every card.
+  const ClockReading* handed = HandedReading();
+  if (!handed) heldStaff_ = staff.Value();
+  const model::Staff* s = heldStaff_.get();
   // The card's values compare local times: the reading is turned to the local clock here, once a second, for all.
-  std::optional<DateTime> t = now.Value();
+  std::optional<DateTime> t = handed ? std::optional<DateTime>(handed->Time()) : now.Value();
   if (t && t->kind != DateKind::Local) {
     const Ticks utc = t->ticks;
-    t = t->ToLocalTime();
+    t = DateTime{handed ? handed->Local() : t->ToLocalTime().ticks, DateKind::Local};
     if (t->ticks - utc != offset_) {
       offset_ = t->ticks - utc;
       turned_.known = false;  // the zone moved: the times turned under the old offset may stand otherwise
@@ -100,6 +104,8 @@ Ticks StaffClockFromStaff::LocalTimeOf(int64_t timestampMs) {
 }
 
 TOLVA_COMPONENT(StaffClockFromStaff);
+TOLVA_COMPONENT(TimeTillCollectionFromStaff);
+TOLVA_COMPONENT(ProgressToCollectionFromStaff);
 
 std::optional<TimeSpan> ContractTimeLeftFromStaff::Compute() {
   auto s = staff.Value();

@@ -99,13 +99,13 @@ class SkipTimerPriceFromStaff : public ScenePriceViewBase {
   model::Ptr<model::Price> held_;
 };
 
-/// The server time as a staff card's values read it: passed on while the reward cools down (or none is there to
-/// collect), and from the first second the reward is ready, held at that second while the clock goes on. Nothing
-/// the card shows of a ready reward moves with the clock, so its values are not worked out again each second; a
-/// new cooldown, a collection under way or a clock set back passes the time on again. Its readers follow the staff
-/// member themselves. It is a clock to its readers, and hears the server's clock only while it passes it on. It
-/// gives the reading on the local clock, which is what the card's values compare, so that they need not each turn
-/// the server's time into it every second.
+/// The server time as the values of a staff member read it where they are not clocks themselves (the skip button's
+/// price): passed on while the reward cools down (or none is there to collect), and from the first second the
+/// reward is ready, held at that second while the clock goes on. Nothing shown of a ready reward moves with the
+/// clock, so its values are not worked out again each second; a new cooldown, a collection under way or a clock set
+/// back passes the time on again. Its readers follow the staff member themselves. It is a clock to its readers, and
+/// hears the server's clock only while it passes it on. It gives the reading on the local clock, which is what the
+/// staff values compare, so that they need not each turn the server's time into it every second.
 class StaffClockFromStaff : public SceneClockViewBase, public ClockFollower {
  public:
   void Describe(Fields& f) override { f("_staff", staff)("_now", now); }
@@ -118,8 +118,9 @@ class StaffClockFromStaff : public SceneClockViewBase, public ClockFollower {
   DateTimeReference now;
 
  private:
-  std::optional<DateTime> held_;  // the second at which the reward was first seen ready
-  int64_t heldExpiry_ = 0;        // the end of the cooldown it was ready after
+  model::Ptr<model::Staff> heldStaff_;  // the staff member read at the last change of a source
+  std::optional<DateTime> held_;        // the second at which the reward was first seen ready
+  int64_t heldExpiry_ = 0;              // the end of the cooldown it was ready after
   struct LocalEnd {
     int64_t timestampMs = 0;
     Ticks local = 0;
@@ -149,18 +150,72 @@ inline Ticks CooldownLeft(const model::Staff& staff, const DateTime& now, const 
 }
 /// 1 less the share of the cooldown left.
 inline float Progress(const model::Staff& staff, Ticks left) { return 1.0f - staff.ShareOfCooldown(left); }
+
+/// A server timestamp on the local clock, kept: turned again for another timestamp, or when the zone's offset of
+/// the readings it is compared with moves (a new zone, or summer time beginning or ending).
+class TurnedTimestamp {
+ public:
+  Ticks Of(int64_t timestampMs, Ticks readingOffset) {
+    if (!known_ || timestampMs_ != timestampMs || offset_ != readingOffset) {
+      local_ = model::TimestampToLocal(timestampMs);
+      timestampMs_ = timestampMs;
+      offset_ = readingOffset;
+      known_ = true;
+    }
+    return local_;
+  }
+
+ private:
+  int64_t timestampMs_ = 0;
+  Ticks offset_ = 0, local_ = 0;
+  bool known_ = false;
+};
+}  // namespace staff_values
+
+namespace staff_values {
+/// A value of the cooldown at a clock's time: `Rule` gives it from the staff member and the time left (none without
+/// either). It hears every reading while the cooldown runs and none from the first at which it is ready, where
+/// what it gives stands as the card's clock holds. Woken by its clock, it works from the reading handed, on the
+/// local clock as the clock worked it out for all its followers, and the staff member it read last; the end of the
+/// cooldown is turned to the local clock once, or taken from the card's clock where it reads one.
+template <class Base, typename Base::Val (*Rule)(const model::Staff&, Ticks)>
+class CooldownValue : public Base, public ClockFollower {
+ public:
+  void Describe(Fields& f) override { f("_staff", staff)("_serverTime", serverTime); }
+  typename Base::Val Compute() override {
+    const ClockReading* handed = HandedReading();
+    if (!handed) heldStaff_ = staff.Value();
+    const std::optional<DateTime> t = handed ? std::optional<DateTime>(handed->Time()) : serverTime.Value();
+    if (!heldStaff_ || !t) {
+      WakeAt(heldStaff_ ? kNextReading : kNever);
+      return {};
+    }
+    const Ticks local = handed ? handed->Local() : LocalTicks(*t);
+    const int64_t endMs = heldStaff_->cooldownExpireAt;
+    StaffClockFromStaff* card = CardClockOf(serverTime);
+    const Ticks left = (card ? card->LocalTimeOf(endMs) : end_.Of(endMs, local - t->ticks)) - local;
+    WakeAt(left > 0 ? kNextReading : kNever);
+    return Rule(*heldStaff_, left);
+  }
+  StaffReference staff;
+  DateTimeReference serverTime;
+
+ private:
+  model::Ptr<model::Staff> heldStaff_;
+  TurnedTimestamp end_;
+};
+inline std::optional<TimeSpan> TimeLeft(const model::Staff&, Ticks left) { return TimeSpan{left}; }
+inline std::optional<float> ProgressLeft(const model::Staff& staff, Ticks left) {
+  return staff.cooldown > 0 ? std::optional<float>(Progress(staff, left)) : std::nullopt;
+}
 }  // namespace staff_values
 
 /// The time to the next reward, negative once it is ready; none without the time.
-TOLVA_VIEW2(TimeTillCollectionFromStaff, SceneTimeSpanViewBase, StaffReference, "_staff", staff, DateTimeReference,
-            "_serverTime", serverTime, TimeSpan{staff_values::CooldownLeft(staff, serverTime, this->serverTime)});
+class TimeTillCollectionFromStaff : public staff_values::CooldownValue<SceneTimeSpanViewBase, &staff_values::TimeLeft> {
+};
 /// The share of the cooldown that has run: 0 just after a collection, 1 when ready; none without a cooldown.
-TOLVA_VIEW2(ProgressToCollectionFromStaff, SceneFloatViewBase, StaffReference, "_staff", staff, DateTimeReference,
-            "_serverTime", serverTime,
-            staff.cooldown > 0
-                ? std::optional<float>(staff_values::Progress(staff, staff_values::CooldownLeft(staff, serverTime,
-                                                                                                this->serverTime)))
-                : std::nullopt);
+class ProgressToCollectionFromStaff
+    : public staff_values::CooldownValue<SceneFloatViewBase, &staff_values::ProgressLeft> {};
 
 /// The contract's time left at the server time; it changes only with the staff member, not with the clock.
 class ContractTimeLeftFromStaff : public SceneTimeSpanViewBase {

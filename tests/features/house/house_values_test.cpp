@@ -200,4 +200,35 @@ TEST_F(HouseValuesTest, OnTheServersClockTheCountdownAndThePriceHearOnlyTheirRea
   price.Unsubscribe(&priceHeard);
 }
 
+// Woken by the server's clock, the countdown works from the reading and the room it found: it reads neither the
+// house nor the room's type; a new house is looked at again.
+TEST_F(HouseValuesTest, WokenByTheClockTheCountdownLooksNothingUp) {
+  struct CountedHouse : GamingHouseSceneVariable {
+    Val Value() override {
+      ++reads;
+      return GamingHouseSceneVariable::Value();
+    }
+    int reads = 0;
+  };
+  auto& counted = root->AddChild("H").Add<CountedHouse>();
+  DateTimeClock clock;
+  auto& left = root->AddChild("L").Add<UpgradeFinishedDateFromGamingHouse>();
+  left.gamingHouse.UseScene(&counted), left.room.UseScene(room), left.now.UseGlobal(&clock);
+  const Ticks start = 1'000'000 * kTicksPerSecond;
+  counted.Set(HouseWith("UPGRADING", "2", start + 1800 * kTicksPerSecond));
+  clock.Set(DateTime{start, DateKind::Utc});
+  Heard heard;
+  left.Subscribe(&heard);
+  counted.reads = 0;
+  for (int s = 1; s <= 10; ++s) clock.Set(DateTime{start + s * kTicksPerSecond, DateKind::Utc});
+  EXPECT_EQ(heard.changes, 10);
+  EXPECT_EQ(left.Value(), TimeSpan::FromSeconds(1790));
+  EXPECT_EQ(counted.reads, 0);
+  counted.Set(HouseWith("UPGRADING", "2", start + 100 * kTicksPerSecond));
+  EXPECT_EQ(left.Value(), TimeSpan::FromSeconds(90));
+  clock.Set(DateTime{start + 11 * kTicksPerSecond, DateKind::Utc});
+  EXPECT_EQ(left.Value(), TimeSpan::FromSeconds(89)) << "the new house's room";
+  left.Unsubscribe(&heard);
+}
+
 }  // namespace

@@ -264,6 +264,53 @@ TEST_F(StaffValuesTest, TheCardsClockTurnsTheServersTimeToLocalOnceASecond) {
   progress.Unsubscribe(&reader);
 }
 
+// Several cards on one server's clock, their values reading it through a card's clock or straight: each reading is
+// turned to local time once for all of them, and a card's time left and progress hear the clock only while the
+// cooldown runs.
+TEST_F(StaffValuesTest, CardsOnOneClockTurnEachReadingOnce) {
+  int turned = 0;
+  LocalOffsetSource() = [&turned](Ticks) {
+    ++turned;
+    return 3 * kTicksPerHour;
+  };
+  struct Counter : IValueChangedListener {
+    void OnValueChanged() override {}
+  } reader;
+  auto at = [](int64_t seconds) { return DateTime{NowUtc().ticks + seconds * kTicksPerSecond, DateKind::Utc}; };
+  for (bool throughCardClock : {true, false}) {
+    DateTimeClock server;
+    server.Set(at(0));
+    staff->Set(Coach(5));
+    std::vector<TimeTillCollectionFromStaff*> lefts;
+    std::vector<ProgressToCollectionFromStaff*> progresses;
+    for (int i = 0; i < 3; ++i) {
+      auto& left = Value<TimeTillCollectionFromStaff>();
+      auto& progress = Value<ProgressToCollectionFromStaff>();
+      if (throughCardClock) {
+        auto& clock = Value<StaffClockFromStaff>();
+        clock.now.UseGlobal(&server);
+        left.serverTime.UseScene(&clock), progress.serverTime.UseScene(&clock);
+      } else {
+        left.serverTime.UseGlobal(&server), progress.serverTime.UseGlobal(&server);
+      }
+      left.Subscribe(&reader), progress.Subscribe(&reader);
+      lefts.push_back(&left), progresses.push_back(&progress);
+    }
+    turned = 0;
+    for (int64_t s = 1; s <= 4; ++s) server.Set(at(s));
+    EXPECT_EQ(turned, 4) << "one turn a reading for three cards, through a card's clock: " << throughCardClock;
+    EXPECT_EQ(lefts[0]->Value(), TimeSpan::FromSeconds(1));
+    EXPECT_FLOAT_EQ(*progresses[1]->Value(), 1.f - 1.f / 3600.f);
+    server.Set(at(5));
+    EXPECT_EQ(lefts[2]->Value(), TimeSpan{0});
+    turned = 0;
+    for (int64_t s = 6; s <= 9; ++s) server.Set(at(s));
+    EXPECT_EQ(lefts[2]->Value(), TimeSpan{0}) << "ready: it stands";
+    if (!throughCardClock) EXPECT_EQ(server.Listeners().NextWake(), ClockFollower::kNever);
+    for (size_t i = 0; i < lefts.size(); ++i) lefts[i]->Unsubscribe(&reader), progresses[i]->Unsubscribe(&reader);
+  }
+}
+
 // The contract's time left is read at the time the staff member arrives and does not tick; the length shows the
 // whole contract in days when asked.
 TEST_F(StaffValuesTest, TheContractsTimeLeftAndLength) {
