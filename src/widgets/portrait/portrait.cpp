@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "engine/core/same_text.h"
 #include "framework/enum_util.h"
 #include "model/model_vars.h"
 
@@ -127,7 +128,7 @@ std::optional<size_t> LayerIndex(std::string_view name) {
   if (name.empty()) return std::nullopt;
   const auto& names = LayerNames();
   for (size_t i = 0; i < names.size(); ++i)
-    if (names[i].size() == name.size() && names[i][0] == name[0] && names[i] == name) return i;
+    if (names[i].size() == name.size() && names[i][0] == name[0] && SameText(names[i], name)) return i;
   return std::nullopt;
 }
 
@@ -138,7 +139,7 @@ struct WornLayers {
     size_t layer;
     const model::Ptr<model::SpriteDefinition>* definition;
   };
-  std::array<Override, 16> overrides{};
+  std::array<Override, 16> overrides;  // the first `count` are set
   size_t count = 0;
   explicit WornLayers(const std::array<model::Ptr<model::VanityItem>, 4>& worn) {
     for (auto& item : worn) {
@@ -155,19 +156,21 @@ struct WornLayers {
 };
 
 /// Draws each layer that no worn item replaces, then the worn items' layers, into the slots; `draw(slot, mode,
-/// definition, layer)` does one. The slot map holds every layer; it is filled again only when it holds other slots.
+/// definition, layer)` does one. The slot map holds every layer; it is filled again only when it holds other slots
+/// or was not filled here (`filled`).
 template <class Slot, class SlotAt, class Draw>
 void Compose(const model::ProfilePictureSetup& setup, const model::Ptr<model::Branding>& branding, SlotAt slotAt,
-             std::map<std::string, Slot*>& slots, Draw draw) {
-  // The map as filled here holds each layer's slot under its name, in the order of the names: the slots and
-  // the names' lengths tell it, so its keys are not compared.
-  bool kept = slots.size() == LayerNames().size();
-  size_t k = 0;
-  for (auto it = slots.begin(); kept && it != slots.end(); ++it, ++k) {
-    size_t i = ByName()[k];
-    kept = it->second == slotAt(i) && it->first.size() == LayerNames()[i].size();
-  }
+             std::map<std::string, Slot*>& slots, bool& filled, Draw draw) {
+  // The map as filled here holds each layer's slot under its name, in the order of the names. Filled once, and
+  // with its first and last entries where they were put, it is taken as it stands: its entries are not walked.
+  const auto entryOf = [&](const auto& entry, size_t k) {
+    const size_t i = ByName()[k];
+    return entry.second == slotAt(i) && entry.first.size() == LayerNames()[i].size();
+  };
+  bool kept = filled && slots.size() == LayerNames().size() && entryOf(*slots.begin(), 0) &&
+              entryOf(*slots.rbegin(), LayerNames().size() - 1);
   if (!kept) slots.clear();
+  filled = true;
   const WornLayers worn(portrait::WornInOrder(setup));
   for (size_t i = 0; i < portrait::Layers().size(); ++i) {
     const portrait::Layer& layer = portrait::Layers()[i];
@@ -206,8 +209,8 @@ bool PortraitLayerSlot::Composed(const model::SpriteDefinition* given, model::Im
   if (!given->colorA &&
       (given->mode == model::ImageType::PORTRAIT_BRANDED || mode == model::ImageType::PORTRAIT_BRANDED))
     return false;
-  return d.sprite == given->sprite && d.palette == given->palette && d.colorA == given->colorA &&
-         d.colorB == given->colorB && d.mode == given->mode;
+  return d.mode == given->mode && SameText(d.sprite, given->sprite) && SameText(d.palette, given->palette) &&
+         SameText(d.colorA, given->colorA) && SameText(d.colorB, given->colorB);
 }
 
 void PortraitLayerSlot::Compose(const model::Ptr<model::SpriteDefinition>& given, model::ImageType mode,
@@ -231,7 +234,12 @@ void PortraitLayerSlot::Compose(const model::Ptr<model::SpriteDefinition>& given
 
 void PortraitLayerSlot::Show(bool visible) {
   if (!image) return;
-  if (!visible || !SpritePaint::Drawable(spriteDefinition_)) return image->ClearLayer(index);
+  if (!visible) return image->ClearLayer(index);
+  // The layer worked out for the definition shown, which the image still shows as given: nothing to look at.
+  if (drawnValid_ && drawn_ && drawnEmblemColors_ == emblemColors && drawnJerseyColors_ == jerseyColors &&
+      shownImage_ == image && image->Revision(index) == shownRevision_)
+    return;
+  if (!SpritePaint::Drawable(spriteDefinition_)) return image->ClearLayer(index);
   // The layer is worked out once per definition shown, and given to the image only when it draws another.
   if (!drawnValid_ || drawnEmblemColors_ != emblemColors || drawnJerseyColors_ != jerseyColors) {
     drawn_ = LayerOf(*spriteDefinition_, greyed_, emblemColors, jerseyColors);
@@ -275,7 +283,7 @@ void PortraitFromProfilePictureSetupWI::Set(const model::Ptr<model::ProfilePictu
   if (!setup) throw std::invalid_argument("a portrait needs its set-up");
   Bind();
   Compose(
-      *setup, branding, [this](size_t i) { return &layers[i]; }, vanitySlotData,
+      *setup, branding, [this](size_t i) { return &layers[i]; }, vanitySlotData, slotsFilled_,
       [&](PortraitLayerSlot* slot, model::ImageType mode, const model::Ptr<model::SpriteDefinition>& data,
           const std::string& layer) { SetImage(slot, mode, data, layer, isBig, isGreyedOut); });
 }
@@ -327,7 +335,7 @@ void PortraitFromProfilePictureSetup::Draw() {
   if (!setup) return;
   bool big = isBig.Value().value_or(false);
   Compose(
-      *setup, branding.Value(), [this](size_t i) { return layers[i].get(); }, vanitySlotData,
+      *setup, branding.Value(), [this](size_t i) { return layers[i].get(); }, vanitySlotData, slotsFilled_,
       [&](SpriteDefinitionSceneVariable* var, model::ImageType mode, const model::Ptr<model::SpriteDefinition>& data,
           const std::string& layer) {
         if (var) var->Set(portrait::LayerDefinition(data, mode, layer, big, var->Value()));

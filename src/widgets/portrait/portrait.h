@@ -106,6 +106,8 @@ class PortraitFromProfilePictureSetupWI : public WidgetInterface {
   void Bind();
   void SetImage(PortraitLayerSlot* slot, model::ImageType mode, const model::Ptr<model::SpriteDefinition>& data,
                 const std::string& layer, bool isBig, bool isGreyedOut);
+  /// Whether a composition filled `vanitySlotData`.
+  bool slotsFilled_ = false;
 };
 
 /// The portrait of a set-up variable drawn into sixteen layer variables, at most once a frame after any change.
@@ -128,6 +130,10 @@ class PortraitFromProfilePictureSetup : public Binding {
 
  protected:
   Sources EventSources() override { return {profilePictureSetup, branding}; }
+
+ private:
+  /// Whether a composition filled `vanitySlotData`.
+  bool slotsFilled_ = false;
 };
 
 /// The player's portrait; none without a player.
