@@ -11,7 +11,7 @@
 namespace tolva {
 
 /// Whether two texts read alike.
-inline bool SameText(std::string_view a, std::string_view b) {
+[[gnu::always_inline]] inline bool SameText(std::string_view a, std::string_view b) {
   const size_t n = a.size();
   if (n != b.size()) return false;
   const char *p = a.data(), *q = b.data();
@@ -32,7 +32,7 @@ inline bool SameText(std::string_view a, std::string_view b) {
 }
 
 /// Whether two texts that may be missing read alike: both missing, or both there and alike.
-inline bool SameText(const std::optional<std::string>& a, const std::optional<std::string>& b) {
+[[gnu::always_inline]] inline bool SameText(const std::optional<std::string>& a, const std::optional<std::string>& b) {
   if (a.has_value() != b.has_value()) return false;
   return !a || SameText(std::string_view(*a), std::string_view(*b));
 }

@@ -122,13 +122,23 @@ const std::array<size_t, 16>& ByName() {
   return order;
 }
 
-/// The index of the layer of that name; none for a name not of the sixteen. Sixteen short names are told apart by
-/// their length and first letter before any is compared, which costs less than hashing the name.
+/// A name's length with its first and last letters: the sixteen names' keys all differ.
+uint32_t KeyOf(std::string_view name) {
+  return uint32_t(name.size()) << 16 | uint32_t(uint8_t(name.front())) << 8 | uint8_t(name.back());
+}
+
+/// The index of the layer of that name; none for a name not of the sixteen. The name's key picks the one layer it
+/// may be, which costs less than comparing it with every name or hashing it.
 std::optional<size_t> LayerIndex(std::string_view name) {
   if (name.empty()) return std::nullopt;
-  const auto& names = LayerNames();
-  for (size_t i = 0; i < names.size(); ++i)
-    if (names[i].size() == name.size() && names[i][0] == name[0] && SameText(names[i], name)) return i;
+  static const std::array<uint32_t, 16> keys = [] {
+    std::array<uint32_t, 16> out;
+    for (size_t i = 0; i < out.size(); ++i) out[i] = KeyOf(LayerNames()[i]);
+    return out;
+  }();
+  const uint32_t key = KeyOf(name);
+  for (size_t i = 0; i < keys.size(); ++i)
+    if (keys[i] == key) return SameText(LayerNames()[i], name) ? std::optional<size_t>(i) : std::nullopt;
   return std::nullopt;
 }
 
@@ -215,7 +225,10 @@ bool PortraitLayerSlot::Composed(const model::SpriteDefinition* given, model::Im
 
 void PortraitLayerSlot::Compose(const model::Ptr<model::SpriteDefinition>& given, model::ImageType mode,
                                 const std::string& layer, bool isBig, bool isGreyedOut) {
-  if (Composed(given.get(), mode, layer, isBig, isGreyedOut)) return Show(true);
+  if (Composed(given.get(), mode, layer, isBig, isGreyedOut)) {
+    if (image && !ShowsDrawn()) Draw();
+    return;
+  }
   Set(portrait::LayerDefinition(given, mode, layer, isBig, spriteDefinition_), isGreyedOut);
   made_.valid = true;
   made_.given = given != nullptr;
@@ -232,13 +245,19 @@ void PortraitLayerSlot::Compose(const model::Ptr<model::SpriteDefinition>& given
   made_.greyed = isGreyedOut;
 }
 
+bool PortraitLayerSlot::ShowsDrawn() const {
+  return drawnValid_ && drawn_ && image && drawnEmblemColors_ == emblemColors && drawnJerseyColors_ == jerseyColors &&
+         shownImage_ == image && image->Revision(index) == shownRevision_;
+}
+
 void PortraitLayerSlot::Show(bool visible) {
   if (!image) return;
   if (!visible) return image->ClearLayer(index);
   // The layer worked out for the definition shown, which the image still shows as given: nothing to look at.
-  if (drawnValid_ && drawn_ && drawnEmblemColors_ == emblemColors && drawnJerseyColors_ == jerseyColors &&
-      shownImage_ == image && image->Revision(index) == shownRevision_)
-    return;
+  if (!ShowsDrawn()) Draw();
+}
+
+void PortraitLayerSlot::Draw() {
   if (!SpritePaint::Drawable(spriteDefinition_)) return image->ClearLayer(index);
   // The layer is worked out once per definition shown, and given to the image only when it draws another.
   if (!drawnValid_ || drawnEmblemColors_ != emblemColors || drawnJerseyColors_ != jerseyColors) {

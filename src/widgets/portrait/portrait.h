@@ -56,6 +56,10 @@ class PortraitLayerSlot {
   const PaletteTable* jerseyColors = nullptr;
 
  private:
+  /// Whether the image shows the layer worked out for the definition shown, as it was given: nothing to draw.
+  bool ShowsDrawn() const;
+  /// `Show(true)` where the image does not show the layer drawn.
+  void Draw();
   /// Whether `Compose` with these would make the definition shown now.
   bool Composed(const model::SpriteDefinition* given, model::ImageType mode, const std::string& layer, bool isBig,
                 bool isGreyedOut) const;
