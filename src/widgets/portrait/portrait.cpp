@@ -151,8 +151,11 @@ struct WornLayers {
   };
   std::array<Override, 16> overrides;  // the first `count` are set
   size_t count = 0;
-  explicit WornLayers(const std::array<model::Ptr<model::VanityItem>, 4>& worn) {
-    for (auto& item : worn) {
+  /// The items of `portrait::WornInOrder`, read where the set-up holds them.
+  explicit WornLayers(const model::ProfilePictureSetup& setup) {
+    const auto& v = setup.vanityitems;
+    if (!v) return;
+    for (const model::VanityItem* item : {v->eye.get(), v->beard.get(), v->neck.get(), v->head.get()}) {
       if (!item || !item->assets) continue;
       for (auto& asset : *item->assets) {
         if (!asset || !asset->layer || asset->layer->empty()) continue;
@@ -181,14 +184,19 @@ void Compose(const model::ProfilePictureSetup& setup, const model::Ptr<model::Br
               entryOf(*slots.rbegin(), LayerNames().size() - 1);
   if (!kept) slots.clear();
   filled = true;
-  const WornLayers worn(portrait::WornInOrder(setup));
+  const WornLayers worn(setup);
   for (size_t i = 0; i < portrait::Layers().size(); ++i) {
     const portrait::Layer& layer = portrait::Layers()[i];
     const std::string& name = LayerNames()[i];
     bool jersey = layer.field == &model::ProfilePictureSetup::jersey;
     Slot* slot = slotAt(i);
-    if (!(worn.overridden >> i & 1))
-      draw(slot, layer.mode, jersey && branding ? branding->JerseySpriteDefinition() : setup.*layer.field, name);
+    // The set-up's definition is handed on where it is held: a copy of it would be counted in and out.
+    if (worn.overridden >> i & 1) {
+    } else if (jersey && branding) {
+      draw(slot, layer.mode, branding->JerseySpriteDefinition(), name);
+    } else {
+      draw(slot, layer.mode, setup.*layer.field, name);
+    }
     if (!kept) slots[name] = slot;
   }
   for (size_t o = 0; o < worn.count; ++o) {
