@@ -1,7 +1,8 @@
 // A frame of the branding editor as the game's content builds it, open on its emblem tab for a new club: the grid
 // of every emblem in the working colours and the preview. Each iteration picks the other of two colours A, so the
 // grid's emblems and the preview are drawn in it: the updates, layout and the draw list. The pictures are
-// rasterised once, before the timing, as the game's are.
+// rasterised once, before the timing, as the game's are, and the two picks are made once, as the colour grid's
+// cells hold the picks they raise.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -70,17 +71,23 @@ struct BrandingScene : bench::ContentScene {
   }
   /// Picks the other colour A and draws the frame.
   void Recolour(DrawList& list) {
-    auto pick = std::make_shared<model::SelectedEmblemInventoryItem>();
-    pick->item = std::make_shared<model::EmblemInventoryItem>();
-    pick->item->id = std::string(odd ? "Emblem_Gradient_05" : "Emblem_Gradient_13");
-    pick->item->brandingType = &model::BrandingType::COLOR_AB;
-    pick->colorA = true;
+    system->OnEmblemInventoryItemSelected(picks[odd]);
     odd = !odd;
-    system->OnEmblemInventoryItemSelected(pick);
     rt->Frame(1 / 60.f);
     UiSystem::Get().BuildDrawList(list);
   }
+  /// Colour A as the cells of two colours raise it.
+  static model::Ptr<model::SelectedEmblemInventoryItem> Pick(const char* colour) {
+    auto pick = std::make_shared<model::SelectedEmblemInventoryItem>();
+    pick->item = std::make_shared<model::EmblemInventoryItem>();
+    pick->item->id = std::string(colour);
+    pick->item->brandingType = &model::BrandingType::COLOR_AB;
+    pick->colorA = true;
+    return pick;
+  }
   TeamBrandingSystem* system = nullptr;
+  const model::Ptr<model::SelectedEmblemInventoryItem> picks[2] = {Pick("Emblem_Gradient_13"),
+                                                                   Pick("Emblem_Gradient_05")};
   bool odd = false;
 };
 

@@ -100,6 +100,56 @@ bool TeamBrandingUtils::IsUnavailable(const Branding& branding, const EmblemInve
   return false;
 }
 
+namespace {
+/// The kinds in the order of `BrandingItemPrices`' table, with their catalogue lists and inventory lists.
+constexpr const BrandingType* kKinds[] = {&BrandingType::EMBLEM, &BrandingType::COLOR_AB, &BrandingType::JERSEY_COLOR,
+                                          &BrandingType::JERSEY_PATTERN};
+}  // namespace
+
+BrandingItemPrices::BrandingItemPrices(const EmblemInventory& emblemInventory, const GameConfigData& gameConfigData) {
+  const EmblemParentConfig* catalogue = gameConfigData.emblems.get();
+  const RefArray<EmblemConfig>* entries[] = {
+      catalogue ? &catalogue->emblems : nullptr, catalogue ? &catalogue->colors : nullptr,
+      catalogue ? &catalogue->jerseyBaseColors : nullptr, catalogue ? &catalogue->jerseyPatterns : nullptr};
+  const Array<std::string>* owned[] = {&emblemInventory.emblems, &emblemInventory.colors,
+                                       &emblemInventory.jerseyBaseColors, &emblemInventory.jerseyPatterns};
+  for (size_t k = 0; k < kinds_.size(); ++k) {
+    Kind& kind = kinds_[k];
+    if (entries[k] && *entries[k])
+      for (const auto& e : **entries[k]) {
+        if (!e) continue;
+        const int32_t hc = e->unlockState == UnlockState::BUY_HC.ToString() ? e->unlockValue : 0;
+        if (!e->id) {
+          if (!kind.withoutId) kind.withoutId = hc;
+        } else {
+          kind.hc.try_emplace(*e->id, hc);  // the first entry of an id is the one the catalogue gives
+        }
+      }
+    if (*owned[k])
+      for (const std::string& id : **owned[k])
+        if (auto it = kind.hc.find(id); it != kind.hc.end()) it->second = 0;
+  }
+}
+
+const BrandingItemPrices::Kind* BrandingItemPrices::KindOf(const BrandingType* brandingType) const {
+  for (size_t k = 0; k < kinds_.size(); ++k)
+    if (kKinds[k] == brandingType) return &kinds_[k];
+  return nullptr;
+}
+
+Price BrandingItemPrices::Of(const BrandingType* brandingType, const Str& id) const {
+  Price price;
+  const Kind* kind = KindOf(brandingType);
+  if (!kind) return price;
+  if (!id) {
+    // Owned it cannot be: the inventory holds ids.
+    price.hc = kind->withoutId.value_or(0);
+  } else if (auto it = kind->hc.find(std::string_view(*id)); it != kind->hc.end()) {
+    price.hc = it->second;
+  }
+  return price;
+}
+
 std::vector<Ptr<EmblemInventoryItem>> TeamBrandingUtils::GetAllEmblemInventoryItems(
     const EmblemInventory& emblemInventory, const EmblemParentConfig& config) {
   std::vector<Ptr<EmblemInventoryItem>> items;

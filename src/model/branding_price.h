@@ -3,6 +3,11 @@
 #include "model/branding.h"
 #include "model/config.h"
 
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -43,6 +48,29 @@ struct TeamBrandingUtils {
   /// emblems, each in catalogue order.
   static std::vector<Ptr<EmblemInventoryItem>> GetAllEmblemInventoryItems(const EmblemInventory& emblemInventory,
                                                                           const EmblemParentConfig& config);
+};
+
+/// The price of each branding item (`GetBrandingItemPrice`) for one catalogue and one inventory, made once: an item
+/// is then priced by its id in a table, not searched for in the catalogue and the inventory.
+class BrandingItemPrices {
+ public:
+  BrandingItemPrices() = default;
+  BrandingItemPrices(const EmblemInventory& emblemInventory, const GameConfigData& gameConfigData);
+  /// What `GetBrandingItemPrice` gives for the item with the catalogue and the inventory the table was made of.
+  Price Of(const BrandingType* brandingType, const Str& id) const;
+
+ private:
+  struct Hash : std::hash<std::string_view> {
+    using is_transparent = void;
+  };
+  /// Of each kind, the hard currency of every item by id (the catalogue's first entry of it; zero when owned or
+  /// not bought with hard currency), and of an entry without an id.
+  struct Kind {
+    std::unordered_map<std::string, int32_t, Hash, std::equal_to<>> hc;
+    std::optional<int32_t> withoutId;
+  };
+  std::array<Kind, 4> kinds_;
+  const Kind* KindOf(const BrandingType* brandingType) const;
 };
 
 }  // namespace tolva::model

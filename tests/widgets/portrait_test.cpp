@@ -326,3 +326,29 @@ TEST_F(PortraitWidgetTest, ComposingAgainKeepsTheLayersThatStayedAndFollowsWhatC
   EXPECT_EQ(Drawn("Head"), "Portrait/Small/Head/Atlas[Head_01]");
   EXPECT_EQ(widget->vanitySlotData.size(), 16u);
 }
+
+// A layer's names are compared eight letters at a time: a name changed in place at its first, a middle or its last
+// letter, whatever its length, is followed, and the same name written again keeps the layer.
+TEST_F(PortraitWidgetTest, ANameChangedInPlaceAnywhereInItIsFollowed) {
+  auto setup = std::make_shared<model::ProfilePictureSetup>();
+  setup->head = Def("Head_01", "Skin_01");
+  widget->Set(setup, nullptr, false, false);
+  for (size_t length : {1, 7, 8, 9, 15, 16, 17, 24, 31}) {
+    const std::string base(length, 'a');
+    for (size_t at : {size_t(0), length / 2, length - 1}) {
+      std::string changed = base;
+      changed[at] = 'b';
+      for (const std::string& palette : {base, changed}) {
+        setup->head->palette = palette;
+        widget->Set(setup, nullptr, false, false);
+        EXPECT_EQ(Layer("Head").GetSpriteDefinition()->palette, palette) << length << " letters, changed at " << at;
+      }
+      const auto kept = Layer("Head").GetSpriteDefinition();
+      widget->Set(setup, nullptr, false, false);
+      EXPECT_EQ(Layer("Head").GetSpriteDefinition(), kept) << "the same name keeps the layer";
+    }
+  }
+  setup->head->sprite = "Head_01__";  // a name that grows
+  widget->Set(setup, nullptr, false, false);
+  EXPECT_EQ(*Layer("Head").GetSpriteDefinition()->sprite, "Portrait/Small/Head/Atlas[Head_01__]");
+}

@@ -31,17 +31,22 @@ SharedPalette::SharedPalette() : plain_(std::make_shared<QuadLive>()), greyed_(s
 }
 
 void SharedPalette::Set(std::span<const PaletteId> rows) {
-  QuadPalette p;
-  for (size_t i = 0; i < 3 && i < rows.size(); ++i) p.rows[i] = rows[i];
-  if (p == plain_->palette) return;
-  plain_->palette = p;
-  p.greyed = true;
-  greyed_->palette = p;
-  std::erase_if(followers_, [&](const std::weak_ptr<QuadLive>& w) {
-    auto live = w.lock();
-    if (live) std::copy(std::begin(p.rows), std::end(p.rows), live->palette.rows);
-    return !live;
-  });
+  // Row by row, in place: a palette built aside and copied whole is read back in pieces it was not written in.
+  const PaletteId r[3] = {rows.size() > 0 ? rows[0] : PaletteId(0), rows.size() > 1 ? rows[1] : PaletteId(0),
+                          rows.size() > 2 ? rows[2] : PaletteId(0)};
+  QuadPalette& plain = plain_->palette;
+  if (plain.rows[0] == r[0] && plain.rows[1] == r[1] && plain.rows[2] == r[2] && !plain.greyed) return;
+  QuadPalette& greyed = greyed_->palette;
+  for (size_t i = 0; i < 3; ++i) plain.rows[i] = greyed.rows[i] = r[i];
+  plain.greyed = false;
+  greyed.greyed = true;
+  if (!followers_.empty())
+    std::erase_if(followers_, [&](const std::weak_ptr<QuadLive>& w) {
+      auto live = w.lock();
+      if (live)
+        for (size_t i = 0; i < 3; ++i) live->palette.rows[i] = r[i];
+      return !live;
+    });
   // The quads read the rows where they are held: a list that holds them draws the new ones as it stands.
   if (Runtime::HasCurrent()) Runtime::Current().drawDirty = true;
 }

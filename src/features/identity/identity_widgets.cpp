@@ -1,8 +1,12 @@
 #include "features/identity/identity_widgets.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string_view>
+#include <tuple>
 
 #include "engine/core/log.h"
+#include "engine/core/same_text.h"
 #include "framework/loca.h"
 #include "model/branding_price.h"
 
@@ -186,10 +190,13 @@ void EmblemInventoryItemWI::CurrentInventoryUpdated() {
 }
 
 void EmblemInventoryItemWI::OnClicked() {
-  auto selection = std::make_shared<model::SelectedEmblemInventoryItem>();
-  selection->item = _item;
-  selection->colorA = _colourA;
-  _selectEmblemInventoryItemEvent->Invoke(selection);
+  // Made again only for another item: a listener that kept the one before keeps what it was told.
+  if (!chosen_ || chosen_->item != _item || chosen_->colorA != _colourA) {
+    chosen_ = std::make_shared<model::SelectedEmblemInventoryItem>();
+    chosen_->item = _item;
+    chosen_->colorA = _colourA;
+  }
+  _selectEmblemInventoryItemEvent->Invoke(chosen_);
 }
 
 void WidgetsFromEmblemInventory::Describe(Fields& f) {
@@ -216,25 +223,29 @@ void WidgetsFromEmblemInventory::OnDestroy() {
   WidgetsFrom::OnDestroy();
 }
 
+const model::Str* WidgetsFromEmblemInventory::SelectedField(const model::Branding& b) const {
+  return kind_ == &model::BrandingType::EMBLEM           ? &b.emblem
+         : kind_ == &model::BrandingType::COLOR_AB       ? (_colourA.Value().value_or(true) ? &b.colorA : &b.colorB)
+         : kind_ == &model::BrandingType::JERSEY_COLOR   ? &b.jerseyBaseColor
+         : kind_ == &model::BrandingType::JERSEY_PATTERN ? &b.jerseyPattern
+                                                         : nullptr;
+}
+
 std::string WidgetsFromEmblemInventory::SelectedId() const {
   auto working = _currentBranding ? _currentBranding->Value() : nullptr;
-  if (!working || !kind_) return {};
-  const model::Branding& b = *working;
-  const model::Str* field = kind_ == &model::BrandingType::EMBLEM ? &b.emblem
-                            : kind_ == &model::BrandingType::COLOR_AB
-                                ? (_colourA.Value().value_or(true) ? &b.colorA : &b.colorB)
-                            : kind_ == &model::BrandingType::JERSEY_COLOR   ? &b.jerseyBaseColor
-                            : kind_ == &model::BrandingType::JERSEY_PATTERN ? &b.jerseyPattern
-                                                                            : nullptr;
+  const model::Str* field = working ? SelectedField(*working) : nullptr;
   return field && *field ? **field : std::string();
 }
 
 void WidgetsFromEmblemInventory::MarkSelected() {
-  std::string id = SelectedId();
-  if (id == markedId_) return;
+  // The id is compared where the branding holds it: a change of another kind copies nothing.
+  auto working = _currentBranding ? _currentBranding->Value() : nullptr;
+  const model::Str* field = working ? SelectedField(*working) : nullptr;
+  const std::string_view id = field && *field ? std::string_view(**field) : std::string_view();
+  if (SameText(id, markedId_)) return;
   if (EmblemInventoryItemWI* was = marked_.get()) was->SetSelected(false);
   marked_ = {};
-  markedId_ = std::move(id);
+  markedId_.assign(id);
   if (markedId_.empty()) return;
   auto it = cells_.find(markedId_);
   if (it == cells_.end() || !it->second) return;  // its cell comes in a later frame, and takes the mark then
@@ -308,6 +319,7 @@ void TeamBrandingEditorWI::Setup() {
   _resetTeamBranding->Invoke();
   Subscribe(_currentTab, &TeamBrandingEditorWI::CurrentTabUpdated);
   Subscribe(_currentBranding, &TeamBrandingEditorWI::CurrentBrandingUpdated);
+  SubscribeAll({&_emblemInventory, &_gameConfigData}, &TeamBrandingEditorWI::PricesUpdated);
 }
 
 void TeamBrandingEditorWI::CurrentTabUpdated() {
@@ -328,16 +340,41 @@ void TeamBrandingEditorWI::UpdateBrandingPreview(int currentTab) {
     if (Object* p = _brandingPreviews[1].get()) p->SetActive(currentTab == Jersey || currentTab == Colors);
 }
 
+void TeamBrandingEditorWI::PricesUpdated() {
+  prices_.reset();
+  CurrentBrandingUpdated();
+}
+
 void TeamBrandingEditorWI::CurrentBrandingUpdated() {
   auto working = _currentBranding.Value();
   if (!working) return;
-  auto inventory = _emblemInventory.Value();
-  auto config = _gameConfigData.Value();
-  // The records themselves, not copies: an empty one stands in only for a missing one.
-  static const model::EmblemInventory kNoInventory;
-  static const model::GameConfigData kNoConfig;
-  const model::Price price =
-      model::TeamBrandingUtils::GetPrice(*working, inventory ? *inventory : kNoInventory, config ? *config : kNoConfig);
+  if (!prices_) {
+    auto inventory = _emblemInventory.Value();
+    auto config = _gameConfigData.Value();
+    // An empty record stands in only for a missing one.
+    prices_.emplace(inventory ? *inventory : model::EmblemInventory{}, config ? *config : model::GameConfigData{});
+    for (PricedField& p : priced_) p.valid = false;
+  }
+  // The price of `TeamBrandingUtils::GetPrice`, with only the fields that changed since looked up again.
+  const model::Branding& b = *working;
+  const std::pair<const model::BrandingType*, const model::Str*> fields[] = {
+      {&model::BrandingType::EMBLEM, &b.emblem},
+      {&model::BrandingType::COLOR_AB, &b.colorA},
+      {&model::BrandingType::COLOR_AB, &b.colorB},
+      {&model::BrandingType::JERSEY_COLOR, &b.jerseyBaseColor},
+      {&model::BrandingType::JERSEY_PATTERN, &b.jerseyPattern}};
+  static_assert(std::size(fields) == std::tuple_size_v<decltype(priced_)>);
+  model::Price price;
+  for (size_t i = 0; i < priced_.size(); ++i) {
+    PricedField& p = priced_[i];
+    const model::Str& id = *fields[i].second;
+    if (!p.valid || !SameText(p.id, id)) {
+      p.hc = prices_->Of(fields[i].first, id).hc;
+      model::AssignInPlace(p.id, id);
+      p.valid = true;
+    }
+    if (i != 2 || !SameText(b.colorB, b.colorA)) price.hc += p.hc;  // a colour chosen twice is paid once
+  }
   const bool free = price.hc <= 0 && price.vc <= 0;
   // The caption is written again only when it would read otherwise: a change of colour among free ones (or at the
   // same price) leaves the button as it stands.

@@ -4,6 +4,7 @@
 // whom a jersey is shown. Each only changes the variables of `TeamBrandingSystem` or raises its events; the system
 // saves. The parts of a widget are its children named after its fields. Also a team handed on to scouting with the
 // screen it was scouted from, and the colour names' palette rows.
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -107,6 +108,7 @@ class EmblemInventoryItemWI : public DescribedWidget {
   void SetSelected(bool selected);
   void TeamUpdated();
   void CurrentInventoryUpdated();
+  /// Raises the cell's item as chosen: the same record each time while the cell shows the same item.
   void OnClicked();
   const model::Ptr<model::EmblemInventoryItem>& Item() const { return _item; }
 
@@ -123,6 +125,7 @@ class EmblemInventoryItemWI : public DescribedWidget {
  private:
   model::Ptr<model::EmblemInventoryItem> _item;
   bool _colourA = false;
+  model::Ptr<model::SelectedEmblemInventoryItem> chosen_;
 };
 
 /// The grid of branding items of one kind, highest rarity first (`Basic` above `Legend`), catalogue order among
@@ -160,6 +163,8 @@ class WidgetsFromEmblemInventory : public WidgetsFrom<model::Ptr<model::EmblemIn
     WidgetsFromEmblemInventory* grid = nullptr;
     void OnValueChanged() override { grid->MarkSelected(); }
   };
+  /// The field of the grid's kind in the working branding, read in place; none without a branding or a kind.
+  const model::Str* SelectedField(const model::Branding& working) const;
   /// The id the working branding holds for the grid's kind, empty for none.
   std::string SelectedId() const;
   MarkFollower marks_;
@@ -177,7 +182,10 @@ class TeamBrandingEditorWI : public DescribedWidget {
   void Setup() override;
   void CurrentTabUpdated();
   void UpdateBrandingPreview(int currentTab);
+  /// Captions the confirm button with the working branding's price: only a field that changed is priced again.
   void CurrentBrandingUpdated();
+  /// The inventory or the catalogue changed: every field is priced again by a new table.
+  void PricesUpdated();
   void OnClickConfirm();
 
   IntReference _currentTab;
@@ -201,6 +209,16 @@ class TeamBrandingEditorWI : public DescribedWidget {
     friend bool operator==(const ConfirmCaption&, const ConfirmCaption&) = default;
   };
   std::optional<ConfirmCaption> shownCaption_;
+  /// Each item's price by its id, for the inventory and catalogue as they last changed; made when first needed.
+  std::optional<model::BrandingItemPrices> prices_;
+  /// The fields priced (emblem, colours A and B, jersey base colour and pattern) as they were priced, each with its
+  /// price in hard currency.
+  struct PricedField {
+    bool valid = false;
+    model::Str id;
+    int32_t hc = 0;
+  };
+  std::array<PricedField, 5> priced_;
 };
 
 /// A team handed on as a descriptor: the `Team` record itself, not a copy, its `source` set to the screen that

@@ -135,15 +135,16 @@ void TeamBrandingSystem::OnEmblemInventoryItemSelected(const Ptr<model::Selected
   auto working = _currentBranding->Value();
   if (!selection || !selection->item || !working) return;
   const model::EmblemInventoryItem& item = *selection->item;
-  if (item.brandingType == &model::BrandingType::COLOR_AB)
-    (selection->colorA ? working->colorA : working->colorB) = item.id;
-  else if (item.brandingType == &model::BrandingType::EMBLEM)
-    working->emblem = item.id;
-  else if (item.brandingType == &model::BrandingType::JERSEY_COLOR)
-    working->jerseyBaseColor = item.id;
-  else if (item.brandingType == &model::BrandingType::JERSEY_PATTERN)
-    working->jerseyPattern = item.id;
-  _currentBranding->Set(working);
+  model::Branding& b = *working;
+  model::Str* field = item.brandingType == &model::BrandingType::COLOR_AB ? (selection->colorA ? &b.colorA : &b.colorB)
+                      : item.brandingType == &model::BrandingType::EMBLEM ? &b.emblem
+                      : item.brandingType == &model::BrandingType::JERSEY_COLOR   ? &b.jerseyBaseColor
+                      : item.brandingType == &model::BrandingType::JERSEY_PATTERN ? &b.jerseyPattern
+                                                                                  : nullptr;
+  // The item the working copy holds already changes nothing, and nothing is told.
+  if (field && *field == item.id) return;
+  if (field) model::AssignInPlace(*field, item.id);
+  _currentBranding->Set(std::move(working));
 }
 
 void TeamBrandingSystem::Keep(Task<void> task) {

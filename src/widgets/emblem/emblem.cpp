@@ -34,7 +34,8 @@ void EmblemFromBrandingWI::Set(const model::Ptr<model::Branding>& branding, bool
     const model::SpriteDefinition* was = definition_.get();
     const model::Ptr<model::SpriteDefinition>& d = Definition(*branding);
     const bool shared = palette && d->mode == model::ImageType::EMBLEM_BRANDED;
-    emblem->DrawWith(shared ? palette->Emblem() : nullptr);
+    static const std::shared_ptr<const SharedPalette> kOwnRows;
+    emblem->DrawWith(shared ? palette->Emblem() : kOwnRows);
     // The same art on show in the shared rows: new colours are drawn from the rows alone. One hidden since (its
     // picture let go) is drawn again.
     const Image* shown = emblem->image.get();
@@ -48,7 +49,9 @@ void EmblemFromBrandingWI::Set(const model::Ptr<model::Branding>& branding, bool
   }
   const bool badged = branding && HasText(branding->badge);
   if (badged) {
-    badgeAddress_.assign("Emblem/Badges/Atlas[").append(*branding->badge).append("]");
+    static constexpr std::string_view kBadges = "Emblem/Badges/Atlas[";
+    if (!Addresses(badgeAddress_, kBadges, *branding->badge))
+      badgeAddress_.assign(kBadges).append(*branding->badge).append("]");
     badge->SetSprite(badgeAddress_);
     badge->SetEnabled(true);
   }
@@ -56,7 +59,8 @@ void EmblemFromBrandingWI::Set(const model::Ptr<model::Branding>& branding, bool
 }
 
 void EmblemFromBranding::OnValueChanged() {
-  auto* widget = object().Get<EmblemFromBrandingWI>();
+  if (!widget_) widget_ = Handle<EmblemFromBrandingWI>(object().Get<EmblemFromBrandingWI>());
+  EmblemFromBrandingWI* widget = widget_.get();
   if (!widget) return log::Warn("a branding binding without an emblem widget: " + object().Path());
   widget->Set(branding.Value(), isGreyedOut.Value().value_or(false));
 }

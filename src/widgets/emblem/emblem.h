@@ -37,6 +37,10 @@ class EmblemFromBranding : public Binding {
 
   BrandingReference branding;
   BoolReference isGreyedOut;
+
+ private:
+  /// The emblem widget of the object, found at the first change.
+  Handle<EmblemFromBrandingWI> widget_;
 };
 
 }  // namespace tolva

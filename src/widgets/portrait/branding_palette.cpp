@@ -3,24 +3,16 @@
 #include <array>
 #include <string_view>
 
+#include "engine/core/same_text.h"
 #include "engine/scene/registry.h"
 
 namespace tolva {
 
 namespace {
-/// The ids of three rows of a table, or none when a row is not found (the art is then drawn in its own grey).
-std::array<PaletteId, 3> RowsOf(const PaletteTable* table, std::string_view first, const model::Str& a,
-                                const model::Str& b) {
-  if (!table) return {};
-  std::array<PaletteId, 3> ids{};
-  const std::string_view names[3] = {first, a ? std::string_view(*a) : "", b ? std::string_view(*b) : ""};
-  for (size_t i = 0; i < 3; ++i) {
-    const PaletteTable::Entry& e = table->Find(names[i]);
-    if (e.row.empty()) return {};
-    ids[i] = e.id;
-  }
-  return ids;
-}
+/// The id of a colour's row in a table; 0 when the table or the row is missing.
+PaletteId RowOf(const PaletteTable* table, std::string_view name) { return table ? table->Find(name).id : 0; }
+
+std::string_view Text(const model::Str& s) { return s ? std::string_view(*s) : std::string_view(); }
 }  // namespace
 
 void BrandingPalette::OnEnable() {
@@ -38,9 +30,28 @@ void BrandingPalette::OnValueChanged() {
     return;
   }
   const model::Branding& b = *branding;
-  emblemRows_->Set(RowsOf(_emblemColorConfig.get(), "Emblem_BaseColours", b.colorA, b.colorB));
-  const std::string_view base = b.jerseyBaseColor ? std::string_view(*b.jerseyBaseColor) : std::string_view();
-  jerseyRows_->Set(RowsOf(_jerseyColorConfig.get(), base, b.colorA, b.colorB));
+  const PaletteTable *emblems = _emblemColorConfig.get(), *jerseys = _jerseyColorConfig.get();
+  if (emblems != emblemTable_ || jerseys != jerseyTable_) {
+    emblemTable_ = emblems, jerseyTable_ = jerseys;
+    emblemBase_ = RowOf(emblems, "Emblem_BaseColours");
+    for (Named& n : named_) n.valid = false;
+  }
+  // Only a name that changed is looked up: a new colour A finds its two rows, and the rest is as found before.
+  const model::Str* names[] = {&b.colorA, &b.colorB, &b.jerseyBaseColor};
+  for (size_t i = 0; i < named_.size(); ++i) {
+    Named& n = named_[i];
+    if (n.valid && SameText(n.name, *names[i])) continue;
+    model::AssignInPlace(n.name, *names[i]);
+    n.emblem = RowOf(emblems, Text(n.name));
+    n.jersey = RowOf(jerseys, Text(n.name));
+    n.valid = true;
+  }
+  // A row that is not found leaves the art in its own grey: all three rows, or none.
+  auto rows = [](PaletteId first, PaletteId a, PaletteId c) {
+    return first && a && c ? std::array<PaletteId, 3>{first, a, c} : std::array<PaletteId, 3>{};
+  };
+  emblemRows_->Set(rows(emblemBase_, named_[0].emblem, named_[1].emblem));
+  jerseyRows_->Set(rows(named_[2].jersey, named_[0].jersey, named_[1].jersey));
 }
 
 TOLVA_ASSET(BrandingPalette);

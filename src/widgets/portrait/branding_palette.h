@@ -1,5 +1,6 @@
 #pragma once
 // The palette rows a branding's pictures draw in, held once for all of them.
+#include <array>
 #include <memory>
 
 #include "engine/ui/image.h"
@@ -31,6 +32,17 @@ class BrandingPalette : public Asset, public IValueChangedListener {
   Handle<PaletteTable> _emblemColorConfig, _jerseyColorConfig;
 
  private:
+  /// A colour name of the branding as its rows were last found for it, with its row in each table (0: not found).
+  struct Named {
+    bool valid = false;
+    model::Str name;
+    PaletteId emblem = 0, jersey = 0;
+  };
+  /// Colour A, colour B and the jersey's base colour: a change finds the rows of the names that changed alone.
+  std::array<Named, 3> named_;
+  /// The tables the names' rows were found in, and the emblem table's base colours' row.
+  const PaletteTable *emblemTable_ = nullptr, *jerseyTable_ = nullptr;
+  PaletteId emblemBase_ = 0;
   std::shared_ptr<SharedPalette> emblemRows_ = std::make_shared<SharedPalette>(),
                                  jerseyRows_ = std::make_shared<SharedPalette>();
   std::shared_ptr<const SharedPalette> emblem_ = emblemRows_, jersey_ = jerseyRows_;

@@ -1,5 +1,6 @@
 #include "widgets/portrait/palette_table.h"
 
+#include "engine/core/same_text.h"
 #include "engine/gfx/palette.h"
 #include "engine/scene/registry.h"
 
@@ -31,7 +32,7 @@ const PaletteTable::Entry& PaletteTable::Find(std::string_view name) const {
   if (name.empty() || name == "NONE") return kNone;
   size_t i = names.size();
   for (const auto& [recent, at] : recent_)
-    if (recent == name && at < names.size() && names[at] == name) {
+    if (SameText(recent, name) && at < names.size() && SameText(names[at], name)) {
       i = at;
       break;
     }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "engine/core/same_text.h"
 #include "framework/enum_util.h"
 #include "model/model_vars.h"
 
@@ -121,13 +122,23 @@ const std::array<size_t, 16>& ByName() {
   return order;
 }
 
-/// The index of the layer of that name; none for a name not of the sixteen. Sixteen short names are told apart by
-/// their length and first letter before any is compared, which costs less than hashing the name.
+/// A name's length with its first and last letters: the sixteen names' keys all differ.
+uint32_t KeyOf(std::string_view name) {
+  return uint32_t(name.size()) << 16 | uint32_t(uint8_t(name.front())) << 8 | uint8_t(name.back());
+}
+
+/// The index of the layer of that name; none for a name not of the sixteen. The name's key picks the one layer it
+/// may be, which costs less than comparing it with every name or hashing it.
 std::optional<size_t> LayerIndex(std::string_view name) {
   if (name.empty()) return std::nullopt;
-  const auto& names = LayerNames();
-  for (size_t i = 0; i < names.size(); ++i)
-    if (names[i].size() == name.size() && names[i][0] == name[0] && names[i] == name) return i;
+  static const std::array<uint32_t, 16> keys = [] {
+    std::array<uint32_t, 16> out;
+    for (size_t i = 0; i < out.size(); ++i) out[i] = KeyOf(LayerNames()[i]);
+    return out;
+  }();
+  const uint32_t key = KeyOf(name);
+  for (size_t i = 0; i < keys.size(); ++i)
+    if (keys[i] == key) return SameText(LayerNames()[i], name) ? std::optional<size_t>(i) : std::nullopt;
   return std::nullopt;
 }
 
@@ -138,10 +149,13 @@ struct WornLayers {
     size_t layer;
     const model::Ptr<model::SpriteDefinition>* definition;
   };
-  std::array<Override, 16> overrides{};
+  std::array<Override, 16> overrides;  // the first `count` are set
   size_t count = 0;
-  explicit WornLayers(const std::array<model::Ptr<model::VanityItem>, 4>& worn) {
-    for (auto& item : worn) {
+  /// The items of `portrait::WornInOrder`, read where the set-up holds them.
+  explicit WornLayers(const model::ProfilePictureSetup& setup) {
+    const auto& v = setup.vanityitems;
+    if (!v) return;
+    for (const model::VanityItem* item : {v->eye.get(), v->beard.get(), v->neck.get(), v->head.get()}) {
       if (!item || !item->assets) continue;
       for (auto& asset : *item->assets) {
         if (!asset || !asset->layer || asset->layer->empty()) continue;
@@ -155,27 +169,34 @@ struct WornLayers {
 };
 
 /// Draws each layer that no worn item replaces, then the worn items' layers, into the slots; `draw(slot, mode,
-/// definition, layer)` does one. The slot map holds every layer; it is filled again only when it holds other slots.
+/// definition, layer)` does one. The slot map holds every layer; it is filled again only when it holds other slots
+/// or was not filled here (`filled`).
 template <class Slot, class SlotAt, class Draw>
 void Compose(const model::ProfilePictureSetup& setup, const model::Ptr<model::Branding>& branding, SlotAt slotAt,
-             std::map<std::string, Slot*>& slots, Draw draw) {
-  // The map as filled here holds each layer's slot under its name, in the order of the names: the slots and
-  // the names' lengths tell it, so its keys are not compared.
-  bool kept = slots.size() == LayerNames().size();
-  size_t k = 0;
-  for (auto it = slots.begin(); kept && it != slots.end(); ++it, ++k) {
-    size_t i = ByName()[k];
-    kept = it->second == slotAt(i) && it->first.size() == LayerNames()[i].size();
-  }
+             std::map<std::string, Slot*>& slots, bool& filled, Draw draw) {
+  // The map as filled here holds each layer's slot under its name, in the order of the names. Filled once, and
+  // with its first and last entries where they were put, it is taken as it stands: its entries are not walked.
+  const auto entryOf = [&](const auto& entry, size_t k) {
+    const size_t i = ByName()[k];
+    return entry.second == slotAt(i) && entry.first.size() == LayerNames()[i].size();
+  };
+  bool kept = filled && slots.size() == LayerNames().size() && entryOf(*slots.begin(), 0) &&
+              entryOf(*slots.rbegin(), LayerNames().size() - 1);
   if (!kept) slots.clear();
-  const WornLayers worn(portrait::WornInOrder(setup));
+  filled = true;
+  const WornLayers worn(setup);
   for (size_t i = 0; i < portrait::Layers().size(); ++i) {
     const portrait::Layer& layer = portrait::Layers()[i];
     const std::string& name = LayerNames()[i];
     bool jersey = layer.field == &model::ProfilePictureSetup::jersey;
     Slot* slot = slotAt(i);
-    if (!(worn.overridden >> i & 1))
-      draw(slot, layer.mode, jersey && branding ? branding->JerseySpriteDefinition() : setup.*layer.field, name);
+    // The set-up's definition is handed on where it is held: a copy of it would be counted in and out.
+    if (worn.overridden >> i & 1) {
+    } else if (jersey && branding) {
+      draw(slot, layer.mode, branding->JerseySpriteDefinition(), name);
+    } else {
+      draw(slot, layer.mode, setup.*layer.field, name);
+    }
     if (!kept) slots[name] = slot;
   }
   for (size_t o = 0; o < worn.count; ++o) {
@@ -206,13 +227,16 @@ bool PortraitLayerSlot::Composed(const model::SpriteDefinition* given, model::Im
   if (!given->colorA &&
       (given->mode == model::ImageType::PORTRAIT_BRANDED || mode == model::ImageType::PORTRAIT_BRANDED))
     return false;
-  return d.sprite == given->sprite && d.palette == given->palette && d.colorA == given->colorA &&
-         d.colorB == given->colorB && d.mode == given->mode;
+  return d.mode == given->mode && SameText(d.sprite, given->sprite) && SameText(d.palette, given->palette) &&
+         SameText(d.colorA, given->colorA) && SameText(d.colorB, given->colorB);
 }
 
 void PortraitLayerSlot::Compose(const model::Ptr<model::SpriteDefinition>& given, model::ImageType mode,
                                 const std::string& layer, bool isBig, bool isGreyedOut) {
-  if (Composed(given.get(), mode, layer, isBig, isGreyedOut)) return Show(true);
+  if (Composed(given.get(), mode, layer, isBig, isGreyedOut)) {
+    if (image && !ShowsDrawn()) Draw();
+    return;
+  }
   Set(portrait::LayerDefinition(given, mode, layer, isBig, spriteDefinition_), isGreyedOut);
   made_.valid = true;
   made_.given = given != nullptr;
@@ -229,9 +253,20 @@ void PortraitLayerSlot::Compose(const model::Ptr<model::SpriteDefinition>& given
   made_.greyed = isGreyedOut;
 }
 
+bool PortraitLayerSlot::ShowsDrawn() const {
+  return drawnValid_ && drawn_ && image && drawnEmblemColors_ == emblemColors && drawnJerseyColors_ == jerseyColors &&
+         shownImage_ == image && image->Revision(index) == shownRevision_;
+}
+
 void PortraitLayerSlot::Show(bool visible) {
   if (!image) return;
-  if (!visible || !SpritePaint::Drawable(spriteDefinition_)) return image->ClearLayer(index);
+  if (!visible) return image->ClearLayer(index);
+  // The layer worked out for the definition shown, which the image still shows as given: nothing to look at.
+  if (!ShowsDrawn()) Draw();
+}
+
+void PortraitLayerSlot::Draw() {
+  if (!SpritePaint::Drawable(spriteDefinition_)) return image->ClearLayer(index);
   // The layer is worked out once per definition shown, and given to the image only when it draws another.
   if (!drawnValid_ || drawnEmblemColors_ != emblemColors || drawnJerseyColors_ != jerseyColors) {
     drawn_ = LayerOf(*spriteDefinition_, greyed_, emblemColors, jerseyColors);
@@ -275,7 +310,7 @@ void PortraitFromProfilePictureSetupWI::Set(const model::Ptr<model::ProfilePictu
   if (!setup) throw std::invalid_argument("a portrait needs its set-up");
   Bind();
   Compose(
-      *setup, branding, [this](size_t i) { return &layers[i]; }, vanitySlotData,
+      *setup, branding, [this](size_t i) { return &layers[i]; }, vanitySlotData, slotsFilled_,
       [&](PortraitLayerSlot* slot, model::ImageType mode, const model::Ptr<model::SpriteDefinition>& data,
           const std::string& layer) { SetImage(slot, mode, data, layer, isBig, isGreyedOut); });
 }
@@ -327,7 +362,7 @@ void PortraitFromProfilePictureSetup::Draw() {
   if (!setup) return;
   bool big = isBig.Value().value_or(false);
   Compose(
-      *setup, branding.Value(), [this](size_t i) { return layers[i].get(); }, vanitySlotData,
+      *setup, branding.Value(), [this](size_t i) { return layers[i].get(); }, vanitySlotData, slotsFilled_,
       [&](SpriteDefinitionSceneVariable* var, model::ImageType mode, const model::Ptr<model::SpriteDefinition>& data,
           const std::string& layer) {
         if (var) var->Set(portrait::LayerDefinition(data, mode, layer, big, var->Value()));

@@ -56,6 +56,10 @@ class PortraitLayerSlot {
   const PaletteTable* jerseyColors = nullptr;
 
  private:
+  /// Whether the image shows the layer worked out for the definition shown, as it was given: nothing to draw.
+  bool ShowsDrawn() const;
+  /// `Show(true)` where the image does not show the layer drawn.
+  void Draw();
   /// Whether `Compose` with these would make the definition shown now.
   bool Composed(const model::SpriteDefinition* given, model::ImageType mode, const std::string& layer, bool isBig,
                 bool isGreyedOut) const;
@@ -106,6 +110,8 @@ class PortraitFromProfilePictureSetupWI : public WidgetInterface {
   void Bind();
   void SetImage(PortraitLayerSlot* slot, model::ImageType mode, const model::Ptr<model::SpriteDefinition>& data,
                 const std::string& layer, bool isBig, bool isGreyedOut);
+  /// Whether a composition filled `vanitySlotData`.
+  bool slotsFilled_ = false;
 };
 
 /// The portrait of a set-up variable drawn into sixteen layer variables, at most once a frame after any change.
@@ -128,6 +134,10 @@ class PortraitFromProfilePictureSetup : public Binding {
 
  protected:
   Sources EventSources() override { return {profilePictureSetup, branding}; }
+
+ private:
+  /// Whether a composition filled `vanitySlotData`.
+  bool slotsFilled_ = false;
 };
 
 /// The player's portrait; none without a player.

@@ -235,9 +235,9 @@ SpritePaint DynamicImageFromSpriteDefinitionWI::Paint() {
           shared_};
 }
 
-void DynamicImageFromSpriteDefinitionWI::DrawWith(std::shared_ptr<const SharedPalette> shared) {
-  if (shared == shared_) return;
-  shared_ = std::move(shared);
+void DynamicImageFromSpriteDefinitionWI::DrawWith(const std::shared_ptr<const SharedPalette>& shared) {
+  if (shared == shared_) return;  // the rows it draws in already: nothing copied, nothing drawn
+  shared_ = shared;
   // A picture on show is drawn again in its new rows; one still to come takes them when it is drawn.
   const Image* img = image.get();
   if (img && img->Enabled() && !img->sprite.empty() && SpritePaint::Drawable(spriteDefinition_))

@@ -58,7 +58,7 @@ class DynamicImageFromSpriteDefinitionWI : public WidgetInterface, public ISprit
   const model::Ptr<model::SpriteDefinition>& GetSpriteDefinition() const { return spriteDefinition_; }
   /// Draws what is shown, and what is shown next, in the shared rows while set (`SpritePaint::shared`): the picture
   /// then follows them alone; null: in its definition's rows again.
-  void DrawWith(std::shared_ptr<const SharedPalette> shared);
+  void DrawWith(const std::shared_ptr<const SharedPalette>& shared);
   /// `Set` not greyed out and without a tint.
   void ShowDefinition(const model::Ptr<model::SpriteDefinition>& definition) override { Set(definition); }
   /// Same sprite, palette and mode; colours are not compared. False when either is missing.

@@ -1,7 +1,8 @@
 // The club's identity as content wires it: the working copy that follows only a new saved branding, a free
 // branding saved at once, a priced one bought after its question and saved as edited, the shortfall shop asked for
 // what the team lacks, the alerts for event-locked and unavailable items, a refusal of the texts explained, the
-// emblem widget that shows nothing of a club before, and a new colour that only recolours what shows it.
+// emblem widget that shows nothing of a club before, a new colour that only recolours what shows it, the table
+// that prices items by id, a pick that changes nothing, and the confirm button's price.
 #include <gtest/gtest.h>
 
 #include "backend/request.h"
@@ -408,4 +409,74 @@ TEST_F(TeamBrandingSystemTest, TheGridMovesTheSelectedMarkToTheChosenItemsCell) 
   EXPECT_EQ(marked(), "Wolf ");
   Select(model::BrandingType::EMBLEM, "Nowhere");
   EXPECT_EQ(marked(), "");
+}
+
+// The table prices each item as the price rule does: nothing for an item owned, free, of an event or missing from
+// the catalogue, the first entry of an id that the catalogue lists twice, and an entry without an id for no id.
+TEST(BrandingItemPricesTest, EachItemIsPricedAsThePriceRulePricesIt) {
+  auto catalogue = Catalogue();
+  catalogue->emblems->emblems->push_back(Entry("Gold", "BUY_HC", 999));
+  auto unnamed = Entry("", "BUY_HC", 7);
+  unnamed->id.reset();
+  catalogue->emblems->colors->push_back(unnamed);
+  model::EmblemInventory owned;
+  owned.emblems = std::make_shared<std::vector<std::string>>(1, "Fox");
+  owned.colors = std::make_shared<std::vector<std::string>>(1, "Silver");
+  const model::BrandingItemPrices prices(owned, *catalogue);
+  const model::BrandingType* kinds[] = {&model::BrandingType::EMBLEM, &model::BrandingType::COLOR_AB,
+                                        &model::BrandingType::JERSEY_COLOR, &model::BrandingType::JERSEY_PATTERN,
+                                        nullptr};
+  const model::Str ids[] = {"Fox",  "Wolf",    "Gold",           "Star", "Red", "Silver",
+                            "Fans", "Nowhere", "Cloth_White_01", "01",   "",    std::nullopt};
+  for (const model::BrandingType* kind : kinds)
+    for (const model::Str& id : ids)
+      EXPECT_EQ(prices.Of(kind, id).hc, model::TeamBrandingUtils::GetBrandingItemPrice(kind, id, owned, *catalogue).hc)
+          << (kind ? kind->ToString() : "no kind") << " " << id.value_or("(none)");
+  EXPECT_EQ(prices.Of(&model::BrandingType::EMBLEM, "Gold").hc, 80);
+  EXPECT_EQ(prices.Of(&model::BrandingType::COLOR_AB, "Silver").hc, 0);
+  EXPECT_EQ(prices.Of(&model::BrandingType::COLOR_AB, std::nullopt).hc, 7);
+  EXPECT_EQ(model::BrandingItemPrices().Of(&model::BrandingType::EMBLEM, "Gold").hc, 0) << "no catalogue, no price";
+}
+
+// A pick of the item the working copy holds already changes nothing and tells nobody; another item tells once.
+TEST_F(TeamBrandingSystemTest, APickOfTheItemHeldAlreadyTellsNobody) {
+  struct Counter : IValueChangedListener {
+    int told = 0;
+    void OnValueChanged() override { ++told; }
+  } counter;
+  sys->_currentBranding->Subscribe(&counter);
+  Select(model::BrandingType::COLOR_AB, "Red");
+  Select(model::BrandingType::EMBLEM, "Fox");
+  EXPECT_EQ(counter.told, 0);
+  Select(model::BrandingType::COLOR_AB, "Red", false);
+  EXPECT_EQ(counter.told, 1) << "colour B is another field";
+  EXPECT_EQ(Working(), "Fox Red Red");
+  sys->_currentBranding->Unsubscribe(&counter);
+}
+
+// The confirm button reads the price of what the team does not own yet, each colour chosen twice paid once, and
+// follows the inventory: an item bought meanwhile is no longer priced.
+TEST_F(TeamBrandingSystemTest, TheConfirmCaptionPricesWhatIsNotOwnedAndFollowsTheInventory) {
+  Scene& scene = rt->AddScene("S");
+  scene.Activate();
+  Object& editor = game->Library().Instantiate("TeamBrandingEditorModal", scene.Root());
+  game->Get<GlobalGameEvent>("OpenTeamBrandingEditorModal").Invoke();
+  Frames(2);
+  Object* text = editor.Find("Frame/Panel/Buttons/Confirm/Text");
+  ASSERT_TRUE(text);
+  auto caption = [&] { return text->Get<Label>()->text; };
+  const std::string free = caption();
+  Select(model::BrandingType::EMBLEM, "Gold");
+  EXPECT_EQ(caption(), " <sprite name=HC> 80");
+  Select(model::BrandingType::COLOR_AB, "Silver");
+  Select(model::BrandingType::COLOR_AB, "Silver", false);
+  EXPECT_EQ(caption(), " <sprite name=HC> 100");
+  auto bought = std::make_shared<model::EmblemInventory>(*sys->_emblemInventory->Value());
+  bought->emblems = std::make_shared<std::vector<std::string>>(std::vector<std::string>{"Fox", "Gold"});
+  sys->_emblemInventory->Set(bought);
+  EXPECT_EQ(caption(), " <sprite name=HC> 20");
+  bought = std::make_shared<model::EmblemInventory>(*bought);
+  bought->colors = std::make_shared<std::vector<std::string>>(1, "Silver");
+  sys->_emblemInventory->Set(bought);
+  EXPECT_EQ(caption(), free);
 }
