@@ -87,7 +87,7 @@ void Runtime::SetAsleep(FrameStage* s, bool asleep) {
     if (it == awake_.end()) AddAwake(s);
     return;
   }
-  // A frame's walk passes a stage that sleeps while it goes by, and leaves the awake stages when it ends.
+  // One that sleeps while a frame goes on keeps its place until the walk next comes to it.
   if (it == awake_.end() || walkedTo_ != std::numeric_limits<int>::max()) return;
   awake_.erase(it);
 }
@@ -118,10 +118,13 @@ void Runtime::QueueDestroy(Object* o) { destroys_.emplace_back(o); }
 
 void Runtime::RunStagesBefore(int to, float dt) {
   // By index, from where the walk stands: a stage may add, remove, wake or put to sleep stages while it runs; those
-  // added or removed before its place move it with them, and one that sleeps stays in place until the frame ends.
+  // added or removed before its place move it with them, and one that sleeps stays in place until it is passed.
   while (nextAwake_ < awake_.size() && awake_[nextAwake_].order < to) {
     FrameStage* s = awake_[nextAwake_++].stage;
-    if (s->asleep_) continue;  // it came to sleep in this frame
+    if (s->asleep_) {  // it came to sleep while a frame went on: out of the walk now, as it is passed
+      awake_.erase(awake_.begin() + static_cast<ptrdiff_t>(--nextAwake_));
+      continue;
+    }
     ++stageRuns_;
     Guarded("frame stage", [&] { s->Run(dt); });
   }
@@ -172,7 +175,6 @@ void Runtime::Frame(float dt) {
   graveyard_.clear();
   graveyardScenes_.clear();
   RunStagesBefore(std::numeric_limits<int>::max(), dt);
-  std::erase_if(awake_, [](const StageEntry& e) { return e.stage->asleep_; });
 }
 
 bool Runtime::Busy() const {

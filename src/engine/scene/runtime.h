@@ -141,7 +141,7 @@ class Runtime {
     bool operator<(const StageEntry& o) const { return order != o.order ? order < o.order : seq < o.seq; }
   };
   std::vector<StageEntry> stages_;  // every stage, in order
-  // The awake stages in order, with those that slept in the frame under way: a frame walks these alone, once, from
+  // The awake stages in order, and those that slept since the walk last passed them: a frame walks these, once, from
   // `nextAwake_`, up to `walkedTo_`, the order its walk has passed (the largest int once the frame has ended).
   std::vector<StageEntry> awake_;
   size_t nextAwake_ = 0;
