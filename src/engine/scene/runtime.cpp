@@ -1,6 +1,7 @@
 #include "engine/scene/runtime.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/log.h"
 #include "engine/core/scheduler.h"
@@ -64,14 +65,41 @@ Scene* Runtime::FindScene(std::string_view name) const {
 }
 
 void Runtime::AddStage(FrameStage* s) {
-  int order = s->Order();
-  auto at =
-      std::upper_bound(stages_.begin(), stages_.end(), order, [](int o, const StageEntry& e) { return o < e.order; });
-  stages_.insert(at, {order, s});
+  const StageEntry e{s->Order(), ++stageSeq_, s};
+  stages_.insert(std::upper_bound(stages_.begin(), stages_.end(), e), e);
+  if (!s->asleep_) AddAwake(s);
 }
 
 void Runtime::RemoveStage(FrameStage* s) {
   std::erase_if(stages_, [s](const StageEntry& e) { return e.stage == s; });
+  // Out of the walk at once, which may be under way: the stage may go before it ends.
+  auto it = std::find_if(awake_.begin(), awake_.end(), [s](const StageEntry& e) { return e.stage == s; });
+  if (it == awake_.end()) return;
+  if (static_cast<size_t>(it - awake_.begin()) < nextAwake_) --nextAwake_;
+  awake_.erase(it);
+}
+
+void Runtime::SetAsleep(FrameStage* s, bool asleep) {
+  s->asleep_ = asleep;
+  auto it = std::find_if(awake_.begin(), awake_.end(), [s](const StageEntry& e) { return e.stage == s; });
+  if (!asleep) {
+    // Still among the awake stages (it slept in this frame): its place in the walk stands, passed or not.
+    if (it == awake_.end()) AddAwake(s);
+    return;
+  }
+  // One that sleeps while a frame goes on keeps its place until the walk next comes to it.
+  if (it == awake_.end() || walkedTo_ != std::numeric_limits<int>::max()) return;
+  awake_.erase(it);
+}
+
+void Runtime::AddAwake(FrameStage* s) {
+  auto e = std::find_if(stages_.begin(), stages_.end(), [s](const StageEntry& x) { return x.stage == s; });
+  if (e == stages_.end()) return;  // not one of this runtime's stages (yet)
+  auto at = std::upper_bound(awake_.begin(), awake_.end(), *e);
+  const size_t i = static_cast<size_t>(at - awake_.begin());
+  awake_.insert(at, *e);
+  // A stage whose order the walk has passed runs from the next frame.
+  if (i < nextAwake_ || (i == nextAwake_ && e->order < walkedTo_)) ++nextAwake_;
 }
 
 void Runtime::RegisterUpdater(Component* c) {
@@ -88,15 +116,19 @@ void Runtime::QueueStart(Component* c) { starts_.emplace_back(c); }
 
 void Runtime::QueueDestroy(Object* o) { destroys_.emplace_back(o); }
 
-void Runtime::RunStages(int from, int to, float dt) {
-  // By index: a stage may add or remove stages while it runs.
-  for (size_t i = 0; i < stages_.size(); ++i) {
-    const StageEntry e = stages_[i];
-    if (e.order >= to) break;  // the stages stand in order
-    if (e.order < from || e.stage->asleep_) continue;
+void Runtime::RunStagesBefore(int to, float dt) {
+  // By index, from where the walk stands: a stage may add, remove, wake or put to sleep stages while it runs; those
+  // added or removed before its place move it with them, and one that sleeps stays in place until it is passed.
+  while (nextAwake_ < awake_.size() && awake_[nextAwake_].order < to) {
+    FrameStage* s = awake_[nextAwake_++].stage;
+    if (s->asleep_) {  // it came to sleep while a frame went on: out of the walk now, as it is passed
+      awake_.erase(awake_.begin() + static_cast<ptrdiff_t>(--nextAwake_));
+      continue;
+    }
     ++stageRuns_;
-    Guarded("frame stage", [&] { e.stage->Run(dt); });
+    Guarded("frame stage", [&] { s->Run(dt); });
   }
+  walkedTo_ = to;
 }
 
 namespace {
@@ -114,7 +146,9 @@ void Runtime::Frame(float dt) {
   ++frame_;
   clock_->Step(dt);
   tasks_->RunFrameStart();
-  RunStages(0, stage::AfterUpdate, dt);
+  nextAwake_ = 0;
+  walkedTo_ = 0;
+  RunStagesBefore(stage::AfterUpdate, dt);
 
   auto starts = std::move(starts_);
   starts_.clear();
@@ -126,12 +160,12 @@ void Runtime::Frame(float dt) {
   }
   for (size_t i = 0; i < updaters_.size(); ++i)
     if (Component* c = updaters_[i]) Call(c, "Update", [&] { c->Update(dt); });
-  RunStages(stage::AfterUpdate, stage::Layout, dt);
+  RunStagesBefore(stage::Layout, dt);
   for (size_t i = 0; i < updaters_.size(); ++i)
     if (Component* c = updaters_[i]) Call(c, "LateUpdate", [&] { c->LateUpdate(dt); });
   std::erase(updaters_, nullptr);
 
-  RunStages(stage::Layout, stage::Draw, dt);
+  RunStagesBefore(stage::Draw, dt);
   tasks_->RunEndOfFrame();
 
   auto destroys = std::move(destroys_);
@@ -140,7 +174,7 @@ void Runtime::Frame(float dt) {
     if (Object* o = h.get()) o->DestroyImmediate();
   graveyard_.clear();
   graveyardScenes_.clear();
-  RunStages(stage::Draw, 1 << 30, dt);
+  RunStagesBefore(std::numeric_limits<int>::max(), dt);
 }
 
 bool Runtime::Busy() const {

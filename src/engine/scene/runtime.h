@@ -94,11 +94,15 @@ class Runtime {
   /// Stages run in order every frame while awake; a stage is added once.
   void AddStage(FrameStage* s);
   void RemoveStage(FrameStage* s);
-  /// The stage has nothing to do: frames skip it until it is woken.
-  void SleepStage(FrameStage* s) { s->asleep_ = true; }
+  /// The stage has nothing to do: frames skip it until it is woken, without a look at it.
+  void SleepStage(FrameStage* s) {
+    if (!s->asleep_) SetAsleep(s, true);
+  }
   /// The stage has work again: it runs from the next stage walk that reaches its order (this frame's, if the
   /// walk has not passed it yet).
-  void WakeStage(FrameStage* s) { s->asleep_ = false; }
+  void WakeStage(FrameStage* s) {
+    if (s->asleep_) SetAsleep(s, false);
+  }
   /// Stage runs since the runtime was made (a stage passed by asleep does not count).
   uint64_t StageRuns() const { return stageRuns_; }
 
@@ -118,7 +122,11 @@ class Runtime {
   bool LayoutPending() const { return layoutDirty || !layoutChanged.empty(); }
 
  private:
-  void RunStages(int from, int to, float dt);
+  /// Runs the awake stages the frame's walk comes to before order `to`.
+  void RunStagesBefore(int to, float dt);
+  void SetAsleep(FrameStage* s, bool asleep);
+  /// Puts a stage among the awake ones, in order.
+  void AddAwake(FrameStage* s);
 
   log::Session log_;  // first made and last gone, so that the whole run logs into it
   std::unique_ptr<Clock> clock_;
@@ -127,10 +135,18 @@ class Runtime {
   std::unique_ptr<AssetStore> assets_;
   std::vector<std::unique_ptr<Scene>> scenes_;
   struct StageEntry {
-    int order;  // the stage's order, asked once when it is added
+    int order;     // the stage's order, asked once when it is added
+    uint64_t seq;  // when it was added: among stages of one order, the first added runs first
     FrameStage* stage;
+    bool operator<(const StageEntry& o) const { return order != o.order ? order < o.order : seq < o.seq; }
   };
-  std::vector<StageEntry> stages_;
+  std::vector<StageEntry> stages_;  // every stage, in order
+  // The awake stages in order, and those that slept since the walk last passed them: a frame walks these, once, from
+  // `nextAwake_`, up to `walkedTo_`, the order its walk has passed (the largest int once the frame has ended).
+  std::vector<StageEntry> awake_;
+  size_t nextAwake_ = 0;
+  int walkedTo_ = 0;
+  uint64_t stageSeq_ = 0;
   uint64_t stageRuns_ = 0;
   std::vector<Component*> updaters_;
   std::vector<Handle<Component>> starts_;

@@ -32,6 +32,28 @@ class UiSystemImpl;
 /// Marks an object whose rectangle alone was laid out again, its siblings standing as they were, to be drawn anew
 /// in the next build with nothing else, as a shift marks what it moved: nothing counts as a change.
 void NoteRedrawn(Object& o);
+/// The last object `ShiftSubtree` moved, whose ancestors wait for the stamps of its shifts: a build that draws it
+/// alone on the way it kept (a scroll step's content) reads none of them, so a step touches nothing above what it
+/// moves; anything else that reads or writes the stamps has them written first (`StampPendingShift`), in the order
+/// the shifts came. `guard` is the object's parts' own: the parts go with the object, and take the shift with them.
+struct PendingShift {
+  Object* object = nullptr;
+  const void* guard = nullptr;
+  uint64_t at = 0;     // `shifted` at the last of them
+  uint64_t count = 0;  // how many they are
+};
+PendingShift pendingShift;
+/// Writes the stamps of the pending shift on the ancestors of what it moved.
+void StampPendingShift();
+/// Forgets the pending shift where it is on its owner's parts, as those parts go.
+struct PendingGuard {
+  PendingGuard() = default;
+  PendingGuard(const PendingGuard&) {}
+  PendingGuard& operator=(const PendingGuard&) { return *this; }
+  ~PendingGuard() {
+    if (pendingShift.guard == this) pendingShift = {};
+  }
+};
 /// The runtime last asked for its UI, and that UI. A frame asks for the UI many times (each scroll extent, each
 /// layout call), and the runtime finds a service by comparing type names past every service made before it; the
 /// UI forgets itself here when it goes, so a runtime made where an old one stood makes a UI of its own.
@@ -602,7 +624,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     const Object* shiftedVia = nullptr;
     size_t viaAt = 0;
     uint64_t viaBefore = 0;
-    uint64_t shifts = 0;  // how many shifts reached it or something below it
+    uint64_t shifts = 0;   // how many shifts reached it or something below it
+    PendingGuard pending;  // its ancestors' stamps of its last shifts may wait
   };
 
   // Every walk asks each object it looks at for its parts, often more than once: the parts found before are
@@ -1196,6 +1219,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       partial_ = outerPartial;
       return true;
     }
+    StampPendingShift();  // the walk reads the stamps
     Carry root{keep ? lastBuild_ : 0, 0};
     std::vector<Object*> nested;
     std::vector<Object*>& canvases = walking_ ? nested : canvases_;
@@ -1268,9 +1292,12 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     uint64_t moved = wayMoved_;  // the latest shift of an object on the way
     std::vector<Link>& way = way_;
     // The way the last build went down holds while no full build came since and every shift since reached its
-    // end: the objects on it and their records are as they were, but for what that build moved in them.
+    // end: the objects on it and their records are as they were, but for what that build moved in them. Shifts of
+    // its end alone leave the stamps of the objects on it unwritten: their records stand for the last build.
+    if (pendingShift.object != o) StampPendingShift();
     if (wayOf_ != lastBuild_ || !p || p->shifts - wayShifts_ != shifted - shiftedAtBuild_ ||
         p->drawn.build != carry.build) {
+      StampPendingShift();  // the way is looked for by the stamps
       wayOf_ = 0;
       canvas = nullptr;
       for (Object* c : drawnCanvases_)
@@ -1306,12 +1333,17 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       wayMoved_ = moved;
       wayOf_ = lastBuild_;
     }
-    wayShifts_ = p->shifts;
     Parts::Drawn& d = p->drawn;
     // What its parent drew it with still holds while nothing above it moved since.
-    if (d.inShifted < moved) return false;
     const int64_t from = d.from + carry.shift, to = d.to + carry.shift;
-    if (from < 0 || to > static_cast<int64_t>(held) || !out.CanKeep(0, from)) return false;
+    if (d.inShifted < moved || from < 0 || to > static_cast<int64_t>(held) || !out.CanKeep(0, from)) {
+      StampPendingShift();  // the walk from the canvases reads them
+      return false;
+    }
+    wayShifts_ = p->shifts;
+    // Its shifts are drawn: what the objects on the way hold of it is brought up to date below, and no build reads
+    // their stamps of them.
+    if (pendingShift.object == o) pendingShift = {};
     out.Keep(0, static_cast<size_t>(from));
     const Redrawn r = DrawAlone(*o, d, carry, out);
     // It stands where its parent's record has it, in the frame of the build that drew its parent anew.
@@ -2565,17 +2597,37 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   std::vector<Link> multiWay_;
 };
 
-/// Notes on `a` (parts `p`) a shift that reached it through `via` (itself: it was shifted or drawn anew itself).
-inline void NoteShiftIn(UiSystemImpl::Parts& p, const Object* via) {
+/// Notes on `a` (parts `p`) `count` shifts that reached it through `via` (itself: it was shifted or drawn anew
+/// itself), the last of them at `at`.
+inline void NoteShiftIn(UiSystemImpl::Parts& p, const Object* via, uint64_t at = shifted, uint64_t count = 1) {
   if (p.shiftedVia != via) {
     p.viaBefore = p.shiftedIn;
     p.shiftedVia = via;
   }
-  p.shiftedIn = shifted;
-  ++p.shifts;
+  p.shiftedIn = at;
+  p.shifts += count;
+}
+
+/// Stamps the ancestors of `o` with `count` shifts below them, the last at `at`: their runs hold its commands where
+/// they were, so they look at it again rather than keep them so.
+void StampAncestors(const Object& o, uint64_t at, uint64_t count) {
+  for (Object *a = o.Parent(), *via = const_cast<Object*>(&o); a; via = a, a = a->Parent())
+    if (auto* p = static_cast<UiSystemImpl::Parts*>(a->layoutScratch.get())) {
+      p->drawn.shiftedBelow = at;
+      NoteShiftIn(*p, via, at, count);
+    }
+}
+
+void StampPendingShift() {
+  if (!pendingShift.object) [[likely]]
+    return;
+  const PendingShift was = pendingShift;
+  pendingShift = {};
+  StampAncestors(*was.object, was.at, was.count);
 }
 
 void NoteRedrawn(Object& o) {
+  StampPendingShift();  // stamps come in the order of what they stand for
   ++shifted;
   // Drawn anew in the next build, its own commands too, and its ancestors look again at it alone among their
   // children. An entry's note holds what it drew before, so it is noted again.
@@ -2606,16 +2658,16 @@ void ShiftSubtree(Object& o, Vec2 delta) {
   if (delta.x == 0 && delta.y == 0) return;
   ++shifted;
   o.Translate(delta);
-  if (auto* p = static_cast<UiSystemImpl::Parts*>(o.layoutScratch.get())) {
-    NoteShiftIn(*p, &o);
-    p->movedIn = shifted;
-  }
-  // Its ancestors' runs hold its commands where they were: they look at it again rather than keep them so.
-  for (Object *a = o.Parent(), *via = &o; a; via = a, a = a->Parent())
-    if (auto* p = static_cast<UiSystemImpl::Parts*>(a->layoutScratch.get())) {
-      p->drawn.shiftedBelow = shifted;
-      NoteShiftIn(*p, via);
-    }
+  auto* p = static_cast<UiSystemImpl::Parts*>(o.layoutScratch.get());
+  if (pendingShift.object != &o) StampPendingShift();
+  if (!p) return StampAncestors(o, shifted, 1);
+  NoteShiftIn(*p, &o);
+  p->movedIn = shifted;
+  // Its ancestors' stamps wait: a scroll step moves its content again and again, and its build reads none of them.
+  pendingShift.object = &o;
+  pendingShift.guard = &p->pending;
+  pendingShift.at = shifted;
+  ++pendingShift.count;
 }
 
 UiSystem& UiSystem::Get() {
