@@ -297,8 +297,10 @@ bool Label::NoteFigures() {
   }
   for (size_t i = 1; i < note_.count; ++i)
     if (note_.places[i].at < note_.places[i - 1].at + note_.places[i - 1].count) note_.count = 0;
-  // A countdown's seconds are its last figures.
+  // A countdown's seconds are its last figures. With no place, the first looked at holds none (not one of an older
+  // note's, whose runs may be gone).
   note_.first = static_cast<uint8_t>(note_.count > 0 ? note_.count - 1 : 0);
+  if (note_.count == 0) note_.places[0] = {};
   note_.drawDirty = Runtime::HasCurrent() ? &Runtime::Current().drawDirty : &unframed_;
   note_.version = note_.synced = version_;
   return true;
