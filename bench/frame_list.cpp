@@ -264,8 +264,8 @@ struct Countdown {
 
 /// The same text written by the game's countdown formatter (`TimeSpanExtensions::WriteToTextLabel`, as a
 /// countdown binding writes it each second, seconds included): "m:ss" under an hour, with the figures between the
-/// monospace tags in the game's own text engine. It keeps the text it last wrote, and gives the label the groups
-/// of figures that changed.
+/// monospace tags in the game's own text engine. It keeps the text it last wrote, and hands the label the figures
+/// that changed.
 template <bool monospace>
 struct WrittenCountdown {
   Label* label;
@@ -308,18 +308,24 @@ void Countdowns(benchmark::State& state) { CountdownFrames<WrittenCountdown<fals
 void CountdownFigures(benchmark::State& state) { CountdownFrames<Countdown<Plain>>(state); }
 void OwnTextCountdowns(benchmark::State& state) { CountdownFrames<WrittenCountdown<true>, true>(state); }
 void OwnTextCountdownFigures(benchmark::State& state) { CountdownFrames<Countdown<Tagged>, true>(state); }
-// The same screen in a frame in which nothing changed: what a countdown's second costs beyond it is the labels'.
-void StillCountdowns(benchmark::State& state) {
+// The same screen in a frame in which nothing changed, and in one whose draw is marked with nothing changed (as the
+// labels' runs taken in place mark it): what a countdown's second costs beyond the second is the labels' figures.
+template <bool marked>
+void UnchangedCountdowns(benchmark::State& state) {
   UiScene scene(kCountdownScene);
   DrawList list;
   auto tick = [&] {
+    if (marked) scene.rt->drawDirty = true;
     scene.rt->Frame(1.f);
     UiSystem::Get().BuildDrawList(list);
   };
   tick();
   TimeFrames(state, tick, list);
 }
+void StillCountdowns(benchmark::State& state) { UnchangedCountdowns<false>(state); }
+void MarkedCountdowns(benchmark::State& state) { UnchangedCountdowns<true>(state); }
 BENCHMARK(StillCountdowns)->Name("frame/countdowns_still")->Unit(benchmark::kMicrosecond);
+BENCHMARK(MarkedCountdowns)->Name("frame/countdowns_marked")->Unit(benchmark::kMicrosecond);
 BENCHMARK(Countdowns)->Name("frame/countdowns")->Unit(benchmark::kMicrosecond);
 BENCHMARK(CountdownFigures)->Name("frame/countdowns_figures")->Unit(benchmark::kMicrosecond);
 BENCHMARK(OwnTextCountdowns)->Name("frame/countdowns_own_text")->Unit(benchmark::kMicrosecond);

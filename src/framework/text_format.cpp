@@ -313,8 +313,7 @@ class Writer {
     Int(v, showZero);
     // Its place and figures, which the shape counts: a text of the same shape differs from it in figures alone.
     if (out_.groupCount < static_cast<int>(out_.groups.size()) && v >= 0 && at < 256 && out_.length - at < 16) {
-      out_.groups[out_.groupCount++] = {static_cast<uint8_t>(at), static_cast<uint8_t>(out_.length - at),
-                                        static_cast<uint32_t>(v)};
+      out_.groups[out_.groupCount++] = {static_cast<uint8_t>(at), static_cast<uint8_t>(out_.length - at)};
       out_.shape = out_.shape << 4 | static_cast<uint64_t>(out_.length - at);
     }
     if (mono_) Str(kMonospaceClose);
@@ -410,10 +409,8 @@ void ToChars(TimeSpan span, bool includeSeconds, bool monospace, DurationChars& 
   const Plan p = PlanOf(total, includeSeconds, monospace);
   Writer w(out, monospace);
   out.shape = p.form;  // each group's figure count is added as it is written
-  out.seconds = total;
   out.includeSeconds = includeSeconds;
   out.monospace = monospace;
-  out.secondsLast = p.kind == Plan::DaysClock || p.kind == Plan::HoursClock || p.kind == Plan::MinutesClock;
   auto tagged = [&](int i) { w.Tagged(p.values[i], p.zero[i]); };
   switch (p.kind) {
     case Plan::DaysClock:
@@ -430,6 +427,13 @@ void ToChars(TimeSpan span, bool includeSeconds, bool monospace, DurationChars& 
     case Plan::WholeMinutes: tagged(0), w.Char('m'); break;
     case Plan::MinutesClock: tagged(0), w.Char(':'), tagged(1); break;
   }
+  // A clock's last group shows the seconds, in two figures: the next second steps them alone.
+  const bool secondsLast = p.kind == Plan::DaysClock || p.kind == Plan::HoursClock || p.kind == Plan::MinutesClock;
+  const DurationChars::Group& last = out.groups[static_cast<size_t>(std::max(out.groupCount - 1, 0))];
+  const bool steps = secondsLast && out.groupCount == p.groupCount && last.count == 2;
+  out.steps = steps ? DurationChars::StepForm(includeSeconds, monospace) : 0;
+  out.lastFigure = static_cast<uint8_t>(steps ? last.at + 1 : 0);
+  out.stepFrom = (total - 1) * kTicksPerSecond;
 }
 
 std::string ToString(TimeSpan span, bool includeSeconds, bool monospace) {
@@ -444,44 +448,34 @@ void WriteToTextLabel(TimeSpan span, Label& label, bool includeSeconds, bool mon
   if (label.text != c.View() || !label.term.empty()) label.SetText(c.View());
 }
 
-void WriteToTextLabel(TimeSpan span, Label& label, bool includeSeconds, bool monospace, DurationChars& written,
-                      uint32_t& writtenVersion) {
-  // A second of a countdown: where the label still shows the text written and the new one keeps its shape, the
-  // groups that changed are given to the label as numbers (`Label::SetFigures`) and noted in `written`, and no text
-  // is made or compared.
+void WriteChangedGroups(TimeSpan span, Label& label, bool includeSeconds, bool monospace, DurationChars& written,
+                        uint32_t& writtenVersion) {
+  // Where the label still shows the text written and the new one keeps its shape, the figures of the groups that
+  // changed are handed to the label (`Label::SetFigureChars`) and noted in `written`: no text is made or compared.
   const Ticks ticks = Magnitude(span);
+  const int64_t total = ticks / kTicksPerSecond;
   if (written.length > 0 && written.includeSeconds == includeSeconds && written.monospace == monospace &&
       label.TextVersion() == writtenVersion && label.term.empty() &&
       label.text.size() == static_cast<size_t>(written.length)) {
-    // The second written again, or the one after it while its seconds are not the minute's first: nothing, or the
-    // seconds' group stepped alone (without seconds included, the minute's first shows no seconds).
-    const int64_t was = written.seconds;
-    const int n = written.groupCount;
-    if (written.secondsLast && n > 0 && ticks >= (was - 1) * kTicksPerSecond && ticks < (was + 1) * kTicksPerSecond) {
-      if (ticks >= was * kTicksPerSecond) return;
-      DurationChars::Group& g = written.groups[static_cast<size_t>(n - 1)];
-      if (g.value > (includeSeconds ? 0u : 1u) && label.SetFigures(g.at, g.count, g.value - 1)) {
-        g.value -= 1;
-        for (uint32_t k = g.count, v = g.value; k-- > 0; v /= 10)
-          written.chars[g.at + k] = static_cast<char>('0' + v % 10);
-        written.seconds = was - 1;
-        writtenVersion = label.TextVersion();
-        return;
-      }
-    }
-    const int64_t total = ticks / kTicksPerSecond;
     const Plan p = PlanOf(total, includeSeconds, monospace);
     bool inPlace = p.groupCount == written.groupCount && ShapeOf(p) == written.shape;
     for (int i = 0; inPlace && i < p.groupCount; ++i) {
-      DurationChars::Group& g = written.groups[i];
-      if (p.values[i] == g.value) continue;
-      inPlace = label.SetFigures(g.at, g.count, p.values[i]);
-      g.value = p.values[i];
-      for (uint32_t k = g.count, v = g.value; k-- > 0; v /= 10)
-        written.chars[g.at + k] = static_cast<char>('0' + v % 10);
+      const DurationChars::Group& g = written.groups[static_cast<size_t>(i)];
+      // The group's new figures (as many as it shows: the shape holds), of which those from the first that changed
+      // to the last are written.
+      char figures[16];
+      for (uint32_t k = g.count, v = p.values[static_cast<size_t>(i)]; k-- > 0; v /= 10)
+        figures[k] = static_cast<char>('0' + v % 10);
+      char* was = written.chars.data() + g.at;
+      size_t from = 0, to = g.count;
+      while (from < to && figures[from] == was[from]) ++from;
+      while (to > from && figures[to - 1] == was[to - 1]) --to;
+      if (from == to) continue;
+      inPlace = label.SetFigureChars(g.at + from, to - from, figures + from);
+      std::copy(figures + from, figures + to, was + from);
     }
     if (inPlace) {
-      written.seconds = total;
+      written.stepFrom = (total - 1) * kTicksPerSecond;
       writtenVersion = label.TextVersion();
       return;
     }

@@ -10,11 +10,10 @@
 #include <variant>
 #include <vector>
 
+#include "engine/ui/label.h"
 #include "framework/time_types.h"
 
 namespace tolva {
-
-class Label;
 
 /// A placeholder that names a missing argument, or a malformed format text.
 class FormatError : public std::runtime_error {
@@ -68,11 +67,18 @@ std::string ToAbbreviatedString(std::optional<int32_t> value);
 
 /// A duration text in a fixed buffer, so that a countdown redraws without building strings.
 struct DurationChars {
-  /// A group of figures that ticks: where it stands in the text, its figures, and the number they show.
+  /// A group of figures that ticks: where it stands in the text and how many figures it shows.
   struct Group {
     uint8_t at = 0, count = 0;
-    uint32_t value = 0;
   };
+  /// How the next second is written as a step of the seconds' figures alone: 0 where it is not (nothing written, or
+  /// a text whose last group does not show the seconds), else the form written (`StepForm`).
+  uint8_t steps = 0;
+  /// Where the seconds' last figure stands.
+  uint8_t lastFigure = 0;
+  /// The ticks of the span's magnitude at which the second before the one written begins: a span within two
+  /// seconds of it is the next second or the same one, told apart with no division.
+  Ticks stepFrom = 0;
   std::array<char, 128> chars{};
   int length = 0;
   std::array<Group, 3> groups{};
@@ -80,12 +86,11 @@ struct DurationChars {
   /// What the text holds but its groups' figures (its form, its untagged numbers, each group's figure count): two
   /// texts of one shape differ in those figures alone.
   uint64_t shape = 0;
-  /// The whole seconds of the span's magnitude, what the text was written with, and whether its last group shows
-  /// the seconds (a clock with seconds): the next second of a countdown is then a step of that group alone, found
-  /// without a division.
-  int64_t seconds = -1;
-  bool includeSeconds = false, monospace = false, secondsLast = false;
+  bool includeSeconds = false, monospace = false;
   std::string_view View() const { return {chars.data(), static_cast<size_t>(length)}; }
+  static constexpr uint8_t StepForm(bool includeSeconds, bool monospace) {
+    return static_cast<uint8_t>(1 | (includeSeconds ? 2 : 0) | (monospace ? 4 : 0));
+  }
 };
 
 namespace TimeSpanExtensions {
@@ -98,10 +103,48 @@ std::string ToString(TimeSpan span, bool includeSeconds, bool monospace);
 /// Writes the text into the label.
 void WriteToTextLabel(TimeSpan span, Label& label, bool includeSeconds, bool monospace);
 /// Writes the text into the label as a countdown does each second: where `written` holds what was last written
-/// there, the label's text still stands as then and the new text has its shape, only the figures of the groups that
-/// changed are written (`Label::SetFigures`). `written` then holds the new text.
-void WriteToTextLabel(TimeSpan span, Label& label, bool includeSeconds, bool monospace, DurationChars& written,
-                      uint32_t& writtenVersion);
+/// there, the label's text still stands as then and the new text has its shape, only the figures that changed are
+/// written (`Label::SetFigureChars`). `written` then holds the new text.
+inline void WriteToTextLabel(TimeSpan span, Label& label, bool includeSeconds, bool monospace, DurationChars& written,
+                             uint32_t& writtenVersion);
+/// `WriteToTextLabel` where the span is not the next second of a text that steps its seconds alone: the groups'
+/// figures that changed, or the text whole.
+void WriteChangedGroups(TimeSpan span, Label& label, bool includeSeconds, bool monospace, DurationChars& written,
+                        uint32_t& writtenVersion);
+
+[[gnu::always_inline]] inline void WriteToTextLabel(TimeSpan span, Label& label, bool includeSeconds, bool monospace,
+                                                    DurationChars& written, uint32_t& writtenVersion) {
+  // A countdown's next second, nine in ten: its last figure one less. In one in ten, the two figures of the seconds
+  // ("40" to "39"); a minute's first second, or without seconds the last of the minute ("4:01" to "4m"), is a
+  // change of more.
+  const uint64_t magnitude = span.ticks < 0 ? 0 - static_cast<uint64_t>(span.ticks) : static_cast<uint64_t>(span.ticks);
+  const uint64_t past = magnitude - static_cast<uint64_t>(written.stepFrom);
+  if (written.steps == DurationChars::StepForm(includeSeconds, monospace) && past < 2 * kTicksPerSecond &&
+      label.TextVersion() == writtenVersion && label.text.size() == static_cast<size_t>(written.length)) {
+    if (past >= kTicksPerSecond) return;  // the second written again
+    char* last = written.chars.data() + written.lastFigure;
+    const char units = last[0], tens = last[-1];
+    if (units > '1' || (units == '1' && (tens > '0' || includeSeconds))) {
+      const char now = static_cast<char>(units - 1);
+      if (label.SetFigureChars(written.lastFigure, 1, &now)) {
+        last[0] = now;
+        written.stepFrom -= kTicksPerSecond;
+        writtenVersion = label.TextVersion();
+        return;
+      }
+    } else if (units == '0' && tens > '0') {
+      const char now[2] = {static_cast<char>(tens - 1), '9'};
+      if (label.SetFigureChars(written.lastFigure - 1u, 2, now)) {
+        last[-1] = now[0], last[0] = now[1];
+        written.stepFrom -= kTicksPerSecond;
+        writtenVersion = label.TextVersion();
+        return;
+      }
+    }
+  }
+  WriteChangedGroups(span, label, includeSeconds, monospace, written, writtenVersion);
+}
+
 }  // namespace TimeSpanExtensions
 
 }  // namespace tolva

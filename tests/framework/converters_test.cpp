@@ -228,17 +228,23 @@ TEST_F(CountdownLabel, EachSecondWritesTheFiguresThatChanged) {
       {"an hour, then minutes", 3605, 3595, false, false},
       {"the last seconds", 5, 0, false, false},
   };
-  for (const Case& c : cases) {
-    for (int64_t s = c.from; s >= c.to; --s) {
-      const TimeSpan span = TimeSpan::FromSeconds(s);
-      if (s == c.from - 1) counting.laidOut = 0;
-      TimeSpanExtensions::WriteToTextLabel(span, label, c.includeSeconds, true, written, version);
-      ASSERT_EQ(label.text, TimeSpanExtensions::ToString(span, c.includeSeconds, true)) << c.what << ", " << s;
-      ASSERT_EQ(written.View(), label.text) << c.what << ", " << s;
-      ASSERT_TRUE(Drawn(label)) << c.what << ", " << s;
+  // In monospace tags, and plain: a plain text's run holds it whole.
+  for (bool monospace : {true, false}) {
+    label.rich = monospace;
+    for (const Case& c : cases) {
+      for (int64_t s = c.from; s >= c.to; --s) {
+        const TimeSpan span = TimeSpan::FromSeconds(s);
+        if (s == c.from - 1) counting.laidOut = 0;
+        TimeSpanExtensions::WriteToTextLabel(span, label, c.includeSeconds, monospace, written, version);
+        ASSERT_EQ(label.text, TimeSpanExtensions::ToString(span, c.includeSeconds, monospace))
+            << c.what << ", " << s << (monospace ? "" : ", plain");
+        ASSERT_EQ(written.View(), label.text) << c.what << ", " << s;
+        ASSERT_TRUE(Drawn(label)) << c.what << ", " << s;
+      }
+      if (c.oneShape) EXPECT_EQ(counting.laidOut, 0) << c.what << (monospace ? "" : ", plain");
     }
-    if (c.oneShape) EXPECT_EQ(counting.laidOut, 0) << c.what;
   }
+  label.rich = true;
   // Seconds given again, a clock set back or jumping ahead, seconds dropped and taken again, a span within a second.
   struct Step {
     double seconds;

@@ -104,9 +104,9 @@ bool RunsHold(const Note& note, std::string_view text) {
   if (note.count == 0 || size_t{note.places[note.count - 1].at} + note.places[note.count - 1].count > text.size())
     return false;
   if (note.whole) {
-    // The run's length follows the places (`NoteFigures`): a text of another length written to the field since
-    // is not held, and the run is not read past its end.
-    if (text.size() != note.places[note.count].at) return false;
+    // The runs' length is noted (`NoteFigures`): a text of another length written to the field since is not held,
+    // and no run is read past its end.
+    if (text.size() != note.length) return false;
     const auto& p = note.places[0];
     return SameBytes({p.measured - p.at, text.size()}, text) &&
            (!p.drawn || SameBytes({p.drawn - p.at, text.size()}, text));
@@ -118,6 +118,16 @@ bool RunsHold(const Note& note, std::string_view text) {
       same &= p.measured[k] == text[p.at + k] && (!p.drawn || p.drawn[k] == text[p.at + k]);
   }
   return same;
+}
+
+/// Whether every place of the note holds figures in `text`.
+template <class Note>
+bool FiguresNoted(const Note& note, std::string_view text) {
+  bool figures = true;
+  for (size_t i = 0; i < note.count; ++i)
+    for (size_t k = note.places[i].at; k < size_t{note.places[i].at} + note.places[i].count; ++k)
+      figures &= k < text.size() && Figure(text[k]);
+  return figures;
 }
 
 bool SameStyle(const TextStyle& a, const TextStyle& b) {
@@ -191,7 +201,8 @@ void Label::SetText(std::string_view t) {
     // new glyphs, and may be kept whole.
     CopyBytes(t, text);
     ++version_;
-    if (noted) note_.version = note_.synced = version_;  // the runs are those noted, their figures where they were
+    // The runs are those noted, their figures where they were, while figures stand there still.
+    if (noted && FiguresNoted(note_, text)) note_.version = note_.synced = version_;
     measured_.version = version_;
     measured_.behind = true;
     if (cache_.layout) cache_.version = version_, cache_.behind = true;
@@ -207,41 +218,35 @@ void Label::SetText(std::string_view t) {
   MarkContentChanged(object());
 }
 
-namespace {
-/// Writes `count` bytes of `from` into `to` at `at`, a byte at a time: a countdown writes one or two.
-void PutBytes(const char* from, size_t count, std::string& to, size_t at) {
-  for (size_t i = 0; i < count; ++i) to[at + i] = from[i];
-}
-}  // namespace
-
-bool Label::SetFigures(size_t at, size_t count, uint32_t value) {
-  if (!term.empty() || count == 0 || count > 10 || at > text.size() || count > text.size() - at) return false;
-  // The new figures, compared with those shown without a branch on each: a caller's count of figures stays, so
-  // the loops here and below run alike every second.
-  char figures[10];
-  bool figuresShown = true, changed = false;
-  for (size_t i = count; i-- > 0; value /= 10) {
-    const char shown = text[at + i];
-    figures[i] = static_cast<char>('0' + value % 10);
-    figuresShown &= Figure(shown);
-    changed |= figures[i] != shown;
+bool Label::SetFigureCharsAside(size_t at, size_t count, const char* figures) {
+  if (!term.empty() || count == 0 || at > text.size() || count > text.size() - at) return false;
+  bool figuresBoth = true, changed = false;
+  for (size_t i = 0; i < count; ++i) {
+    figuresBoth &= Digit(text[at + i]) && Digit(figures[i]);
+    changed |= figures[i] != text[at + i];
   }
-  if (!figuresShown) return false;
+  if (!figuresBoth) return false;
   if (!changed) return true;
-  // Written through the note where a noted place holds them: a countdown's second is a look at the note, the text
-  // and the runs.
+  // Written through the note where another noted place holds them, or the note made for the layouts held.
   if (note_.version == version_ && WriteNoted(at, count, figures)) return true;
   SyncSlots();
   if (note_.version != version_ && NoteFigures() && WriteNoted(at, count, figures)) return true;
   std::string now = text;
-  PutBytes(figures, count, now, at);
+  std::copy(figures, figures + count, now.begin() + static_cast<std::ptrdiff_t>(at));
   SetText(now);
   return true;
 }
 
+void Label::MarkRunsDrawn() {
+  if (note_.drawDirty)
+    *note_.drawDirty = true;
+  else if (Runtime::HasCurrent())
+    Runtime::Current().drawDirty = true;
+}
+
 bool Label::NoteFigures() {
   note_.version = 0;
-  note_.count = 0;
+  note_.count = note_.first = 0;
   if (!term.empty()) return false;
   Cached* held[2];
   size_t layouts = 0;
@@ -267,12 +272,15 @@ bool Label::NoteFigures() {
     return slot.layout->runs.size() == 1 && slot.layout->runs[0].run->text.size() == text.size();
   };
   note_.whole = !rich && text.size() <= UINT16_MAX && whole(first) && (!second || whole(*second));
-  // A whole run's length is kept after its places, so that it is never read past.
-  const size_t most = note_.places.size() - (note_.whole ? 1 : 0);
-  for (size_t i = 0; i < first.figureCount && note_.count < most; ++i) {
+  note_.length = static_cast<uint16_t>(note_.whole ? text.size() : 0);
+  for (size_t i = 0; i < first.figureCount && note_.count < note_.places.size(); ++i) {
     const FigurePlace& p = first.figures[i];
     char* measured = pointer(first, p);
     if (p.count == 0 || size_t{p.at} + p.count > text.size() || !measured) continue;
+    // Bytes given other characters in place since the layout was made are not the figures noted.
+    bool figures = true;
+    for (size_t k = p.at; k < size_t{p.at} + p.count; ++k) figures &= Figure(text[k]);
+    if (!figures) continue;
     char* drawn = nullptr;
     if (second) {
       for (size_t k = 0; k < second->figureCount && !drawn; ++k)
@@ -289,7 +297,11 @@ bool Label::NoteFigures() {
   }
   for (size_t i = 1; i < note_.count; ++i)
     if (note_.places[i].at < note_.places[i - 1].at + note_.places[i - 1].count) note_.count = 0;
-  if (note_.whole) note_.places[note_.count] = {static_cast<uint16_t>(text.size()), 0, nullptr, nullptr};
+  // A countdown's seconds are its last figures. With no place, the first looked at holds none (not one of an older
+  // note's, whose runs may be gone).
+  note_.first = static_cast<uint8_t>(note_.count > 0 ? note_.count - 1 : 0);
+  if (note_.count == 0) note_.places[0] = {};
+  note_.drawDirty = Runtime::HasCurrent() ? &Runtime::Current().drawDirty : &unframed_;
   note_.version = note_.synced = version_;
   return true;
 }
@@ -330,7 +342,7 @@ bool Label::TakeNoted(std::string_view now) {
   }
   // As a text taken in place: the layouts hold the label's text, their notes of it follow when next read.
   note_.version = ++version_;
-  if (Runtime::HasCurrent()) Runtime::Current().drawDirty = true;
+  MarkRunsDrawn();
   return true;
 }
 
@@ -354,7 +366,8 @@ bool Label::WriteNoted(size_t at, size_t count, const char* figures) {
       if (p.drawn) p.drawn[in + k] = figures[k];
     }
     note_.version = ++version_;
-    if (Runtime::HasCurrent()) Runtime::Current().drawDirty = true;
+    note_.first = static_cast<uint8_t>(i);
+    MarkRunsDrawn();
     return true;
   }
   return false;

@@ -1,10 +1,12 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/text_refs.h"
@@ -45,12 +47,16 @@ class Label : public Graphic {
   /// look at its layouts, its tags or the engine.
   void SetText(std::string_view t);
   /// Shows `value` in the `count` figures that stand at byte `at` of the literal text (leading zeros shown, higher
-  /// places dropped), as `SetText` shows the text so changed: a countdown's seconds, formatted into the label's own
-  /// text. Where the text engine noted those bytes, in each layout the label holds, as figures that any others take
-  /// the place of alike (`TextEngine::FigurePlaces`, asked once per layout), the figures that changed are written
-  /// into the text and the runs alone: nothing is laid out, checked or compared but them. False, with nothing
-  /// changed, where those bytes are not all figures of the text (or a term is shown).
+  /// places dropped), as `SetFigureChars` shows them.
   bool SetFigures(size_t at, size_t count, uint32_t value);
+  /// Shows the `count` figure characters at `figures` in bytes [at, at + count) of the literal text, as `SetText`
+  /// shows the text so changed: a countdown's formatter hands over the figures that changed from what it wrote.
+  /// Where the text engine noted those bytes, in each layout the label holds, as figures that any others take the
+  /// place of alike (`TextEngine::FigurePlaces`, asked once per layout), they are written into the text and the
+  /// runs alone, through the place the label last wrote through: a check that the runs still hold the text, the
+  /// writes, and the frame's draw marked, with nothing searched, laid out or looked up. False, with nothing
+  /// changed, where those bytes of the text or the characters given are not all figures (or a term is shown).
+  bool SetFigureChars(size_t at, size_t count, const char* figures);
   /// Counts the texts and terms set: while it stands, the text is the one last set or given figures (unless it was
   /// written to the field directly), so a writer knows whether the figures it wrote are still where it wrote them.
   uint32_t TextVersion() const { return version_; }
@@ -114,8 +120,18 @@ class Label : public Graphic {
   /// otherwise (the note is good, which the caller checked).
   bool TakeNoted(std::string_view now);
   /// Writes `figures` over bytes [at, at + count) of the text and the runs, where a noted place holds them and the
-  /// runs hold them as the text does. False, with nothing written, otherwise.
+  /// runs hold them as the text does, and looks at that place first from then on. False, with nothing written,
+  /// otherwise.
   bool WriteNoted(size_t at, size_t count, const char* figures);
+  /// `SetFigureChars` where the place looked at first does not hold the figures as the text does: the note is
+  /// searched, or made, or the text set whole.
+  bool SetFigureCharsAside(size_t at, size_t count, const char* figures);
+  /// Marks the frame's draw: the runs hold new glyphs, which a list that holds the label's commands draws.
+  void MarkRunsDrawn();
+  static bool Digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+  /// Whether the `n` bytes at `a` and `b` are the same: a countdown's text, of a few words, is read a word at a
+  /// time from either end.
+  static bool SameShort(const char* a, const char* b, size_t n);
   /// Brings the slots' versions up to texts taken through the note, which leaves them behind so that a second
   /// touches the note, the text and the runs alone: every path but the note's calls it before it reads them.
   void SyncSlots();
@@ -139,10 +155,11 @@ class Label : public Graphic {
   /// Counts the texts and terms set: a layout of the current version holds the text as it stands, unless `text`
   /// was written directly since (the text engine's own check of what a layout holds catches that).
   uint32_t version_ = 1;
-  /// Where the layouts held show the figures the engine noted, for a second to find them without a look at the
-  /// layouts: each place's bytes of the text and where they stand in the measured layout's run and in the drawn
-  /// one's (null where it shares the measured runs or none is held). Good while `version` is the label's: a text
-  /// or figures taken in place keep it so, anything else leaves it behind, and a layout given up drops it.
+  /// Where the layouts held show the figures the engine noted (each place holding figures in the runs while the
+  /// note is good), for a second to find them without a look at the layouts: each place's bytes of the text and where
+  /// they stand in the measured layout's run and in the drawn one's (null where it shares the measured runs or none is
+  /// held). Good while `version` is the label's: a text or figures taken in place keep it so, anything else leaves it
+  /// behind, and a layout given up drops it.
   struct FigureNote {
     struct Place {
       uint16_t at = 0, count = 0;
@@ -152,13 +169,74 @@ class Label : public Graphic {
     uint32_t version = 0;  // 0: nothing noted
     uint32_t synced = 0;   // the version the slots were last brought up to (`SyncSlots`)
     uint8_t count = 0;
+    uint8_t first = 0;  // the place last written through, looked at first
     /// Plain text that each run pointed into holds whole, at its own bytes: the run is checked whole against the
     /// text, as the engine checks a text it takes in place, so a text written to the field since is laid out again.
     bool whole = false;
+    uint16_t length = 0;  // whole: the text's length, as the runs hold it
+    /// The draw flag of the runtime current when noted, whose scenes the label's object lives in (or, where none
+    /// was, one of the label's own): marked without a look for the runtime.
+    bool* drawDirty = nullptr;
     std::array<Place, 4> places{};
   };
   FigureNote note_;
+  bool unframed_ = false;         // the draw flag of a note made with no runtime current
   std::vector<float> charAlpha_;  // per code point of the text; empty: all opaque
 };
+
+[[gnu::always_inline]] inline bool Label::SameShort(const char* a, const char* b, size_t n) {
+  if (n < 4 || n > 16) return std::string_view(a, n) == std::string_view(b, n);
+  uint64_t a0, a1, b0, b1;
+  if (n >= 8) {
+    std::memcpy(&a0, a, 8), std::memcpy(&b0, b, 8);
+    std::memcpy(&a1, a + n - 8, 8), std::memcpy(&b1, b + n - 8, 8);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  uint32_t c0, c1, d0, d1;
+  std::memcpy(&c0, a, 4), std::memcpy(&d0, b, 4);
+  std::memcpy(&c1, a + n - 4, 4), std::memcpy(&d1, b + n - 4, 4);
+  return ((c0 ^ d0) | (c1 ^ d1)) == 0;
+}
+
+[[gnu::always_inline]] inline bool Label::SetFigures(size_t at, size_t count, uint32_t value) {
+  if (count == 0 || count > 10) return false;
+  char figures[10];
+  for (size_t i = count; i-- > 0; value /= 10) figures[i] = static_cast<char>('0' + value % 10);
+  return SetFigureChars(at, count, figures);
+}
+
+[[gnu::always_inline]] inline bool Label::SetFigureChars(size_t at, size_t count, const char* figures) {
+  // A countdown's second: the place written through last holds the figures, the runs still hold the text (a plain
+  // run whole, else at the bytes written over: then the text's bytes are the figures the runs hold), the characters
+  // given are figures. Inlined where the caller's count is known, this is a few loads and compares and the writes.
+  const FigureNote::Place& p = note_.places[note_.first];
+  const size_t in = at - p.at;
+  // A term is set through `SetTerm`, which leaves the note behind; the note's places hold figures in its runs.
+  if (note_.version != version_ || in >= p.count || count > p.count - in)
+    return SetFigureCharsAside(at, count, figures);
+  char* shown = text.data();
+  const size_t n = text.size();
+  if (note_.whole ? n != note_.length || !SameShort(p.measured - p.at, shown, n) ||
+                        (p.drawn && !SameShort(p.drawn - p.at, shown, n))
+                  : at + count > n)
+    return SetFigureCharsAside(at, count, figures);
+  bool figuresBoth = true, changed = false, held = true;
+  for (size_t k = 0; k < count; ++k) {
+    const char was = shown[at + k];
+    figuresBoth &= Digit(figures[k]);
+    changed |= was != figures[k];
+    if (!note_.whole) held &= p.measured[in + k] == was && (!p.drawn || p.drawn[in + k] == was);
+  }
+  if (!figuresBoth || !held) return SetFigureCharsAside(at, count, figures);
+  if (!changed) return true;
+  for (size_t k = 0; k < count; ++k) {
+    shown[at + k] = figures[k];
+    p.measured[in + k] = figures[k];
+    if (p.drawn) p.drawn[in + k] = figures[k];
+  }
+  note_.version = ++version_;
+  *note_.drawDirty = true;
+  return true;
+}
 
 }  // namespace tolva

@@ -423,6 +423,67 @@ TEST_F(KeptListTest, FiguresTakeTheirPlacesWithoutALayoutOrACheck) {
   TextEngine::Install(&text);
 }
 
+TEST_F(KeptListTest, FigureCharactersGoWhereTheLabelLastWroteFigures) {
+  Steps(7, 2);
+  Label& title = Get<Label>("Canvas/List/Content/Row10/Title");
+  // Two places of figures, as a clock's minutes and seconds.
+  title.SetText("Row 11 of 59");
+  Frame();
+  UiSystem::Get().BuildDrawList(kept);
+  RetextCounting counting;
+  const uint64_t arranged = UiSystem::Get().ArrangedCount();
+  // A place's figures or some of them, from one place to the other and back: each write is drawn by the kept list,
+  // where the figures stand is asked once, and nothing is checked by the engine or laid out.
+  struct Write {
+    size_t at, count;
+    const char *figures, *shown;
+  } writes[] = {{10, 2, "58", "Row 11 of 58"}, {11, 1, "7", "Row 11 of 57"}, {5, 1, "0", "Row 10 of 57"},
+                {11, 1, "6", "Row 10 of 56"},  {4, 2, "09", "Row 09 of 56"}, {10, 1, "4", "Row 09 of 46"}};
+  for (const Write& w : writes) {
+    ASSERT_TRUE(title.SetFigureChars(w.at, w.count, w.figures)) << w.shown;
+    EXPECT_EQ(title.text, w.shown);
+    Frame();
+    ASSERT_TRUE(UiSystem::Get().BuildDrawList(kept)) << "the draw is marked for " << w.shown;
+    EXPECT_GE(TextAt(kept, title), 0) << w.shown;
+  }
+  EXPECT_EQ(counting.placesAsked, 1);
+  EXPECT_EQ(counting.asked, 1) << "no text was checked";
+  EXPECT_EQ(counting.laidOut, 0);
+  EXPECT_EQ(UiSystem::Get().ArrangedCount(), arranged) << "nothing is laid out";
+  ExpectAsANewList("figure characters written in place");
+
+  // The figures shown change nothing and mark nothing; other characters, bytes that are not figures and bytes past
+  // the text take none.
+  const uint32_t version = title.TextVersion();
+  EXPECT_TRUE(title.SetFigureChars(10, 2, "46"));
+  EXPECT_EQ(title.TextVersion(), version);
+  Frame();
+  EXPECT_FALSE(UiSystem::Get().BuildDrawList(kept)) << "nothing was marked";
+  EXPECT_FALSE(title.SetFigureChars(10, 2, "4x")) << "a letter given";
+  EXPECT_FALSE(title.SetFigureChars(6, 2, "12")) << "over a space and a letter";
+  EXPECT_FALSE(title.SetFigureChars(11, 2, "12")) << "past the text";
+  EXPECT_EQ(title.text, "Row 09 of 46");
+  // Letters taken in place where figures were last written: no figures stand there to be written over.
+  ASSERT_TRUE(title.SetFigureChars(5, 1, "8"));
+  title.SetText("Row ab of 46");
+  EXPECT_FALSE(title.SetFigureChars(4, 1, "1")) << "over a letter taken in place";
+  EXPECT_EQ(title.text, "Row ab of 46");
+  // Figures again, set whole: written through the note as before.
+  title.SetText("Row 12 of 46");
+  ASSERT_TRUE(title.SetFigureChars(11, 1, "5"));
+  ASSERT_TRUE(title.SetFigureChars(5, 1, "3"));
+  EXPECT_EQ(title.text, "Row 13 of 45");
+  Frame();
+  ASSERT_TRUE(UiSystem::Get().BuildDrawList(kept));
+  EXPECT_GE(TextAt(kept, title), 0);
+  EXPECT_EQ(counting.laidOut, 0);
+  ExpectAsANewList("figures written after letters taken in place");
+  // A term shown takes no figures.
+  title.SetTerm("Menu.Title");
+  EXPECT_FALSE(title.SetFigureChars(11, 1, "4"));
+  TextEngine::Install(&text);
+}
+
 TEST_F(KeptListTest, ARichCountdownSetWholeWritesItsFiguresWhereTheyStand) {
   Label& title = Get<Label>("Canvas/List/Content/Row10/Title");
   title.rich = true;
