@@ -30,30 +30,6 @@ SpriteLookup& Label::Sprites() {
 }
 
 namespace {
-/// Whether the `n` bytes at `a` and `b` are the same, read as two words of type `W` from either end (which overlap
-/// where `n` is under twice a word): `n` lies between one word and two.
-template <class W>
-bool SameEnds(const char* a, const char* b, size_t n) {
-  W a0, a1, b0, b1;
-  std::memcpy(&a0, a, sizeof(W));
-  std::memcpy(&b0, b, sizeof(W));
-  std::memcpy(&a1, a + n - sizeof(W), sizeof(W));
-  std::memcpy(&b1, b + n - sizeof(W), sizeof(W));
-  return a0 == b0 && a1 == b1;
-}
-
-// A countdown's text is a few words long ("59:59", "Ends in 59:59"): read a word at a time, it costs less than a
-// call.
-bool SameBytes(std::string_view a, std::string_view b) {
-  const size_t n = a.size();
-  if (n != b.size()) return false;
-  if (n > 16) return a == b;
-  if (n >= 8) return SameEnds<uint64_t>(a.data(), b.data(), n);
-  if (n >= 4) return SameEnds<uint32_t>(a.data(), b.data(), n);
-  bool same = true;
-  for (size_t i = 0; i < n; ++i) same &= a[i] == b[i];
-  return same;
-}
 
 /// Writes `from` over the start of `to`, which holds at least as many bytes.
 void CopyBytes(std::string_view from, std::string& to) {
@@ -108,8 +84,8 @@ bool RunsHold(const Note& note, std::string_view text) {
     // and no run is read past its end.
     if (text.size() != note.length) return false;
     const auto& p = note.places[0];
-    return SameBytes({p.measured - p.at, text.size()}, text) &&
-           (!p.drawn || SameBytes({p.drawn - p.at, text.size()}, text));
+    return SameText({p.measured - p.at, text.size()}, text) &&
+           (!p.drawn || SameText({p.drawn - p.at, text.size()}, text));
   }
   bool same = true;
   for (size_t i = 0; i < note.count; ++i) {
@@ -189,7 +165,7 @@ void Label::SetText(std::string_view t) {
   // text is the engine's to check: one comparison of its run, cheaper than a walk of the places.)
   if (rich && term.empty() && note_.version == version_ && TakeNoted(t)) return;
   SyncSlots();
-  if (term.empty() && SameBytes(t, text)) return;
+  if (term.empty() && SameText(t, text)) return;
   // Figures the engine noted, in place of which only figures come, are written where they stand, without a look at
   // the rest of the layouts or at rich text's tags; the note is made once for the layouts held.
   if (rich && term.empty() && t.size() == text.size() && note_.version != version_ && NoteFigures() && TakeNoted(t))
@@ -360,12 +336,7 @@ bool Label::WriteNoted(size_t at, size_t count, const char* figures) {
         held &= p.measured[in + k] == text[at + k] && (!p.drawn || p.drawn[in + k] == text[at + k]);
       if (!held) return false;
     }
-    for (size_t k = 0; k < count; ++k) {
-      text[at + k] = figures[k];
-      p.measured[in + k] = figures[k];
-      if (p.drawn) p.drawn[in + k] = figures[k];
-    }
-    note_.version = ++version_;
+    WriteAt(p, at, in, count, figures);
     note_.first = static_cast<uint8_t>(i);
     MarkRunsDrawn();
     return true;

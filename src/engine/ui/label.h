@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/same_text.h"
 #include "engine/core/text_refs.h"
 #include "engine/gfx/text.h"
 #include "engine/ui/enums.h"
@@ -129,9 +130,6 @@ class Label : public Graphic {
   /// Marks the frame's draw: the runs hold new glyphs, which a list that holds the label's commands draws.
   void MarkRunsDrawn();
   static bool Digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
-  /// Whether the `n` bytes at `a` and `b` are the same: a countdown's text, of a few words, is read a word at a
-  /// time from either end.
-  static bool SameShort(const char* a, const char* b, size_t n);
   /// Brings the slots' versions up to texts taken through the note, which leaves them behind so that a second
   /// touches the note, the text and the runs alone: every path but the note's calls it before it reads them.
   void SyncSlots();
@@ -180,23 +178,21 @@ class Label : public Graphic {
     std::array<Place, 4> places{};
   };
   FigureNote note_;
+  /// Writes `count` figures over bytes [at, at + count) of the text and at `in` of the place's runs, and counts the
+  /// figures so taken as a text of the note's.
+  [[gnu::always_inline]] void WriteAt(const FigureNote::Place& p, size_t at, size_t in, size_t count,
+                                      const char* figures) {
+    char* shown = text.data();
+    for (size_t k = 0; k < count; ++k) {
+      shown[at + k] = figures[k];
+      p.measured[in + k] = figures[k];
+      if (p.drawn) p.drawn[in + k] = figures[k];
+    }
+    note_.version = ++version_;
+  }
   bool unframed_ = false;         // the draw flag of a note made with no runtime current
   std::vector<float> charAlpha_;  // per code point of the text; empty: all opaque
 };
-
-[[gnu::always_inline]] inline bool Label::SameShort(const char* a, const char* b, size_t n) {
-  if (n < 4 || n > 16) return std::string_view(a, n) == std::string_view(b, n);
-  uint64_t a0, a1, b0, b1;
-  if (n >= 8) {
-    std::memcpy(&a0, a, 8), std::memcpy(&b0, b, 8);
-    std::memcpy(&a1, a + n - 8, 8), std::memcpy(&b1, b + n - 8, 8);
-    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-  }
-  uint32_t c0, c1, d0, d1;
-  std::memcpy(&c0, a, 4), std::memcpy(&d0, b, 4);
-  std::memcpy(&c1, a + n - 4, 4), std::memcpy(&d1, b + n - 4, 4);
-  return ((c0 ^ d0) | (c1 ^ d1)) == 0;
-}
 
 [[gnu::always_inline]] inline bool Label::SetFigures(size_t at, size_t count, uint32_t value) {
   if (count == 0 || count > 10) return false;
@@ -216,8 +212,8 @@ class Label : public Graphic {
     return SetFigureCharsAside(at, count, figures);
   char* shown = text.data();
   const size_t n = text.size();
-  if (note_.whole ? n != note_.length || !SameShort(p.measured - p.at, shown, n) ||
-                        (p.drawn && !SameShort(p.drawn - p.at, shown, n))
+  if (note_.whole ? n != note_.length || !SameBytes(p.measured - p.at, shown, n) ||
+                        (p.drawn && !SameBytes(p.drawn - p.at, shown, n))
                   : at + count > n)
     return SetFigureCharsAside(at, count, figures);
   bool figuresBoth = true, changed = false, held = true;
@@ -229,12 +225,7 @@ class Label : public Graphic {
   }
   if (!figuresBoth || !held) return SetFigureCharsAside(at, count, figures);
   if (!changed) return true;
-  for (size_t k = 0; k < count; ++k) {
-    shown[at + k] = figures[k];
-    p.measured[in + k] = figures[k];
-    if (p.drawn) p.drawn[in + k] = figures[k];
-  }
-  note_.version = ++version_;
+  WriteAt(p, at, in, count, figures);
   *note_.drawDirty = true;
   return true;
 }

@@ -77,10 +77,7 @@ std::optional<DateTime> StaffClockFromStaff::Compute() {
   if (t && t->kind != DateKind::Local) {
     const Ticks utc = t->ticks;
     t = DateTime{handed ? handed->Local() : t->ToLocalTime().ticks, DateKind::Local};
-    if (t->ticks - utc != offset_) {
-      offset_ = t->ticks - utc;
-      turned_.known = false;  // the zone moved: the times turned under the old offset may stand otherwise
-    }
+    offset_ = t->ticks - utc;  // a zone that moved turns the times again (`TurnedTimestamp`)
   }
   // Ready at the held second after the same cooldown, the reward is ready at every later second.
   if (t && s && held_ && held_->ticks <= t->ticks && s->cooldownExpireAt == heldExpiry_ && !s->isCollecting) {
@@ -97,11 +94,7 @@ std::optional<DateTime> StaffClockFromStaff::Compute() {
   return t;
 }
 
-Ticks StaffClockFromStaff::LocalTimeOf(int64_t timestampMs) {
-  if (!turned_.known || turned_.timestampMs != timestampMs)
-    turned_ = {timestampMs, model::TimestampToLocal(timestampMs), true};
-  return turned_.local;
-}
+Ticks StaffClockFromStaff::LocalTimeOf(int64_t timestampMs) { return turned_.Of(timestampMs, offset_); }
 
 TOLVA_COMPONENT(StaffClockFromStaff);
 TOLVA_COMPONENT(TimeTillCollectionFromStaff);

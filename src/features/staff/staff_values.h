@@ -65,6 +65,25 @@ inline std::optional<bool> Skippable(const model::Staff& s, std::optional<Ticks>
   if (!local) return std::nullopt;
   return !s.IsCollectable(local) && !s.isCollecting && s.GetPosition() == &model::RoomType::TRAINING;
 }
+/// A server timestamp on the local clock, kept: turned again for another timestamp, or when the zone's offset of
+/// the readings it is compared with moves (a new zone, or summer time beginning or ending).
+class TurnedTimestamp {
+ public:
+  Ticks Of(int64_t timestampMs, Ticks readingOffset) {
+    if (!known_ || timestampMs_ != timestampMs || offset_ != readingOffset) {
+      local_ = model::TimestampToLocal(timestampMs);
+      timestampMs_ = timestampMs;
+      offset_ = readingOffset;
+      known_ = true;
+    }
+    return local_;
+  }
+
+ private:
+  int64_t timestampMs_ = 0;
+  Ticks offset_ = 0, local_ = 0;
+  bool known_ = false;
+};
 }  // namespace staff_values
 
 /// Whether a coach's running cooldown can be skipped now.
@@ -118,16 +137,11 @@ class StaffClockFromStaff : public SceneClockViewBase, public ClockFollower {
   DateTimeReference now;
 
  private:
-  model::Ptr<model::Staff> heldStaff_;  // the staff member read at the last change of a source
-  std::optional<DateTime> held_;        // the second at which the reward was first seen ready
-  int64_t heldExpiry_ = 0;              // the end of the cooldown it was ready after
-  struct LocalEnd {
-    int64_t timestampMs = 0;
-    Ticks local = 0;
-    bool known = false;
-  };
-  LocalEnd turned_;   // the last timestamp turned to the local clock
-  Ticks offset_ = 0;  // the zone's offset of the last reading that had one
+  model::Ptr<model::Staff> heldStaff_;    // the staff member read at the last change of a source
+  std::optional<DateTime> held_;          // the second at which the reward was first seen ready
+  int64_t heldExpiry_ = 0;                // the end of the cooldown it was ready after
+  staff_values::TurnedTimestamp turned_;  // the last timestamp turned to the local clock
+  Ticks offset_ = 0;                      // the zone's offset of the last reading that had one
 };
 
 namespace staff_values {
@@ -151,28 +165,6 @@ inline Ticks CooldownLeft(const model::Staff& staff, const DateTime& now, const 
 /// 1 less the share of the cooldown left.
 inline float Progress(const model::Staff& staff, Ticks left) { return 1.0f - staff.ShareOfCooldown(left); }
 
-/// A server timestamp on the local clock, kept: turned again for another timestamp, or when the zone's offset of
-/// the readings it is compared with moves (a new zone, or summer time beginning or ending).
-class TurnedTimestamp {
- public:
-  Ticks Of(int64_t timestampMs, Ticks readingOffset) {
-    if (!known_ || timestampMs_ != timestampMs || offset_ != readingOffset) {
-      local_ = model::TimestampToLocal(timestampMs);
-      timestampMs_ = timestampMs;
-      offset_ = readingOffset;
-      known_ = true;
-    }
-    return local_;
-  }
-
- private:
-  int64_t timestampMs_ = 0;
-  Ticks offset_ = 0, local_ = 0;
-  bool known_ = false;
-};
-}  // namespace staff_values
-
-namespace staff_values {
 /// A value of the cooldown at a clock's time: `Rule` gives it from the staff member and the time left (none without
 /// either). It hears every reading while the cooldown runs and none from the first at which it is ready, where
 /// what it gives stands as the card's clock holds. Woken by its clock, it works from the reading handed, on the
