@@ -267,7 +267,7 @@ void Game::Frame(float dt) {
 
 double Game::Timeout() const {
   Runtime& rt = *runtime_;
-  return IdleTimeout(rt.Busy(), rt.LayoutPending() || rt.drawDirty, rt.tasks().NextDue());
+  return IdleTimeout(rt.Busy(), rt.LayoutPending() || rt.drawDirty || rt.repaintDirty, rt.tasks().NextDue());
 }
 
 int Game::ExitStatus(bool scriptOk) { return scriptOk && log::ProgramErrorCount() == 0 ? 0 : 1; }

@@ -149,6 +149,7 @@ class DrawList {
     c.noted = std::move(cmds);
   }
   void Clear() {
+    drawnBy = 0;
     cmds_.clear();
     rebuilding_ = false;
     skipped_ = 0;
@@ -178,6 +179,7 @@ class DrawList {
   // --- building again in place
   /// Starts filling the list again from its start; until `EndRebuild` its commands can be kept by index.
   void Restart() {
+    drawnBy = 0;
     old_ = cmds_.size();
     write_ = tail_ = consumed_ = 0;
     oldSkipped_ = skipped_;
@@ -204,6 +206,9 @@ class DrawList {
   void EndRebuild();
   /// The build that filled the list, as its builder numbers them; 0: none.
   uint64_t builtBy = 0;
+  /// The build whose commands the list holds as that build ended, as its builder numbers them (whether or not it
+  /// noted them to keep, as `builtBy` says); 0: none, or cleared or restarted since.
+  uint64_t drawnBy = 0;
 
  private:
   /// The next command, as a new one of kind `k` stands: written where it goes, not built beside and moved there.

@@ -116,6 +116,10 @@ class Runtime {
   /// Every canvas is to be laid out again (a new viewport, a scene gone, a canvas switched on or off).
   bool layoutDirty = true;
   bool drawDirty = true;
+  /// What the list last built points at changed in place, and nothing else was marked: a label's glyphs or its
+  /// characters' opacities, a quad's live fill or palette rows. The list as it stands draws the change, so it is
+  /// handed to the renderer again without being built (`UiSystem::BuildDrawList`).
+  bool repaintDirty = false;
   /// Objects that changed since the last layout, each once (see `Object::MarkLayoutDirty`).
   std::vector<Handle<Object>> layoutChanged;
   /// Whether the next layout has anything to do.

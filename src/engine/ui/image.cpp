@@ -48,7 +48,7 @@ void SharedPalette::Set(std::span<const PaletteId> rows) {
       return !live;
     });
   // The quads read the rows where they are held: a list that holds them draws the new ones as it stands.
-  if (Runtime::HasCurrent()) Runtime::Current().drawDirty = true;
+  if (Runtime::HasCurrent()) Runtime::Current().repaintDirty = true;
 }
 
 void SharedPalette::Follow(const std::shared_ptr<QuadLive>& own) const {
@@ -83,7 +83,7 @@ void Image::SetFillAmount(float amount) {
   // Its rectangle, picture and colours are as drawn: the commands that hold the amount draw the new one, and a
   // list that holds them may be kept whole.
   drawn_->fill = a;
-  if (Runtime::HasCurrent()) Runtime::Current().drawDirty = true;
+  if (Runtime::HasCurrent()) Runtime::Current().repaintDirty = true;
 }
 
 void Image::SetPalette(std::span<const std::string_view> rows, bool grey) { SetPalette(rows, {}, grey); }
@@ -111,7 +111,7 @@ void Image::SetPalette(std::span<const std::string_view> rows, std::span<const P
   if (!was || !is || !drawn_ || !drawnPaletted_) return object().MarkDrawDirty();
   // The same sprite in other rows: the commands that carry the rows draw the new ones.
   drawn_->palette = Tint();
-  if (Runtime::HasCurrent()) Runtime::Current().drawDirty = true;
+  if (Runtime::HasCurrent()) Runtime::Current().repaintDirty = true;
 }
 
 void Image::Draw(DrawContext& ctx) {

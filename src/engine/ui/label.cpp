@@ -182,7 +182,7 @@ void Label::SetText(std::string_view t) {
     measured_.version = version_;
     measured_.behind = true;
     if (cache_.layout) cache_.version = version_, cache_.behind = true;
-    if (Runtime::HasCurrent()) Runtime::Current().drawDirty = true;
+    if (Runtime::HasCurrent()) Runtime::Current().repaintDirty = true;
     return;
   }
   Settle(measured_);
@@ -214,10 +214,10 @@ bool Label::SetFigureCharsAside(size_t at, size_t count, const char* figures) {
 }
 
 void Label::MarkRunsDrawn() {
-  if (note_.drawDirty)
-    *note_.drawDirty = true;
+  if (note_.repaint)
+    *note_.repaint = true;
   else if (Runtime::HasCurrent())
-    Runtime::Current().drawDirty = true;
+    Runtime::Current().repaintDirty = true;
 }
 
 bool Label::NoteFigures() {
@@ -277,7 +277,7 @@ bool Label::NoteFigures() {
   // note's, whose runs may be gone).
   note_.first = static_cast<uint8_t>(note_.count > 0 ? note_.count - 1 : 0);
   if (note_.count == 0) note_.places[0] = {};
-  note_.drawDirty = Runtime::HasCurrent() ? &Runtime::Current().drawDirty : &unframed_;
+  note_.repaint = Runtime::HasCurrent() ? &Runtime::Current().repaintDirty : &unframed_;
   note_.version = note_.synced = version_;
   return true;
 }
@@ -465,7 +465,7 @@ void Label::SetCharacterAlpha(const std::vector<float>& alpha, size_t first, siz
   write(measured_);
   if (!runsShared_) write(cache_);
   // Nothing moved: a list that holds the label's commands draws the new opacities.
-  if (Runtime::HasCurrent()) Runtime::Current().drawDirty = true;
+  if (Runtime::HasCurrent()) Runtime::Current().repaintDirty = true;
 }
 
 void Label::ApplyCharacterAlpha(Cached& slot) const {

@@ -55,7 +55,7 @@ class Label : public Graphic {
   /// Where the text engine noted those bytes, in each layout the label holds, as figures that any others take the
   /// place of alike (`TextEngine::FigurePlaces`, asked once per layout), they are written into the text and the
   /// runs alone, through the place the label last wrote through: a check that the runs still hold the text, the
-  /// writes, and the frame's draw marked, with nothing searched, laid out or looked up. False, with nothing
+  /// writes, and the frame's repaint marked, with nothing searched, laid out or looked up. False, with nothing
   /// changed, where those bytes of the text or the characters given are not all figures (or a term is shown).
   bool SetFigureChars(size_t at, size_t count, const char* figures);
   /// Counts the texts and terms set: while it stands, the text is the one last set or given figures (unless it was
@@ -127,7 +127,7 @@ class Label : public Graphic {
   /// `SetFigureChars` where the place looked at first does not hold the figures as the text does: the note is
   /// searched, or made, or the text set whole.
   bool SetFigureCharsAside(size_t at, size_t count, const char* figures);
-  /// Marks the frame's draw: the runs hold new glyphs, which a list that holds the label's commands draws.
+  /// Marks the frame's repaint: the runs hold new glyphs, which a list that holds the label's commands draws.
   void MarkRunsDrawn();
   static bool Digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
   /// Brings the slots' versions up to texts taken through the note, which leaves them behind so that a second
@@ -172,9 +172,9 @@ class Label : public Graphic {
     /// text, as the engine checks a text it takes in place, so a text written to the field since is laid out again.
     bool whole = false;
     uint16_t length = 0;  // whole: the text's length, as the runs hold it
-    /// The draw flag of the runtime current when noted, whose scenes the label's object lives in (or, where none
-    /// was, one of the label's own): marked without a look for the runtime.
-    bool* drawDirty = nullptr;
+    /// The repaint flag of the runtime current when noted, whose scenes the label's object lives in (or, where
+    /// none was, one of the label's own): marked without a look for the runtime.
+    bool* repaint = nullptr;
     std::array<Place, 4> places{};
   };
   FigureNote note_;
@@ -190,7 +190,7 @@ class Label : public Graphic {
     }
     note_.version = ++version_;
   }
-  bool unframed_ = false;         // the draw flag of a note made with no runtime current
+  bool unframed_ = false;         // the repaint flag of a note made with no runtime current
   std::vector<float> charAlpha_;  // per code point of the text; empty: all opaque
 };
 
@@ -226,7 +226,7 @@ class Label : public Graphic {
   if (!figuresBoth || !held) return SetFigureCharsAside(at, count, figures);
   if (!changed) return true;
   WriteAt(p, at, in, count, figures);
-  *note_.drawDirty = true;
+  *note_.repaint = true;
   return true;
 }
 

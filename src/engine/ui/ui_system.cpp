@@ -1193,8 +1193,13 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   bool BuildDrawList(DrawList& out, bool force) override {
     auto& rt = Runtime::Current();
     LayoutNow();
-    if (!rt.drawDirty && !force) return false;
-    rt.drawDirty = false;
+    if (!rt.drawDirty && !force) {
+      // Only what the commands point at changed: the list this builder built last draws it as it stands.
+      if (!rt.repaintDirty) return false;
+      rt.repaintDirty = false;
+      if (out.drawnBy != 0 && out.drawnBy == build_ && &out == drawnList_) return true;
+    }
+    rt.drawDirty = rt.repaintDirty = false;
     bool changed = Object::Changes() != changesAtBuild_;
     still_ = shifted == shiftedAtBuild_;
     bool outerPartial = partial_, outerFollows = follows_;
@@ -1214,6 +1219,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     keeping_ = keep;
     if (keep && !still_ && !walking_ && DrawsShiftedAlone(out, held)) {
       out.EndRebuild();
+      NoteDrawn(out);
       changesAtBuild_ = Object::Changes();
       shiftedAtBuild_ = shifted;
       partial_ = outerPartial;
@@ -1240,11 +1246,18 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     out.EndRebuild();
     lastBuild_ = build_;
     out.builtBy = recording_ ? build_ : 0;
+    NoteDrawn(out);
     changesAtBuild_ = Object::Changes();
     shiftedAtBuild_ = shifted;
     partial_ = outerPartial;
     follows_ = outerFollows;
     return true;
+  }
+
+  /// Notes that `out` holds what the build just ended drew, so that a frame that only repaints hands it on.
+  void NoteDrawn(DrawList& out) {
+    out.drawnBy = build_;
+    drawnList_ = &out;
   }
 
   static Parts* Scratch(const Object& o) { return static_cast<Parts*>(o.layoutScratch.get()); }
@@ -2569,17 +2582,18 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   Carry wayCarry_{0, 0};
   uint64_t wayMoved_ = 0, wayOf_ = 0, wayShifts_ = 0;
   bool walking_ = false;
-  uint64_t builds_ = 0;          // draw lists built
-  uint64_t build_ = 0;           // the one being built
-  uint64_t lastBuild_ = 0;       // the last one built: only its list can be built again in place
-  uint64_t changesAtBuild_ = 0;  // `Object::Changes()` when it was built
-  bool lastChanged_ = false;     // something had changed since the build before it
-  bool recording_ = true;        // the build under way notes what each object drew, to be kept
-  uint64_t shiftedAtBuild_ = 0;  // `shifted` when it was built
-  bool still_ = false;           // nothing was shifted since the last build
-  bool keeping_ = false;         // the list being built holds the last build's commands
-  bool partial_ = false;         // what was drawn of the object being drawn holds a search that left children out
-  bool follows_ = false;         // what was drawn of the object being drawn follows other objects' rectangles
+  uint64_t builds_ = 0;                  // draw lists built
+  uint64_t build_ = 0;                   // the one being built
+  uint64_t lastBuild_ = 0;               // the last one built: only its list can be built again in place
+  const DrawList* drawnList_ = nullptr;  // the list the last build ended in (`NoteDrawn`)
+  uint64_t changesAtBuild_ = 0;          // `Object::Changes()` when it was built
+  bool lastChanged_ = false;             // something had changed since the build before it
+  bool recording_ = true;                // the build under way notes what each object drew, to be kept
+  uint64_t shiftedAtBuild_ = 0;          // `shifted` when it was built
+  bool still_ = false;                   // nothing was shifted since the last build
+  bool keeping_ = false;                 // the list being built holds the last build's commands
+  bool partial_ = false;  // what was drawn of the object being drawn holds a search that left children out
+  bool follows_ = false;  // what was drawn of the object being drawn follows other objects' rectangles
   // The objects the last full build drew whose commands follow other objects' rectangles, found at the first
   // build after it that draws what a shift moved alone in several canvases (`followersOf_`), and the objects above
   // them.

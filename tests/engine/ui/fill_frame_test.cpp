@@ -123,7 +123,7 @@ TEST_F(FillFrameTest, AFillThatChangesKeepsTheList) {
   Frame();
   visited = UiSystem::Get().VisitedCount();
   ASSERT_TRUE(UiSystem::Get().BuildDrawList(kept)) << "a new amount is drawn";
-  EXPECT_EQ(UiSystem::Get().VisitedCount() - visited, still) << "the list is kept whole";
+  EXPECT_EQ(UiSystem::Get().VisitedCount() - visited, 0u) << "the list is handed on as it stands";
   std::vector<float> fills = Fills(kept);
   EXPECT_EQ(std::count(fills.begin(), fills.end(), 0.75f), 1) << "the kept commands draw the new amount";
   ExpectAsANewList(kept, "a bar's fill moved");

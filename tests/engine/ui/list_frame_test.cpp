@@ -423,6 +423,51 @@ TEST_F(KeptListTest, FiguresTakeTheirPlacesWithoutALayoutOrACheck) {
   TextEngine::Install(&text);
 }
 
+// Figures written in place change what the list's commands point at, and nothing else: the list built last is
+// handed on as it stands, with no walk, while a list it did not build, or a change marked beside, is built.
+TEST_F(KeptListTest, AFrameThatOnlyRepaintsHandsOnTheListItBuiltLast) {
+  Steps(7, 2);
+  Label& title = Get<Label>("Canvas/List/Content/Row10/Title");
+  ASSERT_TRUE(title.SetFigures(4, 2, 12));
+  Frame();
+  ASSERT_TRUE(UiSystem::Get().BuildDrawList(kept));
+  const size_t size = kept.Size();
+  const uint64_t visited = UiSystem::Get().VisitedCount();
+  for (uint32_t n = 13; n < 20; ++n) {
+    ASSERT_TRUE(title.SetFigures(4, 2, n));
+    Frame();
+    EXPECT_TRUE(UiSystem::Get().BuildDrawList(kept)) << "the renderer draws second " << n;
+    EXPECT_GE(TextAt(kept, title), 0) << "the list's command shows second " << n;
+  }
+  EXPECT_EQ(UiSystem::Get().VisitedCount(), visited) << "nothing was walked";
+  EXPECT_EQ(kept.Size(), size);
+  Frame();
+  EXPECT_FALSE(UiSystem::Get().BuildDrawList(kept)) << "nothing changed";
+
+  // Another list, built since (as the check below builds one), is not the one the builder holds: the kept list is
+  // built again, and draws as a new one.
+  ExpectAsANewList("figures repainted");
+  ASSERT_TRUE(title.SetFigures(4, 2, 21));
+  Frame();
+  ASSERT_TRUE(UiSystem::Get().BuildDrawList(kept));
+  EXPECT_GT(UiSystem::Get().VisitedCount(), visited) << "built again";
+  EXPECT_GE(TextAt(kept, title), 0);
+  // A change marked in the same frame is drawn too.
+  ASSERT_TRUE(title.SetFigures(4, 2, 22));
+  Get<Label>("Canvas/List/Content/Row11/Title").SetText("Renamed");
+  Frame();
+  ASSERT_TRUE(UiSystem::Get().BuildDrawList(kept));
+  EXPECT_GE(TextAt(kept, Get<Label>("Canvas/List/Content/Row11/Title")), 0);
+  EXPECT_GE(TextAt(kept, title), 0);
+  ExpectAsANewList("figures repainted beside a new text");
+  // A list cleared is not the one built.
+  kept.Clear();
+  ASSERT_TRUE(title.SetFigures(4, 2, 23));
+  Frame();
+  ASSERT_TRUE(UiSystem::Get().BuildDrawList(kept));
+  EXPECT_GE(TextAt(kept, title), 0);
+}
+
 TEST_F(KeptListTest, FigureCharactersGoWhereTheLabelLastWroteFigures) {
   Steps(7, 2);
   Label& title = Get<Label>("Canvas/List/Content/Row10/Title");
@@ -590,7 +635,7 @@ TEST_F(KeptListTest, AStillFrameKeepsTheWholeScreen) {
   Frame();
   visited = UiSystem::Get().VisitedCount();
   ASSERT_TRUE(UiSystem::Get().BuildDrawList(kept));
-  EXPECT_EQ(UiSystem::Get().VisitedCount() - visited, 1u) << "a text changed in place";
+  EXPECT_EQ(UiSystem::Get().VisitedCount() - visited, 0u) << "a text changed in place: the list is handed on";
   EXPECT_GE(TextAt(kept, title), 0);
   ExpectAsANewList("a text changed in place in a still frame");
   // A scroll step after them searches the list again: what enters the clip is drawn, what left it goes.
@@ -934,7 +979,7 @@ TEST_F(KeptShortListTest, AStillFrameKeepsWhatTheClipCutsOrLeavesOut) {
   Frame();
   visited = UiSystem::Get().VisitedCount();
   ASSERT_TRUE(UiSystem::Get().BuildDrawList(kept));
-  EXPECT_EQ(UiSystem::Get().VisitedCount() - visited, 1u) << "a text changed in place";
+  EXPECT_EQ(UiSystem::Get().VisitedCount() - visited, 0u) << "a text changed in place: the list is handed on";
   ExpectAsANewList(kept, "a cut room's title changed in place");
   // Scroll steps after still frames draw what the clip lets through at the new place.
   for (float y : {300.f, 640.f, 0.f}) {

@@ -240,7 +240,7 @@ TEST_F(PictureFrameTest, APictureInOtherPaletteRowsKeepsWhatItDrew) {
     Frame();
     EXPECT_TRUE(UiSystem::Get().BuildDrawList(kept)) << c.what << ": the new rows are drawn";
     EXPECT_EQ(Object::Changes() != changes, c.anew) << c.what;
-    if (!c.anew) EXPECT_EQ(UiSystem::Get().VisitedCount() - visited, 1u) << c.what << ": the canvas alone is looked at";
+    if (!c.anew) EXPECT_EQ(UiSystem::Get().VisitedCount() - visited, 0u) << c.what << ": nothing is looked at";
     EXPECT_EQ(coinQuad(), c.drawn) << c.what;
     ExpectAsANewList(c.what);
   }
@@ -296,7 +296,7 @@ TEST_F(PictureFrameTest, PicturesDrawnWithASharedPaletteTakeItsRowsWrittenOnce) 
   Frame();
   EXPECT_TRUE(UiSystem::Get().BuildDrawList(kept)) << "the new rows are drawn";
   EXPECT_EQ(Object::Changes(), changes) << "new shared rows are no change";
-  EXPECT_EQ(UiSystem::Get().VisitedCount() - visited, 1u) << "the canvas alone is looked at";
+  EXPECT_EQ(UiSystem::Get().VisitedCount() - visited, 0u) << "nothing is looked at: the list is handed on";
   const QuadPalette plain{{next[0], next[1], next[2]}, false}, grey{{next[0], next[1], next[2]}, true};
   EXPECT_EQ(drawn(), (std::vector<QuadPalette>{plain, grey, plain}));
   ExpectAsANewList("new shared rows");
