@@ -1,6 +1,7 @@
 #include "framework/clock_listeners.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/scene/registry.h"
 
@@ -201,14 +202,39 @@ void ClockListeners::Tell(const std::optional<DateTime>& time, const bool& ended
   // Everyone's time counts from readings gone by, so a reading that goes back, or none, wakes every follower.
   const Ticks now = back ? ClockFollower::kNever : *reading;
   woken_.clear();
-  // The list's due followers keep their places, waiting for the next reading as they hear this one; the heap's come
-  // off its top and are put back after.
-  for (Waiting& w : soon_)
-    if (w.at <= now) {
-      w.follower->flight_ = static_cast<uint32_t>(woken_.size());
+  // They hear the reading in the order of their times. The list keeps none: its due followers (a few) are ordered by
+  // their times as read from the list, where they have stood since the last reading, and their records then taken
+  // in that order, so that no record is read back as it is being written. They keep their places, waiting for the
+  // next reading as they hear this one; the heap's come off its top in order and are put back after.
+  constexpr size_t kFew = 16;
+  std::array<Ticks, kFew> times;
+  std::array<uint32_t, kFew> places;
+  size_t due = 0;
+  bool few = true;
+  for (uint32_t i = 0; i < soon_.size() && few; ++i) {
+    const Ticks at = soon_[i].at;
+    if (at > now) continue;
+    if (due == kFew) few = false;
+    size_t j = due++;
+    for (; few && j > 0 && at < times[j - 1]; --j) {
+      times[j] = times[j - 1];
+      places[j] = places[j - 1];
+    }
+    if (few) times[j] = at, places[j] = i;
+  }
+  if (few) {
+    for (size_t k = 0; k < due; ++k) {
+      Waiting& w = soon_[places[k]];
       woken_.push_back(w);
       w.at = ClockFollower::kNextReading;
     }
+  } else {
+    for (Waiting& w : soon_)
+      if (w.at <= now) {
+        woken_.push_back(w);
+        w.at = ClockFollower::kNextReading;
+      }
+  }
   const size_t fromList = woken_.size();
   while (!order_.empty() && order_[0].at <= now) {
     Waiting w = order_[0];
@@ -219,16 +245,18 @@ void ClockListeners::Tell(const std::optional<DateTime>& time, const bool& ended
       Down(0);
     }
     w.follower->slot_ = ClockFollower::kOut;
-    w.follower->flight_ = static_cast<uint32_t>(woken_.size());
     woken_.push_back(w);
   }
-  // They hear the reading in the order of their times (the list keeps none); a few, mostly in order already.
-  for (size_t i = 1; i < woken_.size(); ++i)
-    for (size_t j = i; j > 0 && woken_[j].at < woken_[j - 1].at; --j) {
-      std::swap(woken_[j], woken_[j - 1]);
-      woken_[j].follower->flight_ = static_cast<uint32_t>(j);
-      woken_[j - 1].follower->flight_ = static_cast<uint32_t>(j - 1);
+  // The list's and the heap's are merged where they cross (or the list's were too many to order apart).
+  if (!few || (fromList > 0 && woken_.size() > fromList && woken_[fromList].at < woken_[fromList - 1].at))
+    for (size_t i = 1; i < woken_.size(); ++i) {
+      if (woken_[i - 1].at <= woken_[i].at) continue;
+      const Waiting w = woken_[i];
+      size_t j = i;
+      for (; j > 0 && w.at < woken_[j - 1].at; --j) woken_[j] = woken_[j - 1];
+      woken_[j] = w;
     }
+  for (size_t i = 0; i < woken_.size(); ++i) woken_[i].follower->flight_ = static_cast<uint32_t>(i);
   horizon_ = reading ? *reading + kTicksPerSecond : ClockFollower::kNextReading;
   flying_ = static_cast<uint32_t>(woken_.size() - fromList);
   for (size_t i = 0; i < woken_.size(); ++i) {

@@ -81,7 +81,11 @@ void ImageColorFromColor::OnValueChanged() {
 std::optional<double> ImageFillFromFloat::Fill(std::optional<float> v, std::optional<float> min,
                                                std::optional<float> max) {
   if (!v || !min || !max) return std::nullopt;
-  return (static_cast<double>(*v) - *min) / (static_cast<double>(*max) - *min);
+  // Most bars run from 0 to 1: a share that ticks every second is then the fill as it stands, without the wait of a
+  // division by one (which gives the same).
+  const double range = static_cast<double>(*max) - *min;
+  const double from = static_cast<double>(*v) - *min;
+  return range == 1.0 ? from : from / range;
 }
 
 void ImageFillFromFloat::OnValueChanged() {

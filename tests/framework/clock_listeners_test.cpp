@@ -125,6 +125,38 @@ TEST(ClockListeners, FollowersDueNextWaitApartFromLaterOnes) {
   EXPECT_EQ(clock.Listeners().NumSubscribers(), 2);
 }
 
+// A reading that reaches followers of the list and of the heap tells them all in the order of their times, however
+// many are due and wherever each waited: one named a time in the heap before a later one's time put it in the list.
+TEST(ClockListeners, FollowersOfTheListAndTheHeapHearInTheOrderOfTheirTimes) {
+  for (const int inList : {3, 19}) {
+    std::vector<std::string> log;
+    DateTimeClock clock;
+    std::vector<std::unique_ptr<Countdown>> due;
+    for (int i = 0; i <= inList; ++i) {
+      due.push_back(std::make_unique<Countdown>(&log, std::to_string(i), &clock, 0));
+      clock.Subscribe(due.back().get());
+    }
+    clock.Set(At(0));
+    due[static_cast<size_t>(inList)]->WakeAt(At(1).ticks + 5);  // past the next second: into the heap
+    clock.Set(At(1));
+    EXPECT_EQ(clock.Listeners().NumDueSoon(), 0);
+    // Within the second after this reading, the others go into the list, in the reverse of their times.
+    for (int i = 0; i < inList; ++i) due[static_cast<size_t>(i)]->WakeAt(At(2).ticks - i);
+    EXPECT_EQ(clock.Listeners().NumDueSoon(), inList);
+    log.clear();
+    clock.Set(At(3));
+    std::vector<std::string> expected{std::to_string(inList)};
+    for (int i = inList - 1; i >= 0; --i) expected.push_back(std::to_string(i));
+    EXPECT_EQ(log, expected) << inList << " in the list";
+    // A few due in the list alone, out of the list's order; those of one time in the list's.
+    for (int i = 0; i < 3; ++i) due[static_cast<size_t>(i)]->WakeAt(At(4).ticks - 3 + i);
+    due[0]->WakeAt(At(4).ticks - 1);
+    log.clear();
+    clock.Set(At(4));
+    EXPECT_EQ(log, (std::vector<std::string>{"1", "0", "2"}));
+  }
+}
+
 // The follower a reading wakes is handed it once, with its local time worked out once for every follower; one that
 // hears another source, or a clock that lost its value, is handed nothing.
 TEST(ClockListeners, AFollowerIsHandedTheReadingItHears) {

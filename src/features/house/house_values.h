@@ -98,8 +98,9 @@ class RoomTimeValue : public Base, public ClockFollower {
  private:
   typename Base::Val FromRoom(const model::GamingHouseRooms& r, Ticks now) {
     const TimeSpan left{r.upgradeInDate - now};
+    // A value that changes at every reading waits for the next one as it is told this one: it names no new time.
     const Ticks after = Wake(r, left);
-    WakeAt(after == kNever ? kNever : now + std::max<Ticks>(after, 1));
+    WakeAt(after == kNever ? kNever : after <= 1 ? kNextReading : now + after);
     // A rule may keep what it gave last, to give it again while it stands.
     if constexpr (std::is_invocable_v<decltype(Rule), const model::GamingHouseRooms&, TimeSpan, typename Base::Val&>)
       return Rule(r, left, held_);

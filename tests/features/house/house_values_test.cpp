@@ -201,7 +201,7 @@ TEST_F(HouseValuesTest, OnTheServersClockTheCountdownAndThePriceHearOnlyTheirRea
 }
 
 // Woken by the server's clock, the countdown works from the reading and the room it found: it reads neither the
-// house nor the room's type; a new house is looked at again.
+// house nor the room's type, and names no new time; a new house is looked at again.
 TEST_F(HouseValuesTest, WokenByTheClockTheCountdownLooksNothingUp) {
   struct CountedHouse : GamingHouseSceneVariable {
     Val Value() override {
@@ -224,6 +224,9 @@ TEST_F(HouseValuesTest, WokenByTheClockTheCountdownLooksNothingUp) {
   EXPECT_EQ(heard.changes, 10);
   EXPECT_EQ(left.Value(), TimeSpan::FromSeconds(1790));
   EXPECT_EQ(counted.reads, 0);
+  // Changing at every reading, it waits for the next one as the clock left it: it names no time, which would move
+  // it among the clock's followers each second.
+  EXPECT_EQ(left.WakesAt(), ClockFollower::kNextReading);
   counted.Set(HouseWith("UPGRADING", "2", start + 100 * kTicksPerSecond));
   EXPECT_EQ(left.Value(), TimeSpan::FromSeconds(90));
   clock.Set(DateTime{start + 11 * kTicksPerSecond, DateKind::Utc});
