@@ -161,3 +161,26 @@ TEST(Object, ATranslationOnlyCountsWhereDescendantsFollowIt) {
   EXPECT_EQ(FollowedTranslations(), counted + 2);
   EXPECT_EQ(ring.WorldRect(), (Rect{13, 18, 30, 40}));
 }
+
+TEST(Object, ATranslationBringsAlongItsParentAloneAndTheRestCatchUpWhenRead) {
+  Runtime rt(std::make_unique<ManualClock>());
+  Object& root = rt.AddScene("T").Create("Root");
+  Object& screen = root.AddChild("Screen");
+  Object& view = screen.AddChild("View");
+  Object& content = view.AddChild("Content");
+  Object& row = content.AddChild("Row");
+  for (Object* o : {&root, &screen, &view, &content, &row}) o->SetWorldRect({0, 100, 50, 50});
+  const uint64_t along = AncestorsBroughtAlong();
+  content.Translate({0, 7});
+  content.Translate({0, 7});
+  EXPECT_EQ(AncestorsBroughtAlong(), along + 2) << "each step brings along the view alone, not the way to the root";
+  EXPECT_EQ(view.WorldRect(), (Rect{0, 100, 50, 50}));
+  EXPECT_EQ(root.WorldRect(), (Rect{0, 100, 50, 50})) << "an ancestor read later has nothing to catch up";
+  EXPECT_EQ(screen.WorldRect(), (Rect{0, 100, 50, 50}));
+  EXPECT_EQ(row.WorldRect(), (Rect{0, 114, 50, 50}));
+  // Read between two steps, the ancestors stay up to date through the next one as before.
+  content.Translate({0, -14});
+  EXPECT_EQ(AncestorsBroughtAlong(), along + 3);
+  EXPECT_EQ(screen.WorldRect(), (Rect{0, 100, 50, 50}));
+  EXPECT_EQ(row.WorldRect(), (Rect{0, 100, 50, 50}));
+}

@@ -71,10 +71,11 @@ Object::~Object() {
 }
 
 namespace {
-uint64_t followedTranslations = 0;
+uint64_t followedTranslations = 0, ancestorsBroughtAlong = 0;
 }  // namespace
 
 uint64_t FollowedTranslations() { return followedTranslations; }
+uint64_t AncestorsBroughtAlong() { return ancestorsBroughtAlong; }
 
 void Object::CatchUpSlowly() const {
   if (parent_) {
@@ -111,9 +112,13 @@ void Object::Translate(Vec2 d) {
   ++followedTranslations;
   const uint64_t before = translations_++;
   caughtUp_ = translations_;
-  // Nothing above the object moves with it: its ancestors that had seen every translation before see this one,
-  // so that reading them (a scroll view's own rectangle, each step) does not look up to the root.
-  for (const Object* a = parent_; a && a->caughtUp_ == before; a = a->parent_) a->caughtUp_ = translations_;
+  // Nothing above the object moves with it: its parent, if it had seen every translation before, sees this one, so
+  // that reading it (a scroll view's own rectangle, several times a step) does not look up to the root. Objects
+  // further up are seldom read between two steps: one read catches up the way to the root once, moving nothing.
+  if (parent_ && parent_->caughtUp_ == before) {
+    parent_->caughtUp_ = translations_;
+    ++ancestorsBroughtAlong;
+  }
 }
 
 void Object::FollowParent() {

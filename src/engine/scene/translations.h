@@ -8,5 +8,8 @@ namespace tolva {
 /// children, which its descendants follow when next read. One of an object with none counts nothing: nothing
 /// follows it, so every other object stays up to date.
 uint64_t FollowedTranslations();
+/// How many ancestors translations brought up to date at once: a translation brings along its object's parent
+/// alone (a scroll view reads its own rectangle each step); those further up catch up when next read.
+uint64_t AncestorsBroughtAlong();
 
 }  // namespace tolva
