@@ -122,17 +122,21 @@ Task<void> TutAnim_WriteText::PlayAwaitable() {
   label_->rich = true;
   running_ = true;
   shownStep_ = -1;
-  const double start = CurrentTime();
+  start_ = CurrentTime();
   ShowStep(0);
-  while (shownStep_ < count_ + FadeWidth) {
-    co_await wait::EndOfFrame{};
-    if (run != run_) co_return;  // skipped or played anew
-    const int step = static_cast<int>(std::floor((CurrentTime() - start) * CharactersPerSecond));
-    if (step > shownStep_) ShowStep(step);
-  }
+  // The write-out steps as its wait is looked at, once a frame: a frame that shows no new step costs that look
+  // alone, where a routine woken each frame would be resumed and queued again.
+  co_await wait::Until{[this, run] { return run != run_ || Stepped(); }};
+  if (run != run_) co_return;  // skipped or played anew
   running_ = false;
   SetShown(source_);
   RaiseOnComplete();
+}
+
+bool TutAnim_WriteText::Stepped() {
+  const int step = static_cast<int>(std::floor((CurrentTime() - start_) * CharactersPerSecond));
+  if (step > shownStep_) ShowStep(step);
+  return shownStep_ >= count_ + FadeWidth;
 }
 
 void TutAnim_WriteText::Capture() {
