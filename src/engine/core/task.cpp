@@ -78,6 +78,7 @@ namespace {
 /// queue takes its room in exchange, so that a frame that resumes as many waiters as the last allocates nothing; a
 /// drain within a drain takes a batch of its own.
 void Drain(std::vector<detail::Resumable>& queue) {
+  if (queue.empty()) return;  // most frames: nobody waits
   thread_local std::vector<detail::Resumable> spare;
   thread_local bool draining = false;
   std::vector<detail::Resumable> own;
