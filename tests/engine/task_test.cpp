@@ -129,6 +129,48 @@ TEST(Task, WaitsForGameSecondsAndConditions) {
   EXPECT_EQ(order, (std::vector<std::string>{"until", "seconds"}));
 }
 
+// The waiters a frame resumes are taken out into a batch that frames share; a frame run by one of them (a script
+// stepping the game from a waiter) resumes its own and leaves the batch it was run from whole.
+TEST(Task, AFrameRunByAResumedWaiterResumesItsOwnAndLeavesTheOuterOnesWhole) {
+  Fixture f;
+  bool go = false;
+  std::vector<std::string> order;
+  auto waiter = [&](std::string name, bool nested) -> Task<void> {
+    co_await wait::Until{[&] { return go; }};
+    order.push_back(name);
+    if (nested) f.rt.Frame(0.016f);
+  };
+  auto timed = [&]() -> Task<void> {
+    co_await wait::Seconds{0.02};
+    order.push_back("seconds");
+  };
+  Task<void> t = timed();
+  f.rt.Frame(0.016f);
+  auto a = waiter("first", true), b = waiter("second", false);
+  go = true;
+  f.rt.Frame(0.016f);
+  EXPECT_EQ(order, (std::vector<std::string>{"seconds", "first", "second"}));
+  auto later = waiter("later", false);  // ready at once
+  auto nested = [&]() -> Task<void> {
+    co_await wait::Seconds{0.01};
+    order.push_back("outer timer");
+    co_await wait::Seconds{0.01};
+    order.push_back("outer timer again");
+  };
+  auto n = nested();
+  auto inner = [&]() -> Task<void> {
+    co_await wait::Seconds{0.01};
+    order.push_back("inner timer");
+    f.rt.Frame(0.016f);  // resumes "outer timer again" within this one's resumption
+    order.push_back("inner timer back");
+  };
+  auto i = inner();
+  f.rt.Frame(0.016f);
+  EXPECT_EQ(order, (std::vector<std::string>{"seconds", "first", "second", "later", "outer timer", "inner timer",
+                                             "outer timer again", "inner timer back"}));
+  EXPECT_TRUE(a.IsDone() && b.IsDone() && n.IsDone() && i.IsDone());
+}
+
 TEST(Task, ARuntimeEndingFreesWaitingCoroutinesWithoutResumingThem) {
   bool resumed = false;
   Task<void> waiting;

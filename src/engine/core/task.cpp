@@ -78,6 +78,7 @@ namespace {
 /// queue takes its room in exchange, so that a frame that resumes as many waiters as the last allocates nothing; a
 /// drain within a drain takes a batch of its own.
 void Drain(std::vector<detail::Resumable>& queue) {
+  if (queue.empty()) return;  // most frames: nobody waits
   thread_local std::vector<detail::Resumable> spare;
   thread_local bool draining = false;
   std::vector<detail::Resumable> own;
@@ -93,6 +94,29 @@ void Drain(std::vector<detail::Resumable>& queue) {
   } done{batch, !draining};
   draining = true;
   for (auto& r : batch) detail::ResumeOrDrop(r);
+}
+
+/// Resumes the waiters `take` moves out of the scheduler's lists into a batch, kept from one frame to the next as
+/// `Drain` keeps its own, so that a frame in which a timer or a condition fires allocates nothing; a frame started
+/// within a resumed waiter takes a batch of its own. `T`: what the list holds, its waiter in `r`.
+template <class T, class Take>
+void ResumeTaken(Take take) {
+  thread_local std::vector<T> spare;
+  thread_local bool resuming = false;
+  std::vector<T> own;
+  std::vector<T>& batch = resuming ? own : spare;
+  take(batch);
+  if (batch.empty()) return;
+  struct Done {
+    std::vector<T>& batch;
+    bool outer;
+    ~Done() {
+      batch.clear();
+      if (outer) resuming = false;
+    }
+  } done{batch, !resuming};
+  resuming = true;
+  for (auto& t : batch) detail::ResumeOrDrop(t.r);
 }
 }  // namespace
 
@@ -115,37 +139,37 @@ Scheduler::~Scheduler() {
 
 void Scheduler::RunFrameStart() {
   Drain(nextFrame_);
-  double game = clock_.GameTime(), real = clock_.RealTime();
-  std::vector<Timed> due;
-  for (size_t i = 0; i < timed_.size();) {
-    if (timed_[i].at <= (timed_[i].real ? real : game)) {
-      due.push_back(std::move(timed_[i]));
-      timed_.erase(timed_.begin() + i);
-    } else {
-      ++i;
-    }
-  }
-  for (auto& t : due) detail::ResumeOrDrop(t.r);
-  std::vector<Conditional> ready;
-  for (size_t i = 0; i < conditions_.size();) {
-    auto& c = conditions_[i];
-    bool fire = !c.r.OwnerAlive();
-    if (!fire) {
-      try {
-        fire = c.cond();
-      } catch (...) {
-        log::Exception(std::current_exception(), "a wait condition");
-        fire = true;
+  const double game = clock_.GameTime(), real = clock_.RealTime();
+  ResumeTaken<Timed>([&](std::vector<Timed>& due) {
+    for (size_t i = 0; i < timed_.size();) {
+      if (timed_[i].at <= (timed_[i].real ? real : game)) {
+        due.push_back(std::move(timed_[i]));
+        timed_.erase(timed_.begin() + i);
+      } else {
+        ++i;
       }
     }
-    if (fire) {
-      ready.push_back(std::move(c));
-      conditions_.erase(conditions_.begin() + i);
-    } else {
-      ++i;
+  });
+  ResumeTaken<Conditional>([&](std::vector<Conditional>& ready) {
+    for (size_t i = 0; i < conditions_.size();) {
+      auto& c = conditions_[i];
+      bool fire = !c.r.OwnerAlive();
+      if (!fire) {
+        try {
+          fire = c.cond();
+        } catch (...) {
+          log::Exception(std::current_exception(), "a wait condition");
+          fire = true;
+        }
+      }
+      if (fire) {
+        ready.push_back(std::move(c));
+        conditions_.erase(conditions_.begin() + i);
+      } else {
+        ++i;
+      }
     }
-  }
-  for (auto& c : ready) detail::ResumeOrDrop(c.r);
+  });
 }
 
 void Scheduler::RunEndOfFrame() { Drain(endOfFrame_); }

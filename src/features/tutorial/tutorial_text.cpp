@@ -103,9 +103,13 @@ void TutAnim_WriteText::ShowStep(int step) {
   const int from = on ? std::clamp(alphaStep_ - kOpaqueLag + 1, 0, count_) : 0;
   const int to = on ? std::clamp(step, from, count_) : count_;
   alphas_.resize(static_cast<size_t>(count_));
-  for (int i = from; i < to; ++i) alphas_[i] = static_cast<float>(WriteOutAlpha(i, step, FadeWidth)) / 255.f;
+  // A character's opacity follows its distance behind the newest alone: those of the fading window are looked up.
+  float fading[kOpaqueLag];
+  for (int d = 0; d < kOpaqueLag; ++d) fading[d] = static_cast<float>(WriteOutAlpha(0, d, FadeWidth)) / 255.f;
+  auto alpha = [&](int i) { return i >= step ? 0.f : step - i >= kOpaqueLag ? 1.f : fading[step - i]; };
+  for (int i = from; i < to; ++i) alphas_[i] = alpha(i);
   if (!on) {
-    for (int i = to; i < count_; ++i) alphas_[i] = static_cast<float>(WriteOutAlpha(i, step, FadeWidth)) / 255.f;
+    for (int i = to; i < count_; ++i) alphas_[i] = alpha(i);
     label_->SetText(source_);
   }
   // The label writes the opacities that changed alone into its laid-out runs, and looks at those of the fading
@@ -122,17 +126,21 @@ Task<void> TutAnim_WriteText::PlayAwaitable() {
   label_->rich = true;
   running_ = true;
   shownStep_ = -1;
-  const double start = CurrentTime();
+  start_ = CurrentTime();
   ShowStep(0);
-  while (shownStep_ < count_ + FadeWidth) {
-    co_await wait::EndOfFrame{};
-    if (run != run_) co_return;  // skipped or played anew
-    const int step = static_cast<int>(std::floor((CurrentTime() - start) * CharactersPerSecond));
-    if (step > shownStep_) ShowStep(step);
-  }
+  // The write-out steps as its wait is looked at, once a frame: a frame that shows no new step costs that look
+  // alone, where a routine woken each frame would be resumed and queued again.
+  co_await wait::Until{[this, run] { return run != run_ || Stepped(); }};
+  if (run != run_) co_return;  // skipped or played anew
   running_ = false;
   SetShown(source_);
   RaiseOnComplete();
+}
+
+bool TutAnim_WriteText::Stepped() {
+  const int step = static_cast<int>(std::floor((CurrentTime() - start_) * CharactersPerSecond));
+  if (step > shownStep_) ShowStep(step);
+  return shownStep_ >= count_ + FadeWidth;
 }
 
 void TutAnim_WriteText::Capture() {

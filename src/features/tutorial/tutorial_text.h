@@ -43,12 +43,15 @@ class TutAnim_WriteText : public TutorialAnimationBase {
 
  private:
   void ShowStep(int step);
+  /// Shows the step the time since the start has reached, if it is new; whether the write-out has ended.
+  bool Stepped();
   void SetShown(const std::string& text);
   void Capture();
   Label* _textField = nullptr;
   Handle<Label> label_;
   std::string source_;
   std::vector<float> alphas_;  // per character of the text, for the step shown
+  double start_ = 0;           // when the write-out started, in the clock it follows
   int count_ = 0;
   int shownStep_ = -1;
   int alphaStep_ = -1;  // the step the label's opacities show, -1: none the next step may go on from
