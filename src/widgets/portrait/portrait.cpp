@@ -222,6 +222,17 @@ void PortraitLayerSlot::Set(model::Ptr<model::SpriteDefinition> definition, bool
   Show(true);
 }
 
+namespace {
+/// `SameText` of two names that may be missing, with a missing name read as one of a length no name has: one
+/// comparison of lengths says both whether both are there and whether they are as long.
+[[gnu::always_inline]] inline bool SameName(const model::Str& a, const model::Str& b) {
+  constexpr size_t kMissing = ~size_t(0);
+  const size_t n = a ? a->size() : kMissing;
+  if (n != (b ? b->size() : kMissing)) return false;
+  return n == kMissing || SameBytes(a->data(), b->data(), n);
+}
+}  // namespace
+
 [[gnu::always_inline]] inline bool PortraitLayerSlot::ShowsDrawn() const {
   return drawnValid_ && drawn_ && image && drawnEmblemColors_ == emblemColors && drawnJerseyColors_ == jerseyColors &&
          shownImage_ == image && image->Revision(index) == shownRevision_;
@@ -239,8 +250,8 @@ void PortraitLayerSlot::Set(model::Ptr<model::SpriteDefinition> definition, bool
   if (!given->colorA &&
       (given->mode == model::ImageType::PORTRAIT_BRANDED || mode == model::ImageType::PORTRAIT_BRANDED))
     return false;
-  return d.mode == given->mode && SameText(d.sprite, given->sprite) && SameText(d.palette, given->palette) &&
-         SameText(d.colorA, given->colorA) && SameText(d.colorB, given->colorB);
+  return d.mode == given->mode && SameName(d.sprite, given->sprite) && SameName(d.palette, given->palette) &&
+         SameName(d.colorA, given->colorA) && SameName(d.colorB, given->colorB);
 }
 
 void PortraitLayerSlot::Compose(const model::Ptr<model::SpriteDefinition>& given, model::ImageType mode,
