@@ -30,19 +30,20 @@ size_t PaletteTable::Index(std::string_view name) const {
 const PaletteTable::Entry& PaletteTable::Find(std::string_view name) const {
   static const Entry kNone;
   if (name.empty() || name == "NONE") return kNone;
-  // A recent place is taken when the name held there is the one asked for: one comparison, with the table's own.
   size_t i = names.size();
-  for (const size_t at : recent_)
-    if (at < names.size() && SameText(names[at], name)) {
+  for (const auto& [recent, at] : recent_)
+    if (SameText(recent, name) && at < names.size() && SameText(names[at], name)) {
       i = at;
       break;
     }
   if (i == names.size()) {
     i = Index(name);
     if (i == names.size()) return kNone;
-    recent_[recentNext_++ % recent_.size()] = i;
+    auto& slot = recent_[recentNext_++ % recent_.size()];
+    slot.first.assign(name);
+    slot.second = i;
   }
-  if (rows_.size() != names.size() || !SameText(std::string_view(rowsPrefix_), std::string_view(prefix))) {
+  if (rows_.size() != names.size() || rowsPrefix_ != prefix) {
     rows_.assign(names.size(), Entry());
     rowsPrefix_ = prefix;
   }

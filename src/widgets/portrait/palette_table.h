@@ -46,8 +46,8 @@ class PaletteTable : public Asset {
   /// Each name's row, written when first asked for; dropped when the names or the prefix are set again.
   mutable std::vector<Entry> rows_;
   mutable std::string rowsPrefix_;
-  /// The places in `names` of the names found last, the oldest replaced first; a place past the end holds none.
-  mutable std::array<size_t, 4> recent_{~size_t(0), ~size_t(0), ~size_t(0), ~size_t(0)};
+  /// The names found last and their places in `names`, the oldest replaced first.
+  mutable std::array<std::pair<std::string, size_t>, 4> recent_{};
   mutable size_t recentNext_ = 0;
 };
 
