@@ -254,12 +254,20 @@ namespace {
          SameName(d.colorA, given->colorA) && SameName(d.colorB, given->colorB);
 }
 
-void PortraitLayerSlot::Compose(const model::Ptr<model::SpriteDefinition>& given, model::ImageType mode,
-                                const std::string& layer, bool isBig, bool isGreyedOut) {
+// Inlined where the portrait composes: a layer as it was costs its comparisons alone, with no call.
+[[gnu::always_inline]] inline void PortraitLayerSlot::Compose(const model::Ptr<model::SpriteDefinition>& given,
+                                                              model::ImageType mode, const std::string& layer,
+                                                              bool isBig, bool isGreyedOut) {
   if (Composed(given.get(), mode, layer, isBig, isGreyedOut)) [[likely]] {
-    if (image && !ShowsDrawn()) Draw();
+    if (image && !ShowsDrawn()) [[unlikely]]
+      Draw();
     return;
   }
+  ComposeAnew(given, mode, layer, isBig, isGreyedOut);
+}
+
+void PortraitLayerSlot::ComposeAnew(const model::Ptr<model::SpriteDefinition>& given, model::ImageType mode,
+                                    const std::string& layer, bool isBig, bool isGreyedOut) {
   Set(portrait::LayerDefinition(given, mode, layer, isBig, spriteDefinition_), isGreyedOut);
   made_.key = KeyOf(given != nullptr, mode, isBig, isGreyedOut);
   if (given) {
@@ -323,6 +331,12 @@ const PortraitLayerSlot* PortraitFromProfilePictureSetupWI::Layer(const std::str
   return nullptr;
 }
 
+[[gnu::always_inline]] inline void PortraitFromProfilePictureSetupWI::SetImage(
+    PortraitLayerSlot* slot, model::ImageType mode, const model::Ptr<model::SpriteDefinition>& data,
+    const std::string& layer, bool isBig, bool isGreyedOut) {
+  slot->Compose(data, mode, layer, isBig, isGreyedOut);
+}
+
 void PortraitFromProfilePictureSetupWI::Set(const model::Ptr<model::ProfilePictureSetup>& setup,
                                             const model::Ptr<model::Branding>& branding, bool isBig, bool isGreyedOut) {
   if (!setup) throw std::invalid_argument("a portrait needs its set-up");
@@ -331,12 +345,6 @@ void PortraitFromProfilePictureSetupWI::Set(const model::Ptr<model::ProfilePictu
       *setup, branding, [this](size_t i) { return &layers[i]; }, vanitySlotData, slotsFilled_,
       [&](PortraitLayerSlot* slot, model::ImageType mode, const model::Ptr<model::SpriteDefinition>& data,
           const std::string& layer) { SetImage(slot, mode, data, layer, isBig, isGreyedOut); });
-}
-
-void PortraitFromProfilePictureSetupWI::SetImage(PortraitLayerSlot* slot, model::ImageType mode,
-                                                 const model::Ptr<model::SpriteDefinition>& data,
-                                                 const std::string& layer, bool isBig, bool isGreyedOut) {
-  slot->Compose(data, mode, layer, isBig, isGreyedOut);
 }
 
 void PortraitFromProfilePictureSetupWI::OnDisable() {

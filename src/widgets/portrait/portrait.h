@@ -60,6 +60,9 @@ class PortraitLayerSlot {
   bool ShowsDrawn() const;
   /// `Show(true)` where the image does not show the layer drawn.
   void Draw();
+  /// `Compose` of a layer that is not as it was composed last.
+  void ComposeAnew(const model::Ptr<model::SpriteDefinition>& given, model::ImageType mode, const std::string& layer,
+                   bool isBig, bool isGreyedOut);
   /// Whether `Compose` with these would make the definition shown now.
   bool Composed(const model::SpriteDefinition* given, model::ImageType mode, const std::string& layer, bool isBig,
                 bool isGreyedOut) const;
