@@ -239,8 +239,8 @@ namespace {
 }
 
 [[gnu::always_inline]] inline bool PortraitLayerSlot::Composed(const model::SpriteDefinition* given,
-                                                                model::ImageType mode, const std::string& layer,
-                                                                bool isBig, bool isGreyedOut) const {
+                                                               model::ImageType mode, const std::string& layer,
+                                                               bool isBig, bool isGreyedOut) const {
   if (made_.key != KeyOf(given != nullptr, mode, isBig, isGreyedOut) ||
       (&layer != made_.layerName && made_.layer != layer))
     return false;
