@@ -1,6 +1,10 @@
 #include "model/branding_price.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "engine/core/same_text.h"
 
 namespace tolva::model {
 
@@ -115,19 +119,39 @@ BrandingItemPrices::BrandingItemPrices(const EmblemInventory& emblemInventory, c
                                        &emblemInventory.jerseyBaseColors, &emblemInventory.jerseyPatterns};
   for (size_t k = 0; k < kinds_.size(); ++k) {
     Kind& kind = kinds_[k];
-    if (entries[k] && *entries[k])
+    const size_t count = entries[k] && *entries[k] ? (*entries[k])->size() : 0;
+    size_t places = 8;
+    while (places < 2 * count) places *= 2;
+    kind.places.assign(places, {});
+    kind.shift = 64 - std::countr_zero(places);
+    if (count)
       for (const auto& e : **entries[k]) {
         if (!e) continue;
         const int32_t hc = e->unlockState == UnlockState::BUY_HC.ToString() ? e->unlockValue : 0;
         if (!e->id) {
           if (!kind.withoutId) kind.withoutId = hc;
-        } else {
-          kind.hc.try_emplace(*e->id, hc);  // the first entry of an id is the one the catalogue gives
+          continue;
         }
+        Kind::Place& place = kind.places[kind.At(*e->id)];
+        if (place.taken) continue;  // the first entry of an id is the one the catalogue gives
+        place = {*e->id, hc, true};
       }
     if (*owned[k])
       for (const std::string& id : **owned[k])
-        if (auto it = kind.hc.find(id); it != kind.hc.end()) it->second = 0;
+        if (Kind::Place& place = kind.places[kind.At(id)]; place.taken) place.hc = 0;
+  }
+}
+
+size_t BrandingItemPrices::Kind::At(std::string_view id) const {
+  uint64_t first = 0, last = 0;
+  std::memcpy(&first, id.data(), std::min<size_t>(id.size(), 8));
+  if (id.size() > 8) std::memcpy(&last, id.data() + id.size() - 8, 8);
+  // The product's top bits follow every bit of both words: the place is read from them.
+  const uint64_t h = ((first ^ std::rotl(last, 29) ^ id.size()) * 0x9E3779B97F4A7C15ull) >> shift;
+  const size_t mask = places.size() - 1;
+  for (size_t i = h & mask;; i = (i + 1) & mask) {
+    const Place& place = places[i];
+    if (!place.taken || SameText(place.id, id)) return i;
   }
 }
 
@@ -144,8 +168,10 @@ Price BrandingItemPrices::Of(const BrandingType* brandingType, const Str& id) co
   if (!id) {
     // Owned it cannot be: the inventory holds ids.
     price.hc = kind->withoutId.value_or(0);
-  } else if (auto it = kind->hc.find(std::string_view(*id)); it != kind->hc.end()) {
-    price.hc = it->second;
+  } else if (kind->places.empty()) {
+    // a table made of nothing prices nothing
+  } else if (const Kind::Place& place = kind->places[kind->At(*id)]; place.taken) {
+    price.hc = place.hc;
   }
   return price;
 }

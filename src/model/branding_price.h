@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -60,14 +59,21 @@ class BrandingItemPrices {
   Price Of(const BrandingType* brandingType, const Str& id) const;
 
  private:
-  struct Hash : std::hash<std::string_view> {
-    using is_transparent = void;
-  };
   /// Of each kind, the hard currency of every item by id (the catalogue's first entry of it; zero when owned or
-  /// not bought with hard currency), and of an entry without an id.
+  /// not bought with hard currency), and of an entry without an id. The ids are held in places picked by their
+  /// length and their first and last words, the next free place after a taken one: a lookup reads two words of the
+  /// id and compares it with the one or two ids it finds, with no walk over its letters to hash it.
   struct Kind {
-    std::unordered_map<std::string, int32_t, Hash, std::equal_to<>> hc;
+    struct Place {
+      std::string id;
+      int32_t hc = 0;
+      bool taken = false;
+    };
+    std::vector<Place> places;  // a power of two, at least twice the ids
+    int shift = 64;             // 64 less the places' power of two
     std::optional<int32_t> withoutId;
+    /// The place of an id, or the free place where it would go; the table holds places.
+    size_t At(std::string_view id) const;
   };
   std::array<Kind, 4> kinds_;
   const Kind* KindOf(const BrandingType* brandingType) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 #include <string_view>
 
 #include "engine/core/same_text.h"
@@ -122,23 +123,28 @@ const std::array<size_t, 16>& ByName() {
   return order;
 }
 
-/// A name's length with its first and last letters: the sixteen names' keys all differ.
-uint32_t KeyOf(std::string_view name) {
-  return uint32_t(name.size()) << 16 | uint32_t(uint8_t(name.front())) << 8 | uint8_t(name.back());
+/// A name's place in the table of `LayerIndex`, from its length and its first and last letters: the sixteen names'
+/// places all differ.
+size_t SlotOf(std::string_view name) {
+  return (name.size() * 7 + size_t(uint8_t(name.front())) * 3 + uint8_t(name.back())) % 64;
 }
 
-/// The index of the layer of that name; none for a name not of the sixteen. The name's key picks the one layer it
-/// may be, which costs less than comparing it with every name or hashing it.
+/// The index of the layer of that name; none for a name not of the sixteen. The name's place in a table picks the
+/// one layer it may be, which costs less than comparing it with every name or hashing it.
 std::optional<size_t> LayerIndex(std::string_view name) {
   if (name.empty()) return std::nullopt;
-  static const std::array<uint32_t, 16> keys = [] {
-    std::array<uint32_t, 16> out;
-    for (size_t i = 0; i < out.size(); ++i) out[i] = KeyOf(LayerNames()[i]);
+  // Each place holds its layer's index and one more; 0: no layer.
+  static const std::array<uint8_t, 64> table = [] {
+    std::array<uint8_t, 64> out{};
+    for (size_t i = 0; i < LayerNames().size(); ++i) {
+      uint8_t& place = out[SlotOf(LayerNames()[i])];
+      if (place) throw std::logic_error("two layers' names share a place");
+      place = uint8_t(i + 1);
+    }
     return out;
   }();
-  const uint32_t key = KeyOf(name);
-  for (size_t i = 0; i < keys.size(); ++i)
-    if (keys[i] == key) return SameText(LayerNames()[i], name) ? std::optional<size_t>(i) : std::nullopt;
+  const size_t at = table[SlotOf(name)];
+  if (at && SameText(LayerNames()[at - 1], name)) return at - 1;
   return std::nullopt;
 }
 
@@ -211,15 +217,32 @@ void Compose(const model::ProfilePictureSetup& setup, const model::Ptr<model::Br
 void PortraitLayerSlot::Set(model::Ptr<model::SpriteDefinition> definition, bool isGreyedOut) {
   spriteDefinition_ = std::move(definition);
   greyed_ = isGreyedOut;
-  made_.valid = false;
+  made_.key = 0;
   drawnValid_ = false;
   Show(true);
 }
 
-bool PortraitLayerSlot::Composed(const model::SpriteDefinition* given, model::ImageType mode, const std::string& layer,
-                                 bool isBig, bool isGreyedOut) const {
-  if (!made_.valid || made_.given != (given != nullptr) || made_.mode != mode || made_.isBig != isBig ||
-      made_.greyed != isGreyedOut || (&layer != made_.layerName && made_.layer != layer))
+namespace {
+/// `SameText` of two names that may be missing, with a missing name read as one of a length no name has: one
+/// comparison of lengths says both whether both are there and whether they are as long.
+[[gnu::always_inline]] inline bool SameName(const model::Str& a, const model::Str& b) {
+  constexpr size_t kMissing = ~size_t(0);
+  const size_t n = a ? a->size() : kMissing;
+  if (n != (b ? b->size() : kMissing)) return false;
+  return n == kMissing || SameBytes(a->data(), b->data(), n);
+}
+}  // namespace
+
+[[gnu::always_inline]] inline bool PortraitLayerSlot::ShowsDrawn() const {
+  return drawnValid_ && drawn_ && image && drawnEmblemColors_ == emblemColors && drawnJerseyColors_ == jerseyColors &&
+         shownImage_ == image && image->Revision(index) == shownRevision_;
+}
+
+[[gnu::always_inline]] inline bool PortraitLayerSlot::Composed(const model::SpriteDefinition* given,
+                                                               model::ImageType mode, const std::string& layer,
+                                                               bool isBig, bool isGreyedOut) const {
+  if (made_.key != KeyOf(given != nullptr, mode, isBig, isGreyedOut) ||
+      (&layer != made_.layerName && made_.layer != layer))
     return false;
   if (!given) return true;
   const model::SpriteDefinition& d = made_.definition;
@@ -227,35 +250,34 @@ bool PortraitLayerSlot::Composed(const model::SpriteDefinition* given, model::Im
   if (!given->colorA &&
       (given->mode == model::ImageType::PORTRAIT_BRANDED || mode == model::ImageType::PORTRAIT_BRANDED))
     return false;
-  return d.mode == given->mode && SameText(d.sprite, given->sprite) && SameText(d.palette, given->palette) &&
-         SameText(d.colorA, given->colorA) && SameText(d.colorB, given->colorB);
+  return d.mode == given->mode && SameName(d.sprite, given->sprite) && SameName(d.palette, given->palette) &&
+         SameName(d.colorA, given->colorA) && SameName(d.colorB, given->colorB);
 }
 
-void PortraitLayerSlot::Compose(const model::Ptr<model::SpriteDefinition>& given, model::ImageType mode,
-                                const std::string& layer, bool isBig, bool isGreyedOut) {
-  if (Composed(given.get(), mode, layer, isBig, isGreyedOut)) {
-    if (image && !ShowsDrawn()) Draw();
+// Inlined where the portrait composes: a layer as it was costs its comparisons alone, with no call.
+[[gnu::always_inline]] inline void PortraitLayerSlot::Compose(const model::Ptr<model::SpriteDefinition>& given,
+                                                              model::ImageType mode, const std::string& layer,
+                                                              bool isBig, bool isGreyedOut) {
+  if (Composed(given.get(), mode, layer, isBig, isGreyedOut)) [[likely]] {
+    if (image && !ShowsDrawn()) [[unlikely]]
+      Draw();
     return;
   }
+  ComposeAnew(given, mode, layer, isBig, isGreyedOut);
+}
+
+void PortraitLayerSlot::ComposeAnew(const model::Ptr<model::SpriteDefinition>& given, model::ImageType mode,
+                                    const std::string& layer, bool isBig, bool isGreyedOut) {
   Set(portrait::LayerDefinition(given, mode, layer, isBig, spriteDefinition_), isGreyedOut);
-  made_.valid = true;
-  made_.given = given != nullptr;
+  made_.key = KeyOf(given != nullptr, mode, isBig, isGreyedOut);
   if (given) {
     model::SpriteDefinition& d = made_.definition;
     model::AssignInPlace(d.sprite, given->sprite), model::AssignInPlace(d.palette, given->palette);
     model::AssignInPlace(d.colorA, given->colorA), model::AssignInPlace(d.colorB, given->colorB);
     d.mode = given->mode;
   }
-  made_.mode = mode;
   made_.layer.assign(layer);
   made_.layerName = &layer;
-  made_.isBig = isBig;
-  made_.greyed = isGreyedOut;
-}
-
-bool PortraitLayerSlot::ShowsDrawn() const {
-  return drawnValid_ && drawn_ && image && drawnEmblemColors_ == emblemColors && drawnJerseyColors_ == jerseyColors &&
-         shownImage_ == image && image->Revision(index) == shownRevision_;
 }
 
 void PortraitLayerSlot::Show(bool visible) {
@@ -291,6 +313,10 @@ void PortraitFromProfilePictureSetupWI::Bind() {
   if (!image && !image.Destroyed()) image = Handle<LayeredImage>(object().Get<LayeredImage>());
   LayeredImage* drawn = image.get();
   const PaletteTable *emblems = emblemColorConfig.get(), *jerseys = jerseyColorConfig.get();
+  // The slots are pointed again only when the image or a table is another than they were pointed at.
+  if (bound_ && drawn == layers[0].image && emblems == layers[0].emblemColors && jerseys == layers[0].jerseyColors)
+    return;
+  bound_ = true;
   for (size_t i = 0; i < layers.size(); ++i) {
     layers[i].image = drawn;
     layers[i].index = i;
@@ -305,6 +331,12 @@ const PortraitLayerSlot* PortraitFromProfilePictureSetupWI::Layer(const std::str
   return nullptr;
 }
 
+[[gnu::always_inline]] inline void PortraitFromProfilePictureSetupWI::SetImage(
+    PortraitLayerSlot* slot, model::ImageType mode, const model::Ptr<model::SpriteDefinition>& data,
+    const std::string& layer, bool isBig, bool isGreyedOut) {
+  slot->Compose(data, mode, layer, isBig, isGreyedOut);
+}
+
 void PortraitFromProfilePictureSetupWI::Set(const model::Ptr<model::ProfilePictureSetup>& setup,
                                             const model::Ptr<model::Branding>& branding, bool isBig, bool isGreyedOut) {
   if (!setup) throw std::invalid_argument("a portrait needs its set-up");
@@ -313,12 +345,6 @@ void PortraitFromProfilePictureSetupWI::Set(const model::Ptr<model::ProfilePictu
       *setup, branding, [this](size_t i) { return &layers[i]; }, vanitySlotData, slotsFilled_,
       [&](PortraitLayerSlot* slot, model::ImageType mode, const model::Ptr<model::SpriteDefinition>& data,
           const std::string& layer) { SetImage(slot, mode, data, layer, isBig, isGreyedOut); });
-}
-
-void PortraitFromProfilePictureSetupWI::SetImage(PortraitLayerSlot* slot, model::ImageType mode,
-                                                 const model::Ptr<model::SpriteDefinition>& data,
-                                                 const std::string& layer, bool isBig, bool isGreyedOut) {
-  slot->Compose(data, mode, layer, isBig, isGreyedOut);
 }
 
 void PortraitFromProfilePictureSetupWI::OnDisable() {

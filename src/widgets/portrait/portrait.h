@@ -60,6 +60,9 @@ class PortraitLayerSlot {
   bool ShowsDrawn() const;
   /// `Show(true)` where the image does not show the layer drawn.
   void Draw();
+  /// `Compose` of a layer that is not as it was composed last.
+  void ComposeAnew(const model::Ptr<model::SpriteDefinition>& given, model::ImageType mode, const std::string& layer,
+                   bool isBig, bool isGreyedOut);
   /// Whether `Compose` with these would make the definition shown now.
   bool Composed(const model::SpriteDefinition* given, model::ImageType mode, const std::string& layer, bool isBig,
                 bool isGreyedOut) const;
@@ -68,13 +71,15 @@ class PortraitLayerSlot {
   // What the shown definition was composed of: a copy of the definition given (none: it was missing), kept in
   // strings of its own so that the next comparison allocates nothing.
   struct Made {
-    bool valid = false, given = false;
+    /// The mode, size, grey-out and whether a definition was given, as one number (`KeyOf`); 0: nothing made.
+    uint32_t key = 0;
     model::SpriteDefinition definition;
-    model::ImageType mode = model::ImageType::RAW_IMAGE;
     std::string layer;
     const std::string* layerName = nullptr;  // the name given, when it stays where it was: equal without a compare
-    bool isBig = false, greyed = false;
   } made_;
+  static uint32_t KeyOf(bool given, model::ImageType mode, bool isBig, bool isGreyedOut) {
+    return 1u << 11 | uint32_t(given) << 10 | uint32_t(isBig) << 9 | uint32_t(isGreyedOut) << 8 | uint32_t(mode);
+  }
   // The layer drawn for the shown definition, and the tables it was worked out with.
   std::optional<ImageLayer> drawn_;
   bool drawnValid_ = false;
@@ -112,6 +117,8 @@ class PortraitFromProfilePictureSetupWI : public WidgetInterface {
                 const std::string& layer, bool isBig, bool isGreyedOut);
   /// Whether a composition filled `vanitySlotData`.
   bool slotsFilled_ = false;
+  /// Whether the slots were pointed at the image and the tables (`Bind`).
+  bool bound_ = false;
 };
 
 /// The portrait of a set-up variable drawn into sixteen layer variables, at most once a frame after any change.

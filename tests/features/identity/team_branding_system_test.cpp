@@ -5,6 +5,8 @@
 // that prices items by id, a pick that changes nothing, and the confirm button's price.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "backend/request.h"
 #include "engine/gfx/palette.h"
 #include "engine/gfx/sdl_renderer.h"
@@ -436,6 +438,30 @@ TEST(BrandingItemPricesTest, EachItemIsPricedAsThePriceRulePricesIt) {
   EXPECT_EQ(prices.Of(&model::BrandingType::COLOR_AB, "Silver").hc, 0);
   EXPECT_EQ(prices.Of(&model::BrandingType::COLOR_AB, std::nullopt).hc, 7);
   EXPECT_EQ(model::BrandingItemPrices().Of(&model::BrandingType::EMBLEM, "Gold").hc, 0) << "no catalogue, no price";
+}
+
+// Ids alike in their length and their first and last letters, as a catalogue's colours are, each keep their own
+// price, however many there are; an id between them that the catalogue does not hold is priced at nothing.
+TEST(BrandingItemPricesTest, IdsAlikeButInTheMiddleEachKeepTheirPrice) {
+  auto catalogue = Catalogue();
+  std::vector<std::string> ids;
+  for (int i = 1; i <= 40; ++i) {
+    char id[32];
+    std::snprintf(id, sizeof id, "Emblem_Gradient_%02d", i);
+    ids.push_back(id);
+    std::snprintf(id, sizeof id, "Emblem_%02d_Gradient", i);  // the same ends, another middle
+    ids.push_back(id);
+  }
+  for (size_t i = 0; i < ids.size(); ++i)
+    catalogue->emblems->colors->push_back(Entry(ids[i].c_str(), "BUY_HC", static_cast<int32_t>(100 + i)));
+  model::EmblemInventory owned;
+  owned.colors = std::make_shared<std::vector<std::string>>(1, ids[7]);
+  const model::BrandingItemPrices prices(owned, *catalogue);
+  for (size_t i = 0; i < ids.size(); ++i)
+    EXPECT_EQ(prices.Of(&model::BrandingType::COLOR_AB, ids[i]).hc, i == 7 ? 0 : static_cast<int32_t>(100 + i))
+        << ids[i];
+  for (const char* missing : {"Emblem_Gradient_41", "Emblem_Gradient_1", "Emblem_Gradient_011", "E"})
+    EXPECT_EQ(prices.Of(&model::BrandingType::COLOR_AB, std::string(missing)).hc, 0) << missing;
 }
 
 // A pick of the item the working copy holds already changes nothing and tells nobody; another item tells once.
