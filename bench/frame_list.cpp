@@ -12,6 +12,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
 #include "engine/ui/label.h"
+#include "engine/ui/label_figures.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/ui_system.h"
 #include "framework/text_format.h"

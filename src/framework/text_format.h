@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/ui/label.h"
+#include "engine/ui/label_figures.h"
 #include "framework/time_types.h"
 
 namespace tolva {
@@ -114,31 +115,36 @@ void WriteChangedGroups(TimeSpan span, Label& label, bool includeSeconds, bool m
 
 [[gnu::always_inline]] inline void WriteToTextLabel(TimeSpan span, Label& label, bool includeSeconds, bool monospace,
                                                     DurationChars& written, uint32_t& writtenVersion) {
-  // A countdown's next second, nine in ten: its last figure one less. In one in ten, the two figures of the seconds
-  // ("40" to "39"); a minute's first second, or without seconds the last of the minute ("4:01" to "4m"), is a
-  // change of more.
+  // A countdown's next second, nine in ten: its last figure one less, which the label takes where it stands
+  // (`Label::TakeFigure`, which looks at the text's version for this writer too). In one in ten, the two figures of
+  // the seconds ("40" to "39"); a minute's first second, or without seconds the last of the minute ("4:01" to
+  // "4m"), is a change of more.
   const uint64_t magnitude = span.ticks < 0 ? 0 - static_cast<uint64_t>(span.ticks) : static_cast<uint64_t>(span.ticks);
   const uint64_t past = magnitude - static_cast<uint64_t>(written.stepFrom);
   if (written.steps == DurationChars::StepForm(includeSeconds, monospace) && past < 2 * kTicksPerSecond &&
-      label.TextVersion() == writtenVersion && label.text.size() == static_cast<size_t>(written.length)) {
-    if (past >= kTicksPerSecond) return;  // the second written again
+      label.text.size() == static_cast<size_t>(written.length)) {
     char* last = written.chars.data() + written.lastFigure;
     const char units = last[0], tens = last[-1];
-    if (units > '1' || (units == '1' && (tens > '0' || includeSeconds))) {
-      const char now = static_cast<char>(units - 1);
-      if (label.SetFigureChars(written.lastFigure, 1, &now)) {
-        last[0] = now;
+    if (past >= kTicksPerSecond) {
+      if (label.TextVersion() == writtenVersion) return;  // the second written again
+    } else if (units > '1' || (units == '1' && (tens > '0' || includeSeconds))) {
+      if (const uint32_t version = label.TakeFigure(written.lastFigure, static_cast<char>(units - 1), writtenVersion)) {
+        last[0] = static_cast<char>(units - 1);
         written.stepFrom -= kTicksPerSecond;
-        writtenVersion = label.TextVersion();
+        writtenVersion = version;
         return;
       }
     } else if (units == '0' && tens > '0') {
-      const char now[2] = {static_cast<char>(tens - 1), '9'};
-      if (label.SetFigureChars(written.lastFigure - 1u, 2, now)) {
-        last[-1] = now[0], last[0] = now[1];
-        written.stepFrom -= kTicksPerSecond;
-        writtenVersion = label.TextVersion();
-        return;
+      if (const uint32_t version =
+              label.TakeFigure(written.lastFigure - 1u, static_cast<char>(tens - 1), writtenVersion)) {
+        last[-1] = static_cast<char>(tens - 1);
+        writtenVersion = version;
+        if (const uint32_t next = label.TakeFigure(written.lastFigure, '9', version)) {
+          last[0] = '9';
+          written.stepFrom -= kTicksPerSecond;
+          writtenVersion = next;
+          return;
+        }
       }
     }
   }
