@@ -56,24 +56,37 @@ namespace tolva {
 
 [[gnu::always_inline]] inline uint32_t Label::TakeFigure(size_t at, char figure, uint32_t seen) {
   // One look at the versions for the text and its note (a version is never 0, the note's is 0 when there is none),
-  // one at the place written through last, one at what the runs hold; then the writes.
-  if (((version_ ^ seen) | (note_.version ^ seen)) != 0 || !Digit(figure)) return 0;
-  const FigureNote::Place& p = note_.places[note_.first];
-  const size_t in = at - p.at;
-  if (in >= p.count) return 0;
+  // one at the place written through last (or, at a minute's first second, the others), one at what the runs hold;
+  // then the writes.
+  if (((version_ ^ seen) | (note_.version ^ seen)) != 0) return 0;
+  const FigureNote::Place* p = &note_.places[note_.first];
+  size_t in = at - p->at;
+  if (in >= p->count) [[unlikely]] {
+    uint8_t i = 0;
+    for (; i < note_.count; ++i)
+      if (in = at - note_.places[i].at; in < note_.places[i].count) break;
+    if (i == note_.count) return 0;
+    p = &note_.places[i];
+    note_.first = i;
+  }
   char* shown = text.data();
   const size_t n = text.size();
+  if (!Digit(figure)) return 0;
   if (note_.whole) {
-    if (n != note_.length || !SameBytes(note_.measuredText, shown, n) ||
-        (note_.drawnText && !SameBytes(note_.drawnText, shown, n)))
-      return 0;
-  } else if (at >= n || p.measured[in] != shown[at] || (p.drawn && p.drawn[in] != shown[at])) {
+    // The run holds the text whole: the text's bytes are compared with it, which a text written to the field since
+    // does not pass. (Never the same bytes, and never none: a place lies in it.)
+    const char* run = note_.measuredText;
+    const bool held = n >= 4 && n <= 16
+                          ? (n >= 8 ? SameEnds<uint64_t>(run, shown, n) : SameEnds<uint32_t>(run, shown, n))
+                          : SameBytes(run, shown, n);
+    if (n != note_.length || !held || (note_.drawnText && !SameBytes(note_.drawnText, shown, n))) return 0;
+  } else if (at >= n || p->measured[in] != shown[at] || (p->drawn && p->drawn[in] != shown[at])) {
     return 0;
   }
   // Everything read before the first write, which the compiler cannot tell from the label's fields.
   bool* repaint = note_.repaint;
-  char* measured = p.measured + in;
-  char* drawn = p.drawn ? p.drawn + in : nullptr;
+  char* measured = p->measured + in;
+  char* drawn = p->drawn ? p->drawn + in : nullptr;
   const uint32_t next = version_ + 1;
   shown[at] = figure;
   *measured = figure;

@@ -556,8 +556,18 @@ TEST_F(KeptListTest, AFigureTakenForAWriterWhoSawTheTextAsItStands) {
   EXPECT_EQ(UiSystem::Get().ArrangedCount(), arranged) << "nothing is laid out";
   ExpectAsANewList("figures taken for a writer");
 
-  // Nothing is written for a writer who saw another version, past the place written through last, for a letter,
-  // or after a text written to the field (a plain run is checked whole, the letters too).
+  // A figure of the other place (a minute's first second) is taken there, and the seconds' after it.
+  ASSERT_GT(seen = title.TakeFigure(5, '0', seen), 0u);
+  ASSERT_GT(seen = title.TakeFigure(11, '9', seen), 0u);
+  ASSERT_GT(seen = title.TakeFigure(11, '0', seen), 0u);
+  EXPECT_EQ(title.text, "Row 10 of 50");
+  Frame();
+  ASSERT_TRUE(UiSystem::Get().BuildDrawList(kept));
+  EXPECT_EQ(counting.asked, 0);
+  ExpectAsANewList("figures taken in both places");
+
+  // Nothing is written for a writer who saw another version, at a byte of no place, for a letter, or after a text
+  // written to the field (a plain run is checked whole, the letters too).
   struct Refused {
     const char* what;
     size_t at;
@@ -566,16 +576,16 @@ TEST_F(KeptListTest, AFigureTakenForAWriterWhoSawTheTextAsItStands) {
   } refused[] = {{"an older version", 11, '9', seen - 1},
                  {"a version to come", 11, '9', seen + 1},
                  {"no version", 11, '9', 0},
-                 {"a figure of another place", 5, '9', seen},
+                 {"a byte of no place", 6, '9', seen},
                  {"a letter", 11, 'x', seen}};
   for (const Refused& r : refused) {
     EXPECT_EQ(title.TakeFigure(r.at, r.figure, r.seen), 0u) << r.what;
-    EXPECT_EQ(title.text, "Row 11 of 50") << r.what;
+    EXPECT_EQ(title.text, "Row 10 of 50") << r.what;
     EXPECT_EQ(title.TextVersion(), seen) << r.what;
   }
-  title.text = "Raw 11 of 50";
+  title.text = "Raw 10 of 50";
   EXPECT_EQ(title.TakeFigure(11, '9', seen), 0u) << "letters written to the field";
-  EXPECT_EQ(title.text, "Raw 11 of 50");
+  EXPECT_EQ(title.text, "Raw 10 of 50");
   // Set whole since, the text is not the one the writer saw; the version the label gives is.
   title.SetText("Row 11 of 49");
   EXPECT_EQ(title.TakeFigure(11, '8', seen), 0u) << "a text set since";
