@@ -12,6 +12,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
 #include "engine/ui/label.h"
+#include "engine/ui/label_figures.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/ui_system.h"
 #include "framework/text_format.h"
@@ -293,11 +294,19 @@ void CountdownFrames(benchmark::State& state) {
     ends.emplace_back().label = label;
   }
   // Each ends between ten minutes and an hour from now, so that its text keeps its width ("59:59" to "10:00"): a
-  // frame in which one grows narrower ("9:59") lays it out, as `frame/list_relayout` measures.
-  int left = 3000;
+  // frame in which one grows narrower ("9:59") lays it out, as `frame/list_relayout` measures. Each shows its end
+  // less the clock's time, as a countdown's binding does; one ten minutes away is taken fifty minutes further.
+  std::vector<int> endsAt;
+  for (int i = 0; i < 20; ++i) endsAt.push_back(601 + (2999 + 97 * i) % 3000);
+  int now = 0;
   auto tick = [&] {
-    left = left > 0 ? left - 1 : 2999;
-    for (size_t i = 0; i < ends.size(); ++i) ends[i].Show(600 + (left + 97 * static_cast<int>(i)) % 3000);
+    ++now;
+    Shown* shown = ends.data();
+    int* at = endsAt.data();
+    for (size_t i = 0, n = ends.size(); i < n; ++i) {
+      if (at[i] - now < 600) at[i] += 3000;
+      shown[i].Show(at[i] - now);
+    }
     scene.rt->Frame(1.f);
     UiSystem::Get().BuildDrawList(list);
   };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/ui/label.h"
+#include "engine/ui/label_figures.h"
 #include "framework/time_types.h"
 
 namespace tolva {
@@ -114,32 +115,47 @@ void WriteChangedGroups(TimeSpan span, Label& label, bool includeSeconds, bool m
 
 [[gnu::always_inline]] inline void WriteToTextLabel(TimeSpan span, Label& label, bool includeSeconds, bool monospace,
                                                     DurationChars& written, uint32_t& writtenVersion) {
-  // A countdown's next second, nine in ten: its last figure one less. In one in ten, the two figures of the seconds
-  // ("40" to "39"); a minute's first second, or without seconds the last of the minute ("4:01" to "4m"), is a
-  // change of more.
+  // A countdown's next second, nine in ten: its last figure one less, which the label takes where it stands
+  // (`Label::TakeFigure`, which looks at the text's version for this writer too). In one in ten, the two figures of
+  // the seconds ("40" to "39"); at a minute's first second the minutes' last figure too ("4:00" to "3:59"). A change
+  // of more ("10:00" to "9:59"; without seconds, "4:01" to "4m") writes the groups that changed.
   const uint64_t magnitude = span.ticks < 0 ? 0 - static_cast<uint64_t>(span.ticks) : static_cast<uint64_t>(span.ticks);
   const uint64_t past = magnitude - static_cast<uint64_t>(written.stepFrom);
   if (written.steps == DurationChars::StepForm(includeSeconds, monospace) && past < 2 * kTicksPerSecond &&
-      label.TextVersion() == writtenVersion && label.text.size() == static_cast<size_t>(written.length)) {
-    if (past >= kTicksPerSecond) return;  // the second written again
-    char* last = written.chars.data() + written.lastFigure;
+      label.text.size() == static_cast<size_t>(written.length)) {
+    const size_t at = written.lastFigure;
+    char* last = written.chars.data() + at;
     const char units = last[0], tens = last[-1];
-    if (units > '1' || (units == '1' && (tens > '0' || includeSeconds))) {
-      const char now = static_cast<char>(units - 1);
-      if (label.SetFigureChars(written.lastFigure, 1, &now)) {
-        last[0] = now;
+    uint32_t version = writtenVersion;
+    if (past >= kTicksPerSecond) {
+      if (label.TextVersion() == version) return;  // the second written again
+    } else if (units > '1' || (units == '1' && (tens > '0' || includeSeconds))) {
+      if ((version = label.TakeFigure(at, static_cast<char>(units - 1), version))) {
+        last[0] = static_cast<char>(units - 1);
         written.stepFrom -= kTicksPerSecond;
-        writtenVersion = label.TextVersion();
+        writtenVersion = version;
         return;
       }
-    } else if (units == '0' && tens > '0') {
-      const char now[2] = {static_cast<char>(tens - 1), '9'};
-      if (label.SetFigureChars(written.lastFigure - 1u, 2, now)) {
-        last[-1] = now[0], last[0] = now[1];
+    } else if (units == '0') {
+      // The group before the seconds' (minutes) loses one where its last figure is not 0: no figure more or fewer.
+      const DurationChars::Group& before =
+          written.groups[static_cast<size_t>(written.groupCount > 1 ? written.groupCount - 2 : 0)];
+      const size_t minute = size_t{before.at} + before.count - 1;
+      const char minutes = written.chars[minute];
+      const bool borrows = tens == '0';
+      if ((!borrows || (written.groupCount > 1 && minutes > '0')) &&
+          (!borrows || (version = label.TakeFigure(minute, static_cast<char>(minutes - 1), version))) &&
+          (version = label.TakeFigure(at - 1, borrows ? '5' : static_cast<char>(tens - 1), version)) &&
+          (version = label.TakeFigure(at, '9', version))) {
+        if (borrows) written.chars[minute] = static_cast<char>(minutes - 1);
+        last[-1] = borrows ? '5' : static_cast<char>(tens - 1);
+        last[0] = '9';
         written.stepFrom -= kTicksPerSecond;
-        writtenVersion = label.TextVersion();
+        writtenVersion = version;
         return;
       }
+      // Where one was refused after others were taken, the label's version is no longer the one written: the text
+      // is written whole.
     }
   }
   WriteChangedGroups(span, label, includeSeconds, monospace, written, writtenVersion);

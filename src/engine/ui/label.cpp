@@ -12,6 +12,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/registry.h"
 #include "engine/ui/content_change.h"
+#include "engine/ui/label_figures.h"
 #include "engine/ui/ui_system.h"
 
 namespace tolva {
@@ -278,6 +279,8 @@ bool Label::NoteFigures() {
   note_.first = static_cast<uint8_t>(note_.count > 0 ? note_.count - 1 : 0);
   if (note_.count == 0) note_.places[0] = {};
   note_.repaint = Runtime::HasCurrent() ? &Runtime::Current().repaintDirty : &unframed_;
+  note_.measuredText = note_.whole ? first.layout->runs[0].run->text.data() : nullptr;
+  note_.drawnText = note_.whole && second ? second->layout->runs[0].run->text.data() : nullptr;
   note_.version = note_.synced = version_;
   return true;
 }

@@ -58,6 +58,14 @@ class Label : public Graphic {
   /// writes, and the frame's repaint marked, with nothing searched, laid out or looked up. False, with nothing
   /// changed, where those bytes of the text or the characters given are not all figures (or a term is shown).
   bool SetFigureChars(size_t at, size_t count, const char* figures);
+  /// A countdown's next second by a writer that last saw the text at `seen` (`TextVersion`): the figure character
+  /// `figure` is written over byte `at`, as `SetFigureChars(at, 1, &figure)` writes it, where the text is still the
+  /// one of `seen`, the label last wrote figures at that byte's place and the runs hold the text there (a plain run
+  /// whole). The text's new version; 0, with nothing changed, where any of that is not so or `figure` is not a
+  /// figure (the writer then sets its figures another way).
+  uint32_t TakeFigure(size_t at, char figure, uint32_t seen);
+  // `SetFigures`, `SetFigureChars` and `TakeFigure` are defined in engine/ui/label_figures.h, which their callers
+  // include: inlined where the caller's count is known, a second is a few loads, compares and writes.
   /// Counts the texts and terms set: while it stands, the text is the one last set or given figures (unless it was
   /// written to the field directly), so a writer knows whether the figures it wrote are still where it wrote them.
   uint32_t TextVersion() const { return version_; }
@@ -175,59 +183,17 @@ class Label : public Graphic {
     /// The repaint flag of the runtime current when noted, whose scenes the label's object lives in (or, where
     /// none was, one of the label's own): marked without a look for the runtime.
     bool* repaint = nullptr;
+    /// whole: where the measured run's text starts, and the drawn run's (null where it shares the measured runs).
+    const char* measuredText = nullptr;
+    const char* drawnText = nullptr;
     std::array<Place, 4> places{};
   };
   FigureNote note_;
   /// Writes `count` figures over bytes [at, at + count) of the text and at `in` of the place's runs, and counts the
   /// figures so taken as a text of the note's.
-  [[gnu::always_inline]] void WriteAt(const FigureNote::Place& p, size_t at, size_t in, size_t count,
-                                      const char* figures) {
-    char* shown = text.data();
-    for (size_t k = 0; k < count; ++k) {
-      shown[at + k] = figures[k];
-      p.measured[in + k] = figures[k];
-      if (p.drawn) p.drawn[in + k] = figures[k];
-    }
-    note_.version = ++version_;
-  }
+  void WriteAt(const FigureNote::Place& p, size_t at, size_t in, size_t count, const char* figures);
   bool unframed_ = false;         // the repaint flag of a note made with no runtime current
   std::vector<float> charAlpha_;  // per code point of the text; empty: all opaque
 };
-
-[[gnu::always_inline]] inline bool Label::SetFigures(size_t at, size_t count, uint32_t value) {
-  if (count == 0 || count > 10) return false;
-  char figures[10];
-  for (size_t i = count; i-- > 0; value /= 10) figures[i] = static_cast<char>('0' + value % 10);
-  return SetFigureChars(at, count, figures);
-}
-
-[[gnu::always_inline]] inline bool Label::SetFigureChars(size_t at, size_t count, const char* figures) {
-  // A countdown's second: the place written through last holds the figures, the runs still hold the text (a plain
-  // run whole, else at the bytes written over: then the text's bytes are the figures the runs hold), the characters
-  // given are figures. Inlined where the caller's count is known, this is a few loads and compares and the writes.
-  const FigureNote::Place& p = note_.places[note_.first];
-  const size_t in = at - p.at;
-  // A term is set through `SetTerm`, which leaves the note behind; the note's places hold figures in its runs.
-  if (note_.version != version_ || in >= p.count || count > p.count - in)
-    return SetFigureCharsAside(at, count, figures);
-  char* shown = text.data();
-  const size_t n = text.size();
-  if (note_.whole ? n != note_.length || !SameBytes(p.measured - p.at, shown, n) ||
-                        (p.drawn && !SameBytes(p.drawn - p.at, shown, n))
-                  : at + count > n)
-    return SetFigureCharsAside(at, count, figures);
-  bool figuresBoth = true, changed = false, held = true;
-  for (size_t k = 0; k < count; ++k) {
-    const char was = shown[at + k];
-    figuresBoth &= Digit(figures[k]);
-    changed |= was != figures[k];
-    if (!note_.whole) held &= p.measured[in + k] == was && (!p.drawn || p.drawn[in + k] == was);
-  }
-  if (!figuresBoth || !held) return SetFigureCharsAside(at, count, figures);
-  if (!changed) return true;
-  WriteAt(p, at, in, count, figures);
-  *note_.repaint = true;
-  return true;
-}
 
 }  // namespace tolva

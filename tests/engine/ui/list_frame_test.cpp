@@ -11,6 +11,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/label_figures.h"
 #include "engine/ui/scroll_view.h"
 #include "tests/engine/ui/scene_fixture.h"
 
@@ -526,6 +527,105 @@ TEST_F(KeptListTest, FigureCharactersGoWhereTheLabelLastWroteFigures) {
   // A term shown takes no figures.
   title.SetTerm("Menu.Title");
   EXPECT_FALSE(title.SetFigureChars(11, 1, "4"));
+  TextEngine::Install(&text);
+}
+
+// A countdown's writer hands the label the one figure of its next second with the text version it last saw: the
+// figure is written where it stands and the new version comes back, or nothing is written and 0 comes back.
+TEST_F(KeptListTest, AFigureTakenForAWriterWhoSawTheTextAsItStands) {
+  Steps(7, 2);
+  Label& title = Get<Label>("Canvas/List/Content/Row10/Title");
+  title.SetText("Row 11 of 59");
+  Frame();
+  UiSystem::Get().BuildDrawList(kept);
+  ASSERT_TRUE(title.SetFigureChars(11, 1, "8"));  // the note made, its seconds written through last
+  RetextCounting counting;
+  const uint64_t arranged = UiSystem::Get().ArrangedCount();
+  uint32_t seen = title.TextVersion();
+  for (char c = '7'; c >= '0'; --c) {
+    const uint32_t now = title.TakeFigure(11, c, seen);
+    ASSERT_GT(now, seen) << c;
+    EXPECT_EQ(now, title.TextVersion());
+    seen = now;
+    Frame();
+    ASSERT_TRUE(UiSystem::Get().BuildDrawList(kept)) << "the draw is marked for " << c;
+    EXPECT_GE(TextAt(kept, title), 0) << "the kept commands draw " << title.text;
+  }
+  EXPECT_EQ(title.text, "Row 11 of 50");
+  EXPECT_EQ(counting.asked, 0) << "nothing was asked of the engine";
+  EXPECT_EQ(UiSystem::Get().ArrangedCount(), arranged) << "nothing is laid out";
+  ExpectAsANewList("figures taken for a writer");
+
+  // A figure of the other place (a minute's first second) is taken there, and the seconds' after it.
+  ASSERT_GT(seen = title.TakeFigure(5, '0', seen), 0u);
+  ASSERT_GT(seen = title.TakeFigure(11, '9', seen), 0u);
+  ASSERT_GT(seen = title.TakeFigure(11, '0', seen), 0u);
+  EXPECT_EQ(title.text, "Row 10 of 50");
+  Frame();
+  ASSERT_TRUE(UiSystem::Get().BuildDrawList(kept));
+  EXPECT_EQ(counting.asked, 0);
+  ExpectAsANewList("figures taken in both places");
+
+  // Nothing is written for a writer who saw another version, at a byte of no place, for a letter, or after a text
+  // written to the field (a plain run is checked whole, the letters too).
+  struct Refused {
+    const char* what;
+    size_t at;
+    char figure;
+    uint32_t seen;
+  } refused[] = {{"an older version", 11, '9', seen - 1},
+                 {"a version to come", 11, '9', seen + 1},
+                 {"no version", 11, '9', 0},
+                 {"a byte of no place", 6, '9', seen},
+                 {"a letter", 11, 'x', seen}};
+  for (const Refused& r : refused) {
+    EXPECT_EQ(title.TakeFigure(r.at, r.figure, r.seen), 0u) << r.what;
+    EXPECT_EQ(title.text, "Row 10 of 50") << r.what;
+    EXPECT_EQ(title.TextVersion(), seen) << r.what;
+  }
+  title.text = "Raw 10 of 50";
+  EXPECT_EQ(title.TakeFigure(11, '9', seen), 0u) << "letters written to the field";
+  EXPECT_EQ(title.text, "Raw 10 of 50");
+  // Set whole since, the text is not the one the writer saw; the version the label gives is.
+  title.SetText("Row 11 of 49");
+  EXPECT_EQ(title.TakeFigure(11, '8', seen), 0u) << "a text set since";
+  Frame();
+  UiSystem::Get().BuildDrawList(kept);
+  ASSERT_TRUE(title.SetFigureChars(11, 1, "8"));
+  EXPECT_GT(title.TakeFigure(11, '7', title.TextVersion()), 0u);
+  EXPECT_EQ(title.text, "Row 11 of 47");
+  Frame();
+  ASSERT_TRUE(UiSystem::Get().BuildDrawList(kept));
+  EXPECT_GE(TextAt(kept, title), 0);
+  ExpectAsANewList("figures taken after a text set whole");
+  // A term shown takes no figure.
+  title.SetTerm("Menu.Title");
+  EXPECT_EQ(title.TakeFigure(11, '6', title.TextVersion()), 0u);
+  TextEngine::Install(&text);
+}
+
+// In rich text the runs hold the figures apart from the tags: the bytes written over are checked where they stand,
+// and a text written to the field whose bytes there are no longer the runs' takes no figure.
+TEST_F(KeptListTest, ARichTextTakesAFigureWhereItsRunsHoldIt) {
+  Label& title = Get<Label>("Canvas/List/Content/Row10/Title");
+  title.rich = true;
+  Find("Canvas/List/Content/Row10/Title")->MarkLayoutDirty();
+  Steps(7, 2);
+  title.SetText("<b>Row</b> 11");
+  Frame();
+  UiSystem::Get().BuildDrawList(kept);
+  ASSERT_TRUE(title.SetFigureChars(12, 1, "0"));
+  uint32_t seen = title.TakeFigure(11, '0', title.TextVersion());
+  ASSERT_GT(seen, 0u);
+  EXPECT_EQ(title.text, "<b>Row</b> 00");
+  Frame();
+  ASSERT_TRUE(UiSystem::Get().BuildDrawList(kept));
+  ExpectAsANewList("a rich text's figure taken");
+  title.text = "<b>Row</b> 1";
+  EXPECT_EQ(title.TakeFigure(12, '9', seen), 0u) << "past the text written to the field";
+  title.text = "<b>Row</b> 55";
+  EXPECT_EQ(title.TakeFigure(12, '9', seen), 0u) << "figures the runs do not hold";
+  EXPECT_EQ(title.text, "<b>Row</b> 55");
   TextEngine::Install(&text);
 }
 

@@ -1,0 +1,99 @@
+#pragma once
+// A label's figures written in place: a countdown's second, through the note of where the label's layouts show
+// its figures (`Label::FigureNote`). Inlined where the caller's count is known, a second is a few loads, compares
+// and writes.
+#include "engine/ui/label.h"
+
+namespace tolva {
+
+[[gnu::always_inline]] inline void Label::WriteAt(const FigureNote::Place& p, size_t at, size_t in, size_t count,
+                                                  const char* figures) {
+  char* shown = text.data();
+  for (size_t k = 0; k < count; ++k) {
+    shown[at + k] = figures[k];
+    p.measured[in + k] = figures[k];
+    if (p.drawn) p.drawn[in + k] = figures[k];
+  }
+  note_.version = ++version_;
+}
+
+[[gnu::always_inline]] inline bool Label::SetFigures(size_t at, size_t count, uint32_t value) {
+  if (count == 0 || count > 10) return false;
+  char figures[10];
+  for (size_t i = count; i-- > 0; value /= 10) figures[i] = static_cast<char>('0' + value % 10);
+  return SetFigureChars(at, count, figures);
+}
+
+[[gnu::always_inline]] inline bool Label::SetFigureChars(size_t at, size_t count, const char* figures) {
+  // A countdown's second: the place written through last holds the figures, the runs still hold the text (a plain
+  // run whole, else at the bytes written over: then the text's bytes are the figures the runs hold), the characters
+  // given are figures.
+  const FigureNote::Place& p = note_.places[note_.first];
+  const size_t in = at - p.at;
+  // A term is set through `SetTerm`, which leaves the note behind; the note's places hold figures in its runs.
+  if (note_.version != version_ || in >= p.count || count > p.count - in)
+    return SetFigureCharsAside(at, count, figures);
+  char* shown = text.data();
+  const size_t n = text.size();
+  if (note_.whole ? n != note_.length || !SameBytes(note_.measuredText, shown, n) ||
+                        (note_.drawnText && !SameBytes(note_.drawnText, shown, n))
+                  : at + count > n)
+    return SetFigureCharsAside(at, count, figures);
+  bool figuresBoth = true, changed = false, held = true;
+  for (size_t k = 0; k < count; ++k) {
+    const char was = shown[at + k];
+    figuresBoth &= Digit(figures[k]);
+    changed |= was != figures[k];
+    if (!note_.whole) held &= p.measured[in + k] == was && (!p.drawn || p.drawn[in + k] == was);
+  }
+  if (!figuresBoth || !held) return SetFigureCharsAside(at, count, figures);
+  if (!changed) return true;
+  bool* repaint = note_.repaint;
+  WriteAt(p, at, in, count, figures);
+  *repaint = true;
+  return true;
+}
+
+[[gnu::always_inline]] inline uint32_t Label::TakeFigure(size_t at, char figure, uint32_t seen) {
+  // One look at the versions for the text and its note (a version is never 0, the note's is 0 when there is none),
+  // one at the place written through last (or, at a minute's first second, the others), one at what the runs hold;
+  // then the writes.
+  if (((version_ ^ seen) | (note_.version ^ seen)) != 0) return 0;
+  const FigureNote::Place* p = &note_.places[note_.first];
+  size_t in = at - p->at;
+  if (in >= p->count) [[unlikely]] {
+    uint8_t i = 0;
+    for (; i < note_.count; ++i)
+      if (in = at - note_.places[i].at; in < note_.places[i].count) break;
+    if (i == note_.count) return 0;
+    p = &note_.places[i];
+    note_.first = i;
+  }
+  char* shown = text.data();
+  const size_t n = text.size();
+  if (!Digit(figure)) return 0;
+  if (note_.whole) {
+    // The run holds the text whole: the text's bytes are compared with it, which a text written to the field since
+    // does not pass. (Never the same bytes, and never none: a place lies in it.)
+    const char* run = note_.measuredText;
+    const bool held = n >= 4 && n <= 16
+                          ? (n >= 8 ? SameEnds<uint64_t>(run, shown, n) : SameEnds<uint32_t>(run, shown, n))
+                          : SameBytes(run, shown, n);
+    if (n != note_.length || !held || (note_.drawnText && !SameBytes(note_.drawnText, shown, n))) return 0;
+  } else if (at >= n || p->measured[in] != shown[at] || (p->drawn && p->drawn[in] != shown[at])) {
+    return 0;
+  }
+  // Everything read before the first write, which the compiler cannot tell from the label's fields.
+  bool* repaint = note_.repaint;
+  char* measured = p->measured + in;
+  char* drawn = p->drawn ? p->drawn + in : nullptr;
+  const uint32_t next = version_ + 1;
+  shown[at] = figure;
+  *measured = figure;
+  if (drawn) *drawn = figure;
+  version_ = note_.version = next;
+  *repaint = true;
+  return next;
+}
+
+}  // namespace tolva
