@@ -16,27 +16,21 @@ void ValueChangedEvent::Unsubscribe(IValueChangedListener* listener) {
     }
 }
 
-void ValueChangedEvent::Invoke() {
+void ValueChangedEvent::InvokeFrom(size_t first) {
   if (suppressionLevel_ > 0) {
     wasInvokedWhileSuppressed_ = true;
     return;
   }
-  if (listeners_.empty()) return;  // nothing to walk: a clock's readers that all follow it in order
+  if (listeners_.size() <= first) return;  // nothing to walk: a clock's readers that all follow it in order
   // A listener may destroy this event's owner: the walk notes itself on the event, whose end marks it, rather than
   // holding a shared count on the event's life at every call.
   Walk walk{walk_};
   walk_ = &walk;
-  struct Unnote {
-    ValueChangedEvent* event;
-    Walk& walk;
-    ~Unnote() {
-      if (!walk.ended) event->walk_ = walk.outer;
-    }
-  } unnote{this, walk};
-  for (size_t i = 0; i < listeners_.size(); ++i) {
+  Unnote unnote{this, walk};
+  for (size_t i = first; i < listeners_.size(); ++i) {
     Entry& e = listeners_[i];
     if (!e.life->alive) {
-      listeners_.erase(listeners_.begin() + i);
+      listeners_.erase(listeners_.begin() + static_cast<std::ptrdiff_t>(i));
       --i;
       continue;
     }

@@ -76,6 +76,7 @@ class ValueChangedEvent : public IValueChangedEventProvider {
   ~ValueChangedEvent() override;
   void Subscribe(IValueChangedListener* listener) override;
   void Unsubscribe(IValueChangedListener* listener) override;
+  /// Tells the listeners in order. One listener (a value's one reader) is called straight, with no loop set up.
   void Invoke();
   [[nodiscard]] Suppressor Suppress() { return Suppressor(this); }
   int NumSubscribers() const { return static_cast<int>(listeners_.size()); }
@@ -92,11 +93,34 @@ class ValueChangedEvent : public IValueChangedEventProvider {
     Walk* outer;
     bool ended = false;
   };
+  /// Ends a walk on the way out, unless the event ended it (a listener destroyed the event).
+  struct Unnote {
+    ValueChangedEvent* event;
+    Walk& walk;
+    ~Unnote() {
+      if (!walk.ended) event->walk_ = walk.outer;
+    }
+  };
+  /// The walk over the listeners from `first` on.
+  void InvokeFrom(size_t first);
   std::vector<Entry> listeners_;
   Walk* walk_ = nullptr;
   int32_t suppressionLevel_ = 0;
   bool wasInvokedWhileSuppressed_ = false;
 };
+
+inline void ValueChangedEvent::Invoke() {
+  if (listeners_.size() != 1 || suppressionLevel_ > 0 || !listeners_[0].life->alive) return InvokeFrom(0);
+  // A listener may destroy this event's owner: the walk notes itself on the event, whose end marks it.
+  Walk walk{walk_};
+  walk_ = &walk;
+  {
+    Unnote unnote{this, walk};
+    listeners_[0].listener->OnValueChanged();
+    if (walk.ended) return;
+  }
+  if (listeners_.size() > 1) InvokeFrom(1);  // those that came while it heard
+}
 
 /// A listener that pairs one provider with one callback; widgets keep them.
 class Subscription : public IValueChangedListener {

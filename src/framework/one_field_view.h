@@ -13,7 +13,9 @@ template <class Base, class R, auto Get>
 class FieldOf : public Base {
  public:
   typename Base::Val Compute() override {
-    auto record = source.Value();
+    // Read where the source holds it: a shared record held by a variable is read without a copy of its handle.
+    typename R::Val held;
+    const auto& record = source.Read(held);
     if (!record) return {};
     return Get(*record);
   }

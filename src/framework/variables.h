@@ -212,6 +212,9 @@ class Readable : public Host, public IValueChangedEventProvider {
   using Payload = P;
   using Val = typename P::Val;
   virtual Val Value() = 0;
+  /// The value where the readable holds it, without a copy (a shared record read so costs no counts); where it
+  /// works its value out at each read, `scratch` takes it. Good until the readable next changes.
+  virtual const Val& Read(Val& scratch) { return scratch = Value(); }
 
   /// Callback payloads: reads Value once and calls the callback when there is one.
   void Invoke()
@@ -244,6 +247,7 @@ class StoredVariable : public Readable<P, Host> {
   }
 
   Val Value() override { return value_; }
+  const Val& Read(Val&) override { return value_; }
   virtual void Set(Val v) {
     value_ = std::move(v);
     OnChange.Invoke();
@@ -318,10 +322,27 @@ class Reference : public IValueChangedEventProvider {
     if (mode_ == Mode::None) return Val{};
     if constexpr (kHasStatic)
       if (mode_ == Mode::StaticValue) return P::FromStatic(static_);
-    if (mode_ == Mode::GlobalVariable) return global_ ? global_->Value() : Val{};
-    if (mode_ == Mode::SceneVariable) return scene_ ? scene_->Value() : Val{};
+    if (mode_ == Mode::GlobalVariable) {
+      Global* g = global_.get();
+      return g ? g->Value() : Val{};
+    }
+    if (mode_ == Mode::SceneVariable) {
+      Scene* s = scene_.get();
+      return s ? s->Value() : Val{};
+    }
     log::Error("Invalid reference mode");
     return Val{};
+  }
+  /// The value where its source holds it (`Readable::Read`), or in `scratch`: a read of a shared record held by a
+  /// variable copies no handle. Good until the source next changes.
+  const Val& Read(Val& scratch) const {
+    if (mode_ == Mode::GlobalVariable)
+      if (Global* g = global_.get()) return g->Read(scratch);
+    if (mode_ == Mode::SceneVariable)
+      if (Scene* s = scene_.get()) return s->Read(scratch);
+    if constexpr (kHasStatic && std::is_same_v<Val, Static>)
+      if (mode_ == Mode::StaticValue) return static_;
+    return scratch = Value();
   }
   /// Attaches to the source the mode selects; nothing for a constant, an unset source or an invalid mode.
   void Subscribe(IValueChangedListener* l) override {
@@ -460,6 +481,18 @@ class View : public detail::ReleaseHook<Readable<P, Host>>, public IValueChanged
       return cached_;
     } else {
       return Compute();
+    }
+  }
+  /// A kept result where it stands; a pass-through value computes into `scratch`.
+  const Val& Read(Val& scratch) override {
+    if constexpr (kCompare) {
+      if (!destroyed_) EnsureSubscribed();
+      return cached_;
+    } else if constexpr (kLazy) {
+      if (P::IsNull(cached_)) cached_ = Compute();
+      return cached_;
+    } else {
+      return scratch = Compute();
     }
   }
   void Subscribe(IValueChangedListener* l) override {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+
 #include "framework/game_event.h"
 #include "framework/notify.h"
 
@@ -93,6 +96,58 @@ TEST(ValueChangedEvent, AListenerThatDestroysTheEventEndsEveryWalkOverIt) {
   b.during = nullptr;
   copy.Invoke();
   EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c"}));
+}
+
+// A lone listener is called straight, and the walk's rules hold for it as for many: one that comes while it hears
+// is reached, one that takes its place is passed over, an event it destroys is touched no more, an event it invokes
+// again walks again inside, and a listener that throws leaves the event as it was.
+TEST(ValueChangedEvent, ALoneListenerIsCalledAsTheWalkCallsIt) {
+  struct Case {
+    const char* name;
+    std::function<void(ValueChangedEvent*&, Probe& lone, Probe& other)> during;
+    std::vector<std::string> heard;
+  };
+  const std::vector<Case> cases = {
+      {"one joins", [](ValueChangedEvent*& e, Probe&, Probe& other) { e->Subscribe(&other); }, {"lone", "other"}},
+      {"one takes its place",
+       [](ValueChangedEvent*& e, Probe& lone, Probe& other) {
+         e->Unsubscribe(&lone);
+         e->Subscribe(&other);
+       },
+       {"lone"}},
+      {"it ends the event",
+       [](ValueChangedEvent*& e, Probe&, Probe&) {
+         delete e;
+         e = nullptr;
+       },
+       {"lone"}},
+      {"it invokes again",
+       [](ValueChangedEvent*& e, Probe& lone, Probe&) {
+         lone.during = nullptr;
+         e->Invoke();
+       },
+       {"lone", "lone"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> log;
+    auto* e = new ValueChangedEvent;
+    Probe lone(&log, "lone"), other(&log, "other");
+    lone.during = [&] { c.during(e, lone, other); };
+    e->Subscribe(&lone);
+    e->Invoke();
+    EXPECT_EQ(log, c.heard) << c.name;
+    delete e;
+  }
+  std::vector<std::string> log;
+  ValueChangedEvent e;
+  Probe lone(&log, "lone"), other(&log, "other");
+  lone.during = [] { throw std::runtime_error("fails"); };
+  e.Subscribe(&lone);
+  EXPECT_THROW(e.Invoke(), std::runtime_error);
+  lone.during = nullptr;
+  e.Subscribe(&other);
+  e.Invoke();
+  EXPECT_EQ(log, (std::vector<std::string>{"lone", "lone", "other"})) << "the failed walk left nothing behind";
 }
 
 namespace {

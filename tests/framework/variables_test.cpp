@@ -221,3 +221,63 @@ TEST(Variables, AViewFollowsTheReferencesItDescribesAndNothingElse) {
   EXPECT_EQ(seats.OnChange.NumSubscribers(), 0) << "released what it took";
   EXPECT_EQ(row.OnChange.NumSubscribers(), 0);
 }
+
+namespace {
+/// The names its source holds, kept (a cached view) or made anew at each read (a pass-through one).
+template <class Base>
+class NamesOf : public Base {
+ public:
+  void Describe(Fields& f) override { f("_names", names); }
+  StringListReference names;
+  int computes = 0;
+
+ protected:
+  typename Base::Val Compute() override {
+    ++computes;
+    auto n = names.Value();
+    return n ? std::make_shared<std::vector<std::string>>(*n) : nullptr;
+  }
+};
+struct KeptNames : NamesOf<View<StringListPayload, Component, policy::Compare>> {};
+struct MadeNames : NamesOf<SceneStringListViewBase> {};
+}  // namespace
+
+// A read by reference takes a shared value where its source holds it, with no copy of its handle (two atomic counts
+// a read): a variable's value, a cached view's result, a reference's constant. A value worked out at each read is
+// written into the scratch the reader gives.
+TEST(Variables, AReadByReferenceTakesTheValueWhereItsSourceHoldsIt) {
+  Runtime rt(std::make_unique<ManualClock>());
+  auto& names = rt.assets().Create<StringListGlobalVariable>("Names");
+  auto list = std::make_shared<std::vector<std::string>>(std::vector<std::string>{"Ada", "Bo"});
+  names.Set(list);
+  Scene& s = rt.AddScene("T");
+  s.Activate();
+  auto& kept = s.Create("Kept").Add<KeptNames>();
+  auto& made = s.Create("Made").Add<MadeNames>();
+  kept.names.UseGlobal(&names);
+  made.names.UseGlobal(&names);
+
+  StringListReference ref;
+  StringListPayload::Val scratch;
+  ref.UseGlobal(&names);
+  EXPECT_EQ(ref.Read(scratch).get(), list.get());
+  EXPECT_EQ(list.use_count(), 2) << "the test's and the variable's";
+  ref.UseConstant(list);
+  EXPECT_EQ(ref.Read(scratch).get(), list.get());
+  EXPECT_FALSE(scratch) << "a constant is read where the reference holds it";
+
+  ref.UseScene(&kept);
+  const auto& first = ref.Read(scratch);
+  const std::vector<std::string>* result = first.get();
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(ref.Read(scratch).get(), result);
+  EXPECT_EQ(first.use_count(), 1) << "the cached result, read twice, was copied to no reader";
+  EXPECT_EQ(kept.computes, 1);
+  EXPECT_FALSE(scratch);
+
+  ref.UseScene(&made);
+  const auto& fresh = ref.Read(scratch);
+  EXPECT_EQ(&fresh, &scratch) << "worked out at the read, into the reader's scratch";
+  EXPECT_EQ(*fresh, *list);
+  EXPECT_EQ(made.computes, 1);
+}

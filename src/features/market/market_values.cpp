@@ -44,7 +44,8 @@ class SectionsFromTransferMarket : public SceneTransferMarketSectionListViewBase
  public:
   void Describe(Fields& f) override { f("_transferMarket", market); }
   Val Compute() override {
-    auto m = market.Value();
+    TransferMarketDataReference::Val held;
+    const auto& m = market.Read(held);
     return m && m->sections ? m->sections : std::make_shared<std::vector<model::Ptr<model::TransferMarketSection>>>();
   }
   TransferMarketDataReference market;
@@ -98,6 +99,10 @@ class RefreshInFromTransferMarketSection : public SceneTimeSpanViewBase, public 
     FollowSection();
     return SceneTimeSpanViewBase::Value();
   }
+  const std::optional<TimeSpan>& Read(std::optional<TimeSpan>& scratch) override {
+    FollowSection();
+    return SceneTimeSpanViewBase::Read(scratch);
+  }
   void Subscribe(IValueChangedListener* l) override {
     FollowSection();
     SceneTimeSpanViewBase::Subscribe(l);
@@ -109,7 +114,10 @@ class RefreshInFromTransferMarketSection : public SceneTimeSpanViewBase, public 
   // The clock alone: the section reaches the value through `sectionHeard_`, which notes that it changed.
   Sources EventSources() override { return {now}; }
   std::optional<TimeSpan> Compute() override {
-    const std::optional<DateTime> n = now.Value();
+    // A reading of the clock is handed over as it is told; another source's change reads the clock.
+    std::optional<DateTime> read;
+    const ClockReading* handed = HandedReading();
+    const std::optional<DateTime>& n = handed ? read.emplace(handed->Time()) : now.Read(read);
     if (!n) {
       WakeAt(kNextReading);
       return std::nullopt;
@@ -119,7 +127,7 @@ class RefreshInFromTransferMarketSection : public SceneTimeSpanViewBase, public 
       WakeAt(kNever);
       return std::nullopt;
     }
-    const TimeSpan left = refresh_ - n->ToUniversalTime();
+    const TimeSpan left = refresh_ - (n->kind == DateKind::Utc ? *n : n->ToUniversalTime());
     // Its whole seconds fall by one once the part of a second beyond them has passed.
     WakeAt(left > TimeSpan{} ? n->ticks + left.ticks % kTicksPerSecond + 1 : kNever);
     return left;
@@ -154,7 +162,8 @@ class RefreshInFromTransferMarketSection : public SceneTimeSpanViewBase, public 
   }
   /// The refresh's instant from the section as it stands; kept while the section is heard.
   void ReadRefresh() {
-    auto s = section.Value();
+    model::Ptr<model::TransferMarketSection> held;
+    const auto& s = section.Read(held);
     hasRefresh_ = s && s->reroll;
     if (hasRefresh_) refresh_ = DateTime{s->reroll->nextDateTime, DateKind::Local}.ToUniversalTime();
     refreshRead_ = following_;

@@ -21,11 +21,15 @@ using model::Ptr;
 class MarketSectionTest : public tolva::testing::GameSceneTest {};
 
 namespace {
-/// A section variable that counts its readers' reads.
+/// A section variable that counts its readers' reads, by value and by reference.
 struct CountedMarketSection : TransferMarketSectionSceneVariable {
   Val Value() override {
     ++reads;
     return TransferMarketSectionSceneVariable::Value();
+  }
+  const Val& Read(Val& scratch) override {
+    ++reads;
+    return TransferMarketSectionSceneVariable::Read(scratch);
   }
   int reads = 0;
 };
