@@ -232,14 +232,17 @@ const model::Str* WidgetsFromEmblemInventory::SelectedField(const model::Brandin
 }
 
 std::string WidgetsFromEmblemInventory::SelectedId() const {
-  auto working = _currentBranding ? _currentBranding->Value() : nullptr;
+  model::Ptr<model::Branding> scratch;
+  const model::Ptr<model::Branding>& working = _currentBranding ? _currentBranding->Read(scratch) : scratch;
   const model::Str* field = working ? SelectedField(*working) : nullptr;
   return field && *field ? **field : std::string();
 }
 
 void WidgetsFromEmblemInventory::MarkSelected() {
-  // The id is compared where the branding holds it: a change of another kind copies nothing.
-  auto working = _currentBranding ? _currentBranding->Value() : nullptr;
+  // The id is compared where the branding holds it, read where the variable holds it: a change of another kind copies
+  // nothing.
+  model::Ptr<model::Branding> scratch;
+  const model::Ptr<model::Branding>& working = _currentBranding ? _currentBranding->Read(scratch) : scratch;
   const model::Str* field = working ? SelectedField(*working) : nullptr;
   const std::string_view id = field && *field ? std::string_view(**field) : std::string_view();
   if (SameText(id, markedId_)) return;
@@ -346,7 +349,8 @@ void TeamBrandingEditorWI::PricesUpdated() {
 }
 
 void TeamBrandingEditorWI::CurrentBrandingUpdated() {
-  auto working = _currentBranding.Value();
+  model::Ptr<model::Branding> scratch;
+  const model::Ptr<model::Branding>& working = _currentBranding.Read(scratch);
   if (!working) return;
   if (!prices_) {
     auto inventory = _emblemInventory.Value();

@@ -62,7 +62,8 @@ void EmblemFromBranding::OnValueChanged() {
   if (!widget_) widget_ = Handle<EmblemFromBrandingWI>(object().Get<EmblemFromBrandingWI>());
   EmblemFromBrandingWI* widget = widget_.get();
   if (!widget) return log::Warn("a branding binding without an emblem widget: " + object().Path());
-  widget->Set(branding.Value(), isGreyedOut.Value().value_or(false));
+  model::Ptr<model::Branding> scratch;
+  widget->Set(branding.Read(scratch), isGreyedOut.Value().value_or(false));
 }
 
 TOLVA_COMPONENT(EmblemFromBrandingWI);

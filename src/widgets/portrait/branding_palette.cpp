@@ -23,7 +23,8 @@ void BrandingPalette::OnEnable() {
 void BrandingPalette::OnDisable() { _branding->Unsubscribe(this); }
 
 void BrandingPalette::OnValueChanged() {
-  auto branding = _branding->Value();
+  model::Ptr<model::Branding> scratch;
+  const model::Ptr<model::Branding>& branding = _branding->Read(scratch);
   if (!branding) {
     emblemRows_->Set({});
     jerseyRows_->Set({});
