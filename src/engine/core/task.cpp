@@ -74,31 +74,17 @@ Task<void> WhenAll(std::vector<Task<void>> tasks) {
 }
 
 namespace {
-/// Resumes the waiters `queue` holds. The batch they are resumed from is kept from one drain to the next and the
-/// queue takes its room in exchange, so that a frame that resumes as many waiters as the last allocates nothing; a
-/// drain within a drain takes a batch of its own.
-void Drain(std::vector<detail::Resumable>& queue) {
-  if (queue.empty()) return;  // most frames: nobody waits
-  thread_local std::vector<detail::Resumable> spare;
-  thread_local bool draining = false;
-  std::vector<detail::Resumable> own;
-  std::vector<detail::Resumable>& batch = draining ? own : spare;
-  batch.swap(queue);
-  struct Done {
-    std::vector<detail::Resumable>& batch;
-    bool outer;
-    ~Done() {
-      batch.clear();
-      if (outer) draining = false;
-    }
-  } done{batch, !draining};
-  draining = true;
-  for (auto& r : batch) detail::ResumeOrDrop(r);
+/// The waiter a scheduler's list holds: itself, or the `r` of a timed or conditional entry.
+detail::Resumable& WaiterOf(detail::Resumable& r) { return r; }
+template <class T>
+detail::Resumable& WaiterOf(T& t) {
+  return t.r;
 }
 
-/// Resumes the waiters `take` moves out of the scheduler's lists into a batch, kept from one frame to the next as
-/// `Drain` keeps its own, so that a frame in which a timer or a condition fires allocates nothing; a frame started
-/// within a resumed waiter takes a batch of its own. `T`: what the list holds, its waiter in `r`.
+/// Resumes the waiters `take` moves out of the scheduler's lists into a batch. The batch is kept from one frame to
+/// the next (a list handed over by a swap takes its room in exchange), so that a frame that resumes as many waiters
+/// as the last allocates nothing; a frame started within a resumed waiter takes a batch of its own. `T`: what the
+/// list holds.
 template <class T, class Take>
 void ResumeTaken(Take take) {
   thread_local std::vector<T> spare;
@@ -116,7 +102,13 @@ void ResumeTaken(Take take) {
     }
   } done{batch, !resuming};
   resuming = true;
-  for (auto& t : batch) detail::ResumeOrDrop(t.r);
+  for (auto& t : batch) detail::ResumeOrDrop(WaiterOf(t));
+}
+
+/// Resumes the waiters `queue` holds, through a kept batch.
+void Drain(std::vector<detail::Resumable>& queue) {
+  if (queue.empty()) return;  // most frames: nobody waits
+  ResumeTaken<detail::Resumable>([&](std::vector<detail::Resumable>& batch) { batch.swap(queue); });
 }
 }  // namespace
 
