@@ -135,6 +135,9 @@ class Label : public Graphic {
   /// `SetFigureChars` where the place looked at first does not hold the figures as the text does: the note is
   /// searched, or made, or the text set whole.
   bool SetFigureCharsAside(size_t at, size_t count, const char* figures);
+  /// Where the note's runs hold the text whole: whether they hold the `n` bytes at `shown` (a text written to the
+  /// field since does not pass).
+  bool WholeRunsHold(const char* shown, size_t n) const;
   /// Marks the frame's repaint: the runs hold new glyphs, which a list that holds the label's commands draws.
   void MarkRunsDrawn();
   static bool Digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }

@@ -17,6 +17,15 @@ namespace tolva {
   note_.version = ++version_;
 }
 
+[[gnu::always_inline]] inline bool Label::WholeRunsHold(const char* shown, size_t n) const {
+  // The text's bytes are compared with the run, never the same bytes and never none (a place lies in it): a text of
+  // a countdown's length is two words read from either end.
+  const char* run = note_.measuredText;
+  const bool held = n >= 4 && n <= 16 ? (n >= 8 ? SameEnds<uint64_t>(run, shown, n) : SameEnds<uint32_t>(run, shown, n))
+                                      : SameBytes(run, shown, n);
+  return n == note_.length && held && (!note_.drawnText || SameBytes(note_.drawnText, shown, n));
+}
+
 [[gnu::always_inline]] inline bool Label::SetFigures(size_t at, size_t count, uint32_t value) {
   if (count == 0 || count > 10) return false;
   char figures[10];
@@ -35,10 +44,7 @@ namespace tolva {
     return SetFigureCharsAside(at, count, figures);
   char* shown = text.data();
   const size_t n = text.size();
-  if (note_.whole ? n != note_.length || !SameBytes(note_.measuredText, shown, n) ||
-                        (note_.drawnText && !SameBytes(note_.drawnText, shown, n))
-                  : at + count > n)
-    return SetFigureCharsAside(at, count, figures);
+  if (note_.whole ? !WholeRunsHold(shown, n) : at + count > n) return SetFigureCharsAside(at, count, figures);
   bool figuresBoth = true, changed = false, held = true;
   for (size_t k = 0; k < count; ++k) {
     const char was = shown[at + k];
@@ -73,13 +79,7 @@ namespace tolva {
   const size_t n = text.size();
   if (!Digit(figure)) return 0;
   if (note_.whole) {
-    // The run holds the text whole: the text's bytes are compared with it, which a text written to the field since
-    // does not pass. (Never the same bytes, and never none: a place lies in it.)
-    const char* run = note_.measuredText;
-    const bool held = n >= 4 && n <= 16
-                          ? (n >= 8 ? SameEnds<uint64_t>(run, shown, n) : SameEnds<uint32_t>(run, shown, n))
-                          : SameBytes(run, shown, n);
-    if (n != note_.length || !held || (note_.drawnText && !SameBytes(note_.drawnText, shown, n))) return 0;
+    if (!WholeRunsHold(shown, n)) return 0;
   } else if (at >= n || p->measured[in] != shown[at] || (p->drawn && p->drawn[in] != shown[at])) {
     return 0;
   }
