@@ -31,6 +31,10 @@ struct QuadPalette {
 struct QuadLive {
   float fill = 1;
   QuadPalette palette;
+  /// Where the quad lies now, where that follows objects that move without the list being built again (a cut-out
+  /// kept over a scrolled row, the cover about it): worked out from where they lie as it is read, the figures
+  /// drawing it anew would write. An empty rectangle draws nothing. Null: the quad's own `rect`.
+  Rect (*place)(const QuadLive&) = nullptr;
 };
 
 enum class FillMethod : uint8_t { None, Horizontal, Vertical, Radial360 };
@@ -67,6 +71,10 @@ struct QuadCmd {
   float Fill() const { return live ? live->fill : fillAmount; }
   /// The rows the art is recoloured in, as drawn now.
   const QuadPalette& Palette() const { return live ? live->palette : palette; }
+  /// Whether the quad's rectangle is read where what it follows lies (`QuadLive::place`).
+  bool Follows() const { return live && live->place; }
+  /// The quad's rectangle, as drawn now.
+  Rect Place() const { return Follows() ? live->place(*live) : rect; }
 };
 
 /// One line of laid-out glyphs, already shaped by the text service. A label whose text changes to one that lays out
@@ -127,7 +135,8 @@ struct DrawCmd {
 /// not move the commands of every row after it; a reader steps over a `Skip` and the commands it covers
 /// (`Next`). The skipped room is held to the size of what is drawn: past that, kept runs move up to close it. An
 /// object drawn again from the commands it noted aside writes one `Noted` command that holds them, moved; readers
-/// see them through `ForEach` and `Placed`.
+/// see them through `ForEach` and `Placed`, which also read each quad's rectangle where it follows what moves without
+/// the list being built again (`QuadLive::place`), and leave out such a quad that comes out empty.
 class DrawList {
  public:
   void Quad(const QuadCmd& q) { Slot(DrawCmd::Kind::Quad).quad = q; }
@@ -158,13 +167,16 @@ class DrawList {
   const std::vector<DrawCmd>& Commands() const { return cmds_; }
   /// The index of the command to read after the one at `i`.
   size_t Next(size_t i) const { return i + (cmds_[i].kind == DrawCmd::Kind::Skip ? cmds_[i].skip : 1); }
-  /// Calls `f` with each command that draws or frames drawing, in order; a noted run's commands come moved.
+  /// Calls `f` with each command that draws or frames drawing, in order; a noted run's commands come moved, and a
+  /// quad whose rectangle follows what moved comes where it lies now.
   template <class F>
   void ForEach(F&& f) const {
     for (size_t i = 0; i < cmds_.size(); i = Next(i)) {
       const DrawCmd& c = cmds_[i];
       if (c.kind == DrawCmd::Kind::Noted)
         EachNoted(c, f);
+      else if (c.kind == DrawCmd::Kind::Quad && c.quad.Follows()) [[unlikely]]
+        EachPlaced(c, f);
       else if (c.kind != DrawCmd::Kind::Skip)
         f(c);
     }
@@ -198,6 +210,8 @@ class DrawList {
   /// The commands [from, to) of the list as it stood, where they stand until they are kept (`CanKeep`): a graphic
   /// whose commands follow more than its rectangle brings them up to date there before they are kept.
   std::span<DrawCmd> Old(size_t from, size_t to) { return {cmds_.data() + tail_ + (from - consumed_), to - from}; }
+  /// The commands written from `from` on, up to the cursor, as they stand: what an object just drew, finished in place.
+  std::span<DrawCmd> Written(size_t from) { return {cmds_.data() + from, Cursor() - from}; }
   /// Drops the commands of the list as it stood before `to` that were not kept, so that new ones take their room.
   void Drop(size_t to);
   /// Sets the offset of the `PushOffset` at `index`.
@@ -244,9 +258,22 @@ class DrawList {
     Vec2 d{c.clip.x, c.clip.y};
     for (const DrawCmd& n : *c.noted) {
       moved = n;
+      if (moved.kind == DrawCmd::Kind::Quad && moved.quad.Follows()) {
+        moved.quad.rect = moved.quad.Place();
+        if (moved.quad.rect.w <= 0 || moved.quad.rect.h <= 0) continue;
+      }
       moved.Move(d);
       f(static_cast<const DrawCmd&>(moved));
     }
+  }
+  /// A quad whose rectangle follows what moved, where it lies now; nothing where that is empty.
+  template <class F>
+  [[gnu::noinline]] static void EachPlaced(const DrawCmd& c, F& f) {
+    const Rect r = c.quad.Place();
+    if (r.w <= 0 || r.h <= 0) return;
+    DrawCmd placed = c;
+    placed.quad.rect = r;
+    f(static_cast<const DrawCmd&>(placed));
   }
   void Widen(size_t n);
   /// Drops the old commands from `consumed_` to `to`, counting the skipped room among them.

@@ -5,6 +5,7 @@
 
 #include "engine/scene/object.h"
 #include "engine/scene/registry.h"
+#include "engine/ui/live_place.h"
 #include "engine/ui/ui_system.h"
 
 namespace tolva {
@@ -23,10 +24,11 @@ CoverScratch& Scratch() {
   return scratch;
 }
 
-/// The few rectangles of a cover about one hole, held in place: at most four (a band beside the hole on either side,
-/// one above and one below).
+/// The few rectangles of a cover about one hole, held in place: four about a hole within the area (a band beside the
+/// hole on either side, one above and one below), and room for the six of three bands where rounding leaves the
+/// clipped hole's edge past the area's.
 struct OneHoleCover {
-  Rect rects[4];
+  Rect rects[6];
   size_t n = 0;
   void push_back(const Rect& r) { rects[n++] = r; }
 };
@@ -191,10 +193,84 @@ bool CutoutOverlay::Cover(const DrawContext& ctx, Color& c) const {
   return true;
 }
 
+/// One of the quads of a cover about one hole, read where the hole lies now: the `index`th rectangle of the cover
+/// about it, worked out as drawing the overlay anew works it out; empty past the cover's last.
+struct CoverBand : QuadLive {
+  CoverBand() { place = &Read; }
+  static Rect Read(const QuadLive& q) {
+    const auto& b = static_cast<const CoverBand&>(q);
+    const Object* hole = b.hole.get();
+    if (!hole) return b.drawn;
+    OneHoleCover cover;
+    b.Cover(hole->WorldRect(), cover);
+    return b.index < cover.n ? cover.rects[b.index] : Rect{};
+  }
+  void Cover(const Rect& holeUnits, OneHoleCover& cover) const {
+    CoverAroundOneInto(area, HoleInPixels(holeUnits, own, ownPixels, scale), cover);
+  }
+  Handle<Object> hole;
+  Rect area, own, ownPixels, drawn;  // the cover's pixels, the overlay's units and where they lie, the rectangle drawn
+  float scale = 1;
+  size_t index = 0;
+};
+
+namespace {
+/// The quads of a cover about one hole: as many as its rectangles may be.
+constexpr size_t kBands = std::size(OneHoleCover{}.rects);
+}  // namespace
+
+void CutoutOverlay::PlaceBands(const Object& hole, const DrawContext& ctx) {
+  while (bands_.size() < kBands) bands_.push_back(std::make_shared<CoverBand>());
+  const Rect own = OwnPixels(ctx);
+  OneHoleCover cover;
+  for (size_t i = 0; i < kBands; ++i) {
+    CoverBand& b = *bands_[i];
+    if (b.hole.get() != &hole) b.hole = const_cast<Object*>(&hole);
+    b.area = ctx.pixels;
+    b.own = object().WorldRect();
+    b.ownPixels = own;
+    b.scale = ctx.scale;
+    b.index = i;
+    if (i == 0) b.Cover(hole.WorldRect(), cover);
+    b.drawn = i < cover.n ? cover.rects[i] : Rect{};
+  }
+}
+
+void CutoutOverlay::DrawAbout(const Object& hole, DrawContext& ctx, const Color& c) {
+  PlaceBands(hole, ctx);
+  for (const std::shared_ptr<CoverBand>& b : bands_) {
+    QuadCmd q;
+    q.rect = b->drawn;
+    q.color = c;
+    q.live = b;
+    ctx.list.Quad(q);
+  }
+  live_ = true;
+}
+
+namespace {
+/// Tells each active hole of `o` that moves without a build (`PlacedLive`) whether the cover reads where it lies.
+void TellHoles(const CutoutOverlay& o, bool live) {
+  if (const Object* holes = o.holes.get())
+    for (auto& c : holes->Children())
+      if (c->ActiveInHierarchy())
+        for (auto& component : c->Components())
+          if (auto* placed = dynamic_cast<PlacedLive*>(component.get())) placed->SetFollowedLive(live);
+}
+}  // namespace
+
 void CutoutOverlay::Draw(DrawContext& ctx) {
   Color c;
+  live_ = false;
+  if (const Object* hole = OnlyHole(*this)) {
+    clear_ = !Tinted(color, ctx.alpha, c);
+    if (clear_) return;
+    DrawAbout(*hole, ctx, c);
+    return TellHoles(*this, true);
+  }
   clear_ = !Cover(ctx, c);
   if (clear_) return;
+  TellHoles(*this, false);
   for (const Rect& r : Scratch().cover) {
     QuadCmd q;
     q.rect = r;
@@ -222,6 +298,19 @@ bool WriteCover(std::span<DrawCmd> cmds, std::span<const Rect> cover, const Colo
 bool CutoutOverlay::Redraw(std::span<DrawCmd> cmds, const DrawContext& ctx) {
   Color c;
   if (clear_ || !Tinted(color, ctx.alpha, c)) return false;
+  if (live_) {
+    // Its bands read where the hole lies; what they are worked out from, and their colour, are written anew.
+    const Object* hole = OnlyHole(*this);
+    if (!hole || cmds.size() != bands_.size()) return false;
+    for (size_t i = 0; i < cmds.size(); ++i)
+      if (cmds[i].kind != DrawCmd::Kind::Quad || cmds[i].quad.live.get() != bands_[i].get()) return false;
+    PlaceBands(*hole, ctx);
+    for (size_t i = 0; i < cmds.size(); ++i) {
+      cmds[i].quad.rect = bands_[i]->drawn;
+      cmds[i].quad.color = c;
+    }
+    return true;
+  }
   // The cover's rectangles as drawing anew works them out, not its old ones moved: the renderer rounds each
   // rectangle's edges from its own place and size, so only the same figures fill the same pixels. About one hole
   // (a cut-out) they are worked out from that hole alone, straight into place.

@@ -17,6 +17,7 @@
 #include "engine/ui/layered_image.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/layout_offset.h"
+#include "engine/ui/live_place.h"
 #include "engine/ui/spans_window.h"
 #include "engine/ui/text_input.h"
 
@@ -522,6 +523,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     std::vector<Fade> fades;
     FitInParent* fit = nullptr;
     Mask* mask = nullptr;
+    PlacedLive* live = nullptr;  // its drawing may read where it lies
     Canvas* canvas = nullptr;
     // Whether the children's extents follow one another down the object's rectangle, as the layout pass
     // `stackedAt` left them with `stackedCount` children.
@@ -681,6 +683,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
         p.fades.push_back({raw, nullptr, source});
       if (auto* fit = dynamic_cast<FitInParent*>(raw); fit && !p.fit) p.fit = fit;
       if (auto* mask = dynamic_cast<Mask*>(raw); mask && !p.mask) p.mask = mask;
+      if (auto* live = dynamic_cast<PlacedLive*>(raw); live && !p.live) p.live = live;
       if (auto* canvas = dynamic_cast<Canvas*>(raw); canvas && !p.canvas) p.canvas = canvas;
       if (auto* sh = dynamic_cast<LayoutOffset*>(raw); sh && !p.shifter) {
         p.shifter = sh;
@@ -1319,9 +1322,11 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
           canvas = c;
         }
       if (!canvas) return false;
-      // What follows other objects' rectangles (a cover about a cut-out) must be looked at after any shift.
+      // What follows other objects' rectangles (a cover about a cut-out) must be looked at after a shift that
+      // moved them.
       for (Object* c : drawnCanvases_)
-        if (const Parts* cp = Scratch(*c); cp && cp->drawn.follows) return DrawsShiftsInCanvases(out, held);
+        if (const Parts* cp = Scratch(*c); cp && cp->drawn.follows && FollowersMoved())
+          return DrawsShiftsInCanvases(out, held);
       // Down the objects a shift reached, while each would keep all but the one child that leads on.
       way.clear();
       o = canvas;
@@ -1365,11 +1370,25 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     d.build = carry.build;
     d.from = static_cast<uint32_t>(from - carry.shift);
     d.to = static_cast<uint32_t>(end - carry.shift);
-    const int64_t delta = static_cast<int64_t>(out.Keep(static_cast<size_t>(to), held)) - to;
+    const int64_t delta = KeepAfterDrawnAlone(out, static_cast<size_t>(to), held);
     if (!way.empty()) NoteDrawnAlone(way.back(), *o, *p, r);
     if (delta != 0) MoveAfter(way, canvas, delta);
     if (!drew || r.Stale()) out.builtBy = 0;
     return true;
+  }
+
+  /// Keeps what the list held after an object drawn alone, [from, held), as `DrawsShiftsInCanvases` keeps the runs
+  /// between the objects it draws alone: room skipped at its head is free room, and a short run (another canvas's
+  /// few commands) moves up to close it in pieces the list moves; room skipped there would be kept, stepped over
+  /// and moved with the list's tail by every build after. Returns how far what it kept moved.
+  static int64_t KeepAfterDrawnAlone(DrawList& out, size_t from, size_t held) {
+    size_t head = from;
+    for (const DrawCmd* c; head < held && (c = &out.Old(head, head + 1)[0])->kind == DrawCmd::Kind::Skip;)
+      head = std::min<size_t>(held, head + c->skip);
+    const size_t split = held - head <= kShortRun ? std::min(held, head + kMovedRun) : held;
+    const int64_t at = static_cast<int64_t>(out.Keep(head, split));
+    for (size_t piece = split; piece < held; piece += kMovedRun) out.Keep(piece, std::min(held, piece + kMovedRun));
+    return at - static_cast<int64_t>(head);
   }
 
   /// The one child of `o` (parts `p`) that a shift since the last build reached, which it has not itself; its
@@ -1647,6 +1666,15 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     return true;
   }
 
+  /// Whether a shift since the last build moved what a follower the last full build drew follows, or one is not known.
+  bool FollowersMoved() {
+    if (followersOf_ != lastBuild_) NoteFollowers();
+    if (!followersKnown_) return true;
+    for (const Follower& f : followers_)
+      if (FollowedMoved(f.followed)) return true;
+    return false;
+  }
+
   /// Notes the followers the last full build drew, below the canvases whose records say they drew one.
   [[gnu::noinline]] void NoteFollowers() {
     followers_.clear();
@@ -1862,6 +1890,11 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       ownFollows = ownFollows || g->Follows();
       ++drew;
     }
+    // A drawing that reads where its object lies is drawn anew wherever a build looks at it, never kept moved.
+    if (p.live && !ownKept) [[unlikely]]
+      keeps = !PlacedLiveWriter::Write(*p.live, o, out.Written(at), px, s.frame.sx, s.frame.sy, s.frame.tx, s.frame.ty,
+                                       viewport_.y) &&
+              keeps;
     uint32_t own = static_cast<uint32_t>(out.Cursor()) - at;
     // What follows other objects is kept only where it is looked at again.
     bool ownKeeps = keeps && !ownFollows;

@@ -33,8 +33,15 @@ void LayOver(Object& element, const Object& target, float pad, TrackedPlace& pla
     TrackedPlaces* holder = place.holder.get();
     if (!holder || &holder->object() != parent) place.holder = holder = parent->Get<TrackedPlaces>();
     if (holder && holder->Enabled()) {
-      ShiftSubtree(element, {shift.x - place.shift.x, shift.y - place.shift.y});
+      const Vec2 by{shift.x - place.shift.x, shift.y - place.shift.y};
       place.shift = shift;
+      // What it and the cover about it drew read where it lies: moved alone, it leaves the list as it stands.
+      if (place.DrawnLive() && element.ChildCount() == 0) {
+        element.Translate(by);
+        Runtime::Current().repaintDirty = true;
+        return;
+      }
+      ShiftSubtree(element, by);
       Runtime::Current().drawDirty = true;
       return;
     }

@@ -11,6 +11,7 @@
 #include "engine/scene/component.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout_offset.h"
+#include "engine/ui/live_place.h"
 #include "engine/world/camera.h"
 #include "engine/world/world_view.h"
 #include "features/tutorial/tutorial_controller.h"
@@ -30,9 +31,10 @@ class TutorialElement : public Component {
 /// What a tracking element's rectangle carries beyond the place its transform gives: how far its target moved,
 /// unchanged in size, since the element was last placed over it. The element's holder (`TrackedPlaces`) shifts it
 /// so after each layout; a move of the target shifts the element's laid-out rectangle at once and marks nothing,
-/// so that the screen around it is drawn as it was (a cut-out over a row that scrolls).
+/// so that the screen around it is drawn as it was (a cut-out over a row that scrolls). Where what the element drew
+/// reads where it lies (`PlacedLive`), the move is a translation alone and the list is drawn again as it stands.
 class TrackedPlaces;
-class TrackedPlace {
+class TrackedPlace : public PlacedLive {
  public:
   virtual ~TrackedPlace() = default;
   Vec2 shift;

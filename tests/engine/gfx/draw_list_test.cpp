@@ -69,4 +69,33 @@ TEST(DrawListTest, ACommandWrittenBetweenKeptRunsMakesRoomForItselfAlone) {
   EXPECT_EQ(Xs(list)[57], 1000);
 }
 
+/// A quad's rectangle that follows a place written outside the list, as an object that moves without a build holds it.
+struct Followed : QuadLive {
+  Followed() {
+    place = [](const QuadLive& q) { return static_cast<const Followed&>(q).at; };
+  }
+  Rect at;
+};
+
+TEST(DrawListTest, AQuadThatFollowsAPlaceIsReadWhereItLiesAndLeftOutWhileEmpty) {
+  auto followed = std::make_shared<Followed>();
+  QuadCmd q = At(5);
+  q.live = followed;
+  DrawList list;
+  list.Quad(At(1));
+  list.Quad(q);
+  std::vector<DrawCmd> noted{DrawCmd{.kind = DrawCmd::Kind::Quad, .quad = q}};
+  list.Noted(std::make_shared<const std::vector<DrawCmd>>(noted), {100, 0});
+  // Read where the place lies now, in a noted run moved with it; written after the list was built.
+  followed->at = {20, 0, 1, 1};
+  EXPECT_EQ(Xs(list), (std::vector<float>{1, 20, 120}));
+  const std::vector<DrawCmd> placed = list.Placed();
+  ASSERT_EQ(placed.size(), 3u);
+  EXPECT_TRUE(placed[1].quad.rect == followed->at);
+  // An empty place draws nothing: neither the quad nor its noted copy is read.
+  followed->at = {30, 0, 0, 1};
+  EXPECT_EQ(Xs(list), (std::vector<float>{1}));
+  EXPECT_EQ(list.Placed().size(), 1u);
+}
+
 }  // namespace

@@ -336,7 +336,8 @@ CountedOverlay& DarkCover(Object& layer) {
 // The dark overlay's cover around a cut-out that follows a scrolled row, in a window whose scale leaves the edges
 // between pixels: a list built again in place keeps the overlay's commands and writes into them the rectangles a
 // list drawn from nothing holds, to the last bit, for the renderer rounds each rectangle's edges from its own
-// figures. It is drawn anew only where its cover takes another number of rectangles (the row leaving the view).
+// figures. Its rectangles read where the cut-out lies, so it is not drawn anew, even where its cover takes another
+// number of rectangles (the row leaving the view).
 TEST_F(TutorialUiTest, TheDarkCoverIsKeptAndWrittenInPlaceExactlyAsTheCutOutMoves) {
   CountedOverlay& overlay = DarkCover(*Find("Layer"));
   Frame(2);
@@ -362,7 +363,7 @@ TEST_F(TutorialUiTest, TheDarkCoverIsKeptAndWrittenInPlaceExactlyAsTheCutOutMove
     const std::vector<Rect> want = cover(fresh);
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) EXPECT_TRUE(got[i] == want[i]) << i;
-    EXPECT_EQ(drawn, want.size() == before ? 0 : 1) << want.size() << " rectangles after " << before;
+    EXPECT_EQ(drawn, 0) << want.size() << " rectangles after " << before;
     before = want.size();
     // The kept list goes on from one built as the fresh one was.
     UiSystem::Get().BuildDrawList(kept, true);
@@ -379,37 +380,51 @@ TEST_F(TutorialUiTest, TheDarkCoverIsKeptAndWrittenInPlaceExactlyAsTheCutOutMove
   for (size_t i = 0; i < want.size(); ++i) EXPECT_TRUE(got[i] == want[i]) << "after the cut-out's own shift, " << i;
 }
 
-// A scroll step with the dark cover over the list: the build draws the scrolled content, the cut-out that a shift
-// moved with its row and the cover that follows it, each where it lies, and looks at nothing else of either canvas
-// (the blocker, the guide, the list's frame); with the cut-out over something that does not scroll, it looks at the
-// content alone. The list it keeps so draws what one drawn from nothing draws.
-TEST_F(TutorialUiTest, AScrollStepLooksAtTheContentTheCutOutAndItsCoverAlone) {
+// A scroll step with the dark cover over the list and a framed cut-out following a row: the cut-out's frame and the
+// cover read where it lies, so the cut-out moves by a translation alone and the build draws the scrolled content
+// alone, looking at nothing of the layer; with the cut-out over something that does not scroll, likewise. With a
+// second hole the cover is worked out about both and reads neither: the cut-out is then shifted, and the build
+// draws it and the cover that follows it besides. The list it keeps so draws what one drawn from nothing draws,
+// the cover and the frame to the last bit.
+TEST_F(TutorialUiTest, AScrollStepDrawsTheContentAloneWhereTheCutOutAndItsCoverReadWhereItLies) {
   CountedOverlay& overlay = DarkCover(*Find("Layer"));
+  Object& cut = *Find("Layer/Holes/Cut");
+  Image& frame = cut.Add<Image>();
+  frame.color = {1, 0.8f, 0.2f, 1};
+  frame.border = 3;
+  cut.MarkLayoutDirty();
   Frame(2);
   DrawList kept;
-  auto steps = [&](int n, uint64_t most) {
+  auto steps = [&](int n, uint64_t most, int draws) {
+    const int before = overlay.draws;
     for (int i = 0; i < n; ++i) {
       SCOPED_TRACE(i);
       list().SetOffset({0, list().Offset().y + 5});
       Frame();
       const uint64_t visited = UiSystem::Get().VisitedCount();
-      const int draws = overlay.draws;
       UiSystem::Get().BuildDrawList(kept, true);
       // A row of the list may enter at a step: one more.
       EXPECT_LE(UiSystem::Get().VisitedCount() - visited, most + 1);
-      EXPECT_EQ(overlay.draws, draws);
     }
-    // The cover to the last bit; what was kept moved, as a list's rows are, to within rounding.
-    ExpectDrawsAsFresh(
-        kept, [&](const DrawCmd& c) { return c.kind == DrawCmd::Kind::Quad && c.quad.color == overlay.color; });
+    EXPECT_EQ(overlay.draws - before, draws);
+    ExpectDrawsAsFresh(kept, [&](const DrawCmd& c) {
+      return c.kind == DrawCmd::Kind::Quad && (c.quad.color == overlay.color || c.quad.color == frame.color);
+    });
     UiSystem::Get().BuildDrawList(kept, true);
   };
   UiSystem::Get().BuildDrawList(kept, true);
-  steps(30, 3);
+  steps(30, 1, 0);
   Get<UITrackingTutorialElement>("Layer/Holes/Cut").SetTarget(Find("Canvas/List"));
   Frame(2);
   UiSystem::Get().BuildDrawList(kept, true);
-  steps(30, 1);
+  steps(30, 1, 0);
+  Get<UITrackingTutorialElement>("Layer/Holes/Cut").SetTarget(Find("Canvas/List/Content/Row3"));
+  Object& second = Find("Layer/Holes")->AddChild("Second");
+  second.EditTransform().sizeDelta = {100, 100};
+  Frame(2);
+  UiSystem::Get().BuildDrawList(kept, true);
+  // The cut-out and the cover are looked at besides the content, and what lies on the way to them.
+  steps(30, 4, 0);
 }
 
 // Steps that shift in both canvases, one after another, go straight to the objects the last one drew alone only
