@@ -84,7 +84,10 @@ TEST(DrawListTest, AQuadThatFollowsAPlaceIsReadWhereItLiesAndLeftOutWhileEmpty) 
   DrawList list;
   list.Quad(At(1));
   list.Quad(q);
-  std::vector<DrawCmd> noted{DrawCmd{.kind = DrawCmd::Kind::Quad, .quad = q}};
+  DrawCmd cmd;
+  cmd.kind = DrawCmd::Kind::Quad;
+  cmd.quad = q;
+  std::vector<DrawCmd> noted{cmd};
   list.Noted(std::make_shared<const std::vector<DrawCmd>>(noted), {100, 0});
   // Read where the place lies now, in a noted run moved with it; written after the list was built.
   followed->at = {20, 0, 1, 1};
