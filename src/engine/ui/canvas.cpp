@@ -53,8 +53,9 @@ void CanvasGroup::SetAlpha(float a) {
   alpha = a;
   object().MarkDrawDirty();
   // Nothing below a group at nought is drawn (a screen the navigation hid): its labels give up the text they laid
-  // out for drawing until they show again. What layout needs stays, as hidden screens are still laid out.
-  if (hides) ReleaseDrawnText(object());
+  // out for drawing until they show again. What layout needs stays, as hidden screens are still laid out. Below a
+  // switched-off object they gave it up as they were switched off, and hold none while off: nothing is looked at.
+  if (hides && object().ActiveInHierarchy()) ReleaseDrawnText(object());
 }
 
 TOLVA_COMPONENT(Canvas, "canvas");

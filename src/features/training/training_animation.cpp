@@ -197,9 +197,11 @@ void TrainingAnimationController::ResetAnimation() {
   TrainingAnimationBase::ResetAnimation();
   _lastStatValues = {};
   grown_ = {};
+  // Switched off first: the row's labels give up what they drew as they go, and the fade's start finds nothing
+  // left to look for.
   for (auto& row : stats) {
-    row.Container->SetAlpha(0);
     row.Container->object().SetActive(false);
+    row.Container->SetAlpha(0);
   }
 }
 
@@ -375,9 +377,11 @@ void TacticsTrainingAnimationController::ResetAnimation() {
   TrainingAnimationBase::ResetAnimation();
   _stepsAlreadyShown = {};
   trainingResults.clear();
+  // Switched off first: the row's labels give up what they drew as they go, and the fade's start finds nothing
+  // left to look for.
   for (auto& row : stats) {
-    row.Container->SetAlpha(0);
     row.Container->object().SetActive(false);
+    row.Container->SetAlpha(0);
   }
 }
 

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/tween.h"
+#include "engine/gfx/draw_list.h"
+#include "engine/ui/ui_system.h"
 #include "features/training/training_animation.h"
 #include "framework/loca.h"
 #include "framework/transitions.h"
+#include "tests/engine/ui/fake_text.h"
 #include "tests/features/training/training_records.h"
 #include "tests/game_scene.h"
 
@@ -268,4 +271,79 @@ TEST_F(TrainingAnimationTest, TheRecreationShowsTheRestoredConditionOnceTheFirst
   EXPECT_EQ(c._descriptionText->GetTerm(), "Popup/Training/RewardAnimation/TrainingComplete");
   EXPECT_FALSE(c._skipButton->ActiveSelf());
   EXPECT_TRUE(c._conditionContainer->ActiveSelf());
+}
+
+// A summary closed and opened again draws what a first opening draws: a new result shows its own rows and values,
+// and each frame's kept list, the same result's or a new one's, draws as a list drawn from nothing.
+TEST_F(TrainingAnimationTest, ASummaryOpenedAgainDrawsWhatAFirstOpeningDraws) {
+  fakes::FakeText text;
+  UiSystem::Get().SetViewport({1080, 2160});
+  Object& modal = game->Library().Instantiate("TrainingAttributeSummary", *root);
+  auto& c = *modal.Find("Frame/Panel/Animated")->Get<TrainingAnimationController>();
+  ModalTransition& frame = *modal.Find("Frame")->Get<ModalTransition>();
+  DrawList kept;
+  auto expectAsANewList = [&](const char* after) {
+    std::vector<DrawCmd> placed = kept.Placed();
+    DrawList fresh;
+    UiSystem::Get().BuildDrawList(fresh, true);
+    ASSERT_EQ(placed.size(), fresh.Size()) << after;
+    for (size_t i = 0; i < placed.size(); ++i) {
+      const DrawCmd &a = placed[i], &b = fresh.Commands()[i];
+      ASSERT_EQ(a.kind, b.kind) << after << ", command " << i;
+      if (a.kind == DrawCmd::Kind::Quad) {
+        const Rect &p = a.quad.rect, &q = b.quad.rect;
+        EXPECT_TRUE(std::abs(p.x - q.x) < 1e-3f && std::abs(p.y - q.y) < 1e-3f && std::abs(p.w - q.w) < 1e-3f &&
+                    std::abs(p.h - q.h) < 1e-3f && a.quad.color.a == b.quad.color.a)
+            << after << ", quad " << i;
+      }
+      if (a.kind == DrawCmd::Kind::Text) EXPECT_EQ(a.text.run, b.text.run) << after << ", text " << i;
+    }
+  };
+  auto frames = [&](int n, const char* after) {
+    for (int i = 0; i < n; ++i) {
+      rt->Frame(1 / 30.f);
+      UiSystem::Get().BuildDrawList(kept);
+      expectAsANewList(after);
+    }
+  };
+  auto open = [&](Ptr<model::TrainingResult> result) {
+    game->Get<TrainingResultEvent>("ShowAttributeTrainingSummary").Invoke(result);
+    frames(3, "opening");
+  };
+  auto close = [&] {
+    c.FinishAnimation();
+    frame.PlayOut();
+    frames(30, "closing");
+    ASSERT_EQ(kept.Size(), 0u) << "closed, the summary draws nothing";
+  };
+  auto insight = Result({Gain("ATTRIBUTE", "PERCEPTION", 4, 1)});
+  frames(2, "built");
+  open(insight);
+  ASSERT_GT(kept.Size(), 0u);
+  frames(80, "counting");
+  ASSERT_TRUE(RowShown(c.stats[0]));
+  EXPECT_EQ(Shown(c.stats[0].Title), "Insight");
+  close();
+
+  // Another result: its own rows, counted from nothing.
+  open(Result({Gain("ATTRIBUTE", "PRECISION", 5, 1), Gain("ATTRIBUTE", "KNOWLEDGE", 2, 2)}));
+  for (auto& row : c.stats) EXPECT_FALSE(RowShown(row)) << "no row shows before its stage counts";
+  c.FinishAnimation();
+  frames(2, "finished");
+  ASSERT_EQ(c.StatResults().size(), 2u);
+  EXPECT_EQ(Shown(c.stats[0].Title), "Focus");
+  EXPECT_EQ(Shown(c.stats[0].Value), "+5");
+  EXPECT_EQ(Shown(c.stats[1].Title), "Insight");
+  EXPECT_EQ(Shown(c.stats[1].Value), "+2");
+  EXPECT_FALSE(c.stats[2].Container->object().ActiveSelf());
+  close();
+
+  // The first result again, played as the first was.
+  open(insight);
+  frames(80, "counting again");
+  EXPECT_EQ(Shown(c.stats[0].Title), "Insight");
+  EXPECT_FALSE(c.stats[1].Container->object().ActiveSelf());
+  c.FinishAnimation();
+  frames(2, "finished again");
+  EXPECT_EQ(Shown(c.stats[0].Value), "+4");
 }
