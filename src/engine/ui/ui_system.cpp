@@ -183,12 +183,15 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       }
     rt.layoutChanged.clear();
     ++pass_;
-    for (auto [o, what] : changed) Touch(*o);
+    // A scale or rotation alone changes nothing layout reads: the subtrees above it stand as laid out.
+    for (auto [o, what] : changed)
+      if (what != Object::kLayoutMoved || !PlacedAsNow(*o)) Touch(*o);
     if (rt.layoutDirty) {
       rt.layoutDirty = false;
       Object::NoteChange();  // anything may look otherwise: nothing drawn before is kept
       // A new viewport or scale may change any size: nothing is taken as laid out already.
       whole_ = true;
+      wholeAt_ = pass_;  // and the canvases switched off are laid out in full when they come back
       std::vector<Object*> canvases;
       Canvases(canvases);
       for (Object* c : canvases) Arrange(*c, CanvasRect());
@@ -222,9 +225,17 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     bool counted = false;
     for (auto [o, what] : changed) {
       Object* canvas = LaidOutCanvas(*o);
+      if (what == Object::kLayoutMoved && PlacedAsNow(*o)) continue;  // scale or rotation: drawing only
+      // The canvases switched off above the change (or above the canvas it is laid out under) pass it over: they
+      // are laid out in full when they are switched on again. A canvas's own switch, or other change of its own
+      // where it places its children by their anchors, is looked at as it comes back (`StandsLaidOut`).
+      Object* off = canvas ? canvas->Parent() : (PartsOf(*o).nearCanvas == o && !Drives(*o) ? o->Parent() : o);
+      for (off = off ? PartsOf(*off).nearCanvas : nullptr; off;
+           off = off->Parent() ? PartsOf(*off->Parent()).nearCanvas : nullptr)
+        PartsOf(*off).passedOver = true;
       if (!canvas) continue;
+      if (o == canvas && what == Object::kLayoutChanged && StandsLaidOut(*o)) continue;  // switched on again
       if (what == kLayoutContent && LayOutContent(*o, *canvas)) continue;  // a text that keeps its line, alone
-      if (what == Object::kLayoutMoved && PlacedAsNow(*o)) continue;       // scale or rotation: drawing only
       if ((what & kLayoutContent) && !counted) {
         Object::NoteChange();  // it reaches beyond the object: nothing drawn before is kept
         counted = true;
@@ -308,10 +319,12 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     std::vector<Object*>& path = path_;
     path.clear();
     std::pair<bool, Object*> above{false, nullptr};
+    Object* near = nullptr;
     Object* a = &o;
     for (; a; a = a->Parent()) {
       if (Parts& p = PartsOf(*a); p.canvasAt == pass_) {
         above = {p.inScene, p.canvasAbove};
+        near = p.nearCanvas;
         break;
       }
       path.push_back(a);
@@ -322,12 +335,15 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
         if (&scene->Root() == top) above.first = true;
     }
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
-      if (above.first && !above.second)
-        if (Canvas* c = PartsOf(**it).canvas; c && c->ActiveAndEnabled()) above.second = *it;
       Parts& p = PartsOf(**it);
+      if (p.canvas) {
+        near = *it;
+        if (above.first && !above.second && p.canvas->ActiveAndEnabled()) above.second = *it;
+      }
       p.canvasAt = pass_;
       p.inScene = above.first;
       p.canvasAbove = above.second;
+      p.nearCanvas = near;
     }
     return above.first ? above.second : nullptr;
   }
@@ -507,6 +523,9 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     uint64_t canvasAt = 0, rootAt = 0;
     bool inScene = false;
     Object* canvasAbove = nullptr;
+    Object* nearCanvas = nullptr;  // the nearest object with a canvas, on or off, above the object or itself
+    bool passedOver = false;       // a canvas: switched off, a change inside it went unlaid out since its layout
+    uint8_t arrangedParts = 0;     // its layout parts switched on when last laid out (`LayoutParts`)
     size_t rootIndex = 0;
     LinearLayout* lin = nullptr;
     Grid* grid = nullptr;
@@ -694,8 +713,10 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
 
   Vec2 Preferred(Object& o, float availW) {
     Parts& p = PartsOf(o);
-    // Sizes measured in an earlier pass hold while nothing in the subtree changed and its activity is the same.
-    if (p.measuredAt != pass_ && (whole_ || p.touchedAt > p.measuredAt || p.measuredActive != o.ActiveInHierarchy()))
+    // Sizes measured in an earlier pass hold while nothing in the subtree changed and its activity is the same, and
+    // no new window size or terms came since (a canvas switched off then is measured anew when it comes back).
+    if (p.measuredAt != pass_ &&
+        (whole_ || p.touchedAt > p.measuredAt || p.measuredAt < wholeAt_ || p.measuredActive != o.ActiveInHierarchy()))
       p.sizes = 0;
     for (int i = 0; i < p.sizes; ++i)
       if (p.width[i] == availW) return p.size[i];
@@ -767,6 +788,25 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     return lin.Horizontal() ? Vec2{main + padMain, cross + padCross} : Vec2{cross + padCross, main + padMain};
   }
 
+  /// Whether a canvas marked (switched on, or a part of it switched that is no layout part) stands as it was last
+  /// laid out: no change inside it went unlaid out while it was off (nor was laid out under a canvas within it),
+  /// no new window size or terms laid out every canvas since, its placement and layout parts are as they were, and
+  /// it places its children by their anchors. What changed in it since is laid out as any change is.
+  bool StandsLaidOut(const Object& canvas) {
+    const Parts& p = PartsOf(canvas);  // other components: laid out anew
+    if (!p.placed || p.passedOver || p.arrangedAt == 0 || p.arrangedAt < wholeAt_ || !p.arrangedActive) return false;
+    if (Drives(canvas)) return false;  // a child gone or moved among the others moves the rest
+    const Rect &was = canvas.WorldRect(), now = CanvasRect();
+    return was.x == now.x && was.y == now.y && was.w == now.w && was.h == now.h &&
+           p.placedAs == Placement::Of(canvas.transform()) && p.arrangedParts == LayoutParts(p);
+  }
+  /// Which of the object's layout parts are switched on.
+  static uint8_t LayoutParts(const Parts& p) {
+    return (p.lin && p.lin->on && p.lin->Enabled() ? 1 : 0) | (p.grid && p.grid->Enabled() ? 2 : 0) |
+           (p.le && p.le->Enabled() ? 4 : 0) | (p.shifter && p.shifterComponent->Enabled() ? 8 : 0) |
+           (p.fit && p.fit->Enabled() ? 16 : 0);
+  }
+
   /// Stamps a changed object and its ancestors with this pass: their subtrees lay out anew.
   void Touch(Object& o) {
     for (Object* a = &o; a; a = a->Parent()) {
@@ -782,7 +822,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   bool LaidOutAsBefore(const Object& o, const Rect& r) {
     if (whole_) return false;
     Parts& p = PartsOf(o);
-    if (!p.placed || p.arrangedAt == 0 || p.touchedAt > p.arrangedAt) return false;
+    if (!p.placed || p.arrangedAt == 0 || p.arrangedAt < wholeAt_ || p.touchedAt > p.arrangedAt) return false;
     if (p.arrangedActive != o.ActiveInHierarchy()) return false;
     const Rect& w = o.WorldRect();
     if (w.w != r.w || w.h != r.h) return false;
@@ -831,6 +871,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     p.placedAs = Placement::Of(o.transform());
     p.arrangedAt = pass_;
     p.arrangedActive = o.ActiveInHierarchy();
+    p.passedOver = false;  // what it passed over was noted below it, and laid out now
+    p.arrangedParts = LayoutParts(p);
   }
 
   /// The extent of an object's subtree; its own rectangle before layout first placed it.
@@ -2594,7 +2636,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   uint64_t pass_ = 0;
   uint64_t arranged_ = 0;
   uint64_t visited_ = 0;
-  bool whole_ = false;  // a pass that lays out every canvas in full
+  bool whole_ = false;    // a pass that lays out every canvas in full
+  uint64_t wholeAt_ = 0;  // the last such pass
   std::vector<std::pair<int, Object*>> foundCanvases_;
   // What a layout pass works with, kept for the next: the changes it took, its work, the path up from a change,
   // and the children, sizes and lengths of the lines under way.

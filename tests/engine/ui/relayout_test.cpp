@@ -109,7 +109,10 @@ TEST_F(RelayoutTest, AMarkerMovedEachFrameLaysOutItsOwnSubtreeOnly) {
   EXPECT_FLOAT_EQ(At("Screen/Aside").WorldRect().y, aside.y);
 
   rt->drawDirty = false;
-  EXPECT_EQ(ArrangedIn([&] { At("Hud/Marker").EditTransform().scale = {1.5f, 1.5f, 1}; }), 0u)
+  EXPECT_EQ(ArrangedIn([&] {
+              At("Hud/Marker").EditTransform().scale = {1.5f, 1.5f, 1};
+            }),
+            0u)
       << "scale is applied when drawing";
   EXPECT_TRUE(rt->drawDirty);
   EXPECT_EQ(ArrangedIn([&] { At("Hud/Marker").EditTransform().position.x += 0; }), 0u);
@@ -154,13 +157,18 @@ TEST_F(RelayoutTest, EveryChangeEndsWithTheRectanglesOfAWholeLayout) {
        [&] { At("Screen/Panel/Head/Name").Get<Label>()->SetText("Bartholomew"); }},
       {"a child of a row hides", [&] { At("Screen/Panel/Head/Badge").SetActive(false); }},
       {"a child is added to a column",
-       [&] { At("Screen/Panel").AddChild("Extra").EditTransform().sizeDelta = {0, 70}; }},
+       [&] {
+         At("Screen/Panel").AddChild("Extra").EditTransform().sizeDelta = {0, 70};
+       }},
       {"a column's gap changes",
        [&] {
          At("Screen/Panel").Get<Column>()->gap = 30;
          At("Screen/Panel").MarkLayoutDirty();
        }},
-      {"the list scrolls", [&] { At("Screen/List").Get<ScrollView>()->SetOffset({0, 250}); }},
+      {"the list scrolls",
+       [&] {
+         At("Screen/List").Get<ScrollView>()->SetOffset({0, 250});
+       }},
       {"a row of the scrolled list grows", [&] { At("Screen/List/Content/Row3").EditTransform().sizeDelta.y = 160; }},
       {"a row of the scrolled list goes", [&] { At("Screen/List/Content/Row5").Destroy(); }},
       {"a marker moves while a text changes",
@@ -171,7 +179,9 @@ TEST_F(RelayoutTest, EveryChangeEndsWithTheRectanglesOfAWholeLayout) {
       {"the marker hides", [&] { At("Hud/Marker").SetActive(false); }},
       {"the marker shows again", [&] { At("Hud/Marker").SetActive(true); }},
       {"a row comes at the end of the list",
-       [&] { At("Screen/List/Content").AddChild("Row12").EditTransform().sizeDelta = {0, 100}; }},
+       [&] {
+         At("Screen/List/Content").AddChild("Row12").EditTransform().sizeDelta = {0, 100};
+       }},
       {"the list moves up", [&] { At("Screen/List").EditTransform().sizeDelta.y = 700; }},
       {"a row of the list hides", [&] { At("Screen/List/Content/Row1").SetActive(false); }},
       {"the row shows again", [&] { At("Screen/List/Content/Row1").SetActive(true); }},
@@ -284,21 +294,48 @@ TEST_F(CanvasSwitchTest, ACanvasSwitchedOnLaysOutWhatChangedInItAlone) {
   Canvas& modal = *At("Modal").Get<Canvas>();
   EXPECT_EQ(ArrangedIn([&] { modal.SetEnabled(false); }), 2u)
       << "its inner canvas and the bar, laid out from the column now; nothing else";
-  ExpectAsAWholeLayout("switched off");
   EXPECT_EQ(ArrangedIn([&] { At("Modal/Panel/Count").Get<Label>()->SetText("+12345"); }), 0u)
       << "nothing lays out a canvas that is off";
   EXPECT_EQ(ArrangedIn([&] { modal.SetEnabled(true); }), 5u)
       << "the modal, its panel and the count that changed while it was off, and its inner canvas and bar back in "
          "their strip; the title and the foot are moved whole; not the screen's 13 objects";
   ExpectAsAWholeLayout("switched on");
+  modal.SetEnabled(false);
+  Frame();
+  ExpectAsAWholeLayout("switched off");
+  EXPECT_EQ(ArrangedIn([&] { modal.SetEnabled(true); }), 7u) << "the whole layout passed it by: all of it";
 
   EXPECT_EQ(ArrangedIn([&] { At("Modal/Inner").Get<Canvas>()->SetEnabled(false); }), 1u)
       << "a canvas under another one is its own object alone, as any part switched on or off, its bar moved whole";
   EXPECT_EQ(ArrangedIn([&] { At("Modal/Inner").Get<Canvas>()->SetEnabled(true); }), 1u);
   EXPECT_EQ(ArrangedIn([&] { At("Screen").Get<Canvas>()->SetEnabled(false); }), 0u);
-  EXPECT_EQ(ArrangedIn([&] { At("Screen").Get<Canvas>()->SetEnabled(true); }), 1u)
-      << "the screen, its content moved whole";
+  EXPECT_EQ(ArrangedIn([&] { At("Screen").Get<Canvas>()->SetEnabled(true); }), 0u)
+      << "nothing changed in the screen while it was off: it stands as it was laid out";
   ExpectAsAWholeLayout("the screen switched off and on");
+}
+
+// A canvas that missed a layout while it was off is laid out as it comes back: a change inside it, one inside a
+// canvas within it laid out from the column meanwhile, or a new window size that laid out the canvases on show.
+TEST_F(CanvasSwitchTest, ACanvasThatMissedALayoutWhileOffIsLaidOutAsItComesBack) {
+  Canvas& modal = *At("Modal").Get<Canvas>();
+  struct Case {
+    const char* what;
+    std::function<void()> whileOff;
+  } cases[] = {
+      {"a text inside it", [&] { At("Modal/Panel/Count").Get<Label>()->SetText("+12345"); }},
+      {"its inner canvas's bar", [&] { At("Modal/Inner/Bar").EditTransform().sizeDelta.y = 30; }},
+      {"a new window size",
+       [&] {
+         UiSystem::Get().SetViewport({720, 1600});
+       }},
+  };
+  for (auto& c : cases) {
+    modal.SetEnabled(false);
+    Frame();
+    ArrangedIn(c.whileOff);
+    EXPECT_GE(ArrangedIn([&] { modal.SetEnabled(true); }), 2u) << c.what;
+    ExpectAsAWholeLayout(c.what);
+  }
 }
 
 }  // namespace
