@@ -222,6 +222,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   void LayOutChanges(const std::vector<std::pair<Object*, uint8_t>>& changed) {
     std::vector<Relayout>& work = work_;
     work.clear();
+    settle_.clear();
     bool counted = false;
     for (auto [o, what] : changed) {
       Object* canvas = LaidOutCanvas(*o);
@@ -235,7 +236,10 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
         PartsOf(*off).passedOver = true;
       if (!canvas) continue;
       if (o == canvas && what == Object::kLayoutChanged && StandsLaidOut(*o)) continue;  // switched on again
-      if (what == kLayoutContent && LayOutContent(*o, *canvas)) continue;  // a text that keeps its line, alone
+      if (what == kLayoutContent && LayOutContent(*o, *canvas)) {  // a text that keeps its line, alone
+        settle_.push_back({Relayout::Anchored, o, canvas});
+        continue;
+      }
       if ((what & kLayoutContent) && !counted) {
         Object::NoteChange();  // it reaches beyond the object: nothing drawn before is kept
         counted = true;
@@ -260,6 +264,18 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
         case Relayout::Anchored: PlaceAnchored(*r.root->Parent(), *r.root); break;
       }
       ExtendBounds(*r.root, *r.canvas);
+      settle_.push_back(r);
+    }
+    // Everything marked is laid out: the subtrees above what was, up to its canvas, stand as a whole layout would
+    // place them, so a layout of one of them later moves those of its children that did not change since whole.
+    for (const Relayout& r : settle_) {
+      if (r.root == r.canvas || !r.root->ActiveInHierarchy()) continue;  // a hidden subtree is laid out as it shows
+      for (Object* a = r.root->Parent(); a; a = a->Parent()) {
+        Parts& p = PartsOf(*a);
+        if (p.settledAt == pass_) break;
+        p.settledAt = pass_;
+        if (a == r.canvas) break;
+      }
     }
   }
 
@@ -515,6 +531,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     Placement placedAs;
     uint64_t arrangedAt = 0;      // the layout pass that last laid out the subtree
     uint64_t touchedAt = 0;       // the layout pass that first heard of the last change in the subtree
+    uint64_t settledAt = 0;       // the layout pass that last laid out every change in the subtree, below it
     uint64_t measuredAt = 0;      // the layout pass that last measured a size below
     bool measuredActive = false;  // whether the object was active in the hierarchy then
     bool arrangedActive = false;  // whether the object was active in the hierarchy then
@@ -822,7 +839,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   bool LaidOutAsBefore(const Object& o, const Rect& r) {
     if (whole_) return false;
     Parts& p = PartsOf(o);
-    if (!p.placed || p.arrangedAt == 0 || p.arrangedAt < wholeAt_ || p.touchedAt > p.arrangedAt) return false;
+    if (!p.placed || p.arrangedAt == 0 || p.arrangedAt < wholeAt_ || p.touchedAt > std::max(p.arrangedAt, p.settledAt))
+      return false;
     if (p.arrangedActive != o.ActiveInHierarchy()) return false;
     const Rect& w = o.WorldRect();
     if (w.w != r.w || w.h != r.h) return false;
@@ -2643,6 +2661,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   // and the children, sizes and lengths of the lines under way.
   std::vector<std::pair<Object*, uint8_t>> changed_;
   std::vector<Relayout> work_;
+  std::vector<Relayout> settle_;  // what the pass laid out, whose ancestors stand laid out after it
   std::vector<Object*> path_;
   std::vector<Object*> lineKids_;
   std::vector<Vec2> linePrefs_;

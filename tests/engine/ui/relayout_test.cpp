@@ -41,7 +41,10 @@ constexpr const char* kScene = R"(
           children:
             - {name: Name, label: {text: "Ann", size: 40, wrap: false}}
             - {name: Badge, size: [50, 50]}
-        - {name: Body, height: 300}
+        - name: Body
+          height: 300
+          children:
+            - {name: Mark, size: [40, 40]}
     - name: List
       anchor: bottom
       height: 600
@@ -146,6 +149,35 @@ TEST_F(RelayoutTest, AGroupThatFitsItsContentStillFollowsAChangeInside) {
   EXPECT_EQ(ArrangedIn([&] { At("Screen/List/Content").AddChild("Row12").EditTransform().sizeDelta = {0, 100}; }), 2u);
   EXPECT_FLOAT_EQ(At("Screen/List/Content/Row0/Go").WorldRect().y, first.y);
   EXPECT_FLOAT_EQ(At("Screen/List/Content/Row12").WorldRect().Top(), At("Screen/List/Content/Row11").WorldRect().y - 8);
+}
+
+// A subtree laid out again leaves those above it standing: moved later, they are moved whole, not laid out anew.
+// What changed in a hidden row is still laid out as the row shows.
+TEST_F(RelayoutTest, WhatWasLaidOutAgainIsMovedWholeWithItsParentLater) {
+  auto expectAsAWholeLayout = [&](const char* what) {
+    auto incremental = Rects();
+    rt->layoutDirty = true;
+    UiSystem::Get().LayoutNow();
+    for (auto& [path, r] : Rects()) {
+      const Rect& got = incremental[path];
+      EXPECT_TRUE(std::abs(got.x - r.x) < 1e-3f && std::abs(got.y - r.y) < 1e-3f && std::abs(got.w - r.w) < 1e-3f &&
+                  std::abs(got.h - r.h) < 1e-3f)
+          << what << ": " << path;
+    }
+  };
+  EXPECT_EQ(ArrangedIn([&] { At("Screen/Panel/Body/Mark").EditTransform().position.x = 30; }), 1u);
+  EXPECT_EQ(ArrangedIn([&] { At("Screen/Panel").EditTransform().position.x += 10; }), 1u)
+      << "the panel alone; its body, whose mark was laid out again before, is moved whole";
+  expectAsAWholeLayout("the panel moved");
+
+  ArrangedIn([&] { At("Screen/List/Content/Row3").SetActive(false); });
+  ArrangedIn([&] {
+    At("Screen/List/Content/Row3/Text").Get<Label>()->SetText("Row three, renamed while hidden, and longer");
+    At("Screen/List/Content/Row4/Text").Get<Label>()->SetText("Row four, renamed");
+  });
+  ArrangedIn([&] { At("Screen/List").EditTransform().sizeDelta.y = 700; });
+  ArrangedIn([&] { At("Screen/List/Content/Row3").SetActive(true); });
+  expectAsAWholeLayout("a row shown after its text changed while it was hidden");
 }
 
 TEST_F(RelayoutTest, EveryChangeEndsWithTheRectanglesOfAWholeLayout) {
