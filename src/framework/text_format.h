@@ -117,19 +117,18 @@ void WriteChangedGroups(TimeSpan span, Label& label, bool includeSeconds, bool m
                                                     DurationChars& written, uint32_t& writtenVersion) {
   // A countdown's next second, nine in ten: its last figure one less, which the label takes where it stands
   // (`Label::TakeFigure`, which looks at the text's version for this writer too). In one in ten, the two figures of
-  // the seconds ("40" to "39"); at a minute's first second the minutes' last figure too ("4:00" to "3:59"). A change
-  // of more ("10:00" to "9:59"; without seconds, "4:01" to "4m") writes the groups that changed.
-  const uint64_t magnitude = span.ticks < 0 ? 0 - static_cast<uint64_t>(span.ticks) : static_cast<uint64_t>(span.ticks);
-  const uint64_t past = magnitude - static_cast<uint64_t>(written.stepFrom);
-  if (written.steps == DurationChars::StepForm(includeSeconds, monospace) && past < 2 * kTicksPerSecond &&
-      label.text.size() == static_cast<size_t>(written.length)) {
+  // the seconds ("40" to "39", `Label::TakeFigures`); at a minute's first second the minutes' last figure too
+  // ("4:00" to "3:59"). A change of more ("10:00" to "9:59"; without seconds, "4:01" to "4m") writes the groups
+  // that changed. A span below zero shows its magnitude, which grows: it is never the next second of one written.
+  const uint64_t past = static_cast<uint64_t>(span.ticks) - static_cast<uint64_t>(written.stepFrom);
+  const bool steps = written.steps == DurationChars::StepForm(includeSeconds, monospace) &&
+                     label.text.size() == static_cast<size_t>(written.length);
+  if (steps && past < kTicksPerSecond) {
     const size_t at = written.lastFigure;
     char* last = written.chars.data() + at;
     const char units = last[0], tens = last[-1];
     uint32_t version = writtenVersion;
-    if (past >= kTicksPerSecond) {
-      if (label.TextVersion() == version) return;  // the second written again
-    } else if (units > '1' || (units == '1' && (tens > '0' || includeSeconds))) {
+    if (static_cast<unsigned char>(units - '2') < 8 || (units == '1' && (tens > '0' || includeSeconds))) {
       if ((version = label.TakeFigure(at, static_cast<char>(units - 1), version))) {
         last[0] = static_cast<char>(units - 1);
         written.stepFrom -= kTicksPerSecond;
@@ -143,12 +142,12 @@ void WriteChangedGroups(TimeSpan span, Label& label, bool includeSeconds, bool m
       const size_t minute = size_t{before.at} + before.count - 1;
       const char minutes = written.chars[minute];
       const bool borrows = tens == '0';
+      const char seconds[2] = {borrows ? '5' : static_cast<char>(tens - 1), '9'};
       if ((!borrows || (written.groupCount > 1 && minutes > '0')) &&
           (!borrows || (version = label.TakeFigure(minute, static_cast<char>(minutes - 1), version))) &&
-          (version = label.TakeFigure(at - 1, borrows ? '5' : static_cast<char>(tens - 1), version)) &&
-          (version = label.TakeFigure(at, '9', version))) {
+          (version = label.TakeFigures(at - 1, 2, seconds, version))) {
         if (borrows) written.chars[minute] = static_cast<char>(minutes - 1);
-        last[-1] = borrows ? '5' : static_cast<char>(tens - 1);
+        last[-1] = seconds[0];
         last[0] = '9';
         written.stepFrom -= kTicksPerSecond;
         writtenVersion = version;
@@ -157,6 +156,8 @@ void WriteChangedGroups(TimeSpan span, Label& label, bool includeSeconds, bool m
       // Where one was refused after others were taken, the label's version is no longer the one written: the text
       // is written whole.
     }
+  } else if (steps && past - kTicksPerSecond < kTicksPerSecond && label.TextVersion() == writtenVersion) {
+    return;  // the second written again
   }
   WriteChangedGroups(span, label, includeSeconds, monospace, written, writtenVersion);
 }

@@ -245,12 +245,14 @@ TEST_F(CountdownLabel, EachSecondWritesTheFiguresThatChanged) {
     }
   }
   label.rich = true;
-  // Seconds given again, a clock set back or jumping ahead, seconds dropped and taken again, a span within a second.
+  // Seconds given again, a clock set back or jumping ahead, seconds dropped and taken again, a span within a second,
+  // and one past its end, whose magnitude grows.
   struct Step {
     double seconds;
     bool includeSeconds;
-  } steps[] = {{125, true}, {125.5, true}, {124.9, true}, {124, true},  {130, true}, {61, true},  {60, true},
-               {59, true},  {3725, true},  {3724, false}, {3723, true}, {62, false}, {61, false}, {60, false}};
+  } steps[] = {{125, true}, {125.5, true}, {124.9, true}, {124, true},  {130, true},  {61, true},  {60, true},
+               {59, true},  {3725, true},  {3724, false}, {3723, true}, {62, false},  {61, false}, {60, false},
+               {1.5, true}, {0.5, true},   {-0.5, true},  {-1.5, true}, {-2.5, true}, {-2.2, true}};
   for (const Step& st : steps) {
     const TimeSpan span{static_cast<Ticks>(st.seconds * kTicksPerSecond)};
     TimeSpanExtensions::WriteToTextLabel(span, label, st.includeSeconds, true, written, version);

@@ -86,13 +86,12 @@ bool RunsHold(const Note& note, std::string_view text) {
     if (text.size() != note.length) return false;
     const auto& p = note.places[0];
     return SameText({p.measured - p.at, text.size()}, text) &&
-           (!p.drawn || SameText({p.drawn - p.at, text.size()}, text));
+           (p.drawn == p.measured || SameText({p.drawn - p.at, text.size()}, text));
   }
   bool same = true;
   for (size_t i = 0; i < note.count; ++i) {
     const auto& p = note.places[i];
-    for (size_t k = 0; k < p.count; ++k)
-      same &= p.measured[k] == text[p.at + k] && (!p.drawn || p.drawn[k] == text[p.at + k]);
+    for (size_t k = 0; k < p.count; ++k) same &= p.measured[k] == text[p.at + k] && p.drawn[k] == text[p.at + k];
   }
   return same;
 }
@@ -223,7 +222,7 @@ void Label::MarkRunsDrawn() {
 
 bool Label::NoteFigures() {
   note_.version = 0;
-  note_.count = note_.first = 0;
+  note_.count = 0;
   if (!term.empty()) return false;
   Cached* held[2];
   size_t layouts = 0;
@@ -258,8 +257,9 @@ bool Label::NoteFigures() {
     bool figures = true;
     for (size_t k = p.at; k < size_t{p.at} + p.count; ++k) figures &= Figure(text[k]);
     if (!figures) continue;
-    char* drawn = nullptr;
+    char* drawn = measured;
     if (second) {
+      drawn = nullptr;
       for (size_t k = 0; k < second->figureCount && !drawn; ++k)
         if (second->figures[k].at == p.at && second->figures[k].count == p.count)
           drawn = pointer(*second, second->figures[k]);
@@ -276,11 +276,12 @@ bool Label::NoteFigures() {
     if (note_.places[i].at < note_.places[i - 1].at + note_.places[i - 1].count) note_.count = 0;
   // A countdown's seconds are its last figures. With no place, the first looked at holds none (not one of an older
   // note's, whose runs may be gone).
-  note_.first = static_cast<uint8_t>(note_.count > 0 ? note_.count - 1 : 0);
-  if (note_.count == 0) note_.places[0] = {};
+  note_.place = note_.count > 0 ? note_.places[note_.count - 1] : FigureNote::Place{};
   note_.repaint = Runtime::HasCurrent() ? &Runtime::Current().repaintDirty : &unframed_;
   note_.measuredText = note_.whole ? first.layout->runs[0].run->text.data() : nullptr;
   note_.drawnText = note_.whole && second ? second->layout->runs[0].run->text.data() : nullptr;
+  const bool shortRun = note_.whole && !note_.drawnText && note_.length >= 4 && note_.length <= 8;
+  note_.shortLength = shortRun ? note_.length : SIZE_MAX;
   note_.version = note_.synced = version_;
   return true;
 }
@@ -316,7 +317,7 @@ bool Label::TakeNoted(std::string_view now) {
       const char c = in[p.at + k];
       to[p.at + k] = c;
       p.measured[k] = c;
-      if (p.drawn) p.drawn[k] = c;
+      p.drawn[k] = c;
     }
   }
   // As a text taken in place: the layouts hold the label's text, their notes of it follow when next read.
@@ -335,16 +336,26 @@ bool Label::WriteNoted(size_t at, size_t count, const char* figures) {
       if (!RunsHold(note_, text)) return false;
     } else {
       bool held = true;
-      for (size_t k = 0; k < count; ++k)
-        held &= p.measured[in + k] == text[at + k] && (!p.drawn || p.drawn[in + k] == text[at + k]);
+      for (size_t k = 0; k < count; ++k) held &= p.measured[in + k] == text[at + k] && p.drawn[in + k] == text[at + k];
       if (!held) return false;
     }
     WriteAt(p, at, in, count, figures);
-    note_.first = static_cast<uint8_t>(i);
+    note_.place = p;
     MarkRunsDrawn();
     return true;
   }
   return false;
+}
+
+uint32_t Label::TakeFiguresElsewhere(size_t at, size_t count, const char* figures, uint32_t seen) {
+  for (uint8_t i = 0; i < note_.count; ++i) {
+    const FigureNote::Place& p = note_.places[i];
+    if (at >= p.at && at + count <= size_t{p.at} + p.count) {
+      note_.place = p;
+      return TakeFigures(at, count, figures, seen);
+    }
+  }
+  return 0;
 }
 
 void Label::SyncSlots() {

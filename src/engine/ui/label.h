@@ -64,8 +64,11 @@ class Label : public Graphic {
   /// whole). The text's new version; 0, with nothing changed, where any of that is not so or `figure` is not a
   /// figure (the writer then sets its figures another way).
   uint32_t TakeFigure(size_t at, char figure, uint32_t seen);
-  // `SetFigures`, `SetFigureChars` and `TakeFigure` are defined in engine/ui/label_figures.h, which their callers
-  // include: inlined where the caller's count is known, a second is a few loads, compares and writes.
+  /// `TakeFigure` for the `count` figure characters at `figures`, written over bytes [at, at + count) of one place
+  /// (a countdown's tens and units of seconds): one look at the versions and the runs for all of them.
+  uint32_t TakeFigures(size_t at, size_t count, const char* figures, uint32_t seen);
+  // `SetFigures`, `SetFigureChars`, `TakeFigure` and `TakeFigures` are defined in engine/ui/label_figures.h, which
+  // their callers include: inlined where the caller's count is known, a second is a few loads, compares and writes.
   /// Counts the texts and terms set: while it stands, the text is the one last set or given figures (unless it was
   /// written to the field directly), so a writer knows whether the figures it wrote are still where it wrote them.
   uint32_t TextVersion() const { return version_; }
@@ -138,6 +141,13 @@ class Label : public Graphic {
   /// Where the note's runs hold the text whole: whether they hold the `n` bytes at `shown` (a text written to the
   /// field since does not pass).
   bool WholeRunsHold(const char* shown, size_t n) const;
+  /// Whether the runs hold the `n` bytes at `shown` where [at, at + count) of them is to be written through the
+  /// place looked at first, `in` bytes into it: `WholeRunsHold` for a plain text, else those bytes where they
+  /// stand.
+  bool RunsHoldAt(const char* shown, size_t n, size_t at, size_t in, size_t count) const;
+  /// `TakeFigures` where the place looked at first does not hold bytes [at, at + count): the noted place that does
+  /// is looked at first from then on, and the figures taken there; 0 where none does.
+  uint32_t TakeFiguresElsewhere(size_t at, size_t count, const char* figures, uint32_t seen);
   /// Marks the frame's repaint: the runs hold new glyphs, which a list that holds the label's commands draws.
   void MarkRunsDrawn();
   static bool Digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
@@ -170,6 +180,8 @@ class Label : public Graphic {
   /// held). Good while `version` is the label's: a text or figures taken in place keep it so, anything else leaves it
   /// behind, and a layout given up drops it.
   struct FigureNote {
+    /// `drawn` is `measured` where the drawn layout shares the measured runs or none is held: a write through it
+    /// writes the one run twice.
     struct Place {
       uint16_t at = 0, count = 0;
       char* measured = nullptr;
@@ -178,16 +190,21 @@ class Label : public Graphic {
     uint32_t version = 0;  // 0: nothing noted
     uint32_t synced = 0;   // the version the slots were last brought up to (`SyncSlots`)
     uint8_t count = 0;
-    uint8_t first = 0;  // the place last written through, looked at first
     /// Plain text that each run pointed into holds whole, at its own bytes: the run is checked whole against the
     /// text, as the engine checks a text it takes in place, so a text written to the field since is laid out again.
     bool whole = false;
     uint16_t length = 0;  // whole: the text's length, as the runs hold it
+    /// whole, in one run of 4 to 8 bytes that the drawn layout shares or none is held: the text's length, which
+    /// no text has where that is not so. A text of that length is compared with the run in two words of 4 bytes
+    /// from either end, and written into that run alone.
+    size_t shortLength = SIZE_MAX;
+    /// The place last written through, looked at first (at first, the last place: a countdown's seconds).
+    Place place;
     /// The repaint flag of the runtime current when noted, whose scenes the label's object lives in (or, where
     /// none was, one of the label's own): marked without a look for the runtime.
     bool* repaint = nullptr;
     /// whole: where the measured run's text starts, and the drawn run's (null where it shares the measured runs).
-    const char* measuredText = nullptr;
+    char* measuredText = nullptr;
     const char* drawnText = nullptr;
     std::array<Place, 4> places{};
   };

@@ -115,7 +115,9 @@ TEST_F(ListFrameTest, WhatHappensToAScrolledListEndsAsAWholeLayout) {
       {"scrolled to the end", [&] { ScrollTo(list().MaxOffset().y); }},
       {"a row in view renamed", [&] { Get<Label>("Canvas/List/Content/Row55/Title").SetText("Renamed"); }},
       {"a row added at the end",
-       [&] { Find("Canvas/List/Content")->AddChild("Row60").EditTransform().sizeDelta = {0, 100}; }},
+       [&] {
+         Find("Canvas/List/Content")->AddChild("Row60").EditTransform().sizeDelta = {0, 100};
+       }},
       {"a row moved out of the list", [&] { Find("Canvas/List/Content/Row57")->SetParent(Find("Canvas/Aside")); }},
       {"a row hidden", [&] { Find("Canvas/List/Content/Row50")->SetActive(false); }},
       {"scrolled back a step at a time",
@@ -205,7 +207,11 @@ TEST_F(KeptListTest, AKeptListDrawsAsANewOne) {
       {"scrolled down a step at a time", [] {}, 37.5f},
       {"a row in view renamed", [&] { Get<Label>("Canvas/List/Content/Row20/Title").SetText("Renamed"); }, 11},
       {"a row in view hidden", [&] { Find("Canvas/List/Content/Row22")->SetActive(false); }, 13.25f},
-      {"a row's colour changed", [&] { Get<Image>("Canvas/List/Content/Row24").SetColor({1, 0, 0, 1}); }, 17},
+      {"a row's colour changed",
+       [&] {
+         Get<Image>("Canvas/List/Content/Row24").SetColor({1, 0, 0, 1});
+       },
+       17},
       {"scrolled to the end", [&] { ScrollTo(list().MaxOffset().y - 200); }, 9},
       {"scrolled back up a step at a time", [] {}, -91},
   };
@@ -601,6 +607,74 @@ TEST_F(KeptListTest, AFigureTakenForAWriterWhoSawTheTextAsItStands) {
   // A term shown takes no figure.
   title.SetTerm("Menu.Title");
   EXPECT_EQ(title.TakeFigure(11, '6', title.TextVersion()), 0u);
+  TextEngine::Install(&text);
+}
+
+// A short plain text (a clock's "4:07") lies in one run that both layouts draw: a writer's figures, one or two of a
+// place, are checked against that run in two words and written into it alone, and a letter written to the field
+// anywhere in the text takes none.
+TEST_F(KeptListTest, AShortTextTakesFiguresWhereItsOneRunHoldsThem) {
+  Steps(7, 2);
+  Label& title = Get<Label>("Canvas/List/Content/Row10/Title");
+  title.SetText("Row 59");
+  Frame();
+  UiSystem::Get().BuildDrawList(kept);
+  ASSERT_TRUE(title.SetFigureChars(5, 1, "8"));  // the note made
+  RetextCounting counting;
+  uint32_t seen = title.TextVersion();
+  struct Take {
+    size_t at, count;
+    const char *figures, *shown;
+  } takes[] = {{5, 1, "7", "Row 57"}, {4, 2, "49", "Row 49"}, {5, 1, "8", "Row 48"}, {4, 2, "39", "Row 39"}};
+  for (const Take& t : takes) {
+    ASSERT_GT(seen = title.TakeFigures(t.at, t.count, t.figures, seen), 0u) << t.shown;
+    EXPECT_EQ(seen, title.TextVersion());
+    EXPECT_EQ(title.text, t.shown);
+    Frame();
+    ASSERT_TRUE(UiSystem::Get().BuildDrawList(kept)) << t.shown;
+    EXPECT_GE(TextAt(kept, title), 0) << "the kept commands draw " << t.shown;
+  }
+  EXPECT_EQ(counting.asked, 0) << "nothing was asked of the engine";
+  EXPECT_EQ(counting.laidOut, 0);
+  ExpectAsANewList("a short text's figures taken");
+
+  // Over bytes of no place or past it, a letter given, no figure, or a version not the text's: nothing is taken.
+  struct Refused {
+    const char* what;
+    size_t at, count;
+    const char* figures;
+    uint32_t seen;
+  } refused[] = {{"over the space", 3, 2, "12", seen},
+                 {"past the place", 5, 2, "12", seen},
+                 {"a letter", 4, 2, "4x", seen},
+                 {"no figure", 4, 0, "", seen},
+                 {"an older version", 5, 1, "8", seen - 1}};
+  for (const Refused& r : refused) {
+    EXPECT_EQ(title.TakeFigures(r.at, r.count, r.figures, r.seen), 0u) << r.what;
+    EXPECT_EQ(title.text, "Row 39") << r.what;
+    EXPECT_EQ(title.TextVersion(), seen) << r.what;
+  }
+  // A letter written to the field at either end of the text, or between its two words' ends, is not the run's.
+  for (const char* written : {"Xow 39", "Ro_ 39", "Row 3x"}) {
+    title.text = written;
+    EXPECT_EQ(title.TakeFigure(4, '2', seen), 0u) << written;
+    EXPECT_EQ(title.text, written);
+  }
+  title.text = "Row 39";
+  ASSERT_GT(seen = title.TakeFigure(5, '8', seen), 0u);
+
+  // Drawn at half the scale it is measured at, each layout holds a run of its own, and each takes the figures.
+  Find("Canvas/List/Content/Row10/Title")->EditTransform().scale = {0.5f, 0.5f, 1};
+  Frame();
+  UiSystem::Get().BuildDrawList(kept);
+  ASSERT_TRUE(title.SetFigureChars(5, 1, "7"));
+  seen = title.TextVersion();
+  ASSERT_GT(seen = title.TakeFigures(4, 2, "29", seen), 0u);
+  EXPECT_EQ(title.text, "Row 29");
+  Frame();
+  UiSystem::Get().BuildDrawList(kept);
+  EXPECT_GE(TextAt(kept, title), 0) << "the layout drawn smaller holds the new figures";
+  ExpectAsANewList("a short text's figures taken by a label drawn smaller");
   TextEngine::Install(&text);
 }
 
@@ -1010,7 +1084,10 @@ TEST_F(KeptGridTest, AKeptGridDrawsAsANewOne) {
       {"a card out of view given a name as long, then scrolled back to",
        [&] { Get<Label>("Canvas/Grid/Content/Card0/Name").SetText("Card 9"); }, -13, 220},
       {"a card out of view recoloured, then scrolled to",
-       [&] { Get<Image>("Canvas/Grid/Content/Card140").SetColor({0, 1, 0, 1}); }, 211, 40},
+       [&] {
+         Get<Image>("Canvas/Grid/Content/Card140").SetColor({0, 1, 0, 1});
+       },
+       211, 40},
       {"scrolled back up a step at a time after the recolouring", [] {}, -7, 400},
   };
   for (auto& c : cases) {
@@ -1189,7 +1266,11 @@ TEST_F(KeptScreenTest, AKeptScreenDrawsAsANewOne) {
       {"scrolled down past the facts a step at a time", [] {}, 7, 60},
       {"scrolled back up to the facts", [] {}, -11, 60},
       {"the header's title renamed", [&] { Get<Label>("Canvas/Header/Title").SetText("Renamed"); }, 9, 30},
-      {"a tab recoloured", [&] { Get<Image>("Canvas/Tabs/Tab1").SetColor({1, 0, 0, 1}); }, -5, 20},
+      {"a tab recoloured",
+       [&] {
+         Get<Image>("Canvas/Tabs/Tab1").SetColor({1, 0, 0, 1});
+       },
+       -5, 20},
       {"a fact hidden", [&] { Find("Canvas/View/Content/Left")->SetActive(false); }, 13, 40},
       {"scrolled to the end and back in long steps", [] {}, 211, 40},
       {"scrolled up in long steps", [] {}, -173, 40},
