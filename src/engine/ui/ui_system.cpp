@@ -14,6 +14,7 @@
 #include "engine/ui/cutout_overlay.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
+#include "engine/ui/label.h"
 #include "engine/ui/layered_image.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/layout_offset.h"
@@ -172,8 +173,11 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
 
   // --- layout
   void LayoutNow() override {
-    auto& rt = Runtime::Current();
-    if (!rt.LayoutPending()) return;
+    // Most frames change nothing that is laid out: they ask once, without the pass's set-up.
+    if (Runtime& rt = Runtime::Current(); rt.LayoutPending()) [[unlikely]]
+      LayOutPending(rt);
+  }
+  [[gnu::noinline]] void LayOutPending(Runtime& rt) {
     std::vector<std::pair<Object*, uint8_t>>& changed = changed_;
     changed.clear();
     for (auto& h : rt.layoutChanged)
@@ -514,6 +518,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     LayoutOffset* shifter = nullptr;
     Component* shifterComponent = nullptr;
     std::vector<Graphic*> graphics;
+    uint32_t texts = 0;  // bit i: graphic i is a label
     // What drawing and hit testing read, in component order.
     struct Fade {
       Component* component;
@@ -669,9 +674,10 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     for (auto& c : o.Components()) {
       Component* raw = c.get();
       if (!raw->Alive()) continue;
-      if (auto* g = dynamic_cast<Graphic*>(raw))
+      if (auto* g = dynamic_cast<Graphic*>(raw)) {
+        if (p.graphics.size() < 32 && dynamic_cast<Label*>(g)) p.texts |= uint32_t{1} << p.graphics.size();
         p.graphics.push_back(g);
-      else if (auto* lin = dynamic_cast<LinearLayout*>(raw); lin && !p.lin)
+      } else if (auto* lin = dynamic_cast<LinearLayout*>(raw); lin && !p.lin)
         p.lin = lin;
       else if (auto* grid = dynamic_cast<Grid*>(raw); grid && !p.grid)
         p.grid = grid;
@@ -884,8 +890,12 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   }
 
   bool HasPreferredGraphic(Object& o) {
-    for (Graphic* g : PartsOf(o).graphics)
-      if (g->Enabled() && g->PreferredSize(1).y >= 0) return true;
+    const Parts& p = PartsOf(o);
+    for (size_t i = 0; i < p.graphics.size(); ++i) {
+      Graphic* g = p.graphics[i];
+      // A label's text has a size at any width: it is not laid out to tell, and its measure stays as it was.
+      if (g->Enabled() && ((i < 32 && (p.texts >> i & 1)) || g->PreferredSize(1).y >= 0)) return true;
+    }
     return false;
   }
 
