@@ -1347,6 +1347,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
         if (!p || p->drawn.build != carry.build) return false;
         if (p->movedIn > shiftedAtBuild_) break;  // moved itself
         const size_t next = ShiftedChild(*o, *p);
+        // Shifts below several of its children (two countdowns relaid in two cards): each drawn alone.
+        if (next == o->ChildCount() + 1) return DrawsShiftsInCanvases(out, held);
         if (next >= o->ChildCount() || !PassesThrough(*o, *p, next)) break;
         way.push_back({o, p, next});
         moved = std::max(moved, p->movedIn);
@@ -1623,16 +1625,25 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   /// while each object on the way would keep all but the one child that leads on; false where there is none.
   [[gnu::noinline]] bool FindShifted(Object& canvas, const DrawList& out, size_t held, Shifted* targets,
                                      size_t& count) {
+    return FindShiftedBelow(canvas, canvas, {lastBuild_, 0}, 0, multiWay_.size(), out, held, targets, count);
+  }
+
+  /// As `FindShifted`, from `start`, which the links [wayFrom, end) of `multiWay_` lead to from the canvas, drawn
+  /// with `carry`; `moved`: the latest shift of an object on the way. Where shifts reached several children of an
+  /// object (two countdowns relaid in two cards), each is gone down to apart, as a shift in another canvas is, if
+  /// the object would keep all else it drew; else that object is drawn alone.
+  bool FindShiftedBelow(Object& canvas, Object& start, Carry carry, uint64_t moved, size_t wayFrom, const DrawList& out,
+                        size_t held, Shifted* targets, size_t& count) {
     std::vector<Link>& way = multiWay_;
-    const size_t wayFrom = way.size();
-    Object* o = &canvas;
-    Parts* p = Scratch(canvas);
-    Carry carry{lastBuild_, 0};
-    uint64_t moved = 0;  // the latest shift of an object on the way
+    Object* o = &start;
+    Parts* p = Scratch(start);
     for (;;) {
       if (!p || p->drawn.build != carry.build) return false;
       if (p->movedIn > shiftedAtBuild_) break;  // moved itself
       const size_t next = ShiftedChild(*o, *p);
+      if (next == o->ChildCount() + 1 &&
+          FindShiftedApart(canvas, *o, *p, carry, moved, wayFrom, out, held, targets, count))
+        return true;
       if (next >= o->ChildCount() || !PassesThrough(*o, *p, next)) break;
       // Not `push_back`: a second use of it would leave it out of line in the one-canvas step.
       way.emplace_back(o, p, next);
@@ -1651,6 +1662,41 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     if (from < last || to > static_cast<int64_t>(held) || !out.CanKeep(static_cast<size_t>(last), from)) return false;
     targets[count++] = {&canvas, o, wayFrom, way.size(), carry};
     return true;
+  }
+
+  /// Goes down apart to each child of `o` (parts `p`) that a shift reached, where `o` would keep its own commands
+  /// and every other child's as they stand: each way down is the links [wayFrom, end) that lead to `o`, and `o`'s
+  /// to the child. False, with the ways and targets as they were, where that is not so or a way down finds nothing.
+  bool FindShiftedApart(Object& canvas, Object& o, Parts& p, Carry carry, uint64_t moved, size_t wayFrom,
+                        const DrawList& out, size_t held, Shifted* targets, size_t& count) {
+    const Parts::Drawn& d = p.drawn;
+    const size_t n = o.ChildCount();
+    if (d.searched || d.unit || d.wrapped || !d.ownKeeps || d.kids.size() != n + 1) return false;
+    std::vector<Link>& way = multiWay_;
+    const size_t prefixTo = way.size(), countWas = count;
+    const Carry below = Below(d, carry);
+    moved = std::max(moved, p.movedIn);
+    bool first = true, found = true;
+    for (size_t i = 0; i < n && found; ++i) {
+      Object& c = KidOf(o, i);
+      if (const Parts* kp = Scratch(c); kp && kp->shiftedIn <= shiftedAtBuild_) {
+        found = d.kids[i].keeps;
+        continue;
+      }
+      // Each way is whole in the list of links: the second and later go on from a copy of the first's start.
+      const size_t from = first ? wayFrom : way.size();
+      for (size_t j = wayFrom; !first && j < prefixTo; ++j) {
+        const Link l = way[j];
+        way.emplace_back(l.object, l.parts, l.child);
+      }
+      way.emplace_back(&o, &p, i);
+      found = count < kMostShifted && FindShiftedBelow(canvas, c, below, moved, from, out, held, targets, count);
+      first = false;
+    }
+    if (found) return true;
+    way.resize(prefixTo);
+    count = countWas;
+    return false;
   }
 
   /// An object drawn in the last full build whose one graphic drew commands that follow other objects' rectangles:
