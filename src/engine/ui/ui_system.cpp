@@ -34,6 +34,9 @@ class UiSystemImpl;
 /// Marks an object whose rectangle alone was laid out again, its siblings standing as they were, to be drawn anew
 /// in the next build with nothing else, as a shift marks what it moved: nothing counts as a change.
 void NoteRedrawn(Object& o);
+/// Marks an object laid out anew by a pass that counts no change to be drawn anew in the next build, its own
+/// commands too, and its parent to look at it again among its children; its ancestors above are stamped apart.
+void NoteArrangedAnew(Object& o);
 /// The last object `ShiftSubtree` moved, whose ancestors wait for the stamps of its shifts: a build that draws it
 /// alone on the way it kept (a scroll step's content) reads none of them, so a step touches nothing above what it
 /// moves; anything else that reads or writes the stamps has them written first (`StampPendingShift`), in the order
@@ -223,17 +226,22 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   void LayOutChanges(const std::vector<std::pair<Object*, uint8_t>>& changed) {
     std::vector<Relayout>& work = work_;
     work.clear();
+    redrawn_.clear();
     bool counted = false;
     for (auto [o, what] : changed) {
       Object* canvas = LaidOutCanvas(*o);
       if (!canvas) continue;
       if (what == kLayoutContent && LayOutContent(*o, *canvas)) continue;  // a text that keeps its line, alone
       if (what == Object::kLayoutMoved && PlacedAsNow(*o)) continue;       // scale or rotation: drawing only
-      if ((what & kLayoutContent) && !counted) {
+      Relayout r = ReachOf(*o, *canvas);
+      // A text whose new size moves what stands about it, short of the canvas (a countdown that widens its card):
+      // what the reach lays out anew is drawn anew alone, as what a shift moved is, and no change is counted.
+      if (what == kLayoutContent && r.kind != Relayout::Canvas) {
+        redrawn_.emplace_back(o, r.root);
+      } else if ((what & kLayoutContent) && !counted) {
         Object::NoteChange();  // it reaches beyond the object: nothing drawn before is kept
         counted = true;
       }
-      Relayout r = ReachOf(*o, *canvas);
       Parts& root = PartsOf(*r.root);
       if (root.rootAt != pass_) {
         root.rootAt = pass_;
@@ -254,6 +262,22 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       }
       ExtendBounds(*r.root, *r.canvas);
     }
+    // Where a change was counted, nothing drawn before is kept anyway.
+    if (!counted)
+      for (auto [o, root] : redrawn_) {
+        NoteLaidOutAnew(*root);
+        NoteRedrawn(*o);
+        NoteRedrawn(*root);
+      }
+  }
+
+  /// Marks what this pass laid out anew in the subtree of `o` (not what it moved whole or left standing) to be
+  /// drawn anew, each with its parent looking at it again.
+  void NoteLaidOutAnew(Object& o) {
+    const Parts* p = Scratch(o);
+    if (!p || p->arrangedAt != pass_) return;
+    NoteArrangedAnew(o);
+    for (auto& c : o.Children()) NoteLaidOutAnew(*c);
   }
 
   /// Lays out again an object whose content alone changed (`MarkContentChanged`) where its parent places it
@@ -2656,6 +2680,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   // and the children, sizes and lengths of the lines under way.
   std::vector<std::pair<Object*, uint8_t>> changed_;
   std::vector<Relayout> work_;
+  std::vector<std::pair<Object*, Object*>> redrawn_;  // a text laid out anew alone with its reach, and the reach
   std::vector<Object*> path_;
   std::vector<Object*> lineKids_;
   std::vector<Vec2> linePrefs_;
@@ -2741,6 +2766,25 @@ void NoteRedrawn(Object& o) {
       p->drawn.hasNoted = false;
       NoteShiftIn(*p, via);
     }
+}
+
+void NoteArrangedAnew(Object& o) {
+  StampPendingShift();  // stamps come in the order of what they stand for
+  ++shifted;
+  auto stamp = [](Object& a) -> UiSystemImpl::Parts* {
+    auto* p = static_cast<UiSystemImpl::Parts*>(a.layoutScratch.get());
+    if (p) {
+      p->drawn.shiftedBelow = shifted;
+      p->drawn.hasNoted = false;
+    }
+    return p;
+  };
+  if (auto* p = stamp(o)) {
+    p->drawn.ownKeeps = false;
+    NoteShiftIn(*p, &o);
+  }
+  if (Object* up = o.Parent())
+    if (auto* p = stamp(*up)) NoteShiftIn(*p, &o);
 }
 
 }  // namespace

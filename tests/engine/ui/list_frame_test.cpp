@@ -1410,7 +1410,7 @@ TEST_F(TextOfNewLengthTest, TextsOfNewLengthInTwoCardsAreEachDrawnAlone) {
   ExpectAsAWholeLayout("the texts changed three times");
 }
 
-TEST_F(TextOfNewLengthTest, ATextThatMovesItsLineLaysItOutAsBefore) {
+TEST_F(TextOfNewLengthTest, ATextThatMovesItsLineLaysOutItsReachAndDrawsItAnewAlone) {
   struct Case {
     const char* what;
     const char* path;
@@ -1420,9 +1420,12 @@ TEST_F(TextOfNewLengthTest, ATextThatMovesItsLineLaysItOutAsBefore) {
       {"the widest text shrinks", "Canvas/Cards/Card/Countdown", "4:59"},
       {"the title, the widest, shrinks", "Canvas/Cards/Card/Title", "Short"},
   };
+  // The cards and what they hold are laid out as before; what that moved is drawn anew in the list kept about it,
+  // and no change is counted.
   for (const Case& c : cases) {
-    EXPECT_GT(Retext(c.path, c.text).changes, 0u) << c.what << ": counted, so nothing drawn before is kept";
+    EXPECT_EQ(Retext(c.path, c.text).changes, 0u) << c.what;
     ExpectAsANewList(kept, c.what);
-    ExpectAsAWholeLayout(c.what);
+    UiSystem::Get().BuildDrawList(kept, true);  // the list built last again, after the one drawn from nothing
   }
+  ExpectAsAWholeLayout("the texts changed");
 }
