@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "engine/content/library.h"
+#include "engine/content/theme_version.h"
 #include "engine/core/log.h"
 #include "engine/core/text_refs.h"
 #include "engine/gfx/sprites.h"
@@ -23,6 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 ContentLibrary* g_library = nullptr;
+uint64_t g_themeVersion = 1;
 
 /// Collects a described thing's slots by name.
 class SlotList : public Fields {
@@ -159,6 +161,7 @@ bool FindField(const Object& o, const void* ptr, PendingLink& link);
 ContentLibrary::ContentLibrary(std::string root) : root_(std::move(root)), loca_(std::make_unique<Localization>()) {
   previous_ = g_library;
   g_library = this;
+  ++g_themeVersion;
 }
 
 ContentLibrary::~ContentLibrary() {
@@ -168,6 +171,7 @@ ContentLibrary::~ContentLibrary() {
     SpriteAddress::Checker() = nullptr;
   }
   g_library = previous_;
+  ++g_themeVersion;
 }
 
 ContentLibrary& ContentLibrary::Current() {
@@ -176,6 +180,8 @@ ContentLibrary& ContentLibrary::Current() {
 }
 
 bool ContentLibrary::HasCurrent() { return g_library != nullptr; }
+
+uint64_t ThemeVersion() { return g_themeVersion; }
 
 namespace {
 std::vector<std::string> YamlFiles(const std::string& dir) {
@@ -233,6 +239,7 @@ void ContentLibrary::LoadArtAndTerms() {
 }
 
 void ContentLibrary::LoadTheme() {
+  ++g_themeVersion;  // what was resolved from the theme before is looked up again
   std::string path = PathOf("theme.yaml");
   if (!fs::exists(path)) return;
   try {

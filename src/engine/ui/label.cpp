@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/content/library.h"
+#include "engine/content/theme_version.h"
 #include "engine/core/log.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/sprites.h"
@@ -547,25 +548,87 @@ std::string Label::VisibleText() const {
   return plain;
 }
 
-TextStyle Label::ResolvedStyle(float scale) const {
+namespace {
+
+/// A text style as resolved from the theme, unscaled, and what it was resolved from: a label's fields that make
+/// it and the theme current then (`ThemeVersion`). Styles follow nothing else, so any label whose fields are the
+/// same takes it while the theme stands; the fields are public and written from anywhere, so each is compared.
+struct ResolvedStyleEntry {
+  static constexpr size_t kLongestName = 23;
+  uint64_t theme = 0;  // 0: nothing resolved
+  char name[kLongestName];
+  uint8_t length = 0;
+  FontFace font = FontFace::Regular;
+  bool upper = false, colorSet = false;
+  float size = 0;
+  Color color;
+  TextStyle style;
+};
+
+/// The styles resolved last, by what they were resolved from: the handful of styles a screen uses are each read
+/// from the theme once.
+thread_local std::array<ResolvedStyleEntry, 64> resolvedStyles;
+
+/// The style as the theme and the label's fields make it, unscaled.
+TextStyle StyleFromTheme(const Label& l) {
   TextStyle st;
-  st.face = font;
+  st.face = l.font;
   st.size = 32;
-  st.color = color;
-  st.upper = upper;
-  if (!style.empty() && ContentLibrary::HasCurrent()) {
+  st.color = l.color;
+  st.upper = l.upper;
+  if (!l.style.empty() && ContentLibrary::HasCurrent()) {
     auto& lib = ContentLibrary::Current();
-    if (const Node* s = lib.ThemeEntry("text", style)) {
+    if (const Node* s = lib.ThemeEntry("text", l.style)) {
       if (const Node* f = s->Get("font"))
         if (auto v = TypeOf<FontFace>().enumInfo->Parse(f->text)) st.face = static_cast<FontFace>(*v);
       if (const Node* z = s->Get("size")) st.size = std::strtof(z->text.c_str(), nullptr);
       if (const Node* u = s->Get("upper")) st.upper = u->text == "true";
-      if (const Node* c = s->Get("color"); c && !colorSet)
+      if (const Node* c = s->Get("color"); c && !l.colorSet)
         if (auto col = lib.ThemeColor(c->text)) st.color = *col;
       if (const Node* ls = s->Get("tracking")) st.letterSpacing = std::strtof(ls->text.c_str(), nullptr);
     }
   }
-  if (size > 0) st.size = size;
+  if (l.size > 0) st.size = l.size;
+  return st;
+}
+
+uint32_t FloatBits(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+
+}  // namespace
+
+TextStyle Label::ResolvedStyle(float scale) const {
+  TextStyle st;
+  // A label that names no style reads nothing from the theme; one whose name is long is read each time.
+  if (style.empty() || style.size() > ResolvedStyleEntry::kLongestName) {
+    st = StyleFromTheme(*this);
+  } else {
+    uint32_t h = 2166136261u;
+    for (char c : style) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    h ^= static_cast<uint32_t>(font) * 0x9e3779b9u ^ (upper ? 0x85ebca6bu : 0) ^ (colorSet ? 0xc2b2ae35u : 0);
+    h ^= FloatBits(size) * 0x27d4eb2du ^ FloatBits(color.r) ^ FloatBits(color.g) * 3 ^ FloatBits(color.b) * 5 ^
+         FloatBits(color.a) * 7;
+    h = (h ^ (h >> 16)) * 0x45d9f3bu;  // every bit of the fields reaches the low bits that pick the entry
+    h ^= h >> 16;
+    ResolvedStyleEntry& e = resolvedStyles[h % resolvedStyles.size()];
+    const uint64_t theme = ThemeVersion();
+    if (e.theme != theme || e.length != style.size() || !SameBytes(e.name, style.data(), style.size()) ||
+        e.font != font || e.upper != upper || e.colorSet != colorSet || e.size != size || !(e.color == color)) {
+      e.style = StyleFromTheme(*this);
+      e.theme = theme;
+      std::memcpy(e.name, style.data(), style.size());
+      e.length = static_cast<uint8_t>(style.size());
+      e.font = font;
+      e.upper = upper;
+      e.colorSet = colorSet;
+      e.size = size;
+      e.color = color;
+    }
+    st = e.style;
+  }
   st.size *= scale;
   st.letterSpacing *= scale;
   return st;
@@ -585,7 +648,19 @@ std::shared_ptr<TextLayout> Label::LayoutFor(float widthUnits, float heightUnits
     return slot.layout;
   }
   DropNote();  // it may point into the layout given up
-  slot = {shown, widthUnits, heightUnits, scale, cut, st, nullptr, version_};
+  // The new text goes into the room the slot's old one had: a countdown that changes its length takes no new room.
+  // Every other field of the slot is as a slot made anew has it.
+  slot.shown.assign(shown);
+  slot.width = widthUnits;
+  slot.height = heightUnits;
+  slot.scale = scale;
+  slot.cut = cut;
+  slot.style = st;
+  slot.layout = nullptr;
+  slot.version = version_;
+  slot.behind = slot.figuresNoted = false;
+  slot.figureCount = 0;
+  slot.figures = {};
   slot.layout = TextEngine::Get().Layout(shown, st, BoxFor(slot), rich, Sprites());
   if (!charAlpha_.empty()) ApplyCharacterAlpha(slot);
   ShareRuns(slot, &slot == &cache_ ? measured_ : cache_);

@@ -14,6 +14,7 @@
 #include "engine/ui/cutout_overlay.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
+#include "engine/ui/label.h"
 #include "engine/ui/layered_image.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/layout_offset.h"
@@ -33,6 +34,9 @@ class UiSystemImpl;
 /// Marks an object whose rectangle alone was laid out again, its siblings standing as they were, to be drawn anew
 /// in the next build with nothing else, as a shift marks what it moved: nothing counts as a change.
 void NoteRedrawn(Object& o);
+/// Marks an object laid out anew by a pass that counts no change to be drawn anew in the next build, its own
+/// commands too, and its parent to look at it again among its children; its ancestors above are stamped apart.
+void NoteArrangedAnew(Object& o);
 /// The last object `ShiftSubtree` moved, whose ancestors wait for the stamps of its shifts: a build that draws it
 /// alone on the way it kept (a scroll step's content) reads none of them, so a step touches nothing above what it
 /// moves; anything else that reads or writes the stamps has them written first (`StampPendingShift`), in the order
@@ -172,8 +176,11 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
 
   // --- layout
   void LayoutNow() override {
-    auto& rt = Runtime::Current();
-    if (!rt.LayoutPending()) return;
+    // Most frames change nothing that is laid out: they ask once, without the pass's set-up.
+    if (Runtime& rt = Runtime::Current(); rt.LayoutPending()) [[unlikely]]
+      LayOutPending(rt);
+  }
+  [[gnu::noinline]] void LayOutPending(Runtime& rt) {
     std::vector<std::pair<Object*, uint8_t>>& changed = changed_;
     changed.clear();
     for (auto& h : rt.layoutChanged)
@@ -223,6 +230,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     std::vector<Relayout>& work = work_;
     work.clear();
     settle_.clear();
+    redrawn_.clear();
     bool counted = false;
     for (auto [o, what] : changed) {
       Object* canvas = LaidOutCanvas(*o);
@@ -240,11 +248,15 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
         settle_.push_back({Relayout::Anchored, o, canvas});
         continue;
       }
-      if ((what & kLayoutContent) && !counted) {
+      Relayout r = ReachOf(*o, *canvas);
+      // A text whose new size moves what stands about it, short of the canvas (a countdown that widens its card):
+      // what the reach lays out anew is drawn anew alone, as what a shift moved is, and no change is counted.
+      if (what == kLayoutContent && r.kind != Relayout::Canvas) {
+        redrawn_.emplace_back(o, r.root);
+      } else if ((what & kLayoutContent) && !counted) {
         Object::NoteChange();  // it reaches beyond the object: nothing drawn before is kept
         counted = true;
       }
-      Relayout r = ReachOf(*o, *canvas);
       Parts& root = PartsOf(*r.root);
       if (root.rootAt != pass_) {
         root.rootAt = pass_;
@@ -277,6 +289,22 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
         if (a == r.canvas) break;
       }
     }
+    // Where a change was counted, nothing drawn before is kept anyway.
+    if (!counted)
+      for (auto [o, root] : redrawn_) {
+        NoteLaidOutAnew(*root);
+        NoteRedrawn(*o);
+        NoteRedrawn(*root);
+      }
+  }
+
+  /// Marks what this pass laid out anew in the subtree of `o` (not what it moved whole or left standing) to be
+  /// drawn anew, each with its parent looking at it again.
+  void NoteLaidOutAnew(Object& o) {
+    const Parts* p = Scratch(o);
+    if (!p || p->arrangedAt != pass_) return;
+    NoteArrangedAnew(o);
+    for (auto& c : o.Children()) NoteLaidOutAnew(*c);
   }
 
   /// Lays out again an object whose content alone changed (`MarkContentChanged`) where its parent places it
@@ -550,6 +578,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     LayoutOffset* shifter = nullptr;
     Component* shifterComponent = nullptr;
     std::vector<Graphic*> graphics;
+    uint32_t texts = 0;  // bit i: graphic i is a label
     // What drawing and hit testing read, in component order.
     struct Fade {
       Component* component;
@@ -705,9 +734,10 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     for (auto& c : o.Components()) {
       Component* raw = c.get();
       if (!raw->Alive()) continue;
-      if (auto* g = dynamic_cast<Graphic*>(raw))
+      if (auto* g = dynamic_cast<Graphic*>(raw)) {
+        if (p.graphics.size() < 32 && dynamic_cast<Label*>(g)) p.texts |= uint32_t{1} << p.graphics.size();
         p.graphics.push_back(g);
-      else if (auto* lin = dynamic_cast<LinearLayout*>(raw); lin && !p.lin)
+      } else if (auto* lin = dynamic_cast<LinearLayout*>(raw); lin && !p.lin)
         p.lin = lin;
       else if (auto* grid = dynamic_cast<Grid*>(raw); grid && !p.grid)
         p.grid = grid;
@@ -944,8 +974,12 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   }
 
   bool HasPreferredGraphic(Object& o) {
-    for (Graphic* g : PartsOf(o).graphics)
-      if (g->Enabled() && g->PreferredSize(1).y >= 0) return true;
+    const Parts& p = PartsOf(o);
+    for (size_t i = 0; i < p.graphics.size(); ++i) {
+      Graphic* g = p.graphics[i];
+      // A label's text has a size at any width: it is not laid out to tell, and its measure stays as it was.
+      if (g->Enabled() && ((i < 32 && (p.texts >> i & 1)) || g->PreferredSize(1).y >= 0)) return true;
+    }
     return false;
   }
 
@@ -1397,6 +1431,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
         if (!p || p->drawn.build != carry.build) return false;
         if (p->movedIn > shiftedAtBuild_) break;  // moved itself
         const size_t next = ShiftedChild(*o, *p);
+        // Shifts below several of its children (two countdowns relaid in two cards): each drawn alone.
+        if (next == o->ChildCount() + 1) return DrawsShiftsInCanvases(out, held);
         if (next >= o->ChildCount() || !PassesThrough(*o, *p, next)) break;
         way.push_back({o, p, next});
         moved = std::max(moved, p->movedIn);
@@ -1673,16 +1709,25 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   /// while each object on the way would keep all but the one child that leads on; false where there is none.
   [[gnu::noinline]] bool FindShifted(Object& canvas, const DrawList& out, size_t held, Shifted* targets,
                                      size_t& count) {
+    return FindShiftedBelow(canvas, canvas, {lastBuild_, 0}, 0, multiWay_.size(), out, held, targets, count);
+  }
+
+  /// As `FindShifted`, from `start`, which the links [wayFrom, end) of `multiWay_` lead to from the canvas, drawn
+  /// with `carry`; `moved`: the latest shift of an object on the way. Where shifts reached several children of an
+  /// object (two countdowns relaid in two cards), each is gone down to apart, as a shift in another canvas is, if
+  /// the object would keep all else it drew; else that object is drawn alone.
+  bool FindShiftedBelow(Object& canvas, Object& start, Carry carry, uint64_t moved, size_t wayFrom, const DrawList& out,
+                        size_t held, Shifted* targets, size_t& count) {
     std::vector<Link>& way = multiWay_;
-    const size_t wayFrom = way.size();
-    Object* o = &canvas;
-    Parts* p = Scratch(canvas);
-    Carry carry{lastBuild_, 0};
-    uint64_t moved = 0;  // the latest shift of an object on the way
+    Object* o = &start;
+    Parts* p = Scratch(start);
     for (;;) {
       if (!p || p->drawn.build != carry.build) return false;
       if (p->movedIn > shiftedAtBuild_) break;  // moved itself
       const size_t next = ShiftedChild(*o, *p);
+      if (next == o->ChildCount() + 1 &&
+          FindShiftedApart(canvas, *o, *p, carry, moved, wayFrom, out, held, targets, count))
+        return true;
       if (next >= o->ChildCount() || !PassesThrough(*o, *p, next)) break;
       // Not `push_back`: a second use of it would leave it out of line in the one-canvas step.
       way.emplace_back(o, p, next);
@@ -1701,6 +1746,41 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     if (from < last || to > static_cast<int64_t>(held) || !out.CanKeep(static_cast<size_t>(last), from)) return false;
     targets[count++] = {&canvas, o, wayFrom, way.size(), carry};
     return true;
+  }
+
+  /// Goes down apart to each child of `o` (parts `p`) that a shift reached, where `o` would keep its own commands
+  /// and every other child's as they stand: each way down is the links [wayFrom, end) that lead to `o`, and `o`'s
+  /// to the child. False, with the ways and targets as they were, where that is not so or a way down finds nothing.
+  bool FindShiftedApart(Object& canvas, Object& o, Parts& p, Carry carry, uint64_t moved, size_t wayFrom,
+                        const DrawList& out, size_t held, Shifted* targets, size_t& count) {
+    const Parts::Drawn& d = p.drawn;
+    const size_t n = o.ChildCount();
+    if (d.searched || d.unit || d.wrapped || !d.ownKeeps || d.kids.size() != n + 1) return false;
+    std::vector<Link>& way = multiWay_;
+    const size_t prefixTo = way.size(), countWas = count;
+    const Carry below = Below(d, carry);
+    moved = std::max(moved, p.movedIn);
+    bool first = true, found = true;
+    for (size_t i = 0; i < n && found; ++i) {
+      Object& c = KidOf(o, i);
+      if (const Parts* kp = Scratch(c); kp && kp->shiftedIn <= shiftedAtBuild_) {
+        found = d.kids[i].keeps;
+        continue;
+      }
+      // Each way is whole in the list of links: the second and later go on from a copy of the first's start.
+      const size_t from = first ? wayFrom : way.size();
+      for (size_t j = wayFrom; !first && j < prefixTo; ++j) {
+        const Link l = way[j];
+        way.emplace_back(l.object, l.parts, l.child);
+      }
+      way.emplace_back(&o, &p, i);
+      found = count < kMostShifted && FindShiftedBelow(canvas, c, below, moved, from, out, held, targets, count);
+      first = false;
+    }
+    if (found) return true;
+    way.resize(prefixTo);
+    count = countWas;
+    return false;
   }
 
   /// An object drawn in the last full build whose one graphic drew commands that follow other objects' rectangles:
@@ -2662,6 +2742,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   std::vector<std::pair<Object*, uint8_t>> changed_;
   std::vector<Relayout> work_;
   std::vector<Relayout> settle_;  // what the pass laid out, whose ancestors stand laid out after it
+  std::vector<std::pair<Object*, Object*>> redrawn_;  // a text laid out anew alone with its reach, and the reach
   std::vector<Object*> path_;
   std::vector<Object*> lineKids_;
   std::vector<Vec2> linePrefs_;
@@ -2747,6 +2828,25 @@ void NoteRedrawn(Object& o) {
       p->drawn.hasNoted = false;
       NoteShiftIn(*p, via);
     }
+}
+
+void NoteArrangedAnew(Object& o) {
+  StampPendingShift();  // stamps come in the order of what they stand for
+  ++shifted;
+  auto stamp = [](Object& a) -> UiSystemImpl::Parts* {
+    auto* p = static_cast<UiSystemImpl::Parts*>(a.layoutScratch.get());
+    if (p) {
+      p->drawn.shiftedBelow = shifted;
+      p->drawn.hasNoted = false;
+    }
+    return p;
+  };
+  if (auto* p = stamp(o)) {
+    p->drawn.ownKeeps = false;
+    NoteShiftIn(*p, &o);
+  }
+  if (Object* up = o.Parent())
+    if (auto* p = stamp(*up)) NoteShiftIn(*p, &o);
 }
 
 }  // namespace

@@ -1462,7 +1462,23 @@ TEST_F(TextOfNewLengthTest, ATextThatKeepsItsLineIsAllThatIsLaidOutAndDrawn) {
   ExpectAsANewList(kept, "the text of the card below renamed");
 }
 
-TEST_F(TextOfNewLengthTest, ATextThatMovesItsLineLaysItOutAsBefore) {
+TEST_F(TextOfNewLengthTest, TextsOfNewLengthInTwoCardsAreEachDrawnAlone) {
+  // Two texts that keep their lines, in two cards, in one frame (a market's two refresh countdowns): each is
+  // placed again and drawn anew alone, in the list kept about both; the cards that hold them are not drawn again.
+  const char* texts[][2] = {{"4:59", "Other and more"}, {"5m", "Other"}, {"4:58", "Other\nand more"}};
+  for (const auto& [countdown, other] : texts) {
+    Get<Label>("Canvas/Cards/Other/Text").SetText(other);
+    const Counts c = Retext("Canvas/Cards/Card/Countdown", countdown);
+    const std::string what = std::string("the countdown at ") + countdown;
+    EXPECT_EQ(c.changes, 0u) << what;
+    EXPECT_EQ(c.visited, 2u) << what << ": the two texts alone";
+    ExpectAsANewList(kept, what);
+    UiSystem::Get().BuildDrawList(kept, true);  // the list built last again, after the one drawn from nothing
+  }
+  ExpectAsAWholeLayout("the texts changed three times");
+}
+
+TEST_F(TextOfNewLengthTest, ATextThatMovesItsLineLaysOutItsReachAndDrawsItAnewAlone) {
   struct Case {
     const char* what;
     const char* path;
@@ -1472,9 +1488,12 @@ TEST_F(TextOfNewLengthTest, ATextThatMovesItsLineLaysItOutAsBefore) {
       {"the widest text shrinks", "Canvas/Cards/Card/Countdown", "4:59"},
       {"the title, the widest, shrinks", "Canvas/Cards/Card/Title", "Short"},
   };
+  // The cards and what they hold are laid out as before; what that moved is drawn anew in the list kept about it,
+  // and no change is counted.
   for (const Case& c : cases) {
-    EXPECT_GT(Retext(c.path, c.text).changes, 0u) << c.what << ": counted, so nothing drawn before is kept";
+    EXPECT_EQ(Retext(c.path, c.text).changes, 0u) << c.what;
     ExpectAsANewList(kept, c.what);
-    ExpectAsAWholeLayout(c.what);
+    UiSystem::Get().BuildDrawList(kept, true);  // the list built last again, after the one drawn from nothing
   }
+  ExpectAsAWholeLayout("the texts changed");
 }
