@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "features/identity/identity_analytics.h"
 #include "framework/loca.h"
+#include "model/picture_edits.h"
 #include "model/record.h"
 
 namespace tolva {
@@ -144,6 +145,7 @@ void TeamBrandingSystem::OnEmblemInventoryItemSelected(const Ptr<model::Selected
   // The item the working copy holds already changes nothing, and nothing is told.
   if (field && *field == item.id) return;
   if (field) model::AssignInPlace(*field, item.id);
+  model::NotePictureEdit();  // the working copy is written in place
   _currentBranding->Set(std::move(working));
 }
 

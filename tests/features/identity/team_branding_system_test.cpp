@@ -14,6 +14,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/layered_image.h"
 #include "engine/ui/ui_system.h"
 #include "features/identity/identity_requests.h"
 #include "features/identity/identity_widgets.h"
@@ -21,6 +22,7 @@
 #include "model/model_vars.h"
 #include "tests/game_assets.h"
 #include "widgets/emblem/emblem.h"
+#include "widgets/portrait/portrait.h"
 
 using namespace tolva;
 using model::Ptr;
@@ -505,4 +507,23 @@ TEST_F(TeamBrandingSystemTest, TheConfirmCaptionPricesWhatIsNotOwnedAndFollowsTh
   bought->colors = std::make_shared<std::vector<std::string>>(1, "Silver");
   sys->_emblemInventory->Set(bought);
   EXPECT_EQ(caption(), free);
+}
+
+// A pick writes the working copy where it is held: a portrait dressed in it, composed again, wears the new jersey
+// pattern and colour.
+TEST_F(TeamBrandingSystemTest, APortraitInTheWorkingBrandingFollowsAPick) {
+  Object& face = rt->AddScene("S").Root().AddChild("Face");
+  face.Add<LayeredImage>();
+  auto& portrait = face.Add<PortraitFromProfilePictureSetupWI>();
+  const auto setup = std::make_shared<model::ProfilePictureSetup>();
+  const auto jersey = [&] {
+    portrait.Set(setup, sys->_currentBranding->Value(), false, false);
+    const auto& d = portrait.Layer("Jersey")->GetSpriteDefinition();
+    return *d->sprite + " " + d->colorA.value_or("");
+  };
+  EXPECT_EQ(jersey(), "Portrait/Small/Jersey/Atlas[Jersey01] Red");
+  Select(model::BrandingType::JERSEY_PATTERN, "02");
+  EXPECT_EQ(jersey(), "Portrait/Small/Jersey/Atlas[Jersey02] Red");
+  Select(model::BrandingType::COLOR_AB, "Silver");
+  EXPECT_EQ(jersey(), "Portrait/Small/Jersey/Atlas[Jersey02] Silver");
 }
