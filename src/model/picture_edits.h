@@ -13,8 +13,11 @@ inline std::atomic<uint64_t> pictureEdits{0};
 }  // namespace detail
 
 /// Says that such a record was written in place (a field set, an item worn or taken off, an override's layer
-/// renamed): call it after the writes and before the pictures drawn from it are told to draw again.
-inline void NotePictureEdit() { detail::pictureEdits.fetch_add(1, std::memory_order_relaxed); }
+/// renamed): call it after the writes and before the pictures drawn from it are told to draw again. The records
+/// are the game thread's, so the count is moved without a locked add.
+inline void NotePictureEdit() {
+  detail::pictureEdits.store(detail::pictureEdits.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
 
 /// A number that moves with every edit noted, and only then.
 inline uint64_t PictureEdits() { return detail::pictureEdits.load(std::memory_order_relaxed); }
