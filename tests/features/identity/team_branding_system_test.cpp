@@ -527,3 +527,40 @@ TEST_F(TeamBrandingSystemTest, APortraitInTheWorkingBrandingFollowsAPick) {
   Select(model::BrandingType::COLOR_AB, "Silver");
   EXPECT_EQ(jersey(), "Portrait/Small/Jersey/Atlas[Jersey02] Silver");
 }
+
+// The working rows follow colours picked back and forth, colour A's taken for B and B's for A, and a colour found
+// before is found again in a table put in place of the one it was found in.
+TEST_F(TeamBrandingSystemTest, TheWorkingRowsFollowColoursPickedAgainAndANewTable) {
+  Scene& scene = rt->AddScene("S");
+  scene.Activate();
+  sys->ResetBranding();
+  auto& working = game->Get<BrandingPalette>("WorkingPalette");
+  const auto rows = [](const std::string& table, const char* a, const char* b) {
+    return QuadPalette{{PaletteIdOf(table + "Emblem_BaseColours"), PaletteIdOf(table + a), PaletteIdOf(table + b)},
+                       false};
+  };
+  struct Pick {
+    bool colorA;
+    const char* colour;
+    const char* a;
+    const char* b;
+  } picks[] = {
+      {true, "Emblem_Gradient_02", "Emblem_Gradient_02", "Emblem_Gradient_05"},
+      {true, "Emblem_Gradient_13", "Emblem_Gradient_13", "Emblem_Gradient_05"},
+      {false, "Emblem_Gradient_13", "Emblem_Gradient_13", "Emblem_Gradient_13"},
+      {true, "Emblem_Gradient_05", "Emblem_Gradient_05", "Emblem_Gradient_13"},
+  };
+  Select(model::BrandingType::COLOR_AB, "Emblem_Gradient_13");
+  Select(model::BrandingType::COLOR_AB, "Emblem_Gradient_05", false);
+  EXPECT_EQ(working.Emblem()->Rows(), rows("Emblem/", "Emblem_Gradient_13", "Emblem_Gradient_05"));
+  for (const Pick& p : picks) {
+    Select(model::BrandingType::COLOR_AB, p.colour, p.colorA);
+    EXPECT_EQ(working.Emblem()->Rows(), rows("Emblem/", p.a, p.b)) << p.colour;
+  }
+  PaletteTable other;
+  other.prefix = "Other/";
+  other.names = {"Emblem_BaseColours", "Emblem_Gradient_02", "Emblem_Gradient_05", "Emblem_Gradient_13"};
+  working._emblemColorConfig = Handle<PaletteTable>(&other);
+  Select(model::BrandingType::COLOR_AB, "Emblem_Gradient_02");
+  EXPECT_EQ(working.Emblem()->Rows(), rows("Other/", "Emblem_Gradient_02", "Emblem_Gradient_13"));
+}
