@@ -22,9 +22,10 @@ const model::Ptr<model::SpriteDefinition>& EmblemFromBrandingWI::Definition(cons
   model::SpriteDefinition* d = definition_.get();
   const auto mode =
       branding.emblem->ends_with("__Raw") ? model::ImageType::RAW_IMAGE : model::ImageType::EMBLEM_BRANDED;
-  if (!d || d->mode != mode || d->palette || !d->sprite ||
-      !Addresses(*d->sprite, "Emblem/Icons/Atlas[", *branding.emblem))
+  if (!d || d->mode != mode || d->palette || !d->sprite || !SameName(madeFor_, branding.emblem)) {
+    WriteName(madeFor_, branding.emblem);
     return definition_ = branding.EmblemSpriteDefinition();
+  }
   WriteName(d->colorA, branding.colorA);
   WriteName(d->colorB, branding.colorB);
   return definition_;
