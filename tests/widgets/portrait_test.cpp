@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 
 #include "engine/core/build_paths.h"
@@ -7,6 +8,7 @@
 #include "engine/gfx/sdl_renderer.h"
 #include "engine/gfx/sprites.h"
 #include "engine/scene/runtime.h"
+#include "model/picture_edits.h"
 #include "tests/engine/ui/scene_fixture.h"
 #include "widgets/emblem/emblem.h"
 #include "widgets/portrait/portrait.h"
@@ -318,6 +320,7 @@ TEST_F(PortraitWidgetTest, ComposingAgainKeepsTheLayersThatStayedAndFollowsWhatC
   EXPECT_EQ(Layer("Head").GetSpriteDefinition(), head) << "an unchanged layer is kept";
   EXPECT_NE(Layer("Jersey").GetSpriteDefinition(), jersey) << "random colours are drawn again";
   setup->head->palette = "Skin_03";
+  model::NotePictureEdit();
   widget->Set(setup, nullptr, false, false);
   EXPECT_EQ(Layer("Head").GetSpriteDefinition()->palette.value_or(""), "Skin_03");
   widget->OnDisable();
@@ -328,7 +331,7 @@ TEST_F(PortraitWidgetTest, ComposingAgainKeepsTheLayersThatStayedAndFollowsWhatC
 }
 
 // A layer's names are compared eight letters at a time: a name changed in place at its first, a middle or its last
-// letter, whatever its length, is followed, and the same name written again keeps the layer.
+// letter, whatever its length, is followed, and the same name written again (and noted) keeps the layer.
 TEST_F(PortraitWidgetTest, ANameChangedInPlaceAnywhereInItIsFollowed) {
   auto setup = std::make_shared<model::ProfilePictureSetup>();
   setup->head = Def("Head_01", "Skin_01");
@@ -340,15 +343,88 @@ TEST_F(PortraitWidgetTest, ANameChangedInPlaceAnywhereInItIsFollowed) {
       changed[at] = 'b';
       for (const std::string& palette : {base, changed}) {
         setup->head->palette = palette;
+        model::NotePictureEdit();
         widget->Set(setup, nullptr, false, false);
         EXPECT_EQ(Layer("Head").GetSpriteDefinition()->palette, palette) << length << " letters, changed at " << at;
       }
       const auto kept = Layer("Head").GetSpriteDefinition();
+      model::NotePictureEdit();
       widget->Set(setup, nullptr, false, false);
       EXPECT_EQ(Layer("Head").GetSpriteDefinition(), kept) << "the same name keeps the layer";
     }
   }
   setup->head->sprite = "Head_01__";  // a name that grows
+  model::NotePictureEdit();
   widget->Set(setup, nullptr, false, false);
   EXPECT_EQ(*Layer("Head").GetSpriteDefinition()->sprite, "Portrait/Small/Head/Atlas[Head_01__]");
+}
+
+// Composed again from what it was composed of, a portrait changes nothing, the image included; it follows each way
+// that can change: an edit in place once noted (a definition's name, a layer of the set-up replaced, an item worn or
+// taken off, an item's override moved to another layer, the branding's jersey), another set-up, another size and
+// another colour table. Each step composes twice first, so that it starts from a portrait composed already.
+TEST_F(PortraitWidgetTest, ComposingWhatItWasComposedOfChangesNothingAndEveryChangeIsFollowed) {
+  auto& jerseys = rt->assets().Create<PaletteTable>("Jersey");
+  jerseys.prefix = "Jersey/";
+  jerseys.names = {"Skin_01", "Cloth_White_01"};
+  auto& others = rt->assets().Create<PaletteTable>("Other");
+  others.prefix = "Other/";
+  others.names = jerseys.names;
+  widget->jerseyColorConfig = Handle<PaletteTable>(&jerseys);
+  auto setup = std::make_shared<model::ProfilePictureSetup>();
+  setup->head = Def("Head_01", "Skin_01");
+  setup->hat = Def("Hat_01", "Skin_01");
+  auto cap = std::make_shared<model::VanityItem>();
+  auto over = std::make_shared<model::SpriteOverride>();
+  over->layer = "Hat";
+  over->definition = Def("Cap_01", "Skin_01");
+  cap->assets = std::make_shared<std::vector<Ptr<model::SpriteOverride>>>(1, over);
+  auto branding = std::make_shared<model::Branding>();
+  branding->colorA = "Emblem_Gradient_03";
+  bool big = false;
+  const auto layerOf = [&](const char* name) {
+    const auto& d = Layer(name).GetSpriteDefinition();
+    return d ? *d->sprite : std::string();
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    const char* layer;
+    std::string shows;
+    bool inPlace = true;  // an edit in place, which is noted
+  } steps[] = {
+      {"as it was", [] {}, "Hat", "Portrait/Small/Hat/Atlas[Hat_01]", false},
+      {"a name edited in place", [&] { setup->hat->sprite = "Hat_02"; }, "Hat", "Portrait/Small/Hat/Atlas[Hat_02]"},
+      {"a layer replaced in place", [&] { setup->head = Def("Head_02", "Skin_01"); }, "Head",
+       "Portrait/Small/Head/Atlas[Head_02]"},
+      {"an item worn", [&] { setup->vanityitems->head = cap; }, "Hat", "Portrait/Small/Hat/Atlas[Cap_01]"},
+      {"an override moved", [&] { over->layer = "HairFront"; }, "Hat", "Portrait/Small/Hat/Atlas[Hat_02]"},
+      {"an item taken off", [&] { setup->vanityitems->head = nullptr; }, "HairFront", ""},
+      {"the branding's jersey", [&] { branding->jerseyPattern = "03"; }, "Jersey",
+       "Portrait/Small/Jersey/Atlas[Jersey03]"},
+      {"another set-up",
+       [&] {
+         setup = std::make_shared<model::ProfilePictureSetup>(*setup);
+         setup->hat = Def("Hat_03", "Skin_01");
+       },
+       "Hat", "Portrait/Small/Hat/Atlas[Hat_03]", false},
+      {"another size", [&] { big = true; }, "Hat", "Portrait/Large/Hat/Hat_03", false},
+  };
+  for (Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    widget->Set(setup, branding, big, false);
+    widget->Set(setup, branding, big, false);
+    const uint64_t revision = image->Revision();
+    widget->Set(setup, branding, big, false);
+    EXPECT_EQ(image->Revision(), revision) << "composed again, the image is as it was";
+    s.change();
+    if (s.inPlace) model::NotePictureEdit();
+    widget->Set(setup, branding, big, false);
+    EXPECT_EQ(layerOf(s.layer), s.shows);
+    EXPECT_EQ(Drawn(s.layer), s.shows) << "the image shows it";
+  }
+  EXPECT_EQ(image->Layers()[3].palette, std::vector<std::string>{"Jersey/Skin_01"});
+  widget->jerseyColorConfig = Handle<PaletteTable>(&others);
+  widget->Set(setup, branding, big, false);
+  EXPECT_EQ(image->Layers()[3].palette, std::vector<std::string>{"Other/Skin_01"}) << "another colour table";
 }

@@ -8,10 +8,14 @@
 
 namespace tolva {
 
+namespace {
+/// The revisions handed out so far, among every image's layers.
+uint64_t revisions = 0;
+}  // namespace
+
 void LayeredImage::Revise(size_t index) {
-  static uint64_t revisions = 0;
   if (revisions_.size() < layers_.size()) revisions_.resize(layers_.size());
-  revisions_[index] = ++revisions;
+  revisions_[index] = revision_ = ++revisions;
 }
 
 void LayeredImage::Resize(size_t count) {
@@ -21,6 +25,7 @@ void LayeredImage::Resize(size_t count) {
   held_.resize(count);
   revisions_.resize(count);
   for (size_t i = was; i < count; ++i) Revise(i);
+  if (count < was) revision_ = ++revisions;
   object().MarkDrawDirty();
 }
 

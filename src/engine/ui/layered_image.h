@@ -40,10 +40,13 @@ class LayeredImage : public Graphic {
   /// A number that changes whenever the layer does, unique among every image's: one that stays tells the layer is
   /// as it was without comparing it. 0 for a layer never set.
   uint64_t Revision(size_t index) const { return index < revisions_.size() ? revisions_[index] : 0; }
+  /// The same for the image as a whole: it changes whenever any layer does, or their number.
+  uint64_t Revision() const { return revision_; }
 
  private:
   std::vector<ImageLayer> layers_;
   std::vector<uint64_t> revisions_;
+  uint64_t revision_ = 0;
   void Revise(size_t index);
   /// Each layer's sprite as last resolved, and the height in pixels it was resolved for: while the layer stays and
   /// the catalogue has not dropped it, a draw takes it without a lookup. The commands drawn with it hold it.

@@ -9,6 +9,7 @@
 #include "engine/core/same_text.h"
 #include "framework/loca.h"
 #include "model/branding_price.h"
+#include "widgets/portrait/names.h"
 
 namespace tolva {
 
@@ -245,7 +246,7 @@ void WidgetsFromEmblemInventory::MarkSelected() {
   const model::Ptr<model::Branding>& working = _currentBranding ? _currentBranding->Read(scratch) : scratch;
   const model::Str* field = working ? SelectedField(*working) : nullptr;
   const std::string_view id = field && *field ? std::string_view(**field) : std::string_view();
-  if (SameText(id, markedId_)) return;
+  if (SameName(id, markedId_)) return;
   if (EmblemInventoryItemWI* was = marked_.get()) was->SetSelected(false);
   marked_ = {};
   markedId_.assign(id);
@@ -372,12 +373,12 @@ void TeamBrandingEditorWI::CurrentBrandingUpdated() {
   for (size_t i = 0; i < priced_.size(); ++i) {
     PricedField& p = priced_[i];
     const model::Str& id = *fields[i].second;
-    if (!p.valid || !SameText(p.id, id)) {
+    if (!p.valid || !SameName(p.id, id)) {
       p.hc = prices_->Of(fields[i].first, id).hc;
-      model::AssignInPlace(p.id, id);
+      WriteName(p.id, id);
       p.valid = true;
     }
-    if (i != 2 || !SameText(b.colorB, b.colorA)) price.hc += p.hc;  // a colour chosen twice is paid once
+    if (i != 2 || !SameName(b.colorB, b.colorA)) price.hc += p.hc;  // a colour chosen twice is paid once
   }
   const bool free = price.hc <= 0 && price.vc <= 0;
   // The caption is written again only when it would read otherwise: a change of colour among free ones (or at the

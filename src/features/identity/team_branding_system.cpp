@@ -5,7 +5,9 @@
 #include "engine/core/log.h"
 #include "features/identity/identity_analytics.h"
 #include "framework/loca.h"
+#include "model/picture_edits.h"
 #include "model/record.h"
+#include "widgets/portrait/names.h"
 
 namespace tolva {
 
@@ -132,7 +134,8 @@ void TeamBrandingSystem::SetTeamBrandingEditorRarityFilter(std::optional<proto::
 }
 
 void TeamBrandingSystem::OnEmblemInventoryItemSelected(const Ptr<model::SelectedEmblemInventoryItem>& selection) {
-  auto working = _currentBranding->Value();
+  model::Ptr<model::Branding> scratch;
+  const model::Ptr<model::Branding>& working = _currentBranding->Read(scratch);
   if (!selection || !selection->item || !working) return;
   const model::EmblemInventoryItem& item = *selection->item;
   model::Branding& b = *working;
@@ -142,9 +145,12 @@ void TeamBrandingSystem::OnEmblemInventoryItemSelected(const Ptr<model::Selected
                       : item.brandingType == &model::BrandingType::JERSEY_PATTERN ? &b.jerseyPattern
                                                                                   : nullptr;
   // The item the working copy holds already changes nothing, and nothing is told.
-  if (field && *field == item.id) return;
-  if (field) model::AssignInPlace(*field, item.id);
-  _currentBranding->Set(std::move(working));
+  if (field && SameName(*field, item.id)) return;
+  if (field) WriteName(*field, item.id);
+  // The working copy is written where the variable holds it: its readers are told, and no handle is counted in and
+  // out.
+  model::NotePictureEdit();
+  _currentBranding->OnChange.Invoke();
 }
 
 void TeamBrandingSystem::Keep(Task<void> task) {

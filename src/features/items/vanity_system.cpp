@@ -8,6 +8,7 @@
 #include "engine/core/enum_members.h"
 #include "features/items/items_requests.h"
 #include "framework/one_field_view.h"
+#include "model/picture_edits.h"
 #include "shell/cta/cta.h"
 
 namespace tolva {
@@ -182,6 +183,7 @@ Task<void> VanitySystem::InventoryItemClickedAsync(Ptr<VanityItem> item) {
       case VanitySlot::NECK: preview->vanityitems->neck = next; break;
       case VanitySlot::BEARD: preview->vanityitems->beard = next; break;
     }
+    model::NotePictureEdit();  // the preview is worn in place
     _vanityItemsPreview->Set(preview);
   }
   auto selected = _currentSelectedPreviewItem->Value();
@@ -222,6 +224,7 @@ Task<void> VanitySystem::EquipVanityItemAsync() {
           case VanitySlot::NECK: preview->vanityitems->neck = nullptr; break;
           case VanitySlot::BEARD: preview->vanityitems->beard = nullptr; break;
         }
+      model::NotePictureEdit();
       backend::VanityUnequipBody body{.slot = _currentSlot, .playerId = player->playerId};
       co_await send(_api, std::make_shared<backend::VanityUnequipRequest>(body));
     }

@@ -14,6 +14,7 @@
 #include "framework/enum_util.h"
 #include "framework/feature_flags.h"
 #include "framework/loca.h"
+#include "model/picture_edits.h"
 
 namespace tolva {
 
@@ -294,8 +295,15 @@ DropdownData* PortraitBuilder::Row(const std::string& category) {
 
 void PortraitBuilder::Remember(const std::string& key, int index) { Store().SetInt(key, index); }
 
-void PortraitBuilder::RefreshSetup() { pictureSetup->Set(pictureSetup->Value()); }
-void PortraitBuilder::RefreshBranding() { branding->Set(branding->Value()); }
+// The tool writes its set-up and branding where they are held, then tells their readers.
+void PortraitBuilder::RefreshSetup() {
+  model::NotePictureEdit();
+  pictureSetup->Set(pictureSetup->Value());
+}
+void PortraitBuilder::RefreshBranding() {
+  model::NotePictureEdit();
+  branding->Set(branding->Value());
+}
 
 namespace {
 model::Ptr<SpriteDefinition>& LayerOf(ProfilePictureSetup& setup, const portrait_tool::PortraitCategory& c) {
@@ -390,6 +398,7 @@ void PortraitBuilder::SetTrophyDefinition() {
   record->sprite = "ShowcaseItems/Atlas[" + item + "]";
   record->palette = t.colorDropdown->Selected() + "," + t.color2Dropdown->Selected();
   record->mode = MImage::PORTRAIT_BICHROMATIC;
+  model::NotePictureEdit();
   trophy->Set(record);
 }
 

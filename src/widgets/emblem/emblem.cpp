@@ -1,16 +1,18 @@
 #include "widgets/emblem/emblem.h"
 
 #include "engine/core/log.h"
+#include "widgets/portrait/names.h"
 
 namespace tolva {
 
 namespace {
 bool HasText(const model::Str& s) { return s && !s->empty(); }
 
-/// Whether `address` is `prefix` + `entry` + "]", read in place.
+/// Whether `address` is `prefix` + `entry` + "]", read in place, the entry first (where addresses differ).
 bool Addresses(std::string_view address, std::string_view prefix, std::string_view entry) {
-  return address.size() == prefix.size() + entry.size() + 1 && address.starts_with(prefix) && address.ends_with(']') &&
-         address.substr(prefix.size(), entry.size()) == entry;
+  return address.size() == prefix.size() + entry.size() + 1 && address.back() == ']' &&
+         SameBytes(address.data() + prefix.size(), entry.data(), entry.size()) &&
+         SameBytes(address.data(), prefix.data(), prefix.size());
 }
 }  // namespace
 
@@ -20,11 +22,12 @@ const model::Ptr<model::SpriteDefinition>& EmblemFromBrandingWI::Definition(cons
   model::SpriteDefinition* d = definition_.get();
   const auto mode =
       branding.emblem->ends_with("__Raw") ? model::ImageType::RAW_IMAGE : model::ImageType::EMBLEM_BRANDED;
-  if (!d || d->mode != mode || d->palette || !d->sprite ||
-      !Addresses(*d->sprite, "Emblem/Icons/Atlas[", *branding.emblem))
+  if (!d || d->mode != mode || d->palette || !d->sprite || !SameName(madeFor_, branding.emblem)) {
+    WriteName(madeFor_, branding.emblem);
     return definition_ = branding.EmblemSpriteDefinition();
-  model::AssignInPlace(d->colorA, branding.colorA);
-  model::AssignInPlace(d->colorB, branding.colorB);
+  }
+  WriteName(d->colorA, branding.colorA);
+  WriteName(d->colorB, branding.colorB);
   return definition_;
 }
 

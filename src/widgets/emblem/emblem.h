@@ -24,6 +24,8 @@ class EmblemFromBrandingWI : public WidgetInterface {
   /// place, so that a colour change allocates nothing and the picture only takes new palette rows.
   const model::Ptr<model::SpriteDefinition>& Definition(const model::Branding& branding);
   model::Ptr<model::SpriteDefinition> definition_;
+  /// The emblem the definition was made for: the same emblem again is known by its name, not its address.
+  model::Str madeFor_;
   bool greyed_ = false;
   /// The badge's address, written in place.
   std::string badgeAddress_;

@@ -5,6 +5,7 @@
 
 #include "engine/core/same_text.h"
 #include "engine/scene/registry.h"
+#include "widgets/portrait/names.h"
 
 namespace tolva {
 
@@ -14,6 +15,22 @@ PaletteId RowOf(const PaletteTable* table, std::string_view name) { return table
 
 std::string_view Text(const model::Str& s) { return s ? std::string_view(*s) : std::string_view(); }
 }  // namespace
+
+void BrandingPalette::Find(Named& n, const model::Str& name) {
+  for (const Named& f : found_)
+    if (f.valid && SameName(f.name, name)) {
+      WriteName(n.name, name);
+      n.emblem = f.emblem, n.jersey = f.jersey, n.valid = true;
+      return;
+    }
+  WriteName(n.name, name);
+  n.emblem = RowOf(emblemTable_, Text(n.name));
+  n.jersey = RowOf(jerseyTable_, Text(n.name));
+  n.valid = true;
+  Named& kept = found_[foundNext_++ % found_.size()];
+  WriteName(kept.name, name);
+  kept.emblem = n.emblem, kept.jersey = n.jersey, kept.valid = true;
+}
 
 void BrandingPalette::OnEnable() {
   _branding->Subscribe(this);
@@ -36,16 +53,14 @@ void BrandingPalette::OnValueChanged() {
     emblemTable_ = emblems, jerseyTable_ = jerseys;
     emblemBase_ = RowOf(emblems, "Emblem_BaseColours");
     for (Named& n : named_) n.valid = false;
+    for (Named& n : found_) n.valid = false;
   }
   // Only a name that changed is looked up: a new colour A finds its two rows, and the rest is as found before.
   const model::Str* names[] = {&b.colorA, &b.colorB, &b.jerseyBaseColor};
   for (size_t i = 0; i < named_.size(); ++i) {
     Named& n = named_[i];
-    if (n.valid && SameText(n.name, *names[i])) continue;
-    model::AssignInPlace(n.name, *names[i]);
-    n.emblem = RowOf(emblems, Text(n.name));
-    n.jersey = RowOf(jerseys, Text(n.name));
-    n.valid = true;
+    if (n.valid && SameName(n.name, *names[i])) continue;
+    Find(n, *names[i]);
   }
   // A row that is not found leaves the art in its own grey: all three rows, or none.
   auto rows = [](PaletteId first, PaletteId a, PaletteId c) {

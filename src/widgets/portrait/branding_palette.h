@@ -40,6 +40,12 @@ class BrandingPalette : public Asset, public IValueChangedListener {
   };
   /// Colour A, colour B and the jersey's base colour: a change finds the rows of the names that changed alone.
   std::array<Named, 3> named_;
+  /// The last colours whose rows were found, in any of the three fields, the oldest replaced first: a colour picked
+  /// again (back to the one before, or A's colour taken for B) finds both its rows by one comparison of its name.
+  std::array<Named, 4> found_;
+  size_t foundNext_ = 0;
+  /// The rows of a name into `n`: from `found_`, else from the tables (and kept in `found_`).
+  void Find(Named& n, const model::Str& name);
   /// The tables the names' rows were found in, and the emblem table's base colours' row.
   const PaletteTable *emblemTable_ = nullptr, *jerseyTable_ = nullptr;
   PaletteId emblemBase_ = 0;

@@ -3,6 +3,7 @@
 #include "engine/core/same_text.h"
 #include "engine/gfx/palette.h"
 #include "engine/scene/registry.h"
+#include "widgets/portrait/names.h"
 
 namespace tolva {
 
@@ -32,7 +33,7 @@ const PaletteTable::Entry& PaletteTable::Find(std::string_view name) const {
   if (name.empty() || name == "NONE") return kNone;
   size_t i = names.size();
   for (const auto& [recent, at] : recent_)
-    if (SameText(recent, name) && at < names.size() && SameText(names[at], name)) {
+    if (SameName(recent, name) && at < names.size() && SameName(names[at], name)) {
       i = at;
       break;
     }
@@ -43,7 +44,7 @@ const PaletteTable::Entry& PaletteTable::Find(std::string_view name) const {
     slot.first.assign(name);
     slot.second = i;
   }
-  if (rows_.size() != names.size() || rowsPrefix_ != prefix) {
+  if (rows_.size() != names.size() || !SameText(std::string_view(rowsPrefix_), std::string_view(prefix))) {
     rows_.assign(names.size(), Entry());
     rowsPrefix_ = prefix;
   }

@@ -8,6 +8,7 @@
 #include "engine/core/same_text.h"
 #include "framework/enum_util.h"
 #include "model/model_vars.h"
+#include "model/picture_edits.h"
 
 namespace tolva {
 
@@ -278,6 +279,8 @@ void PortraitLayerSlot::ComposeAnew(const model::Ptr<model::SpriteDefinition>& g
   }
   made_.layer.assign(layer);
   made_.layerName = &layer;
+  made_.random = given && !given->colorA &&
+                 (given->mode == model::ImageType::PORTRAIT_BRANDED || mode == model::ImageType::PORTRAIT_BRANDED);
 }
 
 void PortraitLayerSlot::Show(bool visible) {
@@ -337,14 +340,36 @@ const PortraitLayerSlot* PortraitFromProfilePictureSetupWI::Layer(const std::str
   slot->Compose(data, mode, layer, isBig, isGreyedOut);
 }
 
+bool PortraitFromProfilePictureSetupWI::ComposedAlready(const model::Ptr<model::ProfilePictureSetup>& setup,
+                                                        const model::Ptr<model::Branding>& branding, bool isBig,
+                                                        bool isGreyedOut) const {
+  const Composed& c = composed_;
+  const PortraitLayerSlot& slot = layers[0];
+  return c.valid && c.setup == setup && c.branding == branding && c.isBig == isBig && c.isGreyedOut == isGreyedOut &&
+         c.edits == model::PictureEdits() && c.image == slot.image && c.emblemColors == slot.emblemColors &&
+         c.jerseyColors == slot.jerseyColors && (!slot.image || slot.image->Revision() == c.imageRevision);
+}
+
 void PortraitFromProfilePictureSetupWI::Set(const model::Ptr<model::ProfilePictureSetup>& setup,
                                             const model::Ptr<model::Branding>& branding, bool isBig, bool isGreyedOut) {
   if (!setup) throw std::invalid_argument("a portrait needs its set-up");
   Bind();
+  if (ComposedAlready(setup, branding, isBig, isGreyedOut)) return;
   Compose(
       *setup, branding, [this](size_t i) { return &layers[i]; }, vanitySlotData, slotsFilled_,
       [&](PortraitLayerSlot* slot, model::ImageType mode, const model::Ptr<model::SpriteDefinition>& data,
           const std::string& layer) { SetImage(slot, mode, data, layer, isBig, isGreyedOut); });
+  const PortraitLayerSlot& first = layers[0];
+  Composed& c = composed_;
+  // Kept as they are when they stay: only a composition with another set-up or branding counts them in and out.
+  if (c.setup != setup) c.setup = setup;
+  if (c.branding != branding) c.branding = branding;
+  c.edits = model::PictureEdits();
+  c.image = first.image;
+  c.imageRevision = first.image ? first.image->Revision() : 0;
+  c.emblemColors = first.emblemColors, c.jerseyColors = first.jerseyColors;
+  c.isBig = isBig, c.isGreyedOut = isGreyedOut;
+  c.valid = std::none_of(layers.begin(), layers.end(), [](const PortraitLayerSlot& l) { return l.Random(); });
 }
 
 void PortraitFromProfilePictureSetupWI::OnDisable() {

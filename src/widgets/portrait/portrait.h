@@ -14,7 +14,7 @@ namespace tolva {
 namespace portrait {
 /// One layer: its field in the set-up, its name (also the key of vanity overrides) and its mode.
 struct Layer {
-  model::Ptr<model::SpriteDefinition> model::ProfilePictureSetup::* field;
+  model::Ptr<model::SpriteDefinition> model::ProfilePictureSetup::*field;
   const char* name;
   model::ImageType mode;
 };
@@ -43,10 +43,13 @@ class PortraitLayerSlot {
   void Set(model::Ptr<model::SpriteDefinition> definition, bool isGreyedOut);
   /// Shows the layer's definition of `given` (`portrait::LayerDefinition`). The layer is worked out again only when
   /// what it is made of changed since the last time: the definition given, its mode, name and size, and the grey-out.
-  /// A branded layer without colour A takes new random colours each time, so it is always worked out again.
+  /// A branded layer without colour A takes new random colours each time, so it is always worked out again
+  /// (`Random`).
   void Compose(const model::Ptr<model::SpriteDefinition>& given, model::ImageType mode, const std::string& layer,
                bool isBig, bool isGreyedOut);
   const model::Ptr<model::SpriteDefinition>& GetSpriteDefinition() const { return spriteDefinition_; }
+  /// Whether the layer was last composed from a branded definition without colour A: composed again, it changes.
+  bool Random() const { return made_.random; }
   /// Draws the definition given last into the slot, or empties it.
   void Show(bool visible);
 
@@ -76,6 +79,7 @@ class PortraitLayerSlot {
     model::SpriteDefinition definition;
     std::string layer;
     const std::string* layerName = nullptr;  // the name given, when it stays where it was: equal without a compare
+    bool random = false;                     // drawn in random colours (`Random`)
   } made_;
   static uint32_t KeyOf(bool given, model::ImageType mode, bool isBig, bool isGreyedOut) {
     return 1u << 11 | uint32_t(given) << 10 | uint32_t(isBig) << 9 | uint32_t(isGreyedOut) << 8 | uint32_t(mode);
@@ -119,6 +123,22 @@ class PortraitFromProfilePictureSetupWI : public WidgetInterface {
   bool slotsFilled_ = false;
   /// Whether the slots were pointed at the image and the tables (`Bind`).
   bool bound_ = false;
+  /// What the last composition was made of. The set-up and the branding are held, so that no other record comes to
+  /// stand where they stood: while they are the ones given, with the same size and grey-out, no edit was noted
+  /// since (`model::PictureEdits`), the slots point where they pointed and the image is as the slots left it,
+  /// composing again would change nothing, and no layer is looked at.
+  struct Composed {
+    model::Ptr<model::ProfilePictureSetup> setup;
+    model::Ptr<model::Branding> branding;
+    uint64_t edits = 0, imageRevision = 0;
+    const LayeredImage* image = nullptr;
+    const PaletteTable *emblemColors = nullptr, *jerseyColors = nullptr;
+    bool isBig = false, isGreyedOut = false;
+    bool valid = false;  // false: none was made, or a layer takes random colours at each composition
+  } composed_;
+  /// Whether composing these again would change nothing (`composed_`).
+  bool ComposedAlready(const model::Ptr<model::ProfilePictureSetup>& setup, const model::Ptr<model::Branding>& branding,
+                       bool isBig, bool isGreyedOut) const;
 };
 
 /// The portrait of a set-up variable drawn into sixteen layer variables, at most once a frame after any change.

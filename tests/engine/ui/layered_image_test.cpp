@@ -81,14 +81,19 @@ TEST(LayeredImageTest, ALayersRevisionChangesWithTheLayerAlone) {
   EXPECT_NE(first, second);
   EXPECT_NE(other.Revision(0), first) << "unique among images";
   image.SetLayer(0, {{"Square"}, {"Skin"}, false, {1, 1, 1, 1}});
-  const uint64_t set = image.Revision(0);
+  const uint64_t set = image.Revision(0), whole = image.Revision();
   EXPECT_NE(set, first);
+  EXPECT_EQ(whole, set) << "the image's revision follows each layer's";
   image.SetLayer(0, {{"Square"}, {"Skin"}, false, {1, 1, 1, 1}});
   EXPECT_EQ(image.Revision(0), set) << "the same layer again changes nothing";
+  EXPECT_EQ(image.Revision(), whole);
   image.SetLayer(0, {{"Square"}, {"Hair"}, false, {1, 1, 1, 1}});
   EXPECT_NE(image.Revision(0), set) << "another palette is another layer";
   EXPECT_EQ(image.Revision(1), second);
   EXPECT_EQ(image.Revision(5), 0u);
+  const uint64_t two = image.Revision();
+  image.Resize(1);
+  EXPECT_NE(image.Revision(), two) << "a layer fewer changes the image";
 }
 
 TEST(LayeredImageTest, APictureInNewColoursKeepsItsSpriteAndCarriesTheRows) {

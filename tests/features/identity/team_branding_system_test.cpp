@@ -14,6 +14,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/layered_image.h"
 #include "engine/ui/ui_system.h"
 #include "features/identity/identity_requests.h"
 #include "features/identity/identity_widgets.h"
@@ -21,6 +22,7 @@
 #include "model/model_vars.h"
 #include "tests/game_assets.h"
 #include "widgets/emblem/emblem.h"
+#include "widgets/portrait/portrait.h"
 
 using namespace tolva;
 using model::Ptr;
@@ -505,4 +507,60 @@ TEST_F(TeamBrandingSystemTest, TheConfirmCaptionPricesWhatIsNotOwnedAndFollowsTh
   bought->colors = std::make_shared<std::vector<std::string>>(1, "Silver");
   sys->_emblemInventory->Set(bought);
   EXPECT_EQ(caption(), free);
+}
+
+// A pick writes the working copy where it is held: a portrait dressed in it, composed again, wears the new jersey
+// pattern and colour.
+TEST_F(TeamBrandingSystemTest, APortraitInTheWorkingBrandingFollowsAPick) {
+  Object& face = rt->AddScene("S").Root().AddChild("Face");
+  face.Add<LayeredImage>();
+  auto& portrait = face.Add<PortraitFromProfilePictureSetupWI>();
+  const auto setup = std::make_shared<model::ProfilePictureSetup>();
+  const auto jersey = [&] {
+    portrait.Set(setup, sys->_currentBranding->Value(), false, false);
+    const auto& d = portrait.Layer("Jersey")->GetSpriteDefinition();
+    return *d->sprite + " " + d->colorA.value_or("");
+  };
+  EXPECT_EQ(jersey(), "Portrait/Small/Jersey/Atlas[Jersey01] Red");
+  Select(model::BrandingType::JERSEY_PATTERN, "02");
+  EXPECT_EQ(jersey(), "Portrait/Small/Jersey/Atlas[Jersey02] Red");
+  Select(model::BrandingType::COLOR_AB, "Silver");
+  EXPECT_EQ(jersey(), "Portrait/Small/Jersey/Atlas[Jersey02] Silver");
+}
+
+// The working rows follow colours picked back and forth, colour A's taken for B and B's for A, and a colour found
+// before is found again in a table put in place of the one it was found in.
+TEST_F(TeamBrandingSystemTest, TheWorkingRowsFollowColoursPickedAgainAndANewTable) {
+  Scene& scene = rt->AddScene("S");
+  scene.Activate();
+  sys->ResetBranding();
+  auto& working = game->Get<BrandingPalette>("WorkingPalette");
+  const auto rows = [](const std::string& table, const char* a, const char* b) {
+    return QuadPalette{{PaletteIdOf(table + "Emblem_BaseColours"), PaletteIdOf(table + a), PaletteIdOf(table + b)},
+                       false};
+  };
+  struct Pick {
+    bool colorA;
+    const char* colour;
+    const char* a;
+    const char* b;
+  } picks[] = {
+      {true, "Emblem_Gradient_02", "Emblem_Gradient_02", "Emblem_Gradient_05"},
+      {true, "Emblem_Gradient_13", "Emblem_Gradient_13", "Emblem_Gradient_05"},
+      {false, "Emblem_Gradient_13", "Emblem_Gradient_13", "Emblem_Gradient_13"},
+      {true, "Emblem_Gradient_05", "Emblem_Gradient_05", "Emblem_Gradient_13"},
+  };
+  Select(model::BrandingType::COLOR_AB, "Emblem_Gradient_13");
+  Select(model::BrandingType::COLOR_AB, "Emblem_Gradient_05", false);
+  EXPECT_EQ(working.Emblem()->Rows(), rows("Emblem/", "Emblem_Gradient_13", "Emblem_Gradient_05"));
+  for (const Pick& p : picks) {
+    Select(model::BrandingType::COLOR_AB, p.colour, p.colorA);
+    EXPECT_EQ(working.Emblem()->Rows(), rows("Emblem/", p.a, p.b)) << p.colour;
+  }
+  PaletteTable other;
+  other.prefix = "Other/";
+  other.names = {"Emblem_BaseColours", "Emblem_Gradient_02", "Emblem_Gradient_05", "Emblem_Gradient_13"};
+  working._emblemColorConfig = Handle<PaletteTable>(&other);
+  Select(model::BrandingType::COLOR_AB, "Emblem_Gradient_02");
+  EXPECT_EQ(working.Emblem()->Rows(), rows("Other/", "Emblem_Gradient_02", "Emblem_Gradient_13"));
 }

@@ -5,10 +5,12 @@
 
 #include "engine/scene/runtime.h"
 #include "engine/ui/button.h"
+#include "engine/ui/layered_image.h"
 #include "features/items/items_requests.h"
 #include "features/items/vanity_system.h"
 #include "shell/cta/cta.h"
 #include "tests/game_assets.h"
+#include "widgets/portrait/portrait.h"
 
 using namespace tolva;
 using model::Ptr;
@@ -158,3 +160,34 @@ TEST(VanityInventoryList, PutsTheWornItemFirstSortsByRarityAndAddsOnlyNewTemplat
 }
 
 }  // namespace
+
+// An item tried on and one taken off are written into the preview where it is held: a portrait of the preview
+// composed again after each draws the item's layer, then the layer of the portrait as it was.
+TEST_F(VanitySystemTest, APortraitOfThePreviewFollowsAnItemTriedOnAndTakenOff) {
+  Object& face = rt.AddScene("S").Root().AddChild("Face");
+  face.Add<LayeredImage>();
+  auto& portrait = face.Add<PortraitFromProfilePictureSetupWI>();
+  player->profilePicture->hat =
+      model::SpriteDefinition::Make("Hat_01", "Skin_01", std::nullopt, std::nullopt, model::ImageType::PORTRAIT);
+  Ptr<VanityItem> cap = Item(1, "Vanity_Head_Cap", VanitySlot::HEAD);
+  auto over = std::make_shared<model::SpriteOverride>();
+  over->layer = "Hat";
+  over->definition =
+      model::SpriteDefinition::Make("Vanity_Cap", "Skin_01", std::nullopt, std::nullopt, model::ImageType::PORTRAIT);
+  cap->assets = std::make_shared<std::vector<Ptr<model::SpriteOverride>>>(1, over);
+  const auto hat = [&] {
+    portrait.Set(Preview(), nullptr, false, false);
+    return *portrait.Layer("Hat")->GetSpriteDefinition()->sprite;
+  };
+  vanity.SelectPlayerToCustomize(player);
+  vanity.PrepareInventory(VanitySlot::HEAD);
+  EXPECT_EQ(hat(), "Portrait/Small/Hat/Atlas[Hat_01]");
+  vanity.InventoryItemClicked(cap);
+  EXPECT_EQ(hat(), "Portrait/Small/Hat/Atlas[Vanity_Cap]") << "tried on";
+  vanity.EquipVanityItem();
+  vanity.PrepareInventory(VanitySlot::HEAD);  // the worn item is selected: equip takes it off
+  EXPECT_EQ(hat(), "Portrait/Small/Hat/Atlas[Vanity_Cap]");
+  vanity.EquipVanityItem();
+  EXPECT_EQ(sent.back(), "/vanity/unequip 7");
+  EXPECT_EQ(hat(), "Portrait/Small/Hat/Atlas[Hat_01]") << "taken off";
+}
