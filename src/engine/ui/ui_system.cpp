@@ -2741,7 +2741,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
   // and the children, sizes and lengths of the lines under way.
   std::vector<std::pair<Object*, uint8_t>> changed_;
   std::vector<Relayout> work_;
-  std::vector<Relayout> settle_;  // what the pass laid out, whose ancestors stand laid out after it
+  std::vector<Relayout> settle_;                      // what the pass laid out, whose ancestors stand laid out after it
   std::vector<std::pair<Object*, Object*>> redrawn_;  // a text laid out anew alone with its reach, and the reach
   std::vector<Object*> path_;
   std::vector<Object*> lineKids_;
