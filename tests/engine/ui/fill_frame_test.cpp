@@ -6,6 +6,7 @@
 
 #include "engine/ui/image.h"
 #include "engine/ui/scroll_view.h"
+#include "tests/engine/ui/new_list_check.h"
 #include "tests/engine/ui/scene_fixture.h"
 
 using namespace tolva;
@@ -62,17 +63,11 @@ constexpr const char* kRows = "Canvas/List/Content/";
 
 /// Checks, command by command, that `kept` draws what a list drawn anew draws now.
 void ExpectAsANewList(const DrawList& kept, const std::string& after) {
-  std::vector<DrawCmd> placed = kept.Placed();
-  DrawList fresh;
-  UiSystem::Get().BuildDrawList(fresh, true);
-  ASSERT_EQ(placed.size(), fresh.Size()) << after;
   auto near = [](Rect x, Rect y) {
     return std::abs(x.x - y.x) < 1e-3f && std::abs(x.y - y.y) < 1e-3f && x.w == y.w && x.h == y.h;
   };
   auto same = [](Color x, Color y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; };
-  for (size_t i = 0; i < placed.size(); ++i) {
-    const DrawCmd &a = placed[i], &b = fresh.Commands()[i];
-    ASSERT_EQ(a.kind, b.kind) << after << ", command " << i;
+  tolva::testing::CompareWithNewList(kept, after, [&](const DrawCmd& a, const DrawCmd& b, size_t i) {
     if (a.kind == DrawCmd::Kind::Quad) {
       const QuadCmd &p = a.quad, &q = b.quad;
       EXPECT_TRUE(near(p.rect, q.rect) && same(p.color, q.color) && p.texture == q.texture) << after << ", quad " << i;
@@ -81,7 +76,7 @@ void ExpectAsANewList(const DrawList& kept, const std::string& after) {
     }
     if (a.kind == DrawCmd::Kind::Text) EXPECT_EQ(a.text.run, b.text.run) << after << ", text " << i;
     if (a.kind == DrawCmd::Kind::PushClip) EXPECT_TRUE(near(a.clip, b.clip)) << after << ", clip " << i;
-  }
+  });
 }
 
 /// The amounts the list's filled quads show, in order.

@@ -13,6 +13,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/label_figures.h"
 #include "engine/ui/scroll_view.h"
+#include "tests/engine/ui/new_list_check.h"
 #include "tests/engine/ui/scene_fixture.h"
 
 using namespace tolva;
@@ -153,16 +154,10 @@ TEST_F(ListFrameTest, AScrollStepLooksAtTheRowsInViewOnly) {
 
 /// Checks that a list built again in place draws what a list drawn anew draws.
 void ExpectAsANewList(const DrawList& kept, const std::string& after) {
-  std::vector<DrawCmd> placed = kept.Placed();
-  DrawList fresh;
-  UiSystem::Get().BuildDrawList(fresh, true);
-  ASSERT_EQ(placed.size(), fresh.Size()) << after;
-  for (size_t i = 0; i < placed.size(); ++i) {
-    const DrawCmd &a = placed[i], &b = fresh.Commands()[i];
-    ASSERT_EQ(a.kind, b.kind) << after << ", command " << i;
-    auto near = [](Rect x, Rect y) {
-      return std::abs(x.x - y.x) < 1e-3f && std::abs(x.y - y.y) < 1e-3f && x.w == y.w && x.h == y.h;
-    };
+  auto near = [](Rect x, Rect y) {
+    return std::abs(x.x - y.x) < 1e-3f && std::abs(x.y - y.y) < 1e-3f && x.w == y.w && x.h == y.h;
+  };
+  tolva::testing::CompareWithNewList(kept, after, [&](const DrawCmd& a, const DrawCmd& b, size_t i) {
     if (a.kind == DrawCmd::Kind::Quad)
       EXPECT_TRUE(near(a.quad.rect, b.quad.rect) && a.quad.color.r == b.quad.color.r)
           << after << ", quad " << i << " at " << a.quad.rect.x << "," << a.quad.rect.y << ", anew at " << b.quad.rect.x
@@ -172,7 +167,7 @@ void ExpectAsANewList(const DrawList& kept, const std::string& after) {
                   a.text.run == b.text.run)
           << after << ", text " << i;
     if (a.kind == DrawCmd::Kind::PushClip) EXPECT_TRUE(near(a.clip, b.clip)) << after << ", clip " << i;
-  }
+  });
 }
 
 /// Where the text command drawing `label` stands in the list; -1 when it is not there.

@@ -13,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/layered_image.h"
 #include "engine/ui/scroll_view.h"
+#include "tests/engine/ui/new_list_check.h"
 #include "tests/engine/ui/scene_fixture.h"
 
 using namespace tolva;
@@ -90,23 +91,17 @@ class PictureFrameTest : public tolva::testing::SceneFixture {
   /// Checks, command by command, that the kept list draws what a list drawn anew draws now, from textures the
   /// renderer holds.
   void ExpectAsANewList(const std::string& after) {
-    std::vector<DrawCmd> placed = kept.Placed();
-    DrawList fresh;
-    UiSystem::Get().BuildDrawList(fresh, true);
-    ASSERT_EQ(placed.size(), fresh.Size()) << after;
     auto near = [](Rect x, Rect y) {
       return std::abs(x.x - y.x) < 1e-3f && std::abs(x.y - y.y) < 1e-3f && x.w == y.w && x.h == y.h;
     };
-    for (size_t i = 0; i < placed.size(); ++i) {
-      const DrawCmd &a = placed[i], &b = fresh.Commands()[i];
-      ASSERT_EQ(a.kind, b.kind) << after << ", command " << i;
-      if (a.kind != DrawCmd::Kind::Quad) continue;
+    tolva::testing::CompareWithNewList(kept, after, [&](const DrawCmd& a, const DrawCmd& b, size_t i) {
+      if (a.kind != DrawCmd::Kind::Quad) return;
       const QuadCmd &p = a.quad, &q = b.quad;
       EXPECT_TRUE(near(p.rect, q.rect) && p.texture == q.texture && p.slice == q.slice) << after << ", quad " << i;
       EXPECT_EQ(p.palette, q.Palette()) << after << ", quad " << i << " in other palette rows";
       if (p.texture)
         EXPECT_GT(renderer->TextureSize(p.texture).y, 0) << after << ", quad " << i << " drawn from a texture let go";
-    }
+    });
   }
 
   std::unique_ptr<SdlRenderer> renderer;
@@ -153,7 +148,11 @@ TEST_F(PictureFrameTest, ACatalogueOrAddressChangeDrawsThePicturesAnew) {
        false},
       {"a picture given another address",
        [&] { Get<Image>("Canvas/List/Content/Row3/Coin").SetSprite("Icons/Atlas[Trophy]"); }, true},
-      {"the window doubled", [&] { UiSystem::Get().SetViewport({1080, 2160}); }, true},
+      {"the window doubled",
+       [&] {
+         UiSystem::Get().SetViewport({1080, 2160});
+       },
+       true},
   };
   Steps(7, 2);
   for (auto& c : cases) {
@@ -218,15 +217,21 @@ TEST_F(PictureFrameTest, APictureInOtherPaletteRowsKeepsWhatItDrew) {
     QuadPalette drawn;
   } cases[] = {
       {"rows taken",
-       [&] { rows({"Base", "Red", "Blue"}); },
+       [&] {
+         rows({"Base", "Red", "Blue"});
+       },
        true,
        {{PaletteIdOf("Base"), PaletteIdOf("Red"), PaletteIdOf("Blue")}, false}},
       {"one row changed",
-       [&] { rows({"Base", "Green", "Blue"}); },
+       [&] {
+         rows({"Base", "Green", "Blue"});
+       },
        false,
        {{PaletteIdOf("Base"), PaletteIdOf("Green"), PaletteIdOf("Blue")}, false}},
       {"greyed out",
-       [&] { rows({"Base", "Green", "Blue"}, true); },
+       [&] {
+         rows({"Base", "Green", "Blue"}, true);
+       },
        false,
        {{PaletteIdOf("Base"), PaletteIdOf("Green"), PaletteIdOf("Blue")}, true}},
       {"fewer rows", [&] { rows({"Skin"}); }, false, {{PaletteIdOf("Skin"), 0, 0}, false}},

@@ -10,6 +10,7 @@
 #include "framework/loca.h"
 #include "framework/transitions.h"
 #include "tests/engine/ui/fake_text.h"
+#include "tests/engine/ui/new_list_check.h"
 #include "tests/features/training/training_records.h"
 #include "tests/game_scene.h"
 
@@ -283,13 +284,7 @@ TEST_F(TrainingAnimationTest, ASummaryOpenedAgainDrawsWhatAFirstOpeningDraws) {
   ModalTransition& frame = *modal.Find("Frame")->Get<ModalTransition>();
   DrawList kept;
   auto expectAsANewList = [&](const char* after) {
-    std::vector<DrawCmd> placed = kept.Placed();
-    DrawList fresh;
-    UiSystem::Get().BuildDrawList(fresh, true);
-    ASSERT_EQ(placed.size(), fresh.Size()) << after;
-    for (size_t i = 0; i < placed.size(); ++i) {
-      const DrawCmd &a = placed[i], &b = fresh.Commands()[i];
-      ASSERT_EQ(a.kind, b.kind) << after << ", command " << i;
+    tolva::testing::CompareWithNewList(kept, after, [&](const DrawCmd& a, const DrawCmd& b, size_t i) {
       if (a.kind == DrawCmd::Kind::Quad) {
         const Rect &p = a.quad.rect, &q = b.quad.rect;
         EXPECT_TRUE(std::abs(p.x - q.x) < 1e-3f && std::abs(p.y - q.y) < 1e-3f && std::abs(p.w - q.w) < 1e-3f &&
@@ -297,7 +292,7 @@ TEST_F(TrainingAnimationTest, ASummaryOpenedAgainDrawsWhatAFirstOpeningDraws) {
             << after << ", quad " << i;
       }
       if (a.kind == DrawCmd::Kind::Text) EXPECT_EQ(a.text.run, b.text.run) << after << ", text " << i;
-    }
+    });
   };
   auto frames = [&](int n, const char* after) {
     for (int i = 0; i < n; ++i) {
