@@ -11,18 +11,6 @@ ClockFollower::~ClockFollower() {
   if (clock_) clock_->Remove(this);
 }
 
-void ClockFollower::WakeAt(Ticks ticks) {
-  if (wakeAt_ == ticks) return;
-  wakeAt_ = ticks;
-  if (clock_ && slot_ != kOut) clock_->Moved(this);
-}
-
-const ClockReading* ClockFollower::HandedReading() {
-  if (!clock_ || clock_->handing_ != this) return nullptr;
-  clock_->handing_ = nullptr;
-  return &clock_->reading_;
-}
-
 ClockListeners::~ClockListeners() {
   if (ended_) *ended_ = true;
   for (auto* list : {&soon_, &order_, &woken_})
@@ -206,34 +194,44 @@ void ClockListeners::Tell(const std::optional<DateTime>& time, const bool& ended
   // their times as read from the list, where they have stood since the last reading, and their records then taken
   // in that order, so that no record is read back as it is being written. They keep their places, waiting for the
   // next reading as they hear this one; the heap's come off its top in order and are put back after.
-  constexpr size_t kFew = 16;
-  std::array<Ticks, kFew> times;
-  std::array<uint32_t, kFew> places;
-  size_t due = 0;
+  // Most readings find every one of the list due, standing in the order of their times (a countdown's followers,
+  // all waiting for the next reading): they are taken as they stand.
+  bool inTurn = true;
+  for (size_t i = 0; i < soon_.size() && inTurn; ++i)
+    inTurn = soon_[i].at <= now && (i == 0 || soon_[i - 1].at <= soon_[i].at);
   bool few = true;
-  for (uint32_t i = 0; i < soon_.size() && few; ++i) {
-    const Ticks at = soon_[i].at;
-    if (at > now) continue;
-    if (due == kFew) few = false;
-    size_t j = due++;
-    for (; few && j > 0 && at < times[j - 1]; --j) {
-      times[j] = times[j - 1];
-      places[j] = places[j - 1];
-    }
-    if (few) times[j] = at, places[j] = i;
-  }
-  if (few) {
-    for (size_t k = 0; k < due; ++k) {
-      Waiting& w = soon_[places[k]];
-      woken_.push_back(w);
-      w.at = ClockFollower::kNextReading;
-    }
+  if (inTurn) {
+    woken_.assign(soon_.begin(), soon_.end());
+    for (Waiting& w : soon_) w.at = ClockFollower::kNextReading;
   } else {
-    for (Waiting& w : soon_)
-      if (w.at <= now) {
+    constexpr size_t kFew = 16;
+    std::array<Ticks, kFew> times;
+    std::array<uint32_t, kFew> places;
+    size_t due = 0;
+    for (uint32_t i = 0; i < soon_.size() && few; ++i) {
+      const Ticks at = soon_[i].at;
+      if (at > now) continue;
+      if (due == kFew) few = false;
+      size_t j = due++;
+      for (; few && j > 0 && at < times[j - 1]; --j) {
+        times[j] = times[j - 1];
+        places[j] = places[j - 1];
+      }
+      if (few) times[j] = at, places[j] = i;
+    }
+    if (few) {
+      for (size_t k = 0; k < due; ++k) {
+        Waiting& w = soon_[places[k]];
         woken_.push_back(w);
         w.at = ClockFollower::kNextReading;
       }
+    } else {
+      for (Waiting& w : soon_)
+        if (w.at <= now) {
+          woken_.push_back(w);
+          w.at = ClockFollower::kNextReading;
+        }
+    }
   }
   const size_t fromList = woken_.size();
   while (!order_.empty() && order_[0].at <= now) {
@@ -278,7 +276,8 @@ void ClockListeners::Tell(const std::optional<DateTime>& time, const bool& ended
 
 void DateTimeClock::Set(std::optional<DateTime> v) {
   value_ = v;
-  OnChange.Invoke();  // those that subscribed to the event itself
+  // Those that subscribed to the event itself, which are seldom any.
+  if (OnChange.NumSubscribers() > 0 || OnChange.Suppressed()) OnChange.Invoke();
   listeners_.Invoke(v);
 }
 TOLVA_ASSET(DateTimeClock);

@@ -53,13 +53,13 @@ class ClockFollower {
   virtual ~ClockFollower();
 
   /// Hears the clock next at its first reading of `ticks` or later (in the reading's own ticks).
-  void WakeAt(Ticks ticks);
+  inline void WakeAt(Ticks ticks);
   /// The reading it waits for.
   Ticks WakesAt() const { return wakeAt_; }
   /// The reading the clock hands it as it tells it one, for the first ask while it is told: what it computes then
   /// follows that reading alone, and it may give what it found of its other sources again. Null otherwise (another
   /// source changed, or the clock lost its value): it reads them all.
-  const ClockReading* HandedReading();
+  inline const ClockReading* HandedReading();
 
  private:
   friend class ClockListeners;
@@ -128,6 +128,19 @@ class ClockListeners {
   bool telling_ = false;
   bool* ended_ = nullptr;  // set while a reading is told, for a listener that ends the clock
 };
+
+// Inlined where a follower works its value out each second: a compare, and the clock's fields where it hears one.
+void ClockFollower::WakeAt(Ticks ticks) {
+  if (wakeAt_ == ticks) return;
+  wakeAt_ = ticks;
+  if (clock_ && slot_ != kOut) clock_->Moved(this);
+}
+
+const ClockReading* ClockFollower::HandedReading() {
+  if (!clock_ || clock_->handing_ != this) return nullptr;
+  clock_->handing_ = nullptr;
+  return &clock_->reading_;
+}
 
 /// The server's clock as a variable: a time that its listeners hear through `ClockListeners`.
 class DateTimeClock : public DateTimeGlobalVariable {
