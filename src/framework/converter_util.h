@@ -9,16 +9,23 @@
 
 namespace tolva {
 
-/// The component a converter writes: the wired one, else the one of that kind on its own object, found at the
-/// first write and kept. Throws NullAccess when there is none, so the failure is logged with the object's path.
+/// `TargetOf` where the kept target is gone or was never found.
 template <class T>
-T& TargetOf(Component& self, Handle<T>& field) {
-  if (T* t = field.get()) return *t;
+[[gnu::noinline]] T& FindTargetOf(Component& self, Handle<T>& field) {
   if (field.Destroyed()) throw NullAccess("the target of " + self.object().Path() + " was destroyed");
   T* own = self.object().template Get<T>();
   if (!own) throw NullAccess("no target component on " + self.object().Path());
   field = Handle<T>(own);
   return *own;
+}
+/// The component a converter writes: the wired one, else the one of that kind on its own object, found at the
+/// first write and kept. Throws NullAccess when there is none, so the failure is logged with the object's path.
+/// Inlined, a converter that writes each second looks at its kept target alone.
+template <class T>
+[[gnu::always_inline]] inline T& TargetOf(Component& self, Handle<T>& field) {
+  if (T* t = field.get()) [[likely]]
+    return *t;
+  return FindTargetOf(self, field);
 }
 
 /// The position of v between a and b, or 0 when a equals b; computed in double so no integer overflows.

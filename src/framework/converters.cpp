@@ -89,7 +89,8 @@ std::optional<double> ImageFillFromFloat::Fill(std::optional<float> v, std::opti
 }
 
 void ImageFillFromFloat::OnValueChanged() {
-  if (auto fill = Fill(source.Value(), min.Value(), max.Value()))
+  std::optional<float> read;
+  if (auto fill = Fill(source.Read(read), min.Value(), max.Value()))
     TargetOf(*this, image).SetFillAmount(DrawableFill(*fill));
 }
 

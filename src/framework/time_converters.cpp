@@ -64,8 +64,11 @@ Sources TextFromTimeSpan::EventSources() {
 }
 
 void TextFromTimeSpan::OnValueChanged() {
-  auto span = timeSpan.Value();
-  const bool timed = now.Value().has_value();
+  // Both read where their sources hold them: the clock's time is not copied to learn that it has one.
+  std::optional<TimeSpan> spanRead;
+  std::optional<DateTime> nowRead;
+  const std::optional<TimeSpan>& span = timeSpan.Read(spanRead);
+  const bool timed = now.Read(nowRead).has_value();
   // A span changes only as it says it does; of the clock the text needs no more than that it has a time.
   WakeAt(timed ? kNever : kNextReading);
   if (!span || !timed) return;
