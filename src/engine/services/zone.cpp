@@ -25,14 +25,20 @@ Ticks SystemLocalOffset(Ticks utc) {
     const char* names[2] = {nullptr, nullptr};
     long standard = 0;
     std::array<Minute, 8> minutes{};
-    size_t next = 0;
+    size_t next = 0, last = 0;  // the place to fill next, and the minute found or filled last
   };
   thread_local Kept kept;
   const std::time_t minute = t >= 0 ? t / 60 : (t - 59) / 60;
   const bool sameZone = kept.names[0] == ::tzname[0] && kept.names[1] == ::tzname[1] && kept.standard == ::timezone;
-  if (sameZone)
-    for (const Minute& m : kept.minutes)
-      if (m.known && m.minute == minute) return m.offset;
+  if (sameZone) {
+    // A clock's readings ask for the minute asked last, fifty-nine times in sixty.
+    if (const Minute& m = kept.minutes[kept.last]; m.known && m.minute == minute) return m.offset;
+    for (size_t i = 0; i < kept.minutes.size(); ++i)
+      if (const Minute& m = kept.minutes[i]; m.known && m.minute == minute) {
+        kept.last = i;
+        return m.offset;
+      }
+  }
   std::tm local{};
   ::localtime_r(&t, &local);  // sets the zone's names on its first use
   if (kept.names[0] != ::tzname[0] || kept.names[1] != ::tzname[1] || kept.standard != ::timezone)
@@ -40,6 +46,7 @@ Ticks SystemLocalOffset(Ticks utc) {
   // The oldest minute kept gives way.
   kept.minutes[kept.next] = {
       .minute = minute, .offset = static_cast<Ticks>(local.tm_gmtoff) * kTicksPerSecond, .known = true};
+  kept.last = kept.next;
   kept.next = (kept.next + 1) % kept.minutes.size();
   return static_cast<Ticks>(local.tm_gmtoff) * kTicksPerSecond;
 }
