@@ -157,6 +157,53 @@ TEST(ClockListeners, FollowersOfTheListAndTheHeapHearInTheOrderOfTheirTimes) {
   }
 }
 
+// Followers of the list that are all due, standing in the order of their times, are taken as they stand and
+// still hear after an earlier one of the heap; where one of the list is not due, the others hear in time order.
+TEST(ClockListeners, FollowersOfTheListDueInTurnHearAsTheyStand) {
+  std::vector<std::string> log;
+  DateTimeClock clock;
+  Countdown a(&log, "a", &clock, 0), b(&log, "b", &clock, 0), c(&log, "c", &clock, 0), h(&log, "h", &clock, 0);
+  for (Countdown* f : {&a, &b, &c, &h}) clock.Subscribe(f);
+  clock.Set(At(0));
+  h.WakeAt(At(1).ticks + 5);  // past the next second: into the heap
+  clock.Set(At(1));
+  a.WakeAt(At(1).ticks + 10), b.WakeAt(At(1).ticks + 20), c.WakeAt(At(1).ticks + 30);
+  ASSERT_EQ(clock.Listeners().NumDueSoon(), 3);
+  log.clear();
+  clock.Set(At(3));
+  EXPECT_EQ(log, (std::vector<std::string>{"h", "a", "b", "c"}));
+  b.WakeAt(At(4).ticks), a.WakeAt(At(3).ticks + 5), c.WakeAt(At(3).ticks + 2);
+  ASSERT_EQ(clock.Listeners().NumDueSoon(), 3);
+  log.clear();
+  clock.Set(DateTime{At(3).ticks + 7, DateKind::Utc});
+  EXPECT_EQ(log, (std::vector<std::string>{"c", "a"})) << "b's time is not reached";
+  log.clear();
+  clock.Set(At(4));
+  EXPECT_EQ(log, (std::vector<std::string>{"b"}));
+}
+
+// Those that subscribed to the clock's own event hear each reading; one held back while nobody heard is told to
+// whoever subscribed as the hold ends.
+TEST(ClockListeners, TheClocksOwnEventTellsItsSubscribers) {
+  struct Reader : IValueChangedListener {
+    void OnValueChanged() override { ++heard; }
+    int heard = 0;
+  } reader;
+  DateTimeClock clock;
+  clock.Set(At(1));
+  clock.OnChange.Subscribe(&reader);
+  clock.Set(At(2));
+  EXPECT_EQ(reader.heard, 1);
+  clock.OnChange.Unsubscribe(&reader);
+  {
+    auto held = clock.OnChange.Suppress();
+    clock.Set(At(3));
+    clock.OnChange.Subscribe(&reader);
+  }
+  EXPECT_EQ(reader.heard, 2);
+  clock.OnChange.Unsubscribe(&reader);
+}
+
 // The follower a reading wakes is handed it once, with its local time worked out once for every follower; one that
 // hears another source, or a clock that lost its value, is handed nothing.
 TEST(ClockListeners, AFollowerIsHandedTheReadingItHears) {
