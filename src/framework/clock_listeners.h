@@ -133,7 +133,13 @@ class ClockListeners {
 void ClockFollower::WakeAt(Ticks ticks) {
   if (wakeAt_ == ticks) return;
   wakeAt_ = ticks;
-  if (clock_ && slot_ != kOut) clock_->Moved(this);
+  if (!clock_ || slot_ == kOut) return;
+  // A countdown's next whole second, named as it hears this one: it stays in the list, at its new time.
+  if (soon_ && ticks <= clock_->horizon_) {
+    clock_->soon_[slot_].at = ticks;
+    return;
+  }
+  clock_->Moved(this);
 }
 
 const ClockReading* ClockFollower::HandedReading() {
