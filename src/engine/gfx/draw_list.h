@@ -242,15 +242,17 @@ class DrawList {
     c->kind = k;
     return *c;
   }
-  /// Clears a command to stand as a new one of kind `k`; the caller then writes what it draws.
+  /// Clears a command to stand as a new one of kind `k`; the caller then writes what it draws. Only what the old one
+  /// held is let go: every reader reads a command by its kind, and each writer writes all its kind reads (a quad,
+  /// a text, a clip, an opacity), so the figures an old command left in the fields of other kinds are read by none.
   static void Blank(DrawCmd& c, DrawCmd::Kind k) {
-    if (k != DrawCmd::Kind::Quad || c.kind != DrawCmd::Kind::Quad) c.quad = {};
-    c.text = {};
-    c.mesh.reset();
-    c.noted.reset();
-    c.clip = {};
-    c.layerAlpha = 1;
-    c.skip = 0;
+    if (k != DrawCmd::Kind::Quad) {
+      if (c.quad.live) c.quad.live.reset();
+      if (c.quad.holds) c.quad.holds.reset();
+    }
+    if (c.text.run) c.text.run.reset();
+    if (c.mesh) c.mesh.reset();
+    if (c.noted) c.noted.reset();
   }
   template <class F>
   static void EachNoted(const DrawCmd& c, F& f) {

@@ -2,6 +2,8 @@
 // reads as the runs and the new commands in order.
 #include "engine/gfx/draw_list.h"
 
+#include "engine/gfx/text.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -67,6 +69,37 @@ TEST(DrawListTest, ACommandWrittenBetweenKeptRunsMakesRoomForItselfAlone) {
   list.EndRebuild();
   EXPECT_EQ(list.Size(), 61u);
   EXPECT_EQ(Xs(list)[57], 1000);
+}
+
+TEST(DrawListTest, ACommandWrittenInTheRoomOfAnOldOneLetsGoOfWhatItHeld) {
+  // A texture's hold, a quad's live fill, a text's run and a noted run, in commands dropped and written over by
+  // commands of other kinds: none of them is held on to.
+  auto holds = std::make_shared<int>(0);
+  auto live = std::make_shared<QuadLive>();
+  auto run = std::make_shared<TextRun>();
+  auto noted = std::make_shared<std::vector<DrawCmd>>();
+  DrawList list;
+  {
+    QuadCmd q = At(0);
+    q.holds = holds;
+    q.live = live;
+    list.Quad(q);
+  }
+  list.Text({{0, 0}, run});
+  list.Noted(noted, {0, 0});
+  Quads(list, 2, 10);
+  list.Restart();
+  list.Drop(3);
+  list.PushOffset({1, 1});
+  list.Text({{0, 0}, nullptr});
+  list.PopOffset();
+  list.Keep(3, 5);
+  list.EndRebuild();
+  EXPECT_EQ(holds.use_count(), 1);
+  EXPECT_EQ(live.use_count(), 1);
+  EXPECT_EQ(run.use_count(), 1);
+  EXPECT_EQ(noted.use_count(), 1);
+  EXPECT_EQ(Xs(list), (std::vector<float>{10, 11}));
 }
 
 /// A quad's rectangle that follows a place written outside the list, as an object that moves without a build holds it.
