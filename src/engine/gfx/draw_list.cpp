@@ -72,6 +72,23 @@ size_t DrawList::KeepMoved(size_t from, size_t to, Vec2 d) {
   return at;
 }
 
+void DrawList::PopOffsetLeavingRoom(size_t room) {
+  if (rebuilding_) {
+    if (write_ == tail_ && consumed_ != old_) Widen(1 + room);
+    // All the free room but the close's own is skipped, if the list may hold that much more.
+    const size_t gap = tail_ - write_;
+    if (gap > 1 && 2 * (skipped_ + oldSkipped_ + gap - 1) <= old_ + kSkipSlack) {
+      DrawCmd& c = cmds_[write_];
+      Blank(c, DrawCmd::Kind::Skip);
+      c.kind = DrawCmd::Kind::Skip;
+      c.skip = static_cast<uint32_t>(gap - 1);
+      skipped_ += gap - 1;
+      write_ = tail_ - 1;
+    }
+  }
+  PopOffset();
+}
+
 void DrawList::EndRebuild() {
   if (!rebuilding_) return;
   oldSkipped_ -= std::min(oldSkipped_, SkippedIn(tail_, cmds_.size()));

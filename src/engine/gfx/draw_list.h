@@ -214,6 +214,11 @@ class DrawList {
   std::span<DrawCmd> Written(size_t from) { return {cmds_.data() + from, Cursor() - from}; }
   /// Drops the commands of the list as it stood before `to` that were not kept, so that new ones take their room.
   void Drop(size_t to);
+  /// Closes an offset as `PopOffset` does, where what the offset holds may grow at its end in a later build (a
+  /// scrolled list's rows entering at its bottom): where the list must widen for the close, it widens by `room` more,
+  /// and free room before the close becomes skipped room inside the run, which what enters there later takes
+  /// rather than widening the list once more.
+  void PopOffsetLeavingRoom(size_t room);
   /// Sets the offset of the `PushOffset` at `index`.
   void SetOffset(size_t index, Vec2 d) { cmds_[index].clip = {d.x, d.y, 0, 0}; }
   /// Ends a rebuild: what was not kept goes.

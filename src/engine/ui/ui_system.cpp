@@ -2420,6 +2420,10 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     line.clip = {s.clip.w, s.clip.h};
   }
 
+  /// Room a searched object kept but for the children entering or leaving the clip leaves at its end where the list
+  /// must widen for them: the commands of a few entries to come, each one noted command or a line's.
+  static constexpr size_t kEnteringRoom = 8;
+
   /// A searched object kept but for the children entering or leaving the clip (a grid's row at its top or
   /// bottom): its own commands and those of the children that stay are kept as they stand, in two runs, and only
   /// the children that enter are drawn. Its offset goes on from where it drew anew, so what stays moves nothing,
@@ -2478,7 +2482,7 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     keeps = DrawEntries(o, back, stayTo, to, Carry{0, 0}, 0, 0, from, base, out) && keeps;
     at[to - from] = static_cast<uint32_t>(out.Cursor()) - base;
     at.resize(to - from + 1);
-    out.PopOffset();
+    out.PopOffsetLeavingRoom(kEnteringRoom);
     d.build = d.visited = build_;
     d.from = start;
     d.visitedFrom = base;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace tolva;
@@ -69,6 +70,46 @@ TEST(DrawListTest, ACommandWrittenBetweenKeptRunsMakesRoomForItselfAlone) {
   list.EndRebuild();
   EXPECT_EQ(list.Size(), 61u);
   EXPECT_EQ(Xs(list)[57], 1000);
+}
+
+/// Where the first command of kind `k` stands in the list, from `from`.
+size_t IndexOf(const DrawList& list, DrawCmd::Kind k, size_t from = 0) {
+  for (size_t i = from; i < list.Size(); i = list.Next(i))
+    if (list.Commands()[i].kind == k) return i;
+  return list.Size();
+}
+
+TEST(DrawListTest, AnOffsetRunThatGrowsAtItsEndTakesTheRoomItsCloseLeft) {
+  // A scrolled list's run, its offset about ten rows, and three commands after it. A row entering at the run's end
+  // widens the list once, for itself and for a few rows to come: the next ones take that room and move nothing
+  // after the run, and the list reads as the rows in order.
+  DrawList list;
+  list.PushOffset({0, 0});
+  Quads(list, 10, 0);
+  list.PopOffset();
+  Quads(list, 3, 500);
+  std::vector<float> want;
+  for (size_t i = 0; i < 10; ++i) want.push_back(static_cast<float>(i));
+  size_t tail = 0;
+  for (int row = 0; row < 5; ++row) {
+    const size_t held = list.Size(), close = IndexOf(list, DrawCmd::Kind::PopOffset);
+    const size_t rows = std::min(close, IndexOf(list, DrawCmd::Kind::Skip));
+    list.Restart();
+    list.Keep(0, rows);
+    list.Drop(close + 1);
+    list.Quad(At(1000 + static_cast<float>(row)));
+    list.PopOffsetLeavingRoom(8);
+    list.Keep(close + 1, held);
+    list.EndRebuild();
+    want.push_back(1000 + static_cast<float>(row));
+    std::vector<float> read = want;
+    read.insert(read.end(), {500, 501, 502});
+    ASSERT_EQ(Xs(list), read) << "after row " << row;
+    EXPECT_EQ(list.Size() - list.Skipped(), read.size() + 2) << "after row " << row;
+    const size_t at = IndexOf(list, DrawCmd::Kind::PopOffset) + 1;
+    if (row > 0) EXPECT_EQ(at, tail) << "the commands after the run stood still for row " << row;
+    tail = at;
+  }
 }
 
 TEST(DrawListTest, ACommandWrittenInTheRoomOfAnOldOneLetsGoOfWhatItHeld) {
