@@ -2470,19 +2470,27 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     at.resize(std::max(at.size(), to - from + 1));
     if (before != 0) std::copy_backward(at.begin(), at.begin() + stay, at.begin() + before + stay);
     Drop(out, stayAt);
-    keeps = DrawEntries(o, back, from, stayFrom, Carry{0, 0}, 0, 0, from, base, out);
+    if (from < stayFrom) keeps = DrawEntries(o, back, from, stayFrom, Carry{0, 0}, 0, 0, from, base, out);
     size_t cursor = out.Cursor();
-    size_t kept = out.Keep(stayAt, stayEnd);
+    // Where no child enters or leaves at the end (a row leaving the top), the room and the close after the last
+    // child stand as they were, kept with the children that stay.
+    const bool endStands = stayTo == to && stayTo == d.childTo;
+    size_t kept = out.Keep(stayAt, endStands ? static_cast<size_t>(oldTo) : stayEnd);
     const int64_t rebase = static_cast<int64_t>(kept) - static_cast<int64_t>(stayAt) + was - base;
     if (rebase != 0)
       for (size_t k = before; k < before + stay; ++k)
         at[k] = static_cast<uint32_t>(static_cast<int64_t>(at[k]) + rebase);
     at[before] = static_cast<uint32_t>(cursor) - base;
-    Drop(out, oldTo);
-    keeps = DrawEntries(o, back, stayTo, to, Carry{0, 0}, 0, 0, from, base, out) && keeps;
-    at[to - from] = static_cast<uint32_t>(out.Cursor()) - base;
-    at.resize(to - from + 1);
-    out.PopOffsetLeavingRoom(kEnteringRoom);
+    if (endStands) {
+      at[to - from] = static_cast<uint32_t>(static_cast<int64_t>(stayEnd) - was + rebase);
+      at.resize(to - from + 1);
+    } else {
+      Drop(out, oldTo);
+      keeps = DrawEntries(o, back, stayTo, to, Carry{0, 0}, 0, 0, from, base, out) && keeps;
+      at[to - from] = static_cast<uint32_t>(out.Cursor()) - base;
+      at.resize(to - from + 1);
+      out.PopOffsetLeavingRoom(kEnteringRoom);
+    }
     d.build = d.visited = build_;
     d.from = start;
     d.visitedFrom = base;
