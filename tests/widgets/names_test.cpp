@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+
+#include "widgets/portrait/branding_edits.h"
 
 using namespace tolva;
 
@@ -33,4 +36,40 @@ TEST(ColourNamesTest, NamesAreWrittenAndComparedAtEveryLength) {
   EXPECT_FALSE(none);
   EXPECT_FALSE(SameName(model::Str(), model::Str(std::string())));
   EXPECT_TRUE(SameName(model::Str(), model::Str()));
+}
+
+// A reader learns the one field a pick wrote into the branding it saw, and nothing (so it looks at every field)
+// after a look at no branding, for another record, after two edits, after an edit of another record or one whose
+// field is not noted.
+TEST(BrandingEditsTest, AReaderLearnsTheOneFieldWrittenSinceItLooked) {
+  const auto a = std::make_shared<model::Branding>(), other = std::make_shared<model::Branding>();
+  BrandingSeen seen;
+  EXPECT_EQ(seen.OnlyEdited(a), std::nullopt) << "nothing seen";
+  seen.Saw(a);
+  EXPECT_EQ(seen.OnlyEdited(a), std::nullopt) << "nothing written";
+  NoteBrandingEdit(*a, BrandingField::ColorB);
+  EXPECT_EQ(seen.OnlyEdited(a), BrandingField::ColorB);
+  EXPECT_EQ(seen.OnlyEdited(other), std::nullopt) << "another record";
+  seen.Saw(a);
+  NoteBrandingEdit(*a, BrandingField::Emblem);
+  NoteBrandingEdit(*a, BrandingField::ColorA);
+  EXPECT_EQ(seen.OnlyEdited(a), std::nullopt) << "two edits";
+  const struct {
+    const char* what;
+    void (*edit)(model::Branding& seen, model::Branding& other);
+  } cases[] = {
+      {"another record's edit",
+       [](model::Branding&, model::Branding& o) { NoteBrandingEdit(o, BrandingField::ColorA); }},
+      {"an edit of no field", [](model::Branding&, model::Branding&) { model::NotePictureEdit(); }},
+      {"an edit after the field's",
+       [](model::Branding& s, model::Branding&) {
+         NoteBrandingEdit(s, BrandingField::ColorA);
+         model::NotePictureEdit();
+       }},
+  };
+  for (const auto& c : cases) {
+    seen.Saw(a);
+    c.edit(*a, *other);
+    EXPECT_EQ(seen.OnlyEdited(a), std::nullopt) << c.what;
+  }
 }

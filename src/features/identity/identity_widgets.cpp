@@ -359,6 +359,7 @@ void TeamBrandingEditorWI::CurrentBrandingUpdated() {
     // An empty record stands in only for a missing one.
     prices_.emplace(inventory ? *inventory : model::EmblemInventory{}, config ? *config : model::GameConfigData{});
     for (PricedField& p : priced_) p.valid = false;
+    pricedBranding_ = {};
   }
   // The price of `TeamBrandingUtils::GetPrice`, with only the fields that changed since looked up again.
   const model::Branding& b = *working;
@@ -369,17 +370,25 @@ void TeamBrandingEditorWI::CurrentBrandingUpdated() {
       {&model::BrandingType::JERSEY_COLOR, &b.jerseyBaseColor},
       {&model::BrandingType::JERSEY_PATTERN, &b.jerseyPattern}};
   static_assert(std::size(fields) == std::tuple_size_v<decltype(priced_)>);
-  model::Price price;
-  for (size_t i = 0; i < priced_.size(); ++i) {
+  const auto look = [&](size_t i) {
     PricedField& p = priced_[i];
     const model::Str& id = *fields[i].second;
-    if (!p.valid || !SameName(p.id, id)) {
-      p.hc = prices_->Of(fields[i].first, id).hc;
-      WriteName(p.id, id);
-      p.valid = true;
-    }
-    if (i != 2 || !SameName(b.colorB, b.colorA)) price.hc += p.hc;  // a colour chosen twice is paid once
-  }
+    if (p.valid && SameName(p.id, id)) return;
+    p.hc = prices_->Of(fields[i].first, id).hc;
+    WriteName(p.id, id);
+    p.valid = true;
+  };
+  // After a pick on the record priced last (every field priced from it), only the field it wrote is compared.
+  if (const std::optional<BrandingField> only = pricedBranding_.OnlyEdited(working))
+    look(static_cast<size_t>(*only));
+  else
+    for (size_t i = 0; i < priced_.size(); ++i) look(i);
+  pricedBranding_.Saw(working);
+  int32_t hc = 0;
+  for (const PricedField& p : priced_) hc += p.hc;
+  if (SameName(b.colorB, b.colorA)) hc -= priced_[2].hc;  // a colour chosen twice is paid once
+  model::Price price;
+  price.hc = hc;
   const bool free = price.hc <= 0 && price.vc <= 0;
   // The caption is written again only when it would read otherwise: a change of colour among free ones (or at the
   // same price) leaves the button as it stands.

@@ -219,6 +219,8 @@ class TeamBrandingEditorWI : public DescribedWidget {
     int32_t hc = 0;
   };
   std::array<PricedField, 5> priced_;
+  /// The branding the fields were priced from, in the order of `BrandingField`.
+  BrandingSeen pricedBranding_;
 };
 
 /// A team handed on as a descriptor: the `Team` record itself, not a copy, its `source` set to the screen that

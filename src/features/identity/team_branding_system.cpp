@@ -7,6 +7,7 @@
 #include "framework/loca.h"
 #include "model/picture_edits.h"
 #include "model/record.h"
+#include "widgets/portrait/branding_edits.h"
 #include "widgets/portrait/names.h"
 
 namespace tolva {
@@ -139,17 +140,25 @@ void TeamBrandingSystem::OnEmblemInventoryItemSelected(const Ptr<model::Selected
   if (!selection || !selection->item || !working) return;
   const model::EmblemInventoryItem& item = *selection->item;
   model::Branding& b = *working;
-  model::Str* field = item.brandingType == &model::BrandingType::COLOR_AB ? (selection->colorA ? &b.colorA : &b.colorB)
-                      : item.brandingType == &model::BrandingType::EMBLEM ? &b.emblem
-                      : item.brandingType == &model::BrandingType::JERSEY_COLOR   ? &b.jerseyBaseColor
-                      : item.brandingType == &model::BrandingType::JERSEY_PATTERN ? &b.jerseyPattern
-                                                                                  : nullptr;
-  // The item the working copy holds already changes nothing, and nothing is told.
-  if (field && SameName(*field, item.id)) return;
-  if (field) WriteName(*field, item.id);
+  const model::BrandingType* type = item.brandingType;
+  const std::optional<BrandingField> which =
+      type == &model::BrandingType::COLOR_AB       ? (selection->colorA ? BrandingField::ColorA : BrandingField::ColorB)
+      : type == &model::BrandingType::EMBLEM       ? BrandingField::Emblem
+      : type == &model::BrandingType::JERSEY_COLOR ? BrandingField::JerseyBaseColor
+      : type == &model::BrandingType::JERSEY_PATTERN ? std::optional(BrandingField::JerseyPattern)
+                                                     : std::nullopt;
+  if (which) {
+    model::Str& field = BrandingFieldOf(b, *which);
+    // The item the working copy holds already changes nothing, and nothing is told.
+    if (SameName(field, item.id)) return;
+    WriteName(field, item.id);
+    // Its readers look at this field alone.
+    NoteBrandingEdit(b, *which);
+  } else {
+    model::NotePictureEdit();
+  }
   // The working copy is written where the variable holds it: its readers are told, and no handle is counted in and
   // out.
-  model::NotePictureEdit();
   _currentBranding->OnChange.Invoke();
 }
 

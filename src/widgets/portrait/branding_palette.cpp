@@ -5,6 +5,7 @@
 
 #include "engine/core/same_text.h"
 #include "engine/scene/registry.h"
+#include "widgets/portrait/branding_edits.h"
 #include "widgets/portrait/names.h"
 
 namespace tolva {
@@ -43,6 +44,7 @@ void BrandingPalette::OnValueChanged() {
   model::Ptr<model::Branding> scratch;
   const model::Ptr<model::Branding>& branding = _branding->Read(scratch);
   if (!branding) {
+    for (Named& n : named_) n.valid = false;
     emblemRows_->Set({});
     jerseyRows_->Set({});
     return;
@@ -56,12 +58,20 @@ void BrandingPalette::OnValueChanged() {
     for (Named& n : found_) n.valid = false;
   }
   // Only a name that changed is looked up: a new colour A finds its two rows, and the rest is as found before.
+  // After a pick on the branding seen last, only the field it wrote is compared, and a pick of no colour writes no
+  // row.
+  const std::optional<BrandingField> only = seen_.OnlyEdited(branding);
+  seen_.Saw(branding);
   const model::Str* names[] = {&b.colorA, &b.colorB, &b.jerseyBaseColor};
+  constexpr BrandingField kFields[] = {BrandingField::ColorA, BrandingField::ColorB, BrandingField::JerseyBaseColor};
+  bool found = false;
   for (size_t i = 0; i < named_.size(); ++i) {
     Named& n = named_[i];
-    if (n.valid && SameName(n.name, *names[i])) continue;
+    if (n.valid && ((only && *only != kFields[i]) || SameName(n.name, *names[i]))) continue;
     Find(n, *names[i]);
+    found = true;
   }
+  if (!found) return;
   // A row that is not found leaves the art in its own grey: all three rows, or none.
   auto rows = [](PaletteId first, PaletteId a, PaletteId c) {
     return first && a && c ? std::array<PaletteId, 3>{first, a, c} : std::array<PaletteId, 3>{};

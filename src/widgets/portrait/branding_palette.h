@@ -5,6 +5,7 @@
 
 #include "engine/ui/image.h"
 #include "model/model_vars.h"
+#include "widgets/portrait/branding_edits.h"
 #include "widgets/portrait/palette_table.h"
 
 namespace tolva {
@@ -40,6 +41,8 @@ class BrandingPalette : public Asset, public IValueChangedListener {
   };
   /// Colour A, colour B and the jersey's base colour: a change finds the rows of the names that changed alone.
   std::array<Named, 3> named_;
+  /// The branding the names were compared in.
+  BrandingSeen seen_;
   /// The last colours whose rows were found, in any of the three fields, the oldest replaced first: a colour picked
   /// again (back to the one before, or A's colour taken for B) finds both its rows by one comparison of its name.
   std::array<Named, 4> found_;

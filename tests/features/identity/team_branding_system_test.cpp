@@ -499,6 +499,17 @@ TEST_F(TeamBrandingSystemTest, TheConfirmCaptionPricesWhatIsNotOwnedAndFollowsTh
   Select(model::BrandingType::COLOR_AB, "Silver");
   Select(model::BrandingType::COLOR_AB, "Silver", false);
   EXPECT_EQ(caption(), " <sprite name=HC> 100");
+  // A pick is priced by the field it wrote; another record, or a copy written in place with no field noted, is
+  // priced whole.
+  sys->_currentBranding->Set(Brand("Fox", "Silver", "Red"));
+  EXPECT_EQ(caption(), " <sprite name=HC> 20");
+  Select(model::BrandingType::COLOR_AB, "Silver", false);
+  EXPECT_EQ(caption(), " <sprite name=HC> 20");
+  auto& working = *sys->_currentBranding->Value();
+  working.emblem = std::string("Gold"), working.colorB = std::string("Red");
+  model::NotePictureEdit();
+  sys->_currentBranding->OnChange.Invoke();
+  EXPECT_EQ(caption(), " <sprite name=HC> 100");
   auto bought = std::make_shared<model::EmblemInventory>(*sys->_emblemInventory->Value());
   bought->emblems = std::make_shared<std::vector<std::string>>(std::vector<std::string>{"Fox", "Gold"});
   sys->_emblemInventory->Set(bought);
@@ -563,4 +574,14 @@ TEST_F(TeamBrandingSystemTest, TheWorkingRowsFollowColoursPickedAgainAndANewTabl
   working._emblemColorConfig = Handle<PaletteTable>(&other);
   Select(model::BrandingType::COLOR_AB, "Emblem_Gradient_02");
   EXPECT_EQ(working.Emblem()->Rows(), rows("Other/", "Emblem_Gradient_02", "Emblem_Gradient_13"));
+  // A pick of no colour leaves the rows; another record, none, and the same again are found whole.
+  Select(model::BrandingType::EMBLEM, "Wolf");
+  EXPECT_EQ(working.Emblem()->Rows(), rows("Other/", "Emblem_Gradient_02", "Emblem_Gradient_13"));
+  const auto next = Brand("Wolf", "Emblem_Gradient_05", "Emblem_Gradient_02");
+  sys->_currentBranding->Set(next);
+  EXPECT_EQ(working.Emblem()->Rows(), rows("Other/", "Emblem_Gradient_05", "Emblem_Gradient_02"));
+  sys->_currentBranding->Set(nullptr);
+  EXPECT_EQ(working.Emblem()->Rows(), QuadPalette{});
+  sys->_currentBranding->Set(next);
+  EXPECT_EQ(working.Emblem()->Rows(), rows("Other/", "Emblem_Gradient_05", "Emblem_Gradient_02"));
 }
