@@ -447,6 +447,11 @@ void Localize::SetTerm(std::string term) {
   if (ActiveAndEnabled()) OnLocalize(false);
 }
 
+void Localize::WriteTerm(std::string_view term) {
+  term_.assign(term);
+  if (ActiveAndEnabled()) OnLocalize(false);
+}
+
 void Localize::OnLocalize(bool force) {
   auto* holder = object().Get<LocalizationParams>();
   const int paramsVersion = holder ? holder->Version() : -1;

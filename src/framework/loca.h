@@ -177,6 +177,9 @@ class Localize : public Component {
   void OnDestroy() override { OnDisable(); }
 
   void SetTerm(std::string term);
+  /// `SetTerm`, written into the term the component holds: a term set again and again (a stage's line) costs no
+  /// text of its own.
+  void WriteTerm(std::string_view term);
   const std::string& GetTerm() const { return term_; }
   /// Writes the translation; unless forced, only when the term, the language or the values of the object's
   /// `LocalizationParams` changed since the last write.

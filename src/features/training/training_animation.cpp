@@ -127,9 +127,12 @@ void TrainingAnimationBase::PlayStages() {
     up.OnStart([this, i, picture] {
       ShowBorderInStep(i);
       if (picture && picture->Parent()) picture->SetSiblingIndex(static_cast<int>(picture->Parent()->ChildCount()) - 1);
-      if (StageTexts())
-        _descriptionText->SetTerm("Popup/Training/RewardAnimation/" + std::string(kStageLoca[i]) + "/" +
-                                  std::to_string(Draw(1, kStageTexts)));
+      if (StageTexts()) {
+        // The stage's line is written into a term the summary keeps, and from there into the label's.
+        stageTerm_.assign("Popup/Training/RewardAnimation/").append(kStageLoca[i]).append("/");
+        stageTerm_.append(std::to_string(Draw(1, kStageTexts)));
+        _descriptionText->WriteTerm(stageTerm_);
+      }
     });
     mainSequence.Append(std::move(up));
     mainSequence.Append(tweens.To<int>(this, &_stepsProgress[i], 100, StepFillTime).Ease(StepFillEase));
@@ -147,7 +150,7 @@ void TrainingAnimationBase::PlayStages() {
   mainSequence.OnComplete([this] {
     ShowBorderInStep(-1);
     PlayContinueAnimation();
-    if (StageTexts()) _descriptionText->SetTerm(kComplete);
+    if (StageTexts()) _descriptionText->WriteTerm(kComplete);
     _skipButton->SetActive(false);
   });
 }

@@ -88,6 +88,8 @@ class TrainingAnimationBase : public Component {
   std::array<int, kStages> _stepsProgress{};
   bool modalShown_ = false;  // the modal has shown since the play began, so that its hiding is a close
   static constexpr const char* kStageLoca[kStages] = {"StageOne", "StageTwo", "StageThree"};
+  /// The term of the stage's line last shown, kept for the next.
+  std::string stageTerm_;
 };
 
 /// The attribute gains of a training, added up by aspect in up to five rows that count up as the stages fill.

@@ -148,18 +148,27 @@ TEST_F(TrainingAnimationTest, ThePlaysNameTheirRowsInTheLanguageOfTheDay) {
   Loca::BuiltIn().SetLanguage("en");
 }
 
-// A skip in the first stage shows the final totals, the completion text and the hint, and hides the skip.
+// A skip in the first stage shows the final totals, the completion text and the hint, and hides the skip; the
+// stage's line and the completion read in the description.
 TEST_F(TrainingAnimationTest, ASkipShowsTheEndAtOnce) {
+  for (int i = 1; i <= 15; ++i)
+    Loca::BuiltIn().SetTerm("en", "Popup/Training/RewardAnimation/StageOne/" + std::to_string(i),
+                            "Stage one, line " + std::to_string(i));
+  Loca::BuiltIn().SetTerm("en", "Popup/Training/RewardAnimation/TrainingComplete", "Training complete");
   auto& c =
       Play<TrainingAnimationController>("TrainingAttributeSummary", Result({Gain("ATTRIBUTE", "AGGRESSION", 6, 1)}));
   Run(0.7f);
   EXPECT_EQ(c._descriptionText->GetTerm().rfind("Popup/Training/RewardAnimation/StageOne/", 0), 0u);
+  const auto line = [&] { return Shown(c._descriptionText->label); };
+  EXPECT_EQ(line().rfind("Stage one, line ", 0), 0u) << line();
+  EXPECT_EQ(line(), Loca::Current().Translate(c._descriptionText->GetTerm()).value_or(""));
   EXPECT_TRUE(c._trainingSteps[0].BorderContainer->ActiveSelf());
   c.FinishAnimation();
   EXPECT_FALSE(c.IsPlaying());
   EXPECT_EQ(Shown(c.stats[0].Value), "+6");
   EXPECT_TRUE(c.stats[0].Container->object().ActiveSelf());
   EXPECT_EQ(c._descriptionText->GetTerm(), "Popup/Training/RewardAnimation/TrainingComplete");
+  EXPECT_EQ(line(), "Training complete");
   EXPECT_FALSE(c._skipButton->ActiveSelf());
   EXPECT_FALSE(c._trainingSteps[0].BorderContainer->ActiveSelf());
   Run(0.6f);
