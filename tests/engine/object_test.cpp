@@ -162,6 +162,55 @@ TEST(Object, ATranslationOnlyCountsWhereDescendantsFollowIt) {
   EXPECT_EQ(ring.WorldRect(), (Rect{13, 18, 30, 40}));
 }
 
+TEST(Object, AnObjectFollowsTheTranslationsOfItsLeadBesidesItsParents) {
+  Runtime rt(std::make_unique<ManualClock>());
+  Object& root = rt.AddScene("T").Create("Root");
+  Object& list = root.AddChild("List");
+  Object& row = list.AddChild("Row");
+  Object& layer = root.AddChild("Layer");
+  Object& cut = layer.AddChild("Cut");
+  Object& ring = cut.AddChild("Ring");
+  Object& leaf = root.AddChild("Leaf");
+  for (Object* o : {&root, &list, &row, &layer, &cut, &ring, &leaf}) o->SetWorldRect({10, 20, 30, 40});
+  list.Translate({0, 5});
+  cut.FollowTranslationsOf(&row);
+  EXPECT_EQ(cut.TranslationLead(), &row);
+  // The row moves with its list, read or not in between; the cut-out and what it holds follow, and its parent's moves
+  // add to its lead's.
+  list.Translate({0, 7});
+  EXPECT_EQ(cut.WorldRect(), (Rect{10, 27, 30, 40}));
+  list.Translate({2, 0});
+  layer.Translate({0, -1});
+  EXPECT_EQ(ring.WorldRect(), (Rect{12, 26, 30, 40}));
+  EXPECT_EQ(cut.MovedWithLead(), (Vec2{2, 7})) << "what it moved with the row, the layer's move aside";
+  // Given the same lead again, it counts anew from where it stands.
+  cut.FollowTranslationsOf(&row);
+  EXPECT_EQ(cut.MovedWithLead(), (Vec2{0, 0}));
+  // A lead without children counts its translations for its followers.
+  cut.FollowTranslationsOf(&leaf);
+  leaf.Translate({0, 3});
+  EXPECT_EQ(cut.WorldRect(), (Rect{12, 29, 30, 40}));
+  // Leads that would follow the object itself are refused, and it follows its parent alone: itself, what it holds,
+  // and a lead that follows it by a lead of its own.
+  for (Object* refused : {&cut, &ring}) {
+    cut.FollowTranslationsOf(&leaf);
+    cut.FollowTranslationsOf(refused);
+    EXPECT_EQ(cut.TranslationLead(), nullptr);
+  }
+  row.FollowTranslationsOf(&cut);
+  cut.FollowTranslationsOf(&row);
+  EXPECT_EQ(cut.TranslationLead(), nullptr);
+  leaf.Translate({0, 3});
+  EXPECT_EQ(cut.WorldRect(), (Rect{12, 29, 30, 40}));
+  // With its lead gone, likewise.
+  cut.FollowTranslationsOf(&leaf);
+  leaf.Destroy();
+  rt.Frame(0);
+  EXPECT_EQ(cut.TranslationLead(), nullptr);
+  layer.Translate({0, 4});
+  EXPECT_EQ(cut.WorldRect(), (Rect{12, 33, 30, 40}));
+}
+
 TEST(Object, ATranslationBringsAlongItsParentAloneAndTheRestCatchUpWhenRead) {
   Runtime rt(std::make_unique<ManualClock>());
   Object& root = rt.AddScene("T").Create("Root");

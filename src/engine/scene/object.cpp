@@ -61,9 +61,16 @@ void BuildDeferredChildren(Object& o) {
   o.MarkLayoutDirty();
 }
 
+struct Object::Lead {
+  Handle<Object> object;
+  double followedX = 0, followedY = 0;  // the lead's translations when this object last caught up
+  double movedX = 0, movedY = 0;        // what it moved with them
+};
+
 Object::Object(std::string n) : name(std::move(n)) {}
 
 Object::~Object() {
+  if (Object* lead = TranslationLead()) --lead->followers_;
   std::unique_ptr<DeferredChildren> waiting = TakeWaiting(this);
   // Children and components go with their owner; their hooks have run by now.
   children_.clear();
@@ -78,14 +85,63 @@ uint64_t FollowedTranslations() { return followedTranslations; }
 uint64_t AncestorsBroughtAlong() { return ancestorsBroughtAlong; }
 
 void Object::CatchUpSlowly() const {
+  // Counted up to date first: a lead that came to follow the object by a later move of either reads it as it stands,
+  // not round again.
+  caughtUp_ = translations_;
+  double dx = 0, dy = 0;
   if (parent_) {
     parent_->CatchUp();
-    double dx = parent_->movedX_ - followedX_, dy = parent_->movedY_ - followedY_;
+    dx = parent_->movedX_ - followedX_, dy = parent_->movedY_ - followedY_;
     followedX_ = parent_->movedX_;
     followedY_ = parent_->movedY_;
-    if (dx != 0 || dy != 0) Move(dx, dy);
   }
-  caughtUp_ = translations_;
+  if (lead_) [[unlikely]]
+    CatchUpWithLead(dx, dy);
+  if (dx != 0 || dy != 0) Move(dx, dy);
+}
+
+void Object::CatchUpWithLead(double& dx, double& dy) const {
+  const Object* lead = lead_->object.get();
+  if (!lead) return;  // gone: its parent's moves alone from here
+  lead->CatchUp();
+  const double x = lead->movedX_ - lead_->followedX, y = lead->movedY_ - lead_->followedY;
+  lead_->followedX = lead->movedX_;
+  lead_->followedY = lead->movedY_;
+  lead_->movedX += x;
+  lead_->movedY += y;
+  dx += x;
+  dy += y;
+}
+
+bool Object::FollowedBy(const Object& o) const {
+  // What this object's place follows: its ancestors and their leads, and theirs.
+  for (const Object* at = this; at; at = at->parent_) {
+    if (at == &o) return true;
+    if (const Object* lead = at->TranslationLead(); lead && lead->FollowedBy(o)) return true;
+  }
+  return false;
+}
+
+void Object::FollowTranslationsOf(Object* lead) {
+  CatchUp();
+  if (lead && lead == TranslationLead()) {  // followed on from here
+    lead_->movedX = lead_->movedY = 0;
+    return;
+  }
+  if (Object* before = TranslationLead()) --before->followers_;
+  lead_.reset();
+  if (!lead || lead->FollowedBy(*this)) return;  // refused: its parent's alone
+  lead->CatchUp();
+  lead_ = std::make_unique<Lead>(Lead{lead, lead->movedX_, lead->movedY_, 0, 0});
+  ++lead->followers_;
+}
+
+Object* Object::TranslationLead() const { return lead_ ? lead_->object.get() : nullptr; }
+
+Vec2 Object::MovedWithLead() const {
+  if (!lead_) return {};
+  CatchUp();
+  return {static_cast<float>(lead_->movedX), static_cast<float>(lead_->movedY)};
 }
 
 void Object::Move(double dx, double dy) const {
@@ -107,8 +163,8 @@ void Object::Translate(Vec2 d) {
   Move(d.x, d.y);
   // Only the object's descendants follow its moves: one with none (a cut-out following its target) is moved now
   // and leaves every other object up to date, where a count would send each one read next up to the root to learn
-  // that nothing above it moved.
-  if (children_.empty()) return;
+  // that nothing above it moved. One that others follow (`FollowTranslationsOf`) counts as one with children.
+  if (children_.empty() && !followers_) return;
   ++followedTranslations;
   const uint64_t before = translations_++;
   caughtUp_ = translations_;
@@ -122,6 +178,11 @@ void Object::Translate(Vec2 d) {
 }
 
 void Object::FollowParent() {
+  if (lead_) {
+    double dx = 0, dy = 0;
+    CatchUpWithLead(dx, dy);
+    if (dx != 0 || dy != 0) Move(dx, dy);
+  }
   parent_->CatchUp();
   followedX_ = parent_->movedX_;
   followedY_ = parent_->movedY_;

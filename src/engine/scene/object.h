@@ -55,6 +55,15 @@ class Object : public Entity {
   /// descendant's when it is next read, so that moving a long list costs what is read of it (a scrolled list, the
   /// rows in view).
   void Translate(Vec2 delta);
+  /// Follows the translations of `lead` besides its parent's, from where `lead` stands now: its rectangles move by
+  /// each of `lead`'s when next read, as a descendant's do (a cut-out kept over a row that scrolls, on another
+  /// canvas). Null: its parent's alone. Given its lead again, it follows it on from there, `MovedWithLead` counted
+  /// anew. A lead that is the object, or that follows it by its own ancestors or leads, is refused.
+  void FollowTranslationsOf(Object* lead);
+  /// The object whose translations it follows besides its parent's; null: none, or gone.
+  Object* TranslationLead() const;
+  /// How far it has moved with its lead since it began following it, or was given it again.
+  Vec2 MovedWithLead() const;
 
   // --- hierarchy
   Object* Parent() const { return parent_; }
@@ -181,6 +190,10 @@ class Object : public Entity {
   void Move(double dx, double dy) const;
   /// Starts following the translations of the new parent from its present one.
   void FollowParent();
+  /// Adds to (dx, dy) what its lead moved since it was last read.
+  void CatchUpWithLead(double& dx, double& dy) const;
+  /// Whether following `o`'s translations would follow its own.
+  bool FollowedBy(const Object& o) const;
 
   /// Counts translations: an object that has seen the latest one is up to date without looking up.
   static inline uint64_t translations_ = 1;
@@ -194,6 +207,10 @@ class Object : public Entity {
   mutable double movedX_ = 0, movedY_ = 0;        // every translation the subtree has had: what children follow
   mutable double followedX_ = 0, followedY_ = 0;  // the parent's when this object last caught up
   mutable uint64_t caughtUp_ = 0;
+  /// The object whose translations it follows besides its parent's, and how far it followed it.
+  struct Lead;
+  std::unique_ptr<Lead> lead_;
+  uint32_t followers_ = 0;  // objects following its translations: its own count even where it has no children
   Object* parent_ = nullptr;
   Scene* scene_ = nullptr;
   std::vector<std::unique_ptr<Object>> children_;
