@@ -18,6 +18,12 @@ void UITrackingTutorialElement::Describe(Fields& f) {
 }
 
 void LayOver(Object& element, const Object& target, float pad, TrackedPlace& place) {
+  // Following the target's translations, with nothing laid out since the last look and a drawing that reads where
+  // it lies: the target can only have moved by them, which moved the element along.
+  if (!place.ui) place.ui = &UiSystem::Get();
+  const uint64_t arranged = place.ui->ArrangedCount();
+  if (place.arranged == arranged && element.TranslationLead() == &target && place.DrawnLive()) return;
+  place.arranged = arranged;
   Object* parent = element.Parent();
   if (!parent) return;
   const Rect t = target.WorldRect();
@@ -25,27 +31,42 @@ void LayOver(Object& element, const Object& target, float pad, TrackedPlace& pla
   const Vec3 position{t.x - p.x - pad, t.y - p.y - pad, 0};
   const Vec2 size{t.w + 2 * pad, t.h + 2 * pad};
   const Transform& now = element.transform();
+  // Where the element stands beyond its transform: its shift, and what it moved with the target since.
+  const Vec2 led = element.MovedWithLead();
+  const Vec2 stands{place.shift.x + led.x, place.shift.y + led.y};
   if (now.anchorMin == Vec2{0, 0} && now.anchorMax == Vec2{0, 0} && now.pivot == Vec2{0, 0} && now.sizeDelta == size &&
       now.position.z == position.z) {
     const Vec2 shift{position.x - now.position.x, position.y - now.position.y};
-    if (shift == place.shift) return;
     // The holder is asked for once, not found among the parent's components at each move.
     TrackedPlaces* holder = place.holder.get();
     if (!holder || &holder->object() != parent) place.holder = holder = parent->Get<TrackedPlaces>();
     if (holder && holder->Enabled()) {
-      const Vec2 by{shift.x - place.shift.x, shift.y - place.shift.y};
+      Vec2 by{shift.x - stands.x, shift.y - stands.y};
       place.shift = shift;
-      // What it and the cover about it drew read where it lies: moved alone, it leaves the list as it stands.
+      // What it and the cover about it drew read where it lies: it follows the target's translations, and a move
+      // of its own leaves the list as it stands.
       if (place.DrawnLive() && element.ChildCount() == 0) {
-        element.Translate(by);
-        Runtime::Current().repaintDirty = true;
+        element.FollowTranslationsOf(const_cast<Object*>(&target));
+        if (by.x != 0 || by.y != 0) {
+          element.Translate(by);
+          Runtime::Current().repaintDirty = true;
+        }
         return;
       }
+      // A drawing that no longer reads where the element lies has not seen what it moved with the target: those
+      // moves are taken back and made again as a shift, which the next build draws.
+      if (element.TranslationLead()) {
+        element.FollowTranslationsOf(nullptr);
+        element.Translate({-led.x, -led.y});
+        by = {by.x + led.x, by.y + led.y};
+      }
+      if (by.x == 0 && by.y == 0) return;
       ShiftSubtree(element, by);
       Runtime::Current().drawDirty = true;
       return;
     }
   }
+  element.FollowTranslationsOf(nullptr);
   if (!parent->Get<TrackedPlaces>()) {
     parent->Add<TrackedPlaces>();
     parent->MarkLayoutDirty();

@@ -32,23 +32,33 @@ class TutorialElement : public Component {
 /// unchanged in size, since the element was last placed over it. The element's holder (`TrackedPlaces`) shifts it
 /// so after each layout; a move of the target shifts the element's laid-out rectangle at once and marks nothing,
 /// so that the screen around it is drawn as it was (a cut-out over a row that scrolls). Where what the element drew
-/// reads where it lies (`PlacedLive`), the move is a translation alone and the list is drawn again as it stands.
+/// reads where it lies (`PlacedLive`), the element follows its target's translations (`FollowTranslationsOf`), so
+/// that a target that only moved with its scroll needs no look at all, and the list is drawn again as it stands.
 class TrackedPlaces;
+class UiSystem;
 class TrackedPlace : public PlacedLive {
  public:
   virtual ~TrackedPlace() = default;
+  /// The shift as the element was last laid over its target; what it moved with the target since comes on top.
   Vec2 shift;
   /// The holder found on the element's parent when it was last laid out over its target.
   Handle<TrackedPlaces> holder;
+  /// The UI's count of objects laid out (`ArrangedCount`) when the element was last laid over its target: while it
+  /// stands and the element follows its target's translations, the target has moved by them alone.
+  uint64_t arranged = 0;
+  /// The UI of the element's runtime, found at its first look.
+  UiSystem* ui = nullptr;
 };
 
 /// The holder of tracking elements, which their first tracking gives it: layout places each child where its
-/// transform says, then moves it by its `TrackedPlace` shift.
+/// transform says, then moves it by its `TrackedPlace` shift and what it moved with its target since.
 class TrackedPlaces : public Component, public LayoutOffset {
  public:
   Vec2 ChildShift(Object& child) override {
     const TrackedPlace* place = child.Get<TrackedPlace>();
-    return place ? place->shift : Vec2{};
+    if (!place) return {};
+    const Vec2 led = child.MovedWithLead();
+    return {place->shift.x + led.x, place->shift.y + led.y};
   }
 };
 
@@ -73,7 +83,8 @@ class UITrackingTutorialElement : public TutorialElement, public TrackedPlace {
 };
 
 /// Lays `element` over `target`, grown by `pad` on every side, in the units of the element's parent. A target that
-/// only moved is followed by `place`'s shift, without a layout; one of a new size lays the element out anew.
+/// only moved is followed by `place`'s shift, without a layout; one of a new size lays the element out anew. While
+/// the element follows the target's translations and nothing was laid out since it last looked, nothing is read.
 void LayOver(Object& element, const Object& target, float pad, TrackedPlace& place);
 
 /// The same with the target given by a rectangle reference, read anew every frame; nothing while it holds none.
