@@ -15,6 +15,24 @@ namespace {
 
 /// The opaque part trails the newest character by this many, whatever the fade's width.
 constexpr int kOpaqueLag = 5;
+/// How much before its step a write-out's wait ends, in seconds: far less than a frame.
+constexpr double kEarly = 1e-6;
+
+/// Waits until the game clock, or the real one, reads `at`.
+struct UntilTime {
+  double at;
+  bool real;
+  bool await_ready() const noexcept { return false; }
+  template <class P>
+  void await_suspend(std::coroutine_handle<P> h) const {
+    detail::Resumable r{h, detail::OwnerOfHandle(h)};
+    if (real)
+      CurrentScheduler().AtRealTime(at, std::move(r));
+    else
+      CurrentScheduler().AtGameTime(at, std::move(r));
+  }
+  void await_resume() const noexcept {}
+};
 
 size_t CodePointLength(unsigned char lead) {
   if (lead < 0x80) return 1;
@@ -103,10 +121,13 @@ void TutAnim_WriteText::ShowStep(int step) {
   const int from = on ? std::clamp(alphaStep_ - kOpaqueLag + 1, 0, count_) : 0;
   const int to = on ? std::clamp(step, from, count_) : count_;
   alphas_.resize(static_cast<size_t>(count_));
-  // A character's opacity follows its distance behind the newest alone: those of the fading window are looked up.
-  float fading[kOpaqueLag];
-  for (int d = 0; d < kOpaqueLag; ++d) fading[d] = static_cast<float>(WriteOutAlpha(0, d, FadeWidth)) / 255.f;
-  auto alpha = [&](int i) { return i >= step ? 0.f : step - i >= kOpaqueLag ? 1.f : fading[step - i]; };
+  // A character's opacity follows its distance behind the newest alone: those of the fading window are looked up,
+  // worked out again only for another fade's width.
+  if (fadingFor_ != FadeWidth) {
+    for (int d = 0; d < kOpaqueLag; ++d) fading_[d] = static_cast<float>(WriteOutAlpha(0, d, FadeWidth)) / 255.f;
+    fadingFor_ = FadeWidth;
+  }
+  auto alpha = [&](int i) { return i >= step ? 0.f : step - i >= kOpaqueLag ? 1.f : fading_[step - i]; };
   for (int i = from; i < to; ++i) alphas_[i] = alpha(i);
   if (!on) {
     for (int i = to; i < count_; ++i) alphas_[i] = alpha(i);
@@ -128,10 +149,14 @@ Task<void> TutAnim_WriteText::PlayAwaitable() {
   shownStep_ = -1;
   start_ = CurrentTime();
   ShowStep(0);
-  // The write-out steps as its wait is looked at, once a frame: a frame that shows no new step costs that look
-  // alone, where a routine woken each frame would be resumed and queued again.
-  co_await wait::Until{[this, run] { return run != run_ || Stepped(); }};
-  if (run != run_) co_return;  // skipped or played anew
+  // The write-out waits on the clock for the time its next step is due, so that a frame that shows no new step
+  // costs the timer's one comparison. The step shown is the one the time reached, as before; the wait ends a little
+  // early, so that rounding never makes a step a frame late (woken before it, it waits again).
+  while (!Stepped()) {
+    const double due = start_ + (shownStep_ + 1) / static_cast<double>(CharactersPerSecond) - kEarly;
+    co_await UntilTime{due, IgnoreTimeScale};
+    if (run != run_) co_return;  // skipped or played anew
+  }
   running_ = false;
   SetShown(source_);
   RaiseOnComplete();

@@ -54,7 +54,9 @@ class TutAnim_WriteText : public TutorialAnimationBase {
   double start_ = 0;           // when the write-out started, in the clock it follows
   int count_ = 0;
   int shownStep_ = -1;
-  int alphaStep_ = -1;  // the step the label's opacities show, -1: none the next step may go on from
+  int alphaStep_ = -1;    // the step the label's opacities show, -1: none the next step may go on from
+  float fading_[5] = {};  // the opacities of the fading window, by distance behind the newest character
+  int fadingFor_ = -1;    // the fade's width they were worked out for
   bool running_ = false;
   bool captured_ = false;
   bool tagged_ = false;  // the text to write holds tags of its own: it is written as markup

@@ -1,6 +1,8 @@
 // The tutorial's pieces as content writes them over a real layout: a cut-out that follows a list's row, the
 // blocker that lets taps through it only, scrolling to a row and freezing the list, and the guide's entrance.
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <functional>
 
 #include "engine/ui/canvas.h"
@@ -773,6 +775,33 @@ TEST_F(WriteOutTest, EachStepShowsTheTextAsSettingAllItsOpacitiesWould) {
   }
   EXPECT_TRUE(writer.IsComplete());
   EXPECT_GT(steps, count / 2) << "the steps were seen one by one";
+}
+
+// The write-out waits on the clock between its steps: each frame shows the step its time has reached, not a frame
+// later, with frames of uneven length, and the last one ends it in that frame.
+TEST_F(WriteOutTest, EachFrameShowsTheStepItsTimeReaches) {
+  Load(R"(
+- name: Canvas
+  canvas: {}
+  anchor: fill
+  children:
+    - name: Written
+      anchor: fill
+      label: {text: "Tap the glowing button", rich: true}
+      TutAnim_WriteText: {IgnoreTimeScale: false, CharactersPerSecond: 20}
+)");
+  auto& writer = Get<TutAnim_WriteText>("Canvas/Written");
+  const double start = rt->clock().GameTime();
+  writer.Play();
+  EXPECT_EQ(writer.StepShown(), 0);
+  const float steps[] = {1 / 60.f, 0.05f, 1 / 30.f, 0.013f, 0.1f};
+  for (int frame = 0; !writer.IsComplete(); ++frame) {
+    ASSERT_LT(frame, 1000);
+    rt->Frame(steps[frame % 5]);
+    const int reached = static_cast<int>(std::floor((rt->clock().GameTime() - start) * 20));
+    EXPECT_EQ(writer.StepShown(), reached) << "frame " << frame;
+    EXPECT_EQ(writer.IsComplete(), reached >= 22 + 5) << "frame " << frame;
+  }
 }
 
 // A step on names the characters of its fading window: the label compares and writes those alone, so what lies
