@@ -120,6 +120,19 @@ bool SameRun(const TextRun& a, const TextRun& b) {
          a.spriteSize == b.spriteSize && a.charAlpha == b.charAlpha;
 }
 
+bool SameBox(const TextBox& a, const TextBox& b) {
+  return a.width == b.width && a.height == b.height && a.align == b.align && a.valign == b.valign && a.wrap == b.wrap &&
+         a.lineSpacing == b.lineSpacing && a.minSize == b.minSize && a.maxSize == b.maxSize && a.ellipsis == b.ellipsis;
+}
+
+/// Whether two blocks draw any run in common.
+bool RunsMeet(const TextLayout& a, const TextLayout& b) {
+  for (const auto& x : a.runs)
+    for (const auto& y : b.runs)
+      if (x.run == y.run) return true;
+  return false;
+}
+
 /// Whether two blocks stand alike but for where their runs are placed: as many runs, lines and cuts, at one scale.
 bool SameShape(const TextLayout& a, const TextLayout& b) {
   return a.runs.size() == b.runs.size() && a.lines == b.lines && a.scale == b.scale && a.truncated == b.truncated;
@@ -128,11 +141,11 @@ bool SameShape(const TextLayout& a, const TextLayout& b) {
 /// Whether the layouts of two of a label's slots share their runs, as one laid out alike took the other's.
 template <class Slot>
 bool SharedRuns(const Slot& a, const Slot& b) {
-  if (!a.layout || !b.layout || a.scale != b.scale || !SameStyle(a.style, b.style) || !SameShape(*a.layout, *b.layout))
-    return false;
+  // The runs first: two layouts that do not share them (most often) are told apart by a pointer.
+  if (!a.layout || !b.layout || a.layout->runs.size() != b.layout->runs.size()) return false;
   for (size_t i = 0; i < a.layout->runs.size(); ++i)
     if (a.layout->runs[i].run != b.layout->runs[i].run) return false;
-  return true;
+  return a.scale == b.scale && SameStyle(a.style, b.style) && SameShape(*a.layout, *b.layout);
 }
 
 /// Gives the layout just made for `slot` the runs of `other`'s where they come out alike, so that a text taken in
@@ -158,6 +171,7 @@ void Label::OnDisable() { ReleaseDrawn(); }
 void Label::ReleaseDrawn() {
   DropNote();
   cache_ = {};
+  drawnSpare_ = {};
   runsShared_ = false;
 }
 
@@ -472,6 +486,9 @@ void Label::SetCharacterAlpha(const std::vector<float>& alpha, size_t first, siz
   SyncSlots();
   Settle(measured_);
   Settle(cache_);
+  // The layouts kept aside hold no opacities: they are not taken back while any are shown.
+  measuredSpare_.layout = nullptr;
+  drawnSpare_.layout = nullptr;
   if (!measured_.layout || !cache_.layout) runsShared_ = false;  // a layout settling dropped shares nothing
   auto write = [&](Cached& slot) {
     if (!alike || !slot.layout || !WriteAlphaRange(slot.shown, *slot.layout, charAlpha_, from, to))
@@ -648,38 +665,93 @@ std::shared_ptr<TextLayout> Label::LayoutFor(float widthUnits, float heightUnits
     return slot.layout;
   }
   DropNote();  // it may point into the layout given up
-  // The new text goes into the room the slot's old one had: a countdown that changes its length takes no new room.
-  // Every other field of the slot is as a slot made anew has it.
+  const bool drawn = &slot == &cache_;
+  Cached& spare = drawn ? drawnSpare_ : measuredSpare_;
+  const TextBox box = BoxOf(widthUnits, heightUnits, scale, cut, st.size);
+  if (TakeSpare(slot, spare, drawn ? measured_ : cache_, shown, widthUnits, heightUnits, scale, cut, st, box))
+    return slot.layout;
+  // The layout given up waits aside (none that holds opacities), with what it was laid out from, and the slot
+  // takes the room of the text that waited: the new text goes into the room an older one had, so a countdown that
+  // changes its length takes no new room. Every other field of the slot is as a slot made anew has it.
+  if (slot.layout && charAlpha_.empty()) {
+    spare.width = slot.width;
+    spare.height = slot.height;
+    spare.scale = slot.scale;
+    spare.cut = slot.cut;
+    spare.style = slot.style;
+    spare.box = slot.box;
+    spare.rich = slot.rich;
+    spare.layout.swap(slot.layout);
+    spare.shown.swap(slot.shown);
+  }
   slot.shown.assign(shown);
   slot.width = widthUnits;
   slot.height = heightUnits;
   slot.scale = scale;
   slot.cut = cut;
   slot.style = st;
+  slot.box = box;
+  slot.rich = rich;
   slot.layout = nullptr;
   slot.version = version_;
   slot.behind = slot.figuresNoted = false;
   slot.figureCount = 0;
   slot.figures = {};
-  slot.layout = TextEngine::Get().Layout(shown, st, BoxFor(slot), rich, Sprites());
+  slot.layout = TextEngine::Get().Layout(shown, st, box, rich, Sprites());
   if (!charAlpha_.empty()) ApplyCharacterAlpha(slot);
   ShareRuns(slot, &slot == &cache_ ? measured_ : cache_);
   runsShared_ = SharedRuns(measured_, cache_);
   return slot.layout;
 }
 
+bool Label::TakeSpare(Cached& slot, Cached& spare, const Cached& other, const std::string& shown, float widthUnits,
+                      float heightUnits, float scale, bool cut, const TextStyle& st, const TextBox& box) {
+  if (!spare.layout || !charAlpha_.empty() || spare.shown.size() != shown.size() || spare.width != widthUnits ||
+      spare.height != heightUnits || spare.scale != scale || spare.cut != cut || spare.rich != rich ||
+      !SameStyle(spare.style, st) || !SameBox(spare.box, box))
+    return false;
+  const bool shared = other.layout && RunsMeet(*spare.layout, *other.layout);
+  if (shared) {
+    // Runs the other slot draws are written through that slot alone: they are taken where they hold the text as
+    // that slot's layout does (the other spare, taken back by that slot first, shared them).
+    if (other.version != version_ || other.shown != shown || !SharedRuns(spare, other)) return false;
+  } else if (!TextEngine::Get().Retext(*spare.layout, spare.shown, shown, st, box, rich)) {
+    return false;  // the engine checks that the runs still hold the text the spare notes
+  }
+  // The layouts change places, each with what it was laid out from.
+  std::swap(slot.width, spare.width);
+  std::swap(slot.height, spare.height);
+  std::swap(slot.scale, spare.scale);
+  std::swap(slot.cut, spare.cut);
+  std::swap(slot.style, spare.style);
+  std::swap(slot.box, spare.box);
+  std::swap(slot.rich, spare.rich);
+  slot.layout.swap(spare.layout);
+  slot.shown.swap(spare.shown);
+  CopyBytes(shown, slot.shown);
+  runsShared_ = shared || SharedRuns(measured_, cache_);
+  slot.version = version_;
+  slot.behind = slot.figuresNoted = false;
+  slot.figureCount = 0;
+  return true;
+}
+
 TextBox Label::BoxFor(const Cached& slot) const {
+  return BoxOf(slot.width, slot.height, slot.scale, slot.cut, slot.style.size);
+}
+
+TextBox Label::BoxOf(float widthUnits, float heightUnits, float scale, bool cut, float styleSize) const {
   TextBox box;
-  box.width = slot.width > 0 ? slot.width * slot.scale : 0;
-  box.height = slot.height > 0 ? slot.height * slot.scale : 0;
+  box.width = widthUnits > 0 ? widthUnits * scale : 0;
+  box.height = heightUnits > 0 ? heightUnits * scale : 0;
   box.align = align;
   box.valign = valign;
   box.wrap = wrap;
   box.lineSpacing = spacing;
-  box.ellipsis = slot.cut;
+  box.ellipsis = cut;
   if (minSize > 0) {
-    box.minSize = std::min(std::max(minSize, kLeastShrunk) * slot.scale, slot.style.size);
-    box.maxSize = slot.style.size;
+    box.minSize = std::min(std::max(minSize, kLeastShrunk) * scale, styleSize);
+    box.maxSize = styleSize;
   }
   return box;
 }

@@ -109,6 +109,8 @@ class Label : public Graphic {
     float width = -1, height = -1, scale = 0;
     bool cut = false;
     TextStyle style;  // as resolved when laid out: a new colour, size or face lays out again
+    TextBox box;      // as the layout was asked for, with `rich`: a layout kept aside is taken back only alike
+    bool rich = false;
     std::shared_ptr<TextLayout> layout;
     uint32_t version = 0;  // the label's `version_` when laid out or last given a text in place
     /// Given a text in place since laid out: the layout holds `text` as it stood at `version`, and `shown` holds
@@ -168,6 +170,17 @@ class Label : public Graphic {
   bool Retext(std::string_view now);
   // Measuring and drawing ask with different boxes; each keeps its own answer.
   Cached cache_, measured_;
+  /// The layout each slot last gave up, with what it was laid out from: a text that comes back to its shape (a
+  /// countdown's "48:59" after "49m", which gave up "49:01") takes it in place, where the box, the style and the
+  /// scale are as they were, rather than a layout from nothing; the one given up then waits there in turn.
+  Cached measuredSpare_, drawnSpare_;
+  /// Takes the slot's spare for `shown` in `box` where it lays out the text as a layout from nothing would: the
+  /// text engine takes the new glyphs into it (`TextEngine::Retext`), or it shares its runs with the other slot's
+  /// layout, which holds `shown`. The layout given up is then the spare. False, with nothing changed, otherwise.
+  bool TakeSpare(Cached& slot, Cached& spare, const Cached& other, const std::string& shown, float widthUnits,
+                 float heightUnits, float scale, bool cut, const TextStyle& st, const TextBox& box);
+  /// The box a slot of these sizes lays out in, as `BoxFor` gives it.
+  TextBox BoxOf(float widthUnits, float heightUnits, float scale, bool cut, float styleSize) const;
   /// Whether the two slots' layouts share their runs, as worked out when either was last laid out: a text taken in
   /// place is then checked and written once for both, without comparing the layouts again.
   bool runsShared_ = false;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 
@@ -1491,4 +1492,58 @@ TEST_F(TextOfNewLengthTest, ATextThatMovesItsLineLaysOutItsReachAndDrawsItAnewAl
     UiSystem::Get().BuildDrawList(kept, true);  // the list built last again, after the one drawn from nothing
   }
   ExpectAsAWholeLayout("the texts changed");
+}
+
+TEST_F(TextOfNewLengthTest, ACountdownBackAtAShapeTakesTheLayoutItGaveUp) {
+  RetextCounting counting;
+  Label& countdown = Get<Label>("Canvas/Cards/Card/Countdown");
+  // Twice a minute the text changes shape, each time back to the one it had before it: after its first clock
+  // second, each shape's text goes into the layouts it gave up, and nothing is laid out from nothing.
+  Retext("Canvas/Cards/Card/Countdown", "4:59");
+  counting.laidOut = 0;
+  for (const char* now : {"4:58", "4m", "3:59", "3:58", "3m", "2:59", "2m"}) {
+    Retext("Canvas/Cards/Card/Countdown", now);
+    EXPECT_GE(TextAt(kept, countdown), 0) << now << " is what the kept list draws";
+    EXPECT_FLOAT_EQ(Find("Canvas/Cards/Card/Countdown")->WorldRect().w, std::strlen(now) * 20.f) << now;
+    ExpectAsANewList(kept, std::string("the countdown at ") + now);
+    UiSystem::Get().BuildDrawList(kept, true);
+  }
+  EXPECT_EQ(counting.laidOut, 0);
+  ExpectAsAWholeLayout("the countdown's shapes taken back");
+
+  // A layout given up is taken back only where it lays out the text as a layout from nothing would.
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    const char* text;
+  } cases[] = {
+      {"where the engine cannot take the glyphs in place", [&] { counting.retext = false; }, "1:59"},
+      {"at another size",
+       [&] {
+         counting.retext = true;
+         countdown.size = 44;
+       },
+       "1m"},
+      {"in another colour",
+       [&] {
+         Retext("Canvas/Cards/Card/Countdown", "0:59");
+         countdown.color = {1, 0, 0, 1};
+       },
+       "0m"},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    counting.laidOut = 0;
+    Retext("Canvas/Cards/Card/Countdown", c.text);
+    EXPECT_GT(counting.laidOut, 0) << c.what;
+    const int at = TextAt(kept, countdown);
+    ASSERT_GE(at, 0) << c.what;
+    const TextStyle& drawn = kept.Commands()[static_cast<size_t>(at)].text.run->style;
+    EXPECT_EQ(drawn.size, countdown.size * UiSystem::Get().Scale()) << c.what;
+    EXPECT_EQ(drawn.color.r, countdown.color.r) << c.what;
+    ExpectAsANewList(kept, c.what);
+    UiSystem::Get().BuildDrawList(kept, true);
+  }
+  ExpectAsAWholeLayout("the countdown laid out anew");
+  TextEngine::Install(&text);
 }
