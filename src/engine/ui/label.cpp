@@ -125,6 +125,21 @@ bool SameBox(const TextBox& a, const TextBox& b) {
          a.lineSpacing == b.lineSpacing && a.minSize == b.minSize && a.maxSize == b.maxSize && a.ellipsis == b.ellipsis;
 }
 
+/// Two of a label's slots change layouts, each with what it was laid out from (sizes, scale, cut, style, box, rich)
+/// and the text it shows.
+template <class Slot>
+void SwapLaidOut(Slot& a, Slot& b) {
+  std::swap(a.width, b.width);
+  std::swap(a.height, b.height);
+  std::swap(a.scale, b.scale);
+  std::swap(a.cut, b.cut);
+  std::swap(a.style, b.style);
+  std::swap(a.box, b.box);
+  std::swap(a.rich, b.rich);
+  a.layout.swap(b.layout);
+  a.shown.swap(b.shown);
+}
+
 /// Whether two blocks draw any run in common.
 bool RunsMeet(const TextLayout& a, const TextLayout& b) {
   for (const auto& x : a.runs)
@@ -673,17 +688,7 @@ std::shared_ptr<TextLayout> Label::LayoutFor(float widthUnits, float heightUnits
   // The layout given up waits aside (none that holds opacities), with what it was laid out from, and the slot
   // takes the room of the text that waited: the new text goes into the room an older one had, so a countdown that
   // changes its length takes no new room. Every other field of the slot is as a slot made anew has it.
-  if (slot.layout && charAlpha_.empty()) {
-    spare.width = slot.width;
-    spare.height = slot.height;
-    spare.scale = slot.scale;
-    spare.cut = slot.cut;
-    spare.style = slot.style;
-    spare.box = slot.box;
-    spare.rich = slot.rich;
-    spare.layout.swap(slot.layout);
-    spare.shown.swap(slot.shown);
-  }
+  if (slot.layout && charAlpha_.empty()) SwapLaidOut(spare, slot);
   slot.shown.assign(shown);
   slot.width = widthUnits;
   slot.height = heightUnits;
@@ -719,15 +724,7 @@ bool Label::TakeSpare(Cached& slot, Cached& spare, const Cached& other, const st
     return false;  // the engine checks that the runs still hold the text the spare notes
   }
   // The layouts change places, each with what it was laid out from.
-  std::swap(slot.width, spare.width);
-  std::swap(slot.height, spare.height);
-  std::swap(slot.scale, spare.scale);
-  std::swap(slot.cut, spare.cut);
-  std::swap(slot.style, spare.style);
-  std::swap(slot.box, spare.box);
-  std::swap(slot.rich, spare.rich);
-  slot.layout.swap(spare.layout);
-  slot.shown.swap(spare.shown);
+  SwapLaidOut(slot, spare);
   CopyBytes(shown, slot.shown);
   runsShared_ = shared || SharedRuns(measured_, cache_);
   slot.version = version_;
