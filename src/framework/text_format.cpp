@@ -448,6 +448,44 @@ void WriteToTextLabel(TimeSpan span, Label& label, bool includeSeconds, bool mon
   if (label.text != c.View() || !label.term.empty()) label.SetText(c.View());
 }
 
+void StepTens(TimeSpan span, Label& label, bool includeSeconds, bool monospace, DurationChars& written,
+              uint32_t& writtenVersion) {
+  const size_t at = written.lastFigure;
+  char* last = written.chars.data() + at;
+  const char tens = last[-1];
+  if (tens != '0') {
+    // "40" to "39": the seconds' two figures.
+    const char seconds[2] = {static_cast<char>(tens - 1), '9'};
+    if (const uint32_t version = label.TakeFigures(at - 1, 2, seconds, writtenVersion)) {
+      last[-1] = seconds[0];
+      last[0] = '9';
+      written.stepFrom -= kTicksPerSecond;
+      writtenVersion = version;
+      return;
+    }
+  } else if (written.groupCount > 1) {
+    // A minute's first second: the group before the seconds' (minutes) loses one where its last figure is not 0,
+    // so that no figure is more or fewer ("4:00" to "3:59").
+    const DurationChars::Group& before = written.groups[static_cast<size_t>(written.groupCount - 2)];
+    const size_t minute = size_t{before.at} + before.count - 1;
+    const char minutes = written.chars[minute];
+    const char seconds[2] = {'5', '9'};
+    uint32_t version = 0;
+    if (minutes > '0' && (version = label.TakeFigure(minute, static_cast<char>(minutes - 1), writtenVersion)) &&
+        (version = label.TakeFigures(at - 1, 2, seconds, version))) {
+      written.chars[minute] = static_cast<char>(minutes - 1);
+      last[-1] = '5';
+      last[0] = '9';
+      written.stepFrom -= kTicksPerSecond;
+      writtenVersion = version;
+      return;
+    }
+  }
+  // Where one was refused after others were taken, the label's version is no longer the one written: the text is
+  // written whole.
+  WriteChangedGroups(span, label, includeSeconds, monospace, written, writtenVersion);
+}
+
 void WriteChangedGroups(TimeSpan span, Label& label, bool includeSeconds, bool monospace, DurationChars& written,
                         uint32_t& writtenVersion) {
   // Where the label still shows the text written and the new one keeps its shape, the figures of the groups that
@@ -455,8 +493,7 @@ void WriteChangedGroups(TimeSpan span, Label& label, bool includeSeconds, bool m
   const Ticks ticks = Magnitude(span);
   const int64_t total = ticks / kTicksPerSecond;
   if (written.length > 0 && written.includeSeconds == includeSeconds && written.monospace == monospace &&
-      label.TextVersion() == writtenVersion && label.term.empty() &&
-      label.text.size() == static_cast<size_t>(written.length)) {
+      label.TextVersion() == writtenVersion && label.term.empty() && label.text == written.View()) {
     const Plan p = PlanOf(total, includeSeconds, monospace);
     bool inPlace = p.groupCount == written.groupCount && ShapeOf(p) == written.shape;
     for (int i = 0; inPlace && i < p.groupCount; ++i) {

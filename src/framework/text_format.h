@@ -112,6 +112,10 @@ inline void WriteToTextLabel(TimeSpan span, Label& label, bool includeSeconds, b
 /// figures that changed, or the text whole.
 void WriteChangedGroups(TimeSpan span, Label& label, bool includeSeconds, bool monospace, DurationChars& written,
                         uint32_t& writtenVersion);
+/// `WriteToTextLabel` at the next second of a text that steps its seconds alone, where the seconds' last figure is
+/// 0: the tens of the seconds, and at a minute's first second the minutes' last figure, or the groups that changed.
+void StepTens(TimeSpan span, Label& label, bool includeSeconds, bool monospace, DurationChars& written,
+              uint32_t& writtenVersion);
 
 [[gnu::always_inline]] inline void WriteToTextLabel(TimeSpan span, Label& label, bool includeSeconds, bool monospace,
                                                     DurationChars& written, uint32_t& writtenVersion) {
@@ -121,8 +125,9 @@ void WriteChangedGroups(TimeSpan span, Label& label, bool includeSeconds, bool m
   // ("4:00" to "3:59"). A change of more ("10:00" to "9:59"; without seconds, "4:01" to "4m") writes the groups
   // that changed. A span below zero shows its magnitude, which grows: it is never the next second of one written.
   const uint64_t past = static_cast<uint64_t>(span.ticks) - static_cast<uint64_t>(written.stepFrom);
-  const bool steps = written.steps == DurationChars::StepForm(includeSeconds, monospace) &&
-                     label.text.size() == static_cast<size_t>(written.length);
+  // The label's version tells that its text is the one written; a text written to its field since is told by the
+  // label, which takes no figure its runs do not hold.
+  const bool steps = written.steps == DurationChars::StepForm(includeSeconds, monospace);
   if (steps && past < kTicksPerSecond) {
     const size_t at = written.lastFigure;
     char* last = written.chars.data() + at;
@@ -136,27 +141,11 @@ void WriteChangedGroups(TimeSpan span, Label& label, bool includeSeconds, bool m
         return;
       }
     } else if (units == '0') {
-      // The group before the seconds' (minutes) loses one where its last figure is not 0: no figure more or fewer.
-      const DurationChars::Group& before =
-          written.groups[static_cast<size_t>(written.groupCount > 1 ? written.groupCount - 2 : 0)];
-      const size_t minute = size_t{before.at} + before.count - 1;
-      const char minutes = written.chars[minute];
-      const bool borrows = tens == '0';
-      const char seconds[2] = {borrows ? '5' : static_cast<char>(tens - 1), '9'};
-      if ((!borrows || (written.groupCount > 1 && minutes > '0')) &&
-          (!borrows || (version = label.TakeFigure(minute, static_cast<char>(minutes - 1), version))) &&
-          (version = label.TakeFigures(at - 1, 2, seconds, version))) {
-        if (borrows) written.chars[minute] = static_cast<char>(minutes - 1);
-        last[-1] = seconds[0];
-        last[0] = '9';
-        written.stepFrom -= kTicksPerSecond;
-        writtenVersion = version;
-        return;
-      }
-      // Where one was refused after others were taken, the label's version is no longer the one written: the text
-      // is written whole.
+      StepTens(span, label, includeSeconds, monospace, written, writtenVersion);
+      return;
     }
-  } else if (steps && past - kTicksPerSecond < kTicksPerSecond && label.TextVersion() == writtenVersion) {
+  } else if (steps && past - kTicksPerSecond < kTicksPerSecond && label.TextVersion() == writtenVersion &&
+             label.text.size() == static_cast<size_t>(written.length)) {
     return;  // the second written again
   }
   WriteChangedGroups(span, label, includeSeconds, monospace, written, writtenVersion);

@@ -266,5 +266,16 @@ TEST_F(CountdownLabel, EachSecondWritesTheFiguresThatChanged) {
   TimeSpanExtensions::WriteToTextLabel(TimeSpan::FromSeconds(82), label, false, true, written, version);
   EXPECT_EQ(label.text, kTag + "1" + kEnd + ":" + kTag + "22" + kEnd);
   EXPECT_TRUE(Drawn(label));
+  // So is a text written to the field since, of another length or of as many bytes whose figures the runs do not
+  // hold, whichever figure comes next.
+  for (const std::string& direct : {std::string("soon"), kTag + "9" + kEnd + ":" + kTag + "99" + kEnd})
+    for (int64_t s : {75, 70, 60}) {
+      TimeSpanExtensions::WriteToTextLabel(TimeSpan::FromSeconds(s + 1), label, false, true, written, version);
+      label.text = direct;
+      TimeSpanExtensions::WriteToTextLabel(TimeSpan::FromSeconds(s), label, false, true, written, version);
+      EXPECT_EQ(label.text, TimeSpanExtensions::ToString(TimeSpan::FromSeconds(s), false, true)) << direct << s;
+      EXPECT_EQ(written.View(), label.text) << direct << s;
+      EXPECT_TRUE(Drawn(label)) << direct << s;
+    }
   TextEngine::Install(&text);
 }

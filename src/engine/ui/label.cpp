@@ -378,11 +378,16 @@ bool Label::WriteNoted(size_t at, size_t count, const char* figures) {
 }
 
 uint32_t Label::TakeFiguresElsewhere(size_t at, size_t count, const char* figures, uint32_t seen) {
+  // Taken through the place that holds them; the place looked at first stays where it was (a countdown's seconds,
+  // which its minutes' figure at a minute's first second does not move).
   for (uint8_t i = 0; i < note_.count; ++i) {
     const FigureNote::Place& p = note_.places[i];
     if (at >= p.at && at + count <= size_t{p.at} + p.count) {
+      const FigureNote::Place first = note_.place;
       note_.place = p;
-      return TakeFigures(at, count, figures, seen);
+      const uint32_t taken = TakeFigures(at, count, figures, seen);
+      note_.place = first;
+      return taken;
     }
   }
   return 0;

@@ -86,17 +86,19 @@ namespace tolva {
   // Everything read before the first write, which the compiler cannot tell from the label's fields.
   bool* repaint = note_.repaint;
   const uint32_t next = seen + 1;
-  if (n == note_.shortLength) {
+  if (n == note_.shortLength) [[likely]] {
     // A countdown's plain text, in one run that both layouts draw: the run holds the text at its own bytes.
     char* run = note_.measuredText;
     if (!SameEnds<uint32_t>(run, shown, n)) return 0;
     for (size_t k = 0; k < count; ++k) shown[at + k] = run[at + k] = figures[k];
-  } else {
-    if (!RunsHoldAt(shown, n, at, in, count)) return 0;
-    char* measured = note_.place.measured + in;
-    char* drawn = note_.place.drawn + in;
-    for (size_t k = 0; k < count; ++k) shown[at + k] = measured[k] = drawn[k] = figures[k];
+    version_ = note_.version = next;
+    *repaint = true;
+    return next;
   }
+  if (!RunsHoldAt(shown, n, at, in, count)) return 0;
+  char* measured = note_.place.measured + in;
+  char* drawn = note_.place.drawn + in;
+  for (size_t k = 0; k < count; ++k) shown[at + k] = measured[k] = drawn[k] = figures[k];
   version_ = note_.version = next;
   *repaint = true;
   return next;
