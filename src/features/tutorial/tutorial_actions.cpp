@@ -33,6 +33,7 @@ void TutorialAction::Describe(Fields& f) {
   f("_tutorialCompleteEvent", _tutorialCompleteEvent)("_buttonToClickReference", _buttonToClickReference);
   f("_api", _api)("_tutorialSystem", _tutorialSystem)("buttonIndex", buttonIndex);
   f.Op("NextStep", &TutorialAction::NextStep).Op("NextStepIgnoring", &TutorialAction::NextStepIgnoring);
+  f.Op("NextStepOffered", &TutorialAction::NextStepOffered);
   f.Op("NextStepV3", &TutorialAction::NextStepV3);
   f.Op("NextStepIfLevelupMessage", &TutorialAction::NextStepIfLevelupMessage);
   f.Op("EndSequence", &TutorialAction::EndSequence).Op("ShowMatchStartButton", &TutorialAction::ShowMatchStartButton);
@@ -55,6 +56,14 @@ void TutorialAction::NextStep() {
     return;
   }
   Notify("ShowNextStep", this);
+}
+
+void TutorialAction::NextStepOffered(Handle<Object> offer) {
+  if (TutorialStep* s = Step(); s && !s->HasIntroAnimationCompleted()) {
+    s->SkipIntroAnimation();
+    return;
+  }
+  if (offer && offer->ActiveInHierarchy()) Notify("ShowNextStep", this);
 }
 
 void TutorialAction::NextStepV3() {

@@ -32,6 +32,9 @@ class TutorialAction : public Component {
   /// The first tap finishes the step's intro animations; the next advances the current sequence.
   void NextStep();
   void NextStepIgnoring(int32_t) { NextStep(); }
+  /// A tap on the guide: the first finishes the step's intro animations; the next advances where the guide offers
+  /// to go on (`offer`, her Next, shown), and otherwise leaves the step to the action it asks for.
+  void NextStepOffered(Handle<Object> offer);
   /// The same, straight to the controller above, for the action's own step.
   void NextStepV3();
   void NextStepIfLevelupMessage(model::Ptr<model::MessageData> message);
