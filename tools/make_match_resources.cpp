@@ -13,6 +13,7 @@
 #include "model/record.h"
 #include "proto/match.h"
 #include "rules/catalogue.h"
+#include "server/game/team_maker.h"
 #include "server/match/calculator.h"
 #include "server/match/model.h"
 
@@ -42,15 +43,18 @@ std::string ClassText(proto::ChampionClass c) {
   }
 }
 
-/// Five players of one side, in the input and as the team record the scene shows.
+/// Five players of one side, in the input and as the team record the scene shows, with the generator's portraits
+/// and an emblem of its own.
 model::Ptr<model::Team> AddSide(pm::MatchInput& in, proto::Side side, const rules::IAlgorithmSettings& catalogue,
-                                uint64_t seed, int32_t teamId, const char* name, const char* tag,
-                                const char* const* names) {
+                                const server::MakerData& maker, uint64_t seed, int32_t teamId, const char* name,
+                                const char* tag, const char* const* names) {
   server::match::Rng rng(seed);
+  server::TeamMaker looks(maker, seed);
   auto team = std::make_shared<model::Team>();
   team->teamId = teamId;
   team->name = name;
   team->tag = tag;
+  team->branding = looks.MakeBranding();
   team->players = std::make_shared<std::vector<model::Ptr<model::Player>>>();
   const auto& champions = catalogue.AllChampions();
   for (int r = 0; r < 5; ++r) {
@@ -77,6 +81,7 @@ model::Ptr<model::Team> AddSide(pm::MatchInput& in, proto::Side side, const rule
 
     player->playerId = static_cast<int32_t>(id);
     player->name = names[r];
+    player->profilePicture = looks.MakePortrait();
     player->currentRole = kRoleTexts[r];
     player->condition = 90;
     player->rarity = proto::RARITY_ROOKIE;
@@ -112,12 +117,16 @@ int main(int argc, char** argv) {
   try {
     fs::path content = argv[1], out = argv[2];
     auto catalogue = rules::StringSettingsLoader::FromFolder(content / "rules", nullptr).Load();
+    // The bundled server's configuration: the generator's words, and the client part the replays read.
+    auto doc = boost::json::parse(files::ReadText(content / "server/config.json"));
+    const std::string client = boost::json::serialize(doc.as_object().at("client"));
+    const server::MakerData& maker = server::MakerData::For(content / "server", client);
 
     // The captured replay: a whole league match between two bundled teams.
     pm::MatchInput capture;
     capture.set_match_id(kCaptureMatchId);
-    auto blue = AddSide(capture, proto::SIDE_BLUE, *catalogue, 11, 501, "Northwind Academy", "NWA", kBlueNames);
-    auto red = AddSide(capture, proto::SIDE_RED, *catalogue, 23, 502, "Ashgrove Rovers", "AGR", kRedNames);
+    auto blue = AddSide(capture, proto::SIDE_BLUE, *catalogue, maker, 11, 501, "Northwind Academy", "NWA", kBlueNames);
+    auto red = AddSide(capture, proto::SIDE_RED, *catalogue, maker, 23, 502, "Ashgrove Rovers", "AGR", kRedNames);
     pm::MatchOutput whole = server::match::CalculateMatch(*catalogue, capture, kCaptureMatchId);
     Write(out / "MatchV3/TutorialMatches/match.pb", whole.SerializeAsString());
 
@@ -138,8 +147,8 @@ int main(int argc, char** argv) {
     // The tutorial match, seen from the jungle.
     pm::MatchInput tutorial;
     tutorial.set_match_id(0);
-    auto academy = AddSide(tutorial, proto::SIDE_BLUE, *catalogue, 5, 1, "Tutorial", "TUT", kBlueNames);
-    auto sparring = AddSide(tutorial, proto::SIDE_RED, *catalogue, 7, 2, "Sparring Partners", "SPR", kRedNames);
+    auto academy = AddSide(tutorial, proto::SIDE_BLUE, *catalogue, maker, 5, 1, "Tutorial", "TUT", kBlueNames);
+    auto sparring = AddSide(tutorial, proto::SIDE_RED, *catalogue, maker, 7, 2, "Sparring Partners", "SPR", kRedNames);
     pm::MatchOutput tutorialOutput = server::match::CalculateMatch(*catalogue, tutorial, kTutorialSeed);
     Write(out / "MatchV3/TutorialMatches/Tutorial_Match_Jng.pb", tutorialOutput.SerializeAsString());
     // Its two sides as the match scene shows them; the blue one takes the own team's name and emblem there.
@@ -157,8 +166,7 @@ int main(int argc, char** argv) {
     Write(out / "MatchV3/TutorialMatches/Tutorial_MatchData.json", model::WriteRecord(tutorialMeta));
 
     // The game configuration the replays read when none was loaded: the client part of the bundled server's.
-    auto doc = boost::json::parse(files::ReadText(content / "server/config.json"));
-    Write(out / "MatchV3/CaptureData_GameConfig.json", boost::json::serialize(doc.as_object().at("client")));
+    Write(out / "MatchV3/CaptureData_GameConfig.json", client);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "match resources: %s\n", e.what());
     return 1;

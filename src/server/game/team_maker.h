@@ -97,6 +97,8 @@ class TeamMaker {
   void Avoid(const model::Team& team);
   model::Ptr<model::Player> MakePlayer(int32_t playerId, const std::string& role, bool fielded, int mean, int spread);
   model::Ptr<model::Branding> MakeBranding();
+  /// A portrait of the generator's words: its layers drawn at random, with one skin and one hair colour.
+  model::Ptr<model::ProfilePictureSetup> MakePortrait();
   /// Gives every player of the team `gear` more in each attribute through the team's stat mods, by the role
   /// it is proficient in, and as much less of its own.
   static void Equip(model::Team& team, int gear);
@@ -110,7 +112,6 @@ class TeamMaker {
   /// in the list, else the drawn one with a number.
   std::string FreshName();
   int Uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
-  model::Ptr<model::ProfilePictureSetup> MakePortrait();
   const ChampionEntry& ChampionFor(const std::string& role);
   const MakerData& data_;
   std::mt19937_64 rng_;

@@ -299,3 +299,20 @@ TEST_F(MatchSceneTest, EveryActivePlayerHasAClassAndOneWithoutProficiencyIsUnspe
 }
 
 }  // namespace
+
+// The bundled matches' sides are shown as they are: every player with a portrait, every side with an emblem (the
+// tutorial match's blue side takes the own team's).
+TEST_F(MatchSceneTest, TheBundledMatchesPlayersHaveFacesAndTheirSidesEmblems) {
+  for (const char* name : {"MatchV3/TutorialMatches/Tutorial_MatchData", "MatchV3/CaptureData_MatchData"}) {
+    auto m = model::ReadRecord<model::MatchMetadata>(match_resources::Read(name));
+    for (const auto& side : {m->teamBlue, m->teamRed}) {
+      ASSERT_TRUE(side && side->players) << name;
+      EXPECT_TRUE(side->branding && side->branding->emblem && !side->branding->emblem->empty()) << name;
+      EXPECT_EQ(side->players->size(), 5u) << name;
+      for (const auto& p : *side->players)
+        EXPECT_TRUE(p->profilePicture && p->profilePicture->body && p->profilePicture->body->sprite &&
+                    !p->profilePicture->body->sprite->empty())
+            << name << " " << p->name.value_or("");
+    }
+  }
+}
