@@ -129,6 +129,30 @@ TEST(Task, WaitsForGameSecondsAndConditions) {
   EXPECT_EQ(order, (std::vector<std::string>{"until", "seconds"}));
 }
 
+// A wait for a moment of the game clock ends at the first frame that reaches it, one of the real clock at the first
+// frame after the real time has (here moved on its own, as a request in flight moves it).
+TEST(Task, WaitsForAMomentOfEitherClock) {
+  Fixture f;
+  std::vector<std::string> order;
+  const double game = CurrentGameTime() + 0.04, real = CurrentRealTime() + 0.1;
+  auto onGame = [&]() -> Task<void> {
+    co_await wait::At{game};
+    order.push_back("game");
+  };
+  auto onReal = [&]() -> Task<void> {
+    co_await wait::At{real, true};
+    order.push_back("real");
+  };
+  Task<void> a = onGame(), b = onReal();
+  f.rt.Frame(0.016f);
+  EXPECT_TRUE(order.empty());
+  static_cast<ManualClock&>(f.rt.clock()).Advance(0.2);
+  f.rt.Frame(0.016f);
+  EXPECT_EQ(order, (std::vector<std::string>{"real"}));
+  f.rt.Frame(0.016f);
+  EXPECT_EQ(order, (std::vector<std::string>{"real", "game"}));
+}
+
 // The waiters a frame resumes are taken out into a batch that frames share; a frame run by one of them (a script
 // stepping the game from a waiter) resumes its own and leaves the batch it was run from whole.
 TEST(Task, AFrameRunByAResumedWaiterResumesItsOwnAndLeavesTheOuterOnesWhole) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "widgets/portrait/branding_edits.h"
 
@@ -72,4 +73,15 @@ TEST(BrandingEditsTest, AReaderLearnsTheOneFieldWrittenSinceItLooked) {
     c.edit(*a, *other);
     EXPECT_EQ(seen.OnlyEdited(a), std::nullopt) << c.what;
   }
+}
+
+// A pick of each kind of item writes the field of that kind, and each field is priced as its kind.
+TEST(BrandingEditsTest, EachFieldIsWrittenByAPickOfItsOwnKind) {
+  model::Branding b;
+  for (BrandingField f : kBrandingFields) {
+    EXPECT_EQ(BrandingFieldPicked(&BrandingTypeOf(f), f == BrandingField::ColorA), f);
+    EXPECT_EQ(&BrandingFieldOf(std::as_const(b), f), &BrandingFieldOf(b, f));
+  }
+  EXPECT_EQ(&BrandingFieldOf(b, BrandingField::JerseyPattern), &b.jerseyPattern);
+  EXPECT_EQ(BrandingFieldPicked(nullptr, true), std::nullopt);
 }

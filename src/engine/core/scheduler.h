@@ -82,6 +82,16 @@ struct RealSeconds {
   void await_suspend(std::coroutine_handle<P> h) const;
   void await_resume() const noexcept {}
 };
+/// Until the game clock, or with `real` the real one, reads `at`: a wait for a moment worked out ahead (the next
+/// step of something that steps at a rate).
+struct At {
+  double at;
+  bool real = false;
+  bool await_ready() const noexcept { return false; }
+  template <class P>
+  void await_suspend(std::coroutine_handle<P> h) const;
+  void await_resume() const noexcept {}
+};
 /// Checked once a frame.
 struct Until {
   std::function<bool()> condition;
@@ -113,6 +123,13 @@ void wait::Seconds::await_suspend(std::coroutine_handle<P> h) const {
 template <class P>
 void wait::RealSeconds::await_suspend(std::coroutine_handle<P> h) const {
   CurrentScheduler().AtRealTime(CurrentRealTime() + seconds, {h, detail::OwnerOfHandle(h)});
+}
+template <class P>
+void wait::At::await_suspend(std::coroutine_handle<P> h) const {
+  if (real)
+    CurrentScheduler().AtRealTime(at, {h, detail::OwnerOfHandle(h)});
+  else
+    CurrentScheduler().AtGameTime(at, {h, detail::OwnerOfHandle(h)});
 }
 template <class P>
 void wait::Until::await_suspend(std::coroutine_handle<P> h) const {

@@ -363,30 +363,25 @@ void TeamBrandingEditorWI::CurrentBrandingUpdated() {
   }
   // The price of `TeamBrandingUtils::GetPrice`, with only the fields that changed since looked up again.
   const model::Branding& b = *working;
-  const std::pair<const model::BrandingType*, const model::Str*> fields[] = {
-      {&model::BrandingType::EMBLEM, &b.emblem},
-      {&model::BrandingType::COLOR_AB, &b.colorA},
-      {&model::BrandingType::COLOR_AB, &b.colorB},
-      {&model::BrandingType::JERSEY_COLOR, &b.jerseyBaseColor},
-      {&model::BrandingType::JERSEY_PATTERN, &b.jerseyPattern}};
-  static_assert(std::size(fields) == std::tuple_size_v<decltype(priced_)>);
-  const auto look = [&](size_t i) {
-    PricedField& p = priced_[i];
-    const model::Str& id = *fields[i].second;
+  static_assert(std::size(kBrandingFields) == std::tuple_size_v<decltype(priced_)>);
+  const auto look = [&](BrandingField field) {
+    PricedField& p = priced_[static_cast<size_t>(field)];
+    const model::Str& id = BrandingFieldOf(b, field);
     if (p.valid && SameName(p.id, id)) return;
-    p.hc = prices_->Of(fields[i].first, id).hc;
+    p.hc = prices_->Of(&BrandingTypeOf(field), id).hc;
     WriteName(p.id, id);
     p.valid = true;
   };
   // After a pick on the record priced last (every field priced from it), only the field it wrote is compared.
   if (const std::optional<BrandingField> only = pricedBranding_.OnlyEdited(working))
-    look(static_cast<size_t>(*only));
+    look(*only);
   else
-    for (size_t i = 0; i < priced_.size(); ++i) look(i);
+    for (BrandingField field : kBrandingFields) look(field);
   pricedBranding_.Saw(working);
   int32_t hc = 0;
   for (const PricedField& p : priced_) hc += p.hc;
-  if (SameName(b.colorB, b.colorA)) hc -= priced_[2].hc;  // a colour chosen twice is paid once
+  // A colour chosen twice is paid once.
+  if (SameName(b.colorB, b.colorA)) hc -= priced_[static_cast<size_t>(BrandingField::ColorB)].hc;
   model::Price price;
   price.hc = hc;
   const bool free = price.hc <= 0 && price.vc <= 0;

@@ -5,6 +5,7 @@
 // saves. The parts of a widget are its children named after its fields. Also a team handed on to scouting with the
 // screen it was scouted from, and the colour names' palette rows.
 #include <array>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "services/analytics/analytics_enums.h"
 #include "shell/header/header.h"
 #include "widgets/images/image_widgets.h"
+#include "widgets/portrait/branding_edits.h"
 #include "widgets/portrait/branding_palette.h"
 #include "widgets/portrait/sprite_image.h"
 
@@ -218,7 +220,7 @@ class TeamBrandingEditorWI : public DescribedWidget {
     model::Str id;
     int32_t hc = 0;
   };
-  std::array<PricedField, 5> priced_;
+  std::array<PricedField, std::size(kBrandingFields)> priced_;  // by `BrandingField`
   /// The branding the fields were priced from, in the order of `BrandingField`.
   BrandingSeen pricedBranding_;
 };

@@ -140,14 +140,7 @@ void TeamBrandingSystem::OnEmblemInventoryItemSelected(const Ptr<model::Selected
   if (!selection || !selection->item || !working) return;
   const model::EmblemInventoryItem& item = *selection->item;
   model::Branding& b = *working;
-  const model::BrandingType* type = item.brandingType;
-  const std::optional<BrandingField> which =
-      type == &model::BrandingType::COLOR_AB       ? (selection->colorA ? BrandingField::ColorA : BrandingField::ColorB)
-      : type == &model::BrandingType::EMBLEM       ? BrandingField::Emblem
-      : type == &model::BrandingType::JERSEY_COLOR ? BrandingField::JerseyBaseColor
-      : type == &model::BrandingType::JERSEY_PATTERN ? std::optional(BrandingField::JerseyPattern)
-                                                     : std::nullopt;
-  if (which) {
+  if (const std::optional<BrandingField> which = BrandingFieldPicked(item.brandingType, selection->colorA)) {
     model::Str& field = BrandingFieldOf(b, *which);
     // The item the working copy holds already changes nothing, and nothing is told.
     if (SameName(field, item.id)) return;

@@ -18,22 +18,6 @@ constexpr int kOpaqueLag = 5;
 /// How much before its step a write-out's wait ends, in seconds: far less than a frame.
 constexpr double kEarly = 1e-6;
 
-/// Waits until the game clock, or the real one, reads `at`.
-struct UntilTime {
-  double at;
-  bool real;
-  bool await_ready() const noexcept { return false; }
-  template <class P>
-  void await_suspend(std::coroutine_handle<P> h) const {
-    detail::Resumable r{h, detail::OwnerOfHandle(h)};
-    if (real)
-      CurrentScheduler().AtRealTime(at, std::move(r));
-    else
-      CurrentScheduler().AtGameTime(at, std::move(r));
-  }
-  void await_resume() const noexcept {}
-};
-
 size_t CodePointLength(unsigned char lead) {
   if (lead < 0x80) return 1;
   if ((lead >> 5) == 0x6) return 2;
@@ -154,7 +138,7 @@ Task<void> TutAnim_WriteText::PlayAwaitable() {
   // early, so that rounding never makes a step a frame late (woken before it, it waits again).
   while (!Stepped()) {
     const double due = start_ + (shownStep_ + 1) / static_cast<double>(CharactersPerSecond) - kEarly;
-    co_await UntilTime{due, IgnoreTimeScale};
+    co_await wait::At{due, IgnoreTimeScale};
     if (run != run_) co_return;  // skipped or played anew
   }
   running_ = false;

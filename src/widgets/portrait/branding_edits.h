@@ -6,11 +6,16 @@
 
 #include "model/branding.h"
 #include "model/picture_edits.h"
+#include "model/string_enums.h"
 
 namespace tolva {
 
 /// The fields of a branding a pick writes, one at a time.
 enum class BrandingField : uint8_t { Emblem, ColorA, ColorB, JerseyBaseColor, JerseyPattern };
+
+/// Every field, in the order of their values.
+inline constexpr BrandingField kBrandingFields[] = {BrandingField::Emblem, BrandingField::ColorA, BrandingField::ColorB,
+                                                    BrandingField::JerseyBaseColor, BrandingField::JerseyPattern};
 
 /// The field of `b` named so.
 inline model::Str& BrandingFieldOf(model::Branding& b, BrandingField field) {
@@ -22,6 +27,29 @@ inline model::Str& BrandingFieldOf(model::Branding& b, BrandingField field) {
     case BrandingField::JerseyPattern: break;
   }
   return b.jerseyPattern;
+}
+inline const model::Str& BrandingFieldOf(const model::Branding& b, BrandingField field) {
+  return BrandingFieldOf(const_cast<model::Branding&>(b), field);
+}
+
+/// The kind of item whose pick writes the field (both colours are picked from the colours).
+inline const model::BrandingType& BrandingTypeOf(BrandingField field) {
+  switch (field) {
+    case BrandingField::Emblem: return model::BrandingType::EMBLEM;
+    case BrandingField::ColorA:
+    case BrandingField::ColorB: return model::BrandingType::COLOR_AB;
+    case BrandingField::JerseyBaseColor: return model::BrandingType::JERSEY_COLOR;
+    case BrandingField::JerseyPattern: break;
+  }
+  return model::BrandingType::JERSEY_PATTERN;
+}
+
+/// The field a pick of an item of `type` writes; `colorA` tells the colours apart. None for another kind.
+inline std::optional<BrandingField> BrandingFieldPicked(const model::BrandingType* type, bool colorA) {
+  if (type == &model::BrandingType::COLOR_AB) return colorA ? BrandingField::ColorA : BrandingField::ColorB;
+  for (BrandingField f : kBrandingFields)
+    if (f != BrandingField::ColorA && f != BrandingField::ColorB && type == &BrandingTypeOf(f)) return f;
+  return std::nullopt;
 }
 
 namespace detail {
