@@ -253,6 +253,15 @@ std::string ReadArguments(ScriptCommand& c, Cursor& in) {
   if (n == "mailcode") return in.End() ? "" : "usage: mailcode";
   if (n == "textsize") return number(c.number) && c.number > 0 && in.End() ? "" : error + " usage: textsize PIXELS";
   if (n == "uncut") return in.End() ? "" : "usage: uncut";
+  if (n == "inside") {
+    const std::string usage = " usage: inside TARGET BOX";
+    if (!target()) return error + usage;
+    const ScriptTarget items = c.target;
+    if (!target() || !in.End()) return error + usage;
+    c.box = c.target;
+    c.target = items;
+    return "";
+  }
   if (n == "keep") {
     // keep NAME TARGET [N]: a name of letters, digits and underscores, and the N-th of the objects that match.
     c.count = 1;
@@ -450,6 +459,31 @@ std::string ScriptRunner::Uncut() {
   return fmt::format("{} texts drawn cut short:{}", count, cut);
 }
 
+std::string ScriptRunner::Inside(const ScriptTarget& t, const ScriptTarget& box) {
+  const std::vector<VisibleItem> items = world_.Visible();
+  auto frame = std::ranges::find_if(items, [&](const VisibleItem& item) { return Matches(item, box); });
+  if (frame == items.end()) return "nothing visible matches " + box.Describe();
+  const Rect& b = frame->rect;
+  std::string out;
+  int matching = 0, outside = 0;
+  for (const VisibleItem& item : items) {
+    if (&item == &*frame || !Matches(item, t)) continue;
+    ++matching;
+    // Half a pixel over is the rounding of the layout's units to the window's pixels.
+    const Rect& r = item.rect;
+    constexpr float kSlack = 0.5f;
+    if (r.x >= b.x - kSlack && r.y >= b.y - kSlack && r.Right() <= b.Right() + kSlack &&
+        r.y + r.h <= b.y + b.h + kSlack)
+      continue;
+    ++outside;
+    out += fmt::format("\n  {} at {:.0f},{:.0f} {:.0f} x {:.0f}", item.path, r.x, r.y, r.w, r.h);
+  }
+  if (matching == 0) return "nothing visible matches " + t.Describe();
+  if (outside == 0) return "";
+  return fmt::format("{} of {} items matching {} reach outside {} at {:.0f},{:.0f} {:.0f} x {:.0f}:{}", outside,
+                     matching, t.Describe(), frame->path, b.x, b.y, b.w, b.h, out);
+}
+
 std::vector<DrawnText> TextsOf(const DrawList& list, Vec2 viewport) {
   std::vector<DrawnText> texts;
   std::vector<Rect> clips{{0, 0, viewport.x, viewport.y}};
@@ -600,6 +634,7 @@ std::string ScriptRunner::Execute(const ScriptCommand& c) {
   if (n == "latency") return world_.Latency(c.number);
   if (n == "textsize") return TextSize(c.number);
   if (n == "uncut") return Uncut();
+  if (n == "inside") return Inside(c.target, c.box);
   if (n == "mailcode") {
     std::string error;
     std::string code = world_.MailedCode(error);

@@ -28,6 +28,8 @@
 //   textsize PX      fails naming every text on screen whose type is drawn smaller than PX window pixels
 //   uncut            fails naming every text on screen drawn cut short: ending in an ellipsis, or wider than its
 //                    box, so that its ends run past the box's edges
+//   inside T BOX     fails naming every visible object matching T that reaches outside the first visible object
+//                    matching BOX: a row of a panel running past the panel's edges
 //   keep NAME T [N]  frames until N visible objects match the target (1 unless N is given; limit as for wait) and
 //                    keeps the text of the N-th in drawing order, a list's N-th row, as NAME: a later `$NAME` in a
 //                    target's text, an expected text or a typed one stands for it, after a restart too
@@ -63,6 +65,7 @@ struct ScriptCommand {
   std::string source;  // the line as written, for messages
   std::string name;    // "tap", ..., or "##" for a heading
   ScriptTarget target;
+  ScriptTarget box;   // inside: what the target must lie within
   std::string text;   // type, expect, picture, shot, heading, the monkey's places, the name a keep keeps
   double number = 0;  // wait and expect (negative: default), advance, jump, pause, latency, monkey seed
   int count = 0;      // monkey actions, count's number of objects, keep's object
@@ -172,6 +175,8 @@ class ScriptRunner {
   std::string TextSize(double pixels);
   /// Fails naming every text drawn cut short: with an ellipsis, or wider than its box.
   std::string Uncut();
+  /// Fails naming every visible object matching `t` that reaches outside the first visible one matching `box`.
+  std::string Inside(const ScriptTarget& t, const ScriptTarget& box);
   /// The centre of the target in window pixels, or a reason it has none.
   std::optional<Vec2> Locate(const ScriptTarget& t, bool preferTappable, std::string& error);
   /// Where a finger starts a drag on the target: its centre, unless something unrelated lies over it there.

@@ -151,6 +151,8 @@ TEST(ScriptParse, MistakesNameTheirLine) {
       {"textsize\n", "usage: textsize PIXELS"},
       {"textsize 0\n", "usage: textsize"},
       {"uncut now\n", "usage: uncut"},
+      {"inside Row3\n", "usage: inside TARGET BOX"},
+      {"inside Row3 List now\n", "usage: inside"},
       {"keep Title\n", "usage: keep NAME TARGET"},
       {"keep \"Top\" Title\n", "usage: keep"},
       {"keep top-team Title\n", "usage: keep"},
@@ -427,6 +429,24 @@ TEST_F(ScriptTest, PictureWaitsForTheSpriteAnImageDrawsAndNamesTheOneShown) {
             std::string::npos)
       << runner.Failure();
   EXPECT_FALSE(runner.Run("picture Title \"Season 1\" 0\n")) << "a text is no picture";
+}
+
+TEST_F(ScriptTest, InsideNamesEveryMatchingObjectThatReachesOutsideTheBox) {
+  world.items.push_back(Item("Home/Panel", {0, 90, 540, 400}, ""));
+  // The rows lie within the panel; the title above it does not, and the labels only by the half pixel of rounding.
+  world.items[1].rect = {20, 89.6f, 520.4f, 30};
+  ASSERT_TRUE(runner.Run("inside Challenge Panel\ninside Challenge/Label Panel\n")) << runner.Failure();
+  EXPECT_EQ(world.frames, 0) << "it looks at the screen as it stands";
+  world.items.push_back(Item("Home/List/Row14/Challenge", {500, 420, 200, 50}, "Challenge", true));
+  EXPECT_FALSE(runner.Run("inside Challenge Panel\n"));
+  const std::string& why = runner.Failure();
+  EXPECT_NE(why.find("1 of 3 items matching Challenge reach outside Home/Panel at 0,90 540 x 400"), std::string::npos)
+      << why;
+  EXPECT_NE(why.find("Home/List/Row14/Challenge at 500,420 200 x 50"), std::string::npos) << why;
+  EXPECT_FALSE(runner.Run("inside Title Panel\n"));
+  EXPECT_FALSE(runner.Run("inside Challenge Dialog\n"));
+  EXPECT_NE(runner.Failure().find("nothing visible matches Dialog"), std::string::npos) << runner.Failure();
+  EXPECT_FALSE(runner.Run("inside Missing Panel\n"));
 }
 
 TEST_F(ScriptTest, TextSizeNamesEveryTextDrawnUnderItsPixels) {

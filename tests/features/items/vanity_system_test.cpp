@@ -3,11 +3,14 @@
 // wardrobe, and the inventory's order.
 #include <gtest/gtest.h>
 
+#include "engine/content/node.h"
 #include "engine/scene/runtime.h"
 #include "engine/ui/button.h"
 #include "engine/ui/layered_image.h"
+#include "engine/ui/ui_system.h"
 #include "features/items/items_requests.h"
 #include "features/items/vanity_system.h"
+#include "model/model_vars.h"
 #include "shell/cta/cta.h"
 #include "tests/game_assets.h"
 #include "widgets/portrait/portrait.h"
@@ -190,4 +193,39 @@ TEST_F(VanitySystemTest, APortraitOfThePreviewFollowsAnItemTriedOnAndTakenOff) {
   vanity.EquipVanityItem();
   EXPECT_EQ(sent.back(), "/vanity/unequip 7");
   EXPECT_EQ(hat(), "Portrait/Small/Hat/Atlas[Hat_01]") << "taken off";
+}
+
+// A full squad of ten, as the market lets a team sign, stands in the customisation modal's panel: its players'
+// chips do not run past the panel's edges on the narrowest window, as a single row of ten would.
+TEST_F(VanitySystemTest, EveryPlayerOfAFullSquadStandsInTheCustomisationPanel) {
+  Scene& s = rt.AddScene("S");
+  s.Activate();
+  UiSystem::Get().SetViewport({1080, 1920});
+  auto team = std::make_shared<model::Team>();
+  team->players = std::make_shared<std::vector<Ptr<model::Player>>>();
+  for (int i = 0; i < 10; ++i) {
+    auto p = std::make_shared<model::Player>();
+    p->playerId = 100 + i;
+    p->name = "Player " + std::to_string(i);
+    p->profilePicture = std::make_shared<model::ProfilePictureSetup>();
+    team->players->push_back(p);
+  }
+  game.Get<TeamGlobalVariable>("OwnTeam").Set(team);
+  Object& main = game.Library().Build(
+      ParseYaml("{name: Main, use: MainCanvas, children: [{name: Style, use: VanityCustomizationModal}]}", "test.yaml"),
+      s.Root());
+  game.Get<GlobalGameEvent>("OpenStyleModal").Invoke();
+  for (int i = 0; i < 90; ++i) rt.Frame(1 / 60.f);
+  const Object* panel = main.Find("SafeArea/Style/Frame/Panel");
+  ASSERT_TRUE(panel);
+  const Rect& box = panel->WorldRect();
+  int chips = 0;
+  for (const auto& chip : panel->Find("Players")->Children()) {
+    if (!chip->ActiveSelf()) continue;
+    ++chips;
+    const Rect& r = chip->WorldRect();
+    EXPECT_GE(r.x, box.x) << chip->Path();
+    EXPECT_LE(r.Right(), box.Right()) << chip->Path();
+  }
+  EXPECT_EQ(chips, 10);
 }
