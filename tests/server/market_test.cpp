@@ -121,13 +121,15 @@ TEST_F(MarketTest, TheMarketHasAPlayerAndAStaffSectionWithPricedOffersAndARefres
 }
 
 // No two staff offers of a section share a name, in any club's market or after a reroll.
+// Nor does one take the name of the club's coach or of a staff member the club employs.
 TEST_F(MarketTest, NoTwoStaffOffersOfASectionShareAName) {
   int sections = 0;
   for (int club = 0; club < 12; ++club) {
     Signed me = Login("market-names-" + std::to_string(club));
     for (int reroll = 0; reroll < 3; ++reroll) {
       auto s = Full(me);
-      std::set<std::string> names;
+      std::set<std::string> names{std::string(s.at("team").at("coachName").as_string())};
+      for (auto& member : s.at("staff").as_array()) names.insert(std::string(member.at("name").as_string()));
       for (auto& o : Offers(s, 2)) {
         std::string name(o.at("staff").at("name").as_string());
         EXPECT_TRUE(names.insert(name).second) << "club " << club << ", reroll " << reroll << ": " << name << " twice";
@@ -179,6 +181,10 @@ TEST_F(MarketTest, BuysSalesAndRerollsChargeThePricesShownOnce) {
   auto hired = Ok("/transfer/v2/buy", OfferBody(staffOffer), me);
   EXPECT_EQ(hired["staff"].as_array().size(), staff);
   EXPECT_EQ(hired["staff"].as_array().back().at("name"), staffOffer.at("staff").at("name"));
+  EXPECT_EQ(bj::serialize(Offers(hired, 2)[0].at("staff").at("name")), bj::serialize(staffOffer.at("staff").at("name")))
+      << "a bought offer goes on showing the member bought";
+  for (size_t i = 1; i < Offers(hired, 2).size(); ++i)
+    EXPECT_NE(Offers(hired, 2)[i].at("staff").at("name"), staffOffer.at("staff").at("name")) << i;
 
   const int64_t bench = Bench(hired).front();
   int64_t quoted = 0;

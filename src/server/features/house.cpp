@@ -444,6 +444,13 @@ int HouseRoomLevel(Call& call, std::string_view type) {
   return LoadHouse(call, e).Level(type);
 }
 
+std::vector<std::string> StaffNames(Call& call) {
+  std::vector<std::string> names;
+  for (const model::Staff& s : LoadHouse(call, EconomyOf(call)).staff)
+    if (s.name) names.push_back(*s.name);
+  return names;
+}
+
 bool HireStaff(Call& call, model::Staff staff) {
   const Economy& e = EconomyOf(call);
   HouseRow h = LoadHouse(call, e);

@@ -85,6 +85,8 @@ struct HouseEconomy {
 namespace features {
 /// The level of the account's room of that type ("ANALYSTS", ...); 0 for a type the house has not.
 int HouseRoomLevel(Call& call, std::string_view type);
+/// The names of the staff the house employs, as stored (the first two by their terms).
+std::vector<std::string> StaffNames(Call& call);
 /// Takes a staff member into the house on a new contract and a new id, and writes the house's parts; false,
 /// changing nothing, when the room of its position has no free slot.
 bool HireStaff(Call& call, model::Staff staff);

@@ -65,18 +65,20 @@ namespace features {
 namespace {
 
 /// A section as stored: the refresh period its offers were drawn in, the rerolls made in it, the offers bought
-/// since and the players of the team they became; the free rerolls used on the day `freeDay`.
+/// since and the players of the team, or the names of the staff members, they became; the free rerolls used on
+/// the day `freeDay`.
 struct SectionRow {
   int32_t id = 0;
   int64_t period = -1;
   int32_t rerolls = 0;
   std::vector<int32_t> bought;
   std::vector<int32_t> hired;
+  std::vector<std::string> hiredStaff;
   int64_t freeDay = -1;
   int32_t freeUsed = 0;
   void Describe(Fields& f) {
     f("id", id)("period", period)("rerolls", rerolls)("bought", bought)("hired", hired)("freeDay", freeDay);
-    f("freeUsed", freeUsed);
+    f("freeUsed", freeUsed)("hiredStaff", hiredStaff);
   }
 };
 
@@ -118,7 +120,7 @@ MarketRow LoadMarket(Call& call, const MarketEconomy& e) {
   std::erase_if(m.sections, [](const SectionRow& s) { return s.id != kPlayerSection && s.id != kStaffSection; });
   std::ranges::sort(m.sections, {}, &SectionRow::id);
   for (auto& s : m.sections) {
-    if (s.period != period) s.period = period, s.rerolls = 0, s.bought.clear(), s.hired.clear();
+    if (s.period != period) s.period = period, s.rerolls = 0, s.bought.clear(), s.hired.clear(), s.hiredStaff.clear();
     if (s.freeDay != day) s.freeDay = day, s.freeUsed = 0;
   }
   return m;
@@ -299,7 +301,15 @@ model::TransferMarketData MarketRecord(Call& call, const Economy& e, const Marke
     s->title =
         std::string(row.id == kPlayerSection ? "TRANSFER_MARKET_SECTION_PLAYERS" : "TRANSFER_MARKET_SECTION_STAFF");
     s->offers = std::make_shared<std::vector<model::Ptr<model::Offer>>>();
+    // Nor do the staff offers take the name of the club's coach or of a member it employs, but for those their
+    // own purchases brought.
     std::vector<std::string> staffNames;
+    if (row.id != kPlayerSection) {
+      staffNames = features::StaffNames(call);
+      for (const std::string& name : row.hiredStaff)
+        if (auto at = std::ranges::find(staffNames, name); at != staffNames.end()) staffNames.erase(at);
+      if (own && own->coachName) staffNames.push_back(*own->coachName);
+    }
     for (int slot = 0, n = OfferCount(e, l, row.id); slot < n; ++slot) {
       const int32_t id = OfferId(row, slot);
       auto o =
@@ -366,6 +376,8 @@ Reply Buy(Call& call) {
     SectionOf(m, sectionId).hired.push_back(p->playerId);
   } else if (!offer->staff || !HireStaff(call, *offer->staff)) {
     throw Refusal(409, "no free staff slot");
+  } else {
+    SectionOf(m, sectionId).hiredStaff.push_back(offer->staff->name.value_or(""));
   }
   ledger::Charge(call, *own, ledger::Money::Soft, std::max(0, vc), "marketBuy");
   ledger::Charge(call, *own, ledger::Money::Hard, std::max(0, hc), "marketBuy");
@@ -400,6 +412,7 @@ Reply Reroll(Call& call) {
   ++s.rerolls;
   s.bought.clear();
   s.hired.clear();
+  s.hiredStaff.clear();
   Done(call, e, m);
   if (body.useFreeReroll) SetVideoLimits(call, game::Account(call), call.state);
   return Reply::State();
