@@ -65,6 +65,7 @@ void ReportApplicationPause(Runtime& runtime, bool paused) {
 #include <vector>
 
 #include "backend/api.h"
+#include "backend/scene_side.h"
 #include "engine/content/library.h"
 #include "engine/core/clock.h"
 #include "engine/core/scheduler.h"
@@ -168,6 +169,13 @@ class Host {
 
   bool Quit() const { return quit_; }
   bool HeldLastFrame() const { return game_.HeldLastFrame(); }
+  /// A request under way, or a load that the loading overlay covers (a blocking request still in the queue).
+  bool AwaitsBackend() {
+    if (game_.runtime().Service<backend::BackendTransport>().http.InFlight() > 0) return true;
+    auto* overlay = game_.runtime().assets().FindUnique(
+        [](const Entity* e) { return dynamic_cast<const backend::LoadingOverlaySystem*>(e) != nullptr; });
+    return overlay && static_cast<backend::LoadingOverlaySystem*>(overlay)->IsLoading();
+  }
   int ScriptRate() const { return game_.options().scriptRate; }
   /// Where the bundled server writes its mail; empty when the game plays against another backend.
   std::filesystem::path Outbox() const {
@@ -282,6 +290,7 @@ bool RunScript(Host& host, const std::vector<ScriptCommand>& commands, std::opti
   world.latency = [&](double seconds) { host.SetLatency(seconds); };
   world.outbox = host.Outbox();
   world.held = [&] { return host.HeldLastFrame(); };
+  world.awaits = [&] { return host.AwaitsBackend(); };
   ScriptRunner runner(world, std::cout, host.ScriptRate());
   runner.SetKept(std::move(kept));
   bool ok = runner.Run(commands);

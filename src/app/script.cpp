@@ -671,7 +671,19 @@ std::optional<Vec2> ScriptRunner::Locate(const ScriptTarget& t, bool preferTappa
   return centre;
 }
 
+void ScriptRunner::AwaitBackendCover(const ScriptTarget& t) {
+  if (t.kind == ScriptTarget::Kind::Point) return;
+  const auto patience = std::chrono::steady_clock::now() + kBackendPatience;
+  while (world_.AwaitsBackend() && std::chrono::steady_clock::now() < patience) {
+    auto items = world_.Visible();
+    const VisibleItem* item = FindTarget(items, t, true);
+    if (!item || !UnderOverlay(*item)) return;
+    world_.Frame();
+  }
+}
+
 std::string ScriptRunner::Tap(const ScriptTarget& t) {
+  AwaitBackendCover(t);
   // A player taps a button once its modal has come in: a target whose group takes no taps yet is waited for a
   // while, in frames as `wait` counts them. One that never takes them is tapped all the same.
   if (t.kind != ScriptTarget::Kind::Point) {
@@ -719,6 +731,7 @@ std::optional<Vec2> ScriptRunner::Grab(const ScriptTarget& t, std::string& error
 }
 
 std::string ScriptRunner::Drag(const ScriptTarget& t, Vec2 delta) {
+  AwaitBackendCover(t);
   std::string error;
   auto from = Grab(t, error);
   if (!from) return error;

@@ -99,6 +99,8 @@ class ScriptWorld {
   virtual void Frame() = 0;
   /// Whether the last frame stood still waiting for an answer of the backend: its clock held, nothing moved.
   virtual bool HeldLastFrame() { return false; }
+  /// Whether a request to the backend is under way now, or a load the loading overlay covers and holds taps for.
+  virtual bool AwaitsBackend() { return false; }
   /// Draws the current screen and writes it as a PNG; false with a reason on failure.
   virtual bool Shot(const std::string& file, std::string& error) = 0;
   /// Why the game still needs frames (a running animation, a polling loop); "" once only timers are left.
@@ -162,6 +164,9 @@ class ScriptRunner {
   void WaitFrame(long& counted, std::chrono::steady_clock::time_point patience);
   /// Whether a tap at the item's centre would land on another layer of the screen, which then hides it.
   bool UnderOverlay(const VisibleItem& item);
+  /// Frames while another layer covers the target and a request to the backend is under way: a player waits for
+  /// the loading overlay to go before tapping what lies below it.
+  void AwaitBackendCover(const ScriptTarget& t);
   /// Runs until the target shows `text`, or with `picture` until an image of it draws the sprite `text`.
   std::string Expect(const ScriptTarget& t, const std::string& text, double seconds, bool picture = false);
   /// Runs until exactly `times` visible items match the target and show `text`.
@@ -214,11 +219,12 @@ class UiScriptWorld : public ScriptWorld {
   std::vector<DrawnText> Spilled() override;
   std::string MailedCode(std::string& error) override;
   bool HeldLastFrame() override { return held && held(); }
+  bool AwaitsBackend() override { return awaits && awaits(); }
 
   /// What the host does for `pause` and `latency`; a world without them refuses those commands.
   std::function<void(double)> background, latency;
-  /// Whether the host's last frame stood waiting for the backend.
-  std::function<bool()> held;
+  /// Whether the host's last frame stood waiting for the backend, and whether a request is under way now.
+  std::function<bool()> held, awaits;
   /// The folder the bundled server writes its mail to; empty when the game plays against another backend.
   std::filesystem::path outbox;
 

@@ -179,7 +179,10 @@ void UITransitionController::TweenToTargetState(const UITransitionModifier& m, b
                              seconds(m.AlphaTiming)));
   if (Object* o = moved)
     place(m.PositionTiming, tw.To<Vec2>(
-                                this, [o] { return Vec2{o->transform().position.x, o->transform().position.y}; },
+                                this,
+                                [o] {
+                                  return Vec2{o->transform().position.x, o->transform().position.y};
+                                },
                                 [this](Vec2 p) { SetPosition(p); }, target_.Position, seconds(m.PositionTiming)));
   for (Graphic* g : tinted_) {
     Handle<Graphic> gh(g);
@@ -420,6 +423,10 @@ void ModalTransition::PlayInIgnoreCanvasOptimization() {
   if (!isHidden) return;
   isHidden = false;
   ++shows_;
+  // What the end of a hide switched off is on again, and taps are taken from this frame on: an overlay shown this
+  // way (the loading overlay over a blocking request) shows after a hide, and holds the taps behind it at once.
+  if (Canvas* c = _canvas.get()) c->SetEnabled(true);
+  SetHitTesting(true);
   Handle<ModalTransition> self(this);
   auto done = [self] {
     ModalTransition* m = self.get();
@@ -438,6 +445,8 @@ void ModalTransition::PlayInIgnoreCanvasOptimization() {
 void ModalTransition::PlayOutIgnoreCanvasOptimization() {
   if (isHidden) return;
   isHidden = true;
+  // As a closing modal of the stack, it takes no more taps while it fades: what lies below has them back.
+  SetHitTesting(false);
   Handle<ModalTransition> self(this);
   // A modal shown again while it fades out stays shown: the fade's end is then no longer its close.
   auto done = [self, shows = shows_] {
@@ -485,8 +494,11 @@ void ToastTransition::PlayIn() {
   auto overlayAlpha = [this] { return _overlay->color.a; };
   auto toastX = [this] { return _toast->transform().position.x; };
   auto toastAlpha = [this] { return _toastCanvasGroup->alpha; };
-  Eased(tw.To<float>(this, overlayAlpha, [this](float a) { SetOverlayAlpha(a); }, _overlayOpacity, _overlayFadeTime));
-  Eased(tw.To<float>(this, toastX, [this](float x) { SetToastX(x); }, 0.f, _toastMoveTime)).Delay(_animationDelayTime);
+  Eased(tw.To<float>(
+      this, overlayAlpha, [this](float a) { SetOverlayAlpha(a); }, _overlayOpacity, _overlayFadeTime));
+  Eased(tw.To<float>(
+            this, toastX, [this](float x) { SetToastX(x); }, 0.f, _toastMoveTime))
+      .Delay(_animationDelayTime);
   Eased(tw.To<float>(
             this, toastAlpha, [this](float a) { _toastCanvasGroup->SetAlpha(a); }, 1.f, _toastFadeTime))
       .Delay(_animationDelayTime);
@@ -497,8 +509,10 @@ void ToastTransition::PlayOut() {
   auto overlayAlpha = [this] { return _overlay->color.a; };
   auto toastX = [this] { return _toast->transform().position.x; };
   auto toastAlpha = [this] { return _toastCanvasGroup->alpha; };
-  Eased(tw.To<float>(this, toastX, [this](float x) { SetToastX(x); }, _positionX, _toastMoveTime));
-  Eased(tw.To<float>(this, toastAlpha, [this](float a) { _toastCanvasGroup->SetAlpha(a); }, 0.f, _toastFadeTime));
+  Eased(tw.To<float>(
+      this, toastX, [this](float x) { SetToastX(x); }, _positionX, _toastMoveTime));
+  Eased(tw.To<float>(
+      this, toastAlpha, [this](float a) { _toastCanvasGroup->SetAlpha(a); }, 0.f, _toastFadeTime));
   Eased(tw.To<float>(
             this, overlayAlpha, [this](float a) { SetOverlayAlpha(a); }, 0.f, _overlayFadeTime))
       .Delay(_animationDelayTime)

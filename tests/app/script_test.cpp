@@ -39,6 +39,7 @@ struct FakeWorld : ScriptWorld {
   std::function<void(FakeWorld&)> onFrame;
   std::vector<std::string> calls;  // pause and latency, as "pause 3" at frame 5: "pause 3 @5"
   int heldUntil = 0;               // the frames up to this one stand waiting for the backend
+  int awaitedUntil = 0;            // a request is under way until this frame
 
   std::vector<VisibleItem> Visible() override { return items; }
   std::vector<DrawnText> texts, spilled;
@@ -51,6 +52,7 @@ struct FakeWorld : ScriptWorld {
   }
   void Post(const InputEvent& e) override { posted.push_back({e, frames}); }
   bool HeldLastFrame() override { return frames <= heldUntil; }
+  bool AwaitsBackend() override { return frames < awaitedUntil; }
   void Frame() override {
     ++frames;
     if (onFrame) onFrame(*this);
@@ -228,6 +230,25 @@ TEST_F(ScriptTest, CoveredTargetCannotBeTappedAndTheScriptStops) {
   EXPECT_NE(runner.Failure().find("covered by Home/Dialog/Backdrop"), std::string::npos) << runner.Failure();
   EXPECT_TRUE(world.posted.empty());
   EXPECT_EQ(world.frames, 6) << "nothing after the failing line runs";
+}
+
+// A player waits for the loading overlay of a request under way to go before tapping what lies below it; a cover
+// that stays once the request has ended still stops the script.
+TEST_F(ScriptTest, TapAndDragWaitOutACoverWhileARequestIsUnderWay) {
+  world.items.push_back(Item("Loading/Backdrop", {0, 0, 540, 1080}, "", true));
+  world.awaitedUntil = 9;
+  world.onFrame = [](FakeWorld& w) {
+    if (w.frames == 9) w.items.pop_back();
+  };
+  ASSERT_TRUE(runner.Run("tap Row3/Challenge\n")) << runner.Failure();
+  ASSERT_EQ(world.posted.size(), 2u);
+  EXPECT_EQ(world.posted[0].frame, 9) << "tapped once the overlay went";
+  world.items.push_back(Item("Loading/Backdrop", {0, 0, 540, 1080}, "", true));
+  world.awaitedUntil = world.frames + 5;
+  world.onFrame = nullptr;
+  EXPECT_FALSE(runner.Run("drag Row13/Challenge 0 -100\n"));
+  EXPECT_NE(runner.Failure().find("covered by Loading/Backdrop"), std::string::npos) << runner.Failure();
+  EXPECT_EQ(world.frames, world.awaitedUntil) << "waited for the request's end, not longer";
 }
 
 TEST_F(ScriptTest, TapWaitsForATargetWhoseModalIsStillComingIn) {

@@ -219,6 +219,32 @@ TEST_F(KitSceneTest, AShowAfterACompletedHideComesBackOnTop) {
   EXPECT_FLOAT_EQ(Find("A").Get<CanvasGroup>()->alpha, 1);
 }
 
+// A modal shown and hidden outside the stack (the loading overlay over a blocking request) shows again after a hide
+// has ended, and takes the taps meant for what lies below from the frame it is asked to show.
+TEST_F(KitSceneTest, AModalShownOutsideTheStackShowsAgainAfterAHideAndTakesTapsAtOnce) {
+  auto& ui = UiSystem::Get();
+  ui.LayoutNow();
+  const Rect& r = Find("Main/SafeArea/Open").WorldRect();
+  const Vec2 open = ui.ToPixels({r.x + r.w / 2, r.y + r.h / 2});
+  auto taken = [&] {
+    Object* hit = ui.HitTest(open);
+    return hit ? hit->Path() : std::string();
+  };
+  ASSERT_EQ(taken(), "Main/SafeArea/Open");
+  for (int round = 0; round < 2; ++round) {
+    Modal("A").PlayInIgnoreCanvasOptimization();
+    EXPECT_TRUE(CanvasOn("A")) << round;
+    EXPECT_TRUE(Find("A").Get<Canvas>()->raycast) << round;
+    EXPECT_TRUE(taken().starts_with("A/")) << round << ": " << taken();
+    Frames(20);
+    EXPECT_FLOAT_EQ(Find("A").Get<CanvasGroup>()->alpha, 1) << round;
+    Modal("A").PlayOutIgnoreCanvasOptimization();
+    Frames(20);
+    EXPECT_FALSE(CanvasOn("A")) << round;
+    EXPECT_EQ(taken(), "Main/SafeArea/Open") << round;
+  }
+}
+
 TEST_F(KitSceneTest, ButtonsShowTheirLooksClickAndSound) {
   auto* click = SoundController::Instance();
   ASSERT_NE(click, nullptr);
