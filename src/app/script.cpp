@@ -671,31 +671,27 @@ std::optional<Vec2> ScriptRunner::Locate(const ScriptTarget& t, bool preferTappa
   return centre;
 }
 
-void ScriptRunner::AwaitBackendCover(const ScriptTarget& t) {
+void ScriptRunner::AwaitTappable(const ScriptTarget& t, bool untilTakesTaps) {
+  // A player taps once the target can take it: under the loading overlay of a request under way, until the request
+  // ends (in frames that count for nothing); where its modal's group takes no taps yet (a modal coming in), for a
+  // while, in frames as `wait` counts them. One that never takes them is tapped all the same.
   if (t.kind == ScriptTarget::Kind::Point) return;
   const auto patience = std::chrono::steady_clock::now() + kBackendPatience;
-  while (world_.AwaitsBackend() && std::chrono::steady_clock::now() < patience) {
+  for (long frame = 0; frame < kTapPatienceFrames;) {
     auto items = world_.Visible();
     const VisibleItem* item = FindTarget(items, t, true);
-    if (!item || !UnderOverlay(*item)) return;
-    world_.Frame();
+    if (!item) return;
+    if (world_.AwaitsBackend() && UnderOverlay(*item) && std::chrono::steady_clock::now() < patience) {
+      world_.Frame();
+      continue;
+    }
+    if (!untilTakesTaps || !item->held) return;
+    WaitFrame(frame, patience);
   }
 }
 
 std::string ScriptRunner::Tap(const ScriptTarget& t) {
-  AwaitBackendCover(t);
-  // A player taps a button once its modal has come in: a target whose group takes no taps yet is waited for a
-  // while, in frames as `wait` counts them. One that never takes them is tapped all the same.
-  if (t.kind != ScriptTarget::Kind::Point) {
-    const long limit = kTapPatienceFrames;
-    const auto patience = std::chrono::steady_clock::now() + kBackendPatience;
-    for (long frame = 0; frame < limit;) {
-      auto items = world_.Visible();
-      const VisibleItem* item = FindTarget(items, t, true);
-      if (!item || !item->held) break;
-      WaitFrame(frame, patience);
-    }
-  }
+  AwaitTappable(t, true);
   std::string error;
   auto at = Locate(t, true, error);
   if (!at) return error;
@@ -731,7 +727,7 @@ std::optional<Vec2> ScriptRunner::Grab(const ScriptTarget& t, std::string& error
 }
 
 std::string ScriptRunner::Drag(const ScriptTarget& t, Vec2 delta) {
-  AwaitBackendCover(t);
+  AwaitTappable(t, false);
   std::string error;
   auto from = Grab(t, error);
   if (!from) return error;

@@ -164,9 +164,9 @@ class ScriptRunner {
   void WaitFrame(long& counted, std::chrono::steady_clock::time_point patience);
   /// Whether a tap at the item's centre would land on another layer of the screen, which then hides it.
   bool UnderOverlay(const VisibleItem& item);
-  /// Frames while another layer covers the target and a request to the backend is under way: a player waits for
-  /// the loading overlay to go before tapping what lies below it.
-  void AwaitBackendCover(const ScriptTarget& t);
+  /// Frames until the target can take a tap: while the loading overlay of a request under way covers it, and with
+  /// `untilTakesTaps` while a modal coming in holds it.
+  void AwaitTappable(const ScriptTarget& t, bool untilTakesTaps);
   /// Runs until the target shows `text`, or with `picture` until an image of it draws the sprite `text`.
   std::string Expect(const ScriptTarget& t, const std::string& text, double seconds, bool picture = false);
   /// Runs until exactly `times` visible items match the target and show `text`.
