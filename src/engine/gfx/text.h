@@ -25,7 +25,7 @@ struct TextStyle {
   bool bold = false;  // the bold cut of the face
   bool italic = false, underline = false, strike = false, upper = false;
   float letterSpacing = 0;  // pixels added after each glyph
-  float monospace = 0;      // > 0: every glyph advances this many pixels
+  float monospace = 0;      // > 0: every glyph advances this many pixels, or as far as the face's widest figure
 };
 
 /// A shaped stretch of glyphs in one style, drawn by the renderer from its glyph cache.

@@ -478,12 +478,11 @@ class Fonts {
   /// The face of a style at a pixel size; `fallback`: the face for the scripts it lacks.
   TTF_Font* Get(const TextStyle& s, float scale, bool fallback = false) {
     if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
-    int px = std::max(1, int(std::lround(s.size * scale)));
-    auto key = std::tuple{int(s.face), s.bold, s.italic, px, fallback};
+    auto key = Key(s, scale, fallback);
     auto it = fonts_.find(key);
     if (it == fonts_.end()) {
       if (fonts_.size() >= kMaxOpen) CloseLeastRecent();
-      it = fonts_.emplace(key, OpenFont{Open(fallback ? FallbackFile(s) : File(s), px)}).first;
+      it = fonts_.emplace(key, OpenFont{Open(fallback ? FallbackFile(s) : File(s), std::get<3>(key))}).first;
     }
     it->second.used = ++uses_;
     TTF_Font* font = it->second.font;
@@ -493,6 +492,21 @@ class Fonts {
       if (TTF_GetFontStyle(font) != flags) TTF_SetFontStyle(font, flags);
     }
     return font;
+  }
+
+  /// The widest advance of the figures 0 to 9 in the face `Get` gives for these arguments, in whole pixels; 0
+  /// without the face. A monospace cell narrower than that lets its figures run into one another.
+  int WidestFigure(const TextStyle& s, float scale, bool fallback = false) {
+    TTF_Font* font = Get(s, scale, fallback);
+    if (!font) return 0;
+    int& widest = fonts_.find(Key(s, scale, fallback))->second.widestFigure;
+    if (widest < 0) {
+      widest = 0;
+      for (uint32_t c = '0'; c <= '9'; ++c)
+        if (int adv = 0; TTF_GlyphMetrics32(font, c, nullptr, nullptr, nullptr, nullptr, &adv) == 0)
+          widest = std::max(widest, adv);
+    }
+    return widest;
   }
 
   size_t Count() const { return fonts_.size(); }
@@ -543,7 +557,11 @@ class Fonts {
   struct OpenFont {
     TTF_Font* font = nullptr;
     uint64_t used = 0;
+    int widestFigure = -1;  // not measured yet
   };
+  static std::tuple<int, bool, bool, int, bool> Key(const TextStyle& s, float scale, bool fallback) {
+    return {int(s.face), s.bold, s.italic, std::max(1, int(std::lround(s.size * scale))), fallback};
+  }
 
   void CloseLeastRecent() {
     auto oldest = std::min_element(fonts_.begin(), fonts_.end(),
@@ -777,7 +795,7 @@ class SdlTextEngine : public TextEngine {
     for (size_t i = 0; i < cps.size(); ++i) {
       if (cps[i] != ' ') {
         if (SDL_Surface* g = TTF_RenderGlyph32_Blended(font, cps[i], SDL_Color{255, 255, 255, 255})) {
-          float offset = run.style.monospace > 0 ? (run.style.monospace - g->w) / 2 : 0;
+          float offset = run.style.monospace > 0 && i < run.advances.size() ? (run.advances[i] - g->w) / 2 : 0;
           int x = int(std::lround(pen + offset));
           from = std::min(from, x);
           to = std::max(to, x + g->w);
@@ -856,12 +874,13 @@ class SdlTextEngine : public TextEngine {
     TTF_Font* font = fonts_.Get(st, 1, fallback);
     std::string s = st.upper ? Upper(std::string(text)) : std::string(text);
     bool spaced = !rtl && (st.monospace > 0 || st.letterSpacing != 0);
+    const float cell = spaced && st.monospace > 0 ? MonospaceCell(st, fallback) : 0;
     auto cps = Decode(s);
     float sum = 0;
     for (uint32_t cp : cps) {
       int adv = 0;
       if (!font || TTF_GlyphMetrics32(font, cp, nullptr, nullptr, nullptr, nullptr, &adv) != 0) adv = int(st.size / 2);
-      float a = !spaced ? float(adv) : st.monospace > 0 ? st.monospace : adv + st.letterSpacing;
+      float a = !spaced ? float(adv) : cell > 0 ? cell : adv + st.letterSpacing;
       if (advances) advances->push_back(a);
       sum += a;
     }
@@ -869,6 +888,13 @@ class SdlTextEngine : public TextEngine {
     Shaping shaping(font, rtl, s);
     if (font && !spaced && !s.empty() && TTF_SizeUTF8(font, s.c_str(), &w, nullptr) == 0) return float(w);
     return sum;
+  }
+
+  // The advance of every glyph of a monospace run: the width its style asks for, and no narrower than the face's
+  // figures, so that a countdown's figures (in a face whose figures are wider than the formatter's half-em cells)
+  // stand apart and keep the space before them clear.
+  float MonospaceCell(const TextStyle& st, bool fallback) {
+    return std::max(st.monospace, float(fonts_.WidestFigure(st, 1, fallback)));
   }
 
   // Whether a character comes from the fallback face: one the style's face lacks and the fallback has.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "engine/gfx/text.h"
 
 using namespace tolva;
@@ -112,9 +115,16 @@ TEST(TextMarkup, SpritesStylesBreaksAndMonospace) {
   EXPECT_EQ(styled->lines, 2);
   EXPECT_GT(styled->runs.back().origin.y, styled->runs[0].origin.y);
 
-  auto mono = Rich("<mspace=0.5em>1i8W</mspace>");
-  EXPECT_EQ(mono->runs[0].run->advances, (std::vector<float>{16, 16, 16, 16}));
-  EXPECT_EQ(mono->runs[0].run->width, 64);
+  // A monospace cell is as wide as the tag asks, and never narrower than the face's widest figure: half-em cells
+  // in a face whose figures are wider would set a countdown's figures into one another.
+  float widest = 0;
+  for (char c = '0'; c <= '9'; ++c) widest = std::max(widest, Rich(std::string(1, c))->size.x);
+  ASSERT_GT(widest, 16);  // the face's figures are wider than half its size
+  for (auto [tag, cell] : {std::pair{"0.5em", widest}, std::pair{"1em", 32.f}}) {
+    auto mono = Rich(std::string("<mspace=") + tag + ">1i8W</mspace>");
+    EXPECT_EQ(mono->runs[0].run->advances, std::vector<float>(4, cell)) << tag;
+    EXPECT_EQ(mono->runs[0].run->width, 4 * cell) << tag;
+  }
 }
 
 TEST(TextLayout, WrapsAtSpacesAndAligns) {
