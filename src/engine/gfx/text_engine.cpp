@@ -591,7 +591,9 @@ struct Line {
 
 class SdlTextEngine : public TextEngine {
  public:
-  class Fonts& Fonts() { return fonts_; }
+  class Fonts& Fonts() {
+    return fonts_;
+  }
 
   bool Retext(TextLayout& layout, std::string_view was, std::string_view text, const TextStyle& base,
               const TextBox& box, bool rich) override {
@@ -876,17 +878,26 @@ class SdlTextEngine : public TextEngine {
     bool spaced = !rtl && (st.monospace > 0 || st.letterSpacing != 0);
     const float cell = spaced && st.monospace > 0 ? MonospaceCell(st, fallback) : 0;
     auto cps = Decode(s);
-    float sum = 0;
+    float sum = 0, trailing = 0;  // the advances of the spaces at its end
     for (uint32_t cp : cps) {
       int adv = 0;
       if (!font || TTF_GlyphMetrics32(font, cp, nullptr, nullptr, nullptr, nullptr, &adv) != 0) adv = int(st.size / 2);
       float a = !spaced ? float(adv) : cell > 0 ? cell : adv + st.letterSpacing;
       if (advances) advances->push_back(a);
       sum += a;
+      trailing = cp == ' ' ? trailing + a : 0;
     }
     int w = 0;
     Shaping shaping(font, rtl, s);
-    if (font && !spaced && !s.empty() && TTF_SizeUTF8(font, s.c_str(), &w, nullptr) == 0) return float(w);
+    if (!font || spaced || s.empty()) return sum;
+    // The face measures a text to the end of its last glyph, so spaces at its end count for nothing there: a run
+    // that ends in them before a run of another style ("Starts in " before a countdown's figures) keeps them.
+    const size_t last = rtl ? std::string::npos : s.find_last_not_of(' ');
+    if (last != std::string::npos && last + 1 < s.size()) {
+      if (TTF_SizeUTF8(font, s.substr(0, last + 1).c_str(), &w, nullptr) == 0) return float(w) + trailing;
+    } else if (TTF_SizeUTF8(font, s.c_str(), &w, nullptr) == 0) {
+      return float(w);
+    }
     return sum;
   }
 

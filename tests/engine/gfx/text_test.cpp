@@ -549,3 +549,21 @@ TEST(TextDirection, LettersTheFaceLacksFallBackShapedRightToLeftAndJoined) {
   float joined = engine.Layout("\u0628\u0628\u0628", Base(), {}, false)->size.x;
   EXPECT_LT(joined, 3 * alone * 0.8f);
 }
+
+TEST(TextMarkup, ARunEndingInSpacesKeepsThemBeforeTheNextRun) {
+  // "Starts in " before a countdown's figures in another style: the space stands between them, as wide as it is
+  // where it is a run of its own; in small type as in large.
+  for (float size : {9.f, 14.f, 32.f}) {
+    TextStyle style = Base(size);
+    style.face = FontFace::Bold;
+    auto next = [&](std::string_view text) {
+      auto l = TextEngine::Get().Layout(text, style, {}, true, {}, nullptr);
+      return l->runs.empty() ? 0.f : l->runs.back().origin.x;
+    };
+    const float word = TextEngine::Get().Layout("Starts in", style, {}, false, {}, nullptr)->size.x;
+    const float apart = next("Starts in<u> </u><i>now</i>");
+    ASSERT_GT(apart, word) << size;
+    EXPECT_EQ(next("Starts in <i>now</i>"), apart) << size;
+    EXPECT_EQ(next("Starts in  <i>now</i>"), next("Starts in<u>  </u><i>now</i>")) << size;
+  }
+}
