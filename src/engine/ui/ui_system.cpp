@@ -596,8 +596,11 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     size_t stackedCount = 0;
     bool stacked = false;
     bool lined = false;  // and whether they stand side by side in lines (a grid's rows), as `SameLine` tells
-    // Where the last search found the children in the clip to begin and end: a scroll step moves them by a row
-    // or none, so the next search starts there.
+    // The children to a line where every line but the last holds as many (a grid's columns), and the lines: the
+    // search steps over whole lines. 1 otherwise.
+    size_t lineLength = 1, lines = 0;
+    // Where the last search found the children in the clip to begin and end (in lines where it steps over
+    // lines): a scroll step moves them by a row or none, so the next search starts there.
     size_t inClipFrom = 0, inClipTo = 0;
     float width[2];
     Vec2 size[2];
@@ -1210,6 +1213,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
       p.stackedAt = pass_;
       p.stackedCount = n;
       p.stacked = Stacked(o, p.lined);
+      p.lineLength = p.stacked && p.lined ? LineLength(o) : 1;
+      p.lines = (n + p.lineLength - 1) / p.lineLength;
     }
     if (!p.stacked) return {0, n};
     if (searched) *searched = true;
@@ -1217,19 +1222,50 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     float top = (viewport_.y - s.clip.y - s.frame.ty) / s.frame.sy + 1;
     float bottom = (viewport_.y - s.clip.Top() - s.frame.ty) / s.frame.sy - 1;
     auto& kids = o.Children();
-    auto above = [&](size_t i) { return kids[i]->LaidOutBounds().y >= top; };
-    size_t first = PartitionNear(0, n, p.inClipFrom, above);
-    auto notBelow = [&](size_t i) { return kids[i]->LaidOutBounds().Top() > bottom; };
-    size_t last = PartitionNear(first, n, std::max(first, p.inClipTo), notBelow);
-    p.inClipFrom = first;
-    p.inClipTo = last;
-    return {first, last};
+    if (p.lineLength == 1) [[likely]] {
+      auto above = [&](size_t i) __attribute__((always_inline)) { return kids[i]->LaidOutBounds().y >= top; };
+      const size_t first = PartitionNear(0, n, p.inClipFrom, above);
+      auto notBelow = [&](size_t i) __attribute__((always_inline)) { return kids[i]->LaidOutBounds().Top() > bottom; };
+      const size_t last = PartitionNear(first, n, std::max(first, p.inClipTo), notBelow);
+      p.inClipFrom = first;
+      p.inClipTo = last;
+      return {first, last};
+    }
+    // By lines: the children of a line share their extent down the object, so a line's first tells for all of
+    // them, and a row entering the clip is one step of the search, not one for each of its cards. The search
+    // starts from the lines it found last.
+    const size_t line = p.lineLength;
+    auto above = [&](size_t l) __attribute__((always_inline)) { return kids[l * line]->LaidOutBounds().y >= top; };
+    const size_t firstLine = PartitionNear(0, p.lines, p.inClipFrom, above);
+    auto notBelow = [&](size_t l) __attribute__((always_inline)) {
+      return kids[l * line]->LaidOutBounds().Top() > bottom;
+    };
+    const size_t lastLine = PartitionNear(firstLine, p.lines, std::max(firstLine, p.inClipTo), notBelow);
+    p.inClipFrom = firstLine;
+    p.inClipTo = lastLine;
+    return {std::min(n, firstLine * line), std::min(n, lastLine * line)};
+  }
+
+  /// The children to a line of a stacked object whose first two stand side by side, where every line holds that
+  /// many but the last (which may hold fewer): 1 where the lines differ.
+  static size_t LineLength(const Object& o) {
+    const size_t n = o.ChildCount();
+    const Rect& first = KidOf(o, 0).LaidOutBounds();
+    size_t length = 1;
+    while (length < n && SameLine(KidOf(o, length).LaidOutBounds(), first)) ++length;
+    for (size_t i = length; i < n; ++i) {
+      const Rect& b = KidOf(o, i).LaidOutBounds();
+      const bool opens = i % length == 0;
+      if (opens ? SameLine(b, KidOf(o, i - 1).LaidOutBounds()) : !SameLine(b, KidOf(o, i - i % length).LaidOutBounds()))
+        return 1;
+    }
+    return length;
   }
 
   /// The first index in [lo, hi) for which `holds` is false, where it holds for a run from `lo` on and for none
   /// after: looked for from `near` outwards, in steps that double, and then by halves between the last two.
   template <class Holds>
-  static size_t PartitionNear(size_t lo, size_t hi, size_t near, Holds&& holds) {
+  [[gnu::always_inline]] static size_t PartitionNear(size_t lo, size_t hi, size_t near, Holds&& holds) {
     near = std::clamp(near, lo, hi);
     size_t a, b;  // the answer lies in [a, b]
     if (near < hi && holds(near)) {

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
+#include <string>
 
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
@@ -1099,6 +1101,41 @@ TEST_F(KeptGridTest, AKeptGridDrawsAsANewOne) {
     EXPECT_LE(kept.Skipped(), read + 256) << c.what;
   }
 }
+
+// Grids searched for the clip a line at a time, with lines of several lengths and a short last line: at every
+// offset, each card the clip meets is drawn and none a line beyond it.
+class LinedGridTest : public tolva::testing::SceneFixture, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(LinedGridTest, DrawsTheCardsTheClipMeetsAndNoOthers) {
+  const auto [columns, cards] = GetParam();
+  std::string yaml = kGridScene;
+  auto put = [&](const std::string& from, const std::string& to) { yaml.replace(yaml.find(from), from.size(), to); };
+  put("columns: 5", "columns: " + std::to_string(columns));
+  put("repeat: 150", "repeat: " + std::to_string(cards));
+  Load(yaml);
+  auto& grid = Get<ScrollView>("Canvas/Grid");
+  DrawList list;
+  for (float y : {0.f, 7.f, 150.f, 158.f, 1000.f, 2333.f, 1e6f, 40.f}) {
+    grid.SetOffset({0, std::clamp(y, 0.f, grid.MaxOffset().y)});
+    Frame();
+    UiSystem::Get().BuildDrawList(list, true);
+    std::set<std::string> drawn;
+    list.ForEach([&](const DrawCmd& c) {
+      if (c.kind == DrawCmd::Kind::Text) drawn.insert(c.text.run->text);
+    });
+    const Rect clip = grid.object().WorldRect();
+    for (int i = 0; i < cards; ++i) {
+      const Rect r = Find("Canvas/Grid/Content/Card" + std::to_string(i))->WorldRect();
+      const bool meets = r.Top() > clip.y && r.y<clip.Top(), far = r.y> clip.Top() + r.h || r.Top() < clip.y - r.h;
+      const bool shown = drawn.count("Card " + std::to_string(i + 1)) > 0;
+      if (meets) EXPECT_TRUE(shown) << "card " << i << " at offset " << y;
+      if (far) EXPECT_FALSE(shown) << "card " << i << " at offset " << y;
+    }
+  }
+}
+// Columns and cards: a short last line, and full ones.
+INSTANTIATE_TEST_SUITE_P(Lines, LinedGridTest,
+                         ::testing::Values(std::pair{5, 148}, std::pair{3, 100}, std::pair{7, 150}, std::pair{5, 150}));
 
 // A short list, not searched for the clip: its rows are laid out as children, so the clip cuts the rows at its
 // edges and leaves those past them out. Each row holds an empty toggle's holder.
