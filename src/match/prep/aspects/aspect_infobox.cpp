@@ -126,7 +126,7 @@ int32_t AspectInfoboxWI::GetTacticsLevel(proto::MetaPhase metaPhase, const model
 std::string AspectInfoboxWI::GetChampionIconsList(const std::vector<const rules::Champion*>& champions) {
   std::string out;
   for (const rules::Champion* c : champions) out += "<sprite name=Champion_" + std::to_string(c->id) + "> ";
-  return out;
+  return champions.empty() ? "--" : out;
 }
 
 int32_t AspectInfoboxWI::PhaseTotal(int32_t value, int32_t level) {

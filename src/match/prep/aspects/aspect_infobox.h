@@ -31,7 +31,8 @@ class AspectInfoboxWI : public DescribedWidget {
   /// The level of the team's tactic in the phase when it is the first catalogue tactic of the phase that boosts
   /// the aspect; 0 otherwise, also for a tactic the team has no level of.
   int32_t GetTacticsLevel(proto::MetaPhase metaPhase, const model::Team& team) const;
-  /// One inline champion sprite per champion, each followed by a blank.
+  /// One inline champion sprite per champion, each followed by a blank; "--" for none, as the box writes every figure
+  /// it has not ("Banned: --" for a team that bans none of the aspect's champions).
   static std::string GetChampionIconsList(const std::vector<const rules::Champion*>& champions);
   /// (level / 100 + 1) × value, truncated toward zero.
   static int32_t PhaseTotal(int32_t value, int32_t level);

@@ -232,6 +232,9 @@ TEST_F(AspectInfoboxTest, PhaseTotalsTruncateAndLevelZeroShowsDashes) {
   EXPECT_EQ(area->ContentLocaKey, "Modal/Info/SetupHubScreen/Aspect/OwnTeam/Content");
   EXPECT_EQ(Param("TACTIC_EARLY"), "15");
   EXPECT_EQ(Param("TACTIC_MID"), "--");
+  // The aspect's champions, and none of them banned: the list reads as a figure the box has not.
+  EXPECT_EQ(Param("CHAMPION_LIST").rfind("<sprite name=Champion_", 0), 0u);
+  EXPECT_EQ(Param("CHAMPION_BANS"), "--");
 }
 
 TEST_F(AspectInfoboxTest, ATacticWithoutATrainingLevelShowsDashes) {
