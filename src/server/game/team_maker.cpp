@@ -156,6 +156,7 @@ void TeamMaker::Avoid(const model::Team& team) {
       if (p && p->name) takenNames_.insert(*p->name);
   if (team.branding && team.branding->emblem) takenEmblems_.insert(*team.branding->emblem);
   if (team.name) takenTeamNames_.insert(*team.name);
+  if (team.coachName) takenCoachNames_.insert(*team.coachName);
 }
 
 model::Ptr<model::Branding> TeamMaker::MakeBranding() {
@@ -326,7 +327,19 @@ model::Ptr<model::Team> TeamMaker::Make(const TeamSpec& spec) {
   t->name = name.name;
   t->tag = name.tag;
   t->nationalityId = data_.words.nationalities.empty() ? std::string("DE") : Pick(data_.words.nationalities);
-  t->coachName = data_.words.coachNames.empty() ? std::string("Coach") : Pick(data_.words.coachNames);
+  // A coach no other team of this maker has while the list holds one: the drawn one, else the next free one in
+  // the list, so that the draws after it stay as they were.
+  const auto& coaches = data_.words.coachNames;
+  if (coaches.empty()) {
+    t->coachName = std::string("Coach");
+  } else {
+    const size_t drawn = static_cast<size_t>(&Pick(coaches) - coaches.data());
+    size_t at = drawn;
+    for (size_t k = 0; k < coaches.size() && takenCoachNames_.count(coaches[at]); ++k)
+      at = (drawn + k + 1) % coaches.size();
+    t->coachName = coaches[at];
+    takenCoachNames_.insert(coaches[at]);
+  }
   t->branding = MakeBranding();
   t->players = NewArray<model::Player>();
   int32_t id = spec.firstPlayerId;

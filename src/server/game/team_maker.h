@@ -118,6 +118,7 @@ class TeamMaker {
   std::set<std::string> takenNames_;
   std::set<std::string> takenEmblems_;
   std::set<std::string> takenTeamNames_;
+  std::set<std::string> takenCoachNames_;
 };
 
 /// The mean of the fielded players' attributes, scaled by their condition; 0 without fielded players.

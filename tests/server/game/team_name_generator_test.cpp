@@ -122,5 +122,23 @@ TEST_F(TeamNameGeneratorTest, TheTeamsOfOneMakerNeverShareAName) {
   }
 }
 
+// Coaches too: the teams a maker makes, and one it avoids, share no coach while the list has one free; past that,
+// and with the draws of everything else as they were, names come round again.
+TEST_F(TeamNameGeneratorTest, TheTeamsOfOneMakerShareNoCoachWhileTheListLasts) {
+  const auto& coaches = data.words.coachNames;
+  ASSERT_GE(coaches.size(), 20u);
+  TeamMaker plain(data, 42), maker(data, 42);
+  model::Team own;
+  own.coachName = *TeamMaker(data, 42).Make({.teamId = 1, .botId = "bot1"})->coachName;
+  maker.Avoid(own);
+  std::set<std::string> seen{*own.coachName};
+  for (int32_t i = 1; i < static_cast<int32_t>(coaches.size()); ++i) {
+    auto team = maker.Make({.teamId = i, .botId = "bot" + std::to_string(i)});
+    EXPECT_TRUE(seen.insert(*team->coachName).second) << *team->coachName << " twice";
+    EXPECT_EQ(*team->name, *plain.Make({.teamId = i, .botId = "bot" + std::to_string(i)})->name);
+  }
+  EXPECT_TRUE(maker.Make({.teamId = 99, .botId = "bot99"})->coachName.has_value());
+}
+
 }  // namespace
 }  // namespace tolva::server
