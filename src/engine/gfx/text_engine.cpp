@@ -591,9 +591,7 @@ struct Line {
 
 class SdlTextEngine : public TextEngine {
  public:
-  class Fonts& Fonts() {
-    return fonts_;
-  }
+  class Fonts& Fonts() { return fonts_; }
 
   bool Retext(TextLayout& layout, std::string_view was, std::string_view text, const TextStyle& base,
               const TextBox& box, bool rich) override {

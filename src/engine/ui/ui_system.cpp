@@ -1237,9 +1237,8 @@ class UiSystemImpl : public UiSystem, public FrameStage, public RuntimeService {
     const size_t line = p.lineLength;
     auto above = [&](size_t l) __attribute__((always_inline)) { return kids[l * line]->LaidOutBounds().y >= top; };
     const size_t firstLine = PartitionNear(0, p.lines, p.inClipFrom, above);
-    auto notBelow = [&](size_t l) __attribute__((always_inline)) {
-      return kids[l * line]->LaidOutBounds().Top() > bottom;
-    };
+    auto notBelow = [&](size_t l)
+                        __attribute__((always_inline)) { return kids[l * line]->LaidOutBounds().Top() > bottom; };
     const size_t lastLine = PartitionNear(firstLine, p.lines, std::max(firstLine, p.inClipTo), notBelow);
     p.inClipFrom = firstLine;
     p.inClipTo = lastLine;

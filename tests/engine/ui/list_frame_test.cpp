@@ -119,9 +119,7 @@ TEST_F(ListFrameTest, WhatHappensToAScrolledListEndsAsAWholeLayout) {
       {"scrolled to the end", [&] { ScrollTo(list().MaxOffset().y); }},
       {"a row in view renamed", [&] { Get<Label>("Canvas/List/Content/Row55/Title").SetText("Renamed"); }},
       {"a row added at the end",
-       [&] {
-         Find("Canvas/List/Content")->AddChild("Row60").EditTransform().sizeDelta = {0, 100};
-       }},
+       [&] { Find("Canvas/List/Content")->AddChild("Row60").EditTransform().sizeDelta = {0, 100}; }},
       {"a row moved out of the list", [&] { Find("Canvas/List/Content/Row57")->SetParent(Find("Canvas/Aside")); }},
       {"a row hidden", [&] { Find("Canvas/List/Content/Row50")->SetActive(false); }},
       {"scrolled back a step at a time",
@@ -205,11 +203,7 @@ TEST_F(KeptListTest, AKeptListDrawsAsANewOne) {
       {"scrolled down a step at a time", [] {}, 37.5f},
       {"a row in view renamed", [&] { Get<Label>("Canvas/List/Content/Row20/Title").SetText("Renamed"); }, 11},
       {"a row in view hidden", [&] { Find("Canvas/List/Content/Row22")->SetActive(false); }, 13.25f},
-      {"a row's colour changed",
-       [&] {
-         Get<Image>("Canvas/List/Content/Row24").SetColor({1, 0, 0, 1});
-       },
-       17},
+      {"a row's colour changed", [&] { Get<Image>("Canvas/List/Content/Row24").SetColor({1, 0, 0, 1}); }, 17},
       {"scrolled to the end", [&] { ScrollTo(list().MaxOffset().y - 200); }, 9},
       {"scrolled back up a step at a time", [] {}, -91},
   };
@@ -1082,10 +1076,7 @@ TEST_F(KeptGridTest, AKeptGridDrawsAsANewOne) {
       {"a card out of view given a name as long, then scrolled back to",
        [&] { Get<Label>("Canvas/Grid/Content/Card0/Name").SetText("Card 9"); }, -13, 220},
       {"a card out of view recoloured, then scrolled to",
-       [&] {
-         Get<Image>("Canvas/Grid/Content/Card140").SetColor({0, 1, 0, 1});
-       },
-       211, 40},
+       [&] { Get<Image>("Canvas/Grid/Content/Card140").SetColor({0, 1, 0, 1}); }, 211, 40},
       {"scrolled back up a step at a time after the recolouring", [] {}, -7, 400},
   };
   for (auto& c : cases) {
@@ -1299,11 +1290,7 @@ TEST_F(KeptScreenTest, AKeptScreenDrawsAsANewOne) {
       {"scrolled down past the facts a step at a time", [] {}, 7, 60},
       {"scrolled back up to the facts", [] {}, -11, 60},
       {"the header's title renamed", [&] { Get<Label>("Canvas/Header/Title").SetText("Renamed"); }, 9, 30},
-      {"a tab recoloured",
-       [&] {
-         Get<Image>("Canvas/Tabs/Tab1").SetColor({1, 0, 0, 1});
-       },
-       -5, 20},
+      {"a tab recoloured", [&] { Get<Image>("Canvas/Tabs/Tab1").SetColor({1, 0, 0, 1}); }, -5, 20},
       {"a fact hidden", [&] { Find("Canvas/View/Content/Left")->SetActive(false); }, 13, 40},
       {"scrolled to the end and back in long steps", [] {}, 211, 40},
       {"scrolled up in long steps", [] {}, -173, 40},
