@@ -17,6 +17,7 @@
 #include "server/economy.h"
 #include "server/features/videos.h"
 #include "server/game/league.h"
+#include "server/game/team_maker.h"
 #include "server/ledger.h"
 #include "server/routes.h"
 
@@ -263,11 +264,7 @@ std::string UnusedName(const std::vector<std::string>& names, std::string drawn,
   if (taken(drawn)) {
     const auto at = std::ranges::find(names, drawn);
     const size_t from = at == names.end() ? 0 : static_cast<size_t>(at - names.begin());
-    for (size_t i = 1; i <= names.size(); ++i)
-      if (const std::string& next = names[(from + i) % names.size()]; !taken(next)) {
-        drawn = next;
-        break;
-      }
+    if (const std::string* next = FirstFreeName(names, from + 1, taken)) drawn = *next;
   }
   used.push_back(drawn);
   return drawn;

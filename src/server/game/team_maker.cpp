@@ -143,8 +143,8 @@ const std::string& TeamMaker::Pick(const std::vector<std::string>& list) {
 std::string TeamMaker::FreshName() {
   const auto& names = data_.words.playerNames;
   const size_t drawn = static_cast<size_t>(Uniform(0, static_cast<int>(names.size()) - 1));
-  std::string name = names[drawn];
-  for (size_t i = 0; i < names.size() && takenNames_.count(name); ++i) name = names[(drawn + i) % names.size()];
+  const std::string* free = FirstFreeName(names, drawn, [&](const std::string& n) { return takenNames_.count(n) > 0; });
+  std::string name = free ? *free : names[drawn];
   for (int n = 2; takenNames_.count(name); ++n) name = names[drawn] + " " + std::to_string(n);
   takenNames_.insert(name);
   return name;
@@ -334,11 +334,10 @@ model::Ptr<model::Team> TeamMaker::Make(const TeamSpec& spec) {
     t->coachName = std::string("Coach");
   } else {
     const size_t drawn = static_cast<size_t>(&Pick(coaches) - coaches.data());
-    size_t at = drawn;
-    for (size_t k = 0; k < coaches.size() && takenCoachNames_.count(coaches[at]); ++k)
-      at = (drawn + k + 1) % coaches.size();
-    t->coachName = coaches[at];
-    takenCoachNames_.insert(coaches[at]);
+    const std::string* free =
+        FirstFreeName(coaches, drawn, [&](const std::string& n) { return takenCoachNames_.count(n) > 0; });
+    t->coachName = free ? *free : coaches[drawn];
+    takenCoachNames_.insert(*t->coachName);
   }
   t->branding = MakeBranding();
   t->players = NewArray<model::Player>();

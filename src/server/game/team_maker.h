@@ -83,6 +83,16 @@ struct TeamSpec {
 /// The power of a team whose fielded players' attributes are all `mean`: five players of ten attributes each.
 inline int64_t PowerOfMean(int mean) { return int64_t{mean} * 50; }
 
+/// The first name of `list` from its entry `from` on, round to its start, that `taken` does not hold; null where it
+/// holds them all. Generated names keep clear of those in use this way without a new draw, so that the draws after
+/// them stay as they were.
+template <class Taken>
+const std::string* FirstFreeName(const std::vector<std::string>& list, size_t from, Taken&& taken) {
+  for (size_t i = 0; i < list.size(); ++i)
+    if (const std::string& name = list[(from + i) % list.size()]; !taken(name)) return &name;
+  return nullptr;
+}
+
 class TeamMaker {
  public:
   TeamMaker(const MakerData& data, uint64_t seed) : data_(data), rng_(seed) {}
