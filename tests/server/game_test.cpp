@@ -211,6 +211,66 @@ TEST_F(GameTest, PlayoffsFollowTheGroupTable) {
   EXPECT_EQ(bracket, "1.1 1.2 2.1 3.1 ");
 }
 
+// A runner under which the own team wins its first few matches and loses the others, however often a match is
+// run.
+struct FirstWinsRunner : MatchRunner {
+  explicit FirstWinsRunner(size_t wins) : wins(wins) {}
+  size_t wins;
+  int32_t own = 0;
+  std::vector<int64_t> won;
+  std::set<int64_t> seen;
+  MatchResult Run(Db&, int64_t matchId, const model::Team& blue, const model::Team& red, uint64_t) override {
+    if (seen.insert(matchId).second && won.size() < wins) won.push_back(matchId);
+    const bool ownWins = std::find(won.begin(), won.end(), matchId) != won.end();
+    const model::Team& other = blue.teamId == own ? red : blue;
+    return {ownWins ? own : other.teamId, ""};
+  }
+};
+
+// Below the playoffs a season's final place is the place in the table. Teams level on points stand in the table
+// as the final order takes them: the place told at the season's end is the one the table showed, and ties with
+// the own team do occur in these seasons.
+TEST_F(GameTest, BelowThePlayoffsTheFinalPlaceIsTheTablesPlace) {
+  int ties = 0, below = 0;
+  for (size_t wins = 0; wins <= 3; ++wins)
+    for (int n = 0; n < 3; ++n) {
+      auto runner = std::make_shared<FirstWinsRunner>(wins);
+      InstallMatchRunner(runner);
+      Signed me = Login("ties-" + std::to_string(wins) + "-" + std::to_string(n));
+      runner->own = static_cast<int32_t>(Full(me)["team"].at("teamId").as_int64());
+      clock->Advance(37LL * 3'600'000);  // past the group, the playoffs and the season's end
+      auto state = Full(me);
+      auto league = Json(Post("/league/get", "", me.session))["league"].as_object();
+      InstallMatchRunner(nullptr);
+      int64_t told = 0;
+      for (auto& m : state.at("inbox").as_array())
+        if (m.at("templateId") == "SeasonReward")
+          told = bj::parse(m.at("data").as_string()).as_object().at("rank").as_int64();
+      ASSERT_GT(told, 0) << "no season's end was told";
+      // The table as the client orders it: points, then the team's number in the match.
+      std::vector<bj::object> table;
+      for (auto& r : league.at("rankings").as_array()) table.push_back(r.as_object());
+      std::stable_sort(table.begin(), table.end(), [](const bj::object& x, const bj::object& y) {
+        const int64_t px = x.at("seasonPoints").as_int64(), py = y.at("seasonPoints").as_int64();
+        return px != py ? px > py : x.at("matchTeamId").as_int64() < y.at("matchTeamId").as_int64();
+      });
+      int64_t place = 0, points = 0;
+      for (size_t i = 0; i < table.size(); ++i)
+        if (table[i].at("teamId").as_int64() == runner->own) {
+          place = static_cast<int64_t>(i) + 1;
+          points = table[i].at("seasonPoints").as_int64();
+        }
+      if (place < 5) continue;
+      ++below;
+      int level = 0;
+      for (auto& t : table) level += t.at("seasonPoints").as_int64() == points;
+      ties += level > 1;
+      EXPECT_EQ(told, place) << wins << " wins, account " << n << ", " << level - 1 << " level with it";
+    }
+  EXPECT_GT(below, 0);
+  EXPECT_GT(ties, 0) << "no season had the own team level with another";
+}
+
 TEST_F(GameTest, ScrimCreateAndRerollLimits) {
   Signed me = Login("dev-d");
   auto s = Full(me);

@@ -171,15 +171,15 @@ struct Standing {
   }
 };
 
-/// The group table of a season, in table order (points, then the team's seed number).
+/// The group table of a season, in table order (points, then the team's seed number). The seeds follow the team
+/// ids, which order level scores in the final order (`FinalOrder`, and the client's rank of the own team): a team
+/// level on points with another stands in the table where the season's end places it.
 std::vector<Standing> Table(Call& call, int season, const std::vector<MatchRow>& matches) {
   std::map<int32_t, Standing> by;
+  by[OwnId(call)] = {OwnId(call)};
+  for (int32_t id : store::TeamIdsOf(call.Database(), call.session.accountId, store::kLeague, season)) by[id] = {id};
   int seed = 0;
-  by[OwnId(call)] = {OwnId(call), 0, 0, 0, ++seed};
-  for (int32_t id : store::TeamIdsOf(call.Database(), call.session.accountId, store::kLeague, season))
-    by[id] = {id, 0, 0, 0, 0};
-  for (auto& [id, s] : by)
-    if (s.seed == 0) s.seed = ++seed;
+  for (auto& [id, s] : by) s.seed = ++seed;
   for (auto& m : matches) {
     if (m.state != "RANKED" || m.winnerTeamId == 0) continue;
     int32_t loser = m.winnerTeamId == m.blueTeamId ? m.redTeamId : m.blueTeamId;
