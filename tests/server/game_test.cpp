@@ -250,7 +250,7 @@ TEST_F(GameTest, BelowThePlayoffsTheFinalPlaceIsTheTablesPlace) {
       // The table as the client orders it: points, then the team's number in the match.
       std::vector<bj::object> table;
       for (auto& r : league.at("rankings").as_array()) table.push_back(r.as_object());
-      std::stable_sort(table.begin(), table.end(), [](const bj::object& x, const bj::object& y) {
+      std::sort(table.begin(), table.end(), [](const bj::object& x, const bj::object& y) {
         const int64_t px = x.at("seasonPoints").as_int64(), py = y.at("seasonPoints").as_int64();
         return px != py ? px > py : x.at("matchTeamId").as_int64() < y.at("matchTeamId").as_int64();
       });
