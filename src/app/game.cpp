@@ -156,6 +156,7 @@ Game::Game(const Options& options, std::optional<Ticks> clockStart) : options_(o
 }
 
 Game::~Game() {
+  quitting_ = true;
   // Scene objects unsubscribe from what the platform installed (the localisation), so they go before it; the
   // content refers to the runtime's assets and scenes, so it goes before the runtime.
   const auto& scenes = runtime_->Scenes();
@@ -176,6 +177,7 @@ bool Game::ConnectBackend() {
   }
   auto& life = runtime_->Service<AppLifecycle>();
   api->restartApp = [&life] { life.RequestRestart(); };
+  runtime_->Service<backend::BackendTransport>().requests.isQuitting = [this] { return quitting_; };
   if (platform_) api->receivers.settings = &platform_->settings();
   if (!options_.backend.empty()) {
     std::string error;
@@ -211,7 +213,10 @@ void Game::Jump(double seconds) {
 void Game::FollowClock() {
   if (serverClock_) serverClock_->Set((runtime_->clock().UtcNow() - kUnixEpochTicks) / (kTicksPerSecond / 1000));
 }
-void Game::ReportQuit() { runtime_->Service<AppLifecycle>().ReportQuit(); }
+void Game::ReportQuit() {
+  quitting_ = true;
+  runtime_->Service<AppLifecycle>().ReportQuit();
+}
 
 bool Game::Start() {
   return Guarded("loading content", [&] {

@@ -106,6 +106,7 @@ class Game {
   /// When the memory the last change of scene freed goes back to the system (real time of the runtime's clock).
   std::optional<double> returnFreedAt_;
   bool heldLastFrame_ = false;
+  bool quitting_ = false;  // the window was closed or the game is ending: requests on their way are let go
   FreedMemoryWatch freedWatch_;
   double freedCheckAt_ = 0;
 };

@@ -80,6 +80,8 @@ Task<ApiResponse> HttpRequestSystem::SendUntilAnswered(RequestPtr request) {
     } catch (const NetworkException& e) {
       failed = e;
     }
+    // An attempt cut short as the app quits (its transfers end with it) is no lost connection.
+    if (isQuitting && isQuitting()) throw std::runtime_error("Stop sending request because Application Quit");
     if (!lost_) log::Warn(std::string("Connection to the server lost, trying again: ") + failed->what());
     if (!lost_ && onConnectionLost) onConnectionLost();
     lost_ = true;

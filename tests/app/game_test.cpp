@@ -12,6 +12,7 @@
 #include "engine/core/build_paths.h"
 #include "engine/scene/runtime.h"
 #include "services/app/app_systems.h"
+#include "tests/engine/log_lines.h"
 
 using namespace tolva;
 namespace fs = std::filesystem;
@@ -126,4 +127,30 @@ TEST(Game, AScriptInAWindowWaitsForTheBundledServerAsAHeadlessOneDoes) {
     }
     fs::remove_all(data);
   }
+}
+
+// A game that ends while a request is on its way lets it go: the player who closes the window is not told that the
+// connection was lost, and nothing tries to send it again.
+TEST(Game, ARequestOnItsWayWhenTheGameEndsIsNotTakenForALostConnection) {
+  fs::path data = fs::temp_directory_path() / ("ge" + std::to_string(::getpid()));  // short, for the socket
+  fs::remove_all(data);
+  tolva::testing::LogLines log;
+  {
+    Options o;
+    o.headless = true;
+    o.script = "-";
+    o.tutorial = false;
+    o.dataDir = data.string();
+    o.contentDir = (build_paths::SourceDir() / "content").string();
+    Game game(o);
+    ASSERT_TRUE(game.Start());
+    game.runtime().assets().Find<GdprSystem>("Gdpr")->ConfirmGdpr();
+    auto& http = game.runtime().Service<backend::BackendTransport>().http;
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);  // only against a broken build
+    while (http.InFlight() == 0 && std::chrono::steady_clock::now() < giveUp) game.Frame(1.f / 60);
+    ASSERT_GT(http.InFlight(), 0);
+  }
+  fs::remove_all(data);
+  EXPECT_EQ(log.Count(LogLevel::Warning, "Connection to the server lost"), 0);
+  EXPECT_EQ(log.Count("trying again"), 0);
 }
