@@ -116,10 +116,16 @@ Task<void> MessageSystem::ShowAutoPopupAsync() {
   co_await wait::EndOfFrame{};
   autoPopupPending_ = false;
   auto list = _inbox->Value();
-  MessagePtr next;
+  MessagePtr next, nextToCollect;
   if (list)
     for (auto& m : *list)
-      if (m && !m->read && m->autopopup) next = m;  // the last candidate pops first
+      if (m && !m->read && m->autopopup) {
+        next = m;  // the last candidate pops first
+        if (autocollectTemplateId && m->templateId == autocollectTemplateId && m->hasRewards) nextToCollect = m;
+      }
+  // While all of a template's rewards are collected, the messages of other templates between them wait: the last
+  // of the template is taken, not only one that is also the last of all.
+  if (nextToCollect) next = nextToCollect;
   if (!next) {
     autocollectTemplateId.reset();
     co_return;

@@ -307,4 +307,19 @@ TOLVA_VIEW(DeletableBoolFromMessageData, SceneBoolViewBase, MessageDataReference
 TOLVA_VIEW(HasRewardFromMessage, SceneBoolViewBase, MessageDataReference, "_message", r.hasRewards);
 TOLVA_VIEW(EmptyBoolFromMessageDataList, SceneBoolViewBase, MessageDataListReference, "_messages", r.empty());
 
+namespace inbox_detail {
+/// Whether the inbox holds, besides `m`, an unread message of its template with rewards that pops up by itself:
+/// one that collecting all of the template's rewards would collect after it.
+inline bool MoreToCollectLike(const MessageData& m, const std::vector<model::Ptr<MessageData>>& inbox) {
+  if (!m.hasRewards || !m.templateId) return false;
+  return std::any_of(inbox.begin(), inbox.end(), [&](const model::Ptr<MessageData>& other) {
+    return other && other->id != m.id && other->templateId == m.templateId && other->hasRewards && other->autopopup &&
+           !other->read;
+  });
+}
+}  // namespace inbox_detail
+/// Whether the message's modal offers to collect all of its template's rewards (`MoreToCollectLike`).
+TOLVA_VIEW2(MoreToCollectFromMessageData, SceneBoolViewBase, MessageDataReference, "_message", message,
+            MessageDataListReference, "_messages", messages, inbox_detail::MoreToCollectLike(message, messages));
+
 }  // namespace tolva

@@ -225,6 +225,24 @@ TEST_F(MessageSystemTest, TwoCollectsOfOneMessageSendOnceThoughTheListWasReplace
   EXPECT_EQ(sys->suppressCounter, 0);
 }
 
+// Collecting all of a template's rewards collects every unread automatic message of the template, a second apart,
+// though messages of another template stand between them (a club back after seasons away finds its season results
+// and fame levels in turn); then the first of the others pops up.
+TEST_F(MessageSystemTest, CollectingAllTakesEveryRewardOfTheTemplateThenShowsTheNextMessage) {
+  // The last message of the list pops up first.
+  Inbox({Message(5, "Reward", true, kReward), Message(4, "LevelUp", true, kReward), Message(3, "Reward", true, kReward),
+         Message(2, "LevelUp", true, kReward), Message(1, "Reward", true, kReward)});
+  Frames();
+  ASSERT_EQ(modal.opened, std::vector<int64_t>{1});
+  sys->CollectAllRewardMessages(sys->GetMessageById(1));
+  Frames(300, 0.05f);  // 15 s of real time
+  EXPECT_EQ(Sent("InboxCollectRequest"), 3);
+  EXPECT_EQ(sys->GetMessageById(3), nullptr);
+  EXPECT_EQ(sys->GetMessageById(5), nullptr);
+  EXPECT_EQ(modal.opened, (std::vector<int64_t>{1, 2}));
+  EXPECT_EQ(Count(), 2u);
+}
+
 TEST_F(MessageSystemTest, ADeleteTheBackendDidNotAnswerWithAStateRemovesTheMessageHere) {
   for (int64_t s : {400, 409}) {
     Inbox({Message(5, "LevelUp", false)});

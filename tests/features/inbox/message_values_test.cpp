@@ -132,3 +132,37 @@ TEST_F(MessageValuesTest, AStaticIconsAddressIsTheTablesAddressOfItsKey) {
 }
 
 }  // namespace
+
+// A message's modal offers to collect all of its template's rewards while another unread message of the template
+// with rewards waits to pop up; a read one, one without rewards, one that waits in the list alone, one of another
+// template or the message itself does not count.
+TEST_F(MessageValuesTest, CollectingAllIsOfferedWhileAnotherRewardOfTheTemplateWaitsToPopUp) {
+  auto message = [](int64_t id, const char* templateId, bool rewards = true, bool autopopup = true, bool read = false) {
+    auto m = With("{}", id);
+    m->templateId = std::string(templateId);
+    m->hasRewards = rewards;
+    m->autopopup = autopopup;
+    m->read = read;
+    return m;
+  };
+  const auto shown = message(1, "SeasonReward");
+  struct Case {
+    const char* what;
+    Ptr<MessageData> other;
+    bool offered;
+  };
+  const Case cases[] = {
+      {"another of the template", message(2, "SeasonReward"), true},
+      {"of another template", message(2, "LevelUp"), false},
+      {"read", message(2, "SeasonReward", true, true, true), false},
+      {"without rewards", message(2, "SeasonReward", false), false},
+      {"that stays in the list", message(2, "SeasonReward", true, false), false},
+      {"the message itself again", message(1, "SeasonReward"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(inbox_detail::MoreToCollectLike(*shown, {shown, nullptr, c.other}), c.offered);
+  }
+  // A message without rewards offers none, however many of its template wait.
+  EXPECT_FALSE(inbox_detail::MoreToCollectLike(*message(3, "SeasonReward", false), {shown}));
+}
