@@ -179,6 +179,38 @@ TEST_F(InboxTest, WhatHappensToTheClubIsPostedAndTheInboxStaysBoundedWithoutLosi
   EXPECT_EQ(Hc(Full(me)), before + held);
 }
 
+// A club back after days away finds what happened meanwhile dated when it happened, not when it looked: each
+// match's result when the match was decided, a season's end when the season ended.
+TEST_F(InboxTest, WhatHappenedWhileTheClubWasAwayIsDatedWhenItHappened) {
+  Signed me = Login("inbox-away");
+  Full(me);
+  clock->Advance(3 * kDayMs);
+  auto s = Full(me);
+  const int64_t now = clock->NowMs();
+  std::set<int64_t> decided;  // the times at which the own league matches were decided
+  auto fixtures = Json(Post("/fixtures/get", "", me.session))["fixtures"].as_array();
+  std::vector<int64_t> starts;
+  for (auto& f : fixtures)
+    if (f.at("state") == "RANKED" && f.at("type") != "SCRIM") starts.push_back(f.at("startTime").as_int64());
+  std::set<int64_t> results, seasons;
+  for (auto& m : Messages(s)) {
+    const int64_t at = m.at("createdAt").as_int64();
+    if (m.at("templateId") == "MatchReward") results.insert(at);
+    if (m.at("templateId") == "SeasonReward") seasons.insert(at);
+  }
+  ASSERT_GE(results.size(), 2u) << "each result has its own time";
+  ASSERT_GE(seasons.size(), 1u);
+  // Every result lies a match's length after the start of a decided match, the same length for each.
+  std::set<int64_t> lengths;
+  for (int64_t start : starts) lengths.insert(*results.begin() - start);
+  for (int64_t at : results) {
+    EXPECT_LT(at, now);
+    std::erase_if(lengths, [&](int64_t length) { return std::ranges::find(starts, at - length) == starts.end(); });
+  }
+  EXPECT_FALSE(lengths.empty()) << "no length of a match fits every result";
+  for (int64_t at : seasons) EXPECT_LT(at, now);
+}
+
 TEST_F(InboxTest, ARatingRequestComesOnceMoreUnlessTheClubOptedOutOrSawTheReviewDialog) {
   Signed never = Login("inbox-rating-never"), seen = Login("inbox-rating-seen"), later = Login("inbox-rating-later");
   std::vector<Signed*> clubs{&never, &seen, &later};

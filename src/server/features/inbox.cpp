@@ -184,7 +184,10 @@ void TellLevels(InboxRow& row, const Economy& e, int64_t nowMs, const model::Tea
 void OnRewarded(Call& call, const Economy& e, model::Team& own, const game::RewardMoment& moment) {
   const int64_t accountId = call.session.accountId;
   InboxRow row = LoadInbox(call, accountId);
-  const int64_t now = call.NowMs();
+  // What happened is dated when it happened, though the server settles it only as the club next looks: a match's
+  // result when the match was decided, a season's end when the season ended.
+  const int64_t happened = moment.season ? moment.atMs : moment.atMs + e.MatchDurationMs();
+  const int64_t now = moment.atMs > 0 ? std::min(happened, call.NowMs()) : call.NowMs();
   if (moment.season) {
     const std::string promotion = moment.promotion ? moment.promotion : "";
     const int hc = promotion == "PROMOTE"  ? e.inboxSeasonPromotedHc

@@ -456,6 +456,7 @@ bool RewardSeason(Call& call, const Economy& e, GameAccount& a, OwnTeamOnce& own
   Rewarded(call, e, own,
            {.season = true,
             .seed = Mix(static_cast<uint64_t>(a.accountId), 0x5ea50000ULL + static_cast<uint64_t>(a.season)),
+            .atMs = SeasonEndMs(e, a.seasonStartMs),
             .place = place,
             .leagueLevel = a.leagueLevel,
             .promotion = end.promotion});

@@ -130,7 +130,7 @@ struct RewardMoment {
   bool scrim = false;
   uint64_t seed = 0;
   /// For a match: whether it counts for the rankings (every kind but a scrim), its start and the league level the
-  /// team played it at.
+  /// team played it at. For a season: when it ended.
   bool ranked = false;
   int64_t atMs = 0;
   int level = 0;
