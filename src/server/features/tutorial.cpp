@@ -144,6 +144,7 @@ Reply CompleteTutorial(Call& call) {
     call.Changed();
   }
   call.state.Set("team", *team);
+  SetCurrentMatch(call);  // the season's first match, which home shows at once
   return Reply::State();
 }
 

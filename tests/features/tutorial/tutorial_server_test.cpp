@@ -108,7 +108,14 @@ TEST_F(TutorialServerTest, TheFirstLeagueMatchFollowsTheEndOfTheTutorial) {
   clock->Advance(5 * 3'600'000);
   EXPECT_GT(firstStart(me), clock->NowMs());
   const int64_t ended = clock->NowMs();
-  Ok("/tutorial/complete", "", me);
+  // The answer names the first league match as the current one: home shows it at once.
+  const auto done = Ok("/tutorial/complete", "", me);
+  auto fixtures = Json(Post("/fixtures/get", "", me.session))["fixtures"].as_array();
+  ASSERT_FALSE(fixtures.empty());
+  const auto first = std::ranges::min_element(
+      fixtures, [](auto& a, auto& b) { return a.at("startTime").as_int64() < b.at("startTime").as_int64(); });
+  ASSERT_TRUE(done.contains("currentMatchId"));
+  EXPECT_EQ(done.at("currentMatchId").as_int64(), first->at("matchId").as_int64());
   EXPECT_EQ(firstStart(me), ended + wait);
   clock->Advance(wait - 60'000);
   EXPECT_EQ(firstStart(me), ended + wait);

@@ -87,6 +87,12 @@ TEST_F(MatchSystemTest, TheMatchIdDecidesWhetherToFetchOrReset) {
   EXPECT_EQ(Fetches(), 1);
   Fetch(41);  // the last known id is 0 now
   EXPECT_EQ(Fetches(), 2);
+  // The published match cleared by another (the tutorial's end, which moves the season): the known id is fetched
+  // again, so that the match comes back with its new time.
+  current.Set(nullptr);
+  Fetch(41);
+  EXPECT_EQ(Fetches(), 3);
+  EXPECT_TRUE(current.Value());
 }
 
 TEST_F(MatchSystemTest, AnOwnRedTeamIsShownAsBlueAndAStartingScrimIsAnnouncedOnce) {

@@ -38,7 +38,10 @@ void MatchSystem::OnValueChanged() {
 
 void MatchSystem::OnMatchIdChanged(std::optional<int64_t> matchId) {
   if (matchId == 0) return ResetMatchData();
-  if (matchId != _lastKnownMatchId) StartFetch();
+  // The known id is fetched again where the published match was cleared meanwhile (the tutorial's end clears it as
+  // the season it waited for begins, and the season's first match keeps its id).
+  const bool cleared = _currentMatch && !_currentMatch->Value();
+  if (matchId != _lastKnownMatchId || cleared) StartFetch();
 }
 
 void MatchSystem::ResetMatchData() {
