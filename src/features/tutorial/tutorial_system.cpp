@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "features/tutorial/tutorial_analytics.h"
 #include "features/tutorial/tutorial_requests.h"
+#include "match/prep/match/match_system.h"
 #include "shell/navigation/home.h"
 
 namespace tolva {
@@ -47,7 +48,7 @@ TutorialProxy& TheTutorialProxy() {
 
 void TutorialSystem::Describe(Fields& f) {
   f.Required("_api", _api).Required("_checkpointsCompleted", _checkpointsCompleted)("_ownTeam", _ownTeam);
-  f("_currentMatch", _currentMatch)("_analyticsSystem", _analyticsSystem)("_home", _home);
+  f("_currentMatch", _currentMatch)("_analyticsSystem", _analyticsSystem)("_home", _home)("_matchSystem", _matchSystem);
   f.Op("Complete", &TutorialSystem::Complete).Op("CompleteCheckpoints", &TutorialSystem::CompleteCheckpoints);
   f.Op("CompleteCheckpointsLocally", &TutorialSystem::CompleteRemoteCheckpoints);
   f.Op("CompleteCheckpoint", &TutorialSystem::CompleteCheckpoint);
@@ -86,6 +87,8 @@ Task<void> TutorialSystem::CompleteAsync() {
     _currentMatch->Set(nullptr);
   co_await send(_api, std::make_shared<backend::TutorialCheckpointsCompleteRequest>(std::vector<int32_t>{299}, false));
   co_await send(_api, std::make_shared<backend::TutorialCompleteRequest>());
+  // The league match kept is the season's first, whose season begins now: it is fetched again at its new time.
+  if (_matchSystem && _currentMatch && _currentMatch->Value()) _matchSystem->Refetch();
   // The tutorial's lesson ends before home refetches: a screen opened meanwhile may begin its own tutorial, which
   // the end of this one must not take with it.
   DisableNotifications();

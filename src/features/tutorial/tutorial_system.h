@@ -20,6 +20,7 @@ namespace tolva {
 
 class AnalyticsSystem;
 class HomeSystem;
+class MatchSystem;
 
 /// Raised with the key of a screen's own tutorial; the mediator in the tutorial's scene hears it.
 class TutorialSequenceIdEvent : public GlobalGameEventOf<Handle<TutorialSequenceData>> {};
@@ -53,6 +54,8 @@ class TutorialSystem : public Asset {
   Handle<AnalyticsSystem> _analyticsSystem;
   /// Home's fixtures, fetched again once the team is out of the tutorial (the start skipped them for it).
   Handle<HomeSystem> _home;
+  /// Fetches the league match home kept again once the tutorial has ended: the season it waited for begins then.
+  Handle<MatchSystem> _matchSystem;
   RequestSender<backend::TolvaHttpRequest> send;
 
  private:

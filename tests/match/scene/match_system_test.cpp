@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "features/tutorial/tutorial_system.h"
 #include "match/prep/match/match_system.h"
 #include "model/model_vars.h"
 #include "scripted_backend.h"
@@ -17,13 +18,14 @@ constexpr int32_t kOwn = 7, kOther = 9;
 DateTime At(int64_t ms) { return DateTime{kUnixEpochTicks + ms * kTicksPerMillisecond, DateKind::Utc}; }
 
 /// A metadata answer: own team Red or Blue, a phase, a type, and the next update time.
-std::string Metadata(int64_t id, bool ownIsRed, const char* phase, const char* type, int64_t nextUpdateMs) {
+std::string Metadata(int64_t id, bool ownIsRed, const char* phase, const char* type, int64_t nextUpdateMs,
+                     int64_t startMs = 1000) {
   int32_t blue = ownIsRed ? kOther : kOwn, red = ownIsRed ? kOwn : kOther;
   return fmt::format(
-      R"({{"matchMetadata": {{"matchId": {}, "type": "{}", "startTime": 1000, "nextUpdateTime": {}, "teamIdBlue": {},
+      R"({{"matchMetadata": {{"matchId": {}, "type": "{}", "startTime": {}, "nextUpdateTime": {}, "teamIdBlue": {},
       "teamIdRed": {}, "teamBlue": {{"teamId": {}, "name": "B"}}, "teamRed": {{"teamId": {}, "name": "R"}},
       "teamBlueOnline": true, "currentPhase": "{}"}}}})",
-      id, type, nextUpdateMs, blue, red, blue, red, phase);
+      id, type, startMs, nextUpdateMs, blue, red, blue, red, phase);
 }
 
 class MatchSystemTest : public ::testing::Test {
@@ -93,6 +95,23 @@ TEST_F(MatchSystemTest, TheMatchIdDecidesWhetherToFetchOrReset) {
   Fetch(41);
   EXPECT_EQ(Fetches(), 3);
   EXPECT_TRUE(current.Value());
+}
+
+// The end of the tutorial begins the season it held back: the league match home kept, known under the same id,
+// is fetched again and comes at its new start.
+TEST_F(MatchSystemTest, TheTutorialsEndFetchesTheKeptLeagueMatchAtItsNewStart) {
+  answer = Metadata(41, false, "Announced", "SEASON_GROUP", 0, 604'800'000);
+  Fetch(41);
+  ASSERT_TRUE(current.Value());
+  TutorialSystem tutorial;
+  tutorial._currentMatch = Handle<MatchMetadataGlobalVariable>(&current);
+  tutorial._matchSystem = Handle<MatchSystem>(&system);
+  tutorial.send = [](std::shared_ptr<backend::TolvaHttpRequest>) -> Task<void> { co_return; };
+  answer = Metadata(41, false, "Announced", "SEASON_GROUP", 0, 1'800'000);
+  tutorial.Complete();
+  ASSERT_TRUE(client.RunUntil([&] { return Fetches() == 2 && system.Fetching().IsDone(); }));
+  ASSERT_TRUE(current.Value());
+  EXPECT_EQ(current.Value()->startTime, 1'800'000);
 }
 
 TEST_F(MatchSystemTest, AnOwnRedTeamIsShownAsBlueAndAStartingScrimIsAnnouncedOnce) {

@@ -28,6 +28,9 @@ class MatchSystem : public InitializableSystem, public IValueChangedListener {
   void OnMatchIdChanged(std::optional<int64_t> matchId);
   /// Empties the current match and the opponent; the last known id becomes 0.
   void ResetMatchData();
+  /// Fetches the current match again under the id it knows: its start may have moved (the season the tutorial held
+  /// back begins as the tutorial ends, and its first match keeps its id).
+  void Refetch() { StartFetch(); }
   /// The fetch in flight, or the last one.
   const Task<void>& Fetching() const { return fetching_; }
 
