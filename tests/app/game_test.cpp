@@ -30,6 +30,23 @@ struct TempDir {
   ~TempDir() { fs::remove_all(path); }
 };
 
+/// The game's options for a scripted run on the bundled server, a club past the tutorial, in `data`.
+Options ScriptedRun(const fs::path& data, bool headless = true) {
+  Options o;
+  o.headless = headless;
+  o.script = "-";
+  o.tutorial = false;
+  o.dataDir = data.string();
+  o.contentDir = (build_paths::SourceDir() / "content").string();
+  return o;
+}
+
+/// A started game whose player has given consent, so that its first requests go out.
+void StartConsented(Game& game) {
+  ASSERT_TRUE(game.Start());
+  game.runtime().assets().Find<GdprSystem>("Gdpr")->ConfirmGdpr();
+}
+
 }  // namespace
 
 TEST(Game, StartSceneIsBootWhenThereIsOneElseTheFirst) {
@@ -103,15 +120,8 @@ TEST(Game, AScriptInAWindowWaitsForTheBundledServerAsAHeadlessOneDoes) {
     fs::path data = fs::temp_directory_path() / ("gc" + std::to_string(::getpid()));  // short, for the socket
     fs::remove_all(data);
     {
-      Options o;
-      o.headless = headless;
-      o.script = "-";
-      o.tutorial = false;
-      o.dataDir = data.string();
-      o.contentDir = (build_paths::SourceDir() / "content").string();
-      Game game(o);
-      ASSERT_TRUE(game.Start());
-      game.runtime().assets().Find<GdprSystem>("Gdpr")->ConfirmGdpr();
+      Game game(ScriptedRun(data, headless));
+      StartConsented(game);
       auto& http = game.runtime().Service<backend::BackendTransport>().http;
       int heldFrames = 0;
       auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);  // only against a broken build
@@ -136,15 +146,8 @@ TEST(Game, ARequestOnItsWayWhenTheGameEndsIsNotTakenForALostConnection) {
   fs::remove_all(data);
   tolva::testing::LogLines log;
   {
-    Options o;
-    o.headless = true;
-    o.script = "-";
-    o.tutorial = false;
-    o.dataDir = data.string();
-    o.contentDir = (build_paths::SourceDir() / "content").string();
-    Game game(o);
-    ASSERT_TRUE(game.Start());
-    game.runtime().assets().Find<GdprSystem>("Gdpr")->ConfirmGdpr();
+    Game game(ScriptedRun(data));
+    StartConsented(game);
     auto& http = game.runtime().Service<backend::BackendTransport>().http;
     auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);  // only against a broken build
     while (http.InFlight() == 0 && std::chrono::steady_clock::now() < giveUp) game.Frame(1.f / 60);
