@@ -18,9 +18,13 @@ bool IsJson(std::string_view contentType) { return contentType.starts_with("appl
 }  // namespace
 
 const std::vector<std::string>& DefaultSecretMembers() {
-  static const std::vector<std::string> names = {
-      "authId", "token", "idToken", "userToken", "signature", "salt", "session", "password", "passwordConfirmation",
-      "email",  "uid",   "code"};
+  // Credentials and sessions, and what players typed: a club's name, tag and coach, and an opponent's name.
+  static const std::vector<std::string> names = {"authId",      "token",     "idToken",
+                                                 "userToken",   "signature", "salt",
+                                                 "session",     "password",  "passwordConfirmation",
+                                                 "email",       "uid",       "code",
+                                                 "name",        "tag",       "coachName",
+                                                 "opponentName"};
   return names;
 }
 

@@ -246,6 +246,12 @@ TEST(Transport, LoggedBodiesAreMaskedOrSizedOnly) {
   EXPECT_EQ(LoggableBody("", "application/json", DefaultSecretMembers()), "");
   EXPECT_EQ(LoggableBody(R"({"authId":"a1")", "application/json", DefaultSecretMembers()).find("a1"),
             std::string::npos);
+  // What a player typed for the club, sent or answered (another team's too): its name, tag and coach.
+  EXPECT_EQ(LoggableBody(R"({"name":"Night Foxes","tag":"NFX","coachName":"Ana","nationalityId":"KR",)"
+                         R"("messages":[{"opponentName":"Iron Bulls","matchOutcome":"WIN"}]})",
+                         "application/json", DefaultSecretMembers()),
+            R"({"name":"***","tag":"***","coachName":"***","nationalityId":"KR",)"
+            R"("messages":[{"opponentName":"***","matchOutcome":"WIN"}]})");
 }
 
 }  // namespace
