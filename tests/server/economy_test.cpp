@@ -26,6 +26,9 @@ bj::object ThroughMembers(const Economy& e) {
                                {"feature", room.feature},
                                {"fameLevel", room.fameLevel},
                                {"gamingHouseLevel", room.gamingHouseLevel}});
+  bj::array coachPlans;
+  for (auto& c : e.staffCoachPlans)
+    coachPlans.push_back(bj::object{{"role", c.role}, {"trainingType", c.trainingType}});
   bj::array events;
   for (auto& r : e.liveOpsEvents)
     events.push_back(bj::object{{"id", r.id},
@@ -84,6 +87,9 @@ bj::object ThroughMembers(const Economy& e) {
           {"staffStartConditionCooldownMinutes", e.staffStartConditionCooldownMinutes},
           {"staffStartContractDays", e.staffStartContractDays},
           {"staffStartSellingVc", e.staffStartSellingVc},
+          {"staffCoachPlans", coachPlans},
+          {"staffPlanUses", e.staffPlanUses},
+          {"staffPlanCooldownMinutes", e.staffPlanCooldownMinutes},
           {"staffSkipPriceStart", e.staffSkipPriceStart},
           {"staffSkipPriceBasePercent", e.staffSkipPriceBasePercent},
           {"trainingTacticLevelBase", e.trainingTacticLevelBase},
@@ -180,7 +186,9 @@ TEST(GameNumbers, AreReadByTheirKeysIntoTheirMembersAndKeepTheirDefaults) {
     "houseOfficeRewardPercentPerLevel": 10, "houseTrainingRewardPercentPerLevel": 10, "houseMarketOffersBase": 3,
     "houseMarketOffersPerLevel": 1, "houseScoutingDepthPerLevel": 1, "staffStartVcReward": 250,
     "staffStartVcCooldownMinutes": 240, "staffStartConditionReward": 15, "staffStartConditionCooldownMinutes": 360,
-    "staffStartContractDays": 60, "staffStartSellingVc": 400, "staffSkipPriceStart": 6,
+    "staffStartContractDays": 60, "staffStartSellingVc": 400, "staffCoachPlans": [
+      {"role": "PERSONAL", "trainingType": "PERSONALITY_STAR"}, {"role": "POSITION", "trainingType": "MECHANICS_STAR"}],
+    "staffPlanUses": 1, "staffPlanCooldownMinutes": 720, "staffSkipPriceStart": 6,
     "staffSkipPriceBasePercent": 125, "trainingTacticLevelBase": 2, "trainingTacticLevelPerAnalystsLevel": 1,
     "trainingTacticLevelMax": 5, "trainingAttributeMax": 100, "trainingRecreationVideosPerDay": 3, "dailyIncomeFillHours": 8,
     "dailyIncomeVc": 800, "dailyIncomeFame": 20, "dailyLoginWaitHours": 20,

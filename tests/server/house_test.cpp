@@ -305,6 +305,47 @@ TEST_F(HouseTest, StaffRewardsFollowTheirCooldownAndSkipsArePaidAtTheShareLeft) 
   EXPECT_EQ(last["team"].at("vc").as_int64(), vc + 4 * reward);
 }
 
+// A coach hired from the market who hands the team a training plan: each collection adds the reward's uses to that
+// limited plan, answered with the plans and kept; early, it adds nothing.
+TEST_F(HouseTest, ACoachsTrainingPlanRewardAddsUsesToItsLimitedPlan) {
+  Signed me = Login("house-coach-plan");
+  Db(dir.path / "data" / "server.db").Prepare("UPDATE game_teams SET body = json_set(body, '$.vc', 100000)").Run();
+  auto s = Full(me);
+  me.version = std::string(s["stateVersion"].as_string());
+  bj::object offer;
+  for (int reroll = 0; offer.empty() && reroll < 20; ++reroll) {
+    for (auto& o : s.at("transferMarket").at("sections").as_array()[1].at("offers").as_array())
+      if (o.at("staff").at("rewardEffect").at("effectType") == "CREATE_TRAINING") offer = o.as_object();
+    if (offer.empty()) s = Ok("/transfer/v2/reroll", R"({"sectionId":2,"useFreeReroll":false})", me);
+  }
+  ASSERT_FALSE(offer.empty()) << "no coach with a plan in twenty rerolls";
+  const auto& reward = offer.at("staff").at("rewardEffect").as_object();
+  const int64_t uses = reward.at("minValue").as_int64();
+  auto planOf = [&](const bj::object& state) {
+    for (auto& p : state.at("trainingPlans").as_array())
+      if (p.at("config").at("trainingType") == reward.at("subType")) return p.as_object();
+    ADD_FAILURE() << "no plan " << reward.at("subType");
+    return bj::object{};
+  };
+  const int64_t before = planOf(s).at("usagesLeft").as_int64();
+
+  Ok("/staff/sell", StaffBody(StaffOf(s, "STRATEGIC")), me);  // the training room's one open slot
+  auto hired = Ok("/transfer/v2/buy", R"({"offerId":)" + std::to_string(offer.at("offerId").as_int64()) + "}", me);
+  auto coach = StaffOf(hired, std::string(offer.at("staff").at("role").as_string()));
+  if (IntOf(coach, "cooldownExpireAt") > clock->NowMs())
+    Ok("/debug/staff/cooldown",
+       R"({"staffId":)" + std::to_string(coach.at("staffId").as_int64()) + R"(,"secondsLeft":0})", me);
+  auto collected = Ok("/staff/collect", StaffBody(coach), me);
+  ASSERT_TRUE(collected.contains("trainingPlans")) << "the answer carries the plans";
+  EXPECT_EQ(planOf(collected).at("usagesLeft").as_int64(), before + uses);
+  EXPECT_EQ(Post("/staff/collect", StaffBody(coach), me).status, 409) << "the next plan is not ready";
+  EXPECT_EQ(planOf(Full(me)).at("usagesLeft").as_int64(), before + uses) << "kept";
+
+  Ok("/debug/staff/cooldown",
+     R"({"staffId":)" + std::to_string(coach.at("staffId").as_int64()) + R"(,"secondsLeft":0})", me);
+  EXPECT_EQ(planOf(Ok("/staff/collect", StaffBody(coach), me)).at("usagesLeft").as_int64(), before + 2 * uses);
+}
+
 TEST_F(HouseTest, ASoldStaffMemberPaysItsPriceOnceAndLeaves) {
   Signed me = Login("house-sell");
   auto s = Full(me);

@@ -141,6 +141,50 @@ TEST_F(MarketTest, NoTwoStaffOffersOfASectionShareAName) {
   EXPECT_EQ(sections, 36);
 }
 
+// A coach offered hands the team a training plan or restores its condition: one of the roles that hand a plan
+// names the type of one of the club's limited plans, which trains attributes the players have.
+TEST_F(MarketTest, ACoachsRewardIsALimitedPlanThatTrainsRealAttributesOrCondition) {
+  std::map<std::string, int> roles;
+  for (int club = 0; club < 8; ++club) {
+    Signed me = Login("market-coaches-" + std::to_string(club));
+    for (int reroll = 0; reroll < 3; ++reroll) {
+      auto s = Full(me);
+      std::set<std::string> attributes;
+      for (auto& p : s.at("team").at("players").as_array())
+        for (auto& a : p.at("attributes").as_array()) attributes.insert(std::string(a.at("type").as_string()));
+      for (auto& o : Offers(s, 2)) {
+        auto& staff = o.at("staff").as_object();
+        if (staff.at("position").as_string() != "TRAINING") continue;
+        const std::string role(staff.at("role").as_string());
+        auto& reward = staff.at("rewardEffect").as_object();
+        ++roles[role];
+        if (role == "STRATEGIC") {
+          EXPECT_EQ(reward.at("effectType").as_string(), "CONDITION");
+          continue;
+        }
+        ASSERT_EQ(reward.at("effectType").as_string(), "CREATE_TRAINING") << role;
+        EXPECT_GE(reward.at("minValue").as_int64(), 1) << role;
+        int plans = 0;
+        for (auto& p : s.at("trainingPlans").as_array()) {
+          auto& config = p.at("config").as_object();
+          if (config.at("trainingType") != reward.at("subType")) continue;
+          ++plans;
+          EXPECT_EQ(config.at("unlockCondition").as_string(), "LIMITED") << reward.at("subType");
+          for (auto& e : config.at("effects").as_array()) {
+            EXPECT_EQ(e.at("effectType").as_string(), "ATTRIBUTE");
+            EXPECT_TRUE(attributes.contains(std::string(e.at("subType").as_string()))) << e.at("subType");
+          }
+        }
+        EXPECT_EQ(plans, 1) << role << " hands " << reward.at("subType");
+      }
+      Ok("/transfer/v2/reroll", Reroll(2, false), me);
+    }
+  }
+  EXPECT_GT(roles["STRATEGIC"], 0);
+  EXPECT_GT(roles["PERSONAL"], 0);
+  EXPECT_GT(roles["POSITION"], 0);
+}
+
 // A player and a staff member bought at the prices shown and charged once on a resend; a player sold for the
 // quoted price; a paid reroll and a free one bring new offers; each charge recorded once.
 TEST_F(MarketTest, BuysSalesAndRerollsChargeThePricesShownOnce) {

@@ -14,6 +14,7 @@
 #include "server/db.h"
 #include "server/economy.h"
 #include "server/features/tasks.h"
+#include "server/features/training.h"
 #include "server/game/league.h"
 #include "server/game/team_maker.h"
 #include "server/ledger.h"
@@ -379,6 +380,8 @@ void PayReward(Call& call, const HouseEconomy& e, HouseRow& h, const model::Staf
                   RaisedReward(value, h.Level("OFFICE"), e.houseOfficeRewardPercentPerLevel), "staffReward");
   else if (r->effectType == "CURRENCY" && r->subType == "HC")
     ledger::Grant(call, own, ledger::Money::Hard, value, "staffReward");
+  else if (r->effectType == "CREATE_TRAINING")
+    GrantPlanUses(call, r->subType.value_or(""), value);
   else if (r->effectType == "CONDITION") {
     const int gain = RaisedReward(value, h.Level("TRAINING"), e.houseTrainingRewardPercentPerLevel);
     if (own.players)

@@ -29,6 +29,13 @@ struct RoomUnlock {
   FeatureRule Rule() const { return {feature, fameLevel, gamingHouseLevel}; }
 };
 
+/// The training plan a coach of a role hands the team each time its cooldown runs out: a `trainingType` of the
+/// game configuration's limited plans.
+struct CoachPlan {
+  std::string role, trainingType;
+  void Describe(Fields& f) { f("role", role)("trainingType", trainingType); }
+};
+
 struct HouseEconomy {
   int houseMaxLevel = 5;
   /// The talent room opens at the fame of a few league wins, the analysts' once the office has had its first
@@ -53,6 +60,10 @@ struct HouseEconomy {
   int staffStartVcReward = 250, staffStartVcCooldownMinutes = 240;
   int staffStartConditionReward = 15, staffStartConditionCooldownMinutes = 360;
   int staffStartContractDays = 60, staffStartSellingVc = 400;
+  /// The coaches that hand the team a training plan, by role (one of any other role restores condition); the
+  /// plan's uses a reward adds, one more from star rarity on, and their cooldown.
+  std::vector<CoachPlan> staffCoachPlans = {{"PERSONAL", "PERSONALITY_STAR"}, {"POSITION", "MECHANICS_STAR"}};
+  int staffPlanUses = 1, staffPlanCooldownMinutes = 720;
   /// A skip's price: its start, and the base (in hundredths) that each earlier paid skip multiplies in.
   int staffSkipPriceStart = 6, staffSkipPriceBasePercent = 125;
   void Describe(Fields& f) {
@@ -67,6 +78,14 @@ struct HouseEconomy {
                                                                 staffStartConditionCooldownMinutes)(
         "staffStartContractDays", staffStartContractDays)("staffStartSellingVc", staffStartSellingVc)(
         "staffSkipPriceStart", staffSkipPriceStart)("staffSkipPriceBasePercent", staffSkipPriceBasePercent);
+    f("staffCoachPlans", staffCoachPlans)("staffPlanUses", staffPlanUses)("staffPlanCooldownMinutes",
+                                                                          staffPlanCooldownMinutes);
+  }
+  /// The plan a coach of `role` hands the team; none for a role that restores condition.
+  const CoachPlan* PlanOfCoach(std::string_view role) const {
+    for (auto& c : staffCoachPlans)
+      if (c.role == role) return &c;
+    return nullptr;
   }
   /// The entry of a level in one of the tables above; the last one beyond their end, 0 for an empty table.
   static int AtLevel(const std::vector<int>& table, int level) {

@@ -229,13 +229,22 @@ model::Ptr<model::Offer> StaffOffer(const Economy& e, const MakerData& data, Tea
   s->picture = looks->profilePicture;
   s->nationality = looks->nationalityId;
   auto reward = std::make_shared<model::Effect>();
-  reward->effectType = std::string(k.coach ? "CONDITION" : "CURRENCY");
-  reward->subType = std::string(k.coach ? "" : "VC");
-  const int base = k.coach ? e.staffStartConditionReward : e.staffStartVcReward * l.league;
-  reward->minValue = reward->maxValue = base * (100 + step * std::max(0, e.marketRarityPercentPerStep)) / 100;
+  int cooldownMinutes = k.coach ? e.staffStartConditionCooldownMinutes : e.staffStartVcCooldownMinutes;
+  if (const CoachPlan* plan = k.coach ? e.PlanOfCoach(k.role) : nullptr) {
+    // A coach of this role hands the team uses of a limited plan.
+    reward->effectType = std::string("CREATE_TRAINING");
+    reward->subType = plan->trainingType;
+    reward->minValue = reward->maxValue = std::max(1, e.staffPlanUses + (step >= 2 ? 1 : 0));
+    cooldownMinutes = e.staffPlanCooldownMinutes;
+  } else {
+    reward->effectType = std::string(k.coach ? "CONDITION" : "CURRENCY");
+    reward->subType = std::string(k.coach ? "" : "VC");
+    const int base = k.coach ? e.staffStartConditionReward : e.staffStartVcReward * l.league;
+    reward->minValue = reward->maxValue = base * (100 + step * std::max(0, e.marketRarityPercentPerStep)) / 100;
+  }
   s->rewardEffect = reward;
   s->staffPower = 10 * (step + 1) + l.league;
-  s->cooldown = std::max(1, k.coach ? e.staffStartConditionCooldownMinutes : e.staffStartVcCooldownMinutes) * 60;
+  s->cooldown = std::max(1, cooldownMinutes) * 60;
   s->contractLength = e.staffStartContractDays;
   s->acceleratePriceStart = static_cast<float>(e.staffSkipPriceStart);
   s->acceleratePriceBase = static_cast<float>(e.staffSkipPriceBasePercent) / 100.0f;

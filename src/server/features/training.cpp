@@ -342,6 +342,27 @@ Reply Start(Call& call) {
   return Reply::State();
 }
 
+}  // namespace
+
+int GrantPlanUses(Call& call, std::string_view trainingType, int uses) {
+  if (uses <= 0 || trainingType.empty()) return 0;
+  auto catalogue = CatalogueOf(call.Config().clientDocument);
+  TrainingRow row = LoadTraining(call, *catalogue);
+  int granted = 0;
+  for (auto& p : row.plans) {
+    auto plan = PlanOf(*catalogue, p.configTrainingId);
+    if (!plan || !IsLimited(*plan) || plan->trainingType != trainingType || p.usagesLeft < 0) continue;
+    p.usagesLeft += uses;
+    ++granted;
+  }
+  if (granted == 0) return 0;
+  SaveTraining(call, row);
+  call.state.Set("trainingPlans", PlansPart(*catalogue, row));
+  return granted;
+}
+
+namespace {
+
 void PartPlans(Call& call, GameState& s) {
   auto catalogue = CatalogueOf(call.Config().clientDocument);
   s.Set("trainingPlans", PlansPart(*catalogue, LoadTraining(call, *catalogue)));

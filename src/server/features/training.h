@@ -3,10 +3,13 @@
 // the highest value an attribute trains to. The plans themselves, with their costs and gains, are the game
 // configuration's `trainings`.
 #include <algorithm>
+#include <string_view>
 
 #include "engine/core/describe.h"
 
 namespace tolva::server {
+
+class Call;
 
 struct TrainingEconomy {
   /// A tactic trains up to this level with the analysts' room closed, one more per level of that room, and never
@@ -31,5 +34,11 @@ inline int TacticLevelCap(const TrainingEconomy& e, int analystsLevel) {
   return std::min(e.trainingTacticLevelMax,
                   e.trainingTacticLevelBase + e.trainingTacticLevelPerAnalystsLevel * std::max(0, analystsLevel));
 }
+
+namespace features {
+/// A coach's reward: `uses` more of each limited plan whose `trainingType` is `trainingType`, with the club's plans
+/// written to the answer. The number of plans it added to (0 for a type that names no limited plan).
+int GrantPlanUses(Call& call, std::string_view trainingType, int uses);
+}  // namespace features
 
 }  // namespace tolva::server
