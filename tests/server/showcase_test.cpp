@@ -226,8 +226,36 @@ TEST_F(ShowcaseTest, AchievementsCountWhatTheTeamDoesAndGrantTheirItems) {
   EXPECT_FALSE(ItemOf(two, "Showcase_Deco_Lamp").at("seen").as_bool());
   EXPECT_FALSE(ItemOf(two, "Showcase_Medal_FirstWin").at("seen").as_bool());
   EXPECT_FALSE(Has(two, "Showcase_Medal_Season"));
+  // Each achievement reached is told once in the inbox, dated when its match ended, with nothing to collect: its
+  // item is in the inventory already.
+  auto told = [](const bj::object& state) {
+    std::map<std::string, bj::object> out;
+    for (auto& m : state.at("inbox").as_array())
+      if (m.at("templateId") == "Achievement") {
+        auto data = bj::parse(m.at("data").as_string()).as_object();
+        EXPECT_TRUE(out.emplace(std::string(data.at("achievementId").as_string()), m.as_object()).second)
+            << data.at("achievementId") << " told twice";
+      }
+    return out;
+  };
+  auto firsts = told(two);
+  ASSERT_EQ(firsts.size(), 2u);
+  for (const char* id : {"Matches_1", "Wins_1"}) {
+    ASSERT_TRUE(firsts.contains(id)) << id;
+    const bj::object& m = firsts[id];
+    EXPECT_FALSE(m.contains("hasRewards") && m.at("hasRewards").as_bool()) << id;
+    EXPECT_FALSE(m.contains("autopopup") && m.at("autopopup").as_bool()) << id;
+    EXPECT_LT(m.at("createdAt").as_int64(), clock->NowMs()) << id << ": dated when the first match ended";
+  }
+  me.version = std::string(two["stateVersion"].as_string());
+  Ok("/inbox/collect", R"({"messageId":)" + std::to_string(firsts["Wins_1"].at("id").as_int64()) + "}", me);
+  auto after = Full(me);
+  EXPECT_EQ(after["team"].at("vc"), two["team"].at("vc")) << "nothing granted again";
+  EXPECT_EQ(after["team"].at("hc"), two["team"].at("hc"));
 
-  clock->Advance(30LL * 86'400'000);
+  clock->Advance(4LL * 86'400'000);
+  EXPECT_TRUE(told(Full(me)).contains("Matches_25")) << "25 matches in four days";
+  clock->Advance(26LL * 86'400'000);
   auto month = Full(me);
   const int64_t matches = CountOf(month, "MATCHES_PLAYED"), wins = CountOf(month, "LEAGUE_WINS");
   EXPECT_GT(matches, 25);
@@ -235,6 +263,7 @@ TEST_F(ShowcaseTest, AchievementsCountWhatTheTeamDoesAndGrantTheirItems) {
   EXPECT_GE(CountOf(month, "SEASONS_FINISHED"), 1);
   EXPECT_TRUE(Has(month, "Showcase_Medal_Season"));
   EXPECT_TRUE(Has(month, "Showcase_Trophy_Shield")) << "25 matches";
+  EXPECT_FALSE(told(month).contains("Wins_1")) << "collected, and not told again";
   // The starter items and one item per achievement reached, and the drops beside them.
   int64_t granted = 2;
   for (auto& a : month["achievements"].as_array()) {

@@ -383,7 +383,8 @@ namespace inbox {
 
 int64_t Post(Call& call, int64_t accountId, const Message& message) {
   InboxRow row = LoadInbox(call, accountId);
-  const int64_t id = PostTo(row, EconomyOf(call), call.NowMs(), message);
+  const int64_t at = message.atMs > 0 ? std::min(message.atMs, call.NowMs()) : call.NowMs();
+  const int64_t id = PostTo(row, EconomyOf(call), at, message);
   SaveInbox(call, accountId, row);
   if (accountId == call.session.accountId) {
     call.state.Set("inbox", row.messages);

@@ -58,6 +58,8 @@ struct Message {
   bool autopopup = false;
   /// Offered for deletion; a message with rewards never is: it is collected (a delete would grant them too).
   bool deletable = true;
+  /// When what it tells happened, for a catch-up that settles it later (milliseconds; 0, or a time ahead: now).
+  int64_t atMs = 0;
 };
 
 /// Posts the message to the account's inbox under an id it never had before, and returns the id. Posted to the

@@ -20,6 +20,7 @@
 #include "server/config.h"
 #include "server/db.h"
 #include "server/economy.h"
+#include "server/features/inbox.h"
 #include "server/features/items_merge.h"
 #include "server/game/league.h"
 #include "server/routes.h"
@@ -104,9 +105,13 @@ void Grant(ShowcaseRow& r, const model::ShowcaseCatalog& c, const std::string& t
   r.items.push_back({r.nextId++, templateId, false});
 }
 
-/// Counts `by` more deeds of the kind and grants every achievement the count reaches that was not granted yet.
+/// The achievements a change reached, to tell the club of once its showcase is saved.
+using Reached = std::vector<const ShowcaseAchievementRule*>;
+
+/// Counts `by` more deeds of the kind and grants every achievement the count reaches that was not granted yet,
+/// noting it in `reached`.
 void Progress(ShowcaseRow& r, const ShowcaseEconomy& e, const model::ShowcaseCatalog& c, const std::string& taskType,
-              int by) {
+              int by, Reached& reached) {
   int32_t& count = r.Count(taskType);
   count = static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{count} + by));
   for (auto& a : e.showcaseAchievements) {
@@ -114,6 +119,22 @@ void Progress(ShowcaseRow& r, const ShowcaseEconomy& e, const model::ShowcaseCat
     if (std::ranges::find(r.granted, a.achievementId) != r.granted.end()) continue;
     r.granted.push_back(a.achievementId);
     Grant(r, c, a.reward);
+    reached.push_back(&a);
+  }
+}
+
+/// Tells the club of each achievement reached, dated `atMs` (0: now), in a message that waits in the inbox, unread,
+/// rather than popping up over the end of a match. Its text names the item it brought, which is in the showcase's
+/// inventory already: the message grants nothing.
+void TellReached(Call& call, const Reached& reached, int64_t atMs) {
+  for (const ShowcaseAchievementRule* a : reached) {
+    inbox::Message m;
+    m.templateId = "Achievement";
+    m.data = R"({"achievementId":")" + a->achievementId + "\"}";
+    m.inboxTextKey = "Achievements/" + a->achievementId + "/Won";
+    m.icon = "trophy";
+    m.atMs = atMs;
+    inbox::Post(call, call.session.accountId, m);
   }
 }
 
@@ -441,29 +462,35 @@ const Feature kFeature{"showcase", {.after = {"house"}}, RegisterShowcase};
 
 }  // namespace
 
-void ShowcaseAfterMatch(Call& call, bool league, bool won, uint64_t seed) {
+void ShowcaseAfterMatch(Call& call, bool league, bool won, uint64_t seed, int64_t atMs) {
+  Reached reached;
   Change(call, [&](ShowcaseRow& r, const ShowcaseEconomy& e, const model::ShowcaseCatalog& c) {
-    Progress(r, e, c, "MATCHES_PLAYED", 1);
-    if (league && won) Progress(r, e, c, "LEAGUE_WINS", 1);
+    Progress(r, e, c, "MATCHES_PLAYED", 1, reached);
+    if (league && won) Progress(r, e, c, "LEAGUE_WINS", 1, reached);
     uint64_t s = seed ^ 0x73686f77636173ULL;
     const int percent = e.showcaseMatchDropPercent * (won ? 2 : 1);
     if (static_cast<int>(SplitMix(s) % 100) < percent) DropOne(r, e, c, s);
   });
+  TellReached(call, reached, atMs);
 }
 
-void ShowcaseAfterSeason(Call& call, int season, int place, bool promoted) {
+void ShowcaseAfterSeason(Call& call, int season, int place, bool promoted, int64_t atMs) {
+  Reached reached;
   Change(call, [&](ShowcaseRow& r, const ShowcaseEconomy& e, const model::ShowcaseCatalog& c) {
-    Progress(r, e, c, "SEASONS_FINISHED", 1);
+    Progress(r, e, c, "SEASONS_FINISHED", 1, reached);
     uint64_t s = static_cast<uint64_t>(call.session.accountId) * 0x100000001b3ULL ^
                  static_cast<uint64_t>(season) << 20 ^ static_cast<uint64_t>(place);
     if (promoted || static_cast<int>(SplitMix(s) % 100) < e.showcaseSeasonDropPercent) DropOne(r, e, c, s);
   });
+  TellReached(call, reached, atMs);
 }
 
 void ShowcaseAfterHouseUpgrade(Call& call) {
-  Change(call, [](ShowcaseRow& r, const ShowcaseEconomy& e, const model::ShowcaseCatalog& c) {
-    Progress(r, e, c, "HOUSE_UPGRADES", 1);
+  Reached reached;
+  Change(call, [&](ShowcaseRow& r, const ShowcaseEconomy& e, const model::ShowcaseCatalog& c) {
+    Progress(r, e, c, "HOUSE_UPGRADES", 1, reached);
   });
+  TellReached(call, reached, 0);
 }
 
 Ptr<model::Showcase> ScoutedShowcase(Call& call, const model::Team& team) {

@@ -78,11 +78,12 @@ struct ShowcaseEconomy {
 };
 
 namespace features {
-/// The own team played a match (a league match when `league`); counts it, and a league win, and may drop an item
-/// drawn from the match's seed.
-void ShowcaseAfterMatch(Call& call, bool league, bool won, uint64_t seed);
-/// The own team finished a league season in `place` (1 first); counts it and may drop an item.
-void ShowcaseAfterSeason(Call& call, int season, int place, bool promoted);
+/// The own team played a match (a league match when `league`) that ended at `atMs`; counts it, and a league win,
+/// and may drop an item drawn from the match's seed. Each achievement reached is told in the inbox.
+void ShowcaseAfterMatch(Call& call, bool league, bool won, uint64_t seed, int64_t atMs);
+/// The own team finished a league season that ended at `atMs` in `place` (1 first); counts it and may drop an
+/// item.
+void ShowcaseAfterSeason(Call& call, int season, int place, bool promoted, int64_t atMs);
 /// A room upgrade of the house was finished.
 void ShowcaseAfterHouseUpgrade(Call& call);
 /// The showcase a scout of `team` sees: the stored one of the own team, and for any other team one that its

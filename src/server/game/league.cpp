@@ -365,7 +365,8 @@ void Settle(Call& call, const Economy& e, GameAccount& a, model::Team& own, Othe
       if (p->currentRole && !p->currentRole->empty()) p->condition = std::max(0, p->condition - pay.condition);
   ledger::Grant(call, own, ledger::Money::Soft, pay.vc, PayReason(m.kind));
   if (pay.fame) AddFame(own, pay.fame);
-  features::ShowcaseAfterMatch(call, m.kind == MatchKind::League, m.winnerTeamId == own.teamId, m.seed);
+  features::ShowcaseAfterMatch(call, m.kind == MatchKind::League, m.winnerTeamId == own.teamId, m.seed,
+                               m.startMs + e.MatchDurationMs());
   features::DropGearAfterMatch(call, e, a.accountId, m.seed, m.winnerTeamId == own.teamId);
   Rewarded(call, e, own,
            {.won = m.winnerTeamId == own.teamId,
@@ -451,7 +452,7 @@ bool RewardSeason(Call& call, const Economy& e, GameAccount& a, OwnTeamOnce& own
   const SeasonEnd end = SeasonEndAt(e, a.leagueLevel, place);
   a.leagueLevel += end.levels;
   ledger::Grant(call, own, ledger::Money::Soft, end.vc, "seasonEnd");
-  features::ShowcaseAfterSeason(call, a.season, place, end.levels > 0);
+  features::ShowcaseAfterSeason(call, a.season, place, end.levels > 0, SeasonEndMs(e, a.seasonStartMs));
   features::DropGearAtSeasonEnd(call, e, a.accountId, Mix(static_cast<uint64_t>(a.accountId), uint64_t(a.season)));
   Rewarded(call, e, own,
            {.season = true,
