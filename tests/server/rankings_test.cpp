@@ -219,6 +219,40 @@ TEST_F(RankingsTest, AnEventsPrizeIsSettledOnceAtTheFirstRequestAfterItsEndAndPa
   EXPECT_EQ(q.Int(0), 1);
 }
 
+// A club that never opens the rankings still hears of its events: the one running when it was made is no news,
+// the next is told once as it begins, and each one's result comes with its prize as the club next looks.
+TEST_F(RankingsTest, AnEventsStartAndItsResultReachTheInboxWithoutALookAtTheRankings) {
+  Signed me = Winner("ranking-inbox");
+  auto of = [](const bj::object& state, const char* templateId) {
+    std::vector<bj::object> out;
+    for (auto& m : state.at("inbox").as_array())
+      if (m.at("templateId") == templateId) out.push_back(m.as_object());
+    return out;
+  };
+  EXPECT_TRUE(of(Full(me), "RankingEventStarted").empty()) << "the event running when the club was made";
+
+  // Ask the server only once, for the windows; then nothing but the state.
+  auto list = Ok("/rankingEvent/get", "", me)["events"].as_array();
+  const int64_t endMs = IntOf(list[0].as_object(), "endDate");
+  const int64_t nextStart = IntOf(list[1].as_object(), "startDate");
+  clock->Set(endMs + kHourMs);
+  auto ended = Full(me);
+  ASSERT_EQ(of(ended, "RankingEventEnded").size(), 1u) << "the result, with no look at the rankings";
+  EXPECT_EQ(of(ended, "RankingEventEnded")[0].at("createdAt").as_int64(), endMs) << "dated when it ended";
+  EXPECT_FALSE(bj::parse(of(ended, "RankingEventEnded")[0].at("data").as_string()).at("rewards").as_array().empty())
+      << "with its prize";
+
+  clock->Set(nextStart + kHourMs);
+  auto began = Full(me);
+  auto told = of(began, "RankingEventStarted");
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].at("createdAt").as_int64(), nextStart) << "dated when it began";
+  const auto data = bj::parse(told[0].at("data").as_string()).as_object();
+  EXPECT_FALSE(data.at("description").at("text").as_string().empty());
+  clock->Advance(kHourMs);
+  EXPECT_EQ(of(Full(me), "RankingEventStarted").size(), 1u) << "told once";
+}
+
 // Any team of a ranking can be scouted: a world team, the same on every look, and another player's team as it is;
 // a world team's id with another bot id, or an id nobody has, is unknown.
 TEST_F(RankingsTest, EveryTeamOfARankingCanBeScouted) {

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <boost/json.hpp>
+#include <mutex>
 #include <stdexcept>
 
 #include "model/inbox.h"
@@ -109,7 +110,8 @@ bool Grantable(const model::EffectResult& r) {
 }
 
 /// Makes room for one more message: the oldest results of league matches beyond those kept, then, past the
-/// inbox's size, the oldest messages without rewards, read ones first. A message with rewards is never dropped.
+/// inbox's size, the oldest messages without rewards, read ones first. A message with rewards is never dropped, nor
+/// a rating request not yet read: it would only be asked again.
 void MakeRoom(InboxRow& row, const Economy& e, const std::string& templateId) {
   auto& list = *row.messages;
   if (templateId == "MatchReward") {
@@ -122,7 +124,7 @@ void MakeRoom(InboxRow& row, const Economy& e, const std::string& templateId) {
   const auto most = static_cast<size_t>(std::max(1, e.inboxMaxMessages));
   for (bool readOnes : {true, false})
     for (auto it = list.begin(); it != list.end() && list.size() >= most;)
-      if (!(*it)->hasRewards && (*it)->read == readOnes)
+      if (!(*it)->hasRewards && (*it)->read == readOnes && ((*it)->read || (*it)->templateId != "Rating"))
         it = list.erase(it);
       else
         ++it;
@@ -304,8 +306,20 @@ Reply Read(Call& call) {
   return Reply::State();
 }
 
+std::mutex lookHooksMutex;
+std::vector<inbox::LookHook>& LookHooks() {
+  static std::vector<inbox::LookHook> hooks;
+  return hooks;
+}
+
 void PartInbox(Call& call, GameState& s) {
   game::CatchUp(call);
+  std::vector<inbox::LookHook> hooks;
+  {
+    std::lock_guard lock(lookHooksMutex);
+    hooks = LookHooks();
+  }
+  for (inbox::LookHook hook : hooks) hook(call);
   InboxRow row = LoadInbox(call, call.session.accountId);
   const int before = row.levelTold;
   const auto count = row.nextId;
@@ -391,6 +405,11 @@ int64_t Post(Call& call, int64_t accountId, const Message& message) {
     call.Changed();
   }
   return id;
+}
+
+void OnLook(LookHook hook) {
+  std::lock_guard lock(lookHooksMutex);
+  if (std::ranges::find(LookHooks(), hook) == LookHooks().end()) LookHooks().push_back(hook);
 }
 
 void TellNewLevels(Call& call) {

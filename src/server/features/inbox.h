@@ -71,6 +71,11 @@ int64_t Post(Call& call, int64_t accountId, const Message& message);
 /// message, at once rather than at the next look; the inbox goes out in the call's answer when one was posted.
 void TellNewLevels(Call& call);
 
+/// Features that tell the club of what ended or began while it was away (a ranking event) add a hook that runs as
+/// the inbox part is written, before it is read; a hook added again is kept once.
+using LookHook = void (*)(Call&);
+void OnLook(LookHook hook);
+
 /// A message text of the payload that the client translates: {"text": key, "textType": "Loca"}.
 std::string LocaText(std::string_view key);
 

@@ -401,6 +401,7 @@ void RankingEventSettled(Call& call, const EventWindow& ev, int place, const Pri
   result.locaParams["EVENT"] = std::string("RankingEvents/Name/") + KindName(ev.kind);
   result.icon = "league";
   result.autopopup = true;
+  result.atMs = ev.endMs;  // dated when the event ended, though settled as the club next looks
   inbox::Post(call, call.session.accountId, result);
   call.Database()
       .Prepare(
@@ -428,6 +429,37 @@ void PayEndedEvents(Call& call, const Economy& e, int32_t ownId) {
     RankingEventSettled(call, ev, place, PrizeOf(e, place));
   }
   call.Changed();
+}
+
+/// Tells the club once of the event that runs, as it looks: what it counts, in a message that waits in the inbox,
+/// unread. Only an event that began since the club was made is news to it; of those that began while it was away,
+/// only the one that still runs.
+void TellStartedEvent(Call& call, const Economy& e) {
+  const EventWindow ev = EventOf(e, LatestStarted(e, call.NowMs()));
+  if (ev.id < 1 || call.NowMs() >= ev.endMs) return;
+  auto& made = call.Database().Prepare("SELECT created_ms FROM accounts WHERE id = ?1");
+  if (!made.Bind(call.session.accountId).Step() || made.Int(0) > ev.startMs) return;
+  auto& told = call.Database().Prepare(
+      "INSERT OR IGNORE INTO ranking_event_notices (event_id, account_id, at_ms) VALUES (?1, ?2, ?3)");
+  told.Bind(ev.id, call.session.accountId, call.NowMs()).Run();
+  if (call.Database().Changes() == 0) return;
+  inbox::Message m;
+  m.templateId = "RankingEventStarted";
+  m.data = R"({"imageUrl":"RankingEvent_)" + std::string(KindName(ev.kind)) + R"(","description":)" +
+           inbox::LocaText(std::string("RankingEvents/Description/") + KindName(ev.kind)) + "}";
+  m.inboxTextKey = "RankingEvents/Started/Row";
+  m.locaParams["EVENT"] = std::string("RankingEvents/Name/") + KindName(ev.kind);
+  m.icon = "league";
+  m.atMs = ev.startMs;
+  inbox::Post(call, call.session.accountId, m);
+}
+
+/// As the club looks at its inbox, with or without a look at the rankings: the events that ended are settled into
+/// their result messages, and the one that runs is told.
+void TellEvents(Call& call) {
+  const Economy& e = EconomyOf(call);
+  PayEndedEvents(call, e, game::ViewOwnTeam(call)->teamId);
+  TellStartedEvent(call, e);
 }
 
 /// A team of the global ranking, to scout it: another player's team as it is stored, or a world team made from its
@@ -492,6 +524,16 @@ CREATE TABLE ranking_event_payouts (
 );
 )sql";
 
+// The ranking events each team was told of as they began.
+constexpr Sql kRankingNoticeTable = R"sql(
+CREATE TABLE IF NOT EXISTS ranking_event_notices (
+  event_id INTEGER NOT NULL,
+  account_id INTEGER NOT NULL REFERENCES accounts(id),
+  at_ms INTEGER NOT NULL,
+  PRIMARY KEY (event_id, account_id)
+);
+)sql";
+
 void RegisterRankings(Routes& routes) {
   routes.Post("ranking/overview", Overview);
   routes.Post("ranking/get", LevelRanking);
@@ -499,6 +541,8 @@ void RegisterRankings(Routes& routes) {
   routes.Post("rankingEvent/details", EventDetails);
   routes.Post("rankingEvent/ranking", EventRankingRoute);
   routes.Migration(14, kRankingTables);
+  routes.Migration(21, kRankingNoticeTable);
+  inbox::OnLook(TellEvents);
   game::OnReward(CountResult);
   game::FindTeamsWith(RankedTeam);
 }
