@@ -437,11 +437,15 @@ void PayEndedEvents(Call& call, const Economy& e, int32_t ownId) {
 void TellStartedEvent(Call& call, const Economy& e) {
   const EventWindow ev = EventOf(e, LatestStarted(e, call.NowMs()));
   if (ev.id < 1 || call.NowMs() >= ev.endMs) return;
+  // Looked up first, so that a look at a club already told writes nothing.
+  auto& told = call.Database().Prepare("SELECT 1 FROM ranking_event_notices WHERE event_id = ?1 AND account_id = ?2");
+  if (told.Bind(ev.id, call.session.accountId).Step()) return;
   auto& made = call.Database().Prepare("SELECT created_ms FROM accounts WHERE id = ?1");
   if (!made.Bind(call.session.accountId).Step() || made.Int(0) > ev.startMs) return;
-  auto& told = call.Database().Prepare(
-      "INSERT OR IGNORE INTO ranking_event_notices (event_id, account_id, at_ms) VALUES (?1, ?2, ?3)");
-  told.Bind(ev.id, call.session.accountId, call.NowMs()).Run();
+  call.Database()
+      .Prepare("INSERT OR IGNORE INTO ranking_event_notices (event_id, account_id, at_ms) VALUES (?1, ?2, ?3)")
+      .Bind(ev.id, call.session.accountId, call.NowMs())
+      .Run();
   if (call.Database().Changes() == 0) return;
   inbox::Message m;
   m.templateId = "RankingEventStarted";
