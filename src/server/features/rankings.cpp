@@ -2,8 +2,9 @@
 // "/rankingEvent/details" and "/rankingEvent/ranking". Every team of the game stands in one ranking across all
 // leagues, ordered by a ranking value that each decided match of its own adds to (a scrim adds nothing); the
 // players' teams stand there beside the world's ranked teams of every league level. The ranking events follow one
-// another on the server's clock, each ranking the teams by what they gained in its window, and post their prizes
-// once, at the team's first request after the end, in a result message of the inbox to collect.
+// another on the server's clock, each ranking the teams by what they gained in its window; each is told in the
+// inbox as it begins, and its prize posted once, as the team next looks at its inbox or the rankings after the end,
+// in a result message to collect.
 #include <algorithm>
 #include <mutex>
 #include <random>
