@@ -29,7 +29,7 @@ TOLVA_PAYLOAD_REGISTER_EVENTS(TeamScreen);
 // reference; a callback is read and called, and no setter stores one.
 static_assert(DateTimeEventTrigger::kRefusesEmpty && TeamScreenEventTrigger::kRefusesEmpty);
 static_assert(!StringEventTrigger::kRefusesEmpty);
-static_assert(requires(ReadableGlobalAction & global, ReadableSceneAction& scene) {
+static_assert(requires(ReadableGlobalAction& global, ReadableSceneAction& scene) {
   global.Invoke();
   scene.Invoke();
 } && !ActionPayload::kSettable);
