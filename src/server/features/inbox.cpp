@@ -23,6 +23,7 @@
 #include "server/db.h"
 #include "server/economy.h"
 #include "server/game/league.h"
+#include "server/hooks.h"
 #include "server/ledger.h"
 #include "server/routes.h"
 
@@ -306,20 +307,11 @@ Reply Read(Call& call) {
   return Reply::State();
 }
 
-std::mutex lookHooksMutex;
-std::vector<inbox::LookHook>& LookHooks() {
-  static std::vector<inbox::LookHook> hooks;
-  return hooks;
-}
+HookList<inbox::LookHook> lookHooks;
 
 void PartInbox(Call& call, GameState& s) {
   game::CatchUp(call);
-  std::vector<inbox::LookHook> hooks;
-  {
-    std::lock_guard lock(lookHooksMutex);
-    hooks = LookHooks();
-  }
-  for (inbox::LookHook hook : hooks) hook(call);
+  for (inbox::LookHook hook : lookHooks.All()) hook(call);
   InboxRow row = LoadInbox(call, call.session.accountId);
   const int before = row.levelTold;
   const auto count = row.nextId;
@@ -407,10 +399,7 @@ int64_t Post(Call& call, int64_t accountId, const Message& message) {
   return id;
 }
 
-void OnLook(LookHook hook) {
-  std::lock_guard lock(lookHooksMutex);
-  if (std::ranges::find(LookHooks(), hook) == LookHooks().end()) LookHooks().push_back(hook);
-}
+void OnLook(LookHook hook) { lookHooks.Add(hook); }
 
 void TellNewLevels(Call& call) {
   InboxRow row = LoadInbox(call, call.session.accountId);

@@ -12,6 +12,7 @@
 #include "server/call.h"
 #include "server/config.h"
 #include "server/db.h"
+#include "server/hooks.h"
 #include "server/ledger.h"
 
 namespace tolva::server {
@@ -61,25 +62,11 @@ namespace game {
 
 namespace {
 
-std::mutex seasonHooksMutex;
-std::vector<SeasonStartHook>& SeasonStartHooks() {
-  static std::vector<SeasonStartHook> hooks;
-  return hooks;
-}
-std::vector<SettledHook>& SettledHooks() {
-  static std::vector<SettledHook> hooks;
-  return hooks;
-}
-template <class Hook>
-std::vector<Hook> HooksOf(std::vector<Hook>& hooks) {
-  std::lock_guard lock(seasonHooksMutex);
-  return hooks;
-}
-template <class Hook>
-void AddHook(std::vector<Hook>& hooks, Hook hook) {
-  std::lock_guard lock(seasonHooksMutex);
-  if (std::ranges::find(hooks, hook) == hooks.end()) hooks.push_back(hook);
-}
+HookList<SeasonStartHook> seasonStartHooks;
+HookList<SettledHook> settledHooks;
+HookList<RewardHook> rewardHooks;
+HookList<TeamFinder> teamFinders;
+HookList<MatchVcTeller> matchVcTellers;
 
 /// How far ahead a club's first season is put while the club is in the tutorial: beyond any tutorial's length.
 constexpr int64_t kSeasonWaitsForTheTutorialMs = 7LL * 24 * 3'600'000;
@@ -158,7 +145,7 @@ std::vector<std::shared_ptr<const model::Team>> StartSeason(Call& call, const Ec
   ScheduleGroup(call, e, a, ids);
   SchedulePlayoffs(call, e, a);
   a.rewarded = false;
-  for (SeasonStartHook hook : HooksOf(SeasonStartHooks())) hook(call, e, a, own, bots);
+  for (SeasonStartHook hook : seasonStartHooks.All()) hook(call, e, a, own, bots);
   return bots;
 }
 
@@ -319,19 +306,8 @@ MatchPay PayOf(const Economy& e, MatchKind kind, int encounterId, bool won) {
 
 namespace {
 
-std::mutex rewardHooksMutex;
-std::vector<RewardHook>& RewardHooks() {
-  static std::vector<RewardHook> hooks;
-  return hooks;
-}
-
 void Rewarded(Call& call, const Economy& e, model::Team& own, const RewardMoment& moment) {
-  std::vector<RewardHook> hooks;
-  {
-    std::lock_guard lock(rewardHooksMutex);
-    hooks = RewardHooks();
-  }
-  for (RewardHook hook : hooks) hook(call, e, own, moment);
+  for (RewardHook hook : rewardHooks.All()) hook(call, e, own, moment);
 }
 
 /// Decides one due match; the own team pays condition for a league match and collects its rewards.
@@ -356,7 +332,7 @@ void Settle(Call& call, const Economy& e, GameAccount& a, model::Team& own, Othe
   m.stats = result.stats;
   m.state = "RANKED";
   store::UpdateMatch(db, m);
-  for (SettledHook hook : HooksOf(SettledHooks())) hook(call, e, own, m);
+  for (SettledHook hook : settledHooks.All()) hook(call, e, own, m);
   if (!mine) return;
   const MatchPay pay = PayOf(e, m.kind, m.encounterId, m.winnerTeamId == own.teamId);
   // A scrim's condition was spent when it was challenged.
@@ -506,58 +482,21 @@ int ScrimOpponentMean(const Economy& e, const model::Team* own, int level, size_
   return LevelMean(e, level) * ScrimPercent(e, difficulty) / 100;
 }
 
-void OnSeasonStart(SeasonStartHook hook) { AddHook(SeasonStartHooks(), hook); }
-void OnSettled(SettledHook hook) { AddHook(SettledHooks(), hook); }
-
-void OnReward(RewardHook hook) {
-  std::lock_guard lock(rewardHooksMutex);
-  if (std::ranges::find(RewardHooks(), hook) == RewardHooks().end()) RewardHooks().push_back(hook);
-}
-
-namespace {
-std::mutex teamFindersMutex;
-std::vector<TeamFinder>& TeamFinders() {
-  static std::vector<TeamFinder> finders;
-  return finders;
-}
-}  // namespace
-
-namespace {
-std::mutex matchVcTellersMutex;
-std::vector<MatchVcTeller>& MatchVcTellers() {
-  static std::vector<MatchVcTeller> tellers;
-  return tellers;
-}
-}  // namespace
-
-void TellMatchVcWith(MatchVcTeller teller) {
-  std::lock_guard lock(matchVcTellersMutex);
-  if (std::ranges::find(MatchVcTellers(), teller) == MatchVcTellers().end()) MatchVcTellers().push_back(teller);
-}
+void OnSeasonStart(SeasonStartHook hook) { seasonStartHooks.Add(hook); }
+void OnSettled(SettledHook hook) { settledHooks.Add(hook); }
+void OnReward(RewardHook hook) { rewardHooks.Add(hook); }
+void TellMatchVcWith(MatchVcTeller teller) { matchVcTellers.Add(teller); }
 
 std::optional<int> CompetitionMatchVc(const Economy& e, const model::Team& own, const MatchRow& m, bool won) {
-  std::vector<MatchVcTeller> tellers;
-  {
-    std::lock_guard lock(matchVcTellersMutex);
-    tellers = MatchVcTellers();
-  }
-  for (MatchVcTeller teller : tellers)
+  for (MatchVcTeller teller : matchVcTellers.All())
     if (auto vc = teller(e, own, m, won)) return vc;
   return std::nullopt;
 }
 
-void FindTeamsWith(TeamFinder finder) {
-  std::lock_guard lock(teamFindersMutex);
-  if (std::ranges::find(TeamFinders(), finder) == TeamFinders().end()) TeamFinders().push_back(finder);
-}
+void FindTeamsWith(TeamFinder finder) { teamFinders.Add(finder); }
 
 model::Ptr<model::Team> FoundTeam(Call& call, int32_t teamId, const std::string& botId) {
-  std::vector<TeamFinder> finders;
-  {
-    std::lock_guard lock(teamFindersMutex);
-    finders = TeamFinders();
-  }
-  for (TeamFinder finder : finders)
+  for (TeamFinder finder : teamFinders.All())
     if (auto team = finder(call, teamId, botId)) return team;
   return nullptr;
 }
