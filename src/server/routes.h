@@ -74,6 +74,7 @@ class Routes {
   /// The route for a name and method; null with the reason otherwise. Without `developer`, developer routes
   /// do not exist, whatever the method.
   const Route* Find(std::string_view name, Method method, Lookup& why, bool developer = true) const;
+  const std::vector<Route>& All() const { return routes_; }
   const std::vector<std::pair<std::string, PartWriter>>& Parts() const { return parts_; }
   const std::vector<server::Migration>& Migrations() const { return migrations_; }
 
