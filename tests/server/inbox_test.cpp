@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "server_fixture.h"
@@ -209,6 +210,50 @@ TEST_F(InboxTest, WhatHappenedWhileTheClubWasAwayIsDatedWhenItHappened) {
   }
   EXPECT_FALSE(lengths.empty()) << "no length of a match fits every result";
   for (int64_t at : seasons) EXPECT_LT(at, now);
+}
+
+// A league match's result names the club it was played against, as the fixtures do, by name and emblem, and
+// the ranking points it added: a win's more than a loss's.
+TEST_F(InboxTest, AMatchResultNamesItsOpponentAndTheRankingPointsItAdded) {
+  Signed me = Login("inbox-opponents");
+  auto first = Full(me);
+  const int64_t ownId = IntOf(first.at("team").as_object(), "teamId");
+  clock->Advance(2 * kDayMs);
+  auto s = Full(me);
+  // Who the club played in its decided league matches, and whether it won, by the opponent's id.
+  std::multiset<std::pair<int64_t, bool>> played;
+  std::map<int64_t, std::string> names;
+  auto fixtures = Json(Post("/fixtures/get", "", me.session));
+  for (auto& f : fixtures["fixtures"].as_array()) {
+    if (f.at("state") != "RANKED" || f.at("type") != "SEASON_GROUP") continue;
+    const bool blue = f.at("teamIdBlue").as_int64() == ownId;
+    const auto& other = f.at(blue ? "teamRed" : "teamBlue").as_object();
+    const int64_t otherId = f.at(blue ? "teamIdRed" : "teamIdBlue").as_int64();
+    played.insert({otherId, f.at("teamIdWinner").as_int64() == ownId});
+    names[otherId] = std::string(other.at("name").as_string());
+  }
+  ASSERT_GE(played.size(), 2u);
+  std::multiset<std::pair<int64_t, bool>> told;
+  for (auto& m : Messages(s)) {
+    if (m.at("templateId") != "MatchReward") continue;
+    auto data = bj::parse(m.at("data").as_string()).as_object();
+    const auto& opponent = data.at("opponent").as_object();
+    const int64_t id = IntOf(opponent, "teamId");
+    const bool won = data.at("matchOutcome") == "WIN";
+    told.insert({id, won});
+    const std::string name = names[id];
+    EXPECT_EQ(opponent.at("name").as_string(), name);
+    EXPECT_EQ(data.at("opponentName").at("text").as_string(), name);
+    EXPECT_TRUE(opponent.at("branding").is_object()) << "its emblem";
+    EXPECT_FALSE(opponent.contains("players")) << "not its roster";
+    EXPECT_EQ(m.at("inboxText").at("text"), won ? "Inbox/Match/RowWonAgainst" : "Inbox/Match/RowLostTo");
+    EXPECT_EQ(m.at("locaParams").at("OPPONENT").as_string(), name);
+    // The first league level: a win adds 30, a loss 5.
+    EXPECT_EQ(IntOf(data, "rankingPointsDelta"), won ? 30 : 5);
+  }
+  // The latest results are kept, each of a match the club played.
+  EXPECT_GE(told.size(), 2u);
+  EXPECT_TRUE(std::ranges::includes(played, told));
 }
 
 TEST_F(InboxTest, ARatingRequestComesOnceMoreUnlessTheClubOptedOutOrSawTheReviewDialog) {

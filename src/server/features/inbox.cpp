@@ -184,6 +184,32 @@ void TellLevels(InboxRow& row, const Economy& e, int64_t nowMs, const model::Tea
   }
 }
 
+/// A league match's result: who the club played, and what the match added to its ranking value.
+inbox::Message MatchResult(const Economy& e, const game::RewardMoment& moment) {
+  bj::object data{{"title", bj::parse(Loca(moment.won ? "Inbox/Match/TitleWon" : "Inbox/Match/TitleLost"))},
+                  {"description", bj::parse(Loca("Inbox/Match/Content"))},
+                  {"matchOutcome", moment.won ? "WIN" : "LOSS"},
+                  {"matchType", "SEASON_GROUP"}};
+  if (moment.ranked) data["rankingPointsDelta"] = e.RankingPointsOf(moment.won, moment.level);
+  const model::Team* opponent = moment.opponent;
+  if (opponent && opponent->name) {
+    // The opponent as its emblem and name show it, not its roster.
+    bj::object shown{{"teamId", opponent->teamId}, {"name", *opponent->name}};
+    if (opponent->botId) shown["botId"] = *opponent->botId;
+    if (opponent->tag) shown["tag"] = *opponent->tag;
+    if (opponent->branding) shown["branding"] = bj::parse(ToJson(*opponent->branding, {.compact = true}));
+    data["opponentName"] = bj::object{{"text", *opponent->name}};
+    data["opponent"] = std::move(shown);
+  }
+  inbox::Message m = Of("MatchReward", bj::serialize(data),
+                        !data.contains("opponent") ? (moment.won ? "Inbox/Match/RowWon" : "Inbox/Match/RowLost")
+                        : moment.won               ? "Inbox/Match/RowWonAgainst"
+                                                   : "Inbox/Match/RowLostTo",
+                        "match");
+  if (opponent && opponent->name) m.locaParams["OPPONENT"] = *opponent->name;
+  return m;
+}
+
 void OnRewarded(Call& call, const Economy& e, model::Team& own, const game::RewardMoment& moment) {
   const int64_t accountId = call.session.accountId;
   InboxRow row = LoadInbox(call, accountId);
@@ -212,12 +238,7 @@ void OnRewarded(Call& call, const Economy& e, model::Team& own, const game::Rewa
       PostTo(row, e, now, level);
     }
   } else if (moment.league) {
-    PostTo(row, e, now,
-           Of("MatchReward",
-              R"({"title":)" + Loca(moment.won ? "Inbox/Match/TitleWon" : "Inbox/Match/TitleLost") +
-                  R"(,"description":)" + Loca("Inbox/Match/Content") + R"(,"matchOutcome":")" +
-                  (moment.won ? "WIN" : "LOSS") + R"(","matchType":"SEASON_GROUP"})",
-              moment.won ? "Inbox/Match/RowWon" : "Inbox/Match/RowLost", "match"));
+    PostTo(row, e, now, MatchResult(e, moment));
   }
   TellLevels(row, e, now, own);
   const int64_t day = now / kDayMs;

@@ -350,15 +350,10 @@ Reply EventRankingRoute(Call& call) {
 
 // --- Results and prizes ---
 
-/// What a decided match adds to the ranking value.
-int64_t PointsOf(const Economy& e, bool won, int level) {
-  return won ? e.rankingWinPoints + int64_t{e.rankingLevelWinPoints} * (std::max(1, level) - 1) : e.rankingLossPoints;
-}
-
 /// Counts a decided match of the own team in the global ranking and in the event whose window it started in.
 void CountResult(Call& call, const Economy& e, model::Team& own, const game::RewardMoment& m) {
   if (m.season || !m.ranked) return;
-  const int64_t points = PointsOf(e, m.won, m.level);
+  const int64_t points = e.RankingPointsOf(m.won, m.level);
   TouchOwnRow(call, own, m.level);
   call.Database()
       .Prepare(

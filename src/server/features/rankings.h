@@ -1,6 +1,8 @@
 #pragma once
 // The rankings' section of the game's numbers: what a result is worth in the global ranking, the world's ranked
 // teams beside the players', how much of a ranking one answer holds, and the pace and prizes of the ranking events.
+#include <cstdint>
+
 #include "engine/core/describe.h"
 
 namespace tolva::server {
@@ -22,6 +24,10 @@ struct RankingsEconomy {
   /// other podium places, the soft currency down to `rankingEventTopPlaces`, and that of every other team.
   int rankingEventFirstHc = 100, rankingEventPodiumHc = 50, rankingEventTopPlaces = 10, rankingEventTopVc = 2000;
   int rankingEventTakingPartVc = 500;
+  /// What a decided match adds to the ranking value, at the league level the team played it at.
+  int64_t RankingPointsOf(bool won, int level) const {
+    return won ? rankingWinPoints + int64_t{rankingLevelWinPoints} * ((level > 1 ? level : 1) - 1) : rankingLossPoints;
+  }
   void Describe(Fields& f) {
     f("rankingWinPoints", rankingWinPoints)("rankingLevelWinPoints", rankingLevelWinPoints)("rankingLossPoints",
                                                                                             rankingLossPoints);

@@ -351,7 +351,8 @@ void Settle(Call& call, const Economy& e, GameAccount& a, model::Team& own, Othe
             .ranked = m.kind != MatchKind::Scrim,
             .atMs = m.startMs,
             .level = a.leagueLevel,
-            .league = m.kind == MatchKind::League});
+            .league = m.kind == MatchKind::League,
+            .opponent = m.blueTeamId == own.teamId ? &red : &blue});
 }
 
 /// A copy of the team whose players' conditions are its own; the rest is shared and only read.

@@ -137,6 +137,8 @@ struct RewardMoment {
   /// A decided match: whether it was of the league (else a scrim). A season's end: the final place, the level
   /// the next season plays at, and what the place came to ("PROMOTE", "NOMOTE", "DEMOTE").
   bool league = false;
+  /// A decided match: the team the own team played, as it stood when the match was decided.
+  const model::Team* opponent = nullptr;
   int place = 0;
   int leagueLevel = 0;
   const char* promotion = "";
