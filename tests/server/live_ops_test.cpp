@@ -200,6 +200,40 @@ TEST_F(LiveOpsTest, TheBracketIsPlayedOnTheServersClockAndItsPlaceIsPaidOnce) {
   EXPECT_EQ(later.states.at(id), "ENDED");
 }
 
+// The event's matches in the fixtures are named by the event and counted by round from 1, as the event counts them,
+// the played ones too once the next round is drawn.
+TEST_F(LiveOpsTest, ItsMatchesInTheFixturesNameTheEventAndTheRound) {
+  Signed me = Login("liveops-fixtures");
+  auto list = List(me);
+  const int64_t id = OpenCosting(list, 1);
+  ASSERT_GE(IntOf(list.at(id), "totalRounds"), 2);
+  ASSERT_EQ(Signup(me, id).status, 200);
+  // The first round's match, then the second's when the team won the first.
+  std::map<int64_t, int64_t> roundOf;
+  const auto first = List(me).at(id);
+  roundOf[IntOf(first.at("matches").at("currentBlue").as_object(), "matchId")] = 1;
+  clock->Set(IntOf(first, "nextMatchIn") + kHourMs / 2);
+  Full(me);
+  const auto t = List(me).at(id);
+  roundOf.try_emplace(IntOf(t.at("matches").at("currentBlue").as_object(), "matchId"), 2);
+  int seen = 0;
+  const auto fixtures = Json(Post("/fixtures/get", "", me.session));
+  for (auto& f : fixtures.at("fixtures").as_array()) {
+    const auto& line = f.as_object();
+    if (line.at("type").as_string() == "SEASON_GROUP")
+      EXPECT_TRUE(!line.contains("tournamentName") || line.at("tournamentName").is_null());
+    auto at = roundOf.find(line.at("matchId").as_int64());
+    if (at == roundOf.end()) continue;
+    ++seen;
+    EXPECT_EQ(line.at("type").as_string(), "LIVEOPS_TOURNAMENT");
+    ASSERT_TRUE(line.contains("tournamentName"));
+    EXPECT_EQ(line.at("tournamentName"), t.at("name"));
+    EXPECT_EQ(IntOf(line, "currentRound"), at->second);
+    EXPECT_EQ(IntOf(line, "totalRounds"), IntOf(t, "totalRounds"));
+  }
+  EXPECT_EQ(seen, static_cast<int>(roundOf.size()));
+}
+
 TEST_F(LiveOpsTest, ADeadlinePassedWhileAwayIsSettledAtTheNextRequest) {
   Signed me = Login("liveops-away");
   const int64_t id = OpenCosting(List(me), 1);

@@ -128,6 +128,34 @@ TEST_F(TournamentsTest, ASignUpIsPaidOnceAndPutsTheClubInTheBracket) {
   EXPECT_FALSE(SignedUp(Find(Tournaments(me), "upcoming", "T1-2")));
 }
 
+// A tournament's matches in the fixtures are named by the tournament and counted by round, as its bracket is.
+TEST_F(TournamentsTest, ItsMatchesInTheFixturesNameTheTournamentAndTheRound) {
+  Signed me = Login("tournaments-fixtures");
+  ASSERT_EQ(Post("/tournaments/signup", Id("T1-1"), me).status, 200);
+  const auto t = Find(Tournaments(me), "upcoming", "T1-1");
+  std::map<int64_t, bj::object> inBracket;
+  for (auto& m : t.at("schedule").as_array()) inBracket[m.at("matchId").as_int64()] = m.as_object();
+  int seen = 0;
+  const auto fixtures = Json(Post("/fixtures/get", "", me.session));
+  for (auto& f : fixtures.at("fixtures").as_array()) {
+    const auto& line = f.as_object();
+    if (line.at("type").as_string() != "TOURNAMENT") {
+      EXPECT_TRUE(!line.contains("tournamentName") || line.at("tournamentName").is_null())
+          << "a league match names no tournament";
+      continue;
+    }
+    ++seen;
+    auto in = inBracket.find(line.at("matchId").as_int64());
+    ASSERT_NE(in, inBracket.end()) << "the fixture is a match of the tournament signed up for";
+    ASSERT_TRUE(line.contains("tournamentName"));
+    EXPECT_EQ(line.at("tournamentName"), t.at("name"));
+    EXPECT_EQ(IntOf(line, "currentRound"), 1);
+    EXPECT_EQ(IntOf(line, "currentRound"), IntOf(in->second, "currentRound"));
+    EXPECT_EQ(IntOf(line, "totalRounds"), 3);
+  }
+  EXPECT_EQ(seen, 1) << "the club's first-round match, the later ones are not drawn yet";
+}
+
 // Too few tickets, a window that has closed (410) and an id the club has no tournament of are refused, and none of
 // them charges anything or signs the club up.
 TEST_F(TournamentsTest, RefusedSignUpsChargeNothing) {

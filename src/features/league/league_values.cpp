@@ -237,8 +237,13 @@ void LeagueMatchFromMatchPreview::OnValueChanged() {
   auto own = ownTeamId.Value();
   // The own team first when it plays, else the bracket's order.
   bool ownIsRed = own && m->teamIdRed == *own && m->teamIdBlue != *own;
-  ShowSide(ownIsRed ? m->teamRed : m->teamBlue, homeName.get(), homeEmblem.get());
-  ShowSide(ownIsRed ? m->teamBlue : m->teamRed, awayName.get(), awayEmblem.get());
+  home_ = ownIsRed ? m->teamRed : m->teamBlue;
+  away_ = ownIsRed ? m->teamBlue : m->teamRed;
+  source_ = m->GetMatchType() == &model::MatchType::TOURNAMENT           ? TeamScoutedSource::Tournament
+            : m->GetMatchType() == &model::MatchType::LIVEOPS_TOURNAMENT ? TeamScoutedSource::LiveOpsTournament
+                                                                         : TeamScoutedSource::LeaguePlayoff;
+  ShowSide(home_, homeName.get(), homeEmblem.get());
+  ShowSide(away_, awayName.get(), awayEmblem.get());
   if (Label* l = round.get()) l->SetText(RoundText(*m));
   auto term = ResultTerm(*m, own);
   auto winner = term ? std::nullopt : WinnerText(*m, own);
@@ -257,6 +262,15 @@ void LeagueMatchFromMatchPreview::OnValueChanged() {
     else
       v->Set(std::nullopt);
   }
+}
+
+void LeagueMatchFromMatchPreview::Scout(const model::Ptr<model::TeamPreview>& team) const {
+  TeamDescriptorEvent* event = scoutTeam.get();
+  if (!event || !team || team->teamId == 0) return;
+  // A copy carries the source: the preview itself belongs to the match.
+  auto copy = std::make_shared<model::TeamPreview>(*team);
+  copy->source = static_cast<int32_t>(source_);
+  event->Invoke(copy);
 }
 
 std::optional<bool> IsLeagueMatchLive::Compute() {

@@ -18,6 +18,7 @@
 #include "model/vars/league.h"
 #include "services/analytics/analytics_system.h"
 #include "services/app/app_systems.h"
+#include "shell/header/header.h"
 #include "widgets/emblem/emblem.h"
 
 namespace tolva {
@@ -179,9 +180,14 @@ class LeagueMatchFromMatchPreview : public Binding {
     f("_match", match)("_ownTeamId", ownTeamId)("_round", round)("_homeName", homeName)("_awayName", awayName)(
         "_homeEmblem", homeEmblem)("_awayEmblem", awayEmblem)("_result", result)("_resultBadge", resultBadge)(
         "_wonColor", wonColor)("_lostColor", lostColor)("_startTime", startTime);
-    f("_decidedColor", decidedColor);
+    f("_decidedColor", decidedColor)("_scoutTeam", scoutTeam);
+    f.Op("ScoutHome", &LeagueMatchFromMatchPreview::ScoutHome).Op("ScoutAway", &LeagueMatchFromMatchPreview::ScoutAway);
   }
   void OnValueChanged() override;
+  /// A tap on a side scouts its team, from where the bracket stands (the playoffs, a tournament or a live event);
+  /// a slot not yet decided scouts nothing.
+  void ScoutHome() { Scout(home_); }
+  void ScoutAway() { Scout(away_); }
   /// "League/Round/Group" with the match day, "League/Round/Playoffs" for a bracket match, "League/Round/Scrim"
   /// for a scrim, "League/Round/Tournament" with a tournament match's round ("League/Round/TournamentMatch" while
   /// its round is not known).
@@ -201,6 +207,12 @@ class LeagueMatchFromMatchPreview : public Binding {
   Handle<Object> resultBadge;
   Color wonColor{1, 1, 1, 1}, lostColor{1, 1, 1, 1}, decidedColor{1, 1, 1, 1};
   Handle<DateTimeSceneVariable> startTime;
+  Handle<TeamDescriptorEvent> scoutTeam;
+
+ private:
+  void Scout(const model::Ptr<model::TeamPreview>& team) const;
+  model::Ptr<model::TeamPreview> home_, away_;
+  TeamScoutedSource source_ = TeamScoutedSource::LeaguePlayoff;
 };
 
 /// A tap on a schedule row: opens the report of its match, and tells analytics of a decided one with the row's

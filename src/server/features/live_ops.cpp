@@ -512,6 +512,22 @@ CREATE TABLE live_ops_entries (
 CREATE INDEX live_ops_entries_open ON live_ops_entries(account_id) WHERE open = 1;
 )sql";
 
+/// An event's match in the fixtures is named by its event and round (counted from 1 there, as the event counts
+/// its rounds). Its entry is found by the match's seed, which the entry's seed and the round make.
+void TellFixture(Call& call, const model::Team&, const MatchRow& m, model::MatchPreview& line) {
+  if (m.kind != MatchKind::LiveOps) return;
+  const Economy& e = EconomyOf(call);
+  for (const auto& [id, en] : LoadEntries(call, false)) {
+    if (m.seed != Mix(static_cast<uint64_t>(en.seed), 0x70000ULL + static_cast<uint64_t>(m.matchDay))) continue;
+    auto o = Find(e, id, call.NowMs());
+    if (!o) return;
+    line.tournamentName = model::MessageText::FromLocaKey(o->rule->name);
+    line.currentRound = m.matchDay + 1;
+    line.totalRounds = o->rule->rounds;
+    return;
+  }
+}
+
 void RegisterLiveOps(Routes& routes) {
   // The list reads first, beside the writer: only settling that fell due asks for a turn of its own.
   routes.Post("liveOpsTournaments/get", Get, {.reads = true});
@@ -519,6 +535,7 @@ void RegisterLiveOps(Routes& routes) {
   routes.Migration(17, kLiveOpsTables);
   game::OnReward(AfterOwnMatch);
   game::OnSeasonStart(OnSeasonStart);
+  game::TellFixturesWith(TellFixture);
 }
 
 }  // namespace

@@ -449,6 +449,18 @@ void PartTickets(Call& call, GameState& s) {
   s.Set("tickets", TicketsRecord(game::ViewOwnTeam(call)->tournamentTickets));
 }
 
+/// A tournament's match in the fixtures is named by its tournament and round, as its bracket names it.
+void TellFixture(Call& call, const model::Team& own, const MatchRow& m, model::MatchPreview& line) {
+  if (m.kind != MatchKind::Tournament) return;
+  for (auto& kept : SeasonOf(own, m.season))
+    if (std::ranges::find(kept->matchIds, m.matchId) != kept->matchIds.end()) {
+      line.tournamentName = model::MessageText::FromLocaKey(PlanOf(EconomyOf(call), *kept).name);
+      line.currentRound = m.matchDay;
+      line.totalRounds = kRounds;
+      return;
+    }
+}
+
 void RegisterTournaments(Routes& routes) {
   routes.Post("tournaments/get", TournamentsGet, {.reads = true});
   routes.Post("tournaments/signup", Signup, {.once = true});
@@ -457,6 +469,7 @@ void RegisterTournaments(Routes& routes) {
   game::OnSettled(OnSettled);
   game::OnReward(OnReward);
   game::TellMatchVcWith(MatchVc);
+  game::TellFixturesWith(TellFixture);
 }
 
 const Feature kFeature{"tournaments", {.after = {"league"}}, RegisterTournaments};

@@ -67,6 +67,7 @@ HookList<SettledHook> settledHooks;
 HookList<RewardHook> rewardHooks;
 HookList<TeamFinder> teamFinders;
 HookList<MatchVcTeller> matchVcTellers;
+HookList<FixtureTeller> fixtureTellers;
 
 /// How far ahead a club's first season is put while the club is in the tutorial: beyond any tutorial's length.
 constexpr int64_t kSeasonWaitsForTheTutorialMs = 7LL * 24 * 3'600'000;
@@ -488,6 +489,8 @@ void OnSettled(SettledHook hook) { settledHooks.Add(hook); }
 void OnReward(RewardHook hook) { rewardHooks.Add(hook); }
 void TellMatchVcWith(MatchVcTeller teller) { matchVcTellers.Add(teller); }
 
+void TellFixturesWith(FixtureTeller teller) { fixtureTellers.Add(teller); }
+
 std::optional<int> CompetitionMatchVc(const Economy& e, const model::Team& own, const MatchRow& m, bool won) {
   for (MatchVcTeller teller : matchVcTellers.All())
     if (auto vc = teller(e, own, m, won)) return vc;
@@ -851,11 +854,13 @@ std::vector<model::Ptr<model::MatchPreview>> Fixtures(Call& call) {
   const model::Team* own = teams.Get(OwnId(call));
   if (!own) throw std::logic_error("the account has no team");
   std::vector<model::Ptr<model::MatchPreview>> out;
+  const auto tellers = fixtureTellers.All();
   for (auto& m : store::Matches(call.Database(), call.session.accountId, 0, std::nullopt)) {
     if (m.blueTeamId != own->teamId && m.redTeamId != own->teamId) continue;
     auto line = Line(teams, m, {});
     int32_t other = m.blueTeamId == own->teamId ? m.redTeamId : m.blueTeamId;
     if (const model::Team* t = other ? teams.Get(other) : nullptr) line->opponentPower = teams.Power(other, *t);
+    for (FixtureTeller teller : tellers) teller(call, *own, m, *line);
     out.push_back(line);
   }
   // Latest first: a screen that stacks the list downwards then reads as a timeline, from the furthest match to

@@ -43,6 +43,11 @@ model::Ptr<model::League> League(Call& call);
 /// The account's matches as fixture lines, by start time; `opponentPower` is the opponent's team power, the
 /// figure the client shows for a team everywhere else.
 std::vector<model::Ptr<model::MatchPreview>> Fixtures(Call& call);
+/// What a feature that runs a competition of its own tells of one of its matches as a fixture line: the
+/// competition's name and the match's round; it leaves a line of a match it does not hold as it is.
+using FixtureTeller = void (*)(Call&, const model::Team& own, const MatchRow& m, model::MatchPreview& line);
+/// Such features add their teller as they register; a teller added again is kept once.
+void TellFixturesWith(FixtureTeller teller);
 
 /// What a decided match gives the own team and takes from it: the soft currency it pays, the fame of a win, and
 /// the condition each fielded player spends on it (a scrim's at its start, a league match's once decided).
