@@ -101,15 +101,23 @@ void PlayerBuyWI::Set(const model::Ptr<model::Offer>& offer) {
 
 void PlayerSellWI::Describe(Fields& f) {
   f("_ownTeam", _ownTeam).Required("_content", _content).Required("_sellButton", _sellButton);
-  f.Required("_locaParams", _locaParams);
+  f.Required("_locaParams", _locaParams)("_sellPlayerEvent", _sellPlayerEvent);
+  f.Op("OnSellClicked", &PlayerSellWI::OnSellClicked);
+}
+
+void PlayerSellWI::OnSellClicked() {
+  if (player_ && _sellPlayerEvent) _sellPlayerEvent->Invoke(player_);
 }
 
 void PlayerSellWI::Set(const model::Ptr<model::Player>& player) {
   model::Ptr<model::Team> own = _ownTeam.Value();
   const bool ours = player && own && own->HasPlayer(player->playerId);
+  player_ = ours ? player : nullptr;
   _content->SetActive(ours);
   _sellButton->SetActive(ours);
-  if (ours) _locaParams->SetParameterValue("PRICE", "<sprite name=VC> " + std::to_string(player->sellingPrice));
+  if (!ours) return;
+  _locaParams->SetParameterValue("PRICE", "<sprite name=VC> " + std::to_string(player->sellingPrice));
+  _locaParams->OnLocalize();
 }
 
 // ---- aspect plot -------------------------------------------------------------------------------------------------

@@ -76,14 +76,20 @@ class PlayerBuyWI : public WidgetInterface {
   model::Ptr<model::Offer> offer_;
 };
 
-/// The selling price of an own player and the sell button; hidden for another team's player.
+/// The selling price of an own player and the sell button, which raises the player shown; hidden for another
+/// team's player.
 class PlayerSellWI : public WidgetInterface {
  public:
   void Describe(Fields& f) override;
   void Set(const model::Ptr<model::Player>& player);
+  void OnSellClicked();
   TeamReference _ownTeam;
   Handle<Object> _content, _sellButton;
   Handle<LocalizationParams> _locaParams;
+  Handle<PlayerEvent> _sellPlayerEvent;
+
+ private:
+  model::Ptr<model::Player> player_;
 };
 
 /// The player's aspects on a radar, in the side's colour; the polygon follows the widget's visibility.
