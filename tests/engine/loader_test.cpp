@@ -389,6 +389,33 @@ TEST_F(LoaderTest, ErrorsNameFileAndLine) {
   }
 }
 
+// A term is given in one table: a second table's text would replace the first wherever the term is shown, so
+// the load names both tables, and a feature's own folder of tables counts like any other table.
+TEST_F(LoaderTest, ATermGivenInTwoTablesIsAnError) {
+  fs::create_directories(dir / "loca/club");
+  Write("loca/champions.csv", "key,en\nSpike/Early,early game\nOnly/Here,one\n");
+  Write("loca/club/objects.csv", "key,en\nSpike/Early,Strongest in the early game\nOnly/There,two\n");
+  {
+    Runtime rt(std::make_unique<ManualClock>());
+    ContentLibrary lib(dir.string());
+    lib.SetCollectErrors(true);
+    lib.LoadAll();
+    ASSERT_EQ(lib.Errors().size(), 1u);
+    const std::string& error = lib.Errors()[0];
+    for (const char* says : {"champions.csv", "objects.csv", "Spike/Early", "1 term"})
+      EXPECT_NE(error.find(says), std::string::npos) << error;
+  }
+  {
+    Runtime rt(std::make_unique<ManualClock>());
+    ContentLibrary strict(dir.string());
+    EXPECT_THROW(strict.LoadAll(), ContentError);
+  }
+  Write("loca/club/objects.csv", "key,en\nOnly/There,two\n");
+  Runtime rt(std::make_unique<ManualClock>());
+  ContentLibrary fixed(dir.string());
+  EXPECT_NO_THROW(fixed.LoadAll());
+}
+
 TEST_F(LoaderTest, CloneCopiesFieldsAndRemapsInnerLinks) {
   Runtime rt(std::make_unique<ManualClock>());
   ContentLibrary lib(dir.string());

@@ -1,5 +1,6 @@
 #include <charconv>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -224,9 +225,25 @@ void ContentLibrary::LoadArtAndTerms() {
       if (it->is_regular_file() && (ext == ".csv" || ext == ".tsv")) tables.push_back(it->path().string());
     }
     std::sort(tables.begin(), tables.end());
+    // A term is given in one table: a second table's text for it would silently replace the first everywhere.
+    std::unordered_map<std::string, const std::string*> definedIn;
     for (auto& t : tables) {
       try {
-        loca_->ImportFile(t);
+        std::map<const std::string*, std::vector<std::string>> clashes;
+        for (std::string& term : loca_->ImportFile(t))
+          if (auto [it, fresh] = definedIn.try_emplace(std::move(term), &t); !fresh && it->second != &t)
+            clashes[it->second].push_back(it->first);
+        for (auto& [other, terms] : clashes) {
+          std::string names;
+          for (size_t i = 0; i < terms.size() && i < 3; ++i) names += (i ? ", " : "") + terms[i];
+          if (terms.size() > 3) names += ", ...";
+          const std::string error =
+              t + ": " + std::to_string(terms.size()) + " term(s) given in " + *other + " too (" + names + ")";
+          if (!collect_) throw ContentError(error);
+          errors_.push_back(error);
+        }
+      } catch (const ContentError&) {
+        throw;
       } catch (const std::exception& e) {
         if (!collect_) throw ContentError(t + ": " + e.what());
         errors_.push_back(t + ": " + e.what());

@@ -86,7 +86,7 @@ std::string FillPlaceholders(std::string_view text,
 
 Localization::Localization(Settings* settings) : settings_(settings) {}
 
-void Localization::Import(std::string_view table) {
+std::vector<std::string> Localization::Import(std::string_view table) {
   TableRows rows = ReadTable(table, GuessSeparator(table));
   if (rows.empty() || text::AsciiLower(rows[0][0]) != "key")
     throw TableError("line 1: a term table starts with a header row \"key,<language>,...\"");
@@ -98,16 +98,22 @@ void Localization::Import(std::string_view table) {
     if (same == languages_.end()) languages_.push_back({code, NativeName(code), true});
     column.push_back(at);
   }
+  std::vector<std::string> held;
+  held.reserve(rows.size() - 1);
   for (size_t r = 1; r < rows.size(); ++r) {
     auto& texts = terms_[rows[r][0]];
     texts.resize(languages_.size());
     for (size_t c = 1; c < rows[r].size() && c - 1 < column.size(); ++c) texts[column[c - 1]] = rows[r][c];
+    held.push_back(std::move(rows[r][0]));
   }
   if (!current_) RestoreLanguage();
   Notify();
+  return held;
 }
 
-void Localization::ImportFile(const std::filesystem::path& file) { Import(files::ReadText(file)); }
+std::vector<std::string> Localization::ImportFile(const std::filesystem::path& file) {
+  return Import(files::ReadText(file));
+}
 
 void Localization::Clear() {
   terms_.clear();

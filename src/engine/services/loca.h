@@ -37,10 +37,10 @@ class Localization {
   /// With settings, the chosen language is remembered under "Language" and restored by the first table load.
   explicit Localization(Settings* settings = nullptr);
 
-  /// Adds the table's terms, replacing terms and texts that exist. Throws TableError for a malformed table or
-  /// a header that does not start with "key".
-  void Import(std::string_view table);
-  void ImportFile(const std::filesystem::path& file);
+  /// Adds the table's terms, replacing terms and texts that exist, and returns the terms it holds. Throws
+  /// TableError for a malformed table or a header that does not start with "key".
+  std::vector<std::string> Import(std::string_view table);
+  std::vector<std::string> ImportFile(const std::filesystem::path& file);
   /// Forgets every term and language.
   void Clear();
 
