@@ -312,6 +312,8 @@ Reply Take(Call& call) {
   if (!m) throw Refusal(400, "no such message");
   Grant(call, row, *m);
   std::erase(*row.messages, m);
+  // Fame granted may reach a new level, told at once in the same answer.
+  TellLevels(row, EconomyOf(call), call.NowMs(), *game::ViewOwnTeam(call));
   SaveInbox(call, call.session.accountId, row);
   Answer(call, row);
   return Reply::State();
