@@ -422,6 +422,18 @@ int64_t Post(Call& call, int64_t accountId, const Message& message) {
   return id;
 }
 
+void Withdraw(Call& call, std::string_view templateId, const std::function<bool(std::string_view data)>& stale) {
+  InboxRow row = LoadInbox(call, call.session.accountId);
+  const size_t before = row.messages->size();
+  std::erase_if(*row.messages, [&](const model::Ptr<model::MessageData>& m) {
+    return m && m->templateId == templateId && !m->hasRewards && stale(m->data.value_or(""));
+  });
+  if (row.messages->size() == before) return;
+  SaveInbox(call, call.session.accountId, row);
+  call.state.Set("inbox", row.messages);
+  call.Changed();
+}
+
 void OnLook(LookHook hook) { lookHooks.Add(hook); }
 
 void TellNewLevels(Call& call) {
