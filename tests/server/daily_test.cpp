@@ -3,6 +3,8 @@
 // collections, another team's session and hostile bodies change nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "server/db.h"
 #include "server_fixture.h"
 
@@ -173,6 +175,27 @@ TEST_F(DailyTest, AnotherTeamsSessionAndHostileBodiesChangeNothingOfTheTeamsRewa
 
   // Without a session: refused.
   EXPECT_EQ(Post("/dailyIncome/collect", "").status, 401);
+}
+
+TEST_F(DailyTest, AnIncomeWhoseFameReachesALevelTellsItInTheSameAnswer) {
+  Signed me = Login("daily-level");
+  auto level = [](const bj::object& s) { return IntOf(s.at("team").at("fame").as_object(), "level"); };
+  for (int fill = 0; fill < 10; ++fill) {
+    // The league's matches of the fill are settled first, so that the income's fame alone moves the level.
+    clock->Advance(8 * kHourMs);
+    const int64_t before = level(Full(me));
+    clock->Advance(60'000);
+    auto got = Ok("/dailyIncome/collect", "", me);
+    if (level(got) == before) continue;
+    ASSERT_TRUE(got.contains("inbox")) << "the level reached goes out with the collection";
+    auto& messages = got.at("inbox").as_array();
+    EXPECT_TRUE(std::ranges::any_of(messages, [&](auto& m) {
+      return m.at("templateId") == "LevelUp" &&
+             bj::parse(m.at("data").as_string()).at("level").as_int64() == level(got);
+    }));
+    return;
+  }
+  FAIL() << "the income's fame reached no level";
 }
 
 }  // namespace

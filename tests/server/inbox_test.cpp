@@ -214,6 +214,27 @@ TEST_F(InboxTest, WhatHappenedWhileTheClubWasAwayIsDatedWhenItHappened) {
 
 // A league match's result names the club it was played against, as the fixtures do, by name and emblem, and
 // the ranking points it added: a win's more than a loss's.
+TEST_F(InboxTest, FameCollectedOrDeletedThatReachesALevelTellsItInTheSameAnswer) {
+  for (std::string path : {"/inbox/collect", "/inbox/delete"}) {
+    Signed me = Login("inbox-fame" + path);
+    const int64_t level = IntOf(Full(me).at("team").at("fame").as_object(), "level");
+    auto s = Ok("/debug/inbox/create",
+                R"({"messages":[{"templateId":"Reward","data":"{\"rewards\":[{\"effectType\":\"CURRENCY\",)"
+                R"(\"subType\":\"FAME\",\"value\":150}]}"}]})",
+                me);
+    auto got = Ok(path, Body(Ids(s).back()), me);
+    const int64_t reached = IntOf(got.at("team").at("fame").as_object(), "level");
+    ASSERT_GT(reached, level) << path;
+    EXPECT_TRUE(std::ranges::any_of(Messages(got),
+                                    [&](auto& m) {
+                                      return m.at("templateId") == "LevelUp" &&
+                                             bj::parse(m.at("data").as_string()).at("level").as_int64() == reached;
+                                    }))
+        << path << ": the level reached is told in the answer";
+    EXPECT_EQ(Messages(Full(me)), Messages(got)) << path << ": and told once";
+  }
+}
+
 TEST_F(InboxTest, AMatchResultNamesItsOpponentAndTheRankingPointsItAdded) {
   Signed me = Login("inbox-opponents");
   auto first = Full(me);

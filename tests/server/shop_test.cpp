@@ -223,8 +223,9 @@ TEST_F(ShopTest, TheStarterOfferComesToTheInboxOnceFromTheSecondDayAndIsBoughtTh
   const std::pair want{before.first + Grants(*starter, "HC"), before.second + Grants(*starter, "VC")};
   EXPECT_EQ(Balances(Full(me)), want);
   EXPECT_EQ(std::get<0>(Ledger(me)), 1);
-  auto after = Ok("/inbox/delete", R"({"messageId":)" + std::to_string(offer.at("id").as_int64()) + "}", me);
-  EXPECT_TRUE(Offers(after).empty());
+  // Sold out, the offer goes from the inbox with the purchase's answer, before the popup asks to delete it.
+  EXPECT_TRUE(Offers(Json(bought)).empty());
+  EXPECT_TRUE(Offers(Full(me)).empty());
   EXPECT_EQ(Balances(Full(me)), want);
 
   // Later matches bring no second offer.
@@ -239,6 +240,29 @@ TEST_F(ShopTest, AClubThatBoughtTheStarterOfferIsNotOfferedItInTheInbox) {
       for (int64_t n = IntOf(i, "purchaseLimit"); n > 0; --n)
         Ok("/shop/purchase", "{\"itemId\":" + std::to_string(IntOf(i, "itemId")) + "}", me);
   EXPECT_TRUE(OffersOver(me, 12).empty());
+}
+
+TEST_F(ShopTest, TheOfferMessageGoesOnceTheStarterIsSoldOutInTheShopOrBeforeTheInboxLookedThisWay) {
+  for (bool stored : {false, true}) {
+    Signed me = Login(stored ? "shop-offer-stored" : "shop-offer-in-shop");
+    ASSERT_EQ(OffersOver(me, 12).size(), 1u);
+    auto s = Full(me);
+    ASSERT_EQ(Offers(s).size(), 1u);
+    const auto item = IntOf(bj::parse(Offers(s).front().at("data").as_string()).at("offer").as_object(), "itemId");
+    if (stored) {
+      // Bought by an earlier version, which left the message in the inbox: it goes at the next look.
+      Db writer(dir.path / "data" / "server.db");
+      writer.Prepare("INSERT INTO shop_purchases (account_id, at_ms, item_id, hc, vc) VALUES (?1, 0, ?2, 0, 0)")
+          .Bind(me.userId, item)
+          .Run();
+    } else {
+      // Bought in the shop: the answer already holds the inbox without it.
+      auto got = Ok("/shop/purchase", "{\"itemId\":" + std::to_string(item) + "}", me);
+      EXPECT_TRUE(Offers(got).empty());
+    }
+    EXPECT_TRUE(Offers(Full(me)).empty()) << stored;
+    EXPECT_TRUE(OffersOver(me, 3).empty()) << stored << ": nor does it come again";
+  }
 }
 
 }  // namespace

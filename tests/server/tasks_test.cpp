@@ -227,5 +227,27 @@ TEST_F(TasksTest, TheReviewDialogSeenIsKeptPerTeamAndTheOptOutAsksNoMore) {
   }
 }
 
+TEST_F(TasksTest, AMatchCountsForThePeriodItWasDecidedInThoughSettledLater) {
+  Signed me = Login("tasks-away");
+  const int64_t mondayMidnight = kMondayNoonMs + 12 * kHourMs;
+  // A scrim challenged late on Monday is decided on Tuesday; the club looks again only on Wednesday.
+  clock->Set(mondayMidnight - 10 * 60'000);
+  auto s = Full(me);
+  auto id = s["scrimOpponents"].at("opponents").as_array()[0].at("scrimTeam").at("teamId").as_int64();
+  Ok("/match/scrim/create", R"({"teamId":)" + std::to_string(id) + "}", me);
+  clock->Set(mondayMidnight + kDayMs + 60'000);
+  s = Full(me);
+  EXPECT_EQ(IntOf(OfType(s, "PLAY_SCRIMS"), "currentValue"), 0) << "Tuesday's scrim finishes none of Wednesday's tasks";
+  EXPECT_EQ(IntOf(OfType(s, "WEEKLY_PLAY_SCRIMS"), "currentValue"), 1) << "it was played this week";
+  // The league's matches won on the days before, settled as the club looks just after midnight, count for none
+  // of the new day's tasks.
+  for (int day = 3; day < 7; ++day) {
+    clock->Set(mondayMidnight + (day - 1) * kDayMs + 60'000);
+    s = Full(me);
+    if (!OfType(s, "WIN_MATCHES").empty())
+      EXPECT_EQ(IntOf(OfType(s, "WIN_MATCHES"), "currentValue"), 0) << "day " << day;
+  }
+}
+
 }  // namespace
 }  // namespace tolva::server::test

@@ -276,6 +276,12 @@ Task<void> MessageSystem::DeleteAsync(MessagePtr message) {
     AllowAutoPopup();
     co_return;
   }
+  if (!GetMessageById(message->id)) {
+    // A state applied meanwhile no longer lists it (a bought offer goes with the purchase): the backend took it.
+    _inboxMessageClosed->Invoke();
+    AllowAutoPopup();
+    co_return;
+  }
   auto request = std::make_shared<backend::InboxDeleteRequest>(message);
   try {
     co_await send(_api, request);

@@ -18,6 +18,7 @@
 #include "server/config.h"
 #include "server/db.h"
 #include "server/economy.h"
+#include "server/features/inbox.h"
 #include "server/features/tasks.h"
 #include "server/game/league.h"
 #include "server/ledger.h"
@@ -140,6 +141,8 @@ Reply CollectIncome(Call& call) {
     SaveDaily(call, row);
     CountTask(call, TaskEvent::Collection);
     call.state.SetJson("team", game::SaveOwnTeam(call, *own));
+    // The income's fame may reach a new level: its message goes out with the answer.
+    inbox::TellNewLevels(call);
   }
   call.Changed();
   call.state.Set("dailyIncome", IncomeRecord(e, row, call.NowMs()));

@@ -312,6 +312,8 @@ Reply Take(Call& call) {
   if (!m) throw Refusal(400, "no such message");
   Grant(call, row, *m);
   std::erase(*row.messages, m);
+  // Fame granted may reach a new level, told at once in the same answer.
+  TellLevels(row, EconomyOf(call), call.NowMs(), *game::ViewOwnTeam(call));
   SaveInbox(call, call.session.accountId, row);
   Answer(call, row);
   return Reply::State();
@@ -418,6 +420,18 @@ int64_t Post(Call& call, int64_t accountId, const Message& message) {
     call.Changed();
   }
   return id;
+}
+
+void Withdraw(Call& call, std::string_view templateId, const std::function<bool(std::string_view data)>& stale) {
+  InboxRow row = LoadInbox(call, call.session.accountId);
+  const size_t before = row.messages->size();
+  std::erase_if(*row.messages, [&](const model::Ptr<model::MessageData>& m) {
+    return m && m->templateId == templateId && !m->hasRewards && stale(m->data.value_or(""));
+  });
+  if (row.messages->size() == before) return;
+  SaveInbox(call, call.session.accountId, row);
+  call.state.Set("inbox", row.messages);
+  call.Changed();
 }
 
 void OnLook(LookHook hook) { lookHooks.Add(hook); }

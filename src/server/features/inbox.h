@@ -2,6 +2,7 @@
 // The inbox's section of the game's numbers, and the call through which any feature posts a message to a team's
 // inbox.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -70,6 +71,10 @@ int64_t Post(Call& call, int64_t accountId, const Message& message);
 /// Tells the caller's own club of the fame levels it reached since the inbox last looked, each with its level-up
 /// message, at once rather than at the next look; the inbox goes out in the call's answer when one was posted.
 void TellNewLevels(Call& call);
+
+/// Takes back the caller's own messages of the template that hold nothing to collect and whose payload `stale`
+/// finds out of date (an offer that can no longer be bought); the inbox goes out in the call's answer when one went.
+void Withdraw(Call& call, std::string_view templateId, const std::function<bool(std::string_view data)>& stale);
 
 /// Features that tell the club of what ended or began while it was away (a ranking event) add a hook that runs as
 /// the inbox part is written, before it is read; a hook added again is kept once.

@@ -3,8 +3,10 @@
 // "/shop/purchase", the store's grant of one pack. The store names only the pack: what it grants is the server's
 // own table, never an amount the client sends, and every purchase is written to the ledger `shop_purchases`.
 // From the club's second day its first decided match brings the starter offer to the inbox, once, as a message of
-// the offer popup that waits there unread; buying from it is the same "/shop/purchase".
+// the offer popup that waits there unread; buying from it is the same "/shop/purchase". Once the starter offer can
+// no longer be bought, however it was bought, its message goes from the inbox.
 #include <algorithm>
+#include <boost/json.hpp>
 #include <climits>
 #include <optional>
 
@@ -133,6 +135,8 @@ Reply OnDemand(Call& call) {
   return Reply::Json(ToJson(ItemOf(call, *offer), {.compact = true}));
 }
 
+void WithdrawSoldOutOffer(Call& call);
+
 struct PurchaseBody {
   int32_t itemId = 0;
   void Describe(Fields& f) { f("itemId", itemId); }
@@ -155,6 +159,7 @@ Reply Purchase(Call& call) {
       .Run();
   call.state.SetJson("team", game::SaveOwnTeam(call, *own));
   call.state.Set("shopItems", ItemsOf(call, e));
+  WithdrawSoldOutOffer(call);
   call.Changed();
   return Reply::State();
 }
@@ -194,6 +199,34 @@ void OfferOnReward(Call& call, const Economy& e, model::Team&, const game::Rewar
       .Run();
 }
 
+/// The offer message's mark once its message went: the offer is not posted again, nor looked for in the inbox.
+constexpr std::string_view kOfferWithdrawn = "withdrawn";
+
+/// The pack an offer message's payload offers; 0 for a payload without one.
+int64_t OfferedItem(std::string_view data) {
+  boost::system::error_code ec;
+  const boost::json::value v = boost::json::parse(data, ec);
+  if (ec || !v.is_object()) return 0;
+  const auto* offer = v.as_object().if_contains("offer");
+  const auto* id = offer && offer->is_object() ? offer->as_object().if_contains("itemId") : nullptr;
+  return id && id->is_int64() ? id->as_int64() : 0;
+}
+
+/// Takes the starter offer's message from the inbox once the offer can no longer be bought: bought through the
+/// message, in the shop, or before an inbox was looked at this way (a stored one, at its next look).
+void WithdrawSoldOutOffer(Call& call) {
+  auto& q = call.Database().Prepare("SELECT value FROM meta WHERE key = ?1");
+  if (!q.Bind(OfferKeyOf(call.session.accountId)).Step() || q.Text(0) == kOfferWithdrawn) return;
+  const auto packs = PacksOf(EconomyOf(call));
+  auto starter = std::ranges::find_if(packs, [](const Pack& p) { return p.itemId == kStarterId; });
+  if (starter != packs.end() && !SoldOut(call, *starter)) return;
+  inbox::Withdraw(call, "OfferPopupShop", [](std::string_view data) { return OfferedItem(data) == kStarterId; });
+  call.Database()
+      .Prepare("UPDATE meta SET value = ?2 WHERE key = ?1")
+      .Bind(OfferKeyOf(call.session.accountId), std::string(kOfferWithdrawn))
+      .Run();
+}
+
 void PartShopItems(Call& call, GameState& s) { s.Set("shopItems", ItemsOf(call, EconomyOf(call))); }
 
 // Every purchase of each account, with what it granted.
@@ -215,6 +248,7 @@ void RegisterShop(Routes& routes) {
   routes.Part("shopItems", PartShopItems);
   routes.Migration(16, kShopTables);
   game::OnReward(OfferOnReward);
+  inbox::OnLook(WithdrawSoldOutOffer);
 }
 
 const Feature kFeature{"shop", {.after = {"team"}}, RegisterShop};

@@ -133,8 +133,10 @@ TaskList MakePeriod(const TasksEconomy& e, const Period& p, int64_t accountId, i
   return out;
 }
 
-int64_t Today(const Call& call) { return call.NowMs() / kDayMs; }
-int64_t ThisWeek(const Call& call) { return (Today(call) + kWeekOffsetDays) / 7; }
+int64_t DayOf(int64_t ms) { return ms / kDayMs; }
+int64_t WeekOf(int64_t ms) { return (DayOf(ms) + kWeekOffsetDays) / 7; }
+int64_t Today(const Call& call) { return DayOf(call.NowMs()); }
+int64_t ThisWeek(const Call& call) { return WeekOf(call.NowMs()); }
 
 /// The account's tasks of the current day and week; a period ended since they were stored gives way to the next,
 /// drawn from the account and the period alone.
@@ -280,10 +282,12 @@ void PartTasks(Call& call, GameState& s) {
   s.Set("tasks", Part(e, LoadTasks(call, e)));
 }
 
-void CountMatch(Call& call, const Economy&, model::Team&, const game::RewardMoment& moment) {
+/// A match counts when it was decided, though the server settles it only as the club next looks.
+void CountMatch(Call& call, const Economy& e, model::Team&, const game::RewardMoment& moment) {
   if (moment.season) return;
-  if (moment.scrim) CountTask(call, TaskEvent::Scrim);
-  if (moment.won) CountTask(call, TaskEvent::Win);
+  const int64_t decided = moment.atMs > 0 ? moment.atMs + e.MatchDurationMs() : 0;
+  if (moment.scrim) CountTask(call, TaskEvent::Scrim, 1, decided);
+  if (moment.won) CountTask(call, TaskEvent::Win, 1, decided);
 }
 
 // Each account's tasks as one document, and whether its team saw the store's review dialog or chose never to be
@@ -312,12 +316,15 @@ const Feature kFeature{"tasks", {.after = {"daily"}}, RegisterTasks};
 
 }  // namespace
 
-void CountTask(Call& call, TaskEvent event, int times) {
+void CountTask(Call& call, TaskEvent event, int times, int64_t atMs) {
   if (times <= 0 || !call.SignedIn()) return;
   const Economy& e = EconomyOf(call);
   KeptTasks kept = LoadTasks(call, e);
+  // Later than now is now: the server's clock settles nothing ahead of itself.
+  const int64_t at = atMs > 0 ? std::min(atMs, call.NowMs()) : call.NowMs();
   bool moved = false;
   for (const Period p : {Period{false}, Period{true}}) {
+    if (p.weekly ? WeekOf(at) != kept.week : DayOf(at) != kept.day) continue;
     TaskList& tasks = p.weekly ? kept.weekly : kept.daily;
     for (auto& t : tasks) {
       const Kind* k = KindOf(p, TypeOf(t));

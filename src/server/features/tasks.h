@@ -1,6 +1,7 @@
 #pragma once
 // The tasks' section of the game's numbers: how much of each kind of thing a daily and a weekly task asks for, and
 // what collecting one pays. Which kinds a period offers, their slots and redirects are the feature's own table.
+#include <cstdint>
 #include <string_view>
 
 #include "engine/core/describe.h"
@@ -37,8 +38,10 @@ namespace features {
 enum class TaskEvent { Scrim, Win, Training, Upgrade, Collection };
 
 /// Counts one event (`times` of it) towards the account's open tasks of its kind in the current day and week, and
-/// puts the "tasks" part in the call's answer when a task moved.
-void CountTask(Call& call, TaskEvent event, int times = 1);
+/// puts the "tasks" part in the call's answer when a task moved. An event settled later than it happened (`atMs`,
+/// on the server's clock; 0: now) counts only towards the periods it happened in, so that a match decided
+/// yesterday and settled as the club looks today finishes none of today's tasks.
+void CountTask(Call& call, TaskEvent event, int times = 1, int64_t atMs = 0);
 
 }  // namespace features
 

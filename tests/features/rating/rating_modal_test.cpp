@@ -49,6 +49,7 @@ class RatingModalTest : public tolva::testing::GameSceneTest {
     m->data = std::string(R"({"headerText":{"text":"Enjoying the league?","textType":"Raw"},)"
                           R"("bodyText":{"text":"A rating helps.","textType":"Raw"},"showNeverButton":)") +
               (never ? "true}" : "false}");
+    inbox->_inbox->Set(std::make_shared<std::vector<Ptr<model::MessageData>>>(1, m));  // as the backend lists it
     game->Get<MessageDataEvent>("OpenRatingMessage").Invoke(m);
     Frames();
   }

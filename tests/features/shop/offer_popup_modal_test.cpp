@@ -45,12 +45,14 @@ class OfferPopupModalTest : public tolva::testing::GameSceneTest {
   void Frames(int n = 40) {
     for (int i = 0; i < n; ++i) rt->Frame(1 / 60.f);
   }
+  /// Opens an offer message that the inbox lists, as the backend sent it.
   void Open(int64_t id) {
     auto m = std::make_shared<model::MessageData>();
     m->id = id;
     m->templateId = std::string("OfferPopupShop");
     m->autopopup = true;
     m->data = std::string(kOffer);
+    sys->_inbox->Set(std::make_shared<std::vector<Ptr<model::MessageData>>>(1, m));
     game->Get<MessageDataEvent>("OpenOfferMessage").Invoke(m);
     Frames();
   }
@@ -98,6 +100,16 @@ TEST_F(OfferPopupModalTest, APurchaseThatWentThroughClosesThePopupAndDeletesTheM
   EXPECT_EQ(Count("InboxDeleteRequest"), 1);
   EXPECT_EQ(sys->suppressCounter, 0);
   EXPECT_FALSE(sys->_isAutoPopupSuppressed->Value().value_or(true));
+
+  // The purchase's state took the sold-out offer from the inbox already: the popup closes, nothing more is sent.
+  Open(8);
+  Press("Buy");
+  ASSERT_EQ(needs.size(), 2u);
+  sys->_inbox->Set(std::make_shared<std::vector<Ptr<model::MessageData>>>());
+  needs[1]->purchaseResponseHandler->OnPurchaseSuccess();
+  Frames(60);
+  EXPECT_EQ(Count("InboxDeleteRequest"), 1);
+  EXPECT_EQ(sys->suppressCounter, 0);
 }
 
 TEST_F(OfferPopupModalTest, NotNowKeepsTheMessageAndReleasesTheHold) {
