@@ -277,6 +277,22 @@ TEST_F(InboxTest, AMatchResultNamesItsOpponentAndTheRankingPointsItAdded) {
   EXPECT_TRUE(std::ranges::includes(played, told));
 }
 
+// The look that settles a league match answers with its result, also where the same settling told the inbox
+// something else first (the first match's achievement).
+TEST_F(InboxTest, TheStateThatSettlesAMatchHoldsItsResult) {
+  Signed me = Login("inbox-first-result");
+  Full(me);
+  clock->Advance(kDayMs / 24);  // the first league match, half an hour after sign-up, is decided
+  auto s = Full(me);
+  int results = 0, achievements = 0;
+  for (auto& m : Messages(s)) {
+    results += m.at("templateId") == "MatchReward";
+    achievements += m.at("templateId") == "Achievement";
+  }
+  EXPECT_GE(achievements, 1);
+  EXPECT_EQ(results, 1);
+}
+
 TEST_F(InboxTest, ARatingRequestComesOnceMoreUnlessTheClubOptedOutOrSawTheReviewDialog) {
   Signed never = Login("inbox-rating-never"), seen = Login("inbox-rating-seen"), later = Login("inbox-rating-later");
   std::vector<Signed*> clubs{&never, &seen, &later};

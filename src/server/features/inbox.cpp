@@ -261,6 +261,9 @@ void OnRewarded(Call& call, const Economy& e, model::Team& own, const game::Rewa
               "Inbox/Rating/Row", "star", true));
   }
   SaveInbox(call, accountId, row);
+  // Where this call's answer holds the inbox already (a message posted earlier in the same settling), it holds
+  // it as it is now; otherwise the inbox part reads it as it is written.
+  if (call.state.Has("inbox")) call.state.Set("inbox", row.messages);
 }
 
 struct MessageBody {
