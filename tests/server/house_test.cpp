@@ -305,6 +305,27 @@ TEST_F(HouseTest, StaffRewardsFollowTheirCooldownAndSkipsArePaidAtTheShareLeft) 
   EXPECT_EQ(last["team"].at("vc").as_int64(), vc + 4 * reward);
 }
 
+// A staff member's reward is sent as a collection pays it: the office's next level raises the accountant's coins,
+// the training room's the coach's condition, once, and collecting does not raise it again.
+TEST_F(HouseTest, AStaffMembersRewardIsSentAtWhatItsCollectionPays) {
+  for (auto [room, role] : {std::pair{"OFFICE", "ACCOUNTANT"}, std::pair{"TRAINING", "STRATEGIC"}}) {
+    Signed me = Login(std::string("house-raised-") + room);
+    const int64_t base = StaffOf(Full(me), role).at("rewardEffect").at("minValue").as_int64();
+    Ok("/gaminghouse/upgrade", Room(room), me);
+    Ok("/gaminghouse/upgrade/skip", Room(room), me);
+    auto up = Ok("/gaminghouse/upgrade/collect", Room(room), me);
+    auto member = StaffOf(up, role);
+    const int64_t shown = member.at("rewardEffect").at("minValue").as_int64();
+    EXPECT_EQ(shown, base * 110 / 100) << room << ": the second level adds a tenth";
+    EXPECT_EQ(member.at("rewardEffect").at("maxValue").as_int64(), shown) << room;
+    EXPECT_EQ(StaffOf(Full(me), role).at("rewardEffect").at("minValue").as_int64(), shown) << room;
+    const int64_t vc = Full(me)["team"].at("vc").as_int64();
+    auto paid = Ok("/staff/collect", StaffBody(member), me);
+    if (std::string_view(role) == "ACCOUNTANT") EXPECT_EQ(paid["team"].at("vc").as_int64(), vc + shown);
+    EXPECT_EQ(StaffOf(paid, role).at("rewardEffect").at("minValue").as_int64(), shown) << room;
+  }
+}
+
 // A coach hired from the market who hands the team a training plan: each collection adds the reward's uses to that
 // limited plan, answered with the plans and kept; early, it adds nothing.
 TEST_F(HouseTest, ACoachsTrainingPlanRewardAddsUsesToItsLimitedPlan) {
