@@ -80,7 +80,6 @@ bj::object ThroughMembers(const Economy& e) {
           {"houseTrainingRewardPercentPerLevel", e.houseTrainingRewardPercentPerLevel},
           {"houseMarketOffersBase", e.houseMarketOffersBase},
           {"houseMarketOffersPerLevel", e.houseMarketOffersPerLevel},
-          {"houseScoutingDepthPerLevel", e.houseScoutingDepthPerLevel},
           {"staffStartVcReward", e.staffStartVcReward},
           {"staffStartVcCooldownMinutes", e.staffStartVcCooldownMinutes},
           {"staffStartConditionReward", e.staffStartConditionReward},
@@ -184,7 +183,7 @@ TEST(GameNumbers, AreReadByTheirKeysIntoTheirMembersAndKeepTheirDefaults) {
     "houseUpgradeVc": [1500, 3000, 5500, 9000, 14000],
     "houseUpgradeMinutes": [10, 90, 360, 900, 1800], "houseSlotsAtLevel": [0, 1, 2, 2, 3, 3],
     "houseOfficeRewardPercentPerLevel": 10, "houseTrainingRewardPercentPerLevel": 10, "houseMarketOffersBase": 3,
-    "houseMarketOffersPerLevel": 1, "houseScoutingDepthPerLevel": 1, "staffStartVcReward": 250,
+    "houseMarketOffersPerLevel": 1, "staffStartVcReward": 250,
     "staffStartVcCooldownMinutes": 240, "staffStartConditionReward": 15, "staffStartConditionCooldownMinutes": 360,
     "staffStartContractDays": 60, "staffStartSellingVc": 400, "staffCoachPlans": [
       {"role": "PERSONAL", "trainingType": "PERSONALITY_STAR"}, {"role": "POSITION", "trainingType": "MECHANICS_STAR"}],

@@ -326,6 +326,44 @@ TEST_F(HouseTest, AStaffMembersRewardIsSentAtWhatItsCollectionPays) {
   }
 }
 
+// A room lists what its level does against its next: the staff the office brings to the market, the players the
+// talent room brings there, the tactic level the analysts open; each figure the one the market and the trainings
+// go by, before and after an upgrade.
+TEST_F(HouseTest, ARoomsFiguresAreThoseTheMarketAndTheTrainingsGoBy) {
+  Signed me = Login("house-figures");
+  auto figure = [](const bj::object& state, std::string_view room, std::string_view stat) {
+    const bj::object r = RoomOf(state, room);
+    for (auto& st : r.at("upgrades").as_array())
+      if (st.at("loca").as_string() == "Screen/GamingHouse/Stat/" + std::string(stat))
+        return std::pair{std::string(st.at("current").as_string()), std::string(st.at("next").as_string())};
+    ADD_FAILURE() << room << " lists no " << stat;
+    return std::pair<std::string, std::string>{};
+  };
+  auto offers = [](const bj::object& state, int64_t section) {
+    for (auto& s : state.at("transferMarket").at("sections").as_array())
+      if (s.at("id").as_int64() == section) return std::to_string(s.at("offers").as_array().size());
+    return std::string("none");
+  };
+  auto tactics = [](const bj::object& state) {
+    return std::to_string(state.at("team").at("tacticMaxLevel").as_int64());
+  };
+  auto s = Full(me);
+  const auto staff = figure(s, "OFFICE", "StaffOffers"), players = figure(s, "TALENT_ACQUISITION", "MarketOffers"),
+             tactic = figure(s, "ANALYSTS", "TacticLevel");
+  EXPECT_EQ(staff.first, offers(s, 2));
+  EXPECT_EQ(players.first, offers(s, 1)) << "a closed talent room still leaves the market its fewest players";
+  EXPECT_EQ(tactic.first, tactics(s));
+  for (const char* room : {"OFFICE", "ANALYSTS"}) {  // the office's second level opens the analysts' room
+    Ok("/gaminghouse/upgrade", Room(room), me);
+    Ok("/gaminghouse/upgrade/skip", Room(room), me);
+    Ok("/gaminghouse/upgrade/collect", Room(room), me);
+  }
+  auto after = Full(me);
+  EXPECT_EQ(staff.second, offers(after, 2));
+  EXPECT_EQ(tactic.second, tactics(after));
+  EXPECT_NE(tactic.second, tactic.first);
+}
+
 // A coach hired from the market who hands the team a training plan: each collection adds the reward's uses to that
 // limited plan, answered with the plans and kept; early, it adds nothing.
 TEST_F(HouseTest, ACoachsTrainingPlanRewardAddsUsesToItsLimitedPlan) {

@@ -13,6 +13,7 @@
 #include "server/call.h"
 #include "server/db.h"
 #include "server/economy.h"
+#include "server/features/market.h"
 #include "server/features/tasks.h"
 #include "server/features/training.h"
 #include "server/game/league.h"
@@ -174,14 +175,17 @@ model::Ptr<model::GamingHouseRoomUpgradeStat> Stat(std::string loca, int current
   return s;
 }
 
-/// What a level of a room opens or raises, as the house screen lists it against the next level.
-model::RefArray<model::GamingHouseRoomUpgradeStat> StatsOf(const HouseEconomy& e, const RoomRow& r) {
+/// What a level of a room opens or raises, as the house screen lists it against the next level: the figures the
+/// staff, the market and the trainings work with.
+model::RefArray<model::GamingHouseRoomUpgradeStat> StatsOf(const Economy& e, const RoomRow& r) {
   auto stats = std::make_shared<std::vector<model::Ptr<model::GamingHouseRoomUpgradeStat>>>();
   const int now = r.level, next = std::min(r.level + 1, e.houseMaxLevel);
   auto bonus = [](int level, int perLevel) { return std::max(0, level - 1) * perLevel; };
-  if (r.type == "OFFICE")
+  if (r.type == "OFFICE") {
     stats->push_back(Stat("OfficeReward", bonus(now, e.houseOfficeRewardPercentPerLevel),
                           bonus(next, e.houseOfficeRewardPercentPerLevel), true));
+    stats->push_back(Stat("StaffOffers", MarketStaffOffers(e, now), MarketStaffOffers(e, next)));
+  }
   if (r.type == "TRAINING") {
     stats->push_back(Stat("TrainingSlots", SlotsOf(e, now), SlotsOf(e, next)));
     stats->push_back(Stat("ConditionBonus", bonus(now, e.houseTrainingRewardPercentPerLevel),
@@ -189,11 +193,8 @@ model::RefArray<model::GamingHouseRoomUpgradeStat> StatsOf(const HouseEconomy& e
   }
   if (r.type == "TEAM_MANAGEMENT") stats->push_back(Stat("OfficeSlots", SlotsOf(e, now), SlotsOf(e, next)));
   if (r.type == "TALENT_ACQUISITION")
-    stats->push_back(Stat("MarketOffers",
-                          now == 0 ? 0 : e.houseMarketOffersBase + (now - 1) * e.houseMarketOffersPerLevel,
-                          e.houseMarketOffersBase + (next - 1) * e.houseMarketOffersPerLevel));
-  if (r.type == "ANALYSTS")
-    stats->push_back(Stat("ScoutingDepth", now * e.houseScoutingDepthPerLevel, next * e.houseScoutingDepthPerLevel));
+    stats->push_back(Stat("MarketOffers", MarketPlayerOffers(e, now), MarketPlayerOffers(e, next)));
+  if (r.type == "ANALYSTS") stats->push_back(Stat("TacticLevel", TacticLevelCap(e, now), TacticLevelCap(e, next)));
   return stats;
 }
 
@@ -227,7 +228,7 @@ std::vector<model::Staff> StaffRecords(const HouseEconomy& e, HouseRow& h) {
   return out;
 }
 
-model::GamingHouse HouseRecord(const HouseEconomy& e, HouseRow& h, int64_t nowMs) {
+model::GamingHouse HouseRecord(const Economy& e, HouseRow& h, int64_t nowMs) {
   model::GamingHouse out;
   out.rooms = std::make_shared<std::vector<model::Ptr<model::GamingHouseRooms>>>();
   int32_t order = 0;

@@ -53,9 +53,9 @@ struct HouseEconomy {
   int houseOfficeRewardPercentPerLevel = 10;
   /// Every training level above the first raises the condition a coach restores by this share.
   int houseTrainingRewardPercentPerLevel = 10;
-  /// What the talent and analyst rooms raise per level, for the market and the scouting that read them.
+  /// The player offers the talent room opens on the market at its first level, and what each further level adds.
+  /// (The analysts' levels raise the tactic levels, in the trainings' numbers.)
   int houseMarketOffersBase = 3, houseMarketOffersPerLevel = 1;
-  int houseScoutingDepthPerLevel = 1;
   /// The first staff: an accountant in the office and a coach in the training room.
   int staffStartVcReward = 250, staffStartVcCooldownMinutes = 240;
   int staffStartConditionReward = 15, staffStartConditionCooldownMinutes = 360;
@@ -72,8 +72,7 @@ struct HouseEconomy {
         "houseOfficeRewardPercentPerLevel", houseOfficeRewardPercentPerLevel)("houseTrainingRewardPercentPerLevel",
                                                                               houseTrainingRewardPercentPerLevel)(
         "houseMarketOffersBase", houseMarketOffersBase)("houseMarketOffersPerLevel", houseMarketOffersPerLevel)(
-        "houseScoutingDepthPerLevel", houseScoutingDepthPerLevel)("staffStartVcReward", staffStartVcReward)(
-        "staffStartVcCooldownMinutes", staffStartVcCooldownMinutes)(
+        "staffStartVcReward", staffStartVcReward)("staffStartVcCooldownMinutes", staffStartVcCooldownMinutes)(
         "staffStartConditionReward", staffStartConditionReward)("staffStartConditionCooldownMinutes",
                                                                 staffStartConditionCooldownMinutes)(
         "staffStartContractDays", staffStartContractDays)("staffStartSellingVc", staffStartSellingVc)(
