@@ -181,7 +181,7 @@ TEST(GameNumbers, AreReadByTheirKeysIntoTheirMembersAndKeepTheirDefaults) {
       {"room": "TALENT_ACQUISITION", "feature": "TALENT_ACQUISITION_ROOM", "fameLevel": 2, "gamingHouseLevel": 0},
       {"room": "ANALYSTS", "feature": "ANALYSTS_ROOM", "fameLevel": 0, "gamingHouseLevel": 2}],
     "houseUpgradeVc": [1500, 3000, 5500, 9000, 14000],
-    "houseUpgradeMinutes": [10, 90, 360, 900, 1800], "houseSlotsAtLevel": [0, 1, 2, 2, 3, 3],
+    "houseUpgradeMinutes": [10, 90, 360, 900, 1800], "houseSlotsAtLevel": [0, 1, 2, 3, 3, 3],
     "houseOfficeRewardPercentPerLevel": 10, "houseTrainingRewardPercentPerLevel": 10, "houseMarketOffersBase": 3,
     "houseMarketOffersPerLevel": 1, "staffStartVcReward": 250,
     "staffStartVcCooldownMinutes": 240, "staffStartConditionReward": 15, "staffStartConditionCooldownMinutes": 360,

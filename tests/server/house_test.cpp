@@ -305,6 +305,26 @@ TEST_F(HouseTest, StaffRewardsFollowTheirCooldownAndSkipsArePaidAtTheShareLeft) 
   EXPECT_EQ(last["team"].at("vc").as_int64(), vc + 4 * reward);
 }
 
+// Each of a staff room's first levels opens one more slot, up to three: the slot that the screen shows opening
+// while the room upgrades does open when the upgrade is collected.
+TEST_F(HouseTest, EachLevelOfAStaffRoomOpensTheNextSlotUpToThree) {
+  Signed me = Login("house-slots");
+  for (auto [room, slots] : {std::pair{"TRAINING", "trainingSlots"}, std::pair{"TEAM_MANAGEMENT", "officeSlots"}}) {
+    for (int64_t level = 1; level <= 4; ++level) {
+      auto s = Full(me);
+      ASSERT_EQ(RoomOf(s, room).at("level").as_int64(), level) << room;
+      EXPECT_EQ(s["gamingHouse"].at(slots).as_int64(), std::min<int64_t>(level, 3)) << room << " at level " << level;
+      if (level == 4) break;
+      const int64_t cost = RoomOf(s, room).at("upgradeCost").at("vc").as_int64();
+      for (int day = 0; day < 30 && Full(me)["team"].at("vc").as_int64() < cost; ++day)
+        clock->Advance(86'400'000);  // the matches pay for the next level
+      Ok("/gaminghouse/upgrade", Room(room), me);
+      clock->Advance(86'400'000);
+      Ok("/gaminghouse/upgrade/collect", Room(room), me);
+    }
+  }
+}
+
 // A staff member's reward is sent as a collection pays it: the office's next level raises the accountant's coins,
 // the training room's the coach's condition, once, and collecting does not raise it again.
 TEST_F(HouseTest, AStaffMembersRewardIsSentAtWhatItsCollectionPays) {

@@ -47,8 +47,9 @@ struct HouseEconomy {
   /// The price and the duration of the upgrade from level i to i + 1; the last entry holds for every level beyond.
   std::vector<int> houseUpgradeVc = {1500, 3000, 5500, 9000, 14000};
   std::vector<int> houseUpgradeMinutes = {10, 90, 360, 900, 1800};
-  /// The staff slots open at each level of the room that carries them (at most three; the last entry beyond).
-  std::vector<int> houseSlotsAtLevel = {0, 1, 2, 2, 3, 3};
+  /// The staff slots open at each level of the room that carries them (at most three; the last entry beyond). Each
+  /// level up to the third opens one, the next slot the screen shows opening while the room upgrades.
+  std::vector<int> houseSlotsAtLevel = {0, 1, 2, 3, 3, 3};
   /// Every office level above the first raises the office staff's currency rewards by this share.
   int houseOfficeRewardPercentPerLevel = 10;
   /// Every training level above the first raises the condition a coach restores by this share.
