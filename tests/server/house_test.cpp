@@ -305,6 +305,85 @@ TEST_F(HouseTest, StaffRewardsFollowTheirCooldownAndSkipsArePaidAtTheShareLeft) 
   EXPECT_EQ(last["team"].at("vc").as_int64(), vc + 4 * reward);
 }
 
+// Each of a staff room's first levels opens one more slot, up to three: the slot that the screen shows opening
+// while the room upgrades does open when the upgrade is collected.
+TEST_F(HouseTest, EachLevelOfAStaffRoomOpensTheNextSlotUpToThree) {
+  Signed me = Login("house-slots");
+  for (auto [room, slots] : {std::pair{"TRAINING", "trainingSlots"}, std::pair{"TEAM_MANAGEMENT", "officeSlots"}}) {
+    for (int64_t level = 1; level <= 4; ++level) {
+      auto s = Full(me);
+      ASSERT_EQ(RoomOf(s, room).at("level").as_int64(), level) << room;
+      EXPECT_EQ(s["gamingHouse"].at(slots).as_int64(), std::min<int64_t>(level, 3)) << room << " at level " << level;
+      if (level == 4) break;
+      const int64_t cost = RoomOf(s, room).at("upgradeCost").at("vc").as_int64();
+      for (int day = 0; day < 30 && Full(me)["team"].at("vc").as_int64() < cost; ++day)
+        clock->Advance(86'400'000);  // the matches pay for the next level
+      Ok("/gaminghouse/upgrade", Room(room), me);
+      clock->Advance(86'400'000);
+      Ok("/gaminghouse/upgrade/collect", Room(room), me);
+    }
+  }
+}
+
+// A staff member's reward is sent as a collection pays it: the office's next level raises the accountant's coins,
+// the training room's the coach's condition, once, and collecting does not raise it again.
+TEST_F(HouseTest, AStaffMembersRewardIsSentAtWhatItsCollectionPays) {
+  for (auto [room, role] : {std::pair{"OFFICE", "ACCOUNTANT"}, std::pair{"TRAINING", "STRATEGIC"}}) {
+    Signed me = Login(std::string("house-raised-") + room);
+    const int64_t base = StaffOf(Full(me), role).at("rewardEffect").at("minValue").as_int64();
+    Ok("/gaminghouse/upgrade", Room(room), me);
+    Ok("/gaminghouse/upgrade/skip", Room(room), me);
+    auto up = Ok("/gaminghouse/upgrade/collect", Room(room), me);
+    auto member = StaffOf(up, role);
+    const int64_t shown = member.at("rewardEffect").at("minValue").as_int64();
+    EXPECT_EQ(shown, base * 110 / 100) << room << ": the second level adds a tenth";
+    EXPECT_EQ(member.at("rewardEffect").at("maxValue").as_int64(), shown) << room;
+    EXPECT_EQ(StaffOf(Full(me), role).at("rewardEffect").at("minValue").as_int64(), shown) << room;
+    const int64_t vc = Full(me)["team"].at("vc").as_int64();
+    auto paid = Ok("/staff/collect", StaffBody(member), me);
+    if (std::string_view(role) == "ACCOUNTANT") EXPECT_EQ(paid["team"].at("vc").as_int64(), vc + shown);
+    EXPECT_EQ(StaffOf(paid, role).at("rewardEffect").at("minValue").as_int64(), shown) << room;
+  }
+}
+
+// A room lists what its level does against its next: the staff the office brings to the market, the players the
+// talent room brings there, the tactic level the analysts open; each figure the one the market and the trainings
+// go by, before and after an upgrade.
+TEST_F(HouseTest, ARoomsFiguresAreThoseTheMarketAndTheTrainingsGoBy) {
+  Signed me = Login("house-figures");
+  auto figure = [](const bj::object& state, std::string_view room, std::string_view stat) {
+    const bj::object r = RoomOf(state, room);
+    for (auto& st : r.at("upgrades").as_array())
+      if (st.at("loca").as_string() == "Screen/GamingHouse/Stat/" + std::string(stat))
+        return std::pair{std::string(st.at("current").as_string()), std::string(st.at("next").as_string())};
+    ADD_FAILURE() << room << " lists no " << stat;
+    return std::pair<std::string, std::string>{};
+  };
+  auto offers = [](const bj::object& state, int64_t section) {
+    for (auto& s : state.at("transferMarket").at("sections").as_array())
+      if (s.at("id").as_int64() == section) return std::to_string(s.at("offers").as_array().size());
+    return std::string("none");
+  };
+  auto tactics = [](const bj::object& state) {
+    return std::to_string(state.at("team").at("tacticMaxLevel").as_int64());
+  };
+  auto s = Full(me);
+  const auto staff = figure(s, "OFFICE", "StaffOffers"), players = figure(s, "TALENT_ACQUISITION", "MarketOffers"),
+             tactic = figure(s, "ANALYSTS", "TacticLevel");
+  EXPECT_EQ(staff.first, offers(s, 2));
+  EXPECT_EQ(players.first, offers(s, 1)) << "a closed talent room still leaves the market its fewest players";
+  EXPECT_EQ(tactic.first, tactics(s));
+  for (const char* room : {"OFFICE", "ANALYSTS"}) {  // the office's second level opens the analysts' room
+    Ok("/gaminghouse/upgrade", Room(room), me);
+    Ok("/gaminghouse/upgrade/skip", Room(room), me);
+    Ok("/gaminghouse/upgrade/collect", Room(room), me);
+  }
+  auto after = Full(me);
+  EXPECT_EQ(staff.second, offers(after, 2));
+  EXPECT_EQ(tactic.second, tactics(after));
+  EXPECT_NE(tactic.second, tactic.first);
+}
+
 // A coach hired from the market who hands the team a training plan: each collection adds the reward's uses to that
 // limited plan, answered with the plans and kept; early, it adds nothing.
 TEST_F(HouseTest, ACoachsTrainingPlanRewardAddsUsesToItsLimitedPlan) {

@@ -96,7 +96,7 @@ void GamingHouseSystem::Keep(Task<void> task) {
   if (!task.IsDone()) running_.push_back(std::move(task));
 }
 
-std::string GamingHouseSystem::RoomNameKey(const std::string& roomType) {
+std::string GamingHouseSystem::PascalRoomName(const std::string& roomType) {
   std::string pascal;
   bool upper = true;
   for (char c : roomType) {
@@ -108,7 +108,11 @@ std::string GamingHouseSystem::RoomNameKey(const std::string& roomType) {
                     : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     upper = false;
   }
-  return "Screen/GamingHouse/Room/Name/" + pascal;
+  return pascal;
+}
+
+std::string GamingHouseSystem::RoomNameKey(const std::string& roomType) {
+  return "Screen/GamingHouse/Room/Name/" + PascalRoomName(roomType);
 }
 
 std::string GamingHouseSystem::ScreenTitleKey(const std::string& roomType) const {

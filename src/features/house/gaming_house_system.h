@@ -111,6 +111,9 @@ class GamingHouseSystem : public Asset {
   /// Sends a request through `_api`, or through the sender a test gives.
   RequestSender<backend::TolvaHttpRequest> send;
 
+  /// A room type in Pascal case, as titles and the house's cards name it: "TEAM_MANAGEMENT" gives "TeamManagement".
+  static std::string PascalRoomName(const std::string& roomType);
+
  private:
   void Keep(Task<void> task);
   /// The room's type as a title key: "Screen/GamingHouse/Room/Name/" and the type in Pascal case.

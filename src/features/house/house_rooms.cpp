@@ -3,6 +3,8 @@
 
 #include "engine/core/sort.h"
 #include "engine/ui/label.h"
+#include "engine/ui/scroll_view.h"
+#include "features/house/gaming_house_system.h"
 #include "framework/text_format.h"
 #include "match/prep/players/player_cards.h"
 
@@ -120,6 +122,17 @@ void ToggleByRoomType::OnValueChanged() {
   training->SetActive(type == model::RoomType::TRAINING.ToString());
 }
 TOLVA_COMPONENT(ToggleByRoomType);
+
+void ScrollToGamingHouseRoom::Describe(Fields& f) {
+  f.Required("_scroll", _scroll);
+  f.Op("ScrollTo", &ScrollToGamingHouseRoom::ScrollTo);
+}
+void ScrollToGamingHouseRoom::ScrollTo(const std::string& roomType) {
+  Object* content = _scroll->content.get();
+  if (!content || roomType.empty()) return;
+  if (Object* card = content->Find(GamingHouseSystem::PascalRoomName(roomType))) _scroll->ScrollTo(*card);
+}
+TOLVA_COMPONENT(ScrollToGamingHouseRoom);
 
 void ConditionPanelWI::Describe(Fields& f) {
   f.Required("_teamStatDisplay", _teamStatDisplay).Required("_condition", _condition);

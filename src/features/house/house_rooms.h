@@ -16,6 +16,7 @@ TOLVA_RECORD_PAYLOAD(GamingHouseRoomAssetData, ::tolva::GamingHouseInfoConfig::G
 namespace tolva {
 
 class Label;
+class ScrollView;
 class TeamStatsDisplayWI;
 
 namespace house_values {
@@ -184,6 +185,15 @@ class WidgetsFromGamingHouseRoom
     : public WidgetsFromList<GamingHouseRoomUpgradeStatListPayload, GamingHouseRoomUpgradeStatPayload> {
  protected:
   bool InstantiateAsChildren() const override { return true; }
+};
+
+/// Scrolls the house's list to the card of a room type ("TEAM_MANAGEMENT"): the child of the list's content named by
+/// the type in Pascal case ("TeamManagement"). A type without a card leaves the list where it is.
+class ScrollToGamingHouseRoom : public Component {
+ public:
+  void Describe(Fields& f) override;
+  void ScrollTo(const std::string& roomType);
+  Handle<ScrollView> _scroll;
 };
 
 /// One row per room type of the list.

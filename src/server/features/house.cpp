@@ -13,6 +13,7 @@
 #include "server/call.h"
 #include "server/db.h"
 #include "server/economy.h"
+#include "server/features/market.h"
 #include "server/features/tasks.h"
 #include "server/features/training.h"
 #include "server/game/league.h"
@@ -174,14 +175,17 @@ model::Ptr<model::GamingHouseRoomUpgradeStat> Stat(std::string loca, int current
   return s;
 }
 
-/// What a level of a room opens or raises, as the house screen lists it against the next level.
-model::RefArray<model::GamingHouseRoomUpgradeStat> StatsOf(const HouseEconomy& e, const RoomRow& r) {
+/// What a level of a room opens or raises, as the house screen lists it against the next level: the figures the
+/// staff, the market and the trainings work with.
+model::RefArray<model::GamingHouseRoomUpgradeStat> StatsOf(const Economy& e, const RoomRow& r) {
   auto stats = std::make_shared<std::vector<model::Ptr<model::GamingHouseRoomUpgradeStat>>>();
   const int now = r.level, next = std::min(r.level + 1, e.houseMaxLevel);
   auto bonus = [](int level, int perLevel) { return std::max(0, level - 1) * perLevel; };
-  if (r.type == "OFFICE")
+  if (r.type == "OFFICE") {
     stats->push_back(Stat("OfficeReward", bonus(now, e.houseOfficeRewardPercentPerLevel),
                           bonus(next, e.houseOfficeRewardPercentPerLevel), true));
+    stats->push_back(Stat("StaffOffers", MarketStaffOffers(e, now), MarketStaffOffers(e, next)));
+  }
   if (r.type == "TRAINING") {
     stats->push_back(Stat("TrainingSlots", SlotsOf(e, now), SlotsOf(e, next)));
     stats->push_back(Stat("ConditionBonus", bonus(now, e.houseTrainingRewardPercentPerLevel),
@@ -189,15 +193,42 @@ model::RefArray<model::GamingHouseRoomUpgradeStat> StatsOf(const HouseEconomy& e
   }
   if (r.type == "TEAM_MANAGEMENT") stats->push_back(Stat("OfficeSlots", SlotsOf(e, now), SlotsOf(e, next)));
   if (r.type == "TALENT_ACQUISITION")
-    stats->push_back(Stat("MarketOffers",
-                          now == 0 ? 0 : e.houseMarketOffersBase + (now - 1) * e.houseMarketOffersPerLevel,
-                          e.houseMarketOffersBase + (next - 1) * e.houseMarketOffersPerLevel));
-  if (r.type == "ANALYSTS")
-    stats->push_back(Stat("ScoutingDepth", now * e.houseScoutingDepthPerLevel, next * e.houseScoutingDepthPerLevel));
+    stats->push_back(Stat("MarketOffers", MarketPlayerOffers(e, now), MarketPlayerOffers(e, next)));
+  if (r.type == "ANALYSTS") stats->push_back(Stat("TacticLevel", TacticLevelCap(e, now), TacticLevelCap(e, next)));
   return stats;
 }
 
-model::GamingHouse HouseRecord(const HouseEconomy& e, HouseRow& h, int64_t nowMs) {
+/// The share by which the house's rooms raise a reward of this kind, in percent: every office level beyond the
+/// first raises soft currency, every training-room level beyond the first the condition a coach restores.
+int RewardBonusPercent(const HouseEconomy& e, HouseRow& h, const model::Effect& r) {
+  if (r.effectType == "CURRENCY" && r.subType == "VC")
+    return std::max(0, h.Level("OFFICE") - 1) * e.houseOfficeRewardPercentPerLevel;
+  if (r.effectType == "CONDITION") return std::max(0, h.Level("TRAINING") - 1) * e.houseTrainingRewardPercentPerLevel;
+  return 0;
+}
+
+int RaisedReward(int value, int percent) {
+  return static_cast<int>(std::clamp<int64_t>(int64_t{value} * (100 + percent) / 100, INT32_MIN, INT32_MAX));
+}
+
+/// The staff as the client shows them: each reward at what a collection pays now, raised by the rooms' levels. The
+/// stored records keep the reward they were hired with.
+std::vector<model::Staff> StaffRecords(const HouseEconomy& e, HouseRow& h) {
+  std::vector<model::Staff> out = h.staff;
+  for (model::Staff& s : out) {
+    if (!s.rewardEffect) continue;
+    const int percent = RewardBonusPercent(e, h, *s.rewardEffect);
+    if (percent == 0) continue;
+    auto raised = std::make_shared<model::Effect>(*s.rewardEffect);
+    raised->minValue = RaisedReward(raised->minValue, percent);
+    raised->maxValue = RaisedReward(raised->maxValue, percent);
+    if (raised->value != 0) raised->value = RaisedReward(raised->value, percent);
+    s.rewardEffect = raised;
+  }
+  return out;
+}
+
+model::GamingHouse HouseRecord(const Economy& e, HouseRow& h, int64_t nowMs) {
   model::GamingHouse out;
   out.rooms = std::make_shared<std::vector<model::Ptr<model::GamingHouseRooms>>>();
   int32_t order = 0;
@@ -252,7 +283,7 @@ struct HouseTurn {
     if (own) call.state.SetJson("team", game::SaveOwnTeam(call, *own));
     SaveHouse(call, h);
     call.state.Set("gamingHouse", HouseRecord(e, h, call.NowMs()));
-    call.state.Set("staff", h.staff);
+    call.state.Set("staff", StaffRecords(e, h));
     call.Changed();
     return Reply::State();
   }
@@ -366,27 +397,20 @@ model::Staff& StaffOf(const HouseEconomy& e, HouseRow& h, const StaffBody& body)
   throw Refusal(400, "no such staff member");
 }
 
-/// A reward raised by the level of the room the staff member works in, beyond the first.
-int RaisedReward(int value, int level, int percentPerLevel) {
-  return static_cast<int>(int64_t{value} * (100 + int64_t{std::max(0, level - 1)} * percentPerLevel) / 100);
-}
-
 void PayReward(Call& call, const HouseEconomy& e, HouseRow& h, const model::Staff& s, model::Team& own) {
   const auto& r = s.rewardEffect;
   if (!r) return;
-  const int value = std::max(0, r->GetValue());
+  const int value = RaisedReward(std::max(0, r->GetValue()), RewardBonusPercent(e, h, *r));
   if (r->effectType == "CURRENCY" && r->subType == "VC")
-    ledger::Grant(call, own, ledger::Money::Soft,
-                  RaisedReward(value, h.Level("OFFICE"), e.houseOfficeRewardPercentPerLevel), "staffReward");
+    ledger::Grant(call, own, ledger::Money::Soft, value, "staffReward");
   else if (r->effectType == "CURRENCY" && r->subType == "HC")
     ledger::Grant(call, own, ledger::Money::Hard, value, "staffReward");
   else if (r->effectType == "CREATE_TRAINING")
     GrantPlanUses(call, r->subType.value_or(""), value);
   else if (r->effectType == "CONDITION") {
-    const int gain = RaisedReward(value, h.Level("TRAINING"), e.houseTrainingRewardPercentPerLevel);
     if (own.players)
       for (auto& p : *own.players)
-        if (p) p->condition = std::min(100, p->condition + gain);
+        if (p) p->condition = std::min(100, p->condition + value);
   }
 }
 
@@ -467,7 +491,7 @@ bool HireStaff(Call& call, model::Staff staff) {
   h.staff.push_back(std::move(staff));
   SaveHouse(call, h);
   call.state.Set("gamingHouse", HouseRecord(e, h, call.NowMs()));
-  call.state.Set("staff", h.staff);
+  call.state.Set("staff", StaffRecords(e, h));
   return true;
 }
 
@@ -477,7 +501,7 @@ void PartHouse(Call& call, GameState& s) {
   const Economy& e = EconomyOf(call);
   HouseRow h = LoadHouse(call, e);
   s.Set("gamingHouse", HouseRecord(e, h, call.NowMs()));
-  s.Set("staff", h.staff);
+  s.Set("staff", StaffRecords(e, h));
 }
 
 // The house of each account as one document, and every charge of the house and its staff.

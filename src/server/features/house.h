@@ -47,15 +47,16 @@ struct HouseEconomy {
   /// The price and the duration of the upgrade from level i to i + 1; the last entry holds for every level beyond.
   std::vector<int> houseUpgradeVc = {1500, 3000, 5500, 9000, 14000};
   std::vector<int> houseUpgradeMinutes = {10, 90, 360, 900, 1800};
-  /// The staff slots open at each level of the room that carries them (at most three; the last entry beyond).
-  std::vector<int> houseSlotsAtLevel = {0, 1, 2, 2, 3, 3};
+  /// The staff slots open at each level of the room that carries them (at most three; the last entry beyond). Each
+  /// level up to the third opens one, the next slot the screen shows opening while the room upgrades.
+  std::vector<int> houseSlotsAtLevel = {0, 1, 2, 3, 3, 3};
   /// Every office level above the first raises the office staff's currency rewards by this share.
   int houseOfficeRewardPercentPerLevel = 10;
   /// Every training level above the first raises the condition a coach restores by this share.
   int houseTrainingRewardPercentPerLevel = 10;
-  /// What the talent and analyst rooms raise per level, for the market and the scouting that read them.
+  /// The player offers the talent room opens on the market at its first level, and what each further level adds.
+  /// (The analysts' levels raise the tactic levels, in the trainings' numbers.)
   int houseMarketOffersBase = 3, houseMarketOffersPerLevel = 1;
-  int houseScoutingDepthPerLevel = 1;
   /// The first staff: an accountant in the office and a coach in the training room.
   int staffStartVcReward = 250, staffStartVcCooldownMinutes = 240;
   int staffStartConditionReward = 15, staffStartConditionCooldownMinutes = 360;
@@ -72,8 +73,7 @@ struct HouseEconomy {
         "houseOfficeRewardPercentPerLevel", houseOfficeRewardPercentPerLevel)("houseTrainingRewardPercentPerLevel",
                                                                               houseTrainingRewardPercentPerLevel)(
         "houseMarketOffersBase", houseMarketOffersBase)("houseMarketOffersPerLevel", houseMarketOffersPerLevel)(
-        "houseScoutingDepthPerLevel", houseScoutingDepthPerLevel)("staffStartVcReward", staffStartVcReward)(
-        "staffStartVcCooldownMinutes", staffStartVcCooldownMinutes)(
+        "staffStartVcReward", staffStartVcReward)("staffStartVcCooldownMinutes", staffStartVcCooldownMinutes)(
         "staffStartConditionReward", staffStartConditionReward)("staffStartConditionCooldownMinutes",
                                                                 staffStartConditionCooldownMinutes)(
         "staffStartContractDays", staffStartContractDays)("staffStartSellingVc", staffStartSellingVc)(

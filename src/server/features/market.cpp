@@ -61,6 +61,15 @@ int32_t MarketSellingPrice(const MarketEconomy& e, const model::Player& player) 
   return Percent(PlayerVc(e, MeanOf(player), RarityStep(player.rarity)), e.marketSellPercent);
 }
 
+int MarketPlayerOffers(const Economy& e, int talentLevel) {
+  const int room = talentLevel <= 0 ? 0 : e.houseMarketOffersBase + (talentLevel - 1) * e.houseMarketOffersPerLevel;
+  return std::clamp(std::max(e.marketPlayerOffersMin, room), 0, kMaxOffers);
+}
+
+int MarketStaffOffers(const Economy& e, int officeLevel) {
+  return std::clamp(e.marketStaffOffersPerOfficeLevel * std::max(1, officeLevel), 0, kMaxOffers);
+}
+
 namespace features {
 
 namespace {
@@ -261,9 +270,7 @@ model::Ptr<model::Offer> StaffOffer(const Economy& e, const MakerData& data, Tea
 }
 
 int OfferCount(const Economy& e, const Levels& l, int32_t section) {
-  if (section == kStaffSection) return std::clamp(e.marketStaffOffersPerOfficeLevel * l.office, 0, kMaxOffers);
-  const int room = l.talent == 0 ? 0 : e.houseMarketOffersBase + (l.talent - 1) * e.houseMarketOffersPerLevel;
-  return std::clamp(std::max(e.marketPlayerOffersMin, room), 0, kMaxOffers);
+  return section == kStaffSection ? MarketStaffOffers(e, l.office) : MarketPlayerOffers(e, l.talent);
 }
 
 /// `drawn`, or where another offer of the section already has it the next name of the list that none has, so that

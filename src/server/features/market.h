@@ -12,6 +12,7 @@ struct Player;
 namespace tolva::server {
 
 class Call;
+struct Economy;
 
 struct MarketEconomy {
   /// The player offers at least, whatever the talent room's level; beyond it the room's own figure holds.
@@ -45,6 +46,11 @@ struct MarketEconomy {
         "marketFreeRerollsPerDay", marketFreeRerollsPerDay);
   }
 };
+
+/// The player offers the market shows with the talent room at `talentLevel`, and the staff offers with the office at
+/// `officeLevel`: the market draws them, and the house lists them against a room's next level.
+int MarketPlayerOffers(const Economy& e, int talentLevel);
+int MarketStaffOffers(const Economy& e, int officeLevel);
 
 /// The soft currency a sale of the player pays: the market's share of what an offer of its quality costs.
 int32_t MarketSellingPrice(const MarketEconomy& e, const model::Player& player);
