@@ -178,7 +178,7 @@ TEST_F(IdentityTest, TheDrawnBrandingStaysTheClubsAfterAChange) {
   Db(dir.path / "data" / "server.db")
       .Prepare(
           "UPDATE game_teams SET body = json_set(body, '$.branding.emblem', 'Emblem_11', '$.branding.colorA', "
-          "'Emblem_Gradient_24')")
+          "'Emblem_Gradient_24', '$.branding.colorB', 'Emblem_Gradient_02')")
       .Run();
   auto s = Full(me);
   const bj::object drawn = s.at("team").at("branding").as_object();
