@@ -174,8 +174,8 @@ struct Team : TeamDescriptor {
   /// screens read the "vanityItems" part, which completes them from the catalogue.
   RefArray<VanityItem> vanityInventory{};
   int64_t vanityNextId = 1;
-  /// The branding items the club bought, kept with the team by the server; the client reads them from the
-  /// "emblemInventory" part, which adds what the club wears.
+  /// The branding items the club bought, or wore and took off, kept with the team by the server; the client reads
+  /// them from the "emblemInventory" part, which adds what the club wears.
   Ptr<EmblemInventory> boughtBranding{};
   /// The club's basic tournament tickets and its season tournaments, kept with the team by the server; the client
   /// reads the "tickets" part.

@@ -171,6 +171,31 @@ TEST_F(IdentityTest, ALockedItemIsWornOnlyOnceBoughtAndABuyTheClubCannotPayCharg
   EXPECT_NE(kept, Identity(Full(me)));
 }
 
+// A new club's drawn branding is its own, priced or not: worn off for a free item, it can be worn again for nothing.
+TEST_F(IdentityTest, TheDrawnBrandingStaysTheClubsAfterAChange) {
+  Signed me = Login("identity-drawn");
+  SetHc(100);
+  Db(dir.path / "data" / "server.db")
+      .Prepare(
+          "UPDATE game_teams SET body = json_set(body, '$.branding.emblem', 'Emblem_11', '$.branding.colorA', "
+          "'Emblem_Gradient_24', '$.branding.colorB', 'Emblem_Gradient_02')")
+      .Run();
+  auto s = Full(me);
+  const bj::object drawn = s.at("team").at("branding").as_object();
+  bj::object plain = drawn;
+  plain["emblem"] = "Emblem_01";
+  plain["colorA"] = "Emblem_Gradient_01";
+  Ok("/setup/team", SetupBody(s, "Night Owls", "NOWL", "Coach K", "DE", &plain), me);
+  auto after = Full(me);
+  EXPECT_TRUE(Lists(after, "emblems", "Emblem_11"));
+  EXPECT_TRUE(Lists(after, "colors", "Emblem_Gradient_24"));
+  auto back = Ok("/setup/team", SetupBody(s, "Night Owls", "NOWL", "Coach K", "DE", &drawn), me);
+  if (back.empty()) return;
+  EXPECT_EQ(back.at("team").at("branding").at("emblem").as_string(), "Emblem_11");
+  EXPECT_EQ(back.at("team").at("branding").at("colorA").as_string(), "Emblem_Gradient_24");
+  EXPECT_EQ(Full(me).at("team").at("hc").as_int64(), 100) << "nothing charged";
+}
+
 // Two clubs of one league never share a name, whatever the case; a club keeps its own name with a new tag.
 TEST_F(IdentityTest, ANameAnotherClubOfTheLeagueHasIsRefused) {
   Signed me = Login("identity-unique");

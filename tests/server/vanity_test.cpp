@@ -150,6 +150,22 @@ TEST_F(VanityTest, AnItemIsWornByOnePlayerAtATimeAndKeptAcrossARestart) {
   EXPECT_EQ(Kept(Full(me)), kept);
 }
 
+// A player sold with an item on leaves it to the club, and the answer says it is worn no more.
+TEST_F(VanityTest, APlayerSoldWithAnItemOnLeavesItUnworn) {
+  Signed me = Login("vanity-sold");
+  auto s = Full(me);
+  me.version = std::string(s["stateVersion"].as_string());
+  int64_t bench = 0;
+  for (auto& p : s.at("team").at("players").as_array())
+    if (p.at("currentRole").as_string().empty()) bench = p.at("playerId").as_int64();
+  ASSERT_NE(bench, 0) << "a new club has a player on the bench";
+  const int64_t item = Items(s).at(0).at("id").as_int64();
+  EXPECT_TRUE(Equipped(ItemOf(Ok("/vanity/equip", Equip(item, bench), me), item)));
+  auto sold = Ok("/player/sell", R"({"playerId":)" + std::to_string(bench) + "}", me);
+  ASSERT_TRUE(sold.contains("vanityItems")) << "the club's items follow the sale";
+  EXPECT_FALSE(Equipped(ItemOf(sold, item)));
+}
+
 // A seen item is written seen (or left out, which means seen); the other keeps its explicit false.
 TEST_F(VanityTest, ASeenItemStaysSeenAndTheOtherStaysUnseen) {
   Signed me = Login("vanity-seen");

@@ -220,6 +220,9 @@ Reply SetupTeam(Call& call) {
   const model::Str badge = before->branding ? before->branding->badge : std::string("");
   team->branding = std::make_shared<model::Branding>(body.branding);
   team->branding->badge = badge ? badge : std::string("");
+  // What the club wore stays its own once taken off: a drawn emblem or colour is not lost with a change.
+  if (Worn(*team->branding) != Worn(before->branding ? *before->branding : model::Branding{}))
+    team->boughtBranding = std::make_shared<model::EmblemInventory>(InventoryOf(owned));
   if (Json(*before) == Json(*team)) return Reply::State();
   game::SaveOwnTeam(call, *team);
   call.state.Set("team", *team);

@@ -15,6 +15,7 @@
 #include "server/call.h"
 #include "server/db.h"
 #include "server/economy.h"
+#include "server/features/items_vanity.h"
 #include "server/features/videos.h"
 #include "server/game/league.h"
 #include "server/game/team_maker.h"
@@ -446,6 +447,8 @@ Reply SellPlayer(Call& call) {
   own->players->erase(it);
   RecordPurchase(call, "sell", body.playerId, -price, 0);
   call.state.SetJson("team", game::SaveOwnTeam(call, *own));
+  // The items the player wore stay the club's, worn by nobody now.
+  WriteVanityItems(call, *own);
   call.Changed();
   return Reply::State();
 }
