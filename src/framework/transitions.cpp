@@ -179,10 +179,7 @@ void UITransitionController::TweenToTargetState(const UITransitionModifier& m, b
                              seconds(m.AlphaTiming)));
   if (Object* o = moved)
     place(m.PositionTiming, tw.To<Vec2>(
-                                this,
-                                [o] {
-                                  return Vec2{o->transform().position.x, o->transform().position.y};
-                                },
+                                this, [o] { return Vec2{o->transform().position.x, o->transform().position.y}; },
                                 [this](Vec2 p) { SetPosition(p); }, target_.Position, seconds(m.PositionTiming)));
   for (Graphic* g : tinted_) {
     Handle<Graphic> gh(g);
@@ -494,11 +491,8 @@ void ToastTransition::PlayIn() {
   auto overlayAlpha = [this] { return _overlay->color.a; };
   auto toastX = [this] { return _toast->transform().position.x; };
   auto toastAlpha = [this] { return _toastCanvasGroup->alpha; };
-  Eased(tw.To<float>(
-      this, overlayAlpha, [this](float a) { SetOverlayAlpha(a); }, _overlayOpacity, _overlayFadeTime));
-  Eased(tw.To<float>(
-            this, toastX, [this](float x) { SetToastX(x); }, 0.f, _toastMoveTime))
-      .Delay(_animationDelayTime);
+  Eased(tw.To<float>(this, overlayAlpha, [this](float a) { SetOverlayAlpha(a); }, _overlayOpacity, _overlayFadeTime));
+  Eased(tw.To<float>(this, toastX, [this](float x) { SetToastX(x); }, 0.f, _toastMoveTime)).Delay(_animationDelayTime);
   Eased(tw.To<float>(
             this, toastAlpha, [this](float a) { _toastCanvasGroup->SetAlpha(a); }, 1.f, _toastFadeTime))
       .Delay(_animationDelayTime);
@@ -509,10 +503,8 @@ void ToastTransition::PlayOut() {
   auto overlayAlpha = [this] { return _overlay->color.a; };
   auto toastX = [this] { return _toast->transform().position.x; };
   auto toastAlpha = [this] { return _toastCanvasGroup->alpha; };
-  Eased(tw.To<float>(
-      this, toastX, [this](float x) { SetToastX(x); }, _positionX, _toastMoveTime));
-  Eased(tw.To<float>(
-      this, toastAlpha, [this](float a) { _toastCanvasGroup->SetAlpha(a); }, 0.f, _toastFadeTime));
+  Eased(tw.To<float>(this, toastX, [this](float x) { SetToastX(x); }, _positionX, _toastMoveTime));
+  Eased(tw.To<float>(this, toastAlpha, [this](float a) { _toastCanvasGroup->SetAlpha(a); }, 0.f, _toastFadeTime));
   Eased(tw.To<float>(
             this, overlayAlpha, [this](float a) { SetOverlayAlpha(a); }, 0.f, _overlayFadeTime))
       .Delay(_animationDelayTime)

@@ -122,21 +122,47 @@ const std::vector<E>& Values() {
 }
 
 // Every enumeration of the schema, in the order of its files.
-#define TOLVA_PROTO_ENUMS(X)                                                                                       \
-  X(Rarity)                                                                                                        \
-  X(Side)                                                                                                          \
-  X(Role)                                                                                                          \
-  X(Attribute)                                                                                                     \
-  X(Aspect) X(ChampionClass) X(PhaseName) X(PlayName) X(PlayMutation) X(ChampionId) X(TacticId) X(TeamComposition) \
-      X(MetaPhase) X(SpriteMode) X(MessageTextType) X(RewardType) X(match::MatchType) X(stats::StatId)             \
-          X(matchcalc::EntityState) X(matchcalc::EntityType) X(matchcalc::EntityId) X(matchcalc::Location)         \
-              X(matchcalc::LocationReference) X(matchcalc::Lane) X(matchcalc::SelectionMode)                       \
-                  X(matchcalc::AggregateMethod) X(matchcalc::PickBonus) X(matchcalc::TeamScalingAdvantage)         \
-                      X(matchcalc::DiceRollOutcome) X(matchcalc::DiceRollBypass) X(matchcalc::DiceRollOverride)    \
-                          X(matchcalc::PlayConsequence) X(matchcalc::PlayCancelReason)                             \
-                              X(matchcalc::PowerPlayUnavailableReason) X(matchcalc::EncounterType)                 \
-                                  X(matchcalc::CombatEventType) X(matchcalc::InterstitialImage)                    \
-                                      X(matchcalc::MatchTipIcon)
+// clang-format off
+#define TOLVA_PROTO_ENUMS(X)               \
+  X(Rarity)                                \
+  X(Side)                                  \
+  X(Role)                                  \
+  X(Attribute)                             \
+  X(Aspect)                                \
+  X(ChampionClass)                         \
+  X(PhaseName)                             \
+  X(PlayName)                              \
+  X(PlayMutation)                          \
+  X(ChampionId)                            \
+  X(TacticId)                              \
+  X(TeamComposition)                       \
+  X(MetaPhase)                             \
+  X(SpriteMode)                            \
+  X(MessageTextType)                       \
+  X(RewardType)                            \
+  X(match::MatchType)                      \
+  X(stats::StatId)                         \
+  X(matchcalc::EntityState)                \
+  X(matchcalc::EntityType)                 \
+  X(matchcalc::EntityId)                   \
+  X(matchcalc::Location)                   \
+  X(matchcalc::LocationReference)          \
+  X(matchcalc::Lane)                       \
+  X(matchcalc::SelectionMode)              \
+  X(matchcalc::AggregateMethod)            \
+  X(matchcalc::PickBonus)                  \
+  X(matchcalc::TeamScalingAdvantage)       \
+  X(matchcalc::DiceRollOutcome)            \
+  X(matchcalc::DiceRollBypass)             \
+  X(matchcalc::DiceRollOverride)           \
+  X(matchcalc::PlayConsequence)            \
+  X(matchcalc::PlayCancelReason)           \
+  X(matchcalc::PowerPlayUnavailableReason) \
+  X(matchcalc::EncounterType)              \
+  X(matchcalc::CombatEventType)            \
+  X(matchcalc::InterstitialImage)          \
+  X(matchcalc::MatchTipIcon)
+// clang-format on
 
 #define TOLVA_INSTANTIATE(E)                                    \
   template std::string TextName<E>(E);                          \

@@ -87,17 +87,29 @@ std::string EnumConverter<E>::TypeName() {
   return std::string(google::protobuf::GetEnumDescriptor<E>()->name());
 }
 
-#define TOLVA_RULES_ENUMS(X)                                                                                         \
-  X(proto::Side)                                                                                                     \
-  X(proto::Role)                                                                                                     \
-  X(proto::Attribute)                                                                                                \
-  X(proto::Aspect)                                                                                                   \
-  X(proto::ChampionClass)                                                                                            \
-  X(proto::PlayName)                                                                                                 \
-  X(proto::PlayMutation) X(proto::ChampionId) X(proto::TacticId) X(proto::TeamComposition) X(proto::MetaPhase)       \
-      X(proto::match::MatchType) X(proto::stats::StatId) X(proto::matchcalc::EntityId) X(proto::matchcalc::Location) \
-          X(proto::matchcalc::LocationReference) X(proto::matchcalc::Lane) X(proto::matchcalc::SelectionMode)        \
-              X(proto::matchcalc::DiceRollOutcome) X(proto::matchcalc::EncounterType)
+// clang-format off
+#define TOLVA_RULES_ENUMS(X)             \
+  X(proto::Side)                         \
+  X(proto::Role)                         \
+  X(proto::Attribute)                    \
+  X(proto::Aspect)                       \
+  X(proto::ChampionClass)                \
+  X(proto::PlayName)                     \
+  X(proto::PlayMutation)                 \
+  X(proto::ChampionId)                   \
+  X(proto::TacticId)                     \
+  X(proto::TeamComposition)              \
+  X(proto::MetaPhase)                    \
+  X(proto::match::MatchType)             \
+  X(proto::stats::StatId)                \
+  X(proto::matchcalc::EntityId)          \
+  X(proto::matchcalc::Location)          \
+  X(proto::matchcalc::LocationReference) \
+  X(proto::matchcalc::Lane)              \
+  X(proto::matchcalc::SelectionMode)     \
+  X(proto::matchcalc::DiceRollOutcome)   \
+  X(proto::matchcalc::EncounterType)
+// clang-format on
 
 #define TOLVA_INSTANTIATE(E) template class EnumConverter<E>;
 TOLVA_RULES_ENUMS(TOLVA_INSTANTIATE)

@@ -49,7 +49,7 @@ int UnixSocket() {
 
 /// Clears the way for a new socket at `path`: refuses when a server answers there or a file is not a socket.
 void ClearStaleSocket(const std::filesystem::path& path, const sockaddr_un& a) {
-  struct stat st {};
+  struct stat st{};
   if (::lstat(path.c_str(), &st) != 0) return;
   if (!S_ISSOCK(st.st_mode)) throw std::runtime_error(path.string() + " exists and is not a socket");
   int probe = UnixSocket();

@@ -120,7 +120,7 @@ Handle<NavigationScreen> UnlockableStates::GetNavigationScreenByName(const std::
 }
 
 std::vector<std::string> UnlockableStates::ByLevel(int32_t level,
-                                                   int32_t model::UnlockableFeatureConditions::*member) const {
+                                                   int32_t model::UnlockableFeatureConditions::* member) const {
   std::vector<std::string> out;
   Features list = List();
   if (!list) return out;

@@ -14,7 +14,7 @@ namespace tolva {
 namespace portrait {
 /// One layer: its field in the set-up, its name (also the key of vanity overrides) and its mode.
 struct Layer {
-  model::Ptr<model::SpriteDefinition> model::ProfilePictureSetup::*field;
+  model::Ptr<model::SpriteDefinition> model::ProfilePictureSetup::* field;
   const char* name;
   model::ImageType mode;
 };

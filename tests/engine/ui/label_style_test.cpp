@@ -141,11 +141,8 @@ TEST_F(LabelStyleTest, EachWayTheStyleChangesShowsInTheNextDraw) {
          label->font = FontFace::Bold;
        }),
        32, Hex(0x00ff00), FontFace::Bold, false, 0},
-      {"a new window: another scale",
-       [&] {
-         UiSystem::Get().SetViewport({1080, 2160});
-       },
-       32, Hex(0x00ff00), FontFace::Bold, false, 0},
+      {"a new window: another scale", [&] { UiSystem::Get().SetViewport({1080, 2160}); }, 32, Hex(0x00ff00),
+       FontFace::Bold, false, 0},
   };
   float scale = 0;
   for (const Case& c : cases) {

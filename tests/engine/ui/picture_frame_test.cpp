@@ -148,11 +148,7 @@ TEST_F(PictureFrameTest, ACatalogueOrAddressChangeDrawsThePicturesAnew) {
        false},
       {"a picture given another address",
        [&] { Get<Image>("Canvas/List/Content/Row3/Coin").SetSprite("Icons/Atlas[Trophy]"); }, true},
-      {"the window doubled",
-       [&] {
-         UiSystem::Get().SetViewport({1080, 2160});
-       },
-       true},
+      {"the window doubled", [&] { UiSystem::Get().SetViewport({1080, 2160}); }, true},
   };
   Steps(7, 2);
   for (auto& c : cases) {
@@ -217,21 +213,15 @@ TEST_F(PictureFrameTest, APictureInOtherPaletteRowsKeepsWhatItDrew) {
     QuadPalette drawn;
   } cases[] = {
       {"rows taken",
-       [&] {
-         rows({"Base", "Red", "Blue"});
-       },
+       [&] { rows({"Base", "Red", "Blue"}); },
        true,
        {{PaletteIdOf("Base"), PaletteIdOf("Red"), PaletteIdOf("Blue")}, false}},
       {"one row changed",
-       [&] {
-         rows({"Base", "Green", "Blue"});
-       },
+       [&] { rows({"Base", "Green", "Blue"}); },
        false,
        {{PaletteIdOf("Base"), PaletteIdOf("Green"), PaletteIdOf("Blue")}, false}},
       {"greyed out",
-       [&] {
-         rows({"Base", "Green", "Blue"}, true);
-       },
+       [&] { rows({"Base", "Green", "Blue"}, true); },
        false,
        {{PaletteIdOf("Base"), PaletteIdOf("Green"), PaletteIdOf("Blue")}, true}},
       {"fewer rows", [&] { rows({"Skin"}); }, false, {{PaletteIdOf("Skin"), 0, 0}, false}},

@@ -112,10 +112,7 @@ TEST_F(RelayoutTest, AMarkerMovedEachFrameLaysOutItsOwnSubtreeOnly) {
   EXPECT_FLOAT_EQ(At("Screen/Aside").WorldRect().y, aside.y);
 
   rt->drawDirty = false;
-  EXPECT_EQ(ArrangedIn([&] {
-              At("Hud/Marker").EditTransform().scale = {1.5f, 1.5f, 1};
-            }),
-            0u)
+  EXPECT_EQ(ArrangedIn([&] { At("Hud/Marker").EditTransform().scale = {1.5f, 1.5f, 1}; }), 0u)
       << "scale is applied when drawing";
   EXPECT_TRUE(rt->drawDirty);
   EXPECT_EQ(ArrangedIn([&] { At("Hud/Marker").EditTransform().position.x += 0; }), 0u);
@@ -189,18 +186,13 @@ TEST_F(RelayoutTest, EveryChangeEndsWithTheRectanglesOfAWholeLayout) {
        [&] { At("Screen/Panel/Head/Name").Get<Label>()->SetText("Bartholomew"); }},
       {"a child of a row hides", [&] { At("Screen/Panel/Head/Badge").SetActive(false); }},
       {"a child is added to a column",
-       [&] {
-         At("Screen/Panel").AddChild("Extra").EditTransform().sizeDelta = {0, 70};
-       }},
+       [&] { At("Screen/Panel").AddChild("Extra").EditTransform().sizeDelta = {0, 70}; }},
       {"a column's gap changes",
        [&] {
          At("Screen/Panel").Get<Column>()->gap = 30;
          At("Screen/Panel").MarkLayoutDirty();
        }},
-      {"the list scrolls",
-       [&] {
-         At("Screen/List").Get<ScrollView>()->SetOffset({0, 250});
-       }},
+      {"the list scrolls", [&] { At("Screen/List").Get<ScrollView>()->SetOffset({0, 250}); }},
       {"a row of the scrolled list grows", [&] { At("Screen/List/Content/Row3").EditTransform().sizeDelta.y = 160; }},
       {"a row of the scrolled list goes", [&] { At("Screen/List/Content/Row5").Destroy(); }},
       {"a marker moves while a text changes",
@@ -211,9 +203,7 @@ TEST_F(RelayoutTest, EveryChangeEndsWithTheRectanglesOfAWholeLayout) {
       {"the marker hides", [&] { At("Hud/Marker").SetActive(false); }},
       {"the marker shows again", [&] { At("Hud/Marker").SetActive(true); }},
       {"a row comes at the end of the list",
-       [&] {
-         At("Screen/List/Content").AddChild("Row12").EditTransform().sizeDelta = {0, 100};
-       }},
+       [&] { At("Screen/List/Content").AddChild("Row12").EditTransform().sizeDelta = {0, 100}; }},
       {"the list moves up", [&] { At("Screen/List").EditTransform().sizeDelta.y = 700; }},
       {"a row of the list hides", [&] { At("Screen/List/Content/Row1").SetActive(false); }},
       {"the row shows again", [&] { At("Screen/List/Content/Row1").SetActive(true); }},
@@ -356,10 +346,7 @@ TEST_F(CanvasSwitchTest, ACanvasThatMissedALayoutWhileOffIsLaidOutAsItComesBack)
   } cases[] = {
       {"a text inside it", [&] { At("Modal/Panel/Count").Get<Label>()->SetText("+12345"); }},
       {"its inner canvas's bar", [&] { At("Modal/Inner/Bar").EditTransform().sizeDelta.y = 30; }},
-      {"a new window size",
-       [&] {
-         UiSystem::Get().SetViewport({720, 1600});
-       }},
+      {"a new window size", [&] { UiSystem::Get().SetViewport({720, 1600}); }},
   };
   for (auto& c : cases) {
     modal.SetEnabled(false);

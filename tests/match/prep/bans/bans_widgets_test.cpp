@@ -99,17 +99,9 @@ TEST(BansGrid, FiltersPassAnyOfTheirOptions) {
   for (const auto& c : std::vector<Case>{
            {"no filter", {}, {1, 2, 3}},
            {"own comfort", with([&](auto& f) { f.strengths = sides({SIDE_BLUE}); }), {1}},
-           {"either team",
-            with([&](auto& f) {
-              f.strengths = sides({SIDE_BLUE, SIDE_RED});
-            }),
-            {1, 2}},
+           {"either team", with([&](auto& f) { f.strengths = sides({SIDE_BLUE, SIDE_RED}); }), {1, 2}},
            {"opponent's support", with([&](auto& f) { f.roleSide = SIDE_RED, f.roles = roles({ROLE_SUP}); }), {2}},
-           {"own mid",
-            with([&](auto& f) {
-              f.roleSide = SIDE_BLUE, f.roles = roles({ROLE_MID, ROLE_BOT});
-            }),
-            {1}},
+           {"own mid", with([&](auto& f) { f.roleSide = SIDE_BLUE, f.roles = roles({ROLE_MID, ROLE_BOT}); }), {1}},
            {"roles of no side", with([&](auto& f) { f.roles = roles({ROLE_TOP}); }), {}},
            {"roles of the neutral side",
             with([&](auto& f) { f.roleSide = SIDE_NPC, f.roles = roles({ROLE_TOP}); }),

@@ -120,7 +120,8 @@ TEST_F(InitiatedPlayTest, TheAspectBoostIsTwiceTheBoostsOnTopOfAHundred) {
   EXPECT_EQ(Text(*entry, "Breakdowns/Initiative/Figures/Total/InitiativeTotal"), "42");
   EXPECT_EQ(Text(*entry, "Breakdowns/Initiative/Figures/A/BaseInitiative"), "30");
   EXPECT_EQ(Text(*entry, "Breakdowns/Initiative/Figures/B/TeamInitiative"), "4");
-  EXPECT_EQ(Text(*entry, "Breakdowns/Initiative/Figures/C/PlayerInitiative"), "8") << "player, postponed and group initiative";
+  EXPECT_EQ(Text(*entry, "Breakdowns/Initiative/Figures/C/PlayerInitiative"), "8")
+      << "player, postponed and group initiative";
 }
 
 TEST_F(InitiatedPlayTest, TheDiceRollShowsItsSumsParticipantsAndWinnerOrTheCheckThatBypassedIt) {

@@ -281,10 +281,7 @@ TEST_F(PhaseDetailsTest, TheListLeavesTheDrawOnlyWhileTheLoadingScreenHidesAllOf
   Transform& scroll = At(*modal, "Frame/Panel/Scroll").EditTransform();
   Image& screen = *At(*modal, "Frame/Loading").Get<Image>();
   const std::vector<std::pair<std::string, std::function<void(bool)>>> uncovering = {
-      {"scaled scroll view",
-       [&](bool on) {
-         scroll.scale = on ? Vec3{1.02f, 1.02f, 1} : Vec3{1, 1, 1};
-       }},
+      {"scaled scroll view", [&](bool on) { scroll.scale = on ? Vec3{1.02f, 1.02f, 1} : Vec3{1, 1, 1}; }},
       {"fading frame", [&](bool on) { frame.SetAlpha(on ? 0.6f : 1.f); }},
       {"see-through screen", [&](bool on) { screen.color.a = on ? 0.9f : 1.f; }},
   };
