@@ -302,7 +302,7 @@ void Grant(Call& call, InboxRow& row, const model::MessageData& m) {
   }
 }
 
-void Answer(Call& call, const InboxRow& row) {
+void AnswerInbox(Call& call, const InboxRow& row) {
   call.state.Set("inbox", row.messages);
   call.Changed();
 }
@@ -318,7 +318,7 @@ Reply Take(Call& call) {
   // Fame granted may reach a new level, told at once in the same answer.
   TellLevels(row, EconomyOf(call), call.NowMs(), *game::ViewOwnTeam(call));
   SaveInbox(call, call.session.accountId, row);
-  Answer(call, row);
+  AnswerInbox(call, row);
   return Reply::State();
 }
 
@@ -329,7 +329,7 @@ Reply Read(Call& call) {
     m->read = true;
     SaveInbox(call, call.session.accountId, row);
   }
-  Answer(call, row);
+  AnswerInbox(call, row);
   return Reply::State();
 }
 
@@ -384,7 +384,7 @@ Reply DebugCreate(Call& call) {
     }
   }
   SaveInbox(call, call.session.accountId, row);
-  Answer(call, row);
+  AnswerInbox(call, row);
   return Reply::State();
 }
 
@@ -393,7 +393,7 @@ Reply DebugClean(Call& call) {
   InboxRow row = LoadInbox(call, call.session.accountId);
   row.messages->clear();
   SaveInbox(call, call.session.accountId, row);
-  Answer(call, row);
+  AnswerInbox(call, row);
   return Reply::State();
 }
 
@@ -418,10 +418,7 @@ int64_t Post(Call& call, int64_t accountId, const Message& message) {
   const int64_t at = message.atMs > 0 ? std::min(message.atMs, call.NowMs()) : call.NowMs();
   const int64_t id = PostTo(row, EconomyOf(call), at, message);
   SaveInbox(call, accountId, row);
-  if (accountId == call.session.accountId) {
-    call.state.Set("inbox", row.messages);
-    call.Changed();
-  }
+  if (accountId == call.session.accountId) AnswerInbox(call, row);
   return id;
 }
 
@@ -433,8 +430,7 @@ void Withdraw(Call& call, std::string_view templateId, const std::function<bool(
   });
   if (row.messages->size() == before) return;
   SaveInbox(call, call.session.accountId, row);
-  call.state.Set("inbox", row.messages);
-  call.Changed();
+  AnswerInbox(call, row);
 }
 
 void OnLook(LookHook hook) { lookHooks.Add(hook); }
@@ -446,10 +442,7 @@ void TellNewLevels(Call& call) {
   TellLevels(row, EconomyOf(call), call.NowMs(), *game::ViewOwnTeam(call));
   if (row.levelTold == told && row.nextId == count) return;
   SaveInbox(call, call.session.accountId, row);
-  if (row.nextId != count) {
-    call.state.Set("inbox", row.messages);
-    call.Changed();
-  }
+  if (row.nextId != count) AnswerInbox(call, row);
 }
 
 std::string LocaText(std::string_view key) { return bj::serialize(bj::object{{"text", key}, {"textType", "Loca"}}); }
