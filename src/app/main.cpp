@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
     (*status == 0 ? std::cout : std::cerr) << message;
     return *status;
   }
-  if (options.checkContent) return tolva::RunContentCheck(options.contentDir, std::cout, std::cerr, options.report);
   tolva::log::SetConsoleLevel(options.ConsoleLevel());
+  if (options.checkContent) return tolva::RunContentCheck(options.contentDir, std::cout, std::cerr, options.report);
 #if defined(__GLIBC__) && !defined(TOLVA_JEMALLOC)
   // Rasterised art and text come and go in blocks of tens of kilobytes and more. A fixed bound keeps every such
   // block in a mapping of its own that goes back to the system when freed; by default the bound climbs with the

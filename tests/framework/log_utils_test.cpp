@@ -73,3 +73,21 @@ TEST_F(LogUtilsTest, DebugLinesGoNowhereAndBadFormatsFailBeforeLogging) {
   EXPECT_TRUE(engine.empty());
   EXPECT_TRUE(reporter.lines.empty());
 }
+
+// The console's level set for a run holds for the runtimes made in it (a content check builds one of its own);
+// each still counts its own errors.
+TEST(LogSessionTest, ARuntimeMadeLaterKeepsTheConsolesLevel) {
+  log::Session outer;
+  log::SetConsoleLevel(LogLevel::Warning);
+  log::Error("counted in the outer run");
+  testing::internal::CaptureStderr();
+  {
+    Runtime rt{std::make_unique<ManualClock>()};
+    log::Info("what the content did");
+    EXPECT_EQ(log::ErrorCount(), 0);
+  }
+  log::Info("after it");
+  const std::string shown = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(shown, "");
+  EXPECT_EQ(log::ErrorCount(), 1);
+}

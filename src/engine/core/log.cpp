@@ -104,7 +104,11 @@ void Unsubscribe(int token) {
   std::erase_if(sinks, [&](auto& p) { return p.first == token; });
 }
 
-Session::Session() : previous_(g_session.exchange(this)) {}
+Session::Session() {
+  // The console keeps the level the run asked for (a content check's runtime, the game's next one).
+  consoleLevel = session().consoleLevel;
+  previous_ = g_session.exchange(this);
+}
 Session::~Session() {
   Session* self = this;
   g_session.compare_exchange_strong(self, previous_);
