@@ -8,6 +8,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
+#include "framework/basic_payloads.h"
 #include "framework/engine_ext.h"
 #include "framework/loca.h"
 #include "framework/one_field_view.h"
@@ -211,6 +212,24 @@ class AmountStringFromShopItemConfig : public SceneStringViewBase {
   int index = 0;
 };
 TOLVA_COMPONENT(AmountStringFromShopItemConfig);
+
+/// The colour of entry `index` of the amount texts by the currency it counts: coins in the coins' colour, anything
+/// else (gems) in the gems', also while the item or the entry is not known.
+class ColorFromShopAmountString : public SceneColorViewBase {
+ public:
+  void Describe(Fields& f) override {
+    f("_shopItemConfig", shopItemConfig)("index", index)("_coinsColor", coinsColor)("_gemsColor", gemsColor);
+  }
+  Val Compute() override {
+    auto item = shopItemConfig.Value();
+    const model::ShopAmountString* s = item ? AmountEntry(*item, index) : nullptr;
+    return s && s->locaKey && s->locaKey->ends_with("/VC") ? coinsColor : gemsColor;
+  }
+  ShopItemConfigReference shopItemConfig;
+  int index = 0;
+  Color coinsColor{1, 1, 1, 1}, gemsColor{1, 1, 1, 1};
+};
+TOLVA_COMPONENT(ColorFromShopAmountString);
 
 TOLVA_VIEW(PurchasesRemainingFromShopItem, SceneIntViewBase, ShopItemConfigReference, "_shopItem",
            r.purchasesRemaining);

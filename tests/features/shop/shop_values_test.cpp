@@ -5,6 +5,7 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/label.h"
 #include "engine/ui/layout.h"
 #include "features/shop/shop_values.h"
 #include "framework/loca.h"
@@ -191,6 +192,32 @@ TEST_F(ShopValuesTest, APriceIsRichTextColouredWhereTheOwnBalancesOrTheOwnTicket
   type.Set(std::string("GOLD_TICKET"));
   value.OnValueChanged();
   EXPECT_EQ(value.Value()->find("<color=#"), std::string::npos) << *value.Value();
+}
+
+// An amount shows in the colour of its currency wherever it stands: a pack of coins in a tab as the starter offer
+// shows its coins, a pack of gems as it shows its gems, and a wide offer of coins alone in the coins' colour too.
+TEST_F(ShopValuesTest, AnAmountTakesTheColourOfItsCurrencyInEveryCard) {
+  auto amounts = [](Ptr<model::ShopItemConfig> item, std::vector<std::pair<const char*, const char*>> entries) {
+    item->amountStrings = std::make_shared<std::vector<Ptr<model::ShopAmountString>>>();
+    for (auto [key, value] : entries)
+      item->amountStrings->push_back(std::make_shared<model::ShopAmountString>(model::ShopAmountString{key, value}));
+    return item;
+  };
+  items->Set(List({amounts(Item(1, "A", true), {{"Shop/Amount/HC", "150"}, {"Shop/Amount/VC", "6000"}}),
+                   amounts(Item(2, "A", true), {{"Shop/Amount/VC", "9000"}})}));
+  Frames();
+  auto* wide = screen->Find("Scroll/Content/Offers")->Get<WidgetsFromShopItemsList>();
+  ASSERT_TRUE(wide && wide->Row(0) && wide->Row(1));
+  auto colour = [](Object& card, const char* path) { return card.Find(path)->Get<Label>()->color; };
+  const Color gems = colour(*wide->Row(0), "Facts/Amount"), coins = colour(*wide->Row(0), "Facts/Second/Text");
+  EXPECT_NE(gems, coins);
+  EXPECT_EQ(colour(*wide->Row(1), "Facts/Amount"), coins);
+  for (auto [key, want] : {std::pair{"Shop/Amount/VC", coins}, std::pair{"Shop/Amount/HC", gems}}) {
+    Object& row = game->Library().Instantiate("ShopItemRow", *root);
+    row.Get<ShopItemConfigSceneVariable>()->Set(amounts(Item(3, "A"), {{key, "2500"}}));
+    Frames();
+    EXPECT_EQ(colour(row, "Facts/Amount"), want) << key;
+  }
 }
 
 TEST_F(ShopValuesTest, ADynamicItemIsCurrentOnlyStrictlyBetweenItsStartAndItsEnd) {
