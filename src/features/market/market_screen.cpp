@@ -1,5 +1,6 @@
 // The market screen's lists and buttons: the sections, their offers and the bench's players, each row with the
 // action of its button.
+#include "engine/ui/scroll_view.h"
 #include "features/market/market_system.h"
 #include "features/market/market_vars.h"
 #include "framework/basic_payloads.h"
@@ -29,6 +30,52 @@ TOLVA_COMPONENT(WidgetsFromMarketStaff);
 TOLVA_COMPONENT(WidgetsFromTransferMarketSections);
 TOLVA_COMPONENT(WidgetsFromMarketOffers);
 TOLVA_COMPONENT(WidgetsFromMarketPlayers);
+
+/// Scrolls the market to a section asked for by its name ("PLAYER_OFFERS", "STAFF_OFFERS": an empty staff slot's
+/// way to the staff offers). Asked while the screen is still coming up, before its sections are there, it scrolls
+/// at the first frame that has the section; a screen hidden meanwhile forgets it.
+class ScrollToTransferMarketSection : public Component {
+ public:
+  void Describe(Fields& f) override {
+    f.Required("_scroll", _scroll).Required("_sections", _sections);
+    f.Op("ScrollTo", &ScrollToTransferMarketSection::ScrollTo);
+  }
+  void ScrollTo(const std::string& section) {
+    pending_ = section == "PLAYER_OFFERS" ? 1 : section == "STAFF_OFFERS" ? 2 : 0;
+    if (pending_ && !TryScroll()) WantUpdates(true);
+  }
+  void Update(float) override {
+    if (!pending_ || TryScroll()) WantUpdates(false);
+  }
+  void OnDisable() override {
+    pending_ = 0;
+    WantUpdates(false);
+  }
+  Handle<ScrollView> _scroll;
+  Handle<Object> _sections;
+
+ private:
+  /// Scrolls to the section of the id asked for, if the list shows it.
+  bool TryScroll() {
+    Object* sections = _sections.get();
+    if (!sections || !_scroll) return false;
+    for (auto& child : sections->Children()) {
+      auto* row = child->Get<TransferMarketSectionSceneVariable>();
+      auto value = row ? row->Value() : nullptr;
+      if (!value || value->id != pending_) continue;
+      // A section just made fills its offers' cards a frame later: scrolled to before, it would stand short.
+      const Object* cards = child->Find("Offers");
+      const size_t offers = value->offers ? value->offers->size() : 0;
+      if (offers > 0 && (!cards || cards->Children().size() < offers)) return false;
+      _scroll->ScrollTo(*child);
+      pending_ = 0;
+      return true;
+    }
+    return false;
+  }
+  int32_t pending_ = 0;
+};
+TOLVA_COMPONENT(ScrollToTransferMarketSection);
 
 /// The own players whom the market may sell: those outside the lineup.
 class BenchPlayersFromTeam : public ScenePlayerListViewBase {
