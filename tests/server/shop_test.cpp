@@ -1,7 +1,7 @@
-// The bundled server's shop: the packs of the "shopItems" part, the on-demand offer that covers a shortfall
-// strictly, and the store's grant of a pack, made from the server's own table once per purchase; resends, limits,
-// unknown items, another team's session and hostile bodies change nothing. The starter offer comes to the inbox
-// once, from the club's second day, while it can be bought.
+// The bundled server's shop: the packs of the "shopItems" part, the on-demand offer that covers a shortfall of
+// gems, coins or tickets strictly, and the store's grant of a pack, made from the server's own table once per purchase;
+// resends, limits, unknown items, another team's session and hostile bodies change nothing. The starter offer comes to
+// the inbox once, from the club's second day, while it can be bought.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -26,13 +26,22 @@ class ShopTest : public ServerTest {
     auto& t = state.at("team").as_object();
     return {IntOf(t, "hc"), IntOf(t, "vc")};
   }
-  /// What an item grants of a currency, read from its effects.
+  /// What an item grants of a currency ("HC", "VC", or "TICKET" for the effects of tickets), read from its effects.
   static int64_t Grants(const bj::object& item, std::string_view currency) {
     int64_t sum = 0;
     for (auto& e : item.at("effects").as_array())
-      if (e.at("effectType").as_string() == "CURRENCY" && e.at("subType").as_string() == currency)
+      if (currency == "TICKET"
+              ? e.at("effectType").as_string() == "TICKET"
+              : e.at("effectType").as_string() == "CURRENCY" && e.at("subType").as_string() == currency)
         sum += IntOf(e.as_object(), "minValue");
     return sum;
+  }
+  /// The basic tickets of a state: the team's balance and the "tickets" part, which the sign-ups read.
+  static std::pair<int64_t, int64_t> Tickets(const bj::object& state) {
+    int64_t part = -1;
+    for (auto& t : state.at("tickets").as_array())
+      if (t.at("ticketType").as_string() == "BASIC_TICKET") part = IntOf(t.as_object(), "amount");
+    return {IntOf(state.at("team").as_object(), "tournamentTickets"), part};
   }
   static std::vector<bj::object> Items(const bj::object& state) {
     std::vector<bj::object> out;
@@ -79,8 +88,10 @@ TEST_F(ShopTest, TheOnDemandOfferIsTheSmallestPackGrantingStrictlyMoreThanTheOne
     return best;
   };
   const int64_t smallestHc = smallestAbove("HC", 0), smallestVc = smallestAbove("VC", 0);
+  const int64_t smallestTickets = smallestAbove("TICKET", 0);
   ASSERT_GT(smallestHc, 0);
   ASSERT_GT(smallestVc, 0);
+  ASSERT_GT(smallestTickets, 0);
 
   struct Case {
     std::string body;
@@ -93,7 +104,11 @@ TEST_F(ShopTest, TheOnDemandOfferIsTheSmallestPackGrantingStrictlyMoreThanTheOne
       {"{\"vc\":" + std::to_string(smallestVc - 1) + "}", "VC", smallestVc - 1},
       {R"({"vc":1000000000})", "VC", -1},
       {R"({"hc":5,"vc":5})", "", -1},
-      {R"({"tickets":2})", "", -1},
+      {R"({"tickets":1})", "TICKET", 1},
+      {"{\"tickets\":" + std::to_string(smallestTickets - 1) + "}", "TICKET", smallestTickets - 1},
+      {"{\"tickets\":" + std::to_string(smallestTickets) + "}", "TICKET",
+       smallestAbove("TICKET", smallestTickets) > 0 ? smallestTickets : -1},
+      {R"({"vc":5,"tickets":1})", "", -1},
       {"{}", "", -1},
   };
   for (const Case& c : cases) {
@@ -147,6 +162,42 @@ TEST_F(ShopTest, APurchaseGrantsThePacksOwnAmountsOnceAResendIsGrantedOnceAndALi
   const auto spent = Balances(s);
   EXPECT_EQ(Post("/shop/purchase", limitedBody, me).status, 409);
   EXPECT_EQ(Balances(Full(me)), spent);
+}
+
+TEST_F(ShopTest, TheTicketPackGrantsItsTicketsOncePerPurchaseAndAResendIsAnsweredAsTheFirst) {
+  Signed me = Login("shop-tickets");
+  auto s = Full(me);
+  const auto [hc, vc] = Balances(s);
+  const auto [start, startPart] = Tickets(s);
+  ASSERT_EQ(startPart, start);
+  std::optional<bj::object> pack;
+  for (auto& i : Items(s))
+    if (Grants(i, "TICKET") > 0) pack = i;
+  ASSERT_TRUE(pack);
+  const int64_t n = Grants(*pack, "TICKET");
+  EXPECT_EQ(Grants(*pack, "HC") + Grants(*pack, "VC"), 0);
+  EXPECT_EQ(IntOf(*pack, "purchaseLimit"), 0);
+  // It is the on-demand offer for a sign-up one ticket short.
+  EXPECT_EQ(IntOf(Json(Post("/shop/ondemand", R"({"tickets":1})", me)), "itemId"), IntOf(*pack, "itemId"));
+
+  const std::string body = R"({"itemId":)" + std::to_string(IntOf(*pack, "itemId")) + R"(,"tickets":999999})";
+  const std::string version = me.version;
+  Answer bought = Post("/shop/purchase", body, me);
+  ASSERT_EQ(bought.status, 200) << bought.body;
+  // The answer carries the tickets the sign-ups read, and nothing else changed.
+  EXPECT_EQ(Tickets(Json(bought)), std::pair(start + n, start + n));
+  EXPECT_EQ(Balances(Json(bought)), std::pair(hc, vc));
+  Answer resent = Post("/shop/purchase", body, me.session, version);
+  EXPECT_EQ(resent.body, bought.body);
+  EXPECT_EQ(Tickets(Full(me)), std::pair(start + n, start + n));
+  EXPECT_EQ(Ledger(me), std::tuple(int64_t{1}, int64_t{0}, int64_t{0}));
+
+  // Another purchase is a new one, granted again; the pack stays in the shop.
+  me.version = std::string(Json(bought)["stateVersion"].as_string());
+  s = Ok("/shop/purchase", body, me);
+  EXPECT_EQ(Tickets(s), std::pair(start + 2 * n, start + 2 * n));
+  EXPECT_TRUE(std::ranges::any_of(Items(s), [&](auto& i) { return IntOf(i, "itemId") == IntOf(*pack, "itemId"); }));
+  EXPECT_EQ(std::get<0>(Ledger(me)), 2);
 }
 
 TEST_F(ShopTest, UnknownItemsAnotherTeamsSessionAndHostileBodiesChangeNothing) {

@@ -213,21 +213,24 @@ class AmountStringFromShopItemConfig : public SceneStringViewBase {
 };
 TOLVA_COMPONENT(AmountStringFromShopItemConfig);
 
-/// The colour of entry `index` of the amount texts by the currency it counts: coins in the coins' colour, anything
-/// else (gems) in the gems', also while the item or the entry is not known.
+/// The colour of entry `index` of the amount texts by the currency it counts: coins in the coins' colour, tickets in
+/// the tickets', anything else (gems) in the gems', also while the item or the entry is not known.
 class ColorFromShopAmountString : public SceneColorViewBase {
  public:
   void Describe(Fields& f) override {
     f("_shopItemConfig", shopItemConfig)("index", index)("_coinsColor", coinsColor)("_gemsColor", gemsColor);
+    f("_ticketsColor", ticketsColor);
   }
   Val Compute() override {
     auto item = shopItemConfig.Value();
     const model::ShopAmountString* s = item ? AmountEntry(*item, index) : nullptr;
-    return s && s->locaKey && s->locaKey->ends_with("/VC") ? coinsColor : gemsColor;
+    if (!s || !s->locaKey) return gemsColor;
+    if (s->locaKey->ends_with("/VC")) return coinsColor;
+    return s->locaKey->ends_with("/Tickets") ? ticketsColor : gemsColor;
   }
   ShopItemConfigReference shopItemConfig;
   int index = 0;
-  Color coinsColor{1, 1, 1, 1}, gemsColor{1, 1, 1, 1};
+  Color coinsColor{1, 1, 1, 1}, gemsColor{1, 1, 1, 1}, ticketsColor{1, 1, 1, 1};
 };
 TOLVA_COMPONENT(ColorFromShopAmountString);
 

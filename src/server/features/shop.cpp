@@ -1,10 +1,10 @@
-// The shop: the "shopItems" part, the packs of the shop built from the shop's economy numbers, each with the
-// purchases the account has left of it; "/shop/ondemand", the smallest pack that covers a shortfall; and
-// "/shop/purchase", the store's grant of one pack. The store names only the pack: what it grants is the server's
-// own table, never an amount the client sends, and every purchase is written to the ledger `shop_purchases`.
-// From the club's second day its first decided match brings the starter offer to the inbox, once, as a message of
-// the offer popup that waits there unread; buying from it is the same "/shop/purchase". Once the starter offer can
-// no longer be bought, however it was bought, its message goes from the inbox.
+// The shop: the "shopItems" part, the packs of the shop built from the shop's economy numbers (gems, coins and
+// basic tickets), each with the purchases the account has left of it; "/shop/ondemand", the smallest pack that
+// covers a shortfall; and "/shop/purchase", the store's grant of one pack. The store names only the pack: what it
+// grants is the server's own table, never an amount the client sends, and every purchase is written to the ledger
+// `shop_purchases`. From the club's second day its first decided match brings the starter offer to the inbox,
+// once, as a message of the offer popup that waits there unread; buying from it is the same "/shop/purchase". Once
+// the starter offer can no longer be bought, however it was bought, its message goes from the inbox.
 #include <algorithm>
 #include <boost/json.hpp>
 #include <climits>
@@ -17,6 +17,7 @@
 #include "server/db.h"
 #include "server/economy.h"
 #include "server/features/inbox.h"
+#include "server/features/tournaments.h"
 #include "server/game/league.h"
 #include "server/ledger.h"
 #include "server/routes.h"
@@ -31,20 +32,21 @@ struct Pack {
   const char* picture = "";
   const char* tab = "";
   bool wide = false;
-  int hc = 0, vc = 0;
+  int hc = 0, vc = 0, tickets = 0;
   int limit = 0;  // 0: no limit
 };
 
-constexpr int32_t kHcPackIds = 1001, kVcPackIds = 2001, kStarterId = 3001;
+constexpr int32_t kHcPackIds = 1001, kVcPackIds = 2001, kStarterId = 3001, kTicketPackId = 4001;
 constexpr const char* kHcPictures[] = {"HcPack1", "HcPack2", "HcPack3"};
 constexpr const char* kVcPictures[] = {"VcPack1", "VcPack2", "VcPack3"};
 
-/// The packs in the order the shop lists them: the starter offer, then the hard and the soft currency's.
+/// The packs in the order the shop lists them: the starter offer, then the hard and the soft currency's, then the
+/// tickets'.
 std::vector<Pack> PacksOf(const ShopEconomy& e) {
   std::vector<Pack> out;
   if (e.shopStarterLimit > 0 && (e.shopStarterHc > 0 || e.shopStarterVc > 0))
     out.push_back({kStarterId, "Starter", "Premium", true, std::max(0, e.shopStarterHc), std::max(0, e.shopStarterVc),
-                   e.shopStarterLimit});
+                   0, e.shopStarterLimit});
   auto add = [&](const std::vector<int>& amounts, int32_t firstId, const char* const* pictures, const char* tab,
                  bool hc) {
     for (size_t i = 0; i < amounts.size(); ++i) {
@@ -56,6 +58,11 @@ std::vector<Pack> PacksOf(const ShopEconomy& e) {
   };
   add(e.shopHcPacks, kHcPackIds, kHcPictures, "Premium", true);
   add(e.shopVcPacks, kVcPackIds, kVcPictures, "Coins", false);
+  if (e.shopTicketPack > 0) {
+    Pack p{kTicketPackId, "TicketPack", "Tickets"};
+    p.tickets = e.shopTicketPack;
+    out.push_back(p);
+  }
   return out;
 }
 
@@ -68,10 +75,10 @@ int Purchases(Call& call, int32_t itemId) {
 int Left(Call& call, const Pack& p) { return p.limit > 0 ? std::max(0, p.limit - Purchases(call, p.itemId)) : 0; }
 bool SoldOut(Call& call, const Pack& p) { return p.limit > 0 && Left(call, p) == 0; }
 
-model::Ptr<model::Effect> CurrencyEffect(const char* currency, int amount) {
+model::Ptr<model::Effect> AmountEffect(const char* type, const char* subType, int amount) {
   auto e = std::make_shared<model::Effect>();
-  e->effectType = std::string("CURRENCY");
-  e->subType = std::string(currency);
+  e->effectType = std::string(type);
+  e->subType = std::string(subType);
   e->minValue = e->maxValue = e->value = amount;
   e->chance = 1;
   return e;
@@ -86,12 +93,18 @@ model::ShopItemConfig ItemOf(Call& call, const Pack& p) {
   item.nameKey = "Shop/Item/" + std::string(p.picture);
   item.effects = std::make_shared<std::vector<model::Ptr<model::Effect>>>();
   item.amountStrings = std::make_shared<std::vector<model::Ptr<model::ShopAmountString>>>();
-  for (auto [currency, amount] : {std::pair{"HC", p.hc}, std::pair{"VC", p.vc}}) {
-    if (amount <= 0) continue;
-    item.effects->push_back(CurrencyEffect(currency, amount));
+  // Currencies by the reward's own names: tickets are an effect of their own type, as every reward of them.
+  struct Grant {
+    const char *type, *subType, *amountKey;
+    int amount;
+  };
+  for (const Grant& g : {Grant{"CURRENCY", "HC", "HC", p.hc}, Grant{"CURRENCY", "VC", "VC", p.vc},
+                         Grant{"TICKET", kBasicTicket, "Tickets", p.tickets}}) {
+    if (g.amount <= 0) continue;
+    item.effects->push_back(AmountEffect(g.type, g.subType, g.amount));
     auto s = std::make_shared<model::ShopAmountString>();
-    s->locaKey = "Shop/Amount/" + std::string(currency);
-    s->value = std::to_string(amount);
+    s->locaKey = "Shop/Amount/" + std::string(g.amountKey);
+    s->value = std::to_string(g.amount);
     item.amountStrings->push_back(s);
   }
   item.purchaseLimit = p.limit;
@@ -111,17 +124,17 @@ struct ShortfallBody {
   void Describe(Fields& f) { f("hc", hc)("vc", vc)("tickets", tickets); }
 };
 
-/// The smallest pack that grants strictly more of the one missing currency than is missing; none when nothing
-/// or more than one currency is missing. The shop sells no tickets, so a ticket shortfall has no offer.
+/// The smallest pack that grants strictly more of the one missing currency (gems, coins or tickets) than is
+/// missing; none when nothing or more than one currency is missing.
 std::optional<Pack> OfferFor(Call& call, const Economy& e, const ShortfallBody& need) {
   const int missing = (need.hc > 0) + (need.vc > 0) + (need.tickets > 0);
-  if (missing != 1 || need.tickets > 0) return std::nullopt;
+  if (missing != 1) return std::nullopt;
+  const auto sought = need.hc > 0 ? &Pack::hc : need.vc > 0 ? &Pack::vc : &Pack::tickets;
+  const int short_ = need.hc > 0 ? need.hc : need.vc > 0 ? need.vc : need.tickets;
   std::optional<Pack> best;
   for (const Pack& p : PacksOf(e)) {
-    const int amount = need.hc > 0 ? p.hc : p.vc;
-    const int short_ = need.hc > 0 ? need.hc : need.vc;
-    if (amount <= short_ || SoldOut(call, p)) continue;
-    if (!best || amount < (need.hc > 0 ? best->hc : best->vc)) best = p;
+    if (p.*sought <= short_ || SoldOut(call, p)) continue;
+    if (!best || p.*sought < (*best).*sought) best = p;
   }
   return best;
 }
@@ -153,11 +166,14 @@ Reply Purchase(Call& call) {
   auto own = game::OwnTeam(call);
   ledger::Grant(call, *own, ledger::Money::Hard, pack->hc, "shopPurchase");
   ledger::Grant(call, *own, ledger::Money::Soft, pack->vc, "shopPurchase");
+  ledger::Grant(call, *own, ledger::Money::Tickets, pack->tickets, "shopPurchase");
+  // A ticket pack's row holds no currency: its tickets are in the ledger, as every grant of them.
   call.Database()
       .Prepare("INSERT INTO shop_purchases (account_id, at_ms, item_id, hc, vc) VALUES (?1, ?2, ?3, ?4, ?5)")
       .Bind(call.session.accountId, call.NowMs(), pack->itemId, pack->hc, pack->vc)
       .Run();
   call.state.SetJson("team", game::SaveOwnTeam(call, *own));
+  if (pack->tickets > 0) call.state.Set("tickets", TicketsRecord(own->tournamentTickets));
   call.state.Set("shopItems", ItemsOf(call, e));
   WithdrawSoldOutOffer(call);
   call.Changed();
@@ -229,7 +245,7 @@ void WithdrawSoldOutOffer(Call& call) {
 
 void PartShopItems(Call& call, GameState& s) { s.Set("shopItems", ItemsOf(call, EconomyOf(call))); }
 
-// Every purchase of each account, with what it granted.
+// Every purchase of each account, with the currencies it granted (tickets are the ledger's alone).
 constexpr Sql kShopTables = R"sql(
 CREATE TABLE shop_purchases (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
