@@ -256,7 +256,9 @@ void TutorialTriggerMediator::OnStartLocalTutorialMatch() {
 
 void TutorialTriggerMediator::OnReturnFromTutorialMatch() {
   SetMatchFlags(false, false);
-  if (currentMatch) currentMatch->Set(nullptr);
+  // The tutorial match goes; the league match fetched as it ended stays, which home and the header show.
+  if (auto m = currentMatch ? currentMatch->Value() : nullptr; m && (m->matchId == -1 || m->type == "TUTORIAL"))
+    currentMatch->Set(nullptr);
   // With no lesson after the match the tutorial ends with it, and the club's first season begins.
   if (!sequenceToStartAfterMatch) {
     if (_tutorialCompleteEvent) _tutorialCompleteEvent->Invoke();

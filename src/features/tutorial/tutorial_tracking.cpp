@@ -246,6 +246,25 @@ Task<void> UITrackingTutorialDynamic::DelayedClick() {
 
 void DarkOverlayCutout::Describe(Fields& f) { UITrackingTutorialDynamic::Describe(f); }
 
+namespace {
+/// Whether `o` is drawn: active, and under no canvas group faded out entirely.
+bool Drawn(const Object& o) {
+  if (!o.ActiveInHierarchy()) return false;
+  for (const Object* at = &o; at; at = at->Parent())
+    if (const CanvasGroup* g = at->Get<CanvasGroup>(); g && g->alpha <= 0) return false;
+  return true;
+}
+}  // namespace
+
+void DarkOverlayCutout::LateUpdate(float dt) {
+  UITrackingTutorialDynamic::LateUpdate(dt);
+  Object* target = targetRect.get();
+  if (!target) return;
+  Image* ring = object().Get<Image>();
+  const bool drawn = Drawn(*target);
+  if (ring && ring->Enabled() != drawn) ring->SetEnabled(drawn);
+}
+
 void DarkOverlayCutout::Show(Handle<Object> canvas) {
   if (HasClone() || !IsTemplate() || !canvas) {
     log::Error(std::string("Trying to Show cutout in invalid state. HasClone: ") + (HasClone() ? "true" : "false") +

@@ -170,6 +170,9 @@ class ActivePlayerRoleSlotFromRole : public SceneRectTransformViewBase {
 class DarkOverlayCutout : public UITrackingTutorialDynamic {
  public:
   void Describe(Fields& f) override;
+  /// Follows the target, and draws its ring only while the target is drawn: a target hidden or faded out since
+  /// it was found (a play choice between two phases) leaves no ring round the place where it stood.
+  void LateUpdate(float dt) override;
   void Show(Handle<Object> canvas) override;
   void Hide() override;
   bool HasClone() const { return static_cast<bool>(Clone); }

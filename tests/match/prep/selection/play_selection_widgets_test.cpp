@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+#include "engine/scene/runtime.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/label.h"
 #include "engine/ui/ui_system.h"
 #include "framework/app_focus.h"
 #include "match/prep/selection/play_chance_entries.h"
@@ -14,6 +17,7 @@
 #include "selection_fixture.h"
 #include "shell/context/context.h"
 #include "tests/engine/ui/scene_fixture.h"
+#include "tests/game_assets.h"
 
 using namespace tolva;
 using namespace tolva::selection_test;
@@ -675,4 +679,30 @@ TEST(PlaySelectionTimelineSlot, InTheViewerASlotFollowsThePlayShown) {
   EXPECT_EQ(last.order, 9);
   EXPECT_EQ(last.State(), State::Disabled);
   slot(mc::ENTITY_ID_RED_SUP).OnPlayLogChanged(nullptr);  // no play shown: nothing happens
+}
+
+// A card without a power play says why below its caption, whole: the longest reason fits the card's lines under
+// "Power play" and does not run over it.
+TEST(PlaySelectionCardReason, EveryReasonFitsBelowTheCaption) {
+  Runtime rt(std::make_unique<ManualClock>());
+  tolva::testing::GameAssets game;
+  Scene& s = rt.AddScene("S");
+  s.Activate();
+  UiSystem::Get().SetViewport({360, 640});
+  Object& canvas = s.Root().AddChild("Canvas");
+  canvas.Add<Canvas>();
+  canvas.EditTransform().Fill();
+  Object& card = game.Library().Instantiate("PlaySelectChampionCard", canvas);
+  Object& reason = *card.Find("Background/NoPlay");
+  reason.SetActive(true);
+  for (const char* why : {"Unspecified", "Proficiency", "AlreadyUsed", "WrongPhase", "WrongRole"}) {
+    SCOPED_TRACE(why);
+    reason.Get<Label>()->SetTerm(std::string("Match/PlaySelection/Unavailable/") + why);
+    rt.Frame(1 / 60.f);
+    UiSystem::Get().LayoutNow();
+    const Rect r = reason.WorldRect(), caption = card.Find("Background/Caption")->WorldRect();
+    const Vec2 need = reason.Get<Label>()->PreferredSize(r.w);
+    EXPECT_LE(need.y, r.h + 0.5f) << reason.Get<Label>()->Shown() << " runs out of its lines";
+    EXPECT_TRUE(r.y >= caption.Top() - 0.5f || r.Top() <= caption.y + 0.5f) << "the reason's lines cross the caption";
+  }
 }
