@@ -35,8 +35,8 @@ struct Tally {
 };
 
 /// The tally of a run: the runtime holds one, so each runtime (a restarted game, the next test) starts with no
-/// errors and the console at the level of the session current at its making; code that runs with no session shares the program's tally. A session is
-/// current from its making to its end, when the one made before it is current again.
+/// errors and the console at the level of the session current at its making; code that runs with no session shares the
+/// program's tally. A session is current from its making to its end, when the one made before it is current again.
 class Session : public Tally {
  public:
   Session();
