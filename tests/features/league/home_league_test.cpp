@@ -1,5 +1,5 @@
 // Home's league block, built from the game's own template: before the league has arrived it says so in place of
-// a season clock and an empty table.
+// a season clock and an empty table (during the tutorial, when it comes).
 #include <gtest/gtest.h>
 
 #include "engine/scene/runtime.h"
@@ -23,7 +23,18 @@ TEST(HomeLeague, SaysNoLeagueYetUntilTheLeagueArrivesThenShowsSeasonAndTable) {
   EXPECT_FALSE(season.ActiveSelf()) << "no season clock counts down to a league that is not there";
   EXPECT_FALSE(table.ActiveSelf());
   EXPECT_TRUE(none.ActiveSelf());
-  EXPECT_EQ(none.Get<Label>()->Shown(), "No league yet.");
+  ASSERT_TRUE(none.Find("Plain") && none.Find("Tutorial")) << "a line for each case";
+  EXPECT_TRUE(none.Find("Plain")->ActiveSelf());
+  EXPECT_FALSE(none.Find("Tutorial")->ActiveSelf());
+  EXPECT_EQ(none.Find("Plain")->Get<Label>()->Shown(), "No league yet.");
+  // During the tutorial the line says when the league comes.
+  auto team = std::make_shared<model::Team>();
+  team->state = std::string("TUTORIAL");
+  game.Get<TeamGlobalVariable>("OwnTeam").Set(team);
+  rt.Frame(1 / 60.f);
+  EXPECT_FALSE(none.Find("Plain")->ActiveSelf());
+  ASSERT_TRUE(none.Find("Tutorial")->ActiveSelf());
+  EXPECT_EQ(none.Find("Tutorial")->Get<Label>()->Shown(), "Your league's table comes once the tutorial is done.");
 
   game.Get<LeagueGlobalVariable>("League").Set(std::make_shared<model::League>());
   rt.Frame(1 / 60.f);
