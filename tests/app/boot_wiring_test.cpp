@@ -5,6 +5,9 @@
 
 #include "app/boot/boot.h"
 #include "engine/core/clock.h"
+#include "features/inbox/message_system.h"
+#include "framework/basic_payloads.h"
+#include "framework/game_event.h"
 #include "services/analytics/analytics_system.h"
 #include "services/analytics/crash_reports.h"
 #include "tests/game_assets.h"
@@ -24,4 +27,29 @@ TEST(BootWiring, TheBootStartsTheContentsAnalyticsAndCrashReports) {
   auto& crash = assets.Get<CrashReportSystem>("CrashReportSystem");
   auto& systems = initializer->Get<Initializer>()->systems;
   EXPECT_TRUE(std::any_of(systems.begin(), systems.end(), [&](auto& s) { return s.get() == &crash; }));
+}
+
+// The gate of the inbox's automatic pop-ups, which loads, the tutorial's sequences, infoboxes and the unlocks modal
+// close while they run: each closing counts, and the gate opens again with the last release.
+TEST(BootWiring, TheInboxCountsWhatHoldsItsPopUpsBack) {
+  Runtime rt(std::make_unique<ManualClock>());
+  tolva::testing::GameAssets assets;
+  assets.Library().Populate(rt.AddScene("Boot"), "Boot");
+  auto& suppress = assets.Get<GlobalGameEvent>("SuppressAutopopupMessage");
+  auto& allow = assets.Get<GlobalGameEvent>("AllowAutopopupMessage");
+  auto& inbox = assets.Get<MessageSystem>("MessageSystem");
+  auto& held = assets.Get<BoolGlobalVariable>("IsAutoPopupSuppressed");
+  const int32_t before = inbox.suppressCounter;  // the boot's own load holds it too
+  suppress.Invoke();
+  suppress.Invoke();
+  EXPECT_EQ(inbox.suppressCounter, before + 2);
+  EXPECT_EQ(held.Value(), true);
+  allow.Invoke();
+  EXPECT_EQ(inbox.suppressCounter, before + 1);
+  EXPECT_EQ(held.Value(), true) << "one of two holds released";
+  while (inbox.suppressCounter > 0) allow.Invoke();
+  EXPECT_EQ(held.Value(), false);
+  allow.Invoke();  // a release too many keeps it open, and the next hold closes it
+  suppress.Invoke();
+  EXPECT_EQ(inbox.suppressCounter, 1);
 }
