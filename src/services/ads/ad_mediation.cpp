@@ -55,7 +55,7 @@ void AdMediationSystem::Describe(Fields& f) {
   f.Required("_openAlertModalEvent", _openAlertModalEvent);
   f.Required("_closeAlertModalEvent", _closeAlertModalEvent);
   f("usePreCacheLogic", usePreCacheLogic);
-  f("_videoRequestEvent", _videoRequestEvent)("_isLoadingVideo", _isLoadingVideo);
+  f("_videoRequestEvent", _videoRequestEvent);
   f.Op("ShowVideoAd", &AdMediationSystem::ShowVideoAd);
 }
 
@@ -68,10 +68,8 @@ void AdMediationSystem::OnDisable() {
   if (_videoRequestEvent) _videoRequestEvent->Unsubscribe(&requests_);
 }
 
-void AdMediationSystem::ShowLoading(bool on) {
-  (on ? showLoadingIndicator : hideLoadingIndicator)->Invoke();
-  if (_isLoadingVideo) _isLoadingVideo->Set(on);
-}
+// The loading overlay hears these two, as the modals' scene wires them.
+void AdMediationSystem::ShowLoading(bool on) { (on ? showLoadingIndicator : hideLoadingIndicator)->Invoke(); }
 
 Task<void> AdMediationSystem::Initialize() {
   InitializeAdMediation();

@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 
-#include "framework/basic_payloads.h"
 #include "framework/initializable.h"
 #include "services/ads/ads_network.h"
 #include "services/ads/video_events.h"
@@ -61,9 +60,8 @@ class AdMediationSystem : public InitializableSystem {
   Handle<AlertModalDataEvent> _openAlertModalEvent;
   Handle<GlobalGameEvent> _closeAlertModalEvent;
   bool usePreCacheLogic = false;
-  /// The request event the system answers, and the flag that the loading overlay follows while a video loads.
+  /// The request event the system answers.
   Handle<VideoRequestEvent> _videoRequestEvent;
-  Handle<BoolGlobalVariable> _isLoadingVideo;
 
  private:
   /// The request a handle answers: bound when the handle is chosen for it, so that a later request cannot take
