@@ -4,10 +4,12 @@
 #include <algorithm>
 
 #include "app/boot/boot.h"
+#include "engine/content/scene_manager.h"
 #include "engine/core/clock.h"
 #include "features/inbox/message_system.h"
 #include "framework/basic_payloads.h"
 #include "framework/game_event.h"
+#include "framework/loca.h"
 #include "services/analytics/analytics_system.h"
 #include "services/analytics/crash_reports.h"
 #include "tests/game_assets.h"
@@ -52,4 +54,23 @@ TEST(BootWiring, TheInboxCountsWhatHoldsItsPopUpsBack) {
   allow.Invoke();  // a release too many keeps it open, and the next hold closes it
   suppress.Invoke();
   EXPECT_EQ(inbox.suppressCounter, 1);
+}
+
+TEST(BootWiring, DownloadedTermsReachTheTablesFromTheFirstDownloadOn) {
+  Runtime rt(std::make_unique<ManualClock>());
+  tolva::testing::GameAssets assets;
+  LocaTables tables;
+  tables.LoadCsv("key,en\nCdn/Test,Built in\n");
+  Loca::Install(&tables);
+  auto& scenes = rt.Service<SceneManager>();
+  scenes.Load("Boot", LoadSceneMode::Single);
+  auto& downloaded = assets.Get<StringEvent>("RemoteLocaChanged");
+  // The first download ends while the boot scene still stands; later ones come after "Modals" replaced it.
+  downloaded.Invoke(std::optional<std::string>("key,en\nCdn/Test,First\n"));
+  EXPECT_EQ(tables.Translate("Cdn/Test"), "First");
+  rt.Frame(0.05f);  // the boot's kept objects are set aside a frame after they start
+  scenes.Load("Modals", LoadSceneMode::Single);
+  downloaded.Invoke(std::optional<std::string>("key,en\nCdn/Test,Later\n"));
+  EXPECT_EQ(tables.Translate("Cdn/Test"), "Later");
+  Loca::Install(nullptr);
 }
