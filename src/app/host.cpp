@@ -324,6 +324,9 @@ int RunGame(const Options& options, bool* restart) {
   std::unique_ptr<SdlRenderer> memory;
   int w = static_cast<int>(options.size.x), h = static_cast<int>(options.size.y);
   if (options.headless) {
+    // No one listens to a game on a manual clock: its sound goes to a silent device (one named in the
+    // environment still wins), so that it plays as ever and nothing is heard.
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     memory = SdlRenderer::Headless(w, h, &error);
   } else {
     WindowOptions wo;

@@ -10,6 +10,7 @@
 #include "framework/basic_payloads.h"
 #include "framework/game_event.h"
 #include "framework/loca.h"
+#include "framework/sound.h"
 #include "services/analytics/analytics_system.h"
 #include "services/analytics/crash_reports.h"
 #include "tests/game_assets.h"
@@ -73,4 +74,26 @@ TEST(BootWiring, DownloadedTermsReachTheTablesFromTheFirstDownloadOn) {
   downloaded.Invoke(std::optional<std::string>("key,en\nCdn/Test,Later\n"));
   EXPECT_EQ(tables.Translate("Cdn/Test"), "Later");
   Loca::Install(nullptr);
+}
+
+// The music lives as long as the run: the menu's track from the start, the match's as a match scene has loaded
+// and the menu's again once the main scene is back, as the scene transitions ask.
+TEST(BootWiring, TheMusicFollowsTheSceneTransitions) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);  // no device: the tracks are chosen, not heard
+  {
+    Runtime rt(std::make_unique<ManualClock>());
+    tolva::testing::GameAssets assets;
+    assets.Library().Populate(rt.AddScene("Boot"), "Boot");
+    rt.Frame(0.1f);
+    SoundController* sound = SoundController::Instance();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_TRUE(sound->object().Get<PersistAcrossLoads>() != nullptr);
+    auto track = [&] { return sound->CurrentMusic() ? sound->CurrentMusic()->name : std::string(); };
+    EXPECT_EQ(track(), "Start");
+    assets.Get<GlobalGameEvent>("PlayMatchMusic").Invoke();
+    EXPECT_EQ(track(), "Match");
+    assets.Get<GlobalGameEvent>("PlayMenuMusic").Invoke();
+    EXPECT_EQ(track(), "Start");
+  }
+  unsetenv("SDL_AUDIODRIVER");
 }
