@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -105,6 +106,14 @@ bool Audio::Available() {
   Impl& m = *impl_;
   if (m.tried) return m.open;
   m.tried = true;
+#ifdef __linux__
+  // A machine without a sound card (a server, a container) has no use for the card driver, whose library writes
+  // its failure to the terminal line by line: a sound server if one runs, else the silent device. A driver named
+  // in the environment or a hint is left as it is.
+  if (!SDL_GetHint(SDL_HINT_AUDIODRIVER) && !std::getenv("SDL_AUDIODRIVER") &&
+      !std::filesystem::exists("/proc/asound/cards"))
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "pulseaudio,pipewire,dummy");
+#endif
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log::Info(fmt::format("audio: no device ({}); sound is off", SDL_GetError()));
     return false;

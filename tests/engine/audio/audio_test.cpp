@@ -79,3 +79,16 @@ TEST(Synth, ToneHasItsLengthEnvelopeAndPitch) {
   auto noise = synth::Render({.wave = synth::Wave::Noise, .seconds = 0.1f}, 8000);
   EXPECT_NE(noise[400], noise[401]);
 }
+
+// A machine without a sound card (a server, a container, a test machine) opens the sound quietly: the card driver's
+// library would write its failure to the player's terminal, line by line.
+TEST(Audio, AMachineWithoutASoundCardSaysNothingOnTheTerminal) {
+  unsetenv("SDL_AUDIODRIVER");
+  ::testing::internal::CaptureStderr();
+  {
+    Runtime rt(std::make_unique<ManualClock>());
+    Audio::Get().Available();
+  }
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said.find("ALSA"), std::string::npos) << said;
+}
