@@ -58,9 +58,9 @@ TEST(BootWiring, TheInboxCountsWhatHoldsItsPopUpsBack) {
 }
 
 TEST(BootWiring, DownloadedTermsReachTheTablesFromTheFirstDownloadOn) {
+  LocaTables tables;  // outlives the runtime, whose labels let go of it as they go
   Runtime rt(std::make_unique<ManualClock>());
   tolva::testing::GameAssets assets;
-  LocaTables tables;
   tables.LoadCsv("key,en\nCdn/Test,Built in\n");
   Loca::Install(&tables);
   auto& scenes = rt.Service<SceneManager>();
