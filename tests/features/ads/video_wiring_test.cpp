@@ -2,12 +2,12 @@
 // screen while an ad loads before it can show, and analytics hears each attempt's outcome and each reward.
 #include <gtest/gtest.h>
 
-#include "../../engine/services/temp_dir.h"
 #include "engine/services/files.h"
 #include "framework/basic_payloads.h"
 #include "services/ads/video_events.h"
 #include "services/analytics/analytics_service.h"
 #include "services/analytics/analytics_system.h"
+#include "tests/engine/services/temp_dir.h"
 #include "tests/game_scene.h"
 #include "variables/events.h"
 
