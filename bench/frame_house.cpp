@@ -79,7 +79,7 @@ struct HouseScene : bench::ContentScene {
     for (auto& room : *house->rooms) room->upgradeInDate = now.ticks + room->upgradeIn.ticks;
     Asset<GamingHouseGlobalVariable>("OwnGamingHouse").Set(house);
     auto staff = std::make_shared<std::vector<model::Ptr<model::Staff>>>();
-    const int64_t coolsDown = kStartMs + 3 * 3'600'000;
+    const int64_t coolsDown = kStartMs + 45 * 60'000;  // under an hour: its countdown shows seconds
     for (int i = 0; i < 3; ++i) {
       staff->push_back(Member(1 + i, "ACCOUNTANT", "OFFICE", i == 1 ? coolsDown : 0));
       staff->push_back(Member(4 + i, "STRATEGIC", "TRAINING", 0));
@@ -91,7 +91,7 @@ struct HouseScene : bench::ContentScene {
     for (int i = 0; i < 3; ++i) rt->Frame(1 / 60.f);
   }
   /// A second of the server's clock: the running upgrade and the cooling reward each show a new time. The clock
-  /// keeps within the first 40 minutes, which both outlast (50 minutes and three hours), so that every second
+  /// keeps within the first 40 minutes, which both outlast (50 and 45 minutes), so that every second
   /// measured, however many the run takes, has them counting down; a run past the end of the upgrade and the
   /// cooldown would mostly measure seconds in which nothing moves.
   void Tick(DrawList& list) {
@@ -100,6 +100,18 @@ struct HouseScene : bench::ContentScene {
     serverTime->Set(now);
     rt->Frame(1.f);
     UiSystem::Get().BuildDrawList(list);
+  }
+
+  /// The countdown that shows under `path`: the one slot's whose reward cools down.
+  const Label* ShownCountdown(std::string_view path) {
+    const Label* found = nullptr;
+    auto look = [&](auto& self, const Object& o) -> void {
+      if (o.name == "Countdown" && o.ActiveInHierarchy()) found = o.Get<Label>();
+      for (auto& c : o.Children()) self(self, *c);
+    };
+    look(look, *rt->FindScene("House")->Root().Find(path));
+    if (!found) throw std::runtime_error("no countdown shows under " + std::string(path));
+    return found;
   }
 
   DateTimeGlobalVariable* serverTime = nullptr;
@@ -114,9 +126,11 @@ void House(benchmark::State& state) {
                                ->Root()
                                .Find("Main/SafeArea/GamingHouse/Rooms/Content/Analysts/Countdown")
                                ->Get<Label>();
-  const std::string shown = countdown->VisibleText();
+  const Label* cooldown = scene.ShownCountdown("Main/SafeArea/GamingHouse/Rooms/Content/OfficeStaff");
+  const std::string shown = countdown->VisibleText(), cooling = cooldown->VisibleText();
   scene.Tick(list);
   if (countdown->VisibleText() == shown) state.SkipWithError("the upgrade's countdown does not tick");
+  if (cooldown->VisibleText() == cooling) state.SkipWithError("the reward's countdown does not tick");
   uint64_t before = bench::Allocations(), changes = Object::Changes(), visited = UiSystem::Get().VisitedCount();
   for (auto _ : state) {
     scene.Tick(list);

@@ -1,7 +1,7 @@
 #pragma once
-// A text engine for tests that need no fonts: every code point is half the font size wide. With `wholePixels`
-// each glyph takes whole pixels, as a rasteriser sets them (small type comes out relatively wider), and a line too
-// wide for an ellipsised box ends in "…".
+// A text engine for tests that need no fonts: every code point that shows (rich text's tags do not) is half the font
+// size wide. With `wholePixels` each glyph takes whole pixels, as a rasteriser sets them (small type comes out
+// relatively wider), and a line too wide for an ellipsised box ends in "…".
 #include <algorithm>
 #include <cmath>
 
@@ -14,11 +14,11 @@ class FakeText : public TextEngine {
  public:
   FakeText() { TextEngine::Install(this); }
   ~FakeText() override { TextEngine::Install(nullptr); }
-  std::shared_ptr<TextLayout> Layout(std::string_view text, const TextStyle& base, const TextBox& box, bool,
+  std::shared_ptr<TextLayout> Layout(std::string_view text, const TextStyle& base, const TextBox& box, bool rich,
                                      const SpriteLookup&, const std::vector<TextStyleSheet>*) override {
     auto l = std::make_shared<TextLayout>();
     float glyph = wholePixels ? std::ceil(base.size / 2) : base.size / 2, line = base.size * box.lineSpacing;
-    float width = text.size() * glyph;
+    float width = Shown(text, rich) * glyph;
     int lines = 1;
     auto run = std::make_shared<TextRun>();
     run->text = std::string(text);
@@ -65,6 +65,20 @@ class FakeText : public TextEngine {
     return n;
   }
   Bitmap Rasterize(const TextRun&) override { return {}; }
+  /// The code points that show: in rich text, those outside its tags.
+  static size_t Shown(std::string_view text, bool rich) {
+    if (!rich) return text.size();
+    size_t n = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+      const size_t close = text[i] == '<' ? text.find('>', i) : std::string_view::npos;
+      if (close == std::string_view::npos) {
+        ++n;
+      } else {
+        i = close;
+      }
+    }
+    return n;
+  }
   float LineHeight(FontFace, float size) override { return size; }
 
   bool wholePixels = false;
