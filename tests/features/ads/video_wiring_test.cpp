@@ -9,6 +9,7 @@
 #include "services/analytics/analytics_system.h"
 #include "tests/engine/services/temp_dir.h"
 #include "tests/game_scene.h"
+#include "tests/services/analytics/local_store.h"
 #include "variables/events.h"
 
 using namespace tolva;
@@ -61,10 +62,7 @@ TEST_F(VideoWiringTest, TheLoadingOverlayCoversTheScreenWhileAVideoLoadsAndLifts
 
 TEST_F(VideoWiringTest, AnalyticsHearsEachOutcomeOfAVideoAndItsReward) {
   tolva::test::TempDir dir;
-  files::SetDataDirOverride(dir.path);
-  SettingsStore().SetString(AnalyticsSystem::kConsentKey, "1");
-  LocalAnalyticsService::Options o;
-  o.file = dir.path / "analytics" / "events.jsonl";
+  const LocalAnalyticsService::Options o = tolva::test::ConsentedLocalStore(dir.path);
   auto service = std::make_unique<HeardService>(o);
   HeardService* heard = service.get();
   auto& analytics = game->Get<AnalyticsSystem>("AnalyticsSystem");

@@ -16,6 +16,7 @@
 #include "services/analytics/analytics_service.h"
 #include "tests/features/training/training_records.h"
 #include "tests/game_assets.h"
+#include "tests/services/analytics/local_store.h"
 
 using namespace tolva;
 using model::Ptr;
@@ -290,10 +291,7 @@ TEST_F(TrainingSystemTest, TheConditionAlertsOfferTheRecreation) {
 // reports 13, though the team the answer brought holds 13 already.
 TEST_F(TrainingSystemTest, TheReportedGainsCountFromThePlayersAsTheyWereBeforeTheTraining) {
   tolva::test::TempDir dir;
-  files::SetDataDirOverride(dir.path);
-  SettingsStore().SetString(AnalyticsSystem::kConsentKey, "1");
-  LocalAnalyticsService::Options o;
-  o.file = dir.path / "analytics" / "events.jsonl";
+  const LocalAnalyticsService::Options o = tolva::test::ConsentedLocalStore(dir.path);
   AnalyticsSystem& analytics = *sys->_analyticsSystem;
   analytics.SetService(std::make_unique<LocalAnalyticsService>(o));
   Task<void> started = analytics.Initialize();

@@ -8,6 +8,7 @@
 #include "engine/services/files.h"
 #include "model/model_vars.h"
 #include "services/analytics/analytics_system.h"
+#include "tests/services/analytics/local_store.h"
 
 namespace tolva::test {
 
@@ -16,15 +17,13 @@ class AnalyticsFixture : public ::testing::Test {
   TempDir dir;
   Runtime runtime{std::make_unique<ManualClock>()};
   AnalyticsSystem system;
-  files::Path file = dir.path / "analytics" / "events.jsonl";
+  files::Path file;  // the events file of the local service
   LocalAnalyticsService* service = nullptr;
   MatchMetadataGlobalVariable current, vis;
 
   void SetUp() override {
-    files::SetDataDirOverride(dir.path);
-    SettingsStore().SetString(AnalyticsSystem::kConsentKey, "1");
-    LocalAnalyticsService::Options o;
-    o.file = file;
+    const LocalAnalyticsService::Options o = ConsentedLocalStore(dir.path);
+    file = o.file;
     auto s = std::make_unique<LocalAnalyticsService>(o);
     service = s.get();
     system.SetService(std::move(s));
