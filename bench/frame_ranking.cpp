@@ -1,6 +1,6 @@
 // A frame of a league level's ranking as the game's content builds it: 500 rows, the top ten and 490 more, brought
-// to the own team's row in the middle and scrolled from there: input, updates, layout and the draw list, without
-// rasterising. Against `frame/list` of the same run, the 200 plain rows that every list is measured by.
+// to the own team's row in the middle and scrolled from there once every row has been seen: input, updates, layout
+// and the draw list, without rasterising. Against `frame/list` of the same run, the 200 rows lists are measured by.
 #include <benchmark/benchmark.h>
 
 #include <stdexcept>
@@ -77,7 +77,13 @@ void Ranking(benchmark::State& state) {
   // The two lists' markers and their rows.
   if (scene.rows != kRows + 2) state.SkipWithError("the ranking does not hold its 500 rows");
   if (scene.scroll->Offset().y <= 0) state.SkipWithError("the ranking did not scroll to the own team");
-  for (int i = 0; i < 60; ++i) scene.Step(list);
+  // Once through every row, as `frame/list` is measured, and back to the own team's: each row has been seen, so
+  // that what is timed is the steady step and not the first sight of rows (their texts and emblems laid out and
+  // drawn once), whose share would shrink with the length of the run.
+  const float own = scene.scroll->Offset().y;
+  do scene.Step(list);
+  while (scene.scroll->Offset().y != 0);
+  while (scene.scroll->Offset().y < own) scene.Step(list);
   uint64_t before = bench::Allocations(), visited = UiSystem::Get().VisitedCount();
   for (auto _ : state) {
     scene.Step(list);
