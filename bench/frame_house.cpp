@@ -102,7 +102,7 @@ struct HouseScene : bench::ContentScene {
     UiSystem::Get().BuildDrawList(list);
   }
 
-  /// The countdown that shows under `path`: the one slot's whose reward cools down.
+  /// The countdown that shows under `path`: that of the one slot whose reward cools down.
   const Label* ShownCountdown(std::string_view path) {
     const Label* found = nullptr;
     auto look = [&](auto& self, const Object& o) -> void {
